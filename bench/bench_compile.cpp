@@ -26,8 +26,7 @@ const std::wstring& Report() {
       std::exit(1);
     }
     gvDestroyInstance(instance);
-    std::printf("generated report: %zu characters (%zu bytes as UTF-16)\n", text.size(),
-                text.size() * sizeof(wchar_t));
+    std::printf("generated report: %zu characters (%zu bytes as UTF-16)\n", text.size(), text.size() * sizeof(wchar_t));
     return text;
   }();
   return report;
@@ -71,6 +70,6 @@ int main(int argc, char** argv) {
     table.Add("compile_1mb/gvCompile", Compile, 1)->Unit(benchmark::kMillisecond);
     table.Add("compile_1mb/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"1 MB report: compile over one scan", "compile_1mb/gvCompile",
-                                 "compile_1mb/scanner_pass"}});
+  return table.Run(argc, argv,
+                   {{"1 MB report: compile over one scan", "compile_1mb/gvCompile", "compile_1mb/scanner_pass"}});
 }

@@ -67,12 +67,14 @@ int CompileOnce(const Object& o) {
     KCPOOL pool = RtSessionPool(session);
     std::vector<wchar_t*> texts;
     for (const std::wstring& t : o.texts) {
-      auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, (t.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      auto* copy =
+          static_cast<wchar_t*>(KcPoolAlloc(pool, (t.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
       std::wmemcpy(copy, t.c_str(), t.size() + 1);
       texts.push_back(copy);
     }
     std::vector<int32_t> kinds = o.kinds;
-    result = cm_src_block_compile(context, group, texts.data(), kinds.data(), static_cast<int>(texts.size()), CM_PASS_ALL);
+    result =
+        cm_src_block_compile(context, group, texts.data(), kinds.data(), static_cast<int>(texts.size()), CM_PASS_ALL);
     if (cm_get_error_list(context)) result = 0;
     for (wchar_t* t : texts) KcPoolFree(pool, t);
     cm_free_error_list(context);
@@ -102,6 +104,6 @@ int main(int argc, char** argv) {
     table.Add("declarations/20000", DeclareLarge, 1)->Unit(benchmark::kMillisecond);
     table.Add("declarations/2000", DeclareSmall, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"20,000 declarations over 2,000 (aim: under 12)", "declarations/20000",
-                                 "declarations/2000"}});
+  return table.Run(argc, argv,
+                   {{"20,000 declarations over 2,000 (aim: under 12)", "declarations/20000", "declarations/2000"}});
 }

@@ -125,10 +125,10 @@ int main(int argc, char** argv) {
   table.Add("publish/virtual_calls", VirtualCalls, kSubscribers)->Repetitions(5);
   table.Add("liblist/ProfileSetLibList", SetLibList, kLibraries)->Repetitions(5);
   table.Add("liblist/check_and_set", CheckEachAndSet, kLibraries)->Repetitions(5);
-  const int result = table.Run(argc, argv,
-                               {{"PublishEx, 50 subscribers", "publish/PublishEx", "publish/virtual_calls"},
-                                {"ProfileSetLibList, 100 libraries", "liblist/ProfileSetLibList",
-                                 "liblist/check_and_set"}});
+  const int result =
+      table.Run(argc, argv,
+                {{"PublishEx, 50 subscribers", "publish/PublishEx", "publish/virtual_calls"},
+                 {"ProfileSetLibList, 100 libraries", "liblist/ProfileSetLibList", "liblist/check_and_set"}});
   for (const std::wstring& path : LibraryPaths()) DeleteFileW(path.c_str());
   return result;
 }

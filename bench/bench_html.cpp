@@ -61,8 +61,7 @@ void PageWrite(benchmark::State& state) {
     // The whole web page, as --html writes it.
     wchar_t* page = nullptr;
     uint32_t length = 0, capacity = 0;
-    facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr,
-                                nullptr);
+    facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
     if (length < 10000) state.SkipWithError("the page was not rendered");
     benchmark::DoNotOptimize(page);
     if (page) KcPoolFree(instance->pool, page);
@@ -77,11 +76,21 @@ void EscapeLoop(benchmark::State& state) {
     for (const std::wstring& value : values)
       for (wchar_t ch : value) {
         switch (ch) {
-          case L'&': KcTextBufAppend(&out, L"&amp;", 5); break;
-          case L'<': KcTextBufAppend(&out, L"&lt;", 4); break;
-          case L'>': KcTextBufAppend(&out, L"&gt;", 4); break;
-          case L'"': KcTextBufAppend(&out, L"&quot;", 6); break;
-          default: KcTextBufAppendChar(&out, ch); break;
+          case L'&':
+            KcTextBufAppend(&out, L"&amp;", 5);
+            break;
+          case L'<':
+            KcTextBufAppend(&out, L"&lt;", 4);
+            break;
+          case L'>':
+            KcTextBufAppend(&out, L"&gt;", 4);
+            break;
+          case L'"':
+            KcTextBufAppend(&out, L"&quot;", 6);
+            break;
+          default:
+            KcTextBufAppendChar(&out, ch);
+            break;
         }
       }
     benchmark::DoNotOptimize(out.text);
@@ -122,8 +131,8 @@ void CharacterScan(benchmark::State& state) {
         else if (ch == L'\'') inQuote = false;
         continue;
       }
-      const bool wordChar = (ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') ||
-                            ch == L'_';
+      const bool wordChar =
+          (ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || ch == L'_';
       if (wordChar && !inWord) ++tokens;
       inWord = wordChar;
       if (ch == L'(' || ch == L')' || ch == L',') ++tokens;

@@ -28,7 +28,8 @@ std::wstring GenerateScript() {
   for (int r = 0; lines + 40 <= kLines; ++r) {
     const std::wstring n = std::to_wstring(r);
     const wchar_t* body[] = {
-        L"function long f_work_", L" (long al_count, string as_name)\r\n",
+        L"function long f_work_",
+        L" (long al_count, string as_name)\r\n",
         L"long ll_i, ll_total = 0\r\n",
         L"string ls_text = \"routine ~\"quoted~\" text\"\r\n",
         L"decimal ld_rate = 12.75\r\n",
@@ -165,6 +166,6 @@ int main(int argc, char** argv) {
     table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond);
     table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"100,000 lines: compile over one scan", "korlang_100k/compile",
-                                 "korlang_100k/scanner_pass"}});
+  return table.Run(argc, argv,
+                   {{"100,000 lines: compile over one scan", "korlang_100k/compile", "korlang_100k/scanner_pass"}});
 }

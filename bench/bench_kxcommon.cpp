@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
   table.Add("pool_mixed/crt_malloc", kxbench::CrtMixed, 2 * kBatch);
   table.Add("subpool_life/kxcommon", SubPoolLife, kSubPoolBlocks);
   table.Add("subpool_life/crt_malloc", kxbench::CrtBlocksLife<kSubPoolBlocks>, kSubPoolBlocks);
-  table.Add("hash_exact/kxcommon", [](benchmark::State& s) { HashInsertFind(s, KC_HASH_EXACT); },
-            2 * kHashKeys);
-  table.Add("hash_nocase/kxcommon", [](benchmark::State& s) { HashInsertFind(s, KC_HASH_NOCASE); },
-            2 * kHashKeys);
+  table.Add(
+      "hash_exact/kxcommon", [](benchmark::State& s) { HashInsertFind(s, KC_HASH_EXACT); }, 2 * kHashKeys);
+  table.Add(
+      "hash_nocase/kxcommon", [](benchmark::State& s) { HashInsertFind(s, KC_HASH_NOCASE); }, 2 * kHashKeys);
   table.Add("hash/std_unordered_map", StdHashInsertFind, 2 * kHashKeys);
   return table.Run(argc, argv,
                    {{"pool alloc+free, mixed small sizes", "pool_mixed/kxcommon", "pool_mixed/crt_malloc"},

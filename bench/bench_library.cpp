@@ -54,7 +54,8 @@ void OpenAndListKxlibdir(benchmark::State& state) {
     LM_LibraryHandle* h = lm->OpenLibrary(path.c_str(), LM_MODE_READ);
     wchar_t pattern[] = L".*";
     int count = 0;
-    lm->ListEntries(h, pattern, [](const LM_EntryRecord*, void* n) { ++*static_cast<int*>(n); }, &count);
+    lm->ListEntries(
+        h, pattern, [](const LM_EntryRecord*, void* n) { ++*static_cast<int*>(n); }, &count);
     lm->CloseLibrary(h);
     if (count != kEntries) state.SkipWithError("wrong entry count");
     benchmark::DoNotOptimize(count);
@@ -66,7 +67,8 @@ void OpenAndListKxcommon(benchmark::State& state) {
   const std::wstring path = LibraryPath();
   for (auto _ : state) {
     KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
-    const int count = KcLibEnumEntriesMatching(lib, L".*", [](KcLibEntryRecord*, void*) { return 0; }, nullptr);
+    const int count = KcLibEnumEntriesMatching(
+        lib, L".*", [](KcLibEntryRecord*, void*) { return 0; }, nullptr);
     KcLibClose(lib);
     if (count != kEntries) state.SkipWithError("wrong entry count");
   }

@@ -37,14 +37,14 @@ constexpr int kColumnWidth = 48;  // 8 columns of 48 and 2 pixels between them f
 // The report: a header of column titles, a detail row of 8 char columns, all in
 // pixel units on a white background.
 std::wstring ReportSource() {
-  std::wstring text = L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
-                      L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(";
+  std::wstring text =
+      L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+      L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(";
   for (int c = 0; c < kColumns; ++c)
     text += L"column=(type=char(12) name=c" + std::to_wstring(c) + L" dbname=\"c" + std::to_wstring(c) + L"\") ";
   text += L"retrieve=\"select * from t\")\r\ndata(";
   for (int row = 0; row < kRows; ++row)
-    for (int c = 0; c < kColumns; ++c)
-      text += L"\"r" + std::to_wstring(row) + L"c" + std::to_wstring(c) + L"\" ";
+    for (int c = 0; c < kColumns; ++c) text += L"\"r" + std::to_wstring(row) + L"c" + std::to_wstring(c) + L"\" ";
   text += L")\r\n";
   for (int c = 0; c < kColumns; ++c) {
     const std::wstring x = std::to_wstring(2 + c * (kColumnWidth + 2));
@@ -60,8 +60,8 @@ struct Scene {
   HWND parent = nullptr;
   HWND window = nullptr;
   std::unique_ptr<kxsupport::Dib> canvas;  // the picture both sides draw into
-  HDC dc = nullptr;                         // the canvas's context
-  uint32_t* bits = nullptr;                 // the canvas's pixels
+  HDC dc = nullptr;                        // the canvas's context
+  uint32_t* bits = nullptr;                // the canvas's pixels
   HFONT font = nullptr;
   int32_t firstRow = 0;  // 0-based first shown row
   int32_t lastRow = 0;
@@ -75,8 +75,8 @@ const Scene& TheScene() {
     Scene s;
     s.instance = kxbench::CompileControlReport(ReportSource());
     s.parent = kxbench::MakeControlHost(L"paint bench", kWidth + 40, kHeight + 60);
-    s.window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, s.parent, nullptr,
-                               nullptr, s.instance);
+    s.window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, s.parent, nullptr, nullptr,
+                               s.instance);
     if (!s.window || !s.instance->report || !s.instance->rowData || !s.instance->rowData->primary ||
         s.instance->rowData->primary->rowCount != kRows) {
       std::fprintf(stderr, "the benchmark control was not made with its %d rows\n", kRows);
@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
     table.Add("paint_400x600/wm_printclient", PaintEngine, 1)->Unit(benchmark::kMicrosecond);
     table.Add("paint_400x600/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond);
   }
-  return table.Run(argc, argv,
-                   {{"paint 400x600, 8 columns (goal < 2.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
+  return table.Run(
+      argc, argv,
+      {{"paint 400x600, 8 columns (goal < 2.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
 }

@@ -96,8 +96,8 @@ void DibPages(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   TheScene();
-  std::printf("page: %d rows x %d columns of text, lines, a band and a picture; %d pages a document\n", kRows,
-              kColumns, kPages);
+  std::printf("page: %d rows x %d columns of text, lines, a band and a picture; %d pages a document\n", kRows, kColumns,
+              kPages);
   kxbench::RatioTable table;
   // Each side five times: the table keeps each one's fastest run.
   for (int run = 0; run < 5; ++run) {

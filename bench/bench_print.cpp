@@ -32,13 +32,16 @@ constexpr int kRowHeight = 24;  // pixels at 96 dpi: about 40 rows a Letter page
 constexpr int kColumnWidth = 150;
 constexpr wchar_t kPrinter[] = L"KX PostScript";
 
-std::wstring Text(int row, int column) { return L"row " + std::to_wstring(row + 1) + L" col " + std::to_wstring(column); }
+std::wstring Text(int row, int column) {
+  return L"row " + std::to_wstring(row + 1) + L" col " + std::to_wstring(column);
+}
 
 // The report: a detail row of three char columns in pixel units, nothing else.
 std::wstring ReportSource() {
-  std::wstring text = L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
-                      L"header(height=0)\r\ndetail(height=" + std::to_wstring(kRowHeight) +
-                      L")\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(";
+  std::wstring text =
+      L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+      L"header(height=0)\r\ndetail(height=" +
+      std::to_wstring(kRowHeight) + L")\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(";
   for (int c = 0; c < kColumns; ++c)
     text += L"column=(type=char(20) name=c" + std::to_wstring(c) + L" dbname=\"c" + std::to_wstring(c) + L"\") ";
   text += L"retrieve=\"select * from t\")\r\ndata(";
@@ -46,8 +49,9 @@ std::wstring ReportSource() {
     for (int c = 0; c < kColumns; ++c) text += L"\"" + Text(row, c) + L"\" ";
   text += L")\r\n";
   for (int c = 0; c < kColumns; ++c)
-    text += L"column(band=detail id=" + std::to_wstring(c + 1) + L" x=\"" + std::to_wstring(4 + c * (kColumnWidth + 4)) +
-            L"\" y=\"2\" height=\"20\" width=\"" + std::to_wstring(kColumnWidth) + L"\" name=c" + std::to_wstring(c) +
+    text += L"column(band=detail id=" + std::to_wstring(c + 1) + L" x=\"" +
+            std::to_wstring(4 + c * (kColumnWidth + 4)) + L"\" y=\"2\" height=\"20\" width=\"" +
+            std::to_wstring(kColumnWidth) + L"\" name=c" + std::to_wstring(c) +
             L" font.face=\"Arial\" font.height=\"-10\")\r\n";
   return text;
 }
@@ -186,8 +190,8 @@ int main(int argc, char** argv) {
     table.Add("print_20000_rows/proxy_job", PrintEngine, 1)->Unit(benchmark::kMillisecond);
     table.Add("print_20000_rows/gdi_loop", PrintBaseline, 1)->Unit(benchmark::kMillisecond);
   }
-  const int result = table.Run(argc, argv,
-                               {{"print 20,000 rows (goal < 3)", "print_20000_rows/proxy_job", "print_20000_rows/gdi_loop"}});
+  const int result = table.Run(
+      argc, argv, {{"print 20,000 rows (goal < 3)", "print_20000_rows/proxy_job", "print_20000_rows/gdi_loop"}});
   RemoveDirectoryW(TheScene().folder.c_str());
   return result;
 }

@@ -67,8 +67,7 @@ class RatioTable {
       auto ours = reporter.nsPerOp.find(p.ours);
       auto base = reporter.nsPerOp.find(p.baseline);
       if (ours == reporter.nsPerOp.end() || base == reporter.nsPerOp.end()) continue;
-      std::printf("%-38s %12.2f %12.2f %8.2f\n", p.label, ours->second, base->second,
-                  ours->second / base->second);
+      std::printf("%-38s %12.2f %12.2f %8.2f\n", p.label, ours->second, base->second, ours->second / base->second);
     }
     return 0;
   }
@@ -85,8 +84,7 @@ class RatioTable {
         const std::string name = CleanName(run.benchmark_name());
         auto ops = ops_.find(name.substr(0, name.find("/threads:")));
         if (ops == ops_.end()) continue;
-        const double ns = run.GetAdjustedRealTime() *
-                          benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+        const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                           benchmark::GetTimeUnitMultiplier(run.time_unit);
         const double perOp = ns / ops->second;
         auto [kept, first] = nsPerOp.emplace(name, perOp);

@@ -142,7 +142,8 @@ void PlainFile(benchmark::State& state) {
   GetTempFileNameW(dir, L"gvb", 0, path);
   std::vector<Record> back(kRows);
   for (auto _ : state) {
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     DWORD done = 0;
     for (int32_t r = 0; r < kRows; ++r) {
       const Record record = RecordOf(r);
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     table.Add("reportfile_200k/save_and_load", ReportFile, 1)->Unit(benchmark::kMillisecond);
     table.Add("reportfile_200k/writefile_readfile", PlainFile, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"200,000 rows of 8 columns: report file over WriteFile/ReadFile",
-                                 "reportfile_200k/save_and_load", "reportfile_200k/writefile_readfile"}});
+  return table.Run(argc, argv,
+                   {{"200,000 rows of 8 columns: report file over WriteFile/ReadFile", "reportfile_200k/save_and_load",
+                     "reportfile_200k/writefile_readfile"}});
 }

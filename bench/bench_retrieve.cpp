@@ -76,12 +76,13 @@ void MakeDatabase(const std::wstring& path) {
 }
 
 std::wstring Report(const wchar_t* query, const wchar_t* storage) {
-  return std::wstring(L"release 17;\ngridvale(processing=0)\ndetail(height=60)\n"
-                      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=name dbname=\"name\")"
-                      L" column=(type=number name=a dbname=\"a\") column=(type=number name=b dbname=\"b\")"
-                      L" column=(type=long name=c dbname=\"c\") column=(type=date name=d dbname=\"d\")"
-                      L" column=(type=char(10) name=e dbname=\"e\") column=(type=number name=f dbname=\"f\")"
-                      L" retrieve=\"") +
+  return std::wstring(
+             L"release 17;\ngridvale(processing=0)\ndetail(height=60)\n"
+             L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=name dbname=\"name\")"
+             L" column=(type=number name=a dbname=\"a\") column=(type=number name=b dbname=\"b\")"
+             L" column=(type=long name=c dbname=\"c\") column=(type=date name=d dbname=\"d\")"
+             L" column=(type=char(10) name=e dbname=\"e\") column=(type=number name=f dbname=\"f\")"
+             L" retrieve=\"") +
          query + L"\" data.storage=" + storage + L")\n";
 }
 
@@ -199,9 +200,10 @@ GVInstance* DiskRows(int32_t rows) {
   const double seconds = Seconds(start);
   const double perRow = static_cast<double>(PoolBytes(instance) - before) / rows;
   const double record = sizeof(void*) * static_cast<double>(instance->rowData->slotsPerRow) + sizeof(GVRowHeader);
-  std::printf("retrieve %d rows, data.storage=disk: %.2f s; %.1f bytes a row, %.2f x the %.0f-byte row record "
-              "(goal < 1.25)\n",
-              rows, seconds, perRow, perRow / record, record);
+  std::printf(
+      "retrieve %d rows, data.storage=disk: %.2f s; %.1f bytes a row, %.2f x the %.0f-byte row record "
+      "(goal < 1.25)\n",
+      rows, seconds, perRow, perRow / record, record);
   std::fflush(stdout);
   return instance;
 }
@@ -213,9 +215,10 @@ void LargeRows() {
   const int32_t rows = kSortedRows;
   KcPoolStatsRecord pool{};
   KcPoolStats(instance->pool, &pool);
-  std::printf("%d rows: peak working set %.1f MB (%.1f MB before the reports; goal < 110 MB); the report's pool "
-              "%.1f MB in %u blocks\n",
-              rows, PeakWorkingSetMb(), before, pool.total / (1024.0 * 1024.0), pool.count);
+  std::printf(
+      "%d rows: peak working set %.1f MB (%.1f MB before the reports; goal < 110 MB); the report's pool "
+      "%.1f MB in %u blocks\n",
+      rows, PeakWorkingSetMb(), before, pool.total / (1024.0 * 1024.0), pool.count);
 
   // The same values for the baseline, read once.
   GVDataBuffer* primary = instance->rowData->primary;
@@ -253,9 +256,10 @@ void LargeRows() {
     baseline = std::min(baseline, Seconds(start));
     benchmark::DoNotOptimize(copy.data());
   }
-  std::printf("sort 1,000,000 disk rows by two keys: %.3f s; std::stable_sort of the same values %.3f s; ratio %.2f "
-              "(goal < 3)\n",
-              ours, baseline, ours / baseline);
+  std::printf(
+      "sort 1,000,000 disk rows by two keys: %.3f s; std::stable_sort of the same values %.3f s; ratio %.2f "
+      "(goal < 3)\n",
+      ours, baseline, ours / baseline);
   std::fflush(stdout);
   gvDestroyInstance(instance);
   gvDestroyInstance(DiskRows(kLargeRows));
@@ -285,8 +289,8 @@ int main(int argc, char** argv) {
     table.Add("retrieve_100k/engine", EngineRetrieve, kSmallRows)->Unit(benchmark::kMillisecond);
     table.Add("retrieve_100k/odbc_loop", OdbcLoop, kSmallRows)->Unit(benchmark::kMillisecond);
   }
-  const int result = table.Run(argc, argv, {{"retrieve 100k rows x 8 (goal < 1.3)", "retrieve_100k/engine",
-                                             "retrieve_100k/odbc_loop"}});
+  const int result = table.Run(
+      argc, argv, {{"retrieve 100k rows x 8 (goal < 1.3)", "retrieve_100k/engine", "retrieve_100k/odbc_loop"}});
   gvDestroyInstance(g_small);
   DeleteFileW(path.c_str());
   return result;

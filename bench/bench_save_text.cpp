@@ -41,7 +41,8 @@ std::wstring SaveReport(int rows) {
       const std::wstring type = kTypes[c - 1];
       if (type == L"number") value = std::to_wstring(r * 1.25);
       else if (type == L"long") value = std::to_wstring(r - 5000);
-      else if (type == L"datetime") value = L"2026-0" + std::to_wstring(1 + r % 9) + L"-1" + std::to_wstring(r % 10) + L" 10:11:12";
+      else if (type == L"datetime")
+        value = L"2026-0" + std::to_wstring(1 + r % 9) + L"-1" + std::to_wstring(r % 10) + L" 10:11:12";
       else value = L"\"row " + std::to_wstring(r) + L" col " + std::to_wstring(c) + L"\"";
       source += (r || c > 1 ? L", " : L"") + value;
     }
@@ -121,10 +122,10 @@ void SwprintfLoop(benchmark::State& state) {
     wchar_t line[512];
     for (const Row& row : rows) {
       const KcDateTime& at = row.at;
-      const int n = swprintf(line, 512, L"%ls\t%.15g\t%ls\t%d\t%ls\t%.15g\t%04d-%02d-%02d %02d:%02d:%02d\t%ls\r\n",
-                             row.text[0], row.number[0], row.text[1], static_cast<int>(row.whole), row.text[2],
-                             row.number[1], at.year + 1900, at.month + 1, at.day, at.hour, at.minute, at.second,
-                             row.text[3]);
+      const int n =
+          swprintf(line, 512, L"%ls\t%.15g\t%ls\t%d\t%ls\t%.15g\t%04d-%02d-%02d %02d:%02d:%02d\t%ls\r\n", row.text[0],
+                   row.number[0], row.text[1], static_cast<int>(row.whole), row.text[2], row.number[1], at.year + 1900,
+                   at.month + 1, at.day, at.hour, at.minute, at.second, row.text[3]);
       WriteFile(file, line, static_cast<DWORD>(n) * sizeof(wchar_t), &written, nullptr);
     }
     CloseHandle(file);
@@ -146,8 +147,8 @@ int main(int argc, char** argv) {
     table.Add("saveas/biff8_60000x8", SaveBiff8, 1)->Unit(benchmark::kMillisecond);
     table.Add("saveas/text_60000x8", SaveSheetText, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"100,000x8 text save over swprintf+WriteFile", "saveas/text_100000x8",
-                     "saveas/swprintf_loop_100000x8"},
-                    {"60,000x8 Excel 8 save over the text save", "saveas/biff8_60000x8", "saveas/text_60000x8"}});
+  return table.Run(
+      argc, argv,
+      {{"100,000x8 text save over swprintf+WriteFile", "saveas/text_100000x8", "saveas/swprintf_loop_100000x8"},
+       {"60,000x8 Excel 8 save over the text save", "saveas/biff8_60000x8", "saveas/text_60000x8"}});
 }

@@ -58,8 +58,7 @@ const Report& TheReport() {
     }
     r.table = CreateSemanticFunctions();
     if (!r.table) std::exit(1);
-    std::printf("rows: %ld, reads an iteration: %.0f\n", static_cast<long>(primary->rowCount),
-                kReads);
+    std::printf("rows: %ld, reads an iteration: %.0f\n", static_cast<long>(primary->rowCount), kReads);
     return r;
   }();
   return report;
@@ -110,6 +109,5 @@ int main(int argc, char** argv) {
     table.Add("item_reads_1m/direct", DirectCall, kReads)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
-                   {{"item read: slot 54 over the direct call", "item_reads_1m/slot_54",
-                     "item_reads_1m/direct"}});
+                   {{"item read: slot 54 over the direct call", "item_reads_1m/slot_54", "item_reads_1m/direct"}});
 }

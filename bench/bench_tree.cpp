@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   gvRunLayout(PlainReport()->report, nullptr, 1);
   const GVLayoutState* tree = gvLayoutState(TreeReport());
   const GVLayoutState* plain = gvLayoutState(PlainReport());
-  if (!tree || !plain || tree->totalHeight != plain->totalHeight || gvReportTree(TreeReport()->report)->RowCount() != kRows) {
+  if (!tree || !plain || tree->totalHeight != plain->totalHeight ||
+      gvReportTree(TreeReport()->report)->RowCount() != kRows) {
     std::fprintf(stderr, "the tree's layout differs from the plain report's\n");
     return 1;
   }

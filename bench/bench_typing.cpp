@@ -28,14 +28,17 @@ constexpr int kRows = 1000;
 constexpr int kKeys = 1000;  // characters, and as many Tabs
 
 std::wstring ReportSource() {
-  std::wstring text = L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
-                      L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-                      L"table(column=(type=char(40) name=a dbname=\"a\") column=(type=char(40) name=b dbname=\"b\") "
-                      L"retrieve=\"select a, b from t\")\r\ndata(";
-  for (int row = 0; row < kRows; ++row) text += L"\"a" + std::to_wstring(row) + L"\" \"b" + std::to_wstring(row) + L"\" ";
-  text += L")\r\n"
-          L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"120\" name=a tabsequence=10 edit.limit=0)\r\n"
-          L"column(band=detail id=2 x=\"130\" y=\"2\" height=\"16\" width=\"120\" name=b tabsequence=20 edit.limit=0)\r\n";
+  std::wstring text =
+      L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+      L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(40) name=a dbname=\"a\") column=(type=char(40) name=b dbname=\"b\") "
+      L"retrieve=\"select a, b from t\")\r\ndata(";
+  for (int row = 0; row < kRows; ++row)
+    text += L"\"a" + std::to_wstring(row) + L"\" \"b" + std::to_wstring(row) + L"\" ";
+  text +=
+      L")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"120\" name=a tabsequence=10 edit.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"130\" y=\"2\" height=\"16\" width=\"120\" name=b tabsequence=20 edit.limit=0)\r\n";
   return text;
 }
 
@@ -75,8 +78,8 @@ const Scene& TheScene() {
     Scene s;
     s.instance = kxbench::CompileControlReport(ReportSource());
     s.parent = kxbench::MakeControlHost(L"typing bench", 700, 400);
-    s.control = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, s.parent, nullptr, nullptr,
-                                s.instance);
+    s.control =
+        gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, s.parent, nullptr, nullptr, s.instance);
     s.edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 320, 0, 300, 20, s.parent,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!s.control || !s.edit || !s.instance->rowData || !s.instance->rowData->primary ||
@@ -137,6 +140,6 @@ int main(int argc, char** argv) {
     table.Add("typing_2000_keys/report", TypeIntoReport, 2 * kKeys)->Unit(benchmark::kMillisecond);
     table.Add("typing_2000_keys/edit", TypeIntoEdit, 2 * kKeys)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"1,000 characters and 1,000 Tabs (goal < 5)", "typing_2000_keys/report", "typing_2000_keys/edit"}});
+  return table.Run(
+      argc, argv, {{"1,000 characters and 1,000 Tabs (goal < 5)", "typing_2000_keys/report", "typing_2000_keys/edit"}});
 }

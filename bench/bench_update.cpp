@@ -65,7 +65,8 @@ void OpenReport() {
   const wchar_t source[] =
       L"release 17;\ngridvale(processing=0)\ndetail(height=60)\n"
       L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(20) name=s dbname=\"s\" "
-      L"update=yes) column=(type=number name=n dbname=\"n\" update=yes) retrieve=\"select id, s, n from u order by id\" "
+      L"update=yes) column=(type=number name=n dbname=\"n\" update=yes) retrieve=\"select id, s, n from u order by "
+      L"id\" "
       L"update=\"u\")\n";
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   g_report = gvCompile(source, error, nullptr, nullptr);
@@ -155,14 +156,16 @@ int main(int argc, char** argv) {
   KcSetQuiet(1);
   wchar_t dir[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-  const std::wstring path = std::wstring(dir, n) + L"kx_bench_update_" + std::to_wstring(GetCurrentProcessId()) + L".db";
+  const std::wstring path =
+      std::wstring(dir, n) + L"kx_bench_update_" + std::to_wstring(GetCurrentProcessId()) + L".db";
   g_connect = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path);
   MakeDatabase(path);
   OpenReport();
   kxbench::RatioTable table;
   table.Add("update/engine_save", EngineSave, kRows)->Unit(benchmark::kMillisecond);
   table.Add("update/odbc_loop", OdbcLoop, kRows)->Unit(benchmark::kMillisecond);
-  const int result = table.Run(argc, argv, {{"save 10,000 modified rows (per row)", "update/engine_save", "update/odbc_loop"}});
+  const int result =
+      table.Run(argc, argv, {{"save 10,000 modified rows (per row)", "update/engine_save", "update/odbc_loop"}});
   gvDestroyInstance(g_report);
   DeleteFileW(path.c_str());
   return result;

@@ -80,10 +80,18 @@ void EscapeLoop(benchmark::State& state) {
       KcTextBufAppend(&out, open[c].c_str(), static_cast<int>(open[c].size()));
       for (wchar_t ch : values[v]) {
         switch (ch) {
-          case L'&': KcTextBufAppend(&out, L"&amp;", 5); break;
-          case L'<': KcTextBufAppend(&out, L"&lt;", 4); break;
-          case L'>': KcTextBufAppend(&out, L"&gt;", 4); break;
-          default: KcTextBufAppendChar(&out, ch); break;
+          case L'&':
+            KcTextBufAppend(&out, L"&amp;", 5);
+            break;
+          case L'<':
+            KcTextBufAppend(&out, L"&lt;", 4);
+            break;
+          case L'>':
+            KcTextBufAppend(&out, L"&gt;", 4);
+            break;
+          default:
+            KcTextBufAppendChar(&out, ch);
+            break;
         }
       }
       KcTextBufAppend(&out, close[c].c_str(), static_cast<int>(close[c].size()));
@@ -107,7 +115,7 @@ int main(int argc, char** argv) {
     table.Add("xml/export_100000x8", ExportXml, 1)->Unit(benchmark::kMillisecond);
     table.Add("xml/escape_loop_100000x8", EscapeLoop, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"100,000x8 XML export over escaping its values", "xml/export_100000x8",
-                     "xml/escape_loop_100000x8"}});
+  return table.Run(
+      argc, argv,
+      {{"100,000x8 XML export over escaping its values", "xml/export_100000x8", "xml/escape_loop_100000x8"}});
 }

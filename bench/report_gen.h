@@ -25,16 +25,27 @@ inline std::wstring GenerateReport(int columns = kColumns, int extraObjects = kE
   for (int c = 1; c <= columns; ++c) {
     const std::wstring name = L"col_" + Number(c);
     switch (c % 5) {
-      case 0: s += L"column=(type=char(40) updatewhereclause=yes"; break;
-      case 1: s += L"column=(type=long key=yes update=yes updatewhereclause=yes"; break;
-      case 2: s += L"column=(type=decimal(2) update=yes updatewhereclause=yes"; break;
-      case 3: s += L"column=(type=datetime updatewhereclause=yes"; break;
-      default: s += L"column=(type=number updatewhereclause=yes"; break;
+      case 0:
+        s += L"column=(type=char(40) updatewhereclause=yes";
+        break;
+      case 1:
+        s += L"column=(type=long key=yes update=yes updatewhereclause=yes";
+        break;
+      case 2:
+        s += L"column=(type=decimal(2) update=yes updatewhereclause=yes";
+        break;
+      case 3:
+        s += L"column=(type=datetime updatewhereclause=yes";
+        break;
+      default:
+        s += L"column=(type=number updatewhereclause=yes";
+        break;
     }
     s += L" name=" + name + L" dbname=\"item." + name + L"\" )\r\n";
     select += (c > 1 ? L", " : L"") + name;
   }
-  s += L" retrieve=\"" + select + L" from item where col_1 > :low\" update=\"item\" updatewhere=1 "
+  s += L" retrieve=\"" + select +
+       L" from item where col_1 > :low\" update=\"item\" updatewhere=1 "
        L"arguments=((\"low\", number)))\r\n";
   for (int c = 1; c <= columns; ++c) {
     const std::wstring x = Number(10 + (c % 40) * 120), id = Number(c);
@@ -51,21 +62,26 @@ inline std::wstring GenerateReport(int columns = kColumns, int extraObjects = kE
     switch (i % 4) {
       case 0:
         s += L"compute(band=summary expression=\"sum(col_" + Number(1 + i % columns) + L" for all) * " + n +
-             L"\" alignment=\"1\" x=\"" + x + L"\" y=\"" + y + L"\" height=\"64\" width=\"110\" format=\"#,##0.00\" "
-             L"name=c_" + n + L" font.face=\"Arial\" font.height=\"-9\")\r\n";
+             L"\" alignment=\"1\" x=\"" + x + L"\" y=\"" + y +
+             L"\" height=\"64\" width=\"110\" format=\"#,##0.00\" "
+             L"name=c_" +
+             n + L" font.face=\"Arial\" font.height=\"-9\")\r\n";
         break;
       case 1:
         s += L"text(band=footer text=\"Note " + n + L": totals ~~ checks\" x=\"" + x + L"\" y=\"" + y +
-             L"\" height=\"20\" width=\"200\" name=n_" + n + L" font.face=\"Arial\" font.height=\"-8\" "
+             L"\" height=\"20\" width=\"200\" name=n_" + n +
+             L" font.face=\"Arial\" font.height=\"-8\" "
              L"font.italic=\"1\")\r\n";
         break;
       case 2:
-        s += L"rectangle(band=detail x=\"" + x + L"\" y=\"" + y + L"\" height=\"30\" width=\"40\" brush.hatch=\"6\" "
-             L"brush.color=\"255\" pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" name=r_" + n + L")\r\n";
+        s += L"rectangle(band=detail x=\"" + x + L"\" y=\"" + y +
+             L"\" height=\"30\" width=\"40\" brush.hatch=\"6\" "
+             L"brush.color=\"255\" pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" name=r_" +
+             n + L")\r\n";
         break;
       default:
-        s += L"line(band=summary x1=\"" + x + L"\" y1=\"" + y + L"\" x2=\"" + Number(40 + (i % 50) * 30) +
-             L"\" y2=\"" + y + L"\" pen.style=\"0\" pen.width=\"5\" pen.color=\"0\" name=l_" + n + L")\r\n";
+        s += L"line(band=summary x1=\"" + x + L"\" y1=\"" + y + L"\" x2=\"" + Number(40 + (i % 50) * 30) + L"\" y2=\"" +
+             y + L"\" pen.style=\"0\" pen.width=\"5\" pen.color=\"0\" name=l_" + n + L")\r\n";
         break;
     }
   }

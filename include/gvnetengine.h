@@ -46,16 +46,17 @@ typedef struct GVInstance GVInstance;
 
 /* Codes of the window-handle entry points, passed on by the slots. */
 #define GV_OK 0
-#define GV_ERR_ROW (-1)          /* row out of range */
-#define GV_ERR_COLUMN (-2)       /* column out of range, or refused for the style */
-#define GV_ERR_NO_CURRENT (-3)   /* no current row or item */
-#define GV_ERR_NO_OBJECT (-4)    /* the column has no object */
-#define GV_ERR_NOT_REPORT (-5)   /* not a report control, window-less, a null pointer, or
-                                  * an argument the call cannot take */
-#define GV_ERR_NOT_FOUND (-6)    /* object not found */
-#define GV_ERR_EXPRESSION (-7)   /* an expression does not compile */
-#define GV_ERR_CANCELLED (-9)    /* a dialog was cancelled or failed */
-#define GV_ERR_INDEX (-15)       /* index out of range */
+#define GV_ERR_ROW (-1)        /* row out of range */
+#define GV_ERR_COLUMN (-2)     /* column out of range, or refused for the style */
+#define GV_ERR_NO_CURRENT (-3) /* no current row or item */
+#define GV_ERR_NO_OBJECT (-4)  /* the column has no object */
+#define GV_ERR_NOT_REPORT                                                               \
+  (-5)                         /* not a report control, window-less, a null pointer, or \
+                                * an argument the call cannot take */
+#define GV_ERR_NOT_FOUND (-6)  /* object not found */
+#define GV_ERR_EXPRESSION (-7) /* an expression does not compile */
+#define GV_ERR_CANCELLED (-9)  /* a dialog was cancelled or failed */
+#define GV_ERR_INDEX (-15)     /* index out of range */
 /* What a semantic slot stores for a null instance handle. */
 #define GV_ERR_NO_INSTANCE (-13)
 /* What a slot or message whose operation the engine does not carry out stores or
@@ -65,8 +66,8 @@ typedef struct GVInstance GVInstance;
 /* ==== messages a host sends the control window ============================ */
 
 /* The control's own messages (WM_USER + n); the result of each is the entry point's. */
-#define GV_MSG_RESTORE_EDIT_TEXT 1302     /* the editor shows the current item's text again */
-#define GV_MSG_PRINT 1303                 /* wParam 0x10 gvPrintEx, 0x1 the cancel dialog */
+#define GV_MSG_RESTORE_EDIT_TEXT 1302 /* the editor shows the current item's text again */
+#define GV_MSG_PRINT 1303             /* wParam 0x10 gvPrintEx, 0x1 the cancel dialog */
 #define GV_MSG_UPDATE 1304
 #define GV_MSG_SAVE_ROWS_AS 1305
 #define GV_MSG_RETRIEVE 1306
@@ -78,7 +79,7 @@ typedef struct GVInstance GVInstance;
 #define GV_MSG_INSERT_ROW 1312
 #define GV_MSG_CURRENT_ROW 1313
 #define GV_MSG_CURRENT_COLUMN 1314
-#define GV_MSG_SCROLL_TO_ROW 1315         /* the scroll commands 1315-1319, 1324-1327, 1348 */
+#define GV_MSG_SCROLL_TO_ROW 1315 /* the scroll commands 1315-1319, 1324-1327, 1348 */
 #define GV_MSG_NEXT_ROW 1316
 #define GV_MSG_PRIOR_ROW 1317
 #define GV_MSG_NEXT_PAGE 1318
@@ -111,9 +112,9 @@ typedef struct GVInstance GVInstance;
 #define GV_MSG_PENDING_SYSCHAR 1347
 #define GV_MSG_SCROLL_TO_COLUMN 1348
 #define GV_MSG_SYSKEY 1349
-#define GV_MSG_TRANSACTION_GONE 1350      /* lParam: the transaction the host ends */
+#define GV_MSG_TRANSACTION_GONE 1350 /* lParam: the transaction the host ends */
 #define GV_MSG_CANCEL_PRINT 1351
-#define GV_MSG_OLE_NOTICE 1352            /* also: a blob's rich-text editor was left */
+#define GV_MSG_OLE_NOTICE 1352 /* also: a blob's rich-text editor was left */
 #define GV_MSG_EDIT_CONTROL_WINDOW 1353
 #define GV_MSG_GRAPH_BY_NAME 1354
 #define GV_MSG_CHILD_WINDOW 1355
@@ -125,7 +126,7 @@ typedef struct GVInstance GVInstance;
 #define GV_MSG_LAST_OBJECT_NAME 1364
 #define GV_MSG_IS_NESTED 1365
 #define GV_MSG_PRINT_DIALOG_JOB 1366
-#define GV_MSG_EDITOR_OBJECT 1367         /* WM_GETOBJECT of the cell editor, passed on */
+#define GV_MSG_EDITOR_OBJECT 1367 /* WM_GETOBJECT of the cell editor, passed on */
 #define GV_MSG_EDITOR_CLIENT_OBJECT 1368
 #define GV_MSG_FOCUS_CLICK 1370
 #define GV_MSG_CLICKED_RICHTEXT_COLUMN 1371
@@ -172,9 +173,9 @@ typedef struct GVInstance GVInstance;
 #define GV_NOTIFY_RESIZED 2320
 #define GV_NOTIFY_MOVED 2321
 #define GV_NOTIFY_SYSCHAR 2322
-#define GV_NOTIFY_PRINT_START 2323        /* first argument word: the expected page count */
-#define GV_NOTIFY_PRINT_PAGE 2324         /* page, copy; a nonzero answer skips the page */
-#define GV_NOTIFY_PRINT_END 2325          /* the number of pages sent to the device */
+#define GV_NOTIFY_PRINT_START 2323 /* first argument word: the expected page count */
+#define GV_NOTIFY_PRINT_PAGE 2324  /* page, copy; a nonzero answer skips the page */
+#define GV_NOTIFY_PRINT_END 2325   /* the number of pages sent to the device */
 #define GV_NOTIFY_KEYDOWN 2326
 #define GV_NOTIFY_PREVIEW_MARGIN 2329
 #define GV_NOTIFY_HITTEST 2336
@@ -298,10 +299,10 @@ GV_STATIC_ASSERT(sizeof(GVCreateRecord) == 24, "24 bytes");
 #define GV_SQLARG_DECIMAL 11
 #define GV_SQLARG_DECIMAL_ARRAY 12
 typedef struct GV_SqlArgument {
-  wchar_t name[128];   /* zero-terminated, at most 127 significant characters */
-  uint8_t type;        /* GV_SQLARG_* */
+  wchar_t name[128]; /* zero-terminated, at most 127 significant characters */
+  uint8_t type;      /* GV_SQLARG_* */
   uint8_t reserved[3];
-  wchar_t value[100];  /* not read by the substitution */
+  wchar_t value[100]; /* not read by the substitution */
 } GV_SqlArgument;
 typedef struct GV_SqlArgumentList {
   uint16_t reserved;
@@ -350,10 +351,10 @@ typedef struct GVSyntaxDescColumn {
   int32_t length;
   const wchar_t* label; /* heading or label, or null */
   int16_t decimals;
-  int32_t displayWidth;               /* report units; 0: from the length */
-  const wchar_t* computedExpression;  /* a computed field, not a table column */
-  GVObjectTemplate** objectTemplate;  /* crosstab rebuild only, or null */
-  int32_t key;                        /* 1: part of the key */
+  int32_t displayWidth;              /* report units; 0: from the length */
+  const wchar_t* computedExpression; /* a computed field, not a table column */
+  GVObjectTemplate** objectTemplate; /* crosstab rebuild only, or null */
+  int32_t key;                       /* 1: part of the key */
 } GVSyntaxDescColumn;
 /* How headings and columns look, taken from an existing report; any entry may be null. */
 typedef struct GVSyntaxDescTemplate {
@@ -465,10 +466,10 @@ typedef struct GVRtcPrintSettings {
   const wchar_t* output; /* the print file when one is set */
   int32_t marginLeft, marginRight, marginTop, marginBottom;
   int16_t copies, pageRangeInclude, paperSize, paperSource, orientation;
-  int32_t collate;    /* byte 42 */
-  int32_t jobOpen;    /* byte 46: the engine opened a print job for the report */
-  int32_t reserved;   /* byte 50 */
-  int32_t prompt;     /* byte 54 */
+  int32_t collate;      /* byte 42 */
+  int32_t jobOpen;      /* byte 46: the engine opened a print job for the report */
+  int32_t reserved;     /* byte 50 */
+  int32_t prompt;       /* byte 54 */
   int32_t noUserPrompt; /* byte 58 */
 } GVRtcPrintSettings;
 typedef struct GVRtcMargins {
@@ -487,415 +488,328 @@ GV_STATIC_ASSERT(sizeof(GVRtcMargins) == 16, "GVRtcMargins size");
 typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
 typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* Frees the object (through slot 197); 1, also for a null object. */
-  int32_t(GV_STDCALL* Release)(IKX_GV_SemanticFunctions* self); /* 0 */
-  int32_t(GV_STDCALL* AcceptText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                  int32_t* out); /* 1 */
-  int32_t(GV_STDCALL* ClearValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t column, int32_t* out); /* 2 */
+  int32_t(GV_STDCALL* Release)(IKX_GV_SemanticFunctions* self);                                        /* 0 */
+  int32_t(GV_STDCALL* AcceptText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 1 */
+  int32_t(GV_STDCALL* ClearValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                   int32_t* out); /* 2 */
   /* Compiles source into a new instance (null when it does not compile); returns 1. */
-  int32_t(GV_STDCALL* Create)(IKX_GV_SemanticFunctions* self, const wchar_t* source,
-                              const wchar_t* options, GVInstance** out); /* 3 */
+  int32_t(GV_STDCALL* Create)(IKX_GV_SemanticFunctions* self, const wchar_t* source, const wchar_t* options,
+                              GVInstance** out); /* 3 */
   /* `status` is the result argument. */
-  int32_t(GV_STDCALL* CreateFromResultSet)(IKX_GV_SemanticFunctions* self, HWND window,
-                                           GVInstance* instance, void* resultSet,
-                                           GVInstance** newInstance, int32_t* status); /* 4 */
+  int32_t(GV_STDCALL* CreateFromResultSet)(IKX_GV_SemanticFunctions* self, HWND window, GVInstance* instance,
+                                           void* resultSet, GVInstance** newInstance, int32_t* status); /* 4 */
   /* 0 and nothing stored when the window has no instance. */
-  int32_t(GV_STDCALL* CrosstabDialog)(IKX_GV_SemanticFunctions* self, HWND window,
-                                      int32_t* out); /* 5 */
-  int32_t(GV_STDCALL* DescribeByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                        const wchar_t* request, wchar_t** answer); /* 6 */
+  int32_t(GV_STDCALL* CrosstabDialog)(IKX_GV_SemanticFunctions* self, HWND window, int32_t* out); /* 5 */
+  int32_t(GV_STDCALL* DescribeByWindow)(IKX_GV_SemanticFunctions* self, HWND window, const wchar_t* request,
+                                        wchar_t** answer); /* 6 */
   /* The answer text (instance's pool) or null; no code. */
-  int32_t(GV_STDCALL* Describe)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                const wchar_t* request, wchar_t** answer); /* 7 */
+  int32_t(GV_STDCALL* Describe)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* request,
+                                wchar_t** answer); /* 7 */
   /* Gives the host text to the report and every nested report below it; no code. */
   int32_t(GV_STDCALL* SetTextOnReportTree)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                            const wchar_t* text); /* 8 */
-  int32_t(GV_STDCALL* Find)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                            const wchar_t* expression, int32_t start, int32_t end, int32_t buffer,
-                            int32_t* row); /* 9 */
-  int32_t(GV_STDCALL* FindPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   const wchar_t* expression, int32_t start, int32_t end,
-                                   int32_t* row); /* 10 */
-  int32_t(GV_STDCALL* FindGroupChange)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t start, int32_t level, int32_t* row); /* 11 */
+  int32_t(GV_STDCALL* Find)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* expression,
+                            int32_t start, int32_t end, int32_t buffer, int32_t* row); /* 9 */
+  int32_t(GV_STDCALL* FindPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* expression,
+                                   int32_t start, int32_t end, int32_t* row); /* 10 */
+  int32_t(GV_STDCALL* FindGroupChange)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t start,
+                                       int32_t level, int32_t* row); /* 11 */
   /* `columnName`: a buffer of 256 characters, or null. */
-  int32_t(GV_STDCALL* FindRequired)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t buffer, int32_t* row, int32_t* column,
-                                    wchar_t* columnName, int32_t modifiedOnly,
-                                    int32_t* out); /* 12 */
+  int32_t(GV_STDCALL* FindRequired)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t buffer, int32_t* row,
+                                    int32_t* column, wchar_t* columnName, int32_t modifiedOnly, int32_t* out); /* 12 */
   /* Empty: return 1, also for a null handle. */
-  int32_t(GV_STDCALL* Empty13)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
-                               int32_t b, int32_t c); /* 13 */
-  int32_t(GV_STDCALL* Empty14)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
-                               int32_t b); /* 14 */
+  int32_t(GV_STDCALL* Empty13)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a, int32_t b,
+                               int32_t c);                                                                  /* 13 */
+  int32_t(GV_STDCALL* Empty14)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a, int32_t b); /* 14 */
   /* 0 for a null window; the buffer holds GV_POINTER_TEXT_CHARS characters. */
-  int32_t(GV_STDCALL* GetBandAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
-                                        wchar_t* text); /* 15 */
-  int32_t(GV_STDCALL* GetObjectAtPointer)(IKX_GV_SemanticFunctions* self, HWND window,
-                                          wchar_t* text); /* 16 */
+  int32_t(GV_STDCALL* GetBandAtPointer)(IKX_GV_SemanticFunctions* self, HWND window, wchar_t* text);   /* 15 */
+  int32_t(GV_STDCALL* GetObjectAtPointer)(IKX_GV_SemanticFunctions* self, HWND window, wchar_t* text); /* 16 */
   /* No code. */
-  int32_t(GV_STDCALL* GetChild)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                const wchar_t* name, GVInstance** child,
-                                HWND* childWindow); /* 17 */
-  int32_t(GV_STDCALL* GetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t row, int32_t column, int32_t buffer,
-                                     int32_t* out); /* 18 */
-  int32_t(GV_STDCALL* GetNextModifiedByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                               int32_t start, int32_t buffer,
-                                               int32_t* row); /* 19 */
-  int32_t(GV_STDCALL* GetNextModified)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t start, int32_t buffer, int32_t* row); /* 20 */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                GVInstance** child, HWND* childWindow); /* 17 */
+  int32_t(GV_STDCALL* GetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                     int32_t buffer, int32_t* out); /* 18 */
+  int32_t(GV_STDCALL* GetNextModifiedByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t start,
+                                               int32_t buffer, int32_t* row); /* 19 */
+  int32_t(GV_STDCALL* GetNextModified)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t start,
+                                       int32_t buffer, int32_t* row); /* 20 */
   /* No code. */
-  int32_t(GV_STDCALL* GetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t** text); /* 21 */
+  int32_t(GV_STDCALL* GetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t** text); /* 21 */
   /* No code. */
-  int32_t(GV_STDCALL* GetUpdateStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t* row, int32_t* buffer); /* 22 */
+  int32_t(GV_STDCALL* GetUpdateStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* row,
+                                       int32_t* buffer); /* 22 */
   /* A null handle stores -13 in `size`, not in `out`. */
-  int32_t(GV_STDCALL* GetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void** blob,
-                                  int32_t ignored, int32_t* size, int32_t* out); /* 23 */
-  int32_t(GV_STDCALL* GroupCalc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                 int32_t* out); /* 24 */
+  int32_t(GV_STDCALL* GetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void** blob, int32_t ignored,
+                                  int32_t* size, int32_t* out);                                       /* 23 */
+  int32_t(GV_STDCALL* GroupCalc)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 24 */
   /* A null handle stores -13 in `size`, not in `out`. */
-  int32_t(GV_STDCALL* SaveToMemoryImage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         void** block, int32_t* size, int32_t* out); /* 25 */
-  int32_t(GV_STDCALL* GetRowIdFromRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t row, int32_t buffer, int32_t* id); /* 26 */
-  int32_t(GV_STDCALL* GetRowFromRowId)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t id, int32_t buffer, int32_t* row); /* 27 */
-  int32_t(GV_STDCALL* ModifyByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                      const wchar_t* text, wchar_t** error); /* 28 */
+  int32_t(GV_STDCALL* SaveToMemoryImage)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void** block,
+                                         int32_t* size, int32_t* out); /* 25 */
+  int32_t(GV_STDCALL* GetRowIdFromRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                       int32_t buffer, int32_t* id); /* 26 */
+  int32_t(GV_STDCALL* GetRowFromRowId)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t id, int32_t buffer,
+                                       int32_t* row); /* 27 */
+  int32_t(GV_STDCALL* ModifyByWindow)(IKX_GV_SemanticFunctions* self, HWND window, const wchar_t* text,
+                                      wchar_t** error); /* 28 */
   /* Null on success, else the error text (instance's pool); no code. */
-  int32_t(GV_STDCALL* Modify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                              const wchar_t* text, wchar_t** error); /* 29 */
-  int32_t(GV_STDCALL* OleActivate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t column, int32_t verb,
-                                   int32_t* out); /* 30 */
-  int32_t(GV_STDCALL* ResetUpdate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t* out); /* 31 */
-  int32_t(GV_STDCALL* SetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t row, int32_t column, int32_t buffer, int32_t status,
-                                     int32_t* out); /* 32 */
-  int32_t(GV_STDCALL* SetPosition)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   const wchar_t* object, const wchar_t* band, int32_t toFront,
-                                   int32_t* out); /* 33 */
-  int32_t(GV_STDCALL* SetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     const wchar_t* sql, int32_t* out); /* 34 */
+  int32_t(GV_STDCALL* Modify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* text,
+                              wchar_t** error); /* 29 */
+  int32_t(GV_STDCALL* OleActivate)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                   int32_t verb, int32_t* out);                                         /* 30 */
+  int32_t(GV_STDCALL* ResetUpdate)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 31 */
+  int32_t(GV_STDCALL* SetItemStatus)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                     int32_t buffer, int32_t status, int32_t* out); /* 32 */
+  int32_t(GV_STDCALL* SetPosition)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* object,
+                                   const wchar_t* band, int32_t toFront, int32_t* out); /* 33 */
+  int32_t(GV_STDCALL* SetSQLPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* sql,
+                                     int32_t* out); /* 34 */
   /* A null `other` counts as a null handle. */
-  int32_t(GV_STDCALL* ShareData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                 GVInstance* other, int32_t* out); /* 35 */
-  int32_t(GV_STDCALL* ShareDataOff)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t* out); /* 36 */
-  int32_t(GV_STDCALL* DBCancel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                int32_t* out); /* 37 */
-  int32_t(GV_STDCALL* GetDbError)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                  wchar_t* message, int32_t length, int32_t* code); /* 38 */
-  int32_t(GV_STDCALL* DeletedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t* count); /* 39 */
-  int32_t(GV_STDCALL* DeleteRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t second, int32_t* out); /* 40 */
+  int32_t(GV_STDCALL* ShareData)(IKX_GV_SemanticFunctions* self, GVInstance* instance, GVInstance* other,
+                                 int32_t* out);                                                          /* 35 */
+  int32_t(GV_STDCALL* ShareDataOff)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 36 */
+  int32_t(GV_STDCALL* DBCancel)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out);     /* 37 */
+  int32_t(GV_STDCALL* GetDbError)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* message,
+                                  int32_t length, int32_t* code);                                          /* 38 */
+  int32_t(GV_STDCALL* DeletedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* count); /* 39 */
+  int32_t(GV_STDCALL* DeleteRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t second,
+                                   int32_t* out); /* 40 */
   int32_t(GV_STDCALL* DeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
                                  int32_t* out); /* 41 */
   /* No result argument. */
-  int32_t(GV_STDCALL* Filter)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 42 */
-  int32_t(GV_STDCALL* FilteredCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t* count); /* 43 */
-  int32_t(GV_STDCALL* GetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          int32_t column, int32_t* out); /* 44 */
-  int32_t(GV_STDCALL* GetSettingWordA)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t* out); /* 45 */
-  int32_t(GV_STDCALL* GetSettingWordB)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t* out); /* 46 */
-  int32_t(GV_STDCALL* GetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                         int32_t* out); /* 47 */
-  int32_t(GV_STDCALL* GetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                 int32_t* column); /* 48 */
+  int32_t(GV_STDCALL* Filter)(IKX_GV_SemanticFunctions* self, GVInstance* instance);                        /* 42 */
+  int32_t(GV_STDCALL* FilteredCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* count); /* 43 */
+  int32_t(GV_STDCALL* GetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                          int32_t* out);                                                    /* 44 */
+  int32_t(GV_STDCALL* GetSettingWordA)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 45 */
+  int32_t(GV_STDCALL* GetSettingWordB)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 46 */
+  int32_t(GV_STDCALL* GetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t* out);        /* 47 */
+  int32_t(GV_STDCALL* GetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* column);    /* 48 */
   /* No code. */
-  int32_t(GV_STDCALL* GetColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t** name); /* 49 */
+  int32_t(GV_STDCALL* GetColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t** name); /* 49 */
   /* `*buffer` is the caller's buffer of `length` characters; no code. */
-  int32_t(GV_STDCALL* GetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                              int32_t column, wchar_t** buffer,
-                                              int32_t length); /* 50 */
-  int32_t(GV_STDCALL* GetItemDateByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
-                                           int32_t column, void* value, int32_t buffer,
-                                           int32_t original, int32_t* out); /* 51 */
+  int32_t(GV_STDCALL* GetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                              wchar_t** buffer, int32_t length); /* 50 */
+  int32_t(GV_STDCALL* GetItemDateByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row, int32_t column,
+                                           void* value, int32_t buffer, int32_t original, int32_t* out); /* 51 */
   /* `value` receives a 12-byte date-time. */
-  int32_t(GV_STDCALL* GetItemDate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t column, void* value, int32_t buffer,
-                                   int32_t original, int32_t* out); /* 52 */
+  int32_t(GV_STDCALL* GetItemDate)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                   void* value, int32_t buffer, int32_t original, int32_t* out); /* 52 */
   /* `value` receives a 16-byte decimal. */
-  int32_t(GV_STDCALL* GetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t row, int32_t column, void* value, int32_t buffer,
-                                      int32_t original, int32_t* out); /* 53 */
+  int32_t(GV_STDCALL* GetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                      void* value, int32_t buffer, int32_t original, int32_t* out); /* 53 */
   /* `value` receives a double. */
-  int32_t(GV_STDCALL* GetItemNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t row, int32_t column, void* value, int32_t buffer,
-                                     int32_t original, int32_t* out); /* 54 */
-  int32_t(GV_STDCALL* GetItemString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t row, int32_t column, GVItemString* text,
-                                     int32_t buffer, int32_t original, int32_t* out); /* 55 */
-  int32_t(GV_STDCALL* GetItemStringByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                             int32_t row, int32_t column, GVItemString* text,
-                                             int32_t buffer, int32_t original,
+  int32_t(GV_STDCALL* GetItemNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                     void* value, int32_t buffer, int32_t original, int32_t* out); /* 54 */
+  int32_t(GV_STDCALL* GetItemString)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                     GVItemString* text, int32_t buffer, int32_t original, int32_t* out); /* 55 */
+  int32_t(GV_STDCALL* GetItemStringByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row, int32_t column,
+                                             GVItemString* text, int32_t buffer, int32_t original,
                                              int32_t* out); /* 56 */
-  int32_t(GV_STDCALL* GetItemStringDefault)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t row, int32_t column, GVItemString* text,
-                                            int32_t buffer, int32_t original, int32_t second,
-                                            int32_t* out); /* 57 */
+  int32_t(GV_STDCALL* GetItemStringDefault)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                            int32_t column, GVItemString* text, int32_t buffer, int32_t original,
+                                            int32_t second, int32_t* out); /* 57 */
   /* `extra` follows the result argument. */
-  int32_t(GV_STDCALL* GetItemStringEx2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t row, int32_t column, GVItemString* text,
-                                        int32_t buffer, int32_t original, int32_t second,
-                                        int32_t* out, int32_t extra); /* 58 */
-  int32_t(GV_STDCALL* GetItemFormattedString)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                              int32_t row, int32_t column, GVItemString* text,
-                                              int32_t buffer, int32_t original, int32_t second,
-                                              int32_t* out); /* 59 */
-  int32_t(GV_STDCALL* GetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                              int32_t* row); /* 60 */
-  int32_t(GV_STDCALL* GetSelectedRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t start, int32_t* row); /* 61 */
-  int32_t(GV_STDCALL* GetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    wchar_t** text, int32_t* out); /* 62 */
-  int32_t(GV_STDCALL* GetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                               wchar_t* buffer, int32_t length, int32_t* out); /* 63 */
+  int32_t(GV_STDCALL* GetItemStringEx2)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                        int32_t column, GVItemString* text, int32_t buffer, int32_t original,
+                                        int32_t second, int32_t* out, int32_t extra); /* 58 */
+  int32_t(GV_STDCALL* GetItemFormattedString)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                              int32_t column, GVItemString* text, int32_t buffer, int32_t original,
+                                              int32_t second, int32_t* out);                       /* 59 */
+  int32_t(GV_STDCALL* GetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* row); /* 60 */
+  int32_t(GV_STDCALL* GetSelectedRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t start,
+                                      int32_t* row); /* 61 */
+  int32_t(GV_STDCALL* GetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t** text,
+                                    int32_t* out); /* 62 */
+  int32_t(GV_STDCALL* GetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer, int32_t length,
+                               int32_t* out); /* 63 */
   /* The eight connection texts into the caller's buffer. */
-  int32_t(GV_STDCALL* GetTransText1)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 64 interface name */
-  int32_t(GV_STDCALL* GetTransText2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 65 login name */
+  int32_t(GV_STDCALL* GetTransText1)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 64 interface name */
+  int32_t(GV_STDCALL* GetTransText2)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 65 login name */
   /* The password has no getter: an empty text and -5. */
-  int32_t(GV_STDCALL* GetTransText3)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 66 login password */
-  int32_t(GV_STDCALL* GetTransText4)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 67 server name */
-  int32_t(GV_STDCALL* GetTransText5)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 68 first connect text */
-  int32_t(GV_STDCALL* GetTransText6)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 69 second connect text */
-  int32_t(GV_STDCALL* GetTransText7)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 70 third connect text */
-  int32_t(GV_STDCALL* GetTransText8)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     wchar_t* buffer, int32_t length,
-                                     int32_t* out); /* 71 connect parameters */
-  int32_t(GV_STDCALL* GetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t column, wchar_t* buffer, int32_t length,
-                                   int32_t* out); /* 72 */
-  int32_t(GV_STDCALL* GetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                int32_t column, int32_t index, wchar_t* buffer, int32_t length,
-                                int32_t* out); /* 73 */
-  int32_t(GV_STDCALL* GetColumnHasValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          int32_t column, int32_t* flag, int32_t* out); /* 74 */
-  int32_t(GV_STDCALL* ImportFile)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                  int32_t request, const wchar_t* file, int32_t* out); /* 75 */
-  int32_t(GV_STDCALL* InsertRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t second, int32_t* out); /* 76 */
+  int32_t(GV_STDCALL* GetTransText3)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 66 login password */
+  int32_t(GV_STDCALL* GetTransText4)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 67 server name */
+  int32_t(GV_STDCALL* GetTransText5)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 68 first connect text */
+  int32_t(GV_STDCALL* GetTransText6)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 69 second connect text */
+  int32_t(GV_STDCALL* GetTransText7)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 70 third connect text */
+  int32_t(GV_STDCALL* GetTransText8)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t* buffer,
+                                     int32_t length, int32_t* out); /* 71 connect parameters */
+  int32_t(GV_STDCALL* GetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                   wchar_t* buffer, int32_t length, int32_t* out); /* 72 */
+  int32_t(GV_STDCALL* GetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column, int32_t index,
+                                wchar_t* buffer, int32_t length, int32_t* out); /* 73 */
+  int32_t(GV_STDCALL* GetColumnHasValues)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                          int32_t* flag, int32_t* out); /* 74 */
+  int32_t(GV_STDCALL* ImportFile)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t request,
+                                  const wchar_t* file, int32_t* out); /* 75 */
+  int32_t(GV_STDCALL* InsertRowEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t second,
+                                   int32_t* out); /* 76 */
   int32_t(GV_STDCALL* InsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
                                  int32_t* out); /* 77 */
   int32_t(GV_STDCALL* IsSelected)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
                                   int32_t* out); /* 78 */
   /* No code. */
-  int32_t(GV_STDCALL* GetExportMessage)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        wchar_t** text); /* 79 */
-  int32_t(GV_STDCALL* SetDetailHeight)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t start, int32_t end, int32_t height,
-                                       int32_t* out); /* 80 */
-  int32_t(GV_STDCALL* ApplyWebContext)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t action, const wchar_t* context,
-                                       int32_t* out); /* 81 */
-  int32_t(GV_STDCALL* Print)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                             int32_t cancelDialog, int32_t* out); /* 82 */
+  int32_t(GV_STDCALL* GetExportMessage)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t** text); /* 79 */
+  int32_t(GV_STDCALL* SetDetailHeight)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t start, int32_t end,
+                                       int32_t height, int32_t* out); /* 80 */
+  int32_t(GV_STDCALL* ApplyWebContext)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t action,
+                                       const wchar_t* context, int32_t* out); /* 81 */
+  int32_t(GV_STDCALL* Print)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t cancelDialog,
+                             int32_t* out); /* 82 */
   /* No handle: the printer-support functions' result, and 1. */
   int32_t(GV_STDCALL* PrinterHookA)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 83 */
   int32_t(GV_STDCALL* PrinterHookB)(IKX_GV_SemanticFunctions* self, int32_t argument); /* 84 */
-  int32_t(GV_STDCALL* PrintEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                               int32_t alternative, int32_t* out); /* 85 */
-  int32_t(GV_STDCALL* CancelPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t* out); /* 86 */
+  int32_t(GV_STDCALL* PrintEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t alternative,
+                               int32_t* out);                                                           /* 85 */
+  int32_t(GV_STDCALL* CancelPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 86 */
   /* No result argument: 1 when printed, -1 otherwise (also for a null handle). */
   int32_t(GV_STDCALL* PrintThroughControl)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                            void* options); /* 87 */
-  int32_t(GV_STDCALL* RowsCopyMove)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t start, int32_t end, int32_t sourceBuffer,
-                                    GVInstance* target, int32_t targetRow, int32_t targetBuffer,
+  int32_t(GV_STDCALL* RowsCopyMove)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t start, int32_t end,
+                                    int32_t sourceBuffer, GVInstance* target, int32_t targetRow, int32_t targetBuffer,
                                     int32_t copyOrMove, int32_t* out); /* 88 */
-  int32_t(GV_STDCALL* RowsDiscardByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                           int32_t start, int32_t end, int32_t buffer,
-                                           int32_t* out); /* 89 */
-  int32_t(GV_STDCALL* RowsDiscard)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t start, int32_t end, int32_t buffer,
-                                   int32_t* out); /* 90 */
-  int32_t(GV_STDCALL* ModifiedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t* out); /* 91 */
-  int32_t(GV_STDCALL* ResetByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                     int32_t* out); /* 92 */
-  int32_t(GV_STDCALL* Reset)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                             int32_t* out); /* 93 */
-  int32_t(GV_STDCALL* ReselectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t* out); /* 94 */
-  int32_t(GV_STDCALL* ResetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t* out); /* 95 */
+  int32_t(GV_STDCALL* RowsDiscardByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t start, int32_t end,
+                                           int32_t buffer, int32_t* out); /* 89 */
+  int32_t(GV_STDCALL* RowsDiscard)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t start, int32_t end,
+                                   int32_t buffer, int32_t* out);                                         /* 90 */
+  int32_t(GV_STDCALL* ModifiedCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 91 */
+  int32_t(GV_STDCALL* ResetByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t* out);          /* 92 */
+  int32_t(GV_STDCALL* Reset)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out);         /* 93 */
+  int32_t(GV_STDCALL* ReselectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                   int32_t* out);                                                            /* 94 */
+  int32_t(GV_STDCALL* ResetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 95 */
   /* `arguments`: an argument array made by external slots 106 and 107, or null. */
-  int32_t(GV_STDCALL* Retrieve)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t count,
-                                void* arguments, int32_t* out); /* 96 */
-  int32_t(GV_STDCALL* ImportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t first, void* request, int32_t* out); /* 97 */
-  int32_t(GV_STDCALL* ExportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t first, void* request, int32_t* out); /* 98 */
-  int32_t(GV_STDCALL* InkResetCells)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     const wchar_t* name, int32_t start, int32_t* out); /* 99 */
-  int32_t(GV_STDCALL* RowCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                int32_t* count); /* 100 */
-  int32_t(GV_STDCALL* SaveAs)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
-                              const wchar_t* file, int32_t flags, int32_t* out); /* 101 */
+  int32_t(GV_STDCALL* Retrieve)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t count, void* arguments,
+                                int32_t* out); /* 96 */
+  int32_t(GV_STDCALL* ImportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t first,
+                                       void* request, int32_t* out); /* 97 */
+  int32_t(GV_STDCALL* ExportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t first,
+                                       void* request, int32_t* out); /* 98 */
+  int32_t(GV_STDCALL* InkResetCells)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                     int32_t start, int32_t* out);                                     /* 99 */
+  int32_t(GV_STDCALL* RowCount)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* count); /* 100 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type, const wchar_t* file,
+                              int32_t flags, int32_t* out); /* 101 */
   /* Returns the status itself, not 1. */
-  int32_t(GV_STDCALL* GetPDFPageSize)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t type, int32_t ignored, int32_t* width,
-                                      int32_t* height, int32_t* status); /* 102 */
-  int32_t(GV_STDCALL* GenerateTextMode2)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
-                                         int32_t* out); /* 103 */
-  int32_t(GV_STDCALL* GenerateText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a,
-                                    int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
-                                    int32_t* out); /* 104 */
-  int32_t(GV_STDCALL* InkPlaceCell)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    const wchar_t* name, int32_t row, void* placement, int32_t a,
-                                    int32_t b, int32_t* out); /* 105 */
-  int32_t(GV_STDCALL* InkGetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      const wchar_t* name, int32_t row, void** block,
-                                      int32_t* out); /* 106 */
-  int32_t(GV_STDCALL* InkSetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      const wchar_t* name, int32_t row, void* record, int32_t a,
-                                      int32_t b, int32_t* out); /* 107 */
-  int32_t(GV_STDCALL* ScrollCommand)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t command, int32_t argument, int32_t* out); /* 108 */
-  int32_t(GV_STDCALL* SelectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
-                                 int32_t select, int32_t* out); /* 109 */
-  int32_t(GV_STDCALL* SetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          int32_t column, int32_t code, int32_t* out); /* 110 */
-  int32_t(GV_STDCALL* SetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window,
-                                         int32_t column, int32_t* out); /* 111 */
-  int32_t(GV_STDCALL* SetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                 int32_t column, int32_t* out); /* 112 */
-  int32_t(GV_STDCALL* SetFilter)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                 const wchar_t* filter, int32_t* out); /* 113 */
-  int32_t(GV_STDCALL* SetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                              int32_t column, const wchar_t* text,
-                                              int32_t* out); /* 114 */
-  int32_t(GV_STDCALL* SetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                  const void* blob, int32_t length, int32_t ignored,
-                                  int32_t* out); /* 115 */
+  int32_t(GV_STDCALL* GetPDFPageSize)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
+                                      int32_t ignored, int32_t* width, int32_t* height, int32_t* status); /* 102 */
+  int32_t(GV_STDCALL* GenerateTextMode2)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a, int32_t b,
+                                         int32_t c, int32_t d, int32_t e, int32_t* out); /* 103 */
+  int32_t(GV_STDCALL* GenerateText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t a, int32_t b,
+                                    int32_t c, int32_t d, int32_t e, int32_t f, int32_t* out); /* 104 */
+  int32_t(GV_STDCALL* InkPlaceCell)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                    int32_t row, void* placement, int32_t a, int32_t b, int32_t* out); /* 105 */
+  int32_t(GV_STDCALL* InkGetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                      int32_t row, void** block, int32_t* out); /* 106 */
+  int32_t(GV_STDCALL* InkSetCellData)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                      int32_t row, void* record, int32_t a, int32_t b, int32_t* out); /* 107 */
+  int32_t(GV_STDCALL* ScrollCommand)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t command,
+                                     int32_t argument, int32_t* out); /* 108 */
+  int32_t(GV_STDCALL* SelectRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t select,
+                                 int32_t* out); /* 109 */
+  int32_t(GV_STDCALL* SetColumnStyleCode)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                          int32_t code, int32_t* out); /* 110 */
+  int32_t(GV_STDCALL* SetColumnByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t column,
+                                         int32_t* out); /* 111 */
+  int32_t(GV_STDCALL* SetColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                 int32_t* out); /* 112 */
+  int32_t(GV_STDCALL* SetFilter)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* filter,
+                                 int32_t* out); /* 113 */
+  int32_t(GV_STDCALL* SetColumnTextAttribute)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                              const wchar_t* text, int32_t* out); /* 114 */
+  int32_t(GV_STDCALL* SetChanges)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const void* blob,
+                                  int32_t length, int32_t ignored, int32_t* out); /* 115 */
   /* `status` is the result argument; 0 when an out argument is missing. */
-  int32_t(GV_STDCALL* CreateFromMemory)(IKX_GV_SemanticFunctions* self, GVInstance* oldInstance,
-                                        const void* block, int32_t length, void** storage,
-                                        GVInstance** newInstance, int32_t* status); /* 116 */
-  int32_t(GV_STDCALL* CreateFromMemoryWithWindow)(
-      IKX_GV_SemanticFunctions* self, GVInstance* oldInstance, HWND window, const void* block,
-      int32_t length, int32_t windowless, void* context, int32_t ignored1, int32_t ignored2,
-      void** storage, GVInstance** newInstance, HWND* newWindow, int32_t* status); /* 117 */
-  int32_t(GV_STDCALL* SetItemPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t type, int32_t row, int32_t column, const void* value,
-                                      int32_t* out); /* 118 */
+  int32_t(GV_STDCALL* CreateFromMemory)(IKX_GV_SemanticFunctions* self, GVInstance* oldInstance, const void* block,
+                                        int32_t length, void** storage, GVInstance** newInstance,
+                                        int32_t* status); /* 116 */
+  int32_t(GV_STDCALL* CreateFromMemoryWithWindow)(IKX_GV_SemanticFunctions* self, GVInstance* oldInstance, HWND window,
+                                                  const void* block, int32_t length, int32_t windowless, void* context,
+                                                  int32_t ignored1, int32_t ignored2, void** storage,
+                                                  GVInstance** newInstance, HWND* newWindow, int32_t* status); /* 117 */
+  int32_t(GV_STDCALL* SetItemPrimary)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type, int32_t row,
+                                      int32_t column, const void* value, int32_t* out); /* 118 */
   /* `type`: 1 string, 2 double, 3-5 date-time, 10 decimal, 11 real, 12 long, 13 ulong. */
-  int32_t(GV_STDCALL* SetItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type,
-                               int32_t row, int32_t column, int32_t buffer, const void* value,
-                               int32_t* out); /* 119 */
-  int32_t(GV_STDCALL* SetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t column, int32_t buffer, const wchar_t* text,
-                                   int32_t* out); /* 120 */
-  int32_t(GV_STDCALL* SetRowByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row,
-                                      int32_t* out); /* 121 */
+  int32_t(GV_STDCALL* SetItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t type, int32_t row,
+                               int32_t column, int32_t buffer, const void* value, int32_t* out); /* 119 */
+  int32_t(GV_STDCALL* SetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                   int32_t buffer, const wchar_t* text, int32_t* out);                         /* 120 */
+  int32_t(GV_STDCALL* SetRowByWindow)(IKX_GV_SemanticFunctions* self, HWND window, int32_t row, int32_t* out); /* 121 */
   int32_t(GV_STDCALL* SetRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
                               int32_t* out); /* 122 */
-  int32_t(GV_STDCALL* SetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    const wchar_t* select, int32_t* out); /* 123 */
-  int32_t(GV_STDCALL* SetSort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                               const wchar_t* sort, int32_t* out); /* 124 */
-  int32_t(GV_STDCALL* SetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t column, int32_t value, int32_t* out); /* 125 */
-  int32_t(GV_STDCALL* SetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                               const wchar_t* text, int32_t* out); /* 126 */
+  int32_t(GV_STDCALL* SetSQLSelect)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* select,
+                                    int32_t* out); /* 123 */
+  int32_t(GV_STDCALL* SetSort)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* sort,
+                               int32_t* out); /* 124 */
+  int32_t(GV_STDCALL* SetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column, int32_t value,
+                                   int32_t* out); /* 125 */
+  int32_t(GV_STDCALL* SetText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* text,
+                               int32_t* out); /* 126 */
   /* T1 first connect text, T2 interface, T3 third connect text, T4 login, T5 password,
    * T6 server, T7 second connect text, T8 connect parameters; a null text is left as it is. */
-  int32_t(GV_STDCALL* SetTransTextsEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
-                                       const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
-                                       const wchar_t* t7, const wchar_t* t8, void* connection,
+  int32_t(GV_STDCALL* SetTransTextsEx)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* t1,
+                                       const wchar_t* t2, const wchar_t* t3, const wchar_t* t4, const wchar_t* t5,
+                                       const wchar_t* t6, const wchar_t* t7, const wchar_t* t8, void* connection,
                                        int32_t* out); /* 127 */
-  int32_t(GV_STDCALL* SetTransTexts)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
-                                     const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
-                                     const wchar_t* t7, const wchar_t* t8, int32_t* out); /* 128 */
-  int32_t(GV_STDCALL* SetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      void* transaction, int32_t* out); /* 129 */
-  int32_t(GV_STDCALL* SetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t column, const wchar_t* rule, int32_t* out); /* 130 */
-  int32_t(GV_STDCALL* SetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                int32_t column, const wchar_t* value, int32_t index,
-                                int32_t* out); /* 131 */
-  int32_t(GV_STDCALL* Sort)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                            int32_t* out); /* 132 */
-  int32_t(GV_STDCALL* Update)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t accept,
-                              int32_t reset, int32_t* out); /* 133 */
-  int32_t(GV_STDCALL* SetRowFocusBitmap)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         const wchar_t* bitmap, int32_t indicator,
-                                         int32_t* out); /* 134 */
-  int32_t(GV_STDCALL* SetRowFocusIndicator)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t kind, int32_t indicator,
-                                            int32_t* out); /* 135 */
+  int32_t(GV_STDCALL* SetTransTexts)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* t1,
+                                     const wchar_t* t2, const wchar_t* t3, const wchar_t* t4, const wchar_t* t5,
+                                     const wchar_t* t6, const wchar_t* t7, const wchar_t* t8, int32_t* out); /* 128 */
+  int32_t(GV_STDCALL* SetTransObject)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void* transaction,
+                                      int32_t* out); /* 129 */
+  int32_t(GV_STDCALL* SetValidate)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                   const wchar_t* rule, int32_t* out); /* 130 */
+  int32_t(GV_STDCALL* SetValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                const wchar_t* value, int32_t index, int32_t* out);              /* 131 */
+  int32_t(GV_STDCALL* Sort)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 132 */
+  int32_t(GV_STDCALL* Update)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t accept, int32_t reset,
+                              int32_t* out); /* 133 */
+  int32_t(GV_STDCALL* SetRowFocusBitmap)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* bitmap,
+                                         int32_t indicator, int32_t* out); /* 134 */
+  int32_t(GV_STDCALL* SetRowFocusIndicator)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t kind,
+                                            int32_t indicator, int32_t* out); /* 135 */
   /* `value` receives the row data's value slot. */
-  int32_t(GV_STDCALL* GetItemRaw)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
-                                  int32_t column, int32_t buffer, int32_t flag, void** value,
-                                  int32_t* out); /* 136 */
-  int32_t(GV_STDCALL* SetItemNull)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t row, int32_t column, int32_t* out); /* 137 */
+  int32_t(GV_STDCALL* GetItemRaw)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                  int32_t buffer, int32_t flag, void** value, int32_t* out); /* 136 */
+  int32_t(GV_STDCALL* SetItemNull)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                   int32_t* out); /* 137 */
   /* The buffer holds GV_OBJECT_DESCRIPTION_CHARS characters. */
-  int32_t(GV_STDCALL* DescribeObjectByName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            const wchar_t* name, wchar_t* buffer,
-                                            int32_t* out); /* 138 */
+  int32_t(GV_STDCALL* DescribeObjectByName)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                            wchar_t* buffer, int32_t* out); /* 138 */
   /* The buffer holds GV_COLUMN_DESCRIPTION_CHARS characters; `out` is left as it was on
    * success. */
-  int32_t(GV_STDCALL* DescribeColumnByNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                              int32_t column, wchar_t* buffer,
-                                              int32_t* out); /* 139 */
-  int32_t(GV_STDCALL* GetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   const wchar_t* name, int32_t* value, int32_t* out); /* 140 */
-  int32_t(GV_STDCALL* SetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t row, int32_t column, const wchar_t* text,
-                                      int32_t buffer, int32_t* out); /* 141 */
-  int32_t(GV_STDCALL* PrintExDirect)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t flag, int32_t* out); /* 142 */
-  int32_t(GV_STDCALL* ExpandTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t row, int32_t level, int32_t* out); /* 143 */
-  int32_t(GV_STDCALL* CollapseTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t row, int32_t level, int32_t* out); /* 144 */
-  int32_t(GV_STDCALL* ExpandAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                 int32_t* out); /* 145 */
-  int32_t(GV_STDCALL* CollapseAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t* out); /* 146 */
-  int32_t(GV_STDCALL* ExpandAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         int32_t row, int32_t level, int32_t* out); /* 147 */
-  int32_t(GV_STDCALL* CollapseAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                           int32_t row, int32_t level, int32_t* out); /* 148 */
-  int32_t(GV_STDCALL* ExpandLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t level, int32_t* out); /* 149 */
-  int32_t(GV_STDCALL* CollapseLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t level, int32_t* out); /* 150 */
-  int32_t(GV_STDCALL* IsExpanded)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
-                                  int32_t level, int32_t* expanded, int32_t* out); /* 151 */
-  int32_t(GV_STDCALL* SelectTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t row, int32_t level, int32_t fireEvents,
-                                      int32_t* out); /* 152 */
-  int32_t(GV_STDCALL* SetRetrieveStrategyRecord)(IKX_GV_SemanticFunctions* self,
-                                                 GVInstance* instance, void* record,
+  int32_t(GV_STDCALL* DescribeColumnByNumber)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                              wchar_t* buffer, int32_t* out); /* 139 */
+  int32_t(GV_STDCALL* GetTabOrder)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
+                                   int32_t* value, int32_t* out); /* 140 */
+  int32_t(GV_STDCALL* SetItemDecimal)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                      const wchar_t* text, int32_t buffer, int32_t* out); /* 141 */
+  int32_t(GV_STDCALL* PrintExDirect)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t flag,
+                                     int32_t* out); /* 142 */
+  int32_t(GV_STDCALL* ExpandTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t level,
+                                      int32_t* out); /* 143 */
+  int32_t(GV_STDCALL* CollapseTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                        int32_t level, int32_t* out);                                   /* 144 */
+  int32_t(GV_STDCALL* ExpandAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out);   /* 145 */
+  int32_t(GV_STDCALL* CollapseAll)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 146 */
+  int32_t(GV_STDCALL* ExpandAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                         int32_t level, int32_t* out); /* 147 */
+  int32_t(GV_STDCALL* CollapseAllChildren)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                           int32_t level, int32_t* out); /* 148 */
+  int32_t(GV_STDCALL* ExpandLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t level,
+                                   int32_t* out); /* 149 */
+  int32_t(GV_STDCALL* CollapseLevel)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t level,
+                                     int32_t* out); /* 150 */
+  int32_t(GV_STDCALL* IsExpanded)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t level,
+                                  int32_t* expanded, int32_t* out); /* 151 */
+  int32_t(GV_STDCALL* SelectTreeNode)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t level,
+                                      int32_t fireEvents, int32_t* out); /* 152 */
+  int32_t(GV_STDCALL* SetRetrieveStrategyRecord)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void* record,
                                                  int32_t* out); /* 153 */
   /* Null for a null handle. */
   int32_t(GV_STDCALL* GetWindowOfInstance)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
@@ -904,112 +818,96 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
    * live instance and 0 (a null result stored) otherwise; 156, 158, 159, 166 and 167
    * take no instance and return 1. Lists and objects are those of the report's
    * field lists; any other pointer counts as none. */
-  int32_t(GV_STDCALL* RtcColumnHasCompute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                           int32_t column, int32_t* out); /* 155 */
-  int32_t(GV_STDCALL* RtcObjectInTabOrder)(IKX_GV_SemanticFunctions* self, void* object,
-                                           int32_t* out); /* 156 */
-  int32_t(GV_STDCALL* RtcDescribeColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         void* column, GVRtcColumnDescription* out); /* 157 */
-  int32_t(GV_STDCALL* RtcFieldNameOfColumn)(IKX_GV_SemanticFunctions* self, void* list,
-                                            int32_t column, wchar_t** name); /* 158 */
-  int32_t(GV_STDCALL* RtcColumnInTabOrder)(IKX_GV_SemanticFunctions* self, void* list,
-                                           int32_t column, int32_t* out); /* 159 */
-  int32_t(GV_STDCALL* RtcDescribeCompute)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                          void* compute, GVRtcComputeDescription* out); /* 160 */
-  int32_t(GV_STDCALL* RtcDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t row, int32_t* out); /* 161 */
+  int32_t(GV_STDCALL* RtcColumnHasCompute)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                           int32_t* out);                                               /* 155 */
+  int32_t(GV_STDCALL* RtcObjectInTabOrder)(IKX_GV_SemanticFunctions* self, void* object, int32_t* out); /* 156 */
+  int32_t(GV_STDCALL* RtcDescribeColumn)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void* column,
+                                         GVRtcColumnDescription* out); /* 157 */
+  int32_t(GV_STDCALL* RtcFieldNameOfColumn)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                            wchar_t** name); /* 158 */
+  int32_t(GV_STDCALL* RtcColumnInTabOrder)(IKX_GV_SemanticFunctions* self, void* list, int32_t column,
+                                           int32_t* out); /* 159 */
+  int32_t(GV_STDCALL* RtcDescribeCompute)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void* compute,
+                                          GVRtcComputeDescription* out); /* 160 */
+  int32_t(GV_STDCALL* RtcDeleteRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                    int32_t* out); /* 161 */
   /* The text is the instance's pool's (free it with the external table's FreeBlock). */
-  int32_t(GV_STDCALL* RtcComputeText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      void* compute, int32_t row, int32_t pageFlag,
-                                      wchar_t** text); /* 162 */
-  int32_t(GV_STDCALL* RtcFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     const wchar_t* format, int32_t row, int32_t column,
-                                     wchar_t** text); /* 163 */
-  int32_t(GV_STDCALL* RtcColumnInitial)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t column, wchar_t** text); /* 164 */
-  int32_t(GV_STDCALL* RtcInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t row, int32_t* out); /* 165 */
+  int32_t(GV_STDCALL* RtcComputeText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void* compute, int32_t row,
+                                      int32_t pageFlag, wchar_t** text); /* 162 */
+  int32_t(GV_STDCALL* RtcFormatItem)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* format,
+                                     int32_t row, int32_t column, wchar_t** text); /* 163 */
+  int32_t(GV_STDCALL* RtcColumnInitial)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t column,
+                                        wchar_t** text); /* 164 */
+  int32_t(GV_STDCALL* RtcInsertRow)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row,
+                                    int32_t* out); /* 165 */
   /* The value a pointer points at; 0 for a null pointer. */
-  int32_t(GV_STDCALL* RtcReadValueA)(IKX_GV_SemanticFunctions* self, const int32_t* word,
-                                     int32_t* out); /* 166 */
-  int32_t(GV_STDCALL* RtcReadValueB)(IKX_GV_SemanticFunctions* self, const int32_t* word,
-                                     int32_t* out); /* 167 */
+  int32_t(GV_STDCALL* RtcReadValueA)(IKX_GV_SemanticFunctions* self, const int32_t* word, int32_t* out); /* 166 */
+  int32_t(GV_STDCALL* RtcReadValueB)(IKX_GV_SemanticFunctions* self, const int32_t* word, int32_t* out); /* 167 */
   int32_t(GV_STDCALL* RtcNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code,
                                  int32_t* out); /* 168 */
   int32_t(GV_STDCALL* RtcGetPrintSettings)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                           GVRtcPrintSettings* out); /* 169 */
-  int32_t(GV_STDCALL* RtcClearPrintFlag)(IKX_GV_SemanticFunctions* self,
-                                         GVInstance* instance);                          /* 170 */
-  int32_t(GV_STDCALL* RtcEndPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 171 */
+                                           GVRtcPrintSettings* out);                            /* 169 */
+  int32_t(GV_STDCALL* RtcClearPrintFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance); /* 170 */
+  int32_t(GV_STDCALL* RtcEndPrint)(IKX_GV_SemanticFunctions* self, GVInstance* instance);       /* 171 */
   int32_t(GV_STDCALL* RtcSetPrintSettings)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                            const GVRtcPrintSettings* settings); /* 172 */
   int32_t(GV_STDCALL* RtcSetMargins)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     const GVRtcMargins* margins); /* 173 */
-  int32_t(GV_STDCALL* RtcSetPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                     int32_t flag); /* 174 */
-  int32_t(GV_STDCALL* RtcTableFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t* out); /* 175 */
-  int32_t(GV_STDCALL* RtcRetrieveMore)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t* out); /* 176 */
+                                     const GVRtcMargins* margins);                                          /* 173 */
+  int32_t(GV_STDCALL* RtcSetPreview)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t flag);   /* 174 */
+  int32_t(GV_STDCALL* RtcTableFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out);    /* 175 */
+  int32_t(GV_STDCALL* RtcRetrieveMore)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* out); /* 176 */
   /* Indexes 0-7; others store nothing. */
-  int32_t(GV_STDCALL* RtcSetEventValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t index, int32_t value, int32_t* out); /* 177 */
-  int32_t(GV_STDCALL* RtcSetEventColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                             int32_t index, void* list, int32_t column,
-                                             int32_t* out); /* 178 */
-  int32_t(GV_STDCALL* RtcSetUnits)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                   int32_t units); /* 179 */
+  int32_t(GV_STDCALL* RtcSetEventValue)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t index,
+                                        int32_t value, int32_t* out); /* 177 */
+  int32_t(GV_STDCALL* RtcSetEventColumnName)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t index,
+                                             void* list, int32_t column, int32_t* out);                  /* 178 */
+  int32_t(GV_STDCALL* RtcSetUnits)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t units); /* 179 */
   /* Copies the instance's frame record into `frame` (64 bytes) and stores 0: no jump
    * point is armed, an error in engine code ends in that code's own frame. */
-  int32_t(GV_STDCALL* RtcEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        void* frame, int32_t* out); /* 180 */
+  int32_t(GV_STDCALL* RtcEnterRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance, void* frame,
+                                        int32_t* out); /* 180 */
   int32_t(GV_STDCALL* RtcRestoreRecovery)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
                                           const void* frame); /* 181 */
   /* Row 1-based; the status of the text's conversion, 0 when the item-changed event
    * rejected it. */
-  int32_t(GV_STDCALL* RtcSetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                      int32_t row, int32_t column, const wchar_t* text,
-                                      void* list, int32_t eventFlag, int32_t clearFlag,
+  int32_t(GV_STDCALL* RtcSetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                      const wchar_t* text, void* list, int32_t eventFlag, int32_t clearFlag,
                                       int32_t* out); /* 182 */
   /* 0 (and 0 stored) when the instance has no window. */
-  int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t message, int32_t wparam, int32_t lparam,
-                                       int32_t* result); /* 183 */
+  int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t message,
+                                       int32_t wparam, int32_t lparam, int32_t* result); /* 183 */
   /* 184-193: the rich-text editor's properties; `status` is the result argument. */
-  int32_t(GV_STDCALL* RichTextGetFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                       int32_t index, int32_t* value, int32_t* status); /* 184 */
-  int32_t(GV_STDCALL* RichTextSetFlags)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                        int32_t v3145, int32_t v3147, int32_t v3150, int32_t v3149,
-                                        int32_t v3146, int32_t v3148, int32_t* status); /* 185 */
-  int32_t(GV_STDCALL* RichTextGetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t* value, int32_t* status); /* 186 */
-  int32_t(GV_STDCALL* RichTextSetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t value, int32_t* status); /* 187 */
-  int32_t(GV_STDCALL* RichTextGetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t* value, int32_t* status); /* 188 */
-  int32_t(GV_STDCALL* RichTextSetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t value, int32_t* status); /* 189 */
-  int32_t(GV_STDCALL* RichTextGetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t* value, int32_t* status); /* 190 */
-  int32_t(GV_STDCALL* RichTextSetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                            int32_t value, int32_t* status); /* 191 */
-  int32_t(GV_STDCALL* RichTextGetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                           wchar_t** text, int32_t* status); /* 192 */
-  int32_t(GV_STDCALL* RichTextSetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                           const wchar_t* text, int32_t* status); /* 193 */
+  int32_t(GV_STDCALL* RichTextGetFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t index,
+                                       int32_t* value, int32_t* status); /* 184 */
+  int32_t(GV_STDCALL* RichTextSetFlags)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t v3145,
+                                        int32_t v3147, int32_t v3150, int32_t v3149, int32_t v3146, int32_t v3148,
+                                        int32_t* status); /* 185 */
+  int32_t(GV_STDCALL* RichTextGetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* value,
+                                            int32_t* status); /* 186 */
+  int32_t(GV_STDCALL* RichTextSetValue3151)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t value,
+                                            int32_t* status); /* 187 */
+  int32_t(GV_STDCALL* RichTextGetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* value,
+                                            int32_t* status); /* 188 */
+  int32_t(GV_STDCALL* RichTextSetValue3152)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t value,
+                                            int32_t* status); /* 189 */
+  int32_t(GV_STDCALL* RichTextGetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* value,
+                                            int32_t* status); /* 190 */
+  int32_t(GV_STDCALL* RichTextSetAlignment)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t value,
+                                            int32_t* status); /* 191 */
+  int32_t(GV_STDCALL* RichTextGetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance, wchar_t** text,
+                                           int32_t* status); /* 192 */
+  int32_t(GV_STDCALL* RichTextSetText3154)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* text,
+                                           int32_t* status); /* 193 */
   /* `fileName` holds 260 characters. */
-  int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                    int32_t* type, wchar_t* fileName, int32_t* flags,
-                                    int32_t* out); /* 194 */
+  int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* type,
+                                    wchar_t* fileName, int32_t* flags, int32_t* out); /* 194 */
   /* A null descriptor counts as a null handle. */
-  int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         int32_t request, int32_t* descriptor,
-                                         int32_t* out); /* 195 */
+  int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t request,
+                                         int32_t* descriptor, int32_t* out); /* 195 */
   /* Codes 16528 and 1350 end the report's bond to `transaction`; other codes return 1
    * and touch nothing, also for a null handle. */
-  int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance,
-                                         int32_t code1, int32_t code2, int32_t ignored,
-                                         void* transaction, int32_t* out); /* 196 */
+  int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code1,
+                                         int32_t code2, int32_t ignored, void* transaction, int32_t* out); /* 196 */
   /* Frees the object when bit 0 of `flags` is set; gives the object back. */
   void*(GV_THISCALL* DeletingDestructor)(IKX_GV_SemanticFunctions* self, uint32_t flags); /* 197 */
 } IKX_GV_SemanticFunctionsVtbl;
@@ -1026,7 +924,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
  * argument (null where it is a text) and return 1 (183 stores 0 and returns 0 for an
  * instance without a window). */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS                                                                    \
+#define GV_SEMANTIC_NOT_BUILT_SLOTS \
   5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
@@ -1040,133 +938,103 @@ typedef struct IKX_GV_ExternalFunctions IKX_GV_ExternalFunctions;
 typedef struct IKX_GV_ExternalFunctionsVtbl {
   int32_t(GV_STDCALL* Release)(IKX_GV_ExternalFunctions* self);                           /* 0 */
   void*(GV_THISCALL* DeletingDestructor)(IKX_GV_ExternalFunctions* self, uint32_t flags); /* 1 */
-  int32_t(GV_STDCALL* CreateControlEx)(IKX_GV_ExternalFunctions* self, uint32_t exStyle,
-                                       const wchar_t* className, const wchar_t* title,
-                                       uint32_t style, int32_t x, int32_t y, int32_t width,
-                                       int32_t height, HWND parent, int32_t id, int32_t ignored,
-                                       GVInstance* instance, HWND* outWindow); /* 2 */
-  int32_t(GV_STDCALL* CreateControl)(IKX_GV_ExternalFunctions* self, const wchar_t* className,
-                                     const wchar_t* title, uint32_t style, int32_t x, int32_t y,
-                                     int32_t width, int32_t height, HWND parent, int32_t menuOrId,
-                                     int32_t ignored, GVInstance* instance,
-                                     HWND* outWindow); /* 3 */
-  int32_t(GV_STDCALL* IsValidInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       int32_t ignored1, int32_t ignored2,
-                                       int32_t ignored3); /* 4 */
-  int32_t(GV_STDCALL* LoadAnsiReportData)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                          void* storage); /* 5 */
-  int32_t(GV_STDCALL* SetInstanceHostWord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           int32_t value); /* 6 */
-  int32_t(GV_STDCALL* CreateFromLibrary)(IKX_GV_ExternalFunctions* self,
-                                         const wchar_t* const* libraries, int32_t count,
-                                         const wchar_t* entry, void* context,
-                                         GVInstance** outInstance); /* 7 */
-  int32_t(GV_STDCALL* CreateFromReportFile)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
-                                            void* context, GVInstance** outInstance); /* 8 */
+  int32_t(GV_STDCALL* CreateControlEx)(IKX_GV_ExternalFunctions* self, uint32_t exStyle, const wchar_t* className,
+                                       const wchar_t* title, uint32_t style, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, HWND parent, int32_t id, int32_t ignored, GVInstance* instance,
+                                       HWND* outWindow); /* 2 */
+  int32_t(GV_STDCALL* CreateControl)(IKX_GV_ExternalFunctions* self, const wchar_t* className, const wchar_t* title,
+                                     uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
+                                     int32_t menuOrId, int32_t ignored, GVInstance* instance, HWND* outWindow); /* 3 */
+  int32_t(GV_STDCALL* IsValidInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t ignored1,
+                                       int32_t ignored2, int32_t ignored3);                                      /* 4 */
+  int32_t(GV_STDCALL* LoadAnsiReportData)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void* storage);  /* 5 */
+  int32_t(GV_STDCALL* SetInstanceHostWord)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value); /* 6 */
+  int32_t(GV_STDCALL* CreateFromLibrary)(IKX_GV_ExternalFunctions* self, const wchar_t* const* libraries, int32_t count,
+                                         const wchar_t* entry, void* context, GVInstance** outInstance); /* 7 */
+  int32_t(GV_STDCALL* CreateFromReportFile)(IKX_GV_ExternalFunctions* self, const wchar_t* path, void* context,
+                                            GVInstance** outInstance); /* 8 */
   /* errorText: null or room for 255 characters. */
-  int32_t(GV_STDCALL* Create)(IKX_GV_ExternalFunctions* self, const wchar_t* source,
-                              const wchar_t* options, wchar_t* errorText, int32_t flag,
-                              GVInstance** outInstance); /* 9 */
-  int32_t(GV_STDCALL* IsLiveInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      HWND window, int32_t* outFlag); /* 10 */
-  int32_t(GV_STDCALL* SetOwnerValue)(IKX_GV_ExternalFunctions* self, HWND window,
-                                     GVInstance* instance, int32_t value); /* 11 */
-  int32_t(GV_STDCALL* ReleaseRuntime)(IKX_GV_ExternalFunctions* self,
-                                      GVInstance* instance); /* 12 */
-  int32_t(GV_STDCALL* SetNotifyWords)(IKX_GV_ExternalFunctions* self, HWND window,
-                                      GVInstance* instance, int32_t word,
+  int32_t(GV_STDCALL* Create)(IKX_GV_ExternalFunctions* self, const wchar_t* source, const wchar_t* options,
+                              wchar_t* errorText, int32_t flag, GVInstance** outInstance); /* 9 */
+  int32_t(GV_STDCALL* IsLiveInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HWND window,
+                                      int32_t* outFlag); /* 10 */
+  int32_t(GV_STDCALL* SetOwnerValue)(IKX_GV_ExternalFunctions* self, HWND window, GVInstance* instance,
+                                     int32_t value);                                         /* 11 */
+  int32_t(GV_STDCALL* ReleaseRuntime)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 12 */
+  int32_t(GV_STDCALL* SetNotifyWords)(IKX_GV_ExternalFunctions* self, HWND window, GVInstance* instance, int32_t word,
                                       int32_t eventMask); /* 13 */
-  int32_t(GV_STDCALL* SetLibraryList)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      const wchar_t* const* paths, int32_t count); /* 14 */
-  int32_t(GV_STDCALL* DestroyInstance)(IKX_GV_ExternalFunctions* self,
-                                       GVInstance* instance); /* 15 */
-  int32_t(GV_STDCALL* SaveIntoLibrary)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       const wchar_t* library, const wchar_t* entry); /* 16 */
+  int32_t(GV_STDCALL* SetLibraryList)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* const* paths,
+                                      int32_t count);                                         /* 14 */
+  int32_t(GV_STDCALL* DestroyInstance)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 15 */
+  int32_t(GV_STDCALL* SaveIntoLibrary)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* library,
+                                       const wchar_t* entry); /* 16 */
   int32_t(GV_STDCALL* PoolAlloc)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t size,
                                  void** outBlock); /* 17 */
   int32_t(GV_STDCALL* PoolAllocByWindow)(IKX_GV_ExternalFunctions* self, HWND window, int32_t size,
-                                         void** outBlock); /* 18 */
-  int32_t(GV_STDCALL* PoolFree)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                void* block); /* 19 */
-  int32_t(GV_STDCALL* PoolFreeByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
-                                        void* block);                                       /* 20 */
-  int32_t(GV_STDCALL* PoolFreeIn)(IKX_GV_ExternalFunctions* self, void* pool, void* block); /* 21 */
+                                         void** outBlock);                                          /* 18 */
+  int32_t(GV_STDCALL* PoolFree)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void* block); /* 19 */
+  int32_t(GV_STDCALL* PoolFreeByWindow)(IKX_GV_ExternalFunctions* self, HWND window, void* block);  /* 20 */
+  int32_t(GV_STDCALL* PoolFreeIn)(IKX_GV_ExternalFunctions* self, void* pool, void* block);         /* 21 */
   /* Report source generated from a description, a select text (may be null) and its
    * retrieval arguments, shaped by a presentation string: 1 with the text in *outText (in
    * `pool` and `subPool`, freed with PoolFreeIn), 0 with the message in `error`
    * (GV_SYNTAX_ERROR_CHARS). `richText` is not read. */
-  int32_t(GV_STDCALL* SyntaxFromDescription)(IKX_GV_ExternalFunctions* self, void* pool,
-                                             void* subPool, const GVSyntaxDescription* description,
-                                             const wchar_t* selectText,
-                                             const GV_SqlArgumentList* arguments,
-                                             const wchar_t* presentation, wchar_t* error,
-                                             const void* richText, wchar_t** outText); /* 22 */
+  int32_t(GV_STDCALL* SyntaxFromDescription)(IKX_GV_ExternalFunctions* self, void* pool, void* subPool,
+                                             const GVSyntaxDescription* description, const wchar_t* selectText,
+                                             const GV_SqlArgumentList* arguments, const wchar_t* presentation,
+                                             wchar_t* error, const void* richText, wchar_t** outText); /* 22 */
   /* The same from a SELECT described (never executed) on a connection (a KcDbTransaction):
    * the text and an error record are made in the connection's pool. */
   int32_t(GV_STDCALL* SyntaxFromSQLInTransaction)(IKX_GV_ExternalFunctions* self, void* transaction,
-                                                  const wchar_t* selectText,
-                                                  const GV_SqlArgumentList* arguments,
+                                                  const wchar_t* selectText, const GV_SqlArgumentList* arguments,
                                                   const wchar_t* presentation, wchar_t** outError,
                                                   wchar_t** outText); /* 23 */
   /* The same with the caller's pool and sub-pool and error record. */
-  int32_t(GV_STDCALL* SyntaxFromSQL)(IKX_GV_ExternalFunctions* self, void* pool, void* subPool,
-                                     void* transaction, const wchar_t* selectText,
-                                     const GV_SqlArgumentList* arguments,
-                                     const wchar_t* presentation, wchar_t* error,
-                                     wchar_t** outText); /* 24 */
-  int32_t(GV_STDCALL* SetControlStyleWord)(IKX_GV_ExternalFunctions* self, HWND window,
-                                           int32_t word); /* 25 */
-  int32_t(GV_STDCALL* ListReportReferences)(IKX_GV_ExternalFunctions* self, void* pool,
-                                            void* subPool, const wchar_t* library,
-                                            const wchar_t* entry, void** outList); /* 26 */
-  int32_t(GV_STDCALL* Empty27)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
-                               int32_t ignored3, int32_t ignored4, int32_t ignored5); /* 27 */
-  int32_t(GV_STDCALL* Empty28)(IKX_GV_ExternalFunctions* self, int32_t ignored1,
-                               int32_t ignored2); /* 28 */
-  int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool,
-                                              const wchar_t* sql, void* transaction,
-                                              const GV_SqlArgumentList* arguments, int32_t* outStatus,
-                                              wchar_t** outText); /* 29 */
-  int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool,
-                                     void* block); /* 30 */
-  int32_t(GV_STDCALL* GetOleManager)(IKX_GV_ExternalFunctions* self, HWND window,
-                                     void** out); /* 31 */
-  int32_t(GV_STDCALL* OleActiveObjectCommand)(IKX_GV_ExternalFunctions* self, HWND window,
-                                              int32_t argument); /* 32 */
-  int32_t(GV_STDCALL* OleUIDeactivate)(IKX_GV_ExternalFunctions* self, HWND window, int32_t noRetry,
-                                       void* data, int32_t* out);                       /* 33 */
+  int32_t(GV_STDCALL* SyntaxFromSQL)(IKX_GV_ExternalFunctions* self, void* pool, void* subPool, void* transaction,
+                                     const wchar_t* selectText, const GV_SqlArgumentList* arguments,
+                                     const wchar_t* presentation, wchar_t* error, wchar_t** outText);  /* 24 */
+  int32_t(GV_STDCALL* SetControlStyleWord)(IKX_GV_ExternalFunctions* self, HWND window, int32_t word); /* 25 */
+  int32_t(GV_STDCALL* ListReportReferences)(IKX_GV_ExternalFunctions* self, void* pool, void* subPool,
+                                            const wchar_t* library, const wchar_t* entry, void** outList); /* 26 */
+  int32_t(GV_STDCALL* Empty27)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2, int32_t ignored3,
+                               int32_t ignored4, int32_t ignored5);                                 /* 27 */
+  int32_t(GV_STDCALL* Empty28)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2); /* 28 */
+  int32_t(GV_STDCALL* SubstituteSqlArguments)(IKX_GV_ExternalFunctions* self, void* pool, const wchar_t* sql,
+                                              void* transaction, const GV_SqlArgumentList* arguments,
+                                              int32_t* outStatus, wchar_t** outText);                         /* 29 */
+  int32_t(GV_STDCALL* PoolFreeIfAny)(IKX_GV_ExternalFunctions* self, void* pool, void* block);                /* 30 */
+  int32_t(GV_STDCALL* GetOleManager)(IKX_GV_ExternalFunctions* self, HWND window, void** out);                /* 31 */
+  int32_t(GV_STDCALL* OleActiveObjectCommand)(IKX_GV_ExternalFunctions* self, HWND window, int32_t argument); /* 32 */
+  int32_t(GV_STDCALL* OleUIDeactivate)(IKX_GV_ExternalFunctions* self, HWND window, int32_t noRetry, void* data,
+                                       int32_t* out);                                   /* 33 */
   int32_t(GV_STDCALL* OleFitActiveObject)(IKX_GV_ExternalFunctions* self, HWND window); /* 34 */
-  int32_t(GV_STDCALL* GetHostWordArray)(IKX_GV_ExternalFunctions* self, HWND window,
-                                        GVInstance* instance, void** outAddress); /* 35 */
-  int32_t(GV_STDCALL* LookupName)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                  const wchar_t* name, int32_t* outNumber); /* 36 */
+  int32_t(GV_STDCALL* GetHostWordArray)(IKX_GV_ExternalFunctions* self, HWND window, GVInstance* instance,
+                                        void** outAddress); /* 35 */
+  int32_t(GV_STDCALL* LookupName)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* name,
+                                  int32_t* outNumber); /* 36 */
   int32_t(GV_STDCALL* GetDbErrorLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                         int32_t* outLength); /* 37 */
-  int32_t(GV_STDCALL* GetColumnTextAttributeLength)(IKX_GV_ExternalFunctions* self,
-                                                    GVInstance* instance, int32_t column,
-                                                    int32_t* outLength); /* 38 */
-  int32_t(GV_STDCALL* GetColumnTypeCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         int32_t column, int32_t* outCode); /* 39 */
-  int32_t(GV_STDCALL* GetItemLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                     int32_t row, int32_t column, int32_t buffer, int32_t oldValue,
-                                     int32_t* outLength); /* 40 */
-  int32_t(GV_STDCALL* GetItemLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
-                                             int32_t row, int32_t column, int32_t buffer,
-                                             int32_t oldValue, int32_t* outLength); /* 41 */
-  int32_t(GV_STDCALL* GetItemStringLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           int32_t row, int32_t column, int32_t optionA,
-                                           int32_t optionB, int32_t* outLength); /* 42 */
-  int32_t(GV_STDCALL* GetItemStringLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window,
-                                                   int32_t row, int32_t column, int32_t optionA,
-                                                   int32_t optionB, int32_t* outLength); /* 43 */
-  int32_t(GV_STDCALL* GetItemStringLengthEx)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                             int32_t row, int32_t column, int32_t optionA,
-                                             int32_t optionB, int32_t* outLength); /* 44 */
-  int32_t(GV_STDCALL* GetItemFormattedLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                              int32_t row, int32_t column, int32_t optionA,
-                                              int32_t optionB, int32_t* outLength); /* 45 */
-  int32_t(GV_STDCALL* GetTextLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                     int32_t* outLength); /* 46 */
+  int32_t(GV_STDCALL* GetColumnTextAttributeLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                                    int32_t column, int32_t* outLength); /* 38 */
+  int32_t(GV_STDCALL* GetColumnTypeCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t column,
+                                         int32_t* outCode); /* 39 */
+  int32_t(GV_STDCALL* GetItemLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row, int32_t column,
+                                     int32_t buffer, int32_t oldValue, int32_t* outLength); /* 40 */
+  int32_t(GV_STDCALL* GetItemLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window, int32_t row, int32_t column,
+                                             int32_t buffer, int32_t oldValue, int32_t* outLength); /* 41 */
+  int32_t(GV_STDCALL* GetItemStringLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
+                                           int32_t column, int32_t optionA, int32_t optionB,
+                                           int32_t* outLength); /* 42 */
+  int32_t(GV_STDCALL* GetItemStringLengthByWindow)(IKX_GV_ExternalFunctions* self, HWND window, int32_t row,
+                                                   int32_t column, int32_t optionA, int32_t optionB,
+                                                   int32_t* outLength); /* 43 */
+  int32_t(GV_STDCALL* GetItemStringLengthEx)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
+                                             int32_t column, int32_t optionA, int32_t optionB,
+                                             int32_t* outLength); /* 44 */
+  int32_t(GV_STDCALL* GetItemFormattedLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
+                                              int32_t column, int32_t optionA, int32_t optionB,
+                                              int32_t* outLength);                                              /* 45 */
+  int32_t(GV_STDCALL* GetTextLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outLength); /* 46 */
   int32_t(GV_STDCALL* GetTransTextLength1)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                            int32_t* outLength); /* 47 */
   int32_t(GV_STDCALL* GetTransTextLength2)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
@@ -1183,160 +1051,125 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
                                            int32_t* outLength); /* 53 */
   int32_t(GV_STDCALL* GetTransTextLength8)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                            int32_t* outLength); /* 54 */
-  int32_t(GV_STDCALL* GetValidateLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         int32_t column, int32_t* outLength); /* 55 */
-  int32_t(GV_STDCALL* GetValueLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int32_t column, int32_t index, int32_t* outLength); /* 56 */
-  int32_t(GV_STDCALL* InitData)(IKX_GV_ExternalFunctions* self, GVInstance* instance);    /* 57 */
+  int32_t(GV_STDCALL* GetValidateLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t column,
+                                         int32_t* outLength); /* 55 */
+  int32_t(GV_STDCALL* GetValueLength)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t column,
+                                      int32_t index, int32_t* outLength);              /* 56 */
+  int32_t(GV_STDCALL* InitData)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 57 */
   LRESULT(GV_STDCALL* RouteMessage)
   (HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
    LPARAM lparam); /* 58: the window in the object's place */
   LRESULT(GV_STDCALL* RouteMessage2)
   (HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
    LPARAM lparam); /* 59: the window in the object's place */
-  int32_t(GV_STDCALL* SetWindowlessSwitch)(IKX_GV_ExternalFunctions* self, int32_t value,
-                                           int32_t* outOld); /* 60 */
-  int32_t(GV_STDCALL* GetLibraryEntryListLength)(IKX_GV_ExternalFunctions* self,
-                                                 const wchar_t* library,
+  int32_t(GV_STDCALL* SetWindowlessSwitch)(IKX_GV_ExternalFunctions* self, int32_t value, int32_t* outOld); /* 60 */
+  int32_t(GV_STDCALL* GetLibraryEntryListLength)(IKX_GV_ExternalFunctions* self, const wchar_t* library,
                                                  int32_t* outLength); /* 61 */
-  int32_t(GV_STDCALL* GetLibraryEntryList)(IKX_GV_ExternalFunctions* self, const wchar_t* library,
-                                           wchar_t* buffer, int32_t bufferLength); /* 62 */
-  int32_t(GV_STDCALL* GetLibraryEntryDetailsLength)(IKX_GV_ExternalFunctions* self,
-                                                    const wchar_t* library,
+  int32_t(GV_STDCALL* GetLibraryEntryList)(IKX_GV_ExternalFunctions* self, const wchar_t* library, wchar_t* buffer,
+                                           int32_t bufferLength); /* 62 */
+  int32_t(GV_STDCALL* GetLibraryEntryDetailsLength)(IKX_GV_ExternalFunctions* self, const wchar_t* library,
                                                     int32_t* outLength); /* 63 */
-  int32_t(GV_STDCALL* GetLibraryEntryDetails)(IKX_GV_ExternalFunctions* self,
-                                              const wchar_t* library, wchar_t* buffer,
-                                              int32_t bufferLength); /* 64 */
-  int32_t(GV_STDCALL* GetEditWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                     HWND* outWindow); /* 65 */
+  int32_t(GV_STDCALL* GetLibraryEntryDetails)(IKX_GV_ExternalFunctions* self, const wchar_t* library, wchar_t* buffer,
+                                              int32_t bufferLength);                                         /* 64 */
+  int32_t(GV_STDCALL* GetEditWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HWND* outWindow); /* 65 */
   int32_t(GV_STDCALL* PrepareCreateRecord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                            GVCreateRecord* record); /* 66 */
   int32_t(GV_STDCALL* GetRichTextSettings)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           void* settings); /* 67 */
-  int32_t(GV_STDCALL* AttachRichTextWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                            HWND window); /* 68 */
-  int32_t(GV_STDCALL* LoadDataFromStorage)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           void* storage, int32_t ignored); /* 69 */
+                                           void* settings);                                                     /* 67 */
+  int32_t(GV_STDCALL* AttachRichTextWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HWND window); /* 68 */
+  int32_t(GV_STDCALL* LoadDataFromStorage)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void* storage,
+                                           int32_t ignored); /* 69 */
   int32_t(GV_STDCALL* GetPresentationCode)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           int32_t* outCode); /* 70 */
-  int32_t(GV_STDCALL* ScrollCommand1325)(IKX_GV_ExternalFunctions* self,
-                                         GVInstance* instance); /* 71 */
-  int32_t(GV_STDCALL* SetReportWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int32_t value); /* 72 */
-  int32_t(GV_STDCALL* SetDateNames)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                    const wchar_t* const* months1, const wchar_t* const* months2,
-                                    const wchar_t* const* days1,
+                                           int32_t* outCode);                                               /* 70 */
+  int32_t(GV_STDCALL* ScrollCommand1325)(IKX_GV_ExternalFunctions* self, GVInstance* instance);             /* 71 */
+  int32_t(GV_STDCALL* SetReportWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value); /* 72 */
+  int32_t(GV_STDCALL* SetDateNames)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* const* months1,
+                                    const wchar_t* const* months2, const wchar_t* const* days1,
                                     const wchar_t* const* days2); /* 73 */
-  int32_t(GV_STDCALL* SetSecondTextOnReportTree)(IKX_GV_ExternalFunctions* self,
-                                                 GVInstance* instance,
-                                                 const wchar_t* text); /* 74 */
-  int32_t(GV_STDCALL* GetChildKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                    int32_t* outKind); /* 75 */
-  int32_t(GV_STDCALL* SetRightToLeft)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int32_t flag); /* 76 */
-  int32_t(GV_STDCALL* GetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        int32_t* outFlags, int32_t ignored); /* 77 */
-  int32_t(GV_STDCALL* SetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        int32_t flags, int32_t ignored); /* 78 */
-  int32_t(GV_STDCALL* GetGraphOption)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      const wchar_t* name, int32_t* outFlag,
-                                      int32_t* outStatus); /* 79 */
+  int32_t(GV_STDCALL* SetSecondTextOnReportTree)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                                 const wchar_t* text);                                       /* 74 */
+  int32_t(GV_STDCALL* GetChildKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outKind); /* 75 */
+  int32_t(GV_STDCALL* SetRightToLeft)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t flag);   /* 76 */
+  int32_t(GV_STDCALL* GetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outFlags,
+                                        int32_t ignored); /* 77 */
+  int32_t(GV_STDCALL* SetInstanceFlags)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t flags,
+                                        int32_t ignored); /* 78 */
+  int32_t(GV_STDCALL* GetGraphOption)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* name,
+                                      int32_t* outFlag, int32_t* outStatus); /* 79 */
   int32_t(GV_STDCALL* HasRetrieveStatement)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                             int32_t* outFlag); /* 80 */
-  int32_t(GV_STDCALL* CheckDecimalText)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
-                                        void* decimal, int32_t* outFlag); /* 81 */
+  int32_t(GV_STDCALL* CheckDecimalText)(IKX_GV_ExternalFunctions* self, const wchar_t* text, void* decimal,
+                                        int32_t* outFlag); /* 81 */
   /* decimal: a 16-byte decimal value; buffer: room for 48 characters. */
-  int32_t(GV_STDCALL* DecimalToText)(IKX_GV_ExternalFunctions* self, const void* decimal,
-                                     wchar_t* buffer, int32_t* outFlag); /* 82 */
+  int32_t(GV_STDCALL* DecimalToText)(IKX_GV_ExternalFunctions* self, const void* decimal, wchar_t* buffer,
+                                     int32_t* outFlag); /* 82 */
   int32_t(GV_STDCALL* GetDataSourceKind)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                          int32_t* outKind); /* 83 */
   int32_t(GV_STDCALL* PaintToDevice)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HDC dc,
-                                     const RECT* rect); /* 84 */
-  int32_t(GV_STDCALL* SetWebStateWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        int32_t value); /* 85 */
-  int32_t(GV_STDCALL* GetColumnCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int16_t* outCount, int32_t* outStatus); /* 86 */
-  int32_t(GV_STDCALL* GetColumnNamePointer)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                            int32_t column, const wchar_t** outName,
-                                            int32_t ignored); /* 87 */
-  int32_t(GV_STDCALL* ExpressionDialog)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        HWND owner, int32_t value, int32_t secondValue,
-                                        wchar_t** expression, int32_t* outStatus); /* 88 */
-  int32_t(GV_STDCALL* SaveDataToMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        void** outBlob, int32_t* outSize,
-                                        int32_t* outStatus); /* 89 */
-  int32_t(GV_STDCALL* LoadDataFromMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                          const void* blob, int32_t length,
-                                          int32_t* outStatus); /* 90 */
-  int32_t(GV_STDCALL* WriteClientScriptLibrary)(IKX_GV_ExternalFunctions* self, const wchar_t* path,
-                                                int32_t optionsA, int32_t optionsB,
-                                                int32_t* outStatus); /* 91 */
-  int32_t(GV_STDCALL* SetModeBit40000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                          int32_t flag);                                    /* 92 */
-  int32_t(GV_STDCALL* RuntimeReset)(IKX_GV_ExternalFunctions* self);                        /* 93 */
-  int32_t(GV_STDCALL* RefreshGraphs)(IKX_GV_ExternalFunctions* self, GVInstance* instance); /* 94 */
-  int32_t(GV_STDCALL* SetReportWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int32_t value); /* 95 */
+                                     const RECT* rect);                                                       /* 84 */
+  int32_t(GV_STDCALL* SetWebStateWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value); /* 85 */
+  int32_t(GV_STDCALL* GetColumnCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int16_t* outCount,
+                                      int32_t* outStatus); /* 86 */
+  int32_t(GV_STDCALL* GetColumnNamePointer)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t column,
+                                            const wchar_t** outName, int32_t ignored); /* 87 */
+  int32_t(GV_STDCALL* ExpressionDialog)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HWND owner, int32_t value,
+                                        int32_t secondValue, wchar_t** expression, int32_t* outStatus); /* 88 */
+  int32_t(GV_STDCALL* SaveDataToMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void** outBlob,
+                                        int32_t* outSize, int32_t* outStatus); /* 89 */
+  int32_t(GV_STDCALL* LoadDataFromMemory)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const void* blob,
+                                          int32_t length, int32_t* outStatus); /* 90 */
+  int32_t(GV_STDCALL* WriteClientScriptLibrary)(IKX_GV_ExternalFunctions* self, const wchar_t* path, int32_t optionsA,
+                                                int32_t optionsB, int32_t* outStatus);                         /* 91 */
+  int32_t(GV_STDCALL* SetModeBit40000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t flag); /* 92 */
+  int32_t(GV_STDCALL* RuntimeReset)(IKX_GV_ExternalFunctions* self);                                           /* 93 */
+  int32_t(GV_STDCALL* RefreshGraphs)(IKX_GV_ExternalFunctions* self, GVInstance* instance);                    /* 94 */
+  int32_t(GV_STDCALL* SetReportWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value);    /* 95 */
   int32_t(GV_STDCALL* GetSharePrimary)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       GVInstance** outInstance); /* 96 */
-  int32_t(GV_STDCALL* IsNotSharing)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                    int32_t* outFlag); /* 97 */
-  int32_t(GV_STDCALL* SetReportWordC)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int32_t value); /* 98 */
-  int32_t(GV_STDCALL* SetExternalFunctionContext)(IKX_GV_ExternalFunctions* self,
-                                                  GVInstance* instance, int32_t value); /* 99 */
+                                       GVInstance** outInstance);                                            /* 96 */
+  int32_t(GV_STDCALL* IsNotSharing)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outFlag); /* 97 */
+  int32_t(GV_STDCALL* SetReportWordC)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value);  /* 98 */
+  int32_t(GV_STDCALL* SetExternalFunctionContext)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                                  int32_t value); /* 99 */
   int32_t(GV_STDCALL* SetExternalFunctionHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                                void* hook); /* 100 */
-  int32_t(GV_STDCALL* SetExternalFunctionHookChecked)(IKX_GV_ExternalFunctions* self,
-                                                      GVInstance* instance, void* hook); /* 101 */
+  int32_t(GV_STDCALL* SetExternalFunctionHookChecked)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
+                                                      void* hook); /* 101 */
   int32_t(GV_STDCALL* GetFunctionPrototypeListLength)(IKX_GV_ExternalFunctions* self, int32_t range,
                                                       int32_t* outLength); /* 102 */
-  int32_t(GV_STDCALL* GetFunctionPrototypeList)(IKX_GV_ExternalFunctions* self, int32_t range,
-                                                wchar_t* buffer, int32_t bufferLength); /* 103 */
-  int32_t(GV_STDCALL* CheckExpression)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       const wchar_t* text, int32_t expectedType, int32_t* outValid,
-                                       wchar_t* errorBuffer, int32_t errorLength); /* 104 */
-  int32_t(GV_STDCALL* VerifyFilter)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                    const wchar_t* text, int32_t* outValid, wchar_t* errorBuffer,
-                                    int32_t errorLength); /* 105 */
+  int32_t(GV_STDCALL* GetFunctionPrototypeList)(IKX_GV_ExternalFunctions* self, int32_t range, wchar_t* buffer,
+                                                int32_t bufferLength); /* 103 */
+  int32_t(GV_STDCALL* CheckExpression)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* text,
+                                       int32_t expectedType, int32_t* outValid, wchar_t* errorBuffer,
+                                       int32_t errorLength); /* 104 */
+  int32_t(GV_STDCALL* VerifyFilter)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* text,
+                                    int32_t* outValid, wchar_t* errorBuffer, int32_t errorLength); /* 105 */
   int32_t(GV_STDCALL* BuildRetrieveArgs)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         const wchar_t* const* texts, int32_t count,
-                                         void** outArguments); /* 106 */
+                                         const wchar_t* const* texts, int32_t count, void** outArguments); /* 106 */
   int32_t(GV_STDCALL* FreeRetrieveArgs)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                         void* arguments); /* 107 */
-  int32_t(GV_STDCALL* GetNestedReportChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                            const wchar_t* name, int32_t row, GVInstance** outChild,
-                                            HWND* outWindow); /* 108 */
-  int32_t(GV_STDCALL* GetChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                const wchar_t* name, GVInstance** outChild,
-                                HWND* outWindow); /* 109 */
-  int32_t(GV_STDCALL* ReleaseNestedChild)(IKX_GV_ExternalFunctions* self, int32_t ignored,
-                                          GVInstance* child, int32_t value); /* 110 */
-  int32_t(GV_STDCALL* GetCrosstabDefinition)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                             wchar_t*** outList1, int32_t* outCount1,
-                                             wchar_t*** outList2, int32_t* outCount2,
-                                             wchar_t*** outList3, int32_t* outCount3,
-                                             wchar_t*** outList4, int32_t* outCount4,
-                                             int32_t* outStatus); /* 111 */
-  int32_t(GV_STDCALL* SetRetrieveHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       void* hook); /* 112 */
+  int32_t(GV_STDCALL* GetNestedReportChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* name,
+                                            int32_t row, GVInstance** outChild, HWND* outWindow); /* 108 */
+  int32_t(GV_STDCALL* GetChild)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* name,
+                                GVInstance** outChild, HWND* outWindow); /* 109 */
+  int32_t(GV_STDCALL* ReleaseNestedChild)(IKX_GV_ExternalFunctions* self, int32_t ignored, GVInstance* child,
+                                          int32_t value); /* 110 */
+  int32_t(GV_STDCALL* GetCrosstabDefinition)(IKX_GV_ExternalFunctions* self, GVInstance* instance, wchar_t*** outList1,
+                                             int32_t* outCount1, wchar_t*** outList2, int32_t* outCount2,
+                                             wchar_t*** outList3, int32_t* outCount3, wchar_t*** outList4,
+                                             int32_t* outCount4, int32_t* outStatus);                     /* 111 */
+  int32_t(GV_STDCALL* SetRetrieveHook)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void* hook); /* 112 */
   int32_t(GV_STDCALL* QueryModeAllowed)(IKX_GV_ExternalFunctions* self, const wchar_t* text,
                                         int32_t* outFlag); /* 113 */
-  int32_t(GV_STDCALL* GenerateGridSyntax)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                          const wchar_t* text, void* settings,
-                                          wchar_t** outText); /* 114 */
+  int32_t(GV_STDCALL* GenerateGridSyntax)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* text,
+                                          void* settings, wchar_t** outText); /* 114 */
   int32_t(GV_STDCALL* PrepareCriteriaReport)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                             GVInstance* other); /* 115 */
-  int32_t(GV_STDCALL* CopyDataText)(IKX_GV_ExternalFunctions* self, void* target,
-                                    GVInstance* source); /* 116 */
-  int32_t(GV_STDCALL* GetModeBit2)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                   int32_t* outFlag); /* 117 */
-  int32_t(GV_STDCALL* AcceptCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                          int32_t row, int32_t column, const wchar_t* text,
-                                          int32_t* out); /* 118 */
-  int32_t(GV_STDCALL* QueryCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         wchar_t** outText, int32_t row, int32_t column,
-                                         int32_t* out); /* 119 */
+                                             GVInstance* other);                                            /* 115 */
+  int32_t(GV_STDCALL* CopyDataText)(IKX_GV_ExternalFunctions* self, void* target, GVInstance* source);      /* 116 */
+  int32_t(GV_STDCALL* GetModeBit2)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outFlag); /* 117 */
+  int32_t(GV_STDCALL* AcceptCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
+                                          int32_t column, const wchar_t* text, int32_t* out); /* 118 */
+  int32_t(GV_STDCALL* QueryCriteriaText)(IKX_GV_ExternalFunctions* self, GVInstance* instance, wchar_t** outText,
+                                         int32_t row, int32_t column, int32_t* out); /* 119 */
   int32_t(GV_STDCALL* CountCursorColumns)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                           int16_t* outCount); /* 120 */
   int32_t(GV_STDCALL* ListCursorColumnWindows)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
@@ -1345,60 +1178,47 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
   int32_t(GV_STDCALL* ListCursorColumnIds)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                            int32_t* outColumns); /* 123 */
   int32_t(GV_STDCALL* GetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        int32_t* outValue); /* 124 */
-  int32_t(GV_STDCALL* SetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                        int32_t value); /* 125 */
-  int32_t(GV_STDCALL* GraphObjectAtPoint)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                          const wchar_t* graph, int32_t x, int32_t y,
-                                          int32_t* outData, int32_t* outPart,
+                                        int32_t* outValue);                                                   /* 124 */
+  int32_t(GV_STDCALL* SetWebStateWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value); /* 125 */
+  int32_t(GV_STDCALL* GraphObjectAtPoint)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          int32_t x, int32_t y, int32_t* outData, int32_t* outPart,
                                           int32_t* outSeries); /* 126 */
-  int32_t(GV_STDCALL* GetBandHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                     const wchar_t* band, int32_t row,
-                                     int32_t* outHeight); /* 127 */
-  int32_t(GV_STDCALL* GetRowExtraHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         int32_t row, int32_t* outHeight); /* 128 */
-  int32_t(GV_STDCALL* IsEmptyLayout)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                     int32_t* outFlag); /* 129 */
-  int32_t(GV_STDCALL* RemoveWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         int32_t key); /* 130 */
-  int32_t(GV_STDCALL* InsertWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         int32_t key); /* 131 */
+  int32_t(GV_STDCALL* GetBandHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* band,
+                                     int32_t row, int32_t* outHeight); /* 127 */
+  int32_t(GV_STDCALL* GetRowExtraHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
+                                         int32_t* outHeight);                                                 /* 128 */
+  int32_t(GV_STDCALL* IsEmptyLayout)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outFlag); /* 129 */
+  int32_t(GV_STDCALL* RemoveWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t key);  /* 130 */
+  int32_t(GV_STDCALL* InsertWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t key);  /* 131 */
   int32_t(GV_STDCALL* SetWebStateText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                        const wchar_t* text); /* 132 */
-  int32_t(GV_STDCALL* IsWebStateRowMarked)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           int32_t row, int32_t level, int32_t* outFlag); /* 133 */
+  int32_t(GV_STDCALL* IsWebStateRowMarked)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
+                                           int32_t level, int32_t* outFlag); /* 133 */
   int32_t(GV_STDCALL* GetGroupLevelCount)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                           int32_t* outCount); /* 134 */
-  int32_t(GV_STDCALL* GenerateHTML)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                    const wchar_t* options, wchar_t** outText); /* 135 */
-  int32_t(GV_STDCALL* SetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                         int32_t flag); /* 136 */
+  int32_t(GV_STDCALL* GenerateHTML)(IKX_GV_ExternalFunctions* self, GVInstance* instance, const wchar_t* options,
+                                    wchar_t** outText);                                                       /* 135 */
+  int32_t(GV_STDCALL* SetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t flag); /* 136 */
   int32_t(GV_STDCALL* GetModeBit8000000)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                          int32_t* outFlag); /* 137 */
-  int32_t(GV_STDCALL* Empty138)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
-                                int32_t ignored3, int32_t ignored4); /* 138 */
-  int32_t(GV_STDCALL* Empty139)(IKX_GV_ExternalFunctions* self, int32_t ignored1,
-                                int32_t ignored2);                                /* 139 */
-  int32_t(GV_STDCALL* Empty140)(IKX_GV_ExternalFunctions* self);                  /* 140 */
-  int32_t(GV_STDCALL* Empty141)(IKX_GV_ExternalFunctions* self);                  /* 141 */
-  int32_t(GV_STDCALL* Empty142)(IKX_GV_ExternalFunctions* self, int32_t ignored); /* 142 */
+  int32_t(GV_STDCALL* Empty138)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2, int32_t ignored3,
+                                int32_t ignored4);                                                   /* 138 */
+  int32_t(GV_STDCALL* Empty139)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2); /* 139 */
+  int32_t(GV_STDCALL* Empty140)(IKX_GV_ExternalFunctions* self);                                     /* 140 */
+  int32_t(GV_STDCALL* Empty141)(IKX_GV_ExternalFunctions* self);                                     /* 141 */
+  int32_t(GV_STDCALL* Empty142)(IKX_GV_ExternalFunctions* self, int32_t ignored);                    /* 142 */
   int32_t(GV_STDCALL* Empty143)(IKX_GV_ExternalFunctions* self, int32_t ignored1, int32_t ignored2,
                                 int32_t ignored3);                                      /* 143 */
   int32_t(GV_STDCALL* RuntimeNotify)(IKX_GV_ExternalFunctions* self, int32_t argument); /* 144 */
-  int32_t(GV_STDCALL* AppendEmptyRows)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       int32_t bufferKind, int32_t count); /* 145 */
+  int32_t(GV_STDCALL* AppendEmptyRows)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t bufferKind,
+                                       int32_t count); /* 145 */
   int32_t(GV_STDCALL* GetDataSourceKindMapped)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                               int32_t* outKind); /* 146 */
-  int32_t(GV_STDCALL* ClearReportWordD)(IKX_GV_ExternalFunctions* self,
-                                        GVInstance* instance); /* 147 */
-  int32_t(GV_STDCALL* GetReportWordD)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                      int32_t* outFlag); /* 148 */
-  int32_t(GV_STDCALL* SetControlWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       int32_t value); /* 149 */
-  int32_t(GV_STDCALL* SetReportWordE)(IKX_GV_ExternalFunctions* self,
-                                      GVInstance* instance); /* 150 */
-  int32_t(GV_STDCALL* SetControlWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                       int32_t value); /* 151 */
+                                               int32_t* outKind);                                              /* 146 */
+  int32_t(GV_STDCALL* ClearReportWordD)(IKX_GV_ExternalFunctions* self, GVInstance* instance);                 /* 147 */
+  int32_t(GV_STDCALL* GetReportWordD)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outFlag); /* 148 */
+  int32_t(GV_STDCALL* SetControlWordA)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value);   /* 149 */
+  int32_t(GV_STDCALL* SetReportWordE)(IKX_GV_ExternalFunctions* self, GVInstance* instance);                   /* 150 */
+  int32_t(GV_STDCALL* SetControlWordB)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t value);   /* 151 */
 } IKX_GV_ExternalFunctionsVtbl;
 struct IKX_GV_ExternalFunctions {
   const IKX_GV_ExternalFunctionsVtbl* lpVtbl;
@@ -1411,8 +1231,7 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
  * null pointer where it is a text, window or block) and return 1; those whose return is
  * the outcome itself (67, 68) return 0, nothing having been done. */
-#define GV_EXTERNAL_NOT_BUILT_SLOTS                                                             \
-  31, 32, 33, 34, 67, 68, 71, 85, 111, 114, 124, 125, 130, 131, 132, 133, 134
+#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 67, 68, 71, 85, 111, 114, 124, 125, 130, 131, 132, 133, 134
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
@@ -1430,24 +1249,19 @@ typedef struct IGV_TransactionFunctionsVtbl {
   int32_t(GV_STDCALL* Connect)(IGV_TransactionFunctions* self, GVTransactionParams* params,
                                void** outTransaction); /* 1 */
   int32_t(GV_STDCALL* Disconnect)(IGV_TransactionFunctions* self, void* transaction,
-                                  GVTransactionParams* params); /* 2: params may be null */
+                                  GVTransactionParams* params);                             /* 2: params may be null */
   int32_t(GV_STDCALL* Commit)(IGV_TransactionFunctions* self, void* transaction);           /* 3 */
   int32_t(GV_STDCALL* Rollback)(IGV_TransactionFunctions* self, void* transaction);         /* 4 */
   int32_t(GV_STDCALL* BeginTransaction)(IGV_TransactionFunctions* self, void* transaction); /* 5 */
-  int32_t(GV_STDCALL* RequestWithArgument)(IGV_TransactionFunctions* self, void* transaction,
-                                           int32_t argument); /* 6 */
-  int32_t(GV_STDCALL* RequestValue)(IGV_TransactionFunctions* self, void* transaction,
-                                    int32_t argument, int32_t* outValue); /* 7 */
-  int32_t(GV_STDCALL* FreeBlock)(IGV_TransactionFunctions* self, void* transaction,
-                                 void* block); /* 8 */
-  int32_t(GV_STDCALL* GetErrorCode)(IGV_TransactionFunctions* self, void* transaction,
-                                    int32_t* outCode); /* 9 */
-  int32_t(GV_STDCALL* GetSecondCode)(IGV_TransactionFunctions* self, void* transaction,
-                                     int32_t* outCode); /* 10 */
+  int32_t(GV_STDCALL* RequestWithArgument)(IGV_TransactionFunctions* self, void* transaction, int32_t argument); /* 6 */
+  int32_t(GV_STDCALL* RequestValue)(IGV_TransactionFunctions* self, void* transaction, int32_t argument,
+                                    int32_t* outValue);                                                    /* 7 */
+  int32_t(GV_STDCALL* FreeBlock)(IGV_TransactionFunctions* self, void* transaction, void* block);          /* 8 */
+  int32_t(GV_STDCALL* GetErrorCode)(IGV_TransactionFunctions* self, void* transaction, int32_t* outCode);  /* 9 */
+  int32_t(GV_STDCALL* GetSecondCode)(IGV_TransactionFunctions* self, void* transaction, int32_t* outCode); /* 10 */
   int32_t(GV_STDCALL* GetRecordIfValid)(IGV_TransactionFunctions* self, void* transaction,
-                                        void** outTransaction); /* 11 */
-  int32_t(GV_STDCALL* GetValueIfValid)(IGV_TransactionFunctions* self, void* transaction,
-                                       int32_t* outValue); /* 12 */
+                                        void** outTransaction);                                               /* 11 */
+  int32_t(GV_STDCALL* GetValueIfValid)(IGV_TransactionFunctions* self, void* transaction, int32_t* outValue); /* 12 */
   int32_t(GV_STDCALL* GetAnswerText)(IGV_TransactionFunctions* self, void* transaction,
                                      const wchar_t** outText); /* 13 */
 } IGV_TransactionFunctionsVtbl;
@@ -1457,8 +1271,7 @@ struct IGV_TransactionFunctions {
 GV_STATIC_ASSERT(sizeof(IGV_TransactionFunctionsVtbl) == 14 * sizeof(void*), "14 slots");
 #define GV_ORDINAL_GV_CreateTransactionFunctions 102
 /* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
-typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(
-    IGV_TransactionFunctions** outObject);
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(IGV_TransactionFunctions** outObject);
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 
@@ -1481,37 +1294,54 @@ typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GV_GraphFunctions**
 typedef struct IGridvaleFunctions IGridvaleFunctions;
 typedef struct IGridvaleFunctionsVtbl {
   HRESULT(GV_STDCALL* QueryInterface)(IGridvaleFunctions* self, const IID* iid, void** object); /* 0 */
-  ULONG(GV_STDCALL* AddRef)(IGridvaleFunctions* self); /* 1 */
-  ULONG(GV_STDCALL* Release)(IGridvaleFunctions* self); /* 2 */
-  HRESULT(GV_STDCALL* IsItemNull)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t original, int32_t* isNull); /* 3: -1 null, 0 not */
+  ULONG(GV_STDCALL* AddRef)(IGridvaleFunctions* self);                                          /* 1 */
+  ULONG(GV_STDCALL* Release)(IGridvaleFunctions* self);                                         /* 2 */
+  HRESULT(GV_STDCALL* IsItemNull)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t original,
+   int32_t* isNull);                                                                         /* 3: -1 null, 0 not */
   HRESULT(GV_STDCALL* Empty4)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t); /* 4 */
-  HRESULT(GV_STDCALL* InsertRow)(IGridvaleFunctions* self, GVInstance* instance, int32_t beforeRow, int32_t second, int32_t* newRow); /* 5 */
+  HRESULT(GV_STDCALL* InsertRow)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t beforeRow, int32_t second, int32_t* newRow);        /* 5 */
   HRESULT(GV_STDCALL* DeleteRow)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t second); /* 6 */
-  HRESULT(GV_STDCALL* ColumnCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 7 */
-  HRESULT(GV_STDCALL* SetItemStatus)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t status); /* 8 */
-  HRESULT(GV_STDCALL* Empty9)(IGridvaleFunctions* self, int32_t); /* 9 */
-  HRESULT(GV_STDCALL* Empty10)(IGridvaleFunctions* self, int32_t); /* 10 */
-  HRESULT(GV_STDCALL* Empty11)(IGridvaleFunctions* self, int32_t, int32_t); /* 11 */
-  HRESULT(GV_STDCALL* Empty12)(IGridvaleFunctions* self, int32_t, int32_t); /* 12 */
+  HRESULT(GV_STDCALL* ColumnCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count);            /* 7 */
+  HRESULT(GV_STDCALL* SetItemStatus)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t status); /* 8 */
+  HRESULT(GV_STDCALL* Empty9)(IGridvaleFunctions* self, int32_t);                                                /* 9 */
+  HRESULT(GV_STDCALL* Empty10)(IGridvaleFunctions* self, int32_t);                            /* 10 */
+  HRESULT(GV_STDCALL* Empty11)(IGridvaleFunctions* self, int32_t, int32_t);                   /* 11 */
+  HRESULT(GV_STDCALL* Empty12)(IGridvaleFunctions* self, int32_t, int32_t);                   /* 12 */
   HRESULT(GV_STDCALL* Empty13)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t); /* 13 */
-  HRESULT(GV_STDCALL* Empty14)(IGridvaleFunctions* self, int32_t); /* 14 */
-  HRESULT(GV_STDCALL* SetItemDouble)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, double value); /* 15: the value by value */
+  HRESULT(GV_STDCALL* Empty14)(IGridvaleFunctions* self, int32_t);                            /* 14 */
+  HRESULT(GV_STDCALL* SetItemDouble)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+   double value); /* 15: the value by value */
   HRESULT(GV_STDCALL* Empty16)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 16 */
-  HRESULT(GV_STDCALL* Empty17)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t); /* 17 */
-  HRESULT(GV_STDCALL* SetItemString)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, const wchar_t* text); /* 18 */
-  HRESULT(GV_STDCALL* RowCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 19 */
+  HRESULT(GV_STDCALL* Empty17)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t);          /* 17 */
+  HRESULT(GV_STDCALL* SetItemString)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+   const wchar_t* text);                                                                              /* 18 */
+  HRESULT(GV_STDCALL* RowCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count);      /* 19 */
   HRESULT(GV_STDCALL* FilteredCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 20 */
-  HRESULT(GV_STDCALL* DeletedCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count); /* 21 */
-  HRESULT(GV_STDCALL* GetItemString)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t original, BSTR* text); /* 22: freed with SysFreeString */
+  HRESULT(GV_STDCALL* DeletedCount)(IGridvaleFunctions* self, GVInstance* instance, int32_t* count);  /* 21 */
+  HRESULT(GV_STDCALL* GetItemString)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t original,
+   BSTR* text); /* 22: freed with SysFreeString */
   HRESULT(GV_STDCALL* Empty23)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 23 */
   HRESULT(GV_STDCALL* Empty24)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 24 */
   HRESULT(GV_STDCALL* Empty25)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 25 */
-  HRESULT(GV_STDCALL* GetItemStatus)(IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int16_t* status); /* 26 */
-  HRESULT(GV_STDCALL* GetColumnTypeCode)(IGridvaleFunctions* self, GVInstance* instance, int32_t column, int16_t* code); /* 27 */
-  HRESULT(GV_STDCALL* GetColumnNumber)(IGridvaleFunctions* self, GVInstance* instance, const wchar_t* name, int32_t* number); /* 28 */
-  HRESULT(GV_STDCALL* Empty29)(IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 29 */
+  HRESULT(GV_STDCALL* GetItemStatus)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+   int16_t* status); /* 26 */
+  HRESULT(GV_STDCALL* GetColumnTypeCode)
+  (IGridvaleFunctions* self, GVInstance* instance, int32_t column, int16_t* code); /* 27 */
+  HRESULT(GV_STDCALL* GetColumnNumber)
+  (IGridvaleFunctions* self, GVInstance* instance, const wchar_t* name, int32_t* number); /* 28 */
+  HRESULT(GV_STDCALL* Empty29)
+  (IGridvaleFunctions* self, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t); /* 29 */
 } IGridvaleFunctionsVtbl;
-struct IGridvaleFunctions { const IGridvaleFunctionsVtbl* lpVtbl; };
+struct IGridvaleFunctions {
+  const IGridvaleFunctionsVtbl* lpVtbl;
+};
 GV_STATIC_ASSERT(sizeof(IGridvaleFunctionsVtbl) == 30 * sizeof(void*), "30 slots");
 /* The interface id {A0BDF675-0B33-491E-B987-ED428F74D209}. */
 static const IID IID_IGridvaleFunctions = {
@@ -1574,7 +1404,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemString)(HWND, int32_t, int32_t, i
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringAlt)(HWND, int32_t, int32_t, int32_t, int32_t, wchar_t*, int32_t*);
 /* text: a new block of the pool (null: the instance's); the further word is not used */
 #define GV_ORDINAL_gvWndGetItemStringEx 215
-typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringEx)(HWND, int32_t, int32_t, wchar_t**, int32_t, int32_t, int32_t, int32_t*, void*, void*);
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemStringEx)(HWND, int32_t, int32_t, wchar_t**, int32_t, int32_t, int32_t,
+                                                         int32_t*, void*, void*);
 /* value: a double */
 #define GV_ORDINAL_gvWndGetItemValue 216
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndGetItemValue)(HWND, int32_t, int32_t, void*, int32_t, int32_t);
@@ -1885,8 +1716,7 @@ typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadMemory)(const GV_MemoryImage* image
  * cannot be written. After a save the source-control module kxsrcctl.dll beside the
  * engine, when there is one, is handed the entry (ExportObjectFile). */
 #define GV_ORDINAL_gvSaveLibrary 402
-typedef int32_t(GV_STDCALL* GV_PFN_gvSaveLibrary)(GVInstance* instance, const wchar_t* library,
-                                                  const wchar_t* entry);
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveLibrary)(GVInstance* instance, const wchar_t* library, const wchar_t* entry);
 /* gvListReportReferences(pool, sub-pool, library path, entry name): a new kxcommon list
  * (KCLIST) in the pool of pool copies of the child report entries (NAME.gvo) and bitmap
  * files the entry refers to; empty when the entry cannot be loaded, null for a null
@@ -1916,8 +1746,8 @@ typedef void(GV_STDCALL* GV_PFN_gvAttachQFRFile)(GVInstance* instance, const wch
 typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRFile)(const wchar_t* path, int32_t value, GVInstance* instance,
                                                   int32_t value2, int32_t value3);
 #define GV_ORDINAL_gvSaveQFRStorage 413
-typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRStorage)(void* storage, int32_t value, GVInstance* instance,
-                                                     int32_t value2, int32_t value3);
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRStorage)(void* storage, int32_t value, GVInstance* instance, int32_t value2,
+                                                     int32_t value3);
 #define GV_ORDINAL_gvSaveQFRObjects 414
 typedef int32_t(GV_STDCALL* GV_PFN_gvSaveQFRObjects)(const wchar_t* path, HWND window);
 #define GV_ORDINAL_gvSaveQFROleObjects 415
@@ -1956,15 +1786,13 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetQFRRowHeaders)(GVInstance* instance, int
  * the callback data given with it). The arguments of a notification are in the
  * instance, not in the message; the host answers with gvSetNotifyAnswer, the callback's
  * own result is not used. */
-typedef LRESULT(GV_STDCALL* GV_HostNotifyCallback)(HWND window, UINT message, WPARAM wParam,
-                                                   LPARAM lParam, void* hostObject,
-                                                   uint32_t callbackData);
+typedef LRESULT(GV_STDCALL* GV_HostNotifyCallback)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                   void* hostObject, uint32_t callbackData);
 
 /* Registers the callback and its data (a null callback removes it): 1, 0 for a bad
  * handle. */
 #define GV_ORDINAL_gvSetHostCallback 460
-typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostCallback)(GVInstance* instance,
-                                                      GV_HostNotifyCallback callback,
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostCallback)(GVInstance* instance, GV_HostNotifyCallback callback,
                                                       uint32_t callbackData);
 /* The answer to the notification being handled: 1, 0 for a bad handle. */
 #define GV_ORDINAL_gvSetNotifyAnswer 461
@@ -1983,16 +1811,15 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvFreeObjectImage)(void* image);
  * side comes with external slot 57. Null with the reason in `refusal` (cut to
  * `capacity` characters with the terminator; may be null) when the image is refused. */
 #define GV_ORDINAL_gvLoadObjectImage 464
-typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int32_t length,
-                                                          wchar_t* refusal, int32_t capacity);
+typedef GVInstance*(GV_STDCALL* GV_PFN_gvLoadObjectImage)(const void* bytes, int32_t length, wchar_t* refusal,
+                                                          int32_t capacity);
 
 /* The message of the instance's last refused item text (what the validation box showed
  * or would have shown), cut to `capacity` characters with the terminator: its whole
  * length, 0 when there is none (the buffer emptied), -5 for a bad handle. Every
  * accepted text clears it. */
 #define GV_ORDINAL_gvGetItemErrorText 465
-typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer,
-                                                       int32_t capacity);
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemErrorText)(GVInstance* instance, wchar_t* buffer, int32_t capacity);
 
 /* Tree, labels and buttons. */
 /* Argument `index` (0-7) of the notification being handled: its value, 0 for a bad handle
@@ -2013,8 +1840,7 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTreeSelectPrevious)(GVInstance* instance);
 #define GV_TREE_NODE_SHOWN 0x4
 #define GV_TREE_NODE_SELECTED 0x8
 #define GV_ORDINAL_gvTreeNextNode 469
-typedef int32_t(GV_STDCALL* GV_PFN_gvTreeNextNode)(GVInstance* instance, int32_t* row, int32_t* level,
-                                                   int32_t* state);
+typedef int32_t(GV_STDCALL* GV_PFN_gvTreeNextNode)(GVInstance* instance, int32_t* row, int32_t* level, int32_t* state);
 /* Lays the report out now: the pages of the pass (1 on screen), -5 for a bad handle. */
 #define GV_ORDINAL_gvLayoutReport 470
 typedef int32_t(GV_STDCALL* GV_PFN_gvLayoutReport)(GVInstance* instance);
@@ -2026,8 +1852,7 @@ typedef void(GV_STDCALL* GV_MessageListener)(GVInstance* instance, const wchar_t
 #define GV_ORDINAL_gvSetMessageListener 472
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetMessageListener)(GV_MessageListener listener);
 #define GV_ORDINAL_gvGetRowLayout 471
-typedef int32_t(GV_STDCALL* GV_PFN_gvGetRowLayout)(GVInstance* instance, int32_t row, int32_t* y,
-                                                   int32_t* height);
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetRowLayout)(GVInstance* instance, int32_t row, int32_t* y, int32_t* height);
 /* The label clones of the detail band in list order as NAME#N (N the 1-based label
  * position), tab-separated, into `buffer` (`capacity` characters, always terminated):
  * the length of the whole text, -5 for a bad handle. */
@@ -2040,9 +1865,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvGetLabelClones)(GVInstance* instance, wchar
  * receives the whole length. options: 1 through the display format, 2 the original
  * value. 0, -1 bad row, -2 bad column, -5 no data owner or bad buffer, -6 null. */
 #define GV_ORDINAL_gvGetItemString 490
-typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemString)(GVInstance* instance, int32_t row, int32_t column,
-                                                    int32_t buffer, int32_t options, wchar_t* text,
-                                                    int32_t* length);
+typedef int32_t(GV_STDCALL* GV_PFN_gvGetItemString)(GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                                    int32_t options, wchar_t* text, int32_t* length);
 /* A column's stored type code, a computed field's (above 1000) value type: the code,
  * -2 bad column, -5 no data owner. */
 #define GV_ORDINAL_gvGetColumnType 491
@@ -2054,15 +1878,15 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvGetColumnType)(GVInstance* instance, int32_
  * module, -5 a bad handle. A null item gives an empty text. */
 #define GV_ORDINAL_gvRichTextItemPlain 500
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemPlain)(GVInstance* instance, int32_t row, int32_t column,
-                                                       wchar_t* buffer, int32_t capacity);
+                                                        wchar_t* buffer, int32_t capacity);
 #define GV_ORDINAL_gvRichTextItemHtml 501
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHtml)(GVInstance* instance, int32_t row, int32_t column,
-                                                      wchar_t* buffer, int32_t capacity);
+                                                       wchar_t* buffer, int32_t capacity);
 /* The item's rich text laid out at `width` pixels on the screen: its height in pixels,
  * or the codes above. */
 #define GV_ORDINAL_gvRichTextItemHeight 502
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHeight)(GVInstance* instance, int32_t row, int32_t column,
-                                                        int32_t width);
+                                                         int32_t width);
 /* The field object of a bound rich-text report by name (any letter case), as the
  * rich-text entries of the semantic table take it: 1, 0 with null for none, -5. */
 #define GV_ORDINAL_gvRichTextFindField 503
@@ -2105,15 +1929,14 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetScriptSink)(GVInstance* instance, GV_SCR
  * failure. `result` may be null. */
 #define GV_ORDINAL_gvGenerateScriptLibrary 520
 typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateScriptLibrary)(const wchar_t* path, int32_t groups, int32_t options,
-                                                           int32_t* result);
+                                                            int32_t* result);
 
 /* Client rows and the posted context. The key of the tag the engine adds to the server
  * group of a page's context (`length` bytes, copied; null or 0 clears it): a posted
  * server group replays only under a tag made with the same key, so a host that keeps
  * no key never replays one. 1, 0 for a bad handle or exhausted memory. */
 #define GV_ORDINAL_gvSetWebContextSecret 525
-typedef int32_t(GV_STDCALL* GV_PFN_gvSetWebContextSecret)(GVInstance* instance, const void* secret,
-                                                          int32_t length);
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetWebContextSecret)(GVInstance* instance, const void* secret, int32_t length);
 /* Applies a posted page: the context text (its changes and state) and then the action
  * word (PAGENEXT, UPDATE, ...; null or empty: none). 0 or a row number; -2 an edit of a
  * report without data columns or an update without an update table; -4 the host
@@ -2129,8 +1952,7 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvApplyWebContextText)(GVInstance* instance, 
  * be saved and there are none; -1 failure; -5 without storage or instance. Row headers
  * are written when `rowHeaders` is 1, and with -1 when the instance's own flag says so. */
 #define GV_ORDINAL_gvSaveReportToStorage 540
-typedef int32_t(GV_STDCALL* GV_PFN_gvSaveReportToStorage)(void* storage, GVInstance* instance,
-                                                          int32_t rowHeaders);
+typedef int32_t(GV_STDCALL* GV_PFN_gvSaveReportToStorage)(void* storage, GVInstance* instance, int32_t rowHeaders);
 /* The same into a new platform-independent storage image file at `path` (what save-as
  * type 12 writes); -1 as well when the file cannot be made. */
 #define GV_ORDINAL_gvSaveReportToImageFile 541
@@ -2211,36 +2033,36 @@ typedef struct BGRGRAPH BGRGRAPH;
  * attributes of the text elements. Reserved bytes are zero. */
 #pragma pack(push, 2)
 typedef struct BGRGRAPHSETTINGS {
-  int32_t useDefaults;            /*    0 */
-  HWND host;                      /*    4 */
-  int32_t type;                   /*    8 */
-  int32_t render3D;               /*   12 */
-  int32_t width;                  /*   16 */
-  int32_t height;                 /*   20: the default text height is its low 16 bits / 20 */
-  const wchar_t* title;           /*   24: null or empty, an empty title */
-  uint32_t textColour;            /*   28 */
-  uint32_t shadeColour;           /*   32 */
-  uint32_t backgroundColour;      /*   36 */
-  uint8_t reserved40[12];         /*   40 */
-  uint32_t optionWord;            /*   52 */
-  int32_t plotNullData;           /*   56 */
-  int16_t overlapPercent;         /*   60 */
-  int16_t spacingPercent;         /*   62 */
-  int16_t elevation;              /*   64 */
-  int16_t rotation;               /*   66 */
-  int16_t perspective;            /*   68 */
-  int16_t depthPercent;           /*   70 */
-  uint8_t seriesAxis[370];        /*   72 */
-  uint8_t categoryAxis[370];      /*  442 */
-  uint8_t valueAxis[370];         /*  812 */
-  uint8_t reserved1182[126];      /* 1182 */
-  uint8_t titleDisplay[126];      /* 1308 */
-  uint8_t reserved1434[2];        /* 1434 */
-  int32_t legendLocation;         /* 1436 */
-  uint8_t graphDisplay[126];      /* 1440: also the legend's */
-  int32_t seriesSort;             /* 1566 */
-  int32_t categorySort;           /* 1570 */
-  uint8_t dataLabelDisplay[126];  /* 1574 */
+  int32_t useDefaults;           /*    0 */
+  HWND host;                     /*    4 */
+  int32_t type;                  /*    8 */
+  int32_t render3D;              /*   12 */
+  int32_t width;                 /*   16 */
+  int32_t height;                /*   20: the default text height is its low 16 bits / 20 */
+  const wchar_t* title;          /*   24: null or empty, an empty title */
+  uint32_t textColour;           /*   28 */
+  uint32_t shadeColour;          /*   32 */
+  uint32_t backgroundColour;     /*   36 */
+  uint8_t reserved40[12];        /*   40 */
+  uint32_t optionWord;           /*   52 */
+  int32_t plotNullData;          /*   56 */
+  int16_t overlapPercent;        /*   60 */
+  int16_t spacingPercent;        /*   62 */
+  int16_t elevation;             /*   64 */
+  int16_t rotation;              /*   66 */
+  int16_t perspective;           /*   68 */
+  int16_t depthPercent;          /*   70 */
+  uint8_t seriesAxis[370];       /*   72 */
+  uint8_t categoryAxis[370];     /*  442 */
+  uint8_t valueAxis[370];        /*  812 */
+  uint8_t reserved1182[126];     /* 1182 */
+  uint8_t titleDisplay[126];     /* 1308 */
+  uint8_t reserved1434[2];       /* 1434 */
+  int32_t legendLocation;        /* 1436 */
+  uint8_t graphDisplay[126];     /* 1440: also the legend's */
+  int32_t seriesSort;            /* 1566 */
+  int32_t categorySort;          /* 1570 */
+  uint8_t dataLabelDisplay[126]; /* 1574 */
 } BGRGRAPHSETTINGS;
 #pragma pack(pop)
 
@@ -2281,7 +2103,8 @@ typedef struct BGRDRAWAREASRECORD {
 #define GV_ORDINAL_bgrCreateGraph 600
 typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCreateGraph)(const BGRGRAPHSETTINGS* settings, GVInstance* owner, void* pool);
 #define GV_ORDINAL_bgrCreateReportGraph 601
-typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCreateReportGraph)(GVInstance* owner, void* pool, HWND host, int32_t width, int32_t height);
+typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCreateReportGraph)(GVInstance* owner, void* pool, HWND host, int32_t width,
+                                                           int32_t height);
 #define GV_ORDINAL_bgrCopyGraph 602
 typedef BGRGRAPH*(GV_STDCALL* GV_PFN_bgrCopyGraph)(BGRGRAPH* graph);
 #define GV_ORDINAL_bgrDestroyGraph 603
@@ -2297,9 +2120,11 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSampleData)(BGRGRAPH* graph, int32_t la
 #define GV_ORDINAL_bgrReset 608
 typedef int32_t(GV_STDCALL* GV_PFN_bgrReset)(BGRGRAPH* graph, int32_t what);
 #define GV_ORDINAL_bgrPaint 609
-typedef int32_t(GV_STDCALL* GV_PFN_bgrPaint)(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+typedef int32_t(GV_STDCALL* GV_PFN_bgrPaint)(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32_t width,
+                                             int32_t height);
 #define GV_ORDINAL_bgrPaintDirect 610
-typedef int32_t(GV_STDCALL* GV_PFN_bgrPaintDirect)(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+typedef int32_t(GV_STDCALL* GV_PFN_bgrPaintDirect)(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y,
+                                                   int32_t width, int32_t height);
 #define GV_ORDINAL_bgrDiscard3DChart 611
 typedef int32_t(GV_STDCALL* GV_PFN_bgrDiscard3DChart)(BGRGRAPH* graph);
 #define GV_ORDINAL_bgrDiscardPicture 612
@@ -2393,9 +2218,11 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrDeleteSeries)(BGRGRAPH* graph, int32_t ind
 #define GV_ORDINAL_bgrDataCount 656
 typedef int32_t(GV_STDCALL* GV_PFN_bgrDataCount)(BGRGRAPH* graph, int32_t series);
 #define GV_ORDINAL_bgrInsertData 657
-typedef int32_t(GV_STDCALL* GV_PFN_bgrInsertData)(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values, int32_t kind);
+typedef int32_t(GV_STDCALL* GV_PFN_bgrInsertData)(BGRGRAPH* graph, int32_t series, int32_t position,
+                                                  const BGRVALUE* values, int32_t kind);
 #define GV_ORDINAL_bgrModifyData 658
-typedef int32_t(GV_STDCALL* GV_PFN_bgrModifyData)(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values, int32_t kind);
+typedef int32_t(GV_STDCALL* GV_PFN_bgrModifyData)(BGRGRAPH* graph, int32_t series, int32_t position,
+                                                  const BGRVALUE* values, int32_t kind);
 #define GV_ORDINAL_bgrClearData 659
 typedef int32_t(GV_STDCALL* GV_PFN_bgrClearData)(BGRGRAPH* graph, int32_t series, int32_t position);
 #define GV_ORDINAL_bgrDeleteData 660
@@ -2403,11 +2230,14 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrDeleteData)(BGRGRAPH* graph, int32_t serie
 #define GV_ORDINAL_bgrGetDataValue 661
 typedef double(GV_STDCALL* GV_PFN_bgrGetDataValue)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
 #define GV_ORDINAL_bgrGetDataDateTime 662
-typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataDateTime)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part, BGRDATETIME* out);
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataDateTime)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
+                                                       BGRDATETIME* out);
 #define GV_ORDINAL_bgrGetDataText 663
-typedef const wchar_t*(GV_STDCALL* GV_PFN_bgrGetDataText)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
+typedef const wchar_t*(GV_STDCALL* GV_PFN_bgrGetDataText)(BGRGRAPH* graph, int32_t series, int32_t position,
+                                                          int32_t part);
 #define GV_ORDINAL_bgrObjectAtPoint 664
-typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data);
+typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series,
+                                                     int32_t* data);
 #define GV_ORDINAL_bgrGetDrawAreas 665
 typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDrawAreas)(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
 
@@ -2457,8 +2287,7 @@ class GvEngineModule {
   Function ByOrdinal(unsigned ordinal) {
     /* Through void (*)(void), which converts to any function type without a warning. */
     return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(
-        Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)),
-             L"ordinal " + std::to_wstring(ordinal))));
+        Find(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)), L"ordinal " + std::to_wstring(ordinal))));
   }
   template <typename Function>
   Function ByName(const char* name) {

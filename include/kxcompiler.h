@@ -79,9 +79,9 @@ typedef struct cm_error_entry {
 #define CM_NO_GROUP 0xFFFF
 
 // Context (ordinals 6, 13, 15, 16, 27, 28).
-KXCOMPILER_API struct cm_context* cm_init_script_compiler(struct RtSession* session, KCPOOL pool,
-                                                 void* buildOptions, cm_db_sign_on_fn* signOn,
-                                                 cm_db_sign_off_fn* signOff, uint32_t options);
+KXCOMPILER_API struct cm_context* cm_init_script_compiler(struct RtSession* session, KCPOOL pool, void* buildOptions,
+                                                          cm_db_sign_on_fn* signOn, cm_db_sign_off_fn* signOff,
+                                                          uint32_t options);
 KXCOMPILER_API void cm_terminate(struct cm_context* context);
 KXCOMPILER_API struct cm_context* cm_get_curr_this(void);
 KXCOMPILER_API void* cm_set_compiler_context(void* record, void* value);
@@ -91,9 +91,8 @@ KXCOMPILER_API void cm_disable_debug_symbol(struct cm_context* context);
 // Alias table (ordinals 30-34).
 KXCOMPILER_API int cm_read_alias_table(struct cm_context* context);
 KXCOMPILER_API const wchar_t* cm_find_alias(struct cm_context* context, const wchar_t* className,
-                                   const wchar_t* defaultName);
-KXCOMPILER_API int cm_add_alias_entry(struct cm_context* context, const wchar_t* className,
-                             const wchar_t* alias);
+                                            const wchar_t* defaultName);
+KXCOMPILER_API int cm_add_alias_entry(struct cm_context* context, const wchar_t* className, const wchar_t* alias);
 KXCOMPILER_API int cm_remove_alias_entry(struct cm_context* context, const wchar_t* className);
 KXCOMPILER_API int cm_write_alias_table(struct cm_context* context);
 
@@ -107,23 +106,20 @@ KXCOMPILER_API KCLIST cm_combine_error_list(struct cm_context* context, KCLIST l
 
 // Compile entry points (ordinals 2, 121, 11, 5, 36, 12).
 // groupAndClass: the class group id in the low 16 bits, the class id in the high 16.
-KXCOMPILER_API int cm_compile_script(struct cm_context* context, uint32_t groupAndClass,
-                            const wchar_t* text);
+KXCOMPILER_API int cm_compile_script(struct cm_context* context, uint32_t groupAndClass, const wchar_t* text);
 KXCOMPILER_API void cm_compile_namespace_block(struct cm_context* context, uint32_t groupId);
-KXCOMPILER_API int cm_src_block_compile(struct cm_context* context, uint32_t groupId, wchar_t** texts,
-                               int32_t* kinds, int count, int pass);
+KXCOMPILER_API int cm_src_block_compile(struct cm_context* context, uint32_t groupId, wchar_t** texts, int32_t* kinds,
+                                        int count, int pass);
 KXCOMPILER_API int cm_group_compile(struct cm_context* context, uint32_t groupId);
-KXCOMPILER_API int cm_evaluate_expression(struct cm_context* context, const wchar_t* text,
-                                 uint32_t* out);
-KXCOMPILER_API void* cm_describe_statement(struct cm_context* context, uint32_t groupId,
-                                  const wchar_t* text, uint32_t* out, uint32_t fourth);
+KXCOMPILER_API int cm_evaluate_expression(struct cm_context* context, const wchar_t* text, uint32_t* out);
+KXCOMPILER_API void* cm_describe_statement(struct cm_context* context, uint32_t groupId, const wchar_t* text,
+                                           uint32_t* out, uint32_t fourth);
 
 // Declares the global variable `name` of the type named `typeName` in the session's
 // current class group, from outside a compile, with the compiler context registered in
 // the session (ordinal 35). 1 only when it was declared and no message was listed (the
 // messages are in the context's error list, which this call starts afresh); else 0.
-KXCOMPILER_API int cm_add_global_var(struct RtSession* session, const wchar_t* name,
-                                     const wchar_t* typeName);
+KXCOMPILER_API int cm_add_global_var(struct RtSession* session, const wchar_t* name, const wchar_t* typeName);
 
 // Writes the p-code of a code block (a RtCodeBlock of kxruntime's reflection) to the
 // trace under `category` when that category is written (ordinal 41): its line blocks as
@@ -131,8 +127,8 @@ KXCOMPILER_API int cm_add_global_var(struct RtSession* session, const wchar_t* n
 // instruction; a word that is no opcode ends the dump with a "bad opcode" line. `code`
 // is the block's code (null for the block's own).
 struct RtCodeBlock;
-KXCOMPILER_API void dump_pcode_stream(struct cm_context* context, const void* code,
-                                      const struct RtCodeBlock* buffer, int category);
+KXCOMPILER_API void dump_pcode_stream(struct cm_context* context, const void* code, const struct RtCodeBlock* buffer,
+                                      int category);
 
 // 1 when the word is a reserved word of Korlang (ordinal 8); the first argument is not
 // read.

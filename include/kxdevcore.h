@@ -32,13 +32,13 @@
 
 // A font record of the entry: 74 bytes.
 typedef struct KxFontRecord {
-  int16_t height;         // negative: size in points
-  uint16_t weight;        // 400
+  int16_t height;   // negative: size in points
+  uint16_t weight;  // 400
   uint16_t style1;
   uint16_t style2;
   uint8_t charset;
-  uint8_t pitchFamily;    // 0x22
-  wchar_t face[32];       // "Tahoma"
+  uint8_t pitchFamily;  // 0x22
+  wchar_t face[32];     // "Tahoma"
 } KxFontRecord;
 
 #define KX_APPINFO_ENTRY_BYTES 1658
@@ -50,9 +50,9 @@ typedef struct KxAppInfo {
   wchar_t icon[161];
   wchar_t library[260];
   KxFontRecord fonts[4];
-  uint32_t value1;        // 0x02000000
-  uint32_t value2;        // 0x40000000
-  uint32_t appClass;      // the application class handle of the session
+  uint32_t value1;    // 0x02000000
+  uint32_t value2;    // 0x40000000
+  uint32_t appClass;  // the application class handle of the session
   uint8_t block[KX_APPINFO_BLOCK_BYTES];
 } KxAppInfo;
 
@@ -83,25 +83,22 @@ KXDVAPI void ProfileGetDefLibList(SyIdeContext* context, wchar_t* list);
 // 1 copied or missing, -1 with the needed length stored, -2 without the settings.
 KXDVAPI int ProfileGetDefLibListAndLength(SyIdeContext* context, wchar_t* list, int* length);
 KXDVAPI void ProfilePutDefLibList(SyIdeContext* context, const wchar_t* list);
-KXDVAPI wchar_t* ProfileGetLibKeyWord(SyIdeContext* context, const wchar_t* library,
-                                      const wchar_t* application);
-KXDVAPI wchar_t* ProfileGetPath(SyIdeContext* context, const wchar_t* library,
-                                const wchar_t* application);
-KXDVAPI void ProfilePutPath(SyIdeContext* context, const wchar_t* library,
-                            const wchar_t* application, const wchar_t* path);
+KXDVAPI wchar_t* ProfileGetLibKeyWord(SyIdeContext* context, const wchar_t* library, const wchar_t* application);
+KXDVAPI wchar_t* ProfileGetPath(SyIdeContext* context, const wchar_t* library, const wchar_t* application);
+KXDVAPI void ProfilePutPath(SyIdeContext* context, const wchar_t* library, const wchar_t* application,
+                            const wchar_t* path);
 KXDVAPI wchar_t* ProfileGetKxrList(SyIdeContext* context);
 KXDVAPI void ProfilePutKxrList(SyIdeContext* context, const wchar_t* list);
-KXDVAPI void ProfileSetLibList(SyIdeContext* context, const wchar_t* library,
-                               const wchar_t* application, const wchar_t* list, int notify);
+KXDVAPI void ProfileSetLibList(SyIdeContext* context, const wchar_t* library, const wchar_t* application,
+                               const wchar_t* list, int notify);
 KXDVAPI int ProfileGetDefaultStyleLibPath(wchar_t* path, int size);
-KXDVAPI int ProfileMessageBox(SyIdeContext* context, HWND owner, UINT captionId, UINT textId,
-                              const wchar_t* argument, UINT style);
-KXDVAPI HRESULT ProfileReadIco(wchar_t* name, KCPOOL pool, const wchar_t* library,
-                               const wchar_t* application);
-KXDVAPI HRESULT ProfileReadAppInfo(SyIdeContext* context, const wchar_t* application,
-                                   const wchar_t* library, KxAppInfo* record);
-KXDVAPI HRESULT ProfileReadAppInfoEx(KCPOOL pool, const wchar_t* application,
-                                     const wchar_t* library, KxAppInfo* record);
+KXDVAPI int ProfileMessageBox(SyIdeContext* context, HWND owner, UINT captionId, UINT textId, const wchar_t* argument,
+                              UINT style);
+KXDVAPI HRESULT ProfileReadIco(wchar_t* name, KCPOOL pool, const wchar_t* library, const wchar_t* application);
+KXDVAPI HRESULT ProfileReadAppInfo(SyIdeContext* context, const wchar_t* application, const wchar_t* library,
+                                   KxAppInfo* record);
+KXDVAPI HRESULT ProfileReadAppInfoEx(KCPOOL pool, const wchar_t* application, const wchar_t* library,
+                                     KxAppInfo* record);
 KXDVAPI HRESULT ProfileWriteAppInfo(SyIdeContext* context, const KxAppInfo* record);
 
 // ---- Opening an application (ordinals 435, 436).
@@ -110,8 +107,8 @@ KXDVAPI HRESULT ProfileWriteAppInfo(SyIdeContext* context, const KxAppInfo* reco
 // migration), 0x8004040B (the library does not open), 0x8004040D (migration cancelled).
 // Flag bit 1: in workspace mode answer 0x80040409 at once; bit 2: migrate without the
 // dialog. A failed open reopens the application open before, once.
-KXDVAPI HRESULT PA_Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library,
-                        const wchar_t* path, int quiet, int flags);
+KXDVAPI HRESULT PA_Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library, const wchar_t* path,
+                        int quiet, int flags);
 // Deletes the temporary library of the single-library modes.
 KXDVAPI void PA_Terminate(SyIdeContext* context);
 
@@ -137,8 +134,7 @@ KXDVAPI int kxdv_DNAEntryDeFormat(const wchar_t* entry, wchar_t* name, wchar_t* 
 
 #ifdef __cplusplus
 // {85C46A10-A288-11D1-BB1D-000086095DDA}, {85C46A11-...}
-inline constexpr IID IID_IKX_Publisher = {
-    0x85C46A10, 0xA288, 0x11D1, {0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+inline constexpr IID IID_IKX_Publisher = {0x85C46A10, 0xA288, 0x11D1, {0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
 inline constexpr IID IID_IKX_Subscriber = {
     0x85C46A11, 0xA288, 0x11D1, {0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
 // {00E541B1-AF00-11D1-BB3E-000086095DDA}
@@ -162,12 +158,12 @@ DECLARE_INTERFACE_(IKX_Publisher, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(Subscribe)(THIS_ IKX_Subscriber* subscriber) PURE;
-  STDMETHOD(Unsubscribe)(THIS_ IKX_Subscriber* subscriber) PURE;
+  STDMETHOD(Subscribe)(THIS_ IKX_Subscriber * subscriber) PURE;
+  STDMETHOD(Unsubscribe)(THIS_ IKX_Subscriber * subscriber) PURE;
   STDMETHOD(Publish)(THIS_ uint32_t value) PURE;
   // Every subscriber but the sender hears the code; the first that sets the answer
   // (cleared first) stops the broadcast.
-  STDMETHOD(PublishEx)(THIS_ IKX_Subscriber* sender, uint32_t code, void* data, int32_t* answer) PURE;
+  STDMETHOD(PublishEx)(THIS_ IKX_Subscriber * sender, uint32_t code, void* data, int32_t* answer) PURE;
 };
 #undef INTERFACE
 
@@ -187,25 +183,23 @@ DECLARE_INTERFACE_(IKX_IdleManager, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(AddRequest)(THIS_ IKX_IdleRequest* request) PURE;
-  STDMETHOD(AddRecurringRequest)(THIS_ IKX_IdleRequest* request) PURE;
-  STDMETHOD(RemoveRequest)(THIS_ IKX_IdleRequest* request) PURE;
+  STDMETHOD(AddRequest)(THIS_ IKX_IdleRequest * request) PURE;
+  STDMETHOD(AddRecurringRequest)(THIS_ IKX_IdleRequest * request) PURE;
+  STDMETHOD(RemoveRequest)(THIS_ IKX_IdleRequest * request) PURE;
   // Runs one request: S_OK, or E_FAIL when none was left; turn 0 begins an idle period.
   STDMETHOD(DoIdle)(THIS_ uint32_t turn) PURE;
 };
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(IKX_Publisher, 0x85C46A10, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09,
-                0x5D, 0xDA)
-__CRT_UUID_DECL(IKX_Subscriber, 0x85C46A11, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09,
-                0x5D, 0xDA)
+__CRT_UUID_DECL(IKX_Publisher, 0x85C46A10, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+__CRT_UUID_DECL(IKX_Subscriber, 0x85C46A11, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 #endif
 
-KXDVAPI HRESULT KX_CreatePublisher(IKX_Publisher** out);     // ordinal 416
-KXDVAPI HRESULT KX_CreateIdleManager(IKX_IdleManager** out); // ordinal 425
+KXDVAPI HRESULT KX_CreatePublisher(IKX_Publisher** out);      // ordinal 416
+KXDVAPI HRESULT KX_CreateIdleManager(IKX_IdleManager** out);  // ordinal 425
 
 // Libraries of an earlier version are not migrated by this module: the dialog answers
 // IDCANCEL and MigrateApplication 0 (nothing migrated).
-KXDVAPI INT_PTR MigrateAppDlg(HWND owner, void* record);                        // 206
+KXDVAPI INT_PTR MigrateAppDlg(HWND owner, void* record);                           // 206
 KXDVAPI int MigrateApplication(SyIdeContext* context, void* record, HWND dialog);  // 201

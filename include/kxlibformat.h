@@ -30,7 +30,7 @@ constexpr uint32_t kHeaderValue1Offset = 288;
 constexpr uint32_t kHeaderEngineFields = 512;
 constexpr uint32_t kHeaderFirstRead = 2048;  // kxlibdir reads this at open; the rest by version
 constexpr uint32_t kHeaderAreaMax = 4096;
-constexpr uint32_t kRootNodeOffset = 1024;   // from the library's start
+constexpr uint32_t kRootNodeOffset = 1024;  // from the library's start
 constexpr uint32_t kLargeNodeSize = 3072;
 constexpr uint32_t kSmallNodeSize = 1024;
 constexpr uint32_t kSmallHeaderArea = 2048;  // with 1024-byte nodes
@@ -39,7 +39,7 @@ constexpr uint32_t kSmallHeaderArea = 2048;  // with 1024-byte nodes
 constexpr uint32_t kUniVersionOffset = 32;
 constexpr uint32_t kUniValue1Offset = 40;
 constexpr uint32_t kUniValue2Offset = 44;
-constexpr uint32_t kUniCommentOffset = 48;    // 256 UTF-16 units, NUL-terminated
+constexpr uint32_t kUniCommentOffset = 48;  // 256 UTF-16 units, NUL-terminated
 constexpr uint32_t kUniEngineFields = 1024;
 constexpr uint32_t kUniRootNodeOffset = 1536;
 constexpr uint32_t kUniHeaderArea = kUniRootNodeOffset + kLargeNodeSize;
@@ -87,27 +87,26 @@ constexpr uint32_t kBlockDataMax = kBlockSize - kBlockData;  // 502
 inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 inline void WriteU16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 inline void WriteU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Versions of the single-byte form whose header area is 4096 bytes with 3072-byte nodes;
 // any other version field means a 2048-byte header area with 1024-byte nodes.
 inline bool IsLargeNodeVersion(const uint8_t* version) {
-    static constexpr const char* kVersions[] = {"0200", "0300", "0301", "0400",
-                                                "0500", "0600", "0700"};
-    for (const char* v : kVersions)
-        if (std::memcmp(version, v, 4) == 0) return true;
-    return false;
+  static constexpr const char* kVersions[] = {"0200", "0300", "0301", "0400", "0500", "0600", "0700"};
+  for (const char* v : kVersions)
+    if (std::memcmp(version, v, 4) == 0) return true;
+  return false;
 }
 
 }  // namespace kxlibfile

@@ -36,23 +36,23 @@ struct RtSession;
 
 // ---- Interface ids ({00E541xx-AF00-11D1-BB3E-000086095DDA} and others).
 
-#define KXS_IDE_GUID(xx) {0x00E541##xx, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}}
+#define KXS_IDE_GUID(xx)                                                             \
+  {                                                                                  \
+    0x00E541##xx, 0xAF00, 0x11D1, { 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA } \
+  }
 #ifdef __cplusplus
 inline constexpr IID IID_ISyIdeContext = KXS_IDE_GUID(B0);
 inline constexpr IID IID_ISySettingsCommit = KXS_IDE_GUID(C4);
 // {4D291CC0-070B-11D3-810B-00104BA05E59} the workspace model, {4D291CC2-...} the current
 // target, {4D291CC6-...} the current Gridvale project, {4D291CD0-...} the output service.
-inline constexpr IID IID_ISyWorkspace = {
-    0x4D291CC0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyWorkspace = {0x4D291CC0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
 inline constexpr IID IID_ISyCurrentTarget = {
     0x4D291CC2, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
 inline constexpr IID IID_ISyCurrentProject = {
     0x4D291CC6, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
-inline constexpr IID IID_ISyOutput = {
-    0x4D291CD0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyOutput = {0x4D291CD0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
 // {41640961-1D38-11D3-8109-000000000000} the notification service.
-inline constexpr IID IID_ISyNotify = {
-    0x41640961, 0x1D38, 0x11D3, {0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
+inline constexpr IID IID_ISyNotify = {0x41640961, 0x1D38, 0x11D3, {0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 #endif
 
 // The settings store of store number 0-15: {00E541xx-...} with xx = AC, AB, AA, A9, BB,
@@ -73,7 +73,7 @@ DECLARE_INTERFACE_(ISyServiceProvider, IUnknown) {
   STDMETHOD(QueryService)(THIS_ REFIID id, void** service) PURE;
   // 4: registers an object under an id (the provider takes a reference; an object
   // registered before under that id is released).
-  STDMETHOD(RegisterService)(THIS_ REFIID id, IUnknown* service) PURE;
+  STDMETHOD(RegisterService)(THIS_ REFIID id, IUnknown * service) PURE;
   // 5: withdraws what is registered under the id; S_FALSE when nothing was.
   STDMETHOD(RevokeService)(THIS_ REFIID id) PURE;
 };
@@ -88,31 +88,31 @@ DECLARE_INTERFACE_(ISySettingsKey, IUnknown) {
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: opens or creates a child key (a path below this key).
-  STDMETHOD(CreateChild)(THIS_ IKcString* path, DWORD access, ISySettingsKey** child) PURE;
+  STDMETHOD(CreateChild)(THIS_ IKcString * path, DWORD access, ISySettingsKey * *child) PURE;
   // 4: opens an existing child key.
-  STDMETHOD(OpenChild)(THIS_ IKcString* path, DWORD access, ISySettingsKey** child) PURE;
+  STDMETHOD(OpenChild)(THIS_ IKcString * path, DWORD access, ISySettingsKey * *child) PURE;
   // 5: deletes a child key with everything below it.
-  STDMETHOD(DeleteChild)(THIS_ IKcString* name) PURE;
+  STDMETHOD(DeleteChild)(THIS_ IKcString * name) PURE;
   // 6: the name of the index-th child key; a negative status past the last.
   STDMETHOD(EnumChild)(THIS_ int index, IKcString** name) PURE;
   // 7: name and value of the index-th value; a negative status past the last.
   STDMETHOD(EnumValue)(THIS_ int index, IKcString** name, IKcString** value) PURE;
   // 8: the key's path below its store's root.
-  STDMETHOD(GetPath)(THIS_ IKcString** path) PURE;
+  STDMETHOD(GetPath)(THIS_ IKcString * *path) PURE;
   // 9: sets a string value.
-  STDMETHOD(SetValue)(THIS_ IKcString* name, IKcString* value) PURE;
+  STDMETHOD(SetValue)(THIS_ IKcString * name, IKcString * value) PURE;
   // 10: the access the key was opened with.
-  STDMETHOD(GetAccess)(THIS_ DWORD* access) PURE;
+  STDMETHOD(GetAccess)(THIS_ DWORD * access) PURE;
   // 11: S_OK when the value exists, S_FALSE when not.
-  STDMETHOD(HasValue)(THIS_ IKcString* name) PURE;
+  STDMETHOD(HasValue)(THIS_ IKcString * name) PURE;
   // 12: reads a value as a string object (numbers in decimal); a negative status and a
   // null object when it is absent.
-  STDMETHOD(GetValue)(THIS_ IKcString* name, IKcString** value) PURE;
+  STDMETHOD(GetValue)(THIS_ IKcString * name, IKcString * *value) PURE;
   // 13, 14: the number of values and of child keys.
   STDMETHOD(GetValueCount)(THIS_ int* count) PURE;
   STDMETHOD(GetChildCount)(THIS_ int* count) PURE;
   // 15: deletes a value.
-  STDMETHOD(DeleteValue)(THIS_ IKcString* name) PURE;
+  STDMETHOD(DeleteValue)(THIS_ IKcString * name) PURE;
 };
 #undef INTERFACE
 
@@ -134,7 +134,7 @@ DECLARE_INTERFACE_(ISyNotifyListener, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(OnNotify)(THIS_ IUnknown* sender, uint32_t code, void* data, int32_t* answer) PURE;
+  STDMETHOD(OnNotify)(THIS_ IUnknown * sender, uint32_t code, void* data, int32_t* answer) PURE;
 };
 #undef INTERFACE
 
@@ -145,13 +145,13 @@ DECLARE_INTERFACE_(ISyNotify, IUnknown) {
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3, 4: listeners hear every broadcast; 5: how many there are.
-  STDMETHOD(AddListener)(THIS_ ISyNotifyListener* listener) PURE;
-  STDMETHOD(RemoveListener)(THIS_ ISyNotifyListener* listener) PURE;
+  STDMETHOD(AddListener)(THIS_ ISyNotifyListener * listener) PURE;
+  STDMETHOD(RemoveListener)(THIS_ ISyNotifyListener * listener) PURE;
   STDMETHOD(GetListenerCount)(THIS_ int* count) PURE;
   // 6: broadcasts a code with its data to the host and every listener but the sender;
   // the answer (may be null) starts at 0 and the first listener that sets it stops
   // the broadcast.
-  STDMETHOD(Broadcast)(THIS_ IUnknown* sender, uint32_t code, void* data, int32_t* answer) PURE;
+  STDMETHOD(Broadcast)(THIS_ IUnknown * sender, uint32_t code, void* data, int32_t* answer) PURE;
 };
 #undef INTERFACE
 
@@ -168,37 +168,34 @@ DECLARE_INTERFACE_(ISyOutput, IUnknown) {
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(ISySettingsCommit, 0x00E541C4, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09,
-                0x5D, 0xDA)
-__CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00,
-                0x00)
-__CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E,
-                0x59)
+__CRT_UUID_DECL(ISySettingsCommit, 0x00E541C4, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+__CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00)
+__CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
 #endif
 
 // ---- The IDE context record.
 
 // Mode bits.
-#define SY_MODE_WORKSPACE 0x31        // any of them: settings of the current target
-#define SY_MODE_REPORT_PROJECT 0x08   // settings of the current Gridvale project
-#define SY_MODE_SINGLE_LIBRARY 0x0E   // any of them
+#define SY_MODE_WORKSPACE 0x31       // any of them: settings of the current target
+#define SY_MODE_REPORT_PROJECT 0x08  // settings of the current Gridvale project
+#define SY_MODE_SINGLE_LIBRARY 0x0E  // any of them
 #define SY_MODE_CREATES_APPLICATION 0x06
 #define SY_MODE_SESSION_PATH 0x2000
 #define SY_MODE_MISSING_LIBRARIES 0x10000
 #define SY_MODE_NO_DEFAULT_LIBRARY 0x20000
 
 typedef struct SyIdeContext {
-  KCPOOL pool;                    // what the development core hands out lives here
-  struct RtSession* session;      // the run-time session
-  void* compiler;                 // the compiler context, or null
-  void* application;              // the open application's record (the development core's)
-  HWND mainWindow;                // the IDE's main window
-  HWND ownerWindow;               // parent of dialogs when set
-  void* transaction;              // the current database transaction record
-  ISyServiceProvider* services;   // the service provider
-  uint32_t mode;                  // mode bits
-  HWND clientWindow;              // the frame's client window (painter windows)
-  int connected;                  // a current connection is set
+  KCPOOL pool;                   // what the development core hands out lives here
+  struct RtSession* session;     // the run-time session
+  void* compiler;                // the compiler context, or null
+  void* application;             // the open application's record (the development core's)
+  HWND mainWindow;               // the IDE's main window
+  HWND ownerWindow;              // parent of dialogs when set
+  void* transaction;             // the current database transaction record
+  ISyServiceProvider* services;  // the service provider
+  uint32_t mode;                 // mode bits
+  HWND clientWindow;             // the frame's client window (painter windows)
+  int connected;                 // a current connection is set
 } SyIdeContext;
 
 // The context of the process, null before a host made it.
@@ -214,8 +211,7 @@ KXSAPI const wchar_t* SyGetStyleLibraryName(void);
 
 KXSAPI int SyProfileGetString(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
                               const wchar_t* defaultValue, wchar_t* buffer, int size);
-KXSAPI int SyProfileGetInt(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
-                           int defaultValue);
+KXSAPI int SyProfileGetInt(SyIdeContext* context, const wchar_t* section, const wchar_t* key, int defaultValue);
 KXSAPI int SyProfileWriteString(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
                                 const wchar_t* value);
 
@@ -227,18 +223,16 @@ KXSAPI int SyProfileWriteString(SyIdeContext* context, const wchar_t* section, c
 KXSAPI int SyRegGetString(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName,
                           const wchar_t* defaultValue, wchar_t* buffer, int size);
 // 1 when written, else 0.
-KXSAPI int SyRegSetValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName,
-                         const wchar_t* value);
+KXSAPI int SyRegSetValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName, const wchar_t* value);
 
 // ---- Messages, status, help.
 
 // A message box with the text of string `id` of `module`, a format applied to the
 // arguments; the button pressed.
-KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* caption, UINT style,
-                        HMODULE module, UINT id, ...);
+KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* caption, UINT style, HMODULE module, UINT id,
+                        ...);
 // The same with a ready text.
-KXSAPI int SyMessageBoxText(SyIdeContext* context, HWND owner, const wchar_t* caption,
-                            const wchar_t* text, UINT style);
+KXSAPI int SyMessageBoxText(SyIdeContext* context, HWND owner, const wchar_t* caption, const wchar_t* text, UINT style);
 // Status text: string `id` of `module` formatted with the arguments; id 150 restores the
 // idle text. Flag 0x40000000 marks an error.
 #define SY_STATUS_ERROR 0x40000000u
@@ -250,8 +244,7 @@ KXSAPI int SyHelpCommand(SyIdeContext* context, UINT command, uint32_t data);
 // Opens an address in the browser: 0, negative on failure.
 KXSAPI int SyStartBrowse(SyIdeContext* context, const wchar_t* address);
 // Adds an item to the to-do list: 0, nonzero on failure.
-KXSAPI int SyAddToDoItem(ISyServiceProvider* services, HWND owner, IKcString* first,
-                         IKcString* second);
+KXSAPI int SyAddToDoItem(ISyServiceProvider* services, HWND owner, IKcString* first, IKcString* second);
 KXSAPI void SyLibraryListChanged(SyIdeContext* context, const wchar_t* list);
 // Build state around compiler runs.
 KXSAPI void SySetBuildMode(SyIdeContext* context, int building);
@@ -283,8 +276,8 @@ enum KxsHostEvent {
   KXS_EVENT_LIBLIST = 10,   // text2 the list
   KXS_EVENT_SWITCH = 11     // text1 the step, text2 a file name
 };
-typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w,
-                                        intptr_t l, const wchar_t* text1, const wchar_t* text2);
+typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
+                                        const wchar_t* text1, const wchar_t* text2);
 
 // Makes the IDE context of the process in the mode, with its run-time session, pool,
 // service provider and a hidden main window; the context made before, when any.

@@ -37,17 +37,28 @@ struct Scope {
 // The index conversion instruction of a subscript type, 0 for none.
 uint32_t Conversion(uint32_t type) {
   switch (type) {
-    case RT_T_INT: return 63;
-    case RT_T_REAL: return 154;
-    case RT_T_DOUBLE: return 155;
-    case RT_T_DECIMAL: return 153;
-    case RT_T_ANY: return 348;
-    case RT_T_UINT: return 68;
-    case RT_T_ULONG: return 152;
-    case RT_T_LONGPTR: return 595;
-    case RT_T_LONGLONG: return 500;
-    case RT_T_BYTE: return 559;
-    default: return 0;
+    case RT_T_INT:
+      return 63;
+    case RT_T_REAL:
+      return 154;
+    case RT_T_DOUBLE:
+      return 155;
+    case RT_T_DECIMAL:
+      return 153;
+    case RT_T_ANY:
+      return 348;
+    case RT_T_UINT:
+      return 68;
+    case RT_T_ULONG:
+      return 152;
+    case RT_T_LONGPTR:
+      return 595;
+    case RT_T_LONGLONG:
+      return 500;
+    case RT_T_BYTE:
+      return 559;
+    default:
+      return 0;
   }
 }
 
@@ -128,7 +139,8 @@ int cm_add_array_sub(cm_context* context) {
   cm_subscript sub{};
   sub.type = static_cast<uint16_t>(last.type);
   sub.group = static_cast<uint16_t>(last.group);
-  sub.flags = static_cast<uint16_t>((last.is_array ? CM_SUBSCRIPT_ARRAY : 0) | (last.is_lvalue ? CM_SUBSCRIPT_LVALUE : 0));
+  sub.flags =
+      static_cast<uint16_t>((last.is_array ? CM_SUBSCRIPT_ARRAY : 0) | (last.is_lvalue ? CM_SUBSCRIPT_LVALUE : 0));
   if (last.is_array && last.bounds && RtBoundsDimensions(last.bounds)) {
     sub.dimensions = RtBoundsDimensions(last.bounds);
     sub.pairs = reinterpret_cast<const int32_t*>(static_cast<const unsigned char*>(last.bounds) + 4);
@@ -159,15 +171,32 @@ int cm_arraylist_arg(cm_context* context) {
   if (last.is_lvalue) {
     uint32_t copy = 0;
     switch (last.type & 0xFFFF) {
-      case RT_T_DOUBLE: copy = 308; break;
-      case RT_T_DECIMAL: copy = 309; break;
-      case RT_T_LONGLONG: copy = 524; break;
-      case RT_T_STRING: copy = 313; break;
-      case RT_T_BLOB: copy = 314; break;
-      case RT_T_DATE: copy = 310; break;
-      case RT_T_TIME: copy = 311; break;
-      case RT_T_DATETIME: copy = 312; break;
-      default: break;
+      case RT_T_DOUBLE:
+        copy = 308;
+        break;
+      case RT_T_DECIMAL:
+        copy = 309;
+        break;
+      case RT_T_LONGLONG:
+        copy = 524;
+        break;
+      case RT_T_STRING:
+        copy = 313;
+        break;
+      case RT_T_BLOB:
+        copy = 314;
+        break;
+      case RT_T_DATE:
+        copy = 310;
+        break;
+      case RT_T_TIME:
+        copy = 311;
+        break;
+      case RT_T_DATETIME:
+        copy = 312;
+        break;
+      default:
+        break;
     }
     auto* block = static_cast<RtCodeBlock*>(context->current_code_block);
     if (copy && cm_emit_op(context, block, copy, 1, 0) == CM_NO_POSITION) return 0;
@@ -193,8 +222,7 @@ int cm_arraylist_arg_process(cm_context* context) {
     case 1:
       if (categoryN == 1 || categoryN == 0)
         common = cm_promote_numeric(context, cm_numeric_rank(context, n), cm_numeric_rank(context, e));
-      else
-        compatible = false;
+      else compatible = false;
       break;
     case 2:
       compatible = n == e || categoryN == 0;

@@ -32,11 +32,15 @@ int CheckAssignment(cm_context* context, const cm_expr_info& left, const cm_expr
   const std::wstring l = cm_type_display_name(context, left.type);
   const std::wstring r = cm_type_display_name(context, right.type);
   switch (compat) {
-    case 1: return _cm_compiler_error(context, cm_msg(112), l.c_str(), r.c_str());
+    case 1:
+      return _cm_compiler_error(context, cm_msg(112), l.c_str(), r.c_str());
     case 2:
-    case 4: return _cm_compiler_error(context, cm_msg(8), l.c_str(), r.c_str());
-    case 3: return _cm_compiler_error(context, cm_msg(70));
-    default: return 1;
+    case 4:
+      return _cm_compiler_error(context, cm_msg(8), l.c_str(), r.c_str());
+    case 3:
+      return _cm_compiler_error(context, cm_msg(70));
+    default:
+      return 1;
   }
 }
 
@@ -189,7 +193,6 @@ int cm_decrement(cm_context* context) { return Step(context, false); }
 // The instruction tables of assignments.
 namespace {
 
-
 // Conversions of an operator assignment, right class by left class; -1 no direct form.
 const int16_t kOperatorConversion[11][11] = {
     {0, 62, 63, 64, 65, 66, 67, 0, 491, -1, 583},
@@ -207,10 +210,9 @@ const int16_t kOperatorConversion[11][11] = {
 
 // Direct instructions by left class: "+=", "-=", "*=", "++", "--".
 const int16_t kDirect[11][5] = {
-    {260, 267, 274, 246, 253}, {261, 268, 275, 247, 254}, {262, 269, 276, 248, 255},
-    {263, 270, 277, 249, 256}, {264, 271, 278, 250, 257}, {265, 272, 279, 251, 258},
-    {266, 273, 280, 252, 259}, {0, 0, 0, 442, 443},      {519, 520, 521, 522, 523},
-    {574, 575, 576, 571, 572}, {607, 608, 0, 604, 605},
+    {260, 267, 274, 246, 253}, {261, 268, 275, 247, 254}, {262, 269, 276, 248, 255}, {263, 270, 277, 249, 256},
+    {264, 271, 278, 250, 257}, {265, 272, 279, 251, 258}, {266, 273, 280, 252, 259}, {0, 0, 0, 442, 443},
+    {519, 520, 521, 522, 523}, {574, 575, 576, 571, 572}, {607, 608, 0, 604, 605},
 };
 
 int OperatorColumn(const wchar_t* op) {
@@ -223,21 +225,40 @@ int OperatorColumn(const wchar_t* op) {
 
 uint32_t cm_model_assignment_op(cm_context*, uint16_t type) {
   switch (type) {
-    case CM_TYPE_INT: case CM_TYPE_BOOLEAN: case CM_TYPE_CHAR: return 128;
-    case CM_TYPE_LONG: return 130;
-    case CM_TYPE_REAL: return 133;
-    case CM_TYPE_DOUBLE: return 134;
-    case CM_TYPE_DECIMAL: return 132;
-    case CM_TYPE_STRING: return 136;
-    case CM_TYPE_ANY: return 345;
-    case CM_TYPE_UINT: return 129;
-    case CM_TYPE_ULONG: return 131;
-    case CM_TYPE_BLOB: return 135;
-    case 12: case 13: case CM_TYPE_DATETIME: return 137;
-    case CM_TYPE_LONGPTR: return 606;
-    case CM_TYPE_LONGLONG: return 517;
-    case CM_TYPE_BYTE: return 573;
-    default: return 138;
+    case CM_TYPE_INT:
+    case CM_TYPE_BOOLEAN:
+    case CM_TYPE_CHAR:
+      return 128;
+    case CM_TYPE_LONG:
+      return 130;
+    case CM_TYPE_REAL:
+      return 133;
+    case CM_TYPE_DOUBLE:
+      return 134;
+    case CM_TYPE_DECIMAL:
+      return 132;
+    case CM_TYPE_STRING:
+      return 136;
+    case CM_TYPE_ANY:
+      return 345;
+    case CM_TYPE_UINT:
+      return 129;
+    case CM_TYPE_ULONG:
+      return 131;
+    case CM_TYPE_BLOB:
+      return 135;
+    case 12:
+    case 13:
+    case CM_TYPE_DATETIME:
+      return 137;
+    case CM_TYPE_LONGPTR:
+      return 606;
+    case CM_TYPE_LONGLONG:
+      return 517;
+    case CM_TYPE_BYTE:
+      return 573;
+    default:
+      return 138;
   }
 }
 

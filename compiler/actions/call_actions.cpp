@@ -200,14 +200,14 @@ void Describe(cm_context* context, Resolved& r) {
   }
 }
 
-bool Match(cm_context* context, Resolved& r, RtClassGroup* group, uint32_t classId, const wchar_t* name,
-           bool ancestors, const std::vector<RtCallArg>& args, size_t skip) {
+bool Match(cm_context* context, Resolved& r, RtClassGroup* group, uint32_t classId, const wchar_t* name, bool ancestors,
+           const std::vector<RtCallArg>& args, size_t skip) {
   RtClassGroup* g = group;
   uint32_t c = classId & RT_TYPE_INDEX_MASK;
   int status = 1;
-  const uint32_t found = RtDeclareScript(Session(context), &g, &c, name, ancestors ? 1 : 0, args.data() + skip,
-                                         static_cast<uint32_t>(args.size() - skip), Group(context),
-                                         context->current_class_id, &status);
+  const uint32_t found =
+      RtDeclareScript(Session(context), &g, &c, name, ancestors ? 1 : 0, args.data() + skip,
+                      static_cast<uint32_t>(args.size() - skip), Group(context), context->current_class_id, &status);
   if (status > r.status) r.status = status;
   if (found == RT_NO_INDEX) return false;
   r.routine = found;
@@ -220,15 +220,23 @@ bool Match(cm_context* context, Resolved& r, RtClassGroup* group, uint32_t class
 
 int ReportLookup(cm_context* context, const wchar_t* name, int status) {
   switch (status) {
-    case 2: return _cm_compiler_error(context, 689, name);
-    case 3: return _cm_compiler_error(context, 657, name);
-    case 4: return _cm_compiler_error(context, 714, name);
-    case 5: return _cm_compiler_error(context, 687);
-    case 7: return _cm_compiler_error(context, 721, name);
-    case 10: return _cm_compiler_error(context, 749, name);
+    case 2:
+      return _cm_compiler_error(context, 689, name);
+    case 3:
+      return _cm_compiler_error(context, 657, name);
+    case 4:
+      return _cm_compiler_error(context, 714, name);
+    case 5:
+      return _cm_compiler_error(context, 687);
+    case 7:
+      return _cm_compiler_error(context, 721, name);
+    case 10:
+      return _cm_compiler_error(context, 749, name);
     case 0:
-    case 6: return 1;
-    default: return _cm_compiler_error(context, 656, name);
+    case 6:
+      return 1;
+    default:
+      return _cm_compiler_error(context, 656, name);
   }
 }
 
@@ -259,10 +267,8 @@ void Resolve(cm_context* context, Resolved& r, const wchar_t* name, bool global,
   }
   if (global) return;
   if (Match(context, r, Group(context), context->current_class_id, name, true, args, 0)) {
-    if (r.group == Group(context) && r.classId == (context->current_class_id & RT_TYPE_INDEX_MASK))
-      r.kind = 4;
-    else
-      r.kind = r.group == Group(context) ? 5 : 6;
+    if (r.group == Group(context) && r.classId == (context->current_class_id & RT_TYPE_INDEX_MASK)) r.kind = 4;
+    else r.kind = r.group == Group(context) ? 5 : 6;
     return;
   }
   if (r.status != 6 && !args.empty() && !(args[0].flags & RT_CALL_ARG_ARRAY) && RT_IS_CLASS_TYPE(args[0].type)) {
@@ -296,21 +302,31 @@ uint32_t CallReference(cm_context* context, uint32_t routine, uint32_t classId, 
 
 uint32_t DotCallOp(uint32_t type) {
   switch (type) {
-    case RT_T_DOUBLE: return 333;
-    case RT_T_LONGLONG: return 539;
-    case RT_T_DECIMAL: return 334;
-    case RT_T_ANY: return 369;
-    default: return 44;
+    case RT_T_DOUBLE:
+      return 333;
+    case RT_T_LONGLONG:
+      return 539;
+    case RT_T_DECIMAL:
+      return 334;
+    case RT_T_ANY:
+      return 369;
+    default:
+      return 44;
   }
 }
 
 uint32_t ClassCallOp(uint32_t type) {
   switch (type) {
-    case RT_T_DOUBLE: return 447;
-    case RT_T_LONGLONG: return 540;
-    case RT_T_DECIMAL: return 446;
-    case RT_T_ANY: return 448;
-    default: return 445;
+    case RT_T_DOUBLE:
+      return 447;
+    case RT_T_LONGLONG:
+      return 540;
+    case RT_T_DECIMAL:
+      return 446;
+    case RT_T_ANY:
+      return 448;
+    default:
+      return 445;
   }
 }
 
@@ -331,34 +347,55 @@ uint32_t ByValueCopy(const cm_expr_entry& e) {
   if (e.is_array) return 0;
   if (e.is_lvalue) {
     switch (t) {
-      case RT_T_DOUBLE: return 308;
-      case RT_T_DECIMAL: return 309;
-      case RT_T_STRING: return 313;
-      case RT_T_BLOB: return 314;
-      case RT_T_DATE: return 310;
-      case RT_T_TIME: return 311;
-      case RT_T_DATETIME: return 312;
-      case RT_T_LONGLONG: return 524;
-      default: return 0;
+      case RT_T_DOUBLE:
+        return 308;
+      case RT_T_DECIMAL:
+        return 309;
+      case RT_T_STRING:
+        return 313;
+      case RT_T_BLOB:
+        return 314;
+      case RT_T_DATE:
+        return 310;
+      case RT_T_TIME:
+        return 311;
+      case RT_T_DATETIME:
+        return 312;
+      case RT_T_LONGLONG:
+        return 524;
+      default:
+        return 0;
     }
   }
   if (e.is_readonly && e.has_push) {
     switch (t) {
-      case RT_T_DOUBLE: return 302;
-      case RT_T_DECIMAL: return 303;
-      case RT_T_STRING: return 307;
-      case RT_T_DATE: return 304;
-      case RT_T_TIME: return 305;
-      case RT_T_DATETIME: return 306;
-      case RT_T_LONGLONG: return 518;
-      default: return 0;
+      case RT_T_DOUBLE:
+        return 302;
+      case RT_T_DECIMAL:
+        return 303;
+      case RT_T_STRING:
+        return 307;
+      case RT_T_DATE:
+        return 304;
+      case RT_T_TIME:
+        return 305;
+      case RT_T_DATETIME:
+        return 306;
+      case RT_T_LONGLONG:
+        return 518;
+      default:
+        return 0;
     }
   }
   switch (t) {
-    case RT_T_DOUBLE: return 318;
-    case RT_T_DECIMAL: return 364;
-    case RT_T_LONGLONG: return 541;
-    default: return 0;
+    case RT_T_DOUBLE:
+      return 318;
+    case RT_T_DECIMAL:
+      return 364;
+    case RT_T_LONGLONG:
+      return 541;
+    default:
+      return 0;
   }
 }
 
@@ -411,8 +448,8 @@ int JoinArguments(cm_context* context, std::vector<RtCodeBlock*>& blocks, std::v
 }
 
 // The releases after the call, then the release of the arguments' stack slots.
-bool EmitReleases(cm_context* context, const std::vector<cm_expr_entry>& nodes, const std::vector<Parameter>& parameters,
-                  bool dynamic, uint32_t slots) {
+bool EmitReleases(cm_context* context, const std::vector<cm_expr_entry>& nodes,
+                  const std::vector<Parameter>& parameters, bool dynamic, uint32_t slots) {
   const uint32_t n = static_cast<uint32_t>(nodes.size());
   for (uint32_t i = 0; i < n; ++i) {
     Parameter p;
@@ -472,14 +509,19 @@ int EmitCall(cm_context* context, cm_decl_state& s, const Resolved& r, const cm_
   bool ok = true;
   if (!objectOnStack) {
     switch (r.kind) {
-      case 4: ok = Emit(context, kOpPushThis); break;
-      case 5: ok = Emit(context, kOpPushParent); break;
+      case 4:
+        ok = Emit(context, kOpPushThis);
+        break;
+      case 5:
+        ok = Emit(context, kOpPushParent);
+        break;
       case 6: {
         const int steps = AncestorSteps(context, r.group, r.classId);
         ok = steps < 0 ? Emit(context, kOpPushPrimary) : Emit(context, kOpNthParent, static_cast<uint32_t>(steps), 0);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (!ok) return 0;
@@ -661,7 +703,8 @@ int cm_expr_dotcall(cm_context* context) {
     if (!byName) {
       if (!RT_IS_CLASS_TYPE(type) || RtIsEnumeratedType(Session(context), Group(context), type)) {
         FreeBlocks(context, blocks);
-        const std::wstring typeName = type == RT_T_ANY ? L"any" : cm_type_display_name(context, static_cast<uint16_t>(type));
+        const std::wstring typeName =
+            type == RT_T_ANY ? L"any" : cm_type_display_name(context, static_cast<uint16_t>(type));
         return Finish(context, s, _cm_compiler_error(context, 668, typeName.c_str()), RT_T_ANY, RT_NO_GROUP);
       }
       RtClassGroup* g = cm_group_of_id(context, object.group);

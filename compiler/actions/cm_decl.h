@@ -60,7 +60,7 @@ struct cm_type_ref {
   uint16_t id = CM_TYPE_NONE;
   std::wstring name;
   bool written = false;
-  int precision = 0;       // decimal digits; for a blob 1 when a fixed length was written
+  int precision = 0;  // decimal digits; for a blob 1 when a fixed length was written
   int32_t blob_length = 0;
 };
 
@@ -75,14 +75,14 @@ struct cm_argument {
   int precision = 0;
   bool array = false;
   cm_bounds bounds;
-  uint32_t name_offset = CM_NO_ID;    // in the group's data
+  uint32_t name_offset = CM_NO_ID;  // in the group's data
   uint32_t bounds_offset = CM_NO_ID;
 };
 
 // A function template of an indirect property.
 struct cm_template {
-  uint32_t function = CM_NO_ID;   // name offset in the group's data, CM_NO_ID when empty
-  uint32_t arguments = 0;         // offset of the argument items
+  uint32_t function = CM_NO_ID;  // name offset in the group's data, CM_NO_ID when empty
+  uint32_t arguments = 0;        // offset of the argument items
   uint16_t count = 0;
   uint16_t role = 0;
   uint16_t flag = 0;
@@ -97,10 +97,10 @@ using cm_jump_list = std::vector<uint32_t>;
 
 // One open control structure.
 struct cm_control {
-  uint32_t pending = 0;     // jump to patch at the next branch, or the loop top
+  uint32_t pending = 0;  // jump to patch at the next branch, or the loop top
   cm_jump_list exits;
   cm_jump_list continues;
-  int kind = 0;             // 0 IF, CASE and the hidden FOR record; 1 loops
+  int kind = 0;  // 0 IF, CASE and the hidden FOR record; 1 loops
   uint16_t case_variable = CM_NO_ID;
   uint16_t case_type = 0;
   uint16_t case_group = CM_NO_ID;
@@ -117,14 +117,14 @@ struct cm_thrown {
 };
 struct cm_try_record {
   uint32_t finally_offset = 0;
-  cm_jump_list gosubs;          // 489 calls of RETURN, EXIT and CONTINUE
-  uint32_t push_offset = 0;     // the 485 instruction
+  cm_jump_list gosubs;       // 489 calls of RETURN, EXIT and CONTINUE
+  uint32_t push_offset = 0;  // the 485 instruction
   cm_jump_list ends;
-  int state = 0;                // 0 TRY, 1 CATCH, 2 FINALLY
+  int state = 0;  // 0 TRY, 1 CATCH, 2 FINALLY
   std::vector<cm_catch_entry> catches;
   bool has_finally = false;
   std::vector<cm_thrown> thrown;
-  int enclosing_loop = -1;      // index of the innermost loop record when the TRY began
+  int enclosing_loop = -1;  // index of the innermost loop record when the TRY began
 };
 
 struct cm_label_record {
@@ -183,11 +183,11 @@ struct cm_decl_state {
 
   // Type reference and qualifiers.
   cm_type_ref type;
-  std::wstring qualifier;          // pending "::" qualifier
+  std::wstring qualifier;  // pending "::" qualifier
   bool has_qualifier = false;
-  std::wstring class_qualifier;    // pending class qualifier
+  std::wstring class_qualifier;  // pending class qualifier
   bool has_class_qualifier = false;
-  bool rebuild_stage = false;      // the rebuild's type-creation stage runs
+  bool rebuild_stage = false;  // the rebuild's type-creation stage runs
 
   // Type being declared.
   std::wstring type_name;
@@ -201,8 +201,8 @@ struct cm_decl_state {
   uint32_t native_library_offset = CM_NO_ID;
   int enum_mode = 0;
   bool in_forward_block = false;
-  bool instance_block = false;      // instance-variable or appended prototype block
-  bool prototype_block = false;     // forward prototypes
+  bool instance_block = false;   // instance-variable or appended prototype block
+  bool prototype_block = false;  // forward prototypes
   bool register_functions = false;
   std::vector<std::wstring> class_descriptors;
 
@@ -232,7 +232,7 @@ struct cm_decl_state {
   bool external_keyword = false;
   int variable_block = CM_VARBLOCK_NONE;
   bool global_name = false;
-  cm_bounds dimensions;   // of the array being declared
+  cm_bounds dimensions;  // of the array being declared
   bool init_block_open = false;
 
   // Routine being declared.
@@ -254,7 +254,7 @@ struct cm_decl_state {
   uint16_t event_token = CM_NO_ID;
   uint16_t on_class = CM_NO_CLASS;
   uint16_t script = CM_NO_ID;
-  int returns_state = 0;           // 0 none, 1 at top level, 2 only inside structures
+  int returns_state = 0;  // 0 none, 1 at top level, 2 only inside structures
   bool in_routine = false;
 
   // Prototype.
@@ -324,8 +324,8 @@ void cm_clear_member_modifiers(cm_context* context);
 // Declarations shared by routines, CHOOSE CASE and CATCH.
 uint16_t cm_declare_named_variable(cm_context* context, const std::wstring& name, uint16_t type, int precision,
                                    int* result);
-void cm_add_argument(cm_context* context, uint16_t type, int pass, int precision, bool array,
-                     const cm_bounds* bounds, const std::wstring& name);
+void cm_add_argument(cm_context* context, uint16_t type, int pass, int precision, bool array, const cm_bounds* bounds,
+                     const std::wstring& name);
 void cm_push_routine_name(cm_context* context, const std::wstring& name, const std::wstring& qualifier);
 // The current type as the return type of the routine being declared; 1, or the result
 // of the precision warning.

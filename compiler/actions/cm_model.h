@@ -27,10 +27,10 @@ struct cm_routine_decl {
   uint16_t return_type = CM_TYPE_NONE;
   const std::vector<cm_argument>* arguments = nullptr;
   const std::vector<uint16_t>* throws = nullptr;
-  int library_kind = 0;   // 0 none, 2 LIBRARY, 4 RPCFUNC, 5 SYSTEM LIBRARY, 6 native
+  int library_kind = 0;  // 0 none, 2 LIBRARY, 4 RPCFUNC, 5 SYSTEM LIBRARY, 6 native
   std::wstring library;
   std::wstring alias;
-  int mode = 0;           // 0 plain, 1 instance or appended prototype block, 2 forward prototypes
+  int mode = 0;  // 0 plain, 1 instance or appended prototype block, 2 forward prototypes
   int access = CM_ACCESS_PUBLIC;
   bool obsolete = false;
   bool rpc = false;
@@ -104,8 +104,8 @@ bool cm_model_register_global_variable(cm_context* context, const wchar_t* name,
 bool cm_model_is_argument(cm_context* context, const wchar_t* name);
 void cm_model_set_variable_blob_length(cm_context* context, uint16_t id, int32_t length);
 uint16_t cm_model_declare_field(cm_context* context, uint16_t classId, const wchar_t* name, uint32_t flags,
-                                uint32_t modifiers, uint16_t type, const cm_bounds* bounds,
-                                int* duplicateKind, bool* overflow);
+                                uint32_t modifiers, uint16_t type, const cm_bounds* bounds, int* duplicateKind,
+                                bool* overflow);
 void cm_model_set_member_blob_length(cm_context* context, uint16_t classId, uint16_t member, int32_t length);
 void cm_model_apply_field_descriptors(cm_context* context, uint16_t classId, uint16_t member,
                                       const std::vector<std::wstring>& descriptors);

@@ -416,7 +416,10 @@ int cm_case_expr(cm_context* context) {
     const cm_expr_info e = cm_model_last_expr(context);
     const cm_saved_expr entry = cm_model_save_last_expr(context);
     wchar_t name[32];
-    _snwprintf(name, 31, L"\x01" L"case%d", context->parser ? gr_token_line(context->parser) : 0);
+    _snwprintf(name, 31,
+               L"\x01"
+               L"case%d",
+               context->parser ? gr_token_line(context->parser) : 0);
     name[31] = 0;
     uint16_t type = e.type;
     if (cm_is_class_type(type)) type = cm_model_import_class(context, e.group, type);

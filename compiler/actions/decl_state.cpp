@@ -46,9 +46,7 @@ std::wstring Take(cm_context* context, wchar_t* (*get)(cm_parser*)) {
 std::wstring cm_take_name(cm_context* context) { return Take(context, gr_get_lex_name); }
 std::wstring cm_take_text(cm_context* context) { return Take(context, gr_get_lex_string); }
 
-int32_t cm_take_integer(cm_context* context) {
-  return context->parser ? gr_get_lex_integer(context->parser) : 0;
-}
+int32_t cm_take_integer(cm_context* context) { return context->parser ? gr_get_lex_integer(context->parser) : 0; }
 
 std::wstring cm_qualified(cm_decl_state* state, std::wstring name) {
   if (!state->has_qualifier) return name;  // moved, not copied

@@ -88,10 +88,8 @@ int cm_catch(cm_context* context) {
     t.state = 1;
     if (context->generate_code) {
       const uint32_t here = cm_model_code_offset(context);
-      if (t.catches.empty())
-        cm_model_fix_operand(context, t.push_offset, 1, here);
-      else
-        cm_model_fix_operand(context, t.catches.back().jump, 1, here);
+      if (t.catches.empty()) cm_model_fix_operand(context, t.push_offset, 1, here);
+      else cm_model_fix_operand(context, t.catches.back().jump, 1, here);
     }
     t.catches.push_back(cm_catch_entry());
     return 1;
@@ -176,10 +174,8 @@ int cm_try_end(cm_context* context) {
       const uint32_t end = cm_model_code_offset(context);
       for (uint32_t jump : t.ends) cm_model_patch_jump(context, jump, end);
       cm_model_fix_operand(context, t.push_offset, 2, end);
-      if (t.catches.empty())
-        cm_model_fix_operand(context, t.push_offset, 1, end);
-      else
-        cm_model_fix_operand(context, t.catches.back().jump, 1, end);
+      if (t.catches.empty()) cm_model_fix_operand(context, t.push_offset, 1, end);
+      else cm_model_fix_operand(context, t.catches.back().jump, 1, end);
     }
     if (t.has_finally) {
       if (!Emit(context, kCallFinally, t.finally_offset)) return 0;

@@ -71,8 +71,7 @@ int cm_expr_end_sql(cm_context* context) {
   cm_expr_entry* last = cm_last_expr(context);
   if (lvalue) last->type = RT_T_ANY;
   if (popped && !last->is_lvalue)
-    return _cm_compiler_error(context, last->is_readonly ? kMessageReadonlyHostVariable
-                                                         : kMessageInvalidHostVariable);
+    return _cm_compiler_error(context, last->is_readonly ? kMessageReadonlyHostVariable : kMessageInvalidHostVariable);
   return result;
 }
 

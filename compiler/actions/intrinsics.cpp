@@ -72,7 +72,8 @@ bool Convert(cm_context* context, uint32_t type, std::initializer_list<Conversio
 int DoubleFunction(cm_context* context, const cm_expr_entry& arg, uint32_t op, const wchar_t* name) {
   bool failed = false;
   if (!Convert(context, TypeOf(arg),
-               {{1, 67}, {2, 76}, {3, 82}, {4, 0}, {5, 81}, {8, 352}, {9, 72}, {10, 79}, {20, 504}, {21, 563}}, &failed))
+               {{1, 67}, {2, 76}, {3, 82}, {4, 0}, {5, 81}, {8, 352}, {9, 72}, {10, 79}, {20, 504}, {21, 563}},
+               &failed))
     InternalError(context, name);
   if (failed || !Emit(context, op)) return 0;
   return Push(context, RT_T_DOUBLE);
@@ -130,12 +131,10 @@ int Bounds(cm_context* context, std::vector<RtCodeBlock*>& blocks, std::vector<c
       const int32_t f = static_cast<int16_t>(FirstOperand(blocks[1]));
       if (!upper) {
         folded = true;
-        if (kind == 0 || kind == 1)
-          value = f == 1 ? 1 : -1;
+        if (kind == 0 || kind == 1) value = f == 1 ? 1 : -1;
         else if (kind == 2)
           value = f >= 1 && static_cast<uint32_t>(f) <= dims && Bound(array.bounds, f, false, &value) ? value : -1;
-        else
-          value = f == 1 && Bound(array.bounds, 1, false, &value) ? value : -1;
+        else value = f == 1 && Bound(array.bounds, 1, false, &value) ? value : -1;
       } else if (kind != 0) {
         folded = true;
         value = f >= 1 && static_cast<uint32_t>(f) <= dims && Bound(array.bounds, f, true, &value) ? value : -1;
@@ -170,39 +169,52 @@ int Handle(cm_context* context, int index, std::vector<RtCodeBlock*>& blocks, st
   const uint32_t t = TypeOf(arg);
   bool failed = false;
   switch (index) {
-    case 4: return DoubleFunction(context, arg, 399, L"cm_intrinsic_cos");
-    case 5: return DoubleFunction(context, arg, 400, L"cm_intrinsic_exp");
-    case 15: return DoubleFunction(context, arg, 411, L"cm_intrinsic_log");
-    case 16: return DoubleFunction(context, arg, 412, L"cm_intrinsic_logten");
-    case 21: return DoubleFunction(context, arg, 414, L"cm_intrinsic_pi");
-    case 23: return DoubleFunction(context, arg, 417, L"cm_intrinsic_sin");
-    case 24: return DoubleFunction(context, arg, 418, L"cm_intrinsic_sqrt");
-    case 25: return DoubleFunction(context, arg, 419, L"cm_intrinsic_tan");
+    case 4:
+      return DoubleFunction(context, arg, 399, L"cm_intrinsic_cos");
+    case 5:
+      return DoubleFunction(context, arg, 400, L"cm_intrinsic_exp");
+    case 15:
+      return DoubleFunction(context, arg, 411, L"cm_intrinsic_log");
+    case 16:
+      return DoubleFunction(context, arg, 412, L"cm_intrinsic_logten");
+    case 21:
+      return DoubleFunction(context, arg, 414, L"cm_intrinsic_pi");
+    case 23:
+      return DoubleFunction(context, arg, 417, L"cm_intrinsic_sin");
+    case 24:
+      return DoubleFunction(context, arg, 418, L"cm_intrinsic_sqrt");
+    case 25:
+      return DoubleFunction(context, arg, 419, L"cm_intrinsic_tan");
     case 0: {  // int
       const bool truncate = t == 3 || t == 4 || t == 5;
       if (t == 3 && !Emit(context, 82, 1, 0)) return 0;
       if (t == 5 && !Emit(context, 81, 1, 0)) return 0;
       if (truncate) {
         if (!Emit(context, 393)) return 0;
-      } else if (!Convert(context, t, {{1, 0}, {2, 142}, {8, 346}, {9, 141}, {10, 143}, {19, 593}, {20, 498}, {21, 557}},
+      } else if (!Convert(context, t,
+                          {{1, 0}, {2, 142}, {8, 346}, {9, 141}, {10, 143}, {19, 593}, {20, 498}, {21, 557}},
                           &failed)) {
         InternalError(context, L"cm_intrinsic_int");
       }
       return failed ? 0 : Push(context, RT_T_INT);
     }
     case 6:  // fact
-      if (!Convert(context, t, {{1, 0}, {2, 142}, {3, 145}, {4, 146}, {5, 144}, {8, 346}, {9, 141}, {10, 143}, {20, 498}, {21, 557}},
-                   &failed))
+      if (!Convert(
+              context, t,
+              {{1, 0}, {2, 142}, {3, 145}, {4, 146}, {5, 144}, {8, 346}, {9, 141}, {10, 143}, {20, 498}, {21, 557}},
+              &failed))
         InternalError(context, L"cm_intrinsic_fact");
       return failed || !Emit(context, 401) ? 0 : Push(context, RT_T_DOUBLE);
     case 7:
     case 8:
     case 22: {  // inthigh, intlow, rand
       const bool rand = index == 22;
-      const std::initializer_list<Conversion> table = {{1, 63}, {2, 0}, {3, 154}, {4, 155}, {5, 153}, {8, 348},
+      const std::initializer_list<Conversion> table = {{1, 63}, {2, 0},    {3, 154},  {4, 155},  {5, 153}, {8, 348},
                                                        {9, 68}, {10, 152}, {19, 595}, {20, 500}, {21, 559}};
       if ((rand && t == 19) || !Convert(context, t, table, &failed))
-        InternalError(context, rand ? L"cm_intrinsic_rand" : index == 7 ? L"cm_intrinsic_inthigh" : L"cm_intrinsic_intlow");
+        InternalError(context, rand         ? L"cm_intrinsic_rand"
+                               : index == 7 ? L"cm_intrinsic_inthigh"
+                                            : L"cm_intrinsic_intlow");
       if (failed || !Emit(context, rand ? 415 : index == 7 ? 402 : 403)) return 0;
       return Push(context, rand ? RT_T_LONG : RT_T_INT);
     }
@@ -211,34 +223,52 @@ int Handle(cm_context* context, int index, std::vector<RtCodeBlock*>& blocks, st
       const bool abs = index == 1;
       bool ok = true;
       switch (t) {
-        case 1: ok = !abs || (Emit(context, 63, 1, 0) && Emit(context, 394) && Emit(context, 142, 1, 0)); break;
-        case 2: ok = !abs || Emit(context, 394); break;
+        case 1:
+          ok = !abs || (Emit(context, 63, 1, 0) && Emit(context, 394) && Emit(context, 142, 1, 0));
+          break;
+        case 2:
+          ok = !abs || Emit(context, 394);
+          break;
         case 19:
           if (abs) ok = Emit(context, 394);
           else InternalError(context, L"cm_intrinsic_ceiling");
           break;
-        case 3: ok = Emit(context, 82, 1, 0) && Emit(context, abs ? 395 : 398) && Emit(context, 161, 1, 0); break;
-        case 4: ok = Emit(context, abs ? 395 : 398); break;
-        case 5: ok = Emit(context, abs ? 472 : 398); break;
-        case 8: ok = Emit(context, abs ? 473 : 474); break;
+        case 3:
+          ok = Emit(context, 82, 1, 0) && Emit(context, abs ? 395 : 398) && Emit(context, 161, 1, 0);
+          break;
+        case 4:
+          ok = Emit(context, abs ? 395 : 398);
+          break;
+        case 5:
+          ok = Emit(context, abs ? 472 : 398);
+          break;
+        case 8:
+          ok = Emit(context, abs ? 473 : 474);
+          break;
         case 9:
         case 10:
-        case 21: break;
-        case 20: ok = !abs || Emit(context, 525); break;
-        default: InternalError(context, abs ? L"cm_intrinsic_abs" : L"cm_intrinsic_ceiling"); break;
+        case 21:
+          break;
+        case 20:
+          ok = !abs || Emit(context, 525);
+          break;
+        default:
+          InternalError(context, abs ? L"cm_intrinsic_abs" : L"cm_intrinsic_ceiling");
+          break;
       }
       return ok ? Push(context, t) : 0;
     }
     case 18:
     case 19:
     case 20: {  // max, min, mod
-      if (nodes.size() < 2) return _cm_compiler_error(context, kMsgBadArguments, index == 18 ? L"max" : index == 19 ? L"min" : L"mod");
+      if (nodes.size() < 2)
+        return _cm_compiler_error(context, kMsgBadArguments, index == 18 ? L"max" : index == 19 ? L"min" : L"mod");
       const uint32_t type = cm_promote_operands(context, cm_promotion::min_max, nodes[1], nodes[0]);
       if (!type) return 0;
       static const struct {
         uint16_t type, ops[3];
       } kOps[] = {{2, {480, 475, 467}}, {19, {480, 475, 467}}, {10, {481, 476, 468}}, {4, {482, 477, 469}},
-                  {5, {483, 478, 470}}, {8, {484, 479, 471}}, {20, {535, 534, 533}}};
+                  {5, {483, 478, 470}}, {8, {484, 479, 471}},  {20, {535, 534, 533}}};
       for (const auto& row : kOps)
         if (row.type == type) return Emit(context, row.ops[index - 18]) ? Push(context, type) : 0;
       InternalError(context, L"cm_intrinsic_max");
@@ -259,8 +289,9 @@ int Handle(cm_context* context, int index, std::vector<RtCodeBlock*>& blocks, st
       const uint32_t flag = Temporary(arg) || (t == RT_T_ANY && !arg.bounds) ? 1 : 0;
       return Emit(context, 405, flag, 0) ? Push(context, RT_T_BOOLEAN) : 0;
     }
-    case 13: return Emit(context, 408) ? Push(context, RT_T_BOOLEAN) : 0;  // isvalid
-    case 14: {  // len
+    case 13:
+      return Emit(context, 408) ? Push(context, RT_T_BOOLEAN) : 0;  // isvalid
+    case 14: {                                                      // len
       if (t == RT_T_ANY) return _cm_compiler_error(context, kMsgBadArguments, L"len");
       bool ok = true;
       if (t == RT_T_STRING) ok = Emit(context, 409, Temporary(arg) ? 1 : 0, 0);
@@ -282,7 +313,8 @@ int Handle(cm_context* context, int index, std::vector<RtCodeBlock*>& blocks, st
       }
       return ok ? Push(context, RT_T_BLOB) : 0;
     }
-    default: return 1;
+    default:
+      return 1;
   }
 }
 
@@ -293,11 +325,11 @@ struct Intrinsic {
 
 // Sorted by name.
 constexpr Intrinsic kIntrinsics[] = {
-    {L"abs", 1},     {L"blob", 2},       {L"ceiling", 3},     {L"cos", 4},   {L"exp", 5},     {L"fact", 6},
-    {L"int", 0},     {L"inthigh", 7},    {L"intlow", 8},      {L"isdate", 9}, {L"isnull", 10}, {L"isnumber", 11},
-    {L"istime", 12}, {L"isvalid", 13},   {L"len", 14},        {L"log", 15},  {L"logten", 16}, {L"lower", 17},
-    {L"lowerbound", 27}, {L"max", 18},   {L"min", 19},        {L"mod", 20},  {L"pi", 21},     {L"rand", 22},
-    {L"sin", 23},    {L"sqrt", 24},      {L"tan", 25},        {L"upper", 26}, {L"upperbound", 28},
+    {L"abs", 1},         {L"blob", 2},     {L"ceiling", 3}, {L"cos", 4},    {L"exp", 5},         {L"fact", 6},
+    {L"int", 0},         {L"inthigh", 7},  {L"intlow", 8},  {L"isdate", 9}, {L"isnull", 10},     {L"isnumber", 11},
+    {L"istime", 12},     {L"isvalid", 13}, {L"len", 14},    {L"log", 15},   {L"logten", 16},     {L"lower", 17},
+    {L"lowerbound", 27}, {L"max", 18},     {L"min", 19},    {L"mod", 20},   {L"pi", 21},         {L"rand", 22},
+    {L"sin", 23},        {L"sqrt", 24},    {L"tan", 25},    {L"upper", 26}, {L"upperbound", 28},
 };
 static_assert(sizeof kIntrinsics / sizeof kIntrinsics[0] == 29, "the 29 intrinsics");
 
@@ -306,9 +338,8 @@ static_assert(sizeof kIntrinsics / sizeof kIntrinsics[0] == 29, "the 29 intrinsi
 int cm_intrinsic_index(const wchar_t* name) {
   if (!name) return -1;
   const auto* end = std::end(kIntrinsics);
-  const auto* found = std::lower_bound(std::begin(kIntrinsics), end, name, [](const Intrinsic& i, const wchar_t* n) {
-    return _wcsicmp(i.name, n) < 0;
-  });
+  const auto* found = std::lower_bound(std::begin(kIntrinsics), end, name,
+                                       [](const Intrinsic& i, const wchar_t* n) { return _wcsicmp(i.name, n) < 0; });
   return found != end && _wcsicmp(found->name, name) == 0 ? found->index : -1;
 }
 

@@ -114,12 +114,10 @@ int cm_destroy(cm_context* context) {
   const uint32_t type = last->type & 0xFFFF;
   const std::wstring name = cm_type_display_name(context, static_cast<uint16_t>(type));
   int result = 1;
-  if (last->is_array)
-    result = _cm_compiler_error(context, kMsgArrayType, L"destroy", name.c_str());
+  if (last->is_array) result = _cm_compiler_error(context, kMsgArrayType, L"destroy", name.c_str());
   else if (RtTypeCategory(type) != 0 && RtTypeCategory(type) != 3)
     result = _cm_compiler_error(context, kMsgSimpleType, L"destroy", name.c_str());
-  else if (type == RT_T_BLOB)
-    result = _cm_compiler_error(context, kMsgBadType, L"destroy");
+  else if (type == RT_T_BLOB) result = _cm_compiler_error(context, kMsgBadType, L"destroy");
   else if (RT_IS_CLASS_TYPE(type) && RtIsEnumeratedType(context->session, context->current_group, type))
     result = _cm_compiler_error(context, kMsgEnumType, L"destroy", name.c_str());
   else if (RT_IS_CLASS_TYPE(type) && cm_is_autoinstantiated_class(context, context->current_group, type))

@@ -192,8 +192,8 @@ bool cm_model_is_autoinstantiated(cm_context* context, uint16_t type) {
 
 bool cm_model_inherits_from_system(cm_context* context, uint16_t type, uint16_t systemCode) {
   if (!RT_IS_CLASS_TYPE(type)) return false;
-  return RtInheritsFrom(Session(context), Group(context), type, RtSystemGroup(Session(context)), systemCode,
-                        nullptr) != 0;
+  return RtInheritsFrom(Session(context), Group(context), type, RtSystemGroup(Session(context)), systemCode, nullptr) !=
+         0;
 }
 
 bool cm_model_class_derives_from_code(cm_context* context, uint16_t classId, uint16_t systemCode) {
@@ -209,8 +209,8 @@ bool cm_model_is_same_or_ancestor(cm_context* context, uint16_t ancestor, uint16
 
 bool cm_model_is_system_ancestor(cm_context* context, uint16_t systemCode, uint16_t type, uint16_t typeGroup) {
   if (!RT_IS_CLASS_TYPE(type)) return false;
-  return RtIsSameOrAncestor(Session(context), RtSystemGroup(Session(context)), systemCode,
-                            GroupOf(context, typeGroup), type) == 1;
+  return RtIsSameOrAncestor(Session(context), RtSystemGroup(Session(context)), systemCode, GroupOf(context, typeGroup),
+                            type) == 1;
 }
 
 uint16_t cm_model_plain_class_ancestor(cm_context* context, uint16_t classId) {
@@ -232,7 +232,8 @@ int cm_model_element_flags(cm_context* context, uint16_t type) { return cm_type_
 // Class entries and type declarations.
 uint32_t cm_model_add_entry(cm_context* context, const wchar_t* name, int scope, int holder) {
   if (!Group(context)) return CM_NO_CLASS;
-  const uint32_t id = RtGroupAddEntry(Session(context), Group(context), name, scope, holder, RT_NO_ENTRY, RT_NO_ENTRY, 0);
+  const uint32_t id =
+      RtGroupAddEntry(Session(context), Group(context), name, scope, holder, RT_NO_ENTRY, RT_NO_ENTRY, 0);
   return id == RT_NO_ENTRY ? CM_NO_CLASS : Index(id);
 }
 
@@ -380,18 +381,18 @@ uint16_t cm_model_declare_class_variable(cm_context* context, const wchar_t* nam
 uint16_t cm_model_declare_local(cm_context* context, const wchar_t* name, uint32_t flags, int readOnly, uint16_t type,
                                 const cm_bounds* bounds, bool* overflow) {
   int over = 0;
-  const uint32_t id =
-      bounds ? RtDeclareLocalArray(Session(context), Group(context), name, flags << 1, readOnly, type,
-                                   bounds->empty() ? nullptr : bounds->data(), &over)
-             : RtDeclareLocal(Session(context), Group(context), name, flags << 1, readOnly, type, &over);
+  const uint32_t id = bounds
+                          ? RtDeclareLocalArray(Session(context), Group(context), name, flags << 1, readOnly, type,
+                                                bounds->empty() ? nullptr : bounds->data(), &over)
+                          : RtDeclareLocal(Session(context), Group(context), name, flags << 1, readOnly, type, &over);
   *overflow = over != 0;
   return static_cast<uint16_t>(id);
 }
 
 uint16_t cm_model_declare_external(cm_context* context, const wchar_t* name, uint16_t type, uint32_t flags,
                                    const cm_bounds* bounds) {
-  return static_cast<uint16_t>(
-      cm_declare_variable(context, name, 0, type, &flags, nullptr, bounds && !bounds->empty() ? bounds->data() : nullptr));
+  return static_cast<uint16_t>(cm_declare_variable(context, name, 0, type, &flags, nullptr,
+                                                   bounds && !bounds->empty() ? bounds->data() : nullptr));
 }
 
 bool cm_model_register_global_variable(cm_context* context, const wchar_t* name, uint16_t type, uint16_t id) {
@@ -413,8 +414,8 @@ uint16_t cm_model_declare_field(cm_context* context, uint16_t classId, const wch
                                 uint32_t modifiers, uint16_t type, const cm_bounds* bounds, int* duplicateKind,
                                 bool* overflow) {
   int over = 0;
-  const uint32_t id = RtDeclareField(Session(context), Group(context), Index(classId), name, flags << 1, modifiers, type,
-                                     bounds && !bounds->empty() ? bounds->data() : nullptr, duplicateKind, &over);
+  const uint32_t id = RtDeclareField(Session(context), Group(context), Index(classId), name, flags << 1, modifiers,
+                                     type, bounds && !bounds->empty() ? bounds->data() : nullptr, duplicateKind, &over);
   *overflow = over != 0;
   return static_cast<uint16_t>(id);
 }
@@ -460,7 +461,8 @@ namespace {
 
 std::vector<RtFuncTemplate> Templates(const std::vector<cm_template>& templates) {
   std::vector<RtFuncTemplate> out;
-  for (const cm_template& t : templates) out.push_back(RtFuncTemplate{t.function, t.arguments, t.count, t.role, t.flag});
+  for (const cm_template& t : templates)
+    out.push_back(RtFuncTemplate{t.function, t.arguments, t.count, t.role, t.flag});
   return out;
 }
 
@@ -493,8 +495,9 @@ uint16_t cm_model_variable_type(cm_context* context, uint16_t id, bool classLeve
 int cm_model_evaluate_initial_value(cm_context* context, bool classLevel, uint16_t classId, uint16_t id) {
   RtCodeBlock* block = Block(context);
   if (!context->generate_code || !block) return 1;
-  RtVariableRecord* record = classLevel ? RtTableVariable(RtClassFieldTable(Session(context), Group(context), Index(classId)), id)
-                                        : RtGetVariableRecord(Session(context), Group(context), id, 0);
+  RtVariableRecord* record =
+      classLevel ? RtTableVariable(RtClassFieldTable(Session(context), Group(context), Index(classId)), id)
+                 : RtGetVariableRecord(Session(context), Group(context), id, 0);
   if (!record || (context->routine.pass_type == 0 && !record->keep)) return 1;
   cm_xform_pcodes(context, block, 0, 0, nullptr);
   RtEvalValue value{};
@@ -581,7 +584,8 @@ uint16_t cm_model_declare_prototype(cm_context* context, uint16_t classId, const
   return static_cast<uint16_t>(script);
 }
 
-bool cm_model_same_event_prototype(cm_context* context, uint16_t classId, uint16_t script, const cm_routine_decl& decl) {
+bool cm_model_same_event_prototype(cm_context* context, uint16_t classId, uint16_t script,
+                                   const cm_routine_decl& decl) {
   RoutineRecord r;
   Fill(r, decl);
   return RtSameEventPrototype(Session(context), Group(context), Index(classId), script, r.decl.return_type, r.decl.args,
@@ -672,9 +676,9 @@ void cm_model_apply_routine_descriptors(cm_context* context, uint16_t classId, u
   if (!routine.empty())
     StorePairs(RtRoutineDescriptors(Session(context), Group(context), Index(classId), script), routine);
   for (const auto& a : arguments)
-    StorePairs(RtArgumentDescriptors(Session(context), Group(context), Index(classId), script,
-                                     static_cast<uint32_t>(a.first)),
-               a.second);
+    StorePairs(
+        RtArgumentDescriptors(Session(context), Group(context), Index(classId), script, static_cast<uint32_t>(a.first)),
+        a.second);
 }
 
 bool cm_model_open_body(cm_context* context, uint16_t classId, uint16_t script) {
@@ -760,16 +764,25 @@ void cm_model_push_variable(cm_context* context, uint16_t id, uint16_t type, uin
 
 int cm_model_push_step(cm_context* context, uint16_t type, double value) {
   switch (type) {
-    case CM_TYPE_INT: return cm_push_int_constant(context, static_cast<int32_t>(value));
-    case CM_TYPE_LONG: return cm_push_long_constant(context, static_cast<int32_t>(value));
-    case CM_TYPE_REAL: return cm_push_real_constant(context, static_cast<float>(value));
+    case CM_TYPE_INT:
+      return cm_push_int_constant(context, static_cast<int32_t>(value));
+    case CM_TYPE_LONG:
+      return cm_push_long_constant(context, static_cast<int32_t>(value));
+    case CM_TYPE_REAL:
+      return cm_push_real_constant(context, static_cast<float>(value));
     case CM_TYPE_DOUBLE:
-    case CM_TYPE_DECIMAL: return cm_push_double_constant(context, value);
-    case CM_TYPE_UINT: return cm_push_uint_constant(context, static_cast<uint32_t>(value));
-    case CM_TYPE_ULONG: return cm_push_ulong_constant(context, static_cast<uint32_t>(value));
-    case CM_TYPE_LONGLONG: return cm_push_longlong_constant(context, static_cast<int64_t>(value));
-    case CM_TYPE_BYTE: return cm_push_byte_constant(context, static_cast<uint32_t>(value));
-    default: return 1;  // nothing is pushed for another loop variable type
+    case CM_TYPE_DECIMAL:
+      return cm_push_double_constant(context, value);
+    case CM_TYPE_UINT:
+      return cm_push_uint_constant(context, static_cast<uint32_t>(value));
+    case CM_TYPE_ULONG:
+      return cm_push_ulong_constant(context, static_cast<uint32_t>(value));
+    case CM_TYPE_LONGLONG:
+      return cm_push_longlong_constant(context, static_cast<int64_t>(value));
+    case CM_TYPE_BYTE:
+      return cm_push_byte_constant(context, static_cast<uint32_t>(value));
+    default:
+      return 1;  // nothing is pushed for another loop variable type
   }
 }
 
@@ -778,9 +791,12 @@ double cm_model_step_constant(cm_context* context, int* sign) {
   const void* value = cm_step_constant(context, sign);
   if (!value) return 0;
   switch (cm_step_constant_type(context)) {
-    case CM_TYPE_REAL: return *static_cast<const float*>(value);
-    case CM_TYPE_DOUBLE: return *static_cast<const double*>(value);
-    case CM_TYPE_LONGLONG: return static_cast<double>(*static_cast<const int64_t*>(value));
+    case CM_TYPE_REAL:
+      return *static_cast<const float*>(value);
+    case CM_TYPE_DOUBLE:
+      return *static_cast<const double*>(value);
+    case CM_TYPE_LONGLONG:
+      return static_cast<double>(*static_cast<const int64_t*>(value));
     case CM_TYPE_DECIMAL: {
       KcDecimal decimal{};
       std::memcpy(&decimal, value, sizeof decimal);
@@ -788,7 +804,8 @@ double cm_model_step_constant(cm_context* context, int* sign) {
       KcDecToDouble(&d, &decimal);
       return d;
     }
-    default: return static_cast<double>(*static_cast<const int32_t*>(value));
+    default:
+      return static_cast<double>(*static_cast<const int32_t*>(value));
   }
 }
 
@@ -819,19 +836,28 @@ int cm_model_push_for_step(cm_context* context, uint16_t type) {
   KcDecimal decimal{};
   double real = 0;
   switch (cm_step_constant_type(context)) {
-    case CM_TYPE_REAL: real = *static_cast<const float*>(value); break;
-    case CM_TYPE_DOUBLE: real = *static_cast<const double*>(value); break;
-    case CM_TYPE_LONGLONG: real = static_cast<double>(*static_cast<const int64_t*>(value)); break;
+    case CM_TYPE_REAL:
+      real = *static_cast<const float*>(value);
+      break;
+    case CM_TYPE_DOUBLE:
+      real = *static_cast<const double*>(value);
+      break;
+    case CM_TYPE_LONGLONG:
+      real = static_cast<double>(*static_cast<const int64_t*>(value));
+      break;
     case CM_TYPE_DECIMAL:
       std::memcpy(&decimal, value, sizeof decimal);
       KcDecToDouble(&real, &decimal);
       break;
-    default: real = *static_cast<const int32_t*>(value); break;
+    default:
+      real = *static_cast<const int32_t*>(value);
+      break;
   }
   if (cm_step_constant_type(context) != CM_TYPE_DECIMAL) KcDecFromDouble(&decimal, real);
   const bool integral = type != CM_TYPE_REAL && type != CM_TYPE_DOUBLE && type != CM_TYPE_DECIMAL;
   const double converted = integral ? std::trunc(real) : real;
-  if (type == CM_TYPE_DECIMAL ? KcDecIsZero(&decimal) : converted == 0.0) return _cm_compiler_error(context, cm_msg(83));
+  if (type == CM_TYPE_DECIMAL ? KcDecIsZero(&decimal) : converted == 0.0)
+    return _cm_compiler_error(context, cm_msg(83));
   if (type == CM_TYPE_DECIMAL) return cm_push_decimal_constant(context, &decimal);
   return cm_model_push_step(context, type, converted);
 }
@@ -858,7 +884,6 @@ int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArra
 
 namespace {
 
-
 // The conversion of a right-side class to a left-side class; 0 none.
 constexpr uint16_t kConversions[11][11] = {
     {0, 62, 63, 64, 65, 66, 67, 0, 491, 548, 583},       {141, 0, 68, 69, 70, 71, 72, 0, 492, 549, 584},
@@ -872,24 +897,42 @@ constexpr uint16_t kConversions[11][11] = {
 // The conversion of an any value to a simple left-side type; 0 none.
 uint32_t FromAny(uint32_t type) {
   switch (type) {
-    case CM_TYPE_INT: return 346;
-    case CM_TYPE_UINT: return 347;
-    case CM_TYPE_LONG: return 348;
-    case CM_TYPE_ULONG: return 349;
-    case CM_TYPE_DECIMAL: return 350;
-    case CM_TYPE_REAL: return 351;
-    case CM_TYPE_DOUBLE: return 352;
-    case CM_TYPE_STRING: return 353;
-    case CM_TYPE_BOOLEAN: return 354;
-    case CM_TYPE_BLOB: return 355;
-    case RT_T_DATE: return 356;
-    case RT_T_TIME: return 357;
-    case CM_TYPE_DATETIME: return 358;
-    case CM_TYPE_CHAR: return 359;
-    case CM_TYPE_LONGPTR: return 591;
-    case CM_TYPE_LONGLONG: return 544;
-    case CM_TYPE_BYTE: return 555;
-    default: return 0;
+    case CM_TYPE_INT:
+      return 346;
+    case CM_TYPE_UINT:
+      return 347;
+    case CM_TYPE_LONG:
+      return 348;
+    case CM_TYPE_ULONG:
+      return 349;
+    case CM_TYPE_DECIMAL:
+      return 350;
+    case CM_TYPE_REAL:
+      return 351;
+    case CM_TYPE_DOUBLE:
+      return 352;
+    case CM_TYPE_STRING:
+      return 353;
+    case CM_TYPE_BOOLEAN:
+      return 354;
+    case CM_TYPE_BLOB:
+      return 355;
+    case RT_T_DATE:
+      return 356;
+    case RT_T_TIME:
+      return 357;
+    case CM_TYPE_DATETIME:
+      return 358;
+    case CM_TYPE_CHAR:
+      return 359;
+    case CM_TYPE_LONGPTR:
+      return 591;
+    case CM_TYPE_LONGLONG:
+      return 544;
+    case CM_TYPE_BYTE:
+      return 555;
+    default:
+      return 0;
   }
 }
 
@@ -911,7 +954,8 @@ bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_e
     const uint32_t op = FromAny(leftType);
     return op && cm_model_emit(context, static_cast<int>(op), 1, plain) != CM_NO_ID;
   }
-  if (leftType == CM_TYPE_CHAR && right.type == CM_TYPE_STRING) return cm_model_emit(context, 162, 1, plain) != CM_NO_ID;
+  if (leftType == CM_TYPE_CHAR && right.type == CM_TYPE_STRING)
+    return cm_model_emit(context, 162, 1, plain) != CM_NO_ID;
   const int l = cm_numeric_column(leftType), r = cm_numeric_column(right.type);
   if (l < 0 || r < 0 || !kConversions[r][l]) return false;
   return cm_model_emit(context, kConversions[r][l], 1, 0) != CM_NO_ID;
@@ -924,12 +968,23 @@ void cm_model_emit_value_copy(cm_context* context, int operand) {
   if (!e || !e->is_lvalue || e->is_array || !context->generate_code) return;
   uint32_t op = 0;
   switch (e->type & 0xFFFF) {
-    case CM_TYPE_STRING: op = 313; break;
-    case CM_TYPE_BLOB: op = 314; break;
-    case RT_T_DATE: op = 310; break;
-    case RT_T_TIME: op = 311; break;
-    case CM_TYPE_DATETIME: op = 312; break;
-    default: return;
+    case CM_TYPE_STRING:
+      op = 313;
+      break;
+    case CM_TYPE_BLOB:
+      op = 314;
+      break;
+    case RT_T_DATE:
+      op = 310;
+      break;
+    case RT_T_TIME:
+      op = 311;
+      break;
+    case CM_TYPE_DATETIME:
+      op = 312;
+      break;
+    default:
+      return;
   }
   cm_model_emit(context, static_cast<int>(op), static_cast<uint32_t>(operand), 0);
 }
@@ -957,7 +1012,6 @@ int cm_model_dimension_count(cm_context*, const cm_expr_info& e) {
   if (!e.bounds || RtBoundsKind(e.bounds) == 0) return 0;
   return static_cast<int>(RtBoundsDimensions(e.bounds));
 }
-
 
 int cm_model_emit_validity_test(cm_context* context) {
   if (cm_model_emit(context, 408, 0, 0) == CM_NO_ID) return 0;

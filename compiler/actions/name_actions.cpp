@@ -11,9 +11,7 @@ int cm_turn_reswrd_srch_off(cm_context* context) {
   const int lookahead = gr_lookahead(parser);
   // When the reduction needed no lookahead the word is still to be scanned; otherwise it
   // was scanned with keywords on and is turned into the name it stands for here.
-  if (lookahead < 0)
-    lx_set_keywords(context, 0);
-  else
-    gr_set_lookahead(parser, lx_word_as_identifier(lookahead));
+  if (lookahead < 0) lx_set_keywords(context, 0);
+  else gr_set_lookahead(parser, lx_word_as_identifier(lookahead));
   return 1;
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kMsgIncompatible = 616, kMsgBooleanTypes = 618, kMsgNegateType = 621, kMsgNotType = 622,
-              kMsgArray = 673, kMsgArrayList = 792;
+constexpr int kMsgIncompatible = 616, kMsgBooleanTypes = 618, kMsgNegateType = 621, kMsgNotType = 622, kMsgArray = 673,
+              kMsgArrayList = 792;
 
 // Columns of the numeric tables (map B): int, uint, long, ulong, decimal, real, double,
 // any, longlong, byte, longptr.
@@ -32,25 +32,37 @@ int ColumnOf(uint32_t type) { return cm_numeric_column(type); }
 
 int cm_numeric_column(uint32_t type) {
   switch (type) {
-    case RT_T_INT: return cInt;
-    case RT_T_UINT: return cUint;
-    case RT_T_LONG: return cLong;
-    case RT_T_ULONG: return cUlong;
-    case RT_T_DECIMAL: return cDec;
-    case RT_T_REAL: return cReal;
-    case RT_T_DOUBLE: return cDouble;
-    case RT_T_ANY: return cAny;
-    case RT_T_LONGLONG: return cLL;
-    case RT_T_BYTE: return cByte;
-    case RT_T_LONGPTR: return cLP;
-    default: return -1;
+    case RT_T_INT:
+      return cInt;
+    case RT_T_UINT:
+      return cUint;
+    case RT_T_LONG:
+      return cLong;
+    case RT_T_ULONG:
+      return cUlong;
+    case RT_T_DECIMAL:
+      return cDec;
+    case RT_T_REAL:
+      return cReal;
+    case RT_T_DOUBLE:
+      return cDouble;
+    case RT_T_ANY:
+      return cAny;
+    case RT_T_LONGLONG:
+      return cLL;
+    case RT_T_BYTE:
+      return cByte;
+    case RT_T_LONGPTR:
+      return cLP;
+    default:
+      return -1;
   }
 }
 
 namespace {
 
-constexpr uint32_t kColType[kCols] = {RT_T_INT,    RT_T_UINT, RT_T_LONG, RT_T_ULONG, RT_T_DECIMAL, RT_T_REAL,
-                                      RT_T_DOUBLE, RT_T_ANY,  RT_T_LONGLONG, RT_T_BYTE, RT_T_LONGPTR};
+constexpr uint32_t kColType[kCols] = {RT_T_INT,    RT_T_UINT, RT_T_LONG,     RT_T_ULONG, RT_T_DECIMAL, RT_T_REAL,
+                                      RT_T_DOUBLE, RT_T_ANY,  RT_T_LONGLONG, RT_T_BYTE,  RT_T_LONGPTR};
 
 // The common type of two numeric columns for comparisons (symmetric).
 constexpr Col kCompare[kCols][kCols] = {
@@ -148,11 +160,24 @@ int FoldConstant(cm_context* context, const cm_expr_entry& node, uint32_t target
   bool unsignedSource = false;
   double real = 0;
   switch (op) {
-    case 50: whole = static_cast<int16_t>(lo); break;
-    case 51: whole = lo; unsignedSource = true; break;
-    case 547: whole = lo & 0xFF; unsignedSource = true; break;
-    case 52: whole = static_cast<int32_t>(lo | (hi << 16)); break;
-    case 53: whole = static_cast<uint32_t>(lo | (hi << 16)); unsignedSource = true; break;
+    case 50:
+      whole = static_cast<int16_t>(lo);
+      break;
+    case 51:
+      whole = lo;
+      unsignedSource = true;
+      break;
+    case 547:
+      whole = lo & 0xFF;
+      unsignedSource = true;
+      break;
+    case 52:
+      whole = static_cast<int32_t>(lo | (hi << 16));
+      break;
+    case 53:
+      whole = static_cast<uint32_t>(lo | (hi << 16));
+      unsignedSource = true;
+      break;
     case 55: {
       const uint32_t bits = lo | (hi << 16);
       float f;
@@ -168,7 +193,8 @@ int FoldConstant(cm_context* context, const cm_expr_entry& node, uint32_t target
       std::memcpy(&whole, data, 8);
       break;
     }
-    default: return 1;  // double, decimal and others are converted by instruction
+    default:
+      return 1;  // double, decimal and others are converted by instruction
   }
   real = static_cast<double>(whole);
   switch (target) {
@@ -187,7 +213,8 @@ int FoldConstant(cm_context* context, const cm_expr_entry& node, uint32_t target
       std::memcpy(&bits, &f, 4);
       return Rewrite32(context, at, 55, bits);
     }
-    case RT_T_DOUBLE: return RewritePooled(context, at, 56, 4, &real, 8);
+    case RT_T_DOUBLE:
+      return RewritePooled(context, at, 56, 4, &real, 8);
     case RT_T_DECIMAL: {
       KcDecimal d{};
       KcDecFromInt(&d, whole);
@@ -198,7 +225,8 @@ int FoldConstant(cm_context* context, const cm_expr_entry& node, uint32_t target
       const int64_t v = unsignedSource ? static_cast<int64_t>(static_cast<uint64_t>(whole)) : whole;
       return RewritePooled(context, at, 511, 23, &v, 8);
     }
-    default: return 1;
+    default:
+      return 1;
   }
 }
 
@@ -226,25 +254,44 @@ int Mismatch(cm_context* context, int message, const cm_expr_entry& left, const 
 // The opcode columns of the comparison tables for a type; -1 none.
 int CompareColumn(uint32_t type) {
   switch (type) {
-    case RT_T_INT: return 0;
-    case RT_T_UINT: return 1;
-    case RT_T_LONG: return 2;
-    case RT_T_ULONG: return 3;
-    case RT_T_DECIMAL: return 4;
-    case RT_T_REAL: return 5;
-    case RT_T_DOUBLE: return 6;
-    case RT_T_ANY: return 7;
-    case RT_T_LONGLONG: return 8;
-    case RT_T_BYTE: return 9;
-    case RT_T_TIME: return 10;
-    case RT_T_DATETIME: return 11;
-    case RT_T_STRING: return 12;
-    case RT_T_BOOLEAN: return 13;
-    case RT_T_BLOB: return 14;
-    case RT_T_CHAR: return 15;
-    case RT_T_DATE: return 16;
-    case RT_T_LONGPTR: return 17;
-    default: return -1;
+    case RT_T_INT:
+      return 0;
+    case RT_T_UINT:
+      return 1;
+    case RT_T_LONG:
+      return 2;
+    case RT_T_ULONG:
+      return 3;
+    case RT_T_DECIMAL:
+      return 4;
+    case RT_T_REAL:
+      return 5;
+    case RT_T_DOUBLE:
+      return 6;
+    case RT_T_ANY:
+      return 7;
+    case RT_T_LONGLONG:
+      return 8;
+    case RT_T_BYTE:
+      return 9;
+    case RT_T_TIME:
+      return 10;
+    case RT_T_DATETIME:
+      return 11;
+    case RT_T_STRING:
+      return 12;
+    case RT_T_BOOLEAN:
+      return 13;
+    case RT_T_BLOB:
+      return 14;
+    case RT_T_CHAR:
+      return 15;
+    case RT_T_DATE:
+      return 16;
+    case RT_T_LONGPTR:
+      return 17;
+    default:
+      return -1;
   }
 }
 
@@ -261,9 +308,9 @@ constexpr uint16_t kCompareOps[18][6] = {
 
 // Arithmetic opcodes by numeric column: + - * / ^ and unary minus.
 constexpr uint16_t kArithmeticOps[kCols][6] = {
-    {83, 90, 97, 104, 111, 118},  {84, 91, 98, 105, 112, 119},  {85, 92, 99, 106, 113, 120},
-    {86, 93, 100, 107, 114, 121}, {87, 94, 101, 108, 115, 122}, {88, 95, 102, 109, 116, 123},
-    {89, 96, 103, 110, 117, 124}, {375, 376, 377, 378, 379, 380}, {505, 506, 507, 508, 509, 510},
+    {83, 90, 97, 104, 111, 118},    {84, 91, 98, 105, 112, 119},    {85, 92, 99, 106, 113, 120},
+    {86, 93, 100, 107, 114, 121},   {87, 94, 101, 108, 115, 122},   {88, 95, 102, 109, 116, 123},
+    {89, 96, 103, 110, 117, 124},   {375, 376, 377, 378, 379, 380}, {505, 506, 507, 508, 509, 510},
     {565, 566, 567, 568, 569, 570}, {602, 603, 0, 0, 0, 0},
 };
 
@@ -415,9 +462,15 @@ int Equality(cm_context* context, Relation relation) {
       if (!op) return Mismatch(context, kMsgIncompatible, left, right);
       return Emit(context, op, flags.rightFlag, flags.leftFlag) ? 1 : 0;
     }
-    case 2: op = relation == kEq ? 180 : 196; break;
-    case 3: op = relation == kEq ? 181 : 197; break;
-    default: op = relation == kEq ? 282 : 283; break;
+    case 2:
+      op = relation == kEq ? 180 : 196;
+      break;
+    case 3:
+      op = relation == kEq ? 181 : 197;
+      break;
+    default:
+      op = relation == kEq ? 282 : 283;
+      break;
   }
   return Emit(context, op, 0, 0) ? 1 : 0;
 }
@@ -436,7 +489,8 @@ int Ordering(cm_context* context, Relation relation) {
     switch (Category(r)) {
       case 0:
         if (r == RT_T_ANY) {
-          if (l != RT_T_ANY && cm_copy_for_any(context, left, 2) != 1) return Mismatch(context, kMsgIncompatible, left, right);
+          if (l != RT_T_ANY && cm_copy_for_any(context, left, 2) != 1)
+            return Mismatch(context, kMsgIncompatible, left, right);
           type = RT_T_ANY;
           matched = true;
         } else if (Category(l) != 3) {
@@ -451,12 +505,16 @@ int Ordering(cm_context* context, Relation relation) {
           matched = true;
         }
         break;
-      case 2: matched = SimpleComparison(context, right, left, type, flags, ok); break;
-      default: break;
+      case 2:
+        matched = SimpleComparison(context, right, left, type, flags, ok);
+        break;
+      default:
+        break;
     }
   }
   const int column = CompareColumn(type);
-  if (!matched || column < 0 || kCompareOps[column][relation] == 0) return Mismatch(context, kMsgIncompatible, left, right);
+  if (!matched || column < 0 || kCompareOps[column][relation] == 0)
+    return Mismatch(context, kMsgIncompatible, left, right);
   if (!PushResult(context, RT_T_BOOLEAN, false)) return 0;
   if (!ok) return 0;
   return Emit(context, kCompareOps[column][relation], flags.rightFlag, flags.leftFlag) ? 1 : 0;
@@ -503,7 +561,8 @@ int Add(cm_context* context) {
                         (left.is_array && l == RT_T_CHAR && !right.is_array && textual(r));
     if (!joined) return _cm_compiler_error(context, kMsgArray);
   }
-  if (r == RT_NO_ENTRY || l == RT_NO_ENTRY) return _cm_compiler_error(context, kMsgIncompatible, L"undeclared", L"undeclared");
+  if (r == RT_NO_ENTRY || l == RT_NO_ENTRY)
+    return _cm_compiler_error(context, kMsgIncompatible, L"undeclared", L"undeclared");
   if (r == RT_T_ANY || l == RT_T_ANY) {
     const cm_expr_entry& other = r == RT_T_ANY ? left : right;
     const uint32_t o = other.type & 0xFFFF;
@@ -561,11 +620,19 @@ int NegateConstant(cm_context* context, const cm_expr_entry& node) {
   int result = 1;
   switch (op) {
     case 50:
-    case 51: cm_fix_pcode_op(context, block, at, 1, (0u - lo) & 0xFFFF); break;
-    case 547: cm_fix_pcode_op(context, block, at, 1, (0u - lo) & 0xFF); break;
+    case 51:
+      cm_fix_pcode_op(context, block, at, 1, (0u - lo) & 0xFFFF);
+      break;
+    case 547:
+      cm_fix_pcode_op(context, block, at, 1, (0u - lo) & 0xFF);
+      break;
     case 52:
-    case 53: result = Rewrite32(context, at, op, 0u - value); break;
-    case 55: result = Rewrite32(context, at, 55, value ^ 0x80000000u); break;
+    case 53:
+      result = Rewrite32(context, at, op, 0u - value);
+      break;
+    case 55:
+      result = Rewrite32(context, at, 55, value ^ 0x80000000u);
+      break;
     case 56:
     case 511:
     case 54: {
@@ -590,7 +657,8 @@ int NegateConstant(cm_context* context, const cm_expr_entry& node) {
       }
       break;
     }
-    default: return 0;
+    default:
+      return 0;
   }
   return result == 1 ? 1 : -1;
 }
@@ -643,15 +711,32 @@ int cm_convert_operand(cm_context* context, uint32_t op, int depth, const cm_exp
 int cm_copy_for_any(cm_context* context, const cm_expr_entry& node, int depth) {
   uint32_t op = 0;
   switch (node.type & 0xFFFF) {
-    case RT_T_DOUBLE: op = node.is_lvalue ? 308 : 302; break;
-    case RT_T_DECIMAL: op = node.is_lvalue ? 309 : 303; break;
-    case RT_T_LONGLONG: op = node.is_lvalue ? 524 : 518; break;
-    case RT_T_STRING: op = node.is_lvalue ? 313 : 307; break;
-    case RT_T_BLOB: op = node.is_lvalue ? 314 : 0; break;
-    case RT_T_DATE: op = node.is_lvalue ? 310 : 304; break;
-    case RT_T_TIME: op = node.is_lvalue ? 311 : 305; break;
-    case RT_T_DATETIME: op = node.is_lvalue ? 312 : 306; break;
-    default: break;
+    case RT_T_DOUBLE:
+      op = node.is_lvalue ? 308 : 302;
+      break;
+    case RT_T_DECIMAL:
+      op = node.is_lvalue ? 309 : 303;
+      break;
+    case RT_T_LONGLONG:
+      op = node.is_lvalue ? 524 : 518;
+      break;
+    case RT_T_STRING:
+      op = node.is_lvalue ? 313 : 307;
+      break;
+    case RT_T_BLOB:
+      op = node.is_lvalue ? 314 : 0;
+      break;
+    case RT_T_DATE:
+      op = node.is_lvalue ? 310 : 304;
+      break;
+    case RT_T_TIME:
+      op = node.is_lvalue ? 311 : 305;
+      break;
+    case RT_T_DATETIME:
+      op = node.is_lvalue ? 312 : 306;
+      break;
+    default:
+      break;
   }
   if (!op || node.is_array) return 1;
   return Emit(context, op, static_cast<uint32_t>(depth), 0) ? 1 : 0;

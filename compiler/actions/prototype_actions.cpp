@@ -89,10 +89,8 @@ int cm_walk_back_over_blanks(const wchar_t* text, int from) {
   // Blanks, line ends and "&" continuations before the position belong to no clause.
   while (at > 0) {
     const wchar_t c = text[at - 1];
-    if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'&')
-      --at;
-    else
-      break;
+    if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'&') --at;
+    else break;
   }
   return at;
 }
@@ -111,7 +109,9 @@ void cm_add_source_edit(cm_context* context, int block, int index, const std::ws
 }
 
 // A prototype's name keeps its letter case for the alias edits.
-int cm_proto_routname(cm_context* context) { return cm_push_qualified_routine_name(context, cm_take_text(context), false); }
+int cm_proto_routname(cm_context* context) {
+  return cm_push_qualified_routine_name(context, cm_take_text(context), false);
+}
 
 int cm_declproto(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
@@ -270,14 +270,12 @@ struct Replaced {
   const wchar_t* new_name;
 };
 const Replaced kReplaced[] = {
-    {L"Asc", L"AscA"},           {L"Char", L"CharA"},           {L"Fill", L"FillA"},
-    {L"FillW", L"Fill"},         {L"LastPos", L"LastPosA"},     {L"LastPosW", L"LastPos"},
-    {L"Left", L"LeftA"},         {L"LeftTrimW", L"LeftTrim"},   {L"LeftW", L"Left"},
-    {L"Len", L"LenA"},           {L"LenW", L"Len"},             {L"MatchW", L"Match"},
-    {L"Mid", L"MidA"},           {L"MidW", L"Mid"},             {L"Pos", L"PosA"},
-    {L"PosW", L"Pos"},           {L"Replace", L"ReplaceA"},     {L"ReplaceW", L"Replace"},
-    {L"Right", L"RightA"},       {L"RightTrimW", L"RightTrim"}, {L"RightW", L"Right"},
-    {L"TrimW", L"Trim"},
+    {L"Asc", L"AscA"},         {L"Char", L"CharA"},       {L"Fill", L"FillA"},   {L"FillW", L"Fill"},
+    {L"LastPos", L"LastPosA"}, {L"LastPosW", L"LastPos"}, {L"Left", L"LeftA"},   {L"LeftTrimW", L"LeftTrim"},
+    {L"LeftW", L"Left"},       {L"Len", L"LenA"},         {L"LenW", L"Len"},     {L"MatchW", L"Match"},
+    {L"Mid", L"MidA"},         {L"MidW", L"Mid"},         {L"Pos", L"PosA"},     {L"PosW", L"Pos"},
+    {L"Replace", L"ReplaceA"}, {L"ReplaceW", L"Replace"}, {L"Right", L"RightA"}, {L"RightTrimW", L"RightTrim"},
+    {L"RightW", L"Right"},     {L"TrimW", L"Trim"},
 };
 
 struct ExtraArgument {

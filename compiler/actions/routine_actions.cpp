@@ -23,9 +23,12 @@ const struct {
   const wchar_t* token;
   const wchar_t* event;
 } kEventSuggestions[] = {
-    {L"kxm_gvnexpanding", L"Expanding"},   {L"kxm_gvnexpanded", L"Expanded"},
-    {L"kxm_gvncollapsing", L"Collapsing"}, {L"kxm_gvncollapsed", L"Collapsed"},
-    {L"kxm_gvntreenodeselecting", L"TreeNodeSelecting"}, {L"kxm_gvntreenodeselected", L"TreeNodeSelected"},
+    {L"kxm_gvnexpanding", L"Expanding"},
+    {L"kxm_gvnexpanded", L"Expanded"},
+    {L"kxm_gvncollapsing", L"Collapsing"},
+    {L"kxm_gvncollapsed", L"Collapsed"},
+    {L"kxm_gvntreenodeselecting", L"TreeNodeSelecting"},
+    {L"kxm_gvntreenodeselected", L"TreeNodeSelected"},
 };
 constexpr uint16_t kTreeViewClassCode = 0x408F;
 constexpr uint16_t kThrowableCode = 16657;
@@ -103,8 +106,8 @@ std::wstring cm_pop_routine_name(cm_context* context, std::wstring* qualifier) {
   return std::move(top.first);
 }
 
-void cm_add_argument(cm_context* context, uint16_t type, int pass, int precision, bool array,
-                     const cm_bounds* bounds, const std::wstring& name) {
+void cm_add_argument(cm_context* context, uint16_t type, int pass, int precision, bool array, const cm_bounds* bounds,
+                     const std::wstring& name) {
   cm_decl_state* s = cm_decl(context);
   if (!s) return;
   cm_model_check_conflict(context, name.c_str(), 0, 0);
@@ -117,10 +120,8 @@ void cm_add_argument(cm_context* context, uint16_t type, int pass, int precision
   if (bounds) a.bounds = *bounds;
   // A bounds block that cannot be stored leaves the name unstored too.
   if (array && !a.bounds.empty()) a.bounds_offset = cm_model_add_bounds(context, a.bounds);
-  if (array && a.bounds_offset == CM_NO_ID)
-    cm_report_overflow(context);
-  else if ((a.name_offset = cm_model_add_text(context, name.c_str())) == CM_NO_ID)
-    cm_report_overflow(context);
+  if (array && a.bounds_offset == CM_NO_ID) cm_report_overflow(context);
+  else if ((a.name_offset = cm_model_add_text(context, name.c_str())) == CM_NO_ID) cm_report_overflow(context);
   s->arguments.push_back(std::move(a));
 }
 

@@ -27,9 +27,10 @@ namespace {
 
 constexpr int kMsgNotDeclared = 644, kMsgCountMismatch = 646, kMsgNoTransaction = 648, kMsgHostType = 649,
               kMsgReadonlyReference = 750;
-constexpr uint32_t kSelectBlob = 26, kUpdateBlob = 27, kDeleteCurrent = 450, kUpdateCurrent = 455, kOpenCursor = 10, kExecuteProcedure = 13, kDelete = 11, kUpdate = 12, kInsert = 15, kFetch = 14,
-                   kSelect = 16, kClose = 9, kConnect = 5, kDisconnect = 8, kCommit = 6, kRollback = 7,
-                   kEnterBlock = 462, kExitBlock = 463, kAsReference = 421;
+constexpr uint32_t kSelectBlob = 26, kUpdateBlob = 27, kDeleteCurrent = 450, kUpdateCurrent = 455, kOpenCursor = 10,
+                   kExecuteProcedure = 13, kDelete = 11, kUpdate = 12, kInsert = 15, kFetch = 14, kSelect = 16,
+                   kClose = 9, kConnect = 5, kDisconnect = 8, kCommit = 6, kRollback = 7, kEnterBlock = 462,
+                   kExitBlock = 463, kAsReference = 421;
 constexpr int kKindText = 0, kKindWords = 1, kKindRecord = 9, kKindInto = 10, kKindBlock = 11, kKindInputBlocks = 20;
 constexpr uint32_t kNoOffset = 0xFFFF, kOffsetMark = 0x80000000u;
 
@@ -229,7 +230,8 @@ uint32_t StoreCodeBlock(cm_context* context, RtCodeBlock* block) {
                               static_cast<uint16_t>(block->max_stack)};
   const uint32_t at = Store(context, header, kKindBlock, 1, sizeof header);
   if (at == kNoOffset) return kNoOffset;
-  if (block->length && Store(context, block->code, kKindWords, static_cast<int>(block->length / 2), block->length) == kNoOffset)
+  if (block->length &&
+      Store(context, block->code, kKindWords, static_cast<int>(block->length / 2), block->length) == kNoOffset)
     return kNoOffset;
   block->length = 0;
   block->line_count = 0;
@@ -244,7 +246,8 @@ bool EmitStoredBlock(cm_context* context, uint32_t offset) {
   RtCodeBlock code{};
   code.length = header[0];
   code.capacity = header[0];
-  code.code = static_cast<unsigned char*>(const_cast<void*>(RtGroupConstant(context->session, context->current_group, offset + 1)));
+  code.code = static_cast<unsigned char*>(
+      const_cast<void*>(RtGroupConstant(context->session, context->current_group, offset + 1)));
   if (!Emit(context, kEnterBlock, 0, 0)) return false;
   if (code.length && code.code && append_pcode(context, Block(context), &code, 0) == CM_NO_POSITION) return false;
   return cm_emit_op(context, Block(context), kExitBlock, 0, 0) != CM_NO_POSITION;
@@ -254,7 +257,8 @@ bool EmitStoredBlock(cm_context* context, uint32_t offset) {
 const unsigned char* FindDeclaration(cm_context* context, const std::wstring& name, uint32_t* type) {
   *type = 0;
   RtClassGroup* group = nullptr;
-  const auto* variable = static_cast<const RtVariableRecord*>(cm_find_cursor_object(context, name.c_str(), nullptr, &group));
+  const auto* variable =
+      static_cast<const RtVariableRecord*>(cm_find_cursor_object(context, name.c_str(), nullptr, &group));
   if (!variable) return nullptr;
   *type = variable->type;
   return static_cast<const unsigned char*>(
@@ -369,7 +373,9 @@ int OpenOrExecute(cm_context* context, uint32_t wanted, uint32_t op) {
   const uint32_t inputs = record[40] | (record[41] << 8);
   const uint32_t table = Field32(record, 32);
   const auto* blocks =
-      table == kNoOffset ? nullptr : static_cast<const uint32_t*>(RtGroupConstant(context->session, context->current_group, table));
+      table == kNoOffset
+          ? nullptr
+          : static_cast<const uint32_t*>(RtGroupConstant(context->session, context->current_group, table));
   for (uint32_t i = 0; blocks && i < inputs; ++i)
     if (!EmitStoredBlock(context, blocks[i])) return 0;
   return Emit(context, op, inputs, 0) ? 1 : 0;
@@ -578,13 +584,27 @@ int cmdb_select_from(cm_context* context) {
   });
 }
 
-int cmdb_insert(cm_context* context) { return Guarded(context, [&](Sql&) { return TextStatement(context, kInsert); }); }
-int cmdb_update(cm_context* context) { return Guarded(context, [&](Sql&) { return TextStatement(context, kUpdate); }); }
-int cmdb_delete(cm_context* context) { return Guarded(context, [&](Sql&) { return TextStatement(context, kDelete); }); }
-int cmdb_start(cm_context* context) { return Guarded(context, [&](Sql&) { return Simple(context, kConnect); }); }
-int cmdb_stop(cm_context* context) { return Guarded(context, [&](Sql&) { return Simple(context, kDisconnect); }); }
-int cmdb_commit(cm_context* context) { return Guarded(context, [&](Sql&) { return Simple(context, kCommit); }); }
-int cmdb_rollback(cm_context* context) { return Guarded(context, [&](Sql&) { return Simple(context, kRollback); }); }
+int cmdb_insert(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return TextStatement(context, kInsert); });
+}
+int cmdb_update(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return TextStatement(context, kUpdate); });
+}
+int cmdb_delete(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return TextStatement(context, kDelete); });
+}
+int cmdb_start(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Simple(context, kConnect); });
+}
+int cmdb_stop(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Simple(context, kDisconnect); });
+}
+int cmdb_commit(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Simple(context, kCommit); });
+}
+int cmdb_rollback(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Simple(context, kRollback); });
+}
 
 namespace {
 

@@ -77,12 +77,12 @@ int PushVariable(cm_context* context, VarScope scope, uint32_t varId, uint32_t t
                  const void* bounds) {
   const uint16_t* ops = kVariablePushes[static_cast<int>(scope)];
   const uint32_t t = type & 0xFFFF;
-  const uint32_t op = bounds                  ? ops[4]
-                      : t == RT_T_DOUBLE      ? ops[0]
-                      : t == RT_T_DECIMAL     ? ops[1]
-                      : t == RT_T_ANY         ? ops[2]
-                      : t == RT_T_LONGLONG    ? ops[3]
-                                              : ops[4];
+  const uint32_t op = bounds               ? ops[4]
+                      : t == RT_T_DOUBLE   ? ops[0]
+                      : t == RT_T_DECIMAL  ? ops[1]
+                      : t == RT_T_ANY      ? ops[2]
+                      : t == RT_T_LONGLONG ? ops[3]
+                                           : ops[4];
   const uint32_t at = cm_emit_op(context, Block(context), op, varId, 0);
   if (at == CM_NO_POSITION) return 0;
   cm_expr_entry entry{};
@@ -143,17 +143,18 @@ int FieldAccess(cm_context* context, uint32_t declaringClass, uint32_t varId, co
     std::memcpy(record + 4, &var16, 2);
     reference = cm_pool_constant(context, context->current_group, record, 12, 1, sizeof record, &status);
     if (status != 1) return status;
-    if (reference == 0xFFFF || (nameIndex == 0xFFFF && className)) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+    if (reference == 0xFFFF || (nameIndex == 0xFFFF && className))
+      return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   }
   if (cm_emit_op(context, Block(context), kOpFieldReference, reference & 0xFFFF, reference >> 16) == CM_NO_POSITION)
     return 0;
   const uint32_t t = info.type & 0xFFFF;
-  const uint32_t op = info.bounds               ? kOpDot
-                      : t == RT_T_DOUBLE        ? 321
-                      : t == RT_T_LONGLONG      ? 542
-                      : t == RT_T_DECIMAL       ? 322
-                      : t == RT_T_ANY           ? 390
-                                                : kOpDot;
+  const uint32_t op = info.bounds          ? kOpDot
+                      : t == RT_T_DOUBLE   ? 321
+                      : t == RT_T_LONGLONG ? 542
+                      : t == RT_T_DECIMAL  ? 322
+                      : t == RT_T_ANY      ? 390
+                                           : kOpDot;
   const uint32_t at = cm_emit_op(context, Block(context), op, 0, 0);
   if (at == CM_NO_POSITION) return 0;
   cm_expr_entry member{};
@@ -256,8 +257,12 @@ uint32_t cm_step_constant_type(cm_context* context) {
 int cm_push_int_constant(cm_context* context, int32_t value) {
   return PushConstant(context, RT_T_INT, 50, static_cast<uint32_t>(value) & 0xFFFF, 0);
 }
-int cm_push_uint_constant(cm_context* context, uint32_t value) { return PushConstant(context, RT_T_UINT, 51, value & 0xFFFF, 0); }
-int cm_push_byte_constant(cm_context* context, uint32_t value) { return PushConstant(context, RT_T_BYTE, 547, value & 0xFF, 0); }
+int cm_push_uint_constant(cm_context* context, uint32_t value) {
+  return PushConstant(context, RT_T_UINT, 51, value & 0xFFFF, 0);
+}
+int cm_push_byte_constant(cm_context* context, uint32_t value) {
+  return PushConstant(context, RT_T_BYTE, 547, value & 0xFF, 0);
+}
 int cm_push_long_constant(cm_context* context, int32_t value) {
   return Push32(context, RT_T_LONG, 52, static_cast<uint32_t>(value));
 }
@@ -291,7 +296,8 @@ int cm_push_named_variable(cm_context* context, const wchar_t* name) {
   if (status != 1) return status;
   if (id == RT_NO_INDEX) return PushValue(context, RT_T_ANY);
   switch (kind) {
-    case CM_VAR_GLOBAL: return PushVariable(context, VarScope::global, id, type, groupId, info.bounds);
+    case CM_VAR_GLOBAL:
+      return PushVariable(context, VarScope::global, id, type, groupId, info.bounds);
     case CM_VAR_MEMBER:
       if (IsSourceHolder(context, info.declaring_class))
         return PushVariable(context, VarScope::shared, id, type, groupId, info.bounds);
@@ -331,7 +337,9 @@ int cm_negative_int(cm_context* context) {
 
 int cm_positive_float(cm_context* context) { return Step(context, RT_T_REAL, 1, gr_get_lex_float(context->parser)); }
 int cm_negative_float(cm_context* context) { return Step(context, RT_T_REAL, -1, -gr_get_lex_float(context->parser)); }
-int cm_positive_double(cm_context* context) { return Step(context, RT_T_DOUBLE, 1, gr_get_lex_double(context->parser)); }
+int cm_positive_double(cm_context* context) {
+  return Step(context, RT_T_DOUBLE, 1, gr_get_lex_double(context->parser));
+}
 int cm_negative_double(cm_context* context) {
   return Step(context, RT_T_DOUBLE, -1, -gr_get_lex_double(context->parser));
 }
@@ -368,7 +376,9 @@ int cm_expr_double(cm_context* context) { return cm_push_double_constant(context
 int cm_expr_longlong(cm_context* context) {
   return cm_push_longlong_constant(context, gr_get_lex_longlong(context->parser));
 }
-int cm_expr_decimal(cm_context* context) { return cm_push_decimal_constant(context, gr_get_lex_decimal(context->parser)); }
+int cm_expr_decimal(cm_context* context) {
+  return cm_push_decimal_constant(context, gr_get_lex_decimal(context->parser));
+}
 
 int cm_expr_string(cm_context* context) {
   const wchar_t* text = gr_get_lex_string(context->parser);
@@ -397,7 +407,8 @@ int cm_expr_enum(cm_context* context) {
   RtSession* session = context->session;
   for (RtClassGroup* group : {context->current_group, RtSystemGroup(session)}) {
     if (!group) continue;
-    for (uint32_t c = RtReflectFirstClass(session, group); c != RT_NO_INDEX; c = RtReflectNextClass(session, group, c)) {
+    for (uint32_t c = RtReflectFirstClass(session, group); c != RT_NO_INDEX;
+         c = RtReflectNextClass(session, group, c)) {
       const wchar_t* value = nullptr;
       for (uint32_t i = 0; name && RtReflectEnumValue(session, group, c, i, &value, nullptr); ++i)
         if (_wcsicmp(value, name) == 0) {
@@ -423,16 +434,16 @@ int cm_expr_this(cm_context* context) {
   context->flags |= CM_FLAG_PRIMARY_START;
   const uint32_t at = cm_emit_op(context, Block(context), kOpPushThis, 0, 0);
   if (at == CM_NO_POSITION) return 0;
-  return cm_expr_push(context, RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK), GroupId(context), 0,
-                      0, 0, nullptr, 0, 0, 1, at);
+  return cm_expr_push(context, RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK), GroupId(context), 0, 0,
+                      0, nullptr, 0, 0, 1, at);
 }
 
 int cm_expr_parent(cm_context* context) {
   context->flags |= CM_FLAG_PRIMARY_START;
   const uint32_t at = cm_emit_op(context, Block(context), kOpPushParent, 0, 0);
   if (at == CM_NO_POSITION) return 0;
-  return cm_expr_push(context, RT_SYS_KOROBJECT, RtGroupId(RtSystemGroup(context->session)), 0, 0, 0, nullptr, 0, 0,
-                      1, at);
+  return cm_expr_push(context, RT_SYS_KOROBJECT, RtGroupId(RtSystemGroup(context->session)), 0, 0, 0, nullptr, 0, 0, 1,
+                      at);
 }
 
 // Member access, indexing and calls.
@@ -448,7 +459,6 @@ int cm_expr_typefield_token(cm_context* context) {
 
 int cm_expr_dot(cm_context* context) { return Dot(context, kOpDot); }
 int cm_expr_final_dot(cm_context* context) { return Dot(context, kOpDot); }
-
 
 // Indexing: each subscript's code (converted to the index type already) is appended with
 // its index instruction: 431 for an array without bounds, 432 with the bound of a one-

@@ -51,9 +51,8 @@ int AddInitSource(cm_context* context) {
 
 int DeclareType(cm_context* context, cm_decl_state& s, int kind) {
   const int scope = s.type_scope == CM_SCOPE_SYSTEM ? 1 : 2;
-  const uint32_t id =
-      cm_model_declare_type(context, s.type_name.c_str(), scope, kind, s.parent, s.within, s.autoinstantiate,
-                            s.type_scope != CM_SCOPE_LOCAL);
+  const uint32_t id = cm_model_declare_type(context, s.type_name.c_str(), scope, kind, s.parent, s.within,
+                                            s.autoinstantiate, s.type_scope != CM_SCOPE_LOCAL);
   if (id == CM_NO_CLASS) {
     s.type_name.clear();
     return cm_report_overflow(context);
@@ -90,12 +89,12 @@ int cm_resolve_type_name(cm_context* context, const std::wstring& written, bool 
     if (id == CM_TYPE_BASIC && !s->inside_prototype) result = _cm_compiler_error(context, cm_msg(1), name.c_str());
   } else {
     id = cm_model_find_type(context, name.c_str());
-    if (id == CM_NO_CLASS && !qualifier.empty()) id = cm_model_find_nested_type(context, qualifier.c_str(), written.c_str());
+    if (id == CM_NO_CLASS && !qualifier.empty())
+      id = cm_model_find_nested_type(context, qualifier.c_str(), written.c_str());
     if (id == CM_NO_CLASS) {
       if (context->routine.pass_type != CM_PASS_TYPEDEFS || cm_model_strict(context))
         result = _cm_compiler_error(context, cm_msg(1), name.c_str());
-      else
-        id = CM_TYPE_NONE;
+      else id = CM_TYPE_NONE;
     }
   }
   s->type.id = id == CM_NO_CLASS ? CM_TYPE_NONE : id;
@@ -134,11 +133,12 @@ int cm_type(cm_context* context) {
     // A routine may not be declared with a nested type of one of its descendants.
     if (s.has_class_qualifier && context->routine.name && !s.rebuild_stage) {
       const uint32_t outer = cm_model_find_type(context, s.class_qualifier.c_str());
-      if (outer != CM_NO_CLASS && cm_model_is_descendant(context, static_cast<uint16_t>(outer), context->current_class_id)) {
+      if (outer != CM_NO_CLASS &&
+          cm_model_is_descendant(context, static_cast<uint16_t>(outer), context->current_class_id)) {
         const std::wstring nested = s.class_qualifier + L"`" + name;
         const std::wstring current = cm_model_class_name(context, context->current_class_id);
-        const int result = _cm_compiler_error(context, cm_msg(192), nested.c_str(), current.c_str(),
-                                              s.class_qualifier.c_str());
+        const int result =
+            _cm_compiler_error(context, cm_msg(192), nested.c_str(), current.c_str(), s.class_qualifier.c_str());
         if (result != 1) return result;
       }
     }
@@ -386,8 +386,7 @@ int cm_enum_value_field(cm_context* context) { return EnumValue(context, true, c
 int cm_enum_process(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     int result = 1;
-    if (s.declared_class != CM_NO_CLASS &&
-        !cm_model_finish_enumeration(context, s.declared_class, s.class_descriptors))
+    if (s.declared_class != CM_NO_CLASS && !cm_model_finish_enumeration(context, s.declared_class, s.class_descriptors))
       result = cm_report_overflow(context);
     s.class_descriptors.clear();
     s.enum_mode = 0;

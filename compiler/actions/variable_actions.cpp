@@ -181,10 +181,8 @@ int cm_varname(cm_context* context) {
     // The queued text goes straight into the current name: no copy on the way, the
     // commonest step of an expression.
     wchar_t* name = context->parser ? gr_get_lex_name(context->parser) : nullptr;
-    if (s.has_qualifier)
-      cm_set_current_var_name(context, cm_qualified(&s, name ? name : L"").c_str());
-    else
-      cm_set_current_var_name(context, name);
+    if (s.has_qualifier) cm_set_current_var_name(context, cm_qualified(&s, name ? name : L"").c_str());
+    else cm_set_current_var_name(context, name);
     KcPoolFree(context->pool, name);
     s.global_name = false;
     return 1;
@@ -356,10 +354,8 @@ int cm_constant_decl_type_check(cm_context* context) {
     if (!s.constant) return 1;
     const uint16_t type = s.type.id;
     bool allowed;
-    if (cm_is_class_type(type))
-      allowed = cm_model_is_enumerated(context, type);
-    else
-      allowed = type != CM_TYPE_ANY && type != CM_TYPE_BLOB && type != CM_TYPE_DATETIME && type != CM_TYPE_BASIC;
+    if (cm_is_class_type(type)) allowed = cm_model_is_enumerated(context, type);
+    else allowed = type != CM_TYPE_ANY && type != CM_TYPE_BLOB && type != CM_TYPE_DATETIME && type != CM_TYPE_BASIC;
     if (allowed) return 1;
     s.constant = false;
     return _cm_compiler_error(context, cm_msg(140));
@@ -524,10 +520,8 @@ int InitialValue(cm_context* context, cm_decl_state& s, uint16_t id, uint16_t ty
   s.init_block_open = false;
   int result = 1;
   if (id != CM_NO_ID) {
-    if (type == CM_TYPE_BLOB)
-      result = _cm_compiler_error(context, cm_msg(100));
-    else
-      result = cm_model_check_initial_value(context, type, array);
+    if (type == CM_TYPE_BLOB) result = _cm_compiler_error(context, cm_msg(100));
+    else result = cm_model_check_initial_value(context, type, array);
     if (result == 1 && !array) result = cm_model_evaluate_initial_value(context, classLevel, classId, id);
   }
   cm_model_release_code_block(context);

@@ -33,8 +33,7 @@ bool EnsureTable(cm_context* context) {
 
 // Replaces the alias of a class in the table, or inserts a new entry: 1, or 0 when the
 // insertion failed. Both texts are lower case and cut to 40 characters.
-int Store(cm_context* context, const wchar_t* className, size_t classLength, const wchar_t* alias,
-          size_t aliasLength) {
+int Store(cm_context* context, const wchar_t* className, size_t classLength, const wchar_t* alias, size_t aliasLength) {
   wchar_t key[CM_ALIAS_NAME_MAX + 1];
   CopyCut(key, className, classLength);
   CharLowerBuffW(key, static_cast<DWORD>(wcslen(key)));

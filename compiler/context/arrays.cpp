@@ -57,9 +57,10 @@ int cm_arraydef(cm_context* context, void** out) {
 }
 
 int cm_emit_arraylist(cm_context* context, uint32_t type, uint32_t count) {
-  const uint32_t packed =
-      ((static_cast<uint32_t>(cm_type_element_flags(context, type)) |
-        static_cast<uint32_t>(cm_type_storage_class(context, type)) * 512u | 0x80u) * 2u) & 0xFFFF;
+  const uint32_t packed = ((static_cast<uint32_t>(cm_type_element_flags(context, type)) |
+                            static_cast<uint32_t>(cm_type_storage_class(context, type)) * 512u | 0x80u) *
+                           2u) &
+                          0xFFFF;
   auto* block = static_cast<RtCodeBlock*>(context->current_code_block);
   const uint32_t position = block ? block->length : 0;
   const int emitted = cm_emit3(context, kOpArrayList, type, packed, count);
@@ -69,8 +70,8 @@ int cm_emit_arraylist(cm_context* context, uint32_t type, uint32_t count) {
   if (!descriptor || !RtMakeArrayBounds(context->session, descriptor, 1, 1, pair))
     return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   const uint32_t groupId = context->current_group ? RtGroupId(context->current_group) : RT_NO_GROUP;
-  return cm_expr_push_typed(context, type, groupId, 1, 0, 0, descriptor, 0, 0, 0, position, kOpArrayList,
-                            RT_NO_ENTRY, RT_NO_INDEX);
+  return cm_expr_push_typed(context, type, groupId, 1, 0, 0, descriptor, 0, 0, 0, position, kOpArrayList, RT_NO_ENTRY,
+                            RT_NO_INDEX);
 }
 
 int cm_subscript_count(const cm_context* context) {

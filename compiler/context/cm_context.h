@@ -20,11 +20,11 @@ struct RtSession;
 struct RtClassGroup;
 
 // Flags word bits.
-#define CM_FLAG_NO_INFORMATION 0x800      // information check of the variable-name code off
-#define CM_FLAG_NON_ERROR_LISTED 0x1000   // a non-error message was listed
-#define CM_FLAG_NO_OBSOLETE 0x2000        // obsolete-function message 790 off
-#define CM_FLAG_OBJECT_HEADER 0x8000      // object header written for this block compile
-#define CM_FLAG_SECTION_HEADER 0x10000    // section header written for this block
+#define CM_FLAG_NO_INFORMATION 0x800     // information check of the variable-name code off
+#define CM_FLAG_NON_ERROR_LISTED 0x1000  // a non-error message was listed
+#define CM_FLAG_NO_OBSOLETE 0x2000       // obsolete-function message 790 off
+#define CM_FLAG_OBJECT_HEADER 0x8000     // object header written for this block compile
+#define CM_FLAG_SECTION_HEADER 0x10000   // section header written for this block
 
 // The flag byte of the build options (their first byte): any of these bits switches both
 // message switches off.
@@ -33,11 +33,11 @@ struct RtClassGroup;
 // The routine record: twelve words.
 struct cm_routine_record {
   uintptr_t grammar0;
-  wchar_t* name;                  // current routine name; cleared by every temp-pool reset
+  wchar_t* name;  // current routine name; cleared by every temp-pool reset
   uintptr_t grammar2;
-  cm_db_sign_off_fn sign_off;     // database sign-off callback
+  cm_db_sign_off_fn sign_off;  // database sign-off callback
   uintptr_t grammar4;
-  int32_t pass_type;              // pass type of the running block compile (initially 2)
+  int32_t pass_type;  // pass type of the running block compile (initially 2)
   uintptr_t grammar6[6];
 };
 
@@ -53,26 +53,26 @@ struct cm_routine_kind_record {
 };
 
 struct cm_context {
-  KcTraceChannel* trace;              // the session's trace channel (second word: its switch)
-  RtSession* session;                 // the session the context serves
-  cm_parser* parser;                  // the main-grammar parser
-  KCPOOL pool;                        // the caller's pool: the context and all its texts
-  int32_t generate_code;              // 1 emit p-code; 0 check and declare only
-  int32_t statement_level;            // 1 normally; 0 while a class script or namespace block parses
-  KCLIST error_list;                  // cm_error_entry pointers; null when empty
-  int32_t error_flag;                 // an error-severity message was reported in this parse
-  cm_db_sign_on_fn sign_on;           // database sign-on callback, null for no database
-  void* sql_statement;                // embedded-SQL statement being compiled
-  RtClassGroup* current_group;        // the class group being compiled
-  uint16_t current_class_id;          // class id within the group (16 bits)
-  int32_t compile_phase[3];           // [1]: compile in progress (cm_src_block_compile)
-  uint16_t current_script_id;         // grammar: script being compiled (16 bits)
-  KCSUBPOOL temp_subpool;             // "<CMP Temp Subpool>", recreated after every compile
-  KCSUBPOOL perm_subpool;             // "<CMP Perm Subpool>", the context's life
-  int32_t instance_block;             // grammar
-  uint16_t routine_return_type;       // grammar; 0 = subroutine (16 bits)
+  KcTraceChannel* trace;         // the session's trace channel (second word: its switch)
+  RtSession* session;            // the session the context serves
+  cm_parser* parser;             // the main-grammar parser
+  KCPOOL pool;                   // the caller's pool: the context and all its texts
+  int32_t generate_code;         // 1 emit p-code; 0 check and declare only
+  int32_t statement_level;       // 1 normally; 0 while a class script or namespace block parses
+  KCLIST error_list;             // cm_error_entry pointers; null when empty
+  int32_t error_flag;            // an error-severity message was reported in this parse
+  cm_db_sign_on_fn sign_on;      // database sign-on callback, null for no database
+  void* sql_statement;           // embedded-SQL statement being compiled
+  RtClassGroup* current_group;   // the class group being compiled
+  uint16_t current_class_id;     // class id within the group (16 bits)
+  int32_t compile_phase[3];      // [1]: compile in progress (cm_src_block_compile)
+  uint16_t current_script_id;    // grammar: script being compiled (16 bits)
+  KCSUBPOOL temp_subpool;        // "<CMP Temp Subpool>", recreated after every compile
+  KCSUBPOOL perm_subpool;        // "<CMP Perm Subpool>", the context's life
+  int32_t instance_block;        // grammar
+  uint16_t routine_return_type;  // grammar; 0 = subroutine (16 bits)
   cm_routine_record routine;
-  int32_t expression_count;           // entries on the expression stack
+  int32_t expression_count;  // entries on the expression stack
   int32_t rvalue_flag;
   // Routine-name stack and vectors (grammar).
   void* routine_name_stack;
@@ -83,22 +83,22 @@ struct cm_context {
   void* indirect_attribute_vector;
   void* throws_vector;
   wchar_t* pending_qualifier;
-  uint16_t on_event_id;               // grammar: event id of an ON clause (16 bits)
-  int32_t declaration_scope;          // grammar
-  wchar_t* pending_type_name;         // cleared by every temp-pool reset
-  int32_t type_given;                 // grammar
-  int32_t enumeration_state;          // grammar
-  int32_t typedef_kind;               // grammar
-  wchar_t* pending_class_qualifier;   // grammar; while set the alias table is not consulted
-  int32_t global_flag;                // grammar
-  int32_t external_flag;              // grammar
-  int32_t variable_block_flag;        // grammar (1 = global variables block)
-  int32_t block_kind;                 // kind of the block being compiled (CM_BLOCK_*)
-  void* build_options;                // third argument of cm_init_script_compiler
-  void* current_code_block;           // expression machinery
-  struct cm_expr_state* expr_state;   // the rest of the expression, name and array state
+  uint16_t on_event_id;              // grammar: event id of an ON clause (16 bits)
+  int32_t declaration_scope;         // grammar
+  wchar_t* pending_type_name;        // cleared by every temp-pool reset
+  int32_t type_given;                // grammar
+  int32_t enumeration_state;         // grammar
+  int32_t typedef_kind;              // grammar
+  wchar_t* pending_class_qualifier;  // grammar; while set the alias table is not consulted
+  int32_t global_flag;               // grammar
+  int32_t external_flag;             // grammar
+  int32_t variable_block_flag;       // grammar (1 = global variables block)
+  int32_t block_kind;                // kind of the block being compiled (CM_BLOCK_*)
+  void* build_options;               // third argument of cm_init_script_compiler
+  void* current_code_block;          // expression machinery
+  struct cm_expr_state* expr_state;  // the rest of the expression, name and array state
   int32_t code_block_count;
-  int32_t dashes_in_identifiers;      // bit 0 of the creation option bits
+  int32_t dashes_in_identifiers;  // bit 0 of the creation option bits
   void* lvalue_stack;
   int32_t lvalue_count;
   void* text_arrays[2];
@@ -106,23 +106,23 @@ struct cm_context {
   int32_t assignment_target;
   int32_t code_block_pushed;
   uintptr_t grammar_words[2];
-  uint32_t flags;                     // CM_FLAG_* and grammar bits
-  int32_t expression_qualifier;       // low 16 bits used
-  void* current_script_entry;         // variable scope of the routine being compiled
-  int32_t line_tracking;              // reset to 1
-  uint16_t event_token_id;            // grammar (16 bits)
+  uint32_t flags;                // CM_FLAG_* and grammar bits
+  int32_t expression_qualifier;  // low 16 bits used
+  void* current_script_entry;    // variable scope of the routine being compiled
+  int32_t line_tracking;         // reset to 1
+  uint16_t event_token_id;       // grammar (16 bits)
   cm_routine_kind_record routine_kind;
-  void* routine_descriptor_queue;     // routines waiting for their class to finish
-  int32_t per_block[2];               // cleared at the start of blocks and parses
-  int32_t navigation;                 // navigable message layout for the IDE
-  void* source_edit_list;             // grammar
-  int32_t per_compile;                // cleared at the start of each block compile
-  void* migration_log;                // Win32 file handle written by "A" messages, or null
-  wchar_t* namespace_name;            // in the session's pool
-  KCLIST using_list;                  // texts in the session's pool
-  KCLIST symbols;                     // conditional-compilation symbols (wide texts)
-  void* preprocessor;                 // the context's preprocessor
-  struct cm_decl_state* decl_state;   // the declaration and statement actions' state
+  void* routine_descriptor_queue;    // routines waiting for their class to finish
+  int32_t per_block[2];              // cleared at the start of blocks and parses
+  int32_t navigation;                // navigable message layout for the IDE
+  void* source_edit_list;            // grammar
+  int32_t per_compile;               // cleared at the start of each block compile
+  void* migration_log;               // Win32 file handle written by "A" messages, or null
+  wchar_t* namespace_name;           // in the session's pool
+  KCLIST using_list;                 // texts in the session's pool
+  KCLIST symbols;                    // conditional-compilation symbols (wide texts)
+  void* preprocessor;                // the context's preprocessor
+  struct cm_decl_state* decl_state;  // the declaration and statement actions' state
   uintptr_t spare;
 };
 
@@ -149,8 +149,7 @@ void cm_free_subpool(cm_context* context, KCSUBPOOL sub);
 // failure is in the error list).
 int cm_parse_text(cm_context* context);
 // Runs the main grammar over a character source; the parse status of gr_parse_basic.
-int cm_run_main_grammar(cm_parser* parser, cm_context* context, int (*source)(void),
-                        void (*error)(void* owner));
+int cm_run_main_grammar(cm_parser* parser, cm_context* context, int (*source)(void), void (*error)(void* owner));
 // The parser's error callback: reports message 636.
 void cm_syntax_error(void* context);
 // Reports a parse status: 2 -> 635, 4 -> 636, above 4 -> 637; 0, 1 and 3 nothing.

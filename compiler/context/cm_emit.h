@@ -22,18 +22,18 @@ struct RtCodeBlock;
 // Appends one instruction (only its operand count of the operands is written) with a
 // line block for `line` (CM_NO_LINE for none): its position, or CM_NO_POSITION at the
 // limit.
-uint32_t add_pcode(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t op, uint32_t a1,
-                   uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5);
+uint32_t add_pcode(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t op, uint32_t a1, uint32_t a2,
+                   uint32_t a3, uint32_t a4, uint32_t a5);
 // Appends the code of `source` (its line blocks with `keepLines`, rebased): the new size,
 // or CM_NO_POSITION at the limit.
 uint32_t append_pcode(cm_context* context, RtCodeBlock* target, const RtCodeBlock* source, int keepLines);
 // Replaces the instruction at `position`, moving the code behind it (and its line
 // blocks, not jump operands) when the operand counts differ: 1, or 0 at the limit.
-int replace_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
-                  uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5);
+int replace_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1, uint32_t a2,
+                  uint32_t a3, uint32_t a4, uint32_t a5);
 // Writes an instruction over the one at `position` without moving anything: 1.
-int overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
-                    uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5);
+int overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1, uint32_t a2,
+                    uint32_t a3, uint32_t a4, uint32_t a5);
 // Turns the instruction at `position` into no-ops, one a word.
 void cm_noop_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position);
 // Removes the instruction at `position`; jump targets and line blocks behind it move: 1.
@@ -47,28 +47,26 @@ uint32_t cm_next_pcode(const RtCodeBlock* block, uint32_t position);
 // The wrappers: the position of the new instruction, 0 when no code is generated, or
 // CM_NO_POSITION after C0111 for a full block.
 uint32_t cm_emit_op(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2);
-uint32_t cm_emit_op3(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2,
-                     uint32_t a3);
-uint32_t cm_emit_op4(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2,
-                     uint32_t a3, uint32_t a4);
-uint32_t cm_emit_op5(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2,
-                     uint32_t a3, uint32_t a4, uint32_t a5);
-uint32_t cm_emit_op_noline(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1,
-                           uint32_t a2);
+uint32_t cm_emit_op3(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2, uint32_t a3);
+uint32_t cm_emit_op4(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2, uint32_t a3,
+                     uint32_t a4);
+uint32_t cm_emit_op5(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2, uint32_t a3,
+                     uint32_t a4, uint32_t a5);
+uint32_t cm_emit_op_noline(cm_context* context, RtCodeBlock* block, uint32_t op, uint32_t a1, uint32_t a2);
 // Into the current code block: 1, or 0 on failure.
 int cm_emit3(cm_context* context, uint32_t op, uint32_t a1, uint32_t a2, uint32_t a3);
 // Appends an argument snippet and pushes its entry back with push_pos moved by the
 // target's former size: 1, or 0 after C0111.
-int cm_append_code_block(cm_context* context, RtCodeBlock* target, RtCodeBlock* source,
-                         cm_expr_entry* entry, int keepLines);
+int cm_append_code_block(cm_context* context, RtCodeBlock* target, RtCodeBlock* source, cm_expr_entry* entry,
+                         int keepLines);
 // replace_pcode with its failure reported (C0111): 1 or 0.
-int cm_overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op,
-                       uint32_t a1, uint32_t a2);
-int cm_replace_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op,
-                        uint32_t a1, uint32_t a2, uint32_t a3);
+int cm_overwrite_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
+                       uint32_t a2);
+int cm_replace_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
+                        uint32_t a2, uint32_t a3);
 // overwrite_pcode when code is generated: 1.
-int cm_overwrite_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op,
-                          uint32_t a1, uint32_t a2, uint32_t a3);
+int cm_overwrite_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
+                          uint32_t a2, uint32_t a3);
 
 // The peephole transformer over a finished block: 1, or 0 when its table cannot be
 // built. `useLines` transforms each line block on its own.
@@ -102,7 +100,7 @@ int cm_push_real_constant(cm_context* context, float value);
 int cm_push_double_constant(cm_context* context, double value);
 int cm_push_longlong_constant(cm_context* context, int64_t value);
 int cm_push_decimal_constant(cm_context* context, const void* value);
-int cm_push_variable(cm_context* context, uint32_t varId, int global, uint32_t type, uint32_t zero,
-                     int kind, uint32_t groupId, const void* bounds);
+int cm_push_variable(cm_context* context, uint32_t varId, int global, uint32_t type, uint32_t zero, int kind,
+                     uint32_t groupId, const void* bounds);
 int cm_push_named_variable(cm_context* context, const wchar_t* name);
 void cm_set_member_name(cm_context* context, const wchar_t* text);

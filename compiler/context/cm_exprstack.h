@@ -24,34 +24,33 @@ struct RtCodeBlock;
 
 // One expression entry: 18 32-bit words copied by value.
 struct cm_expr_entry {
-  uint32_t type;          // 0: type id in the low 16 bits
-  uint32_t group;         // 1: class group id of a class type (0xFFFF none)
-  uint32_t is_lvalue;     // 2: denotes an assignable place
-  uint32_t is_array;      // 3
-  uint32_t is_readonly;   // 4: a constant or read-only variable
-  uint32_t access;        // 5: access word (bit 0 write restricted, bits 6-7 write level)
-  const void* bounds;     // 6: bounds descriptor of an array
-  uint32_t arg_kind;      // 7: argument kind (3 a READONLY argument)
-  uint32_t has_push;      // 8
-  uint32_t push_pos;      // 9: code position of the push
-  uint32_t last_op;       // 10: operator kind (CM_OP_NONE, 39 dot, 40 index, 41 call, 46 list)
-  uint32_t var_class;     // 11: declaring class (0xC000 none)
-  uint32_t var_index;     // 12: variable id (0xFFFF none)
-  uint32_t readable;      // 13
-  uint32_t fetch_op;      // 14: CM_OP_NONE
-  uint32_t var_group;     // 15: group of the variable (0xFFFF none)
-  uint32_t ref_kind;      // 16: reference kind (39/40 through a class)
-  uint32_t by_ref;        // 17
+  uint32_t type;         // 0: type id in the low 16 bits
+  uint32_t group;        // 1: class group id of a class type (0xFFFF none)
+  uint32_t is_lvalue;    // 2: denotes an assignable place
+  uint32_t is_array;     // 3
+  uint32_t is_readonly;  // 4: a constant or read-only variable
+  uint32_t access;       // 5: access word (bit 0 write restricted, bits 6-7 write level)
+  const void* bounds;    // 6: bounds descriptor of an array
+  uint32_t arg_kind;     // 7: argument kind (3 a READONLY argument)
+  uint32_t has_push;     // 8
+  uint32_t push_pos;     // 9: code position of the push
+  uint32_t last_op;      // 10: operator kind (CM_OP_NONE, 39 dot, 40 index, 41 call, 46 list)
+  uint32_t var_class;    // 11: declaring class (0xC000 none)
+  uint32_t var_index;    // 12: variable id (0xFFFF none)
+  uint32_t readable;     // 13
+  uint32_t fetch_op;     // 14: CM_OP_NONE
+  uint32_t var_group;    // 15: group of the variable (0xFFFF none)
+  uint32_t ref_kind;     // 16: reference kind (39/40 through a class)
+  uint32_t by_ref;       // 17
 };
 static_assert(sizeof(void*) != 4 || sizeof(cm_expr_entry) == 72, "an entry is 18 words");
 
 // Pushes (1, or 0 when memory runs out, after message 627).
-int cm_expr_push(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray,
-                 uint32_t access, uint32_t isLvalue, const void* bounds, uint32_t isReadonly,
-                 uint32_t argKind, uint32_t hasPush, uint32_t pushPos);
-int cm_expr_push_typed(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray,
-                       uint32_t access, uint32_t isLvalue, const void* bounds,
-                       uint32_t isReadonly, uint32_t argKind, uint32_t hasPush,
+int cm_expr_push(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray, uint32_t access,
+                 uint32_t isLvalue, const void* bounds, uint32_t isReadonly, uint32_t argKind, uint32_t hasPush,
+                 uint32_t pushPos);
+int cm_expr_push_typed(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray, uint32_t access,
+                       uint32_t isLvalue, const void* bounds, uint32_t isReadonly, uint32_t argKind, uint32_t hasPush,
                        uint32_t pushPos, uint32_t lastOp, uint32_t varClass, uint32_t varIndex);
 int cm_expr_push_entry(cm_context* context, const cm_expr_entry* entry);
 // The popped entry (valid until the next push), or null after message 637.
@@ -103,20 +102,17 @@ int cm_expr_stack_init(cm_context* context);
 void cm_expr_stack_free(cm_context* context);
 
 // The same services under the names other parts of the compiler use.
-inline int cm_push_expr(cm_context* c, uint32_t type, uint32_t group, uint32_t isArray,
-                        uint32_t access, uint32_t isLvalue, const void* bounds,
-                        uint32_t isConstant, uint32_t argKinds, uint32_t hasPush,
+inline int cm_push_expr(cm_context* c, uint32_t type, uint32_t group, uint32_t isArray, uint32_t access,
+                        uint32_t isLvalue, const void* bounds, uint32_t isConstant, uint32_t argKinds, uint32_t hasPush,
                         uint32_t pushPos) {
-  return cm_expr_push(c, type, group, isArray, access, isLvalue, bounds, isConstant, argKinds,
-                      hasPush, pushPos);
+  return cm_expr_push(c, type, group, isArray, access, isLvalue, bounds, isConstant, argKinds, hasPush, pushPos);
 }
-inline int cm_push_expr_full(cm_context* c, uint32_t type, uint32_t group, uint32_t isArray,
-                             uint32_t access, uint32_t isLvalue, const void* bounds,
-                             uint32_t isConstant, uint32_t argKinds, uint32_t hasPush,
-                             uint32_t pushPos, uint32_t lastOp, uint32_t varClass,
+inline int cm_push_expr_full(cm_context* c, uint32_t type, uint32_t group, uint32_t isArray, uint32_t access,
+                             uint32_t isLvalue, const void* bounds, uint32_t isConstant, uint32_t argKinds,
+                             uint32_t hasPush, uint32_t pushPos, uint32_t lastOp, uint32_t varClass,
                              uint32_t varIndex) {
-  return cm_expr_push_typed(c, type, group, isArray, access, isLvalue, bounds, isConstant,
-                            argKinds, hasPush, pushPos, lastOp, varClass, varIndex);
+  return cm_expr_push_typed(c, type, group, isArray, access, isLvalue, bounds, isConstant, argKinds, hasPush, pushPos,
+                            lastOp, varClass, varIndex);
 }
 inline int cm_push_expr_all(cm_context* c, const cm_expr_entry* e) { return cm_expr_push_entry(c, e); }
 inline int cm_push_expr_copy(cm_context* c, const cm_expr_entry* e) { return cm_expr_push_entry(c, e); }

@@ -22,30 +22,26 @@ struct cm_expr_entry;
 // cm_set_routine_scope and cm_in_class_scope are in cm_hooks.h.
 
 // Looks a variable up: its id, or 0xFFFF. `status` 1, or a message's result.
-uint32_t cm_find_variable(cm_context* context, const wchar_t* name, uint32_t* type, int* kind,
-                          RtVarInfo* info, uint32_t* groupId, int* status);
+uint32_t cm_find_variable(cm_context* context, const wchar_t* name, uint32_t* type, int* kind, RtVarInfo* info,
+                          uint32_t* groupId, int* status);
 // Declares in the current scope: the id, or 0xFFFF after 627 (also 0xFFFF for a
 // duplicate, without a message).
-uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t owner,
-                             uint32_t type, uint32_t* flags, const uint32_t* readOnly,
-                             const void* bounds);
+uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t owner, uint32_t type, uint32_t* flags,
+                             const uint32_t* readOnly, const void* bounds);
 uint32_t cm_declare_hidden_variable(cm_context* context, const wchar_t* name);
-uint32_t cm_import_global_variable(cm_context* context, const wchar_t* name, uint32_t owner,
-                                   RtVarInfo* info, int* status);
+uint32_t cm_import_global_variable(cm_context* context, const wchar_t* name, uint32_t owner, RtVarInfo* info,
+                                   int* status);
 // The id of class `classType` of group `groupId` valid in the current group; 0xC000 when
 // it cannot be resolved.
-uint32_t cm_import_class_ref(cm_context* context, uint32_t groupId, uint32_t classType,
-                             int extra, int* status);
+uint32_t cm_import_class_ref(cm_context* context, uint32_t groupId, uint32_t classType, int extra, int* status);
 uint32_t cm_find_type(cm_context* context, const wchar_t* name, int extra, int* status);
 int cm_check_property_write(cm_context* context, const cm_expr_entry* entry);
 int cm_check_identifier_conflict(cm_context* context, const wchar_t* name, int extra, int mode);
 int cm_is_autoinstantiated_class(cm_context* context, RtClassGroup* group, uint32_t type);
-uint32_t cm_add_constant(cm_context* context, RtClassGroup* group, const void* data, int kind,
-                         int count, uint32_t bytes, int* status);
-int cm_declare_cursor_object(cm_context* context, const wchar_t* name, uint32_t type,
-                             uint32_t constant);
-void* cm_find_cursor_object(cm_context* context, const wchar_t* name, int* scriptKind,
-                            RtClassGroup** group);
+uint32_t cm_add_constant(cm_context* context, RtClassGroup* group, const void* data, int kind, int count,
+                         uint32_t bytes, int* status);
+int cm_declare_cursor_object(cm_context* context, const wchar_t* name, uint32_t type, uint32_t constant);
+void* cm_find_cursor_object(cm_context* context, const wchar_t* name, int* scriptKind, RtClassGroup** group);
 const wchar_t* cm_token_name(cm_context* context, int token);
 // U+0001 and the name, in the temporary sub-pool (null when memory runs out).
 wchar_t* cm_internal_name(cm_context* context, const wchar_t* name);
@@ -64,14 +60,12 @@ const wchar_t* cm_type_name(cm_context* context, uint32_t groupId, uint32_t type
 inline uint32_t cm_lookup_type(cm_context* c, const wchar_t* name, int* status, int extra) {
   return cm_find_type(c, name, extra, status);
 }
-inline uint32_t cm_pool_constant(cm_context* c, RtClassGroup* g, const void* data, int kind,
-                                 int count, uint32_t bytes, int* status) {
+inline uint32_t cm_pool_constant(cm_context* c, RtClassGroup* g, const void* data, int kind, int count, uint32_t bytes,
+                                 int* status) {
   return cm_add_constant(c, g, data, kind, count, bytes, status);
 }
 inline wchar_t* cm_cursor_key(cm_context* c, const wchar_t* name) { return cm_internal_name(c, name); }
 inline int cm_is_autoinstantiated(cm_context* c, RtClassGroup* g, uint32_t type) {
   return cm_is_autoinstantiated_class(c, g, type);
 }
-inline int cm_check_assignable(cm_context* c, const cm_expr_entry* e) {
-  return cm_check_property_write(c, e);
-}
+inline int cm_check_assignable(cm_context* c, const cm_expr_entry* e) { return cm_check_property_write(c, e); }

@@ -138,8 +138,12 @@ int AttachBlock(cm_context* context, RtClassGroup* group, wchar_t** texts, int32
   };
   switch (kinds[i]) {
     case CM_BLOCK_FORWARD:
-    case CM_BLOCK_VARIABLES: attach(0, text, length, RT_ENTRY_TEXT_DECLARATIONS); break;
-    case CM_BLOCK_MORE_DECLARATIONS: attach(1, text, length, RT_ENTRY_TEXT_DECLARATIONS); break;
+    case CM_BLOCK_VARIABLES:
+      attach(0, text, length, RT_ENTRY_TEXT_DECLARATIONS);
+      break;
+    case CM_BLOCK_MORE_DECLARATIONS:
+      attach(1, text, length, RT_ENTRY_TEXT_DECLARATIONS);
+      break;
     case CM_BLOCK_OBJECT_VARIABLES:
       // Taken by the class declaration before it.
       KcPoolFree(sessionPool, text);
@@ -156,8 +160,8 @@ int AttachBlock(cm_context* context, RtClassGroup* group, wchar_t** texts, int32
         attach(0, text, length, RT_ENTRY_TEXT_DECLARATIONS);
         return i;
       }
-      auto* joined = static_cast<wchar_t*>(
-          KcPoolAlloc(sessionPool, (total + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      auto* joined =
+          static_cast<wchar_t*>(KcPoolAlloc(sessionPool, (total + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
       if (!joined) {
         attach(0, text, length, RT_ENTRY_TEXT_DECLARATIONS);
         return i;
@@ -184,10 +188,17 @@ int AttachBlock(cm_context* context, RtClassGroup* group, wchar_t** texts, int32
       }
       RtCompilerReset(session);
       break;
-    case CM_BLOCK_EXTERNAL: attach(2, text, length, RT_ENTRY_TEXT_EXTERNAL); break;
-    case CM_BLOCK_INSTANCE: attach(1, text, length, RT_ENTRY_TEXT_INSTANCE); break;
-    case CM_BLOCK_PROTOTYPES: attach(3, text, length, RT_ENTRY_TEXT_PROTOTYPES); break;
-    default: break;  // kinds above 10 are compiled, not attached
+    case CM_BLOCK_EXTERNAL:
+      attach(2, text, length, RT_ENTRY_TEXT_EXTERNAL);
+      break;
+    case CM_BLOCK_INSTANCE:
+      attach(1, text, length, RT_ENTRY_TEXT_INSTANCE);
+      break;
+    case CM_BLOCK_PROTOTYPES:
+      attach(3, text, length, RT_ENTRY_TEXT_PROTOTYPES);
+      break;
+    default:
+      break;  // kinds above 10 are compiled, not attached
   }
   return i;
 }
@@ -228,9 +239,9 @@ int SourceBlockCompile(cm_context* context, uint32_t groupId, wchar_t** texts, i
   RtClassGroup* group = ResolveGroup(context, groupId);
   MakeCurrent(context, group);
   KCPOOL sessionPool = RtSessionPool(session);
-  auto* reached = static_cast<uint16_t*>(
-      KcPoolAlloc(sessionPool, static_cast<size_t>(count > 0 ? count : 1) * sizeof(uint16_t),
-                  group ? RtGroupSubPool(group) : RtSessionSubPool(session)));
+  auto* reached =
+      static_cast<uint16_t*>(KcPoolAlloc(sessionPool, static_cast<size_t>(count > 0 ? count : 1) * sizeof(uint16_t),
+                                         group ? RtGroupSubPool(group) : RtSessionSubPool(session)));
   if (reached) std::memset(reached, 0, static_cast<size_t>(count > 0 ? count : 1) * sizeof(uint16_t));
   context->routine_descriptor_queue = nullptr;
   if (pass == CM_PASS_SCRIPTS || pass == CM_PASS_ALL) cm_reset_class_level(context);
@@ -371,8 +382,8 @@ KXCOMPILER_API void cm_compile_namespace_block(cm_context* context, uint32_t gro
   }
 }
 
-KXCOMPILER_API int cm_src_block_compile(cm_context* context, uint32_t groupId, wchar_t** texts, int32_t* kinds, int count,
-                               int pass) {
+KXCOMPILER_API int cm_src_block_compile(cm_context* context, uint32_t groupId, wchar_t** texts, int32_t* kinds,
+                                        int count, int pass) {
   if (!context || !context->parser || count < 0 || (count > 0 && (!texts || !kinds))) return 0;
   if (pass < CM_PASS_TYPEDEFS || pass > CM_PASS_ALL) return 0;
   try {
@@ -491,7 +502,7 @@ KXCOMPILER_API int cm_evaluate_expression(cm_context* context, const wchar_t* te
 }
 
 KXCOMPILER_API void* cm_describe_statement(cm_context* context, uint32_t groupId, const wchar_t* text, uint32_t* out,
-                                  uint32_t fourth) {
+                                           uint32_t fourth) {
   if (!context || !text) return nullptr;
   try {
     RtSession* session = context->session;

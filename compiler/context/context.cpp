@@ -94,14 +94,10 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
   if (buildOptions && (*static_cast<const uint8_t*>(buildOptions) & CM_BUILD_OPTION_QUIET_MASK)) {
     context->flags |= CM_FLAG_NO_INFORMATION | CM_FLAG_NO_OBSOLETE;
   } else {
-    if (KcProfileGetInt(L"kx", L"InformationMessages", 1) == 0)
-      context->flags |= CM_FLAG_NO_INFORMATION;
-    else
-      context->flags &= ~CM_FLAG_NO_INFORMATION;
-    if (KcProfileGetInt(L"kx", L"ObsoleteMessages", 1) == 0)
-      context->flags |= CM_FLAG_NO_OBSOLETE;
-    else
-      context->flags &= ~CM_FLAG_NO_OBSOLETE;
+    if (KcProfileGetInt(L"kx", L"InformationMessages", 1) == 0) context->flags |= CM_FLAG_NO_INFORMATION;
+    else context->flags &= ~CM_FLAG_NO_INFORMATION;
+    if (KcProfileGetInt(L"kx", L"ObsoleteMessages", 1) == 0) context->flags |= CM_FLAG_NO_OBSOLETE;
+    else context->flags &= ~CM_FLAG_NO_OBSOLETE;
   }
 
   // 8. The preprocessor.
@@ -207,7 +203,8 @@ int cm_has_symbol(const cm_context* context, const wchar_t* name) {
 }
 
 KXCOMPILER_API cm_context* cm_init_script_compiler(RtSession* session, KCPOOL pool, void* buildOptions,
-                                          cm_db_sign_on_fn* signOn, cm_db_sign_off_fn* signOff, uint32_t options) {
+                                                   cm_db_sign_on_fn* signOn, cm_db_sign_off_fn* signOff,
+                                                   uint32_t options) {
   try {
     if (!session) session = RtGetCurrentSession();
     if (!session) return nullptr;

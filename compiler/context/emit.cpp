@@ -32,7 +32,7 @@ void SetWord(RtCodeBlock* block, uint32_t position, uint32_t value) {
 }
 
 // Numeric types in promotion order; a row is an index here.
-constexpr uint32_t kRows[] = {RT_T_BYTE, RT_T_INT, RT_T_UINT, RT_T_LONG, RT_T_ULONG, RT_T_LONGPTR,
+constexpr uint32_t kRows[] = {RT_T_BYTE,     RT_T_INT,     RT_T_UINT, RT_T_LONG,   RT_T_ULONG, RT_T_LONGPTR,
                               RT_T_LONGLONG, RT_T_DECIMAL, RT_T_REAL, RT_T_DOUBLE, RT_T_ANY};
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 
@@ -65,8 +65,8 @@ bool GrowLines(cm_context* context, RtCodeBlock* block, uint32_t capacity) {
 bool Tracing(cm_context* context) { return cm_tracing(context) && KcTraceCategoryEnabled(kTracePcode); }
 
 // "ACTION pcode #POS (NAME, operands...) SUFFIX".
-void TraceInstruction(cm_context*, const wchar_t* action, uint32_t position, uint32_t op,
-                      const uint32_t* operands, const wchar_t* suffix) {
+void TraceInstruction(cm_context*, const wchar_t* action, uint32_t position, uint32_t op, const uint32_t* operands,
+                      const wchar_t* suffix) {
   wchar_t text[96] = L"";
   const uint32_t n = RtTypeSizeWords(op);
   int used = 0;
@@ -86,10 +86,8 @@ uint32_t Emit(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t o
   if (Tracing(context)) {
     const uint32_t operands[5] = {a1, a2, a3, a4, a5};
     wchar_t suffix[24];
-    if (line == CM_NO_LINE)
-      std::wcscpy(suffix, L"no line");
-    else
-      _snwprintf(suffix, 24, L"at line %u", line);
+    if (line == CM_NO_LINE) std::wcscpy(suffix, L"no line");
+    else _snwprintf(suffix, 24, L"at line %u", line);
     TraceInstruction(context, L"Add      ", block->length, op, operands, suffix);
   }
   const uint32_t at = add_pcode(context, block, line, op, a1, a2, a3, a4, a5);
@@ -99,12 +97,10 @@ uint32_t Emit(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t o
 
 }  // namespace
 
-uint32_t cm_next_pcode(const RtCodeBlock* block, uint32_t position) {
-  return position + Length(Word(block, position));
-}
+uint32_t cm_next_pcode(const RtCodeBlock* block, uint32_t position) { return position + Length(Word(block, position)); }
 
-uint32_t add_pcode(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t op, uint32_t a1,
-                   uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5) {
+uint32_t add_pcode(cm_context* context, RtCodeBlock* block, uint32_t line, uint32_t op, uint32_t a1, uint32_t a2,
+                   uint32_t a3, uint32_t a4, uint32_t a5) {
   if (block->capacity + block->growth > RT_PCODE_LIMIT) return CM_NO_POSITION;
   const uint32_t n = RtTypeSizeWords(op);
   const uint32_t at = block->length;
@@ -134,7 +130,8 @@ uint32_t append_pcode(cm_context* context, RtCodeBlock* target, const RtCodeBloc
   target->length = total;
   if (keepLines && source->line_growth && source->line_count) {
     const uint32_t sum = target->line_count + source->line_count;
-    if (sum >= target->line_capacity && !GrowLines(context, target, sum + (target->line_growth ? target->line_growth : 1)))
+    if (sum >= target->line_capacity &&
+        !GrowLines(context, target, sum + (target->line_growth ? target->line_growth : 1)))
       return total;
     uint32_t last = target->line_count ? target->lines[target->line_count - 1].line : 0;
     for (uint32_t i = 0; i < source->line_count; ++i) {
@@ -148,8 +145,8 @@ uint32_t append_pcode(cm_context* context, RtCodeBlock* target, const RtCodeBloc
   return total;
 }
 
-int replace_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1,
-                  uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5) {
+int replace_pcode(cm_context* context, RtCodeBlock* block, uint32_t position, uint32_t op, uint32_t a1, uint32_t a2,
+                  uint32_t a3, uint32_t a4, uint32_t a5) {
   const uint32_t d = RtTypeSizeWords(Word(block, position));
   const uint32_t e = RtTypeSizeWords(op);
   if (e > d) {
@@ -205,7 +202,8 @@ int cm_remove_pcode(cm_context* context, RtCodeBlock* block, uint32_t position) 
     }
   }
   for (uint32_t i = 0; i < block->line_count; ++i)
-    if (block->lines[i].position > position) block->lines[i].position = static_cast<uint16_t>(block->lines[i].position - len);
+    if (block->lines[i].position > position)
+      block->lines[i].position = static_cast<uint16_t>(block->lines[i].position - len);
   block->change = 0;
   return 1;
 }

@@ -67,10 +67,9 @@ int cm_expr_push_entry(cm_context* context, const cm_expr_entry* entry) {
   return 1;
 }
 
-int cm_expr_push_typed(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray,
-                       uint32_t access, uint32_t isLvalue, const void* bounds, uint32_t isReadonly,
-                       uint32_t argKind, uint32_t hasPush, uint32_t pushPos, uint32_t lastOp,
-                       uint32_t varClass, uint32_t varIndex) {
+int cm_expr_push_typed(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray, uint32_t access,
+                       uint32_t isLvalue, const void* bounds, uint32_t isReadonly, uint32_t argKind, uint32_t hasPush,
+                       uint32_t pushPos, uint32_t lastOp, uint32_t varClass, uint32_t varIndex) {
   cm_expr_entry entry{};
   entry.type = type & 0xFFFF;
   entry.group = group;
@@ -92,10 +91,10 @@ int cm_expr_push_typed(cm_context* context, uint32_t type, uint32_t group, uint3
 }
 
 int cm_expr_push(cm_context* context, uint32_t type, uint32_t group, uint32_t isArray, uint32_t access,
-                 uint32_t isLvalue, const void* bounds, uint32_t isReadonly, uint32_t argKind,
-                 uint32_t hasPush, uint32_t pushPos) {
-  return cm_expr_push_typed(context, type, group, isArray, access, isLvalue, bounds, isReadonly, argKind,
-                            hasPush, pushPos, CM_OP_NONE, RT_NO_ENTRY, RT_NO_INDEX);
+                 uint32_t isLvalue, const void* bounds, uint32_t isReadonly, uint32_t argKind, uint32_t hasPush,
+                 uint32_t pushPos) {
+  return cm_expr_push_typed(context, type, group, isArray, access, isLvalue, bounds, isReadonly, argKind, hasPush,
+                            pushPos, CM_OP_NONE, RT_NO_ENTRY, RT_NO_INDEX);
 }
 
 cm_expr_entry* cm_expr_pop(cm_context* context) {

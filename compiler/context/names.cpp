@@ -49,9 +49,7 @@ uint32_t CurrentGroupId(cm_context* context) {
 std::wstring Text(const wchar_t* text) { return text ? text : L""; }
 
 // A name without a leading "::".
-const wchar_t* Unqualified(const wchar_t* name) {
-  return name && name[0] == L':' && name[1] == L':' ? name + 2 : name;
-}
+const wchar_t* Unqualified(const wchar_t* name) { return name && name[0] == L':' && name[1] == L':' ? name + 2 : name; }
 
 int Overflow(cm_context* context) { return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW); }
 
@@ -95,8 +93,8 @@ void cm_set_current_var_name(cm_context* context, const wchar_t* name) {
   }
 }
 
-uint32_t cm_find_variable(cm_context* context, const wchar_t* name, uint32_t* type, int* kind,
-                          RtVarInfo* info, uint32_t* groupId, int* status) {
+uint32_t cm_find_variable(cm_context* context, const wchar_t* name, uint32_t* type, int* kind, RtVarInfo* info,
+                          uint32_t* groupId, int* status) {
   int localStatus = 1;
   if (!status) status = &localStatus;
   RtVarInfo localInfo{};
@@ -140,8 +138,8 @@ uint32_t cm_find_variable(cm_context* context, const wchar_t* name, uint32_t* ty
   return id;
 }
 
-uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t owner, uint32_t type,
-                             uint32_t* flags, const uint32_t* readOnly, const void* bounds) {
+uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t owner, uint32_t type, uint32_t* flags,
+                             const uint32_t* readOnly, const void* bounds) {
   uint32_t localFlags = 0;
   if (!flags) flags = &localFlags;
   *flags = (*flags & ~0x0880u) | 0x1640u;
@@ -156,10 +154,9 @@ uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t 
     id = array ? RtDeclareLocalArray(session, group, name, *flags, modifier, type, bounds, &overflow)
                : RtDeclareLocal(session, group, name, *flags, modifier, type, &overflow);
   else
-    id = array ? RtDeclareMemberArray(session, group, context->current_class_id, name, *flags, modifier,
-                                      type, bounds, &overflow)
-               : RtDeclareMember(session, group, context->current_class_id, name, *flags, modifier, type,
-                                 &overflow);
+    id = array ? RtDeclareMemberArray(session, group, context->current_class_id, name, *flags, modifier, type, bounds,
+                                      &overflow)
+               : RtDeclareMember(session, group, context->current_class_id, name, *flags, modifier, type, &overflow);
   if (overflow) {
     Overflow(context);
     return RT_NO_INDEX;
@@ -170,20 +167,18 @@ uint32_t cm_declare_variable(cm_context* context, const wchar_t* name, uint32_t 
     Overflow(context);
     return RT_NO_INDEX;
   }
-  if (routine)
-    RtLinkLocalName(session, group, id, nameId);
-  else
-    RtLinkMemberName(session, group, context->current_class_id, id, nameId);
+  if (routine) RtLinkLocalName(session, group, id, nameId);
+  else RtLinkMemberName(session, group, context->current_class_id, id, nameId);
   return id;
 }
 
 uint32_t cm_declare_hidden_variable(cm_context* context, const wchar_t* name) {
   int overflow = 0;
   RtSession* session = context->session;
-  const uint32_t id = cm_in_class_scope(context)
-                          ? RtDeclareMember(session, CurrentGroup(context), context->current_class_id, name,
-                                            0x073E, 0, 0, &overflow)
-                          : RtDeclareLocal(session, CurrentGroup(context), name, 0x073E, 0, 0, &overflow);
+  const uint32_t id =
+      cm_in_class_scope(context)
+          ? RtDeclareMember(session, CurrentGroup(context), context->current_class_id, name, 0x073E, 0, 0, &overflow)
+          : RtDeclareLocal(session, CurrentGroup(context), name, 0x073E, 0, 0, &overflow);
   if (overflow) {
     Overflow(context);
     return RT_NO_INDEX;
@@ -191,8 +186,8 @@ uint32_t cm_declare_hidden_variable(cm_context* context, const wchar_t* name) {
   return id;
 }
 
-uint32_t cm_import_global_variable(cm_context* context, const wchar_t* name, uint32_t owner,
-                                   RtVarInfo* info, int* status) {
+uint32_t cm_import_global_variable(cm_context* context, const wchar_t* name, uint32_t owner, RtVarInfo* info,
+                                   int* status) {
   int localStatus = 1;
   if (!status) status = &localStatus;
   RtVarInfo localInfo{};
@@ -219,8 +214,8 @@ uint32_t cm_import_global_variable(cm_context* context, const wchar_t* name, uin
     }
   }
   uint32_t flags = info->flags;
-  const uint32_t id = cm_declare_variable(context, Unqualified(name), owner, type, &flags, &info->modifier,
-                                          info->bounds);
+  const uint32_t id =
+      cm_declare_variable(context, Unqualified(name), owner, type, &flags, &info->modifier, info->bounds);
   if (id == RT_NO_INDEX) *status = 0;
   info->type = type;
   info->group_id = CurrentGroupId(context);
@@ -409,18 +404,15 @@ int cm_declare_cursor_object(cm_context* context, const wchar_t* name, uint32_t 
   uint32_t flags = 31;
   if (context->block_kind == kBlockInstance) {
     int overflow = 0;
-    const uint32_t id = RtDeclareClassVariable(session, group, context->current_class_id, internal, flags << 1, 0,
-                                               type, &overflow);
-    if (overflow)
-      result = Overflow(context);
-    else if (id != RT_NO_INDEX)
-      result = RtSetMemberConstant(session, group, context->current_class_id, id, constant);
+    const uint32_t id =
+        RtDeclareClassVariable(session, group, context->current_class_id, internal, flags << 1, 0, type, &overflow);
+    if (overflow) result = Overflow(context);
+    else if (id != RT_NO_INDEX) result = RtSetMemberConstant(session, group, context->current_class_id, id, constant);
   } else {
     const uint32_t id = cm_declare_variable(context, internal, 0, type, &flags, nullptr, nullptr);
     if (id != RT_NO_INDEX)
-      result = cm_in_class_scope(context)
-                   ? RtSetMemberConstant(session, group, context->current_class_id, id, constant)
-                   : RtSetLocalConstant(session, group, id, constant);
+      result = cm_in_class_scope(context) ? RtSetMemberConstant(session, group, context->current_class_id, id, constant)
+                                          : RtSetLocalConstant(session, group, id, constant);
   }
   KcPoolFree(context->pool, internal);
   return result;
@@ -487,13 +479,34 @@ const wchar_t* cm_token_name(cm_context* context, int token) {
 
 int cm_type_storage_class(cm_context* context, uint32_t type) {
   switch (type) {
-    case 1: case 7: case 8: case 9: case 18: case 21: return 1;
-    case 3: return 2;
-    case 4: case 5: case 6: case 12: case 13: case 14: case 20: return 3;
-    case 15: case 16: return 4;
-    case 19: return 6;
-    case 2: case 10: case 11: return 7;
-    default: break;
+    case 1:
+    case 7:
+    case 8:
+    case 9:
+    case 18:
+    case 21:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+    case 5:
+    case 6:
+    case 12:
+    case 13:
+    case 14:
+    case 20:
+      return 3;
+    case 15:
+    case 16:
+      return 4;
+    case 19:
+      return 6;
+    case 2:
+    case 10:
+    case 11:
+      return 7;
+    default:
+      break;
   }
   RtSession* session = context->session;
   RtClassGroup* group = (type & RT_TYPE_PLACE_MASK) == RT_TYPE_SYSTEM ? RtSystemGroup(session) : CurrentGroup(context);

@@ -22,19 +22,24 @@ uint16_t Word(const RtCodeBlock* block, uint32_t position) {
 void cm_dump_pcode(uint32_t op, cm_context*, uint32_t position, int category, const uint16_t* o) {
   const wchar_t* name = RtTypeCodeName(op);
   switch (RtTypeSizeWords(op)) {
-    case 0: KcTracePrint(category, L"Pcode @%u (%s), opcode: %u\n", position, name, op); break;
-    case 1: KcTracePrint(category, L"Pcode @%u (%s %d), opcode: %u\n", position, name, o[0], op); break;
-    case 2: KcTracePrint(category, L"Pcode @%u (%s %d %d), opcode: %u\n", position, name, o[0], o[1], op); break;
+    case 0:
+      KcTracePrint(category, L"Pcode @%u (%s), opcode: %u\n", position, name, op);
+      break;
+    case 1:
+      KcTracePrint(category, L"Pcode @%u (%s %d), opcode: %u\n", position, name, o[0], op);
+      break;
+    case 2:
+      KcTracePrint(category, L"Pcode @%u (%s %d %d), opcode: %u\n", position, name, o[0], o[1], op);
+      break;
     case 3:
       KcTracePrint(category, L"Pcode @%u (%s %d %d %d), opcode: %u\n", position, name, o[0], o[1], o[2], op);
       break;
     case 4:
-      KcTracePrint(category, L"Pcode @%u (%s %d %d %d %d), opcode: %u\n", position, name, o[0], o[1], o[2], o[3],
-                   op);
+      KcTracePrint(category, L"Pcode @%u (%s %d %d %d %d), opcode: %u\n", position, name, o[0], o[1], o[2], o[3], op);
       break;
     default:
-      KcTracePrint(category, L"Pcode @%u (%s %d %d %d %d %d), opcode: %u\n", position, name, o[0], o[1], o[2],
-                   o[3], o[4], op);
+      KcTracePrint(category, L"Pcode @%u (%s %d %d %d %d %d), opcode: %u\n", position, name, o[0], o[1], o[2], o[3],
+                   o[4], op);
       break;
   }
 }

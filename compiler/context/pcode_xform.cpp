@@ -60,8 +60,9 @@ struct RuleTable {
         if (first) rules[count++] = {first, row.second, row.replacement, {0, 0, 0, 0, 0}};
     rules[count++] = {46, kListBoundedMark, 435, {kFromSecond, kFromFirst, kFromFirst, kFromSecond, kFromSecond}};
     rules[count++] = {46, kListUnboundedMark, 434, {kFromSecond, kFromFirst, kFromFirst, kFromFirst, kFromFirst}};
-    std::sort(rules.begin(), rules.begin() + count,
-              [](const Rule& a, const Rule& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+    std::sort(rules.begin(), rules.begin() + count, [](const Rule& a, const Rule& b) {
+      return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
   }
   const Rule* Find(uint16_t first, uint16_t second) const {
     const Rule* end = rules.data() + count;
@@ -99,7 +100,8 @@ uint32_t Rewrite(RtCodeBlock* block, uint32_t p0, uint32_t p1, const Rule& rule)
   uint16_t operands[2][5] = {};
   const uint32_t p[2] = {p0, p1};
   for (int i = 0; i < 2; ++i)
-    for (uint32_t k = 0; k < RtTypeSizeWords(Word(block, p[i])) && k < 5; ++k) operands[i][k] = Word(block, p[i] + 2 + 2 * k);
+    for (uint32_t k = 0; k < RtTypeSizeWords(Word(block, p[i])) && k < 5; ++k)
+      operands[i][k] = Word(block, p[i] + 2 + 2 * k);
   const uint32_t n = std::min<uint32_t>(RtTypeSizeWords(rule.replacement), 5);
   SetWord(block, p0, rule.replacement);
   for (uint32_t k = 0; k < n; ++k) SetWord(block, p0 + 2 + 2 * k, operands[rule.from[k] == kFromSecond ? 1 : 0][k]);
@@ -132,10 +134,8 @@ bool TransformRange(RtCodeBlock* block, uint32_t begin, uint32_t end) {
 
 void RemoveNoops(cm_context* context, RtCodeBlock* block) {
   for (uint32_t at = 0; at < block->length;) {
-    if (Word(block, at) == RT_PCODE_NOP)
-      cm_remove_pcode(context, block, at);
-    else
-      at = Next(block, at);
+    if (Word(block, at) == RT_PCODE_NOP) cm_remove_pcode(context, block, at);
+    else at = Next(block, at);
   }
   block->change = 0;
 }

@@ -24,8 +24,23 @@ constexpr int kTraceTokens = 76;
 constexpr int kMaxToken = 299;
 
 enum Token {
-  kOr = 258, kAnd, kNot, kTrue, kFalse, kCr, kDefine, kUndefine, kIf, kElse, kElseIf, kEnd, kComment, kIdentifier,
-  kMisc, kThen, kDefined
+  kOr = 258,
+  kAnd,
+  kNot,
+  kTrue,
+  kFalse,
+  kCr,
+  kDefine,
+  kUndefine,
+  kIf,
+  kElse,
+  kElseIf,
+  kEnd,
+  kComment,
+  kIdentifier,
+  kMisc,
+  kThen,
+  kDefined
 };
 
 enum Message { kMsgBadIf = 817, kMsgBadElseIf = 818, kMsgEndIfExpected = 819, kMsgUnexpected = 820, kMsgSyntax = 821 };
@@ -50,7 +65,7 @@ struct Preprocessor {
   int tokenLine = 1;  // the line of the last token handed to the grammar
   bool notFlag = false;
   int errorId = 0;
-  int errorLine = 0;  // the line the error action met its directive on
+  int errorLine = 0;        // the line the error action met its directive on
   bool tokenGiven = false;  // the grammar wants one line at least: a text without tokens gets one
 };
 
@@ -303,7 +318,8 @@ int Action(void* owner, int action) {
         auto list = static_cast<KCLIST>(p.group ? RtGroupSymbols(p.context->session, p.group) : nullptr);
         if (!list) return 1;
         if (action == 0) {
-          wchar_t* copy = KcPoolStrDup(RtSessionPool(p.context->session), name.c_str(), RtSessionSubPool(p.context->session));
+          wchar_t* copy =
+              KcPoolStrDup(RtSessionPool(p.context->session), name.c_str(), RtSessionSubPool(p.context->session));
           if (copy && !KcListAppend(list, copy)) KcPoolFree(RtSessionPool(p.context->session), copy);
         } else {
           for (void* item = KcListFirst(list); item; item = KcListNext(list))
@@ -315,18 +331,18 @@ int Action(void* owner, int action) {
         if (!p.conditions.empty()) p.conditions.pop_back();
         p.notFlag = false;
         return 1;
-      case 3: return Fail(p, kMsgUnexpected);
+      case 3:
+        return Fail(p, kMsgUnexpected);
       case 4: {  // if
         const std::wstring name = TakeName(p);
         const bool parentActive = Copying(p);
         p.conditions.emplace_back();
-        if (parentActive)
-          Test(p, p.conditions.back(), name);
-        else
-          p.notFlag = false;
+        if (parentActive) Test(p, p.conditions.back(), name);
+        else p.notFlag = false;
         return 1;
       }
-      case 5: return Fail(p, kMsgBadIf);
+      case 5:
+        return Fail(p, kMsgBadIf);
       case 6: {  // elseif
         const std::wstring name = TakeName(p);
         if (p.conditions.empty()) return 1;
@@ -340,15 +356,19 @@ int Action(void* owner, int action) {
         }
         return 1;
       }
-      case 7: return Fail(p, kMsgBadElseIf);
+      case 7:
+        return Fail(p, kMsgBadElseIf);
       case 8: {  // else
         if (p.conditions.empty()) return 1;
         const bool parentActive = p.conditions.size() == 1 || p.conditions[p.conditions.size() - 2].active;
         p.conditions.back().active = !p.conditions.back().taken && parentActive;
         return 1;
       }
-      case 9: p.notFlag = true; return 1;
-      default: return 1;
+      case 9:
+        p.notFlag = true;
+        return 1;
+      default:
+        return 1;
     }
   } catch (...) {
     return 0;

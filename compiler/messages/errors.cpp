@@ -88,9 +88,9 @@ const wchar_t* ServiceOf(const std::wstring& entryName) {
   static const struct {
     const wchar_t* extension;
     const wchar_t* service;
-  } kServices[] = {{L".apl", L"application"}, {L".gvo", L"gridvale"},     {L".fun", L"function"},
-                   {L".men", L"menu"},        {L".srj", L"project"},      {L".srp", L"datapipeline"},
-                   {L".srq", L"query"},       {L".str", L"structure"},    {L".udo", L"userobject"},
+  } kServices[] = {{L".apl", L"application"}, {L".gvo", L"gridvale"},  {L".fun", L"function"},
+                   {L".men", L"menu"},        {L".srj", L"project"},   {L".srp", L"datapipeline"},
+                   {L".srq", L"query"},       {L".str", L"structure"}, {L".udo", L"userobject"},
                    {L".win", L"window"}};
   const size_t dot = entryName.rfind(L'.');
   if (dot == std::wstring::npos) return L"";
@@ -109,7 +109,8 @@ void WriteMigrationLog(cm_context* context, const wchar_t* text) {
   wchar_t stamp[32];
   cm_timestamp_text(stamp, 32);
   const std::wstring line = std::wstring(stamp) + L"\t" + head + L"\r\n";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return;
   std::string bytes(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
@@ -249,26 +250,38 @@ void cm_print_object_header(cm_context* context) {
   if (context->flags & CM_FLAG_SECTION_HEADER) return;
   context->flags |= CM_FLAG_SECTION_HEADER;
   switch (context->block_kind) {
-    case CM_BLOCK_FORWARD: AddHeaderFormatted(context, CM_HEADER_FORWARD); break;
-    case CM_BLOCK_VARIABLES:
-      AddHeaderFormatted(context, context->variable_block_flag ? CM_HEADER_GLOBAL_VARIABLES : CM_HEADER_SHARED_VARIABLES);
+    case CM_BLOCK_FORWARD:
+      AddHeaderFormatted(context, CM_HEADER_FORWARD);
       break;
-    case CM_BLOCK_OBJECT_VARIABLES: AddHeaderFormatted(context, CM_HEADER_OBJECT_VARIABLES); break;
-    case CM_BLOCK_CLASS: AddHeaderFormatted(context, CM_HEADER_CLASS, TypeName(context).c_str()); break;
+    case CM_BLOCK_VARIABLES:
+      AddHeaderFormatted(context,
+                         context->variable_block_flag ? CM_HEADER_GLOBAL_VARIABLES : CM_HEADER_SHARED_VARIABLES);
+      break;
+    case CM_BLOCK_OBJECT_VARIABLES:
+      AddHeaderFormatted(context, CM_HEADER_OBJECT_VARIABLES);
+      break;
+    case CM_BLOCK_CLASS:
+      AddHeaderFormatted(context, CM_HEADER_CLASS, TypeName(context).c_str());
+      break;
     case CM_BLOCK_EVENT:
       AddHeaderFormatted(context, CM_HEADER_EVENT, TypeName(context).c_str(), RoutineName(context));
       break;
     case CM_BLOCK_FUNCTION:
     case CM_BLOCK_SUBROUTINE:
-      if (IsGlobalFunction(context))
-        AddHeaderFormatted(context, CM_HEADER_FUNCTION_SOURCE);
-      else
-        AddHeaderFormatted(context, CM_HEADER_FUNCTION, TypeName(context).c_str(), RoutineName(context));
+      if (IsGlobalFunction(context)) AddHeaderFormatted(context, CM_HEADER_FUNCTION_SOURCE);
+      else AddHeaderFormatted(context, CM_HEADER_FUNCTION, TypeName(context).c_str(), RoutineName(context));
       break;
-    case CM_BLOCK_EXTERNAL: AddHeaderFormatted(context, CM_HEADER_EXTERNAL_FUNCTIONS); break;
-    case CM_BLOCK_INSTANCE: AddHeaderFormatted(context, CM_HEADER_INSTANCE_VARIABLES); break;
-    case CM_BLOCK_PROTOTYPES: AddHeaderFormatted(context, CM_HEADER_FORWARD_PROTOTYPES); break;
-    default: break;
+    case CM_BLOCK_EXTERNAL:
+      AddHeaderFormatted(context, CM_HEADER_EXTERNAL_FUNCTIONS);
+      break;
+    case CM_BLOCK_INSTANCE:
+      AddHeaderFormatted(context, CM_HEADER_INSTANCE_VARIABLES);
+      break;
+    case CM_BLOCK_PROTOTYPES:
+      AddHeaderFormatted(context, CM_HEADER_FORWARD_PROTOTYPES);
+      break;
+    default:
+      break;
   }
 }
 
@@ -319,8 +332,8 @@ int cm_report_message(int line, int messageId, cm_context* context, const wchar_
   wchar_t wordText[kWordCapacity];
   cm_load_message(word, wordText, kWordCapacity);
   const int number = messageId - 605;
-  const bool plain = !InProgress(context) || messageId == CM_MSG_CONVERSION_FAILED ||
-                     messageId == CM_MSG_REGENERATE_FAILED;
+  const bool plain =
+      !InProgress(context) || messageId == CM_MSG_CONVERSION_FAILED || messageId == CM_MSG_REGENERATE_FAILED;
   wchar_t* formatted = nullptr;
   if (context->navigation) {
     formatted = plain ? cm_format_short_message(context, wordText, number, text)

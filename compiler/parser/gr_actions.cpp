@@ -9,15 +9,13 @@
 static_assert(sizeof(k_action_functions) / sizeof(k_action_functions[0]) == CM_ACTION_COUNT);
 
 int cm_dispatch_action(void* context, int action) {
-  if (action < 0 || action >= CM_ACTION_COUNT)
-    return 0;
+  if (action < 0 || action >= CM_ACTION_COUNT) return 0;
   if (gr_action_tracing() && KcTraceWanted(18))
     KcTracePrint(18, L"Calling dispatch function: %hs (%d)\n", k_action_names[action], action);
   return k_action_functions[action](static_cast<cm_context*>(context));
 }
 
 const char* lx_action_name(int action) {
-  if (action < 0 || action >= CM_ACTION_COUNT)
-    return "";
+  if (action < 0 || action >= CM_ACTION_COUNT) return "";
   return k_action_names[action];
 }

@@ -17,44 +17,33 @@ bool tables_consistent(const gr_tables* t, const int32_t* lengths) {
   const int32_t nstates = lengths[GR_SEC_YYPACT] / 2;
   const int32_t nnt = lengths[GR_SEC_YYPGO] / 2;
   const int32_t ntok = lengths[GR_SEC_TOKLIST] / 2;
-  if (nprod <= 0 || yylast <= 0 || nstates <= 0 || nnt <= 0)
-    return false;
+  if (nprod <= 0 || yylast <= 0 || nstates <= 0 || nnt <= 0) return false;
   for (int s = 0; s < GR_SEC_TOKTEXT; ++s)
-    if (lengths[s] % 2 != 0)
-      return false;
-  if (lengths[GR_SEC_FUNMAP] != 2 * nprod || lengths[GR_SEC_YYR1] != 2 * nprod ||
-      lengths[GR_SEC_YYR2] != 2 * nprod || lengths[GR_SEC_YYACT] != 2 * yylast ||
-      lengths[GR_SEC_YYCHK] != 2 * nstates || lengths[GR_SEC_YYDEF] != 2 * nstates ||
-      lengths[GR_SEC_YYEXCA] % 4 != 0)
+    if (lengths[s] % 2 != 0) return false;
+  if (lengths[GR_SEC_FUNMAP] != 2 * nprod || lengths[GR_SEC_YYR1] != 2 * nprod || lengths[GR_SEC_YYR2] != 2 * nprod ||
+      lengths[GR_SEC_YYACT] != 2 * yylast || lengths[GR_SEC_YYCHK] != 2 * nstates ||
+      lengths[GR_SEC_YYDEF] != 2 * nstates || lengths[GR_SEC_YYEXCA] % 4 != 0)
     return false;
   for (int i = 0; i < yylast; ++i)
-    if (t->yyact[i] < 0 || t->yyact[i] >= nstates)
-      return false;
+    if (t->yyact[i] < 0 || t->yyact[i] >= nstates) return false;
   for (int i = 0; i < nnt; ++i)
-    if (t->yypgo[i] < 0 || t->yypgo[i] >= yylast)
-      return false;
+    if (t->yypgo[i] < 0 || t->yypgo[i] >= yylast) return false;
   for (int i = 0; i < nprod; ++i)
-    if (t->yyr1[i] < 0 || t->yyr1[i] >= nnt || t->yyr2[i] < 0)
-      return false;
+    if (t->yyr1[i] < 0 || t->yyr1[i] >= nnt || t->yyr2[i] < 0) return false;
   for (int i = 0; i < nstates; ++i)
-    if (t->yydef[i] != -2 && (t->yydef[i] < 0 || t->yydef[i] >= nprod))
-      return false;
+    if (t->yydef[i] != -2 && (t->yydef[i] < 0 || t->yydef[i] >= nprod)) return false;
   const int32_t nexca = lengths[GR_SEC_YYEXCA] / 2;
   for (int i = 1; i < nexca; i += 2)
-    if (t->yyexca[i - 1] != -1 && (t->yyexca[i] < -1 || t->yyexca[i] >= nprod))
-      return false;
+    if (t->yyexca[i - 1] != -1 && (t->yyexca[i] < -1 || t->yyexca[i] >= nprod)) return false;
   const int32_t textlen = lengths[GR_SEC_TOKTEXT];
-  if (ntok > 0 && (textlen == 0 || t->toktext[textlen - 1] != '\0'))
-    return false;
+  if (ntok > 0 && (textlen == 0 || t->toktext[textlen - 1] != '\0')) return false;
   for (int i = 0; i < ntok; ++i)
-    if (t->toklist[i] >= textlen)
-      return false;
+    if (t->toklist[i] >= textlen) return false;
   return true;
 }
 
 void free_tables(cm_parser* parser, gr_tables* t) {
-  if (t == nullptr)
-    return;
+  if (t == nullptr) return;
   gr_free(parser, t->header);
   gr_free(parser, t->funmap);
   gr_free(parser, t->yyexca);
@@ -72,35 +61,28 @@ void free_tables(cm_parser* parser, gr_tables* t) {
 }
 
 // Copies one section: `length` bytes at `pos`, within `size`.
-void* read_section(cm_parser* parser, const uint8_t* bytes, uint32_t size, uint32_t* pos,
-                   int32_t length) {
-  if (length < 0 || static_cast<uint32_t>(length) > size - *pos)
-    return nullptr;
+void* read_section(cm_parser* parser, const uint8_t* bytes, uint32_t size, uint32_t* pos, int32_t length) {
+  if (length < 0 || static_cast<uint32_t>(length) > size - *pos) return nullptr;
   // A zero-length section still gets a block, so that every table pointer is valid.
   void* block = gr_alloc(parser, length > 0 ? static_cast<size_t>(length) : 2, parser->table_subpool);
-  if (block == nullptr)
-    return nullptr;
+  if (block == nullptr) return nullptr;
   memset(block, 0, length > 0 ? static_cast<size_t>(length) : 2);
   memcpy(block, bytes + *pos, static_cast<size_t>(length));
   *pos += static_cast<uint32_t>(length);
   return block;
 }
 
-int32_t section_length(const cm_parser* parser, int section) {
-  return parser->tables->header[3 + 2 * section];
-}
+int32_t section_length(const cm_parser* parser, int section) { return parser->tables->header[3 + 2 * section]; }
 
 // The start of each state's exception list; the first mark of a state counts, as a
 // scan from the front finds it.
 bool index_exceptions(cm_parser* parser, gr_tables* t, const int32_t* lengths) {
   const int32_t nstates = lengths[GR_SEC_YYPACT] / 2;
   const int32_t pairs = lengths[GR_SEC_YYEXCA] / 4;
-  t->exca_start = static_cast<int32_t*>(
-      gr_alloc(parser, static_cast<size_t>(nstates) * sizeof(int32_t), parser->table_subpool));
-  if (t->exca_start == nullptr)
-    return false;
-  for (int32_t s = 0; s < nstates; ++s)
-    t->exca_start[s] = -1;
+  t->exca_start =
+      static_cast<int32_t*>(gr_alloc(parser, static_cast<size_t>(nstates) * sizeof(int32_t), parser->table_subpool));
+  if (t->exca_start == nullptr) return false;
+  for (int32_t s = 0; s < nstates; ++s) t->exca_start[s] = -1;
   for (int32_t p = 0; p < pairs; ++p) {
     const int state = t->yyexca[2 * p + 1];
     if (t->yyexca[2 * p] == -1 && state >= 0 && state < nstates && t->exca_start[state] < 0)
@@ -112,12 +94,10 @@ bool index_exceptions(cm_parser* parser, gr_tables* t, const int32_t* lengths) {
 }  // namespace
 
 gr_tables* gr_read_ptree(cm_parser* parser, const void* resource, uint32_t size) {
-  if (parser == nullptr || resource == nullptr || size < GR_HEADER_BYTES)
-    return nullptr;
+  if (parser == nullptr || resource == nullptr || size < GR_HEADER_BYTES) return nullptr;
   const uint8_t* bytes = static_cast<const uint8_t*>(resource);
   auto* t = static_cast<gr_tables*>(gr_alloc(parser, sizeof(gr_tables), parser->table_subpool));
-  if (t == nullptr)
-    return nullptr;
+  if (t == nullptr) return nullptr;
   memset(t, 0, sizeof(*t));
   bool ok = false;
   t->header = static_cast<int32_t*>(gr_alloc(parser, GR_HEADER_BYTES, parser->table_subpool));
@@ -162,11 +142,9 @@ gr_tables* gr_read_ptree(cm_parser* parser, const void* resource, uint32_t size)
   return t;
 }
 
-cm_parser* gr_init_parser(const void* resource, uint32_t size, KcTraceChannel* trace,
-                          KCPOOL pool) {
+cm_parser* gr_init_parser(const void* resource, uint32_t size, KcTraceChannel* trace, KCPOOL pool) {
   auto* parser = static_cast<cm_parser*>(KcPoolAlloc(pool, sizeof(cm_parser), nullptr));
-  if (parser == nullptr)
-    return nullptr;
+  if (parser == nullptr) return nullptr;
   memset(parser, 0, sizeof(*parser));
   parser->trace = trace;
   parser->pool = pool;
@@ -194,8 +172,7 @@ cm_parser* gr_init_parser(const void* resource, uint32_t size, KcTraceChannel* t
 }
 
 void gr_free_parser(cm_parser* parser) {
-  if (parser == nullptr)
-    return;
+  if (parser == nullptr) return;
   gr_free_subpool(parser, parser->temp_subpool);
   gr_free_subpool(parser, parser->perm_subpool);
   gr_free_subpool(parser, parser->table_subpool);
@@ -216,19 +193,15 @@ ActionLookahead g_action_lookahead = {nullptr, nullptr, false};
 }  // namespace
 
 int gr_lookahead(const cm_parser* parser) {
-  if (parser == nullptr || g_action_lookahead.parser != parser)
-    return -1;
+  if (parser == nullptr || g_action_lookahead.parser != parser) return -1;
   return *g_action_lookahead.token;
 }
 
 void gr_set_lookahead(cm_parser* parser, int token) {
-  if (parser != nullptr && g_action_lookahead.parser == parser)
-    *g_action_lookahead.token = token;
+  if (parser != nullptr && g_action_lookahead.parser == parser) *g_action_lookahead.token = token;
 }
 
-int gr_action_tracing(void) {
-  return g_action_lookahead.parser == nullptr || g_action_lookahead.tracing ? 1 : 0;
-}
+int gr_action_tracing(void) { return g_action_lookahead.parser == nullptr || g_action_lookahead.tracing ? 1 : 0; }
 
 int gr_production_count(const cm_parser* parser) {
   return parser != nullptr && parser->tables != nullptr ? parser->tables->header[0] : 0;
@@ -255,23 +228,19 @@ int gr_exception_count(const cm_parser* parser) {
 }
 
 void gr_set_char_source(cm_parser* parser, gr_char_source_fn source) {
-  if (parser != nullptr)
-    parser->char_source = source;
+  if (parser != nullptr) parser->char_source = source;
 }
 
 void gr_reset(cm_parser* parser) {
-  if (parser == nullptr)
-    return;
+  if (parser == nullptr) return;
   parser->line = 1;
   parser->token_line = 1;
   parser->error_line = 0;
   parser->token_line_follows = 1;
   parser->end_of_input = 0;
   parser->line_advance_pending = 0;
-  if (parser->value_queue != nullptr && parser->free_cells != nullptr)
-    gr_recycle_values(parser);
-  else
-    gr_create_value_lists(parser);
+  if (parser->value_queue != nullptr && parser->free_cells != nullptr) gr_recycle_values(parser);
+  else gr_create_value_lists(parser);
 }
 
 namespace {
@@ -291,8 +260,7 @@ class StateStack {
       void* grown = states_ == nullptr
                         ? gr_alloc(parser_, capacity * sizeof(int16_t), parser_->temp_subpool)
                         : gr_realloc(parser_, states_, capacity * sizeof(int16_t), parser_->temp_subpool);
-      if (grown == nullptr)
-        return false;
+      if (grown == nullptr) return false;
       states_ = static_cast<int16_t*>(grown);
       capacity_ = capacity;
     }
@@ -313,10 +281,8 @@ class StateStack {
 
 }  // namespace
 
-int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action_fn actions,
-                   gr_error_fn error) {
-  if (parser == nullptr || parser->tables == nullptr || tokens == nullptr)
-    return GR_UNDETERMINED;
+int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action_fn actions, gr_error_fn error) {
+  if (parser == nullptr || parser->tables == nullptr || tokens == nullptr) return GR_UNDETERMINED;
   const gr_tables* t = parser->tables;
   const int yylast = t->header[1];
   // The owner's channel stays selected for the parse, so that the actions' lines
@@ -325,8 +291,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
   // The switches are read once a parse, so that a step's trace lines cost a test of
   // this flag each: tracing switched on during a parse shows from the next one.
   const bool tracing = gr_trace_on(parser);
-  if (tracing)
-    gr_trace_on_channel(parser, [&] { KcTraceEnter(GR_TRACE_PARSER, L"gr_parse_basic"); });
+  if (tracing) gr_trace_on_channel(parser, [&] { KcTraceEnter(GR_TRACE_PARSER, L"gr_parse_basic"); });
 
   StateStack stack(parser);
   int state = 0;
@@ -348,8 +313,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
   // Index of a shift of `token` from `base`, or -1.
   auto shift_index = [&](int base, int token) -> int {
     const long long m = static_cast<long long>(base) + token;
-    if (m >= 0 && m < yylast && t->yychk[t->yyact[m]] == token)
-      return static_cast<int>(m);
+    if (m >= 0 && m < yylast && t->yychk[t->yyact[m]] == token) return static_cast<int>(m);
     return -1;
   };
 
@@ -371,8 +335,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
       n = t->yypact[state];
       GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yypact[yystate(%d)] = %d\n", state, n);
       if (n > -1000) {
-        if (lookahead < 0)
-          lookahead = read_token();
+        if (lookahead < 0) lookahead = read_token();
         const int m = shift_index(n, lookahead);
         GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn += yychar(%d) = %d\n", lookahead, n + lookahead);
         if (m >= 0) {
@@ -394,8 +357,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
       n = t->yydef[state];
       GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yydef[yystate(%d)] = %d\n", state, n);
       if (n == -2) {
-        if (lookahead < 0)
-          lookahead = read_token();
+        if (lookahead < 0) lookahead = read_token();
         GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"Look for exceptions\n");
         const int pairs = section_length(parser, GR_SEC_YYEXCA) / 4;
         const int16_t* x = t->yyexca;
@@ -417,8 +379,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
       if (n == 0) {
         // Syntax error.
         if (error_flag == 0) {
-          if (lookahead < 0)
-            lookahead = read_token();
+          if (lookahead < 0) lookahead = read_token();
           const int m = shift_index(t->yypact[state], GR_OTHERWISE_TOKEN);
           if (m >= 0) {
             if (lookahead != 0) {
@@ -443,12 +404,10 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
             // Input that ends inside a construct is a syntax error, never an
             // acceptance (an empty text stays one); the caller lists it at the end,
             // also after errors the parse recovered from.
-            if (status == GR_SUCCESS && shifted)
-              status = GR_ERROR_ALREADY_REPORTED;
+            if (status == GR_SUCCESS && shifted) status = GR_ERROR_ALREADY_REPORTED;
             break;
           }
-          if (error != nullptr)
-            error(owner);
+          if (error != nullptr) error(owner);
           status = GR_ERROR_ALREADY_REPORTED;
           step = Step::Recover;
         } else if (error_flag == 3) {
@@ -468,8 +427,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
         }
       } else {
         // Reduce by production n.
-        if (error_flag > 0)
-          error_flag = 0;
+        if (error_flag > 0) error_flag = 0;
         const int length = t->yyr2[n];
         if (length >= stack.count()) {
           GR_TRACE_IF(tracing, parser, GR_TRACE_FAILURE, L"Reduction below the stack bottom\n");
@@ -477,25 +435,27 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
           break;
         }
         stack.pop(length);
-        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"Stack pointer (yyps) reduced by yyr2[yyn] (%d) to %d\n",
-                 length, stack.count() - 1);
+        GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"Stack pointer (yyps) reduced by yyr2[yyn] (%d) to %d\n", length,
+                    stack.count() - 1);
         const int lhs = t->yyr1[n];
         GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyn = yyr1[yyn] (reduction at rule) = %d\n", lhs);
         const int j = t->yypgo[lhs] + stack.top() + 1;
         GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yyj = yypgo[yyn] + *yyps + 1 (%d + %d + 1) = %d\n",
-                 t->yypgo[lhs], stack.top(), j);
+                    t->yypgo[lhs], stack.top(), j);
         GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"if (yyj(%d) >= yylast(%d) )\n", j, yylast);
         if (j >= yylast) {
           state = t->yyact[t->yypgo[lhs]];
-          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yystate = yyact[yypgo[yyn](%d)] = %d\n", t->yypgo[lhs], state);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yystate = yyact[yypgo[yyn](%d)] = %d\n", t->yypgo[lhs],
+                      state);
         } else {
           state = t->yyact[j];
           GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"yystate = yyact[yyj] = %d\n", state);
-          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"if (yychk[yystate](%d) != -yyn(%d) )\n", t->yychk[state], -lhs);
+          GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"if (yychk[yystate](%d) != -yyn(%d) )\n", t->yychk[state],
+                      -lhs);
           if (t->yychk[state] != -lhs) {
             state = t->yyact[t->yypgo[lhs]];
             GR_TRACE_IF(tracing, parser, GR_TRACE_TABLES, L"Recalc yystate = yyact[yypgo[yyn](%d)] = %d\n",
-                     t->yypgo[lhs], state);
+                        t->yypgo[lhs], state);
           }
         }
         GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"reduction to parse rule %d, new state %d\n", n, state);
@@ -538,7 +498,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
         }
         stack.pop(1);
         GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"error recovery pops state %d, uncovers %d\n", s,
-                 stack.count() > 0 ? stack.top() : -1);
+                    stack.count() > 0 ? stack.top() : -1);
       }
       if (step == Step::Finish) {
         GR_TRACE_IF(tracing, parser, GR_TRACE_PARSER, L"No error rule ... abort\n");
@@ -547,9 +507,7 @@ int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action
       }
     }
   }
-  if (tracing)
-    gr_trace_on_channel(parser, [&] { KcTraceLeave(GR_TRACE_PARSER, L"gr_parse_basic"); });
-  if (parser->trace != nullptr)
-    KcTraceSelect(previous_channel);
+  if (tracing) gr_trace_on_channel(parser, [&] { KcTraceLeave(GR_TRACE_PARSER, L"gr_parse_basic"); });
+  if (parser->trace != nullptr) KcTraceSelect(previous_channel);
   return status;
 }

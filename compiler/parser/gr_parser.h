@@ -60,18 +60,18 @@ enum gr_section {
 // The loaded tables: the header copy and the eleven sections, all in the parser's
 // table sub-pool. The counts are derived from the section lengths.
 struct gr_tables {
-  int32_t* header;     // [0] yynprod, [1] yylast, then (offset, length) pairs
-  uint16_t* funmap;    // per production: action number or GR_NO_ACTION
-  int16_t* yyexca;     // (-1, state) (token, action)... (-2, default)
-  int16_t* yyact;      // yylast states
-  int16_t* yypact;     // per state: base into yyact, <= -1000 = default only
-  int16_t* yypgo;      // per non-terminal: goto base
-  int16_t* yyr1;       // per production: left side
-  int16_t* yyr2;       // per production: length of the right side
-  int16_t* yychk;      // per state: token leading into it, or -non-terminal
-  int16_t* yydef;      // per state: default production, 0 error, -2 exceptions
-  uint16_t* toklist;   // per token from 258: offset into toktext
-  char* toktext;       // zero-terminated token names
+  int32_t* header;    // [0] yynprod, [1] yylast, then (offset, length) pairs
+  uint16_t* funmap;   // per production: action number or GR_NO_ACTION
+  int16_t* yyexca;    // (-1, state) (token, action)... (-2, default)
+  int16_t* yyact;     // yylast states
+  int16_t* yypact;    // per state: base into yyact, <= -1000 = default only
+  int16_t* yypgo;     // per non-terminal: goto base
+  int16_t* yyr1;      // per production: left side
+  int16_t* yyr2;      // per production: length of the right side
+  int16_t* yychk;     // per state: token leading into it, or -non-terminal
+  int16_t* yydef;     // per state: default production, 0 error, -2 exceptions
+  uint16_t* toklist;  // per token from 258: offset into toktext
+  char* toktext;      // zero-terminated token names
   // Per state: the first (token, action) pair of its yyexca list, -1 for none; made
   // from yyexca when the tables are read, so that a parse step never scans the list.
   int32_t* exca_start;
@@ -82,45 +82,44 @@ struct gr_value_cell;
 struct gr_cell_list;
 
 struct cm_parser {
-  KcTraceChannel* trace;           // trace channel of the owner
-  KCPOOL pool;                     // pool of everything below
-  gr_tables* tables;               // null when the resource could not be read
-  int32_t line;                    // current input line, from 1
-  gr_cell_list* value_queue;       // values waiting for the grammar actions
-  gr_cell_list* free_cells;        // cells for reuse
-  gr_char_source_fn char_source;   // next character, 0 at the end
+  KcTraceChannel* trace;          // trace channel of the owner
+  KCPOOL pool;                    // pool of everything below
+  gr_tables* tables;              // null when the resource could not be read
+  int32_t line;                   // current input line, from 1
+  gr_cell_list* value_queue;      // values waiting for the grammar actions
+  gr_cell_list* free_cells;       // cells for reuse
+  gr_char_source_fn char_source;  // next character, 0 at the end
   uint32_t reserved[2];
-  wchar_t* raw_token;              // characters of the token being scanned
-  int32_t raw_capacity;            // in characters
-  int32_t raw_length;              // characters in the buffer
-  int32_t raw_finished;            // length of the last finished token with its terminator
-  int32_t raw_growth;              // growth step in characters (32)
-  KCSUBPOOL temp_subpool;          // "<PRS Temp subpool>"
-  KCSUBPOOL perm_subpool;          // "<PRS Perm subpool>"
-  KCSUBPOOL table_subpool;         // "<PRS Ptree subpool>"
-  int32_t end_of_input;            // the character source returned 0
-  int32_t line_advance_pending;    // the next character read first counts a line
-  int32_t halt;                    // set by an action: stop the parse at once
-  int32_t token_line_follows;      // a taken line advance moves the token line too
-  int32_t token_line;              // line at which the current token began, from 1
-  wchar_t* pushed_text;            // read before the character source, or null
+  wchar_t* raw_token;            // characters of the token being scanned
+  int32_t raw_capacity;          // in characters
+  int32_t raw_length;            // characters in the buffer
+  int32_t raw_finished;          // length of the last finished token with its terminator
+  int32_t raw_growth;            // growth step in characters (32)
+  KCSUBPOOL temp_subpool;        // "<PRS Temp subpool>"
+  KCSUBPOOL perm_subpool;        // "<PRS Perm subpool>"
+  KCSUBPOOL table_subpool;       // "<PRS Ptree subpool>"
+  int32_t end_of_input;          // the character source returned 0
+  int32_t line_advance_pending;  // the next character read first counts a line
+  int32_t halt;                  // set by an action: stop the parse at once
+  int32_t token_line_follows;    // a taken line advance moves the token line too
+  int32_t token_line;            // line at which the current token began, from 1
+  wchar_t* pushed_text;          // read before the character source, or null
   int32_t pushed_index;
-  int32_t error_line;              // line of an error found at end of input, 0 = none
+  int32_t error_line;  // line of an error found at end of input, 0 = none
 };
 
 // Statuses of gr_parse_basic.
 #define GR_SUCCESS 0
-#define GR_HALTED 1                    // halt flag, or a failed action without later acceptance
-#define GR_STACK_OVERFLOW 2            // only when the parse stack cannot grow (out of memory)
-#define GR_UNRECOVERABLE 3             // nothing shifts the error token / end of input while discarding
-#define GR_ERROR_ALREADY_REPORTED 4    // syntax error at end of input under "otherwise"
-#define GR_UNDETERMINED 5              // no parser, no tables or no token function
+#define GR_HALTED 1                  // halt flag, or a failed action without later acceptance
+#define GR_STACK_OVERFLOW 2          // only when the parse stack cannot grow (out of memory)
+#define GR_UNRECOVERABLE 3           // nothing shifts the error token / end of input while discarding
+#define GR_ERROR_ALREADY_REPORTED 4  // syntax error at end of input under "otherwise"
+#define GR_UNDETERMINED 5            // no parser, no tables or no token function
 
 // Creation. `resource` holds `size` bytes of a grammar table resource (null or too
 // short: the parser has no tables, which callers treat as failure). The parser is
 // allocated from `pool`; null only when that allocation fails.
-cm_parser* gr_init_parser(const void* resource, uint32_t size, KcTraceChannel* trace,
-                          KCPOOL pool);
+cm_parser* gr_init_parser(const void* resource, uint32_t size, KcTraceChannel* trace, KCPOOL pool);
 void gr_free_parser(cm_parser* parser);
 // Reads the tables from a resource image into the table sub-pool; null when the
 // image is malformed or memory runs out.
@@ -137,8 +136,7 @@ int gr_exception_count(const cm_parser* parser);  // 16-bit pairs in yyexca
 // One parse.
 void gr_set_char_source(cm_parser* parser, gr_char_source_fn source);
 void gr_reset(cm_parser* parser);
-int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action_fn actions,
-                   gr_error_fn error);
+int gr_parse_basic(cm_parser* parser, void* owner, gr_token_fn tokens, gr_action_fn actions, gr_error_fn error);
 // While an action runs: the token the parse has already read ahead of the reduction
 // (-1 when it has read none), and its replacement by one the action reclassified.
 int gr_lookahead(const cm_parser* parser);
@@ -176,8 +174,8 @@ int gr_push_input(cm_parser* parser, const wchar_t* text);
 int gr_line(const cm_parser* parser);
 int gr_token_line(const cm_parser* parser);
 void gr_set_line(cm_parser* parser, int line);  // sets both
-void gr_line_mark_off(cm_parser* parser);      // a line advance is pending, token line stays
-void gr_line_mark_on(cm_parser* parser);       // a line advance is pending, token line follows
+void gr_line_mark_off(cm_parser* parser);       // a line advance is pending, token line stays
+void gr_line_mark_on(cm_parser* parser);        // a line advance is pending, token line follows
 int gr_error_line(const cm_parser* parser);
 void gr_remember_error_line(cm_parser* parser, int line);  // kept unless one is set; 0 clears
 

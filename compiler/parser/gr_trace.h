@@ -35,31 +35,26 @@ inline void gr_trace_on_channel(const cm_parser* parser, Write write) {
 
 // Writes one line (formats are wide; %hs for narrow texts).
 template <typename... Args>
-inline void gr_trace_print(const cm_parser* parser, int category, const wchar_t* format,
-                           Args... args) {
+inline void gr_trace_print(const cm_parser* parser, int category, const wchar_t* format, Args... args) {
   gr_trace_on_channel(parser, [&] { KcTracePrint(category, format, args...); });
 }
 
-#define GR_TRACE(parser, category, ...)                  \
-  do {                                                   \
-    if (gr_trace_on(parser))                             \
-      gr_trace_print((parser), (category), __VA_ARGS__); \
+#define GR_TRACE(parser, category, ...)                                         \
+  do {                                                                          \
+    if (gr_trace_on(parser)) gr_trace_print((parser), (category), __VA_ARGS__); \
   } while (0)
 
 // The same with the switches read before (`on`, from gr_trace_on).
-#define GR_TRACE_IF(on, parser, category, ...)           \
-  do {                                                   \
-    if (on)                                              \
-      gr_trace_print((parser), (category), __VA_ARGS__); \
+#define GR_TRACE_IF(on, parser, category, ...)                 \
+  do {                                                         \
+    if (on) gr_trace_print((parser), (category), __VA_ARGS__); \
   } while (0)
 
 // "Enter name" / "Leave name" around an operation.
 inline void gr_trace_enter(const cm_parser* parser, int category, const wchar_t* name) {
-  if (gr_trace_on(parser))
-    gr_trace_on_channel(parser, [&] { KcTraceEnter(category, name); });
+  if (gr_trace_on(parser)) gr_trace_on_channel(parser, [&] { KcTraceEnter(category, name); });
 }
 
 inline void gr_trace_leave(const cm_parser* parser, int category, const wchar_t* name) {
-  if (gr_trace_on(parser))
-    gr_trace_on_channel(parser, [&] { KcTraceLeave(category, name); });
+  if (gr_trace_on(parser)) gr_trace_on_channel(parser, [&] { KcTraceLeave(category, name); });
 }

@@ -18,17 +18,17 @@ constexpr size_t kMaxStringLength = 60000;
 struct State {
   cm_context* context = nullptr;
   cm_parser* parser = nullptr;
-  int start = LX_START_PLAIN;          // start condition: plain or dashes in identifiers
-  int pending[LX_MAX_MATCH] = {};      // characters read ahead; the last one is read next
+  int start = LX_START_PLAIN;      // start condition: plain or dashes in identifiers
+  int pending[LX_MAX_MATCH] = {};  // characters read ahead; the last one is read next
   int pendingCount = 0;
-  int line = 1;                        // lines counted by the scanner's reads
-  bool keywords = true;                // reserved words recognised
-  bool tokenSinceLineEnd = false;      // a token was returned since the last line end
-  bool atLineStart = false;            // the last thing scanned was a line end
-  bool endLineFed = false;             // the end of input was given its closing line feed
-  std::wstring match;                  // text of the current match
-  std::wstring lastKeyword;            // text of the last token when it was a reserved word
-  int lastKeywordToken = 0;            // that token; 0 when the last token was anything else
+  int line = 1;                    // lines counted by the scanner's reads
+  bool keywords = true;            // reserved words recognised
+  bool tokenSinceLineEnd = false;  // a token was returned since the last line end
+  bool atLineStart = false;        // the last thing scanned was a line end
+  bool endLineFed = false;         // the end of input was given its closing line feed
+  std::wstring match;              // text of the current match
+  std::wstring lastKeyword;        // text of the last token when it was a reserved word
+  int lastKeywordToken = 0;        // that token; 0 when the last token was anything else
 };
 
 State& state();
@@ -42,12 +42,8 @@ inline int read() { return lx_read_raw(); }
 inline void unread(int ch) { lx_unread(ch); }
 
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
-inline bool is_hex_digit(int c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-inline int hex_value(int c) {
-  return is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
-}
+inline bool is_hex_digit(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline int hex_value(int c) { return is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10; }
 inline bool is_line_end(int c) { return c == '\n' || c == '\r'; }
 
 // Context services the scanner uses.

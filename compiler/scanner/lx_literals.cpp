@@ -67,7 +67,10 @@ int digit_value(const std::wstring& text, size_t at, size_t count) {
 
 int month_length(int year, int month) {
   switch (month) {
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
       return 30;
     case 2:
       return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
@@ -80,9 +83,7 @@ int month_length(int year, int month) {
 template <typename Queue>
 void queue_datetime(const KcDateTime& value, Queue queue) {
   KCPOOL pool = context_pool();
-  auto* kept = pool ? static_cast<KcDateTime*>(
-                          KcPoolAlloc(pool, sizeof(KcDateTime), context_temp_subpool()))
-                    : nullptr;
+  auto* kept = pool ? static_cast<KcDateTime*>(KcPoolAlloc(pool, sizeof(KcDateTime), context_temp_subpool())) : nullptr;
   if (kept) *kept = value;
   queue(state().parser, kept);
 }
@@ -90,8 +91,7 @@ void queue_datetime(const KcDateTime& value, Queue queue) {
 // "hh:mm:ss" with an optional fraction of up to six digits.
 int time_token() {
   const std::wstring& text = state().match;
-  const int hour = digit_value(text, 0, 2), minute = digit_value(text, 3, 2),
-            second = digit_value(text, 6, 2);
+  const int hour = digit_value(text, 0, 2), minute = digit_value(text, 3, 2), second = digit_value(text, 6, 2);
   int32_t micro = 0;
   bool valid = hour <= 23 && minute <= 59 && second <= 59;
   if (text.size() > 8) {
@@ -116,8 +116,7 @@ int time_token() {
 // "yyyy-mm-dd"; the time part is 00:00:00.
 int date_token() {
   const std::wstring& text = state().match;
-  const int year = digit_value(text, 0, 4), month = digit_value(text, 5, 2),
-            day = digit_value(text, 8, 2);
+  const int year = digit_value(text, 0, 4), month = digit_value(text, 5, 2), day = digit_value(text, 8, 2);
   const bool valid = month >= 1 && month <= 12 && day >= 1 && day <= month_length(year, month);
   KcDateTime value{};
   // Year 0 passes the field checks but is no year of the calendar: it is as invalid.
@@ -154,9 +153,7 @@ int integer_token() {
 int decimal_token() {
   State& s = state();
   KCPOOL pool = context_pool();
-  auto* value = pool ? static_cast<KcDecimal*>(
-                           KcPoolAlloc(pool, sizeof(KcDecimal), context_temp_subpool()))
-                     : nullptr;
+  auto* value = pool ? static_cast<KcDecimal*>(KcPoolAlloc(pool, sizeof(KcDecimal), context_temp_subpool())) : nullptr;
   if (value) KcDecFromText(value, s.match.c_str());
   gr_set_lex_decimal(s.parser, value);
   trace(L"Token = DECIMAL_TOKEN = ??\n");
@@ -230,12 +227,18 @@ bool escape_digits(int least, int most, int base, Accept accept, Value digit, in
 int escape(int c) {
   int value = 0;
   switch (c) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'v': return 11;
-    case 'r': return '\r';
-    case 'f': return 12;
-    case 'b': return 8;
+    case 'n':
+      return '\n';
+    case 't':
+      return '\t';
+    case 'v':
+      return 11;
+    case 'r':
+      return '\r';
+    case 'f':
+      return 12;
+    case 'b':
+      return 8;
     case 'h':
       if (!escape_digits(2, 2, 16, is_hex_digit, hex_value, value)) {
         report(670);
@@ -249,8 +252,8 @@ int escape(int c) {
       }
       return value;
     case 'o':
-      if (!escape_digits(1, 3, 8, [](int d) { return d >= '0' && d <= '7'; },
-                         [](int d) { return d - '0'; }, value) ||
+      if (!escape_digits(
+              1, 3, 8, [](int d) { return d >= '0' && d <= '7'; }, [](int d) { return d - '0'; }, value) ||
           value > 255) {
         report(669);
         return -1;
@@ -259,7 +262,8 @@ int escape(int c) {
     default:
       if (is_digit(c)) {
         unread(c);
-        escape_digits(1, 3, 10, is_digit, [](int d) { return d - '0'; }, value);
+        escape_digits(
+            1, 3, 10, is_digit, [](int d) { return d - '0'; }, value);
         if (value > 255) {
           report(671);
           return -1;
@@ -381,16 +385,12 @@ void skip_block_comment() {
     }
     if (c == '/') {
       int next = read();
-      if (next == '*')
-        ++depth;
-      else
-        unread(next);
+      if (next == '*') ++depth;
+      else unread(next);
     } else if (c == '*') {
       int next = read();
-      if (next == '/')
-        --depth;
-      else
-        unread(next);
+      if (next == '/') --depth;
+      else unread(next);
     } else if (is_line_end(c)) {
       body_line_end(c);
     }

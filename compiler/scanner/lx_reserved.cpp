@@ -134,16 +134,13 @@ constexpr bool sorted(const KcTableEntry (&table)[N]) {
   }
   return true;
 }
-static_assert(sorted(kReserved) && sorted(kAlwaysReserved),
-              "the reserved-word tables must stay sorted");
+static_assert(sorted(kReserved) && sorted(kAlwaysReserved), "the reserved-word tables must stay sorted");
 
 constexpr int kReservedCount = static_cast<int>(std::size(kReserved));
 
 }  // namespace
 
-extern "C" int lx_find_reserved(const wchar_t* word) {
-  return KcTablePosition(word, kReserved, kReservedCount);
-}
+extern "C" int lx_find_reserved(const wchar_t* word) { return KcTablePosition(word, kReserved, kReservedCount); }
 
 extern "C" int lx_find_always_reserved(const wchar_t* word) {
   return KcTablePosition(word, kAlwaysReserved, static_cast<int>(std::size(kAlwaysReserved)));
@@ -159,6 +156,4 @@ extern "C" const wchar_t* lx_reserved_word(int index) {
 
 extern "C" int lx_reserved_count(void) { return kReservedCount; }
 
-extern "C" int cm_is_word_reserved(void*, const wchar_t* word) {
-  return lx_find_reserved(word) != -1 ? 1 : 0;
-}
+extern "C" int cm_is_word_reserved(void*, const wchar_t* word) { return lx_find_reserved(word) != -1 ? 1 : 0; }

@@ -25,15 +25,11 @@ constexpr int kTraceCategory = 11;
 
 bool is_ident_start(int c) {
   if (c < 0) return false;
-  if (c < 0x80)
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
-           c == '#' || c == '%';
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c == '#' || c == '%';
   return lx_char_class(c) == 'z';
 }
 
-bool is_ident_part(int c) {
-  return is_ident_start(c) || is_digit(c) || (c == '-' && g_state.start == LX_START_DASHES);
-}
+bool is_ident_part(int c) { return is_ident_start(c) || is_digit(c) || (c == '-' && g_state.start == LX_START_DASHES); }
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == 26 || (c >= 0x80 && lx_char_class(c) == ' '); }
 
@@ -129,31 +125,52 @@ int punctuation(int c) {
     return single;
   };
   switch (c) {
-    case '(': return TK_LPAREN;
-    case ')': return TK_RPAREN;
-    case '[': return TK_LBRAC;
-    case ']': return TK_RBRAC;
-    case ',': return TK_COMMA;
-    case ';': return TK_SEMI;
-    case '{': return TK_LCURLY;
-    case '}': return TK_RCURLY;
-    case '`': return TK_BACKQUOTE;
-    case '!': return TK_BANG;
-    case '*': return longer(TK_STAR, {{'=', TK_STAREQUAL}});
-    case '/': return longer(TK_SLASH, {{'=', TK_SLASHEQUAL}});
-    case '+': return longer(TK_PLUS, {{'=', TK_PLUSEQUAL}, {'+', TK_PLUSPLUS}});
-    case '-': return longer(TK_DASH, {{'=', TK_DASHEQUAL}, {'-', TK_DASHDASH}});
-    case '^': return longer(TK_CARET, {{'=', TK_CARETEQUAL}});
-    case '=': return TK_EQUAL;
-    case '>': return longer(TK_GT, {{'=', TK_GE}});
-    case '<': return longer(TK_LT, {{'>', TK_NEQ}, {'=', TK_LE}});
-    case ':': return longer(TK_COLON, {{':', TK_COLONCOLON}});
-    case '|': return longer(0, {{'|', TK_VERTVERT}});
+    case '(':
+      return TK_LPAREN;
+    case ')':
+      return TK_RPAREN;
+    case '[':
+      return TK_LBRAC;
+    case ']':
+      return TK_RBRAC;
+    case ',':
+      return TK_COMMA;
+    case ';':
+      return TK_SEMI;
+    case '{':
+      return TK_LCURLY;
+    case '}':
+      return TK_RCURLY;
+    case '`':
+      return TK_BACKQUOTE;
+    case '!':
+      return TK_BANG;
+    case '*':
+      return longer(TK_STAR, {{'=', TK_STAREQUAL}});
+    case '/':
+      return longer(TK_SLASH, {{'=', TK_SLASHEQUAL}});
+    case '+':
+      return longer(TK_PLUS, {{'=', TK_PLUSEQUAL}, {'+', TK_PLUSPLUS}});
+    case '-':
+      return longer(TK_DASH, {{'=', TK_DASHEQUAL}, {'-', TK_DASHDASH}});
+    case '^':
+      return longer(TK_CARET, {{'=', TK_CARETEQUAL}});
+    case '=':
+      return TK_EQUAL;
+    case '>':
+      return longer(TK_GT, {{'=', TK_GE}});
+    case '<':
+      return longer(TK_LT, {{'>', TK_NEQ}, {'=', TK_LE}});
+    case ':':
+      return longer(TK_COLON, {{':', TK_COLONCOLON}});
+    case '|':
+      return longer(0, {{'|', TK_VERTVERT}});
     case '.': {
       if (longer(0, {{'.', TK_DOTDOT}}) == 0) return TK_DOT;
       return longer(TK_DOTDOT, {{'.', TK_ELLIPSIS}});
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -191,8 +208,7 @@ int scan_one() {
   switch (c) {
     case '@': {
       int next = take();
-      while (next >= 0 && next != '%' && next != '-' && (is_ident_part(next) || next == '@'))
-        next = take();
+      while (next >= 0 && next != '%' && next != '-' && (is_ident_part(next) || next == '@')) next = take();
       if (next >= 0) give_back(1);
       gr_set_raw_token(s.parser, s.match.c_str());
       queue_text(s.match);
@@ -283,15 +299,12 @@ int token(int number) {
 }
 
 KCPOOL context_pool() { return g_state.context ? g_state.context->pool : nullptr; }
-KCSUBPOOL context_temp_subpool() {
-  return g_state.context ? g_state.context->temp_subpool : nullptr;
-}
+KCSUBPOOL context_temp_subpool() { return g_state.context ? g_state.context->temp_subpool : nullptr; }
 
 wchar_t* keep_text(const wchar_t* text, size_t length) {
   KCPOOL pool = context_pool();
   if (!pool) return nullptr;
-  auto* copy = static_cast<wchar_t*>(
-      KcPoolAlloc(pool, (length + 1) * sizeof(wchar_t), context_temp_subpool()));
+  auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, (length + 1) * sizeof(wchar_t), context_temp_subpool()));
   if (!copy) return nullptr;
   if (length) CopyMemory(copy, text, length * sizeof(wchar_t));
   copy[length] = 0;
@@ -303,9 +316,7 @@ void report(int id, int number) { _cm_compiler_error(g_state.context, id, number
 void report(int id, const wchar_t* text) { _cm_compiler_error(g_state.context, id, text); }
 void report(int id, uint64_t number) { _cm_compiler_error(g_state.context, id, number); }
 
-bool tracing() {
-  return g_state.context && cm_tracing(g_state.context) && KcTraceCategoryEnabled(kTraceCategory);
-}
+bool tracing() { return g_state.context && cm_tracing(g_state.context) && KcTraceCategoryEnabled(kTraceCategory); }
 
 void trace(const wchar_t* format, ...) {
   if (!tracing()) return;

@@ -87,8 +87,8 @@ HRESULT Fail(SyIdeContext* context, UINT textId, const wchar_t* argument) {
 
 }  // namespace
 
-KXDVAPI HRESULT ProfileReadAppInfo(SyIdeContext* context, const wchar_t* application,
-                                   const wchar_t* library, KxAppInfo* record) {
+KXDVAPI HRESULT ProfileReadAppInfo(SyIdeContext* context, const wchar_t* application, const wchar_t* library,
+                                   KxAppInfo* record) {
   return Read(context ? context->pool : nullptr, application, library, record);
 }
 
@@ -97,8 +97,7 @@ KXDVAPI HRESULT ProfileReadAppInfoEx(KCPOOL pool, const wchar_t* application, co
   return Read(pool, application, library, record);
 }
 
-KXDVAPI HRESULT ProfileReadIco(wchar_t* name, KCPOOL pool, const wchar_t* library,
-                               const wchar_t* application) {
+KXDVAPI HRESULT ProfileReadIco(wchar_t* name, KCPOOL pool, const wchar_t* library, const wchar_t* application) {
   if (!name) return E_INVALIDARG;
   name[0] = L'\0';
   KxAppInfo record{};

@@ -112,11 +112,13 @@ void SetDefaultSource(RtSession* session, uint32_t handle, const std::wstring& a
       L"global type " + a + L" from application\r\nend type\r\nglobal " + a + L" " + a + L"\r\n",
       L"global transaction sqlca\r\nglobal dynamicdescriptionarea sqlda\r\nglobal dynamicstagingarea sqlsa\r\n"
       L"global error error\r\nglobal message message\r\n",
-      L"on " + a + L".create\r\nappname = \"" + a + L"\"\r\nmessage = create message\r\n"
-      L"sqlca = create transaction\r\nsqlda = create dynamicdescriptionarea\r\n"
-      L"sqlsa = create dynamicstagingarea\r\nerror = create error\r\nend on\r\n",
-      L"on " + a + L".destroy\r\ndestroy( sqlca )\r\ndestroy( sqlda )\r\ndestroy( sqlsa )\r\n"
-      L"destroy( error )\r\ndestroy( message )\r\nend on\r\n"};
+      L"on " + a + L".create\r\nappname = \"" + a +
+          L"\"\r\nmessage = create message\r\n"
+          L"sqlca = create transaction\r\nsqlda = create dynamicdescriptionarea\r\n"
+          L"sqlsa = create dynamicstagingarea\r\nerror = create error\r\nend on\r\n",
+      L"on " + a +
+          L".destroy\r\ndestroy( sqlca )\r\ndestroy( sqlda )\r\ndestroy( sqlsa )\r\n"
+          L"destroy( error )\r\ndestroy( message )\r\nend on\r\n"};
   auto length = [](const std::wstring& text) { return static_cast<uint32_t>(text.size() + 1); };
   RtSetClassDeclaration(session, handle, texts[0].c_str(), length(texts[0]));
   RtSetClassGlobals(session, handle, texts[1].c_str(), length(texts[1]));
@@ -150,7 +152,8 @@ HRESULT PrepareCreatingModes(SyIdeContext* context, std::wstring& application, s
   if (KcLibCheckFile(context->pool, library.c_str()) != 1 && !Opens(context, library)) {
     const std::wstring title = MainTitle(context);
     const std::wstring text = Format(50034, title.c_str(), library.c_str());
-    if (SyMessageBoxText(context, context->mainWindow, title.c_str(), text.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (SyMessageBoxText(context, context->mainWindow, title.c_str(), text.c_str(), MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
       return E_FAIL;
     KcLibCreate(context->pool, library.c_str(), nullptr);
     if (!Opens(context, library)) return E_FAIL;
@@ -184,10 +187,8 @@ HRESULT OpenSteps(SyIdeContext* context, std::wstring application, std::wstring 
   } else if (ReportProject(context)) {
     if (library.empty() || application.empty()) return E_FAIL;
     wchar_t* path = ProfileGetPath(context, library.c_str(), application.c_str());
-    if (path && *path)
-      ProfileSetLibList(context, library.c_str(), application.c_str(), path, 1);
-    else
-      ProfilePutPath(context, library.c_str(), application.c_str(), library.c_str());
+    if (path && *path) ProfileSetLibList(context, library.c_str(), application.c_str(), path, 1);
+    else ProfilePutPath(context, library.c_str(), application.c_str(), library.c_str());
     if (path) KcPoolFree(context->pool, path);
     BindApplicationSettings(context, library, application);
   }
@@ -255,8 +256,8 @@ HRESULT OpenSteps(SyIdeContext* context, std::wstring application, std::wstring 
   return S_OK;
 }
 
-HRESULT Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library, const wchar_t* path,
-             int quiet, int flags, bool reopenPrevious) {
+HRESULT Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library, const wchar_t* path, int quiet,
+             int flags, bool reopenPrevious) {
   std::wstring previousName, previousLibrary;
   if (const auto* record = static_cast<const KxAppInfo*>(context->application)) {
     previousName.assign(record->name, wcsnlen(record->name, 255));
@@ -306,8 +307,8 @@ HRESULT Init(SyIdeContext* context, const wchar_t* application, const wchar_t* l
 
 }  // namespace
 
-KXDVAPI HRESULT PA_Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library,
-                        const wchar_t* path, int quiet, int flags) {
+KXDVAPI HRESULT PA_Init(SyIdeContext* context, const wchar_t* application, const wchar_t* library, const wchar_t* path,
+                        int quiet, int flags) {
   if (!context || !context->services) return E_FAIL;
   try {
     return Init(context, application, library, path, quiet, flags, true);

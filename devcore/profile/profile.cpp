@@ -72,8 +72,7 @@ bool SetObjectValue(SyIdeContext* context, REFIID id, const wchar_t* name, const
   StringHandle key(name), text(value ? value : L"");
   const HRESULT hr = settings->SetValue(key.get(), text.get());
   Ref<ISySettingsCommit> commit;
-  if (SUCCEEDED(hr) && SUCCEEDED(settings->QueryInterface(IID_ISySettingsCommit, commit.out())))
-    commit->Commit();
+  if (SUCCEEDED(hr) && SUCCEEDED(settings->QueryInterface(IID_ISySettingsCommit, commit.out()))) commit->Commit();
   return SUCCEEDED(hr);
 }
 
@@ -100,8 +99,7 @@ bool FileFolder(SyIdeContext* context, REFIID id, std::wstring* folder) {
 // The search path kept by a target or project: its "LibList" made absolute.
 bool FileSettingsPath(SyIdeContext* context, REFIID settings, REFIID file, std::wstring* path) {
   std::wstring list, folder;
-  if (!GetObjectValue(context, settings, L"LibList", &list) || !FileFolder(context, file, &folder))
-    return false;
+  if (!GetObjectValue(context, settings, L"LibList", &list) || !FileFolder(context, file, &folder)) return false;
   wchar_t* absolute = KcPathMakeAbsolute(list.c_str(), folder.c_str());
   if (!absolute) return false;
   *path = absolute;
@@ -109,8 +107,7 @@ bool FileSettingsPath(SyIdeContext* context, REFIID settings, REFIID file, std::
   return true;
 }
 
-void PutFileSettingsPath(SyIdeContext* context, REFIID settings, REFIID file, const wchar_t* key,
-                         const wchar_t* list) {
+void PutFileSettingsPath(SyIdeContext* context, REFIID settings, REFIID file, const wchar_t* key, const wchar_t* list) {
   std::wstring folder;
   if (!FileFolder(context, file, &folder)) return;
   wchar_t* relative = KcPathMakeRelative(list ? list : L"", folder.c_str());
@@ -252,8 +249,7 @@ KXDVAPI void ProfileGetDefLibList(SyIdeContext* context, wchar_t* list) {
   list[0] = L'\0';
   try {
     std::wstring value;
-    if (GetObjectValue(context, kAppSettingsRead, L"DefLibList", &value))
-      CopyOut(value, list, KX_DEFLIBLIST_MAX + 1);
+    if (GetObjectValue(context, kAppSettingsRead, L"DefLibList", &value)) CopyOut(value, list, KX_DEFLIBLIST_MAX + 1);
   } catch (...) {
   }
 }
@@ -289,8 +285,7 @@ KXDVAPI void ProfilePutDefLibList(SyIdeContext* context, const wchar_t* list) {
   }
 }
 
-KXDVAPI wchar_t* ProfileGetLibKeyWord(SyIdeContext* context, const wchar_t* library,
-                                      const wchar_t* application) {
+KXDVAPI wchar_t* ProfileGetLibKeyWord(SyIdeContext* context, const wchar_t* library, const wchar_t* application) {
   if (!context) return nullptr;
   auto* key = static_cast<wchar_t*>(KcPoolAlloc(context->pool, 1040, nullptr));
   if (!key) return nullptr;
@@ -300,8 +295,7 @@ KXDVAPI wchar_t* ProfileGetLibKeyWord(SyIdeContext* context, const wchar_t* libr
   return key;
 }
 
-KXDVAPI wchar_t* ProfileGetPath(SyIdeContext* context, const wchar_t* library,
-                                const wchar_t* application) {
+KXDVAPI wchar_t* ProfileGetPath(SyIdeContext* context, const wchar_t* library, const wchar_t* application) {
   if (!context) return nullptr;
   try {
     if (Workspace(context) && (context->mode & SY_MODE_SESSION_PATH)) {
@@ -319,8 +313,7 @@ KXDVAPI wchar_t* ProfileGetPath(SyIdeContext* context, const wchar_t* library,
     std::wstring path;
     if (Workspace(context) && FileSettingsPath(context, kTargetSettingsRead, IID_ISyCurrentTarget, &path))
       return PoolCopy(context, path);
-    if (ReportProject(context) &&
-        FileSettingsPath(context, kProjectSettingsRead, IID_ISyCurrentProject, &path))
+    if (ReportProject(context) && FileSettingsPath(context, kProjectSettingsRead, IID_ISyCurrentProject, &path))
       return PoolCopy(context, path);
     // The key of the application: read into a buffer that grows by 512 characters while
     // the value fills it.
@@ -429,13 +422,11 @@ KXDVAPI void ProfileSetLibList(SyIdeContext* context, const wchar_t* library, co
         }
         continue;
       }
-      if (list && olderFormat.empty() && reader && reader->IsAnsiLibrary(item.c_str()) == 1)
-        olderFormat = item;
+      if (list && olderFormat.empty() && reader && reader->IsAnsiLibrary(item.c_str()) == 1) olderFormat = item;
       if (isDefault) defaultFound = true;
       accepted.push_back(item);
     }
-    if (!olderFormat.empty())
-      ProfileMessageBox(context, context->mainWindow, 50118, 50117, nullptr, MB_ICONWARNING);
+    if (!olderFormat.empty()) ProfileMessageBox(context, context->mainWindow, 50118, 50117, nullptr, MB_ICONWARNING);
     std::vector<const wchar_t*> paths;
     for (const std::wstring& path : accepted) paths.push_back(path.c_str());
     RtSetLibraryList(context->session, paths.data(), static_cast<int>(paths.size()));
@@ -470,11 +461,11 @@ KXDVAPI int ProfileGetDefaultStyleLibPath(wchar_t* path, int size) {
   }
 }
 
-KXDVAPI int ProfileMessageBox(SyIdeContext* context, HWND owner, UINT captionId, UINT textId,
-                              const wchar_t* argument, UINT style) {
+KXDVAPI int ProfileMessageBox(SyIdeContext* context, HWND owner, UINT captionId, UINT textId, const wchar_t* argument,
+                              UINT style) {
   try {
-    std::wstring caption = captionId ? kxdv::String(captionId)
-                                     : kxdv::String(context && Workspace(context) ? 50001 : 50002);
+    std::wstring caption =
+        captionId ? kxdv::String(captionId) : kxdv::String(context && Workspace(context) ? 50001 : 50002);
     std::wstring text;
     if (textId) {
       text = kxdv::String(textId);

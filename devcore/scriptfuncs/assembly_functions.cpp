@@ -86,9 +86,9 @@ KXDV_SCRIPT(kxdv_dna_is_file_dna) {
   wchar_t buffer[64] = {};
   bool managed = false;
   HMODULE mscoree = SystemModule(L"mscoree.dll");
-  auto getVersion = mscoree ? reinterpret_cast<GetFileVersionFn>(
-                                  reinterpret_cast<void*>(GetProcAddress(mscoree, "GetFileVersion")))
-                            : nullptr;
+  auto getVersion =
+      mscoree ? reinterpret_cast<GetFileVersionFn>(reinterpret_cast<void*>(GetProcAddress(mscoree, "GetFileVersion")))
+              : nullptr;
   if (getVersion) {
     DWORD length = 0;
     managed = getVersion(file, buffer, 64, &length) >= 0;
@@ -138,8 +138,7 @@ KXDV_SCRIPT(kxdv_file_version_query) {
       WORD language, codePage;
     }* translation = nullptr;
     UINT bytes = 0;
-    if (VerQueryValueW(g_version.data, L"\\VarFileInfo\\Translation",
-                       reinterpret_cast<void**>(&translation), &bytes) &&
+    if (VerQueryValueW(g_version.data, L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &bytes) &&
         bytes >= sizeof(Translation)) {
       wchar_t path[300];
       _snwprintf(path, 299, L"\\StringFileInfo\\%08lx\\%s",

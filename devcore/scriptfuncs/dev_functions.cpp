@@ -42,9 +42,8 @@ using kxdv::ReturnString;
 
 typedef int (*ValidateObjectNameFn)(SyIdeContext*, wchar_t*, int, int);
 typedef int (*ValidateVersionInfoFn)(SyIdeContext*, const wchar_t*, IKcString**);
-typedef int (*HarbexFn)(RtCallContext*, HMODULE, const wchar_t*, const wchar_t*, const wchar_t*,
-                        const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                        const wchar_t*, int, wchar_t**);
+typedef int (*HarbexFn)(RtCallContext*, HMODULE, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                        const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int, wchar_t**);
 
 bool AsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
@@ -104,8 +103,7 @@ KXDV_SCRIPT(kxdv_is_valid_identifier_string) {
   const bool dashes = KcProfileGetInt(L"kx", L"DashesInIdentifiers", 1) != 0;
   for (size_t i = 0; valid && i < length; ++i) {
     const wchar_t c = name[i];
-    valid = AsciiLetter(c) || iswdigit(c) || c == L'_' || c == L'$' || c == L'#' || c == L'%' ||
-            (c == L'-' && dashes);
+    valid = AsciiLetter(c) || iswdigit(c) || c == L'_' || c == L'$' || c == L'#' || c == L'%' || (c == L'-' && dashes);
   }
   SyIdeContext* context = SyGetIdeContext();
   if (valid) {
@@ -301,8 +299,7 @@ KXDV_SCRIPT(kxdv_harbex_interface_impl) {
       result = -3;
     } else {
       result = reinterpret_cast<HarbexFn>(reinterpret_cast<void*>(function))(
-          call, module, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7],
-          number, &text);
+          call, module, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], number, &text);
     }
   }
   if (text) {
@@ -342,12 +339,12 @@ KXDV_SCRIPT(kxdv_liblist_create) {
   return 1;
 }
 
-#define KXDV_LIBLIST_HANDLE(name)                 \
-  KXDV_SCRIPT(name) {                             \
-    (void)count;                                  \
-    int isNull = 0;                               \
+#define KXDV_LIBLIST_HANDLE(name)                    \
+  KXDV_SCRIPT(name) {                                \
+    (void)count;                                     \
+    int isNull = 0;                                  \
     const int32_t handle = RtArgLong(call, &isNull); \
-    return isNull || handle == 0 ? 0 : 1;         \
+    return isNull || handle == 0 ? 0 : 1;            \
   }
 KXDV_LIBLIST_HANDLE(kxdv_liblist_destroy)
 KXDV_LIBLIST_HANDLE(kxdv_liblist_save)
@@ -417,8 +414,7 @@ KXDV_SCRIPT(kxdv_set_dlg_string) {
   (void)count;
   int isNull = 0;
   const wchar_t* text = RtArgString(call, &isNull);
-  static constexpr IID kDialogString = {
-      0xA343AD0D, 0xE49A, 0x469B, {0x8C, 0x3A, 0xEE, 0x17, 0x5F, 0x02, 0x81, 0xF7}};
+  static constexpr IID kDialogString = {0xA343AD0D, 0xE49A, 0x469B, {0x8C, 0x3A, 0xEE, 0x17, 0x5F, 0x02, 0x81, 0xF7}};
   SyIdeContext* context = SyGetIdeContext();
   kxdv::StringHandle string(text ? text : L"");
   if (context && context->services && string.get()) context->services->RegisterService(kDialogString, string.get());
@@ -451,8 +447,7 @@ KXDV_SCRIPT(kxdv_getbuildinfo) {
   }
   const std::wstring titleText = kxdv::String(titleId).substr(0, 80);
   const wchar_t* versionText = (mode & 0x08) ? L"Version 3.0 Build 1858" : L"Version 2017 R3 Build 1858";
-  const bool isNull = kxdv::RefNull(title) || kxdv::RefNull(version) ||
-                      kxdv::RefNull(version) != kxdv::RefNull(build);
+  const bool isNull = kxdv::RefNull(title) || kxdv::RefNull(version) || kxdv::RefNull(version) != kxdv::RefNull(build);
   kxdv::SetRefString(call, title, titleText.c_str());
   kxdv::SetRefString(call, version, versionText);
   kxdv::SetRefString(call, build, L"Built on Aug  2 2018 at 10:27:26");

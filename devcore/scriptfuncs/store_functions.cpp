@@ -28,8 +28,7 @@ HRESULT OpenStoreKey(int store, const wchar_t* key, DWORD access, bool create, R
     return S_OK;
   }
   StringHandle path(key);
-  hr = create ? root->CreateChild(path.get(), access, out->typed())
-              : root->OpenChild(path.get(), access, out->typed());
+  hr = create ? root->CreateChild(path.get(), access, out->typed()) : root->OpenChild(path.get(), access, out->typed());
   return FAILED(hr) ? hr : (out->get() ? S_OK : E_POINTER);
 }
 
@@ -70,16 +69,20 @@ int ListNames(RtCallContext* call, bool values) {
   return 1;
 }
 
-const wchar_t* const kCategories[] = {L"\\Control", L"\\Insertable", L"\\Programmable",
-                                      L"\\Korvexstudio\\BinaryType"};
+const wchar_t* const kCategories[] = {L"\\Control", L"\\Insertable", L"\\Programmable", L"\\Korvexstudio\\BinaryType"};
 
 const wchar_t* CategorySuffix(int category) {
   switch (category) {
-    case 1: return kCategories[0];
-    case 2: return kCategories[1];
-    case 4: return kCategories[2];
-    case 8: return kCategories[3];
-    default: return nullptr;
+    case 1:
+      return kCategories[0];
+    case 2:
+      return kCategories[1];
+    case 4:
+      return kCategories[2];
+    case 8:
+      return kCategories[3];
+    default:
+      return nullptr;
   }
 }
 

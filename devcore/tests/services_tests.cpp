@@ -268,7 +268,8 @@ TEST(PasswordTest, DecodeInvertsEncode) {
     EXPECT_EQ(Scramble("kxdv_decode_password", encoded), text);
   }
   EXPECT_EQ(Scramble("kxdv_encode_password", std::wstring(300, L'a')).size(), 255u);
-  for (wchar_t c = 0xF8; c <= 0xFF; ++c) EXPECT_LE(static_cast<unsigned>(Scramble("kxdv_encode_password", std::wstring(1, c))[0]), 255u);
+  for (wchar_t c = 0xF8; c <= 0xFF; ++c)
+    EXPECT_LE(static_cast<unsigned>(Scramble("kxdv_encode_password", std::wstring(1, c))[0]), 255u);
 }
 
 // Application information entries of every length and random bytes read without a
@@ -353,7 +354,8 @@ TEST(TargetLockTest, PainterAnswerLocksTheTarget) {
     RtCallDestroy(c);
     return value;
   };
-  HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, context->clientWindow, nullptr, nullptr, nullptr);
+  HWND plain =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, context->clientWindow, nullptr, nullptr, nullptr);
   EXPECT_EQ(call(), 0);
   WNDCLASSW wc{};
   wc.lpfnWndProc = LockingPainter;

@@ -24,9 +24,7 @@ class IdleManager final : public kxdv::ServiceObject<IKX_IdleManager, IID_IKX_Id
       if (list) list->Release();
   }
 
-  STDMETHODIMP AddRequest(IKX_IdleRequest* request) override {
-    return once_ ? once_->Append(request) : E_POINTER;
-  }
+  STDMETHODIMP AddRequest(IKX_IdleRequest* request) override { return once_ ? once_->Append(request) : E_POINTER; }
   STDMETHODIMP AddRecurringRequest(IKX_IdleRequest* request) override {
     return recurring_ ? recurring_->Append(request) : E_POINTER;
   }

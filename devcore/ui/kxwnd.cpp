@@ -63,8 +63,7 @@ KXWnd::KXWnd() {
 KXWnd::~KXWnd() {
   if (window && IsWindow(window) && FromHandle(window) == this) {
     RemoveObjectProperty(window);
-    if (previous &&
-        reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == KX_WndProc)
+    if (previous && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == KX_WndProc)
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
   }
   if (s_pendingWnd == this) s_pendingWnd = nullptr;
@@ -93,15 +92,15 @@ HRESULT KXWnd::Create(const wchar_t* className, const wchar_t* title, DWORD styl
                       int width, int height, HWND parent, HMENU menu, HINSTANCE instance) {
   destroyed = 0;
   depth = 0;
-  HWND made = CreateWindowExW(exStyle, className, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width,
-                              height, parent, menu, instance, this);
+  HWND made = CreateWindowExW(exStyle, className, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height,
+                              parent, menu, instance, this);
   // A failed creation may have deleted an auto-deleting wrapper: it is not touched then.
   if (!made) return E_FAIL;
   return window ? 0 : E_FAIL;
 }
 
-HRESULT KXWnd::RegisterClass(const wchar_t* className, UINT classStyle, HINSTANCE instance, HICON icon,
-                             HCURSOR cursor, int colorIndex, int classExtra, int windowExtra) {
+HRESULT KXWnd::RegisterClass(const wchar_t* className, UINT classStyle, HINSTANCE instance, HICON icon, HCURSOR cursor,
+                             int colorIndex, int classExtra, int windowExtra) {
   WNDCLASSW wc{};
   wc.style = classStyle;
   wc.lpfnWndProc = KX_WndProc;
@@ -120,8 +119,7 @@ HRESULT KXWnd::Attach(HWND target) {
   depth = 0;
   window = target;
   SetObjectProperty(target, this);
-  previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KX_WndProc)));
+  previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KX_WndProc)));
   OnAttach();
   return 0;
 }

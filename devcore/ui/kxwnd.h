@@ -34,8 +34,8 @@ class KXWnd {
 
   // Creates a window of a class whose procedure is KX_WndProc, bound to this wrapper:
   // 0, or E_FAIL when no wrapper was bound.
-  HRESULT Create(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle, int x, int y,
-                 int width, int height, HWND parent, HMENU menu, HINSTANCE instance);
+  HRESULT Create(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle, int x, int y, int width,
+                 int height, HWND parent, HMENU menu, HINSTANCE instance);
   static HRESULT RegisterClass(const wchar_t* className, UINT classStyle, HINSTANCE instance, HICON icon,
                                HCURSOR cursor, int colorIndex, int classExtra, int windowExtra);
   // Subclasses an existing window.
@@ -53,7 +53,7 @@ class KXWnd {
   static void* operator new(size_t, void* place) { return place; }
   static void operator delete(void*, void*) {}
 
-  wchar_t tag[4];          // "WND", "DES" once destroyed
+  wchar_t tag[4];  // "WND", "DES" once destroyed
   HWND window = nullptr;
   int autoDelete = 1;
   WNDPROC previous = nullptr;

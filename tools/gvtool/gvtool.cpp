@@ -326,17 +326,16 @@ HWND Session::EnsureWindow() {
   RegisterClassW(&frameClass);  // a second registration fails harmlessly
   RECT outer = {0, 0, kWidth, kHeight};
   AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-  frame_ = CreateWindowExW(0, kFrameClass, L"gvtool", WS_OVERLAPPEDWINDOW, 0, 0,
-                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                           frameClass.hInstance, nullptr);
+  frame_ = CreateWindowExW(0, kFrameClass, L"gvtool", WS_OVERLAPPEDWINDOW, 0, 0, outer.right - outer.left,
+                           outer.bottom - outer.top, nullptr, nullptr, frameClass.hInstance, nullptr);
   if (!frame_) return nullptr;
   // Shown without taking the foreground from other programs on the desktop (tests that
   // type into a window take turns on it); --keys activates the frame itself.
   ShowWindow(frame_, SW_SHOWNOACTIVATE);
   SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   HWND window = nullptr;
-  EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame_, 1, 0,
-      instance_, &window);
+  EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame_, 1, 0, instance_,
+      &window);
   if (!window) {
     DestroyWindow(frame_);
     frame_ = nullptr;
@@ -411,7 +410,8 @@ void Session::Adopt(GVInstance* next, bool dataReady) {
   callbackSet_ = false;
   if (!listeners_.empty()) {
     callbackSet_ = true;
-    g_engine->setHostCallback(instance_, &Session::HostNotify, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+    g_engine->setHostCallback(instance_, &Session::HostNotify,
+                              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
   }
   if (!interface_.empty()) {
     int32_t result = 0;
@@ -427,8 +427,7 @@ void Session::AddNotifyListener(NotifyListener listener) {
   g_engine->setHostCallback(instance_, &Session::HostNotify, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
 }
 
-LRESULT GV_STDCALL Session::HostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*,
-                                       uint32_t data) {
+LRESULT GV_STDCALL Session::HostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t data) {
   auto* session = reinterpret_cast<Session*>(static_cast<uintptr_t>(data));
   LRESULT result = 0;
   if (session) session->Dispatch(window, message, wParam, lParam, &result);
@@ -544,7 +543,10 @@ int32_t Session::SetItem(int32_t row, int32_t column, const std::wstring& text) 
     case 1:  // char and timestamp columns take their text
       value = text.c_str();
       break;
-    case 2: case 11: case 12: case 13: {
+    case 2:
+    case 11:
+    case 12:
+    case 13: {
       std::wstring plain = text;
       if (plain.empty() || !KC(KcNumberTextToPlainDouble)(plain.data(), &number)) return kBadType;
       valueType = 2;
@@ -555,7 +557,9 @@ int32_t Session::SetItem(int32_t row, int32_t column, const std::wstring& text) 
       if (KC(KcDecFromText)(&decimal, text.c_str()) != KC_DEC_OK) return kBadType;
       value = &decimal;
       break;
-    case 3: case 4: case 5: {
+    case 3:
+    case 4:
+    case 5: {
       const int kind = type == 3 ? KC_DT_KIND_DATETIME : type == 4 ? KC_DT_KIND_DATE : KC_DT_KIND_TIME;
       if (KC(KcDateTimeParse)(&moment, text.c_str(), kind) != KC_DT_OK) return kBadType;
       value = &moment;
@@ -623,8 +627,7 @@ std::wstring Session::Exec(const std::wstring& text) {
   if (t && t->errorCode == 0) KC(KcDbConnect)(t, L"", L"", L"", 0);
   if (t && t->errorCode == 0 && KC(KcDbExecImmediate)(t, text.c_str()) && t->errorCode == 0)
     result = Number(KC(KcDbRowCount)(t));
-  else
-    result = L"-1 " + std::wstring(t ? t->message : L"no connection");
+  else result = L"-1 " + std::wstring(t ? t->message : L"no connection");
   if (t) KC(KcDbTransFree)(t);
   KC(KcPoolDestroy)(pool);
   return result;
@@ -662,16 +665,12 @@ std::wstring Session::Connect(const std::wstring& interfaceName, const std::wstr
 // The entries of a library (--entries) or their details (--entry-details).
 std::wstring Session::LibraryText(const std::wstring& library, bool details) {
   int32_t length = 0;
-  if (details)
-    EXT(GetLibraryEntryDetailsLength, library.c_str(), &length);
-  else
-    EXT(GetLibraryEntryListLength, library.c_str(), &length);
+  if (details) EXT(GetLibraryEntryDetailsLength, library.c_str(), &length);
+  else EXT(GetLibraryEntryListLength, library.c_str(), &length);
   if (length <= 0) return L"";
   std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
-  if (details)
-    EXT(GetLibraryEntryDetails, library.c_str(), text.data(), length + 1);
-  else
-    EXT(GetLibraryEntryList, library.c_str(), text.data(), length + 1);
+  if (details) EXT(GetLibraryEntryDetails, library.c_str(), text.data(), length + 1);
+  else EXT(GetLibraryEntryList, library.c_str(), text.data(), length + 1);
   return Lines(text.data());
 }
 
@@ -679,8 +678,7 @@ std::wstring Session::Substitute(const std::wstring& sql) {
   KCPOOL pool = KC(KcPoolCreate)(0);
   int32_t status = 0;
   wchar_t* text = nullptr;
-  const auto* arguments =
-      sqlArgs_.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(sqlArgs_.data());
+  const auto* arguments = sqlArgs_.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(sqlArgs_.data());
   EXT(SubstituteSqlArguments, pool, sql.c_str(), nullptr, arguments, &status, &text);
   std::wstring line = Number(status) + L"\t" + (text ? text : L"!");
   if (text) EXT(PoolFreeIfAny, pool, text);
@@ -754,7 +752,8 @@ void Session::Run(const Operation& op) {
         Print(L"the control window could not be made");
         return;
       }
-      const UINT message = op.kind == Operation::Hook ? static_cast<UINT>(GV_MSG_TEST_HOOK) : static_cast<UINT>(MessageNumber(op.argument));
+      const UINT message = op.kind == Operation::Hook ? static_cast<UINT>(GV_MSG_TEST_HOOK)
+                                                      : static_cast<UINT>(MessageNumber(op.argument));
       const WPARAM wParam = static_cast<WPARAM>(MessageNumber(op.kind == Operation::Hook ? op.argument : op.second));
       const LPARAM lParam = op.kind == Operation::Hook ? 0 : static_cast<LPARAM>(MessageNumber(op.third));
       Print(Number(static_cast<int32_t>(SendMessageW(window, message, wParam, lParam))));
@@ -769,7 +768,8 @@ void Session::Run(const Operation& op) {
         return;
       }
       int32_t result = 0;
-      SEM(ScrollCommand, instance_, GV_MSG_SCROLL_TO_ROW, static_cast<int32_t>(std::wcstol(op.argument.c_str(), nullptr, 10)), &result);
+      SEM(ScrollCommand, instance_, GV_MSG_SCROLL_TO_ROW,
+          static_cast<int32_t>(std::wcstol(op.argument.c_str(), nullptr, 10)), &result);
       Print(Number(result));
       return;
     }
@@ -903,8 +903,7 @@ const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Ope
       const ToolOperation* tool = FindToolOperation(a);
       if (!tool) return "unknown operation";
       int count = tool->arguments;
-      while (count < tool->arguments + tool->optional && i + count + 1 < argc &&
-             !IsOperationName(argv[i + count + 1]))
+      while (count < tool->arguments + tool->optional && i + count + 1 < argc && !IsOperationName(argv[i + count + 1]))
         ++count;
       if (i + count >= argc) return "an operation lacks its argument";
       Operation op{Operation::Extension, {}, {}, {}, tool, {}};

@@ -11,8 +11,7 @@ namespace {
 template <class Function>
 Function Entry(const char* name) {
   HMODULE module = GetModuleHandleW(L"gvnetengine.dll");
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)))
-                : nullptr;
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name))) : nullptr;
 }
 
 // The control window, made first if needed; null (with the reason printed) without one.
@@ -38,7 +37,9 @@ void PrintSelectionText(Session& session, const char* name) {
   auto get = Entry<GV_PFN_gvWndGetCellSelection>(name);
   Print(get ? TakeText(session.instance(), get(window)) : L"!");
 }
-void GetCells(Session& session, const std::vector<std::wstring>&) { PrintSelectionText(session, "gvWndGetCellSelection"); }
+void GetCells(Session& session, const std::vector<std::wstring>&) {
+  PrintSelectionText(session, "gvWndGetCellSelection");
+}
 void CopyCells(Session& session, const std::vector<std::wstring>&) {
   PrintSelectionText(session, "gvWndGetSelectedCellText");
 }

@@ -11,8 +11,7 @@ namespace {
 std::vector<uint8_t> g_arguments;
 
 const GV_SqlArgumentList* Arguments() {
-  return g_arguments.empty() ? nullptr
-                             : reinterpret_cast<const GV_SqlArgumentList*>(g_arguments.data());
+  return g_arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(g_arguments.data());
 }
 
 // A presentation string; a single word W stands for style(type=W).
@@ -35,9 +34,9 @@ void Finish(Session& session, wchar_t* text, const wchar_t* error, void* pool) {
 
 // --gen-arg NAME TYPE
 void GenArg(Session&, const std::vector<std::wstring>& args) {
-  static const wchar_t* const types[] = {L"number",   L"numberlist",   L"string",   L"stringlist",
-                                         L"datetime", L"datetimelist", L"date",     L"datelist",
-                                         L"time",     L"timelist",     L"decimal",  L"decimallist"};
+  static const wchar_t* const types[] = {L"number",   L"numberlist",   L"string",  L"stringlist",
+                                         L"datetime", L"datetimelist", L"date",    L"datelist",
+                                         L"time",     L"timelist",     L"decimal", L"decimallist"};
   uint8_t type = 0;
   for (size_t i = 0; i < std::size(types); ++i)
     if (_wcsicmp(args[1].c_str(), types[i]) == 0) type = static_cast<uint8_t>(i + 1);
@@ -70,8 +69,7 @@ void Generate(Session& session, const std::vector<std::wstring>& args) {
     wchar_t error[GV_SYNTAX_ERROR_CHARS] = {};
     wchar_t* text = nullptr;
     const std::wstring presentation = Presentation(args[0]);
-    EXT(SyntaxFromSQL, pool, nullptr, t, args[1].c_str(), Arguments(), presentation.c_str(), error,
-        &text);
+    EXT(SyntaxFromSQL, pool, nullptr, t, args[1].c_str(), Arguments(), presentation.c_str(), error, &text);
     Finish(session, text, error, pool);
   }
   if (t) KC(KcDbTransFree)(t);
@@ -106,8 +104,8 @@ void GenerateDesc(Session& session, const std::vector<std::wstring>& args) {
   wchar_t error[GV_SYNTAX_ERROR_CHARS] = {};
   wchar_t* text = nullptr;
   const std::wstring presentation = Presentation(args[0]);
-  EXT(SyntaxFromDescription, pool, nullptr, &description, nullptr, Arguments(),
-      presentation.c_str(), error, nullptr, &text);
+  EXT(SyntaxFromDescription, pool, nullptr, &description, nullptr, Arguments(), presentation.c_str(), error, nullptr,
+      &text);
   Finish(session, text, error, pool);
   KC(KcPoolDestroy)(pool);
 }

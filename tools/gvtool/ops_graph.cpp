@@ -120,8 +120,9 @@ bool Digits(const std::wstring& text, size_t at, size_t count, int* out) {
 
 bool ParseDate(const std::wstring& text, size_t at, BGRDATETIME* out) {
   int year = 0, month = 0, day = 0;
-  if (!Digits(text, at, 4, &year) || text.size() < at + 10 || text[at + 4] != L'-' || !Digits(text, at + 5, 2, &month) ||
-      text[at + 7] != L'-' || !Digits(text, at + 8, 2, &day) || month < 1 || month > 12 || day < 1 || day > 31)
+  if (!Digits(text, at, 4, &year) || text.size() < at + 10 || text[at + 4] != L'-' ||
+      !Digits(text, at + 5, 2, &month) || text[at + 7] != L'-' || !Digits(text, at + 8, 2, &day) || month < 1 ||
+      month > 12 || day < 1 || day > 31)
     return false;
   out->year = static_cast<int16_t>(year - 1900);
   out->month = static_cast<uint8_t>(month - 1);
@@ -131,8 +132,9 @@ bool ParseDate(const std::wstring& text, size_t at, BGRDATETIME* out) {
 
 bool ParseTime(const std::wstring& text, size_t at, BGRDATETIME* out) {
   int hour = 0, minute = 0, second = 0;
-  if (text.size() != at + 8 || !Digits(text, at, 2, &hour) || text[at + 2] != L':' || !Digits(text, at + 3, 2, &minute) ||
-      text[at + 5] != L':' || !Digits(text, at + 6, 2, &second) || hour > 23 || minute > 59 || second > 59)
+  if (text.size() != at + 8 || !Digits(text, at, 2, &hour) || text[at + 2] != L':' ||
+      !Digits(text, at + 3, 2, &minute) || text[at + 5] != L':' || !Digits(text, at + 6, 2, &second) || hour > 23 ||
+      minute > 59 || second > 59)
     return false;
   out->hour = static_cast<uint8_t>(hour);
   out->minute = static_cast<uint8_t>(minute);
@@ -207,12 +209,9 @@ std::wstring DateTime(const BGRDATETIME& record) {
   if (date && time)
     swprintf(text, 64, L"dt:%04d-%02d-%02dT%02d:%02d:%02d", record.year + 1900, record.month + 1, record.day,
              record.hour, record.minute, record.second);
-  else if (date)
-    swprintf(text, 64, L"d:%04d-%02d-%02d", record.year + 1900, record.month + 1, record.day);
-  else if (time)
-    swprintf(text, 64, L"t:%02d:%02d:%02d", record.hour, record.minute, record.second);
-  else
-    swprintf(text, 64, L"null");
+  else if (date) swprintf(text, 64, L"d:%04d-%02d-%02d", record.year + 1900, record.month + 1, record.day);
+  else if (time) swprintf(text, 64, L"t:%02d:%02d:%02d", record.hour, record.minute, record.second);
+  else swprintf(text, 64, L"null");
   return text;
 }
 
@@ -227,25 +226,35 @@ struct BgrCall {
 };
 
 const BgrCall kCalls[] = {
-    {L"DestroyViewWindow", 'I', ""}, {L"GetWindow", 'I', "h"}, {L"SetSampleData", 'I', "i"},
-    {L"Reset", 'I', "i"}, {L"Discard3DChart", 'I', ""}, {L"DiscardPicture", 'I', ""},
-    {L"SetRender3D", 'I', "i"}, {L"GetRender3D", 'I', ""}, {L"GetDiameter", 'I', ""},
-    {L"SetGraphType", 'I', "i"}, {L"GetGraphType", 'I', ""}, {L"Is3D", 'I', ""},
-    {L"SetRotation", 'I', "i"}, {L"GetRotation", 'I', ""}, {L"SetElevation", 'I', "i"},
-    {L"GetElevation", 'I', ""}, {L"SetPerspective", 'I', "i"}, {L"GetPerspective", 'I', ""},
-    {L"SetDepth", 'I', "i"}, {L"GetDepth", 'I', ""}, {L"SetSpacing", 'I', "i"}, {L"GetSpacing", 'I', ""},
-    {L"SetOverlapPercent", 'I', "i"}, {L"GetOverlapPercent", 'I', ""}, {L"SetLegendLocation", 'I', "i"},
-    {L"GetLegendLocation", 'I', ""}, {L"SetTitle", 'I', "s"}, {L"GetTitle", 'T', ""},
-    {L"SetSeriesSort", 'I', "i"}, {L"GetSeriesSort", 'I', "o"}, {L"SetCategorySort", 'I', "i"},
-    {L"GetCategorySort", 'I', "o"}, {L"SetPlotNullData", 'I', "i"}, {L"GetPlotNullData", 'I', ""},
-    {L"SetGraphOption", 'I', "i"}, {L"GetGraphOption", 'I', ""}, {L"SetSeriesAxisType", 'I', "i"},
-    {L"SetCategoryAxisType", 'I', "i"}, {L"SetValueAxisType", 'I', "i"}, {L"CategoryCount", 'I', ""},
-    {L"CategoryName", 'T', "i"}, {L"FindCategory", 'I', "v"}, {L"InsertCategory", 'I', "vi"},
-    {L"DeleteCategory", 'I', "v"}, {L"SeriesCount", 'I', ""}, {L"SeriesName", 'T', "i"},
-    {L"FindSeries", 'I', "s"}, {L"AddSeries", 'I', "si"}, {L"DeleteSeries", 'I', "i"},
-    {L"DataCount", 'I', "i"}, {L"InsertData", 'I', "iiVi"}, {L"ModifyData", 'I', "iiVi"},
-    {L"ClearData", 'I', "ii"}, {L"DeleteData", 'I', "ii"}, {L"GetDataValue", 'F', "iii"},
-    {L"GetDataDateTime", 'I', "iiiD"}, {L"GetDataText", 'T', "iii"}, {L"ObjectAtPoint", 'I', "pooo"},
+    {L"DestroyViewWindow", 'I', ""},  {L"GetWindow", 'I', "h"},
+    {L"SetSampleData", 'I', "i"},     {L"Reset", 'I', "i"},
+    {L"Discard3DChart", 'I', ""},     {L"DiscardPicture", 'I', ""},
+    {L"SetRender3D", 'I', "i"},       {L"GetRender3D", 'I', ""},
+    {L"GetDiameter", 'I', ""},        {L"SetGraphType", 'I', "i"},
+    {L"GetGraphType", 'I', ""},       {L"Is3D", 'I', ""},
+    {L"SetRotation", 'I', "i"},       {L"GetRotation", 'I', ""},
+    {L"SetElevation", 'I', "i"},      {L"GetElevation", 'I', ""},
+    {L"SetPerspective", 'I', "i"},    {L"GetPerspective", 'I', ""},
+    {L"SetDepth", 'I', "i"},          {L"GetDepth", 'I', ""},
+    {L"SetSpacing", 'I', "i"},        {L"GetSpacing", 'I', ""},
+    {L"SetOverlapPercent", 'I', "i"}, {L"GetOverlapPercent", 'I', ""},
+    {L"SetLegendLocation", 'I', "i"}, {L"GetLegendLocation", 'I', ""},
+    {L"SetTitle", 'I', "s"},          {L"GetTitle", 'T', ""},
+    {L"SetSeriesSort", 'I', "i"},     {L"GetSeriesSort", 'I', "o"},
+    {L"SetCategorySort", 'I', "i"},   {L"GetCategorySort", 'I', "o"},
+    {L"SetPlotNullData", 'I', "i"},   {L"GetPlotNullData", 'I', ""},
+    {L"SetGraphOption", 'I', "i"},    {L"GetGraphOption", 'I', ""},
+    {L"SetSeriesAxisType", 'I', "i"}, {L"SetCategoryAxisType", 'I', "i"},
+    {L"SetValueAxisType", 'I', "i"},  {L"CategoryCount", 'I', ""},
+    {L"CategoryName", 'T', "i"},      {L"FindCategory", 'I', "v"},
+    {L"InsertCategory", 'I', "vi"},   {L"DeleteCategory", 'I', "v"},
+    {L"SeriesCount", 'I', ""},        {L"SeriesName", 'T', "i"},
+    {L"FindSeries", 'I', "s"},        {L"AddSeries", 'I', "si"},
+    {L"DeleteSeries", 'I', "i"},      {L"DataCount", 'I', "i"},
+    {L"InsertData", 'I', "iiVi"},     {L"ModifyData", 'I', "iiVi"},
+    {L"ClearData", 'I', "ii"},        {L"DeleteData", 'I', "ii"},
+    {L"GetDataValue", 'F', "iii"},    {L"GetDataDateTime", 'I', "iiiD"},
+    {L"GetDataText", 'T', "iii"},     {L"ObjectAtPoint", 'I', "pooo"},
 };
 
 // Every argument is one 32-bit word on the stack (a point two), so a call is a function
@@ -260,12 +269,18 @@ R CallWords(void* function, BGRGRAPH* graph, const uint32_t* w, size_t n) {
   using F5 = R(GV_STDCALL*)(BGRGRAPH*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
   auto any = reinterpret_cast<void (*)(void)>(function);
   switch (n) {
-    case 0: return reinterpret_cast<F0>(any)(graph);
-    case 1: return reinterpret_cast<F1>(any)(graph, w[0]);
-    case 2: return reinterpret_cast<F2>(any)(graph, w[0], w[1]);
-    case 3: return reinterpret_cast<F3>(any)(graph, w[0], w[1], w[2]);
-    case 4: return reinterpret_cast<F4>(any)(graph, w[0], w[1], w[2], w[3]);
-    default: return reinterpret_cast<F5>(any)(graph, w[0], w[1], w[2], w[3], w[4]);
+    case 0:
+      return reinterpret_cast<F0>(any)(graph);
+    case 1:
+      return reinterpret_cast<F1>(any)(graph, w[0]);
+    case 2:
+      return reinterpret_cast<F2>(any)(graph, w[0], w[1]);
+    case 3:
+      return reinterpret_cast<F3>(any)(graph, w[0], w[1], w[2]);
+    case 4:
+      return reinterpret_cast<F4>(any)(graph, w[0], w[1], w[2], w[3]);
+    default:
+      return reinterpret_cast<F5>(any)(graph, w[0], w[1], w[2], w[3], w[4]);
   }
 }
 
@@ -288,8 +303,8 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
     return;
   }
   const std::string exportName = "bgr" + std::string(words[0].begin(), words[0].end());
-  void* function = reinterpret_cast<void*>(
-      reinterpret_cast<uintptr_t>(g_engine->Export<void (*)(void)>(exportName.c_str())));
+  void* function =
+      reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(g_engine->Export<void (*)(void)>(exportName.c_str())));
   if (!function) {
     Print(L"! the engine has no export " + std::wstring(exportName.begin(), exportName.end()));
     return;
@@ -381,8 +396,8 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
 void PaintInto(const std::vector<std::wstring>& args, bool direct) {
   if (!HaveGraph()) return;
   long width = g_width, height = g_height;
-  if (args.size() >= 3 && (!WholeNumber(args[1], &width) || !WholeNumber(args[2], &height) || width <= 0 ||
-                           height <= 0)) {
+  if (args.size() >= 3 &&
+      (!WholeNumber(args[1], &width) || !WholeNumber(args[2], &height) || width <= 0 || height <= 0)) {
     Print(L"! WIDTH and HEIGHT are positive whole numbers");
     return;
   }
@@ -437,13 +452,15 @@ void GraphAreas(Session&, const std::vector<std::wstring>&) {
 
 const ToolOperation kOperations[] = {
     {L"--graph", 3, 0, Graph,
-     "--graph TYPE WIDTH HEIGHT   a stand-alone graph of the report, the current one (a previous one is destroyed): 0, or -1"},
+     "--graph TYPE WIDTH HEIGHT   a stand-alone graph of the report, the current one (a previous one is destroyed): 0, "
+     "or -1"},
     {L"--bgr", 1, 0, Bgr,
-     "--bgr CALL             one handle function on the current graph, named without bgr, then its arguments: the result, then each out value after a tab"},
+     "--bgr CALL             one handle function on the current graph, named without bgr, then its arguments: the "
+     "result, then each out value after a tab"},
     {L"--graph-paint", 1, 2, GraphPaint,
-     "--graph-paint PATH [WIDTH HEIGHT]   bgrPaint into an all-black picture of the graph's size (or the given one), written as a 24-bit BMP: the paint's result"},
-    {L"--graph-paint-direct", 1, 0, GraphPaintDirect,
-     "--graph-paint-direct PATH   the same through bgrPaintDirect"},
+     "--graph-paint PATH [WIDTH HEIGHT]   bgrPaint into an all-black picture of the graph's size (or the given one), "
+     "written as a 24-bit BMP: the paint's result"},
+    {L"--graph-paint-direct", 1, 0, GraphPaintDirect, "--graph-paint-direct PATH   the same through bgrPaintDirect"},
     {L"--graph-areas", 0, 0, GraphAreas,
      "--graph-areas          the ten draw areas of the last layout, tab-separated X Y W H, then CX CY D"},
 };

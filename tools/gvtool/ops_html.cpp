@@ -36,7 +36,11 @@ std::wstring Unescaped(const std::wstring& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == L'\\' && i + 1 < text.size()) {
       const wchar_t next = text[i + 1];
-      const wchar_t made = next == L't' ? L'\t' : next == L'r' ? L'\r' : next == L'n' ? L'\n' : next == L'\\' ? L'\\' : 0;
+      const wchar_t made = next == L't'    ? L'\t'
+                           : next == L'r'  ? L'\r'
+                           : next == L'n'  ? L'\n'
+                           : next == L'\\' ? L'\\'
+                                           : 0;
       if (made) {
         out += made;
         ++i;
@@ -56,8 +60,8 @@ bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);
   return ok;
 }
@@ -165,9 +169,9 @@ void HtmlParts(Session& session, const std::vector<std::wstring>& args) {
   wchar_t* page = nullptr;
   wchar_t* second = nullptr;
   const wchar_t* target = args[2].empty() ? nullptr : args[2].c_str();
-  const int32_t result = parts(window, &page, &second, const_cast<wchar_t*>(target),
-                               reinterpret_cast<void*>(static_cast<intptr_t>(first)),
-                               reinterpret_cast<void*>(static_cast<intptr_t>(last)), nullptr, nullptr);
+  const int32_t result =
+      parts(window, &page, &second, const_cast<wchar_t*>(target), reinterpret_cast<void*>(static_cast<intptr_t>(first)),
+            reinterpret_cast<void*>(static_cast<intptr_t>(last)), nullptr, nullptr);
   const std::wstring path = FullPath(args[3]);
   if (!WriteUtf8(path, page ? page : L"")) Print(L"! cannot write " + path);
   Print(Number(result) + L" [" + (second ? second : L"") + L"]");
@@ -199,18 +203,29 @@ void ScriptSink(Session& session, const std::vector<std::wstring>&) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--html", 1, 0, Html, "--html PATH            the report as a web page written to PATH in UTF-8, its charset declared: its length in characters"},
-    {L"--save-as", 2, 0, SaveAs, "--save-as TYPE PATH    saves the report as save-as TYPE (negative: with headings) with the --save-flags and --save-encoding set: SaveAs's result"},
-    {L"--text", 1, 0, Text, "--text PATH            the report as a plain-text file with the --text-* settings: 1 or -1"},
-    {L"--text-sep", 1, 0, TextSeparator, "--text-sep TEXT        column separator of --text (\\t \\r \\n \\\\; default tab)"},
+    {L"--html", 1, 0, Html,
+     "--html PATH            the report as a web page written to PATH in UTF-8, its charset declared: its length in "
+     "characters"},
+    {L"--save-as", 2, 0, SaveAs,
+     "--save-as TYPE PATH    saves the report as save-as TYPE (negative: with headings) with the --save-flags and "
+     "--save-encoding set: SaveAs's result"},
+    {L"--text", 1, 0, Text,
+     "--text PATH            the report as a plain-text file with the --text-* settings: 1 or -1"},
+    {L"--text-sep", 1, 0, TextSeparator,
+     "--text-sep TEXT        column separator of --text (\\t \\r \\n \\\\; default tab)"},
     {L"--text-quote", 1, 0, TextQuote, "--text-quote TEXT      quote text of --text (default none)"},
     {L"--text-eol", 1, 0, TextLineEnd, "--text-eol TEXT        line end of --text (default \\r\\n)"},
     {L"--text-keep-breaks", 1, 0, TextKeepBreaks, "--text-keep-breaks 0|1 keep line breaks inside values (default 0)"},
-    {L"--text-encoding", 1, 0, TextEncoding, "--text-encoding N      0 ANSI, 1 UTF-16LE, 2 UTF-8 with BOM (default), 3 UTF-8"},
+    {L"--text-encoding", 1, 0, TextEncoding,
+     "--text-encoding N      0 ANSI, 1 UTF-16LE, 2 UTF-8 with BOM (default), 3 UTF-8"},
     {L"--locator", 0, 0, Locator, "--locator              a resource locator answering each name unchanged"},
-    {L"--html-parts", 4, 0, HtmlParts, "--html-parts FIRST LAST TARGET PATH  rows FIRST..LAST (0 all) in a POST form to TARGET written to PATH: the result and [the second part]"},
-    {L"--nested-html", 2, 0, NestedHtml, "--nested-html NAME PATH  the nested report NAME's page written to PATH: its length in characters"},
-    {L"--script-sink", 0, 0, ScriptSink, "--script-sink          a script sink printing \"sink KIND LENGTH\" for each call"},
+    {L"--html-parts", 4, 0, HtmlParts,
+     "--html-parts FIRST LAST TARGET PATH  rows FIRST..LAST (0 all) in a POST form to TARGET written to PATH: the "
+     "result and [the second part]"},
+    {L"--nested-html", 2, 0, NestedHtml,
+     "--nested-html NAME PATH  the nested report NAME's page written to PATH: its length in characters"},
+    {L"--script-sink", 0, 0, ScriptSink,
+     "--script-sink          a script sink printing \"sink KIND LENGTH\" for each call"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

@@ -56,9 +56,11 @@ void ColumnType(Session& session, const std::vector<std::wstring>& args) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--item", 2, 0, Item, "--item ROW COL         an item's text (COL above 1000 a computed field), else ! and the status"},
+    {L"--item", 2, 0, Item,
+     "--item ROW COL         an item's text (COL above 1000 a computed field), else ! and the status"},
     {L"--item-set", 3, 0, ItemSet, "--item-set ROW COL TEXT  sets an item from TEXT by the column's type: the status"},
-    {L"--column-type", 1, 0, ColumnType, "--column-type COL      the column's type code (a computed field's above 1000)"},
+    {L"--column-type", 1, 0, ColumnType,
+     "--column-type COL      the column's type code (a computed field's above 1000)"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

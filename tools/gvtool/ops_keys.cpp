@@ -14,10 +14,9 @@ struct NamedKey {
   UINT key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {L"TAB", VK_TAB},     {L"ENTER", VK_RETURN}, {L"ESC", VK_ESCAPE}, {L"SPACE", VK_SPACE},
-    {L"BS", VK_BACK},     {L"DEL", VK_DELETE},   {L"INS", VK_INSERT}, {L"UP", VK_UP},
-    {L"DOWN", VK_DOWN},   {L"LEFT", VK_LEFT},    {L"RIGHT", VK_RIGHT}, {L"HOME", VK_HOME},
-    {L"END", VK_END},     {L"PGUP", VK_PRIOR},   {L"PGDN", VK_NEXT},
+    {L"TAB", VK_TAB},     {L"ENTER", VK_RETURN}, {L"ESC", VK_ESCAPE}, {L"SPACE", VK_SPACE}, {L"BS", VK_BACK},
+    {L"DEL", VK_DELETE},  {L"INS", VK_INSERT},   {L"UP", VK_UP},      {L"DOWN", VK_DOWN},   {L"LEFT", VK_LEFT},
+    {L"RIGHT", VK_RIGHT}, {L"HOME", VK_HOME},    {L"END", VK_END},    {L"PGUP", VK_PRIOR},  {L"PGDN", VK_NEXT},
 };
 
 // One key of TEXT: a virtual key with its modifiers, or (key 0) a character that no key
@@ -30,8 +29,16 @@ struct Stroke {
 
 bool IsExtendedKey(UINT key) {
   switch (key) {
-    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
       return true;
     default:
       return false;
@@ -82,8 +89,7 @@ bool ParseKeys(const std::wstring& text, std::vector<Stroke>* strokes, std::wstr
     Stroke stroke;
     if (text[i] == L'{') {
       const size_t close = text.find(L'}', i + 1);
-      if (close == std::wstring::npos || close == i + 1 ||
-          !ParseNamedKey(text.substr(i + 1, close - i - 1), &stroke)) {
+      if (close == std::wstring::npos || close == i + 1 || !ParseNamedKey(text.substr(i + 1, close - i - 1), &stroke)) {
         *bad = text.substr(i, close == std::wstring::npos ? std::wstring::npos : close - i + 1);
         return false;
       }

@@ -102,9 +102,8 @@ void PressAndRelease(HWND window, WPARAM keys, int x, int y) {
 
 // --click X Y [MODS]
 void Click(Session& session, const std::vector<std::wstring>& args) {
-  AtPoints(session, args, 2, [](HWND window, WPARAM keys, const std::vector<int>& p) {
-    PressAndRelease(window, keys, p[0], p[1]);
-  });
+  AtPoints(session, args, 2,
+           [](HWND window, WPARAM keys, const std::vector<int>& p) { PressAndRelease(window, keys, p[0], p[1]); });
 }
 
 // --dblclick X Y [MODS]: the messages of a real double click.

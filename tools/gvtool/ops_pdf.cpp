@@ -61,8 +61,7 @@ const ToolOperation kOperations[] = {
      "--pdf-buffer PATH      saves the PDF in memory and writes it to PATH: its length, or the negative result"},
     {L"--pdf-page-size", 0, 0, PdfPageSize,
      "--pdf-page-size        the PDF page size query: status, width and height in points"},
-    {L"--export-message", 0, 0, ExportMessage,
-     "--export-message       the message the last PDF or XML export left"},
+    {L"--export-message", 0, 0, ExportMessage, "--export-message       the message the last PDF or XML export left"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

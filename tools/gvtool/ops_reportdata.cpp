@@ -47,8 +47,10 @@ void EmptyData(Session&, const std::vector<std::wstring>& args) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--row-headers", 0, 0, RowHeaders, "--row-headers          saves and loads from then on write and read row headers"},
-    {L"--load-data", 1, 0, LoadData, "--load-data PATH       the rows of the report file PATH loaded into the report: the result"},
+    {L"--row-headers", 0, 0, RowHeaders,
+     "--row-headers          saves and loads from then on write and read row headers"},
+    {L"--load-data", 1, 0, LoadData,
+     "--load-data PATH       the rows of the report file PATH loaded into the report: the result"},
     {L"--empty-data", 1, 0, EmptyData, "--empty-data PATH      the data of the report file PATH emptied: the result"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));

@@ -80,11 +80,14 @@ void LoadQfr(Session& session, const std::vector<std::wstring>& args) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--save-file", 1, 0, SaveFile, "--save-file PATH       the definition into a new compound file: gvSaveFile's result"},
-    {L"--save-qfr", 1, 0, SaveQfr, "--save-qfr PATH        the report with its rows into a new storage image file: the result"},
+    {L"--save-file", 1, 0, SaveFile,
+     "--save-file PATH       the definition into a new compound file: gvSaveFile's result"},
+    {L"--save-qfr", 1, 0, SaveQfr,
+     "--save-qfr PATH        the report with its rows into a new storage image file: the result"},
     {L"--save-storage", 1, 0, SaveStorage,
      "--save-storage PATH    the report with its rows into a new compound file handed in as a storage: the result"},
-    {L"--load-qfr", 1, 0, LoadQfr, "--load-qfr PATH        the report and its rows from a report file: 1 R (R the data load's), or 0"},
+    {L"--load-qfr", 1, 0, LoadQfr,
+     "--load-qfr PATH        the report and its rows from a report file: 1 R (R the data load's), or 0"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

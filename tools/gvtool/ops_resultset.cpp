@@ -38,7 +38,8 @@ void FromResultSet(Session& session, const std::vector<std::wstring>&) {
 
 const ToolOperation kOperations[] = {
     {L"--from-resultset", 0, 0, FromResultSet,
-     "--from-resultset       the report's rows as a result set: prints the source made from it; the report built from it (rows loaded) becomes the tool's, else !compile"},
+     "--from-resultset       the report's rows as a result set: prints the source made from it; the report built from "
+     "it (rows loaded) becomes the tool's, else !compile"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

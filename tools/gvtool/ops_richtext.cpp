@@ -48,7 +48,8 @@ void Measure(Session& session, const std::vector<std::wstring>& args) {
   if (!entry) return Print(L"! the engine has no gvRichTextItemHeight");
   long width = 0;
   if (!WholeNumber(args[2], &width)) return Print(L"! " + args[2] + L" is no width");
-  const int32_t height = entry(session.instance(), RowOf(args[0]), session.ColumnOf(args[1]), static_cast<int32_t>(width));
+  const int32_t height =
+      entry(session.instance(), RowOf(args[0]), session.ColumnOf(args[1]), static_cast<int32_t>(width));
   Print(height < 0 ? Failure(height) : Number(height));
 }
 

@@ -96,7 +96,8 @@ void Tree(Session& session, const std::vector<std::wstring>& args) {
     Print(Number(result) + L" " + Number(flag));
     return;
   } else if (verb == L"next" || verb == L"previous") {
-    auto step = g_engine->Export<GV_PFN_gvTreeSelectNext>(verb == L"next" ? "gvTreeSelectNext" : "gvTreeSelectPrevious");
+    auto step =
+        g_engine->Export<GV_PFN_gvTreeSelectNext>(verb == L"next" ? "gvTreeSelectNext" : "gvTreeSelectPrevious");
     result = step ? step(instance) : -5;
   } else {
     Print(L"!");
@@ -144,8 +145,7 @@ void Layout(Session& session, const std::vector<std::wstring>&) {
   SEM(RowCount, session.instance(), &rows);
   for (int32_t row = 1; row <= rows; ++row) {
     int32_t y = 0, height = 0;
-    if (place(session.instance(), row, &y, &height) == 1)
-      Print(Number(row) + L" " + Number(y) + L" " + Number(height));
+    if (place(session.instance(), row, &y, &height) == 1) Print(Number(row) + L" " + Number(y) + L" " + Number(height));
   }
 }
 
@@ -174,13 +174,20 @@ void BandObjects(Session& session, const std::vector<std::wstring>& args) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--lib", 1, 0, Lib, "--lib PATH             appends PATH to the report's library list: 1, or 0 when refused (after --db or a data operation)"},
+    {L"--lib", 1, 0, Lib,
+     "--lib PATH             appends PATH to the report's library list: 1, or 0 when refused (after --db or a data "
+     "operation)"},
     {L"--messages", 0, 0, Messages, "--messages             from now on prints every message the engine raises"},
-    {L"--on", 2, 1, On, "--on CODE ANSWER [ARG1]  answers notification CODE with ANSWER (only when its ARG1 is ARG1), printing EVENT CODE ARG1 ARG2"},
-    {L"--tree", 1, 0, Tree, "--tree TEXT            a tree call (expand R L, collapse R L, expandall, ...): its result"},
-    {L"--tree-state", 0, 0, TreeState, "--tree-state           each tree node: R L expanded|collapsed|leaf shown|hidden"},
+    {L"--on", 2, 1, On,
+     "--on CODE ANSWER [ARG1]  answers notification CODE with ANSWER (only when its ARG1 is ARG1), printing EVENT CODE "
+     "ARG1 ARG2"},
+    {L"--tree", 1, 0, Tree,
+     "--tree TEXT            a tree call (expand R L, collapse R L, expandall, ...): its result"},
+    {L"--tree-state", 0, 0, TreeState,
+     "--tree-state           each tree node: R L expanded|collapsed|leaf shown|hidden"},
     {L"--layout", 0, 0, Layout, "--layout               lays the report out: pages P, then R Y H per row"},
-    {L"--band-objects", 1, 0, BandObjects, "--band-objects BAND    the band's object names in list order, a label clone as NAME#N"},
+    {L"--band-objects", 1, 0, BandObjects,
+     "--band-objects BAND    the band's object names in list order, a label clone as NAME#N"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

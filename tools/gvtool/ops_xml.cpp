@@ -80,8 +80,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);
   return ok;
 }
@@ -128,7 +128,9 @@ void Xsd(Session& session, const std::vector<std::wstring>& args) { Generate(ses
 void Dtd(Session& session, const std::vector<std::wstring>& args) { Generate(session, GV_XML_TEXT_DTD, args[0]); }
 
 const ToolOperation kOperations[] = {
-    {L"--xml", 1, 0, Xml, "--xml PATH             the report's XML data written to PATH in the encoding it declares (UTF-16 forms with a byte-order mark): its length in characters, then \"error TEXT\" when nothing was made"},
+    {L"--xml", 1, 0, Xml,
+     "--xml PATH             the report's XML data written to PATH in the encoding it declares (UTF-16 forms with a "
+     "byte-order mark): its length in characters, then \"error TEXT\" when nothing was made"},
     {L"--xsd", 1, 0, Xsd, "--xsd PATH             the XML Schema of the report's XML data, as --xml"},
     {L"--dtd", 1, 0, Dtd, "--dtd PATH             the DTD of the report's XML data, as --xml"},
 };

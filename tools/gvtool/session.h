@@ -39,22 +39,22 @@ namespace gvtool {
 
 // The kxcommon functions the tool calls, from the kxcommon.dll the engine loaded.
 struct Kxcommon {
-#define KX_KC_FUNCTIONS(X)                                                                       \
-  X(KcDateTimeParse) X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree)         \
-  X(KcDbTransInit) X(KcDecFromText) X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) \
-  X(KcSetQuiet)
+#define KX_KC_FUNCTIONS(X)                                                                               \
+  X(KcDateTimeParse)                                                                                     \
+  X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree) X(KcDbTransInit) X(KcDecFromText) \
+      X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) X(KcSetQuiet)
 #define KX_KC_MEMBER(name) decltype(&::name) name = nullptr;
   KX_KC_FUNCTIONS(KX_KC_MEMBER)
 #undef KX_KC_MEMBER
   // False with the name of the first function that is missing.
   bool Load(std::wstring* missing) {
     HMODULE module = GetModuleHandleW(L"kxcommon.dll");
-#define KX_KC_FIND(name)                                                                            \
-  name = reinterpret_cast<decltype(name)>(                                                          \
-      reinterpret_cast<void (*)(void)>(module ? GetProcAddress(module, #name) : nullptr));          \
-  if (!name) {                                                                                      \
-    *missing = L"kxcommon has no export " L## #name;                                                \
-    return false;                                                                                   \
+#define KX_KC_FIND(name)                                                                   \
+  name = reinterpret_cast<decltype(name)>(                                                 \
+      reinterpret_cast<void (*)(void)>(module ? GetProcAddress(module, #name) : nullptr)); \
+  if (!name) {                                                                             \
+    *missing = L"kxcommon has no export " L## #name;                                       \
+    return false;                                                                          \
   }
     KX_KC_FUNCTIONS(KX_KC_FIND)
 #undef KX_KC_FIND
@@ -75,8 +75,8 @@ class Engine {
     const bool found =
         (external = module_.ByOrdinal<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions)) &&
         (semantic = module_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions)) &&
-        (transaction = module_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(
-             GV_ORDINAL_GV_CreateTransactionFunctions)) &&
+        (transaction =
+             module_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(GV_ORDINAL_GV_CreateTransactionFunctions)) &&
         (setHostCallback = module_.ByName<GV_PFN_gvSetHostCallback>("gvSetHostCallback")) &&
         (saveImage = module_.ByName<GV_PFN_gvSaveObjectImage>("gvSaveObjectImage")) &&
         (freeImage = module_.ByName<GV_PFN_gvFreeObjectImage>("gvFreeObjectImage")) &&
@@ -171,14 +171,45 @@ const ToolOperation* FindToolOperation(std::wstring_view name);
 
 struct Operation {
   enum Kind {
-    Syntax, Describe, Modify, Database, Argument, Retrieve, Filter, Sort, Preview, Insert, Delete, Set,
-    Accept, Update, Status, Exec, SaveImage, SaveLibrary, Entries, EntryDetails, Lookup, SqlArgs,
-    Substitute, CheckExpr, VerifyFilter, Prototypes, DescribeObject, DescribeColumn, TabOrder, Connect,
-    Send, Hook, Paint, ScrollTo, Extension
+    Syntax,
+    Describe,
+    Modify,
+    Database,
+    Argument,
+    Retrieve,
+    Filter,
+    Sort,
+    Preview,
+    Insert,
+    Delete,
+    Set,
+    Accept,
+    Update,
+    Status,
+    Exec,
+    SaveImage,
+    SaveLibrary,
+    Entries,
+    EntryDetails,
+    Lookup,
+    SqlArgs,
+    Substitute,
+    CheckExpr,
+    VerifyFilter,
+    Prototypes,
+    DescribeObject,
+    DescribeColumn,
+    TabOrder,
+    Connect,
+    Send,
+    Hook,
+    Paint,
+    ScrollTo,
+    Extension
   } kind;
   std::wstring argument;
-  std::wstring second;  // --db, --connect: the connection; --set, --accept: the column
-  std::wstring third;   // --set, --accept: the value or text
+  std::wstring second;                       // --db, --connect: the connection; --set, --accept: the column
+  std::wstring third;                        // --set, --accept: the value or text
   const ToolOperation* extension = nullptr;  // Extension: the operation and its arguments
   std::vector<std::wstring> args;
 };
@@ -263,8 +294,7 @@ class Session {
   std::wstring Check(const Operation& op);
   std::wstring Prototypes(const std::wstring& range);
 
-  static LRESULT GV_STDCALL HostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*,
-                                       uint32_t data);
+  static LRESULT GV_STDCALL HostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t data);
 
   GVInstance* instance_;
   HWND frame_ = nullptr;    // the tool's top-level window

@@ -49,14 +49,24 @@ std::wstring InitialText(const RtEvalValue* value) {
   wchar_t text[128] = L"";
   switch (value->type) {
     case RT_T_REAL:
-    case RT_T_DOUBLE: _snwprintf(text, 127, L"%.17g", value->real); break;
-    case RT_T_DECIMAL: KcDecToTextN(text, 128, &value->decimal); break;
-    case RT_T_STRING: return L" = \"" + Visible(value->text) + L"\"";
-    case RT_T_BOOLEAN: return value->integer ? L" = true" : L" = false";
+    case RT_T_DOUBLE:
+      _snwprintf(text, 127, L"%.17g", value->real);
+      break;
+    case RT_T_DECIMAL:
+      KcDecToTextN(text, 128, &value->decimal);
+      break;
+    case RT_T_STRING:
+      return L" = \"" + Visible(value->text) + L"\"";
+    case RT_T_BOOLEAN:
+      return value->integer ? L" = true" : L" = false";
     case RT_T_DATE:
     case RT_T_TIME:
-    case RT_T_DATETIME: KcDateTimeToText(text, 128, &value->datetime, 0); break;
-    default: _snwprintf(text, 127, L"%I64d", static_cast<long long>(value->integer)); break;
+    case RT_T_DATETIME:
+      KcDateTimeToText(text, 128, &value->datetime, 0);
+      break;
+    default:
+      _snwprintf(text, 127, L"%I64d", static_cast<long long>(value->integer));
+      break;
   }
   text[127] = 0;
   return L" = " + std::wstring(text);
@@ -68,8 +78,8 @@ void Members(RtSession* session, RtClassGroup* group, uint32_t cls, const wchar_
        m = RtReflectNextMember(session, group, cls, m)) {
     RtMemberInfo info{};
     if (!RtReflectMember(session, group, cls, m, &info)) break;
-    std::wstring line =
-        prefix + Visible(info.name) + L" " + TypeText(session, group, info.type, info.bounds) + InitialText(info.initial);
+    std::wstring line = prefix + Visible(info.name) + L" " + TypeText(session, group, info.type, info.bounds) +
+                        InitialText(info.initial);
     if (details) {
       line += std::wstring(L" access=") + AccessWord(info.access) + L" read=" + AccessWord(info.read) + L" write=" +
               AccessWord(info.write);
@@ -158,7 +168,8 @@ void DumpClasses(RtSession* session, uint32_t groupId, void (*print)(const std::
     const wchar_t* name = nullptr;
     const wchar_t* value = nullptr;
     for (uint32_t i = 0; RtReflectClassDescriptor(session, group, cls, i, &name, &value); ++i)
-      print(L"  descriptor \"" + std::wstring(name ? name : L"") + L"\" = \"" + std::wstring(value ? value : L"") + L"\"");
+      print(L"  descriptor \"" + std::wstring(name ? name : L"") + L"\" = \"" + std::wstring(value ? value : L"") +
+            L"\"");
   }
   for (const std::wstring& s : shared) print(s);
   for (const std::wstring& g : global) print(g);

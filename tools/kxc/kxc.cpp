@@ -45,9 +45,10 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
-             "                    [--dump-sql] [--no-debug] [--application NAME] [--repeat N]\n",
-             stderr);
+  std::fputs(
+      "usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
+      "                    [--dump-sql] [--no-debug] [--application NAME] [--repeat N]\n",
+      stderr);
   return 2;
 }
 
@@ -141,8 +142,8 @@ int CompileBlocks(RtSession* session, cm_context* context, uint32_t group, const
   std::vector<wchar_t*> texts;
   std::vector<int32_t> kinds;
   for (const SourceBlock& block : blocks) {
-    auto* text = static_cast<wchar_t*>(
-        KcPoolAlloc(pool, (block.text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+    auto* text =
+        static_cast<wchar_t*>(KcPoolAlloc(pool, (block.text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
     if (!text) break;
     std::wmemcpy(text, block.text.c_str(), block.text.size() + 1);
     texts.push_back(text);

@@ -14,11 +14,16 @@ struct KindName {
   int32_t kind;
 };
 const KindName kKindNames[] = {
-    {L"forward", CM_BLOCK_FORWARD},         {L"variables", CM_BLOCK_VARIABLES},
-    {L"objectvars", CM_BLOCK_OBJECT_VARIABLES}, {L"class", CM_BLOCK_CLASS},
-    {L"event", CM_BLOCK_EVENT},             {L"function", CM_BLOCK_FUNCTION},
-    {L"subroutine", CM_BLOCK_SUBROUTINE},   {L"external", CM_BLOCK_EXTERNAL},
-    {L"instance", CM_BLOCK_INSTANCE},       {L"prototypes", CM_BLOCK_PROTOTYPES},
+    {L"forward", CM_BLOCK_FORWARD},
+    {L"variables", CM_BLOCK_VARIABLES},
+    {L"objectvars", CM_BLOCK_OBJECT_VARIABLES},
+    {L"class", CM_BLOCK_CLASS},
+    {L"event", CM_BLOCK_EVENT},
+    {L"function", CM_BLOCK_FUNCTION},
+    {L"subroutine", CM_BLOCK_SUBROUTINE},
+    {L"external", CM_BLOCK_EXTERNAL},
+    {L"instance", CM_BLOCK_INSTANCE},
+    {L"prototypes", CM_BLOCK_PROTOTYPES},
     {L"more", CM_BLOCK_MORE_DECLARATIONS},
 };
 

@@ -35,8 +35,8 @@ namespace {
 HMODULE g_devcore = nullptr;
 
 void Write(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
   fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -53,12 +53,9 @@ std::wstring Hex(uint32_t code) {
 std::wstring OneLine(const wchar_t* text) {
   std::wstring out;
   for (const wchar_t* p = text ? text : L""; *p; ++p) {
-    if (*p == L'\r')
-      out += L"\\r";
-    else if (*p == L'\n')
-      out += L"\\n";
-    else
-      out += *p;
+    if (*p == L'\r') out += L"\\r";
+    else if (*p == L'\n') out += L"\\n";
+    else out += *p;
   }
   return out;
 }
@@ -67,9 +64,15 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
                      const wchar_t* text2) {
   wchar_t head[64];
   switch (event) {
-    case KXS_EVENT_BOX: Line(L"box " + OneLine(text1) + L"|" + OneLine(text2)); break;
-    case KXS_EVENT_NOTIFY: Line(L"notify " + Hex(code)); break;
-    case KXS_EVENT_OUTPUT: Line(L"output " + OneLine(text1) + L"|" + OneLine(text2)); break;
+    case KXS_EVENT_BOX:
+      Line(L"box " + OneLine(text1) + L"|" + OneLine(text2));
+      break;
+    case KXS_EVENT_NOTIFY:
+      Line(L"notify " + Hex(code));
+      break;
+    case KXS_EVENT_OUTPUT:
+      Line(L"output " + OneLine(text1) + L"|" + OneLine(text2));
+      break;
     case KXS_EVENT_BROADCAST:
       swprintf(head, 64, L"broadcast 0x%x %lu", code, static_cast<unsigned long>(w));
       Line(head);
@@ -86,10 +89,17 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       swprintf(head, 64, L"help %u %lu", code, static_cast<unsigned long>(w));
       Line(head);
       break;
-    case KXS_EVENT_BROWSE: Line(L"browse " + OneLine(text2)); break;
-    case KXS_EVENT_TODO: Line(L"todo " + OneLine(text1) + L"|" + OneLine(text2)); break;
-    case KXS_EVENT_LIBLIST: Line(L"liblist " + OneLine(text2)); break;
-    default: break;
+    case KXS_EVENT_BROWSE:
+      Line(L"browse " + OneLine(text2));
+      break;
+    case KXS_EVENT_TODO:
+      Line(L"todo " + OneLine(text1) + L"|" + OneLine(text2));
+      break;
+    case KXS_EVENT_LIBLIST:
+      Line(L"liblist " + OneLine(text2));
+      break;
+    default:
+      break;
   }
   fflush(stdout);
 }
@@ -194,9 +204,8 @@ void OpGet(Command& cmd) {
   const std::wstring name = cmd.Take(L"NAME");
   std::vector<wchar_t> buffer(KX_DEFLIBLIST_MAX + 2, L'\0');
   static const std::map<std::wstring, const char*> kSimple = {
-      {L"AppName", "ProfileGetAppName"}, {L"AppLib", "ProfileGetAppLib"}, {L"DefLib", "ProfileGetDefLib"},
-      {L"TempLib", "ProfileGetTempLib"}, {L"QueryLib", "ProfileGetQueryLib"},
-      {L"DefLibList", "ProfileGetDefLibList"}};
+      {L"AppName", "ProfileGetAppName"}, {L"AppLib", "ProfileGetAppLib"},     {L"DefLib", "ProfileGetDefLib"},
+      {L"TempLib", "ProfileGetTempLib"}, {L"QueryLib", "ProfileGetQueryLib"}, {L"DefLibList", "ProfileGetDefLibList"}};
   auto simple = kSimple.find(name);
   if (simple != kSimple.end()) {
     Export<GetFn>(simple->second)(Context(), buffer.data());
@@ -219,8 +228,8 @@ void OpPut(Command& cmd) {
   const std::wstring name = cmd.Take(L"NAME");
   const std::wstring value = cmd.TakePath(L"VALUE");
   static const std::map<std::wstring, const char*> kPut = {
-      {L"AppName", "ProfilePutAppName"}, {L"AppLib", "ProfilePutAppLib"},   {L"DefLib", "ProfilePutDefLib"},
-      {L"TempLib", "ProfilePutTempLib"}, {L"StyleLib", "ProfilePutStyleLib"}, {L"QueryLib", "ProfilePutQueryLib"},
+      {L"AppName", "ProfilePutAppName"},       {L"AppLib", "ProfilePutAppLib"},     {L"DefLib", "ProfilePutDefLib"},
+      {L"TempLib", "ProfilePutTempLib"},       {L"StyleLib", "ProfilePutStyleLib"}, {L"QueryLib", "ProfilePutQueryLib"},
       {L"DefLibList", "ProfilePutDefLibList"}, {L"KxrList", "ProfilePutKxrList"}};
   auto put = kPut.find(name);
   if (put == kPut.end()) {
@@ -283,8 +292,8 @@ void OpAppInfo(Command& cmd) {
   Line(std::wstring(L"icon ") + record.icon);
   for (const KxFontRecord& font : record.fonts) {
     wchar_t text[160];
-    swprintf(text, 160, L"font %d %u %u %u %u %u %ls", font.height, font.weight, font.style1, font.style2,
-             font.charset, font.pitchFamily, font.face);
+    swprintf(text, 160, L"font %d %u %u %u %u %u %ls", font.height, font.weight, font.style1, font.style2, font.charset,
+             font.pitchFamily, font.face);
     Line(text);
   }
   Line(L"values " + Hex(record.value1) + L" " + Hex(record.value2));
@@ -298,8 +307,7 @@ void OpWriteAppInfo(Command& cmd) {
   wcsncpy(record.name, app.c_str(), 255);
   wcsncpy(record.library, lib.c_str(), 259);
   wcsncpy(record.icon, icon.c_str(), 160);
-  const HRESULT hr =
-      Export<HRESULT (*)(SyIdeContext*, const KxAppInfo*)>("ProfileWriteAppInfo")(Context(), &record);
+  const HRESULT hr = Export<HRESULT (*)(SyIdeContext*, const KxAppInfo*)>("ProfileWriteAppInfo")(Context(), &record);
   Line(Hex(static_cast<uint32_t>(hr)));
 }
 
@@ -375,9 +383,9 @@ bool SetValue(RtCallContext* call, RtValue* item, const std::wstring& spec) {
   if (colon == std::wstring::npos) return false;
   const std::wstring kind = spec.substr(0, colon), text = Unescape(spec.substr(colon + 1));
   if (kind == L"n") {
-    static const std::map<std::wstring, uint16_t> kTypes = {
-        {L"s", RT_T_STRING}, {L"i", RT_T_INT}, {L"l", RT_T_LONG}, {L"u", RT_T_ULONG}, {L"b", RT_T_BOOLEAN},
-        {L"a", RT_T_ARRAY}};
+    static const std::map<std::wstring, uint16_t> kTypes = {{L"s", RT_T_STRING},  {L"i", RT_T_INT},
+                                                            {L"l", RT_T_LONG},    {L"u", RT_T_ULONG},
+                                                            {L"b", RT_T_BOOLEAN}, {L"a", RT_T_ARRAY}};
     auto type = kTypes.find(text);
     if (type == kTypes.end()) return false;
     item->type = type->second;
@@ -480,7 +488,8 @@ void OpCall(Command& cmd) {
     Line(std::to_wstring(returned) + L" none");
   }
   for (int i = 0; i < RtCallArgCount(call); ++i)
-    if (RtCallArgIsReference(call, i)) Line(L"ref " + std::to_wstring(i + 1) + L": " + ValueText(RtCallArgValue(call, i)));
+    if (RtCallArgIsReference(call, i))
+      Line(L"ref " + std::to_wstring(i + 1) + L": " + ValueText(RtCallArgValue(call, i)));
   RtCallDestroy(call);
 }
 

@@ -83,13 +83,10 @@ int PrintListing(const std::vector<Listed>& entries, const std::wstring& path) {
     if (entry.damaged) ++damaged;
   }
   if (damaged == 0) return 0;
-  return Fail(std::to_wstring(damaged) + (damaged == 1 ? L" damaged entry in " : L" damaged entries in ") +
-              path);
+  return Fail(std::to_wstring(damaged) + (damaged == 1 ? L" damaged entry in " : L" damaged entries in ") + path);
 }
 
-bool IsUnicodeLibrary(const std::wstring& path) {
-  return KcLibGetForm(nullptr, path.c_str()) == KC_LIB_FORM_UNICODE;
-}
+bool IsUnicodeLibrary(const std::wstring& path) { return KcLibGetForm(nullptr, path.c_str()) == KC_LIB_FORM_UNICODE; }
 
 // The listing shows an entry by its directory fields, which a damaged entry may still
 // have; an entry counts as sound when its body reads whole to its end.
@@ -131,8 +128,7 @@ int List(const std::wstring& path, const std::wstring& givenPattern) {
   const int rc = lm.get()->ListEntries(
       h, buffer.data(),
       [](const LM_EntryRecord* r, void* user) {
-        static_cast<std::vector<Listed>*>(user)->push_back(
-            {Ansi(r->name), r->timeStamp, r->size, Ansi(r->comment)});
+        static_cast<std::vector<Listed>*>(user)->push_back({Ansi(r->name), r->timeStamp, r->size, Ansi(r->comment)});
       },
       &entries);
   // The reader lists an entry whose fields do not fit the file with size 0; opening and
@@ -187,8 +183,7 @@ int Read(const std::wstring& path, const std::wstring& entry) {
   return n < 0 ? Fail(L"cannot read entry " + entry + L" of " + path) : 0;
 }
 
-int Put(const std::wstring& path, const std::wstring& entry, const std::wstring& file,
-        const std::wstring& comment) {
+int Put(const std::wstring& path, const std::wstring& entry, const std::wstring& file, const std::wstring& comment) {
   std::ifstream in(file.c_str(), std::ios::binary);
   if (!in) return Fail(L"cannot read " + file);
   const std::vector<char> body((std::istreambuf_iterator<char>(in)), {});
@@ -199,23 +194,21 @@ int Put(const std::wstring& path, const std::wstring& entry, const std::wstring&
   comment.copy(description.comment, KC_LIB_MAX_COMMENT);
   int rc = KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READWRITE, &description);
   if (rc == 0 && !body.empty() &&
-      KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size())) !=
-          static_cast<int>(body.size()))
+      KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size())) != static_cast<int>(body.size()))
     rc = KC_LIB_E_IO;
   if (rc == 0) rc = KcLibEntryClose(lib);
   const int closed = KcLibClose(lib);
   if (rc != 0 || closed != 0)
-    return Fail(L"cannot write entry " + entry + L" of " + path + L" (error " +
-                std::to_wstring(rc ? rc : closed) + L")");
+    return Fail(L"cannot write entry " + entry + L" of " + path + L" (error " + std::to_wstring(rc ? rc : closed) +
+                L")");
   return 0;
 }
 
 int Create(const std::wstring& path, bool unicode, const std::wstring& comment) {
-  const int rc = KcLibCreateEx(nullptr, path.c_str(), comment.c_str(),
-                               unicode ? KC_LIB_FORM_UNICODE : KC_LIB_FORM_SINGLE_BYTE);
+  const int rc =
+      KcLibCreateEx(nullptr, path.c_str(), comment.c_str(), unicode ? KC_LIB_FORM_UNICODE : KC_LIB_FORM_SINGLE_BYTE);
   if (rc == KC_LIB_E_EXISTS) return Fail(L"library exists already: " + path);
-  return rc != 0 ? Fail(L"cannot create library " + path + L" (error " + std::to_wstring(rc) + L")")
-                 : 0;
+  return rc != 0 ? Fail(L"cannot create library " + path + L" (error " + std::to_wstring(rc) + L")") : 0;
 }
 
 }  // namespace
@@ -229,18 +222,14 @@ int wmain(int argc, wchar_t** argv) {
   try {
     if (command == L"list" && (n == 2 || n == 3)) return List(args[1], n == 3 ? args[2] : L"");
     if (command == L"read" && n == 3) return Read(args[1], args[2]);
-    if (command == L"put" && (n == 4 || n == 5))
-      return Put(args[1], args[2], args[3], n == 5 ? args[4] : L"");
+    if (command == L"put" && (n == 4 || n == 5)) return Put(args[1], args[2], args[3], n == 5 ? args[4] : L"");
     if (command == L"create" && n >= 2 && n <= 4) {
       bool unicode = false;
       std::wstring comment;
       for (size_t i = 2; i < n; ++i) {
-        if (args[i] == L"--unicode" && !unicode)
-          unicode = true;
-        else if (comment.empty() && i == n - 1)
-          comment = args[i];
-        else
-          return Usage();
+        if (args[i] == L"--unicode" && !unicode) unicode = true;
+        else if (comment.empty() && i == n - 1) comment = args[i];
+        else return Usage();
       }
       return Create(args[1], unicode, comment);
     }

@@ -91,8 +91,7 @@ class ConsoleUtf8 {
 // ---------------------------------------------------------------------------------------
 // ODBC handles and diagnostics
 
-void ReportDiagnostics(const OdbcHandle& handle, std::wstring_view what,
-                       std::wstring_view severity = L"error") {
+void ReportDiagnostics(const OdbcHandle& handle, std::wstring_view what, std::wstring_view severity = L"error") {
   const auto records = OdbcDiagnostics(handle);
   std::wstring text(what);
   if (records.empty()) text += L" (no diagnostic from the driver)";
@@ -292,12 +291,11 @@ bool LoadScript(const std::wstring& path, Script& script) {
 std::wstring InfoText(const OdbcHandle& dbc, SQLUSMALLINT type) {
   std::wstring value(128, L'\0');
   SQLSMALLINT bytes = 0;
-  SQLRETURN rc = SQLGetInfoW(dbc.get(), type, value.data(),
-                             static_cast<SQLSMALLINT>(value.size() * sizeof(wchar_t)), &bytes);
+  SQLRETURN rc =
+      SQLGetInfoW(dbc.get(), type, value.data(), static_cast<SQLSMALLINT>(value.size() * sizeof(wchar_t)), &bytes);
   if (OdbcSucceeded(rc) && static_cast<size_t>(bytes) >= (value.size() - 1) * sizeof(wchar_t)) {
     value.assign(static_cast<size_t>(bytes) / sizeof(wchar_t) + 1, L'\0');
-    rc = SQLGetInfoW(dbc.get(), type, value.data(),
-                     static_cast<SQLSMALLINT>(value.size() * sizeof(wchar_t)), &bytes);
+    rc = SQLGetInfoW(dbc.get(), type, value.data(), static_cast<SQLSMALLINT>(value.size() * sizeof(wchar_t)), &bytes);
   }
   if (!OdbcSucceeded(rc)) return L"?";
   value.resize(wcsnlen(value.c_str(), value.size()));
@@ -314,10 +312,8 @@ OdbcHandle NewStatement(const OdbcHandle& dbc) {
 }
 
 // Runs one statement; SQL_NO_DATA (an update or delete that touched no row) is success.
-bool Execute(const OdbcHandle& dbc, const OdbcHandle& stmt, const std::wstring& sql,
-             std::wstring_view where) {
-  const SQLRETURN rc =
-      kxsupport::OdbcExecDirect(stmt.get(), sql, kxsupport::OdbcTakesUtf8Text(dbc.get()));
+bool Execute(const OdbcHandle& dbc, const OdbcHandle& stmt, const std::wstring& sql, std::wstring_view where) {
+  const SQLRETURN rc = kxsupport::OdbcExecDirect(stmt.get(), sql, kxsupport::OdbcTakesUtf8Text(dbc.get()));
   if (rc == SQL_SUCCESS_WITH_INFO) ReportDiagnostics(stmt, where, L"warning");
   if (!OdbcSucceeded(rc) && rc != SQL_NO_DATA) {
     ReportDiagnostics(stmt, std::wstring(where) + L": statement failed");
@@ -334,8 +330,7 @@ bool RunScript(const OdbcHandle& dbc, const Script& script) {
     // A script may contain queries; their rows are not wanted.
     SQLFreeStmt(stmt.get(), SQL_CLOSE);
   }
-  Write(stderr, L"odbcprobe: " + script.path + L": " + std::to_wstring(script.statements.size()) +
-                    L" statements\n");
+  Write(stderr, L"odbcprobe: " + script.path + L": " + std::to_wstring(script.statements.size()) + L" statements\n");
   return true;
 }
 
@@ -370,8 +365,7 @@ bool ReadText(const OdbcHandle& stmt, SQLUSMALLINT column, std::wstring& value, 
   is_null = false;
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc =
-        SQLGetData(stmt.get(), column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+    const SQLRETURN rc = SQLGetData(stmt.get(), column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
     if (rc == SQL_NO_DATA) return true;  // every piece has been read
     if (!OdbcSucceeded(rc)) {
       ReportDiagnostics(stmt, L"cannot read column " + std::to_wstring(column));
@@ -413,9 +407,8 @@ bool RunQuery(const OdbcHandle& dbc, const std::wstring& query) {
     std::wstring name(256, L'\0');
     for (;;) {
       SQLSMALLINT length = 0;
-      if (!OdbcSucceeded(SQLDescribeColW(stmt.get(), c, name.data(),
-                                     static_cast<SQLSMALLINT>(name.size()), &length, nullptr,
-                                     nullptr, nullptr, nullptr))) {
+      if (!OdbcSucceeded(SQLDescribeColW(stmt.get(), c, name.data(), static_cast<SQLSMALLINT>(name.size()), &length,
+                                         nullptr, nullptr, nullptr, nullptr))) {
         ReportDiagnostics(stmt, L"cannot describe column " + std::to_wstring(c));
         return false;
       }
@@ -424,8 +417,7 @@ bool RunQuery(const OdbcHandle& dbc, const std::wstring& query) {
         name.resize(std::min(used, name.size() - 1));
         break;
       }
-      name.assign(std::min(std::max(name.size() * 2, static_cast<size_t>(length) + 1), kMaxName),
-                  L'\0');
+      name.assign(std::min(std::max(name.size() * 2, static_cast<size_t>(length) + 1), kMaxName), L'\0');
     }
     if (c > 1) line += L'\t';
     AppendEscaped(line, name);
@@ -519,8 +511,7 @@ int Run(const Options& options) {
     return kExitFailure;
   }
   OdbcHandle env(SQL_HANDLE_ENV, raw);
-  if (!OdbcSucceeded(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION,
-                               reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
+  if (!OdbcSucceeded(SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
     ReportDiagnostics(env, L"cannot select ODBC 3 behaviour");
     return kExitFailure;
   }
@@ -531,9 +522,8 @@ int Run(const Options& options) {
   OdbcHandle dbc(SQL_HANDLE_DBC, raw);
 
   SQLSMALLINT out_length = 0;
-  const SQLRETURN rc =
-      SQLDriverConnectW(dbc.get(), nullptr, const_cast<SQLWCHAR*>(options.connection.c_str()),
-                        SQL_NTS, nullptr, 0, &out_length, SQL_DRIVER_NOPROMPT);
+  const SQLRETURN rc = SQLDriverConnectW(dbc.get(), nullptr, const_cast<SQLWCHAR*>(options.connection.c_str()), SQL_NTS,
+                                         nullptr, 0, &out_length, SQL_DRIVER_NOPROMPT);
   if (!OdbcSucceeded(rc)) {
     ReportDiagnostics(dbc, HasPassword(options.connection)
                                ? std::wstring(L"cannot connect (the connection string is not "
@@ -543,9 +533,8 @@ int Run(const Options& options) {
   }
   if (rc == SQL_SUCCESS_WITH_INFO) ReportDiagnostics(dbc, L"connected", L"warning");
 
-  Write(stderr, L"odbcprobe: driver " + InfoText(dbc, SQL_DRIVER_NAME) + L" " +
-                    InfoText(dbc, SQL_DRIVER_VER) + L", DBMS " + InfoText(dbc, SQL_DBMS_NAME) +
-                    L" " + InfoText(dbc, SQL_DBMS_VER) + L"\n");
+  Write(stderr, L"odbcprobe: driver " + InfoText(dbc, SQL_DRIVER_NAME) + L" " + InfoText(dbc, SQL_DRIVER_VER) +
+                    L", DBMS " + InfoText(dbc, SQL_DBMS_NAME) + L" " + InfoText(dbc, SQL_DBMS_VER) + L"\n");
 
   bool ok = true;
   for (const Script& script : scripts) {

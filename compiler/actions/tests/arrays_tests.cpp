@@ -53,10 +53,10 @@ TEST_F(ArraysTest, DeclarationBoundsKinds) {
     int kind;
     std::vector<int32_t> pairs;
   } cases[] = {
-      {{{0, 10}}, 1, {1, 10}},                // a[10]
-      {{}, 0, {0, 0}},                        // a[]
-      {{{2, 3}}, 2, {2, 3}},                  // a[2 to 3]
-      {{{0, 2}, {0, 3}}, 2, {1, 2, 1, 3}},    // a[2, 3]
+      {{{0, 10}}, 1, {1, 10}},              // a[10]
+      {{}, 0, {0, 0}},                      // a[]
+      {{{2, 3}}, 2, {2, 3}},                // a[2 to 3]
+      {{{0, 2}, {0, 3}}, 2, {1, 2, 1, 3}},  // a[2, 3]
   };
   // a[0 to 9] needs a lower bound of 0, which the table's 0 means "none" for.
   ASSERT_EQ(cm_begin_subs(context), 1);
@@ -110,7 +110,7 @@ TEST_F(ArraysTest, ArrayListElementsMeetInOneType) {
   const uint32_t shade = Type(L"shade", RT_NO_ENTRY, 1);
   struct Case {
     std::vector<std::pair<uint32_t, uint32_t>> elements;  // type, array flag
-    uint32_t type;                                       // the list's type, 0 when refused
+    uint32_t type;                                        // the list's type, 0 when refused
     std::vector<std::string> messages;
   } cases[] = {
       {{{RT_T_LONG, 0}, {RT_T_DOUBLE, 0}}, RT_T_DOUBLE, {}},  // {1, 2.5}

@@ -55,7 +55,8 @@ class ActionTest : public ::testing::Test {
       for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
         const std::wstring text = static_cast<cm_error_entry*>(item)->text;
         const size_t at = text.find(L" C");
-        out.emplace_back(at == std::wstring::npos ? std::string() : std::string(text.begin() + at + 1, text.begin() + at + 6));
+        out.emplace_back(at == std::wstring::npos ? std::string()
+                                                  : std::string(text.begin() + at + 1, text.begin() + at + 6));
       }
     return out;
   }

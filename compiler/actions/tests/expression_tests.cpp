@@ -28,8 +28,8 @@ TEST_F(ExpressionTest, OperatorsAndLiteralsPushTheirTypes) {
     int (*op)(cm_context*);
     uint32_t type;
   } cases[] = {
-      {cm_push_int_constant, cm_expr_add, RT_T_DOUBLE},  {cm_push_long_constant, cm_expr_mult, RT_T_DOUBLE},
-      {cm_push_int_constant, cm_expr_eq, RT_T_BOOLEAN},  {cm_push_long_constant, cm_expr_le, RT_T_BOOLEAN},
+      {cm_push_int_constant, cm_expr_add, RT_T_DOUBLE}, {cm_push_long_constant, cm_expr_mult, RT_T_DOUBLE},
+      {cm_push_int_constant, cm_expr_eq, RT_T_BOOLEAN}, {cm_push_long_constant, cm_expr_le, RT_T_BOOLEAN},
       {cm_push_int_constant, cm_expr_div, RT_T_DOUBLE},
   };
   for (const Case& c : cases) {

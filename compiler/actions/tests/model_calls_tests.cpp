@@ -23,8 +23,8 @@ class ModelCallsTest : public ActionTest {
     std::vector<wchar_t*> texts;
     std::vector<int32_t> kinds;
     for (const auto& [kind, text] : blocks) {
-      auto* copy = static_cast<wchar_t*>(
-          KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      auto* copy =
+          static_cast<wchar_t*>(KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
       std::wmemcpy(copy, text.c_str(), text.size() + 1);
       texts.push_back(copy);
       kinds.push_back(kind);

@@ -68,9 +68,7 @@ TEST_F(NamesTest, ALocalHidingAGlobalIsReportedOnlyWhenInformationIsWanted) {
     int pass;
     std::vector<std::string> messages;
   } cases[] = {
-      {0, 2, {"C0146"}},
-      {CM_FLAG_NO_INFORMATION, 2, {}},
-      {0, 0, {}},  // typedefs only
+      {0, 2, {"C0146"}}, {CM_FLAG_NO_INFORMATION, 2, {}}, {0, 0, {}},  // typedefs only
   };
   for (const Case& c : cases) {
     ClearMessages();
@@ -118,8 +116,8 @@ TEST_F(NamesTest, TypesOfOtherGroupsAreImportedAndStorageClassesFollowTheType) {
   struct Case {
     uint32_t type;
     int storage;
-  } cases[] = {{RT_T_INT, 1}, {RT_T_REAL, 2}, {RT_T_STRING, 3}, {RT_T_CURSOR, 4}, {RT_T_LONGPTR, 6},
-               {RT_T_LONG, 7}, {color, 1}, {here, 3}};
+  } cases[] = {{RT_T_INT, 1},     {RT_T_REAL, 2}, {RT_T_STRING, 3}, {RT_T_CURSOR, 4},
+               {RT_T_LONGPTR, 6}, {RT_T_LONG, 7}, {color, 1},       {here, 3}};
   for (const Case& c : cases) EXPECT_EQ(cm_type_storage_class(context, c.type), c.storage) << c.type;
   EXPECT_EQ(cm_type_element_flags(context, RT_T_DECIMAL), 31);
   EXPECT_EQ(cm_type_element_flags(context, here), 0);

@@ -172,12 +172,9 @@ TEST_F(ContextTest, AliasTableReadsAtMostNineteenKeysAndCutsTexts) {
   std::string settings = "[Alias]\r\nAliasCount=25\r\n";
   for (int n = 1; n <= 25; ++n) {
     settings += "Alias" + std::to_string(n) + "=";
-    if (n == 3)
-      settings += "no_comma_here";
-    else if (n == 4)
-      settings += "W_Long," + std::string(60, 'B');
-    else
-      settings += "class" + std::to_string(n) + ",alias" + std::to_string(n);
+    if (n == 3) settings += "no_comma_here";
+    else if (n == 4) settings += "W_Long," + std::string(60, 'B');
+    else settings += "class" + std::to_string(n) + ",alias" + std::to_string(n);
     settings += "\r\n";
   }
   WriteSettings(settings);
@@ -293,10 +290,11 @@ TEST_F(ContextTest, BlockCompileAttachesTextsAndFinishesTheGroup) {
   KCSUBPOOL sub = RtSessionSubPool(session);
   // Each text goes to the entry of the class its block left current: the variables to
   // their block's source holder, the class declaration and the script to the class.
-  wchar_t* texts[] = {KcPoolStrDup(pool, L"forward\r\nglobal type u_test from nonvisualobject\r\nend type\r\nend forward\r\n", sub),
-                      KcPoolStrDup(pool, L"shared variables\r\ninteger si_count\r\nend variables\r\n", sub),
-                      KcPoolStrDup(pool, L"global type u_test from nonvisualobject\r\nend type\r\n", sub),
-                      KcPoolStrDup(pool, L"subroutine s_one ()\r\nend subroutine\r\n", sub)};
+  wchar_t* texts[] = {
+      KcPoolStrDup(pool, L"forward\r\nglobal type u_test from nonvisualobject\r\nend type\r\nend forward\r\n", sub),
+      KcPoolStrDup(pool, L"shared variables\r\ninteger si_count\r\nend variables\r\n", sub),
+      KcPoolStrDup(pool, L"global type u_test from nonvisualobject\r\nend type\r\n", sub),
+      KcPoolStrDup(pool, L"subroutine s_one ()\r\nend subroutine\r\n", sub)};
   int32_t kinds[] = {CM_BLOCK_FORWARD, CM_BLOCK_VARIABLES, CM_BLOCK_CLASS, CM_BLOCK_SUBROUTINE};
   EXPECT_EQ(cm_src_block_compile(context, group, texts, kinds, 4, CM_PASS_ALL), 1);
   RtClassGroup* g = RtGetClassGroup(session, group);
@@ -343,7 +341,8 @@ TEST_F(ContextTest, GroupCompileKeepsTheOldGroupWhenTheSourceIsMissing) {
   RtClassGroup* old = RtGetClassGroup(session, group);
   EXPECT_EQ(cm_group_compile(context, group), 0);
   EXPECT_EQ(RtGetClassGroup(session, group), old);
-  EXPECT_EQ(Entries(context), std::vector<std::wstring>{L"(0001): Error       C0113: Error reading object source entry: u_test"});
+  EXPECT_EQ(Entries(context),
+            std::vector<std::wstring>{L"(0001): Error       C0113: Error reading object source entry: u_test"});
   cm_free_error_list(context);
 
   const wchar_t* blocks[] = {L"subroutine s_one ()\r\nend subroutine\r\n"};
@@ -369,8 +368,7 @@ TEST_F(ContextTest, EvaluationRefusesEmptyTextsAndNesting) {
   cm_evaluate_expression(context, L"1 + 2", out);
   EXPECT_EQ(context->routine_kind.expression_evaluation, 0);
   // The bracketed form the evaluation parses is its own to use.
-  for (const std::wstring& entry : Entries(context))
-    EXPECT_EQ(entry.find(L"C0177"), std::wstring::npos) << entry;
+  for (const std::wstring& entry : Entries(context)) EXPECT_EQ(entry.find(L"C0177"), std::wstring::npos) << entry;
   EXPECT_EQ(out[0], 7u);  // no frame scope: nothing copied
   EXPECT_EQ(cm_describe_statement(context, group, L"a = 1", out, 0), nullptr);
 }
@@ -385,9 +383,8 @@ TEST_F(ContextTest, EndOfInputErrorIsListedOncePerLine) {
   cm_report_parse_status(context, GR_ERROR_ALREADY_REPORTED);
   gr_set_line(context->parser, 5);
   cm_report_parse_status(context, GR_ERROR_ALREADY_REPORTED);
-  EXPECT_EQ(Entries(context),
-            (std::vector<std::wstring>{L"(0004): Error       C0031: Syntax error",
-                                       L"(0005): Error       C0031: Syntax error"}));
+  EXPECT_EQ(Entries(context), (std::vector<std::wstring>{L"(0004): Error       C0031: Syntax error",
+                                                         L"(0005): Error       C0031: Syntax error"}));
 }
 
 TEST_F(ContextTest, SetCompilerContextStoresTheSecondWord) {

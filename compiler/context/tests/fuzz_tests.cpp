@@ -94,17 +94,25 @@ std::wstring Mutate(const std::vector<std::wstring>& tokens, std::mt19937& rando
   for (int e = 0; e < count && !t.empty(); ++e) {
     std::uniform_int_distribution<size_t> at(0, t.size() - 1);
     switch (random() % 5) {
-      case 0: t.erase(t.begin() + static_cast<std::ptrdiff_t>(at(random))); break;  // cut a token
-      case 1: {                                                                       // duplicate one
+      case 0:
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(at(random)));
+        break;   // cut a token
+      case 1: {  // duplicate one
         const size_t i = at(random);
         t.insert(t.begin() + static_cast<std::ptrdiff_t>(at(random)), t[i]);
         break;
       }
-      case 2: std::swap(t[at(random)], t[at(random)]); break;  // swap two
-      case 3: t.resize(at(random)); break;                     // cut the rest of the text
-      default: {                                               // an odd character
-        static const wchar_t kOdd[] = {L'\x01', L'\x1e', L'?', L'@', L'"', L'\'', L'~', L'&', L'!', L'\x00e9', L'\x2028', L'\xfeff'};
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(at(random)), std::wstring(1, kOdd[random() % std::size(kOdd)]));
+      case 2:
+        std::swap(t[at(random)], t[at(random)]);
+        break;  // swap two
+      case 3:
+        t.resize(at(random));
+        break;    // cut the rest of the text
+      default: {  // an odd character
+        static const wchar_t kOdd[] = {L'\x01', L'\x1e', L'?', L'@',      L'"',      L'\'',
+                                       L'~',    L'&',    L'!', L'\x00e9', L'\x2028', L'\xfeff'};
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(at(random)),
+                 std::wstring(1, kOdd[random() % std::size(kOdd)]));
         break;
       }
     }
@@ -216,7 +224,8 @@ const SeedBlock kObject[] = {
      L"public function long of_sum (long al_count, ref string as_text) throws exception\r\n"
      L"long ll_i, ll_total\r\n"
      L"for ll_i = al_count to 1 step -1\r\n\tll_total += ll_i\r\n\tif ll_total > 9 then exit\r\nnext\r\n"
-     L"choose case ll_total\r\n\tcase 1 to 3, is > 7\r\n\t\tll_total = 0\r\n\tcase else\r\n\t\tgoto done\r\nend choose\r\n"
+     L"choose case ll_total\r\n\tcase 1 to 3, is > 7\r\n\t\tll_total = 0\r\n\tcase else\r\n\t\tgoto done\r\nend "
+     L"choose\r\n"
      L"done:\r\n"
      L"try\r\n\tll_total++\r\ncatch (exception le_x)\r\n\tthrow le_x\r\nfinally\r\n\tll_i = 0\r\nend try\r\n"
      L"return ll_total\r\n"
@@ -240,14 +249,14 @@ TEST(FuzzTest, MutatedObjectsEndWithAResultAndAnErrorList) {
     std::vector<wchar_t*> copies;
     std::vector<int32_t> kinds;
     for (size_t i = 0; i < texts.size(); ++i) {
-      auto* copy = static_cast<wchar_t*>(
-          KcPoolAlloc(pool, (texts[i].size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      auto* copy =
+          static_cast<wchar_t*>(KcPoolAlloc(pool, (texts[i].size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
       std::wmemcpy(copy, texts[i].c_str(), texts[i].size() + 1);
       copies.push_back(copy);
       kinds.push_back(kObject[i].kind);
     }
-    const int result = cm_src_block_compile(context, group, copies.data(), kinds.data(), static_cast<int>(copies.size()),
-                                            CM_PASS_ALL);
+    const int result =
+        cm_src_block_compile(context, group, copies.data(), kinds.data(), static_cast<int>(copies.size()), CM_PASS_ALL);
     for (wchar_t* copy : copies) KcPoolFree(pool, copy);
     return result;
   };

@@ -73,9 +73,9 @@ class PcodeTest : public ::testing::Test {
 TEST_F(PcodeTest, InstructionTableHoldsTheSetsOperandCounts) {
   const struct {
     uint32_t op, operands;
-  } cases[] = {{0, 0},   {292, 0}, {1, 1},   {18, 1},  {489, 1}, {2, 2},   {4, 2},   {30, 2},  {52, 2},
-               {284, 2}, {291, 2}, {421, 2}, {449, 2}, {46, 3},  {434, 3}, {445, 3}, {16, 4},  {19, 5},
-               {44, 5},  {435, 5}, {437, 5}, {439, 5}, {615, 0}};
+  } cases[] = {{0, 0},  {292, 0}, {1, 1},   {18, 1},  {489, 1}, {2, 2},   {4, 2},   {30, 2},
+               {52, 2}, {284, 2}, {291, 2}, {421, 2}, {449, 2}, {46, 3},  {434, 3}, {445, 3},
+               {16, 4}, {19, 5},  {44, 5},  {435, 5}, {437, 5}, {439, 5}, {615, 0}};
   for (const auto& c : cases) EXPECT_EQ(RtTypeSizeWords(c.op), c.operands) << c.op;
   for (uint32_t op = 0; op < RT_PCODE_COUNT; ++op) {
     const std::wstring name = RtTypeCodeName(op);
@@ -90,8 +90,8 @@ TEST_F(PcodeTest, InstructionTableHoldsTheSetsOperandCounts) {
 TEST_F(PcodeTest, AddGrowsOneStepAndKeepsLineBlocksIncreasing) {
   EXPECT_EQ(block->capacity, 100u);
   EXPECT_EQ(Add(52, 3, 7, 0), 0u);
-  EXPECT_EQ(Add(52, 3, 8, 0), 6u);   // same line: no new block
-  EXPECT_EQ(Add(85, 2), 12u);        // a lower line: none either
+  EXPECT_EQ(Add(52, 3, 8, 0), 6u);  // same line: no new block
+  EXPECT_EQ(Add(85, 2), 12u);       // a lower line: none either
   EXPECT_EQ(Add(1, 5, 1), 18u);
   EXPECT_EQ(Lines(), "3@0 5@18");
   // Up to a size equal to the capacity: the add that reaches it grows the block.
@@ -133,9 +133,9 @@ TEST_F(PcodeTest, AppendRebasesLinesAndDropsARepeatedFirstLine) {
 }
 
 TEST_F(PcodeTest, ReplaceMovesTheTailAndLinesButNotJumps) {
-  Add(4, 1, 12);     // jump to 12
-  Add(1, 2, 1);      // one operand, at 6
-  Add(52, 3, 9);     // at 10
+  Add(4, 1, 12);  // jump to 12
+  Add(1, 2, 1);   // one operand, at 6
+  Add(52, 3, 9);  // at 10
   ASSERT_EQ(replace_pcode(context, block, 6, 46, 1, 2, 3, 0, 0), 1);
   EXPECT_EQ(Code(), "4(12,0) 46(1,2,3) 52(9,0)");
   EXPECT_EQ(Lines(), "1@0 2@6 3@14");
@@ -179,15 +179,18 @@ TEST_F(PcodeTest, TransformerRewritesPairsRemovesNoopsAndMovesJumps) {
   for (const auto& c : cases) {
     block->length = 0;
     block->line_count = 0;
-    for (const auto& i : c.code) add_pcode(context, block, CM_NO_LINE, i[0], i.size() > 1 ? i[1] : 0,
-                                           i.size() > 2 ? i[2] : 0, i.size() > 3 ? i[3] : 0, i.size() > 4 ? i[4] : 0,
-                                           i.size() > 5 ? i[5] : 0);
+    for (const auto& i : c.code)
+      add_pcode(context, block, CM_NO_LINE, i[0], i.size() > 1 ? i[1] : 0, i.size() > 2 ? i[2] : 0,
+                i.size() > 3 ? i[3] : 0, i.size() > 4 ? i[4] : 0, i.size() > 5 ? i[5] : 0);
     ASSERT_EQ(cm_xform_pcodes(context, block, 0, 0, nullptr), 1);
     EXPECT_EQ(Code(), c.expected);
   }
   // The deepest stack: two pushes before the addition.
   block->length = 0;
-  Add(52); Add(52); Add(85); Add(52);
+  Add(52);
+  Add(52);
+  Add(85);
+  Add(52);
   cm_xform_pcodes(context, block, 0, 0, nullptr);
   EXPECT_EQ(block->max_stack, 2u);
 }
@@ -260,8 +263,8 @@ TEST_F(PcodeTest, DumpAndTransformerSurviveRandomWords) {
     const int words = static_cast<int>(random() % 40);
     for (int i = 0; i < words; ++i) {
       const uint32_t op = random() % 4 == 0 ? random() % 700 : (random() % 2 ? 284 : 30 + random() % 20);
-      add_pcode(context, block, static_cast<uint32_t>(i / 3), op < RT_PCODE_COUNT ? op : 292, random() % 60, 0, 0,
-                0, 0);
+      add_pcode(context, block, static_cast<uint32_t>(i / 3), op < RT_PCODE_COUNT ? op : 292, random() % 60, 0, 0, 0,
+                0);
       if (op >= RT_PCODE_COUNT) std::memcpy(block->code + block->length - 2, &op, 2);  // a stray word
     }
     DumpLines(context, block);

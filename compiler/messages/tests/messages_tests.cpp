@@ -44,7 +44,8 @@ class MessagesTest : public ::testing::Test {
   std::vector<cm_error_entry> List(KCLIST list) {
     std::vector<cm_error_entry> out;
     if (list)
-      for (void* item = KcListFirst(list); item; item = KcListNext(list)) out.push_back(*static_cast<cm_error_entry*>(item));
+      for (void* item = KcListFirst(list); item; item = KcListNext(list))
+        out.push_back(*static_cast<cm_error_entry*>(item));
     return out;
   }
   std::vector<std::wstring> Texts() {
@@ -158,16 +159,17 @@ TEST_F(MessagesTest, BlockCompilesPutHeadersBeforeTheFirstMessage) {
   // Conversion failures stand alone.
   context->flags &= ~CM_FLAG_SECTION_HEADER;
   _cm_compiler_error_ln(context, 6, 764, L"w_main", L"test.kxl");
-  EXPECT_EQ(Texts(), (std::vector<std::wstring>{
-                         L" Library: C:\\apps\\test.kxl",
-                         L"     Object: w_main.win",
-                         L"         Event: w_main::clicked",
-                         L"             (0003): Error       C0031: Syntax error",
-                         L"             (0004): Error       C0031: Syntax error",
-                         L"         Function Source",
-                         L"             (0005): Error       C0031: Syntax error",
-                         L"(0006): Error       C0159: Conversion of w_main(test.kxl) failed.\nProbable library file I/O error.",
-                     }));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::wstring>{
+                L" Library: C:\\apps\\test.kxl",
+                L"     Object: w_main.win",
+                L"         Event: w_main::clicked",
+                L"             (0003): Error       C0031: Syntax error",
+                L"             (0004): Error       C0031: Syntax error",
+                L"         Function Source",
+                L"             (0005): Error       C0031: Syntax error",
+                L"(0006): Error       C0159: Conversion of w_main(test.kxl) failed.\nProbable library file I/O error.",
+            }));
   const auto entries = List(cm_get_error_list(context));
   EXPECT_EQ(entries[0].type, CM_ERROR_HEADER);
   EXPECT_EQ(entries[0].line, 0);
@@ -234,7 +236,8 @@ TEST_F(MessagesTest, MigrationMessagesGoToTheOpenLog) {
   wchar_t dir[MAX_PATH];
   GetTempPathW(MAX_PATH, dir);
   const std::wstring path = std::wstring(dir) + L"kx_migration_test.log";
-  HANDLE log = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE log =
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(log, INVALID_HANDLE_VALUE);
   context->migration_log = log;
   _cm_compiler_error_ln(context, 4, 810, L"f_old", L"f_new");
@@ -245,7 +248,8 @@ TEST_F(MessagesTest, MigrationMessagesGoToTheOpenLog) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   DeleteFileW(path.c_str());
-  const std::string expected = "\t(0004): Information C0205: Function 'f_old' has been replaced with function 'f_new'\r\n";
+  const std::string expected =
+      "\t(0004): Information C0205: Function 'f_old' has been replaced with function 'f_new'\r\n";
   ASSERT_EQ(text.size(), 19u + expected.size());  // "yyyy/mm/dd hh:mm:ss" first
   EXPECT_EQ(text[4], '/');
   EXPECT_EQ(text[13], ':');
@@ -273,8 +277,10 @@ TEST(MessageTableTest, EveryMessageIsPresentWithItsLetter) {
     EXPECT_EQ(text[1], L' ') << id;
     ++letters[text[0]];
   }
-  EXPECT_EQ(letters, (std::map<wchar_t, int>{{L'E', 172}, {L'W', 27}, {L'I', 9}, {L'A', 3}, {L'F', 3}, {L'D', 2}, {L'O', 1}}));
-  for (int id : {500, 501, 502, 503, 504, 505, 506, 507, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519, 520, 521, 522, 523})
+  EXPECT_EQ(letters,
+            (std::map<wchar_t, int>{{L'E', 172}, {L'W', 27}, {L'I', 9}, {L'A', 3}, {L'F', 3}, {L'D', 2}, {L'O', 1}}));
+  for (int id :
+       {500, 501, 502, 503, 504, 505, 506, 507, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519, 520, 521, 522, 523})
     EXPECT_GT(cm_load_message(id, text, CM_MESSAGE_CAPACITY), 0) << id;
   EXPECT_EQ(cm_load_message(508, text, CM_MESSAGE_CAPACITY), 0);
   cm_load_message(501, text, CM_MESSAGE_CAPACITY);
@@ -282,8 +288,9 @@ TEST(MessageTableTest, EveryMessageIsPresentWithItsLetter) {
   cm_load_message(783, text, CM_MESSAGE_CAPACITY);
   EXPECT_STREQ(text, L"W Different DESCRIPTOR values on prototype:\n   '%s'\n and routine declaration:\n   '%s'");
   cm_load_message(744, text, CM_MESSAGE_CAPACITY);
-  EXPECT_STREQ(text, L"E Illegal data type for CREATE USING statement: %s.  Must be a non-array variable or expression "
-                     L"resulting in a STRING or an ANY.");
+  EXPECT_STREQ(text,
+               L"E Illegal data type for CREATE USING statement: %s.  Must be a non-array variable or expression "
+               L"resulting in a STRING or an ANY.");
   wchar_t small[6];
   EXPECT_EQ(cm_load_message(636, small, 6), 5);
   EXPECT_STREQ(small, L"E Syn");

@@ -27,8 +27,7 @@ class ParserInputTest : public ::testing::Test {
   // Everything gr_input gives until the end of input.
   std::wstring ReadAll() {
     std::wstring text;
-    for (int ch; (ch = gr_input(parser_)) != -1;)
-      text += static_cast<wchar_t>(ch);
+    for (int ch; (ch = gr_input(parser_)) != -1;) text += static_cast<wchar_t>(ch);
     return text;
   }
 
@@ -41,8 +40,7 @@ size_t g_source_at = 0;
 
 int SourceChar() {
   const wchar_t ch = g_source[g_source_at];
-  if (ch != 0)
-    ++g_source_at;
+  if (ch != 0) ++g_source_at;
   return ch;
 }
 
@@ -98,18 +96,15 @@ TEST_F(ParserInputTest, ValueOfAnotherKindIsTakenButNotRead) {
 }
 
 TEST_F(ParserInputTest, RecycledCellsAreReused) {
-  for (int i = 0; i < 5; ++i)
-    gr_set_lex_integer(parser_, i);
+  for (int i = 0; i < 5; ++i) gr_set_lex_integer(parser_, i);
   gr_recycle_values(parser_);
   EXPECT_EQ(gr_queued_value_count(parser_), 0);
   KcPoolStatsRecord before{}, after{};
   KcPoolStats(pool_, &before);
-  for (int i = 0; i < 5; ++i)
-    gr_set_lex_integer(parser_, 10 + i);
+  for (int i = 0; i < 5; ++i) gr_set_lex_integer(parser_, 10 + i);
   KcPoolStats(pool_, &after);
   EXPECT_EQ(after.count, before.count) << "no new cell while the free list has some";
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(gr_get_lex_integer(parser_), 10 + i);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(gr_get_lex_integer(parser_), 10 + i);
   // gr_reset empties the queue too.
   gr_set_lex_integer(parser_, 1);
   gr_reset(parser_);
@@ -179,8 +174,7 @@ TEST_F(ParserInputTest, PushedTextIsReadBeforeTheSource) {
     UseSource(parser_, c.source);
     ASSERT_EQ(gr_push_input(parser_, c.first_push), 1) << c.what;
     std::wstring text;
-    for (int i = 0; i < c.read_between; ++i)
-      text += static_cast<wchar_t>(gr_input(parser_));
+    for (int i = 0; i < c.read_between; ++i) text += static_cast<wchar_t>(gr_input(parser_));
     if (c.second_push != nullptr) {
       ASSERT_EQ(gr_push_input(parser_, c.second_push), 1) << c.what;
     }
@@ -192,8 +186,7 @@ TEST_F(ParserInputTest, PushedTextIsReadBeforeTheSource) {
 
 TEST_F(ParserInputTest, RawTokenCollectsFinishesAndRestarts) {
   const std::wstring word = L"identifier_longer_than_the_growth_step_of_32";
-  for (wchar_t ch : word)
-    ASSERT_EQ(gr_token_add(parser_, ch), 1);
+  for (wchar_t ch : word) ASSERT_EQ(gr_token_add(parser_, ch), 1);
   gr_token_add(parser_, L'!');
   gr_unput(parser_, L'!');
   gr_token_end(parser_);

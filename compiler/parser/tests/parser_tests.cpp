@@ -21,8 +21,7 @@ namespace {
 std::vector<uint8_t> ResourceBytes(int id) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(GR_RESOURCE_TYPE));
-  if (info == nullptr)
-    return {};
+  if (info == nullptr) return {};
   HGLOBAL handle = LoadResource(module, info);
   const auto* data = static_cast<const uint8_t*>(LockResource(handle));
   return std::vector<uint8_t>(data, data + SizeofResource(module, info));
@@ -40,11 +39,11 @@ class Pool {
 
 // One parser over a resource, with the test's token stream and action recorder.
 struct ParseRun {
-  std::vector<int> actions;      // action numbers in the order they ran
-  std::vector<size_t> errors;    // tokens read when the error function was called
-  int fail_action = -1;          // this action returns 0 ...
-  int fail_times = 0;            // ... this many times
-  int halt_action = -1;          // this action sets the halt flag
+  std::vector<int> actions;    // action numbers in the order they ran
+  std::vector<size_t> errors;  // tokens read when the error function was called
+  int fail_action = -1;        // this action returns 0 ...
+  int fail_times = 0;          // ... this many times
+  int halt_action = -1;        // this action sets the halt flag
   cm_parser* parser = nullptr;
 };
 
@@ -54,19 +53,16 @@ cm_parser* g_value_parser = nullptr;  // identifiers queue a value on this parse
 wchar_t g_identifier[] = L"Name";
 
 int NextToken() {
-  if (g_next >= g_tokens.size())
-    return 0;
+  if (g_next >= g_tokens.size()) return 0;
   const int token = g_tokens[g_next++];
-  if (g_value_parser != nullptr && token == TK_IDENTIFIER)
-    gr_set_lex_string(g_value_parser, g_identifier);
+  if (g_value_parser != nullptr && token == TK_IDENTIFIER) gr_set_lex_string(g_value_parser, g_identifier);
   return token;
 }
 
 int RecordAction(void* owner, int action) {
   auto* run = static_cast<ParseRun*>(owner);
   run->actions.push_back(action);
-  if (action == run->halt_action)
-    run->parser->halt = 1;
+  if (action == run->halt_action) run->parser->halt = 1;
   if (action == run->fail_action && run->fail_times > 0) {
     --run->fail_times;
     return 0;
@@ -74,9 +70,7 @@ int RecordAction(void* owner, int action) {
   return 1;
 }
 
-void RecordError(void* owner) {
-  static_cast<ParseRun*>(owner)->errors.push_back(g_next);
-}
+void RecordError(void* owner) { static_cast<ParseRun*>(owner)->errors.push_back(g_next); }
 
 class GrammarParser {
  public:
@@ -96,12 +90,9 @@ class GrammarParser {
     std::string word;
     while (words >> word) {
       auto found = numbers_.find(word);
-      if (found != numbers_.end())
-        tokens.push_back(found->second);
-      else if (word == "-1" || word == "-5")
-        tokens.push_back(std::stoi(word));
-      else
-        ADD_FAILURE() << "no token " << word;
+      if (found != numbers_.end()) tokens.push_back(found->second);
+      else if (word == "-1" || word == "-5") tokens.push_back(std::stoi(word));
+      else ADD_FAILURE() << "no token " << word;
     }
     return tokens;
   }
@@ -123,15 +114,13 @@ class GrammarParser {
 
 int ActionNumber(const char* name) {
   for (int i = 0; i < CM_ACTION_COUNT; ++i)
-    if (std::strcmp(lx_action_name(i), name) == 0)
-      return i;
+    if (std::strcmp(lx_action_name(i), name) == 0) return i;
   return -1;
 }
 
 std::vector<std::string> ActionNames(const std::vector<int>& actions) {
   std::vector<std::string> names;
-  for (int a : actions)
-    names.push_back(lx_action_name(a));
+  for (int a : actions) names.push_back(lx_action_name(a));
   return names;
 }
 
@@ -178,15 +167,14 @@ TEST(TablesTest, TokenNamesAgreeWithTheTokenEnums) {
     int token;
     const char* name;
   } cases[] = {
-      {main, TK_SUBROUTINE, "SUBROUTINE"}, {main, TK_DELETE, "DELETE"},
-      {main, TK_IDENTIFIER, "IDENTIFIER"}, {main, TK_BRANCH4, "BRANCH4"},
-      {main, TK_END_OF_INPUT, ""},         {main, TK_OTHERWISE, ""},
-      {main, TK_BRANCH4 + 1, ""},          {block, BK_FUNCTION, "FUNCTION"},
+      {main, TK_SUBROUTINE, "SUBROUTINE"},  {main, TK_DELETE, "DELETE"},
+      {main, TK_IDENTIFIER, "IDENTIFIER"},  {main, TK_BRANCH4, "BRANCH4"},
+      {main, TK_END_OF_INPUT, ""},          {main, TK_OTHERWISE, ""},
+      {main, TK_BRANCH4 + 1, ""},           {block, BK_FUNCTION, "FUNCTION"},
       {block, BK_MISC_TOKEN, "MISC_TOKEN"}, {pre, PP_OR, "OR"},
       {pre, PP_DEFINED, "DEFINED"},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(gr_token_name(c.g.get(), c.token), c.name) << c.token;
+  for (const Case& c : cases) EXPECT_STREQ(gr_token_name(c.g.get(), c.token), c.name) << c.token;
 }
 
 TEST(TablesTest, FunmapNamesTheActions) {
@@ -197,24 +185,23 @@ TEST(TablesTest, FunmapNamesTheActions) {
     int production;
     const char* action;
   } cases[] = {
-      {8, "cm_init_toplevel_typedef"}, {14, "cm_namespace_block_begin"},
-      {29, "cm_start_eval_in_current_context"}, {88, nullptr}, {0, nullptr},
+      {8, "cm_init_toplevel_typedef"},
+      {14, "cm_namespace_block_begin"},
+      {29, "cm_start_eval_in_current_context"},
+      {88, nullptr},
+      {0, nullptr},
   };
   for (const Case& c : cases) {
-    if (c.action == nullptr)
-      EXPECT_EQ(funmap[c.production], GR_NO_ACTION) << c.production;
-    else
-      EXPECT_EQ(funmap[c.production], ActionNumber(c.action)) << c.production;
+    if (c.action == nullptr) EXPECT_EQ(funmap[c.production], GR_NO_ACTION) << c.production;
+    else EXPECT_EQ(funmap[c.production], ActionNumber(c.action)) << c.production;
   }
   std::vector<bool> used(CM_ACTION_COUNT);
   for (int p = 0; p < gr_production_count(g.get()); ++p) {
-    if (funmap[p] == GR_NO_ACTION)
-      continue;
+    if (funmap[p] == GR_NO_ACTION) continue;
     ASSERT_LT(funmap[p], CM_ACTION_COUNT) << p;
     used[funmap[p]] = true;
   }
-  for (int a = 0; a < CM_ACTION_COUNT; ++a)
-    EXPECT_TRUE(used[a]) << lx_action_name(a);
+  for (int a = 0; a < CM_ACTION_COUNT; ++a) EXPECT_TRUE(used[a]) << lx_action_name(a);
   EXPECT_STREQ(lx_action_name(0), "cm_init_toplevel_typedef");
   EXPECT_STREQ(lx_action_name(351), "cm_throw");
   EXPECT_STREQ(lx_action_name(352), "");
@@ -289,8 +276,7 @@ TEST(TablesTest, DumpWritesTheTablesAsText) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   char buffer[4096];
   DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-    text.append(buffer, got);
+  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
   CloseHandle(file);
   DeleteFileW(path);
 
@@ -336,8 +322,7 @@ TEST_P(MainGrammarAcceptsTest, RoutineIsAccepted) {
   const std::vector<std::string> names = ActionNames(run.actions);
   size_t at = 0;
   for (const std::string& want : c.actions_in_order) {
-    while (at < names.size() && names[at] != want)
-      ++at;
+    while (at < names.size() && names[at] != want) ++at;
     EXPECT_LT(at, names.size()) << "missing " << want;
     ++at;
   }
@@ -347,49 +332,56 @@ TEST_P(MainGrammarAcceptsTest, RoutineIsAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, MainGrammarAcceptsTest,
-    ::testing::Values(
-        StreamCase{"for_next",
-                   kHead + "FOR IDENTIFIER EQUAL INT_TOKEN TO INT_TOKEN STEP INT_TOKEN CR "
-                           "IDENTIFIER EQUAL IDENTIFIER PLUS INT_TOKEN CR NEXT CR" + kTail,
-                   {"cm_for_init", "cm_for_lvalue", "cm_for_assign", "cm_for_terminator", "cm_for_step",
-                    "cm_for_startcode", "cm_expr_add", "cm_assign", "cm_for_endcode"}},
-        StreamCase{"do_while_loop",
-                   kHead + "DO WHILE IDENTIFIER LT INT_TOKEN CR IDENTIFIER PLUSPLUS CR LOOP CR" + kTail,
-                   {"cm_ctrlinit", "cm_doloop_begin", "cm_beginloop", "cm_expr_lt", "cm_whilecond",
-                    "cm_loopatbegin", "cm_increment", "cm_endloop"}},
-        StreamCase{"choose_case",
-                   kHead + "CHOOSE CASE IDENTIFIER CR CASE INT_TOKEN CR IDENTIFIER EQUAL INT_TOKEN CR "
-                           "CASE INT_TOKEN TO INT_TOKEN COMMA IS GT INT_TOKEN CR CASE ELSE CR "
-                           "END CHOOSE CR" + kTail,
-                   {"cm_case_begin", "cm_case_expr", "cm_case", "cm_case_equal", "cm_case_process",
-                    "cm_case_begin_range", "cm_case_end_range", "cm_case_gt", "cm_case_or",
-                    "cm_case_else", "cm_case_end"}},
-        StreamCase{"try_catch_finally",
-                   kHead + "TRY CR IDENTIFIER LPAREN RPAREN CR CATCH LPAREN IDENTIFIER IDENTIFIER "
-                           "RPAREN CR THROW IDENTIFIER CR FINALLY CR RETURN CR END TRY CR" + kTail,
-                   {"cm_try", "cm_expr_funccall", "cm_try_block_end", "cm_catch", "cm_catch_vardecl",
-                    "cm_catch_begin", "cm_throw", "cm_catch_end", "cm_finally", "cm_finally_begin",
-                    "cm_return", "cm_finally_end", "cm_try_end"}},
-        // A second equals sign compares: the boolean is assigned.
-        StreamCase{"assign_comparison", kHead + "IDENTIFIER EQUAL IDENTIFIER EQUAL IDENTIFIER CR" + kTail,
-                   {"cm_assign_lvalue", "cm_expr_eq", "cm_assign"}},
-        // 2 ^ 3 ^ 2 is (2 ^ 3) ^ 2.
-        StreamCase{"power_left",
-                   kHead + "IDENTIFIER EQUAL INT_TOKEN CARET INT_TOKEN CARET INT_TOKEN CR" + kTail,
-                   {"cm_expr_long", "cm_expr_long", "cm_expr_power", "cm_expr_long", "cm_expr_power"}},
-        // In -2 ^ 2 the sign belongs to the first 2.
-        StreamCase{"negate_before_power", kHead + "IDENTIFIER EQUAL DASH INT_TOKEN CARET INT_TOKEN CR" + kTail,
-                   {"cm_expr_long", "cm_expr_negate", "cm_expr_long", "cm_expr_power"}},
-        // More than 150 states deep: the stack grows.
-        StreamCase{"deep_nesting",
-                   [] {
-                     std::string s = kHead + "IDENTIFIER EQUAL ";
-                     for (int i = 0; i < 200; ++i) s += "LPAREN ";
-                     s += "INT_TOKEN ";
-                     for (int i = 0; i < 200; ++i) s += "RPAREN ";
-                     return s + "CR" + kTail;
-                   }(),
-                   {"cm_expr_long", "cm_assign"}}),
+    ::testing::Values(StreamCase{"for_next",
+                                 kHead +
+                                     "FOR IDENTIFIER EQUAL INT_TOKEN TO INT_TOKEN STEP INT_TOKEN CR "
+                                     "IDENTIFIER EQUAL IDENTIFIER PLUS INT_TOKEN CR NEXT CR" +
+                                     kTail,
+                                 {"cm_for_init", "cm_for_lvalue", "cm_for_assign", "cm_for_terminator", "cm_for_step",
+                                  "cm_for_startcode", "cm_expr_add", "cm_assign", "cm_for_endcode"}},
+                      StreamCase{"do_while_loop",
+                                 kHead + "DO WHILE IDENTIFIER LT INT_TOKEN CR IDENTIFIER PLUSPLUS CR LOOP CR" + kTail,
+                                 {"cm_ctrlinit", "cm_doloop_begin", "cm_beginloop", "cm_expr_lt", "cm_whilecond",
+                                  "cm_loopatbegin", "cm_increment", "cm_endloop"}},
+                      StreamCase{"choose_case",
+                                 kHead +
+                                     "CHOOSE CASE IDENTIFIER CR CASE INT_TOKEN CR IDENTIFIER EQUAL INT_TOKEN CR "
+                                     "CASE INT_TOKEN TO INT_TOKEN COMMA IS GT INT_TOKEN CR CASE ELSE CR "
+                                     "END CHOOSE CR" +
+                                     kTail,
+                                 {"cm_case_begin", "cm_case_expr", "cm_case", "cm_case_equal", "cm_case_process",
+                                  "cm_case_begin_range", "cm_case_end_range", "cm_case_gt", "cm_case_or",
+                                  "cm_case_else", "cm_case_end"}},
+                      StreamCase{"try_catch_finally",
+                                 kHead +
+                                     "TRY CR IDENTIFIER LPAREN RPAREN CR CATCH LPAREN IDENTIFIER IDENTIFIER "
+                                     "RPAREN CR THROW IDENTIFIER CR FINALLY CR RETURN CR END TRY CR" +
+                                     kTail,
+                                 {"cm_try", "cm_expr_funccall", "cm_try_block_end", "cm_catch", "cm_catch_vardecl",
+                                  "cm_catch_begin", "cm_throw", "cm_catch_end", "cm_finally", "cm_finally_begin",
+                                  "cm_return", "cm_finally_end", "cm_try_end"}},
+                      // A second equals sign compares: the boolean is assigned.
+                      StreamCase{"assign_comparison",
+                                 kHead + "IDENTIFIER EQUAL IDENTIFIER EQUAL IDENTIFIER CR" + kTail,
+                                 {"cm_assign_lvalue", "cm_expr_eq", "cm_assign"}},
+                      // 2 ^ 3 ^ 2 is (2 ^ 3) ^ 2.
+                      StreamCase{"power_left",
+                                 kHead + "IDENTIFIER EQUAL INT_TOKEN CARET INT_TOKEN CARET INT_TOKEN CR" + kTail,
+                                 {"cm_expr_long", "cm_expr_long", "cm_expr_power", "cm_expr_long", "cm_expr_power"}},
+                      // In -2 ^ 2 the sign belongs to the first 2.
+                      StreamCase{"negate_before_power",
+                                 kHead + "IDENTIFIER EQUAL DASH INT_TOKEN CARET INT_TOKEN CR" + kTail,
+                                 {"cm_expr_long", "cm_expr_negate", "cm_expr_long", "cm_expr_power"}},
+                      // More than 150 states deep: the stack grows.
+                      StreamCase{"deep_nesting",
+                                 [] {
+                                   std::string s = kHead + "IDENTIFIER EQUAL ";
+                                   for (int i = 0; i < 200; ++i) s += "LPAREN ";
+                                   s += "INT_TOKEN ";
+                                   for (int i = 0; i < 200; ++i) s += "RPAREN ";
+                                   return s + "CR" + kTail;
+                                 }(),
+                                 {"cm_expr_long", "cm_assign"}}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.what); });
 
 struct RejectCase {
@@ -417,8 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
         // CASE ELSE needs a CASE with values before it.
         RejectCase{"case_else_first", kHead + "CHOOSE CASE IDENTIFIER CR CASE ELSE CR END CHOOSE CR" + kTail, 11},
         // a < b < c: the second < is the error.
-        RejectCase{"chained_comparison",
-                   kHead + "IDENTIFIER EQUAL IDENTIFIER LT IDENTIFIER LT IDENTIFIER CR" + kTail, 11},
+        RejectCase{"chained_comparison", kHead + "IDENTIFIER EQUAL IDENTIFIER LT IDENTIFIER LT IDENTIFIER CR" + kTail,
+                   11},
         RejectCase{"stray_token_at_top", "RPAREN CR", 1}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.what); });
 
@@ -430,10 +422,10 @@ struct EngineCase {
   const char* what;
   int grammar;
   std::string tokens;
-  int fail_action;            // returns 0 once
+  int fail_action;  // returns 0 once
   int status;
-  size_t errors;              // calls of the error function
-  std::vector<int> actions;   // exact action sequence (grammar's own numbers)
+  size_t errors;             // calls of the error function
+  std::vector<int> actions;  // exact action sequence (grammar's own numbers)
 };
 
 class EngineTest : public ::testing::TestWithParam<EngineCase> {};
@@ -468,9 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Discarding tokens in recovery runs into the end of input.
         EngineCase{"end_of_input_while_discarding", GR_PREPROC_GRAMMAR, "IF CR CR", -1, 3, 1, {}},
         // A failed action starts recovery; the parse still reaches acceptance.
-        EngineCase{"failed_action_then_accepted", GR_MAIN_GRAMMAR,
+        EngineCase{"failed_action_then_accepted",
+                   GR_MAIN_GRAMMAR,
                    "SUBROUTINE IDENTIFIER LPAREN RPAREN CR IDENTIFIER EQUAL INT_TOKEN CR END SUBROUTINE CR",
-                   191 /* cm_assign */, 0, 0,
+                   191 /* cm_assign */,
+                   0,
+                   0,
                    {8, 17, 16, 15, 313, 301, 190, 189, 188, 286, 236, 189, 191, 38, 9}},
         EngineCase{"negative_token_ends_input", GR_PREPROC_GRAMMAR, "MISC_TOKEN -5 MISC_TOKEN", -1, 0, 0, {}}),
     [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.what); });

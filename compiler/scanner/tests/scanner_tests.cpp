@@ -27,25 +27,69 @@ int next_char() { return g_text[g_at] ? g_text[g_at++] : 0; }
 
 const std::map<int, const char*>& token_names() {
   static const std::map<int, const char*> names = {
-      {TK_SUBROUTINE, "SUBROUTINE"}, {TK_FUNCTION, "FUNCTION"}, {TK_END, "END"},
-      {TK_IF, "IF"}, {TK_THEN, "THEN"}, {TK_EVENT, "EVENT"}, {TK_DEBUG, "DEBUG"},
-      {TK_ALIGN, "ALIGN"}, {TK_NEXT, "NEXT"}, {TK_POST, "POST"}, {TK_STATIC, "STATIC"},
-      {TK_DYNAMIC, "DYNAMIC"}, {TK_TRIGGER, "TRIGGER"}, {TK_XOR, "XOR"}, {TK_TRUE_TOKEN, "TRUE"},
-      {TK_LPAREN, "LPAREN"}, {TK_RPAREN, "RPAREN"}, {TK_COMMA, "COMMA"}, {TK_CR, "CR"},
-      {TK_SEMI, "SEMI"}, {TK_LCURLY, "LCURLY"}, {TK_RCURLY, "RCURLY"}, {TK_LBRAC, "LBRAC"},
-      {TK_RBRAC, "RBRAC"}, {TK_EQUAL, "EQUAL"}, {TK_PLUS, "PLUS"}, {TK_PLUSEQUAL, "PLUSEQUAL"},
-      {TK_PLUSPLUS, "PLUSPLUS"}, {TK_DASH, "DASH"}, {TK_DASHEQUAL, "DASHEQUAL"},
-      {TK_DASHDASH, "DASHDASH"}, {TK_STAR, "STAR"}, {TK_STAREQUAL, "STAREQUAL"},
-      {TK_SLASH, "SLASH"}, {TK_SLASHEQUAL, "SLASHEQUAL"}, {TK_CARET, "CARET"},
-      {TK_CARETEQUAL, "CARETEQUAL"}, {TK_NEQ, "NEQ"}, {TK_GT, "GT"}, {TK_LT, "LT"},
-      {TK_GE, "GE"}, {TK_LE, "LE"}, {TK_DOT, "DOT"}, {TK_DOTDOT, "DOTDOT"},
-      {TK_ELLIPSIS, "ELLIPSIS"}, {TK_VERTVERT, "VERTVERT"}, {TK_COLON, "COLON"},
-      {TK_COLONCOLON, "COLONCOLON"}, {TK_BANG, "BANG"}, {TK_BACKQUOTE, "BACKQUOTE"},
-      {TK_INT_TOKEN, "INT"}, {TK_FLOAT_TOKEN, "FLOAT"}, {TK_DOUBLE_TOKEN, "DOUBLE"},
-      {TK_LONGLONG_TOKEN, "LONGLONG"}, {TK_DECIMAL_TOKEN, "DECIMAL"},
-      {TK_STRING_TOKEN, "STRING"}, {TK_SQ_STRING_TOKEN, "SQSTRING"},
-      {TK_IDENTIFIER, "IDENT"}, {TK_TIME_TOKEN, "TIME"}, {TK_DATE_TOKEN, "DATE"},
-      {TK_ENUM_TOKEN, "ENUM"}, {TK_DBPARM, "DBPARM"}, {TK_BRANCH1, "BRANCH1"},
+      {TK_SUBROUTINE, "SUBROUTINE"},
+      {TK_FUNCTION, "FUNCTION"},
+      {TK_END, "END"},
+      {TK_IF, "IF"},
+      {TK_THEN, "THEN"},
+      {TK_EVENT, "EVENT"},
+      {TK_DEBUG, "DEBUG"},
+      {TK_ALIGN, "ALIGN"},
+      {TK_NEXT, "NEXT"},
+      {TK_POST, "POST"},
+      {TK_STATIC, "STATIC"},
+      {TK_DYNAMIC, "DYNAMIC"},
+      {TK_TRIGGER, "TRIGGER"},
+      {TK_XOR, "XOR"},
+      {TK_TRUE_TOKEN, "TRUE"},
+      {TK_LPAREN, "LPAREN"},
+      {TK_RPAREN, "RPAREN"},
+      {TK_COMMA, "COMMA"},
+      {TK_CR, "CR"},
+      {TK_SEMI, "SEMI"},
+      {TK_LCURLY, "LCURLY"},
+      {TK_RCURLY, "RCURLY"},
+      {TK_LBRAC, "LBRAC"},
+      {TK_RBRAC, "RBRAC"},
+      {TK_EQUAL, "EQUAL"},
+      {TK_PLUS, "PLUS"},
+      {TK_PLUSEQUAL, "PLUSEQUAL"},
+      {TK_PLUSPLUS, "PLUSPLUS"},
+      {TK_DASH, "DASH"},
+      {TK_DASHEQUAL, "DASHEQUAL"},
+      {TK_DASHDASH, "DASHDASH"},
+      {TK_STAR, "STAR"},
+      {TK_STAREQUAL, "STAREQUAL"},
+      {TK_SLASH, "SLASH"},
+      {TK_SLASHEQUAL, "SLASHEQUAL"},
+      {TK_CARET, "CARET"},
+      {TK_CARETEQUAL, "CARETEQUAL"},
+      {TK_NEQ, "NEQ"},
+      {TK_GT, "GT"},
+      {TK_LT, "LT"},
+      {TK_GE, "GE"},
+      {TK_LE, "LE"},
+      {TK_DOT, "DOT"},
+      {TK_DOTDOT, "DOTDOT"},
+      {TK_ELLIPSIS, "ELLIPSIS"},
+      {TK_VERTVERT, "VERTVERT"},
+      {TK_COLON, "COLON"},
+      {TK_COLONCOLON, "COLONCOLON"},
+      {TK_BANG, "BANG"},
+      {TK_BACKQUOTE, "BACKQUOTE"},
+      {TK_INT_TOKEN, "INT"},
+      {TK_FLOAT_TOKEN, "FLOAT"},
+      {TK_DOUBLE_TOKEN, "DOUBLE"},
+      {TK_LONGLONG_TOKEN, "LONGLONG"},
+      {TK_DECIMAL_TOKEN, "DECIMAL"},
+      {TK_STRING_TOKEN, "STRING"},
+      {TK_SQ_STRING_TOKEN, "SQSTRING"},
+      {TK_IDENTIFIER, "IDENT"},
+      {TK_TIME_TOKEN, "TIME"},
+      {TK_DATE_TOKEN, "DATE"},
+      {TK_ENUM_TOKEN, "ENUM"},
+      {TK_DBPARM, "DBPARM"},
+      {TK_BRANCH1, "BRANCH1"},
       {TK_BRANCH4, "BRANCH4"},
   };
   return names;
@@ -131,8 +175,7 @@ class ScannerTest : public ::testing::Test {
       }
       case TK_TIME_TOKEN:
       case TK_DATE_TOKEN: {
-        const KcDateTime* value =
-            token == TK_TIME_TOKEN ? gr_get_lex_time(p) : gr_get_lex_date(p);
+        const KcDateTime* value = token == TK_TIME_TOKEN ? gr_get_lex_time(p) : gr_get_lex_date(p);
         if (!value) return out + "(<null>)";
         wchar_t text[40];
         KcDateTimeToText(text, 40, value, token == TK_TIME_TOKEN ? 3 : 2);
@@ -193,18 +236,15 @@ TEST_P(ScannerTokens, ScansTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Words, ScannerTokens,
     ::testing::Values(
-        TokenCase{L"If x THEN", false, "IF IDENT(x) THEN CR"},
-        TokenCase{L"END end EnD", false, "END END END CR"},
+        TokenCase{L"If x THEN", false, "IF IDENT(x) THEN CR"}, TokenCase{L"END end EnD", false, "END END END CR"},
         TokenCase{L"_debug progma_pack next Xor true", false, "DEBUG ALIGN NEXT XOR TRUE CR"},
         TokenCase{L"iffy $a #b %c _d", false, "IDENT(iffy) IDENT($a) IDENT(#b) IDENT(%c) IDENT(_d) CR"},
         // Identifier texts are queued as written; the grammar lowers them.
         TokenCase{L"MyVar", false, "IDENT(MyVar) CR"},
         TokenCase{L"\x00E9t\x00E9 \x0436\x0443\x043A", false, "IDENT(\\xE9t\\xE9) IDENT(\\x436\\x443\\x43A) CR"},
-        TokenCase{L"a-b", false, "IDENT(a) DASH IDENT(b) CR"},
-        TokenCase{L"a-b", true, "IDENT(a-b) CR"},
+        TokenCase{L"a-b", false, "IDENT(a) DASH IDENT(b) CR"}, TokenCase{L"a-b", true, "IDENT(a-b) CR"},
         TokenCase{L"a- b c--", true, "IDENT(a-) IDENT(b) IDENT(c--) CR"},
-        TokenCase{L"i--", false, "IDENT(i) DASHDASH CR"},
-        TokenCase{L"x -1", true, "IDENT(x) DASH INT(1) CR"},
+        TokenCase{L"i--", false, "IDENT(i) DASHDASH CR"}, TokenCase{L"x -1", true, "IDENT(x) DASH INT(1) CR"},
         TokenCase{L"red! Red-Blue!", true, "ENUM(red) ENUM(Red-Blue) CR"},
         TokenCase{L"a !b", false, "IDENT(a) BANG IDENT(b) CR"},
         TokenCase{L"@ @p1 @a$#_@b% @x-y", false,
@@ -213,83 +253,79 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ScannerTokens,
-    ::testing::Values(
-        TokenCase{L"0 42 4294967295", false, "INT(0) INT(42) INT(4294967295) CR"},
-        TokenCase{L"4294967296 00000000001 0000000001", false,
-                  "LONGLONG(4294967296) LONGLONG(1) INT(1) CR"},
-        TokenCase{L"18446744073709551615", false, "LONGLONG(-1) CR"},
-        TokenCase{L"1.5 1. .25 0.10", false, "DECIMAL(1.5) DECIMAL(1) DECIMAL(0.25) DECIMAL(0.10) CR"},
-        TokenCase{L"12345678901234567890.123456789", false,
-                  "DECIMAL(12345678901234567890.123456789) CR"},
-        TokenCase{L"1.5e0 2E3 .5e-1 1.e2 3e+2", false,
-                  "FLOAT(1.5) FLOAT(2000) FLOAT(0.0500000007) FLOAT(100) FLOAT(300) CR"},
-        TokenCase{L"1.1234567e0 0e0 1e39 1e-39 1e400", false,
-                  "DOUBLE(1.1234567) DOUBLE(0) DOUBLE(1e+39) DOUBLE(1e-39) DOUBLE(inf) CR"},
-        TokenCase{L"1.123456e0", false, "FLOAT(1.123456) CR"},
-        // An exponent needs digits; else the number ends before the letter.
-        TokenCase{L"1.5e 2e+x", false, "DECIMAL(1.5) IDENT(e) INT(2) IDENT(e) PLUS IDENT(x) CR"},
-        TokenCase{L"1..5 x.y", false, "DECIMAL(1) DECIMAL(0.5) IDENT(x) DOT IDENT(y) CR"},
-        TokenCase{L"12abc", false, "INT(12) IDENT(abc) CR"}));
+    ::testing::Values(TokenCase{L"0 42 4294967295", false, "INT(0) INT(42) INT(4294967295) CR"},
+                      TokenCase{L"4294967296 00000000001 0000000001", false,
+                                "LONGLONG(4294967296) LONGLONG(1) INT(1) CR"},
+                      TokenCase{L"18446744073709551615", false, "LONGLONG(-1) CR"},
+                      TokenCase{L"1.5 1. .25 0.10", false, "DECIMAL(1.5) DECIMAL(1) DECIMAL(0.25) DECIMAL(0.10) CR"},
+                      TokenCase{L"12345678901234567890.123456789", false, "DECIMAL(12345678901234567890.123456789) CR"},
+                      TokenCase{L"1.5e0 2E3 .5e-1 1.e2 3e+2", false,
+                                "FLOAT(1.5) FLOAT(2000) FLOAT(0.0500000007) FLOAT(100) FLOAT(300) CR"},
+                      TokenCase{L"1.1234567e0 0e0 1e39 1e-39 1e400", false,
+                                "DOUBLE(1.1234567) DOUBLE(0) DOUBLE(1e+39) DOUBLE(1e-39) DOUBLE(inf) CR"},
+                      TokenCase{L"1.123456e0", false, "FLOAT(1.123456) CR"},
+                      // An exponent needs digits; else the number ends before the letter.
+                      TokenCase{L"1.5e 2e+x", false, "DECIMAL(1.5) IDENT(e) INT(2) IDENT(e) PLUS IDENT(x) CR"},
+                      TokenCase{L"1..5 x.y", false, "DECIMAL(1) DECIMAL(0.5) IDENT(x) DOT IDENT(y) CR"},
+                      TokenCase{L"12abc", false, "INT(12) IDENT(abc) CR"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DatesAndTimes, ScannerTokens,
     ::testing::Values(
         TokenCase{L"12:30:45 23:59:59.5 00:00:00.123456", false,
                   "TIME(12:30:45.000000) TIME(23:59:59.500000) TIME(00:00:00.123456) CR"},
-        TokenCase{L"2024-02-29 1999-12-31 2000-02-29", false,
-                  "DATE(2024-02-29) DATE(1999-12-31) DATE(2000-02-29) CR"},
+        TokenCase{L"2024-02-29 1999-12-31 2000-02-29", false, "DATE(2024-02-29) DATE(1999-12-31) DATE(2000-02-29) CR"},
         // Partial forms fall back to the longest shorter token.
         TokenCase{L"12:30 123:45:00 2024-1-01", false,
                   "INT(12) COLON INT(30) INT(123) COLON INT(45) COLON INT(0) "
                   "INT(2024) DASH INT(1) DASH INT(1) CR"},
-        TokenCase{L"12:30:45. 12:30:456", false,
-                  "TIME(12:30:45.000000) DOT TIME(12:30:45.000000) INT(6) CR"},
+        TokenCase{L"12:30:45. 12:30:456", false, "TIME(12:30:45.000000) DOT TIME(12:30:45.000000) INT(6) CR"},
         TokenCase{L"2024-01-155", false, "DATE(2024-01-15) INT(5) CR"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, ScannerTokens,
-    ::testing::Values(
-        TokenCase{L"\"abc\" 'it''s'", false, "STRING(abc) SQSTRING(it) SQSTRING(s) CR"},
-        TokenCase{L"\"~n~t~v~r~f~b\"", false, "STRING(\\xA\\x9\\xB\\xD\\xC\\x8) CR"},
-        TokenCase{L"\"~h41~H20AC~o101~065~~~\"~'\" '~\"'", false,
-                  "STRING(A\\x20ACAA~\"') SQSTRING(\") CR"},
-        TokenCase{L"\"~o7x~6y~q\"", false, "STRING(\\x7x\\x6yq) CR"},
-        TokenCase{L"\"a&b\" \"a&\r\nb\" \"c&\nd\"", false, "STRING(a&b) STRING(ab) STRING(cd) CR"},
-        TokenCase{L"\"\" ''", false, "STRING() SQSTRING() CR"}));
+    ::testing::Values(TokenCase{L"\"abc\" 'it''s'", false, "STRING(abc) SQSTRING(it) SQSTRING(s) CR"},
+                      TokenCase{L"\"~n~t~v~r~f~b\"", false, "STRING(\\xA\\x9\\xB\\xD\\xC\\x8) CR"},
+                      TokenCase{L"\"~h41~H20AC~o101~065~~~\"~'\" '~\"'", false,
+                                "STRING(A\\x20ACAA~\"') SQSTRING(\") CR"},
+                      TokenCase{L"\"~o7x~6y~q\"", false, "STRING(\\x7x\\x6yq) CR"},
+                      TokenCase{L"\"a&b\" \"a&\r\nb\" \"c&\nd\"", false, "STRING(a&b) STRING(ab) STRING(cd) CR"},
+                      TokenCase{L"\"\" ''", false, "STRING() SQSTRING() CR"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Punctuation, ScannerTokens,
-    ::testing::Values(
-        TokenCase{L"()[]{},;", false,
-                  "LPAREN RPAREN LBRAC RBRAC LCURLY RCURLY COMMA SEMI CR"},
-        TokenCase{L"* *= / /= + += ++ - -= -- ^ ^=", false,
-                  "STAR STAREQUAL SLASH SLASHEQUAL PLUS PLUSEQUAL PLUSPLUS DASH DASHEQUAL DASHDASH "
-                  "CARET CARETEQUAL CR"},
-        TokenCase{L"= > < <> >= <= . .. ... || : :: ! `", false,
-                  "EQUAL GT LT NEQ GE LE DOT DOTDOT ELLIPSIS VERTVERT COLON COLONCOLON BANG "
-                  "BACKQUOTE CR"},
-        TokenCase{L"a+++b a<>=b ....", false,
-                  "IDENT(a) PLUSPLUS PLUS IDENT(b) IDENT(a) NEQ EQUAL IDENT(b) ELLIPSIS DOT CR"},
-        TokenCase{L"\x1E" L"1 \x1E" L"4", false, "BRANCH1 BRANCH4 CR"},
-        // Blanks: space, tab, character 26 and spaces of other scripts.
-        TokenCase{L"a\t\x001A\x00A0\x3000" L"b", false, "IDENT(a) IDENT(b) CR"}));
+    ::testing::Values(TokenCase{L"()[]{},;", false, "LPAREN RPAREN LBRAC RBRAC LCURLY RCURLY COMMA SEMI CR"},
+                      TokenCase{L"* *= / /= + += ++ - -= -- ^ ^=", false,
+                                "STAR STAREQUAL SLASH SLASHEQUAL PLUS PLUSEQUAL PLUSPLUS DASH DASHEQUAL DASHDASH "
+                                "CARET CARETEQUAL CR"},
+                      TokenCase{L"= > < <> >= <= . .. ... || : :: ! `", false,
+                                "EQUAL GT LT NEQ GE LE DOT DOTDOT ELLIPSIS VERTVERT COLON COLONCOLON BANG "
+                                "BACKQUOTE CR"},
+                      TokenCase{L"a+++b a<>=b ....", false,
+                                "IDENT(a) PLUSPLUS PLUS IDENT(b) IDENT(a) NEQ EQUAL IDENT(b) ELLIPSIS DOT CR"},
+                      TokenCase{L"\x1E"
+                                L"1 \x1E"
+                                L"4",
+                                false, "BRANCH1 BRANCH4 CR"},
+                      // Blanks: space, tab, character 26 and spaces of other scripts.
+                      TokenCase{L"a\t\x001A\x00A0\x3000"
+                                L"b",
+                                false, "IDENT(a) IDENT(b) CR"}));
 
 INSTANTIATE_TEST_SUITE_P(
     LinesAndComments, ScannerTokens,
-    ::testing::Values(
-        TokenCase{L"", false, ""},
-        TokenCase{L"\n\n  \n", false, ""},
-        TokenCase{L"a\n\n\nb\n", false, "IDENT(a) CR IDENT(b) CR"},
-        TokenCase{L"a;b;\r\n\r\n", false, "IDENT(a) SEMI IDENT(b) SEMI CR"},
-        TokenCase{L"a\rb", false, "IDENT(a) CR IDENT(b) CR"},
-        TokenCase{L"a // note\n// only a comment\nb", false, "IDENT(a) CR IDENT(b) CR"},
-        TokenCase{L"a /* one\n two */ b", false, "IDENT(a) IDENT(b) CR"},
-        TokenCase{L"a /* outer /* inner */ still */ b", false, "IDENT(a) IDENT(b) CR"},
-        TokenCase{L"a /*/ x */ b", false, "IDENT(a) IDENT(b) CR"},
-        TokenCase{L"a & \nb", false, "IDENT(a) IDENT(b) CR"},
-        TokenCase{L"a &\r\n  b\nc", false, "IDENT(a) IDENT(b) CR IDENT(c) CR"},
-        TokenCase{L"a #src\nx = 1\n#ENDsrc b", false, "IDENT(a) IDENT(b) CR"},
-        TokenCase{L"#src #end #endsr #endsrc x", false, "IDENT(x) CR"}));
+    ::testing::Values(TokenCase{L"", false, ""}, TokenCase{L"\n\n  \n", false, ""},
+                      TokenCase{L"a\n\n\nb\n", false, "IDENT(a) CR IDENT(b) CR"},
+                      TokenCase{L"a;b;\r\n\r\n", false, "IDENT(a) SEMI IDENT(b) SEMI CR"},
+                      TokenCase{L"a\rb", false, "IDENT(a) CR IDENT(b) CR"},
+                      TokenCase{L"a // note\n// only a comment\nb", false, "IDENT(a) CR IDENT(b) CR"},
+                      TokenCase{L"a /* one\n two */ b", false, "IDENT(a) IDENT(b) CR"},
+                      TokenCase{L"a /* outer /* inner */ still */ b", false, "IDENT(a) IDENT(b) CR"},
+                      TokenCase{L"a /*/ x */ b", false, "IDENT(a) IDENT(b) CR"},
+                      TokenCase{L"a & \nb", false, "IDENT(a) IDENT(b) CR"},
+                      TokenCase{L"a &\r\n  b\nc", false, "IDENT(a) IDENT(b) CR IDENT(c) CR"},
+                      TokenCase{L"a #src\nx = 1\n#ENDsrc b", false, "IDENT(a) IDENT(b) CR"},
+                      TokenCase{L"#src #end #endsr #endsrc x", false, "IDENT(x) CR"}));
 
 // Reserved words are recognised only while the grammar has keywords on, except the six
 // that are always reserved; classifying a word turns keywords on again.
@@ -368,49 +404,56 @@ TEST_P(ScannerErrors, ReportsAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Lexical, ScannerErrors,
     ::testing::Values(
-        ErrorCase{L"\n\nd = 2023-02-29", "IDENT(d) EQUAL DATE(no date) CR",
+        ErrorCase{L"\n\nd = 2023-02-29",
+                  "IDENT(d) EQUAL DATE(no date) CR",
                   {"(0003): Error       C0079: Invalid date constant @3"}},
-        ErrorCase{L"2024-13-01 2023-04-31 0000-01-01", "DATE(no date) DATE(no date) DATE(no date) CR",
+        ErrorCase{L"2024-13-01 2023-04-31 0000-01-01",
+                  "DATE(no date) DATE(no date) DATE(no date) CR",
                   {"(0001): Error       C0079: Invalid date constant @1",
                    "(0001): Error       C0079: Invalid date constant @1",
                    "(0001): Error       C0079: Invalid date constant @1"}},
-        ErrorCase{L"12:30:60\n24:00:00 1:2:3", "TIME(00:00:00.000000) CR TIME(00:00:00.000000) INT(1) COLON INT(2) COLON INT(3) CR",
+        ErrorCase{L"12:30:60\n24:00:00 1:2:3",
+                  "TIME(00:00:00.000000) CR TIME(00:00:00.000000) INT(1) COLON INT(2) COLON INT(3) CR",
                   {"(0001): Error       C0078: Invalid time constant @1",
                    "(0002): Error       C0078: Invalid time constant @2"}},
-        ErrorCase{L"00:00:00.1234567", "TIME(00:00:00.000000) CR",
-                  {"(0001): Error       C0078: Invalid time constant @1"}},
-        ErrorCase{L"18446744073709551616 123456789012345678901", "INT(4294967295) INT(4294967295) CR",
+        ErrorCase{
+            L"00:00:00.1234567", "TIME(00:00:00.000000) CR", {"(0001): Error       C0078: Invalid time constant @1"}},
+        ErrorCase{L"18446744073709551616 123456789012345678901",
+                  "INT(4294967295) INT(4294967295) CR",
                   {"(0001): Error       C0077: Integer constant out of range, max = 18446744073709551615 @1",
                    "(0001): Error       C0077: Integer constant out of range, max = 18446744073709551615 @1"}},
-        ErrorCase{L"a = \"open\nb", "IDENT(a) EQUAL STRING(open) CR IDENT(b) CR",
+        ErrorCase{L"a = \"open\nb",
+                  "IDENT(a) EQUAL STRING(open) CR IDENT(b) CR",
                   {"(0001): Error       C0037: Unclosed quoted string @1"}},
-        ErrorCase{L"'end", "SQSTRING(end) CR",
-                  {"(0001): Error       C0037: Unclosed quoted string @1"}},
-        ErrorCase{L"\"a~\nb\"", "STRING(a) CR IDENT(b) STRING() CR",
+        ErrorCase{L"'end", "SQSTRING(end) CR", {"(0001): Error       C0037: Unclosed quoted string @1"}},
+        ErrorCase{L"\"a~\nb\"",
+                  "STRING(a) CR IDENT(b) STRING() CR",
                   {"(0001): Error       C0037: Unclosed quoted string @1",
                    "(0002): Error       C0037: Unclosed quoted string @2"}},
-        ErrorCase{L"x\n/* never\nclosed", "IDENT(x) CR",
+        ErrorCase{L"x\n/* never\nclosed",
+                  "IDENT(x) CR",
                   {"(0003): Error       C0035: Unclosed comment beginning at line: 2 @3"}},
-        ErrorCase{L"/* a /* b */\n", "",
-                  {"(0002): Error       C0035: Unclosed comment beginning at line: 1 @2"}},
-        ErrorCase{L"y\n#src\nx\n", "IDENT(y) CR",
-                  {"(0004): Error       C0035: Unclosed comment beginning at line: 2 @4"}},
-        ErrorCase{L"a ? b", "IDENT(a) IDENT(b) CR",
-                  {"(0001): Error       C0036: Illegal symbol: ? @1"}},
-        ErrorCase{L"a | ~ \x1E" L"5 \x00A7", "IDENT(a) INT(5) CR",
-                  {"(0001): Error       C0036: Illegal symbol: | @1",
-                   "(0001): Error       C0036: Illegal symbol: ~ @1",
+        ErrorCase{L"/* a /* b */\n", "", {"(0002): Error       C0035: Unclosed comment beginning at line: 1 @2"}},
+        ErrorCase{
+            L"y\n#src\nx\n", "IDENT(y) CR", {"(0004): Error       C0035: Unclosed comment beginning at line: 2 @4"}},
+        ErrorCase{L"a ? b", "IDENT(a) IDENT(b) CR", {"(0001): Error       C0036: Illegal symbol: ? @1"}},
+        ErrorCase{L"a | ~ \x1E"
+                  L"5 \x00A7",
+                  "IDENT(a) INT(5) CR",
+                  {"(0001): Error       C0036: Illegal symbol: | @1", "(0001): Error       C0036: Illegal symbol: ~ @1",
                    "(0001): Error       C0036: Illegal symbol: \\x1E @1",
                    "(0001): Error       C0036: Illegal symbol: \\xA7 @1"}},
-        ErrorCase{L"a & b", "IDENT(a) IDENT(b) CR",
-                  {"(0001): Error       C0036: Illegal symbol: & @1"}},
-        ErrorCase{L"\"~hZ1\" \"~H12G4\"", "STRING(Z1) STRING(G4) CR",
+        ErrorCase{L"a & b", "IDENT(a) IDENT(b) CR", {"(0001): Error       C0036: Illegal symbol: & @1"}},
+        ErrorCase{L"\"~hZ1\" \"~H12G4\"",
+                  "STRING(Z1) STRING(G4) CR",
                   {"(0001): Error       C0065: Invalid ~ hex character sequence in string @1",
                    "(0001): Error       C0065: Invalid ~ hex character sequence in string @1"}},
-        ErrorCase{L"\"~o777~o9\"", "STRING(9) CR",
+        ErrorCase{L"\"~o777~o9\"",
+                  "STRING(9) CR",
                   {"(0001): Error       C0064: Invalid ~ octal character sequence in string @1",
                    "(0001): Error       C0064: Invalid ~ octal character sequence in string @1"}},
-        ErrorCase{L"\"~256~999x\"", "STRING(x) CR",
+        ErrorCase{L"\"~256~999x\"",
+                  "STRING(x) CR",
                   {"(0001): Error       C0066: Invalid ~ decimal character sequence in string @1",
                    "(0001): Error       C0066: Invalid ~ decimal character sequence in string @1"}}));
 
@@ -420,8 +463,8 @@ TEST_F(ScannerTest, LongStringWarnsOnceAndKeepsTheFirst60000Characters) {
   ASSERT_EQ(lx_scan(), TK_STRING_TOKEN);
   EXPECT_EQ(std::wstring(gr_get_lex_string(context_.parser)).size(), 60000u);
   EXPECT_EQ(next(), "IDENT(y)");
-  EXPECT_EQ(errors(), std::vector<std::string>{
-                          "(0001): Warning     C0089: Maximum string constant length exceeded. @1"});
+  EXPECT_EQ(errors(),
+            std::vector<std::string>{"(0001): Warning     C0089: Maximum string constant length exceeded. @1"});
 }
 
 TEST_F(ScannerTest, LongTokensAreWhole) {

@@ -46,8 +46,7 @@ class WrapperTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(KXWnd::RegisterClass(kClass, 0, GetModuleHandleW(nullptr), nullptr, nullptr, COLOR_WINDOW, 0, 0), 0);
-    EXPECT_EQ(KXWnd::RegisterClass(kClass, 0, GetModuleHandleW(nullptr), nullptr, nullptr, COLOR_WINDOW, 0, 0),
-              E_FAIL);
+    EXPECT_EQ(KXWnd::RegisterClass(kClass, 0, GetModuleHandleW(nullptr), nullptr, nullptr, COLOR_WINDOW, 0, 0), E_FAIL);
   }
   std::vector<std::string> log_;
 };
@@ -73,13 +72,13 @@ TEST_F(WrapperTest, AtomLivesWithTheWrappers) {
 // A menu's WM_MEASUREITEM (id 0) goes straight to the parent.
 TEST_F(WrapperTest, ChildMessagesAreReflectedFirst) {
   auto* parent = new Recorder(&log_, "parent");
-  ASSERT_EQ(parent->Create(kClass, L"p", WS_OVERLAPPEDWINDOW, 0, 0, 0, 200, 200, nullptr, nullptr,
-                           GetModuleHandleW(nullptr)),
-            0);
+  ASSERT_EQ(
+      parent->Create(kClass, L"p", WS_OVERLAPPEDWINDOW, 0, 0, 0, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr)),
+      0);
   HWND window = parent->window;
   EXPECT_EQ(KXWnd::FromHandle(window), parent);
-  HWND button = CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD, 0, 0, 50, 20, window,
-                                reinterpret_cast<HMENU>(7), GetModuleHandleW(nullptr), nullptr);
+  HWND button = CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD, 0, 0, 50, 20, window, reinterpret_cast<HMENU>(7),
+                                GetModuleHandleW(nullptr), nullptr);
   auto* child = new Recorder(&log_, "button");
   child->Attach(button);
   EXPECT_EQ(KXWnd::FromHandle(button), child);
@@ -88,8 +87,8 @@ TEST_F(WrapperTest, ChildMessagesAreReflectedFirst) {
   EXPECT_EQ(SendMessageW(window, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), reinterpret_cast<LPARAM>(button)), 42);
   MEASUREITEMSTRUCT measure{};
   SendMessageW(window, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
-  EXPECT_EQ(log_, (std::vector<std::string>{"button:reflected:273", "parent:273", "button:reflected:273",
-                                            "parent:44"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"button:reflected:273", "parent:273", "button:reflected:273", "parent:44"}));
   // Detached, the button has its own procedure and no wrapper; the wrapper went with it.
   EXPECT_EQ(child->Detach(), 0);
   EXPECT_EQ(KXWnd::FromHandle(button), nullptr);
@@ -133,8 +132,8 @@ TEST_F(WrapperTest, DeletedWrapperUnbindsItsWindow) {
   EXPECT_TRUE(log_.empty());
 
   // The same for a subclassed window: it gets its own procedure back.
-  HWND edit = CreateWindowExW(0, L"EDIT", L"text", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"text", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
   auto* attached = new Recorder(&log_, "edit");
   const LONG_PTR own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
   attached->Attach(edit);

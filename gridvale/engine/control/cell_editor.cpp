@@ -31,7 +31,8 @@ class GVEditCtrl {
   int Attach(HWND window) {
     window_ = window;
     HWND parent = GetParent(window);
-    if (GVInstance* instance = parent ? gvInstanceFromWindow(parent) : nullptr; instance && gvHasInstanceTag(instance)) {
+    if (GVInstance* instance = parent ? gvInstanceFromWindow(parent) : nullptr;
+        instance && gvHasInstanceTag(instance)) {
       report_ = instance->report;
       control_ = static_cast<GVGridvaleCtrl*>(instance->control);
     }
@@ -100,8 +101,9 @@ LRESULT GVEditCtrl::PassOn(GVInstance* instance, UINT message, WPARAM wParam, LP
   if (id == 7) return classProc(window_, message, wParam, lParam);
   if (!liveParentInstance(window_) || liveParentInstance(window_) != instance)
     return DefWindowProcW(window_, message, wParam, lParam);
-  if (id == 9) return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(window_, GCLP_WNDPROC)), window_,
-                                      message, wParam, lParam);
+  if (id == 9)
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(window_, GCLP_WNDPROC)), window_, message, wParam,
+                           lParam);
   const intptr_t index = reinterpret_cast<intptr_t>(GetPropW(window_, MAKEINTATOM(gvModule().notifyAtom)));
   const GVEditEntry* entry = gvEditEntryAt(instance, static_cast<int>(index));
   if (!entry || !entry->oldWindowProc) return classProc(window_, message, wParam, lParam);
@@ -148,8 +150,8 @@ bool GVEditCtrl::KeyDown(GVInstance* instance, UINT message, WPARAM key, LPARAM 
       DWORD start = 0, end = 0;
       SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
       const LRESULT line = SendMessageW(window_, EM_LINEFROMCHAR, start != end && key == VK_UP ? end - 1 : end, 0);
-      const bool edge = !(style & ES_MULTILINE) || (key == VK_UP ? line == 0
-                                                                 : line + 1 >= SendMessageW(window_, EM_GETLINECOUNT, 0, 0));
+      const bool edge = !(style & ES_MULTILINE) ||
+                        (key == VK_UP ? line == 0 : line + 1 >= SendMessageW(window_, EM_GETLINECOUNT, 0, 0));
       if (edge) {
         *result = Forward(instance, WM_KEYDOWN, key, lParam);
         return true;
@@ -200,8 +202,9 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       GVColumnGobRecord* column = gvcells::CurrentColumn(instance, &row);
       if (!column || row < 0) break;
       GVEvalRowScope scope(instance, row + column->rowInDetail);
-      const uint32_t color =
-          column->background.slot[GV_BG_COLOR] ? static_cast<uint32_t>(gvAttrLong(instance, column->background.slot[GV_BG_COLOR])) : 0x40000000u;
+      const uint32_t color = column->background.slot[GV_BG_COLOR]
+                                 ? static_cast<uint32_t>(gvAttrLong(instance, column->background.slot[GV_BG_COLOR]))
+                                 : 0x40000000u;
       const int32_t mode = column->background.mode ? gvAttrLong(instance, column->background.mode) : 0;
       if ((color & GV_COLOR_TRANSPARENT) || mode == 1) break;
       HDC dc = reinterpret_cast<HDC>(wParam);
@@ -217,8 +220,7 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == OBJID_CLIENT)
         SendMessageW(instance->window, GV_MSG_EDITOR_CLIENT_OBJECT, wParam, reinterpret_cast<LPARAM>(window));
-      else
-        SendMessageW(instance->window, GV_MSG_EDITOR_OBJECT, wParam, lParam);
+      else SendMessageW(instance->window, GV_MSG_EDITOR_OBJECT, wParam, lParam);
       break;
     case WM_CONTEXTMENU:
       if (SendMessageW(instance->window, message, wParam, lParam)) {

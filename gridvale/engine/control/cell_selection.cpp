@@ -86,7 +86,7 @@ POINT reportPoint(const GVInstance* instance, int split, int x, int y, bool anch
 int32_t sortX(GVInstance* instance, const GVGob* gob) {
   const GVGobRecord* record = gob->Record();
   GVExprNode* x = record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record)->x
-                                                 : reinterpret_cast<const GVComputeGobRecord*>(record)->x;
+                                                : reinterpret_cast<const GVComputeGobRecord*>(record)->x;
   return x ? gvEvalAttrLong(instance, x) : 0;
 }
 
@@ -445,8 +445,7 @@ void gvExtendCellSelection(GVGridvaleCtrl* control, int x, int y) {
     GVEvalRowScope scope(instance, block->firstRow);
     if (instance->gridColumns)
       report->GridObjectsInRect(&search.rect, &block->columns, spanLow(block), spanHigh(block));
-    else
-      report->FindGobIf(&search, gobInRect, 0);
+    else report->FindGobIf(&search, gobInRect, 0);
   }
   invalidateBlock(instance, block);
   if (instance->window) UpdateWindow(instance->window);
@@ -491,10 +490,8 @@ void gvEndCellSelection(GVGridvaleCtrl* control) {
     auto* block = static_cast<GVCellRange*>(item);
     if (block->columns && KcListCount(block->columns) > 0) anyColumns = true;
   }
-  if (anyColumns)
-    normalise(instance);
-  else
-    control->ClearSelectedCells();
+  if (anyColumns) normalise(instance);
+  else control->ClearSelectedCells();
 }
 
 // --- the report object's forwarders ----------------------------------------------------------

@@ -49,18 +49,22 @@ bool carriesBlob(const GVColumnEntry& e) {
 
 bool putValue(GV_IMI_BLOB* blob, int type, const void* value) {
   switch (type) {
-    case GV_COL_CHAR: return gvBlobPutString(blob, static_cast<const wchar_t*>(value));
+    case GV_COL_CHAR:
+      return gvBlobPutString(blob, static_cast<const wchar_t*>(value));
     case GV_COL_NUMBER: {
       double d;
       memcpy(&d, value, sizeof d);
       return gvBlobPutDouble(blob, d);
     }
-    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: {
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME: {
       KcDateTime v;
       memcpy(&v, value, sizeof v);
       return gvBlobPutDateTime(blob, v);
     }
-    case kBoolType: return gvBlobPutBool(blob, *static_cast<const uint32_t*>(value) != 0);
+    case kBoolType:
+      return gvBlobPutBool(blob, *static_cast<const uint32_t*>(value) != 0);
     case GV_COL_DECIMAL: {
       KcDecimal v;
       memcpy(&v, value, sizeof v);
@@ -95,12 +99,18 @@ bool getValue(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, int type, void** o
       *out = text;
       return true;
     }
-    case GV_COL_NUMBER: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDouble, out);
-    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME:
+    case GV_COL_NUMBER:
+      return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDouble, out);
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME:
       return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDateTime, out);
-    case kBoolType: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetBool, out);
-    case GV_COL_DECIMAL: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDecimal, out);
-    default: return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetU32, out);
+    case kBoolType:
+      return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetBool, out);
+    case GV_COL_DECIMAL:
+      return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetDecimal, out);
+    default:
+      return getFixed(cursor, instance, &GV_IMI_BLOB_ITER::GetU32, out);
   }
 }
 
@@ -150,8 +160,8 @@ bool writeRows(GV_IMI_BLOB* blob, GVTableData* data, GVDataBuffer* buffer) {
       if (!carriesValues(e.type)) continue;
       {
         GVFetchedItem value(buffer, r, c);
-        const bool written = value ? gvBlobPutByte(blob, kValue) && putValue(blob, e.type, value.get())
-                                   : gvBlobPutByte(blob, kNull);
+        const bool written =
+            value ? gvBlobPutByte(blob, kValue) && putValue(blob, e.type, value.get()) : gvBlobPutByte(blob, kNull);
         if (!written) return false;
       }
       bool written;
@@ -192,8 +202,8 @@ void freeRecord(GVInstance* instance, Record& record) {
 
 bool readRecord(GV_IMI_BLOB_ITER* cursor, GVInstance* instance, const GVTableData* data, Record* record) {
   uint32_t rowId = 0, saved = 0, counter = 0, reserved = 0;
-  if (cursor->GetU16(&record->state) || cursor->GetU32(&rowId) || cursor->GetU32(&saved) ||
-      cursor->GetU32(&counter) || cursor->GetU32(&reserved))
+  if (cursor->GetU16(&record->state) || cursor->GetU32(&rowId) || cursor->GetU32(&saved) || cursor->GetU32(&counter) ||
+      cursor->GetU32(&reserved))
     return false;
   record->rowId = static_cast<int32_t>(rowId);
   record->savedRowId = static_cast<int32_t>(saved);
@@ -365,7 +375,8 @@ int readColumns(GV_IMI_BLOB_ITER* cursor, const GVTableData* data) {
     uint32_t type = 0;
     if (cursor->GetU32(&type) != GV_BLOB_OK) return -1;
     const uint32_t own = data->columns[c].type;
-    const bool dates = (own == GV_COL_DATETIME || own == GV_COL_DATE) && (type == GV_COL_DATETIME || type == GV_COL_DATE);
+    const bool dates =
+        (own == GV_COL_DATETIME || own == GV_COL_DATE) && (type == GV_COL_DATETIME || type == GV_COL_DATE);
     if (type != own && !dates) return -3;
   }
   return 0;
@@ -386,7 +397,8 @@ int32_t gvGetChanges(GVInstance* instance, void** block, int32_t* rowCount) {
   GVBlobRef<GV_IMI_BLOB> blob(gvNewDataBlob());
   if (!blob || !writeFrame(blob.get(), data)) return -1;
   for (int kind = 0; kind < 3; ++kind) {
-    if (!gvBlobPutString(blob.get(), kSections[kind]) || !gvBlobPutU32BE(blob.get(), static_cast<uint32_t>(counts[kind])))
+    if (!gvBlobPutString(blob.get(), kSections[kind]) ||
+        !gvBlobPutU32BE(blob.get(), static_cast<uint32_t>(counts[kind])))
       return -1;
     if (counts[kind] > 0 && !writeRows(blob.get(), data, buffers[kind])) return -1;
   }

@@ -21,7 +21,7 @@ class GVGridvaleCtrl;
 // pool holds the object's state.
 class GVCtrl {
  public:
-  virtual ~GVCtrl() = default;                                                    // 0
+  virtual ~GVCtrl() = default;  // 0
   // Makes the state from the creation record; 0, or -1 when it cannot be made.
   virtual LRESULT Attach(HWND window, const CREATESTRUCTW* creation) = 0;         // 1
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 2

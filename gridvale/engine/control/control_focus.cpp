@@ -136,8 +136,8 @@ void GVGridvaleCtrl::OnHide() {
   const GVColumnGobRecord* column = gvKeysCurrentColumn(instance, nullptr);
   const uint32_t code = gvKeysEditCode(instance, column);
   const uint32_t kind = code & GV_EDIT_STYLE_MASK;
-  const bool listShown = (kind == GV_EDIT_STYLE_DDLB && (code & kDdlbShowList)) ||
-                         (kind == GV_EDIT_STYLE_DDDW && (code & kDddwShowList));
+  const bool listShown =
+      (kind == GV_EDIT_STYLE_DDLB && (code & kDdlbShowList)) || (kind == GV_EDIT_STYLE_DDDW && (code & kDddwShowList));
   if ((kind != GV_EDIT_STYLE_DDLB && kind != GV_EDIT_STYLE_DDDW) || listShown) return;
   if (HWND list = currentDropDown(instance))
     if (IsWindowVisible(list)) ShowWindow(list, SW_HIDE);
@@ -221,7 +221,8 @@ LRESULT GVGridvaleCtrl::EditChanged(HWND editor) {
 HBRUSH GVGridvaleCtrl::OnCtlColor(HWND control, HDC dc, int kind) {
   GVInstance* instance = instance_;
   if (!instance || !control) return nullptr;
-  if (kind == 6 && (control == instance->ownScrollBars[kOwnSplitter] || control == instance->ownScrollBars[kOwnCorner])) {
+  if (kind == 6 &&
+      (control == instance->ownScrollBars[kOwnSplitter] || control == instance->ownScrollBars[kOwnCorner])) {
     // The split view's statics: one scroll-bar coloured brush for every control.
     if (!gvModule().scrollBarBrush) gvModule().scrollBarBrush = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
     SetTextColor(dc, GetSysColor(COLOR_SCROLLBAR));

@@ -53,7 +53,8 @@ bool isButton(const GVGobRecord* record) { return record && record->kind == GV_G
 // 1 when a drop-down column takes typed text.
 bool allowsEdit(uint32_t code) {
   const uint32_t kind = code & GV_EDIT_STYLE_MASK;
-  return (kind == GV_EDIT_STYLE_DDLB && (code & kDdlbAllowEdit)) || (kind == GV_EDIT_STYLE_DDDW && (code & kDddwAllowEdit));
+  return (kind == GV_EDIT_STYLE_DDLB && (code & kDdlbAllowEdit)) ||
+         (kind == GV_EDIT_STYLE_DDDW && (code & kDddwAllowEdit));
 }
 
 }  // namespace
@@ -163,7 +164,8 @@ LRESULT GVGridvaleCtrl::OnChar(WPARAM character) {
     }
   }
   if (c == L' ') {
-    if (instance->rowsPerDetail > 1 && column && scrollManager_) scrollManager_->Scroll(GV_NAV_TO_COLUMN, column->columnNumber);
+    if (instance->rowsPerDetail > 1 && column && scrollManager_)
+      scrollManager_->Scroll(GV_NAV_TO_COLUMN, column->columnNumber);
     else KeepCurrentRow();
     if (!gvIsLiveInstance(instance, window)) return 1;
     if (PressFocusedButton()) return 1;

@@ -134,11 +134,18 @@ void GVGridvaleCtrl::ClickCurrentCell(int x, int y) {
   // The cell services find the current cell where the last paint drew it.
   if (window_ && IsWindow(window_)) UpdateWindow(window_);
   switch (column->editStyle & GV_EDIT_STYLE_MASK) {
-    case GV_EDIT_STYLE_CHECKBOX: paint->CheckBoxHit(x, y); break;
-    case GV_EDIT_STYLE_RADIOBUTTONS: paint->RadioButtonHit(x, y); break;
+    case GV_EDIT_STYLE_CHECKBOX:
+      paint->CheckBoxHit(x, y);
+      break;
+    case GV_EDIT_STYLE_RADIOBUTTONS:
+      paint->RadioButtonHit(x, y);
+      break;
     case GV_EDIT_STYLE_DDLB:
-    case GV_EDIT_STYLE_DDDW: paint->DropDownHit(x, y); break;
-    default: break;
+    case GV_EDIT_STYLE_DDDW:
+      paint->DropDownHit(x, y);
+      break;
+    default:
+      break;
   }
 }
 
@@ -221,7 +228,8 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
 
   if (!preview) {
     if (placeEditor) gvPlaceEditControl(in);
-    HWND editor = in->editWindow && IsWindow(in->editWindow) && IsWindowVisible(in->editWindow) ? in->editWindow : window;
+    HWND editor =
+        in->editWindow && IsWindow(in->editWindow) && IsWindowVisible(in->editWindow) ? in->editWindow : window;
     if (GetFocus() != editor) SetFocus(editor);
     if (!gvIsLiveInstance(in, window)) return 0;
     // The click reaches the cell's edit style only on the cell it moved to.

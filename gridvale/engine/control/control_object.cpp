@@ -126,8 +126,7 @@ void GVGridvaleCtrl::UpdateOwnScrollBars() {
     makeOwn(instance, window_, kRightBar, L"SCROLLBAR", SBS_HORZ);
     makeOwn(instance, window_, kSplitter, L"STATIC", SS_BLACKRECT);
     if (!instance->ownScrollBars[kSplitCursor])
-      instance->ownScrollBars[kSplitCursor] =
-          LoadCursorW(gvModule().module, MAKEINTRESOURCEW(kSplitCursorResource));
+      instance->ownScrollBars[kSplitCursor] = LoadCursorW(gvModule().module, MAKEINTRESOURCEW(kSplitCursorResource));
     if (style & WS_VSCROLL) {
       makeOwn(instance, window_, kVerticalBar, L"SCROLLBAR", SBS_VERT);
       makeOwn(instance, window_, kCorner, L"STATIC", SS_BLACKRECT);

@@ -36,69 +36,69 @@ enum : UINT {
 // The interface of the control object; its slots in their order.
 class IGVGridvaleCtrl {
  public:
-  virtual ~IGVGridvaleCtrl() = default;                                      // 0
-  virtual LRESULT ButtonAction(GVGob* button) = 0;                           // 1
-  virtual int Attach(HWND window, GVInstance* instance) = 0;                 // 2
-  virtual int Paint(HDC dc, const RECT* rect) = 0;                           // 3
+  virtual ~IGVGridvaleCtrl() = default;                       // 0
+  virtual LRESULT ButtonAction(GVGob* button) = 0;            // 1
+  virtual int Attach(HWND window, GVInstance* instance) = 0;  // 2
+  virtual int Paint(HDC dc, const RECT* rect) = 0;            // 3
   // Redraws the current row's area and focus after the current row or column moved.
-  virtual LRESULT RefreshCurrentItem() = 0;                                  // 4
+  virtual LRESULT RefreshCurrentItem() = 0;  // 4
   // Cell selection (control/cell_selection.h). Drops the selection; 0.
-  virtual int ClearSelectedCells() = 0;                                      // 5
+  virtual int ClearSelectedCells() = 0;  // 5
   // A cell of the gob at the evaluation row about to be drawn: selected colours when
   // it is selected; 1 when it is.
   virtual int ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) = 0;  // 6
   // 1 when the description text was read (null or empty clears), 0 refused.
-  virtual int SelectCells(const wchar_t* range) = 0;                         // 7
+  virtual int SelectCells(const wchar_t* range) = 0;  // 7
   // New pool texts: the description, and the selected cells' texts.
-  virtual wchar_t* SelectedCellPositions() = 0;                              // 8
-  virtual wchar_t* SelectedCellValues() = 0;                                 // 9
-  virtual int CrosstabDialog() = 0;                                          // 10
+  virtual wchar_t* SelectedCellPositions() = 0;  // 8
+  virtual wchar_t* SelectedCellValues() = 0;     // 9
+  virtual int CrosstabDialog() = 0;              // 10
   // The built-in dialogs (control/dialog_common.h): each answers 0 at once while the
   // instance suppresses dialogs. 11: a GVSaveAsDialogRequest, nonzero when a file was
   // chosen. 12 any expression, 19 a true/false one: > 0 after OK, *text then a pool
   // text (null for an accepted empty one). 13 and 18: 1 with a pool text in *text.
   // 14: 1 with the import request in *(void**)request. 17: 1 with a new argument
   // block in *(GVRetrieveValues**)arguments, 0 cancelled, -1 "Cancel All".
-  virtual int SaveRowsAsDialog(void* request) = 0;                           // 11
+  virtual int SaveRowsAsDialog(void* request) = 0;  // 11
   virtual int ModifyExpressionDialog(HWND owner, const wchar_t* caption, wchar_t** text,
-                                     int32_t emptyAllowed) = 0;              // 12
-  virtual int FilterDialog(wchar_t** text) = 0;                              // 13
-  virtual int ImportFileDialog(void* request) = 0;                           // 14
-  virtual int PrintDialog() = 0;                                             // 15
-  virtual int QueryCriteriaDialog() = 0;                                     // 16
-  virtual int RetrievalArgumentsDialog(void* arguments) = 0;                 // 17
-  virtual int SortDialog(wchar_t** text) = 0;                                // 18
+                                     int32_t emptyAllowed) = 0;  // 12
+  virtual int FilterDialog(wchar_t** text) = 0;                  // 13
+  virtual int ImportFileDialog(void* request) = 0;               // 14
+  virtual int PrintDialog() = 0;                                 // 15
+  virtual int QueryCriteriaDialog() = 0;                         // 16
+  virtual int RetrievalArgumentsDialog(void* arguments) = 0;     // 17
+  virtual int SortDialog(wchar_t** text) = 0;                    // 18
   virtual int ModifyExpressionDialogAlt(HWND owner, const wchar_t* caption, wchar_t** text,
-                                        int32_t emptyAllowed) = 0;           // 19
-  virtual int SetStyle(uint32_t style) = 0;                                  // 20
-  virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 21
+                                        int32_t emptyAllowed) = 0;                     // 19
+  virtual int SetStyle(uint32_t style) = 0;                                            // 20
+  virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) = 0;            // 21
   virtual int SetCriteriaText(HWND control, int32_t column, const wchar_t* text) = 0;  // 22
-  virtual int CreateSortList(HINSTANCE module) = 0;                          // 23
-  virtual void* ClearTipOf(void* object) = 0;                                // 24
-  virtual void ClearTip() = 0;                                               // 25
-  virtual void SetScrollMode(int32_t mode) = 0;                              // 26
-  virtual void EndActivation() = 0;                                          // 27
-  virtual void BeginActivation() = 0;                                        // 28
-  virtual void RefreshAltView() = 0;                                         // 29
-  virtual void ResetAltView() = 0;                                           // 30
-  virtual void SetFocusStyle(int32_t style) = 0;                             // 31
+  virtual int CreateSortList(HINSTANCE module) = 0;                                    // 23
+  virtual void* ClearTipOf(void* object) = 0;                                          // 24
+  virtual void ClearTip() = 0;                                                         // 25
+  virtual void SetScrollMode(int32_t mode) = 0;                                        // 26
+  virtual void EndActivation() = 0;                                                    // 27
+  virtual void BeginActivation() = 0;                                                  // 28
+  virtual void RefreshAltView() = 0;                                                   // 29
+  virtual void ResetAltView() = 0;                                                     // 30
+  virtual void SetFocusStyle(int32_t style) = 0;                                       // 31
   // 1 when an object other than a column takes the focus; *index and *column move.
   virtual int NextTabObject(int16_t* index, int32_t* column, int32_t* flag) = 0;  // 32
   virtual int PrevTabObject(int16_t* index, int32_t* column, int32_t* flag) = 0;  // 33
-  virtual void SetCurrentTab(int16_t index) = 0;                             // 34
-  virtual int16_t CurrentTab() = 0;                                          // 35
-  virtual GVGobRecord* CurrentTabObject() = 0;                               // 36
-  virtual void* GroupLinkBand() = 0;                                         // 37
-  virtual int32_t GroupLinkRow() = 0;                                        // 38
-  virtual void SetGroupLinkRow(int32_t row) = 0;                             // 39
-  virtual int32_t GroupLinkIsHeader() = 0;                                   // 40
-  virtual GVGobRecord* TabObject(int16_t index) = 0;                         // 41
-  virtual int GetFocusRect(RECT* rect) = 0;                                  // 42
-  virtual void SetFocusRect(const RECT* rect) = 0;                           // 43
-  virtual int FirstTabIsNotColumn() = 0;                                     // 44
-  virtual int FirstTabForRow(int32_t row, int16_t* index) = 0;               // 45
-  virtual int LastTabIndex(int16_t* index) = 0;                              // 46
-  virtual int LastTabForRow(int32_t row, int16_t* index) = 0;                // 47
+  virtual void SetCurrentTab(int16_t index) = 0;                                  // 34
+  virtual int16_t CurrentTab() = 0;                                               // 35
+  virtual GVGobRecord* CurrentTabObject() = 0;                                    // 36
+  virtual void* GroupLinkBand() = 0;                                              // 37
+  virtual int32_t GroupLinkRow() = 0;                                             // 38
+  virtual void SetGroupLinkRow(int32_t row) = 0;                                  // 39
+  virtual int32_t GroupLinkIsHeader() = 0;                                        // 40
+  virtual GVGobRecord* TabObject(int16_t index) = 0;                              // 41
+  virtual int GetFocusRect(RECT* rect) = 0;                                       // 42
+  virtual void SetFocusRect(const RECT* rect) = 0;                                // 43
+  virtual int FirstTabIsNotColumn() = 0;                                          // 44
+  virtual int FirstTabForRow(int32_t row, int16_t* index) = 0;                    // 45
+  virtual int LastTabIndex(int16_t* index) = 0;                                   // 46
+  virtual int LastTabForRow(int32_t row, int16_t* index) = 0;                     // 47
 };
 
 class GVGridvaleCtrl final : public IGVGridvaleCtrl {
@@ -111,7 +111,7 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   LRESULT ButtonAction(GVGob* button) override;
   int Attach(HWND window, GVInstance* instance) override;
   int Paint(HDC dc, const RECT* rect) override;  // control_paint.cpp
-  LRESULT RefreshCurrentItem() override;          // control_paint.cpp
+  LRESULT RefreshCurrentItem() override;         // control_paint.cpp
   int ClearSelectedCells() override;
   int ColorSelectedCells(GVPaintContext* paint, GVGobRecord* gob) override;
   int SelectCells(const wchar_t* range) override;
@@ -170,8 +170,8 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   LRESULT OnSetFocus(HWND lost);
   LRESULT OnKillFocus(HWND gaining);
   void OnEnable(BOOL enabled);
-  LRESULT OnSetRedraw(BOOL redraw);                  // control_paint.cpp
-  int OnPaletteChange(UINT message);                 // control_paint.cpp
+  LRESULT OnSetRedraw(BOOL redraw);   // control_paint.cpp
+  int OnPaletteChange(UINT message);  // control_paint.cpp
   void OnHide();
   LRESULT OnKeyDown(LPARAM keyData, WPARAM key);
   LRESULT OnChar(WPARAM character);
@@ -303,8 +303,8 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
 // The wheel state block of a control window (14 bytes, the instance's wheelState).
 #pragma pack(push, 2)
 struct GVWheelState {
-  int32_t remainder;     // the part of a turn below one notch, with its sign
-  uint32_t hoverTimer;   // the hover effect's timer, 0 none
+  int32_t remainder;    // the part of a turn below one notch, with its sign
+  uint32_t hoverTimer;  // the hover effect's timer, 0 none
   uint16_t reserved[3];
 };
 #pragma pack(pop)
@@ -328,7 +328,6 @@ GVGridvaleCtrl* gvNewControlObject();
 // 1 always; *control null when memory ran out.
 int gvCreateControlObject(void* reserved, GVGridvaleCtrl** control);
 // The wheel turn of WM_MOUSEWHEEL: scrolls, or with Ctrl steps the zoom; 0.
-int gvMouseWheel(GVGridvale* report, HWND window, LPARAM lParam, WPARAM wParam, int rowsPerPage,
-                 int wholeNotch);
+int gvMouseWheel(GVGridvale* report, HWND window, LPARAM lParam, WPARAM wParam, int rowsPerPage, int wholeNotch);
 // 1 when the button is enabled for the current row.
 int gvButtonIsEnabled(GVInstance* instance, GVGob* button);

@@ -57,7 +57,8 @@ int gvMouseWheel(GVGridvale* report, HWND window, LPARAM, WPARAM wParam, int row
   GVInstance* instance = report ? report->Instance() : nullptr;
   GVWheelState* wheel = gvWheelStateOf(instance);
   if (!instance || !window || !IsWindow(window)) return 0;
-  if (instance->presentationStyle == GV_PRESENTATION_GRAPH || instance->presentationStyle == GV_PRESENTATION_OLE) return 0;
+  if (instance->presentationStyle == GV_PRESENTATION_GRAPH || instance->presentationStyle == GV_PRESENTATION_OLE)
+    return 0;
   const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
   const bool up = delta > 0;
   if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) && !wholeNotch) {
@@ -66,8 +67,8 @@ int gvMouseWheel(GVGridvale* report, HWND window, LPARAM, WPARAM wParam, int row
   }
   int turn = wholeNotch ? (up ? kNotch : -kNotch) : delta + (wheel ? wheel->remainder : 0);
   const int lines = wheelScrollLines();
-  const bool pages = lines < 0 || (rowsPerPage > 0 && rowsPerPage < lines) ||
-                     (instance->viewFlags & GV_VIEW_WHEEL_PAGES);
+  const bool pages =
+      lines < 0 || (rowsPerPage > 0 && rowsPerPage < lines) || (instance->viewFlags & GV_VIEW_WHEEL_PAGES);
   const bool upwards = turn > 0;
   for (; turn >= kNotch || turn <= -kNotch; turn += upwards ? -kNotch : kNotch) {
     if (pages) {

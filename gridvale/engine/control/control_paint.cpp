@@ -39,8 +39,8 @@ KcBackground backgroundOf(const GVInstance* instance) {
   KcBackground background;
   memcpy(&background, &instance->background, sizeof(background));
   background.color = (instance->background.color & kTransparent) | gvResolveColor(instance->background.color);
-  background.gradientColor = (instance->background.gradientColor & kTransparent) |
-                             gvResolveColor(instance->background.gradientColor);
+  background.gradientColor =
+      (instance->background.gradientColor & kTransparent) | gvResolveColor(instance->background.gradientColor);
   return background;
 }
 
@@ -235,8 +235,7 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
 
     if (buffered && target.printClient) {
       const KcBackground background = backgroundOf(in);
-      if (KcBackgroundIsTransparent(&background))
-        BitBlt(draw, 0, 0, display.cx, display.cy, callerDC, 0, 0, SRCCOPY);
+      if (KcBackgroundIsTransparent(&background)) BitBlt(draw, 0, 0, display.cx, display.cy, callerDC, 0, 0, SRCCOPY);
     }
     SelectClipRgn(draw, region);
     PaintBackground(in, draw, &target.rect, 0);
@@ -406,8 +405,10 @@ LRESULT GVGridvaleCtrl::RefreshCurrentItem() {
       const int32_t top = gvReportToClientY(in, in->detailBand, y, 1);
       const int32_t bottom = top + gvRowHeight(data, data->currentRow);
       const int32_t right = in->clientWidth;
-      const RECT edges[4] = {{0, top - 1, right, top + 1}, {0, bottom - 1, right, bottom + 1},
-                             {-1, top, 1, bottom}, {right - 1, top, right + 1, bottom}};
+      const RECT edges[4] = {{0, top - 1, right, top + 1},
+                             {0, bottom - 1, right, bottom + 1},
+                             {-1, top, 1, bottom},
+                             {right - 1, top, right + 1, bottom}};
       for (const RECT& edge : edges) in->renderer->InvalidateRect(window, &edge, FALSE);
     }
   }

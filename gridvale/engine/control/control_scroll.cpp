@@ -23,8 +23,15 @@ LRESULT GVGridvaleCtrl::ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam
                                    : manager->HorizontalScroll(bar, position, code);
     }
     case GV_MSG_SCROLL_TO_ROW:
-    case GV_MSG_NEXT_ROW: case GV_MSG_PRIOR_ROW: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE:
-    case GV_MSG_FIRST_ROW: case GV_MSG_FIRST_COLUMN: case GV_MSG_LAST_ROW: case GV_MSG_LAST_COLUMN: case GV_MSG_SCROLL_TO_COLUMN:
+    case GV_MSG_NEXT_ROW:
+    case GV_MSG_PRIOR_ROW:
+    case GV_MSG_NEXT_PAGE:
+    case GV_MSG_PRIOR_PAGE:
+    case GV_MSG_FIRST_ROW:
+    case GV_MSG_FIRST_COLUMN:
+    case GV_MSG_LAST_ROW:
+    case GV_MSG_LAST_COLUMN:
+    case GV_MSG_SCROLL_TO_COLUMN:
       return manager->DoCommand(static_cast<int32_t>(message), static_cast<int32_t>(lParam));
     default:
       return GV_ERR_NOT_BUILT;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The first window creation of a report with a shown group band lays it out at once.
 void layOutGroupedReport(GVInstance* instance, HWND window) {
   GVGridvale* report = instance->report;
@@ -32,8 +31,7 @@ void layOutGroupedReport(GVInstance* instance, HWND window) {
 }
 
 LRESULT createControl(HWND window, CREATESTRUCTW* creation) {
-  if (HWND parent = GetParent(window))
-    PostMessageW(parent, GV_MSG_PARENT_NOTICE, reinterpret_cast<WPARAM>(window), 0);
+  if (HWND parent = GetParent(window)) PostMessageW(parent, GV_MSG_PARENT_NOTICE, reinterpret_cast<WPARAM>(window), 0);
   GVGridvaleCtrl* control = gvNewControlObject();
   if (!control) return 0;
   const LRESULT result = control->OnCreate(window, creation);
@@ -60,8 +58,7 @@ LRESULT CALLBACK gvReportWindowProc(HWND window, UINT message, WPARAM wParam, LP
   GVInstance* instance = gvInstanceFromWindow(window);
   if (instance && gvHasInstanceTag(instance)) {
     return gvRecover<LRESULT>(instance, -1, [&]() -> LRESULT {
-      if ((instance->style & GV_STYLE_DATA_ONLY) && message < WM_USER && message != WM_DESTROY &&
-          message != WM_SIZE)
+      if ((instance->style & GV_STYLE_DATA_ONLY) && message < WM_USER && message != WM_DESTROY && message != WM_SIZE)
         return DefWindowProcW(window, message, wParam, lParam);
       if (message == WM_NCHITTEST) {
         if (const int32_t answer = gvNotify(instance, GV_NOTIFY_HITTEST)) return answer;
@@ -83,4 +80,3 @@ LRESULT CALLBACK gvReportWindowProc(HWND window, UINT message, WPARAM wParam, LP
       return DefWindowProcW(window, message, wParam, lParam);
   }
 }
-

@@ -142,7 +142,8 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
     case GV_MSG_COLUMN_STYLE_CODE:
       return sixteenBits(gvReportColumnStyleCode(report, static_cast<int32_t>(wParam)));
     case GV_MSG_SET_COLUMN_STYLE_CODE:
-      return sixteenBits(gvReportSetColumnStyleCode(report, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
+      return sixteenBits(
+          gvReportSetColumnStyleCode(report, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
     case GV_MSG_ROW_FOCUS_INDICATOR:
       setRowFocusIndicator(instance, wParam, lParam);
       if (instance->renderer) instance->renderer->Invalidate(window, nullptr, FALSE);

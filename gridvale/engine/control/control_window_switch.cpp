@@ -86,7 +86,8 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         // At least the first 1024 x 1024 pixels, and the whole client when it is larger.
         RECT client = {};
         GetClientRect(window, &client);
-        const RECT whole = {0, 0, client.right > 1024 ? client.right : 1024, client.bottom > 1024 ? client.bottom : 1024};
+        const RECT whole = {0, 0, client.right > 1024 ? client.right : 1024,
+                            client.bottom > 1024 ? client.bottom : 1024};
         result = Paint(reinterpret_cast<HDC>(wParam), &whole);
       }
       inPrintClient_ = 0;
@@ -140,7 +141,8 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       return answer;
     }
     case WM_WINDOWPOSCHANGING:
-      if (HWND parent = GetParent(window)) SendMessageW(parent, GV_MSG_PARENT_NOTICE, reinterpret_cast<WPARAM>(window), 0);
+      if (HWND parent = GetParent(window))
+        SendMessageW(parent, GV_MSG_PARENT_NOTICE, reinterpret_cast<WPARAM>(window), 0);
       return 0;
     case WM_NCHITTEST:
       return notifyOrDefault(instance, window, GV_NOTIFY_HITTEST, message, wParam, lParam);
@@ -256,7 +258,8 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONUP:
       return 0;
     case WM_MOUSEWHEEL:
-      if (instance->presentationStyle == GV_PRESENTATION_GRAPH || instance->presentationStyle == GV_PRESENTATION_OLE) return 0;
+      if (instance->presentationStyle == GV_PRESENTATION_GRAPH || instance->presentationStyle == GV_PRESENTATION_OLE)
+        return 0;
       gvMouseWheel(report_, window, lParam, wParam, gvRowsPerPage(instance), 0);
       return 0;
     case WM_MOUSELEAVE:

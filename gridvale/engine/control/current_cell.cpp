@@ -237,8 +237,8 @@ void GVGridvale::ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify) {
 
 // --- moving the current cell --------------------------------------------------------------------
 
-int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int changeRow, int notify,
-                         int32_t oldRow, int notifyAlways) {
+int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int changeRow, int notify, int32_t oldRow,
+                         int notifyAlways) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   GVGridvale* report = instance ? instance->report : nullptr;
   if (!data || !report) return -1;
@@ -261,8 +261,7 @@ int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int ch
     while (line < rows) {
       GVGobRecord* record = gvTabItem(instance, target);
       const int32_t candidate = line + offsetOf(record);
-      if (record && record->band == instance->detailBand && candidate < rows &&
-          gvRowHeight(data, candidate) < 1) {
+      if (record && record->band == instance->detailBand && candidate < rows && gvRowHeight(data, candidate) < 1) {
         line += n;  // a hidden row: its line has nothing to stop at
         target = 0;
         continue;

@@ -25,8 +25,8 @@ struct GVGobRecord;
 // `changeRow` and the host's consent. `notify` sends 2048 and 1792, `notifyAlways`
 // 2048 even without `notify`; `oldRow` is the row to report as the old one (-1: the
 // current row). The current row afterwards (unchanged when the host refused), or -1.
-int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int changeRow, int notify,
-                         int32_t oldRow, int notifyAlways);
+int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int changeRow, int notify, int32_t oldRow,
+                         int notifyAlways);
 // Accepts the pending edit, then moves the current cell with gvSetCurrentItem and
 // repaints the old and the new cell: the current row afterwards, or -1. A refused edit
 // moves nothing (-2).

@@ -358,10 +358,17 @@ bool gvBlobPutDateTime(GV_IMI_BLOB* blob, const KcDateTime& value) {
   if (!at) return false;
   const uint32_t micro = static_cast<uint32_t>(value.microseconds);
   const uint16_t year = static_cast<uint16_t>(value.year);
-  const uint8_t bytes[11] = {static_cast<uint8_t>(micro >> 24), static_cast<uint8_t>(micro >> 16),
-                             static_cast<uint8_t>(micro >> 8),  static_cast<uint8_t>(micro),
-                             static_cast<uint8_t>(year >> 8),   static_cast<uint8_t>(year),
-                             value.month, value.day, value.hour, value.minute, value.second};
+  const uint8_t bytes[11] = {static_cast<uint8_t>(micro >> 24),
+                             static_cast<uint8_t>(micro >> 16),
+                             static_cast<uint8_t>(micro >> 8),
+                             static_cast<uint8_t>(micro),
+                             static_cast<uint8_t>(year >> 8),
+                             static_cast<uint8_t>(year),
+                             value.month,
+                             value.day,
+                             value.hour,
+                             value.minute,
+                             value.second};
   memcpy(at, bytes, sizeof bytes);
   return true;
 }

@@ -26,12 +26,12 @@ namespace {
 constexpr wchar_t kProperty[] = L"PARGDLG";
 constexpr wchar_t kEditProcedure[] = L"PARGDLG_EDIT";
 constexpr int kRows = GV_ARG_ROWS;
-constexpr UINT kRemoveMarker = 1025;  // command and notification: the marker leaves a row
-constexpr UINT kFocusGained = 7;      // notification of a value edit that got the focus
+constexpr UINT kRemoveMarker = 1025;         // command and notification: the marker leaves a row
+constexpr UINT kFocusGained = 7;             // notification of a value edit that got the focus
 constexpr uint16_t kMsgSupplyArgument = 83;  // "Please supply argument '%s' with a value."
 constexpr uint16_t kMsgArgumentType = 86;    // "Retrieve argument %d does not match expected type."
 constexpr uint16_t kMsgTitleError = 159;
-constexpr size_t kDecimalChars = 256;        // the decimal reader takes at most this much
+constexpr size_t kDecimalChars = 256;  // the decimal reader takes at most this much
 
 struct ArgumentEntry {
   const wchar_t* name;
@@ -237,14 +237,30 @@ void focusRow(HWND dialog, int row) {
 void scroll(HWND dialog, ArgumentPrompt& prompt, int code, int thumb) {
   int first = prompt.first;
   switch (code) {
-    case SB_LINEUP: --first; break;
-    case SB_LINEDOWN: ++first; break;
-    case SB_PAGEUP: first -= kRows; break;
-    case SB_PAGEDOWN: first += kRows; break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: first = thumb; break;
-    case SB_TOP: first = 0; break;
-    case SB_BOTTOM: first = count(prompt) - kRows; break;
-    default: break;
+    case SB_LINEUP:
+      --first;
+      break;
+    case SB_LINEDOWN:
+      ++first;
+      break;
+    case SB_PAGEUP:
+      first -= kRows;
+      break;
+    case SB_PAGEDOWN:
+      first += kRows;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      first = thumb;
+      break;
+    case SB_TOP:
+      first = 0;
+      break;
+    case SB_BOTTOM:
+      first = count(prompt) - kRows;
+      break;
+    default:
+      break;
   }
   if (first > lastFirst(prompt)) first = lastFirst(prompt);
   if (first < 0) first = 0;
@@ -262,7 +278,7 @@ void scroll(HWND dialog, ArgumentPrompt& prompt, int code, int thumb) {
 int rowOfEdit(int id) {
   const int offset = id - GV_ARG_VALUE;
   return offset >= 0 && offset % GV_ARG_ROW_STEP == 0 && offset / GV_ARG_ROW_STEP < kRows ? offset / GV_ARG_ROW_STEP
-                                                                                           : -1;
+                                                                                          : -1;
 }
 
 bool rowShown(HWND dialog, int row) {
@@ -293,25 +309,54 @@ void valueKey(HWND dialog, ArgumentPrompt& prompt, int row, WPARAM key) {
         SetFocus(GetDlgItem(dialog, IDOK));
       }
       break;
-    case VK_RETURN: PostMessageW(dialog, WM_COMMAND, IDOK, 0); break;
-    case VK_ESCAPE: PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); break;
-    case VK_PRIOR: scroll(dialog, prompt, SB_PAGEUP, 0); break;
-    case VK_NEXT: scroll(dialog, prompt, SB_PAGEDOWN, 0); break;
-    case VK_HOME: if (control) scroll(dialog, prompt, SB_TOP, 0); break;
-    case VK_END: if (control) scroll(dialog, prompt, SB_BOTTOM, 0); break;
-    case VK_UP: up(); break;
-    case VK_DOWN: down(); break;
-    default: break;
+    case VK_RETURN:
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      break;
+    case VK_ESCAPE:
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      break;
+    case VK_PRIOR:
+      scroll(dialog, prompt, SB_PAGEUP, 0);
+      break;
+    case VK_NEXT:
+      scroll(dialog, prompt, SB_PAGEDOWN, 0);
+      break;
+    case VK_HOME:
+      if (control) scroll(dialog, prompt, SB_TOP, 0);
+      break;
+    case VK_END:
+      if (control) scroll(dialog, prompt, SB_BOTTOM, 0);
+      break;
+    case VK_UP:
+      up();
+      break;
+    case VK_DOWN:
+      down();
+      break;
+    default:
+      break;
   }
 }
 
 bool keyTaken(UINT message, WPARAM key) {
   const bool control = GetKeyState(VK_CONTROL) < 0;
   switch (key) {
-    case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT: return true;
-    case VK_HOME: case VK_END: case VK_INSERT: case VK_DELETE: return control;
-    case VK_UP: case VK_DOWN: return message == WM_KEYDOWN;
-    default: return false;
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+      return true;
+    case VK_HOME:
+    case VK_END:
+    case VK_INSERT:
+    case VK_DELETE:
+      return control;
+    case VK_UP:
+    case VK_DOWN:
+      return message == WM_KEYDOWN;
+    default:
+      return false;
   }
 }
 
@@ -320,7 +365,8 @@ LRESULT CALLBACK valueEditProcedure(HWND edit, UINT message, WPARAM wParam, LPAR
   HWND dialog = GetParent(edit);
   const int id = GetDlgCtrlID(edit);
   switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS;
     case WM_SETFOCUS: {
       HWND from = reinterpret_cast<HWND>(wParam);
       if (!from || GetParent(from) != dialog || rowOfEdit(GetDlgCtrlID(from)) < 0)
@@ -345,9 +391,11 @@ LRESULT CALLBACK valueEditProcedure(HWND edit, UINT message, WPARAM wParam, LPAR
       if (keyTaken(message, wParam) || (message == WM_CHAR && (wParam == L'\t' || wParam == L'\r' || wParam == 27)))
         return 0;
       break;
-    default: break;
+    default:
+      break;
   }
-  return previous ? CallWindowProcW(previous, edit, message, wParam, lParam) : DefWindowProcW(edit, message, wParam, lParam);
+  return previous ? CallWindowProcW(previous, edit, message, wParam, lParam)
+                  : DefWindowProcW(edit, message, wParam, lParam);
 }
 
 void subclassEdits(HWND dialog, bool on) {
@@ -355,8 +403,9 @@ void subclassEdits(HWND dialog, bool on) {
     HWND edit = GetDlgItem(dialog, controlId(GV_ARG_VALUE, row));
     if (!edit) continue;
     if (on) {
-      SetPropW(edit, kEditProcedure, reinterpret_cast<HANDLE>(SetWindowLongPtrW(
-                                          edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(valueEditProcedure))));
+      SetPropW(edit, kEditProcedure,
+               reinterpret_cast<HANDLE>(
+                   SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(valueEditProcedure))));
     } else if (HANDLE previous = RemovePropW(edit, kEditProcedure)) {
       SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     }
@@ -449,8 +498,11 @@ void command(HWND dialog, ArgumentPrompt& prompt, int id, int code) {
       subclassEdits(dialog, false);
       EndDialog(dialog, -1);
       return;
-    case GV_ARG_HELP: gvDialogShowHelp(prompt.instance, L"help.typeid.retrieve.argument"); return;
-    default: return;
+    case GV_ARG_HELP:
+      gvDialogShowHelp(prompt.instance, L"help.typeid.retrieve.argument");
+      return;
+    default:
+      return;
   }
 }
 
@@ -464,9 +516,14 @@ INT_PTR CALLBACK argumentProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
     if (!prompt) return FALSE;
     switch (message) {
       case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSTATIC: return gvDialogColor(message, wParam, prompt->brush);
-      case WM_COMMAND: command(dialog, *prompt, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-      case WM_VSCROLL: scroll(dialog, *prompt, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam))); return TRUE;
+      case WM_CTLCOLORSTATIC:
+        return gvDialogColor(message, wParam, prompt->brush);
+      case WM_COMMAND:
+        command(dialog, *prompt, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+      case WM_VSCROLL:
+        scroll(dialog, *prompt, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+        return TRUE;
       case WM_PAINT:
         if (prompt->marked >= 0) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(prompt->marked + 4, kFocusGained), 0);
         return FALSE;
@@ -474,7 +531,8 @@ INT_PTR CALLBACK argumentProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
         subclassEdits(dialog, false);
         gvDialogUnbind(dialog, kProperty);
         return FALSE;
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   } catch (const std::bad_alloc&) {
     return FALSE;
@@ -514,8 +572,8 @@ int GVGridvaleCtrl::RetrievalArgumentsDialog(void* out) {
       prompt.entries.push_back({arg.name, std::nullopt, arg.listFlag != 0, arg.type});
     }
     prompt.brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    const INT_PTR answer = gvRunDialog(instance, GV_DLG_RETRIEVE_ARGS, nullptr, GV_DIALOG_HOURGLASS,
-                                       argumentProcedure, reinterpret_cast<LPARAM>(&prompt));
+    const INT_PTR answer = gvRunDialog(instance, GV_DLG_RETRIEVE_ARGS, nullptr, GV_DIALOG_HOURGLASS, argumentProcedure,
+                                       reinterpret_cast<LPARAM>(&prompt));
     int result = 0;
     if (!gvIsKnownInstance(instance)) {
       prompt.result = nullptr;  // its pool went with it

@@ -58,8 +58,7 @@ INT_PTR gvRunDialog(GVInstance* instance, int templateId, HWND owner, uint32_t h
   const bool disable = disabled && disabled != owner && IsWindowEnabled(disabled);
   if (disable) EnableWindow(disabled, FALSE);
   HWND focus = GetFocus();
-  const INT_PTR result =
-      DialogBoxParamW(gvDialogModule(), MAKEINTRESOURCEW(templateId), owner, procedure, parameter);
+  const INT_PTR result = DialogBoxParamW(gvDialogModule(), MAKEINTRESOURCEW(templateId), owner, procedure, parameter);
   if (disable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
   if (focus && IsWindow(focus)) SetFocus(focus);
   return result;

@@ -31,8 +31,8 @@ HINSTANCE gvDialogModule();
 
 // How a dialog runs (gvRunDialog).
 enum : uint32_t {
-  GV_DIALOG_HOURGLASS = 0x1,        // the wait cursor for the whole run
-  GV_DIALOG_DISABLE_POPUP = 0x2,    // the first pop-up ancestor disabled meanwhile
+  GV_DIALOG_HOURGLASS = 0x1,      // the wait cursor for the whole run
+  GV_DIALOG_DISABLE_POPUP = 0x2,  // the first pop-up ancestor disabled meanwhile
 };
 
 // Runs template `templateId` of the engine module modally: owner null means the

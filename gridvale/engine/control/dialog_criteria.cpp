@@ -45,9 +45,9 @@ constexpr int kCriteriaRows = 24;
 
 struct CriteriaDialogRecord {
   GVInstance* instance = nullptr;
-  std::wstring select;       // the statement to extend
-  wchar_t* result = nullptr; // the new statement (the instance's pool) after OK
-  HWND control = nullptr;    // the criteria grid
+  std::wstring select;        // the statement to extend
+  wchar_t* result = nullptr;  // the new statement (the instance's pool) after OK
+  HWND control = nullptr;     // the criteria grid
   GVInstance* grid = nullptr;
 };
 
@@ -56,11 +56,20 @@ std::wstring Tilded(const wchar_t* text) {
   std::wstring out;
   for (const wchar_t* p = text ? text : L""; *p; ++p) {
     switch (*p) {
-      case L'"': out += L"~\""; break;
-      case L'~': out += L"~~"; break;
-      case L'\n': out += L"~n"; break;
-      case L'\r': out += L"~r"; break;
-      default: out += *p;
+      case L'"':
+        out += L"~\"";
+        break;
+      case L'~':
+        out += L"~~";
+        break;
+      case L'\n':
+        out += L"~n";
+        break;
+      case L'\r':
+        out += L"~r";
+        break;
+      default:
+        out += *p;
     }
   }
   return out;
@@ -69,17 +78,30 @@ std::wstring Tilded(const wchar_t* text) {
 std::wstring TypeText(const GVColumnEntry& column) {
   wchar_t text[32] = {};
   switch (column.type) {
-    case GV_COL_CHAR: _snwprintf(text, 31, L"char(%ld)", static_cast<long>(column.size > 1 ? column.size - 1 : 1)); break;
-    case GV_COL_NUMBER: return L"number";
-    case GV_COL_DATETIME: return L"datetime";
-    case GV_COL_DATE: return L"date";
-    case GV_COL_TIME: return L"time";
-    case GV_COL_TIMESTAMP: return L"timestamp";
-    case GV_COL_DECIMAL: _snwprintf(text, 31, L"decimal(%d)", static_cast<int>(column.decimals)); break;
-    case GV_COL_REAL: return L"real";
-    case GV_COL_LONG: return L"long";
-    case GV_COL_ULONG: return L"ulong";
-    default: return L"char(255)";
+    case GV_COL_CHAR:
+      _snwprintf(text, 31, L"char(%ld)", static_cast<long>(column.size > 1 ? column.size - 1 : 1));
+      break;
+    case GV_COL_NUMBER:
+      return L"number";
+    case GV_COL_DATETIME:
+      return L"datetime";
+    case GV_COL_DATE:
+      return L"date";
+    case GV_COL_TIME:
+      return L"time";
+    case GV_COL_TIMESTAMP:
+      return L"timestamp";
+    case GV_COL_DECIMAL:
+      _snwprintf(text, 31, L"decimal(%d)", static_cast<int>(column.decimals));
+      break;
+    case GV_COL_REAL:
+      return L"real";
+    case GV_COL_LONG:
+      return L"long";
+    case GV_COL_ULONG:
+      return L"ulong";
+    default:
+      return L"char(255)";
   }
   return text;
 }
@@ -109,12 +131,17 @@ std::wstring GridSyntax(GVInstance* instance, const std::wstring& select, const 
     const GVColumnGobRecord* gob = gobOf(data, k);
     const bool required = gob && (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED);
     const std::wstring font = L" font.face=\"" + Tilded(face) + L"\" font.height=\"" + std::to_wstring(-points) + L"\"";
-    _snwprintf(number, 159, L"text(band=header alignment=\"2\" x=\"%d\" y=\"2\" height=\"16\" width=\"100\" name=column_%d_t text=\"", x, k);
+    _snwprintf(
+        number, 159,
+        L"text(band=header alignment=\"2\" x=\"%d\" y=\"2\" height=\"16\" width=\"100\" name=column_%d_t text=\"", x,
+        k);
     objects += number + Tilded(name) + L"\"" + font + (required ? L" font.underline=\"1\"" : L"") +
                (shown ? L"" : L" visible=\"0\"") + L")\r\n";
-    _snwprintf(number, 159, L"column(band=detail id=%d x=\"%d\" y=\"2\" height=\"18\" width=\"100\" name=column_%d tabsequence=%d", k, x,
-               k, shown ? k * 10 : 0);
-    objects += number + font + (shown ? L"" : L" visible=\"0\"") + (required ? L" criteria.required=yes" : L"") + L")\r\n";
+    _snwprintf(number, 159,
+               L"column(band=detail id=%d x=\"%d\" y=\"2\" height=\"18\" width=\"100\" name=column_%d tabsequence=%d",
+               k, x, k, shown ? k * 10 : 0);
+    objects +=
+        number + font + (shown ? L"" : L" visible=\"0\"") + (required ? L" criteria.required=yes" : L"") + L")\r\n";
     if (shown) x += 104;
   }
   return L"release 17;\r\ngridvale(units=1 processing=1)\r\nheader(height=20)\r\ndetail(height=22)\r\ntable(" + table +
@@ -174,8 +201,7 @@ std::wstring ListSetup(const std::wstring& c, const GVColumnEntry& e, const GVCo
   out += c + L".ddlb.vscrollbar=" + YesNo(ddlb ? style : 0, kDdlbVScroll);
   if ((style & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX)
     out += c + L".values=\"" + CheckboxValues(e.valuesText) + L"\" ";
-  else if (e.valuesText)
-    out += c + L".values=\"" + Tilded(e.valuesText) + L"\" ";
+  else if (e.valuesText) out += c + L".values=\"" + Tilded(e.valuesText) + L"\" ";
   return out;
 }
 
@@ -210,12 +236,14 @@ std::wstring ColumnSetup(GVInstance* instance, GVInstance* grid, int k, int inch
   out += c + L".alignment=0 " + k_t + L".alignment=0 ";
   if (_wtoi(Describe(grid, name + L".width").c_str()) < inch) out += c + L".width=" + std::to_wstring(inch) + L" ";
   const bool override = gob->columnFlags & GV_COLUMN_CRITERIA_OVERRIDE_EDIT;
-  const bool list = kind == GV_EDIT_STYLE_DDLB || kind == GV_EDIT_STYLE_CHECKBOX || kind == GV_EDIT_STYLE_RADIOBUTTONS ||
+  const bool list = kind == GV_EDIT_STYLE_DDLB || kind == GV_EDIT_STYLE_CHECKBOX ||
+                    kind == GV_EDIT_STYLE_RADIOBUTTONS ||
                     (kind == GV_EDIT_STYLE_EDIT && (gob->editStyle & kEditCodeTable));
   if (list && !override) out += ListSetup(c, e, *gob);
   else if (kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) out += c + L".criteria.override_edit=yes ";
   else if (kind == GV_EDIT_STYLE_DDDW && !override) out += ReportSetup(c, *gob);
-  if (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED) out += c + L".criteria.required=yes " + k_t + L".font.underline=1 ";
+  if (gob->columnFlags & GV_COLUMN_CRITERIA_REQUIRED)
+    out += c + L".criteria.required=yes " + k_t + L".font.underline=1 ";
   if (override) out += c + L".criteria.override_edit=yes ";
   return out;
 }
@@ -230,13 +258,16 @@ std::wstring DropDownIndicators(GVInstance* grid, int inch) {
     const std::wstring c = L"column_" + std::to_wstring(k);
     const std::wstring answer = Describe(grid, c + L".ddlb.autohscroll " + c + L".dddw.autohscroll");
     const size_t line = answer.find(L'\n');
-    const std::wstring ddlb = answer.substr(0, line), dddw = line == std::wstring::npos ? L"?" : answer.substr(line + 1);
+    const std::wstring ddlb = answer.substr(0, line),
+                       dddw = line == std::wstring::npos ? L"?" : answer.substr(line + 1);
     if (ddlb == L"?" && dddw == L"?") continue;
     // Wingdings 242, the down arrow, as the character itself.
     out += L"create text(band=header color='0' alignment='1' border='0' y='" + units(20) + L"' height='" + units(125) +
-           L"' width='" + units(500) + L"' font.face='Wingdings' font.height='-8' font.weight='400' font.family='0'"
-           L" font.pitch='2' font.charset='2' background.mode='1' x='" + std::to_wstring(_wtol(Describe(grid, c + L".x").c_str())) +
-           L"' text='\u00F2' background.color='" + std::to_wstring(static_cast<long>(GetSysColor(COLOR_WINDOW))) + L"') ";
+           L"' width='" + units(500) +
+           L"' font.face='Wingdings' font.height='-8' font.weight='400' font.family='0'"
+           L" font.pitch='2' font.charset='2' background.mode='1' x='" +
+           std::to_wstring(_wtol(Describe(grid, c + L".x").c_str())) + L"' text='\u00F2' background.color='" +
+           std::to_wstring(static_cast<long>(GetSysColor(COLOR_WINDOW))) + L"') ";
   }
   return out;
 }
@@ -293,7 +324,8 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
     inch = GetDeviceCaps(dc, LOGPIXELSX);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     TEXTMETRICW metrics{};
-    if (GetTextMetricsW(dc, &metrics)) points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(dc, LOGPIXELSY));
+    if (GetTextMetricsW(dc, &metrics))
+      points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, GetDeviceCaps(dc, LOGPIXELSY));
     GetTextFaceW(dc, 50, face);
     face[50] = 0;
     if (old) SelectObject(dc, old);
@@ -307,9 +339,9 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   HWND placeholder = GetDlgItem(dialog, kFrame);
   GetWindowRect(placeholder, &frame);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
-  HWND control = gvCreateControl(GV_WINDOW_CLASS_REPORT, L"", 0x56B00003, frame.left, frame.top, frame.right - frame.left,
-                                 frame.bottom - frame.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGrid)),
-                                 nullptr, grid);
+  HWND control = gvCreateControl(GV_WINDOW_CLASS_REPORT, L"", 0x56B00003, frame.left, frame.top,
+                                 frame.right - frame.left, frame.bottom - frame.top, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGrid)), nullptr, grid);
   if (!control) {
     gvDestroyInstance(grid);
     return false;
@@ -327,7 +359,8 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   for (int k = 1; k <= instance->rowData->ColumnCount(); ++k) setup.push_back(ColumnSetup(instance, grid, k, inch));
   for (const std::wstring& text : setup)
     if (wchar_t* failed = gvReportModify(grid->report, text.c_str())) KcPoolFree(grid->pool, failed);
-  if (wchar_t* failed = gvReportModify(grid->report, DropDownIndicators(grid, inch).c_str())) KcPoolFree(grid->pool, failed);
+  if (wchar_t* failed = gvReportModify(grid->report, DropDownIndicators(grid, inch).c_str()))
+    KcPoolFree(grid->pool, failed);
   if (instance->rowData->hostTransaction) gvReportSetTransaction(grid->report, instance->rowData->hostTransaction);
   if (wchar_t* failed = gvReportModify(grid->report, L"gridvale.querymode=yes")) KcPoolFree(grid->pool, failed);
   LoadCriteriaData(grid, instance->criteriaData);

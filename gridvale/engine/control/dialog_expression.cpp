@@ -33,10 +33,10 @@ constexpr int kFilterMessageChars = 256;
 struct ExpressionRecord {
   GVInstance* instance;
   const wchar_t* caption;
-  bool hadText;              // opened with a text: only then can OK take one
-  std::wstring text;         // in and out
-  bool accepted = false;     // OK took the text
-  bool acceptedNull = false; // ... and it was blank
+  bool hadText;               // opened with a text: only then can OK take one
+  std::wstring text;          // in and out
+  bool accepted = false;      // OK took the text
+  bool acceptedNull = false;  // ... and it was blank
   bool emptyAllowed;
   bool boolean;
 };
@@ -46,7 +46,6 @@ struct FilterRecord {
   HBRUSH brush;
   std::wstring result;
 };
-
 
 // Operator texts select nothing.
 void insertExpressionText(HWND dialog, const std::wstring& text, bool operatorText) {
@@ -68,8 +67,8 @@ int checkExpression(HWND dialog, ExpressionRecord& record, const std::wstring& t
     gvDialogWarning(record.instance, dialog, kMsgNullExpression, kMsgTitleGridvale);
     return 0;
   }
-  GVExprNode* tree = gvExprCompile(record.instance, text.c_str(),
-                                   record.boolean ? GV_EXPR_VALUE_BOOLEAN : GV_EXPR_NO_KEYWORD, 1);
+  GVExprNode* tree =
+      gvExprCompile(record.instance, text.c_str(), record.boolean ? GV_EXPR_VALUE_BOOLEAN : GV_EXPR_NO_KEYWORD, 1);
   if (!tree) return 0;  // the compiler has said why
   gvExprFreeTree(record.instance->pool, tree);
   if (sayOk) gvDialogWarning(record.instance, dialog, kMsgExpressionOk, kMsgTitleGridvale);
@@ -87,13 +86,27 @@ void expressionCommand(HWND dialog, ExpressionRecord& record, int id, int code) 
       else insertExpressionText(dialog, gvDialogColumnInsert(item, index, 0), false);
       return;
     }
-    case GV_EXP_PLUS: insertExpressionText(dialog, L" + ", true); return;
-    case GV_EXP_MINUS: insertExpressionText(dialog, L" - ", true); return;
-    case GV_EXP_TIMES: insertExpressionText(dialog, L" * ", true); return;
-    case GV_EXP_DIVIDE: insertExpressionText(dialog, L" / ", true); return;
-    case GV_EXP_OPEN: insertExpressionText(dialog, L" ( ", true); return;
-    case GV_EXP_CLOSE: insertExpressionText(dialog, L" ) ", true); return;
-    case GV_EXP_VERIFY: checkExpression(dialog, record, gvDialogItemText(dialog, GV_EXP_EDIT), true); return;
+    case GV_EXP_PLUS:
+      insertExpressionText(dialog, L" + ", true);
+      return;
+    case GV_EXP_MINUS:
+      insertExpressionText(dialog, L" - ", true);
+      return;
+    case GV_EXP_TIMES:
+      insertExpressionText(dialog, L" * ", true);
+      return;
+    case GV_EXP_DIVIDE:
+      insertExpressionText(dialog, L" / ", true);
+      return;
+    case GV_EXP_OPEN:
+      insertExpressionText(dialog, L" ( ", true);
+      return;
+    case GV_EXP_CLOSE:
+      insertExpressionText(dialog, L" ) ", true);
+      return;
+    case GV_EXP_VERIFY:
+      checkExpression(dialog, record, gvDialogItemText(dialog, GV_EXP_EDIT), true);
+      return;
     case IDOK: {
       const std::wstring text = gvDialogItemText(dialog, GV_EXP_EDIT);
       if (record.hadText && checkExpression(dialog, record, text, false)) {
@@ -106,9 +119,14 @@ void expressionCommand(HWND dialog, ExpressionRecord& record, int id, int code) 
       }
       return;
     }
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
-    case GV_EXP_HELP: gvDialogShowHelp(record.instance, L"help.typeid.setsortexpr"); return;
-    default: return;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return;
+    case GV_EXP_HELP:
+      gvDialogShowHelp(record.instance, L"help.typeid.setsortexpr");
+      return;
+    default:
+      return;
   }
 }
 
@@ -128,25 +146,32 @@ INT_PTR CALLBACK expressionProcedure(HWND dialog, UINT message, WPARAM wParam, L
     if (!record) return FALSE;
     switch (message) {
       case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSTATIC: return gvDialogColor(message, wParam, nullptr);
-      case WM_COMMAND: expressionCommand(dialog, *record, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-      case WM_DESTROY: gvDialogUnbind(dialog, kExpressionProperty); return FALSE;
-      default: return FALSE;
+      case WM_CTLCOLORSTATIC:
+        return gvDialogColor(message, wParam, nullptr);
+      case WM_COMMAND:
+        expressionCommand(dialog, *record, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+      case WM_DESTROY:
+        gvDialogUnbind(dialog, kExpressionProperty);
+        return FALSE;
+      default:
+        return FALSE;
     }
   } catch (const std::bad_alloc&) {
     return FALSE;
   }
 }
 
-int runExpressionDialog(GVInstance* instance, HWND owner, const wchar_t* caption, wchar_t** text,
-                        int32_t emptyAllowed, bool boolean) {
+int runExpressionDialog(GVInstance* instance, HWND owner, const wchar_t* caption, wchar_t** text, int32_t emptyAllowed,
+                        bool boolean) {
   if (!text || !gvDialogsAllowed(instance)) return 0;
   try {
-    ExpressionRecord record{instance, caption, *text != nullptr, *text ? std::wstring(*text) : std::wstring(),
-                            false, false, emptyAllowed != 0, boolean};
-    const INT_PTR answer = gvRunDialog(instance, GV_DLG_EXPRESSION, owner, GV_DIALOG_HOURGLASS,
-                                       expressionProcedure, reinterpret_cast<LPARAM>(&record));
-    if (answer <= 0 || !record.accepted || !gvIsKnownInstance(instance)) return answer > 0 ? 0 : static_cast<int>(answer);
+    ExpressionRecord record{instance, caption, *text != nullptr,  *text ? std::wstring(*text) : std::wstring(),
+                            false,    false,   emptyAllowed != 0, boolean};
+    const INT_PTR answer = gvRunDialog(instance, GV_DLG_EXPRESSION, owner, GV_DIALOG_HOURGLASS, expressionProcedure,
+                                       reinterpret_cast<LPARAM>(&record));
+    if (answer <= 0 || !record.accepted || !gvIsKnownInstance(instance))
+      return answer > 0 ? 0 : static_cast<int>(answer);
     *text = record.acceptedNull ? nullptr : gvInstanceStrDup(instance, record.text.c_str());
     return static_cast<int>(answer & 0xFFFF);
   } catch (const std::bad_alloc&) {
@@ -183,13 +208,27 @@ void filterCommand(HWND dialog, FilterRecord& record, int id, int code) {
       insertFilterText(dialog, id == GV_FLT_FUNCTIONS ? item : gvDialogColumnInsert(item, index, 396));
       return;
     }
-    case GV_FLT_LESS: insertFilterText(dialog, L" < "); return;
-    case GV_FLT_GREATER: insertFilterText(dialog, L" > "); return;
-    case GV_FLT_GREATER_EQUAL: insertFilterText(dialog, L" >= "); return;
-    case GV_FLT_LESS_EQUAL: insertFilterText(dialog, L" <= "); return;
-    case GV_FLT_OPEN: insertFilterText(dialog, L" ( "); return;
-    case GV_FLT_CLOSE: insertFilterText(dialog, L" ) "); return;
-    case GV_FLT_VERIFY: checkFilter(dialog, record, gvDialogItemText(dialog, GV_FLT_EDIT), true); return;
+    case GV_FLT_LESS:
+      insertFilterText(dialog, L" < ");
+      return;
+    case GV_FLT_GREATER:
+      insertFilterText(dialog, L" > ");
+      return;
+    case GV_FLT_GREATER_EQUAL:
+      insertFilterText(dialog, L" >= ");
+      return;
+    case GV_FLT_LESS_EQUAL:
+      insertFilterText(dialog, L" <= ");
+      return;
+    case GV_FLT_OPEN:
+      insertFilterText(dialog, L" ( ");
+      return;
+    case GV_FLT_CLOSE:
+      insertFilterText(dialog, L" ) ");
+      return;
+    case GV_FLT_VERIFY:
+      checkFilter(dialog, record, gvDialogItemText(dialog, GV_FLT_EDIT), true);
+      return;
     case IDOK: {
       const std::wstring text = gvDialogItemText(dialog, GV_FLT_EDIT);
       if (!checkFilter(dialog, record, text, false)) {
@@ -200,9 +239,14 @@ void filterCommand(HWND dialog, FilterRecord& record, int id, int code) {
       EndDialog(dialog, IDOK);
       return;
     }
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
-    case GV_FLT_HELP: gvDialogShowHelp(record.instance, L"help.typeid.setfilter"); return;
-    default: return;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return;
+    case GV_FLT_HELP:
+      gvDialogShowHelp(record.instance, L"help.typeid.setfilter");
+      return;
+    default:
+      return;
   }
 }
 
@@ -223,10 +267,16 @@ INT_PTR CALLBACK filterProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     if (!record) return FALSE;
     switch (message) {
       case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSTATIC: return gvDialogColor(message, wParam, record->brush);
-      case WM_COMMAND: filterCommand(dialog, *record, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-      case WM_DESTROY: gvDialogUnbind(dialog, kFilterProperty); return FALSE;
-      default: return FALSE;
+      case WM_CTLCOLORSTATIC:
+        return gvDialogColor(message, wParam, record->brush);
+      case WM_COMMAND:
+        filterCommand(dialog, *record, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+      case WM_DESTROY:
+        gvDialogUnbind(dialog, kFilterProperty);
+        return FALSE;
+      default:
+        return FALSE;
     }
   } catch (const std::bad_alloc&) {
     return FALSE;

@@ -36,8 +36,8 @@ void addComputedFields(std::vector<std::wstring>* names, GVInstance* instance) {
   for (const GVGroupRecord* group = instance->groups; group; group = group->next) bands.push_back(&group->header);
   bands.push_back(instance->detailBand);
   for (const GVGroupRecord* group = instance->groups; group; group = group->next) bands.push_back(&group->trailer);
-  for (const GVBandRecord* band : {instance->summaryBand, instance->footerBand, instance->backgroundBand,
-                                   instance->foregroundBand})
+  for (const GVBandRecord* band :
+       {instance->summaryBand, instance->footerBand, instance->backgroundBand, instance->foregroundBand})
     bands.push_back(band);
   for (const GVBandRecord* band : bands) {
     if (!band) continue;
@@ -90,7 +90,8 @@ std::wstring gvDialogListText(HWND list, int index) {
   const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) return std::wstring();
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT copied =
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
   return text;
 }

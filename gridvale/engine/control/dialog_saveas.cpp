@@ -34,9 +34,9 @@ struct TypePlace {
   int plain, headers;
 };
 constexpr TypePlace kTypePlaces[] = {
-    {1, 7, 8},   {2, 19, 20}, {3, 1, 2},   {4, 17, 18}, {5, 21, 22},  {6, 23, 24},  {7, 5, 0},
-    {8, 3, 0},   {9, 4, 0},   {10, 16, 0}, {12, 15, 0}, {13, 25, 0},  {14, 13, 0}, {15, 9, 10},
-    {17, 26, 0}, {18, 27, 0}, {19, 14, 0}, {20, 11, 12}, {21, 6, 0}, {22, 28, 29}, {23, 30, 31},
+    {1, 7, 8},   {2, 19, 20}, {3, 1, 2},   {4, 17, 18},  {5, 21, 22}, {6, 23, 24},  {7, 5, 0},
+    {8, 3, 0},   {9, 4, 0},   {10, 16, 0}, {12, 15, 0},  {13, 25, 0}, {14, 13, 0},  {15, 9, 10},
+    {17, 26, 0}, {18, 27, 0}, {19, 14, 0}, {20, 11, 12}, {21, 6, 0},  {22, 28, 29}, {23, 30, 31},
 };
 constexpr int kDefaultIndex = 20;  // Text with headers
 
@@ -45,8 +45,8 @@ struct TypeChoice {
   int32_t type, flags;
 };
 constexpr TypeChoice kChoices[] = {
-    {3, 0},  {3, 1},  {8, 0},  {9, 0},  {7, 0},  {21, 0}, {1, 0},  {1, 1},  {15, 4},  {15, 5},  {20, 4},
-    {20, 5}, {14, 0}, {19, 0}, {12, 0}, {10, 0}, {4, 0},  {4, 1},  {2, 0},  {2, 1},   {5, 0},   {5, 1},
+    {3, 0},  {3, 1},  {8, 0},  {9, 0},  {7, 0},  {21, 0}, {1, 0},  {1, 1},  {15, 4}, {15, 5}, {20, 4},
+    {20, 5}, {14, 0}, {19, 0}, {12, 0}, {10, 0}, {4, 0},  {4, 1},  {2, 0},  {2, 1},  {5, 0},  {5, 1},
     {6, 0},  {6, 1},  {13, 0}, {17, 0}, {18, 0}, {22, 0}, {22, 1}, {23, 0}, {23, 1},
 };
 
@@ -103,7 +103,8 @@ std::wstring filterText(const GVSaveAsDialogRequest& request) {
   auto load = [&](int id) {
     wchar_t part[kFilterChars] = {};
     const int length = LoadStringW(gvDialogModule(), static_cast<UINT>(id), part, kFilterChars);
-    if (length > 0 && text.size() + static_cast<size_t>(length) < kFilterChars) text.append(part, static_cast<size_t>(length));
+    if (length > 0 && text.size() + static_cast<size_t>(length) < kFilterChars)
+      text.append(part, static_cast<size_t>(length));
   };
   if (request.shortList) load(kShortListId);
   else if (request.excel2007List) load(kExcel2007ListId);
@@ -148,8 +149,8 @@ void placeEncoding(HWND hook) {
   const int height = box.bottom - box.top;
   SetWindowPos(GetDlgItem(hook, GV_SAV_ENCODING_LABEL), nullptr, label.left, label.top + offset,
                label.right - label.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(GetDlgItem(hook, GV_SAV_ENCODING), nullptr, box.left, box.top + offset, box.right - box.left,
-               height * 6, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(hook, GV_SAV_ENCODING), nullptr, box.left, box.top + offset, box.right - box.left, height * 6,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 UINT_PTR CALLBACK saveAsHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -166,7 +167,8 @@ UINT_PTR CALLBACK saveAsHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPar
     if (!state) return 0;
     switch (message) {
       case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSTATIC: return static_cast<UINT_PTR>(gvDialogColor(message, wParam, state->brush));
+      case WM_CTLCOLORSTATIC:
+        return static_cast<UINT_PTR>(gvDialogColor(message, wParam, state->brush));
       case WM_NOTIFY: {
         const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
         if (notice->hdr.code == CDN_TYPECHANGE) {
@@ -174,7 +176,8 @@ UINT_PTR CALLBACK saveAsHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPar
         } else if (notice->hdr.code == CDN_FILEOK) {
           HWND box = GetDlgItem(hook, GV_SAV_ENCODING);
           const LRESULT at = SendMessageW(box, CB_GETCURSEL, 0, 0);
-          state->encoding = at == CB_ERR ? -1 : static_cast<int32_t>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+          state->encoding =
+              at == CB_ERR ? -1 : static_cast<int32_t>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
         } else if (notice->hdr.code == CDN_HELP) {
           gvDialogShowHelp(state->instance, L"help.typeid.saveas");
         }
@@ -183,8 +186,11 @@ UINT_PTR CALLBACK saveAsHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPar
       case WM_COMMAND:
         if (LOWORD(wParam) == kSystemHelp) gvDialogShowHelp(state->instance, L"help.typeid.saveas");
         return 0;
-      case WM_DESTROY: gvDialogUnbind(hook, kSaveAsProperty); return 0;
-      default: return 0;
+      case WM_DESTROY:
+        gvDialogUnbind(hook, kSaveAsProperty);
+        return 0;
+      default:
+        return 0;
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -193,21 +199,27 @@ UINT_PTR CALLBACK saveAsHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPar
 
 UINT_PTR CALLBACK importHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    gvDialogBind(hook, kImportProperty, reinterpret_cast<void*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData));
+    gvDialogBind(hook, kImportProperty,
+                 reinterpret_cast<void*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData));
     return TRUE;
   }
   auto* instance = static_cast<GVInstance*>(gvDialogRecord(hook, kImportProperty));
   switch (message) {
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC: return static_cast<UINT_PTR>(gvDialogColor(message, wParam, nullptr));
+    case WM_CTLCOLORSTATIC:
+      return static_cast<UINT_PTR>(gvDialogColor(message, wParam, nullptr));
     case WM_NOTIFY:
-      if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_HELP) gvDialogShowHelp(instance, L"help.typeid.importfile");
+      if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_HELP)
+        gvDialogShowHelp(instance, L"help.typeid.importfile");
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kSystemHelp) gvDialogShowHelp(instance, L"help.typeid.importfile");
       return 0;
-    case WM_DESTROY: gvDialogUnbind(hook, kImportProperty); return 0;
-    default: return 0;
+    case WM_DESTROY:
+      gvDialogUnbind(hook, kImportProperty);
+      return 0;
+    default:
+      return 0;
   }
 }
 
@@ -282,8 +294,8 @@ int GVGridvaleCtrl::SaveRowsAsDialog(void* out) {
     wcsncpy(request->fileName, file, kPathChars - 1);
     request->fileName[kPathChars - 1] = 0;
     const int full = fullIndexFor(*request, static_cast<int>(ofn.nFilterIndex));
-    const TypeChoice choice = full >= 1 && full <= static_cast<int>(std::size(kChoices)) ? kChoices[full - 1]
-                                                                                          : TypeChoice{2, 1};
+    const TypeChoice choice =
+        full >= 1 && full <= static_cast<int>(std::size(kChoices)) ? kChoices[full - 1] : TypeChoice{2, 1};
     request->type = choice.type;
     request->flags = choice.flags;
     request->encoding = state.encoding;

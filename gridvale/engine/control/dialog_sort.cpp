@@ -105,11 +105,11 @@ std::wstring listSource(bool sortList, int width) {
           L"\" name=sort tabsequence=10 border=\"0\"" + font + L")\r\n";
   if (sortList)
     text += L"column(band=detail id=2 x=\"" + std::to_wstring(first + 40) + L"\" y=\"10\" height=\"146\" width=\"" +
-            std::to_wstring(orderWidth) + L"\" name=sort_order tabsequence=20 edit.limit=1 border=\"0\"" + font + L")\r\n";
-  for (const wchar_t* marker :
-       {L"rectangle(band=foreground x=\"0\" y=\"0\" height=\"20\" width=\"1000\" name=r1",
-        L"rectangle(band=foreground x=\"0\" y=\"-52\" height=\"104\" width=\"41\" name=r2",
-        L"rectangle(band=foreground x=\"959\" y=\"-52\" height=\"104\" width=\"41\" name=r3"})
+            std::to_wstring(orderWidth) + L"\" name=sort_order tabsequence=20 edit.limit=1 border=\"0\"" + font +
+            L")\r\n";
+  for (const wchar_t* marker : {L"rectangle(band=foreground x=\"0\" y=\"0\" height=\"20\" width=\"1000\" name=r1",
+                                L"rectangle(band=foreground x=\"0\" y=\"-52\" height=\"104\" width=\"41\" name=r2",
+                                L"rectangle(band=foreground x=\"959\" y=\"-52\" height=\"104\" width=\"41\" name=r3"})
     text += std::wstring(marker) + L" visible=\"0\" brush.color=\"0\" pen.color=\"0\")\r\n";
   return text;
 }
@@ -168,9 +168,10 @@ GVInstance* makeList(HWND dialog, int frameId, int id, bool sortList, HWND* wind
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* list = gvCompile(listSource(sortList, clientWidth).c_str(), error, nullptr, nullptr);
   if (!list) return nullptr;
-  HWND control = gvCreateControl(GV_WINDOW_CLASS_REPORT, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP,
-                                 place.left, place.top, place.right - place.left, place.bottom - place.top, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, list);
+  HWND control =
+      gvCreateControl(GV_WINDOW_CLASS_REPORT, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP,
+                      place.left, place.top, place.right - place.left, place.bottom - place.top, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, list);
   if (!control) {
     gvDestroyInstance(list);
     return nullptr;
@@ -249,7 +250,10 @@ void drop(HWND dialog, DragLists& lists, POINT point) {
     if (row != lists.dragRow && row != lists.dragRow + 1) {
       const int32_t count = gvReportRowCount(lists.sortList->report);
       gvReportRowsTransfer(lists.sortList->report, lists.dragRow, lists.dragRow, kPrimary, lists.sortList->report,
-                           row > count ? 0 : row > lists.dragRow ? row - 1 : row, kPrimary, 1);
+                           row > count           ? 0
+                           : row > lists.dragRow ? row - 1
+                                                 : row,
+                           kPrimary, 1);
       refresh(lists.sortList, lists.sort);
     }
     return;
@@ -339,8 +343,8 @@ void fillLists(SortRecord& record, DragLists& lists) {
   modifyList(lists.sourceList, text);
   GetClientRect(lists.sort, &client);
   const long width = client.right * 1000L / lists.resolution;
-  swprintf(text, 160, L"r1.width=%ld r3.x=%ld sort.width=%ld sort_order.x=%ld", width, 1000L / lists.resolution + width - 41,
-           std::max(width - 400, 200L), std::max(width - 340, 260L));
+  swprintf(text, 160, L"r1.width=%ld r3.x=%ld sort.width=%ld sort_order.x=%ld", width,
+           1000L / lists.resolution + width - 41, std::max(width - 400, 200L), std::max(width - 340, 260L));
   modifyList(lists.sortList, text);
   refresh(lists.sortList, lists.sort);
   refresh(lists.sourceList, lists.source);
@@ -380,8 +384,11 @@ bool command(HWND dialog, SortDialogState& state, int id, int code) {
       closeLists(lists);
       EndDialog(dialog, IDCANCEL);
       return true;
-    case GV_SRT_HELP: gvDialogShowHelp(record.instance, L"help.typeid.setsort"); return true;
-    default: return false;
+    case GV_SRT_HELP:
+      gvDialogShowHelp(record.instance, L"help.typeid.setsort");
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -414,8 +421,10 @@ INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     DragLists& lists = state->lists;
     switch (message) {
       case WM_CTLCOLORDLG:
-      case WM_CTLCOLORSTATIC: return gvDialogColor(message, wParam, state->record->brush);
-      case WM_COMMAND: return command(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+      case WM_CTLCOLORSTATIC:
+        return gvDialogColor(message, wParam, state->record->brush);
+      case WM_COMMAND:
+        return command(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
       case WM_SETCURSOR:
         if (!lists.dragging) return FALSE;
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
@@ -437,7 +446,8 @@ INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         closeLists(lists);
         gvDialogUnbind(dialog, kProperty);
         return FALSE;
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   } catch (const std::bad_alloc&) {
     return FALSE;
@@ -485,16 +495,16 @@ int GVGridvaleCtrl::CreateSortList(HINSTANCE module) {
   constexpr UINT kBind = 1025;
   constexpr DWORD kChildStyle = WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL;
   if (!instance->childEdit)
-    instance->childEdit = CreateWindowExW(0, L"EDIT", L"", kChildStyle, 0, 0, 0, 0, window_,
-                                          reinterpret_cast<HMENU>(9), module, nullptr);
+    instance->childEdit =
+        CreateWindowExW(0, L"EDIT", L"", kChildStyle, 0, 0, 0, 0, window_, reinterpret_cast<HMENU>(9), module, nullptr);
   if (!instance->childStatic)
     instance->childStatic = CreateWindowExW(0, L"kxgvstnet170", L"", kChildStyle, 0, 0, 0, 0, window_,
                                             reinterpret_cast<HMENU>(7), module, instance);
   for (HWND child : {instance->childEdit, instance->childStatic})
     if (child) SendMessageW(child, kBind, 0, 0);
   if (instance->childList && IsWindow(instance->childList)) DestroyWindow(instance->childList);
-  instance->childList = CreateWindowExW(0, L"kxgvlbnet170", L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window_,
-                                        nullptr, module, instance);
+  instance->childList =
+      CreateWindowExW(0, L"kxgvlbnet170", L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window_, nullptr, module, instance);
   if (!instance->childStatic || !instance->childList) return 0;
   SendMessageW(instance->childStatic, kBind, 0, reinterpret_cast<LPARAM>(instance->childList));
   wchar_t order[51] = {};

@@ -75,10 +75,8 @@ void dropDownShape(EditorShape& shape, uint32_t code, bool rtl, uint32_t rtlPopu
     shape.popupExStyle = 0x6000;
     shape.popupStyle |= rtlPopupBit;
   }
-  if (code & upperBit)
-    shape.style |= ES_UPPERCASE;
-  else if (code & lowerBit)
-    shape.style |= ES_LOWERCASE;
+  if (code & upperBit) shape.style |= ES_UPPERCASE;
+  else if (code & lowerBit) shape.style |= ES_LOWERCASE;
 }
 
 void finishDropDownShape(EditorShape& shape, bool editable) {
@@ -112,29 +110,23 @@ EditorShape shapeOf(GVInstance* instance, const GVColumnGobRecord* column, uint3
   } else if (code & kCodeMask) {
     shape.className = KC_MASKEDIT_CLASS;
     shape.style = 0x46000084u;
-    if (alignment == 1 || rtl)
-      shape.style = 0x46000086u;
-    else if (alignment == 2)
-      shape.style = 0x46000085u;
+    if (alignment == 1 || rtl) shape.style = 0x46000086u;
+    else if (alignment == 2) shape.style = 0x46000085u;
   } else if (code & (kCodeCheck | kCodeRadio)) {
     // drawn by the paint service; no window
   } else {
     shape.className = L"edit";
     shape.style = rtl ? 0x46000006u : 0x46000004u;
     if (rtl) shape.exStyle = 0x3000;
-    if (code & 0x80000000u)
-      shape.style |= ES_UPPERCASE;
-    else if (code & 0x40000000u)
-      shape.style |= ES_LOWERCASE;
+    if (code & 0x80000000u) shape.style |= ES_UPPERCASE;
+    else if (code & 0x40000000u) shape.style |= ES_LOWERCASE;
     if (code & 0x8000000u) shape.style |= ES_AUTOHSCROLL;
     if (code & 0x4000000u) shape.style |= ES_AUTOVSCROLL;
     if (code & 0x200000u) shape.style |= ES_READONLY;
     if (code & 0x2000000u) shape.style |= WS_HSCROLL;
     if (code & 0x1000000u) shape.style |= WS_VSCROLL;
-    if (alignment == 1)
-      shape.style |= ES_RIGHT;
-    else if (alignment == 2)
-      shape.style |= ES_CENTER;
+    if (alignment == 1) shape.style |= ES_RIGHT;
+    else if (alignment == 2) shape.style |= ES_CENTER;
     if (code & 0x10000000u) shape.style = (shape.style & ~0x7u) | ES_PASSWORD;
   }
   return shape;
@@ -143,12 +135,21 @@ EditorShape shapeOf(GVInstance* instance, const GVColumnGobRecord* column, uint3
 // The masked edit's data kind for a column type.
 int maskKind(int type) {
   switch (type) {
-    case 2: case 11: case 12: case 13: return KC_MASK_NUMBER;
-    case 3: return KC_MASK_DATETIME;
-    case 4: return KC_MASK_DATE;
-    case 5: return KC_MASK_TIME;
-    case 10: return KC_MASK_DECIMAL;
-    default: return KC_MASK_STRING;
+    case 2:
+    case 11:
+    case 12:
+    case 13:
+      return KC_MASK_NUMBER;
+    case 3:
+      return KC_MASK_DATETIME;
+    case 4:
+      return KC_MASK_DATE;
+    case 5:
+      return KC_MASK_TIME;
+    case 10:
+      return KC_MASK_DECIMAL;
+    default:
+      return KC_MASK_STRING;
   }
 }
 
@@ -309,7 +310,8 @@ void createWindows(GVInstance* instance, GVColumnGobRecord* column, int index, u
   markProperty(window, index);
   subclass(entry, window);
   if (!shape.popup) return;
-  const bool rtlLayout = (GetWindowLongW(parent, GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT)) == WS_EX_LAYOUTRTL;
+  const bool rtlLayout =
+      (GetWindowLongW(parent, GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT)) == WS_EX_LAYOUTRTL;
   const uint32_t popupEx = shape.popupExStyle | (rtlLayout ? WS_EX_LAYOUTRTL : 0);
   if (code & kCodeDdlb) {
     HWND list = CreateWindowExW(popupEx, GV_WINDOW_CLASS_LISTBOX, L"", shape.popupStyle, 0, 0, 0, 0, parent, nullptr,
@@ -331,7 +333,8 @@ void createWindows(GVInstance* instance, GVColumnGobRecord* column, int index, u
   GVInstance* child = loadDropDownReport(instance, column);
   uint32_t popupStyle = shape.popupStyle | 0x12;
   if (!instance->window || (instance->style & GV_STYLE_DATA_ONLY)) popupStyle |= 0x400;
-  HWND popup = gvCreateControlEx(popupEx, GV_WINDOW_CLASS_REPORT, L"", popupStyle, 0, 0, 0, 0, parent, nullptr, nullptr, child);
+  HWND popup =
+      gvCreateControlEx(popupEx, GV_WINDOW_CLASS_REPORT, L"", popupStyle, 0, 0, 0, 0, parent, nullptr, nullptr, child);
   entry = gvEditEntryAt(instance, index);
   entry->dropDownWindow = popup;
   entry->dropDownInstance = child;
@@ -539,10 +542,8 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
           paint->ShowDropDownList(column->editIndex, &instance->editRect, popupHeight, fontHeight);
       }
     }
-    if (entry->editCode & kCodeRich)
-      gvRichTextPlaceEditor(window, nullptr, rect, height);
-    else
-      MoveWindow(window, rect.left, rect.top, rect.right - rect.left, height, FALSE);
+    if (entry->editCode & kCodeRich) gvRichTextPlaceEditor(window, nullptr, rect, height);
+    else MoveWindow(window, rect.left, rect.top, rect.right - rect.left, height, FALSE);
     service->SetRedraw(1);
   }
   if (!(entry->editCode & kCodeRich)) SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
@@ -550,7 +551,9 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
     ShowWindow(window, SW_SHOWNA);
     instance->stateFlags &= ~GV_STATE_EDITOR_HIDDEN;
     if (instance->stateFlags & GV_STATE_HAS_FOCUS) SetFocus(window);
-    const uint32_t showList = (entry->editCode & kCodeDdlb) ? 0x8000000u : (entry->editCode & kCodeDddw) ? 0x10000000u : 0;
+    const uint32_t showList = (entry->editCode & kCodeDdlb)   ? 0x8000000u
+                              : (entry->editCode & kCodeDddw) ? 0x10000000u
+                                                              : 0;
     if (showList && (entry->editCode & showList) && entry->dropDownWindow)
       if (GVPaintService* paint = report->PaintService()) {
         instance->stateFlags |= GV_STATE_DROPDOWN_SHOWN;

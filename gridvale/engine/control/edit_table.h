@@ -18,19 +18,19 @@ struct GVColumnGobRecord;
 
 #pragma pack(push, 2)
 struct GVEditEntry {
-  uint32_t style;              // window style of the edit window
-  uint32_t exStyle;            // its extended style
-  HWND editWindow;             // null for check boxes and radio buttons
-  HWND dropDownWindow;         // the pop-up list box or drop-down report control
+  uint32_t style;                // window style of the edit window
+  uint32_t exStyle;              // its extended style
+  HWND editWindow;               // null for check boxes and radio buttons
+  HWND dropDownWindow;           // the pop-up list box or drop-down report control
   GVInstance* dropDownInstance;  // the drop-down report's instance
-  WNDPROC oldWindowProc;       // the edit window's procedure before subclassing
-  uint32_t editCode;           // the edit-style code of the columns sharing the entry
-  int16_t dropDownWidth;       // percent of the column
-  HBRUSH brush;                // null when the editor draws no background of its own
-  COLORREF backColor;          // what the brush was made of
-  int16_t useCount;            // 0: free
-  void* maskObject;            // a data-only control's mask object
-  wchar_t* pendingText;        // a data-only control's editor text (pool)
+  WNDPROC oldWindowProc;         // the edit window's procedure before subclassing
+  uint32_t editCode;             // the edit-style code of the columns sharing the entry
+  int16_t dropDownWidth;         // percent of the column
+  HBRUSH brush;                  // null when the editor draws no background of its own
+  COLORREF backColor;            // what the brush was made of
+  int16_t useCount;              // 0: free
+  void* maskObject;              // a data-only control's mask object
+  wchar_t* pendingText;          // a data-only control's editor text (pool)
   void* richTextEditor;
   void* inkHost;
 };

@@ -227,8 +227,12 @@ void GVEditService::LoadEditText(const wchar_t* text) {
       GVEvalRowScope scope(instance, row);
       if (const wchar_t* mask = gvEvalAttrString(instance, settings->mask)) {
         const int type = columnType(instance, column);
-        const int kind = type == 3 ? KC_MASK_DATETIME : type == 4 ? KC_MASK_DATE : type == 5 ? KC_MASK_TIME
-                         : type == 10 ? KC_MASK_DECIMAL : (type == 2 || type >= 11) ? KC_MASK_NUMBER : KC_MASK_STRING;
+        const int kind = type == 3                   ? KC_MASK_DATETIME
+                         : type == 4                 ? KC_MASK_DATE
+                         : type == 5                 ? KC_MASK_TIME
+                         : type == 10                ? KC_MASK_DECIMAL
+                         : (type == 2 || type >= 11) ? KC_MASK_NUMBER
+                                                     : KC_MASK_STRING;
         std::wstring copy = mask;
         KcEditMaskSetMask(window, copy.c_str(), kind);
       }
@@ -268,7 +272,7 @@ void GVEditService::LoadEditText(const wchar_t* text) {
         SendMessageW(entry->dropDownWindow, GV_LIST_FIND_EXACT, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(shown.c_str())) < 0) {
       const LRESULT nearest = SendMessageW(entry->dropDownWindow, GV_LIST_FIND_PREFIX, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(shown.c_str()));
+                                           reinterpret_cast<LPARAM>(shown.c_str()));
       if (nearest >= 0) SendMessageW(entry->dropDownWindow, GV_LIST_SHOW_ENTRY, static_cast<WPARAM>(nearest), 0);
     }
   } else {
@@ -294,7 +298,8 @@ int GVEditService::RestoreEditText() {
   const GVEditEntry* entry = gvEditEntryAt(instance, column->editIndex);
   const uint32_t code = entry ? entry->editCode : 0;
   // Code-table columns show their display text, so the data text is looked up again.
-  if (text && (((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u)) || (code & (GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW)))) {
+  if (text &&
+      (((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u)) || (code & (GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW)))) {
     wchar_t* dataText = gvValueListDisplayToData(instance, text, column->columnNumber);
     text = dataText;
   }
@@ -323,11 +328,10 @@ void GVEditService::SelectOnEntry() {
   const uint32_t code = entry->editCode;
   HWND window = entry->editWindow;
   if (code & (GV_EDIT_STYLE_EDIT | GV_EDIT_STYLE_INKEDIT)) {
-    if (code & 0x20000000u)
-      SendMessageW(window, EM_SETSEL, 0, -1);
-    else
-      SendMessageW(window, EM_SETSEL, 0, 0);
-  } else if (((code & GV_EDIT_STYLE_DDLB) && (code & 0x40000000u)) || ((code & GV_EDIT_STYLE_DDDW) && (code & 0x80000000u))) {
+    if (code & 0x20000000u) SendMessageW(window, EM_SETSEL, 0, -1);
+    else SendMessageW(window, EM_SETSEL, 0, 0);
+  } else if (((code & GV_EDIT_STYLE_DDLB) && (code & 0x40000000u)) ||
+             ((code & GV_EDIT_STYLE_DDDW) && (code & 0x80000000u))) {
     SendMessageW(window, EM_SETSEL, 0, -1);
   }
   SendMessageW(window, EM_SCROLLCARET, 0, 0);
@@ -343,8 +347,8 @@ void GVEditService::HideEditor() {
   const uint32_t code = entry->editCode;
   if ((code & (GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW)) && entry->dropDownWindow) {
     ShowWindow(entry->dropDownWindow, SW_HIDE);
-    const bool border = ((code & GV_EDIT_STYLE_DDLB) && (code & 0x4000000u)) ||
-                        ((code & GV_EDIT_STYLE_DDDW) && (code & 0x200000u));
+    const bool border =
+        ((code & GV_EDIT_STYLE_DDLB) && (code & 0x4000000u)) || ((code & GV_EDIT_STYLE_DDDW) && (code & 0x200000u));
     if (!border && instance->editRect.left != -1 && instance->renderer && instance->window)
       instance->renderer->InvalidateRect(instance->window, &instance->editRect, FALSE);
   }
@@ -540,10 +544,8 @@ int GVEditService::ListCount() {
   GVInstance* instance = report_->Instance();
   GVEditEntry* entry = gvCurrentEditEntry(instance);
   if (!entry || !entry->dropDownWindow || !(entry->editCode & GV_EDIT_STYLE_DDLB)) return 0;
-  if (instance->stateFlags & GV_STATE_DROPDOWN_SHOWN)
-    instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
-  else
-    ShowWindow(entry->dropDownWindow, SW_HIDE);
+  if (instance->stateFlags & GV_STATE_DROPDOWN_SHOWN) instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
+  else ShowWindow(entry->dropDownWindow, SW_HIDE);
   return static_cast<int>(SendMessageW(entry->dropDownWindow, GV_LIST_COUNT, 0, 0));
 }
 
@@ -587,10 +589,8 @@ HBRUSH GVEditService::EditBrush(GVColumnGobRecord* column, int32_t row) {
 int GVEditService::FillDropDownList(GVCodeTable* values, HWND list, int start) {
   GVInstance* instance = report_->Instance();
   if (!list) return 0;
-  if (instance->stateFlags & GV_STATE_DROPDOWN_SHOWN)
-    instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
-  else
-    ShowWindow(list, SW_HIDE);
+  if (instance->stateFlags & GV_STATE_DROPDOWN_SHOWN) instance->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
+  else ShowWindow(list, SW_HIDE);
   if (start == 0) SendMessageW(list, GV_LIST_RESET, 0, 0);
   for (int i = start; values && i < values->count; ++i) {
     const GVCodeEntry& pair = values->entries[i];
@@ -612,7 +612,8 @@ int gvLibraryListHasFolder(GVInstance* instance) {
 
 wchar_t* gvReadTextFile(const wchar_t* path, GVInstance* instance) {
   if (!path || !instance) return nullptr;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size = {};
   wchar_t* text = nullptr;
@@ -658,7 +659,8 @@ GVInstance* gvLoadReportSourceFromFolder(GVInstance* instance, const wchar_t* na
   GVInstance* child = nullptr;
   if (keyword) {
     const wchar_t* release = wcsstr(source, L"release");
-    std::wstring text = release && release < keyword ? std::wstring(release) : L"release 12;\r\n" + std::wstring(keyword);
+    std::wstring text =
+        release && release < keyword ? std::wstring(release) : L"release 12;\r\n" + std::wstring(keyword);
     GVHostHooks hooks = {instance->externalFunction, instance->resourceLocator, instance->hostData};
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     child = gvCompile(text.c_str(), error, &hooks, nullptr);

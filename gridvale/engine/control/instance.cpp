@@ -165,8 +165,8 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
     instance->externalFunction = hooks->externalFunction;
     instance->resourceLocator = hooks->resourceLocator;
   }
-  if (!gvNewDetailBandRecord(instance) || !gvNewFooterBandRecord(instance) ||
-      !gvNewHeaderBandRecord(instance) || !gvNewSummaryBandRecord(instance)) {
+  if (!gvNewDetailBandRecord(instance) || !gvNewFooterBandRecord(instance) || !gvNewHeaderBandRecord(instance) ||
+      !gvNewSummaryBandRecord(instance)) {
     KcPoolDestroy(pool);
     return nullptr;
   }
@@ -233,8 +233,7 @@ int gvDestroyInstance(GVInstance* instance) {
     delete report;
   }
   instance->control = nullptr;
-  if (instance->window && IsWindow(instance->window))
-    RemovePropW(instance->window, L"Gridvale_Control_Property");
+  if (instance->window && IsWindow(instance->window)) RemovePropW(instance->window, L"Gridvale_Control_Property");
   gvClearConnectionSettings(instance);
   KCPOOL pool = instance->pool;
   gvForgetInstance(instance);
@@ -249,8 +248,8 @@ std::atomic<GVMessageListener> messageListener{nullptr};
 
 void gvSetMessageListener(GVMessageListener listener) { messageListener.store(listener); }
 
-int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
-                 UINT style, int defaultAnswer) {
+int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption, UINT style,
+                 int defaultAnswer) {
   if (GVMessageListener listener = messageListener.load()) listener(instance, text ? text : L"");
   if (instance) {
     if (instance->modeFlags & GV_MODE_NOUSERPROMPT) return defaultAnswer;

@@ -73,8 +73,7 @@ void finishDataSide(GVInstance* instance) {
     instance->nestedBlock = gvInstanceAlloc(instance, 96);
   }
   if (!instance->numberFormat) instance->numberFormat = compileFormat(instance, L"[GENERAL]", true);
-  if (!instance->datetimeFormat)
-    instance->datetimeFormat = compileFormat(instance, L"[SHORTDATE] [TIME]", false);
+  if (!instance->datetimeFormat) instance->datetimeFormat = compileFormat(instance, L"[SHORTDATE] [TIME]", false);
   if (!instance->dateFormat) instance->dateFormat = compileFormat(instance, L"[SHORTDATE]", false);
   if (!instance->timeFormat) instance->timeFormat = compileFormat(instance, L"[TIME]", false);
   if (instance->style & GV_STYLE_NESTED) instance->style |= GV_STYLE_FOCUS_RECT;

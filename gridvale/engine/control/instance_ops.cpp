@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kTypedKinds = GV_EDIT_STYLE_EDIT | GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_INKEDIT | GV_EDIT_STYLE_RICHEDIT;
+constexpr uint32_t kTypedKinds =
+    GV_EDIT_STYLE_EDIT | GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_INKEDIT | GV_EDIT_STYLE_RICHEDIT;
 constexpr uint32_t kDdlbEditable = 0x40000000u;
 constexpr uint32_t kDddwEditable = 0x80000000u;
 

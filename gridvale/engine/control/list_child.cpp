@@ -18,8 +18,8 @@
 namespace {
 
 constexpr UINT_PTR kTrackTimer = 2;
-constexpr UINT kTrackTicks = 100;  // ms between the steps while the button is held
-constexpr int kGrowBy = 20;        // entry slots added at a time
+constexpr UINT kTrackTicks = 100;             // ms between the steps while the button is held
+constexpr int kGrowBy = 20;                   // entry slots added at a time
 constexpr uint32_t kQuerySort = 0x40000000u;  // modeFlags: query sort is on
 
 #pragma pack(push, 2)
@@ -178,10 +178,8 @@ void GVListBoxCtrl::Reset() {
 }
 
 void GVListBoxCtrl::BringIntoView(int index) {
-  if (index < state_->topIndex)
-    ScrollTo(index);
-  else
-    ScrollTo(index - state_->pageRows + 1);
+  if (index < state_->topIndex) ScrollTo(index);
+  else ScrollTo(index - state_->pageRows + 1);
 }
 
 int GVListBoxCtrl::Select(int index) {
@@ -191,12 +189,9 @@ int GVListBoxCtrl::Select(int index) {
   const int old = s->selection;
   s->selection = index;
   if (old >= 0 && Shown(old)) RepaintEntry(old);
-  if (index < 0)
-    SendMessageW(window_, WM_VSCROLL, SB_TOP, 0);
-  else if (Shown(index))
-    RepaintEntry(index);
-  else
-    BringIntoView(index);
+  if (index < 0) SendMessageW(window_, WM_VSCROLL, SB_TOP, 0);
+  else if (Shown(index)) RepaintEntry(index);
+  else BringIntoView(index);
   return 0;
 }
 
@@ -219,20 +214,33 @@ void GVListBoxCtrl::Scroll(int action, int thumb) {
   if (s->allFit || s->pageRows == 0) return;
   int top = s->topIndex;
   switch (action) {
-    case SB_LINEUP: top = s->topIndex - 1; break;
-    case SB_LINEDOWN: top = s->topIndex + 1; break;
-    case SB_PAGEUP: top = s->topIndex - s->pageRows; break;
-    case SB_PAGEDOWN: top = s->topIndex + s->pageRows; break;
+    case SB_LINEUP:
+      top = s->topIndex - 1;
+      break;
+    case SB_LINEDOWN:
+      top = s->topIndex + 1;
+      break;
+    case SB_PAGEUP:
+      top = s->topIndex - s->pageRows;
+      break;
+    case SB_PAGEDOWN:
+      top = s->topIndex + s->pageRows;
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = thumb; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = s->count - s->pageRows; break;
-    default: break;
+    case SB_THUMBTRACK:
+      top = thumb;
+      break;
+    case SB_TOP:
+      top = 0;
+      break;
+    case SB_BOTTOM:
+      top = s->count - s->pageRows;
+      break;
+    default:
+      break;
   }
-  if (top < 0 || s->pageRows >= s->count)
-    top = 0;
-  else
-    top = std::min(top, s->count - s->pageRows);
+  if (top < 0 || s->pageRows >= s->count) top = 0;
+  else top = std::min(top, s->count - s->pageRows);
   if (top == s->topIndex) return;
   const int old = s->topIndex;
   s->topIndex = top;
@@ -353,10 +361,10 @@ void GVListBoxCtrl::EraseBackground(HDC dc) {
   RECT client;
   GetClientRect(window_, &client);
   HWND control = instance_->window;
-  auto brush = control ? reinterpret_cast<HBRUSH>(SendMessageW(control, WM_CTLCOLORLISTBOX,
-                                                               reinterpret_cast<WPARAM>(dc),
-                                                               reinterpret_cast<LPARAM>(window_)))
-                       : nullptr;
+  auto brush = control
+                   ? reinterpret_cast<HBRUSH>(SendMessageW(control, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(window_)))
+                   : nullptr;
   if (!InstanceAlive()) return;
   if (brush) {
     HGDIOBJ old = SelectObject(dc, brush);
@@ -394,10 +402,8 @@ void GVListBoxCtrl::TrackStep(int y) {
     const int old = s->selection;
     s->selection = target;
     if (old >= 0) RepaintEntry(old);
-    if (Shown(target))
-      RepaintEntry(target);
-    else
-      SendMessageW(window_, WM_VSCROLL, action, 0);
+    if (Shown(target)) RepaintEntry(target);
+    else SendMessageW(window_, WM_VSCROLL, action, 0);
   }
   // The scroll may have let other messages in; the window may be gone with this object.
   if (gvChildObject(window_) == this && InstanceAlive()) s->trackBusy = 0;
@@ -503,10 +509,10 @@ LRESULT GVListBoxCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return Select(static_cast<int>(wParam));
     case GV_LIST_SORT:
       if (s->sorted && s->count >= 2)
-        KcSortArray(reinterpret_cast<void**>(s->entries), static_cast<uint32_t>(s->count),
-                    [](const void* a, const void* b) {
-                      return lstrcmpW(entryText(static_cast<const wchar_t*>(a)), entryText(static_cast<const wchar_t*>(b)));
-                    });
+        KcSortArray(
+            reinterpret_cast<void**>(s->entries), static_cast<uint32_t>(s->count), [](const void* a, const void* b) {
+              return lstrcmpW(entryText(static_cast<const wchar_t*>(a)), entryText(static_cast<const wchar_t*>(b)));
+            });
       return 0;
     case GV_LIST_NEXT_BY_CHAR:
       return NextByChar(static_cast<wchar_t>(wParam));

@@ -28,8 +28,8 @@ enum : UINT {
 
 // Messages of the static (kxgvstnet170).
 enum : UINT {
-  GV_STATIC_SET_PARTNER = 1025,  // wParam partner window, lParam 0 list, else drop-down report
-  GV_STATIC_SHOW = 1026,         // the sort-order field: wParam nonzero shows it; repaints
+  GV_STATIC_SET_PARTNER = 1025,    // wParam partner window, lParam 0 list, else drop-down report
+  GV_STATIC_SHOW = 1026,           // the sort-order field: wParam nonzero shows it; repaints
   GV_STATIC_RIGHT_TO_LEFT = 1027,  // lParam nonzero: right-aligned, right-to-left reading
 };
 
@@ -45,7 +45,7 @@ constexpr int GV_LIST_TEXT_CHARS = 511;
 // Id of the query's sort-order field in the control's WM_COMMAND.
 constexpr int GV_SORT_FIELD_ID = 7;
 // Codes of the children's WM_COMMAND to the control window.
-constexpr int GV_CHILD_CHOSEN = 1;            // an entry of a list was chosen
+constexpr int GV_CHILD_CHOSEN = 1;             // an entry of a list was chosen
 constexpr int GV_CHILD_REPORT_CHOSEN = 0x801;  // a row of a drop-down report was found
 
 // Direct calls: the list's entry count and selection (-1 for a window that is no

@@ -136,13 +136,9 @@ int GVPaintService::PaintBand(GVBand* band, GVBandRecord* record, int first) {
   return 1;
 }
 
-int GVPaintService::VisitHeaderBand(GVHeaderBand* band) {
-  return PaintBand(band, band ? band->Record() : nullptr, 1);
-}
+int GVPaintService::VisitHeaderBand(GVHeaderBand* band) { return PaintBand(band, band ? band->Record() : nullptr, 1); }
 
-int GVPaintService::VisitFooterBand(GVFooterBand* band) {
-  return PaintBand(band, band ? band->Record() : nullptr, 0);
-}
+int GVPaintService::VisitFooterBand(GVFooterBand* band) { return PaintBand(band, band ? band->Record() : nullptr, 0); }
 
 int GVPaintService::VisitBackgroundBand(GVBackgroundBand* band) {
   if (!band || !band->Record()) return 1;
@@ -239,8 +235,8 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
 
   // The detail colour chooses the separator colours.
   const auto* block = reinterpret_cast<const GVBackgroundBlock*>(record->background);
-  uint32_t word = block->slot[GV_BG_COLOR] ? static_cast<uint32_t>(gvAttrLong(in, block->slot[GV_BG_COLOR]))
-                                           : 0x20000000u;
+  uint32_t word =
+      block->slot[GV_BG_COLOR] ? static_cast<uint32_t>(gvAttrLong(in, block->slot[GV_BG_COLOR])) : 0x20000000u;
   if (gvColorTransparent(word)) word = in->background.color;
   const COLORREF detailColor = gvResolveColor(word);
 

@@ -220,8 +220,7 @@ void GVPaintService::DrawResizeFrame(HDC dc, int step, const RECT* outer, const 
   if (line > 0 && rest > 0) FillFrame(dc, &ring, inner, nullptr, GetSysColor(COLOR_3DLIGHT));
 }
 
-void GVPaintService::DrawBorder(GVPaintContext* context, GVGob* gob, const RECT* rect, int kind,
-                                const RECT* exclude) {
+void GVPaintService::DrawBorder(GVPaintContext* context, GVGob* gob, const RECT* rect, int kind, const RECT* exclude) {
   if (kind < 1 || kind > 8 || emptyRect(rect)) return;
   GVPaintContext* pc = context ? context : context_;
   if (!pc || !pc->dc) return;
@@ -268,10 +267,20 @@ void GVPaintService::DrawBorder(GVPaintContext* context, GVGob* gob, const RECT*
       // {left/top start, left/top end, bottom/right start, bottom/right end}
       COLORREF c[4];
       switch (kind) {
-        case 5: groupBox ? (void)(c[0] = sh, c[1] = hl, c[2] = hl, c[3] = sh) : (void)(c[0] = sh, c[1] = dk, c[2] = hl, c[3] = lt); break;
-        case 6: groupBox ? (void)(c[0] = hl, c[1] = sh, c[2] = sh, c[3] = hl) : (void)(c[0] = lt, c[1] = hl, c[2] = dk, c[3] = sh); break;
-        case 7: c[0] = hl, c[1] = lt, c[2] = dk, c[3] = sh; break;
-        default: c[0] = sh, c[1] = lt, c[2] = lt, c[3] = sh; break;
+        case 5:
+          groupBox ? (void)(c[0] = sh, c[1] = hl, c[2] = hl, c[3] = sh)
+                   : (void)(c[0] = sh, c[1] = dk, c[2] = hl, c[3] = lt);
+          break;
+        case 6:
+          groupBox ? (void)(c[0] = hl, c[1] = sh, c[2] = sh, c[3] = hl)
+                   : (void)(c[0] = lt, c[1] = hl, c[2] = dk, c[3] = sh);
+          break;
+        case 7:
+          c[0] = hl, c[1] = lt, c[2] = dk, c[3] = sh;
+          break;
+        default:
+          c[0] = sh, c[1] = lt, c[2] = lt, c[3] = sh;
+          break;
       }
       const RECT box = {inner.left - w.left, inner.top - w.top, inner.right + w.right, inner.bottom + w.bottom};
       GradientFill(dc, step, &box, &inner, exclude, c[0], c[1], c[3], c[2]);
@@ -355,8 +364,7 @@ void GVPaintService::LayoutBands(int width, int height) {
   if (detail > y) detail -= y;
   if (detail > footer) detail -= footer;
   const GVBandRecord* band = in->detailBand;
-  if (band && !in->groups && !band->autoSize && !(in->modeFlags & GV_LAYOUT_MODE_ROW_HEIGHTS) &&
-      !gvPaintPrinting(in)) {
+  if (band && !in->groups && !band->autoSize && !(in->modeFlags & GV_LAYOUT_MODE_ROW_HEIGHTS) && !gvPaintPrinting(in)) {
     // Only whole rows show in the detail area on the screen.
     const int32_t row = gvUnitsToPixelsY(in, band->height);
     if (row > 0 && row < detail) detail -= detail % row;
@@ -389,8 +397,8 @@ void GVPaintService::PaintBandBackground(GVBand* band, int highlight) {
   auto* block = reinterpret_cast<GVBackgroundBlock*>(record->background);
   const bool selected = highlight && !gvPaintPreview(in);
   if (!selected && !block->slot[GV_BG_COLOR]) return;
-  const uint32_t word = selected ? (0x08000000u | COLOR_HIGHLIGHT)
-                                 : static_cast<uint32_t>(gvAttrLong(in, block->slot[GV_BG_COLOR]));
+  const uint32_t word =
+      selected ? (0x08000000u | COLOR_HIGHLIGHT) : static_cast<uint32_t>(gvAttrLong(in, block->slot[GV_BG_COLOR]));
   HRGN region = pc->clipRegion;
   if (!region) return;
   if (gvColorTransparent(word)) {

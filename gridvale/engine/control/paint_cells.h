@@ -40,10 +40,10 @@ enum : int { GV_DROPDOWN_SHOW = 64, GV_DROPDOWN_HIDE = 128 };
 
 // The placement of a drop-down cell's button.
 struct GVDropDownMetrics {
-  int barWidth, barHeight;        // the scroll-bar sized button
-  int height;                     // the button height
-  int borderX, borderY;           // its bevel
-  int innerWidth, innerHeight;    // inside the bevel
+  int barWidth, barHeight;      // the scroll-bar sized button
+  int height;                   // the button height
+  int borderX, borderY;         // its bevel
+  int innerWidth, innerHeight;  // inside the bevel
 };
 
 // Where the last paint drew the current cell of a kind (pane 0 left, 1 right).
@@ -68,16 +68,14 @@ class GVCheckBoxService {
   // Paints a check-box cell.
   void PaintCell(GVPaintContext* context, int32_t row, GVGob* column, const RECT* cell);
   // Draws one box in `state` (GV_CHECK_*) of side `size` placed in `box`.
-  void DrawBox(HDC dc, uint32_t options, int state, int size, const RECT* box, COLORREF pen,
-               COLORREF background, GVGob* column, int hot);
+  void DrawBox(HDC dc, uint32_t options, int state, int size, const RECT* box, COLORREF pen, COLORREF background,
+               GVGob* column, int hot);
 
   // The state of a display text: compared case-sensitively with on, off and other; a
   // text that matches none is off when an off value is defined, else on.
-  static int StateOf(const wchar_t* text, const wchar_t* on, const wchar_t* off,
-                     const wchar_t* other);
+  static int StateOf(const wchar_t* text, const wchar_t* on, const wchar_t* off, const wchar_t* other);
   // The value a click gives after `current` (compared case-sensitively as when drawn).
-  static const wchar_t* NextValue(const wchar_t* current, const wchar_t* on, const wchar_t* off,
-                                  const wchar_t* other);
+  static const wchar_t* NextValue(const wchar_t* current, const wchar_t* on, const wchar_t* off, const wchar_t* other);
 
  private:
   GVGridvale* report_;
@@ -98,8 +96,8 @@ class GVRadioButtonService {
   // Paints a radio-button cell.
   void PaintCell(GVPaintContext* context, int32_t row, GVGob* column, const RECT* cell);
   // Draws one button of side `size` in the option rectangle.
-  void DrawButton(HDC dc, uint32_t options, int selected, int size, const RECT* option,
-                  COLORREF pen, COLORREF background, int hot);
+  void DrawButton(HDC dc, uint32_t options, int selected, int size, const RECT* option, COLORREF pen,
+                  COLORREF background, int hot);
 
  private:
   GVGridvale* report_;
@@ -126,8 +124,8 @@ class GVDropDownService {
   // Paints a drop-down cell.
   void PaintCell(GVPaintContext* context, int32_t row, GVGob* column, const RECT* cell);
   // Draws the button; the cell's right edge (left for right-to-left) moves to the button.
-  void DrawButton(GVGob* column, HDC dc, uint32_t options, RECT* cell, COLORREF text,
-                  int selected, COLORREF background);
+  void DrawButton(GVGob* column, HDC dc, uint32_t options, RECT* cell, COLORREF text, int selected,
+                  COLORREF background);
   // The button's placement in a cell.
   void ButtonMetrics(const RECT* cell, GVDropDownMetrics* metrics);
 

@@ -38,8 +38,7 @@ GVColumnGobRecord* ColumnRecord(GVGob* column) {
 GVColumnGobRecord* CurrentColumn(GVInstance* instance, int32_t* row) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (row) *row = data ? data->currentRow : -1;
-  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 ||
-      data->currentColumnGob >= data->columnGobCount)
+  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 || data->currentColumnGob >= data->columnGobCount)
     return nullptr;
   GVGobRecord* record = data->columnGobIndex[data->currentColumnGob];
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(record) : nullptr;
@@ -118,10 +117,8 @@ GVCtrlDrawService* ThemeOf(GVInstance* instance) {
 
 void InvalidateArea(GVInstance* instance, const RECT* rect) {
   if (!instance->window) return;
-  if (instance->screenRenderer)
-    instance->screenRenderer->Invalidate(instance->window, rect, TRUE);
-  else
-    InvalidateRect(instance->window, rect, TRUE);
+  if (instance->screenRenderer) instance->screenRenderer->Invalidate(instance->window, rect, TRUE);
+  else InvalidateRect(instance->window, rect, TRUE);
 }
 
 void Accept(GVInstance* instance, const wchar_t* value) {
@@ -129,10 +126,8 @@ void Accept(GVInstance* instance, const wchar_t* value) {
   gvAcceptText(instance, value, 0);
   if (!instance->window) return;
   InvalidateArea(instance, nullptr);
-  if (instance->screenRenderer)
-    instance->screenRenderer->Update(instance->window);
-  else
-    UpdateWindow(instance->window);
+  if (instance->screenRenderer) instance->screenRenderer->Update(instance->window);
+  else UpdateWindow(instance->window);
 }
 
 }  // namespace gvcells
@@ -168,10 +163,8 @@ int LineHeight(HDC dc) {
 RECT LabelRect(HDC dc, const RECT& area, int s, bool leftText, const wchar_t* text, int height) {
   RECT label = area;
   if (height > 0) label.bottom = label.top + height;
-  if (leftText)
-    label.right -= s + s / 2;
-  else
-    label.left += s + s / 2;
+  if (leftText) label.right -= s + s / 2;
+  else label.left += s + s / 2;
   SIZE extent = {};
   GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
   label.right = std::min<LONG>(label.right, label.left + extent.cx);
@@ -212,8 +205,7 @@ constexpr int kCentred = 2;
 
 // Selects the column's font into the pass and paints the object's background; answers
 // the box side.
-int PrepareCell(GVGridvale* report, GVPaintContext* context, GVColumnGobRecord* record, const RECT* cell,
-                bool scale) {
+int PrepareCell(GVGridvale* report, GVPaintContext* context, GVColumnGobRecord* record, const RECT* cell, bool scale) {
   GVPaintService* service = report->PaintService();
   GVInstance* instance = report->Instance();
   if (service) {
@@ -253,16 +245,15 @@ COLORREF FillOpaqueCell(GVInstance* instance, HDC dc, const RECT* cell) {
 
 // --- check boxes ---------------------------------------------------------------------------
 
-int GVCheckBoxService::StateOf(const wchar_t* text, const wchar_t* on, const wchar_t* off,
-                               const wchar_t* other) {
+int GVCheckBoxService::StateOf(const wchar_t* text, const wchar_t* on, const wchar_t* off, const wchar_t* other) {
   if (text && on && wcscmp(text, on) == 0) return GV_CHECK_ON;
   if (text && off && wcscmp(text, off) == 0) return GV_CHECK_OFF;
   if (text && other && wcscmp(text, other) == 0) return GV_CHECK_OTHER;
   return off ? GV_CHECK_OFF : GV_CHECK_ON;
 }
 
-const wchar_t* GVCheckBoxService::NextValue(const wchar_t* current, const wchar_t* on,
-                                            const wchar_t* off, const wchar_t* other) {
+const wchar_t* GVCheckBoxService::NextValue(const wchar_t* current, const wchar_t* on, const wchar_t* off,
+                                            const wchar_t* other) {
   if (current && on && wcscmp(current, on) == 0) return off ? off : on;
   if (current && off && wcscmp(current, off) == 0) return other && *other ? other : on;
   return on;
@@ -313,8 +304,8 @@ void GVCheckBoxService::Invalidate(const RECT* cell, GVGob* column, int withLabe
   const GVCheckboxSettings* settings = CheckSettings(record);
   if (!cell || !settings || !instance->window) return;
   MeasureDC measure(report_, record);
-  const int s = measure.dc() ? BoxSize(measure.dc(), instance, (record->editStyle & GV_CHECKBOX_SCALE) != 0)
-                             : KcCheckBoxSize();
+  const int s =
+      measure.dc() ? BoxSize(measure.dc(), instance, (record->editStyle & GV_CHECKBOX_SCALE) != 0) : KcCheckBoxSize();
   const int line = measure.dc() ? LineHeight(measure.dc()) : s;
   const bool leftText = (record->editStyle & GV_CHECKBOX_LEFTTEXT) != 0;
   if (withLabel && settings->text && *settings->text && measure.dc()) {
@@ -388,8 +379,7 @@ void GVCheckBoxService::DrawBox(HDC dc, uint32_t options, int state, int size, c
   HGDIOBJ oldBrush = SelectObject(dc, fill ? static_cast<HGDIOBJ>(fill) : GetStockObject(LTGRAY_BRUSH));
   LONG left = box->left;
   const bool empty = !CheckSettings(record) || !CheckSettings(record)->text || !*CheckSettings(record)->text;
-  if (options & GV_CHECKBOX_LEFTTEXT)
-    left = std::max<LONG>(box->left, box->right - size);
+  if (options & GV_CHECKBOX_LEFTTEXT) left = std::max<LONG>(box->left, box->right - size);
   else if (empty && record && gvEvalAttrLong(instance, record->alignment) == kCentred)
     left = std::max<LONG>(box->left, (box->left + box->right - size) / 2);
   const LONG top = box->top;
@@ -405,8 +395,8 @@ void GVCheckBoxService::DrawBox(HDC dc, uint32_t options, int state, int size, c
     // The plain box: a frame and, for on, a check glyph in the box's size.
     Rectangle(dc, left, top, left + size, top + size);
     if (state == GV_CHECK_ON) {
-      HFONT glyph = CreateFontW(size, 0, 0, 0, FW_BOLD, 0, 0, 0, SYMBOL_CHARSET, 0, 0, PROOF_QUALITY,
-                                VARIABLE_PITCH, L"Wingdings");
+      HFONT glyph = CreateFontW(size, 0, 0, 0, FW_BOLD, 0, 0, 0, SYMBOL_CHARSET, 0, 0, PROOF_QUALITY, VARIABLE_PITCH,
+                                L"Wingdings");
       HGDIOBJ oldFont = SelectObject(dc, glyph);
       const int mode = SetBkMode(dc, TRANSPARENT);
       const COLORREF oldText = ::SetTextColor(dc, pen);
@@ -514,8 +504,7 @@ int GVRadioButtonService::ButtonRect(int32_t row, int column, RECT* rect) {
   GVInstance* instance = report_->Instance();
   GVColumnGobRecord* record = ColumnOf(instance, column);
   GVCodeTable* table = ValueList(instance, record);
-  if (!rect || !table || !instance->window || current_.row != row || current_.column != column ||
-      !current_.painted[0])
+  if (!rect || !table || !instance->window || current_.row != row || current_.column != column || !current_.painted[0])
     return 0;
   const RECT cell = current_.rect[0];
   const RadioLayout layout = LayoutOf(record, table, cell);
@@ -546,8 +535,8 @@ void GVRadioButtonService::Invalidate(const RECT* cell, GVGob* column, int withL
   const RadioLayout layout = LayoutOf(record, table, *cell);
   if (!layout.usable()) return;
   MeasureDC measure(report_, record);
-  const int s = measure.dc() ? BoxSize(measure.dc(), instance, (record->editStyle & GV_RADIO_SCALE) != 0)
-                             : KcCheckBoxSize();
+  const int s =
+      measure.dc() ? BoxSize(measure.dc(), instance, (record->editStyle & GV_RADIO_SCALE) != 0) : KcCheckBoxSize();
   const bool leftText = (record->editStyle & GV_RADIO_LEFTTEXT) != 0;
   for (int i = 0; i < layout.count; ++i) {
     const RECT option = layout.Option(*cell, i);

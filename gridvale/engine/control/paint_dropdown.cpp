@@ -51,13 +51,9 @@ SIZE ScreenExtent() {
   return extent;
 }
 
-bool RightToLeftWindow(HWND window) {
-  return window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
-}
+bool RightToLeftWindow(HWND window) { return window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL); }
 
-bool RightToLeft(const GVColumnGobRecord* record) {
-  return record && (record->head.flags & GV_GOB_FLAG_RIGHTTOLEFT);
-}
+bool RightToLeft(const GVColumnGobRecord* record) { return record && (record->head.flags & GV_GOB_FLAG_RIGHTTOLEFT); }
 
 int PercentWidth(const GVColumnGobRecord* record) {
   if (!record || !(record->editStyle & GV_EDIT_STYLE_DDDW) || !record->editSettings) return 0;
@@ -160,10 +156,8 @@ int GVDropDownService::TextRect(int32_t row, int column, RECT* rect, int minimum
     GVDropDownMetrics metrics;
     ButtonMetrics(&cell, &metrics);
     const int take = metrics.barWidth + ((options & GV_DDLB_ALLOWEDIT) ? metrics.innerWidth / 6 : 0);
-    if (RightToLeft(record))
-      cell.left += take;
-    else
-      cell.right -= take;
+    if (RightToLeft(record)) cell.left += take;
+    else cell.right -= take;
   }
   *rect = cell;
   return 0;
@@ -295,10 +289,8 @@ void GVDropDownService::PaintCell(GVPaintContext* context, int32_t row, GVGob* c
   int32_t currentRow = -1;
   const bool current = CurrentColumn(instance, &currentRow) == record && currentRow == row;
   if (ShowsButton(options, current ? 1 : 0)) DrawButton(column, dc, options, &textRect, colour, 0, back);
-  if (RightToLeft(record))
-    textRect.left += 1;
-  else
-    textRect.right -= 1;
+  if (RightToLeft(record)) textRect.left += 1;
+  else textRect.right -= 1;
   if (GetBkMode(dc) == OPAQUE) {
     HBRUSH brush = CreateSolidBrush(GetBkColor(dc));
     FillRect(dc, &textRect, brush);
@@ -322,10 +314,8 @@ void GVDropDownService::DrawButton(GVGob* column, HDC dc, uint32_t options, RECT
   const int extra = (options & GV_DDLB_ALLOWEDIT) ? m.innerWidth / 6 : 0;
   const bool rtl = RightToLeft(record);
   RECT button;
-  if (rtl)
-    button = {cell->left + 1, cell->top + 1, cell->left + 1 + m.barWidth + extra, cell->bottom - 1};
-  else
-    button = {cell->right - m.barWidth - 1 - extra, cell->top + 1, cell->right - 1, cell->bottom - 1};
+  if (rtl) button = {cell->left + 1, cell->top + 1, cell->left + 1 + m.barWidth + extra, cell->bottom - 1};
+  else button = {cell->right - m.barWidth - 1 - extra, cell->top + 1, cell->right - 1, cell->bottom - 1};
   GVCtrlDrawService* theme = ThemeOf(instance);
   if (theme && !(instance->stateFlags & GV_STATE_PRINTING)) {
     int32_t row = -1;
@@ -342,8 +332,8 @@ void GVDropDownService::DrawButton(GVGob* column, HDC dc, uint32_t options, RECT
     FillRect(dc, &inner, GetSysColorBrush(COLOR_BTNFACE));
     GVPaintService* service = report_->PaintService();
     if (m.borderX >= 1 && service)
-      service->GradientFill(dc, 1, &button, &inner, nullptr, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DLIGHT),
-                            GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW));
+      service->GradientFill(dc, 1, &button, &inner, nullptr, GetSysColor(COLOR_BTNHIGHLIGHT),
+                            GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW));
     const int w = inner.right - inner.left, h = inner.bottom - inner.top;
     const int x = std::min(std::max(2 * w / 3, 2), std::max(2 * h - 1, 2));
     const int half = x / 2;
@@ -360,10 +350,8 @@ void GVDropDownService::DrawButton(GVGob* column, HDC dc, uint32_t options, RECT
       DeleteObject(pen);
     }
   }
-  if (rtl)
-    cell->left = button.right;
-  else
-    cell->right = button.left;
+  if (rtl) cell->left = button.right;
+  else cell->right = button.left;
 }
 
 // --- the paint service's slots and painter ------------------------------------------------

@@ -16,8 +16,8 @@ struct GVPaintContext;
 
 // How a painter takes a gob's height.
 enum GVGobHeightRule {
-  GV_HEIGHT_VALUE = 0,     // the height value
-  GV_HEIGHT_AUTOSIZED = 1, // measured when the gob has "height.autosize"
+  GV_HEIGHT_VALUE = 0,      // the height value
+  GV_HEIGHT_AUTOSIZED = 1,  // measured when the gob has "height.autosize"
 };
 
 // The gob's rectangle in client coordinates at the evaluation row: x slid left and
@@ -53,8 +53,8 @@ struct GVTextLook {
 // turned text through the rotated drawing, formatted text through the formatted
 // drawing, the rest as cell text (with an opaque background the rectangle is filled
 // with the background colour first and the text drawn transparently).
-void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
-                 UINT flags, const GVTextLook& look = GVTextLook());
+void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect, UINT flags,
+                 const GVTextLook& look = GVTextLook());
 // With the instance's release-GDI switch on: deletes the font the object drew with
 // (the first handle its entry holds) so that nothing stays cached after it.
 void gvPaintReleaseFont(const GVInstance* instance, GVPaintContext* context);

@@ -48,9 +48,7 @@ int GVPaintService::ScaleAtLeastOne(int value, double factor) {
 
 namespace {
 
-bool isExpression(const GVExprNode* attr) {
-  return attr && reinterpret_cast<const GVExprValue*>(attr)->evaluate != 0;
-}
+bool isExpression(const GVExprNode* attr) { return attr && reinterpret_cast<const GVExprValue*>(attr)->evaluate != 0; }
 
 bool printerDC(HDC dc) {
   const int technology = dc ? GetDeviceCaps(dc, TECHNOLOGY) : DT_RASDISPLAY;
@@ -79,11 +77,11 @@ void GVPaintService::SelectFont(GVFont* font, GVPaintContext* context, int measu
   SelectFont(font ? font->Record() : nullptr, context, measure, unshared);
 }
 
-void GVPaintService::SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
-                                   double angle, double pivotX, double pivotY) {
+void GVPaintService::SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area, double angle,
+                                   double pivotX, double pivotY) {
   if (!background || !background->Slots()) return;
-  SetBackgroundValues(background->ModeSlot() ? *background->ModeSlot() : nullptr, background->Slots(), context,
-                      area, angle, pivotX, pivotY);
+  SetBackgroundValues(background->ModeSlot() ? *background->ModeSlot() : nullptr, background->Slots(), context, area,
+                      angle, pivotX, pivotY);
 }
 
 void GVPaintService::SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
@@ -103,8 +101,10 @@ int GVPaintService::MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc) {
   wcsncpy(out->lfFaceName, resolved.face, LF_FACESIZE - 1);
   const int32_t family = resolved.family;
   const int32_t pitch = resolved.pitch;
-  out->lfPitchAndFamily = static_cast<BYTE>((family >= 1 && family <= 5 ? family << 4 : 0) |
-                                            (pitch == 1 ? FIXED_PITCH : pitch == 2 ? VARIABLE_PITCH : 0));
+  out->lfPitchAndFamily =
+      static_cast<BYTE>((family >= 1 && family <= 5 ? family << 4 : 0) | (pitch == 1   ? FIXED_PITCH
+                                                                          : pitch == 2 ? VARIABLE_PITCH
+                                                                                       : 0));
   const int32_t height = resolved.height;
   if (height < 0) {
     const int resolution = gvPaintMirror(in) ? in->screenResolutionY : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
@@ -312,8 +312,7 @@ KcBackground describeBackground(GVInstance* in, GVExprNode* const* slots) {
 
 }  // namespace
 
-int GVPaintService::PaintSpecialBackground(GVExprNode* const* slots, HDC dc, const RECT* area, double, double,
-                                           double) {
+int GVPaintService::PaintSpecialBackground(GVExprNode* const* slots, HDC dc, const RECT* area, double, double, double) {
   GVInstance* in = Instance();
   if (!in || !slots || !dc || !area) return 0;
   const KcBackground d = describeBackground(in, slots);
@@ -335,8 +334,7 @@ int GVPaintService::PaintSpecialBackgroundInRegion(GVExprNode* const* slots, HDC
 }
 
 int GVPaintService::FillShapeBackground(const GVGobBackground* background, HDC dc, const RECT* area, int shape,
-                                        int cornerWidth, int cornerHeight, double angle, double pivotX,
-                                        double pivotY) {
+                                        int cornerWidth, int cornerHeight, double angle, double pivotX, double pivotY) {
   GVInstance* in = Instance();
   if (!in || !background || !dc || !area) return 0;
   const KcBackground d = describeBackground(in, background->slot);
@@ -424,7 +422,8 @@ void GVPaintService::SelectBrush(GVBrushBlock* brush, GVPaintContext* context, i
   }
   if (!entry->brush) {
     static const int kHatches[6] = {HS_HORIZONTAL, HS_BDIAGONAL, HS_VERTICAL, HS_CROSS, HS_FDIAGONAL, HS_DIAGCROSS};
-    entry->brush = entry->hatch == 6 ? CreateSolidBrush(entry->color) : CreateHatchBrush(kHatches[entry->hatch], entry->color);
+    entry->brush =
+        entry->hatch == 6 ? CreateSolidBrush(entry->color) : CreateHatchBrush(kHatches[entry->hatch], entry->color);
   }
   if (entry->brush) SelectObject(context->dc, entry->brush);
   context->brush = entry;
@@ -529,8 +528,7 @@ void GVPaintService::FormatColumnValue(GVColumnGob* column, const void* value, w
   const wchar_t* pattern = record->format ? gvEvalAttrString(in, record->format) : nullptr;
   if (pattern && pattern[0] && _wcsicmp(pattern, L"[general]") != 0)
     text = gvFormatValueWith(in, value, type, gvEvalAttrFormat(in, record->format), 0, 0);
-  else
-    text = gvFormatValue(in, value, type, record);
+  else text = gvFormatValue(in, value, type, record);
   if (!text) return;
   wcsncpy(buffer, text, static_cast<size_t>(capacity) - 1);
   buffer[capacity - 1] = L'\0';
@@ -576,8 +574,9 @@ void GVPaintService::DrawPicture(int32_t key, GVBitmapGob* gob, const wchar_t* f
     KcPictureRequest request = {};
     request.pool = in->pool;
     request.subPool = in->subPool;
-    const bool mirroredTree = (in->style & GV_STYLE_RIGHT_TO_LEFT) && (in->presentationStyle == GV_PRESENTATION_TREE ||
-                                                                         in->presentationStyle == GV_PRESENTATION_GRID_TREE);
+    const bool mirroredTree =
+        (in->style & GV_STYLE_RIGHT_TO_LEFT) &&
+        (in->presentationStyle == GV_PRESENTATION_TREE || in->presentationStyle == GV_PRESENTATION_GRID_TREE);
     request.dc = mirroredTree ? nullptr : pc->dc;
     request.name = file;
     if (printing && report_ && report_->CallResourceLocator(file, located, 1024, 0, 0) > 0 && located[0])

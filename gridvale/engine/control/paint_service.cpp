@@ -76,9 +76,7 @@ bool foregroundHasCrosstab(const GVInstance* in) {
   return false;
 }
 
-int32_t primaryRowCount(const GVInstance* in) {
-  return in->rowData ? in->rowData->RowCount(0) : 0;
-}
+int32_t primaryRowCount(const GVInstance* in) { return in->rowData ? in->rowData->RowCount(0) : 0; }
 
 }  // namespace
 

@@ -87,11 +87,11 @@ struct GVPaintCaches {
 // objectTimerCount and the capacity in objectTimerWords[0]).
 struct GVAnimationEntry {
   GVGobRecord* gob;
-  int32_t key;       // the row, or -1 for a picture that is the same on every row
-  int32_t delay;     // milliseconds before the next frame
-  void* picture;     // the loaded picture
-  int32_t restart;   // a restart was asked for
-  int32_t pending;   // the frame timer is to be started by the end of the pass
+  int32_t key;      // the row, or -1 for a picture that is the same on every row
+  int32_t delay;    // milliseconds before the next frame
+  void* picture;    // the loaded picture
+  int32_t restart;  // a restart was asked for
+  int32_t pending;  // the frame timer is to be started by the end of the pass
 };
 
 // Window timer identifiers of the animated pictures: base + table index.
@@ -104,61 +104,60 @@ enum : uint32_t { GV_PRINT_STATUS_ABORT = 0x80000000u };
 
 class IGVPaintService {
  public:
-  virtual IGVVisitor* GetVisitor() = 0;                                      // 0
-  virtual void Delete() = 0;                                                 // 1
-  virtual GVPaintContext* SetTarget(GVPaintContext* context) = 0;            // 2
-  virtual void PaintRowFocusIndicator() = 0;                                 // 3
-  virtual void ReleaseGdiObjects(int keepFonts) = 0;                         // 4
+  virtual IGVVisitor* GetVisitor() = 0;                            // 0
+  virtual void Delete() = 0;                                       // 1
+  virtual GVPaintContext* SetTarget(GVPaintContext* context) = 0;  // 2
+  virtual void PaintRowFocusIndicator() = 0;                       // 3
+  virtual void ReleaseGdiObjects(int keepFonts) = 0;               // 4
   // Gradient or picture fill of `area` when the background asks for one (the DC
   // then goes TRANSPARENT), else the background mode and colour.
-  virtual void SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
-                             double angle, double pivotX, double pivotY) = 0;  // 5
+  virtual void SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area, double angle,
+                             double pivotX, double pivotY) = 0;  // 5
   // `measure`: selected for measuring only, the previous font is put back.
   // `unshared`: the entry is not taken from or added to the instance's list.
   virtual void SelectFont(GVFont* font, GVPaintContext* context, int measure,
-                          int unshared) = 0;                                 // 6
+                          int unshared) = 0;  // 6
   // 1 when some font value is an expression.
-  virtual int MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) = 0;          // 7
+  virtual int MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) = 0;  // 7
   // Resolves and sets the colour word; the previous colour word.
   virtual int32_t SetTextColor(int32_t color, GVPaintContext* context) = 0;  // 8
   virtual void DeleteBandRegions() = 0;                                      // 9
   // Stores the client size and lays the bands out.
-  virtual void LayoutBands(int width, int height) = 0;                       // 10
-  virtual int CheckBoxHit(int x, int y) = 0;                                 // 11
-  virtual int CheckBoxRect(int32_t row, int column, RECT* rect) = 0;         // 12
-  virtual void PaintCheckBox(const RECT* cell, GVGob* column, int withLabel) = 0;  // 13
-  virtual int DropDownHit(int x, int y) = 0;                                 // 14
+  virtual void LayoutBands(int width, int height) = 0;                               // 10
+  virtual int CheckBoxHit(int x, int y) = 0;                                         // 11
+  virtual int CheckBoxRect(int32_t row, int column, RECT* rect) = 0;                 // 12
+  virtual void PaintCheckBox(const RECT* cell, GVGob* column, int withLabel) = 0;    // 13
+  virtual int DropDownHit(int x, int y) = 0;                                         // 14
   virtual int DropDownRect(int32_t row, int column, RECT* rect, int minHeight) = 0;  // 15
-  virtual int InvalidateRect(const RECT* rect, GVGob* gob) = 0;              // 16
+  virtual int InvalidateRect(const RECT* rect, GVGob* gob) = 0;                      // 16
   virtual void ShowDropDownList(int column, const RECT* cell, int listHeight,
-                                int minHeight) = 0;                          // 17
+                                int minHeight) = 0;  // 17
   // 64 shows, 128 hides the list `partner` of the editor window.
-  virtual int DropDownListMessage(HWND partner, HWND editor, int message) = 0;  // 18
-  virtual void PlaceEditDropDown(int minHeight) = 0;                         // 19
-  virtual int RadioButtonHit(int x, int y) = 0;                              // 20
-  virtual int RadioButtonRect(int32_t row, int column, RECT* rect) = 0;      // 21
+  virtual int DropDownListMessage(HWND partner, HWND editor, int message) = 0;         // 18
+  virtual void PlaceEditDropDown(int minHeight) = 0;                                   // 19
+  virtual int RadioButtonHit(int x, int y) = 0;                                        // 20
+  virtual int RadioButtonRect(int32_t row, int column, RECT* rect) = 0;                // 21
   virtual void PaintRadioButtons(const RECT* cell, GVGob* column, int withLabel) = 0;  // 22
   // Border kinds 1-8 around `rect`; `exclude` (or null) is left unpainted (a group
   // box's caption).
   virtual void DrawBorder(GVPaintContext* context, GVGob* gob, const RECT* rect, int kind,
-                          const RECT* exclude) = 0;                          // 23
+                          const RECT* exclude) = 0;  // 23
   // A bevel between `outer` and `inner` in rings `step` pixels thick, the left and
   // top edges ramping from ltStart to ltEnd, the bottom and right ones from brStart
   // to brEnd (RGB colours).
-  virtual void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner,
-                            const RECT* exclude, COLORREF ltStart, COLORREF ltEnd,
-                            COLORREF brEnd, COLORREF brStart) = 0;           // 24
+  virtual void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
+                            COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart) = 0;  // 24
   // `rect` grown by the border's widths, each coordinate held to 16 bits.
-  virtual void BorderOuterRect(int kind, const RECT* rect, RECT* out) = 0;   // 25
+  virtual void BorderOuterRect(int kind, const RECT* rect, RECT* out) = 0;  // 25
   // The left, top, right and bottom widths of a kind at the current zoom; `size`
   // (or null) is scaled by the same factors.
-  virtual void BorderWidths(int kind, RECT* widths, SIZE* size) = 0;         // 26
-  virtual int32_t GetPaintDC() = 0;                                          // 27
-  virtual int32_t GetPaintRectX() = 0;                                       // 28
-  virtual int32_t GetPaintRectY() = 0;                                       // 29
-  virtual int32_t GetPaintRectWidth() = 0;                                   // 30
-  virtual int32_t GetPaintRectHeight() = 0;                                  // 31
-  virtual void SetPaintDC(int32_t value) = 0;                                // 32
+  virtual void BorderWidths(int kind, RECT* widths, SIZE* size) = 0;  // 26
+  virtual int32_t GetPaintDC() = 0;                                   // 27
+  virtual int32_t GetPaintRectX() = 0;                                // 28
+  virtual int32_t GetPaintRectY() = 0;                                // 29
+  virtual int32_t GetPaintRectWidth() = 0;                            // 30
+  virtual int32_t GetPaintRectHeight() = 0;                           // 31
+  virtual void SetPaintDC(int32_t value) = 0;                         // 32
 
  protected:
   ~IGVPaintService() = default;
@@ -177,8 +176,8 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   GVPaintContext* SetTarget(GVPaintContext* context) override;
   void PaintRowFocusIndicator() override;
   void ReleaseGdiObjects(int keepFonts) override;
-  void SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area,
-                     double angle, double pivotX, double pivotY) override;
+  void SetBackground(GVBackground* background, GVPaintContext* context, const RECT* area, double angle, double pivotX,
+                     double pivotY) override;
   void SelectFont(GVFont* font, GVPaintContext* context, int measure, int unshared) override;
   int MakeLogFont(GVFont* font, LOGFONTW* out, HDC dc) override;
   int32_t SetTextColor(int32_t color, GVPaintContext* context) override;
@@ -196,10 +195,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   int RadioButtonHit(int x, int y) override;
   int RadioButtonRect(int32_t row, int column, RECT* rect) override;
   void PaintRadioButtons(const RECT* cell, GVGob* column, int withLabel) override;
-  void DrawBorder(GVPaintContext* context, GVGob* gob, const RECT* rect, int kind,
-                  const RECT* exclude) override;
-  void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
-                    COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart) override;
+  void DrawBorder(GVPaintContext* context, GVGob* gob, const RECT* rect, int kind, const RECT* exclude) override;
+  void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude, COLORREF ltStart,
+                    COLORREF ltEnd, COLORREF brEnd, COLORREF brStart) override;
   void BorderOuterRect(int kind, const RECT* rect, RECT* out) override;
   void BorderWidths(int kind, RECT* widths, SIZE* size) override;
   int32_t GetPaintDC() override { return paintDC_; }
@@ -241,10 +239,10 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   // Slots 5-7 over the records the attribute objects stand for: a gob's background
   // group, or a background's mode value (null: opaque) and its twelve values; a font
   // record.
-  void SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area,
-                     double angle, double pivotX, double pivotY);
-  void SetBackgroundValues(GVExprNode* mode, GVExprNode* const* slots, GVPaintContext* context,
-                           const RECT* area, double angle, double pivotX, double pivotY);
+  void SetBackground(const GVGobBackground* background, GVPaintContext* context, const RECT* area, double angle,
+                     double pivotX, double pivotY);
+  void SetBackgroundValues(GVExprNode* mode, GVExprNode* const* slots, GVPaintContext* context, const RECT* area,
+                           double angle, double pivotX, double pivotY);
   void SelectFont(GVFontRecord* font, GVPaintContext* context, int measure, int unshared);
   int MakeLogFont(GVFontRecord* font, LOGFONTW* out, HDC dc);
 
@@ -283,14 +281,13 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
 
   // 1 when the background's gradient or picture was painted into `area`; 0 when a
   // plain colour is enough.
-  int PaintSpecialBackground(GVExprNode* const* slots, HDC dc, const RECT* area, double angle,
-                             double pivotX, double pivotY);
+  int PaintSpecialBackground(GVExprNode* const* slots, HDC dc, const RECT* area, double angle, double pivotX,
+                             double pivotY);
   int PaintSpecialBackgroundInRegion(GVExprNode* const* slots, HDC dc, HRGN region);
   // A shape's background (0 rectangle, 1 round rectangle, 2 ellipse): nonzero when a
   // gradient or picture was painted.
-  int FillShapeBackground(const GVGobBackground* background, HDC dc, const RECT* area, int shape,
-                          int cornerWidth, int cornerHeight, double angle, double pivotX,
-                          double pivotY);
+  int FillShapeBackground(const GVGobBackground* background, HDC dc, const RECT* area, int shape, int cornerWidth,
+                          int cornerHeight, double angle, double pivotX, double pivotY);
 
   // The display text of a column's value (null: a null value) for drawing, into
   // `buffer` of `capacity` characters: through the column's display format when it
@@ -311,11 +308,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   void SetWindowSize(int width, int height) { LayoutBands(width, height); }
 
   // Border parts.
-  static void FillFrame(HDC dc, const RECT* outer, const RECT* inner, const RECT* exclude,
-                        COLORREF color);
+  static void FillFrame(HDC dc, const RECT* outer, const RECT* inner, const RECT* exclude, COLORREF color);
   void DrawResizeFrame(HDC dc, int step, const RECT* outer, const RECT* inner);
-  static void RectangleExcluding(HDC dc, const RECT* exclude, int left, int top, int right,
-                                 int bottom);
+  static void RectangleExcluding(HDC dc, const RECT* exclude, int left, int top, int right, int bottom);
   // The bevel ring thickness for the current device.
   int LineStep() const;
 
@@ -327,8 +322,7 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
 
   // Group box: the area becomes the frame rectangle; the label rectangle and its
   // background, the frame and the baseline rectangles come out.
-  void GroupBoxGeometry(GVGroupBoxGob* gob, RECT* area, RECT* label, RECT* labelBack,
-                        RECT* frame, RECT* baseline);
+  void GroupBoxGeometry(GVGroupBoxGob* gob, RECT* area, RECT* label, RECT* labelBack, RECT* frame, RECT* baseline);
 
   // Rich-text values of computed fields and blob columns.
   void DrawRichText(GVPaintContext* context, int32_t row, GVGob* gob, const RECT* area);

@@ -125,8 +125,7 @@ int paintShape(GVPaintService* service, GVGob* gob, const ShapeParts& parts, Sha
   const RECT rect = gvPaintGobRect(service, gob, GV_HEIGHT_VALUE, false);
   if (!gvPaintMeets(context, &rect)) return 1;
   const int32_t hatch = parts.brush->hatch ? gvAttrLong(instance, parts.brush->hatch) : 0;
-  const uint32_t backColor =
-      static_cast<uint32_t>(gvAttrLong(instance, parts.background->slot[GV_BG_COLOR]));
+  const uint32_t backColor = static_cast<uint32_t>(gvAttrLong(instance, parts.background->slot[GV_BG_COLOR]));
   const int cornerWidth = parts.cornerWidth ? gvAttrLong(instance, parts.cornerWidth) : 0;
   const int cornerHeight = parts.cornerHeight ? gvAttrLong(instance, parts.cornerHeight) : 0;
 
@@ -150,11 +149,15 @@ int paintShape(GVPaintService* service, GVGob* gob, const ShapeParts& parts, Sha
   }
   service->SelectPen(parts.pen, context, 0);
   switch (shape) {
-    case kEllipse: Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom); break;
+    case kEllipse:
+      Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
+      break;
     case kRoundRectangle:
       RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
       break;
-    default: Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom); break;
+    default:
+      Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+      break;
   }
   // The brush selected here goes; the service's own stays its business.
   if (previousBrush) SelectObject(dc, previousBrush);
@@ -248,8 +251,8 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
   if (!instance || !context || !context->dc || !record) return 0;
   RECT face = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
   if (!gvPaintMeets(context, &face)) return 1;
-  const bool enabled = record->enabled ? gvAttrLong(instance, record->enabled) != 0
-                                       : (record->buttonFlags & GV_BUTTON_ENABLED) != 0;
+  const bool enabled =
+      record->enabled ? gvAttrLong(instance, record->enabled) != 0 : (record->buttonFlags & GV_BUTTON_ENABLED) != 0;
   DrawFrameControl(context->dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (enabled ? 0 : DFCS_INACTIVE));
   RECT inside = face;
   InflateRect(&inside, -3, -3);

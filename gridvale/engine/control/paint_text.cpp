@@ -59,10 +59,14 @@ int escapementMode() {
 // Alignment flags of columns and computed fields (texts take no DT_NOPREFIX).
 UINT alignmentFlags(int alignment) {
   switch (alignment) {
-    case 1: return DT_RIGHT;
-    case 2: return DT_CENTER;
-    case 3: return kJustify;
-    default: return 0;
+    case 1:
+      return DT_RIGHT;
+    case 2:
+      return DT_CENTER;
+    case 3:
+      return kJustify;
+    default:
+      return 0;
   }
 }
 
@@ -211,8 +215,8 @@ void gvPaintReleaseFont(const GVInstance* instance, GVPaintContext* context) {
   context->font = nullptr;
 }
 
-void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect,
-                 UINT flags, const GVTextLook& look) {
+void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t* text, const RECT* rect, UINT flags,
+                 const GVTextLook& look) {
   GVInstance* instance = service ? service->Instance() : nullptr;
   if (!instance || !context || !context->dc || !rect) return;
   if (!text) text = L"";
@@ -245,8 +249,7 @@ void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t
   if (look.formatted || (flags & kJustify))
     engine->DrawFormattedText(dc, text, length, &area, flags, look.transparency, look.blur, context->clipRegion, 0,
                               look.layoutWidth, 0.0);
-  else
-    engine->DrawCellText(dc, text, length, &area, flags, look.transparency, look.blur);
+  else engine->DrawCellText(dc, text, length, &area, flags, look.transparency, look.blur);
   if (mode == 0) SetBkMode(dc, OPAQUE);
 }
 

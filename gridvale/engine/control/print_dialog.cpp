@@ -33,47 +33,70 @@ enum Setting { kOrientation, kColor, kDuplex, kPaperSize, kPaperSource, kScale, 
 
 int16_t* settingField(GVPrintSettings& print, int which) {
   switch (which) {
-    case kOrientation: return &print.orientation;
-    case kColor: return &print.color;
-    case kDuplex: return &print.duplex;
-    case kPaperSize: return &print.paperSize;
-    case kPaperSource: return &print.paperSource;
-    case kScale: return &print.scale;
-    default: return &print.quality;
+    case kOrientation:
+      return &print.orientation;
+    case kColor:
+      return &print.color;
+    case kDuplex:
+      return &print.duplex;
+    case kPaperSize:
+      return &print.paperSize;
+    case kPaperSource:
+      return &print.paperSource;
+    case kScale:
+      return &print.scale;
+    default:
+      return &print.quality;
   }
 }
 
 short* deviceField(DEVMODEW* mode, int which) {
   switch (which) {
-    case kOrientation: return &mode->dmOrientation;
-    case kColor: return &mode->dmColor;
-    case kDuplex: return &mode->dmDuplex;
-    case kPaperSize: return &mode->dmPaperSize;
-    case kPaperSource: return &mode->dmDefaultSource;
-    case kScale: return &mode->dmScale;
-    default: return &mode->dmPrintQuality;
+    case kOrientation:
+      return &mode->dmOrientation;
+    case kColor:
+      return &mode->dmColor;
+    case kDuplex:
+      return &mode->dmDuplex;
+    case kPaperSize:
+      return &mode->dmPaperSize;
+    case kPaperSource:
+      return &mode->dmDefaultSource;
+    case kScale:
+      return &mode->dmScale;
+    default:
+      return &mode->dmPrintQuality;
   }
 }
 
-constexpr DWORD kFieldBits[kSettings] = {DM_ORIENTATION, DM_COLOR,  DM_DUPLEX,      DM_PAPERSIZE,
+constexpr DWORD kFieldBits[kSettings] = {DM_ORIENTATION,   DM_COLOR, DM_DUPLEX,      DM_PAPERSIZE,
                                          DM_DEFAULTSOURCE, DM_SCALE, DM_PRINTQUALITY};
 
 // A setting as the device mode writes it, and back; 0 (the default) has no value.
 short toDevice(int which, int16_t setting) {
   switch (which) {
-    case kOrientation: return setting == 1 ? DMORIENT_LANDSCAPE : setting == 2 ? DMORIENT_PORTRAIT : 0;
-    case kColor: return setting == 1 ? DMCOLOR_COLOR : setting == 2 ? DMCOLOR_MONOCHROME : 0;
-    case kQuality: return setting >= 1 && setting <= 4 ? static_cast<short>(setting - 5) : setting ? DMRES_HIGH : 0;
-    case kPaperSize: return setting > 0 && setting < 255 ? setting : 0;
-    default: return setting > 0 ? setting : 0;
+    case kOrientation:
+      return setting == 1 ? DMORIENT_LANDSCAPE : setting == 2 ? DMORIENT_PORTRAIT : 0;
+    case kColor:
+      return setting == 1 ? DMCOLOR_COLOR : setting == 2 ? DMCOLOR_MONOCHROME : 0;
+    case kQuality:
+      return setting >= 1 && setting <= 4 ? static_cast<short>(setting - 5) : setting ? DMRES_HIGH : 0;
+    case kPaperSize:
+      return setting > 0 && setting < 255 ? setting : 0;
+    default:
+      return setting > 0 ? setting : 0;
   }
 }
 int16_t fromDevice(int which, short value) {
   switch (which) {
-    case kOrientation: return value == DMORIENT_LANDSCAPE ? 1 : 2;
-    case kColor: return value == DMCOLOR_COLOR ? 1 : 2;
-    case kQuality: return value >= DMRES_HIGH && value <= DMRES_DRAFT ? static_cast<int16_t>(value + 5) : 0;
-    default: return value;
+    case kOrientation:
+      return value == DMORIENT_LANDSCAPE ? 1 : 2;
+    case kColor:
+      return value == DMCOLOR_COLOR ? 1 : 2;
+    case kQuality:
+      return value >= DMRES_HIGH && value <= DMRES_DRAFT ? static_cast<int16_t>(value + 5) : 0;
+    default:
+      return value;
   }
 }
 
@@ -92,7 +115,8 @@ void modify(GVGridvale* report, const wchar_t* text) {
 int32_t pageCount(GVGridvale* report) {
   const bool preview = describe(report, L"gridvale.print.preview") == L"yes";
   if (!preview) modify(report, L"gridvale.print.preview=yes");
-  const int32_t count = static_cast<int32_t>(wcstol(describe(report, L"evaluate('pagecount()', 1)").c_str(), nullptr, 10));
+  const int32_t count =
+      static_cast<int32_t>(wcstol(describe(report, L"evaluate('pagecount()', 1)").c_str(), nullptr, 10));
   if (!preview) modify(report, L"gridvale.print.preview=no");
   return count;
 }
@@ -114,7 +138,8 @@ HGLOBAL startDevMode(GVInstance* in, const std::wstring& device, short given[kSe
   const LONG size = DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(device.c_str()), nullptr, nullptr, 0);
   if (size > 0) block = GlobalAlloc(GHND, static_cast<SIZE_T>(size));
   auto* mode = block ? static_cast<DEVMODEW*>(GlobalLock(block)) : nullptr;
-  if (mode && DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(device.c_str()), mode, nullptr, DM_OUT_BUFFER) >= 0) {
+  if (mode &&
+      DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(device.c_str()), mode, nullptr, DM_OUT_BUFFER) >= 0) {
     for (int which = 0; which < kSettings; ++which) {
       const short value = toDevice(which, *settingField(in->print, which));
       if (value) {

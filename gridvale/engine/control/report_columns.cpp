@@ -40,8 +40,8 @@ const wchar_t* sourceText(const GVExprNode* value) {
   if (!value) return nullptr;
   const uint16_t code = value->code;
   const bool kept = (code >= GV_EXPR_VALUE_BOOLEAN && code <= GV_EXPR_VALUE_STRING_CURSOR) || code == 182 ||
-                    code == GV_EXPR_VALUE_DECIMAL || code == GV_EXPR_VALUE_PAINT ||
-                    code == GV_EXPR_VALUE_RICHTEXT || code == GV_EXPR_VALUE_RICHTEXTFILE;
+                    code == GV_EXPR_VALUE_DECIMAL || code == GV_EXPR_VALUE_PAINT || code == GV_EXPR_VALUE_RICHTEXT ||
+                    code == GV_EXPR_VALUE_RICHTEXTFILE;
   return kept ? reinterpret_cast<const GVExprValue*>(value)->text : nullptr;
 }
 
@@ -70,9 +70,7 @@ int32_t copyOut(const wchar_t* text, wchar_t* buffer, int32_t length) {
 
 // --- value lists: the code table is the compiled form of the column's values text ---
 
-GVCodeTable* valueList(GVGridvale* report, int32_t column) {
-  return gvBuildValueList(gvOpInstance(report), column);
-}
+GVCodeTable* valueList(GVGridvale* report, int32_t column) { return gvBuildValueList(gvOpInstance(report), column); }
 
 // Entry `index` (1-based) as display text, a tab and data text.
 std::wstring entryText(const GVCodeEntry& entry) {
@@ -176,7 +174,8 @@ int32_t gvReportSetValueListItem(GVGridvale* report, int32_t column, const wchar
 
 int32_t gvReportClearColumnValues(GVGridvale* report, int32_t column) {
   GVInstance* instance = gvOpInstance(report);
-  if (!instance || !instance->rowData || instance->presentationStyle == GV_PRESENTATION_CROSSTAB) return GV_ERR_NOT_REPORT;
+  if (!instance || !instance->rowData || instance->presentationStyle == GV_PRESENTATION_CROSSTAB)
+    return GV_ERR_NOT_REPORT;
   GVColumnEntry* entry = columnOf(report, column);
   if (!entry) return -2;
   if (!valueList(report, column) && !entry->valuesText) return -4;
@@ -263,13 +262,22 @@ int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {
     const GVComputeGobRecord* field = gvOpComputedField(report, id);
     if (!field) return -2;
     switch (field->expression ? field->expression->code : 0) {
-      case GV_EXPR_VALUE_STRING: case GV_EXPR_VALUE_STRING_TYPED: return 1;
-      case GV_EXPR_VALUE_NUMBER: case GV_EXPR_VALUE_INTEGER: return GV_COL_NUMBER;
-      case GV_EXPR_VALUE_DATETIME: return GV_COL_DATETIME;
-      case GV_EXPR_VALUE_DATE: return GV_COL_DATE;
-      case GV_EXPR_VALUE_TIME: return GV_COL_TIME;
-      case GV_EXPR_VALUE_DECIMAL: return GV_COL_DECIMAL;
-      default: return GV_ERR_NOT_REPORT;
+      case GV_EXPR_VALUE_STRING:
+      case GV_EXPR_VALUE_STRING_TYPED:
+        return 1;
+      case GV_EXPR_VALUE_NUMBER:
+      case GV_EXPR_VALUE_INTEGER:
+        return GV_COL_NUMBER;
+      case GV_EXPR_VALUE_DATETIME:
+        return GV_COL_DATETIME;
+      case GV_EXPR_VALUE_DATE:
+        return GV_COL_DATE;
+      case GV_EXPR_VALUE_TIME:
+        return GV_COL_TIME;
+      case GV_EXPR_VALUE_DECIMAL:
+        return GV_COL_DECIMAL;
+      default:
+        return GV_ERR_NOT_REPORT;
     }
   }
   const GVColumnEntry* entry = columnOf(report, id);
@@ -278,8 +286,14 @@ int32_t gvReportColumnTypeCode(GVGridvale* report, int32_t id) {
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP:
       return 1;
-    case GV_COL_NUMBER: case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME:
-    case GV_COL_DECIMAL: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG:
+    case GV_COL_NUMBER:
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME:
+    case GV_COL_DECIMAL:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
       return entry->type;
     default:
       return GV_ERR_NOT_REPORT;

@@ -57,8 +57,9 @@ int32_t gvReportSetConnectText(GVGridvale* report, int32_t which, const wchar_t*
 int32_t gvReportSetConnectTexts(GVGridvale* report, const wchar_t* const texts[8], void* object) {
   if (!report || !texts) return GV_ERR_NOT_REPORT;
   // T1 ... T8 in the order the host passes them.
-  static const int32_t kTarget[8] = {GV_CONNECT_TEXT1, GV_CONNECT_INTERFACE, GV_CONNECT_TEXT3, GV_CONNECT_LOGIN,
-                                     GV_CONNECT_PASSWORD, GV_CONNECT_SERVER, GV_CONNECT_TEXT2, GV_CONNECT_PARAMETERS};
+  static const int32_t kTarget[8] = {GV_CONNECT_TEXT1, GV_CONNECT_INTERFACE, GV_CONNECT_TEXT3,
+                                     GV_CONNECT_LOGIN, GV_CONNECT_PASSWORD,  GV_CONNECT_SERVER,
+                                     GV_CONNECT_TEXT2, GV_CONNECT_PARAMETERS};
   int32_t result = 0;
   for (int n = 0; n < 8; ++n) result = gvReportSetConnectText(report, kTarget[n], texts[n]);
   if (texts[1] && _wcsicmp(texts[1], L"ADO.NET") == 0 && object) return gvReportSetConnectionObject(report, object);
@@ -83,7 +84,8 @@ int32_t gvReportResetTransaction(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance || !instance->rowData) return GV_ERR_NOT_REPORT;
   // An open as-needed cursor runs on the transaction: it ends first.
-  if (instance->rowData->flags & GV_TABLE_CURSOR_OPEN) gvRecover(instance, 0, [&] { return gvRetrieveClose(instance); });
+  if (instance->rowData->flags & GV_TABLE_CURSOR_OPEN)
+    gvRecover(instance, 0, [&] { return gvRetrieveClose(instance); });
   return gvSetHostTransaction(instance, nullptr);
 }
 
@@ -135,8 +137,7 @@ int32_t gvReportGetSQLSelect(GVGridvale* report, wchar_t** text) {
     const GVBindVariableList* binds = data->bindVariables;
     if (*p == L'\x0001' && binds && next < binds->count && binds->entries[next].name)
       statement += binds->entries[next++].name;
-    else
-      statement += *p;
+    else statement += *p;
   }
   *text = gvInstanceStrDup(instance, statement.c_str());
   return *text ? 0 : -1;

@@ -80,7 +80,9 @@ int32_t computeValue(GVGridvale* report, int32_t row, int32_t id, int32_t buffer
         memcpy(out, &value, sizeof value);
         return 0;
       }
-      case 3: case 4: case 5: {
+      case 3:
+      case 4:
+      case 5: {
         KcDateTime value{};
         gvEvalDateTime(&value, field->expression, &context);
         if (value.year == KC_DT_NO_DATE && value.hour == KC_DT_NO_TIME) return int{GV_ITEM_NULL};
@@ -94,7 +96,8 @@ int32_t computeValue(GVGridvale* report, int32_t row, int32_t id, int32_t buffer
         memcpy(out, &value, sizeof value);
         return 0;
       }
-      default: return 0;
+      default:
+        return 0;
     }
   });
 }
@@ -103,16 +106,17 @@ int32_t computeValue(GVGridvale* report, int32_t row, int32_t id, int32_t buffer
 
 // Every accessor runs in the data owner's frame (styles/data_owner.h): the owner's rows
 // with query mode off, a nested child attached to its parent's row 0 meanwhile.
-int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t options,
-                        wchar_t* text, int32_t* length) {
+int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text,
+                        int32_t* length) {
   if (!report || !text || !length) return GV_ERR_NOT_REPORT;
   wchar_t* made = nullptr;
   int32_t made_length = 0;
-  const int32_t result = (options & GV_ITEMTEXT_FORMATTED)
-                             ? gvReportItemFormattedText(report, row, column, buffer, options & GV_ITEMTEXT_ORIGINAL ? 1 : 0,
-                                                         &made, &made_length, nullptr, nullptr)
-                             : gvGetItemStringEx(report, row, column, buffer, options & GV_ITEMTEXT_ORIGINAL ? 1 : 0,
-                                                 &made, &made_length, nullptr, nullptr);
+  const int32_t result =
+      (options & GV_ITEMTEXT_FORMATTED)
+          ? gvReportItemFormattedText(report, row, column, buffer, options & GV_ITEMTEXT_ORIGINAL ? 1 : 0, &made,
+                                      &made_length, nullptr, nullptr)
+          : gvGetItemStringEx(report, row, column, buffer, options & GV_ITEMTEXT_ORIGINAL ? 1 : 0, &made, &made_length,
+                              nullptr, nullptr);
   gvOpCopyText(made, text, *length);
   *length = made ? gvOpTextLength(made) : 0;
   if (made) KcPoolFree(gvOpInstance(report)->pool, made);
@@ -134,14 +138,14 @@ int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32
     subPool = instance->subPool;
   }
   int32_t size = 0;
-  const int result = gvItemGetText(owner->rowData, instance, buffer, row, column, text, original, 0, &size, pool,
-                                   subPool, nullptr);
+  const int result =
+      gvItemGetText(owner->rowData, instance, buffer, row, column, text, original, 0, &size, pool, subPool, nullptr);
   if (length) *length = *text ? gvOpTextLength(*text) : 0;
   return result;
 }
 
-int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType,
-                       int32_t buffer, int32_t original) {
+int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType, int32_t buffer,
+                       int32_t original) {
   if (!value) return GV_ERR_NOT_REPORT;
   if (column > kLastColumn) return computeValue(report, row, column, buffer, valueType, value);
   GVDataOwnerAccess access(report, 0);
@@ -254,8 +258,6 @@ int32_t gvReportFreeRetrieveArgs(GVGridvale* report, GVRetrieveValues* arguments
   return 0;
 }
 
-
-
 // --- names and computed fields ------------------------------------------------------------
 
 namespace {
@@ -331,7 +333,9 @@ int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t colum
     AtEvaluationRow at(instance, row - 1);
     const GVColumnEntry& entry = data->columns[column];
     const GVGobRecord* bound = entry.boundControl;
-    auto* gob = bound && bound->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(const_cast<GVGobRecord*>(bound)) : nullptr;
+    auto* gob = bound && bound->kind == GV_GOB_COLUMN
+                    ? reinterpret_cast<GVColumnGobRecord*>(const_cast<GVGobRecord*>(bound))
+                    : nullptr;
     GVFetchedItem value(rows, row - 1, column, original);
     if (!value) return int32_t{GV_ITEM_NULL};
     const wchar_t* format = gob && gob->format ? gvEvalAttrFormat(instance, gob->format) : nullptr;

@@ -95,7 +95,8 @@ int32_t gvReportRowExtraHeight(GVGridvale* report, int32_t row) {
     void** record = instance->rowData->primary->RowAt(row - 1);
     const GVRowLayout* layout = gvRowOwnLayout(instance->rowData, record);
     const GVRowLayoutExtra* extra = gvRowLayoutExtra(instance, row - 1);
-    if (layout && extra && (layout->flags & GV_ROWLAYOUT_OWN_HEIGHT)) return gvUnitsToPixelsY(instance, extra->explicitHeight);
+    if (layout && extra && (layout->flags & GV_ROWLAYOUT_OWN_HEIGHT))
+      return gvUnitsToPixelsY(instance, extra->explicitHeight);
   }
   return design;
 }

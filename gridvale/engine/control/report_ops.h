@@ -75,8 +75,7 @@ int32_t gvReportDeleteRow(GVGridvale* report, int32_t row, int32_t second);
 // The first row from `start` to `end` (backwards when start > end; bounds clipped to
 // the buffer) for which the boolean expression is true: the row, 0 none, -5 bad
 // expression or buffer.
-int32_t gvReportFindRow(GVGridvale* report, const wchar_t* expression, int32_t start, int32_t end,
-                        int32_t buffer);
+int32_t gvReportFindRow(GVGridvale* report, const wchar_t* expression, int32_t start, int32_t end, int32_t buffer);
 // The first row at or after `start` where a group of `level` (or an outer one; 0 any)
 // breaks: the row, 0 none, -1 bad level, -5.
 int32_t gvReportFindGroupChange(GVGridvale* report, int32_t start, int32_t level);
@@ -85,8 +84,8 @@ int32_t gvReportFindGroupChange(GVGridvale* report, int32_t start, int32_t level
 // only in new or modified rows when `modifiedOnly`: 1 with the row, column and column
 // name (a buffer of GV_REPORT_NAME_BUFFER characters, may be null) set; 0 with row 0
 // when none; -5 for a bad buffer or null row or column pointer.
-int32_t gvReportFindRequired(GVGridvale* report, int32_t buffer, int32_t* row, int32_t* column,
-                             wchar_t* columnName, int32_t modifiedOnly);
+int32_t gvReportFindRequired(GVGridvale* report, int32_t buffer, int32_t* row, int32_t* column, wchar_t* columnName,
+                             int32_t modifiedOnly);
 // The next modified row after `start`: the row, 0 none, -5 bad buffer or query mode.
 int32_t gvReportNextModifiedRow(GVGridvale* report, int32_t start, int32_t buffer);
 // The row's identifier: the id, -1 bad row, -5 bad buffer.
@@ -100,8 +99,8 @@ int32_t gvReportRowsDiscard(GVGridvale* report, int32_t start, int32_t end, int3
 // `targetRow` (0 or past the end: appended) of a target buffer of `target` (this report
 // or another with the same column types): 1, -1 bad range or target row, -3 the column
 // types differ, -5 bad buffer or null target.
-int32_t gvReportRowsTransfer(GVGridvale* report, int32_t start, int32_t end, int32_t sourceBuffer,
-                             GVGridvale* target, int32_t targetRow, int32_t targetBuffer, int32_t move);
+int32_t gvReportRowsTransfer(GVGridvale* report, int32_t start, int32_t end, int32_t sourceBuffer, GVGridvale* target,
+                             int32_t targetRow, int32_t targetBuffer, int32_t move);
 // Gives rows `start`..`end` (clipped to the rows) a detail height of their own (report
 // units): 0, -1 bad range, -5 no detail band or an auto-sized one.
 int32_t gvReportSetDetailHeight(GVGridvale* report, int32_t start, int32_t end, int32_t height);
@@ -171,17 +170,16 @@ HWND gvReportEditControlWindow(GVGridvale* report);
 // The item's text into `text`, whose capacity `*length` gives on entry (characters, the
 // terminator included); `*length` receives the text's full length. `options`
 // GV_ITEMTEXT_*: 0, -1, -2, -5, -6 null (empty text).
-int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
-                        int32_t options, wchar_t* text, int32_t* length);
+int32_t gvGetItemString(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text,
+                        int32_t* length);
 // The item's text as a new block of `pool` (null: the instance's pool and sub-pool) in
 // `*text`, its length in `*length` (may be null): 0, -1, -2, -5, -6 null (`*text` null).
-int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
-                          int32_t original, wchar_t** text, int32_t* length, KCPOOL pool,
-                          KCSUBPOOL subPool);
+int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                          wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool);
 // The value as type 2 (double), 3 (KcDateTime) or 10 (KcDecimal) into `value`: 0, -1,
 // -2, -4 type, -5, -6 null.
-int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType,
-                       int32_t buffer, int32_t original);
+int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType, int32_t buffer,
+                       int32_t original);
 // Characters of a string, the value size of another type: length, -1, -2, -5.
 int32_t gvGetItemLength(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original);
 // Column 0: the row's status 0-3 (not modified, modified, new, new modified); else the
@@ -203,28 +201,24 @@ int32_t gvLookupName(GVGridvale* report, const wchar_t* name);
 // The item's text for the programming interface (a code-table column shows its display
 // text; a computed field from 1001 up its value at the row), query mode left for the
 // call: as gvGetItemStringEx.
-int32_t gvReportItemTextEx(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
-                           int32_t original, wchar_t** text, int32_t* length, KCPOOL pool,
-                           KCSUBPOOL subPool);
+int32_t gvReportItemTextEx(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                           wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool);
 // The same through the column's display format.
-int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
-                                  int32_t original, wchar_t** text, int32_t* length, KCPOOL pool,
-                                  KCSUBPOOL subPool);
+int32_t gvReportItemFormattedText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                                  wchar_t** text, int32_t* length, KCPOOL pool, KCSUBPOOL subPool);
 // A computed field's (id from 1001) text at a row: as gvGetItemStringEx, -2 bad id.
 int32_t gvReportComputeTextEx(GVGridvale* report, int32_t row, int32_t id, int32_t buffer, wchar_t** text,
                               int32_t* length, KCPOOL pool, KCSUBPOOL subPool);
 // The item's value as a new block of the instance's pool (its column type's layout; a
 // computed field's from 1001 up), null for null: 0, -1, -2, -5.
-int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
-                           int32_t original, void** value);
+int32_t gvReportGetItemRaw(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original,
+                           void** value);
 // Converts a text by the column's type ('.' as the decimal point; dates and times in
 // the system's forms or the forms people type) and stores it: 0 (also for a type
 // without a text form, nothing set), -1, -2, -4 no number, -5 no date or time.
-int32_t gvSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer,
-                                const wchar_t* text);
+int32_t gvSetItemFromText(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, const wchar_t* text);
 // Stores null as `valueType`: 0, -1, -2, -4, -5.
-int32_t gvReportSetItemNullOfType(GVGridvale* report, int32_t row, int32_t column, int32_t valueType,
-                                  int32_t buffer);
+int32_t gvReportSetItemNullOfType(GVGridvale* report, int32_t row, int32_t column, int32_t valueType, int32_t buffer);
 // Retrieval arguments from `count` texts, one per declared argument (the text "NULL" a
 // null): a block of the instance's pool, null when the count differs or a text is no
 // value of its type.
@@ -242,8 +236,7 @@ int32_t gvReportValidationRuleLength(GVGridvale* report, int32_t column);
 int32_t gvReportSetValidationRule(GVGridvale* report, int32_t column, const wchar_t* text);
 // Entry `index` (1-based) of the column's value list as display text, a tab, data text:
 // 0, -2, -4 no list, -15 bad index, -5.
-int32_t gvReportGetValueListItem(GVGridvale* report, int32_t column, wchar_t* buffer, int32_t length,
-                                 int32_t index);
+int32_t gvReportGetValueListItem(GVGridvale* report, int32_t column, wchar_t* buffer, int32_t length, int32_t index);
 int32_t gvReportValueListItemLength(GVGridvale* report, int32_t column, int32_t index);
 // Replaces entry `index` or appends past the end ("display<TAB>data"; without a tab
 // the text is both): 0, -2 bad column or crosstab, -5 nested child, -15 index below 1.
@@ -276,8 +269,7 @@ int32_t gvReportSetTabOrder(GVGridvale* report, int32_t column, int32_t value);
 int32_t gvReportTabOrder(GVGridvale* report, const wchar_t* name, int32_t* value);
 // Moves a named object into a band ("header", "detail", ..., "header.N", "trailer.N"):
 // 0, -5 unknown object or band, nested child.
-int32_t gvReportSetPosition(GVGridvale* report, const wchar_t* objectName, const wchar_t* bandName,
-                            int32_t front);
+int32_t gvReportSetPosition(GVGridvale* report, const wchar_t* objectName, const wchar_t* bandName, int32_t front);
 
 // --- connection and database (report_connection.cpp) -----------------------------------
 
@@ -329,9 +321,8 @@ GVInstance* gvReportGetChild(GVGridvale* report, const wchar_t* name);
 // list or report); null otherwise and for a nested child (control/instance_ops.cpp).
 HWND gvReportEditWindow(GVGridvale* report);
 // The four date name tables (12, 12, 7, 7 texts; null leaves a table empty): 0, -5.
-int32_t gvReportSetDateNames(GVGridvale* report, const wchar_t* const* months,
-                             const wchar_t* const* shortMonths, const wchar_t* const* days,
-                             const wchar_t* const* shortDays);
+int32_t gvReportSetDateNames(GVGridvale* report, const wchar_t* const* months, const wchar_t* const* shortMonths,
+                             const wchar_t* const* days, const wchar_t* const* shortDays);
 // The host texts (copies; null clears), owned by the report: 0, -5 / the text or null.
 int32_t gvReportSetHostText(GVGridvale* report, const wchar_t* text);
 const wchar_t* gvReportHostText(GVGridvale* report);

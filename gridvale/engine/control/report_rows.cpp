@@ -45,8 +45,8 @@ int32_t gvReportModifiedCount(GVGridvale* report) {
   const GVTableData* data = gvOpRowData(report);
   if (!data) return 0;
   int32_t count = 0;
-  for (const GVDataBuffer* buffer : {static_cast<const GVDataBuffer*>(data->primary),
-                                     static_cast<const GVDataBuffer*>(data->filter)})
+  for (const GVDataBuffer* buffer :
+       {static_cast<const GVDataBuffer*>(data->primary), static_cast<const GVDataBuffer*>(data->filter)})
     for (int32_t r = 0; buffer && r < buffer->rowCount; ++r) {
       const GVRowHeader* header = gvRowHeader(buffer->RowAt(r));
       if (header && (header->state & GV_ROW_MODIFIED)) ++count;
@@ -449,7 +449,8 @@ int32_t gvReportRowsDiscard(GVGridvale* report, int32_t start, int32_t end, int3
     }
     cutRows(rows, start - 1, last);
     if (buffer == 0 && data->currentRow >= start - 1)
-      data->currentRow = data->currentRow >= last ? data->currentRow - (last - start + 1) : std::min(start - 1, rows->rowCount - 1);
+      data->currentRow =
+          data->currentRow >= last ? data->currentRow - (last - start + 1) : std::min(start - 1, rows->rowCount - 1);
     rowsChanged(owner);
     return int32_t{1};
   });

@@ -32,16 +32,16 @@ constexpr COLORREF kFrameColor = RGB(0xC1, 0xC1, 0xC1);
 
 // Bits of GVInstance::mouseFlags.
 enum : uint16_t {
-  kNoLineYet = 0x1,       // no XOR line drawn yet in this row drag
-  kDetailFollows = 0x2,   // the detail objects follow the row height (set once)
+  kNoLineYet = 0x1,      // no XOR line drawn yet in this row drag
+  kDetailFollows = 0x2,  // the detail objects follow the row height (set once)
 };
 
 // The object drag of one button press (instance pool, zeroed).
 struct GVObjectDrag {
   int32_t startX, startY;
   int32_t row;
-  RECT start;     // the object's rectangle at the start, window pixels
-  RECT frame;     // the XOR frame drawn now
+  RECT start;  // the object's rectangle at the start, window pixels
+  RECT frame;  // the XOR frame drawn now
   int16_t frameDrawn;
   int16_t shift[4];  // left, top, right, bottom: the last accepted start - current
 };
@@ -67,8 +67,8 @@ void makeDetailFollowRows(GVGridvaleCtrl* control, GVInstance* in) {
       GV_EDIT_STYLE_EDIT | GV_EDIT_STYLE_CHECKBOX | GV_EDIT_STYLE_RADIOBUTTONS | GV_EDIT_STYLE_INKEDIT;
   std::wstring modify;
   for (GVGobRecord* record = in->detailBand->firstGob; record; record = record->next) {
-    const bool column = record->kind == GV_GOB_COLUMN &&
-                        (reinterpret_cast<GVColumnGobRecord*>(record)->editStyle & kFollowingStyles);
+    const bool column =
+        record->kind == GV_GOB_COLUMN && (reinterpret_cast<GVColumnGobRecord*>(record)->editStyle & kFollowingStyles);
     if ((!column && record->kind != GV_GOB_COMPUTE) || !record->name) continue;
     const GVGobGeometry geometry = gvGobGeometryOf(record);
     const int32_t y = gvPixelsToUnitsY(in, gvAttrLong(in, geometry.y));
@@ -162,7 +162,8 @@ void GVGridvaleCtrl::BeginObjectDrag(int x, int y, int32_t row) {
     return;
   }
   // The hit rectangle of a resizable object carries its sizing frame.
-  if (object->flags & GV_GOB_FLAG_RESIZEABLE) InflateRect(&rect, -GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME));
+  if (object->flags & GV_GOB_FLAG_RESIZEABLE)
+    InflateRect(&rect, -GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME));
   drag->start = rect;
   in->dragObject = object;
   in->dragState = drag;
@@ -191,7 +192,8 @@ void GVGridvaleCtrl::TrackObjectDrag(int x, int y) {
   const bool bottom = handle == GV_MOUSE_BOTTOM || handle == GV_MOUSE_BOTTOM_LEFT || handle == GV_MOUSE_BOTTOM_RIGHT;
   const bool move = handle == GV_MOUSE_MOVE;
   const int16_t shift[4] = {static_cast<int16_t>(left || move ? dx : 0), static_cast<int16_t>(top || move ? dy : 0),
-                            static_cast<int16_t>(right || move ? dx : 0), static_cast<int16_t>(bottom || move ? dy : 0)};
+                            static_cast<int16_t>(right || move ? dx : 0),
+                            static_cast<int16_t>(bottom || move ? dy : 0)};
   const RECT next = {drag->start.left - shift[0], drag->start.top - shift[1], drag->start.right - shift[2],
                      drag->start.bottom - shift[3]};
   if (move ? (next.right < next.left || next.bottom < next.top) : (next.left >= next.right || next.top >= next.bottom))

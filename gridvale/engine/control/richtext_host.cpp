@@ -38,9 +38,17 @@ namespace {
 
 // The record's setting flags in the order of its fields 5 to 16.
 constexpr uint32_t kFlagFields[] = {
-    GV_RTF_WORDWRAP,          GV_RTF_PICTUREFRAME,           GV_RTF_RETURNSVISIBLE, GV_RTF_SPACESVISIBLE,
-    GV_RTF_TABSVISIBLE,       GV_RTF_INPUTFIELDSVISIBLE,     GV_RTF_INPUTFIELDNAMESVISIBLE,
-    GV_RTF_RULERBAR,          GV_RTF_TABBAR,                 GV_RTF_TOOLBAR,        GV_RTF_HEADERFOOTER,
+    GV_RTF_WORDWRAP,
+    GV_RTF_PICTUREFRAME,
+    GV_RTF_RETURNSVISIBLE,
+    GV_RTF_SPACESVISIBLE,
+    GV_RTF_TABSVISIBLE,
+    GV_RTF_INPUTFIELDSVISIBLE,
+    GV_RTF_INPUTFIELDNAMESVISIBLE,
+    GV_RTF_RULERBAR,
+    GV_RTF_TABBAR,
+    GV_RTF_TOOLBAR,
+    GV_RTF_HEADERFOOTER,
     GV_RTF_POPMENU,
 };
 static_assert(std::size(kFlagFields) == 12, "fields 5 to 16 take one flag each");
@@ -78,17 +86,16 @@ GVRichTextCreateRecord* makeRecord(GVInstance* instance, uint32_t style) {
 
 }  // namespace
 
-HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended,
-                             int x, int y, int width, int height, HWND parent, HMENU id,
-                             GVInstance* instance) {
+HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended, int x, int y,
+                             int width, int height, HWND parent, HMENU id, GVInstance* instance) {
   if (!gvIsKnownInstance(instance) || (instance->modeFlags & GV_MODE_DATA_ONLY)) return nullptr;
   loadSecondModule(instance);
   GVRichTextCreateRecord* record = makeRecord(instance, style);
   const uint32_t windowStyle = style & ~static_cast<uint32_t>(WS_HSCROLL | WS_VSCROLL);
   if ((style & GV_STYLE_DATA_ONLY) && !(parent && IsWindow(parent))) parent = GetDesktopWindow();
-  HWND window = CreateWindowExW(extended ? exStyle : WS_EX_LEFT, GV_WINDOW_CLASS_RICHTEXT,
-                                windowText ? windowText : L"", windowStyle, x, y, width, height, parent, id,
-                                gvModule().module, record);
+  HWND window =
+      CreateWindowExW(extended ? exStyle : WS_EX_LEFT, GV_WINDOW_CLASS_RICHTEXT, windowText ? windowText : L"",
+                      windowStyle, x, y, width, height, parent, id, gvModule().module, record);
   // The run-time side comes as a control window's does, also when the window failed.
   gvSetUpWindowDataSide(instance, window, style);
   if (GVGridvaleCtrl* control = gvNewControlObject()) {
@@ -115,7 +122,6 @@ namespace {
 constexpr uint32_t kOptionAutoSelect = 0x80000000u;
 constexpr uint32_t kOptionDisplayOnly = 0x4000000u;
 constexpr uint32_t kOptionVScrollBar = 0x8000000u;
-
 
 template <class T>
 T moduleExport(const char* name) {
@@ -166,7 +172,9 @@ struct PoolText {
   }
 };
 
-bool mirrorDrawing(const GVInstance* instance) { return instance && (instance->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT); }
+bool mirrorDrawing(const GVInstance* instance) {
+  return instance && (instance->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT);
+}
 
 int columnNumberOf(const GVGobRecord* object) {
   return object && object->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(object)->columnNumber : 0;
@@ -180,8 +188,7 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       SetWindowLongPtrW(window, sizeof(LONG_PTR), reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
       // The module makes the window one of its controls.
-      if (WNDPROC procedure = controlProcedure())
-        return CallWindowProcW(procedure, window, message, wParam, lParam);
+      if (WNDPROC procedure = controlProcedure()) return CallWindowProcW(procedure, window, message, wParam, lParam);
       return 0;
     }
     case WM_DESTROY: {
@@ -287,7 +294,8 @@ void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* 
   if (GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER) {
     left += GetDeviceCaps(dc, PHYSICALOFFSETX);
     top += GetDeviceCaps(dc, PHYSICALOFFSETY);
-  } else if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && instance->previewZoom != 0 && instance->previewZoom != 100) {
+  } else if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && instance->previewZoom != 0 &&
+             instance->previewZoom != 100) {
     request.zoom = static_cast<int16_t>(instance->previewZoom);
   } else if (instance->zoom > 0) {
     request.zoom = static_cast<int16_t>(instance->zoom);
@@ -351,7 +359,8 @@ void GVRichTextHost::ReleaseActiveEditor() {
   if (activeEditor_) SendMessageW(activeEditor_, KXRTC_MSG_RELEASE, 0, 0);
 }
 void GVRichTextHost::ReloadValue(void* value) {
-  if (hostWindow_ && value) SendMessageW(hostWindow_, KXRTC_MSG_RELOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, reinterpret_cast<LPARAM>(value));
+  if (hostWindow_ && value)
+    SendMessageW(hostWindow_, KXRTC_MSG_RELOAD_DOCUMENT, KXRTC_VALUE_DOCUMENT, reinterpret_cast<LPARAM>(value));
 }
 
 void GVRichTextHost::SaveItemAsHtml(std::wstring* out, int32_t row, GVGobRecord* column) {
@@ -380,7 +389,8 @@ void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t* html) {
   auto startsAt = [&](size_t at, const wchar_t* word) { return _wcsnicmp(text.c_str() + at, word, wcslen(word)) == 0; };
   size_t at = 0;
   // Nothing is copied before the body; its tag's attributes move to the div.
-  for (; at < text.size() && !startsAt(at, L"<body"); ++at) {}
+  for (; at < text.size() && !startsAt(at, L"<body"); ++at) {
+  }
   if (at < text.size()) {
     const size_t close = text.find(L'>', at);
     const size_t end = close == std::wstring::npos ? text.size() : close + 1;
@@ -398,10 +408,10 @@ void GVRichTextHost::AppendHtmlBody(std::wstring* out, const wchar_t* html) {
           std::wstring lower = tag;
           for (wchar_t& c : lower) c = towlower(c);
           const size_t style = lower.find(L"style=");
-          if (style != std::wstring::npos && style + 6 < tag.size() && (tag[style + 6] == L'"' || tag[style + 6] == L'\''))
+          if (style != std::wstring::npos && style + 6 < tag.size() &&
+              (tag[style + 6] == L'"' || tag[style + 6] == L'\''))
             out->append(tag.insert(style + 7, L"margin:0pt;")).push_back(L'>');
-          else
-            out->append(tag).append(L" style=\"margin:0pt\">");
+          else out->append(tag).append(L" style=\"margin:0pt\">");
           at = tagEnd + 1;
           continue;
         }
@@ -422,7 +432,8 @@ int32_t GVRichTextHost::PlainTextLength(const wchar_t* richText) {
 void GVRichTextHost::CopyPlainText(const wchar_t*, wchar_t* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   buffer[0] = 0;
-  if (hostWindow_) SendMessageW(hostWindow_, KXRTC_MSG_GET_PLAIN, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+  if (hostWindow_)
+    SendMessageW(hostWindow_, KXRTC_MSG_GET_PLAIN, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
   buffer[size - 1] = 0;
 }
 
@@ -596,8 +607,9 @@ int32_t GV_STDCALL gvRichTextItemPlain(GVInstance* instance, int32_t row, int32_
 int32_t GV_STDCALL gvRichTextItemHtml(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
                                       int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = 0;
-  return withItem(instance, row, column,
-                  [&](GVRichTextHost* host, const wchar_t* rich) { return copyOut(host->TextAsHtml(rich), buffer, capacity); });
+  return withItem(instance, row, column, [&](GVRichTextHost* host, const wchar_t* rich) {
+    return copyOut(host->TextAsHtml(rich), buffer, capacity);
+  });
 }
 
 int32_t GV_STDCALL gvRichTextItemHeight(GVInstance* instance, int32_t row, int32_t column, int32_t width) {

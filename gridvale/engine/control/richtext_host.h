@@ -19,11 +19,11 @@ struct GVPaintContext;
 
 // The host's private messages the control and the presentation exchange.
 enum : UINT {
-  GV_RTH_MSG_FILL_FROM_ROWS = 3051,   // fill the fields from the retained rows
-  GV_RTH_MSG_LOAD_TEXT = 3104,        // load the report's rich text
-  GV_RTH_MSG_LOAD_SETTINGS = 3106,    // load the report's rich-text settings
-  GV_RTH_MSG_ACTIVE_EDITOR = 3136,    // lParam a window: nonzero when it lies in the active editor
-  GV_RTH_MSG_RELEASE_EDITOR = 3137,   // release the rich-text editor
+  GV_RTH_MSG_FILL_FROM_ROWS = 3051,  // fill the fields from the retained rows
+  GV_RTH_MSG_LOAD_TEXT = 3104,       // load the report's rich text
+  GV_RTH_MSG_LOAD_SETTINGS = 3106,   // load the report's rich-text settings
+  GV_RTH_MSG_ACTIVE_EDITOR = 3136,   // lParam a window: nonzero when it lies in the active editor
+  GV_RTH_MSG_RELEASE_EDITOR = 3137,  // release the rich-text editor
 };
 
 #pragma pack(push, 2)
@@ -39,13 +39,13 @@ static_assert(sizeof(GVRichTextCreateRecord) == 170, "the rich-text creation rec
 
 // The record's fields by index.
 enum : int {
-  GV_RTC_MEASURE = 1,            // the settings' measure (1000 inch, 2540 cm)
-  GV_RTC_HSCROLL = 2,            // 1 when the requested style had WS_HSCROLL
-  GV_RTC_VSCROLL = 3,            // 1 when it had WS_VSCROLL
-  GV_RTC_FLAGS_FIRST = 5,        // 5-16: one setting flag each (wordwrap ... popmenu)
+  GV_RTC_MEASURE = 1,      // the settings' measure (1000 inch, 2540 cm)
+  GV_RTC_HSCROLL = 2,      // 1 when the requested style had WS_HSCROLL
+  GV_RTC_VSCROLL = 3,      // 1 when it had WS_VSCROLL
+  GV_RTC_FLAGS_FIRST = 5,  // 5-16: one setting flag each (wordwrap ... popmenu)
   GV_RTC_BACKCOLOR = 17,
   GV_RTC_INPUTFIELD_BACKCOLOR = 18,
-  GV_RTC_GENERATOR_WORD = 24,    // the second word of the report's rich-text settings object
+  GV_RTC_GENERATOR_WORD = 24,  // the second word of the report's rich-text settings object
   GV_RTC_ALWAYS_ONE = 29,
   GV_RTC_READONLY = 30,
   GV_RTC_VIEW_FIRST = 32,        // 32-35: the instance's four view values (first, third, second, fourth)
@@ -59,9 +59,8 @@ enum : int {
 // side a control window would give it, in the rich-text form: the window, or null for
 // a null instance, a data-only one or a failed window creation (the run-time side is
 // still made then). `extended` 0 ignores exStyle.
-HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended,
-                             int x, int y, int width, int height, HWND parent, HMENU id,
-                             GVInstance* instance);
+HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended, int x, int y,
+                             int width, int height, HWND parent, HMENU id, GVInstance* instance);
 // The creation record a window of the host class was made with, or null.
 const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window);
 

@@ -100,7 +100,8 @@ int32_t gvReportFilter(GVGridvale* report) {
     gvTreeRowsReordered(report);
     return gvFilter(instance, 1, 1);
   });
-  if (result != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE) && instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
+  if (result != -1 && !(instance->stateFlags & GV_STATE_QUERY_MODE) &&
+      instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
     GVTableData* data = instance->rowData;
     data->currentRow = data->primary && data->primary->rowCount > 0 ? 0 : -1;
     instance->topRow = 0;

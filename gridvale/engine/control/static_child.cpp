@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr DWORD kTypingPause = 1000;            // ms that start a new typed text
-constexpr int kTypedChars = 20;                 // typed text, terminator included
+constexpr DWORD kTypingPause = 1000;  // ms that start a new typed text
+constexpr int kTypedChars = 20;       // typed text, terminator included
 
 #pragma pack(push, 2)
 struct GVStaticCtrlState {
@@ -124,15 +124,13 @@ void GVStaticCtrl::Paint() {
 void GVStaticCtrl::TogglePartner() {
   HWND partner = state_->partner;
   if (!partner) return;
-  if (IsWindowVisible(partner))
-    instance_->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
-  else
-    instance_->stateFlags |= GV_STATE_DROPDOWN_SHOWN;
+  if (IsWindowVisible(partner)) instance_->stateFlags &= ~GV_STATE_DROPDOWN_SHOWN;
+  else instance_->stateFlags |= GV_STATE_DROPDOWN_SHOWN;
   GVGridvale* report = instance_->report;
   GVPaintService* service = report ? report->PaintService() : nullptr;
   if (service)
-    service->DropDownListMessage(partner, window_,
-                                 (instance_->stateFlags & GV_STATE_DROPDOWN_SHOWN) ? GV_DROPDOWN_SHOW : GV_DROPDOWN_HIDE);
+    service->DropDownListMessage(
+        partner, window_, (instance_->stateFlags & GV_STATE_DROPDOWN_SHOWN) ? GV_DROPDOWN_SHOW : GV_DROPDOWN_HIDE);
 }
 
 void GVStaticCtrl::TypeAhead(wchar_t c) {

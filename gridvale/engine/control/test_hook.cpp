@@ -43,8 +43,8 @@ bool settingsFile(std::wstring* path) {
 bool readText(const std::wstring& file, const wchar_t* section, const wchar_t* key, std::wstring* value) {
   // One character more than allowed shows an over-long value.
   std::vector<wchar_t> text(kMostChars + 2, L'\0');
-  const DWORD length = GetPrivateProfileStringW(section, key, L"", text.data(), static_cast<DWORD>(text.size()),
-                                                file.c_str());
+  const DWORD length =
+      GetPrivateProfileStringW(section, key, L"", text.data(), static_cast<DWORD>(text.size()), file.c_str());
   if (length > kMostChars) return false;
   *value = std::wstring(text.data(), length);
   return true;

@@ -47,9 +47,7 @@ GVCtrlDrawService* GVCtrlDrawService::CreateFor(HWND window) {
   return nullptr;
 }
 
-int GVCtrlDrawService::IsUsable() const {
-  return button_ && combo_ && edit_ && IsXpThemeSupported() ? 1 : 0;
-}
+int GVCtrlDrawService::IsUsable() const { return button_ && combo_ && edit_ && IsXpThemeSupported() ? 1 : 0; }
 
 void GVCtrlDrawService::OnThemeChanged(UINT message, WPARAM, LPARAM) {
   if (message != WM_THEMECHANGED) return;

@@ -43,8 +43,7 @@ class GVCtrlDrawService : public KXXPThemeHelp {
   HRESULT DrawDropDownButton(HDC dc, int state, const RECT* rect);
   HRESULT EditContentRect(HDC dc, int state, const RECT* rect, RECT* content);
   HRESULT DrawEditBackground(HDC dc, int state, const RECT* rect);
-  HRESULT DrawEditText(HDC dc, int state, const wchar_t* text, int length, DWORD textFlags,
-                       const RECT* rect);
+  HRESULT DrawEditText(HDC dc, int state, const wchar_t* text, int length, DWORD textFlags, const RECT* rect);
 
   HWND Window() const { return window_; }
 

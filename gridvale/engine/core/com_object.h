@@ -8,8 +8,7 @@
 // reference added; any other interface `refused` with `*out` null; E_POINTER for a
 // null `out`.
 template <class Interface>
-HRESULT gvQueryOwnInterface(Interface* self, REFIID iid, const IID* own, void** out,
-                            HRESULT refused = E_NOINTERFACE) {
+HRESULT gvQueryOwnInterface(Interface* self, REFIID iid, const IID* own, void** out, HRESULT refused = E_NOINTERFACE) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!own || (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, *own))) return refused;

@@ -76,25 +76,23 @@ struct GVPrintSettings {
   wchar_t* pageRange;
   int32_t marginLeft, marginRight, marginTop, marginBottom;
   int32_t columnsWidth;
-  int16_t orientation, paperSize, paperSource, copies, quality, color, duplex, scale, columns,
-      pageRangeInclude;
+  int16_t orientation, paperSize, paperSource, copies, quality, color, duplex, scale, columns, pageRangeInclude;
 };
 
 // The label settings of the report section.
 struct GVLabelSettings {
   wchar_t* name;
-  int16_t width, height, rows, rowsSpacing, columns, columnsSpacing, topDown, sheet, shape,
-      ellipseHeight, ellipseWidth;
+  int16_t width, height, rows, rowsSpacing, columns, columnsSpacing, topDown, sheet, shape, ellipseHeight, ellipseWidth;
 };
 
 struct GVInstance {
   // --- the report's records ---
-  char tag[4];       // "pgv\0"; the first letter becomes 'x' once the run-time side is released
-  KCPOOL pool;       // every block of the instance comes from here
-  KCSUBPOOL subPool; // passed with every allocation of the instance (0: the pool itself)
-  HWND window;       // the control window, null for a window-less instance
-  uint32_t style;    // the control's window style as created (GV_STYLE_*)
-  GVTableData* rowData;  // the table record with the three row buffers; null until a table is read
+  char tag[4];                // "pgv\0"; the first letter becomes 'x' once the run-time side is released
+  KCPOOL pool;                // every block of the instance comes from here
+  KCSUBPOOL subPool;          // passed with every allocation of the instance (0: the pool itself)
+  HWND window;                // the control window, null for a window-less instance
+  uint32_t style;             // the control's window style as created (GV_STYLE_*)
+  GVTableData* rowData;       // the table record with the three row buffers; null until a table is read
   GVBandRecord* headerBands;  // first header band record (always present)
   GVBandRecord* footerBand;
   GVBandRecord* detailBand;
@@ -113,17 +111,17 @@ struct GVInstance {
   wchar_t* datetimeEditMask;
   wchar_t* dateEditMask;
   wchar_t* timeEditMask;
-  int16_t charWidth;   // 16 without a screen device context
-  int16_t charHeight;  // 10 without a screen device context
+  int16_t charWidth;          // 16 without a screen device context
+  int16_t charHeight;         // 10 without a screen device context
   int16_t resolutionX;        // of the device being drawn to
   int16_t screenResolutionX;  // 96 without a screen device context
   int16_t resolutionY;
   int16_t screenResolutionY;
   uint16_t groupCount;
   GVInstanceBackground background;
-  uint16_t backgroundReserved;  // cleared by every report section
-  uint16_t units;  // 0 report units, 1 pixels, 2 1/1000 inch, 3 1/1000 cm
-  void* ocxHost;   // set while the instance runs inside the OCX host control
+  uint16_t backgroundReserved;    // cleared by every report section
+  uint16_t units;                 // 0 report units, 1 pixels, 2 1/1000 inch, 3 1/1000 cm
+  void* ocxHost;                  // set while the instance runs inside the OCX host control
   uint32_t timerIntervalSetting;  // TIMER_INTERVAL as compiled
   GVExprContext* exprContext;     // keeps its own copy of nameTable
   KCHASH nameTable;               // gob records by lower-case name
@@ -163,9 +161,9 @@ struct GVInstance {
 
   // --- the objects and the host ---
   GVGridvale* report;
-  void* control;       // the control object, null for a window-less instance
+  void* control;  // the control object, null for a window-less instance
   void* treeSettings;
-  void* hostData;      // what the host handed to the compile
+  void* hostData;  // what the host handed to the compile
   void* viewportSettings;
   GVResourceLocatorHook resourceLocator;
   GVHostFunctionHook externalFunction;
@@ -175,7 +173,7 @@ struct GVInstance {
   wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;
                                // kept only when one names a container (.exe, .dll, .kxd) or a .kxl library
   uint16_t libraryCount;
-  wchar_t* entryName;          // the library entry the instance was loaded from
+  wchar_t* entryName;  // the library entry the instance was loaded from
 
   // --- the view and control state ---
   int16_t rowFocusKind;  // 1 focus rectangle, 2 hand bitmap
@@ -191,7 +189,7 @@ struct GVInstance {
   int16_t currentEdit;  // -1 none
   RECT editRect;        // left -1: none
   uint32_t changeCount;
-  int32_t evalRow;      // the row attribute expressions are evaluated for
+  int32_t evalRow;           // the row attribute expressions are evaluated for
   int32_t currentPrintPage;  // -1 none
   void* hostObject;
   GVRecoveryFrame* recoveryFrame;
@@ -222,15 +220,15 @@ struct GVInstance {
   void* lastObject;
   int32_t lastObjectRow;
   void* workBlocks[6];
-  void* exprRuntime;  // the expression engine's run-time state (aggregates, dependencies)
-  void* layoutState;  // display size, page geometry, page table, computed band heights
+  void* exprRuntime;    // the expression engine's run-time state (aggregates, dependencies)
+  void* layoutState;    // display size, page geometry, page table, computed band heights
   uint8_t* wheelState;  // 14-byte block of a control window
   uint32_t pendingMark;
   wchar_t* rowFocusPictureName;
   uint32_t objectTimerCount;
   void* objectTimers;
   uint32_t objectTimerWords[2];
-  GVInstance* parentInstance;  // for a control nested in another report's window
+  GVInstance* parentInstance;   // for a control nested in another report's window
   GVRenderingEngine* renderer;  // the renderer drawing now
   GVScreenRenderer* screenRenderer;
   void* accessibleObject;
@@ -244,7 +242,7 @@ struct GVInstance {
   int16_t pendingEditColumn;      // a window-less instance's current column without an object, 0 none
 
   // --- words a host keeps in the instance through the window-handle entry points ---
-  uint16_t hostSwitch;     // 0 or 1
+  uint16_t hostSwitch;  // 0 or 1
   int32_t hostWord;
   int32_t hostWord2;       // the instance form's word
   int32_t hostNotifyWord;  // kept beside the event mask
@@ -271,15 +269,15 @@ struct GVInstance {
   int32_t verticalMaximum;   // the largest vertical position
   int32_t visibleHeight;     // of the detail area, in pixels
   int32_t verticalLineStep;
-  uint32_t paintFlags;       // GV_PAINT_*
+  uint32_t paintFlags;  // GV_PAINT_*
 
   // --- the paint service, its caches, bands and borders ---
-  GVFontEntry* fontCache;    // the paint service's GDI object caches (control/paint_service.h)
+  GVFontEntry* fontCache;  // the paint service's GDI object caches (control/paint_service.h)
   GVBrushEntry* brushCache;
   GVPenEntry* penCache;
-  uint32_t printStatus;      // sign bit: abort the pass at the next band or row
-  uint32_t paintSwitches;    // GV_PAINT_*
-  int16_t newspaperColumn;   // the newspaper column being painted, from 1 (0: none)
+  uint32_t printStatus;          // sign bit: abort the pass at the next band or row
+  uint32_t paintSwitches;        // GV_PAINT_*
+  int16_t newspaperColumn;       // the newspaper column being painted, from 1 (0: none)
   uint32_t objectTimerCapacity;  // entries room in objectTimers
 
   // --- grid columns, colours and report geometry ---
@@ -294,33 +292,33 @@ struct GVInstance {
   int32_t horizontalMaximum;    // largest position of each pane, at least 0
   int32_t horizontalMaximum2;
   int32_t paneWidth, paneWidth2;  // visible width of each pane
-  int32_t horizontalLineStep;   // an eighth of the client width, at least 10
-  int32_t tallRowOffset;        // tall-row mode: pixels inside the current row
-  int16_t splitBarDrawnAt;      // x + 1 of the dragged split bar drawn in XOR, 0 none
+  int32_t horizontalLineStep;     // an eighth of the client width, at least 10
+  int32_t tallRowOffset;          // tall-row mode: pixels inside the current row
+  int16_t splitBarDrawnAt;        // x + 1 of the dragged split bar drawn in XOR, 0 none
 
   // --- keys, focus, child notifications, instance operations, the rich-text host ---
   HMODULE richTextModule;  // the second rich-text module once loaded, else null
 
   // --- in-place editors and the editor service ---
-  int32_t editCellRow;     // the cell whose item text the editor was last given (0-based), -1 none
+  int32_t editCellRow;  // the cell whose item text the editor was last given (0-based), -1 none
   int16_t editCellColumn;
 
   // --- static and list children, cell selection ---
   struct KcList* cellSelection;  // KCLIST of GVCellRange (control/cell_selection.h), null none
 
   // --- hit testing, the mouse, tooltips and resizing ---
-  int16_t mouseAction;          // GV_MOUSE_* (layout/hit_test.h): what the cursor logic found
-  GVGobRecord* mouseObject;     // the object under the mouse as the cursor logic found it
-  HCURSOR rowResizeCursor;      // loaded once from the engine's cursor resource 5
-  int32_t lastClickTime;        // GetMessageTime of the last left click
-  GVGobRecord* pressedButton;   // the button pressed by the left button, or null
-  int32_t pressedRow;           // its row, -1 none
-  int16_t dragStartY;           // where a row-height drag started
-  int16_t lastDragY;            // where its XOR line stands now
-  int32_t resizedRow;           // the row being resized (0-based)
-  GVGobRecord* dragObject;      // the object under the mouse when an object drag started
-  void* dragState;              // the object drag record (control/resize.cpp), or null
-  uint16_t mouseFlags;          // GV_MOUSEFLAG_* (control/control_mouse.cpp)
+  int16_t mouseAction;         // GV_MOUSE_* (layout/hit_test.h): what the cursor logic found
+  GVGobRecord* mouseObject;    // the object under the mouse as the cursor logic found it
+  HCURSOR rowResizeCursor;     // loaded once from the engine's cursor resource 5
+  int32_t lastClickTime;       // GetMessageTime of the last left click
+  GVGobRecord* pressedButton;  // the button pressed by the left button, or null
+  int32_t pressedRow;          // its row, -1 none
+  int16_t dragStartY;          // where a row-height drag started
+  int16_t lastDragY;           // where its XOR line stands now
+  int32_t resizedRow;          // the row being resized (0-based)
+  GVGobRecord* dragObject;     // the object under the mouse when an object drag started
+  void* dragState;             // the object drag record (control/resize.cpp), or null
+  uint16_t mouseFlags;         // GV_MOUSEFLAG_* (control/control_mouse.cpp)
 
   // --- query mode and criteria ---
   wchar_t* criteriaData;    // the criteria rows of the last confirmed criteria dialog (pool), or null
@@ -365,7 +363,7 @@ struct GVInstance {
   // page's context carries: a posted context with another serial came from another page.
   int32_t webGenSerial;
   // --- client rows and the posted context ---
-  uint8_t* webContextSecret;      // the host's key for the server-group tag (pool block), or null
+  uint8_t* webContextSecret;  // the host's key for the server-group tag (pool block), or null
   int32_t webContextSecretLength;
   // --- report file data streams ---
   int32_t rowHeaderSaves;  // the host asked that saves and loads of files carry row headers
@@ -436,17 +434,17 @@ enum : uint32_t {
   GV_STATE_LAYOUT_DUE = 1u << 9,
   GV_STATE_AGGREGATES_DUE = 1u << 10,
   GV_STATE_REDRAW_OFF = 1u << 11,
-  GV_STATE_PREVIEW_RULERS = 0x4,   // print preview shows rulers
-  GV_STATE_PREVIEW_FIT = 0x8,      // the preview zoom fits the sheet into the window
+  GV_STATE_PREVIEW_RULERS = 0x4,  // print preview shows rulers
+  GV_STATE_PREVIEW_FIT = 0x8,     // the preview zoom fits the sheet into the window
   GV_STATE_PRINT_PREVIEW = 0x1000,
   GV_STATE_COLUMNS_CHANGED = 0x2000,  // a grid column was moved or resized
-  GV_STATE_HAS_FOCUS = 1u << 24,  // the control window has the input focus
+  GV_STATE_HAS_FOCUS = 1u << 24,      // the control window has the input focus
   GV_STATE_GRAPH_ROW_INSTANCES = 0x4000,
   GV_STATE_SYSKEY_TAKEN = 1u << 18,  // a system key was taken: its WM_SYSCOMMAND is swallowed
   GV_STATE_CAPTURE = 1u << 25,       // the control holds the mouse capture
   GV_STATE_OBJECT_POINTERS = 1u << 17,
-  GV_STATE_PRINTING = 1u << 26,  // printer units in force; the window refuses to close
-  GV_STATE_EDIT_TEXT_STALE = 1u << 27,  // the editor's text is to be put in again
+  GV_STATE_PRINTING = 1u << 26,          // printer units in force; the window refuses to close
+  GV_STATE_EDIT_TEXT_STALE = 1u << 27,   // the editor's text is to be put in again
   GV_STATE_ENGINE_SETS_TEXT = 1u << 19,  // the engine sets the editor's text: its changes are no user's
   GV_STATE_DROPDOWN_SHOWN = 1u << 22,    // the current cell's drop-down is to be shown
   GV_STATE_EDITOR_HIDDEN = 1u << 28,     // the editor is hidden, to be shown when placed
@@ -470,7 +468,7 @@ enum : uint32_t {
   GV_MODE_PRINT_PROMPT = 1u << 28,
   GV_MODE_PREVIEW_NO_DRAG_LINE = 1u << 20,  // a margin drag has drawn no XOR line yet
   GV_MODE_PREVIEW_DRAG_PENDING = 1u << 21,  // a margin drag waits for its button-up
-  GV_MODE_ROW_HEADERS = 1u << 27,  // data streams written or read now carry row headers
+  GV_MODE_ROW_HEADERS = 1u << 27,           // data streams written or read now carry row headers
 };
 
 // Flag word 4 (viewFlags).
@@ -478,12 +476,12 @@ enum : uint32_t {
   GV_VIEW_PRINT_PREVIEW_BACKGROUND = 1u << 3,
   GV_VIEW_PRINT_BACKGROUND = 1u << 4,
   GV_VIEW_SHOWBACKCOLORONXP = 1u << 6,
-  GV_VIEW_GOBS_REMOVED = 1u << 7,  // gobs of the report were removed
+  GV_VIEW_GOBS_REMOVED = 1u << 7,         // gobs of the report were removed
   GV_VIEW_NO_ARGUMENT_PROMPT = 1u << 10,  // "Cancel All" of the argument dialog: ask no more
   GV_VIEW_DESCRIBE_EVALUATING = 1u << 8,
   GV_VIEW_PRINT_PREVIEW_OUTLINE = 1u << 11,
   GV_VIEW_WHEEL_PAGES = 1u << 14,  // the wheel turns pages
-  GV_VIEW_MEASURING = 1u << 15,  // a gob is visited for measurement
+  GV_VIEW_MEASURING = 1u << 15,    // a gob is visited for measurement
   GV_VIEW_XSLFO = 1u << 20,
   GV_VIEW_HIDEGRAYLINE = 1u << 21,
   GV_VIEW_WEB_PAGES = 1u << 24,
@@ -498,19 +496,19 @@ enum : uint32_t {
 
 // Switches of the paint service (GVInstance::paintSwitches).
 enum : uint32_t {
-  GV_PAINT_RELEASE_GDI = 0x1,          // delete an object's font, pen and brush right after drawing it
-  GV_PAINT_NO_SEPARATORS = 0x2,        // no etched separators between lines
-  GV_PAINT_NESTED_BACKGROUNDS = 0x4,   // a nested child paints its detail backgrounds
-  GV_PAINT_SUMMARY_BACKGROUND = 0x8,   // the summary background is printed too
-  GV_PAINT_COLOR_PRINTING = 0x10,      // keep colours on a two-colour printer
+  GV_PAINT_RELEASE_GDI = 0x1,              // delete an object's font, pen and brush right after drawing it
+  GV_PAINT_NO_SEPARATORS = 0x2,            // no etched separators between lines
+  GV_PAINT_NESTED_BACKGROUNDS = 0x4,       // a nested child paints its detail backgrounds
+  GV_PAINT_SUMMARY_BACKGROUND = 0x8,       // the summary background is printed too
+  GV_PAINT_COLOR_PRINTING = 0x10,          // keep colours on a two-colour printer
   GV_PAINT_NESTED_ASKS_BACKGROUND = 0x20,  // the nested object asks for its child's backgrounds
-  GV_PAINT_BANDS_LAID_OUT = 0x40,      // the bands hold their client rectangles (hit tests read them)
+  GV_PAINT_BANDS_LAID_OUT = 0x40,          // the bands hold their client rectangles (hit tests read them)
 };
 
 // 1 when the record's tag reads "pgv" and a NUL.
 inline int gvHasInstanceTag(const GVInstance* instance) {
-  return instance && instance->tag[0] == 'p' && instance->tag[1] == 'g' &&
-                 instance->tag[2] == 'v' && instance->tag[3] == '\0'
+  return instance && instance->tag[0] == 'p' && instance->tag[1] == 'g' && instance->tag[2] == 'v' &&
+                 instance->tag[3] == '\0'
              ? 1
              : 0;
 }

@@ -68,12 +68,10 @@ inline int gvIsKnownInstanceInline(const GVInstance* instance) {
 // Creates the control window of an instance (the class is always rerizir170), or
 // sets up a window-less data side when the style asks for data only and window
 // creation is switched off (null is returned then). Null for a null instance.
-HWND gvCreateControl(const wchar_t* className, const wchar_t* windowText, uint32_t style, int x,
-                     int y, int width, int height, HWND parent, HMENU id, void* reserved,
-                     GVInstance* instance);
-HWND gvCreateControlEx(uint32_t exStyle, const wchar_t* className, const wchar_t* windowText,
-                       uint32_t style, int x, int y, int width, int height, HWND parent, HMENU id,
-                       void* reserved, GVInstance* instance);
+HWND gvCreateControl(const wchar_t* className, const wchar_t* windowText, uint32_t style, int x, int y, int width,
+                     int height, HWND parent, HMENU id, void* reserved, GVInstance* instance);
+HWND gvCreateControlEx(uint32_t exStyle, const wchar_t* className, const wchar_t* windowText, uint32_t style, int x,
+                       int y, int width, int height, HWND parent, HMENU id, void* reserved, GVInstance* instance);
 
 // Destroys a window-less instance with its report object and pool: 1, 0 for null.
 int gvDestroyInstance(GVInstance* instance);
@@ -86,8 +84,8 @@ void gvForgetInstance(GVInstance* instance);
 // default answer comes back at once) while the run-time is quiet, for an instance
 // with NOUSERPROMPT, and for a window-less instance. The owner is the instance's
 // window.
-int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption,
-                 UINT style, int defaultAnswer);
+int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption, UINT style,
+                 int defaultAnswer);
 // 1 when the instance may show a dialog: live, the suppression bit clear and a control
 // object present.
 int gvDialogsAllowed(const GVInstance* instance);

@@ -13,13 +13,11 @@ GVModuleGlobals& gvModule() {
 
 int gvSettingIsOn(const wchar_t* text) {
   if (!text) return 0;
-  return _wcsicmp(text, L"YES") == 0 || _wcsicmp(text, L"1") == 0 || _wcsicmp(text, L"TRUE") == 0
-             ? 1
-             : 0;
+  return _wcsicmp(text, L"YES") == 0 || _wcsicmp(text, L"1") == 0 || _wcsicmp(text, L"TRUE") == 0 ? 1 : 0;
 }
 
-void gvReadProductSetting(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
-                          wchar_t* buffer, int capacity) {
+void gvReadProductSetting(const wchar_t* section, const wchar_t* key, const wchar_t* fallback, wchar_t* buffer,
+                          int capacity) {
   if (!buffer || capacity < 1) return;
   buffer[0] = L'\0';
   GetPrivateProfileStringW(section, key, fallback, buffer, static_cast<DWORD>(capacity), L"kx.ini");
@@ -40,8 +38,8 @@ wchar_t readSeparator(const wchar_t* key, const wchar_t* fallback) {
   return text[0] ? text[0] : fallback[0];
 }
 
-ATOM registerClass(HINSTANCE module, const wchar_t* name, UINT style, int extraBytes,
-                   HBRUSH background, WNDPROC procedure) {
+ATOM registerClass(HINSTANCE module, const wchar_t* name, UINT style, int extraBytes, HBRUSH background,
+                   WNDPROC procedure) {
   WNDCLASSW windowClass;
   memset(&windowClass, 0, sizeof windowClass);
   windowClass.style = style;
@@ -61,8 +59,7 @@ int gvRegisterWindowClasses(HINSTANCE module) {
   const auto windowBrush = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
   const UINT report = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   registerClass(module, GV_WINDOW_CLASS_REPORT, report, 4, windowBrush, gvReportWindowProc);
-  registerClass(module, GV_WINDOW_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush,
-                gvListBoxWindowProc);
+  registerClass(module, GV_WINDOW_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush, gvListBoxWindowProc);
   registerClass(module, GV_WINDOW_CLASS_STATIC, report, 4, windowBrush, gvStaticWindowProc);
   registerClass(module, GV_WINDOW_CLASS_RICHTEXT, CS_GLOBALCLASS | CS_DBLCLKS, 8,
                 static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), gvRichTextWindowProc);
@@ -122,7 +119,8 @@ int gvModuleInit(HINSTANCE module) {
 
 void gvModuleTerm() {
   GVModuleGlobals& g = gvModule();
-  for (const wchar_t* name : {GV_WINDOW_CLASS_REPORT, GV_WINDOW_CLASS_LISTBOX, GV_WINDOW_CLASS_STATIC, GV_WINDOW_CLASS_RICHTEXT})
+  for (const wchar_t* name :
+       {GV_WINDOW_CLASS_REPORT, GV_WINDOW_CLASS_LISTBOX, GV_WINDOW_CLASS_STATIC, GV_WINDOW_CLASS_RICHTEXT})
     UnregisterClassW(name, g.module);
   if (g.scrollBarBrush) DeleteObject(g.scrollBarBrush);
   g.scrollBarBrush = nullptr;

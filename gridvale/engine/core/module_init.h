@@ -13,17 +13,17 @@
 // Module globals: written at start-up, then on the host's user-interface thread.
 struct GVModuleGlobals {
   HINSTANCE module;
-  uint32_t notifyAtom;       // AddAtomW("gvprop"), zero-extended
-  wchar_t decimalSeparator;  // [intl] sDecimal, "." by default
+  uint32_t notifyAtom;         // AddAtomW("gvprop"), zero-extended
+  wchar_t decimalSeparator;    // [intl] sDecimal, "." by default
   wchar_t thousandsSeparator;  // [intl] sThousand, "," by default
-  int32_t windowCreation;    // 0: a data-only control gets no window
+  int32_t windowCreation;      // 0: a data-only control gets no window
   int32_t htmlGenOnKeyPress;
   int32_t htmlThinBorder;
   int32_t htmlEnhancedGrid;
   int32_t htmlClipText;
   int32_t htmlDynamicEventHook;
   int32_t rtlNoAlignment;
-  HBRUSH scrollBarBrush;     // made on first need, shared by all controls
+  HBRUSH scrollBarBrush;  // made on first need, shared by all controls
 };
 
 GVModuleGlobals& gvModule();
@@ -51,8 +51,8 @@ int gvSetWindowCreation(int value);
 // 1 when a setting's text is "YES", "1" or "TRUE" in any case.
 int gvSettingIsOn(const wchar_t* text);
 // Reads a setting of the product's settings file (kx.ini) into `buffer`.
-void gvReadProductSetting(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
-                          wchar_t* buffer, int capacity);
+void gvReadProductSetting(const wchar_t* section, const wchar_t* key, const wchar_t* fallback, wchar_t* buffer,
+                          int capacity);
 
 // Pixels and thousandths of a centimetre; a null device context means the screen.
 int gvPixelsToCmX(HDC dc, int pixels);

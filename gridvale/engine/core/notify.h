@@ -32,9 +32,8 @@ enum : uint32_t {
 // The host's callback: (control window, WM_COMMAND, wParam with the code in its high
 // word, control window, host object, callback data), called with the standard call.
 // Its result is not used; the answer is what the host leaves with gvSetNotifyAnswer.
-typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARAM wParam,
-                                                LPARAM lParam, void* hostObject,
-                                                uint32_t callbackData);
+typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                void* hostObject, uint32_t callbackData);
 
 // Delivers notification `code` of the instance: a WM_COMMAND message to the window that
 // owns the control (the parent, or the window a pop-up control names), else the host's

@@ -12,25 +12,20 @@ thread_local GVRecoveryScope* innermost = nullptr;
 GVRecoveryFrame* gvEnsureRecoveryFrame(GVInstance* instance) {
   if (!instance || !instance->pool) return nullptr;
   if (!instance->recoveryFrame)
-    instance->recoveryFrame =
-        static_cast<GVRecoveryFrame*>(gvInstanceAlloc(instance, sizeof(GVRecoveryFrame)));
+    instance->recoveryFrame = static_cast<GVRecoveryFrame*>(gvInstanceAlloc(instance, sizeof(GVRecoveryFrame)));
   return instance->recoveryFrame;
 }
 
-void gvRaise(GVInstance* instance, int status) {
-  throw GVUnwind{instance, static_cast<int16_t>(status)};
-}
+void gvRaise(GVInstance* instance, int status) { throw GVUnwind{instance, static_cast<int16_t>(status)}; }
 
-int gvCheckInstanceOrJump(GVInstance* instance, HWND window, const GVRecoveryFrame* frame,
-                          int status) {
+int gvCheckInstanceOrJump(GVInstance* instance, HWND window, const GVRecoveryFrame* frame, int status) {
   if (!gvIsLiveInstance(instance, window)) gvRaise(instance, status);
   if (frame && instance->recoveryFrame && frame != instance->recoveryFrame)
     memcpy(instance->recoveryFrame, frame, sizeof(GVRecoveryFrame));
   return 1;
 }
 
-GVRecoveryScope::GVRecoveryScope(GVInstance* instance) noexcept
-    : instance_(instance), outer_(innermost) {
+GVRecoveryScope::GVRecoveryScope(GVInstance* instance) noexcept : instance_(instance), outer_(innermost) {
   innermost = this;
   if (GVRecoveryFrame* frame = gvEnsureRecoveryFrame(instance_)) {
     saved_ = *frame;

@@ -24,9 +24,9 @@ struct GVInstance;
 
 // The instance's frame record (64 bytes, made on first need from its pool).
 struct GVRecoveryFrame {
-  uint32_t depth;       // frames active for the instance
-  int32_t lastStatus;   // the status of the last unwind a frame caught
-  uint32_t unwinds;     // unwinds caught so far
+  uint32_t depth;      // frames active for the instance
+  int32_t lastStatus;  // the status of the last unwind a frame caught
+  uint32_t unwinds;    // unwinds caught so far
   uint32_t reserved[13];
 };
 static_assert(sizeof(GVRecoveryFrame) == 64, "the frame record is 64 bytes");
@@ -46,8 +46,7 @@ GVRecoveryFrame* gvEnsureRecoveryFrame(GVInstance* instance);
 // After a call out to the host or the database: unwinds with `status` when the
 // instance is no longer live; else copies `frame` (when given) into the instance's
 // frame record and returns 1.
-int gvCheckInstanceOrJump(GVInstance* instance, HWND window, const GVRecoveryFrame* frame,
-                          int status);
+int gvCheckInstanceOrJump(GVInstance* instance, HWND window, const GVRecoveryFrame* frame, int status);
 
 // One active frame. Prefer gvRecover, which also catches.
 class GVRecoveryScope {

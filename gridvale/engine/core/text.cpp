@@ -30,18 +30,14 @@ void gvLowerInPlace(std::wstring& text) {
 
 void gvLowerName(wchar_t* name) {
   const size_t length = wcslen(name);
-  if (isAscii(name, length))
-    lowerAscii(name, length);
-  else
-    CharLowerW(name);
+  if (isAscii(name, length)) lowerAscii(name, length);
+  else CharLowerW(name);
 }
 
 std::wstring gvLowerCopy(const wchar_t* text, size_t length) {
   std::wstring out(text, length);
-  if (isAscii(out.data(), out.size()))
-    lowerAscii(out.data(), out.size());
-  else
-    gvLowerInPlace(out);
+  if (isAscii(out.data(), out.size())) lowerAscii(out.data(), out.size());
+  else gvLowerInPlace(out);
   return out;
 }
 

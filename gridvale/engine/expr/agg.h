@@ -45,8 +45,8 @@ enum : uint16_t {
 // The aggregates of one range.
 struct GVAggregateList {
   int16_t count;
-  int16_t hasCumulative;      // 1 once a cumulative sum was added: entries are never reused then
-  GVExprNode* entries[1];     // `count` aggregate nodes (GVAggregateNode or GVExprRanked)
+  int16_t hasCumulative;   // 1 once a cumulative sum was added: entries are never reused then
+  GVExprNode* entries[1];  // `count` aggregate nodes (GVAggregateNode or GVExprRanked)
 };
 
 // One result slot per list entry, null until first computed. A slot holds, by the
@@ -77,15 +77,15 @@ struct GVSortedValues {
   GVSortedEntry** entries;  // sorted pointers into `storage`
   GVSortedEntry* storage;
   uint32_t count;
-  uint16_t descending;      // always 0 here
-  uint16_t kind;            // GVExprTypeClass: 0 text, 1 number, 5 time, 6 date, 9 decimal
+  uint16_t descending;  // always 0 here
+  uint16_t kind;        // GVExprTypeClass: 0 text, 1 number, 5 time, 6 date, 9 decimal
 };
 
 // The DISTINCT filter of one walk over a range.
 struct GVDistinctFilter {
   GVEvalContext* context;
-  const GVExprNode* node;   // the aggregate
-  KCHASH keys;              // key texts seen so far (the entry is the text)
+  const GVExprNode* node;  // the aggregate
+  KCHASH keys;             // key texts seen so far (the entry is the text)
 };
 
 // --- token facts ----------------------------------------------------------------------
@@ -108,17 +108,16 @@ uint16_t gvAggregateRefCode(uint16_t token);
 // (class set, text held by `out`); the context's row is moved. Returns 1, or 0 for
 // a token outside the family. Cumulative sums give the running value at the
 // context's row on entry (clamped to the range).
-int gvComputeAggregate(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end,
-                       GVEvalResult* out);
+int gvComputeAggregate(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end, GVEvalResult* out);
 // The cumulative members: fills (or reuses, when its row range matches) the
 // record in `*slot` with the running values of [first, end).
-void gvComputeCumulative(GVEvalContext* context, const GVExprNode* node, int32_t first,
-                         int32_t end, GVCumulativeValues** slot);
+void gvComputeCumulative(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end,
+                         GVCumulativeValues** slot);
 
 // --- DISTINCT and sorted values --------------------------------------------------------
 
-void gvDistinctBegin(GVDistinctFilter* filter, GVEvalContext* context, const GVExprNode* node,
-                     int32_t first, int32_t end);
+void gvDistinctBegin(GVDistinctFilter* filter, GVEvalContext* context, const GVExprNode* node, int32_t first,
+                     int32_t end);
 // 1 when the context's current row is accepted (its key is new, or it cannot be
 // made), 0 for a duplicate.
 int gvDistinctAccept(GVDistinctFilter* filter);
@@ -127,8 +126,8 @@ void gvDistinctEnd(GVDistinctFilter* filter);
 // The values of `expression` over [first, end), sorted ascending (nulls first);
 // left-out rows and rows rejected by the node's DISTINCT list hold null. Null
 // when the context's buffer has no rows.
-GVSortedValues* gvCollectSortedValues(const GVExprNode* node, GVEvalContext* context,
-                                      const GVExprNode* expression, int32_t first, int32_t end);
+GVSortedValues* gvCollectSortedValues(const GVExprNode* node, GVEvalContext* context, const GVExprNode* expression,
+                                      int32_t first, int32_t end);
 // The null entries at the start; 0 when every entry is null.
 uint32_t gvCountLeadingNulls(const GVSortedValues* values);
 int gvCompareSortedValues(const GVSortedValues* values, const GVSortedEntry* a, const GVSortedEntry* b);
@@ -152,15 +151,14 @@ void gvFreeAggregateResults(GVInstance* instance, GVAggregateResults* results);
 
 // Evaluates every entry of the list into its slot over [first, end), honouring the
 // compute-once marks. Returns the list's count.
-int gvEvaluateAggregateList(GVEvalContext* context, const GVAggregateList* list,
-                            GVAggregateResults* results, int32_t first, int32_t end);
+int gvEvaluateAggregateList(GVEvalContext* context, const GVAggregateList* list, GVAggregateResults* results,
+                            int32_t first, int32_t end);
 
 // The page list over the shown rows, or the pending mark while nothing can be seen.
 void gvEvaluatePageAggregates(GVInstance* instance);
 // The object list entries [firstEntry, endEntry) over [firstRow, endRow), marks not
 // consulted: what a graph, crosstab or OLE object does for each category or cell.
-void gvEvaluateObjectAggregates(GVInstance* instance, int firstEntry, int endEntry, int32_t firstRow,
-                                int32_t endRow);
+void gvEvaluateObjectAggregates(GVInstance* instance, int firstEntry, int endEntry, int32_t firstRow, int32_t endRow);
 // The entries a graph (9), crosstab (10) or OLE (12) gob keeps in the object list,
 // over [firstRow, endRow). Nothing for other kinds.
 void gvEvaluateGobAggregates(GVInstance* instance, GVGobRecord* gob, int32_t firstRow, int32_t endRow);
@@ -172,8 +170,7 @@ void gvRecomputeGroupAggregates(GVInstance* instance);
 
 // The stored result array for a range at a row of a buffer: the table's for -1,
 // the page and object arrays, a row's array for a group level; null when missing.
-GVAggregateResults* gvAggregateResultsAt(GVInstance* instance, int16_t range, int32_t row,
-                                         int bufferKind);
+GVAggregateResults* gvAggregateResultsAt(GVInstance* instance, int16_t range, int32_t row, int bufferKind);
 
 // --- binding ---------------------------------------------------------------------
 

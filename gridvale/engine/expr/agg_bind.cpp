@@ -18,8 +18,8 @@ void bindOne(GVInstance* instance, GVExprNode** slot) {
   const int16_t range = asAggregate(node)->range;
   GVAggregateList* list = listOf(instance, range);
   if (!list && range >= 0 && !setListOf(instance, range, nullptr)) return;  // no such group level
-  const bool reusable = !gvIsCumulativeToken(token) && !isRankedToken(token) &&
-                        range != GV_RANGE_OBJECT && !(list && list->hasCumulative);
+  const bool reusable = !gvIsCumulativeToken(token) && !isRankedToken(token) && range != GV_RANGE_OBJECT &&
+                        !(list && list->hasCumulative);
   const bool describing = (instance->viewFlags & GV_VIEW_DESCRIBE_EVALUATING) != 0;
   int index = -1;
   if (reusable && list) {
@@ -68,7 +68,8 @@ int bindTree(GVInstance* instance, GVExprNode** slot) {
   }
   int met = 0;
   // Aggregates are bound whole; their arguments hold none.
-  gvExprForEachChild(node, [&](GVExprNode** child) { met += bindTree(instance, child); }, GVAggregateChildren::None);
+  gvExprForEachChild(
+      node, [&](GVExprNode** child) { met += bindTree(instance, child); }, GVAggregateChildren::None);
   return met;
 }
 

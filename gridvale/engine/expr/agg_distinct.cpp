@@ -42,11 +42,24 @@ bool appendPart(std::wstring& key, const GVExprNode* expression, uint16_t c, GVE
   const void* slot = &value.number;
   int type = GV_COL_NUMBER;
   switch (c) {
-    case GV_CLASS_STRING: slot = value.text->text; type = GV_COL_CHAR; break;
-    case GV_CLASS_DATE: slot = &value.datetime; type = GV_COL_DATETIME; break;
-    case GV_CLASS_TIME: slot = &value.datetime; type = GV_COL_TIME; break;
-    case GV_CLASS_DECIMAL: slot = &value.decimal; type = GV_COL_DECIMAL; break;
-    default: break;
+    case GV_CLASS_STRING:
+      slot = value.text->text;
+      type = GV_COL_CHAR;
+      break;
+    case GV_CLASS_DATE:
+      slot = &value.datetime;
+      type = GV_COL_DATETIME;
+      break;
+    case GV_CLASS_TIME:
+      slot = &value.datetime;
+      type = GV_COL_TIME;
+      break;
+    case GV_CLASS_DECIMAL:
+      slot = &value.decimal;
+      type = GV_COL_DECIMAL;
+      break;
+    default:
+      break;
   }
   wchar_t* text = gvFormatValue(instance, slot, type, nullptr);
   gvTextRelease(instance, value.text);
@@ -58,8 +71,8 @@ bool appendPart(std::wstring& key, const GVExprNode* expression, uint16_t c, GVE
 
 }  // namespace
 
-void gvDistinctBegin(GVDistinctFilter* filter, GVEvalContext* context, const GVExprNode* node,
-                     int32_t first, int32_t end) {
+void gvDistinctBegin(GVDistinctFilter* filter, GVEvalContext* context, const GVExprNode* node, int32_t first,
+                     int32_t end) {
   if (!filter) return;
   filter->context = context;
   filter->node = node;
@@ -67,8 +80,7 @@ void gvDistinctBegin(GVDistinctFilter* filter, GVEvalContext* context, const GVE
   GVInstance* instance = context ? context->instance : nullptr;
   if (!instance) return;
   const uint32_t rows = end > first ? static_cast<uint32_t>(end - first) : 0;
-  filter->keys = KcHashCreate(gvNextTablePrime(rows), nullptr, KC_HASH_EXACT, 0, instance->pool,
-                              instance->subPool);
+  filter->keys = KcHashCreate(gvNextTablePrime(rows), nullptr, KC_HASH_EXACT, 0, instance->pool, instance->subPool);
 }
 
 int gvDistinctAccept(GVDistinctFilter* filter) {
@@ -107,32 +119,50 @@ void gvDistinctEnd(GVDistinctFilter* filter) {
 namespace {
 
 int compareEntries(void* context, const void* a, const void* b) {
-  return gvCompareSortedValues(static_cast<const GVSortedValues*>(context),
-                               static_cast<const GVSortedEntry*>(a), static_cast<const GVSortedEntry*>(b));
+  return gvCompareSortedValues(static_cast<const GVSortedValues*>(context), static_cast<const GVSortedEntry*>(a),
+                               static_cast<const GVSortedEntry*>(b));
 }
 
 void setNullEntry(GVSortedEntry& entry, uint16_t kind) {
   switch (kind) {
-    case GV_CLASS_STRING: entry.value.text = nullptr; break;
-    case GV_CLASS_DATE: case GV_CLASS_TIME: setNullDateTime(entry.value.datetime); break;
-    case GV_CLASS_DECIMAL: setNullDecimal(entry.value.decimal); break;
-    default: entry.value.number = GV_NO_VALUE; break;
+    case GV_CLASS_STRING:
+      entry.value.text = nullptr;
+      break;
+    case GV_CLASS_DATE:
+    case GV_CLASS_TIME:
+      setNullDateTime(entry.value.datetime);
+      break;
+    case GV_CLASS_DECIMAL:
+      setNullDecimal(entry.value.decimal);
+      break;
+    default:
+      entry.value.number = GV_NO_VALUE;
+      break;
   }
 }
 
 void fillEntry(GVSortedEntry& entry, uint16_t kind, const GVExprNode* expression, GVEvalContext* context) {
   switch (kind) {
-    case GV_CLASS_STRING: entry.value.text = gvEvalString(expression, context); break;
-    case GV_CLASS_DATE: case GV_CLASS_TIME: gvEvalDateTime(&entry.value.datetime, expression, context); break;
-    case GV_CLASS_DECIMAL: gvEvalDecimal(expression, context, &entry.value.decimal); break;
-    default: entry.value.number = gvEvalNumber(expression, context); break;
+    case GV_CLASS_STRING:
+      entry.value.text = gvEvalString(expression, context);
+      break;
+    case GV_CLASS_DATE:
+    case GV_CLASS_TIME:
+      gvEvalDateTime(&entry.value.datetime, expression, context);
+      break;
+    case GV_CLASS_DECIMAL:
+      gvEvalDecimal(expression, context, &entry.value.decimal);
+      break;
+    default:
+      entry.value.number = gvEvalNumber(expression, context);
+      break;
   }
 }
 
 }  // namespace
 
-GVSortedValues* gvCollectSortedValues(const GVExprNode* node, GVEvalContext* context,
-                                      const GVExprNode* expression, int32_t first, int32_t end) {
+GVSortedValues* gvCollectSortedValues(const GVExprNode* node, GVEvalContext* context, const GVExprNode* expression,
+                                      int32_t first, int32_t end) {
   if (!node || !context || !context->instance) return nullptr;
   const int32_t rows = bufferRows(context);
   if (rows == 0) return nullptr;
@@ -179,11 +209,21 @@ int gvCompareSortedValues(const GVSortedValues* values, const GVSortedEntry* a, 
   int nullMet = 0;
   int order;
   switch (values->kind) {
-    case GV_CLASS_STRING: order = gvCompareStringValues(a->value.text, b->value.text, &nullMet); break;
-    case GV_CLASS_DATE: order = gvCompareDateTimeValues(a->value.datetime, b->value.datetime, &nullMet); break;
-    case GV_CLASS_TIME: order = gvCompareTimeValues(a->value.datetime, b->value.datetime, &nullMet); break;
-    case GV_CLASS_DECIMAL: order = gvCompareDecimalValues(a->value.decimal, b->value.decimal, &nullMet); break;
-    default: order = gvCompareDoubleValues(a->value.number, b->value.number, &nullMet); break;
+    case GV_CLASS_STRING:
+      order = gvCompareStringValues(a->value.text, b->value.text, &nullMet);
+      break;
+    case GV_CLASS_DATE:
+      order = gvCompareDateTimeValues(a->value.datetime, b->value.datetime, &nullMet);
+      break;
+    case GV_CLASS_TIME:
+      order = gvCompareTimeValues(a->value.datetime, b->value.datetime, &nullMet);
+      break;
+    case GV_CLASS_DECIMAL:
+      order = gvCompareDecimalValues(a->value.decimal, b->value.decimal, &nullMet);
+      break;
+    default:
+      order = gvCompareDoubleValues(a->value.number, b->value.number, &nullMet);
+      break;
   }
   return values->descending && !nullMet ? -order : order;
 }
@@ -195,12 +235,19 @@ uint32_t gvCountLeadingNulls(const GVSortedValues* values) {
     const GVSortedEntry* entry = values->entries[k];
     bool isNull;
     switch (values->kind) {
-      case GV_CLASS_STRING: isNull = entry->value.text == nullptr; break;
-      case GV_CLASS_DATE: case GV_CLASS_TIME:
+      case GV_CLASS_STRING:
+        isNull = entry->value.text == nullptr;
+        break;
+      case GV_CLASS_DATE:
+      case GV_CLASS_TIME:
         isNull = noDate(entry->value.datetime) && noTime(entry->value.datetime);
         break;
-      case GV_CLASS_DECIMAL: isNull = KcDecIsNull(&entry->value.decimal) != 0; break;
-      default: isNull = gvIsNoValue(entry->value.number); break;
+      case GV_CLASS_DECIMAL:
+        isNull = KcDecIsNull(&entry->value.decimal) != 0;
+        break;
+      default:
+        isNull = gvIsNoValue(entry->value.number);
+        break;
     }
     if (!isNull) break;
   }

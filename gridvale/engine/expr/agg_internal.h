@@ -57,8 +57,7 @@ void setZeroDecimal(KcDecimal& v);
 
 // Evaluates `tree` in class `c` into `out` (class, null mark and value set; a text
 // reference held by `out`).
-void evaluateAs(const GVExprNode* tree, const GVEvalContext* context, GVExprTypeClass c,
-                GVEvalResult* out);
+void evaluateAs(const GVExprNode* tree, const GVEvalContext* context, GVExprTypeClass c, GVEvalResult* out);
 // A result of class `c` with its no value.
 void setNullResult(GVEvalResult* out, GVExprTypeClass c);
 
@@ -68,9 +67,7 @@ inline int sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 inline const GVExprAggregate* asAggregate(const GVExprNode* node) {
   return reinterpret_cast<const GVExprAggregate*>(node);
 }
-inline const GVExprRanked* asRanked(const GVExprNode* node) {
-  return reinterpret_cast<const GVExprRanked*>(node);
-}
+inline const GVExprRanked* asRanked(const GVExprNode* node) { return reinterpret_cast<const GVExprRanked*>(node); }
 bool isRankedToken(uint16_t token);
 
 // The list of a range (the group node's for a level) and its replacement; the
@@ -84,7 +81,6 @@ void setResultsOf(GVInstance* instance, int16_t range, GVAggregateResults* resul
 
 // Stores a computed value into slot `index` of an array (allocating the slot,
 // releasing a previous text). `value` is consumed (its text reference moves).
-void storeResult(GVInstance* instance, GVAggregateResults* results, int index, uint16_t token,
-                 GVEvalResult* value);
+void storeResult(GVInstance* instance, GVAggregateResults* results, int index, uint16_t token, GVEvalResult* value);
 
 }  // namespace gvagg

@@ -89,8 +89,8 @@ int gvAggregateListAppend(GVInstance* instance, GVAggregateList** list, GVExprNo
   const int count = *list ? (*list)->count : 0;
   if (count >= 0x7FFF) return -1;
   const size_t bytes = offsetof(GVAggregateList, entries) + sizeof(GVExprNode*) * static_cast<size_t>(count + 1);
-  auto* grown = static_cast<GVAggregateList*>(
-      *list ? KcPoolRealloc(instance->pool, *list, bytes, instance->subPool) : allocBlock(instance, bytes));
+  auto* grown = static_cast<GVAggregateList*>(*list ? KcPoolRealloc(instance->pool, *list, bytes, instance->subPool)
+                                                    : allocBlock(instance, bytes));
   if (!grown) return -1;
   grown->count = static_cast<int16_t>(count + 1);
   grown->entries[count] = node;
@@ -207,8 +207,7 @@ void gvEvaluatePageAggregates(GVInstance* instance) {
   gvEvaluateAggregateList(&context, state->pageList, state->pageResults, first, end);
 }
 
-void gvEvaluateObjectAggregates(GVInstance* instance, int firstEntry, int endEntry, int32_t firstRow,
-                                int32_t endRow) {
+void gvEvaluateObjectAggregates(GVInstance* instance, int firstEntry, int endEntry, int32_t firstRow, int32_t endRow) {
   gvInstallAggregateHooks();
   GVExprRuntime* state = gvExprRuntimeIfAny(instance);
   if (!state || !state->objectList || state->objectList->count <= 0) return;
@@ -237,8 +236,8 @@ namespace {
 
 // Gives slot `i` of `to` the value of the same slot of `from`: numbers, dates and
 // decimals copied, texts and cumulative records shared.
-void copySlot(GVInstance* instance, const GVAggregateList* list, GVAggregateResults* from,
-              GVAggregateResults* to, int i) {
+void copySlot(GVInstance* instance, const GVAggregateList* list, GVAggregateResults* from, GVAggregateResults* to,
+              int i) {
   void* source = from->entries[i];
   const uint8_t kind = slotKinds(from)[i];
   void*& target = to->entries[i];
@@ -257,9 +256,9 @@ void copySlot(GVInstance* instance, const GVAggregateList* list, GVAggregateResu
     return;
   }
   const GVExprTypeClass c = gvAggregateResultClass(list->entries[i]->code);
-  const size_t bytes = c == GV_CLASS_DECIMAL ? sizeof(KcDecimal)
+  const size_t bytes = c == GV_CLASS_DECIMAL                      ? sizeof(KcDecimal)
                        : c == GV_CLASS_DATE || c == GV_CLASS_TIME ? sizeof(KcDateTime)
-                                                                 : sizeof(double);
+                                                                  : sizeof(double);
   if (target && targetKind != SLOT_BLOCK) releaseSlot(instance, to, i);
   if (!target) target = allocBlock(instance, bytes);
   if (target) memcpy(target, source, bytes);
@@ -338,9 +337,7 @@ const GVExprNode* hookAggregateNode(GVInstance* instance, int16_t range, int16_t
   return list && index >= 0 && index < list->count ? list->entries[index] : nullptr;
 }
 
-void hookRecalcNow(GVInstance* instance, int32_t bufferKind) {
-  gvRecalcAggregatesNowForBuffer(instance, bufferKind);
-}
+void hookRecalcNow(GVInstance* instance, int32_t bufferKind) { gvRecalcAggregatesNowForBuffer(instance, bufferKind); }
 
 // 1 when rows a and b belong to one run of every group down to `level`.
 bool sameRun(GVInstance* instance, GVEvalContext* context, int level, int32_t a, int32_t b) {

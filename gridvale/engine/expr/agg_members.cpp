@@ -18,11 +18,26 @@ using namespace gvagg;
 namespace {
 
 enum class Op : uint8_t {
-  Sum, Avg, Count, CumSum, First, Last, Max, Min, Stdev, Stdevp, Var, Varp, Large, Small, Median, Mode
+  Sum,
+  Avg,
+  Count,
+  CumSum,
+  First,
+  Last,
+  Max,
+  Min,
+  Stdev,
+  Stdevp,
+  Var,
+  Varp,
+  Large,
+  Small,
+  Median,
+  Mode
 };
 
-constexpr GVExprTypeClass S = GV_CLASS_STRING, N = GV_CLASS_NUMBER, T = GV_CLASS_TIME,
-                          D = GV_CLASS_DATE, C = GV_CLASS_DECIMAL;
+constexpr GVExprTypeClass S = GV_CLASS_STRING, N = GV_CLASS_NUMBER, T = GV_CLASS_TIME, D = GV_CLASS_DATE,
+                          C = GV_CLASS_DECIMAL;
 
 struct TokenInfo {
   uint16_t token;
@@ -32,19 +47,19 @@ struct TokenInfo {
 };
 
 constexpr TokenInfo kTokens[] = {
-    {53, Op::Sum, N, N},     {300, Op::Sum, C, C},    {54, Op::Avg, N, N},     {302, Op::Avg, C, C},
-    {55, Op::Count, N, N},   {56, Op::Count, S, N},   {57, Op::Count, D, N},   {58, Op::Count, T, N},
-    {325, Op::Count, C, C},  {59, Op::CumSum, N, N},  {303, Op::CumSum, C, C}, {71, Op::First, N, N},
-    {72, Op::First, S, S},   {73, Op::First, D, D},   {74, Op::First, T, T},   {326, Op::First, C, C},
-    {75, Op::Last, N, N},    {76, Op::Last, S, S},    {77, Op::Last, D, D},    {78, Op::Last, T, T},
-    {320, Op::Last, C, C},   {83, Op::Max, N, N},     {84, Op::Max, S, S},     {85, Op::Max, D, D},
-    {86, Op::Max, T, T},     {315, Op::Max, C, C},    {87, Op::Min, N, N},     {88, Op::Min, S, S},
-    {89, Op::Min, D, D},     {90, Op::Min, T, T},     {316, Op::Min, C, C},    {171, Op::Stdev, N, N},
-    {172, Op::Stdevp, N, N}, {173, Op::Var, N, N},    {306, Op::Var, C, C},    {174, Op::Varp, N, N},
-    {307, Op::Varp, C, C},   {209, Op::Large, N, N},  {210, Op::Large, S, S},  {211, Op::Large, D, D},
-    {212, Op::Large, T, T},  {319, Op::Large, C, C},  {213, Op::Small, N, N},  {214, Op::Small, S, S},
-    {215, Op::Small, D, D},  {216, Op::Small, T, T},  {321, Op::Small, C, C},  {217, Op::Median, N, N},
-    {309, Op::Median, C, C}, {218, Op::Mode, N, N},   {308, Op::Mode, C, C},
+    {53, Op::Sum, N, N},     {300, Op::Sum, C, C},   {54, Op::Avg, N, N},     {302, Op::Avg, C, C},
+    {55, Op::Count, N, N},   {56, Op::Count, S, N},  {57, Op::Count, D, N},   {58, Op::Count, T, N},
+    {325, Op::Count, C, C},  {59, Op::CumSum, N, N}, {303, Op::CumSum, C, C}, {71, Op::First, N, N},
+    {72, Op::First, S, S},   {73, Op::First, D, D},  {74, Op::First, T, T},   {326, Op::First, C, C},
+    {75, Op::Last, N, N},    {76, Op::Last, S, S},   {77, Op::Last, D, D},    {78, Op::Last, T, T},
+    {320, Op::Last, C, C},   {83, Op::Max, N, N},    {84, Op::Max, S, S},     {85, Op::Max, D, D},
+    {86, Op::Max, T, T},     {315, Op::Max, C, C},   {87, Op::Min, N, N},     {88, Op::Min, S, S},
+    {89, Op::Min, D, D},     {90, Op::Min, T, T},    {316, Op::Min, C, C},    {171, Op::Stdev, N, N},
+    {172, Op::Stdevp, N, N}, {173, Op::Var, N, N},   {306, Op::Var, C, C},    {174, Op::Varp, N, N},
+    {307, Op::Varp, C, C},   {209, Op::Large, N, N}, {210, Op::Large, S, S},  {211, Op::Large, D, D},
+    {212, Op::Large, T, T},  {319, Op::Large, C, C}, {213, Op::Small, N, N},  {214, Op::Small, S, S},
+    {215, Op::Small, D, D},  {216, Op::Small, T, T}, {321, Op::Small, C, C},  {217, Op::Median, N, N},
+    {309, Op::Median, C, C}, {218, Op::Mode, N, N},  {308, Op::Mode, C, C},
 };
 
 const TokenInfo* infoOf(uint16_t token) {
@@ -64,8 +79,8 @@ void clampRange(const GVEvalContext* context, int32_t& first, int32_t& end) {
 // The common walk: calls `visit` for every row that is neither left out nor
 // rejected by DISTINCT, with the context's row set; `visit` returns false to stop.
 template <typename Visit>
-void walkRows(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end,
-              bool backwards, Visit&& visit) {
+void walkRows(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end, bool backwards,
+              Visit&& visit) {
   const bool distinct = asAggregate(node)->distinct != nullptr;
   GVDistinctFilter filter{};
   if (distinct) gvDistinctBegin(&filter, context, node, first, end);
@@ -90,8 +105,8 @@ void decimalFromCount(KcDecimal& out, int32_t count) { KcDecFromLong(&out, count
 
 // --- the members by kind of work ----------------------------------------------------------
 
-void sumOrAverage(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-                  int32_t end, GVEvalResult* out) {
+void sumOrAverage(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+                  GVEvalResult* out) {
   const GVExprNode* argument = asAggregate(node)->argument;
   int32_t count = 0;
   if (info.argument == C) {
@@ -135,8 +150,8 @@ void sumOrAverage(GVEvalContext* context, const GVExprNode* node, const TokenInf
   }
 }
 
-void countValues(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-                 int32_t end, GVEvalResult* out) {
+void countValues(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+                 GVEvalResult* out) {
   const GVExprNode* argument = asAggregate(node)->argument;
   int32_t count = 0;
   walkRows(context, node, first, end, false, [&](int32_t) {
@@ -151,8 +166,8 @@ void countValues(GVEvalContext* context, const GVExprNode* node, const TokenInfo
   else out->number = count;
 }
 
-void firstOrLast(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-                 int32_t end, GVEvalResult* out) {
+void firstOrLast(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+                 GVEvalResult* out) {
   const GVExprNode* argument = asAggregate(node)->argument;
   walkRows(context, node, first, end, info.op == Op::Last, [&](int32_t) {
     GVEvalResult value;
@@ -170,16 +185,21 @@ void firstOrLast(GVEvalContext* context, const GVExprNode* node, const TokenInfo
 // texts by code unit, the rest by value.
 int compareKept(const GVEvalResult& a, const GVEvalResult& b, GVExprTypeClass c) {
   switch (c) {
-    case GV_CLASS_STRING: return gvCompareStringValuesOrdinal(a.text, b.text, nullptr);
-    case GV_CLASS_DATE: return gvCompareDateTimeValues(a.datetime, b.datetime, nullptr);
-    case GV_CLASS_TIME: return gvCompareTimeValues(a.datetime, b.datetime, nullptr);
-    case GV_CLASS_DECIMAL: return sign(KcDecCompare(&a.decimal, &b.decimal));
-    default: return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    case GV_CLASS_STRING:
+      return gvCompareStringValuesOrdinal(a.text, b.text, nullptr);
+    case GV_CLASS_DATE:
+      return gvCompareDateTimeValues(a.datetime, b.datetime, nullptr);
+    case GV_CLASS_TIME:
+      return gvCompareTimeValues(a.datetime, b.datetime, nullptr);
+    case GV_CLASS_DECIMAL:
+      return sign(KcDecCompare(&a.decimal, &b.decimal));
+    default:
+      return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
   }
 }
 
-void extreme(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-             int32_t end, GVEvalResult* out) {
+void extreme(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+             GVEvalResult* out) {
   const GVExprNode* argument = asAggregate(node)->argument;
   const int wanted = info.op == Op::Max ? 1 : -1;
   walkRows(context, node, first, end, false, [&](int32_t) {
@@ -194,8 +214,8 @@ void extreme(GVEvalContext* context, const GVExprNode* node, const TokenInfo& in
   });
 }
 
-void dispersion(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-                int32_t end, GVEvalResult* out) {
+void dispersion(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+                GVEvalResult* out) {
   const GVExprNode* argument = asAggregate(node)->argument;
   int32_t n = 0;
   if (info.argument == C) {
@@ -263,8 +283,12 @@ void dispersion(GVEvalContext* context, const GVExprNode* node, const TokenInfo&
       out->number = d > 0 ? sqrt(d) : 0;
       break;
     }
-    case Op::Var: out->number = spread / (count * (count - 1)); break;
-    default: out->number = spread / (count * count); break;
+    case Op::Var:
+      out->number = spread / (count * (count - 1));
+      break;
+    default:
+      out->number = spread / (count * count);
+      break;
   }
 }
 
@@ -272,16 +296,20 @@ void dispersion(GVEvalContext* context, const GVExprNode* node, const TokenInfo&
 
 bool entryIsNull(const GVSortedValues* values, const GVSortedEntry* entry) {
   switch (values->kind) {
-    case GV_CLASS_STRING: return entry->value.text == nullptr;
-    case GV_CLASS_DATE: case GV_CLASS_TIME:
+    case GV_CLASS_STRING:
+      return entry->value.text == nullptr;
+    case GV_CLASS_DATE:
+    case GV_CLASS_TIME:
       return noDate(entry->value.datetime) && noTime(entry->value.datetime);
-    case GV_CLASS_DECIMAL: return KcDecIsNull(&entry->value.decimal) != 0;
-    default: return gvIsNoValue(entry->value.number);
+    case GV_CLASS_DECIMAL:
+      return KcDecIsNull(&entry->value.decimal) != 0;
+    default:
+      return gvIsNoValue(entry->value.number);
   }
 }
 
-void ranked(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-            int32_t end, GVEvalResult* out) {
+void ranked(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+            GVEvalResult* out) {
   const GVExprRanked* rankedNode = asRanked(node);
   if (bufferRows(context) == 0) return;
   context->row = first;
@@ -292,9 +320,7 @@ void ranked(GVEvalContext* context, const GVExprNode* node, const TokenInfo& inf
   if (n <= 0 || n > rows) return;
   GVSortedValues* sorted = gvCollectSortedValues(node, context, rankedNode->ranking, first, end);
   if (!sorted) return;
-  const int64_t position = info.op == Op::Large
-                               ? int64_t{rows} - n
-                               : int64_t{gvCountLeadingNulls(sorted)} + n - 1;
+  const int64_t position = info.op == Op::Large ? int64_t{rows} - n : int64_t{gvCountLeadingNulls(sorted)} + n - 1;
   if (position >= 0 && position < rows && position < static_cast<int64_t>(sorted->count)) {
     context->row = sorted->entries[position]->row;
     evaluateAs(rankedNode->argument, context, info.argument, out);
@@ -306,8 +332,12 @@ void ranked(GVEvalContext* context, const GVExprNode* node, const TokenInfo& inf
 void entryValue(const GVSortedValues* values, const GVSortedEntry* entry, GVEvalResult* out) {
   out->isNull = 0;
   switch (values->kind) {
-    case GV_CLASS_DECIMAL: out->decimal = entry->value.decimal; break;
-    default: out->number = entry->value.number; break;
+    case GV_CLASS_DECIMAL:
+      out->decimal = entry->value.decimal;
+      break;
+    default:
+      out->number = entry->value.number;
+      break;
   }
 }
 
@@ -316,8 +346,8 @@ bool entriesEqual(const GVSortedValues* values, const GVSortedEntry* a, const GV
   return a->value.number == b->value.number;
 }
 
-void median(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first,
-            int32_t end, GVEvalResult* out) {
+void median(GVEvalContext* context, const GVExprNode* node, const TokenInfo& info, int32_t first, int32_t end,
+            GVEvalResult* out) {
   GVSortedValues* sorted = gvCollectSortedValues(node, context, asAggregate(node)->argument, first, end);
   if (!sorted) return;
   const uint32_t count = sorted->count;
@@ -400,8 +430,8 @@ void gvComputeCumulative(GVEvalContext* context, const GVExprNode* node, int32_t
     releaseCumulative(instance, record);
     *slot = nullptr;
     const size_t head = (sizeof(GVCumulativeValues) + 15) & ~size_t{15};
-    record = static_cast<GVCumulativeValues*>(
-        allocBlock(instance, head + valueSize * static_cast<size_t>(end - first)));
+    record =
+        static_cast<GVCumulativeValues*>(allocBlock(instance, head + valueSize * static_cast<size_t>(end - first)));
     if (!record) return;
     record->firstRow = first;
     record->endRow = end;
@@ -447,8 +477,7 @@ void gvComputeCumulative(GVEvalContext* context, const GVExprNode* node, int32_t
 
 // --- dispatch ---------------------------------------------------------------------------
 
-int gvComputeAggregate(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end,
-                       GVEvalResult* out) {
+int gvComputeAggregate(GVEvalContext* context, const GVExprNode* node, int32_t first, int32_t end, GVEvalResult* out) {
   if (!out) return 0;
   const TokenInfo* info = node ? infoOf(node->code) : nullptr;
   setNullResult(out, info ? info->result : GV_CLASS_NONE);
@@ -456,16 +485,37 @@ int gvComputeAggregate(GVEvalContext* context, const GVExprNode* node, int32_t f
   const int32_t row = context->row;
   clampRange(context, first, end);
   switch (info->op) {
-    case Op::Sum: case Op::Avg: sumOrAverage(context, node, *info, first, end, out); break;
-    case Op::Count: countValues(context, node, *info, first, end, out); break;
-    case Op::First: case Op::Last: firstOrLast(context, node, *info, first, end, out); break;
-    case Op::Max: case Op::Min: extreme(context, node, *info, first, end, out); break;
-    case Op::Stdev: case Op::Stdevp: case Op::Var: case Op::Varp:
+    case Op::Sum:
+    case Op::Avg:
+      sumOrAverage(context, node, *info, first, end, out);
+      break;
+    case Op::Count:
+      countValues(context, node, *info, first, end, out);
+      break;
+    case Op::First:
+    case Op::Last:
+      firstOrLast(context, node, *info, first, end, out);
+      break;
+    case Op::Max:
+    case Op::Min:
+      extreme(context, node, *info, first, end, out);
+      break;
+    case Op::Stdev:
+    case Op::Stdevp:
+    case Op::Var:
+    case Op::Varp:
       dispersion(context, node, *info, first, end, out);
       break;
-    case Op::Large: case Op::Small: ranked(context, node, *info, first, end, out); break;
-    case Op::Median: median(context, node, *info, first, end, out); break;
-    case Op::Mode: mode(context, node, *info, first, end, out); break;
+    case Op::Large:
+    case Op::Small:
+      ranked(context, node, *info, first, end, out);
+      break;
+    case Op::Median:
+      median(context, node, *info, first, end, out);
+      break;
+    case Op::Mode:
+      mode(context, node, *info, first, end, out);
+      break;
     case Op::CumSum: {
       // The running value at the row the context stood on.
       GVCumulativeValues* record = nullptr;

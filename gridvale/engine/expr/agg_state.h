@@ -16,8 +16,8 @@ struct GVGobRecord;
 
 // Registration bits (GVExprRuntime::registerBits).
 enum : uint32_t {
-  GV_REG_AGGREGATE_MET = 0x100000,   // an aggregate was met by the walk
-  GV_REG_COMPUTED_COLUMN = 0x200000, // a computed column's expression is walked
+  GV_REG_AGGREGATE_MET = 0x100000,    // an aggregate was met by the walk
+  GV_REG_COMPUTED_COLUMN = 0x200000,  // a computed column's expression is walked
 };
 
 struct GVExprRuntime {
@@ -26,17 +26,17 @@ struct GVExprRuntime {
   GVAggregateResults* pageResults;
   GVAggregateList* objectList;
   GVAggregateResults* objectResults;
-  GVGroupNode* groupNodes;       // outermost first
+  GVGroupNode* groupNodes;  // outermost first
   uint16_t groupNodeCount;
-  void* shownRowDependencies;    // GVExprDependency heads
+  void* shownRowDependencies;  // GVExprDependency heads
   void* clockDependencies;
   void* currentRowDependencies;
   // The named objects being walked while one gob is registered.
   GVGobRecord** visiting;
   uint16_t visitingCount;
   uint16_t visitingCapacity;
-  uint32_t registerBits;         // GV_REG_*
-  int16_t registerColumn;        // the column gob's column while a computed column is walked
+  uint32_t registerBits;   // GV_REG_*
+  int16_t registerColumn;  // the column gob's column while a computed column is walked
 };
 
 // The instance's state, made on first use; null for a null instance or when the

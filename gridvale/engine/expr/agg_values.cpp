@@ -63,17 +63,22 @@ void releaseSlot(GVInstance* instance, GVAggregateResults* results, int index) {
   uint8_t& kind = slotKinds(results)[index];
   if (entry) {
     switch (kind) {
-      case SLOT_TEXT: gvTextRelease(instance, static_cast<GVTextValue*>(entry)); break;
-      case SLOT_CUMULATIVE: releaseCumulative(instance, static_cast<GVCumulativeValues*>(entry)); break;
-      default: freeBlock(instance, entry); break;
+      case SLOT_TEXT:
+        gvTextRelease(instance, static_cast<GVTextValue*>(entry));
+        break;
+      case SLOT_CUMULATIVE:
+        releaseCumulative(instance, static_cast<GVCumulativeValues*>(entry));
+        break;
+      default:
+        freeBlock(instance, entry);
+        break;
     }
   }
   entry = nullptr;
   kind = SLOT_BLOCK;
 }
 
-void storeResult(GVInstance* instance, GVAggregateResults* results, int index, uint16_t token,
-                 GVEvalResult* value) {
+void storeResult(GVInstance* instance, GVAggregateResults* results, int index, uint16_t token, GVEvalResult* value) {
   if (!results || index < 0 || index >= results->count || !value) return;
   void*& entry = results->entries[index];
   uint8_t& kind = slotKinds(results)[index];
@@ -146,8 +151,7 @@ void setNullResult(GVEvalResult* out, GVExprTypeClass c) {
   setNullDateTime(out->datetime);
 }
 
-void evaluateAs(const GVExprNode* tree, const GVEvalContext* context, GVExprTypeClass c,
-                GVEvalResult* out) {
+void evaluateAs(const GVExprNode* tree, const GVEvalContext* context, GVExprTypeClass c, GVEvalResult* out) {
   setNullResult(out, c);
   switch (c) {
     case GV_CLASS_STRING:
@@ -187,8 +191,6 @@ bool isLeftOut(const GVEvalContext* context, int32_t row) {
   return header && (header->state & GV_ROW_EXCLUDED);
 }
 
-bool isRankedToken(uint16_t token) {
-  return (token >= 209 && token <= 216) || token == 319 || token == 321;
-}
+bool isRankedToken(uint16_t token) { return (token >= 209 && token <= 216) || token == 319 || token == 321; }
 
 }  // namespace gvagg

@@ -157,9 +157,12 @@ GVDataBuffer* contextBuffer(const GVEvalContext* context) {
   GVTableData* table = context->table;
   if (!table) return nullptr;
   switch (context->bufferKind) {
-    case GV_EVAL_DELETED: return table->deleted;
-    case GV_EVAL_FILTER: return table->filter;
-    default: return table->primary;
+    case GV_EVAL_DELETED:
+      return table->deleted;
+    case GV_EVAL_FILTER:
+      return table->filter;
+    default:
+      return table->primary;
   }
 }
 
@@ -181,8 +184,8 @@ class RowStandIn {
   void** saved_;
 };
 
-int compareByExpression(const GVEvalContext* context, const GVExprNode* key, void** rowA, void** rowB,
-                        int* hadNull, int ordinalText) {
+int compareByExpression(const GVEvalContext* context, const GVExprNode* key, void** rowA, void** rowB, int* hadNull,
+                        int ordinalText) {
   setFlag(hadNull, 0);
   GVDataBuffer* buffer = contextBuffer(context);
   if (!buffer || !buffer->rows || buffer->rowCount <= 0 || !rowA || !rowB) return 0;
@@ -194,37 +197,68 @@ int compareByExpression(const GVEvalContext* context, const GVExprNode* key, voi
   switch (key->code) {
     case GV_EXPR_VALUE_BOOLEAN: {
       int16_t a, b;
-      { RowStandIn in(buffer, at.row, rowA); a = gvEvalBoolean(tree, &at); }
-      { RowStandIn in(buffer, at.row, rowB); b = gvEvalBoolean(tree, &at); }
+      {
+        RowStandIn in(buffer, at.row, rowA);
+        a = gvEvalBoolean(tree, &at);
+      }
+      {
+        RowStandIn in(buffer, at.row, rowB);
+        b = gvEvalBoolean(tree, &at);
+      }
       return gvCompareBool(a, b, hadNull);
     }
     case GV_EXPR_VALUE_NUMBER: {
       double a, b;
-      { RowStandIn in(buffer, at.row, rowA); a = gvEvalNumber(tree, &at); }
-      { RowStandIn in(buffer, at.row, rowB); b = gvEvalNumber(tree, &at); }
+      {
+        RowStandIn in(buffer, at.row, rowA);
+        a = gvEvalNumber(tree, &at);
+      }
+      {
+        RowStandIn in(buffer, at.row, rowB);
+        b = gvEvalNumber(tree, &at);
+      }
       return gvCompareDoubleValues(a, b, hadNull);
     }
     case GV_EXPR_VALUE_DECIMAL: {
       KcDecimal a, b;
-      { RowStandIn in(buffer, at.row, rowA); gvEvalDecimal(tree, &at, &a); }
-      { RowStandIn in(buffer, at.row, rowB); gvEvalDecimal(tree, &at, &b); }
+      {
+        RowStandIn in(buffer, at.row, rowA);
+        gvEvalDecimal(tree, &at, &a);
+      }
+      {
+        RowStandIn in(buffer, at.row, rowB);
+        gvEvalDecimal(tree, &at, &b);
+      }
       return gvCompareDecimal(&a, &b, hadNull);
     }
     case 39:
     case 40:
     case 41: {
       KcDateTime a{}, b{};
-      { RowStandIn in(buffer, at.row, rowA); gvEvalDateTime(&a, tree, &at); }
-      { RowStandIn in(buffer, at.row, rowB); gvEvalDateTime(&b, tree, &at); }
+      {
+        RowStandIn in(buffer, at.row, rowA);
+        gvEvalDateTime(&a, tree, &at);
+      }
+      {
+        RowStandIn in(buffer, at.row, rowB);
+        gvEvalDateTime(&b, tree, &at);
+      }
       if (key->code == 39) return gvCompareDateValues(a, b, hadNull);
       if (key->code == 40) return gvCompareTimeValues(a, b, hadNull);
       return gvCompareDateTimeValues(a, b, hadNull);
     }
     default: {  // the text keys
       GVTextValue *a, *b;
-      { RowStandIn in(buffer, at.row, rowA); a = gvEvalString(tree, &at); }
-      { RowStandIn in(buffer, at.row, rowB); b = gvEvalString(tree, &at); }
-      const int result = ordinalText ? gvCompareStringValuesOrdinal(a, b, hadNull) : gvCompareStringValues(a, b, hadNull);
+      {
+        RowStandIn in(buffer, at.row, rowA);
+        a = gvEvalString(tree, &at);
+      }
+      {
+        RowStandIn in(buffer, at.row, rowB);
+        b = gvEvalString(tree, &at);
+      }
+      const int result =
+          ordinalText ? gvCompareStringValuesOrdinal(a, b, hadNull) : gvCompareStringValues(a, b, hadNull);
       gvTextRelease(instance, a);
       gvTextRelease(instance, b);
       return result;
@@ -246,7 +280,9 @@ int compareByColumn(const GVEvalContext* context, const GVExprNode* key, void** 
   void* b = gvFetchItemValue(instance, column, storage, rowB[column]);
   int result = 0;
   switch (key->code) {
-    case GV_KEY_COLUMN_NUMBER: result = gvCompareDouble(static_cast<double*>(a), static_cast<double*>(b), hadNull); break;
+    case GV_KEY_COLUMN_NUMBER:
+      result = gvCompareDouble(static_cast<double*>(a), static_cast<double*>(b), hadNull);
+      break;
     case GV_KEY_COLUMN_STRING:
       result = ordinalText ? gvCompareStringOrdinal(static_cast<wchar_t*>(a), static_cast<wchar_t*>(b), hadNull)
                            : gvCompareString(static_cast<wchar_t*>(a), static_cast<wchar_t*>(b), hadNull);
@@ -254,14 +290,24 @@ int compareByColumn(const GVEvalContext* context, const GVExprNode* key, void** 
     case GV_KEY_COLUMN_DATETIME:
       result = gvCompareDateTime(static_cast<KcDateTime*>(a), static_cast<KcDateTime*>(b), hadNull);
       break;
-    case GV_KEY_COLUMN_DATE: result = gvCompareDate(static_cast<KcDateTime*>(a), static_cast<KcDateTime*>(b), hadNull); break;
-    case GV_KEY_COLUMN_TIME: result = gvCompareTime(static_cast<KcDateTime*>(a), static_cast<KcDateTime*>(b), hadNull); break;
+    case GV_KEY_COLUMN_DATE:
+      result = gvCompareDate(static_cast<KcDateTime*>(a), static_cast<KcDateTime*>(b), hadNull);
+      break;
+    case GV_KEY_COLUMN_TIME:
+      result = gvCompareTime(static_cast<KcDateTime*>(a), static_cast<KcDateTime*>(b), hadNull);
+      break;
     case GV_KEY_COLUMN_DECIMAL:
       result = gvCompareDecimal(static_cast<KcDecimal*>(a), static_cast<KcDecimal*>(b), hadNull);
       break;
-    case GV_KEY_COLUMN_LONG: result = gvCompareLong(static_cast<int32_t*>(a), static_cast<int32_t*>(b), hadNull); break;
-    case GV_KEY_COLUMN_REAL: result = gvCompareReal(static_cast<float*>(a), static_cast<float*>(b), hadNull); break;
-    default: result = gvCompareULong(static_cast<uint32_t*>(a), static_cast<uint32_t*>(b), hadNull); break;
+    case GV_KEY_COLUMN_LONG:
+      result = gvCompareLong(static_cast<int32_t*>(a), static_cast<int32_t*>(b), hadNull);
+      break;
+    case GV_KEY_COLUMN_REAL:
+      result = gvCompareReal(static_cast<float*>(a), static_cast<float*>(b), hadNull);
+      break;
+    default:
+      result = gvCompareULong(static_cast<uint32_t*>(a), static_cast<uint32_t*>(b), hadNull);
+      break;
   }
   gvReleaseItemValue(instance, column, storage, a);
   gvReleaseItemValue(instance, column, storage, b);
@@ -270,16 +316,34 @@ int compareByColumn(const GVEvalContext* context, const GVExprNode* key, void** 
 
 }  // namespace
 
-int gvCompareRowsByExpr(const GVEvalContext* context, const GVExprNode* key, void** rowA, void** rowB,
-                        int* hadNull, int ordinalText) {
+int gvCompareRowsByExpr(const GVEvalContext* context, const GVExprNode* key, void** rowA, void** rowB, int* hadNull,
+                        int ordinalText) {
   setFlag(hadNull, 0);
   if (!context || !key) return 0;
   switch (key->code) {
-    case 34: case 35: case 37: case 38: case 350: case 357: case 359:
-    case 39: case 40: case 41: case 299:
+    case 34:
+    case 35:
+    case 37:
+    case 38:
+    case 350:
+    case 357:
+    case 359:
+    case 39:
+    case 40:
+    case 41:
+    case 299:
       return compareByExpression(context, key, rowA, rowB, hadNull, ordinalText);
-    case 219: case 220: case 221: case 222: case 223: case 224: case 225: case 226: case 227:
+    case 219:
+    case 220:
+    case 221:
+    case 222:
+    case 223:
+    case 224:
+    case 225:
+    case 226:
+    case 227:
       return compareByColumn(context, key, rowA, rowB, hadNull, ordinalText);
-    default: return 0;
+    default:
+      return 0;
   }
 }

@@ -70,5 +70,5 @@ struct GVColumnKey {
 // each row with the context's buffer pointed at that row's values; column keys take
 // the values from the two value arrays (row records). Any other key code compares as
 // equal without evaluating anything. `ordinal` compares texts by code unit.
-int gvCompareRowsByExpr(const GVEvalContext* context, const GVExprNode* key, void** rowA, void** rowB,
-                        int* hadNull, int ordinal);
+int gvCompareRowsByExpr(const GVEvalContext* context, const GVExprNode* key, void** rowA, void** rowB, int* hadNull,
+                        int ordinal);

@@ -29,8 +29,8 @@ struct GVExprDependency {
   GVExprDependency* next;
   GVExprDependency* previous;  // null for the first entry
   GVGobRecord* gob;
-  int16_t column;              // the column gob's column while a computed column is registered
-  uint16_t flags;              // GV_DEP_OTHER_ROW and what callers of gvExprDependsLink OR in
+  int16_t column;  // the column gob's column while a computed column is registered
+  uint16_t flags;  // GV_DEP_OTHER_ROW and what callers of gvExprDependsLink OR in
 };
 
 enum : uint16_t { GV_DEP_OTHER_ROW = 0x8000 };  // the gob reads a column at another row

@@ -26,7 +26,8 @@ bool isHeaderBand(const GVInstance* instance, const GVBandRecord* band) {
 // The whole window, through the instance's screen renderer.
 void invalidateWindow(GVInstance* instance, BOOL erase) {
   if (gObserver) gObserver(instance, nullptr, -1);
-  if (instance->screenRenderer && instance->window) instance->screenRenderer->Invalidate(instance->window, nullptr, erase);
+  if (instance->screenRenderer && instance->window)
+    instance->screenRenderer->Invalidate(instance->window, nullptr, erase);
 }
 
 // The area of a gob in one row. Until the layout gives gobs their rectangles in a
@@ -34,7 +35,8 @@ void invalidateWindow(GVInstance* instance, BOOL erase) {
 void invalidateGobRow(GVInstance* instance, const GVGobRecord* gob, int32_t row) {
   if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;  // no invalidation while redraw is off
   if (gObserver) gObserver(instance, gob, row);
-  if (instance->screenRenderer && instance->window) instance->screenRenderer->Invalidate(instance->window, nullptr, FALSE);
+  if (instance->screenRenderer && instance->window)
+    instance->screenRenderer->Invalidate(instance->window, nullptr, FALSE);
 }
 
 }  // namespace
@@ -63,8 +65,8 @@ void gvInvalidateGob(GVInstance* instance, GVGobRecord* gob, int32_t row, int bo
     } else {
       repaintRow(row < rows ? row : rows - 1);
     }
-  } else if (band && (isHeaderBand(instance, band) || band == instance->backgroundBand ||
-                      band == instance->foregroundBand)) {
+  } else if (band &&
+             (isHeaderBand(instance, band) || band == instance->backgroundBand || band == instance->foregroundBand)) {
     repaintRow(firstShown);
   } else if (band && band == instance->footerBand) {
     repaintRow(lastShown);

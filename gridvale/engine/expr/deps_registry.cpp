@@ -54,8 +54,7 @@ void linkRowSet(GVInstance* instance, GVGobRecord* gob) {
 }
 
 void linkShown(GVInstance* instance, GVGobRecord* gob) {
-  if (GVExprRuntime* state = gvExprRuntime(instance))
-    gvExprDependsLink(&state->shownRowDependencies, gob, instance, 0);
+  if (GVExprRuntime* state = gvExprRuntime(instance)) gvExprDependsLink(&state->shownRowDependencies, gob, instance, 0);
 }
 
 // The walk of one gob's registration.
@@ -67,26 +66,45 @@ class Walker {
     if (!node || node->code > GV_EXPR_LAST_CODE) return;
     const uint16_t code = node->code;
     switch (code) {
-      case 24: case 25: case 26: case 27: case 28: case 285: {
+      case 24:
+      case 25:
+      case 26:
+      case 27:
+      case 28:
+      case 285: {
         const auto* ref = reinterpret_cast<const GVExprColumnRef*>(node);
         linkColumn(instance_, gob_, ref->column, ref->rowOffset != 0 ? GV_DEP_OTHER_ROW : 0);
         if (showsShownRows(instance_, gob_) && gob_->kind != GV_GOB_GRAPH) linkShown(instance_, gob_);
         return;
       }
-      case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
-      case 299: case 350: case 357: case 359: {
+      case 34:
+      case 35:
+      case 36:
+      case 37:
+      case 38:
+      case 39:
+      case 40:
+      case 41:
+      case 299:
+      case 350:
+      case 357:
+      case 359: {
         auto* value = reinterpret_cast<GVExprValue*>(node);
         gvExprBindAggregates(instance_, &value->tree);
         walk(value->tree);
         return;
       }
-      case 42: walk(reinterpret_cast<GVExprValue*>(node)->tree); return;
+      case 42:
+        walk(reinterpret_cast<GVExprValue*>(node)->tree);
+        return;
       case GV_EXPR_LIST: {
         auto* list = reinterpret_cast<GVExprList*>(node);
         for (uint16_t i = 0; i < list->count; ++i) walk(list->values[i]);
         return;
       }
-      case GV_EXPR_AGG_REF: case GV_EXPR_AGG_REF_CUMULATIVE: case GV_EXPR_AGG_REF_CUMDEC:
+      case GV_EXPR_AGG_REF:
+      case GV_EXPR_AGG_REF_CUMULATIVE:
+      case GV_EXPR_AGG_REF_CUMDEC:
       case GV_EXPR_AGG_REF_DECIMAL: {
         const auto* ref = reinterpret_cast<const GVAggregateRef*>(node);
         linkRowSet(instance_, gob_);
@@ -95,14 +113,20 @@ class Walker {
         if (list && ref->index >= 0 && ref->index < list->count) walk(list->entries[ref->index]);
         return;
       }
-      case 130: case 134:
+      case 130:
+      case 134:
         if (state_) gvExprDependsLink(&state_->clockDependencies, gob_, instance_, 0);
         return;
-      case 148: case 168: case 276:
+      case 148:
+      case 168:
+      case 276:
         linkRowSet(instance_, gob_);
         linkShown(instance_, gob_);
         return;
-      case 169: case 190: linkRowSet(instance_, gob_); return;
+      case 169:
+      case 190:
+        linkRowSet(instance_, gob_);
+        return;
       case 181:
         linkRowSet(instance_, gob_);
         linkShown(instance_, gob_);
@@ -115,8 +139,11 @@ class Walker {
       case 270:
         if (state_) gvExprDependsLink(&state_->currentRowDependencies, gob_, instance_, 0);
         return;
-      case 245: linkEveryColumn(); return;
-      default: break;
+      case 245:
+        linkEveryColumn();
+        return;
+      default:
+        break;
     }
     if ((code >= 191 && code <= 201) || (code >= 228 && code <= 238) || (code >= 311 && code <= 314) ||
         (code >= 327 && code <= 330)) {
@@ -137,7 +164,9 @@ class Walker {
         walk(ranked->count);
         return;
       }
-      case Family::Named: walkNamed(reinterpret_cast<GVExprNamedRef*>(node)->name); return;
+      case Family::Named:
+        walkNamed(reinterpret_cast<GVExprNamedRef*>(node)->name);
+        return;
       case Family::External: {
         auto* call = reinterpret_cast<GVExprExternalCall*>(node);
         for (uint16_t i = 0; i < call->count; ++i) walk(call->arguments[i]);
@@ -158,8 +187,11 @@ class Walker {
         }
         return;
       }
-      case Family::Operator: walkOperands(node); return;
-      default: return;  // literals, arguments, references without a tree
+      case Family::Operator:
+        walkOperands(node);
+        return;
+      default:
+        return;  // literals, arguments, references without a tree
     }
   }
 
@@ -196,9 +228,10 @@ class Walker {
     if (!state_) return false;
     if (state_->visitingCount == state_->visitingCapacity) {
       const uint16_t room = static_cast<uint16_t>(state_->visitingCapacity + 8);
-      auto* grown = static_cast<GVGobRecord**>(
-          state_->visiting ? KcPoolRealloc(instance_->pool, state_->visiting, sizeof(GVGobRecord*) * room, instance_->subPool)
-                           : gvInstanceAlloc(instance_, sizeof(GVGobRecord*) * room));
+      auto* grown =
+          static_cast<GVGobRecord**>(state_->visiting ? KcPoolRealloc(instance_->pool, state_->visiting,
+                                                                      sizeof(GVGobRecord*) * room, instance_->subPool)
+                                                      : gvInstanceAlloc(instance_, sizeof(GVGobRecord*) * room));
       if (!grown) return false;
       state_->visiting = grown;
       state_->visitingCapacity = room;
@@ -267,17 +300,19 @@ void forEachAttribute(GVGobRecord* gob, Visit&& visit) {
       visitFont(r->font, visit);
       visitBackground(r->background, visit);
       for (GVExprNode* v : {r->color, r->effects.transparency, r->effects.blur, r->x, r->y, r->height, r->width,
-                            r->format, r->alignment, r->border, r->valueIsHtml, r->appendedHtml,
-                            r->accessibleName, r->accessibleDescription, r->enabled})
+                            r->format, r->alignment, r->border, r->valueIsHtml, r->appendedHtml, r->accessibleName,
+                            r->accessibleDescription, r->enabled})
         visit(v);
       visitLink(r->htmlLink, visit);
       break;
     }
-    case GV_GOB_ELLIPSE: case GV_GOB_RECTANGLE: case GV_GOB_ROUNDRECTANGLE: {
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_RECTANGLE:
+    case GV_GOB_ROUNDRECTANGLE: {
       // The three records share their first fields.
       auto* r = reinterpret_cast<GVRectGobRecord*>(gob);
-      for (GVExprNode* v : {r->pen.style, r->pen.width, r->pen.color, r->brush.hatch, r->brush.color, r->x, r->y,
-                            r->height, r->width})
+      for (GVExprNode* v :
+           {r->pen.style, r->pen.width, r->pen.color, r->brush.hatch, r->brush.color, r->x, r->y, r->height, r->width})
         visit(v);
       visitBackground(r->background, visit);
       if (gob->kind == GV_GOB_ROUNDRECTANGLE) {
@@ -313,7 +348,8 @@ void forEachAttribute(GVGobRecord* gob, Visit&& visit) {
         visit(v);
       break;
     }
-    default: break;  // kinds without records of their own yet carry only the common values
+    default:
+      break;  // kinds without records of their own yet carry only the common values
   }
 }
 
@@ -344,9 +380,8 @@ GVExprDependency* gvCurrentRowDependencies(const GVInstance* instance) {
 GVExprDependency* gvExprDependsLink(void** head, GVGobRecord* gob, GVInstance* instance, uint16_t flags) {
   if (!head || !gob || !instance) return nullptr;
   const GVExprRuntime* state = gvExprRuntimeIfAny(instance);
-  const int16_t column = state && (state->registerBits & GV_REG_COMPUTED_COLUMN) && gob->kind == GV_GOB_COLUMN
-                             ? state->registerColumn
-                             : 0;
+  const int16_t column =
+      state && (state->registerBits & GV_REG_COMPUTED_COLUMN) && gob->kind == GV_GOB_COLUMN ? state->registerColumn : 0;
   GVExprDependency* first = entryOf(*head);
   if (first && first->gob == gob) {
     first->flags |= flags;

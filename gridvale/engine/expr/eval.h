@@ -41,14 +41,13 @@ enum : int32_t { GV_EVAL_PRIMARY = 0, GV_EVAL_DELETED = 1, GV_EVAL_FILTER = 2 };
 // Built by the caller, passed by pointer, never kept by an evaluator.
 struct GVEvalContext {
   GVInstance* instance;
-  GVTableData* table;   // the instance's row data (may be null: rows then read as no value)
-  int32_t row;          // counted from 0 within the buffer
-  int32_t bufferKind;   // GV_EVAL_DELETED, GV_EVAL_FILTER, anything else the primary buffer
+  GVTableData* table;  // the instance's row data (may be null: rows then read as no value)
+  int32_t row;         // counted from 0 within the buffer
+  int32_t bufferKind;  // GV_EVAL_DELETED, GV_EVAL_FILTER, anything else the primary buffer
 };
 
 // A context for the instance's table and the row of the buffer.
-void gvEvalContextInit(GVEvalContext* context, GVInstance* instance, int32_t row,
-                       int32_t bufferKind);
+void gvEvalContextInit(GVEvalContext* context, GVInstance* instance, int32_t row, int32_t bufferKind);
 
 // --- text values ---
 
@@ -100,11 +99,11 @@ double gvColumnValueAsNumber(int columnType, const void* slot);
 #pragma pack(push, 1)
 struct GVExternalCallResult {
   uint16_t reserved;
-  int32_t integer;       // boolean or integer result (preset 0)
-  double number;         // preset GV_NO_VALUE
-  KcDecimal decimal;     // preset null
-  KcDateTime datetime;   // preset both parts missing
-  wchar_t* text;         // a pool text of the instance, freed by the reader (preset null)
+  int32_t integer;      // boolean or integer result (preset 0)
+  double number;        // preset GV_NO_VALUE
+  KcDecimal decimal;    // preset null
+  KcDateTime datetime;  // preset both parts missing
+  wchar_t* text;        // a pool text of the instance, freed by the reader (preset null)
   uint8_t spare[2];
 };
 #pragma pack(pop)
@@ -120,20 +119,19 @@ static_assert(sizeof(GVExternalCallResult) == 48, "host result layout");
 void gvExternalResultPreset(GVExternalCallResult* result);
 // Evaluates the arguments of a host call node (183-187, 337) and calls the report
 // object's external-function hook; the hook's result (0 without a hook).
-int gvEvalExternalCall(const GVExprNode* callNode, const GVEvalContext* context,
-                       GVExternalCallResult* result);
+int gvEvalExternalCall(const GVExprNode* callNode, const GVEvalContext* context, GVExternalCallResult* result);
 
 // --- typed results ---
 
 // The value of a tree in its own class.
 struct GVEvalResult {
-  uint16_t typeClass;  // GVExprTypeClass of the tree
-  uint16_t isNull;     // 1 for the no value of the class (never for booleans)
-  int16_t boolean;     // GV_CLASS_BOOLEAN
-  double number;       // GV_CLASS_NUMBER
-  KcDecimal decimal;   // GV_CLASS_DECIMAL
-  KcDateTime datetime; // GV_CLASS_DATE, GV_CLASS_TIME
-  GVTextValue* text;   // GV_CLASS_STRING (and the text-like classes): owned reference
+  uint16_t typeClass;   // GVExprTypeClass of the tree
+  uint16_t isNull;      // 1 for the no value of the class (never for booleans)
+  int16_t boolean;      // GV_CLASS_BOOLEAN
+  double number;        // GV_CLASS_NUMBER
+  KcDecimal decimal;    // GV_CLASS_DECIMAL
+  KcDateTime datetime;  // GV_CLASS_DATE, GV_CLASS_TIME
+  GVTextValue* text;    // GV_CLASS_STRING (and the text-like classes): owned reference
 };
 
 // Evaluates the tree in the class gvExprResultType gives it (a stored aggregate
@@ -150,15 +148,14 @@ void gvEvalResultRelease(GVInstance* instance, GVEvalResult* result);
 // `errorCapacity` characters), 2 when the value is no value, 3 for bad arguments.
 // The tree is freed before return; aggregates in the text are evaluated through
 // the aggregate hooks when installed (else read as no value).
-int gvEvalExpressionText(GVInstance* instance, const wchar_t* text, int32_t row,
-                         wchar_t* buffer, size_t capacity, wchar_t* error,
-                         size_t errorCapacity);
+int gvEvalExpressionText(GVInstance* instance, const wchar_t* text, int32_t row, wchar_t* buffer, size_t capacity,
+                         wchar_t* error, size_t errorCapacity);
 
 // --- aggregates (filled by the aggregate engine) ---
 
 // Node codes of stored aggregate references.
 enum : uint16_t {
-  GV_EXPR_AGG_REF = 91,           // plain result, class from the aggregate
+  GV_EXPR_AGG_REF = 91,  // plain result, class from the aggregate
   GV_EXPR_AGG_REF_CUMULATIVE = 170,
   GV_EXPR_AGG_REF_CUMDEC = 323,
   GV_EXPR_AGG_REF_DECIMAL = 336,

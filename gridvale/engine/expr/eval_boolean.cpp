@@ -31,12 +31,18 @@ constexpr double kTolerance = 1e-15;
 // the three inclusive operators true as well.
 int16_t relation(int op, int c, bool close) {
   switch (op) {
-    case 0: return c < 0;
-    case 1: return c <= 0 || close;
-    case 2: return c != 0;
-    case 3: return c == 0 || close;
-    case 4: return c > 0;
-    default: return c >= 0 || close;  // 5
+    case 0:
+      return c < 0;
+    case 1:
+      return c <= 0 || close;
+    case 2:
+      return c != 0;
+    case 3:
+      return c == 0 || close;
+    case 4:
+      return c > 0;
+    default:
+      return c >= 0 || close;  // 5
   }
 }
 
@@ -113,8 +119,10 @@ int16_t rowState(const GVExprNode* node, const GVEvalContext* context) {
   const GVRowHeader* header = gvRowHeader(bufferOf(context)->RowAt(row));
   if (!header) return 0;
   switch (node->code) {
-    case 245: return (header->state & GV_ROW_MODIFIED) ? 1 : 0;
-    case 246: return (header->state & GV_ROW_NEW) ? 1 : 0;
+    case 245:
+      return (header->state & GV_ROW_MODIFIED) ? 1 : 0;
+    case 246:
+      return (header->state & GV_ROW_NEW) ? 1 : 0;
     default: {  // 156 ISSELECTED: the flag of the row's layout record
       if (!header->views) return 0;
       const int view = context->table->ownViewIndex > 0 ? context->table->ownViewIndex : 0;
@@ -352,8 +360,10 @@ int16_t gvEvalBoolean(const GVExprNode* tree, const GVEvalContext* context) {
       const int16_t value = gvEvalBoolean(operand(tree, 0), context);
       return value == 0 ? 1 : value == 1 ? 0 : value;
     }
-    case 151: return gvIsNoValue(gvEvalNumber(operand(tree, 0), context)) ? 1 : 0;
-    case 152: return evalText(operand(tree, 0), context).null() ? 1 : 0;
+    case 151:
+      return gvIsNoValue(gvEvalNumber(operand(tree, 0), context)) ? 1 : 0;
+    case 152:
+      return evalText(operand(tree, 0), context).null() ? 1 : 0;
     case 153: {
       KcDateTime value;
       gvEvalDateTime(&value, operand(tree, 0), context);
@@ -363,18 +373,39 @@ int16_t gvEvalBoolean(const GVExprNode* tree, const GVEvalContext* context) {
       Text text = evalText(operand(tree, 0), context);
       return !text.null() && KcIsNumberText(text.chars()) ? 1 : 0;
     }
-    case 154: return parseTest(tree, context, KC_DT_KIND_DATE);
-    case 150: return parseTest(tree, context, KC_DT_KIND_TIME);
-    case 245: case 246: case 156: return rowState(tree, context);
+    case 154:
+      return parseTest(tree, context, KC_DT_KIND_DATE);
+    case 150:
+      return parseTest(tree, context, KC_DT_KIND_TIME);
+    case 245:
+    case 246:
+    case 156:
+      return rowState(tree, context);
     // Tree reports keep their expansion state in the tree object, which the
     // engine does not build yet: no node is expanded.
-    case 338: return 0;
-    case 254: case 255: case 256: case 257: case 334: return between(tree, context);
-    case 249: case 251: case 252: case 253: case 333: return in(tree, context);
-    case GV_EXPR_LIKE: return like(tree, context);
-    case 146: return match(tree, context);
-    case GV_EXPR_STRING_COLUMN_EQ: return columnEquals(tree, context);
-    case 186: return externalBoolean(tree, context);
-    default: return 0;
+    case 338:
+      return 0;
+    case 254:
+    case 255:
+    case 256:
+    case 257:
+    case 334:
+      return between(tree, context);
+    case 249:
+    case 251:
+    case 252:
+    case 253:
+    case 333:
+      return in(tree, context);
+    case GV_EXPR_LIKE:
+      return like(tree, context);
+    case 146:
+      return match(tree, context);
+    case GV_EXPR_STRING_COLUMN_EQ:
+      return columnEquals(tree, context);
+    case 186:
+      return externalBoolean(tree, context);
+    default:
+      return 0;
   }
 }

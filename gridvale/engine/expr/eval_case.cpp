@@ -50,10 +50,14 @@ int compare(const Value& x, const Value& v) {
   switch (x.kind) {
     case GV_CLASS_STRING:
       return x.text.get() == v.text.get() ? 0 : compareUnits(x.text.chars(), v.text.chars());
-    case GV_CLASS_NUMBER: return x.number < v.number ? -1 : x.number > v.number ? 1 : 0;
-    case GV_CLASS_TIME: return compareTime(x.datetime, v.datetime);
-    case GV_CLASS_DATE: return compareDateTime(x.datetime, v.datetime);
-    default: return KcDecCompare(&x.decimal, &v.decimal);
+    case GV_CLASS_NUMBER:
+      return x.number < v.number ? -1 : x.number > v.number ? 1 : 0;
+    case GV_CLASS_TIME:
+      return compareTime(x.datetime, v.datetime);
+    case GV_CLASS_DATE:
+      return compareDateTime(x.datetime, v.datetime);
+    default:
+      return KcDecCompare(&x.decimal, &v.decimal);
   }
 }
 
@@ -75,12 +79,18 @@ bool matches(const GVExprNode* entry, const Value& x, const GVEvalContext* conte
   if (v.null) return false;
   const int c = compare(x, v);
   switch (code) {
-    case 264: return c >= 0;
-    case 265: return c > 0;
-    case 266: return c <= 0;
-    case 267: return c < 0;
-    case 268: return c != 0;
-    default: return c == 0;  // a plain value and IS =
+    case 264:
+      return c >= 0;
+    case 265:
+      return c > 0;
+    case 266:
+      return c <= 0;
+    case 267:
+      return c < 0;
+    case 268:
+      return c != 0;
+    default:
+      return c == 0;  // a plain value and IS =
   }
 }
 

@@ -43,8 +43,7 @@ void gvEvalContextInit(GVEvalContext* context, GVInstance* instance, int32_t row
 
 GVTextValue* gvTextAlloc(GVInstance* instance, size_t length) {
   if (!instance || !instance->pool) return nullptr;
-  if (length > (std::numeric_limits<size_t>::max() - offsetof(GVTextValue, text)) / sizeof(wchar_t) - 1)
-    return nullptr;
+  if (length > (std::numeric_limits<size_t>::max() - offsetof(GVTextValue, text)) / sizeof(wchar_t) - 1) return nullptr;
   const size_t bytes = offsetof(GVTextValue, text) + (length + 1) * sizeof(wchar_t);
   auto* value = static_cast<GVTextValue*>(KcPoolAlloc(instance->pool, bytes, instance->subPool));
   if (!value) return nullptr;
@@ -87,8 +86,8 @@ const GVAggregateHooks* gvGetAggregateHooks() { return gHooksSet ? &gHooks : nul
 
 int gvIsAggregateCode(uint16_t code) {
   auto in = [code](uint16_t first, uint16_t last) { return code >= first && code <= last; };
-  return in(53, 59) || in(71, 78) || in(83, 90) || in(171, 174) || in(209, 218) || code == 300 ||
-                 in(302, 303) || in(306, 309) || in(315, 316) || in(319, 321) || in(325, 326)
+  return in(53, 59) || in(71, 78) || in(83, 90) || in(171, 174) || in(209, 218) || code == 300 || in(302, 303) ||
+                 in(306, 309) || in(315, 316) || in(319, 321) || in(325, 326)
              ? 1
              : 0;
 }
@@ -126,17 +125,22 @@ wchar_t gvLocaleThousandsSeparator() { return separators().thousands; }
 double gvColumnValueAsNumber(int columnType, const void* slot) {
   if (!slot) return GV_NO_VALUE;
   switch (columnType) {
-    case GV_COL_NUMBER: return *static_cast<const double*>(slot);
+    case GV_COL_NUMBER:
+      return *static_cast<const double*>(slot);
     case GV_COL_DECIMAL: {
       const auto* value = static_cast<const KcDecimal*>(slot);
       double out = 0;
       if (KcDecIsNull(value) || KcDecToDouble(&out, value) != KC_DEC_OK) return GV_NO_VALUE;
       return out;
     }
-    case GV_COL_REAL: return static_cast<double>(*static_cast<const float*>(slot));
-    case GV_COL_LONG: return static_cast<double>(*static_cast<const int32_t*>(slot));
-    case GV_COL_ULONG: return static_cast<double>(*static_cast<const uint32_t*>(slot));
-    default: return GV_NO_VALUE;
+    case GV_COL_REAL:
+      return static_cast<double>(*static_cast<const float*>(slot));
+    case GV_COL_LONG:
+      return static_cast<double>(*static_cast<const int32_t*>(slot));
+    case GV_COL_ULONG:
+      return static_cast<double>(*static_cast<const uint32_t*>(slot));
+    default:
+      return GV_NO_VALUE;
   }
 }
 
@@ -145,9 +149,12 @@ namespace gveval {
 GVDataBuffer* bufferOf(const GVEvalContext* context) {
   if (!context || !context->table) return nullptr;
   switch (context->bufferKind) {
-    case GV_EVAL_DELETED: return context->table->deleted;
-    case GV_EVAL_FILTER: return context->table->filter;
-    default: return context->table->primary;
+    case GV_EVAL_DELETED:
+      return context->table->deleted;
+    case GV_EVAL_FILTER:
+      return context->table->filter;
+    default:
+      return context->table->primary;
   }
 }
 
@@ -232,10 +239,13 @@ GVExprTypeClass aggregateClass(const GVEvalContext* context, const GVExprNode* r
   const GVAggregateHooks* hooks = gvGetAggregateHooks();
   if (!reference) return GV_CLASS_NONE;
   switch (reference->code) {
-    case GV_EXPR_AGG_REF_CUMULATIVE: return GV_CLASS_NUMBER;
+    case GV_EXPR_AGG_REF_CUMULATIVE:
+      return GV_CLASS_NUMBER;
     case GV_EXPR_AGG_REF_CUMDEC:
-    case GV_EXPR_AGG_REF_DECIMAL: return GV_CLASS_DECIMAL;
-    default: break;
+    case GV_EXPR_AGG_REF_DECIMAL:
+      return GV_CLASS_DECIMAL;
+    default:
+      break;
   }
   if (!hooks || !hooks->aggregateNode || !context || !context->instance) return GV_CLASS_NONE;
   const auto* ref = reinterpret_cast<const GVAggregateRef*>(reference);
@@ -246,8 +256,7 @@ const void* cumulativeValue(const GVEvalContext* context, const void* entry, siz
   if (!entry || !rowValid(context, context->row)) return nullptr;
   const auto* record = static_cast<const GVCumulativeValues*>(entry);
   if (!record->values || context->row < record->firstRow || context->row >= record->endRow) return nullptr;
-  return static_cast<const uint8_t*>(record->values) +
-         static_cast<size_t>(context->row - record->firstRow) * valueSize;
+  return static_cast<const uint8_t*>(record->values) + static_cast<size_t>(context->row - record->firstRow) * valueSize;
 }
 
 bool evaluateAggregateNode(const GVExprNode* node, const GVEvalContext* context, GVExprTypeClass wanted,
@@ -409,8 +418,8 @@ void gvEvalResultRelease(GVInstance* instance, GVEvalResult* result) {
   result->text = nullptr;
 }
 
-int gvEvalExpressionText(GVInstance* instance, const wchar_t* text, int32_t row, wchar_t* buffer,
-                         size_t capacity, wchar_t* error, size_t errorCapacity) {
+int gvEvalExpressionText(GVInstance* instance, const wchar_t* text, int32_t row, wchar_t* buffer, size_t capacity,
+                         wchar_t* error, size_t errorCapacity) {
   if (error && errorCapacity) error[0] = 0;
   if (buffer && capacity) buffer[0] = 0;
   if (!instance || !instance->pool || !text || !buffer || capacity < 1) return 3;

@@ -188,10 +188,21 @@ void crosstabDecimal(const GVExprNode* node, const GVEvalContext* context, KcDec
   // 0 max, 1 min, 2 sum, 3 avg
   int kind;
   switch (code) {
-    case 311: case 330: kind = 0; break;
-    case 312: case 329: kind = 1; break;
-    case 313: case 327: kind = 2; break;
-    default: kind = 3; break;
+    case 311:
+    case 330:
+      kind = 0;
+      break;
+    case 312:
+    case 329:
+      kind = 1;
+      break;
+    case 313:
+    case 327:
+      kind = 2;
+      break;
+    default:
+      kind = 3;
+      break;
   }
   GVGridvale* report = crosstabReport(context);
   if (!report) return;
@@ -241,11 +252,21 @@ void binaryDecimal(const GVExprNode* node, const GVEvalContext* context, KcDecim
   gvEvalDecimal(operand(node, 1), context, &b);
   if (KcDecIsNull(&a) || KcDecIsNull(&b)) return;
   switch (node->code) {
-    case 293: KcDecMul(out, &a, &b); break;
-    case 294: KcDecAdd(out, &a, &b); break;
-    case 295: KcDecSub(out, &a, &b); break;
-    case 296: KcDecDiv(out, &a, &b); break;
-    default: KcDecMod(out, &a, &b); break;  // 324
+    case 293:
+      KcDecMul(out, &a, &b);
+      break;
+    case 294:
+      KcDecAdd(out, &a, &b);
+      break;
+    case 295:
+      KcDecSub(out, &a, &b);
+      break;
+    case 296:
+      KcDecDiv(out, &a, &b);
+      break;
+    default:
+      KcDecMod(out, &a, &b);
+      break;  // 324
   }
 }
 
@@ -259,7 +280,9 @@ KcDateTime* gvEvalDateTime(KcDateTime* out, const GVExprNode* tree, const GVEval
   switch (tree->code) {
     case GV_EXPR_COLUMN_DATE:
     case GV_EXPR_COLUMN_TIME:
-    case GV_EXPR_COLUMN_DATETIME: columnDateTime(tree, context, v); break;
+    case GV_EXPR_COLUMN_DATETIME:
+      columnDateTime(tree, context, v);
+      break;
     case GV_EXPR_DATE:
     case GV_EXPR_TIME:
     case GV_EXPR_DATETIME:
@@ -273,7 +296,9 @@ KcDateTime* gvEvalDateTime(KcDateTime* out, const GVExprNode* tree, const GVEval
       if (const GVExprNode* expression = reinterpret_cast<const GVExprValue*>(tree)->tree)
         gvEvalDateTime(out, expression, context);
       break;
-    case GV_EXPR_AGG_REF: aggregateDateTime(tree, context, v); break;
+    case GV_EXPR_AGG_REF:
+      aggregateDateTime(tree, context, v);
+      break;
     case 129: {
       KcDateTime date;
       gvEvalDateTime(&date, operand(tree, 0), context);
@@ -288,22 +313,36 @@ KcDateTime* gvEvalDateTime(KcDateTime* out, const GVExprNode* tree, const GVEval
       if (KcDateTimeNow(out) != KC_DT_OK) setNull(v);
       else if (tree->code == 134) dropDate(v);
       break;
-    case 135: relativeTime(tree, context, v); break;
-    case 160: parseText(tree, context, KC_DT_KIND_DATE, v); break;
-    case 161: parseText(tree, context, KC_DT_KIND_DATETIME, v); break;
-    case 162: parseText(tree, context, KC_DT_KIND_TIME, v); break;
+    case 135:
+      relativeTime(tree, context, v);
+      break;
+    case 160:
+      parseText(tree, context, KC_DT_KIND_DATE, v);
+      break;
+    case 161:
+      parseText(tree, context, KC_DT_KIND_DATETIME, v);
+      break;
+    case 162:
+      parseText(tree, context, KC_DT_KIND_TIME, v);
+      break;
     case 176:
       gvEvalDateTime(out, operand(tree, 0), context);
       dropTime(v);
       break;
-    case 177: dateFromNumbers(tree, context, v); break;
+    case 177:
+      dateFromNumbers(tree, context, v);
+      break;
     case 178:
       gvEvalDateTime(out, operand(tree, 0), context);
       dropDate(v);
       break;
-    case 179: combine(tree, context, v); break;
+    case 179:
+      combine(tree, context, v);
+      break;
     case 184:
-    case 187: externalDateTime(tree, context, v); break;
+    case 187:
+      externalDateTime(tree, context, v);
+      break;
     case 202:
     case 203:
       gvEvalDateTime(out, operand(tree, gvEvalBoolean(operand(tree, 0), context) ? 1 : 2), context);
@@ -312,19 +351,19 @@ KcDateTime* gvEvalDateTime(KcDateTime* out, const GVExprNode* tree, const GVEval
     case 207: {
       NamedScope scope;
       if (!scope.ok()) break;
-      if (const GVExprNode* expression =
-              namedExpression(context, reinterpret_cast<const GVExprNamedRef*>(tree)->name))
+      if (const GVExprNode* expression = namedExpression(context, reinterpret_cast<const GVExprNamedRef*>(tree)->name))
         gvEvalDateTime(out, expression, context);
       break;
     }
     case 241:
-    case 242: argumentDateTime(tree, context, v); break;
+    case 242:
+      argumentDateTime(tree, context, v);
+      break;
     case 260:
     case 261: {
       const auto* node = reinterpret_cast<const GVExprCase*>(tree);
       const uint16_t index = gvCaseMatch(tree, context);
-      gvEvalDateTime(out, index != 0xFFFF && index < node->count ? node->pairs[index].then : node->otherwise,
-                     context);
+      gvEvalDateTime(out, index != 0xFFFF && index < node->count ? node->pairs[index].then : node->otherwise, context);
       if (tree->code == 261) dropDate(v);
       break;
     }
@@ -347,12 +386,22 @@ void gvEvalDecimal(const GVExprNode* tree, const GVEvalContext* context, KcDecim
   if (!tree || !context) return;
   const uint16_t code = tree->code;
   switch (code) {
-    case GV_EXPR_NUMBER: fromNumber(reinterpret_cast<const GVExprNumberLiteral*>(tree)->value, out); return;
+    case GV_EXPR_NUMBER:
+      fromNumber(reinterpret_cast<const GVExprNumberLiteral*>(tree)->value, out);
+      return;
     case GV_EXPR_VALUE_NUMBER:
-    case GV_EXPR_NEGATE: fromNumber(gvEvalNumber(tree, context), out); return;
-    case 284: decimalFromText(operand(tree, 0), context, out); return;
-    case GV_EXPR_COLUMN_DECIMAL: columnDecimal(tree, context, out); return;
-    case GV_EXPR_DECIMAL: *out = reinterpret_cast<const GVExprDecimalLiteral*>(tree)->value; return;
+    case GV_EXPR_NEGATE:
+      fromNumber(gvEvalNumber(tree, context), out);
+      return;
+    case 284:
+      decimalFromText(operand(tree, 0), context, out);
+      return;
+    case GV_EXPR_COLUMN_DECIMAL:
+      columnDecimal(tree, context, out);
+      return;
+    case GV_EXPR_DECIMAL:
+      *out = reinterpret_cast<const GVExprDecimalLiteral*>(tree)->value;
+      return;
     case GV_EXPR_VALUE_DECIMAL: {
       const auto* value = reinterpret_cast<const GVExprValue*>(tree);
       if (value->tree) gvEvalDecimal(value->tree, context, out);
@@ -368,10 +417,18 @@ void gvEvalDecimal(const GVExprNode* tree, const GVEvalContext* context, KcDecim
       else KcDecNegate(out, &a);
       return;
     }
-    case 293: case 294: case 295: case 296: case 324: binaryDecimal(tree, context, out); return;
+    case 293:
+    case 294:
+    case 295:
+    case 296:
+    case 324:
+      binaryDecimal(tree, context, out);
+      return;
     case GV_EXPR_AGG_REF:
     case GV_EXPR_AGG_REF_DECIMAL:
-    case GV_EXPR_AGG_REF_CUMDEC: aggregateDecimal(tree, context, out); return;
+    case GV_EXPR_AGG_REF_CUMDEC:
+      aggregateDecimal(tree, context, out);
+      return;
     case 301: {
       NamedScope scope;
       if (!scope.ok()) return;
@@ -388,12 +445,24 @@ void gvEvalDecimal(const GVExprNode* tree, const GVEvalContext* context, KcDecim
     case 318:
       gvEvalDecimal(operand(tree, gvEvalBoolean(operand(tree, 0), context) ? 1 : 2), context, out);
       return;
-    case 331: argumentDecimal(tree, context, out); return;
-    case 337: externalDecimal(tree, context, out); return;
-    case 311: case 312: case 313: case 314: case 327: case 328: case 329: case 330:
+    case 331:
+      argumentDecimal(tree, context, out);
+      return;
+    case 337:
+      externalDecimal(tree, context, out);
+      return;
+    case 311:
+    case 312:
+    case 313:
+    case 314:
+    case 327:
+    case 328:
+    case 329:
+    case 330:
       crosstabDecimal(tree, context, out);
       return;
-    default: break;
+    default:
+      break;
   }
   if (gvIsAggregateCode(code)) {
     GVEvalResult result;
@@ -405,10 +474,15 @@ void gvEvalDecimal(const GVExprNode* tree, const GVEvalContext* context, KcDecim
     return;
   }
   switch (gvExprResultType(tree)) {
-    case GV_CLASS_STRING: decimalFromText(tree, context, out); return;
+    case GV_CLASS_STRING:
+      decimalFromText(tree, context, out);
+      return;
     // A number operand where a decimal is wanted (a mixed CASE, BETWEEN or IN):
     // its double, converted.
-    case GV_CLASS_NUMBER: fromNumber(gvEvalNumber(tree, context), out); return;
-    default: return;
+    case GV_CLASS_NUMBER:
+      fromNumber(gvEvalNumber(tree, context), out);
+      return;
+    default:
+      return;
   }
 }

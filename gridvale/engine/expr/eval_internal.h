@@ -130,8 +130,8 @@ GVExprTypeClass aggregateClass(const GVEvalContext* context, const GVExprNode* r
 // The running value of a cumulative record for the context row, or null.
 const void* cumulativeValue(const GVEvalContext* context, const void* entry, size_t valueSize);
 // An unbound aggregate node through the hook; false when not evaluated.
-bool evaluateAggregateNode(const GVExprNode* node, const GVEvalContext* context,
-                           GVExprTypeClass wanted, GVEvalResult* out);
+bool evaluateAggregateNode(const GVExprNode* node, const GVEvalContext* context, GVExprTypeClass wanted,
+                           GVEvalResult* out);
 
 // A retrieval argument's value record, or null for an index beyond the list.
 const GVRetrieveValue* retrieveValue(const GVEvalContext* context, int index);
@@ -148,9 +148,7 @@ inline void setNull(KcDateTime& value) {
 // Ordinal comparison by unsigned 16-bit code units (a prefix is smaller).
 inline int compareUnits(const wchar_t* a, const wchar_t* b) { return gvCompareStringOrdinal(a, b, nullptr); }
 // Date part (a missing one first), then time part (a missing one first).
-inline int compareDateTime(const KcDateTime& a, const KcDateTime& b) {
-  return gvCompareDateTimeValues(a, b, nullptr);
-}
+inline int compareDateTime(const KcDateTime& a, const KcDateTime& b) { return gvCompareDateTimeValues(a, b, nullptr); }
 // Hour, minute, second, microseconds.
 inline int compareTime(const KcDateTime& a, const KcDateTime& b) { return gvCompareTimeValues(a, b, nullptr); }
 

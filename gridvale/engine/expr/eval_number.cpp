@@ -228,9 +228,12 @@ double textMeasure(const GVExprNode* node, const GVEvalContext* context) {
   Text text = evalText(operand(node, 0), context);
   if (text.null()) return GV_NO_VALUE;
   switch (node->code) {
-    case 92: return static_cast<double>(static_cast<uint16_t>(text.chars()[0]));
-    case 298: return ascA(text.chars());
-    case 97: return static_cast<double>(text.length());
+    case 92:
+      return static_cast<double>(static_cast<uint16_t>(text.chars()[0]));
+    case 298:
+      return ascA(text.chars());
+    case 97:
+      return static_cast<double>(text.length());
     default: {  // 277 LENA
       char* bytes = nullptr;
       size_t length = 0;
@@ -247,13 +250,20 @@ double dateField(const GVExprNode* node, const GVEvalContext* context) {
   KcDateTime a;
   gvEvalDateTime(&a, operand(node, 0), context);
   switch (node->code) {
-    case 124: return hasDate(a) ? a.day : GV_NO_VALUE;
-    case 128: return hasDate(a) ? a.month + 1 : GV_NO_VALUE;
-    case 131: return hasDate(a) ? a.year + 1900 : GV_NO_VALUE;
-    case 125: return hasDate(a) ? KcDateDayOfWeek(&a) + 1 : GV_NO_VALUE;
-    case 132: return hasTime(a) ? a.hour : GV_NO_VALUE;
-    case 133: return hasTime(a) ? a.minute : GV_NO_VALUE;
-    case 136: return hasTime(a) ? a.second : GV_NO_VALUE;
+    case 124:
+      return hasDate(a) ? a.day : GV_NO_VALUE;
+    case 128:
+      return hasDate(a) ? a.month + 1 : GV_NO_VALUE;
+    case 131:
+      return hasDate(a) ? a.year + 1900 : GV_NO_VALUE;
+    case 125:
+      return hasDate(a) ? KcDateDayOfWeek(&a) + 1 : GV_NO_VALUE;
+    case 132:
+      return hasTime(a) ? a.hour : GV_NO_VALUE;
+    case 133:
+      return hasTime(a) ? a.minute : GV_NO_VALUE;
+    case 136:
+      return hasTime(a) ? a.second : GV_NO_VALUE;
     case 126: {
       KcDateTime b;
       gvEvalDateTime(&b, operand(node, 1), context);
@@ -389,11 +399,16 @@ double crosstab(const GVExprNode* node, const GVEvalContext* context) {
     if (v > high) high = v;
   }
   switch (kind) {
-    case 191: return sum;
-    case 192: return count > 0 ? sum / count : GV_NO_VALUE;
-    case 193: return count;
-    case 194: return low;
-    default: return found ? high : GV_NO_VALUE;  // 198
+    case 191:
+      return sum;
+    case 192:
+      return count > 0 ? sum / count : GV_NO_VALUE;
+    case 193:
+      return count;
+    case 194:
+      return low;
+    default:
+      return found ? high : GV_NO_VALUE;  // 198
   }
 }
 
@@ -440,13 +455,18 @@ double aggregateNumber(const GVExprNode* node, const GVEvalContext* context) {
       const void* v = cumulativeValue(context, entry, sizeof(KcDecimal));
       return v ? gvColumnValueAsNumber(GV_COL_DECIMAL, v) : GV_NO_VALUE;
     }
-    case GV_EXPR_AGG_REF_DECIMAL: return gvColumnValueAsNumber(GV_COL_DECIMAL, entry);
-    default: break;
+    case GV_EXPR_AGG_REF_DECIMAL:
+      return gvColumnValueAsNumber(GV_COL_DECIMAL, entry);
+    default:
+      break;
   }
   switch (aggregateClass(context, node)) {
-    case GV_CLASS_NUMBER: return *static_cast<const double*>(entry);
-    case GV_CLASS_DECIMAL: return gvColumnValueAsNumber(GV_COL_DECIMAL, entry);
-    default: return GV_NO_VALUE;
+    case GV_CLASS_NUMBER:
+      return *static_cast<const double*>(entry);
+    case GV_CLASS_DECIMAL:
+      return gvColumnValueAsNumber(GV_COL_DECIMAL, entry);
+    default:
+      return GV_NO_VALUE;
   }
 }
 
@@ -460,9 +480,31 @@ double externalNumber(const GVExprNode* node, const GVEvalContext* context) {
 
 bool isDecimalCode(uint16_t code) {
   switch (code) {
-    case 284: case 285: case 292: case 293: case 294: case 295: case 296: case 299: case 301:
-    case 310: case 311: case 312: case 313: case 314: case 317: case 318: case 323: case 324:
-    case 327: case 328: case 329: case 330: case 331: case 335: case 337:
+    case 284:
+    case 285:
+    case 292:
+    case 293:
+    case 294:
+    case 295:
+    case 296:
+    case 299:
+    case 301:
+    case 310:
+    case 311:
+    case 312:
+    case 313:
+    case 314:
+    case 317:
+    case 318:
+    case 323:
+    case 324:
+    case 327:
+    case 328:
+    case 329:
+    case 330:
+    case 331:
+    case 335:
+    case 337:
       return true;
     default:
       return false;
@@ -473,24 +515,42 @@ double unary(const GVExprNode* node, const GVEvalContext* context) {
   const double x = argument(node, 0, context);
   if (noValue(x)) return GV_NO_VALUE;
   switch (node->code) {
-    case 138: return fabs(x);
-    case 108: return ceil(x);
-    case 109: return cos(x);
-    case 120: return sin(x);
-    case 122: return tan(x);
-    case 275: return acos(x);
-    case 274: return asin(x);
-    case 273: return atan(x);
-    case 110: return pow(exp(1.0), x);
-    case 111: return factorial(x);
-    case 112: return floor(x);
-    case 113: return log(x);
-    case 114: return log10(x);
-    case 116: return x * kPi;
-    case 117: return randomUpTo(x);
-    case 119: return x > 0 ? 1 : x < 0 ? -1 : 0;
-    case 121: return x < 0 ? GV_NO_VALUE : x == 0 ? 0 : sqrt(x);
-    default: return GV_NO_VALUE;
+    case 138:
+      return fabs(x);
+    case 108:
+      return ceil(x);
+    case 109:
+      return cos(x);
+    case 120:
+      return sin(x);
+    case 122:
+      return tan(x);
+    case 275:
+      return acos(x);
+    case 274:
+      return asin(x);
+    case 273:
+      return atan(x);
+    case 110:
+      return pow(exp(1.0), x);
+    case 111:
+      return factorial(x);
+    case 112:
+      return floor(x);
+    case 113:
+      return log(x);
+    case 114:
+      return log10(x);
+    case 116:
+      return x * kPi;
+    case 117:
+      return randomUpTo(x);
+    case 119:
+      return x > 0 ? 1 : x < 0 ? -1 : 0;
+    case 121:
+      return x < 0 ? GV_NO_VALUE : x == 0 ? 0 : sqrt(x);
+    default:
+      return GV_NO_VALUE;
   }
 }
 
@@ -505,19 +565,25 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     return gvColumnValueAsNumber(GV_COL_DECIMAL, &value);
   }
   switch (code) {
-    case GV_EXPR_COLUMN_NUMBER: return columnNumber(tree, context);
-    case GV_EXPR_NUMBER: return reinterpret_cast<const GVExprNumberLiteral*>(tree)->value;
+    case GV_EXPR_COLUMN_NUMBER:
+      return columnNumber(tree, context);
+    case GV_EXPR_NUMBER:
+      return reinterpret_cast<const GVExprNumberLiteral*>(tree)->value;
     case GV_EXPR_VALUE_NUMBER:
-    case GV_EXPR_VALUE_INTEGER: return typedNumber(tree, context);
+    case GV_EXPR_VALUE_INTEGER:
+      return typedNumber(tree, context);
     case GV_EXPR_VALUE_STRING:
     case GV_EXPR_VALUE_PAINT:
     case GV_EXPR_VALUE_RICHTEXT:
-    case GV_EXPR_VALUE_RICHTEXTFILE: return typedTextNumber(tree, context);
+    case GV_EXPR_VALUE_RICHTEXTFILE:
+      return typedTextNumber(tree, context);
     case GV_EXPR_NEGATE: {
       const double x = argument(tree, 0, context);
       return noValue(x) ? GV_NO_VALUE : -x;
     }
-    case GV_EXPR_MUL: case GV_EXPR_ADD: case GV_EXPR_SUB: {
+    case GV_EXPR_MUL:
+    case GV_EXPR_ADD:
+    case GV_EXPR_SUB: {
       const double a = argument(tree, 0, context), b = argument(tree, 1, context);
       if (noValue(a) || noValue(b)) return GV_NO_VALUE;
       return code == GV_EXPR_MUL ? a * b : code == GV_EXPR_ADD ? a + b : a - b;
@@ -533,17 +599,35 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     }
     case GV_EXPR_AGG_REF:
     case GV_EXPR_AGG_REF_CUMULATIVE:
-    case GV_EXPR_AGG_REF_DECIMAL: return aggregateNumber(tree, context);
+    case GV_EXPR_AGG_REF_DECIMAL:
+      return aggregateNumber(tree, context);
     case 204: {
       NamedScope scope;
       if (!scope.ok()) return GV_NO_VALUE;
       const GVExprNode* expression = namedExpression(context, reinterpret_cast<const GVExprNamedRef*>(tree)->name);
       return expression ? gvEvalNumber(expression, context) : GV_NO_VALUE;
     }
-    case 239: return argumentNumber(tree, context);
-    case 185: return externalNumber(tree, context);
-    case 138: case 108: case 109: case 120: case 122: case 275: case 274: case 273: case 110:
-    case 111: case 112: case 113: case 114: case 116: case 117: case 119: case 121:
+    case 239:
+      return argumentNumber(tree, context);
+    case 185:
+      return externalNumber(tree, context);
+    case 138:
+    case 108:
+    case 109:
+    case 120:
+    case 122:
+    case 275:
+    case 274:
+    case 273:
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 114:
+    case 116:
+    case 117:
+    case 119:
+    case 121:
       return unary(tree, context);
     case 115: {
       const double a = argument(tree, 0, context), b = argument(tree, 1, context);
@@ -557,18 +641,36 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
       const double a = argument(tree, 0, context), b = argument(tree, 1, context);
       return truncateTo(a, b);
     }
-    case 92: case 298: case 97: case 277: return textMeasure(tree, context);
-    case 101: return pos(tree, context);
-    case 282: return posA(tree, context);
-    case 272: return lastPos(tree, context);
-    case 142: return numberOfText(tree, context, false);
-    case 164: return numberOfText(tree, context, true);
-    case 163: return longOfText(tree, context);
+    case 92:
+    case 298:
+    case 97:
+    case 277:
+      return textMeasure(tree, context);
+    case 101:
+      return pos(tree, context);
+    case 282:
+      return posA(tree, context);
+    case 272:
+      return lastPos(tree, context);
+    case 142:
+      return numberOfText(tree, context, false);
+    case 164:
+      return numberOfText(tree, context, true);
+    case 163:
+      return longOfText(tree, context);
     case 165: {
       const double v = longOfText(tree, context);
       return !noValue(v) && (v > 32767 || v < -32768) ? 0 : v;
     }
-    case 124: case 128: case 131: case 125: case 126: case 132: case 133: case 136: case 137:
+    case 124:
+    case 128:
+    case 131:
+    case 125:
+    case 126:
+    case 132:
+    case 133:
+    case 136:
+    case 137:
       return dateField(tree, context);
     case 143:
       return gvEvalBoolean(operand(tree, 0), context) ? argument(tree, 1, context) : argument(tree, 2, context);
@@ -579,22 +681,53 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     }
     case 148:  // the row counted from 1, with the node's relative row offset
       return context->row + 1.0 + static_cast<int16_t>(reinterpret_cast<const GVExprArgumentRef*>(tree)->index);
-    case 190: return rowCount(context);
-    case 270: return currentRow(context);
-    case 208: return rowHeight(context);
+    case 190:
+      return rowCount(context);
+    case 270:
+      return currentRow(context);
+    case 208:
+      return rowHeight(context);
     // While a job prints, the report's page and page count; elsewhere one page until
     // the screen's page arithmetic comes.
-    case 168: case 276: return gvPrintPageNumber(context->instance, 0);
-    case 169: return gvPrintPageNumber(context->instance, 1);
-    case 243: case 244: return 1;
-    case 158: return profileInt(tree, context);
-    case 269: return rgb(tree, context);
-    case 348: return fontHeight(tree, context);
-    case 191: case 192: case 193: case 194: case 198: case 228: case 229: case 230: case 231: case 235:
+    case 168:
+    case 276:
+      return gvPrintPageNumber(context->instance, 0);
+    case 169:
+      return gvPrintPageNumber(context->instance, 1);
+    case 243:
+    case 244:
+      return 1;
+    case 158:
+      return profileInt(tree, context);
+    case 269:
+      return rgb(tree, context);
+    case 348:
+      return fontHeight(tree, context);
+    case 191:
+    case 192:
+    case 193:
+    case 194:
+    case 198:
+    case 228:
+    case 229:
+    case 230:
+    case 231:
+    case 235:
       return crosstab(tree, context);
     // The 3-D viewport and the paint service are not part of the engine yet.
-    case 341: case 342: case 343: case 344: case 345: case 346: case 347:
-    case 351: case 352: case 353: case 354: case 355: return 0;
+    case 341:
+    case 342:
+    case 343:
+    case 344:
+    case 345:
+    case 346:
+    case 347:
+    case 351:
+    case 352:
+    case 353:
+    case 354:
+    case 355:
+      return 0;
     default:
       if (gvIsAggregateCode(code)) {
         GVEvalResult result;

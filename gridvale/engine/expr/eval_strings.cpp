@@ -386,7 +386,8 @@ void appendElement(std::wstring& out, uint8_t kind, const void* element, const G
       out += L'\'';
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -414,30 +415,72 @@ GVTextValue* aggregateText(const GVExprNode* node, const GVEvalContext* context)
 bool gvEvalStringBuiltin(const GVExprNode* node, const GVEvalContext* context, GVTextValue** out) {
   if (!node || !context || !context->instance || !out) return false;
   switch (node->code) {
-    case 93: *out = charOf(node, context); return true;
-    case 297: *out = charA(node, context); return true;
-    case 95: *out = fill(node, context); return true;
-    case 278: *out = fillA(node, context); return true;
-    case 96: *out = left(node, context); return true;
-    case 279: *out = leftA(node, context); return true;
-    case 280: *out = rightA(node, context); return true;
-    case 100: *out = mid(node, context); return true;
-    case 281: *out = midA(node, context); return true;
-    case 102: *out = replace(node, context); return true;
-    case 283: *out = replaceA(node, context); return true;
-    case 98: *out = copyWith(node, context, 0); return true;
-    case 99: *out = copyWith(node, context, 1); return true;
-    case 104: *out = copyWith(node, context, 2); return true;
-    case 105: *out = space(node, context); return true;
-    case 127: *out = dayName(node, context); return true;
-    case 181: *out = describe(node, context); return true;
-    case 147: *out = getText(context); return true;
-    case 189: *out = lookupDisplay(node, context); return true;
-    case 157: *out = profileString(node, context); return true;
+    case 93:
+      *out = charOf(node, context);
+      return true;
+    case 297:
+      *out = charA(node, context);
+      return true;
+    case 95:
+      *out = fill(node, context);
+      return true;
+    case 278:
+      *out = fillA(node, context);
+      return true;
+    case 96:
+      *out = left(node, context);
+      return true;
+    case 279:
+      *out = leftA(node, context);
+      return true;
+    case 280:
+      *out = rightA(node, context);
+      return true;
+    case 100:
+      *out = mid(node, context);
+      return true;
+    case 281:
+      *out = midA(node, context);
+      return true;
+    case 102:
+      *out = replace(node, context);
+      return true;
+    case 283:
+      *out = replaceA(node, context);
+      return true;
+    case 98:
+      *out = copyWith(node, context, 0);
+      return true;
+    case 99:
+      *out = copyWith(node, context, 1);
+      return true;
+    case 104:
+      *out = copyWith(node, context, 2);
+      return true;
+    case 105:
+      *out = space(node, context);
+      return true;
+    case 127:
+      *out = dayName(node, context);
+      return true;
+    case 181:
+      *out = describe(node, context);
+      return true;
+    case 147:
+      *out = getText(context);
+      return true;
+    case 189:
+      *out = lookupDisplay(node, context);
+      return true;
+    case 157:
+      *out = profileString(node, context);
+      return true;
     case 144:
       *out = gvEvalString(operand(node, gvEvalBoolean(operand(node, 0), context) ? 1 : 2), context);
       return true;
-    case GV_EXPR_COLUMN_STRING: *out = columnText(node, context); return true;
+    case GV_EXPR_COLUMN_STRING:
+      *out = columnText(node, context);
+      return true;
     case 205: {
       NamedScope scope;
       const GVExprNode* expression =
@@ -445,8 +488,13 @@ bool gvEvalStringBuiltin(const GVExprNode* node, const GVEvalContext* context, G
       *out = expression ? gvEvalString(expression, context) : nullptr;
       return true;
     }
-    case 240: *out = argumentText(node, context); return true;
-    case GV_EXPR_AGG_REF: *out = aggregateText(node, context); return true;
-    default: return false;
+    case 240:
+      *out = argumentText(node, context);
+      return true;
+    case GV_EXPR_AGG_REF:
+      *out = aggregateText(node, context);
+      return true;
+    default:
+      return false;
   }
 }

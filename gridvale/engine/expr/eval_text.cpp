@@ -38,8 +38,7 @@ constexpr size_t kMaxJoined = 32000;  // characters (64000 bytes)
 class Format {
  public:
   Format(const GVEvalContext* context, const wchar_t* text, int type, bool lenient)
-      : instance_(context->instance),
-        compiled_(gvPrepareDisplayFormat(instance_, text, type, lenient ? 1 : 0)) {}
+      : instance_(context->instance), compiled_(gvPrepareDisplayFormat(instance_, text, type, lenient ? 1 : 0)) {}
   ~Format() {
     if (compiled_) KcPoolFree(instance_->pool, compiled_);
   }
@@ -225,13 +224,17 @@ GVExprTypeClass displayClass(const GVExprNode*& tree, const GVEvalContext* conte
   GVExprTypeClass c = gvExprResultType(tree);
   if (c != GV_CLASS_NONE) return c;
   switch (tree->code) {
-    case GV_EXPR_VALUE_INTEGER: return GV_CLASS_NUMBER;
-    case GV_EXPR_VALUE_STRING_TYPED: return GV_CLASS_STRING;
+    case GV_EXPR_VALUE_INTEGER:
+      return GV_CLASS_NUMBER;
+    case GV_EXPR_VALUE_STRING_TYPED:
+      return GV_CLASS_STRING;
     case GV_EXPR_AGG_REF:
     case GV_EXPR_AGG_REF_CUMULATIVE:
     case GV_EXPR_AGG_REF_CUMDEC:
-    case GV_EXPR_AGG_REF_DECIMAL: return aggregateClass(context, tree);
-    default: return GV_CLASS_NONE;
+    case GV_EXPR_AGG_REF_DECIMAL:
+      return aggregateClass(context, tree);
+    default:
+      return GV_CLASS_NONE;
   }
 }
 
@@ -251,7 +254,8 @@ GVTextValue* gvEvalAsText(const GVEvalContext* context, const GVExprNode* tree) 
   GVInstance* instance = context->instance;
   if (!instance) return nullptr;
   switch (c) {
-    case GV_CLASS_STRING: return gvEvalString(tree, context);
+    case GV_CLASS_STRING:
+      return gvEvalString(tree, context);
     case GV_CLASS_NUMBER: {
       if (xslFo(context) && pageNode(tree, false)) return newText(context, L"<fo:page-number/>");
       if (xslFo(context) && pageNode(tree, true)) return newText(context, L"<fo:page-count/>");
@@ -261,7 +265,8 @@ GVTextValue* gvEvalAsText(const GVEvalContext* context, const GVExprNode* tree) 
       KcFormatNumber(buffer.data(), static_cast<int>(buffer.size()), instance->numberFormat, value, 0);
       return fromBuffer(context, buffer);
     }
-    case GV_CLASS_BOOLEAN: return newText(context, gvEvalBoolean(tree, context) ? L"true" : L"false");
+    case GV_CLASS_BOOLEAN:
+      return newText(context, gvEvalBoolean(tree, context) ? L"true" : L"false");
     case GV_CLASS_TIME:
     case GV_CLASS_DATE: {
       KcDateTime value;
@@ -286,39 +291,59 @@ GVTextValue* gvEvalAsText(const GVEvalContext* context, const GVExprNode* tree) 
       KcFormatDec(buffer.data(), static_cast<int>(buffer.size()), instance->numberFormat, &value, 0);
       return fromBuffer(context, buffer);
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 GVTextValue* gvEvalString(const GVExprNode* tree, const GVEvalContext* context) {
   if (!tree || !context || !context->instance) return nullptr;
   switch (tree->code) {
-    case GV_EXPR_STRING: return literal(tree);
+    case GV_EXPR_STRING:
+      return literal(tree);
     case GV_EXPR_VALUE_STRING:
     case GV_EXPR_VALUE_STRING_TYPED:
     case GV_EXPR_VALUE_STRING_CURSOR:
     case GV_EXPR_VALUE_PAINT:
     case GV_EXPR_VALUE_RICHTEXT:
-    case GV_EXPR_VALUE_RICHTEXTFILE: return typedText(tree, context);
-    case GV_EXPR_VALUE_BITMAP: return gvEvalString(reinterpret_cast<const GVExprValue*>(tree)->tree, context);
-    case 166: case 349: case 356: case 358: return gvEvalString(operand(tree, 0), context);
-    case GV_EXPR_CONCAT: return concatenate(tree, context);
-    case 103: return right(tree, context);
-    case 106: return trim(tree, context);
-    case 107: return upper(tree, context);
-    case 188: return wordCap(tree, context);
-    case 139: return stringOfNumber(tree, context);
-    case 332: return stringOfDecimal(tree, context);
-    case 140: return stringOfDateTime(tree, context, false);
-    case 141: return stringOfDateTime(tree, context, true);
-    case 180: return stringOfText(tree, context);
-    case 183: return externalText(tree, context);
+    case GV_EXPR_VALUE_RICHTEXTFILE:
+      return typedText(tree, context);
+    case GV_EXPR_VALUE_BITMAP:
+      return gvEvalString(reinterpret_cast<const GVExprValue*>(tree)->tree, context);
+    case 166:
+    case 349:
+    case 356:
+    case 358:
+      return gvEvalString(operand(tree, 0), context);
+    case GV_EXPR_CONCAT:
+      return concatenate(tree, context);
+    case 103:
+      return right(tree, context);
+    case 106:
+      return trim(tree, context);
+    case 107:
+      return upper(tree, context);
+    case 188:
+      return wordCap(tree, context);
+    case 139:
+      return stringOfNumber(tree, context);
+    case 332:
+      return stringOfDecimal(tree, context);
+    case 140:
+      return stringOfDateTime(tree, context, false);
+    case 141:
+      return stringOfDateTime(tree, context, true);
+    case 180:
+      return stringOfText(tree, context);
+    case 183:
+      return externalText(tree, context);
     case 259: {
       const auto* node = reinterpret_cast<const GVExprCase*>(tree);
       const uint16_t index = gvCaseMatch(tree, context);
       return gvEvalString(index != 0xFFFF && index < node->count ? node->pairs[index].then : node->otherwise, context);
     }
-    case 340: return stripRtf(tree, context);
+    case 340:
+      return stripRtf(tree, context);
     case 145:  // IF of bitmap names
       return gvEvalString(operand(tree, gvEvalBoolean(operand(tree, 0), context) ? 1 : 2), context);
     default: {
@@ -409,7 +434,9 @@ int gvEvalExternalCall(const GVExprNode* callNode, const GVEvalContext* context,
         if (!KcDecIsNull(&v)) values[i] = block(&v, sizeof v);
         break;
       }
-      default: types[i] = 6; break;
+      default:
+        types[i] = 6;
+        break;
     }
   }
   const int answer = report ? report->CallExternalFunction(call->name, n, types, values, result, 1) : 0;

@@ -77,34 +77,59 @@ int32_t plainInteger(const wchar_t* text) {
 // The class an expected code stands for when the text has no expression.
 GVExprTypeClass naturalClass(uint16_t expected) {
   switch (expected) {
-    case 34: return GV_CLASS_BOOLEAN;
-    case 35: case 36: return GV_CLASS_NUMBER;
-    case 37: case 38: case 43: return GV_CLASS_STRING;
-    case 40: return GV_CLASS_TIME;
-    case 41: return GV_CLASS_DATE;
-    case 42: return GV_CLASS_BITMAP;
-    case 299: return GV_CLASS_DECIMAL;
-    case 350: return GV_CLASS_PAINT;
-    case 357: return GV_CLASS_RICHTEXT;
-    case 359: return GV_CLASS_RICHTEXTFILE;
-    default: return GV_CLASS_NONE;
+    case 34:
+      return GV_CLASS_BOOLEAN;
+    case 35:
+    case 36:
+      return GV_CLASS_NUMBER;
+    case 37:
+    case 38:
+    case 43:
+      return GV_CLASS_STRING;
+    case 40:
+      return GV_CLASS_TIME;
+    case 41:
+      return GV_CLASS_DATE;
+    case 42:
+      return GV_CLASS_BITMAP;
+    case 299:
+      return GV_CLASS_DECIMAL;
+    case 350:
+      return GV_CLASS_PAINT;
+    case 357:
+      return GV_CLASS_RICHTEXT;
+    case 359:
+      return GV_CLASS_RICHTEXTFILE;
+    default:
+      return GV_CLASS_NONE;
   }
 }
 
 // The typed value code for any class (expected 175), 0 for class none.
 uint16_t anyValueCode(GVExprTypeClass c) {
   switch (c) {
-    case GV_CLASS_STRING: return 37;
-    case GV_CLASS_NUMBER: return 35;
-    case GV_CLASS_BOOLEAN: return 34;
-    case GV_CLASS_TIME: return 40;
-    case GV_CLASS_DATE: return 41;
-    case GV_CLASS_BITMAP: return 42;
-    case GV_CLASS_DECIMAL: return 299;
-    case GV_CLASS_PAINT: return 350;
-    case GV_CLASS_RICHTEXT: return 357;
-    case GV_CLASS_RICHTEXTFILE: return 359;
-    default: return 0;
+    case GV_CLASS_STRING:
+      return 37;
+    case GV_CLASS_NUMBER:
+      return 35;
+    case GV_CLASS_BOOLEAN:
+      return 34;
+    case GV_CLASS_TIME:
+      return 40;
+    case GV_CLASS_DATE:
+      return 41;
+    case GV_CLASS_BITMAP:
+      return 42;
+    case GV_CLASS_DECIMAL:
+      return 299;
+    case GV_CLASS_PAINT:
+      return 350;
+    case GV_CLASS_RICHTEXT:
+      return 357;
+    case GV_CLASS_RICHTEXTFILE:
+      return 359;
+    default:
+      return 0;
   }
 }
 
@@ -117,19 +142,31 @@ uint16_t chooseValueCode(GVExprParser* parser, uint16_t expected, GVExprTypeClas
     return 0;
   };
   switch (expected) {
-    case 34: return need(GV_CLASS_BOOLEAN, 34, GV_MSG_EXPECT_BOOLEAN);
-    case 35: case 36: case 299:
+    case 34:
+      return need(GV_CLASS_BOOLEAN, 34, GV_MSG_EXPECT_BOOLEAN);
+    case 35:
+    case 36:
+    case 299:
       if (c == GV_CLASS_DECIMAL) return 299;
       if (c == GV_CLASS_NUMBER && expected != 299) return expected;
       gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
       return 0;
-    case 37: case 38: case 43: return need(GV_CLASS_STRING, expected, GV_MSG_EXPECT_STRING);
-    case 40: return need(GV_CLASS_TIME, 40, GV_MSG_EXPECT_TIME);
-    case 41: return need(GV_CLASS_DATE, 41, GV_MSG_EXPECT_DATETIME);
-    case 42: return need(GV_CLASS_BITMAP, 42, GV_MSG_EXPECT_BITMAP);
-    case 350: return need(GV_CLASS_PAINT, 350, GV_MSG_EXPECT_BITMAP);
-    case 357: return need(GV_CLASS_RICHTEXT, 357, GV_MSG_EXPECT_BITMAP);
-    case 359: return need(GV_CLASS_RICHTEXTFILE, 359, GV_MSG_EXPECT_BITMAP);
+    case 37:
+    case 38:
+    case 43:
+      return need(GV_CLASS_STRING, expected, GV_MSG_EXPECT_STRING);
+    case 40:
+      return need(GV_CLASS_TIME, 40, GV_MSG_EXPECT_TIME);
+    case 41:
+      return need(GV_CLASS_DATE, 41, GV_MSG_EXPECT_DATETIME);
+    case 42:
+      return need(GV_CLASS_BITMAP, 42, GV_MSG_EXPECT_BITMAP);
+    case 350:
+      return need(GV_CLASS_PAINT, 350, GV_MSG_EXPECT_BITMAP);
+    case 357:
+      return need(GV_CLASS_RICHTEXT, 357, GV_MSG_EXPECT_BITMAP);
+    case 359:
+      return need(GV_CLASS_RICHTEXTFILE, 359, GV_MSG_EXPECT_BITMAP);
     default: {  // 175, and expected codes no caller passes, take any class
       uint16_t code = anyValueCode(c);
       if (!code) gvExprFail(parser, GV_MSG_EXPECT_BITMAP);
@@ -140,18 +177,23 @@ uint16_t chooseValueCode(GVExprParser* parser, uint16_t expected, GVExprTypeClas
 
 uint8_t resultKindOf(GVExprTypeClass c) {
   switch (c) {
-    case GV_CLASS_NUMBER: return 2;
-    case GV_CLASS_TIME: return 5;
-    case GV_CLASS_DATE: return 3;
-    case GV_CLASS_DECIMAL: return 10;
-    default: return 1;
+    case GV_CLASS_NUMBER:
+      return 2;
+    case GV_CLASS_TIME:
+      return 5;
+    case GV_CLASS_DATE:
+      return 3;
+    case GV_CLASS_DECIMAL:
+      return 10;
+    default:
+      return 1;
   }
 }
 
 // A typed value node of the code (gvExprParse's size) with the text copied in and
 // no constant: numbers get the largest double (no value), decimals a reset value.
-GVExprValue* newValue(GVExprParser* parser, uint16_t code, const wchar_t* text, size_t length,
-                      GVExprNode* tree, bool resetDecimal) {
+GVExprValue* newValue(GVExprParser* parser, uint16_t code, const wchar_t* text, size_t length, GVExprNode* tree,
+                      bool resetDecimal) {
   auto* value = reinterpret_cast<GVExprValue*>(newNode(parser, code, gvExprValueSize(code)));
   if (!value) return nullptr;
   value->tree = tree;
@@ -177,27 +219,29 @@ GVExprValue* newValue(GVExprParser* parser, uint16_t code, const wchar_t* text, 
 bool storeConstant(GVExprParser* parser, GVExprValue* value, const wchar_t* text) {
   switch (value->head.code) {
     case 34:
-      value->value.boolean = (equalsNoCase(text, L"yes") || equalsNoCase(text, L"true") ||
-                              equalsNoCase(text, L"1")) ? 1 : 0;
+      value->value.boolean =
+          (equalsNoCase(text, L"yes") || equalsNoCase(text, L"true") || equalsNoCase(text, L"1")) ? 1 : 0;
       return true;
-    case 35: case 36:
+    case 35:
+    case 36:
       if (!*text) return true;  // no default: the value stays without one
       if (!isNumberText(text)) {
         gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
         return false;
       }
-      if (value->head.code == 35)
-        value->value.number.cached = value->value.number.constant = plainNumber(text);
-      else
-        value->value.integer.cached = value->value.integer.constant = plainInteger(text);
+      if (value->head.code == 35) value->value.number.cached = value->value.number.constant = plainNumber(text);
+      else value->value.integer.cached = value->value.integer.constant = plainInteger(text);
       return true;
-    case 37: case 38: case 43: {
+    case 37:
+    case 38:
+    case 43: {
       wchar_t* copy = KcPoolStrDup(parser->pool, text, parser->sub);
       if (!copy) return gvExprFail(parser, GV_MSG_OUT_OF_MEMORY), false;
       value->value.text.constant = copy;
       return true;
     }
-    case 40: case 41: {
+    case 40:
+    case 41: {
       int kind = value->head.code == 40 ? KC_DT_KIND_TIME : KC_DT_KIND_DATETIME;
       KcDateTime& target = value->value.datetime.constant;
       if (KcDateTimeParse(&target, text, kind) != KC_DT_OK) KcDateTimeParseAlt(&target, text, kind, 1);
@@ -267,12 +311,24 @@ void closeParser(GVExprParser& parser) { gvExprParserClose(&parser); }
 GVExprValue* listValue(GVExprParser* parser, GVExprNode* tree, const std::wstring& text, bool resetDecimal) {
   uint16_t code;
   switch (gvExprResultType(tree)) {
-    case GV_CLASS_STRING: code = 37; break;
-    case GV_CLASS_NUMBER: code = 35; break;
-    case GV_CLASS_BOOLEAN: code = 34; break;
-    case GV_CLASS_TIME: code = 40; break;
-    case GV_CLASS_DATE: code = 41; break;
-    case GV_CLASS_DECIMAL: code = 299; break;
+    case GV_CLASS_STRING:
+      code = 37;
+      break;
+    case GV_CLASS_NUMBER:
+      code = 35;
+      break;
+    case GV_CLASS_BOOLEAN:
+      code = 34;
+      break;
+    case GV_CLASS_TIME:
+      code = 40;
+      break;
+    case GV_CLASS_DATE:
+      code = 41;
+      break;
+    case GV_CLASS_DECIMAL:
+      code = 299;
+      break;
     default:
       gvExprFail(parser, GV_MSG_EXPECT_BITMAP);
       return nullptr;
@@ -410,16 +466,16 @@ GVExprSortKeyList* gvExprParseSortList(GVExprContext* context, int keepOnFailure
     }
     uint8_t order = 0;
     if (KcLexToken* word = KcLexTakeValue(parser.scanner, KC_LEX_WORD)) {
-      static const struct { const wchar_t* word; uint8_t order; } orders[] = {
-          {L"a", 0}, {L"ascending", 0}, {L"asc", 0}, {L"i", 0}, {L"ai", 0}, {L"d", 1},
-          {L"descending", 1}, {L"desc", 1}, {L"di", 1}, {L"s", 2}, {L"as", 2}, {L"ds", 3}};
+      static const struct {
+        const wchar_t* word;
+        uint8_t order;
+      } orders[] = {{L"a", 0},          {L"ascending", 0}, {L"asc", 0}, {L"i", 0}, {L"ai", 0}, {L"d", 1},
+                    {L"descending", 1}, {L"desc", 1},      {L"di", 1},  {L"s", 2}, {L"as", 2}, {L"ds", 3}};
       bool known = false;
       for (const auto& o : orders)
         if (equalsNoCase(word->text, o.word)) known = true, order = o.order;
-      if (known)
-        release(&parser, word);
-      else
-        giveBack(&parser, word);
+      if (known) release(&parser, word);
+      else giveBack(&parser, word);
     }
     keys.push_back({&value->head, order});
     gvExprTakeExact(&parser, L",", KC_LEX_PUNCT);
@@ -445,19 +501,33 @@ GVExprNode* gvExprParseSortKey(GVExprContext* context, int column) {
   GVExprColumnEntry& entry = context->columns[column];
   uint16_t valueCode, columnCode;
   switch (entry.type) {
-    case GV_COL_CHAR: valueCode = 37, columnCode = 25; break;
-    case GV_COL_NUMBER: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: valueCode = 35, columnCode = 24; break;
-    case GV_COL_DATETIME: valueCode = 41, columnCode = 28; break;
-    case GV_COL_DATE: valueCode = 41, columnCode = 26; break;
-    case GV_COL_TIME: valueCode = 41, columnCode = 27; break;
-    case GV_COL_DECIMAL: valueCode = 299, columnCode = 285; break;
-    default: return nullptr;
+    case GV_COL_CHAR:
+      valueCode = 37, columnCode = 25;
+      break;
+    case GV_COL_NUMBER:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      valueCode = 35, columnCode = 24;
+      break;
+    case GV_COL_DATETIME:
+      valueCode = 41, columnCode = 28;
+      break;
+    case GV_COL_DATE:
+      valueCode = 41, columnCode = 26;
+      break;
+    case GV_COL_TIME:
+      valueCode = 41, columnCode = 27;
+      break;
+    case GV_COL_DECIMAL:
+      valueCode = 299, columnCode = 285;
+      break;
+    default:
+      return nullptr;
   }
   std::wstring text;
-  if (entry.name && IsCharAlphaW(entry.name[0]))
-    text.assign(entry.name, wcsnlen(entry.name, 511));
-  else
-    text = L"#" + std::to_wstring(column);
+  if (entry.name && IsCharAlphaW(entry.name[0])) text.assign(entry.name, wcsnlen(entry.name, 511));
+  else text = L"#" + std::to_wstring(column);
   GVExprParser parser;
   if (!gvExprParserOpen(&parser, context, L"")) return nullptr;
   auto* ref = reinterpret_cast<GVExprColumnRef*>(newNode(&parser, columnCode, sizeof(GVExprColumnRef)));
@@ -497,7 +567,12 @@ GVExprNode* gvExprNewNode(GVExprContext* context, uint16_t code) {
     case GV_EXPR_LIST:
       kind = 1, length = 10;
       break;
-    case 37: case 38: case 43: case 350: case 357: case 359:
+    case 37:
+    case 38:
+    case 43:
+    case 350:
+    case 357:
+    case 359:
       value->evaluate = 1;
       kind = 1, length = 10;
       break;
@@ -519,8 +594,8 @@ GVExprNode* gvExprNewNode(GVExprContext* context, uint16_t code) {
   return &value->head;
 }
 
-GVExprNode* gvExprCompile(GVExprContext* context, const wchar_t* text, uint16_t expected,
-                          int alwaysReport, const GVExprMessagePolicy* policy) {
+GVExprNode* gvExprCompile(GVExprContext* context, const wchar_t* text, uint16_t expected, int alwaysReport,
+                          const GVExprMessagePolicy* policy) {
   if (!context) return nullptr;
   context->text = text;
   wchar_t error[GV_EXPR_ERROR_SIZE] = {};
@@ -568,9 +643,12 @@ const GVExprNode* argument(const GVExprNode* node, int index) {
     case Family::Operator:
       return index < gvExprOperandCount(node->code) ? reinterpret_cast<const GVExprOperator*>(node)->operands[index]
                                                     : nullptr;
-    case Family::Aggregate: return index == 0 ? reinterpret_cast<const GVExprAggregate*>(node)->argument : nullptr;
-    case Family::Ranked: return index == 0 ? reinterpret_cast<const GVExprRanked*>(node)->argument : nullptr;
-    default: return nullptr;
+    case Family::Aggregate:
+      return index == 0 ? reinterpret_cast<const GVExprAggregate*>(node)->argument : nullptr;
+    case Family::Ranked:
+      return index == 0 ? reinterpret_cast<const GVExprRanked*>(node)->argument : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -585,22 +663,44 @@ long lengthOf(GVExprParser* parser, const GVExprNode* node) {
   if (!node) return 0;
   uint16_t code = node->code;
   if (code > GV_EXPR_LAST_CODE) return 255;
-  if (inList(code, {{0, 23}, {34, 34}, {44, 46}, {146, 146}, {149, 154}, {156, 156}, {245, 246},
-                    {248, 249}, {251, 257}, {271, 271}, {286, 291}, {333, 334}, {338, 338}}))
+  if (inList(code, {{0, 23},
+                    {34, 34},
+                    {44, 46},
+                    {146, 146},
+                    {149, 154},
+                    {156, 156},
+                    {245, 246},
+                    {248, 249},
+                    {251, 257},
+                    {271, 271},
+                    {286, 291},
+                    {333, 334},
+                    {338, 338}}))
     return 6;
-  if (inList(code, {{24, 24}, {29, 29}, {35, 35}, {47, 59}, {62, 62}, {71, 71}, {75, 75}, {83, 83},
-                    {87, 87}, {92, 92}, {97, 97}, {101, 101}, {108, 126}, {128, 128}, {131, 133},
-                    {136, 138}, {142, 143}, {148, 148}, {158, 159}, {163, 165}, {168, 169},
-                    {171, 174}, {190, 194}, {198, 198}, {204, 204}, {208, 209}, {213, 213},
-                    {217, 218}, {228, 231}, {235, 235}, {243, 244}, {269, 270}, {272, 277},
-                    {282, 282}, {298, 298}, {341, 348}, {351, 355}}))
+  if (inList(code, {{24, 24},   {29, 29},   {35, 35},   {47, 59},   {62, 62},   {71, 71},   {75, 75},   {83, 83},
+                    {87, 87},   {92, 92},   {97, 97},   {101, 101}, {108, 126}, {128, 128}, {131, 133}, {136, 138},
+                    {142, 143}, {148, 148}, {158, 159}, {163, 165}, {168, 169}, {171, 174}, {190, 194}, {198, 198},
+                    {204, 204}, {208, 209}, {213, 213}, {217, 218}, {228, 231}, {235, 235}, {243, 244}, {269, 270},
+                    {272, 277}, {282, 282}, {298, 298}, {341, 348}, {351, 355}}))
     return 8;
-  if (inList(code, {{26, 28}, {31, 33}, {39, 41}, {73, 74}, {77, 78}, {85, 86}, {89, 90}, {129, 130},
-                    {134, 135}, {196, 197}, {200, 203}, {206, 207}, {211, 212}, {215, 216},
-                    {233, 234}, {237, 238}}))
+  if (inList(code, {{26, 28},
+                    {31, 33},
+                    {39, 41},
+                    {73, 74},
+                    {77, 78},
+                    {85, 86},
+                    {89, 90},
+                    {129, 130},
+                    {134, 135},
+                    {196, 197},
+                    {200, 203},
+                    {206, 207},
+                    {211, 212},
+                    {215, 216},
+                    {233, 234},
+                    {237, 238}}))
     return 12;
-  if (inList(code, {{284, 285}, {292, 292}, {299, 303}, {306, 316}, {318, 321}, {324, 330}, {335, 335}}))
-    return 16;
+  if (inList(code, {{284, 285}, {292, 292}, {299, 303}, {306, 316}, {318, 321}, {324, 330}, {335, 335}})) return 16;
   long count = 0;
   switch (code) {
     case 25: {
@@ -612,24 +712,48 @@ long lengthOf(GVExprParser* parser, const GVExprNode* node) {
       const KcLexToken* token = reinterpret_cast<const GVExprStringLiteral*>(node)->token;
       return token ? static_cast<long>(std::wcslen(token->text)) : 256;
     }
-    case 37: case 43: case 350: case 357: case 359:
+    case 37:
+    case 43:
+    case 350:
+    case 357:
+    case 359:
       return lengthOf(parser, reinterpret_cast<const GVExprValue*>(node)->tree);
-    case 72: case 76: case 84: case 88: case 93: case 98: case 99: case 104: case 106: case 107:
-    case 181: case 188: case 210: case 214: case 297: case 340:
+    case 72:
+    case 76:
+    case 84:
+    case 88:
+    case 93:
+    case 98:
+    case 99:
+    case 104:
+    case 106:
+    case 107:
+    case 181:
+    case 188:
+    case 210:
+    case 214:
+    case 297:
+    case 340:
       return lengthOf(parser, argument(node, 0));
     case 94:
       return boundedLength(parser, argument(node, 0)) + boundedLength(parser, argument(node, 1));
-    case 95: case 278: {
+    case 95:
+    case 278: {
       const GVExprNode* n = argument(node, 1);
       if (n && n->code == GV_EXPR_NUMBER && literalCount(n, true, count))
         return boundedLength(parser, argument(node, 0)) * count;
       return literalCount(n, false, count) ? count : 255;
     }
-    case 96: case 103: case 279: case 280:
+    case 96:
+    case 103:
+    case 279:
+    case 280:
       return literalCount(argument(node, 1), true, count) ? count : 255;
-    case 100: case 281:  // MID: the optional count is the third argument
+    case 100:
+    case 281:  // MID: the optional count is the third argument
       return literalCount(argument(node, 2), true, count) ? count : 255;
-    case 102: case 283:
+    case 102:
+    case 283:
       return boundedLength(parser, argument(node, 0)) + boundedLength(parser, argument(node, 3));
     case 105:
       return literalCount(argument(node, 0), true, count) ? count : 255;

@@ -9,13 +9,9 @@
 #include "core/table_prime.h"
 #include "expr/expr_internal.h"
 
-const wchar_t* gvExprColumnNameKey(const void* entry) {
-  return static_cast<const GVExprColumnEntry*>(entry)->name;
-}
+const wchar_t* gvExprColumnNameKey(const void* entry) { return static_cast<const GVExprColumnEntry*>(entry)->name; }
 
-const wchar_t* gvExprNamedValueKey(const void* entry) {
-  return static_cast<const GVExprNamedValue*>(entry)->name;
-}
+const wchar_t* gvExprNamedValueKey(const void* entry) { return static_cast<const GVExprNamedValue*>(entry)->name; }
 
 void gvExprContextFree(GVExprContext* context) {
   if (!context) return;
@@ -25,8 +21,7 @@ void gvExprContextFree(GVExprContext* context) {
 
 GVExprContext* gvExprContextInit(const GVExprContextSetup& setup, GVExprContext* previous) {
   gvExprContextFree(previous);
-  if (!setup.pool || setup.columnCount >= 0xFFFF || (setup.columnCount && !setup.columns))
-    return nullptr;
+  if (!setup.pool || setup.columnCount >= 0xFFFF || (setup.columnCount && !setup.columns)) return nullptr;
   unsigned bound = setup.columnCount + 1u;
   size_t bytes = offsetof(GVExprContext, columns) + sizeof(GVExprColumnEntry) * bound;
   auto* context = static_cast<GVExprContext*>(KcPoolAlloc(setup.pool, bytes, setup.sub));
@@ -40,8 +35,8 @@ GVExprContext* gvExprContextInit(const GVExprContextSetup& setup, GVExprContext*
   context->namedObjects = setup.namedObjects;
   context->retrieveArgs = setup.retrieveArgs;
   context->externalHook = setup.externalHook;
-  context->columnNames = KcHashCreate(gvNextTablePrime(bound + bound / 4),
-                                      &gvExprColumnNameKey, KC_HASH_NOCASE, 0, setup.pool, setup.sub);
+  context->columnNames =
+      KcHashCreate(gvNextTablePrime(bound + bound / 4), &gvExprColumnNameKey, KC_HASH_NOCASE, 0, setup.pool, setup.sub);
   if (!context->columnNames) {
     KcPoolFree(setup.pool, context);
     return nullptr;
@@ -60,4 +55,3 @@ GVExprContext* gvExprContextInit(const GVExprContextSetup& setup, GVExprContext*
   }
   return context;
 }
-

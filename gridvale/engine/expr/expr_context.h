@@ -39,19 +39,19 @@ struct GVExprHostVarList {
 struct GVExprContext {
   KCPOOL pool;  // the instance's pool and sub-pool: every node is allocated there
   KCSUBPOOL sub;
-  const wchar_t* text;                 // the text to parse, set by the caller
-  int32_t resultLength;                // of the last parse
-  uint8_t resultKind;                  // of the last parse (1 string and others, 2 number,
-                                       // 3 date, 5 time, 10 decimal)
-  uint16_t columnBound;                // number of columns plus one
-  uint16_t groupCount;                 // group levels of the report
-  KCHASH columnNames;                  // lower-cased column name -> column entry
-  KCHASH namedObjects;                 // the report's gob records by lower-cased name
-  KCHASH namedValues;                  // alternative named values (GVExprNamedValue), or null
-  GVRetrieveArgList* retrieveArgs;     // the table's retrieval arguments, or null
-  GVExprHostVarList* hostVars;         // or null
-  GVHostFunctionHook externalHook;     // or null
-  GVExprColumnEntry columns[1];        // indexed by column number; entry 0 is not used
+  const wchar_t* text;              // the text to parse, set by the caller
+  int32_t resultLength;             // of the last parse
+  uint8_t resultKind;               // of the last parse (1 string and others, 2 number,
+                                    // 3 date, 5 time, 10 decimal)
+  uint16_t columnBound;             // number of columns plus one
+  uint16_t groupCount;              // group levels of the report
+  KCHASH columnNames;               // lower-cased column name -> column entry
+  KCHASH namedObjects;              // the report's gob records by lower-cased name
+  KCHASH namedValues;               // alternative named values (GVExprNamedValue), or null
+  GVRetrieveArgList* retrieveArgs;  // the table's retrieval arguments, or null
+  GVExprHostVarList* hostVars;      // or null
+  GVHostFunctionHook externalHook;  // or null
+  GVExprColumnEntry columns[1];     // indexed by column number; entry 0 is not used
 };
 
 // What the instance's table gives for one column.

@@ -66,16 +66,11 @@ bool parseRange(GVExprParser* parser, int16_t& range, bool& crosstab) {
   if (KcLexToken* what = KcLexTakeValue(parser->scanner, KC_LEX_WORD)) {
     const wchar_t* t = what->text;
     group = false;
-    if (equalsNoCase(t, L"all"))
-      range = GV_RANGE_ALL;
-    else if (equalsNoCase(t, L"page"))
-      range = GV_RANGE_PAGE;
-    else if (equalsNoCase(t, L"graph") || equalsNoCase(t, L"object"))
-      range = GV_RANGE_OBJECT;
-    else if (equalsNoCase(t, L"crosstab"))
-      range = GV_RANGE_OBJECT, crosstab = true;
-    else if (equalsNoCase(t, L"group"))
-      group = true;
+    if (equalsNoCase(t, L"all")) range = GV_RANGE_ALL;
+    else if (equalsNoCase(t, L"page")) range = GV_RANGE_PAGE;
+    else if (equalsNoCase(t, L"graph") || equalsNoCase(t, L"object")) range = GV_RANGE_OBJECT;
+    else if (equalsNoCase(t, L"crosstab")) range = GV_RANGE_OBJECT, crosstab = true;
+    else if (equalsNoCase(t, L"group")) group = true;
     else {
       release(parser, what);
       return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID), false;
@@ -89,8 +84,7 @@ bool parseRange(GVExprParser* parser, int16_t& range, bool& crosstab) {
     n = std::wcslen(level->text) <= 6 ? std::wcstol(level->text, nullptr, 10) : -1;
     release(parser, level);
   }
-  if (!level || n < 1 || n > parser->context->groupCount)
-    return gvExprFail(parser, GV_MSG_BAD_GROUP_LEVEL), false;
+  if (!level || n < 1 || n > parser->context->groupCount) return gvExprFail(parser, GV_MSG_BAD_GROUP_LEVEL), false;
   range = static_cast<int16_t>(n - 1);
   return true;
 }
@@ -115,7 +109,8 @@ bool parseDistinct(GVExprParser* parser, GVExprDistinctList*& out) {
       entries.push_back({e, static_cast<uint16_t>(c)});
     } while (gvExprTakeExact(parser, L",", KC_LEX_PUNCT) && entries.size() < 0xFFFF);
   }
-  size_t bytes = offsetof(GVExprDistinctList, entries) + sizeof(GVExprDistinctEntry) * (entries.empty() ? 1 : entries.size());
+  size_t bytes =
+      offsetof(GVExprDistinctList, entries) + sizeof(GVExprDistinctEntry) * (entries.empty() ? 1 : entries.size());
   out = static_cast<GVExprDistinctList*>(KcPoolAlloc(parser->pool, bytes, parser->sub));
   if (!out) return gvExprFail(parser, GV_MSG_OUT_OF_MEMORY), false;
   std::memset(out, 0, bytes);
@@ -124,8 +119,8 @@ bool parseDistinct(GVExprParser* parser, GVExprDistinctList*& out) {
   return true;
 }
 
-GVExprNode* makeAggregate(GVExprParser* parser, uint16_t code, GVExprNode* argument,
-                          GVExprDistinctList* distinct, int16_t range) {
+GVExprNode* makeAggregate(GVExprParser* parser, uint16_t code, GVExprNode* argument, GVExprDistinctList* distinct,
+                          int16_t range) {
   auto* node = reinterpret_cast<GVExprAggregate*>(newNode(parser, code, sizeof(GVExprAggregate)));
   if (!node) return nullptr;
   node->argument = argument;
@@ -156,14 +151,18 @@ GVExprNode* aggregateArgument(GVExprParser* parser, bool numeric) {
   return arg;
 }
 
-uint16_t byClass(GVExprTypeClass c, uint16_t string, uint16_t date, uint16_t time, uint16_t decimal,
-                 uint16_t other) {
+uint16_t byClass(GVExprTypeClass c, uint16_t string, uint16_t date, uint16_t time, uint16_t decimal, uint16_t other) {
   switch (c) {
-    case GV_CLASS_STRING: return string;
-    case GV_CLASS_DATE: return date;
-    case GV_CLASS_TIME: return time;
-    case GV_CLASS_DECIMAL: return decimal;
-    default: return other;
+    case GV_CLASS_STRING:
+      return string;
+    case GV_CLASS_DATE:
+      return date;
+    case GV_CLASS_TIME:
+      return time;
+    case GV_CLASS_DECIMAL:
+      return decimal;
+    default:
+      return other;
   }
 }
 
@@ -176,14 +175,29 @@ GVExprNode* parseStatistical(GVExprParser* parser, uint16_t code) {
     return nullptr;
   if (gvExprResultType(arg) == GV_CLASS_DECIMAL) {
     switch (code) {
-      case 53: code = 300; break;
-      case 54: code = 302; break;
-      case 59: code = 303; break;
-      case 173: code = 306; break;
-      case 174: code = 307; break;
-      case 217: code = 309; break;
-      case 218: code = 308; break;
-      default: break;  // STDEV and STDEVP keep their code
+      case 53:
+        code = 300;
+        break;
+      case 54:
+        code = 302;
+        break;
+      case 59:
+        code = 303;
+        break;
+      case 173:
+        code = 306;
+        break;
+      case 174:
+        code = 307;
+        break;
+      case 217:
+        code = 309;
+        break;
+      case 218:
+        code = 308;
+        break;
+      default:
+        break;  // STDEV and STDEVP keep their code
     }
   }
   return makeAggregate(parser, code, arg, distinct, range);
@@ -196,9 +210,13 @@ GVExprNode* parseSelecting(GVExprParser* parser, uint16_t code) {
   GVExprDistinctList* distinct = nullptr;
   if (!arg || !parseRange(parser, range, crosstab) || !parseDistinct(parser, distinct) || !closeCall(parser))
     return nullptr;
-  static const struct { uint16_t code, string, date, time, decimal; } forms[] = {
-      {55, 56, 57, 58, 325}, {71, 72, 73, 74, 326}, {75, 76, 77, 78, 320},
-      {83, 84, 85, 86, 315}, {87, 88, 89, 90, 316}};
+  static const struct {
+    uint16_t code, string, date, time, decimal;
+  } forms[] = {{55, 56, 57, 58, 325},
+               {71, 72, 73, 74, 326},
+               {75, 76, 77, 78, 320},
+               {83, 84, 85, 86, 315},
+               {87, 88, 89, 90, 316}};
   for (const auto& f : forms)
     if (f.code == code) code = byClass(gvExprResultType(arg), f.string, f.date, f.time, f.decimal, code);
   return makeAggregate(parser, code, arg, distinct, range);
@@ -244,8 +262,8 @@ GVExprNode* parseRanked(GVExprParser* parser, uint16_t code) {
   if (!count || !parseRange(parser, range, crosstab) || !parseDistinct(parser, distinct) || !closeCall(parser))
     return nullptr;
   bool large = code == 209;
-  code = byClass(gvExprResultType(arg), large ? 210 : 214, large ? 211 : 215, large ? 212 : 216,
-                 large ? 319 : 321, code);
+  code =
+      byClass(gvExprResultType(arg), large ? 210 : 214, large ? 211 : 215, large ? 212 : 216, large ? 319 : 321, code);
   auto* node = reinterpret_cast<GVExprRanked*>(newNode(parser, code, sizeof(GVExprRanked)));
   if (!node) return nullptr;
   node->argument = arg;
@@ -284,11 +302,21 @@ GVExprNode* parseCrosstab(GVExprParser* parser, uint16_t code) {
   if (!text) return gvExprFail(parser, GV_MSG_OUT_OF_MEMORY);
   if (!closeCall(parser)) return nullptr;
   switch (code) {
-    case 311: code = 330; break;
-    case 312: code = 329; break;
-    case 313: code = 327; break;
-    case 314: code = 328; break;
-    default: code = static_cast<uint16_t>(code + 37); break;
+    case 311:
+      code = 330;
+      break;
+    case 312:
+      code = 329;
+      break;
+    case 313:
+      code = 327;
+      break;
+    case 314:
+      code = 328;
+      break;
+    default:
+      code = static_cast<uint16_t>(code + 37);
+      break;
   }
   auto* node = reinterpret_cast<GVExprCrosstabValue3*>(newNode(parser, code, sizeof(GVExprCrosstabValue3)));
   if (!node) return nullptr;
@@ -307,13 +335,26 @@ GVExprNode* parseWhenList(GVExprParser* parser) {
     if (gvExprTakeExact(parser, L"is", KC_LEX_WORD)) {
       uint16_t code;
       switch (gvExprReadOperator(parser)) {
-        case GV_EXPR_LT: code = 267; break;
-        case GV_EXPR_LE: code = 266; break;
-        case GV_EXPR_NE: code = 268; break;
-        case GV_EXPR_EQ: code = 263; break;
-        case GV_EXPR_GT: code = 265; break;
-        case GV_EXPR_GE: code = 264; break;
-        default: return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
+        case GV_EXPR_LT:
+          code = 267;
+          break;
+        case GV_EXPR_LE:
+          code = 266;
+          break;
+        case GV_EXPR_NE:
+          code = 268;
+          break;
+        case GV_EXPR_EQ:
+          code = 263;
+          break;
+        case GV_EXPR_GT:
+          code = 265;
+          break;
+        case GV_EXPR_GE:
+          code = 264;
+          break;
+        default:
+          return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
       }
       GVExprNode* operand = gvExprParseExpression(parser);
       if (!operand) return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
@@ -327,21 +368,18 @@ GVExprNode* parseWhenList(GVExprParser* parser) {
       item = low;
       if (gvExprTakeExact(parser, L"to", KC_LEX_WORD)) {
         GVExprNode* high = gvExprParseExpression(parser);
-        if (!high || gvExprResultType(high) != gvExprResultType(low))
-          return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
+        if (!high || gvExprResultType(high) != gvExprResultType(low)) return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
         item = makeBinary(parser, GV_EXPR_WHEN_RANGE, low, high);
         if (!item) return nullptr;
       }
     }
     GVExprTypeClass c = gvExprResultType(item);
-    if (items.empty())
-      listClass = c;
-    else if (c != listClass)
-      return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
+    if (items.empty()) listClass = c;
+    else if (c != listClass) return gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
     items.push_back(item);
   } while (gvExprTakeExact(parser, L",", KC_LEX_PUNCT) && items.size() < 0xFFFF);
-  auto* list = reinterpret_cast<GVExprValueList*>(newNode(
-      parser, GV_EXPR_VALUE_LIST, offsetof(GVExprValueList, elements) + sizeof(GVExprNode*) * items.size()));
+  auto* list = reinterpret_cast<GVExprValueList*>(
+      newNode(parser, GV_EXPR_VALUE_LIST, offsetof(GVExprValueList, elements) + sizeof(GVExprNode*) * items.size()));
   if (!list) return nullptr;
   list->count = static_cast<uint16_t>(items.size());
   list->elementClass = listClass;
@@ -389,12 +427,23 @@ GVExprNode* parseCase(GVExprParser* parser) {
   }
   uint16_t code;
   switch (valueClass) {
-    case GV_CLASS_STRING: code = 259; break;
-    case GV_CLASS_NUMBER: code = 258; break;
-    case GV_CLASS_TIME: code = 261; break;
-    case GV_CLASS_DATE: code = 260; break;
-    case GV_CLASS_DECIMAL: code = mixed ? 258 : 317; break;
-    default: return gvExprFail(parser, GV_MSG_INVALID_ARGUMENT);
+    case GV_CLASS_STRING:
+      code = 259;
+      break;
+    case GV_CLASS_NUMBER:
+      code = 258;
+      break;
+    case GV_CLASS_TIME:
+      code = 261;
+      break;
+    case GV_CLASS_DATE:
+      code = 260;
+      break;
+    case GV_CLASS_DECIMAL:
+      code = mixed ? 258 : 317;
+      break;
+    default:
+      return gvExprFail(parser, GV_MSG_INVALID_ARGUMENT);
   }
   if (!closeCall(parser)) return nullptr;
   auto* node = reinterpret_cast<GVExprCase*>(
@@ -419,12 +468,24 @@ GVExprNode* parseIf(GVExprParser* parser) {
   if (ca != cb && !(isNumeric(ca) && isNumeric(cb))) return gvExprFail(parser, GV_MSG_IF_BRANCH_TYPES);
   uint16_t code;
   switch (ca) {
-    case GV_CLASS_STRING: code = 144; break;
-    case GV_CLASS_TIME: code = 203; break;
-    case GV_CLASS_DATE: code = 202; break;
-    case GV_CLASS_BITMAP: code = 145; break;
-    case GV_CLASS_DECIMAL: code = cb == GV_CLASS_DECIMAL ? 318 : 143; break;
-    default: code = 143; break;
+    case GV_CLASS_STRING:
+      code = 144;
+      break;
+    case GV_CLASS_TIME:
+      code = 203;
+      break;
+    case GV_CLASS_DATE:
+      code = 202;
+      break;
+    case GV_CLASS_BITMAP:
+      code = 145;
+      break;
+    case GV_CLASS_DECIMAL:
+      code = cb == GV_CLASS_DECIMAL ? 318 : 143;
+      break;
+    default:
+      code = 143;
+      break;
   }
   return finishCall(parser, code, {condition, a, b});
 }
@@ -438,12 +499,18 @@ GVExprNode* gvExprParseTypedArgument(GVExprParser* parser, GVExprTypeClass typeC
   if (node && gvExprResultType(node) == typeClass) return node;
   if (failed(parser)) return nullptr;
   switch (typeClass) {
-    case GV_CLASS_STRING: return gvExprFail(parser, GV_MSG_EXPECT_STRING);
-    case GV_CLASS_NUMBER: return gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
-    case GV_CLASS_BOOLEAN: return gvExprFail(parser, GV_MSG_EXPECT_BOOLEAN);
-    case GV_CLASS_TIME: return gvExprFail(parser, GV_MSG_EXPECT_TIME);
-    case GV_CLASS_DATE: return gvExprFail(parser, GV_MSG_EXPECT_DATETIME);
-    default: return nullptr;  // the enclosing function reports
+    case GV_CLASS_STRING:
+      return gvExprFail(parser, GV_MSG_EXPECT_STRING);
+    case GV_CLASS_NUMBER:
+      return gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
+    case GV_CLASS_BOOLEAN:
+      return gvExprFail(parser, GV_MSG_EXPECT_BOOLEAN);
+    case GV_CLASS_TIME:
+      return gvExprFail(parser, GV_MSG_EXPECT_TIME);
+    case GV_CLASS_DATE:
+      return gvExprFail(parser, GV_MSG_EXPECT_DATETIME);
+    default:
+      return nullptr;  // the enclosing function reports
   }
 }
 
@@ -453,44 +520,106 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
   const GVExprTypeClass S = GV_CLASS_STRING, N = GV_CLASS_NUMBER, D = GV_CLASS_DATE, T = GV_CLASS_TIME;
   auto invalid = [&]() { return gvExprFail(parser, GV_MSG_INVALID_ARGUMENT); };
   switch (code) {
-    case 53: case 54: case 59: case 171: case 172: case 173: case 174: case 217: case 218:
+    case 53:
+    case 54:
+    case 59:
+    case 171:
+    case 172:
+    case 173:
+    case 174:
+    case 217:
+    case 218:
       return parseStatistical(parser, code);
-    case 55: case 71: case 75: case 83: case 87:
+    case 55:
+    case 71:
+    case 75:
+    case 83:
+    case 87:
       return parseSelecting(parser, code);
     case 52:
       return parsePercent(parser);
     case 62:
       return parseCumulativePercent(parser);
-    case 209: case 213:
+    case 209:
+    case 213:
       return parseRanked(parser, code);
-    case 60: case 61: case 63: case 67: case 79:
+    case 60:
+    case 61:
+    case 63:
+    case 67:
+    case 79:
       return invalid();
-    case 92: case 298: case 97: case 277: case 98: case 107: case 99: case 104: case 106:
-    case 188: case 142: case 163: case 164: case 165: case 149: case 154: case 150: case 166:
-    case 181: case 340: case 356: case 358: case 284: {
+    case 92:
+    case 298:
+    case 97:
+    case 277:
+    case 98:
+    case 107:
+    case 99:
+    case 104:
+    case 106:
+    case 188:
+    case 142:
+    case 163:
+    case 164:
+    case 165:
+    case 149:
+    case 154:
+    case 150:
+    case 166:
+    case 181:
+    case 340:
+    case 356:
+    case 358:
+    case 284: {
       GVExprNode* a = typed(parser, S);
       return a ? finishCall(parser, code, {a}) : invalid();
     }
-    case 138: case 108: case 109: case 110: case 111: case 112: case 113: case 114: case 116:
-    case 117: case 119: case 120: case 121: case 122: case 273: case 274: case 275: case 93:
-    case 297: case 105: {
+    case 138:
+    case 108:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 114:
+    case 116:
+    case 117:
+    case 119:
+    case 120:
+    case 121:
+    case 122:
+    case 273:
+    case 274:
+    case 275:
+    case 93:
+    case 297:
+    case 105: {
       GVExprNode* a = numericArgument(parser);
       if (!a) return nullptr;
       if (code == 138 && gvExprResultType(a) == GV_CLASS_DECIMAL) code = 310;
       return finishCall(parser, code, {a});
     }
-    case 95: case 278: {
+    case 95:
+    case 278: {
       GVExprNode* a = typed(parser, S);
       if (!a) return invalid();
       GVExprNode* b = numericArgument(parser, true);
       return b ? finishCall(parser, code, {a, b}) : nullptr;
     }
-    case 96: case 103: case 279: case 280: {
+    case 96:
+    case 103:
+    case 279:
+    case 280: {
       GVExprNode* a = typed(parser, S);
       GVExprNode* b = a ? typed(parser, N, true) : nullptr;
       return b ? finishCall(parser, code, {a, b}) : invalid();
     }
-    case 100: case 281: case 101: case 272: case 282: {
+    case 100:
+    case 281:
+    case 101:
+    case 272:
+    case 282: {
       bool mid = code == 100 || code == 281;
       GVExprNode* a = typed(parser, S);
       GVExprNode* b = a ? typed(parser, mid ? N : S, true) : nullptr;
@@ -499,47 +628,78 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
       if (gvExprTakeExact(parser, L",", KC_LEX_PUNCT) && !(c = typed(parser, N))) return invalid();
       return finishCall(parser, code, {a, b, c});
     }
-    case 102: case 283: {
+    case 102:
+    case 283: {
       GVExprNode* a = typed(parser, S);
       GVExprNode* b = a ? typed(parser, N, true) : nullptr;
       GVExprNode* c = b ? typed(parser, N, true) : nullptr;
       GVExprNode* d = c ? typed(parser, S, true) : nullptr;
       return d ? finishCall(parser, code, {a, b, c, d}) : invalid();
     }
-    case 115: case 118: case 123: {
+    case 115:
+    case 118:
+    case 123: {
       GVExprNode* a = numericArgument(parser);
       GVExprNode* b = a ? numericArgument(parser, true) : nullptr;
       if (!b) return nullptr;
-      if (code == 115 && gvExprResultType(a) == GV_CLASS_DECIMAL && gvExprResultType(b) == GV_CLASS_DECIMAL)
-        code = 324;
+      if (code == 115 && gvExprResultType(a) == GV_CLASS_DECIMAL && gvExprResultType(b) == GV_CLASS_DECIMAL) code = 324;
       return finishCall(parser, code, {a, b});
     }
-    case 124: case 125: case 127: case 128: case 131: {
+    case 124:
+    case 125:
+    case 127:
+    case 128:
+    case 131: {
       GVExprNode* a = typed(parser, D);
       return a ? finishCall(parser, code, {a}) : invalid();
     }
-    case 126: case 137: {
+    case 126:
+    case 137: {
       GVExprTypeClass c = code == 126 ? D : T;
       GVExprNode* a = typed(parser, c);
       GVExprNode* b = a ? typed(parser, c, true) : nullptr;
       return b ? finishCall(parser, code, {a, b}) : invalid();
     }
-    case 129: case 135: {
+    case 129:
+    case 135: {
       GVExprNode* a = typed(parser, code == 129 ? D : T);
       if (!a) return invalid();
       GVExprNode* b = numericArgument(parser, true);
       return b ? finishCall(parser, code, {a, b}) : nullptr;
     }
-    case 132: case 133: case 136: {
+    case 132:
+    case 133:
+    case 136: {
       GVExprNode* a = fullArgument(parser);
       if (!a) return nullptr;
       GVExprTypeClass c = gvExprResultType(a);
       if (c != T && c != D) return gvExprFail(parser, GV_MSG_EXPECT_TIME);
       return finishCall(parser, code, {a});
     }
-    case 130: case 134: case 147: case 148: case 168: case 169: case 276: case 243: case 244:
-    case 190: case 208: case 270: case 341: case 342: case 343: case 344: case 345: case 346:
-    case 347: case 351: case 352: case 353: case 354: case 355:
+    case 130:
+    case 134:
+    case 147:
+    case 148:
+    case 168:
+    case 169:
+    case 276:
+    case 243:
+    case 244:
+    case 190:
+    case 208:
+    case 270:
+    case 341:
+    case 342:
+    case 343:
+    case 344:
+    case 345:
+    case 346:
+    case 347:
+    case 351:
+    case 352:
+    case 353:
+    case 354:
+    case 355:
       if (!closeCall(parser)) return nullptr;
       return newNode(parser, code, code == 148 ? sizeof(GVExprArgumentRef) : sizeof(GVExprNode));
     case 139: {
@@ -564,7 +724,9 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
       code = c == S ? 152 : (c == D || c == T) ? 153 : 151;
       return finishCall(parser, code, {a});
     }
-    case 156: case 245: case 246: {
+    case 156:
+    case 245:
+    case 246: {
       GVExprNode* row = nullptr;
       if (KcLexNextKind(parser->scanner) != KC_LEX_CLOSE) {
         if (!(row = fullArgument(parser))) return nullptr;
@@ -572,7 +734,8 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
       }
       return finishCall(parser, code, {row});
     }
-    case 157: case 158: {
+    case 157:
+    case 158: {
       GVExprNode* a = typed(parser, S);
       GVExprNode* b = a ? typed(parser, S, true) : nullptr;
       GVExprNode* c = b ? typed(parser, S, true) : nullptr;
@@ -583,15 +746,19 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
       GVExprNode* a = fullArgument(parser);
       if (!a) return nullptr;
       switch (gvExprResultType(a)) {
-        case GV_CLASS_STRING: return finishCall(parser, 160, {a});
-        case GV_CLASS_DATE: return finishCall(parser, 176, {a});
-        case GV_CLASS_NUMBER: case GV_CLASS_DECIMAL: {
+        case GV_CLASS_STRING:
+          return finishCall(parser, 160, {a});
+        case GV_CLASS_DATE:
+          return finishCall(parser, 176, {a});
+        case GV_CLASS_NUMBER:
+        case GV_CLASS_DECIMAL: {
           GVExprTypeClass c = gvExprResultType(a);
           GVExprNode* m = typed(parser, c, true);
           GVExprNode* d = m ? typed(parser, c, true) : nullptr;
           return d ? finishCall(parser, 177, {a, m, d}) : invalid();
         }
-        default: return invalid();
+        default:
+          return invalid();
       }
     }
     case 161: {
@@ -616,7 +783,15 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
       GVExprNode* column = gvExprParseColumnRef(parser, 1);
       return column ? finishCall(parser, code, {column}) : invalid();
     }
-    case 191: case 192: case 193: case 194: case 198: case 311: case 312: case 313: case 314:
+    case 191:
+    case 192:
+    case 193:
+    case 194:
+    case 198:
+    case 311:
+    case 312:
+    case 313:
+    case 314:
       return parseCrosstab(parser, code);
     case 258:
       return parseCase(parser);
@@ -631,7 +806,8 @@ GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code) {
       GVExprNode* b = a ? typed(parser, N, true) : nullptr;
       return b ? finishCall(parser, code, {a, b}) : invalid();
     }
-    case 348: case 349: {
+    case 348:
+    case 349: {
       GVExprNode* a = fullArgument(parser);
       return a ? finishCall(parser, code, {a}) : nullptr;
     }
@@ -670,12 +846,24 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
   std::vector<uint16_t> types;
   for (GVExprNode* arg : args) {
     switch (gvExprResultType(arg)) {
-      case GV_CLASS_NUMBER: types.push_back(4); break;
-      case GV_CLASS_BOOLEAN: types.push_back(7); break;
-      case GV_CLASS_TIME: types.push_back(13); break;
-      case GV_CLASS_DATE: types.push_back(14); break;
-      case GV_CLASS_DECIMAL: types.push_back(5); break;
-      default: types.push_back(6); break;
+      case GV_CLASS_NUMBER:
+        types.push_back(4);
+        break;
+      case GV_CLASS_BOOLEAN:
+        types.push_back(7);
+        break;
+      case GV_CLASS_TIME:
+        types.push_back(13);
+        break;
+      case GV_CLASS_DATE:
+        types.push_back(14);
+        break;
+      case GV_CLASS_DECIMAL:
+        types.push_back(5);
+        break;
+      default:
+        types.push_back(6);
+        break;
     }
   }
   int32_t resultType = 0;
@@ -684,16 +872,37 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
     return nullptr;
   uint16_t code;
   switch (resultType) {
-    case 1: case 2: case 3: case 4: case 9: case 10: case 21: code = 185; break;
-    case 5: code = 337; break;
-    case 6: case 18: code = 183; break;
-    case 7: code = 186; break;
-    case 12: case 14: code = 184; break;
-    case 13: code = 187; break;
-    default: return gvExprFail(parser, GV_MSG_INVALID_ARGUMENT);
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 9:
+    case 10:
+    case 21:
+      code = 185;
+      break;
+    case 5:
+      code = 337;
+      break;
+    case 6:
+    case 18:
+      code = 183;
+      break;
+    case 7:
+      code = 186;
+      break;
+    case 12:
+    case 14:
+      code = 184;
+      break;
+    case 13:
+      code = 187;
+      break;
+    default:
+      return gvExprFail(parser, GV_MSG_INVALID_ARGUMENT);
   }
-  auto* node = reinterpret_cast<GVExprExternalCall*>(
-      newNode(parser, code, offsetof(GVExprExternalCall, arguments) + sizeof(GVExprNode*) * (args.empty() ? 1 : args.size())));
+  auto* node = reinterpret_cast<GVExprExternalCall*>(newNode(
+      parser, code, offsetof(GVExprExternalCall, arguments) + sizeof(GVExprNode*) * (args.empty() ? 1 : args.size())));
   if (!node) return nullptr;
   node->name = KcPoolStrDup(parser->pool, name.c_str(), parser->sub);
   if (!node->name) return gvExprFail(parser, GV_MSG_OUT_OF_MEMORY);

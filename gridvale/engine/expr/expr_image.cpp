@@ -56,34 +56,62 @@ uint32_t imageBytes(const GVExprNode* node) {
 uint32_t minimumBytes(uint16_t code) {
   if (code > GV_EXPR_LAST_CODE) return 4;
   switch (familyOf(code)) {
-    case Family::None: return 4;
-    case Family::Column: return 14;
-    case Family::NumberLiteral: return 12;
-    case Family::StringLiteral: return 8;
-    case Family::DateTimeLiteral: return 16;
-    case Family::DecimalLiteral: return 20;
-    case Family::Operator: return 4 + 4 * static_cast<uint32_t>(operandCount(code));
-    case Family::ValueList: return 8;
-    case Family::Case: return 16;
-    case Family::Aggregate: return 14;
-    case Family::Ranked: return 24;
-    case Family::Short: return isShortSingle(code) ? 6 : 8;
-    case Family::Crosstab3: return 14;
-    case Family::Named: return 10;
-    case Family::External: return 12;
-    case Family::List: return 12;
+    case Family::None:
+      return 4;
+    case Family::Column:
+      return 14;
+    case Family::NumberLiteral:
+      return 12;
+    case Family::StringLiteral:
+      return 8;
+    case Family::DateTimeLiteral:
+      return 16;
+    case Family::DecimalLiteral:
+      return 20;
+    case Family::Operator:
+      return 4 + 4 * static_cast<uint32_t>(operandCount(code));
+    case Family::ValueList:
+      return 8;
+    case Family::Case:
+      return 16;
+    case Family::Aggregate:
+      return 14;
+    case Family::Ranked:
+      return 24;
+    case Family::Short:
+      return isShortSingle(code) ? 6 : 8;
+    case Family::Crosstab3:
+      return 14;
+    case Family::Named:
+      return 10;
+    case Family::External:
+      return 12;
+    case Family::List:
+      return 12;
     case Family::Value:
       switch (code) {
-        case 34: return 18;
-        case 35: return 28;
-        case 36: return 26;
-        case 38: return 25;
-        case 43: return 28;
-        case 39: case 40: case 41: return 36;
-        case 42: return 16;
-        case 299: return 44;
-        case 247: return 8;
-        default: return 24;  // 37, 350, 357, 359
+        case 34:
+          return 18;
+        case 35:
+          return 28;
+        case 36:
+          return 26;
+        case 38:
+          return 25;
+        case 43:
+          return 28;
+        case 39:
+        case 40:
+        case 41:
+          return 36;
+        case 42:
+          return 16;
+        case 299:
+          return 44;
+        case 247:
+          return 8;
+        default:
+          return 24;  // 37, 350, 357, 359
       }
   }
   return 4;
@@ -113,7 +141,9 @@ void writeValue(GVImageWriter* w, const GVImageBlock& b, const GVExprValue* v) {
       w->Put32(b, 20, static_cast<uint32_t>(v->value.integer.constant));
       w->Put16(b, 24, v->value.integer.unitAxis);
       break;
-    case 39: case 40: case 41:
+    case 39:
+    case 40:
+    case 41:
       w->PutDateTime(b, 12, v->value.datetime.cached);
       w->PutDateTime(b, 24, v->value.datetime.constant);
       break;
@@ -247,23 +277,40 @@ void writeFields(GVImageWriter* w, const GVImageBlock& b, const GVExprNode* node
 size_t memoryBytes(uint16_t code, uint32_t count) {
   if (code > GV_EXPR_LAST_CODE) return sizeof(GVExprNode);
   switch (familyOf(code)) {
-    case Family::None: return sizeof(GVExprNode);
-    case Family::Column: return sizeof(GVExprColumnRef);
-    case Family::NumberLiteral: return sizeof(GVExprNumberLiteral);
-    case Family::StringLiteral: return sizeof(GVExprStringLiteral);
-    case Family::DateTimeLiteral: return sizeof(GVExprDateTimeLiteral);
-    case Family::DecimalLiteral: return sizeof(GVExprDecimalLiteral);
-    case Family::Operator: return sizeof(GVExprNode) + sizeof(GVExprNode*) * static_cast<size_t>(operandCount(code));
-    case Family::ValueList: return offsetof(GVExprValueList, elements) + sizeof(GVExprNode*) * count;
-    case Family::Case: return offsetof(GVExprCase, pairs) + sizeof(GVExprWhenPair) * count;
-    case Family::Aggregate: return sizeof(GVExprAggregate);
-    case Family::Ranked: return sizeof(GVExprRanked);
-    case Family::Short: return sizeof(GVExprCrosstabValue);
-    case Family::Crosstab3: return sizeof(GVExprCrosstabValue3);
-    case Family::Named: return sizeof(GVExprNamedRef);
-    case Family::External: return offsetof(GVExprExternalCall, arguments) + sizeof(GVExprNode*) * count;
-    case Family::List: return offsetof(GVExprList, values) + sizeof(GVExprNode*) * count;
-    case Family::Value: return sizeof(GVExprValue);
+    case Family::None:
+      return sizeof(GVExprNode);
+    case Family::Column:
+      return sizeof(GVExprColumnRef);
+    case Family::NumberLiteral:
+      return sizeof(GVExprNumberLiteral);
+    case Family::StringLiteral:
+      return sizeof(GVExprStringLiteral);
+    case Family::DateTimeLiteral:
+      return sizeof(GVExprDateTimeLiteral);
+    case Family::DecimalLiteral:
+      return sizeof(GVExprDecimalLiteral);
+    case Family::Operator:
+      return sizeof(GVExprNode) + sizeof(GVExprNode*) * static_cast<size_t>(operandCount(code));
+    case Family::ValueList:
+      return offsetof(GVExprValueList, elements) + sizeof(GVExprNode*) * count;
+    case Family::Case:
+      return offsetof(GVExprCase, pairs) + sizeof(GVExprWhenPair) * count;
+    case Family::Aggregate:
+      return sizeof(GVExprAggregate);
+    case Family::Ranked:
+      return sizeof(GVExprRanked);
+    case Family::Short:
+      return sizeof(GVExprCrosstabValue);
+    case Family::Crosstab3:
+      return sizeof(GVExprCrosstabValue3);
+    case Family::Named:
+      return sizeof(GVExprNamedRef);
+    case Family::External:
+      return offsetof(GVExprExternalCall, arguments) + sizeof(GVExprNode*) * count;
+    case Family::List:
+      return offsetof(GVExprList, values) + sizeof(GVExprNode*) * count;
+    case Family::Value:
+      return sizeof(GVExprValue);
   }
   return sizeof(GVExprNode);
 }
@@ -274,11 +321,24 @@ bool countedBytes(uint16_t code, const GVImageView& view, uint32_t& count, uint3
   needed = minimumBytes(code);
   if (code > GV_EXPR_LAST_CODE) return true;
   switch (familyOf(code)) {
-    case Family::ValueList: count = view.U16(4); needed = 8 + 4 * count; break;
-    case Family::Case: count = view.U16(12); needed = 16 + 8 * count; break;
-    case Family::External: count = view.U16(8); needed = 12 + 4 * count; break;
-    case Family::List: count = view.U16(8); needed = 12 + 4 * count; break;
-    default: break;
+    case Family::ValueList:
+      count = view.U16(4);
+      needed = 8 + 4 * count;
+      break;
+    case Family::Case:
+      count = view.U16(12);
+      needed = 16 + 8 * count;
+      break;
+    case Family::External:
+      count = view.U16(8);
+      needed = 12 + 4 * count;
+      break;
+    case Family::List:
+      count = view.U16(8);
+      needed = 12 + 4 * count;
+      break;
+    default:
+      break;
   }
   return view.Length() >= needed;
 }
@@ -306,7 +366,9 @@ bool readValue(GVImageReader* r, const GVImageView& v, GVExprValue* value) {
       value->value.integer.unitAxis = v.U16(24);
       value->evaluate = 1;
       break;
-    case 39: case 40: case 41:
+    case 39:
+    case 40:
+    case 41:
       value->value.datetime.cached = v.DateTime(12);
       value->value.datetime.constant = v.DateTime(24);
       value->evaluate = 1;
@@ -420,7 +482,8 @@ bool readFields(GVImageReader* r, const GVImageView& v, GVExprNode* node, uint32
       n->name = r->ReadText(v.Ref(4));
       n->count = static_cast<uint16_t>(count);
       n->reserved = v.U16(10);
-      for (uint32_t i = 0; i < count && !r->Failed(); ++i) n->arguments[i] = gvObjectImageReadNode(r, v.Ref(12 + 4 * i));
+      for (uint32_t i = 0; i < count && !r->Failed(); ++i)
+        n->arguments[i] = gvObjectImageReadNode(r, v.Ref(12 + 4 * i));
       break;
     }
     case Family::List: {
@@ -700,8 +763,8 @@ GVExprDistinctList* gvObjectImageReadDistinctList(GVImageReader* reader, uint32_
     reader->Fail(L"A distinct list of the object image is shorter than its count.");
     return nullptr;
   }
-  auto* list = static_cast<GVExprDistinctList*>(reader->Alloc(
-      offsetof(GVExprDistinctList, entries) + sizeof(GVExprDistinctEntry) * (count ? count : 1)));
+  auto* list = static_cast<GVExprDistinctList*>(
+      reader->Alloc(offsetof(GVExprDistinctList, entries) + sizeof(GVExprDistinctEntry) * (count ? count : 1)));
   if (!list) return nullptr;
   list->count = static_cast<uint16_t>(count);
   for (uint32_t i = 0; i < count && !reader->Failed(); ++i) {

@@ -15,49 +15,164 @@
 #include "gobs/gob_record.h"
 #include "rowdata/table_data.h"
 
-const GVExprKeyword gvExprKeywords[151] = {
-    {L"ABS", 138}, {L"ACOS", 275}, {L"ASC", 92}, {L"ASCA", 298}, {L"ASIN", 274},
-    {L"ATAN", 273}, {L"AVG", 54}, {L"BITMAP", 166}, {L"CASE", 258}, {L"CEILING", 108},
-    {L"CHAR", 93}, {L"CHARA", 297}, {L"COS", 109}, {L"COUNT", 55}, {L"CROSSTABAVG", 192},
-    {L"CROSSTABAVGDEC", 314}, {L"CROSSTABCOUNT", 193}, {L"CROSSTABMAX", 198},
-    {L"CROSSTABMAXDEC", 311}, {L"CROSSTABMIN", 194}, {L"CROSSTABMINDEC", 312},
-    {L"CROSSTABSUM", 191}, {L"CROSSTABSUMDEC", 313}, {L"CUMAVG", 61}, {L"CUMCOUNT", 60},
-    {L"CUMMAX", 63}, {L"CUMMIN", 67}, {L"CUMPCT", 62}, {L"CUMSUM", 59}, {L"CUMULATIVEAVG", 61},
-    {L"CUMULATIVECOUNT", 60}, {L"CUMULATIVEMAX", 63}, {L"CUMULATIVEMIN", 67},
-    {L"CUMULATIVEPERCENT", 62}, {L"CUMULATIVESUM", 59}, {L"CURRENTROW", 270}, {L"DATE", 160},
-    {L"DATETIME", 161}, {L"DAY", 124}, {L"DAYNAME", 127}, {L"DAYNUMBER", 125},
-    {L"DAYSAFTER", 126}, {L"DEC", 284}, {L"DESCRIBE", 181}, {L"EXP", 110}, {L"FACT", 111},
-    {L"FILL", 95}, {L"FILLA", 278}, {L"FIRST", 71}, {L"FONTHEIGHT", 348}, {L"GETPAINTDC", 351},
-    {L"GETPAINTRECTHEIGHT", 355}, {L"GETPAINTRECTWIDTH", 354}, {L"GETPAINTRECTX", 352},
-    {L"GETPAINTRECTY", 353}, {L"GETROW", 148}, {L"GETTEXT", 147}, {L"HOUR", 132}, {L"IF", 143},
-    {L"INT", 112}, {L"INTEGER", 165}, {L"ISDATE", 154}, {L"ISEXPANDED", 338}, {L"ISNULL", 151},
-    {L"ISNUMBER", 149}, {L"ISROWMODIFIED", 245}, {L"ISROWNEW", 246}, {L"ISSELECTED", 156},
-    {L"ISTIME", 150}, {L"LARGE", 209}, {L"LAST", 75}, {L"LASTPOS", 272}, {L"LEFT", 96},
-    {L"LEFTA", 279}, {L"LEFTTRIM", 99}, {L"LEN", 97}, {L"LENA", 277}, {L"LOG", 113},
-    {L"LOGTEN", 114}, {L"LONG", 163}, {L"LOOKUPDISPLAY", 189}, {L"LOWER", 98}, {L"MATCH", 146},
-    {L"MAX", 83}, {L"MEDIAN", 217}, {L"MID", 100}, {L"MIDA", 281}, {L"MIN", 87},
-    {L"MINUTE", 133}, {L"MOD", 115}, {L"MODE", 218}, {L"MONTH", 128}, {L"NOW", 134},
-    {L"NUMBER", 142}, {L"PAGE", 168}, {L"PAGEABS", 276}, {L"PAGEACROSS", 243},
-    {L"PAGECOUNT", 169}, {L"PAGECOUNTACROSS", 244}, {L"PAINT", 349}, {L"PERCENT", 52},
-    {L"PI", 116}, {L"POS", 101}, {L"POSA", 282}, {L"PREVIOUS", 79}, {L"PROFILEINT", 158},
-    {L"PROFILESTRING", 157}, {L"RAND", 117}, {L"REAL", 164}, {L"RELATIVEDATE", 129},
-    {L"RELATIVETIME", 135}, {L"REPLACE", 102}, {L"REPLACEA", 283}, {L"RGB", 269},
-    {L"RICHTEXT", 356}, {L"RICHTEXTFILE", 358}, {L"RIGHT", 103}, {L"RIGHTA", 280},
-    {L"RIGHTTRIM", 104}, {L"ROUND", 118}, {L"ROWCOUNT", 190}, {L"ROWHEIGHT", 208},
-    {L"SECOND", 136}, {L"SECONDSAFTER", 137}, {L"SIGN", 119}, {L"SIN", 120}, {L"SMALL", 213},
-    {L"SPACE", 105}, {L"SQRT", 121}, {L"STDEV", 171}, {L"STDEVP", 172}, {L"STRING", 139},
-    {L"STRIPRTF", 340}, {L"SUM", 53}, {L"TAN", 122}, {L"TIME", 162}, {L"TODAY", 130},
-    {L"TRIM", 106}, {L"TRUNCATE", 123}, {L"UPPER", 107}, {L"V3DCURRENTPAGE", 342},
-    {L"V3DGETPAGE", 341}, {L"V3DGETPAGEHEIGHT", 347}, {L"V3DGETPAGEWIDTH", 346},
-    {L"V3DGETVIEWPORTHEIGHT", 345}, {L"V3DGETVIEWPORTWIDTH", 344}, {L"V3DPAGEATPOINTER", 343},
-    {L"VAR", 173}, {L"VARP", 174}, {L"WORDCAP", 188}, {L"YEAR", 131}};
+const GVExprKeyword gvExprKeywords[151] = {{L"ABS", 138},
+                                           {L"ACOS", 275},
+                                           {L"ASC", 92},
+                                           {L"ASCA", 298},
+                                           {L"ASIN", 274},
+                                           {L"ATAN", 273},
+                                           {L"AVG", 54},
+                                           {L"BITMAP", 166},
+                                           {L"CASE", 258},
+                                           {L"CEILING", 108},
+                                           {L"CHAR", 93},
+                                           {L"CHARA", 297},
+                                           {L"COS", 109},
+                                           {L"COUNT", 55},
+                                           {L"CROSSTABAVG", 192},
+                                           {L"CROSSTABAVGDEC", 314},
+                                           {L"CROSSTABCOUNT", 193},
+                                           {L"CROSSTABMAX", 198},
+                                           {L"CROSSTABMAXDEC", 311},
+                                           {L"CROSSTABMIN", 194},
+                                           {L"CROSSTABMINDEC", 312},
+                                           {L"CROSSTABSUM", 191},
+                                           {L"CROSSTABSUMDEC", 313},
+                                           {L"CUMAVG", 61},
+                                           {L"CUMCOUNT", 60},
+                                           {L"CUMMAX", 63},
+                                           {L"CUMMIN", 67},
+                                           {L"CUMPCT", 62},
+                                           {L"CUMSUM", 59},
+                                           {L"CUMULATIVEAVG", 61},
+                                           {L"CUMULATIVECOUNT", 60},
+                                           {L"CUMULATIVEMAX", 63},
+                                           {L"CUMULATIVEMIN", 67},
+                                           {L"CUMULATIVEPERCENT", 62},
+                                           {L"CUMULATIVESUM", 59},
+                                           {L"CURRENTROW", 270},
+                                           {L"DATE", 160},
+                                           {L"DATETIME", 161},
+                                           {L"DAY", 124},
+                                           {L"DAYNAME", 127},
+                                           {L"DAYNUMBER", 125},
+                                           {L"DAYSAFTER", 126},
+                                           {L"DEC", 284},
+                                           {L"DESCRIBE", 181},
+                                           {L"EXP", 110},
+                                           {L"FACT", 111},
+                                           {L"FILL", 95},
+                                           {L"FILLA", 278},
+                                           {L"FIRST", 71},
+                                           {L"FONTHEIGHT", 348},
+                                           {L"GETPAINTDC", 351},
+                                           {L"GETPAINTRECTHEIGHT", 355},
+                                           {L"GETPAINTRECTWIDTH", 354},
+                                           {L"GETPAINTRECTX", 352},
+                                           {L"GETPAINTRECTY", 353},
+                                           {L"GETROW", 148},
+                                           {L"GETTEXT", 147},
+                                           {L"HOUR", 132},
+                                           {L"IF", 143},
+                                           {L"INT", 112},
+                                           {L"INTEGER", 165},
+                                           {L"ISDATE", 154},
+                                           {L"ISEXPANDED", 338},
+                                           {L"ISNULL", 151},
+                                           {L"ISNUMBER", 149},
+                                           {L"ISROWMODIFIED", 245},
+                                           {L"ISROWNEW", 246},
+                                           {L"ISSELECTED", 156},
+                                           {L"ISTIME", 150},
+                                           {L"LARGE", 209},
+                                           {L"LAST", 75},
+                                           {L"LASTPOS", 272},
+                                           {L"LEFT", 96},
+                                           {L"LEFTA", 279},
+                                           {L"LEFTTRIM", 99},
+                                           {L"LEN", 97},
+                                           {L"LENA", 277},
+                                           {L"LOG", 113},
+                                           {L"LOGTEN", 114},
+                                           {L"LONG", 163},
+                                           {L"LOOKUPDISPLAY", 189},
+                                           {L"LOWER", 98},
+                                           {L"MATCH", 146},
+                                           {L"MAX", 83},
+                                           {L"MEDIAN", 217},
+                                           {L"MID", 100},
+                                           {L"MIDA", 281},
+                                           {L"MIN", 87},
+                                           {L"MINUTE", 133},
+                                           {L"MOD", 115},
+                                           {L"MODE", 218},
+                                           {L"MONTH", 128},
+                                           {L"NOW", 134},
+                                           {L"NUMBER", 142},
+                                           {L"PAGE", 168},
+                                           {L"PAGEABS", 276},
+                                           {L"PAGEACROSS", 243},
+                                           {L"PAGECOUNT", 169},
+                                           {L"PAGECOUNTACROSS", 244},
+                                           {L"PAINT", 349},
+                                           {L"PERCENT", 52},
+                                           {L"PI", 116},
+                                           {L"POS", 101},
+                                           {L"POSA", 282},
+                                           {L"PREVIOUS", 79},
+                                           {L"PROFILEINT", 158},
+                                           {L"PROFILESTRING", 157},
+                                           {L"RAND", 117},
+                                           {L"REAL", 164},
+                                           {L"RELATIVEDATE", 129},
+                                           {L"RELATIVETIME", 135},
+                                           {L"REPLACE", 102},
+                                           {L"REPLACEA", 283},
+                                           {L"RGB", 269},
+                                           {L"RICHTEXT", 356},
+                                           {L"RICHTEXTFILE", 358},
+                                           {L"RIGHT", 103},
+                                           {L"RIGHTA", 280},
+                                           {L"RIGHTTRIM", 104},
+                                           {L"ROUND", 118},
+                                           {L"ROWCOUNT", 190},
+                                           {L"ROWHEIGHT", 208},
+                                           {L"SECOND", 136},
+                                           {L"SECONDSAFTER", 137},
+                                           {L"SIGN", 119},
+                                           {L"SIN", 120},
+                                           {L"SMALL", 213},
+                                           {L"SPACE", 105},
+                                           {L"SQRT", 121},
+                                           {L"STDEV", 171},
+                                           {L"STDEVP", 172},
+                                           {L"STRING", 139},
+                                           {L"STRIPRTF", 340},
+                                           {L"SUM", 53},
+                                           {L"TAN", 122},
+                                           {L"TIME", 162},
+                                           {L"TODAY", 130},
+                                           {L"TRIM", 106},
+                                           {L"TRUNCATE", 123},
+                                           {L"UPPER", 107},
+                                           {L"V3DCURRENTPAGE", 342},
+                                           {L"V3DGETPAGE", 341},
+                                           {L"V3DGETPAGEHEIGHT", 347},
+                                           {L"V3DGETPAGEWIDTH", 346},
+                                           {L"V3DGETVIEWPORTHEIGHT", 345},
+                                           {L"V3DGETVIEWPORTWIDTH", 344},
+                                           {L"V3DPAGEATPOINTER", 343},
+                                           {L"VAR", 173},
+                                           {L"VARP", 174},
+                                           {L"WORDCAP", 188},
+                                           {L"YEAR", 131}};
 
 // "^" is stored last although it sorts before the letters without regard to case;
 // gvExprReadOperator tests for it separately.
-const GVExprKeyword gvExprOperators[17] = {
-    {L"*", 48},  {L"+", 49},  {L"-", 50},       {L"/", 51},   {L"<", 0},    {L"<=", 1},
-    {L"<>", 2},  {L"=", 3},   {L">", 4},        {L">=", 5},   {L"AND", 44}, {L"BETWEEN", 254},
-    {L"IN", 249}, {L"LIKE", 248}, {L"NOT", 46}, {L"OR", 45},  {L"^", 159}};
+const GVExprKeyword gvExprOperators[17] = {{L"*", 48},   {L"+", 49},        {L"-", 50},   {L"/", 51},     {L"<", 0},
+                                           {L"<=", 1},   {L"<>", 2},        {L"=", 3},    {L">", 4},      {L">=", 5},
+                                           {L"AND", 44}, {L"BETWEEN", 254}, {L"IN", 249}, {L"LIKE", 248}, {L"NOT", 46},
+                                           {L"OR", 45},  {L"^", 159}};
 
 namespace gvexpr {
 
@@ -136,24 +251,47 @@ uint16_t gvExprFindKeyword(const GVExprKeyword* table, int count, const wchar_t*
     int mid = (low + high) / 2;
     int order = compareNoCase(word, table[mid].name);
     if (order == 0) return table[mid].code;
-    if (order < 0)
-      high = mid - 1;
-    else
-      low = mid + 1;
+    if (order < 0) high = mid - 1;
+    else low = mid + 1;
   }
   return GV_EXPR_NO_KEYWORD;
 }
 
 int gvExprPrecedence(GVExprParser* parser, uint16_t code) {
   switch (code) {
-    case 44: case 45: return 1;
-    case 0: case 1: case 2: case 3: case 4: case 5: return 2;
-    case 46: return 3;
-    case 248: case 249: case 254: return 4;
-    case 251: case 252: case 253: case 255: case 256: case 257: case 333: case 334: return 4;
-    case 49: case 50: return 5;
-    case 48: case 51: return 6;
-    case 159: return 7;
+    case 44:
+    case 45:
+      return 1;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      return 2;
+    case 46:
+      return 3;
+    case 248:
+    case 249:
+    case 254:
+      return 4;
+    case 251:
+    case 252:
+    case 253:
+    case 255:
+    case 256:
+    case 257:
+    case 333:
+    case 334:
+      return 4;
+    case 49:
+    case 50:
+      return 5;
+    case 48:
+    case 51:
+      return 6;
+    case 159:
+      return 7;
     default:
       gvExprFail(parser, GV_MSG_NO_PRECEDENCE);
       return 0;
@@ -164,10 +302,8 @@ uint16_t gvExprLookupKeyword(GVExprParser* parser) {
   KcLexToken* word = KcLexTakeValue(parser->scanner, KC_LEX_WORD);
   if (!word) return GV_EXPR_NO_KEYWORD;
   uint16_t code = gvExprFindKeyword(gvExprKeywords, 151, word->text);
-  if (code == GV_EXPR_NO_KEYWORD)
-    giveBack(parser, word);
-  else
-    release(parser, word);
+  if (code == GV_EXPR_NO_KEYWORD) giveBack(parser, word);
+  else release(parser, word);
   return code;
 }
 
@@ -177,10 +313,8 @@ uint16_t gvExprReadOperator(GVExprParser* parser) {
   if (!token) return GV_EXPR_NO_KEYWORD;
   uint16_t code = gvExprFindKeyword(gvExprOperators, 17, token->text);
   if (code == GV_EXPR_NO_KEYWORD && std::wcscmp(token->text, L"^") == 0) code = GV_EXPR_POWER;
-  if (code == GV_EXPR_NO_KEYWORD)
-    giveBack(parser, token);
-  else
-    release(parser, token);
+  if (code == GV_EXPR_NO_KEYWORD) giveBack(parser, token);
+  else release(parser, token);
   return code;
 }
 
@@ -331,13 +465,23 @@ bool splitColumnWord(const wchar_t* text, std::wstring& name, bool& original) {
 
 uint16_t columnCode(uint8_t type) {
   switch (type) {
-    case GV_COL_CHAR: return GV_EXPR_COLUMN_STRING;
-    case GV_COL_NUMBER: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: return GV_EXPR_COLUMN_NUMBER;
-    case GV_COL_DATETIME: return GV_EXPR_COLUMN_DATETIME;
-    case GV_COL_DATE: return GV_EXPR_COLUMN_DATE;
-    case GV_COL_TIME: return GV_EXPR_COLUMN_TIME;
-    case GV_COL_DECIMAL: return GV_EXPR_COLUMN_DECIMAL;
-    default: return 0;
+    case GV_COL_CHAR:
+      return GV_EXPR_COLUMN_STRING;
+    case GV_COL_NUMBER:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      return GV_EXPR_COLUMN_NUMBER;
+    case GV_COL_DATETIME:
+      return GV_EXPR_COLUMN_DATETIME;
+    case GV_COL_DATE:
+      return GV_EXPR_COLUMN_DATE;
+    case GV_COL_TIME:
+      return GV_EXPR_COLUMN_TIME;
+    case GV_COL_DECIMAL:
+      return GV_EXPR_COLUMN_DECIMAL;
+    default:
+      return 0;
   }
 }
 
@@ -358,10 +502,8 @@ GVExprNode* finishColumnRef(GVExprParser* parser, long column, bool original, GV
   if (column <= 0 || column >= context->columnBound) return gvExprFail(parser, GV_MSG_BAD_COLUMN);
   int offset = 0;
   int sign = 0;
-  if (gvExprTakeExact(parser, L"[", KC_LEX_PUNCT))
-    sign = 1;
-  else if (gvExprTakeExact(parser, L"[-", KC_LEX_PUNCT))
-    sign = -1;
+  if (gvExprTakeExact(parser, L"[", KC_LEX_PUNCT)) sign = 1;
+  else if (gvExprTakeExact(parser, L"[-", KC_LEX_PUNCT)) sign = -1;
   if (sign) {
     KcLexToken* number = KcLexTakeValue(parser->scanner, KC_LEX_INTEGER);
     if (!number) return gvExprFail(parser, GV_MSG_BAD_COLUMN);
@@ -442,11 +584,21 @@ GVExprNode* gvExprParseNamedValue(GVExprParser* parser) {
       const GVExprNode* expression = reinterpret_cast<GVComputeGobRecord*>(gob)->expression;
       if (expression && !(expression->flags & GV_EXPR_FLAG_PLACEHOLDER)) {
         switch (gvExprResultType(expression)) {
-          case GV_CLASS_STRING: code = 205; break;
-          case GV_CLASS_TIME: code = 207; break;
-          case GV_CLASS_DATE: code = 206; break;
-          case GV_CLASS_DECIMAL: code = 301; break;
-          default: code = 204; break;
+          case GV_CLASS_STRING:
+            code = 205;
+            break;
+          case GV_CLASS_TIME:
+            code = 207;
+            break;
+          case GV_CLASS_DATE:
+            code = 206;
+            break;
+          case GV_CLASS_DECIMAL:
+            code = 301;
+            break;
+          default:
+            code = 204;
+            break;
         }
       }
     }
@@ -454,11 +606,21 @@ GVExprNode* gvExprParseNamedValue(GVExprParser* parser) {
     auto* value = static_cast<GVExprNamedValue*>(KcHashFind(context->namedValues, name.c_str()));
     if (value && value->kind == 2) {
       switch (value->type) {
-        case 1: code = 205; break;
-        case 3: code = 206; break;
-        case 5: code = 207; break;
-        case 10: code = 301; break;
-        default: code = 204; break;
+        case 1:
+          code = 205;
+          break;
+        case 3:
+          code = 206;
+          break;
+        case 5:
+          code = 207;
+          break;
+        case 10:
+          code = 301;
+          break;
+        default:
+          code = 204;
+          break;
       }
     }
   }
@@ -495,11 +657,22 @@ GVExprNode* gvExprParseArgumentRef(GVExprParser* parser) {
         break;
       }
       switch (arg.type) {
-        case 1: code = 240; break;
-        case 3: case 4: code = 241; break;
-        case 5: code = 242; break;
-        case 10: code = 331; break;
-        default: code = 239; break;
+        case 1:
+          code = 240;
+          break;
+        case 3:
+        case 4:
+          code = 241;
+          break;
+        case 5:
+          code = 242;
+          break;
+        case 10:
+          code = 331;
+          break;
+        default:
+          code = 239;
+          break;
       }
     }
   } else if (GVExprHostVarList* vars = context->hostVars) {
@@ -508,11 +681,22 @@ GVExprNode* gvExprParseArgumentRef(GVExprParser* parser) {
       if (var.type < 1 || var.type > 12 || !var.name || !equalsNoCase(var.name, word->text)) continue;
       index = static_cast<int>(i);
       switch (var.type) {
-        case 1: code = 239; break;
-        case 5: case 7: code = 241; break;
-        case 9: code = 242; break;
-        case 11: code = 331; break;
-        default: code = 240; break;
+        case 1:
+          code = 239;
+          break;
+        case 5:
+        case 7:
+          code = 241;
+          break;
+        case 9:
+          code = 242;
+          break;
+        case 11:
+          code = 331;
+          break;
+        default:
+          code = 240;
+          break;
       }
     }
   }
@@ -552,14 +736,18 @@ GVExprNode* parseLiteral(GVExprParser* parser) {
   if ((token = KcLexTakeValue(scanner, KC_LEX_DECIMAL))) {
     std::wstring text(token->text, wcsnlen(token->text, 511));
     release(parser, token);
-    auto* node = reinterpret_cast<GVExprDecimalLiteral*>(newNode(parser, GV_EXPR_DECIMAL, sizeof(GVExprDecimalLiteral)));
+    auto* node =
+        reinterpret_cast<GVExprDecimalLiteral*>(newNode(parser, GV_EXPR_DECIMAL, sizeof(GVExprDecimalLiteral)));
     if (node) KcDecFromText(&node->value, text.c_str());
     return node ? &node->head : nullptr;
   }
-  static const struct { int kind; uint16_t code; int parseKind; } dates[] = {
-      {KC_LEX_DATE, GV_EXPR_DATE, KC_DT_KIND_DATE},
-      {KC_LEX_TIME, GV_EXPR_TIME, KC_DT_KIND_TIME},
-      {KC_LEX_DATETIME, GV_EXPR_DATETIME, KC_DT_KIND_DATETIME}};
+  static const struct {
+    int kind;
+    uint16_t code;
+    int parseKind;
+  } dates[] = {{KC_LEX_DATE, GV_EXPR_DATE, KC_DT_KIND_DATE},
+               {KC_LEX_TIME, GV_EXPR_TIME, KC_DT_KIND_TIME},
+               {KC_LEX_DATETIME, GV_EXPR_DATETIME, KC_DT_KIND_DATETIME}};
   for (const auto& d : dates) {
     if (!(token = KcLexTakeValue(scanner, d.kind))) continue;
     auto* node = reinterpret_cast<GVExprDateTimeLiteral*>(newNode(parser, d.code, sizeof(GVExprDateTimeLiteral)));

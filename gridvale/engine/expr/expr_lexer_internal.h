@@ -27,9 +27,9 @@ struct GVExprParser {
   uint16_t operandFloor;
   uint16_t operandCapacity;
   GVExprContext* context;
-  uint16_t errorNumber;    // number of the first message, 0 while there is none
-  uint16_t depth;          // nesting of sub-expressions
-  uint32_t nodes;          // nodes made so far: a tree needs as many as it is deep
+  uint16_t errorNumber;  // number of the first message, 0 while there is none
+  uint16_t depth;        // nesting of sub-expressions
+  uint32_t nodes;        // nodes made so far: a tree needs as many as it is deep
 };
 
 // Deepest nesting an expression may have, both of sub-expressions in its text and

@@ -36,24 +36,61 @@ enum GVExprTypeClass : uint16_t {
 // Node codes the engine names in code (the rest are used by number, as tabled
 // with the keyword table).
 enum : uint16_t {
-  GV_EXPR_LT = 0, GV_EXPR_LE = 1, GV_EXPR_NE = 2, GV_EXPR_EQ = 3, GV_EXPR_GT = 4, GV_EXPR_GE = 5,
-  GV_EXPR_COLUMN_NUMBER = 24, GV_EXPR_COLUMN_STRING = 25, GV_EXPR_COLUMN_DATE = 26,
-  GV_EXPR_COLUMN_TIME = 27, GV_EXPR_COLUMN_DATETIME = 28,
-  GV_EXPR_NUMBER = 29, GV_EXPR_STRING = 30, GV_EXPR_DATE = 31, GV_EXPR_TIME = 32,
+  GV_EXPR_LT = 0,
+  GV_EXPR_LE = 1,
+  GV_EXPR_NE = 2,
+  GV_EXPR_EQ = 3,
+  GV_EXPR_GT = 4,
+  GV_EXPR_GE = 5,
+  GV_EXPR_COLUMN_NUMBER = 24,
+  GV_EXPR_COLUMN_STRING = 25,
+  GV_EXPR_COLUMN_DATE = 26,
+  GV_EXPR_COLUMN_TIME = 27,
+  GV_EXPR_COLUMN_DATETIME = 28,
+  GV_EXPR_NUMBER = 29,
+  GV_EXPR_STRING = 30,
+  GV_EXPR_DATE = 31,
+  GV_EXPR_TIME = 32,
   GV_EXPR_DATETIME = 33,
-  GV_EXPR_VALUE_BOOLEAN = 34, GV_EXPR_VALUE_NUMBER = 35, GV_EXPR_VALUE_INTEGER = 36,
-  GV_EXPR_VALUE_STRING = 37, GV_EXPR_VALUE_STRING_TYPED = 38, GV_EXPR_VALUE_DATE = 39,
-  GV_EXPR_VALUE_TIME = 40, GV_EXPR_VALUE_DATETIME = 41, GV_EXPR_VALUE_BITMAP = 42,
+  GV_EXPR_VALUE_BOOLEAN = 34,
+  GV_EXPR_VALUE_NUMBER = 35,
+  GV_EXPR_VALUE_INTEGER = 36,
+  GV_EXPR_VALUE_STRING = 37,
+  GV_EXPR_VALUE_STRING_TYPED = 38,
+  GV_EXPR_VALUE_DATE = 39,
+  GV_EXPR_VALUE_TIME = 40,
+  GV_EXPR_VALUE_DATETIME = 41,
+  GV_EXPR_VALUE_BITMAP = 42,
   GV_EXPR_VALUE_STRING_CURSOR = 43,
-  GV_EXPR_AND = 44, GV_EXPR_OR = 45, GV_EXPR_NOT = 46, GV_EXPR_NEGATE = 47,
-  GV_EXPR_MUL = 48, GV_EXPR_ADD = 49, GV_EXPR_SUB = 50, GV_EXPR_DIV = 51,
-  GV_EXPR_SUM = 53, GV_EXPR_CUMSUM = 59, GV_EXPR_CONCAT = 94, GV_EXPR_POWER = 159,
-  GV_EXPR_NO_KEYWORD = 175, GV_EXPR_LIST = 182,
-  GV_EXPR_VALUE_NONE = 247, GV_EXPR_LIKE = 248, GV_EXPR_IN = 249, GV_EXPR_VALUE_LIST = 250,
-  GV_EXPR_BETWEEN = 254, GV_EXPR_CASE = 258, GV_EXPR_WHEN_RANGE = 262,
-  GV_EXPR_STRING_COLUMN_EQ = 271, GV_EXPR_COLUMN_DECIMAL = 285, GV_EXPR_DEC_NEGATE = 292,
-  GV_EXPR_VALUE_DECIMAL = 299, GV_EXPR_DECIMAL = 335,
-  GV_EXPR_VALUE_PAINT = 350, GV_EXPR_VALUE_RICHTEXT = 357, GV_EXPR_VALUE_RICHTEXTFILE = 359,
+  GV_EXPR_AND = 44,
+  GV_EXPR_OR = 45,
+  GV_EXPR_NOT = 46,
+  GV_EXPR_NEGATE = 47,
+  GV_EXPR_MUL = 48,
+  GV_EXPR_ADD = 49,
+  GV_EXPR_SUB = 50,
+  GV_EXPR_DIV = 51,
+  GV_EXPR_SUM = 53,
+  GV_EXPR_CUMSUM = 59,
+  GV_EXPR_CONCAT = 94,
+  GV_EXPR_POWER = 159,
+  GV_EXPR_NO_KEYWORD = 175,
+  GV_EXPR_LIST = 182,
+  GV_EXPR_VALUE_NONE = 247,
+  GV_EXPR_LIKE = 248,
+  GV_EXPR_IN = 249,
+  GV_EXPR_VALUE_LIST = 250,
+  GV_EXPR_BETWEEN = 254,
+  GV_EXPR_CASE = 258,
+  GV_EXPR_WHEN_RANGE = 262,
+  GV_EXPR_STRING_COLUMN_EQ = 271,
+  GV_EXPR_COLUMN_DECIMAL = 285,
+  GV_EXPR_DEC_NEGATE = 292,
+  GV_EXPR_VALUE_DECIMAL = 299,
+  GV_EXPR_DECIMAL = 335,
+  GV_EXPR_VALUE_PAINT = 350,
+  GV_EXPR_VALUE_RICHTEXT = 357,
+  GV_EXPR_VALUE_RICHTEXTFILE = 359,
   GV_EXPR_LAST_CODE = 359
 };
 
@@ -78,9 +115,9 @@ struct GVExprNode {
 // 24-28, 285: column reference.
 struct GVExprColumnRef {
   GVExprNode head;
-  uint16_t column;        // 1-based
-  uint16_t original;      // 1: the retrieved value
-  int16_t rowOffset;      // 0: the current row
+  uint16_t column;    // 1-based
+  uint16_t original;  // 1: the retrieved value
+  int16_t rowOffset;  // 0: the current row
   uint16_t reserved;
   GVGobRecord* columnObject;
 };
@@ -150,7 +187,7 @@ struct GVExprWhenPair {
 struct GVExprCase {
   GVExprNode head;
   GVExprNode* tested;
-  GVExprNode* otherwise;   // ELSE value or null
+  GVExprNode* otherwise;  // ELSE value or null
   uint16_t count;
   uint16_t testedClass;
   GVExprWhenPair pairs[1];
@@ -238,17 +275,30 @@ struct GVExprList {
 // makes the largest form.
 struct GVExprValue {
   GVExprNode head;
-  wchar_t* text;       // pool copy of the attribute text
-  GVExprNode* tree;    // expression or null
-  uint16_t evaluate;   // 1 while the value must be obtained by evaluation
-  uint16_t shared;     // set by the syntax compiler's constant sharing
+  wchar_t* text;      // pool copy of the attribute text
+  GVExprNode* tree;   // expression or null
+  uint16_t evaluate;  // 1 while the value must be obtained by evaluation
+  uint16_t shared;    // set by the syntax compiler's constant sharing
   union {
-    uint16_t boolean;                                          // 34
-    struct { double cached, constant; } number;                // 35
-    struct { int32_t cached, constant; uint16_t unitAxis; } integer;  // 36
-    struct { wchar_t* cached; wchar_t* constant; uint32_t extra; } text;  // 37, 38, 43, 350, 357, 359
-    struct { KcDateTime cached, constant; } datetime;          // 39-41
-    struct { KcDecimal cached, constant; } decimal;            // 299
+    uint16_t boolean;  // 34
+    struct {
+      double cached, constant;
+    } number;  // 35
+    struct {
+      int32_t cached, constant;
+      uint16_t unitAxis;
+    } integer;  // 36
+    struct {
+      wchar_t* cached;
+      wchar_t* constant;
+      uint32_t extra;
+    } text;  // 37, 38, 43, 350, 357, 359
+    struct {
+      KcDateTime cached, constant;
+    } datetime;  // 39-41
+    struct {
+      KcDecimal cached, constant;
+    } decimal;  // 299
   } value;
 };
 

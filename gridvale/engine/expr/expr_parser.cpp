@@ -12,16 +12,15 @@ using namespace gvexpr;
 
 namespace {
 
-bool push(GVExprParser* parser, GVExprNode**& stack, uint16_t& top, uint16_t& capacity,
-          GVExprNode* node) {
+bool push(GVExprParser* parser, GVExprNode**& stack, uint16_t& top, uint16_t& capacity, GVExprNode* node) {
   if (top >= capacity) {
     if (capacity > 0xFFFF - 10) {
       gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
       return false;
     }
     uint16_t grown = static_cast<uint16_t>(capacity + 10);
-    auto* block = static_cast<GVExprNode**>(
-        KcPoolRealloc(parser->pool, stack, sizeof(GVExprNode*) * grown, parser->sub));
+    auto* block =
+        static_cast<GVExprNode**>(KcPoolRealloc(parser->pool, stack, sizeof(GVExprNode*) * grown, parser->sub));
     if (!block) {
       gvExprFail(parser, GV_MSG_OUT_OF_MEMORY);
       return false;
@@ -60,7 +59,12 @@ void typeOperator(GVExprParser* parser, GVExprOperator* op) {
   GVExprTypeClass b = gvExprResultType(right);
   bool bothNumeric = isNumeric(a) && isNumeric(b);
   switch (code) {
-    case 0: case 1: case 2: case 3: case 4: case 5:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
       if (bothNumeric && !(a == GV_CLASS_DECIMAL && b == GV_CLASS_DECIMAL)) return;
       if (a != b) {
         gvExprFail(parser, GV_MSG_TYPES_MUST_MATCH);
@@ -68,33 +72,40 @@ void typeOperator(GVExprParser* parser, GVExprOperator* op) {
       }
       switch (a) {
         case GV_CLASS_STRING:
-          if (code == GV_EXPR_EQ && ((left->code == 25 && right->code == 30) ||
-                                     (left->code == 30 && right->code == 25))) {
+          if (code == GV_EXPR_EQ &&
+              ((left->code == 25 && right->code == 30) || (left->code == 30 && right->code == 25))) {
             if (left->code == 30) std::swap(left, right);
             op->head.code = GV_EXPR_STRING_COLUMN_EQ;
           } else {
             op->head.code = static_cast<uint16_t>(code + 6);
           }
           return;
-        case GV_CLASS_TIME: op->head.code = static_cast<uint16_t>(code + 12); return;
-        case GV_CLASS_DATE: op->head.code = static_cast<uint16_t>(code + 18); return;
-        case GV_CLASS_DECIMAL: op->head.code = static_cast<uint16_t>(code + 286); return;
-        default: gvExprFail(parser, GV_MSG_EXPECT_NUMBER); return;
+        case GV_CLASS_TIME:
+          op->head.code = static_cast<uint16_t>(code + 12);
+          return;
+        case GV_CLASS_DATE:
+          op->head.code = static_cast<uint16_t>(code + 18);
+          return;
+        case GV_CLASS_DECIMAL:
+          op->head.code = static_cast<uint16_t>(code + 286);
+          return;
+        default:
+          gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
+          return;
       }
-    case GV_EXPR_AND: case GV_EXPR_OR:
+    case GV_EXPR_AND:
+    case GV_EXPR_OR:
       if (a != GV_CLASS_BOOLEAN || b != GV_CLASS_BOOLEAN) gvExprFail(parser, GV_MSG_EXPECT_BOOLEAN);
       return;
     case GV_EXPR_ADD:
-      if (a == GV_CLASS_STRING || b == GV_CLASS_STRING)
-        op->head.code = GV_EXPR_CONCAT;
-      else if (!bothNumeric)
-        gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
-      else if (a == GV_CLASS_DECIMAL && b == GV_CLASS_DECIMAL)
-        op->head.code = 294;
+      if (a == GV_CLASS_STRING || b == GV_CLASS_STRING) op->head.code = GV_EXPR_CONCAT;
+      else if (!bothNumeric) gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
+      else if (a == GV_CLASS_DECIMAL && b == GV_CLASS_DECIMAL) op->head.code = 294;
       return;
-    case GV_EXPR_SUB: case GV_EXPR_MUL: case GV_EXPR_DIV:
-      if (!bothNumeric)
-        gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
+    case GV_EXPR_SUB:
+    case GV_EXPR_MUL:
+    case GV_EXPR_DIV:
+      if (!bothNumeric) gvExprFail(parser, GV_MSG_EXPECT_NUMBER);
       else if (a == GV_CLASS_DECIMAL && b == GV_CLASS_DECIMAL)
         op->head.code = code == GV_EXPR_SUB ? 295 : code == GV_EXPR_MUL ? 293 : 296;
       return;
@@ -104,10 +115,18 @@ void typeOperator(GVExprParser* parser, GVExprOperator* op) {
     case GV_EXPR_LIKE:
       if (a != GV_CLASS_STRING || b != GV_CLASS_STRING) gvExprFail(parser, GV_MSG_EXPECT_STRING);
       return;
-    case 249: case 254: case 333: case 334:
+    case 249:
+    case 254:
+    case 333:
+    case 334:
       if (a != b && !bothNumeric) gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
       return;
-    case 251: case 252: case 253: case 255: case 256: case 257:
+    case 251:
+    case 252:
+    case 253:
+    case 255:
+    case 256:
+    case 257:
       if (a != b) gvExprFail(parser, GV_MSG_EXPR_NOT_VALID);
       return;
     case GV_EXPR_NOT:
@@ -142,12 +161,18 @@ bool applyTop(GVExprParser* parser) {
 uint16_t typedSetCode(uint16_t base, GVExprTypeClass c) {
   bool in = base == GV_EXPR_IN;
   switch (c) {
-    case GV_CLASS_STRING: return in ? 251 : 255;
-    case GV_CLASS_NUMBER: return in ? 249 : 254;
-    case GV_CLASS_TIME: return in ? 253 : 257;
-    case GV_CLASS_DATE: return in ? 252 : 256;
-    case GV_CLASS_DECIMAL: return in ? 333 : 334;
-    default: return 0;
+    case GV_CLASS_STRING:
+      return in ? 251 : 255;
+    case GV_CLASS_NUMBER:
+      return in ? 249 : 254;
+    case GV_CLASS_TIME:
+      return in ? 253 : 257;
+    case GV_CLASS_DATE:
+      return in ? 252 : 256;
+    case GV_CLASS_DECIMAL:
+      return in ? 333 : 334;
+    default:
+      return 0;
   }
 }
 
@@ -200,8 +225,8 @@ bool parseIn(GVExprParser* parser) {
   }
   if (elements.size() > 0xFFFF) return failWith(parser, GV_MSG_EXPR_NOT_VALID);
   GVExprTypeClass first = gvExprResultType(elements[0]);
-  auto* list = reinterpret_cast<GVExprValueList*>(newNode(
-      parser, GV_EXPR_VALUE_LIST, offsetof(GVExprValueList, elements) + sizeof(GVExprNode*) * elements.size()));
+  auto* list = reinterpret_cast<GVExprValueList*>(
+      newNode(parser, GV_EXPR_VALUE_LIST, offsetof(GVExprValueList, elements) + sizeof(GVExprNode*) * elements.size()));
   if (!list) return false;
   list->count = static_cast<uint16_t>(elements.size());
   list->elementClass = first;
@@ -238,13 +263,20 @@ bool parseBetween(GVExprParser* parser) {
 
 uint16_t negatedComparison(uint16_t code) {
   switch (code) {
-    case GV_EXPR_LT: return GV_EXPR_GE;
-    case GV_EXPR_LE: return GV_EXPR_GT;
-    case GV_EXPR_NE: return GV_EXPR_EQ;
-    case GV_EXPR_EQ: return GV_EXPR_NE;
-    case GV_EXPR_GT: return GV_EXPR_LE;
-    case GV_EXPR_GE: return GV_EXPR_LT;
-    default: return GV_EXPR_NO_KEYWORD;
+    case GV_EXPR_LT:
+      return GV_EXPR_GE;
+    case GV_EXPR_LE:
+      return GV_EXPR_GT;
+    case GV_EXPR_NE:
+      return GV_EXPR_EQ;
+    case GV_EXPR_EQ:
+      return GV_EXPR_NE;
+    case GV_EXPR_GT:
+      return GV_EXPR_LE;
+    case GV_EXPR_GE:
+      return GV_EXPR_LT;
+    default:
+      return GV_EXPR_NO_KEYWORD;
   }
 }
 
@@ -266,9 +298,15 @@ bool handleOperator(GVExprParser* parser, uint16_t op, bool& pushed) {
     }
   }
   switch (op) {
-    case GV_EXPR_LIKE: pushed = true; return parseLike(parser);
-    case GV_EXPR_IN: pushed = true; return parseIn(parser);
-    case GV_EXPR_BETWEEN: pushed = true; return parseBetween(parser);
+    case GV_EXPR_LIKE:
+      pushed = true;
+      return parseLike(parser);
+    case GV_EXPR_IN:
+      pushed = true;
+      return parseIn(parser);
+    case GV_EXPR_BETWEEN:
+      pushed = true;
+      return parseBetween(parser);
     default: {
       GVExprNode* node = newOperator(parser, op);
       return node && gvExprReduce(parser, node);
@@ -325,10 +363,8 @@ GVExprNode* gvExprParseExpression(GVExprParser* parser) {
   parser->operandFloor = operandTop;
   GVExprNode* result = nullptr;
   if (gvExprParseRest(parser, false) && gvExprReduce(parser, nullptr) && !failed(parser)) {
-    if (parser->operandTop - parser->operandFloor != 1)
-      gvExprFail(parser, GV_MSG_STACK_IMPROPER);
-    else
-      result = parser->operands[--parser->operandTop];
+    if (parser->operandTop - parser->operandFloor != 1) gvExprFail(parser, GV_MSG_STACK_IMPROPER);
+    else result = parser->operands[--parser->operandTop];
   }
   parser->operatorTop = operatorTop;
   parser->operatorFloor = operatorFloor;
@@ -337,8 +373,7 @@ GVExprNode* gvExprParseExpression(GVExprParser* parser) {
   --parser->depth;
   // The operator loop builds chains without recursing; the walks over the tree do
   // recurse, so a whole expression may be no deeper than a nested one.
-  if (result && parser->depth == 0 && !failed(parser) && parser->nodes > GV_EXPR_MAX_DEPTH &&
-      deeperThanLimit(result))
+  if (result && parser->depth == 0 && !failed(parser) && parser->nodes > GV_EXPR_MAX_DEPTH && deeperThanLimit(result))
     gvExprFail(parser, GV_MSG_EXPR_TOO_DEEP);
   return failed(parser) ? nullptr : result;
 }

@@ -24,8 +24,7 @@ struct GVExprParser;
 // characters; emptied first, left empty for a failure without message). With
 // `withDefault` the text is a constant, a TAB and an expression, or a constant
 // alone.
-GVExprNode* gvExprParse(GVExprContext* context, uint16_t expected, int withDefault,
-                        wchar_t* errorText);
+GVExprNode* gvExprParse(GVExprContext* context, uint16_t expected, int withDefault, wchar_t* errorText);
 
 // How gvExprCompile reports a message.
 struct GVExprMessagePolicy {
@@ -39,8 +38,8 @@ struct GVExprMessagePolicy {
 // and 38); a message is shown in a task-modal warning box unless the policy
 // suppresses it (`alwaysReport` overrides the quiet bits, not the no-box bit).
 // Gives the node or null in every case.
-GVExprNode* gvExprCompile(GVExprContext* context, const wchar_t* text, uint16_t expected,
-                          int alwaysReport, const GVExprMessagePolicy* policy);
+GVExprNode* gvExprCompile(GVExprContext* context, const wchar_t* text, uint16_t expected, int alwaysReport,
+                          const GVExprMessagePolicy* policy);
 
 // A typed value node of the largest form over the context's current text, with the
 // context's result kind and length set for the code.
@@ -69,7 +68,6 @@ bool gvExprParseRest(GVExprParser* parser, bool pushed);
 // of `incoming` and stacks it (null: empties the stack).
 bool gvExprReduce(GVExprParser* parser, GVExprNode* incoming);
 GVExprNode* gvExprParseUnary(GVExprParser* parser);
-GVExprNode* gvExprParseTypedArgument(GVExprParser* parser, GVExprTypeClass typeClass,
-                                     int comma);
+GVExprNode* gvExprParseTypedArgument(GVExprParser* parser, GVExprTypeClass typeClass, int comma);
 GVExprNode* gvExprParseFunctionCall(GVExprParser* parser, uint16_t code);
 GVExprNode* gvExprParseExternalCall(GVExprParser* parser);

@@ -17,19 +17,27 @@ namespace {
 // equal; a null and a value differ; types without a comparison count as equal).
 int compareSlots(int type, const void* a, const void* b) {
   switch (type) {
-    case GV_COL_CHAR: case GV_COL_TIMESTAMP:
+    case GV_COL_CHAR:
+    case GV_COL_TIMESTAMP:
       return gvCompareString(static_cast<const wchar_t*>(a), static_cast<const wchar_t*>(b), nullptr);
-    case GV_COL_NUMBER: return gvCompareDouble(static_cast<const double*>(a), static_cast<const double*>(b), nullptr);
+    case GV_COL_NUMBER:
+      return gvCompareDouble(static_cast<const double*>(a), static_cast<const double*>(b), nullptr);
     case GV_COL_DATETIME:
       return gvCompareDateTime(static_cast<const KcDateTime*>(a), static_cast<const KcDateTime*>(b), nullptr);
-    case GV_COL_DATE: return gvCompareDate(static_cast<const KcDateTime*>(a), static_cast<const KcDateTime*>(b), nullptr);
-    case GV_COL_TIME: return gvCompareTime(static_cast<const KcDateTime*>(a), static_cast<const KcDateTime*>(b), nullptr);
+    case GV_COL_DATE:
+      return gvCompareDate(static_cast<const KcDateTime*>(a), static_cast<const KcDateTime*>(b), nullptr);
+    case GV_COL_TIME:
+      return gvCompareTime(static_cast<const KcDateTime*>(a), static_cast<const KcDateTime*>(b), nullptr);
     case GV_COL_DECIMAL:
       return gvCompareDecimal(static_cast<const KcDecimal*>(a), static_cast<const KcDecimal*>(b), nullptr);
-    case GV_COL_REAL: return gvCompareReal(static_cast<const float*>(a), static_cast<const float*>(b), nullptr);
-    case GV_COL_LONG: return gvCompareLong(static_cast<const int32_t*>(a), static_cast<const int32_t*>(b), nullptr);
-    case GV_COL_ULONG: return gvCompareULong(static_cast<const uint32_t*>(a), static_cast<const uint32_t*>(b), nullptr);
-    default: return 0;
+    case GV_COL_REAL:
+      return gvCompareReal(static_cast<const float*>(a), static_cast<const float*>(b), nullptr);
+    case GV_COL_LONG:
+      return gvCompareLong(static_cast<const int32_t*>(a), static_cast<const int32_t*>(b), nullptr);
+    case GV_COL_ULONG:
+      return gvCompareULong(static_cast<const uint32_t*>(a), static_cast<const uint32_t*>(b), nullptr);
+    default:
+      return 0;
   }
 }
 

@@ -44,7 +44,8 @@ void collect(GVExprCollector* collector, const GVExprNode* node, const std::func
     take(node);
     return;
   }
-  gvExprForEachChild(const_cast<GVExprNode*>(node), [&](GVExprNode** child) { collect(collector, *child, wanted, take); });
+  gvExprForEachChild(const_cast<GVExprNode*>(node),
+                     [&](GVExprNode** child) { collect(collector, *child, wanted, take); });
 }
 
 void appendNode(GVExprCollector* collector, const GVExprNode* node) {
@@ -54,31 +55,46 @@ void appendNode(GVExprCollector* collector, const GVExprNode* node) {
 }  // namespace
 
 void gvExprCollectAggregates(GVExprCollector* collector, const GVExprNode* tree) {
-  collect(collector, tree,
-          [](uint16_t c) { return in(c, {{191, 201}, {228, 238}, {311, 314}, {327, 330}}); },
-          [&](const GVExprNode* n) { appendNode(collector, n); });
+  collect(
+      collector, tree,
+      [](uint16_t c) {
+        return in(c, {{191, 201}, {228, 238}, {311, 314}, {327, 330}});
+      },
+      [&](const GVExprNode* n) { appendNode(collector, n); });
 }
 
 void gvExprCollectColumnRefs(GVExprCollector* collector, const GVExprNode* tree) {
-  collect(collector, tree, [](uint16_t c) { return in(c, {{24, 28}, {285, 285}}); },
-          [&](const GVExprNode* n) { appendNode(collector, n); });
+  collect(
+      collector, tree,
+      [](uint16_t c) {
+        return in(c, {{24, 28}, {285, 285}});
+      },
+      [&](const GVExprNode* n) { appendNode(collector, n); });
 }
 
 void gvExprCollectArgRefs(GVExprCollector* collector, const GVExprNode* tree) {
-  collect(collector, tree, [](uint16_t c) { return in(c, {{204, 207}, {301, 301}}); },
-          [&](const GVExprNode* n) { appendNode(collector, n); });
+  collect(
+      collector, tree,
+      [](uint16_t c) {
+        return in(c, {{204, 207}, {301, 301}});
+      },
+      [&](const GVExprNode* n) { appendNode(collector, n); });
 }
 
 void gvExprCollectFunctionNames(GVExprCollector* collector, const GVExprNode* tree) {
-  collect(collector, tree, [](uint16_t c) { return in(c, {{183, 187}, {337, 337}}); },
-          [&](const GVExprNode* n) {
-            const auto* call = reinterpret_cast<const GVExprExternalCall*>(n);
-            if (!collector->list || !collector->pool || !call->name) return;
-            std::wstring name(call->name, wcsnlen(call->name, 256));
-            name += L".fun";
-            if (wchar_t* copy = KcPoolStrDup(collector->pool, name.c_str(), collector->sub))
-              KcListAppend(collector->list, copy);
-          });
+  collect(
+      collector, tree,
+      [](uint16_t c) {
+        return in(c, {{183, 187}, {337, 337}});
+      },
+      [&](const GVExprNode* n) {
+        const auto* call = reinterpret_cast<const GVExprExternalCall*>(n);
+        if (!collector->list || !collector->pool || !call->name) return;
+        std::wstring name(call->name, wcsnlen(call->name, 256));
+        name += L".fun";
+        if (wchar_t* copy = KcPoolStrDup(collector->pool, name.c_str(), collector->sub))
+          KcListAppend(collector->list, copy);
+      });
 }
 
 void gvExprSetRowOffset(GVExprNode* tree, int32_t offset) {
@@ -116,12 +132,24 @@ void gather(GVExprNode* node, Owned& owned) {
       if (token && owned.seen.insert(token).second) owned.tokens.push_back(token);
       break;
     }
-    case Family::Aggregate: owned.add(reinterpret_cast<GVExprAggregate*>(node)->distinct); break;
-    case Family::Ranked: owned.add(reinterpret_cast<GVExprRanked*>(node)->distinct); break;
-    case Family::Named: owned.add(reinterpret_cast<GVExprNamedRef*>(node)->name); break;
-    case Family::External: owned.add(reinterpret_cast<GVExprExternalCall*>(node)->name); break;
-    case Family::Crosstab3: owned.add(reinterpret_cast<GVExprCrosstabValue3*>(node)->valueName); break;
-    case Family::List: owned.add(reinterpret_cast<GVExprList*>(node)->text); break;
+    case Family::Aggregate:
+      owned.add(reinterpret_cast<GVExprAggregate*>(node)->distinct);
+      break;
+    case Family::Ranked:
+      owned.add(reinterpret_cast<GVExprRanked*>(node)->distinct);
+      break;
+    case Family::Named:
+      owned.add(reinterpret_cast<GVExprNamedRef*>(node)->name);
+      break;
+    case Family::External:
+      owned.add(reinterpret_cast<GVExprExternalCall*>(node)->name);
+      break;
+    case Family::Crosstab3:
+      owned.add(reinterpret_cast<GVExprCrosstabValue3*>(node)->valueName);
+      break;
+    case Family::List:
+      owned.add(reinterpret_cast<GVExprList*>(node)->text);
+      break;
     case Family::Value: {
       auto* v = reinterpret_cast<GVExprValue*>(node);
       owned.add(v->text);
@@ -131,7 +159,8 @@ void gather(GVExprNode* node, Owned& owned) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -175,7 +204,8 @@ int gvExprEqual(const GVExprNode* a, const GVExprNode* b) {
       return x->column == y->column && x->original == y->original && x->rowOffset == y->rowOffset;
     }
     case Family::NumberLiteral:
-      return reinterpret_cast<const GVExprNumberLiteral*>(a)->value == reinterpret_cast<const GVExprNumberLiteral*>(b)->value;
+      return reinterpret_cast<const GVExprNumberLiteral*>(a)->value ==
+             reinterpret_cast<const GVExprNumberLiteral*>(b)->value;
     case Family::StringLiteral: {
       const KcLexToken* x = reinterpret_cast<const GVExprStringLiteral*>(a)->token;
       const KcLexToken* y = reinterpret_cast<const GVExprStringLiteral*>(b)->token;
@@ -202,7 +232,8 @@ int gvExprEqual(const GVExprNode* a, const GVExprNode* b) {
       return memcmp(reinterpret_cast<const uint8_t*>(a) + sizeof(GVExprNode),
                     reinterpret_cast<const uint8_t*>(b) + sizeof(GVExprNode), 4) == 0;
     case Family::Crosstab3: {
-      const auto *x = reinterpret_cast<const GVExprCrosstabValue3*>(a), *y = reinterpret_cast<const GVExprCrosstabValue3*>(b);
+      const auto *x = reinterpret_cast<const GVExprCrosstabValue3*>(a),
+                 *y = reinterpret_cast<const GVExprCrosstabValue3*>(b);
       return x->valueNumber == y->valueNumber && x->second == y->second && sameText(x->valueName, y->valueName);
     }
     case Family::Named: {
@@ -210,7 +241,8 @@ int gvExprEqual(const GVExprNode* a, const GVExprNode* b) {
       return x->reserved == y->reserved && sameText(x->name, y->name);
     }
     case Family::External: {
-      const auto *x = reinterpret_cast<const GVExprExternalCall*>(a), *y = reinterpret_cast<const GVExprExternalCall*>(b);
+      const auto *x = reinterpret_cast<const GVExprExternalCall*>(a),
+                 *y = reinterpret_cast<const GVExprExternalCall*>(b);
       if (x->count != y->count || !sameText(x->name, y->name)) return 0;
       for (unsigned i = 0; i < x->count; ++i)
         if (!gvExprEqual(x->arguments[i], y->arguments[i])) return 0;
@@ -224,15 +256,18 @@ int gvExprEqual(const GVExprNode* a, const GVExprNode* b) {
       if (!x->tree && !y->tree) return sameText(x->text, y->text);
       return gvExprEqual(x->tree, y->tree);
     }
-    case Family::None: return 1;
-    default: break;
+    case Family::None:
+      return 1;
+    default:
+      break;
   }
   // Operators, value lists, CASE and expression lists: the same shape, equal children.
   if (gvExprNodeSize(a) != gvExprNodeSize(b)) return 0;
   if (code == GV_EXPR_VALUE_LIST &&
       reinterpret_cast<const GVExprValueList*>(a)->count != reinterpret_cast<const GVExprValueList*>(b)->count)
     return 0;
-  if (code == GV_EXPR_LIST && reinterpret_cast<const GVExprList*>(a)->count != reinterpret_cast<const GVExprList*>(b)->count)
+  if (code == GV_EXPR_LIST &&
+      reinterpret_cast<const GVExprList*>(a)->count != reinterpret_cast<const GVExprList*>(b)->count)
     return 0;
   std::vector<GVExprNode*> left, right;
   gvExprForEachChild(const_cast<GVExprNode*>(a), [&](GVExprNode** c) { left.push_back(*c); });
@@ -255,8 +290,17 @@ struct CopyRules {
 
 bool copyable(uint16_t code, bool clone) {
   if (code > GV_EXPR_LAST_CODE) return false;
-  if (in(code, {{52, 52}, {60, 70}, {79, 82}, {91, 91}, {170, 170}, {175, 175}, {219, 227}, {304, 305},
-                {322, 323}, {336, 336}, {339, 339}}))
+  if (in(code, {{52, 52},
+                {60, 70},
+                {79, 82},
+                {91, 91},
+                {170, 170},
+                {175, 175},
+                {219, 227},
+                {304, 305},
+                {322, 323},
+                {336, 336},
+                {339, 339}}))
     return false;
   if (clone) return !in(code, {{43, 43}, {247, 247}});
   return !in(code, {{200, 201}});
@@ -362,7 +406,8 @@ GVExprNode* copyNode(const CopyRules& rules, const GVExprNode* node) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return copy;
 }
@@ -426,7 +471,8 @@ wchar_t* gvExprToText(GVInstance* instance, const GVExprNode* tree) {
   if (!tree) return poolText(instance, L"");
   const GVEvalContext context = textContext(instance);
   switch (tree->code) {
-    case 34: return poolText(instance, gvEvalBoolean(tree, &context) > 0 ? L"true" : L"false");
+    case 34:
+      return poolText(instance, gvEvalBoolean(tree, &context) > 0 ? L"true" : L"false");
     case 35:
     case 36: {
       if (!instance->numberFormat) return poolText(instance, L"");
@@ -435,17 +481,23 @@ wchar_t* gvExprToText(GVInstance* instance, const GVExprNode* tree) {
       KcFormatNumber(out, 51, instance->numberFormat, gvIsNoValue(v) ? 0.0 : v, gvIsNoValue(v) ? KC_FORMAT_NULL : 0);
       return poolText(instance, out);
     }
-    case 37: case 42: case 350: case 357: case 359: {
+    case 37:
+    case 42:
+    case 350:
+    case 357:
+    case 359: {
       GVTextValue* text = gvEvalString(tree, &context);
       wchar_t* copy = poolText(instance, gvTextOf(text));
       gvTextRelease(instance, text);
       return copy;
     }
-    case 39: case 40: case 41: {
+    case 39:
+    case 40:
+    case 41: {
       const KcDateTime v = valueDateTime(tree, &context);
       wchar_t out[91] = {};
-      const wchar_t* mask = tree->code == 39   ? instance->dateEditMask
-                            : tree->code == 40 ? instance->timeEditMask
+      const wchar_t* mask = tree->code == 39          ? instance->dateEditMask
+                            : tree->code == 40        ? instance->timeEditMask
                             : v.hour == KC_DT_NO_TIME ? instance->dateEditMask
                                                       : instance->datetimeEditMask;
       KcFormatDateTime(out, 91, mask, &v, 0);
@@ -461,7 +513,8 @@ wchar_t* gvExprToText(GVInstance* instance, const GVExprNode* tree) {
       KcFormatDec(out, 1024, instance->numberFormat, &v, none ? KC_FORMAT_NULL : 0);
       return poolText(instance, out);
     }
-    default: return poolText(instance, L"");
+    default:
+      return poolText(instance, L"");
   }
 }
 
@@ -479,13 +532,14 @@ wchar_t* formatCompute(GVInstance* instance, const GVComputeGobRecord* field, ui
   const GVEvalContext context = textContext(instance);
   GVExprNode* formatAttr = field->format;
   const auto* formatValue = reinterpret_cast<const GVExprValue*>(formatAttr);
-  const wchar_t* format = !formatValue ? nullptr
+  const wchar_t* format = !formatValue                 ? nullptr
                           : formatValue->evaluate == 0 ? formatValue->value.text.cached
                                                        : gvEvalAttrFormat(instance, formatAttr);
   uint32_t colour = 0;
   switch (tree->code) {
     case 34:
-      colour = KcFormatString(buffer, kComputeCapacity, format, gvEvalBoolean(tree, &context) > 0 ? L"true" : L"false", 0);
+      colour =
+          KcFormatString(buffer, kComputeCapacity, format, gvEvalBoolean(tree, &context) > 0 ? L"true" : L"false", 0);
       break;
     case 35:
     case 36: {
@@ -512,7 +566,11 @@ wchar_t* formatCompute(GVInstance* instance, const GVComputeGobRecord* field, ui
       if (fresh) KcPoolFree(instance->pool, fresh);
       break;
     }
-    case 37: case 42: case 350: case 357: case 359: {
+    case 37:
+    case 42:
+    case 350:
+    case 357:
+    case 359: {
       GVTextValue* value = gvEvalString(tree, &context);
       const wchar_t* text = gvTextOf(value);
       std::wstring located;
@@ -535,7 +593,9 @@ wchar_t* formatCompute(GVInstance* instance, const GVComputeGobRecord* field, ui
       gvTextRelease(instance, value);
       break;
     }
-    case 39: case 40: case 41: {
+    case 39:
+    case 40:
+    case 41: {
       const KcDateTime v = valueDateTime(tree, &context);
       const bool none = tree->code == 40 ? v.hour == KC_DT_NO_TIME : v.year == KC_DT_NO_DATE;
       colour = KcFormatDateTime(buffer, kComputeCapacity, format, &v, none ? KC_FORMAT_NULL : 0);
@@ -551,7 +611,8 @@ wchar_t* formatCompute(GVInstance* instance, const GVComputeGobRecord* field, ui
       if (fresh) KcPoolFree(instance->pool, fresh);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if (result) *result = colour;
   return buffer;

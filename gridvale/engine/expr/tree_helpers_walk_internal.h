@@ -70,7 +70,10 @@ void gvExprForEachChild(GVExprNode* node, Visit&& visit,
       for (unsigned i = 0; i < list->count; ++i) visit(&list->values[i]);
       break;
     }
-    case Family::Value: visit(&reinterpret_cast<GVExprValue*>(node)->tree); break;
-    default: break;
+    case Family::Value:
+      visit(&reinterpret_cast<GVExprValue*>(node)->tree);
+      break;
+    default:
+      break;
   }
 }

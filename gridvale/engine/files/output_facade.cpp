@@ -88,21 +88,28 @@ int32_t RowCount(const GVInstance* instance) {
 // The value-array kinds a column type takes.
 bool KindFits(int16_t kind, int type) {
   switch (kind) {
-    case GV_VALUE_TEXT: return true;
+    case GV_VALUE_TEXT:
+      return true;
     case GV_VALUE_DOUBLE:
     case GV_VALUE_INT16:
     case GV_VALUE_INT32:
-    case GV_VALUE_INT32B: return type == GV_COL_NUMBER;
-    case GV_VALUE_DATETIME: return type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME;
-    case GV_VALUE_DATE: return type == GV_COL_DATE;
-    case GV_VALUE_TIME: return type == GV_COL_TIME;
-    default: return false;
+    case GV_VALUE_INT32B:
+      return type == GV_COL_NUMBER;
+    case GV_VALUE_DATETIME:
+      return type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME;
+    case GV_VALUE_DATE:
+      return type == GV_COL_DATE;
+    case GV_VALUE_TIME:
+      return type == GV_COL_TIME;
+    default:
+      return false;
   }
 }
 
 // Grid, crosstab and grid-tree reports are laid out as grids.
 bool GridLike(const GVInstance* instance) {
-  return instance->presentationStyle == GV_PRESENTATION_GRID || instance->presentationStyle == GV_PRESENTATION_CROSSTAB ||
+  return instance->presentationStyle == GV_PRESENTATION_GRID ||
+         instance->presentationStyle == GV_PRESENTATION_CROSSTAB ||
          instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
 }
 
@@ -230,8 +237,8 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
   return GV_OUTPUT_NOTHING;
 }
 
-void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**,
-                                           uint32_t*, uint32_t*) {}
+void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**, uint32_t*,
+                                           uint32_t*) {}
 
 // The page of the PDF type only.
 int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord* request) {
@@ -276,13 +283,12 @@ wchar_t* GVGridvaleRenderer::GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const 
   return text;
 }
 
-void GVGridvaleRenderer::GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool,
-                                             KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                                             uint32_t* capacity, wchar_t** second,
+void GVGridvaleRenderer::GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool,
+                                             wchar_t** text, uint32_t* length, uint32_t* capacity, wchar_t** second,
                                              uint32_t* secondLength, uint32_t* secondCapacity) {
   int wrote = 0;
-  RenderHTMLPage(omitTitle, notWebPage, pool, subPool, text, length, capacity, second, secondLength,
-                 secondCapacity, &wrote, nullptr);
+  RenderHTMLPage(omitTitle, notWebPage, pool, subPool, text, length, capacity, second, secondLength, secondCapacity,
+                 &wrote, nullptr);
 }
 
 int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
@@ -314,9 +320,8 @@ int32_t GVGridvaleRenderer::GenerateHTMLParts(wchar_t** page, wchar_t** second, 
   return rendered ? 0 : GV_OUTPUT_NOTHING;
 }
 
-void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool,
-                                        KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                                        uint32_t* capacity, wchar_t**, uint32_t*, uint32_t*,
+void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text,
+                                        uint32_t* length, uint32_t* capacity, wchar_t**, uint32_t*, uint32_t*,
                                         int* wroteToBuffer, GVTextBuffer* buffer) {
   if (wroteToBuffer) *wroteToBuffer = 0;
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
@@ -348,8 +353,8 @@ int32_t GVGridvaleRenderer::SaveAsHTMLFile(const wchar_t* fileName, int wrapper)
   if (!instance || !fileName || !*fileName) return GV_OUTPUT_FILE_ERROR;
   GVTextBuffer page = {};
   int wrote = 0;
-  RenderHTMLPage(!wrapper, !wrapper, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, &wrote, &page);
+  RenderHTMLPage(!wrapper, !wrapper, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &wrote,
+                 &page);
   GVTextBuffer file = {};
   if (wrapper) KcTextBufAppend(&file, L"<HTML>\n<BODY>\n", -1);
   KcTextBufAppendBuf(&file, &page);
@@ -359,13 +364,11 @@ int32_t GVGridvaleRenderer::SaveAsHTMLFile(const wchar_t* fileName, int wrapper)
   if (KCFILE out = KcFileCreate(fileName)) {
     int first = 1;
     const int written = file.length == 0 ? KC_FILE_OK
-                                         : KcFileWriteText(instance->pool, out, file.text, file.length,
-                                                           nullptr, &first, KC_TEXT_UTF8BOM);
+                                         : KcFileWriteText(instance->pool, out, file.text, file.length, nullptr, &first,
+                                                           KC_TEXT_UTF8BOM);
     KcFileClose(out);
-    if (written == KC_FILE_OK)
-      result = RowCount(instance);
-    else
-      KcFileDelete(fileName);
+    if (written == KC_FILE_OK) result = RowCount(instance);
+    else KcFileDelete(fileName);
   }
   KcTextBufFree(&file);
   return result;
@@ -393,21 +396,42 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
   const wchar_t* fileName = saveAs.FileName();
   switch (type) {
     case 13:
-    case 21: return SaveAsPicture(fileName, type);
-    case 14: return SaveAsHTMLFile(fileName, 0);
-    case 16: return SaveAsHTMLFile(fileName, 1);
-    case 17: return SaveAsXMLFile(fileName);
-    case 1: return SaveAsExcel(&saveAs);
-    case 22: case 23: return SaveAsWorkbook(&saveAs, type - 22);
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 15: case 20: return SaveAsDataFile(&saveAs);
-    case 18: return SaveAsXSLFOFile(fileName);
-    case 19: return GVPDFSaver(report_).SaveAsPDF(fileName);
+    case 21:
+      return SaveAsPicture(fileName, type);
+    case 14:
+      return SaveAsHTMLFile(fileName, 0);
+    case 16:
+      return SaveAsHTMLFile(fileName, 1);
+    case 17:
+      return SaveAsXMLFile(fileName);
+    case 1:
+      return SaveAsExcel(&saveAs);
+    case 22:
+    case 23:
+      return SaveAsWorkbook(&saveAs, type - 22);
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 15:
+    case 20:
+      return SaveAsDataFile(&saveAs);
+    case 18:
+      return SaveAsXSLFOFile(fileName);
+    case 19:
+      return GVPDFSaver(report_).SaveAsPDF(fileName);
     // A report file: the complete save into a storage image file.
     case 12: {
       const int32_t saved = gvSaveReportImageFile(fileName, instance, gvQFRRowHeadersAsked(instance));
       return saved < 0 ? GV_OUTPUT_FILE_ERROR : saved;
     }
-    default: break;
+    default:
+      break;
   }
   if (type == GV_SAVEAS_TEXT || type < 1 || type > GV_SAVEAS_LAST) return SaveAsText(&saveAs);
   // The spreadsheets, the data-file writer, XSL-FO and PDF come
@@ -423,15 +447,13 @@ int32_t GVGridvaleRenderer::SaveAsPicture(const wchar_t* fileName, int type) {
 
 // --- plain text -----------------------------------------------------------------------
 
-int32_t GVGridvaleRenderer::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator,
-                                              const wchar_t* quote, const wchar_t* lineEnd,
-                                              int keepLineBreaks) {
+int32_t GVGridvaleRenderer::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                                              const wchar_t* lineEnd, int keepLineBreaks) {
   return GenerateText(fileName, separator, quote, lineEnd, keepLineBreaks, KC_TEXT_UTF8BOM);
 }
 
-int32_t GVGridvaleRenderer::GenerateText(const wchar_t* fileName, const wchar_t* separator,
-                                         const wchar_t* quote, const wchar_t* lineEnd,
-                                         int keepLineBreaks, int encoding) {
+int32_t GVGridvaleRenderer::GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                                         const wchar_t* lineEnd, int keepLineBreaks, int encoding) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   if (!instance || !fileName || !*fileName) return GV_OUTPUT_FILE_ERROR;
   if (encoding < KC_TEXT_ANSI || encoding > KC_TEXT_UTF8) return GV_OUTPUT_FILE_ERROR;
@@ -546,7 +568,11 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   if (!instance || !request) return 0;
   const int flags = request->typeFlags;
-  int type = flags & 0x100 ? 0x100 : flags & 0x400 ? 0x400 : flags & 0x200 ? 0x200 : flags & 0x800 ? 0x800 : flags & 0xFF;
+  int type = flags & 0x100   ? 0x100
+             : flags & 0x400 ? 0x400
+             : flags & 0x200 ? 0x200
+             : flags & 0x800 ? 0x800
+                             : flags & 0xFF;
   uint16_t readerFlags = static_cast<uint16_t>(flags);
   if (type == 4) {
     // By the extension, compared without case.
@@ -574,13 +600,20 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
     const size_t base = named.find_last_of(L"\\/");
     if (named.find(L'.', base == std::wstring::npos ? 0 : base + 1) == std::wstring::npos &&
         GetFileAttributesW(named.c_str()) == INVALID_FILE_ATTRIBUTES)
-      named += type == GV_IMPORT_DBASE ? L".dbf" : type == GV_IMPORT_XML ? L".xml" : type == GV_IMPORT_CSV ? L".csv" : L".txt";
+      named += type == GV_IMPORT_DBASE ? L".dbf"
+               : type == GV_IMPORT_XML ? L".xml"
+               : type == GV_IMPORT_CSV ? L".csv"
+                                       : L".txt";
   }
   std::optional<GVCursor> wait;
   if (instance->window) wait.emplace(IDC_WAIT);
-  const GVImportRequestData data = {request->fileName ? named.c_str() : nullptr, readerFlags,
-                                    request->startRow < 1 ? 1 : request->startRow, request->endRow,
-                                    request->startColumn, request->endColumn, request->targetColumn};
+  const GVImportRequestData data = {request->fileName ? named.c_str() : nullptr,
+                                    readerFlags,
+                                    request->startRow < 1 ? 1 : request->startRow,
+                                    request->endRow,
+                                    request->startColumn,
+                                    request->endColumn,
+                                    request->targetColumn};
   if (type == GV_IMPORT_XML) return GVImportDataXML(instance, instance->pool, instance->subPool, data).Run();
   if (type == GV_IMPORT_DBASE) return GVImportDataDBF(instance, instance->pool, instance->subPool, data).Run();
   return GVImportDataTXT(instance, instance->pool, instance->subPool, data).Run();
@@ -592,9 +625,7 @@ int32_t GVGridvale::SaveAs(GVSaveAsRecord* request) {
   return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
 }
 
-int32_t GVGridvale::PDFPageSize(GVSaveAsRecord* request) {
-  return renderer_ ? renderer_->PDFPageSize(request) : 0;
-}
+int32_t GVGridvale::PDFPageSize(GVSaveAsRecord* request) { return renderer_ ? renderer_->PDFPageSize(request) : 0; }
 
 int32_t GVGridvale::GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
                                  const wchar_t* lineEnd, int keepLineBreaks, int encoding) {
@@ -602,15 +633,14 @@ int32_t GVGridvale::GenerateText(const wchar_t* fileName, const wchar_t* separat
                    : GV_OUTPUT_FILE_ERROR;
 }
 
-int32_t GVGridvale::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator,
-                                      const wchar_t* quote, const wchar_t* lineEnd, int keepLineBreaks) {
+int32_t GVGridvale::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                                      const wchar_t* lineEnd, int keepLineBreaks) {
   return renderer_ ? renderer_->GenerateTextMode2(fileName, separator, quote, lineEnd, keepLineBreaks)
                    : GV_OUTPUT_FILE_ERROR;
 }
 
-int32_t GVGridvale::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
-                                      int32_t firstRow, int32_t lastRow, int32_t firstColumn,
-                                      int32_t lastColumn) {
+int32_t GVGridvale::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget, int32_t firstRow,
+                                      int32_t lastRow, int32_t firstColumn, int32_t lastColumn) {
   if (!renderer_) {
     if (page) *page = nullptr;
     if (second) *second = nullptr;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int32_t kRowStep = 10;
 
-int16_t difference(int32_t a, int32_t b) { return static_cast<int16_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int16_t difference(int32_t a, int32_t b) {
+  return static_cast<int16_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 }  // namespace
 

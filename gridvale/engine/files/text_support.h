@@ -14,9 +14,9 @@ struct GVInstance;
 struct GVCellGrid {
   int32_t columns = 0;
   int32_t rows = 0;
-  int32_t byteSize = 0;            // of the cell array
-  void** cells = nullptr;          // cell (c, r) at c + r x columns
-  int32_t* columnRows = nullptr;   // per column: one past its lowest non-null cell
+  int32_t byteSize = 0;           // of the cell array
+  void** cells = nullptr;         // cell (c, r) at c + r x columns
+  int32_t* columnRows = nullptr;  // per column: one past its lowest non-null cell
 
   explicit GVCellGrid(int32_t columnCount);
   ~GVCellGrid();

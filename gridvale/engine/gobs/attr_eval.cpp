@@ -72,11 +72,21 @@ struct PointerKeyword {
 
 // Sorted for the binary search, compared without regard to case.
 const PointerKeyword kPointers[] = {
-    {L"APPSTARTING!", 13, IDC_APPSTARTING}, {L"ARROW!", 1, IDC_ARROW},    {L"BEAM!", 2, IDC_IBEAM},
-    {L"CROSS!", 4, IDC_CROSS},              {L"HELP!", 14, IDC_HELP},     {L"HOURGLASS!", 3, IDC_WAIT},
-    {L"HYPERLINK!", 15, nullptr},           {L"IBEAM!", 2, IDC_IBEAM},    {L"ICON!", 7, IDC_ARROW},
-    {L"NO!", 12, IDC_NO},                   {L"SIZE!", 6, IDC_SIZEALL},   {L"SIZENESW!", 9, IDC_SIZENESW},
-    {L"SIZENS!", 11, IDC_SIZENS},           {L"SIZENWSE!", 8, IDC_SIZENWSE}, {L"SIZEWE!", 10, IDC_SIZEWE},
+    {L"APPSTARTING!", 13, IDC_APPSTARTING},
+    {L"ARROW!", 1, IDC_ARROW},
+    {L"BEAM!", 2, IDC_IBEAM},
+    {L"CROSS!", 4, IDC_CROSS},
+    {L"HELP!", 14, IDC_HELP},
+    {L"HOURGLASS!", 3, IDC_WAIT},
+    {L"HYPERLINK!", 15, nullptr},
+    {L"IBEAM!", 2, IDC_IBEAM},
+    {L"ICON!", 7, IDC_ARROW},
+    {L"NO!", 12, IDC_NO},
+    {L"SIZE!", 6, IDC_SIZEALL},
+    {L"SIZENESW!", 9, IDC_SIZENESW},
+    {L"SIZENS!", 11, IDC_SIZENS},
+    {L"SIZENWSE!", 8, IDC_SIZENWSE},
+    {L"SIZEWE!", 10, IDC_SIZEWE},
     {L"UPARROW!", 5, IDC_UPARROW},
 };
 
@@ -168,9 +178,12 @@ int32_t gvAttrConstPixels(GVInstance* instance, const GVExprNode* attr) {
   if (!value || value->head.code != GV_EXPR_VALUE_INTEGER) return 0;
   const int32_t v = value->value.integer.constant;
   switch (value->value.integer.unitAxis) {
-    case 1: return gvUnitsToPixelsX(instance, v);
-    case 2: return gvUnitsToPixelsY(instance, v);
-    default: return v;
+    case 1:
+      return gvUnitsToPixelsX(instance, v);
+    case 2:
+      return gvUnitsToPixelsY(instance, v);
+    default:
+      return v;
   }
 }
 
@@ -268,8 +281,8 @@ wchar_t* gvCompileAttrFormat(GVInstance* instance, const GVExprNode* attr) {
   const GVExprValue* value = valueOf(attr);
   if (!value || !instance) return nullptr;
   GVTextValue* text = evalText(instance, value);
-  wchar_t* format = gvPrepareDisplayFormat(instance, text ? gvTextOf(text) : value->value.text.constant,
-                                           formatType(value), 1);
+  wchar_t* format =
+      gvPrepareDisplayFormat(instance, text ? gvTextOf(text) : value->value.text.constant, formatType(value), 1);
   gvTextRelease(instance, text);
   return format;
 }
@@ -290,7 +303,7 @@ int gvEvalAttrEnum(GVInstance* instance, GVExprNode* attr, wchar_t* toFree) {
   if (value->value.text.cached) KcPoolFree(instance->pool, value->value.text.cached);
   value->value.text.cached = nullptr;
   GVTextValue* evaluated = evalText(instance, value);
-  const std::wstring text = evaluated ? gvTextOf(evaluated)
+  const std::wstring text = evaluated                    ? gvTextOf(evaluated)
                             : value->value.text.constant ? value->value.text.constant
                                                          : L"";
   const bool hasText = evaluated || value->value.text.constant;

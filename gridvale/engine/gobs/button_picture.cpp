@@ -23,6 +23,5 @@ HBITMAP gvLoadButtonPicture(int action, int dib) {
   else if (action >= 3 && action <= 20) resource = 198 + action;
   else return nullptr;
   const UINT flags = LR_LOADMAP3DCOLORS | (dib ? LR_CREATEDIBSECTION : 0);
-  return static_cast<HBITMAP>(
-      LoadImageW(pictureModule(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, flags));
+  return static_cast<HBITMAP>(LoadImageW(pictureModule(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, flags));
 }

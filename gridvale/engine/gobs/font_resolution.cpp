@@ -12,7 +12,8 @@ void gvResolveFont(GVInstance* instance, const GVFontRecord* font, GVResolvedFon
   auto slot = [&](int index) { return font ? font->slot[index] : nullptr; };
   auto value = [&](int index) { return gvAttrLong(instance, slot(index)); };
   for (int index = 0; index < GV_FONT_SLOT_COUNT; ++index)
-    if (const auto* attr = reinterpret_cast<const GVExprValue*>(slot(index)); attr && attr->evaluate != 0) out->varies = 1;
+    if (const auto* attr = reinterpret_cast<const GVExprValue*>(slot(index)); attr && attr->evaluate != 0)
+      out->varies = 1;
 
   const wchar_t* face = slot(GV_FONT_FACE) ? gvEvalAttrString(instance, slot(GV_FONT_FACE)) : nullptr;
   wcsncpy(out->face, face && *face ? face : kGVDefaultFontFace, LF_FACESIZE - 1);

@@ -37,4 +37,3 @@ struct GVResolvedFont {
 // The resolved font of a font record (null: the defaults only) for the instance's
 // current evaluation row.
 void gvResolveFont(GVInstance* instance, const GVFontRecord* font, GVResolvedFont* out);
-

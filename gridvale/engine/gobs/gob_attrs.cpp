@@ -39,10 +39,14 @@ int takeValueInto(GVCompileContext* context, GVExprNode** slot, uint16_t kind, u
 
 const GVGobKeywordTable& backgroundTable(int prefix) {
   switch (prefix) {
-    case GV_BG_PREFIX_NONE: return gvBackgroundKeywords;
-    case GV_BG_PREFIX_HEADER: return gvHeaderBackgroundKeywords;
-    case GV_BG_PREFIX_TRAILER: return gvTrailerBackgroundKeywords;
-    default: return gvGobBackgroundKeywords;
+    case GV_BG_PREFIX_NONE:
+      return gvBackgroundKeywords;
+    case GV_BG_PREFIX_HEADER:
+      return gvHeaderBackgroundKeywords;
+    case GV_BG_PREFIX_TRAILER:
+      return gvTrailerBackgroundKeywords;
+    default:
+      return gvGobBackgroundKeywords;
   }
 }
 
@@ -65,8 +69,7 @@ const struct {
     {GV_BG_GRADIENT_SPREAD, L"gradient.spread"},
 };
 
-void writePrefixed(GVWriteContext* context, const GVExprNode* value, const wchar_t* prefix,
-                   const wchar_t* name) {
+void writePrefixed(GVWriteContext* context, const GVExprNode* value, const wchar_t* prefix, const wchar_t* name) {
   if (!value) return;
   wchar_t full[96];
   wcscpy(full, prefix);
@@ -77,12 +80,18 @@ void writePrefixed(GVWriteContext* context, const GVExprNode* value, const wchar
 // Kinds whose records carry a font record.
 GVFontRecord* fontOf(GVGobRecord* record) {
   switch (record->kind) {
-    case GV_GOB_COLUMN: return reinterpret_cast<GVColumnGobRecord*>(record)->font;
-    case GV_GOB_COMPUTE: return reinterpret_cast<GVComputeGobRecord*>(record)->font;
-    case GV_GOB_TEXT: return reinterpret_cast<GVTextGobRecord*>(record)->font;
-    case GV_GOB_GROUPBOX: return reinterpret_cast<GVGroupBoxGobRecord*>(record)->font;
-    case GV_GOB_BUTTON: return reinterpret_cast<GVButtonGobRecord*>(record)->font;
-    default: return nullptr;
+    case GV_GOB_COLUMN:
+      return reinterpret_cast<GVColumnGobRecord*>(record)->font;
+    case GV_GOB_COMPUTE:
+      return reinterpret_cast<GVComputeGobRecord*>(record)->font;
+    case GV_GOB_TEXT:
+      return reinterpret_cast<GVTextGobRecord*>(record)->font;
+    case GV_GOB_GROUPBOX:
+      return reinterpret_cast<GVGroupBoxGobRecord*>(record)->font;
+    case GV_GOB_BUTTON:
+      return reinterpret_cast<GVButtonGobRecord*>(record)->font;
+    default:
+      return nullptr;
   }
 }
 
@@ -90,8 +99,7 @@ GVFontRecord* findFontIn(GVBandRecord* band, const GVFontRecord* font) {
   if (!band) return nullptr;
   for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
     GVFontRecord* candidate = fontOf(gob);
-    if (candidate && memcmp(candidate->slot, font->slot, sizeof(font->slot)) == 0)
-      return candidate;
+    if (candidate && memcmp(candidate->slot, font->slot, sizeof(font->slot)) == 0) return candidate;
   }
   return nullptr;
 }
@@ -109,8 +117,7 @@ GVBackground::GVBackground(GVGobRecord* gob, GVGobBackground* group)
       mode_(group ? &group->mode : nullptr),
       prefix_(GV_BG_PREFIX_GOB) {}
 
-GVBackground::GVBackground(GVBandRecord* band, GVBackgroundBlock* block,
-                           GVBackgroundPrefix prefix)
+GVBackground::GVBackground(GVBandRecord* band, GVBackgroundBlock* block, GVBackgroundPrefix prefix)
     : band_(band), slots_(block ? block->slot : nullptr), prefix_(prefix) {}
 
 int GVBackground::WriteSyntax(GVWriteContext* context) {
@@ -120,18 +127,16 @@ int GVBackground::WriteSyntax(GVWriteContext* context) {
                           : prefix_ == GV_BG_PREFIX_TRAILER ? L"trailer."
                                                             : L"";
   if (prefix_ == GV_BG_PREFIX_GOB && mode_) writePrefixed(context, *mode_, prefix, L"mode");
-  for (const auto& entry : kBackgroundWriteOrder)
-    writePrefixed(context, slots_[entry.slot], prefix, entry.name);
+  for (const auto& entry : kBackgroundWriteOrder) writePrefixed(context, slots_[entry.slot], prefix, entry.name);
   return 0;
 }
 
 int GVTooltip::WriteSyntax(GVWriteContext* context) {
   if (!context || !gob_) return 0;
   static const wchar_t* const names[GV_TIP_SLOT_COUNT] = {
-      L"tooltip.enabled",       L"tooltip.tip",           L"tooltip.title",
-      L"tooltip.isbubble",      L"tooltip.textcolor",     L"tooltip.backcolor",
-      L"tooltip.icon",          L"tooltip.maxwidth",      L"tooltip.transparency",
-      L"tooltip.delay.visible", L"tooltip.delay.initial", L"tooltip.hasclosebutton",
+      L"tooltip.enabled",      L"tooltip.tip",           L"tooltip.title",         L"tooltip.isbubble",
+      L"tooltip.textcolor",    L"tooltip.backcolor",     L"tooltip.icon",          L"tooltip.maxwidth",
+      L"tooltip.transparency", L"tooltip.delay.visible", L"tooltip.delay.initial", L"tooltip.hasclosebutton",
       L"tooltip.position"};
   for (int i = 0; i < GV_TIP_SLOT_COUNT; ++i) gvWriteAttribute(context, gob_->tooltip[i], names[i]);
   return 0;
@@ -184,8 +189,7 @@ int GVBrush::WriteSyntax(GVWriteContext* context) {
 
 // --- syntax takers ----------------------------------------------------------------
 
-int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots,
-                               int prefix) {
+int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots, int prefix) {
   if (!context || !slots) return -1;
   const int token = takeKeyword(context, backgroundTable(prefix));
   if (token < 0) return -1;
@@ -225,8 +229,7 @@ int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings) {
 
 int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void*, void* settings, int kind) {
   if (!settings || (kind != GV_BG_PREFIX_HEADER && kind != GV_BG_PREFIX_TRAILER)) return -1;
-  return gvSyntaxTakeBackgroundWord(context, nullptr,
-                                    static_cast<GVBackgroundBlock*>(settings)->slot, kind);
+  return gvSyntaxTakeBackgroundWord(context, nullptr, static_cast<GVBackgroundBlock*>(settings)->slot, kind);
 }
 
 int gvSyntaxTakeTooltip(GVCompileContext* context, GVExprNode** block) {
@@ -234,24 +237,21 @@ int gvSyntaxTakeTooltip(GVCompileContext* context, GVExprNode** block) {
   const int token = takeKeyword(context, gvTooltipKeywords);
   if (token < 0) return -1;
   const bool text = token == GV_TIP_TIP || token == GV_TIP_TITLE;
-  return takeValueInto(context, &block[token], text ? GV_ATTR_TEXT : GV_ATTR_INTEGER,
-                       GV_AXIS_NONE);
+  return takeValueInto(context, &block[token], text ? GV_ATTR_TEXT : GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
 
 int gvSyntaxTakeEffects(GVCompileContext* context, GVEffectsBlock* block) {
   if (!context || !block) return -1;
   const int token = takeKeyword(context, gvEffectsKeywords);
   if (token < 0) return -1;
-  return takeValueInto(context, token == 0 ? &block->transparency : &block->blur,
-                       GV_ATTR_INTEGER, GV_AXIS_NONE);
+  return takeValueInto(context, token == 0 ? &block->transparency : &block->blur, GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
 
 int gvSyntaxTakeFont(GVCompileContext* context, GVFontRecord* font) {
   if (!context || !font) return -1;
   const int token = takeKeyword(context, gvFontKeywords);
   if (token < 0) return -1;
-  return takeValueInto(context, &font->slot[token],
-                       token == GV_FONT_FACE ? GV_ATTR_TEXT : GV_ATTR_INTEGER,
+  return takeValueInto(context, &font->slot[token], token == GV_FONT_FACE ? GV_ATTR_TEXT : GV_ATTR_INTEGER,
                        token == GV_FONT_WIDTH ? GV_AXIS_X : GV_AXIS_NONE);
 }
 
@@ -267,8 +267,7 @@ int gvSyntaxTakeBrush(GVCompileContext* context, GVBrushBlock* block) {
   if (!context || !block) return -1;
   const int token = takeKeyword(context, gvBrushKeywords);
   if (token < 0) return -1;
-  return takeValueInto(context, token == 0 ? &block->hatch : &block->color, GV_ATTR_INTEGER,
-                       GV_AXIS_NONE);
+  return takeValueInto(context, token == 0 ? &block->hatch : &block->color, GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
 
 GVFontRecord* gvInternFont(GVCompileContext* context, const GVFontRecord* font) {
@@ -283,8 +282,7 @@ GVFontRecord* gvInternFont(GVCompileContext* context, const GVFontRecord* font) 
          known = static_cast<GVFontRecord*>(KcListNext(fonts)))
       if (memcmp(known->slot, font->slot, sizeof(font->slot)) == 0) found = known;
   } else {
-    for (GVBandRecord* band = instance->headerBands; band && !found; band = band->next)
-      found = findFontIn(band, font);
+    for (GVBandRecord* band = instance->headerBands; band && !found; band = band->next) found = findFontIn(band, font);
     for (GVBandRecord* band : {instance->detailBand, instance->footerBand, instance->summaryBand,
                                instance->backgroundBand, instance->foregroundBand}) {
       if (!found) found = findFontIn(band, font);

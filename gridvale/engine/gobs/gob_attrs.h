@@ -116,8 +116,7 @@ int gvSyntaxTakeBrush(GVCompileContext* context, GVBrushBlock* block);
 // The general background form: the table by prefix kind (above 3: "background.").
 // `mode` may be null (band backgrounds have no mode slot: their MODE word is read
 // and dropped).
-int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode,
-                               GVExprNode** slots, int prefix);
+int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots, int prefix);
 
 // The shared font record equal to `font` (the twelve values compared) among the
 // fonts of the instance's gobs, marked in use; else a pool copy of `font`. Null

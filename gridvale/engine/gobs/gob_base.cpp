@@ -15,7 +15,7 @@
 // --- record sizes and tab sequences ------------------------------------------------
 
 uint32_t gvGobRecordSize(int kind) {
-  static const uint16_t sizes[] = {172, 316, 268, 228, 212, 228, 236, 250, 174,
+  static const uint16_t sizes[] = {172,  316, 268, 228, 212, 228, 236, 250, 174,
                                    1254, 128, 146, 216, 272, 232, 240, 144};
   if (kind < 0 || kind >= static_cast<int>(sizeof(sizes) / sizeof(sizes[0]))) return 1254;
   return sizes[kind];
@@ -26,13 +26,20 @@ namespace {
 int16_t* tabSequenceField(GVGobRecord* record) {
   if (!record) return nullptr;
   switch (record->kind) {
-    case GV_GOB_BITMAP: return &reinterpret_cast<GVBitmapGobRecord*>(record)->tabSequence;
-    case GV_GOB_COLUMN: return &reinterpret_cast<GVColumnGobRecord*>(record)->tabSequence;
-    case GV_GOB_COMPUTE: return &reinterpret_cast<GVComputeGobRecord*>(record)->tabSequence;
-    case GV_GOB_TEXT: return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
-    case GV_GOB_BUTTON: return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
-    case GV_GOB_REPORT: return &reinterpret_cast<GVReportGobRecord*>(record)->tabSequence;
-    default: return nullptr;  // the other kinds have no tab sequence in their records
+    case GV_GOB_BITMAP:
+      return &reinterpret_cast<GVBitmapGobRecord*>(record)->tabSequence;
+    case GV_GOB_COLUMN:
+      return &reinterpret_cast<GVColumnGobRecord*>(record)->tabSequence;
+    case GV_GOB_COMPUTE:
+      return &reinterpret_cast<GVComputeGobRecord*>(record)->tabSequence;
+    case GV_GOB_TEXT:
+      return &reinterpret_cast<GVTextGobRecord*>(record)->tabSequence;
+    case GV_GOB_BUTTON:
+      return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
+    case GV_GOB_REPORT:
+      return &reinterpret_cast<GVReportGobRecord*>(record)->tabSequence;
+    default:
+      return nullptr;  // the other kinds have no tab sequence in their records
   }
 }
 
@@ -50,10 +57,8 @@ void gvGobSetTabSequence(GVGobRecord* record, int16_t value) {
 int gvIsGridStyle(const GVInstance* instance) {
   if (!instance) return 0;
   const int16_t style = instance->presentationStyle;
-  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB ||
-                 style == GV_PRESENTATION_GRID_TREE
-             ? 1
-             : 0;
+  return style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE ? 1
+                                                                                                                  : 0;
 }
 
 int gvIsBlankText(const wchar_t* text) {
@@ -262,11 +267,9 @@ bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
   else if (wcscmp(keyword, L"SLIDELEFT") == 0) BooleanFlag(&common->flags, GV_GOB_FLAG_SLIDELEFT);
   else if (wcscmp(keyword, L"SLIDEUP") == 0) SlideUp(&common->flags);
   else if (wcscmp(keyword, L"MOVEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_MOVEABLE);
-  else if (wcscmp(keyword, L"RESIZEABLE") == 0)
-    InteractiveFlag(&common->flags, GV_GOB_FLAG_RESIZEABLE);
+  else if (wcscmp(keyword, L"RESIZEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_RESIZEABLE);
   else if (wcscmp(keyword, L"HIDESNAKED") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_HIDESNAKED);
-  else if (wcscmp(keyword, L"RIGHTTOLEFT") == 0)
-    IntegerFlag(&common->flags, GV_GOB_FLAG_RIGHTTOLEFT);
+  else if (wcscmp(keyword, L"RIGHTTOLEFT") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_RIGHTTOLEFT);
   else return false;
   return true;
 }
@@ -278,8 +281,7 @@ int GVGobReader::OfferAttributeObjects(const Offer* offers, int count, KcLexToke
   // is not a word: skip to the first one that may take the next token.
   int first = 0;
   KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
-  while (first < count && offers[first].keywords &&
-         !(word && gvGobFindKeyword(word->text, *offers[first].keywords)))
+  while (first < count && offers[first].keywords && !(word && gvGobFindKeyword(word->text, *offers[first].keywords)))
     ++first;
   if (word && first == count && unclaimed) {
     *unclaimed = word;  // most words: kept for the caller instead of given back
@@ -316,8 +318,7 @@ int gvTakeBrushOffer(GVCompileContext* context, void* block) {
   return gvSyntaxTakeBrush(context, static_cast<GVBrushBlock*>(block));
 }
 
-GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind,
-                            const GVGobCommonValues& common) {
+GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind, const GVGobCommonValues& common) {
   if (!context || !context->instance) return nullptr;
   auto* record = static_cast<GVGobRecord*>(gvInstanceAlloc(context->instance, gvGobRecordSize(kind)));
   if (!record) return nullptr;
@@ -331,8 +332,7 @@ GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind,
   return record;
 }
 
-GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* target,
-                           wchar_t* arguments) {
+GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* target, wchar_t* arguments) {
   if (!link && !arguments) {
     if (target) gvFreeAttrExpr(reader.Context(), target);
     return nullptr;
@@ -340,8 +340,7 @@ GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* ta
   GVHtmlLink* block = nullptr;
   if (arguments) {
     int16_t error = 0;
-    GVNamedExprList* list =
-        gvSyntaxParseNamedExpressions(reader.Context(), &error, arguments, nullptr);
+    GVNamedExprList* list = gvSyntaxParseNamedExpressions(reader.Context(), &error, arguments, nullptr);
     if (error || !list) {
       reader.Fail();
       return nullptr;
@@ -363,8 +362,7 @@ GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* ta
 
 // --- placing --------------------------------------------------------------------------
 
-int gvGobAddToBand(GVCompileContext* context, GVBandRecord* band, GVGobRecord* record,
-                   int32_t rightEdge) {
+int gvGobAddToBand(GVCompileContext* context, GVBandRecord* band, GVGobRecord* record, int32_t rightEdge) {
   (void)rightEdge;  // the report width is widened by the layout once it keeps one
   if (!context || !record) return 1;
   if (!band) return gvSyntaxSetErrorPosition(context);

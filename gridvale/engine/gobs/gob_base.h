@@ -23,8 +23,7 @@ int gvSyntaxTakeSlideUp(GVCompileContext* context, int* allAbove, int* directlyA
 // the first record placed by the label code; counts a named record and enters it
 // in the instance's name table when there is one. 0, or 1 (error text set) for a
 // null band or record.
-int gvGobAddToBand(GVCompileContext* context, GVBandRecord* band, GVGobRecord* record,
-                   int32_t rightEdge);
+int gvGobAddToBand(GVCompileContext* context, GVBandRecord* band, GVGobRecord* record, int32_t rightEdge);
 
 // The display format a column or computed field of `columnType` gets when none is
 // given ("[time]" for 5, "[shortdate] [time]" for 3, "[general]" otherwise), shared
@@ -143,9 +142,7 @@ int gvTakePenOffer(GVCompileContext* context, void* block);
 int gvTakeBrushOffer(GVCompileContext* context, void* block);
 
 // A zeroed record of the kind's size with the common head filled from `common`.
-GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind,
-                            const GVGobCommonValues& common);
+GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind, const GVGobCommonValues& common);
 // The link block for html.link / html.linktarget / html.linkargs (null when neither
 // link nor arguments were given; a target alone is dropped).
-GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* target,
-                           wchar_t* arguments);
+GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* target, wchar_t* arguments);

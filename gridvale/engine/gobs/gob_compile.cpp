@@ -57,9 +57,7 @@ struct Link {
     else return false;
     return true;
   }
-  GVHtmlLink* Make(GVGobReader& reader) const {
-    return gvMakeHtmlLink(reader, link, target, arguments);
-  }
+  GVHtmlLink* Make(GVGobReader& reader) const { return gvMakeHtmlLink(reader, link, target, arguments); }
 };
 
 // The accessibility keywords of text, compute, bitmap and group box; the text kind
@@ -118,8 +116,7 @@ struct FontKindValues {
 };
 
 // The ending shared by every reader: the record, or 1 with nothing handed out.
-int finish(GVGobReader& reader, GVGobRecord* record, GVBandRecord* band, int32_t rightEdge,
-           GVGobRecord** out) {
+int finish(GVGobReader& reader, GVGobRecord* record, GVBandRecord* band, int32_t rightEdge, GVGobRecord** out) {
   if (reader.Failed() || !record) return 1;
   if (gvGobAddToBand(reader.Context(), band, record, rightEdge) != 0) return 1;
   if (out) *out = record;
@@ -149,12 +146,18 @@ Record* newRecord(GVGobReader& reader, uint16_t kind, const GVGobCommonValues& c
 
 int gvComputeDataType(uint16_t expressionKind) {
   switch (expressionKind) {
-    case 35: return 2;
-    case 39: return 4;
-    case 40: return 5;
-    case 41: return 3;
-    case 299: return 10;
-    default: return 1;
+    case 35:
+      return 2;
+    case 39:
+      return 4;
+    case 40:
+      return 5;
+    case 41:
+      return 3;
+    case 299:
+      return 10;
+    default:
+      return 1;
   }
 }
 
@@ -169,23 +172,20 @@ int gvCompileTextGob(GVCompileContext* context, GVGobRecord** out) {
   Box box;
   Link link;
   Accessibility accessibility;
-  GVExprNode *alignment = nullptr, *border = nullptr, *text = nullptr,
-             *valueIsHtml = nullptr, *appendedHtml = nullptr, *enabled = nullptr;
+  GVExprNode *alignment = nullptr, *border = nullptr, *text = nullptr, *valueIsHtml = nullptr, *appendedHtml = nullptr,
+             *enabled = nullptr;
   int32_t tabSequence = 0;
   const auto offers = fontKind.Offers(common);
   reader.ReadSection(offers.data(), 4, gvTextKeywords, [&](const wchar_t* keyword) {
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
-        link.Take(reader, keyword) || accessibility.Take(reader, keyword, true) ||
-        fontKind.Take(reader, keyword))
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) || link.Take(reader, keyword) ||
+        accessibility.Take(reader, keyword, true) || fontKind.Take(reader, keyword))
       return;
     if (is(keyword, L"ALIGNMENT")) reader.Value(&alignment, GV_ATTR_INTEGER);
     else if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
     else if (is(keyword, L"ENABLED")) reader.Value(&enabled, GV_ATTR_INTEGER);
     else if (is(keyword, L"FOCUSRECTANGLE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_FOCUSRECT);
-    else if (is(keyword, L"HEIGHT.AUTOSIZE"))
-      reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HEIGHT_AUTOSIZE);
-    else if (is(keyword, L"HEIGHT.HASMINHEIGHT"))
-      reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HASMINHEIGHT);
+    else if (is(keyword, L"HEIGHT.AUTOSIZE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HEIGHT_AUTOSIZE);
+    else if (is(keyword, L"HEIGHT.HASMINHEIGHT")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HASMINHEIGHT);
     else if (is(keyword, L"HTML.APPENDEDHTML")) reader.Value(&appendedHtml, GV_ATTR_TEXT);
     else if (is(keyword, L"HTML.VALUEISHTML")) reader.Value(&valueIsHtml, GV_ATTR_BOOLEAN);
     else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
@@ -224,17 +224,14 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
   Box box;
   Link link;
   Accessibility accessibility;
-  GVExprNode *format = nullptr, *expression = nullptr, *alignment = nullptr,
-             *border = nullptr, *valueIsHtml = nullptr, *appendedHtml = nullptr,
-             *enabled = nullptr;
+  GVExprNode *format = nullptr, *expression = nullptr, *alignment = nullptr, *border = nullptr, *valueIsHtml = nullptr,
+             *appendedHtml = nullptr, *enabled = nullptr;
   int32_t tabSequence = 0, gridBits = 0;
   int crosstabRepeat = 0, lineRemove = 0, multiLine = 0;
   const auto offers = fontKind.Offers(common);
   reader.ReadSection(offers.data(), 4, gvComputeKeywords, [&](const wchar_t* keyword) {
-    if (reader.Common(keyword, &common) ||
-        box.Take(reader, keyword, richText ? GV_AXIS_NONE : GV_AXIS_X) ||
-        link.Take(reader, keyword) || accessibility.Take(reader, keyword) ||
-        fontKind.Take(reader, keyword))
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword, richText ? GV_AXIS_NONE : GV_AXIS_X) ||
+        link.Take(reader, keyword) || accessibility.Take(reader, keyword) || fontKind.Take(reader, keyword))
       return;
     if (is(keyword, L"EXPRESSION")) reader.PrivateValue(&expression, GV_ATTR_ANY);
     else if (is(keyword, L"FORMAT")) reader.PrivateValue(&format, GV_ATTR_FORMAT);
@@ -244,10 +241,8 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
     else if (is(keyword, L"TABSEQUENCE")) reader.Integer16(&tabSequence);
     else if (is(keyword, L"HTML.APPENDEDHTML")) reader.Value(&appendedHtml, GV_ATTR_TEXT);
     else if (is(keyword, L"HTML.VALUEISHTML")) reader.Value(&valueIsHtml, GV_ATTR_BOOLEAN);
-    else if (is(keyword, L"HEIGHT.AUTOSIZE"))
-      reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HEIGHT_AUTOSIZE);
-    else if (is(keyword, L"HEIGHT.HASMINHEIGHT"))
-      reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HASMINHEIGHT);
+    else if (is(keyword, L"HEIGHT.AUTOSIZE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HEIGHT_AUTOSIZE);
+    else if (is(keyword, L"HEIGHT.HASMINHEIGHT")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HASMINHEIGHT);
     else if (is(keyword, L"FOCUSRECTANGLE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_FOCUSRECT);
     else if (is(keyword, L"CROSSTAB.REPEAT")) reader.Boolean(&crosstabRepeat);
     else if (is(keyword, L"LINEREMOVE")) reader.Boolean(&lineRemove);
@@ -307,16 +302,15 @@ int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** out) {
   Box box;
   Link link;
   Accessibility accessibility;
-  GVExprNode *fileName = nullptr, *stretch = nullptr, *invert = nullptr, *border = nullptr,
-             *transparentColor = nullptr, *rotation = nullptr, *page = nullptr,
-             *appendedHtml = nullptr, *enabled = nullptr;
+  GVExprNode *fileName = nullptr, *stretch = nullptr, *invert = nullptr, *border = nullptr, *transparentColor = nullptr,
+             *rotation = nullptr, *page = nullptr, *appendedHtml = nullptr, *enabled = nullptr;
   int32_t tabSequence = 0;
   uint16_t bitmapFlags = 0;
   const GVGobReader::Offer offers[] = {{gvTakeTooltipOffer, common.tooltip, &gvTooltipKeywords},
                                        {gvTakeEffectsOffer, &effects, &gvEffectsKeywords}};
   reader.ReadSection(offers, 2, gvBitmapKeywords, [&](const wchar_t* keyword) {
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
-        link.Take(reader, keyword) || accessibility.Take(reader, keyword))
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) || link.Take(reader, keyword) ||
+        accessibility.Take(reader, keyword))
       return;
     if (is(keyword, L"FILENAME")) reader.Value(&fileName, GV_ATTR_TEXT);
     else if (is(keyword, L"STRETCH")) reader.Value(&stretch, GV_ATTR_INTEGER);
@@ -370,21 +364,17 @@ struct ShapeValues {
   GVExprNode* ellipseWidth = nullptr;
 };
 
-bool readShape(GVGobReader& reader, const GVGobKeywordTable& table, ShapeValues& values,
-               bool corners, bool brush) {
-  GVGobReader::Offer offers[4] = {
-      {gvTakeBackgroundOffer, &values.background, &gvGobBackgroundKeywords},
-      {gvTakeTooltipOffer, values.common.tooltip, &gvTooltipKeywords},
-      {gvTakeBrushOffer, &values.brush, &gvBrushKeywords},
-      {gvTakePenOffer, &values.pen, &gvPenKeywords}};
+bool readShape(GVGobReader& reader, const GVGobKeywordTable& table, ShapeValues& values, bool corners, bool brush) {
+  GVGobReader::Offer offers[4] = {{gvTakeBackgroundOffer, &values.background, &gvGobBackgroundKeywords},
+                                  {gvTakeTooltipOffer, values.common.tooltip, &gvTooltipKeywords},
+                                  {gvTakeBrushOffer, &values.brush, &gvBrushKeywords},
+                                  {gvTakePenOffer, &values.pen, &gvPenKeywords}};
   if (!brush) offers[2] = offers[3];
   const int offerCount = brush ? 4 : 3;
   reader.ReadSection(offers, offerCount, table, [&](const wchar_t* keyword) {
     if (reader.Common(keyword, &values.common) || values.box.Take(reader, keyword)) return;
-    if (corners && is(keyword, L"ELLIPSEHEIGHT"))
-      reader.Value(&values.ellipseHeight, GV_ATTR_INTEGER, GV_AXIS_Y);
-    else if (corners && is(keyword, L"ELLIPSEWIDTH"))
-      reader.Value(&values.ellipseWidth, GV_ATTR_INTEGER, GV_AXIS_X);
+    if (corners && is(keyword, L"ELLIPSEHEIGHT")) reader.Value(&values.ellipseHeight, GV_ATTR_INTEGER, GV_AXIS_Y);
+    else if (corners && is(keyword, L"ELLIPSEWIDTH")) reader.Value(&values.ellipseWidth, GV_ATTR_INTEGER, GV_AXIS_X);
     else reader.Fail();  // ATTRIBUTES, TYPE
   });
   return endsCleanly(reader) && values.box.Complete();
@@ -393,8 +383,7 @@ bool readShape(GVGobReader& reader, const GVGobKeywordTable& table, ShapeValues&
 // Rectangle, round rectangle and ellipse differ only in their keywords, their kind and
 // the round rectangle's corner sizes.
 template <class Record>
-int compileShape(GVCompileContext* context, GVGobRecord** out, const GVGobKeywordTable& table,
-                 uint16_t kind) {
+int compileShape(GVCompileContext* context, GVGobRecord** out, const GVGobKeywordTable& table, uint16_t kind) {
   constexpr bool corners = std::is_same_v<Record, GVRoundRectGobRecord>;
   if (out) *out = nullptr;
   if (!context) return 1;
@@ -422,8 +411,7 @@ int gvCompileRectGob(GVCompileContext* context, GVGobRecord** out) {
 }
 
 int gvCompileRoundRectGob(GVCompileContext* context, GVGobRecord** out) {
-  return compileShape<GVRoundRectGobRecord>(context, out, gvRoundRectKeywords,
-                                            GV_GOB_ROUNDRECTANGLE);
+  return compileShape<GVRoundRectGobRecord>(context, out, gvRoundRectKeywords, GV_GOB_ROUNDRECTANGLE);
 }
 
 int gvSyntaxParseEllipse(GVCompileContext* context, GVGobRecord** out) {
@@ -438,10 +426,9 @@ int gvCompileLineGob(GVCompileContext* context, GVGobRecord** out) {
   GVGobBackground background{};
   GVPenBlock pen{};
   GVExprNode *x1 = nullptr, *y1 = nullptr, *x2 = nullptr, *y2 = nullptr;
-  const GVGobReader::Offer offers[] = {
-      {gvTakeBackgroundOffer, &background, &gvGobBackgroundKeywords},
-      {gvTakeTooltipOffer, common.tooltip, &gvTooltipKeywords},
-      {gvTakePenOffer, &pen, &gvPenKeywords}};
+  const GVGobReader::Offer offers[] = {{gvTakeBackgroundOffer, &background, &gvGobBackgroundKeywords},
+                                       {gvTakeTooltipOffer, common.tooltip, &gvTooltipKeywords},
+                                       {gvTakePenOffer, &pen, &gvPenKeywords}};
   reader.ReadSection(offers, 3, gvLineKeywords, [&](const wchar_t* keyword) {
     if (reader.Common(keyword, &common)) return;
     if (is(keyword, L"X1")) reader.Value(&x1, GV_ATTR_INTEGER, GV_AXIS_X);
@@ -478,8 +465,8 @@ int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** out) {
   GVExprNode *border = nullptr, *text = nullptr;
   const auto offers = fontKind.Offers(common);
   reader.ReadSection(offers.data(), 4, gvGroupBoxKeywords, [&](const wchar_t* keyword) {
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
-        accessibility.Take(reader, keyword) || fontKind.Take(reader, keyword))
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) || accessibility.Take(reader, keyword) ||
+        fontKind.Take(reader, keyword))
       return;
     if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
     else if (is(keyword, L"TEXT")) reader.Value(&text, GV_ATTR_TEXT);
@@ -508,15 +495,14 @@ int gvSyntaxParseButton(GVCompileContext* context, GVGobRecord** out) {
   FontKindValues fontKind;
   Box box;
   Accessibility accessibility;
-  GVExprNode *action = nullptr, *border = nullptr, *vTextAlign = nullptr, *hTextAlign = nullptr,
-             *fileName = nullptr, *text = nullptr, *transparentColor = nullptr, *rotation = nullptr,
-             *page = nullptr, *enabled = nullptr;
+  GVExprNode *action = nullptr, *border = nullptr, *vTextAlign = nullptr, *hTextAlign = nullptr, *fileName = nullptr,
+             *text = nullptr, *transparentColor = nullptr, *rotation = nullptr, *page = nullptr, *enabled = nullptr;
   int32_t tabSequence = 0, ignored = 0;
   uint16_t buttonFlags = GV_BUTTON_ENABLED;
   const auto offers = fontKind.Offers(common);
   reader.ReadSection(offers.data(), 4, gvButtonKeywords, [&](const wchar_t* keyword) {
-    if (reader.Common(keyword, &common) || box.Take(reader, keyword) ||
-        accessibility.Take(reader, keyword) || fontKind.Take(reader, keyword))
+    if (reader.Common(keyword, &common) || box.Take(reader, keyword) || accessibility.Take(reader, keyword) ||
+        fontKind.Take(reader, keyword))
       return;
     if (is(keyword, L"ACTION")) reader.Value(&action, GV_ATTR_INTEGER);
     else if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
@@ -573,17 +559,39 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
   GVGobRecord* made = nullptr;
   int result = 1;
   switch (kind) {
-    case GV_GOB_BITMAP: result = gvSyntaxParseBitmap(context, &made); break;
-    case GV_GOB_COLUMN: result = gvColumnCompile(context, &made); break;
-    case GV_GOB_COMPUTE: result = gvSyntaxParseCompute(context, &made); break;
-    case GV_GOB_ELLIPSE: result = gvSyntaxParseEllipse(context, &made); break;
-    case GV_GOB_LINE: result = gvCompileLineGob(context, &made); break;
-    case GV_GOB_RECTANGLE: result = gvCompileRectGob(context, &made); break;
-    case GV_GOB_ROUNDRECTANGLE: result = gvCompileRoundRectGob(context, &made); break;
-    case GV_GOB_TEXT: result = gvCompileTextGob(context, &made); break;
-    case GV_GOB_GROUPBOX: result = gvSyntaxParseGroupBox(context, &made); break;
-    case GV_GOB_BUTTON: result = gvSyntaxParseButton(context, &made); break;
-    case GV_GOB_REPORT: result = gvCompileReportGob(context, &made); break;
+    case GV_GOB_BITMAP:
+      result = gvSyntaxParseBitmap(context, &made);
+      break;
+    case GV_GOB_COLUMN:
+      result = gvColumnCompile(context, &made);
+      break;
+    case GV_GOB_COMPUTE:
+      result = gvSyntaxParseCompute(context, &made);
+      break;
+    case GV_GOB_ELLIPSE:
+      result = gvSyntaxParseEllipse(context, &made);
+      break;
+    case GV_GOB_LINE:
+      result = gvCompileLineGob(context, &made);
+      break;
+    case GV_GOB_RECTANGLE:
+      result = gvCompileRectGob(context, &made);
+      break;
+    case GV_GOB_ROUNDRECTANGLE:
+      result = gvCompileRoundRectGob(context, &made);
+      break;
+    case GV_GOB_TEXT:
+      result = gvCompileTextGob(context, &made);
+      break;
+    case GV_GOB_GROUPBOX:
+      result = gvSyntaxParseGroupBox(context, &made);
+      break;
+    case GV_GOB_BUTTON:
+      result = gvSyntaxParseButton(context, &made);
+      break;
+    case GV_GOB_REPORT:
+      result = gvCompileReportGob(context, &made);
+      break;
     default:
       // Table blob, graph, crosstab, OLE and ink picture
       // sections are not read yet: the section fails at its first token.

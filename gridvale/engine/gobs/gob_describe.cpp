@@ -73,7 +73,7 @@ GVAnswer answerText(GVDescribeContext* context, const wchar_t* text) {
 // The attribute names of a kind: its own table on a new line, then the tables of
 // its attribute objects on the same line.
 GVAnswer answerNames(GVDescribeContext* context, const GVGobKeywordTable& own,
-                std::initializer_list<const GVGobKeywordTable*> more) {
+                     std::initializer_list<const GVGobKeywordTable*> more) {
   gvDescribeAttributeNames(context, own.entries, own.count, 1, nullptr);
   for (const GVGobKeywordTable* table : more)
     gvDescribeAttributeNames(context, table->entries, table->count, 0, nullptr);
@@ -183,13 +183,28 @@ GVAnswer describeText(GVDescribeContext* context, GVGobRecord* record, const wch
 // The column type word of a computed field's expression type.
 const wchar_t* computeTypeWord(const GVExprNode* expression) {
   switch (expression ? expression->code : 0) {
-    case 34: case 37: case 38: case 42: case 43: case 350: case 357: case 359: return L"char";
-    case 35: case 36: return L"number";
-    case 39: return L"date";
-    case 40: return L"time";
-    case 41: return L"datetime";
-    case 299: return L"decimal";
-    default: return L"?";
+    case 34:
+    case 37:
+    case 38:
+    case 42:
+    case 43:
+    case 350:
+    case 357:
+    case 359:
+      return L"char";
+    case 35:
+    case 36:
+      return L"number";
+    case 39:
+      return L"date";
+    case 40:
+      return L"time";
+    case 41:
+      return L"datetime";
+    case 299:
+      return L"decimal";
+    default:
+      return L"?";
   }
 }
 
@@ -287,11 +302,16 @@ GVAnswer describeButton(GVDescribeContext* context, GVGobRecord* record, const w
   struct {
     const wchar_t* name;
     const GVExprNode* value;
-  } const values[] = {{L"ACTION", r->action},         {L"BORDER", r->border},
-                      {L"COLOR", r->color},           {L"FILENAME", r->fileName},
-                      {L"HTEXTALIGN", r->hTextAlign}, {L"VTEXTALIGN", r->vTextAlign},
-                      {L"PAGE", r->page},             {L"ROTATION", r->rotation},
-                      {L"TEXT", r->text},             {L"TRANSPARENTCOLOR", r->transparentColor}};
+  } const values[] = {{L"ACTION", r->action},
+                      {L"BORDER", r->border},
+                      {L"COLOR", r->color},
+                      {L"FILENAME", r->fileName},
+                      {L"HTEXTALIGN", r->hTextAlign},
+                      {L"VTEXTALIGN", r->vTextAlign},
+                      {L"PAGE", r->page},
+                      {L"ROTATION", r->rotation},
+                      {L"TEXT", r->text},
+                      {L"TRANSPARENTCOLOR", r->transparentColor}};
   for (const auto& entry : values)
     if (is(k, entry.name)) return answerValue(context, entry.value);
   const uint16_t flags = r->buttonFlags;
@@ -307,10 +327,11 @@ GVAnswer describeButton(GVDescribeContext* context, GVGobRecord* record, const w
 // Ellipse, rectangle and round rectangle share their record's first part.
 template <class Record>
 GVAnswer describeClosedShape(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute,
-                        const GVGobKeywordTable& table, const wchar_t* type) {
+                             const GVGobKeywordTable& table, const wchar_t* type) {
   auto* r = reinterpret_cast<Record*>(record);
   GVAnswer result = GVAnswer::NotMine;
-  if (offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute), &result) ||
+  if (offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute),
+              &result) ||
       offered(gvDescribeTooltip(context, record->tooltip, attribute), &result) ||
       offered(gvDescribeBrush(context, &r->brush, attribute), &result) ||
       offered(gvDescribePen(context, &r->pen, attribute), &result))
@@ -320,7 +341,8 @@ GVAnswer describeClosedShape(GVDescribeContext* context, GVGobRecord* record, co
   if ((result = commonAnswer(context, record, k)) != GVAnswer::NotMine) return result;
   if ((result = boxAnswer(context, r, k)) != GVAnswer::NotMine) return result;
   if (is(k, L"ATTRIBUTES"))
-    return answerNames(context, table, {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvBrushKeywords, &gvPenKeywords});
+    return answerNames(context, table,
+                       {&gvGobBackgroundKeywords, &gvTooltipKeywords, &gvBrushKeywords, &gvPenKeywords});
   if (is(k, L"TYPE")) return answerText(context, type);
   if constexpr (std::is_same_v<Record, GVRoundRectGobRecord>) {
     if (is(k, L"ELLIPSEHEIGHT")) return answerValue(context, r->ellipseHeight);
@@ -332,7 +354,8 @@ GVAnswer describeClosedShape(GVDescribeContext* context, GVGobRecord* record, co
 GVAnswer describeLine(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVLineGobRecord*>(record);
   GVAnswer result = GVAnswer::NotMine;
-  if (offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute), &result) ||
+  if (offered(gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute),
+              &result) ||
       offered(gvDescribeTooltip(context, record->tooltip, attribute), &result) ||
       offered(gvDescribePen(context, &r->pen, attribute), &result))
     return result;
@@ -367,8 +390,7 @@ int groupPosition(const GVInstance* instance, const GVBandRecord* band, bool* tr
 
 }  // namespace
 
-const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band, wchar_t* buffer,
-                                  int capacity) {
+const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band, wchar_t* buffer, int capacity) {
   if (!instance || !band || !buffer || capacity < 24) return nullptr;
   if (band == instance->detailBand) return L"detail";
   if (band == instance->footerBand) return L"footer";
@@ -393,7 +415,8 @@ const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band
 GVAnswer gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record) {
   wchar_t buffer[32];
   const wchar_t* word =
-      record ? gvDescribeBandWord(context->instance, record->band, buffer, static_cast<int>(std::size(buffer))) : nullptr;
+      record ? gvDescribeBandWord(context->instance, record->band, buffer, static_cast<int>(std::size(buffer)))
+             : nullptr;
   gvDescribeAppend(context, word ? word : L"?");
   return GVAnswer::Answered;
 }
@@ -415,23 +438,32 @@ GVAnswer gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record
 int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   if (!context || !record || !attribute) return 1;
   switch (record->kind) {
-    case GV_GOB_BITMAP: return gvAnswerAsReport(describeBitmap(context, record, attribute));
-    case GV_GOB_COLUMN: return gvDescribeColumn(context, record, attribute, -1);
-    case GV_GOB_COMPUTE: return gvAnswerAsReport(describeCompute(context, record, attribute));
+    case GV_GOB_BITMAP:
+      return gvAnswerAsReport(describeBitmap(context, record, attribute));
+    case GV_GOB_COLUMN:
+      return gvDescribeColumn(context, record, attribute, -1);
+    case GV_GOB_COMPUTE:
+      return gvAnswerAsReport(describeCompute(context, record, attribute));
     case GV_GOB_ELLIPSE:
       return gvAnswerAsReport(
           describeClosedShape<GVEllipseGobRecord>(context, record, attribute, gvEllipseKeywords, L"ellipse"));
-    case GV_GOB_LINE: return gvAnswerAsReport(describeLine(context, record, attribute));
+    case GV_GOB_LINE:
+      return gvAnswerAsReport(describeLine(context, record, attribute));
     case GV_GOB_RECTANGLE:
       return gvAnswerAsReport(
           describeClosedShape<GVRectGobRecord>(context, record, attribute, gvRectKeywords, L"rectangle"));
     case GV_GOB_ROUNDRECTANGLE:
-      return gvAnswerAsReport(describeClosedShape<GVRoundRectGobRecord>(context, record, attribute,
-                                                                        gvRoundRectKeywords, L"roundrectangle"));
-    case GV_GOB_TEXT: return gvAnswerAsReport(describeText(context, record, attribute));
-    case GV_GOB_GROUPBOX: return gvAnswerAsReport(describeGroupBox(context, record, attribute));
-    case GV_GOB_BUTTON: return gvAnswerAsReport(describeButton(context, record, attribute));
-    case GV_GOB_REPORT: return gvDescribeReportGob(context, record, attribute);
-    default: return 1;  // kinds whose describe comes with their own work
+      return gvAnswerAsReport(describeClosedShape<GVRoundRectGobRecord>(context, record, attribute, gvRoundRectKeywords,
+                                                                        L"roundrectangle"));
+    case GV_GOB_TEXT:
+      return gvAnswerAsReport(describeText(context, record, attribute));
+    case GV_GOB_GROUPBOX:
+      return gvAnswerAsReport(describeGroupBox(context, record, attribute));
+    case GV_GOB_BUTTON:
+      return gvAnswerAsReport(describeButton(context, record, attribute));
+    case GV_GOB_REPORT:
+      return gvDescribeReportGob(context, record, attribute);
+    default:
+      return 1;  // kinds whose describe comes with their own work
   }
 }

@@ -16,22 +16,20 @@ struct GVBandRecord;
 int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute);
 // A column: the record of its column gob, or null for a table column without one;
 // `column` -1 takes the record's column number.
-int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute,
-                     int column);
+int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute, int column);
 
 // The common answers of the gob base.
 GVAnswer gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record);
 GVAnswer gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record);
 GVAnswer gvDescribeSlideUp(GVDescribeContext* context, const GVGobRecord* record);
 // The band word of a band record ("detail", "header[2]", "trailer.1" ...), or null.
-const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band, wchar_t* buffer,
-                                  int capacity);
+const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band, wchar_t* buffer, int capacity);
 
 // Attribute objects, over the blocks inside the records (null blocks answer "?").
 // `prefix` is a GVBackgroundPrefix: 0 a band's own list, 1 "background.", 2 "header.",
 // 3 "trailer."; `mode` is null for band backgrounds.
-GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots,
-                              int prefix, const wchar_t* attribute);
+GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
+                              const wchar_t* attribute);
 GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute);
 GVAnswer gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute);
 GVAnswer gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute);

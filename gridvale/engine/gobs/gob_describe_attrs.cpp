@@ -16,17 +16,21 @@ GVAnswer answerSlot(GVDescribeContext* context, const GVExprNode* value) {
 
 const GVGobKeywordTable& backgroundTable(int prefix) {
   switch (prefix) {
-    case GV_BG_PREFIX_NONE: return gvBackgroundKeywords;
-    case GV_BG_PREFIX_HEADER: return gvHeaderBackgroundKeywords;
-    case GV_BG_PREFIX_TRAILER: return gvTrailerBackgroundKeywords;
-    default: return gvGobBackgroundKeywords;
+    case GV_BG_PREFIX_NONE:
+      return gvBackgroundKeywords;
+    case GV_BG_PREFIX_HEADER:
+      return gvHeaderBackgroundKeywords;
+    case GV_BG_PREFIX_TRAILER:
+      return gvTrailerBackgroundKeywords;
+    default:
+      return gvGobBackgroundKeywords;
   }
 }
 
 }  // namespace
 
-GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots,
-                              int prefix, const wchar_t* attribute) {
+GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
+                              const wchar_t* attribute) {
   const int token = gvGobLookupKeyword(attribute, backgroundTable(prefix));
   if (token < 0) return GVAnswer::NotMine;
   if (token == 0) {
@@ -45,14 +49,24 @@ GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const
   if (value) return answerSlot(context, value);
   // A tooltip value not given answers the value the tooltip is shown with.
   switch (token) {
-    case GV_TIP_BACKCOLOR: gvDescribeAppendLong(context, 134217752); break;  // tooltip background colour
-    case GV_TIP_TEXTCOLOR: gvDescribeAppendLong(context, 134217751); break;  // tooltip text colour
-    case GV_TIP_DELAY_VISIBLE: gvDescribeAppend(context, L"32000"); break;
+    case GV_TIP_BACKCOLOR:
+      gvDescribeAppendLong(context, 134217752);
+      break;  // tooltip background colour
+    case GV_TIP_TEXTCOLOR:
+      gvDescribeAppendLong(context, 134217751);
+      break;  // tooltip text colour
+    case GV_TIP_DELAY_VISIBLE:
+      gvDescribeAppend(context, L"32000");
+      break;
     case GV_TIP_DELAY_INITIAL:
     case GV_TIP_ENABLED:
     case GV_TIP_ICON:
-    case GV_TIP_ISBUBBLE: gvDescribeAppend(context, L"0"); break;
-    default: gvDescribeAppend(context, L"?"); break;
+    case GV_TIP_ISBUBBLE:
+      gvDescribeAppend(context, L"0");
+      break;
+    default:
+      gvDescribeAppend(context, L"?");
+      break;
   }
   return GVAnswer::Answered;
 }

@@ -45,7 +45,8 @@ void getExprs(R* r, const V& v, uint32_t offset, GVExprNode** values, int count)
 
 // A gob's link record is stored as the named-expression list it is laid out as.
 static_assert(offsetof(GVHtmlLink, entries) == offsetof(GVNamedExprList, entries) &&
-                  sizeof(GVHtmlLinkEntry) == sizeof(GVNamedExpr) && offsetof(GVHtmlLink, count) == offsetof(GVNamedExprList, count),
+                  sizeof(GVHtmlLinkEntry) == sizeof(GVNamedExpr) &&
+                  offsetof(GVHtmlLink, count) == offsetof(GVNamedExprList, count),
               "link records are named-expression lists");
 
 // Each block layout below is written once, as a template over the direction: Out
@@ -65,12 +66,27 @@ struct Out {
   void nestArguments(uint32_t offset, const GVExprArray* value) {
     w->Put32(b, offset, gvObjectImageWriteNestArguments(w, value));
   }
-  template <class T> void u16(uint32_t offset, T value) { w->Put16(b, offset, static_cast<uint16_t>(value)); }
-  template <class T> void i16(uint32_t offset, T value) { u16(offset, value); }
-  template <class T> void u32(uint32_t offset, T value) { w->Put32(b, offset, static_cast<uint32_t>(value)); }
-  template <class T> void i32(uint32_t offset, T value) { u32(offset, value); }
+  template <class T>
+  void u16(uint32_t offset, T value) {
+    w->Put16(b, offset, static_cast<uint16_t>(value));
+  }
+  template <class T>
+  void i16(uint32_t offset, T value) {
+    u16(offset, value);
+  }
+  template <class T>
+  void u32(uint32_t offset, T value) {
+    w->Put32(b, offset, static_cast<uint32_t>(value));
+  }
+  template <class T>
+  void i32(uint32_t offset, T value) {
+    u32(offset, value);
+  }
   // Stored, but found again after a load rather than read back.
-  template <class T> void i16Unread(uint32_t offset, T value) { u16(offset, value); }
+  template <class T>
+  void i16Unread(uint32_t offset, T value) {
+    u16(offset, value);
+  }
 };
 
 struct In {
@@ -84,37 +100,55 @@ struct In {
   void link(uint32_t offset, GVHtmlLink*& value) {
     value = reinterpret_cast<GVHtmlLink*>(gvObjectImageReadNamedExpressions(r, v.Ref(offset)));
   }
-  void nestArguments(uint32_t offset, GVExprArray*& value) {
-    value = gvObjectImageReadNestArguments(r, v.Ref(offset));
+  void nestArguments(uint32_t offset, GVExprArray*& value) { value = gvObjectImageReadNestArguments(r, v.Ref(offset)); }
+  template <class T>
+  void u16(uint32_t offset, T& value) {
+    value = static_cast<T>(v.U16(offset));
   }
-  template <class T> void u16(uint32_t offset, T& value) { value = static_cast<T>(v.U16(offset)); }
-  template <class T> void i16(uint32_t offset, T& value) { value = static_cast<T>(v.I16(offset)); }
-  template <class T> void u32(uint32_t offset, T& value) { value = static_cast<T>(v.U32(offset)); }
-  template <class T> void i32(uint32_t offset, T& value) { value = static_cast<T>(v.I32(offset)); }
-  template <class T> void i16Unread(uint32_t, T& value) { value = 0; }
+  template <class T>
+  void i16(uint32_t offset, T& value) {
+    value = static_cast<T>(v.I16(offset));
+  }
+  template <class T>
+  void u32(uint32_t offset, T& value) {
+    value = static_cast<T>(v.U32(offset));
+  }
+  template <class T>
+  void i32(uint32_t offset, T& value) {
+    value = static_cast<T>(v.I32(offset));
+  }
+  template <class T>
+  void i16Unread(uint32_t, T& value) {
+    value = 0;
+  }
 };
 
 // `Rec` is the record type with the constness of the direction's record.
-template <class Io, class Rec> using RecordOf = std::conditional_t<std::is_same_v<Io, Out>, const Rec, Rec>;
+template <class Io, class Rec>
+using RecordOf = std::conditional_t<std::is_same_v<Io, Out>, const Rec, Rec>;
 
 // The record of kind `Rec` behind a generic pointer, for the direction `Io`.
-template <class Rec, class Io, class P> RecordOf<Io, Rec>& recordAs(P* p) {
+template <class Rec, class Io, class P>
+RecordOf<Io, Rec>& recordAs(P* p) {
   return *reinterpret_cast<RecordOf<Io, Rec>*>(p);
 }
 
 // The gob background group (52 bytes used of its 88): the mode, then the twelve slots.
-template <class Io, class G> void gobBackground(Io& io, uint32_t offset, G& group) {
+template <class Io, class G>
+void gobBackground(Io& io, uint32_t offset, G& group) {
   io.expr(offset, group.mode);
   io.exprs(offset + 4, group.slot, GV_BG_SLOT_COUNT);
 }
 
-template <class Io, class E> void effects(Io& io, uint32_t offset, E& effects) {
+template <class Io, class E>
+void effects(Io& io, uint32_t offset, E& effects) {
   io.expr(offset, effects.transparency);
   io.expr(offset + 4, effects.blur);
 }
 
 // Pen (20 bytes): style, width, colour, a zero word, the changed mark.
-template <class Io, class P> void pen(Io& io, uint32_t offset, P& pen) {
+template <class Io, class P>
+void pen(Io& io, uint32_t offset, P& pen) {
   io.expr(offset, pen.style);
   io.expr(offset + 4, pen.width);
   io.expr(offset + 8, pen.color);
@@ -122,13 +156,15 @@ template <class Io, class P> void pen(Io& io, uint32_t offset, P& pen) {
 }
 
 // Brush (8 bytes in the image, 16 in memory): hatch, colour.
-template <class Io, class Br> void brush(Io& io, uint32_t offset, Br& brush) {
+template <class Io, class Br>
+void brush(Io& io, uint32_t offset, Br& brush) {
   io.expr(offset, brush.hatch);
   io.expr(offset + 4, brush.color);
 }
 
 // Font (60 bytes): the slots, then the two kept words and the in-use mark.
-template <class Io, class F> void fontLayout(Io& io, F& font) {
+template <class Io, class F>
+void fontLayout(Io& io, F& font) {
   io.exprs(0, font.slot, GV_FONT_SLOT_COUNT);
   io.u16(52, font.word1);
   io.u16(54, font.inUse);
@@ -138,7 +174,8 @@ template <class Io, class F> void fontLayout(Io& io, F& font) {
 // --- kind parts ----------------------------------------------------------------------------
 
 // Bitmap (kind 0).
-template <class Io, class G> void bitmapPart(Io& io, G& g) {
+template <class Io, class G>
+void bitmapPart(Io& io, G& g) {
   io.expr(88, g.fileName);
   io.expr(92, g.x);
   io.expr(96, g.y);
@@ -176,30 +213,45 @@ EditBlock editBlockOf(uint32_t editStyle) {
 
 uint32_t editBlockBytes(EditBlock kind) {
   switch (kind) {
-    case EditBlock::Dddw: return 20;
-    case EditBlock::Edit: return 8;
-    case EditBlock::RichEdit: return 2;
-    case EditBlock::InkEdit: return 16;
-    case EditBlock::EditMask: return 36;
-    case EditBlock::CheckBox: return 16;
-    default: return 0;
+    case EditBlock::Dddw:
+      return 20;
+    case EditBlock::Edit:
+      return 8;
+    case EditBlock::RichEdit:
+      return 2;
+    case EditBlock::InkEdit:
+      return 16;
+    case EditBlock::EditMask:
+      return 36;
+    case EditBlock::CheckBox:
+      return 16;
+    default:
+      return 0;
   }
 }
 
 size_t editRecordBytes(EditBlock kind) {
   switch (kind) {
-    case EditBlock::Dddw: return sizeof(GVDddwSettings);
-    case EditBlock::Edit: return sizeof(GVEditSettings);
-    case EditBlock::RichEdit: return sizeof(GVRichEditSettings);
-    case EditBlock::InkEdit: return sizeof(GVInkEditSettings);
-    case EditBlock::EditMask: return sizeof(GVEditMaskSettings);
-    case EditBlock::CheckBox: return sizeof(GVCheckboxSettings);
-    default: return 0;
+    case EditBlock::Dddw:
+      return sizeof(GVDddwSettings);
+    case EditBlock::Edit:
+      return sizeof(GVEditSettings);
+    case EditBlock::RichEdit:
+      return sizeof(GVRichEditSettings);
+    case EditBlock::InkEdit:
+      return sizeof(GVInkEditSettings);
+    case EditBlock::EditMask:
+      return sizeof(GVEditMaskSettings);
+    case EditBlock::CheckBox:
+      return sizeof(GVCheckboxSettings);
+    default:
+      return 0;
   }
 }
 
 // The settings block of `kind`; `settings` is const void* when writing, void* when reading.
-template <class Io, class P> void editSettingsLayout(Io& io, EditBlock kind, P* settings) {
+template <class Io, class P>
+void editSettingsLayout(Io& io, EditBlock kind, P* settings) {
   switch (kind) {
     case EditBlock::Dddw: {
       auto& s = recordAs<GVDddwSettings, Io>(settings);
@@ -276,8 +328,7 @@ void* readEditSettings(R* r, uint32_t ref, uint32_t editStyle) {
     if (ref) r->Fail(L"A column of the object image has settings its edit style does not take.");
     return nullptr;
   }
-  if (r->Lookup(ref, GVImageKind::EditSettings, editBlockBytes(kind), false, nullptr) != R::Look::Fresh)
-    return nullptr;
+  if (r->Lookup(ref, GVImageKind::EditSettings, editBlockBytes(kind), false, nullptr) != R::Look::Fresh) return nullptr;
   GVImageBuild build(*r, ref);
   const V v = build.View();
   void* settings = r->Alloc(editRecordBytes(kind));
@@ -291,7 +342,8 @@ void* readEditSettings(R* r, uint32_t ref, uint32_t editStyle) {
 
 // Ink settings (20 bytes): colour, height, width, pen tip, transparency, raster
 // operation, flags.
-template <class Io, class S> void inkSettingsLayout(Io& io, S& s) {
+template <class Io, class S>
+void inkSettingsLayout(Io& io, S& s) {
   io.i32(0, s.color);
   io.i32(4, s.height);
   io.i32(8, s.width);
@@ -332,7 +384,8 @@ void editSettingsField(In& in, uint32_t offset, uint32_t editStyle, void*& setti
 
 // Column (kind 1). The IME mode (264) and the grid width-mode bits (268) sit in bytes
 // the layout leaves zero, so that a loaded column keeps what its source said.
-template <class Io, class G> void columnPart(Io& io, G& g) {
+template <class Io, class G>
+void columnPart(Io& io, G& g) {
   io.font(88, g.font);
   gobBackground(io, 92, g.background);
   io.expr(180, g.color);
@@ -387,7 +440,8 @@ void columnKindPart(In& in, GVColumnGobRecord& g) {
 
 // Computed field (kind 2). Crosstab repeat (242), line remove (244), the grid
 // width-mode bits (246) and multi-line (248) sit in bytes the layout leaves zero.
-template <class Io, class G> void computePart(Io& io, G& g) {
+template <class Io, class G>
+void computePart(Io& io, G& g) {
   io.font(88, g.font);
   gobBackground(io, 92, g.background);
   io.expr(180, g.color);
@@ -417,7 +471,8 @@ template <class Io, class G> void computePart(Io& io, G& g) {
 
 // Ellipse (3), rectangle (5) and round rectangle (6): pen 88, brush 108, background
 // 116, box 204-216; the round rectangle's corner at 220 and 224.
-template <class Io, class G> void closedShapePart(Io& io, G& g) {
+template <class Io, class G>
+void closedShapePart(Io& io, G& g) {
   pen(io, 88, g.pen);
   brush(io, 108, g.brush);
   gobBackground(io, 116, g.background);
@@ -427,14 +482,16 @@ template <class Io, class G> void closedShapePart(Io& io, G& g) {
   io.expr(216, g.width);
 }
 
-template <class Io, class G> void roundRectPart(Io& io, G& g) {
+template <class Io, class G>
+void roundRectPart(Io& io, G& g) {
   closedShapePart(io, g);
   io.expr(220, g.ellipseHeight);
   io.expr(224, g.ellipseWidth);
 }
 
 // Line (4): background 88, pen 176, the end points at 196-208.
-template <class Io, class G> void linePart(Io& io, G& g) {
+template <class Io, class G>
+void linePart(Io& io, G& g) {
   gobBackground(io, 88, g.background);
   pen(io, 176, g.pen);
   io.expr(196, g.x1);
@@ -444,7 +501,8 @@ template <class Io, class G> void linePart(Io& io, G& g) {
 }
 
 // Text (7).
-template <class Io, class G> void textPart(Io& io, G& g) {
+template <class Io, class G>
+void textPart(Io& io, G& g) {
   io.font(88, g.font);
   gobBackground(io, 92, g.background);
   io.expr(180, g.color);
@@ -467,7 +525,8 @@ template <class Io, class G> void textPart(Io& io, G& g) {
 }
 
 // Group box (14).
-template <class Io, class G> void groupBoxPart(Io& io, G& g) {
+template <class Io, class G>
+void groupBoxPart(Io& io, G& g) {
   io.font(88, g.font);
   gobBackground(io, 92, g.background);
   io.expr(180, g.color);
@@ -486,7 +545,8 @@ template <class Io, class G> void groupBoxPart(Io& io, G& g) {
 // Button (13). Transparent colour, rotation and page are kept at 232-240, which the
 // record's layout leaves free in the image, so that every attribute survives a load;
 // the cached picture (244) never is.
-template <class Io, class G> void buttonPart(Io& io, G& g) {
+template <class Io, class G>
+void buttonPart(Io& io, G& g) {
   io.font(88, g.font);
   gobBackground(io, 92, g.background);
   io.expr(180, g.color);
@@ -513,7 +573,8 @@ template <class Io, class G> void buttonPart(Io& io, G& g) {
 }
 
 // Nested report (11): the 58-byte part, the record's own layout.
-template <class Io, class G> void reportPart(Io& io, G& g) {
+template <class Io, class G>
+void reportPart(Io& io, G& g) {
   io.expr(88, g.x);
   io.expr(92, g.y);
   io.expr(96, g.height);
@@ -533,20 +594,44 @@ template <class Io, class G> void reportPart(Io& io, G& g) {
 }
 
 // The kinds whose records the engine builds; the others carry their common part only.
-template <class Io, class Gob> void kindPart(Io& io, Gob* g) {
+template <class Io, class Gob>
+void kindPart(Io& io, Gob* g) {
   switch (g->kind) {
-    case GV_GOB_BITMAP: bitmapPart(io, recordAs<GVBitmapGobRecord, Io>(g)); break;
-    case GV_GOB_COLUMN: columnKindPart(io, recordAs<GVColumnGobRecord, Io>(g)); break;
-    case GV_GOB_COMPUTE: computePart(io, recordAs<GVComputeGobRecord, Io>(g)); break;
-    case GV_GOB_ELLIPSE: closedShapePart(io, recordAs<GVEllipseGobRecord, Io>(g)); break;
-    case GV_GOB_LINE: linePart(io, recordAs<GVLineGobRecord, Io>(g)); break;
-    case GV_GOB_RECTANGLE: closedShapePart(io, recordAs<GVRectGobRecord, Io>(g)); break;
-    case GV_GOB_ROUNDRECTANGLE: roundRectPart(io, recordAs<GVRoundRectGobRecord, Io>(g)); break;
-    case GV_GOB_TEXT: textPart(io, recordAs<GVTextGobRecord, Io>(g)); break;
-    case GV_GOB_GROUPBOX: groupBoxPart(io, recordAs<GVGroupBoxGobRecord, Io>(g)); break;
-    case GV_GOB_BUTTON: buttonPart(io, recordAs<GVButtonGobRecord, Io>(g)); break;
-    case GV_GOB_REPORT: reportPart(io, recordAs<GVReportGobRecord, Io>(g)); break;
-    default: break;
+    case GV_GOB_BITMAP:
+      bitmapPart(io, recordAs<GVBitmapGobRecord, Io>(g));
+      break;
+    case GV_GOB_COLUMN:
+      columnKindPart(io, recordAs<GVColumnGobRecord, Io>(g));
+      break;
+    case GV_GOB_COMPUTE:
+      computePart(io, recordAs<GVComputeGobRecord, Io>(g));
+      break;
+    case GV_GOB_ELLIPSE:
+      closedShapePart(io, recordAs<GVEllipseGobRecord, Io>(g));
+      break;
+    case GV_GOB_LINE:
+      linePart(io, recordAs<GVLineGobRecord, Io>(g));
+      break;
+    case GV_GOB_RECTANGLE:
+      closedShapePart(io, recordAs<GVRectGobRecord, Io>(g));
+      break;
+    case GV_GOB_ROUNDRECTANGLE:
+      roundRectPart(io, recordAs<GVRoundRectGobRecord, Io>(g));
+      break;
+    case GV_GOB_TEXT:
+      textPart(io, recordAs<GVTextGobRecord, Io>(g));
+      break;
+    case GV_GOB_GROUPBOX:
+      groupBoxPart(io, recordAs<GVGroupBoxGobRecord, Io>(g));
+      break;
+    case GV_GOB_BUTTON:
+      buttonPart(io, recordAs<GVButtonGobRecord, Io>(g));
+      break;
+    case GV_GOB_REPORT:
+      reportPart(io, recordAs<GVReportGobRecord, Io>(g));
+      break;
+    default:
+      break;
   }
 }
 
@@ -562,7 +647,7 @@ void readKindPart(R* r, const V& v, GVGobRecord* g) {
 }  // namespace
 
 uint32_t gvGobImageBytes(int kind) {
-  static const uint16_t bytes[] = {172, 316, 268, 220, 212, 220, 228, 252, 174,
+  static const uint16_t bytes[] = {172,  316, 268, 220, 212, 220, 228, 252, 174,
                                    1254, 128, 148, 216, 272, 232, 240, 144};
   if (kind < 0 || kind >= static_cast<int>(sizeof(bytes) / sizeof(bytes[0]))) return 1254;
   return bytes[kind];
@@ -594,9 +679,12 @@ GVFontRecord* gvFontImageRead(GVImageReader* reader, uint32_t ref) {
   if (!reader) return nullptr;
   void* done = nullptr;
   switch (reader->Lookup(ref, GVImageKind::Font, 60, true, &done)) {
-    case R::Look::Null: return nullptr;
-    case R::Look::Done: return static_cast<GVFontRecord*>(done);
-    case R::Look::Fresh: break;
+    case R::Look::Null:
+      return nullptr;
+    case R::Look::Done:
+      return static_cast<GVFontRecord*>(done);
+    case R::Look::Fresh:
+      break;
   }
   GVImageBuild build(*reader, ref);
   const V v = build.View();

@@ -89,8 +89,7 @@ int modifyLinkArguments(GVModifyContext* context, GVHtmlLink** link) {
   if (!text) return 1;
   int16_t error = 0;
   static_assert(sizeof(GVNamedExprList) == sizeof(GVHtmlLink), "the link block is a list");
-  GVNamedExprList* list =
-      gvModifyNamedExpressions(context, &error, text, reinterpret_cast<GVNamedExprList*>(*link));
+  GVNamedExprList* list = gvModifyNamedExpressions(context, &error, text, reinterpret_cast<GVNamedExprList*>(*link));
   if (error || !list) {
     KcPoolFree(context->pool, text);
     return 1;
@@ -172,8 +171,7 @@ int modifyComputeFormat(GVModifyContext* context, GVGobRecord* record, GVExprNod
   return 0;
 }
 
-int modifyComputeExpression(GVModifyContext* context, GVGobRecord* record, GVExprNode** slot,
-                            GVExprNode** format) {
+int modifyComputeExpression(GVModifyContext* context, GVGobRecord* record, GVExprNode** slot, GVExprNode** format) {
   int16_t error = 0;
   GVExprNode* value = gvModifyTakeAttributeValue(context, &error, GV_ATTR_ANY);
   if (error || !value) return 1;
@@ -215,9 +213,11 @@ int modifyKindAttribute(GVModifyContext* context, const GVGobView& v, const wcha
     const wchar_t* name;
     GVExprNode** slot;
     bool picture;
-  } const bitmapNumbers[] = {{L"STRETCH", v.stretch, true},      {L"INVERT", v.invert, false},
+  } const bitmapNumbers[] = {{L"STRETCH", v.stretch, true},
+                             {L"INVERT", v.invert, false},
                              {L"TRANSPARENTCOLOR", v.transparentColor, true},
-                             {L"ROTATION", v.rotation, true},    {L"PAGE", v.page, true}};
+                             {L"ROTATION", v.rotation, true},
+                             {L"PAGE", v.page, true}};
   for (const auto& entry : bitmapNumbers) {
     if (!entry.slot || !is(k, entry.name)) continue;
     const int result = gvModifyGobValue(context, record, entry.slot, GV_ATTR_INTEGER);
@@ -417,7 +417,9 @@ GVGobView gvGobViewOf(GVInstance* instance, GVGobRecord* record) {
       v.background = &r->background, v.pen = &r->pen;
       break;
     }
-    case GV_GOB_REPORT: gvReportGobView(record, &v); break;
+    case GV_GOB_REPORT:
+      gvReportGobView(record, &v);
+      break;
     default:
       break;
   }
@@ -582,9 +584,27 @@ void gvForEachGobValueSlot(GVGobRecord* record, GVGobSlotVisitor visit, void* ar
   for (int i = 0; i < GV_TIP_SLOT_COUNT; ++i)
     visit(&record->tooltip[i], i == GV_TIP_TIP || i == GV_TIP_TITLE ? GV_ATTR_TEXT : GV_ATTR_INTEGER, argument);
   const GVGobView v = gvGobViewOf(nullptr, record);
-  for (GVExprNode** slot : {v.x, v.y, v.width, v.height, v.x2, v.y2, v.color, v.alignment, v.border, v.protect,
-                            v.stretch, v.invert, v.transparentColor, v.rotation, v.page, v.ellipseHeight,
-                            v.ellipseWidth, v.enabled, v.action, v.vTextAlign, v.hTextAlign})
+  for (GVExprNode** slot : {v.x,
+                            v.y,
+                            v.width,
+                            v.height,
+                            v.x2,
+                            v.y2,
+                            v.color,
+                            v.alignment,
+                            v.border,
+                            v.protect,
+                            v.stretch,
+                            v.invert,
+                            v.transparentColor,
+                            v.rotation,
+                            v.page,
+                            v.ellipseHeight,
+                            v.ellipseWidth,
+                            v.enabled,
+                            v.action,
+                            v.vTextAlign,
+                            v.hTextAlign})
     if (slot) visit(slot, GV_ATTR_INTEGER, argument);
   for (GVExprNode** slot : {v.text, v.appendedHtml, v.accessibleName, v.accessibleDescription, v.fileName})
     if (slot) visit(slot, GV_ATTR_TEXT, argument);

@@ -21,8 +21,8 @@ int gvModifyColumn(GVModifyContext* context, GVGobRecord* record, const wchar_t*
 // Attribute objects over the blocks inside the records. `gob` is the record whose
 // repaint and dependencies follow a change (null for a band's background, whose
 // change repaints the window). A band background (prefix 0, 2, 3) takes its "=".
-int gvModifyBackground(GVModifyContext* context, GVGobRecord* gob, GVExprNode** mode, GVExprNode** slots,
-                       int prefix, const wchar_t* attribute);
+int gvModifyBackground(GVModifyContext* context, GVGobRecord* gob, GVExprNode** mode, GVExprNode** slots, int prefix,
+                       const wchar_t* attribute);
 int gvModifyTooltip(GVModifyContext* context, GVGobRecord* gob, const wchar_t* attribute);
 int gvModifyEffects(GVModifyContext* context, GVGobRecord* gob, GVEffectsBlock* block, const wchar_t* attribute);
 // The font of a gob: a font record that other gobs share is copied first and the

@@ -18,10 +18,14 @@ namespace {
 
 const GVGobKeywordTable& backgroundTable(int prefix) {
   switch (prefix) {
-    case GV_BG_PREFIX_NONE: return gvBackgroundKeywords;
-    case GV_BG_PREFIX_HEADER: return gvHeaderBackgroundKeywords;
-    case GV_BG_PREFIX_TRAILER: return gvTrailerBackgroundKeywords;
-    default: return gvGobBackgroundKeywords;
+    case GV_BG_PREFIX_NONE:
+      return gvBackgroundKeywords;
+    case GV_BG_PREFIX_HEADER:
+      return gvHeaderBackgroundKeywords;
+    case GV_BG_PREFIX_TRAILER:
+      return gvTrailerBackgroundKeywords;
+    default:
+      return gvGobBackgroundKeywords;
   }
 }
 
@@ -53,8 +57,8 @@ void gvModifyStoreValue(GVModifyContext* context, GVGobRecord* gob, GVExprNode**
   gvExprDependsAddGob(instance, gob);
 }
 
-int gvModifyBackground(GVModifyContext* context, GVGobRecord* gob, GVExprNode** mode, GVExprNode** slots,
-                       int prefix, const wchar_t* attribute) {
+int gvModifyBackground(GVModifyContext* context, GVGobRecord* gob, GVExprNode** mode, GVExprNode** slots, int prefix,
+                       const wchar_t* attribute) {
   if (!context || !slots || !attribute) return -1;
   const int token = gvGobLookupKeyword(attribute, backgroundTable(prefix));
   if (token < 0) return -1;

@@ -34,35 +34,54 @@ struct StyleBits {
 constexpr uint32_t bit(int n) { return 1u << n; }
 
 constexpr StyleBits kStyleBits[] = {
-    {GV_CK_EDIT_USEELLIPSIS, GV_EDIT_STYLE_EDIT, bit(18)}, {GV_CK_EDIT_REQUIRED, GV_EDIT_STYLE_EDIT, bit(19)},
-    {GV_CK_EDIT_NILISNULL, GV_EDIT_STYLE_EDIT, bit(20)}, {GV_CK_EDIT_DISPLAYONLY, GV_EDIT_STYLE_EDIT, bit(21)},
-    {GV_CK_EDIT_VALIDATECODE, GV_EDIT_STYLE_EDIT, bit(22)}, {GV_CK_EDIT_CODETABLE, GV_EDIT_STYLE_EDIT, bit(23)},
-    {GV_CK_EDIT_VSCROLLBAR, GV_EDIT_STYLE_EDIT, bit(24)}, {GV_CK_EDIT_HSCROLLBAR, GV_EDIT_STYLE_EDIT, bit(25)},
-    {GV_CK_EDIT_AUTOVSCROLL, GV_EDIT_STYLE_EDIT, bit(26)}, {GV_CK_EDIT_AUTOHSCROLL, GV_EDIT_STYLE_EDIT, bit(27)},
-    {GV_CK_EDIT_PASSWORD, GV_EDIT_STYLE_EDIT, bit(28)}, {GV_CK_EDIT_AUTOSELECT, GV_EDIT_STYLE_EDIT, bit(29)},
-    {GV_CK_DDLB_REQUIRED, GV_EDIT_STYLE_DDLB, bit(22)}, {GV_CK_DDLB_NILISNULL, GV_EDIT_STYLE_DDLB, bit(23)},
-    {GV_CK_DDLB_USEASBORDER, GV_EDIT_STYLE_DDLB, bit(26)}, {GV_CK_DDLB_SHOWLIST, GV_EDIT_STYLE_DDLB, bit(27)},
-    {GV_CK_DDLB_VSCROLLBAR, GV_EDIT_STYLE_DDLB, bit(28)}, {GV_CK_DDLB_AUTOHSCROLL, GV_EDIT_STYLE_DDLB, bit(29)},
-    {GV_CK_DDLB_ALLOWEDIT, GV_EDIT_STYLE_DDLB, bit(30)}, {GV_CK_DDLB_SORTED, GV_EDIT_STYLE_DDLB, bit(31)},
-    {GV_CK_CHECKBOX_SCALE, GV_EDIT_STYLE_CHECKBOX, bit(28)}, {GV_CK_CHECKBOX_THREED, GV_EDIT_STYLE_CHECKBOX, bit(29)},
-    {GV_CK_CHECKBOX_3D, GV_EDIT_STYLE_CHECKBOX, bit(29)}, {GV_CK_CHECKBOX_LEFTTEXT, GV_EDIT_STYLE_CHECKBOX, bit(31)},
+    {GV_CK_EDIT_USEELLIPSIS, GV_EDIT_STYLE_EDIT, bit(18)},
+    {GV_CK_EDIT_REQUIRED, GV_EDIT_STYLE_EDIT, bit(19)},
+    {GV_CK_EDIT_NILISNULL, GV_EDIT_STYLE_EDIT, bit(20)},
+    {GV_CK_EDIT_DISPLAYONLY, GV_EDIT_STYLE_EDIT, bit(21)},
+    {GV_CK_EDIT_VALIDATECODE, GV_EDIT_STYLE_EDIT, bit(22)},
+    {GV_CK_EDIT_CODETABLE, GV_EDIT_STYLE_EDIT, bit(23)},
+    {GV_CK_EDIT_VSCROLLBAR, GV_EDIT_STYLE_EDIT, bit(24)},
+    {GV_CK_EDIT_HSCROLLBAR, GV_EDIT_STYLE_EDIT, bit(25)},
+    {GV_CK_EDIT_AUTOVSCROLL, GV_EDIT_STYLE_EDIT, bit(26)},
+    {GV_CK_EDIT_AUTOHSCROLL, GV_EDIT_STYLE_EDIT, bit(27)},
+    {GV_CK_EDIT_PASSWORD, GV_EDIT_STYLE_EDIT, bit(28)},
+    {GV_CK_EDIT_AUTOSELECT, GV_EDIT_STYLE_EDIT, bit(29)},
+    {GV_CK_DDLB_REQUIRED, GV_EDIT_STYLE_DDLB, bit(22)},
+    {GV_CK_DDLB_NILISNULL, GV_EDIT_STYLE_DDLB, bit(23)},
+    {GV_CK_DDLB_USEASBORDER, GV_EDIT_STYLE_DDLB, bit(26)},
+    {GV_CK_DDLB_SHOWLIST, GV_EDIT_STYLE_DDLB, bit(27)},
+    {GV_CK_DDLB_VSCROLLBAR, GV_EDIT_STYLE_DDLB, bit(28)},
+    {GV_CK_DDLB_AUTOHSCROLL, GV_EDIT_STYLE_DDLB, bit(29)},
+    {GV_CK_DDLB_ALLOWEDIT, GV_EDIT_STYLE_DDLB, bit(30)},
+    {GV_CK_DDLB_SORTED, GV_EDIT_STYLE_DDLB, bit(31)},
+    {GV_CK_CHECKBOX_SCALE, GV_EDIT_STYLE_CHECKBOX, bit(28)},
+    {GV_CK_CHECKBOX_THREED, GV_EDIT_STYLE_CHECKBOX, bit(29)},
+    {GV_CK_CHECKBOX_3D, GV_EDIT_STYLE_CHECKBOX, bit(29)},
+    {GV_CK_CHECKBOX_LEFTTEXT, GV_EDIT_STYLE_CHECKBOX, bit(31)},
     {GV_CK_RADIOBUTTONS_SCALE, GV_EDIT_STYLE_RADIOBUTTONS, bit(29)},
     {GV_CK_RADIOBUTTONS_THREED, GV_EDIT_STYLE_RADIOBUTTONS, bit(30)},
     {GV_CK_RADIOBUTTONS_3D, GV_EDIT_STYLE_RADIOBUTTONS, bit(30)},
     {GV_CK_RADIOBUTTONS_LEFTTEXT, GV_EDIT_STYLE_RADIOBUTTONS, bit(31)},
-    {GV_CK_DDDW_AUTORETRIEVE, GV_EDIT_STYLE_DDDW, bit(20)}, {GV_CK_DDDW_USEASBORDER, GV_EDIT_STYLE_DDDW, bit(21)},
-    {GV_CK_DDDW_REQUIRED, GV_EDIT_STYLE_DDDW, bit(22)}, {GV_CK_DDDW_NILISNULL, GV_EDIT_STYLE_DDDW, bit(23)},
-    {GV_CK_DDDW_HSPLITSCROLL, GV_EDIT_STYLE_DDDW, bit(24)}, {GV_CK_DDDW_HSCROLLBAR, GV_EDIT_STYLE_DDDW, bit(25)},
-    {GV_CK_DDDW_SHOWLIST, GV_EDIT_STYLE_DDDW, bit(28)}, {GV_CK_DDDW_VSCROLLBAR, GV_EDIT_STYLE_DDDW, bit(29)},
-    {GV_CK_DDDW_AUTOHSCROLL, GV_EDIT_STYLE_DDDW, bit(30)}, {GV_CK_DDDW_ALLOWEDIT, GV_EDIT_STYLE_DDDW, bit(31)},
+    {GV_CK_DDDW_AUTORETRIEVE, GV_EDIT_STYLE_DDDW, bit(20)},
+    {GV_CK_DDDW_USEASBORDER, GV_EDIT_STYLE_DDDW, bit(21)},
+    {GV_CK_DDDW_REQUIRED, GV_EDIT_STYLE_DDDW, bit(22)},
+    {GV_CK_DDDW_NILISNULL, GV_EDIT_STYLE_DDDW, bit(23)},
+    {GV_CK_DDDW_HSPLITSCROLL, GV_EDIT_STYLE_DDDW, bit(24)},
+    {GV_CK_DDDW_HSCROLLBAR, GV_EDIT_STYLE_DDDW, bit(25)},
+    {GV_CK_DDDW_SHOWLIST, GV_EDIT_STYLE_DDDW, bit(28)},
+    {GV_CK_DDDW_VSCROLLBAR, GV_EDIT_STYLE_DDDW, bit(29)},
+    {GV_CK_DDDW_AUTOHSCROLL, GV_EDIT_STYLE_DDDW, bit(30)},
+    {GV_CK_DDDW_ALLOWEDIT, GV_EDIT_STYLE_DDDW, bit(31)},
     {GV_CK_EDITMASK_USEELLIPSIS, GV_EDIT_STYLE_EDITMASK, bit(24)},
     {GV_CK_EDITMASK_DDCALENDAR, GV_EDIT_STYLE_EDITMASK, bit(25)},
     {GV_CK_EDITMASK_USEFORMAT, GV_EDIT_STYLE_EDITMASK, bit(26)},
     {GV_CK_EDITMASK_CODETABLE, GV_EDIT_STYLE_EDITMASK, bit(27)},
-    {GV_CK_EDITMASK_READONLY, GV_EDIT_STYLE_EDITMASK, bit(28)}, {GV_CK_EDITMASK_SPIN, GV_EDIT_STYLE_EDITMASK, bit(29)},
+    {GV_CK_EDITMASK_READONLY, GV_EDIT_STYLE_EDITMASK, bit(28)},
+    {GV_CK_EDITMASK_SPIN, GV_EDIT_STYLE_EDITMASK, bit(29)},
     {GV_CK_EDITMASK_AUTOSKIP, GV_EDIT_STYLE_EDITMASK, bit(30)},
     {GV_CK_EDITMASK_REQUIRED, GV_EDIT_STYLE_EDITMASK, bit(31)},
-    {GV_CK_INKEDIT_REQUIRED, GV_EDIT_STYLE_INKEDIT, bit(19)}, {GV_CK_INKEDIT_NILISNULL, GV_EDIT_STYLE_INKEDIT, bit(20)},
+    {GV_CK_INKEDIT_REQUIRED, GV_EDIT_STYLE_INKEDIT, bit(19)},
+    {GV_CK_INKEDIT_NILISNULL, GV_EDIT_STYLE_INKEDIT, bit(20)},
     {GV_CK_INKEDIT_DISPLAYONLY, GV_EDIT_STYLE_INKEDIT, bit(21)},
     {GV_CK_INKEDIT_VSCROLLBAR, GV_EDIT_STYLE_INKEDIT, bit(24)},
     {GV_CK_INKEDIT_HSCROLLBAR, GV_EDIT_STYLE_INKEDIT, bit(25)},
@@ -88,13 +107,20 @@ const StyleBits* styleBitsOf(int token) {
 // The size of the settings block of an edit style; 0 for a style without one.
 size_t settingsSize(uint32_t style) {
   switch (style) {
-    case GV_EDIT_STYLE_EDIT: return sizeof(GVEditSettings);
-    case GV_EDIT_STYLE_DDDW: return sizeof(GVDddwSettings);
-    case GV_EDIT_STYLE_CHECKBOX: return sizeof(GVCheckboxSettings);
-    case GV_EDIT_STYLE_EDITMASK: return sizeof(GVEditMaskSettings);
-    case GV_EDIT_STYLE_INKEDIT: return sizeof(GVInkEditSettings);
-    case GV_EDIT_STYLE_RICHEDIT: return sizeof(GVRichEditSettings);
-    default: return 0;
+    case GV_EDIT_STYLE_EDIT:
+      return sizeof(GVEditSettings);
+    case GV_EDIT_STYLE_DDDW:
+      return sizeof(GVDddwSettings);
+    case GV_EDIT_STYLE_CHECKBOX:
+      return sizeof(GVCheckboxSettings);
+    case GV_EDIT_STYLE_EDITMASK:
+      return sizeof(GVEditMaskSettings);
+    case GV_EDIT_STYLE_INKEDIT:
+      return sizeof(GVInkEditSettings);
+    case GV_EDIT_STYLE_RICHEDIT:
+      return sizeof(GVRichEditSettings);
+    default:
+      return 0;
   }
 }
 
@@ -176,7 +202,9 @@ bool ColumnModifier::SwitchStyle(uint32_t style) {
   KCPOOL pool = c_->pool;
   if (void* old = r_->editSettings) {
     switch (Style()) {
-      case GV_EDIT_STYLE_EDIT: gvModifyFreeExpr(c_, static_cast<GVEditSettings*>(old)->format); break;
+      case GV_EDIT_STYLE_EDIT:
+        gvModifyFreeExpr(c_, static_cast<GVEditSettings*>(old)->format);
+        break;
       case GV_EDIT_STYLE_EDITMASK: {
         auto* mask = static_cast<GVEditMaskSettings*>(old);
         gvModifyFreeExpr(c_, mask->mask);
@@ -193,8 +221,11 @@ bool ColumnModifier::SwitchStyle(uint32_t style) {
         for (wchar_t* text : {box->text, box->on, box->off, box->other}) KcPoolFree(pool, text);
         break;
       }
-      case GV_EDIT_STYLE_INKEDIT: KcPoolFree(pool, static_cast<GVInkEditSettings*>(old)->factoid); break;
-      default: break;
+      case GV_EDIT_STYLE_INKEDIT:
+        KcPoolFree(pool, static_cast<GVInkEditSettings*>(old)->factoid);
+        break;
+      default:
+        break;
     }
     KcPoolFree(pool, old);
   }
@@ -242,10 +273,19 @@ int ColumnModifier::Case(int token) {
   uint32_t style = GV_EDIT_STYLE_EDIT;
   int lower = 30;
   switch (token) {
-    case GV_CK_INKEDIT_CASE: style = GV_EDIT_STYLE_INKEDIT; break;
-    case GV_CK_DDLB_CASE: style = GV_EDIT_STYLE_DDLB; lower = 24; break;
-    case GV_CK_DDDW_CASE: style = GV_EDIT_STYLE_DDDW; lower = 26; break;
-    default: break;
+    case GV_CK_INKEDIT_CASE:
+      style = GV_EDIT_STYLE_INKEDIT;
+      break;
+    case GV_CK_DDLB_CASE:
+      style = GV_EDIT_STYLE_DDLB;
+      lower = 24;
+      break;
+    case GV_CK_DDDW_CASE:
+      style = GV_EDIT_STYLE_DDDW;
+      lower = 26;
+      break;
+    default:
+      break;
   }
   if (Style() != style && !SwitchStyle(style)) return 1;
   r_->editStyle &= ~(bit(lower) | bit(lower + 1));
@@ -273,21 +313,26 @@ int ColumnModifier::Text(int token) {
   if (!text) return 1;
   wchar_t** field = nullptr;
   switch (token) {
-    case GV_CK_CHECKBOX_TEXT: case GV_CK_CHECKBOX_ON: case GV_CK_CHECKBOX_OFF: case GV_CK_CHECKBOX_OTHER: {
+    case GV_CK_CHECKBOX_TEXT:
+    case GV_CK_CHECKBOX_ON:
+    case GV_CK_CHECKBOX_OFF:
+    case GV_CK_CHECKBOX_OTHER: {
       auto* box = Block<GVCheckboxSettings>(GV_EDIT_STYLE_CHECKBOX);
       if (!box) break;
-      field = token == GV_CK_CHECKBOX_TEXT ? &box->text
-              : token == GV_CK_CHECKBOX_ON ? &box->on
+      field = token == GV_CK_CHECKBOX_TEXT  ? &box->text
+              : token == GV_CK_CHECKBOX_ON  ? &box->on
               : token == GV_CK_CHECKBOX_OFF ? &box->off
                                             : &box->other;
       if (token == GV_CK_CHECKBOX_OTHER) r_->editStyle |= bit(30);
       break;
     }
-    case GV_CK_DDDW_NAME: case GV_CK_DDDW_DATACOLUMN: case GV_CK_DDDW_DISPLAYCOLUMN: {
+    case GV_CK_DDDW_NAME:
+    case GV_CK_DDDW_DATACOLUMN:
+    case GV_CK_DDDW_DISPLAYCOLUMN: {
       auto* dddw = Block<GVDddwSettings>(GV_EDIT_STYLE_DDDW);
       if (!dddw) break;
       if (token != GV_CK_DDDW_NAME) CharLowerW(text);
-      field = token == GV_CK_DDDW_NAME ? &dddw->name
+      field = token == GV_CK_DDDW_NAME         ? &dddw->name
               : token == GV_CK_DDDW_DATACOLUMN ? &dddw->dataColumn
                                                : &dddw->displayColumn;
       break;
@@ -320,14 +365,28 @@ int ColumnModifier::Text(int token) {
 int ColumnModifier::EditAttribute(int token) {
   if (const StyleBits* bits = styleBitsOf(token)) return StyleFlag(*bits);
   switch (token) {
-    case GV_CK_EDIT_CASE: case GV_CK_INKEDIT_CASE: case GV_CK_DDLB_CASE: case GV_CK_DDDW_CASE:
+    case GV_CK_EDIT_CASE:
+    case GV_CK_INKEDIT_CASE:
+    case GV_CK_DDLB_CASE:
+    case GV_CK_DDDW_CASE:
       return Case(token);
-    case GV_CK_EDIT_LIMIT: case GV_CK_DDLB_LIMIT: case GV_CK_DDDW_LIMIT: case GV_CK_INKEDIT_LIMIT:
-    case GV_CK_RICHEDIT_LIMIT: case GV_CK_RADIOBUTTONS_COLUMNS:
+    case GV_CK_EDIT_LIMIT:
+    case GV_CK_DDLB_LIMIT:
+    case GV_CK_DDDW_LIMIT:
+    case GV_CK_INKEDIT_LIMIT:
+    case GV_CK_RICHEDIT_LIMIT:
+    case GV_CK_RADIOBUTTONS_COLUMNS:
       return Limit();
-    case GV_CK_CHECKBOX_TEXT: case GV_CK_CHECKBOX_ON: case GV_CK_CHECKBOX_OFF: case GV_CK_CHECKBOX_OTHER:
-    case GV_CK_DDDW_NAME: case GV_CK_DDDW_DATACOLUMN: case GV_CK_DDDW_DISPLAYCOLUMN:
-    case GV_CK_EDITMASK_SPINRANGE: case GV_CK_INKEDIT_FACTOID: case GV_CK_EDIT_NAME:
+    case GV_CK_CHECKBOX_TEXT:
+    case GV_CK_CHECKBOX_ON:
+    case GV_CK_CHECKBOX_OFF:
+    case GV_CK_CHECKBOX_OTHER:
+    case GV_CK_DDDW_NAME:
+    case GV_CK_DDDW_DATACOLUMN:
+    case GV_CK_DDDW_DISPLAYCOLUMN:
+    case GV_CK_EDITMASK_SPINRANGE:
+    case GV_CK_INKEDIT_FACTOID:
+    case GV_CK_EDIT_NAME:
       return Text(token);
     default:
       break;
@@ -349,7 +408,9 @@ int ColumnModifier::EditAttribute(int token) {
       Repaint();
       return 0;
     }
-    case GV_CK_EDIT_FOCUSRECTANGLE: case GV_CK_RICHEDIT_FOCUSRECTANGLE: case GV_CK_EDITMASK_FOCUSRECTANGLE:
+    case GV_CK_EDIT_FOCUSRECTANGLE:
+    case GV_CK_RICHEDIT_FOCUSRECTANGLE:
+    case GV_CK_EDITMASK_FOCUSRECTANGLE:
     case GV_CK_INKEDIT_FOCUSRECTANGLE: {
       bool on = false;
       if (!takeBoolean(c_, &on)) return 1;
@@ -373,7 +434,10 @@ int ColumnModifier::EditAttribute(int token) {
       Changed();
       return 0;
     }
-    case GV_CK_EDIT_IMEMODE: case GV_CK_DDLB_IMEMODE: case GV_CK_DDDW_IMEMODE: case GV_CK_EDITMASK_IMEMODE: {
+    case GV_CK_EDIT_IMEMODE:
+    case GV_CK_DDLB_IMEMODE:
+    case GV_CK_DDDW_IMEMODE:
+    case GV_CK_EDITMASK_IMEMODE: {
       int32_t value = 0;
       if (!gvModifyTakeLong(c_, &value) || !fits16(value)) return 1;
       const uint32_t style = token == GV_CK_EDIT_IMEMODE   ? GV_EDIT_STYLE_EDIT
@@ -385,7 +449,8 @@ int ColumnModifier::EditAttribute(int token) {
       Changed();
       return 0;
     }
-    case GV_CK_DDDW_LINES: case GV_CK_DDDW_PERCENTWIDTH: {
+    case GV_CK_DDDW_LINES:
+    case GV_CK_DDDW_PERCENTWIDTH: {
       int32_t value = 0;
       if (!gvModifyTakeLong(c_, &value) || !fits16(value)) return 1;
       auto* dddw = Block<GVDddwSettings>(GV_EDIT_STYLE_DDDW);
@@ -425,24 +490,28 @@ int ColumnModifier::EditAttribute(int token) {
       Changed();
       return 0;
     }
-    case GV_CK_EDITMASK_DDCAL_TEXTCOLOR: case GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR:
-    case GV_CK_EDITMASK_DDCAL_TRAILINGTEXTCOLOR: case GV_CK_EDITMASK_DDCAL_BACKCOLOR:
+    case GV_CK_EDITMASK_DDCAL_TEXTCOLOR:
+    case GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR:
+    case GV_CK_EDITMASK_DDCAL_TRAILINGTEXTCOLOR:
+    case GV_CK_EDITMASK_DDCAL_BACKCOLOR:
     case GV_CK_EDITMASK_DDCAL_TITLEBACKCOLOR: {
       int32_t value = 0;
       if (!gvModifyTakeLong(c_, &value) || Style() != GV_EDIT_STYLE_EDITMASK || !r_->editSettings) return 1;
       auto* mask = static_cast<GVEditMaskSettings*>(r_->editSettings);
-      int32_t& color = token == GV_CK_EDITMASK_DDCAL_TEXTCOLOR        ? mask->textColor
-                       : token == GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR ? mask->titleTextColor
+      int32_t& color = token == GV_CK_EDITMASK_DDCAL_TEXTCOLOR           ? mask->textColor
+                       : token == GV_CK_EDITMASK_DDCAL_TITLETEXTCOLOR    ? mask->titleTextColor
                        : token == GV_CK_EDITMASK_DDCAL_TRAILINGTEXTCOLOR ? mask->trailingTextColor
                        : token == GV_CK_EDITMASK_DDCAL_BACKCOLOR         ? mask->backColor
-                                                                        : mask->titleBackColor;
+                                                                         : mask->titleBackColor;
       if (color != value) {
         color = value;
         Changed();
       }
       return 0;
     }
-    case GV_CK_INKEDIT_EDITBAR: case GV_CK_INKEDIT_INSERTASTEXT: case GV_CK_INKEDIT_USEMOUSEFORINPUT: {
+    case GV_CK_INKEDIT_EDITBAR:
+    case GV_CK_INKEDIT_INSERTASTEXT:
+    case GV_CK_INKEDIT_USEMOUSEFORINPUT: {
       bool on = false;
       if (!takeBoolean(c_, &on) || Style() != GV_EDIT_STYLE_INKEDIT || !r_->editSettings) return 1;
       const uint16_t mask = token == GV_CK_INKEDIT_EDITBAR        ? GV_INKEDIT_EDITBAR
@@ -452,7 +521,9 @@ int ColumnModifier::EditAttribute(int token) {
       Changed();
       return 0;
     }
-    case GV_CK_INKEDIT_INKMODE: case GV_CK_INKEDIT_RECOGNITIONTIMER: case GV_CK_INKEDIT_ZOOMFACTOR: {
+    case GV_CK_INKEDIT_INKMODE:
+    case GV_CK_INKEDIT_RECOGNITIONTIMER:
+    case GV_CK_INKEDIT_ZOOMFACTOR: {
       int32_t value = 0;
       if (!gvModifyTakeLong(c_, &value) || Style() != GV_EDIT_STYLE_INKEDIT || !r_->editSettings) return 1;
       auto* ink = static_cast<GVInkEditSettings*>(r_->editSettings);
@@ -545,15 +616,22 @@ int ColumnModifier::EntryAttribute(int token) {
   GVColumnEntry* entry = Entry();
   if (!entry) return 1;
   switch (token) {
-    case GV_CK_DBNAME: case GV_CK_DBALIAS: case GV_CK_INITIAL: {
+    case GV_CK_DBNAME:
+    case GV_CK_DBALIAS:
+    case GV_CK_INITIAL: {
       wchar_t* text = gvModifyTakeString(c_);
       if (!text) return 1;
-      wchar_t*& field = token == GV_CK_DBNAME ? entry->dbName : token == GV_CK_DBALIAS ? entry->dbAlias : entry->initial;
+      wchar_t*& field = token == GV_CK_DBNAME    ? entry->dbName
+                        : token == GV_CK_DBALIAS ? entry->dbAlias
+                                                 : entry->initial;
       KcPoolFree(c_->pool, field);
       field = text;
       return 0;
     }
-    case GV_CK_IDENTITY: case GV_CK_KEY: case GV_CK_UPDATE: case GV_CK_CRITERIA_DIALOG: {
+    case GV_CK_IDENTITY:
+    case GV_CK_KEY:
+    case GV_CK_UPDATE:
+    case GV_CK_CRITERIA_DIALOG: {
       bool on = false;
       if (!takeBoolean(c_, &on)) return 1;
       const uint16_t flag = token == GV_CK_IDENTITY ? GV_COLF_IDENTITY
@@ -581,21 +659,25 @@ int ColumnModifier::EntryAttribute(int token) {
       putBit(entry->flags, GV_COLF_NOT_IN_WHERE, !on);
       return 0;
     }
-    case GV_CK_VALIDATION: return Validation();
-    case GV_CK_VALIDATIONMSG: return ValidationMessage();
-    case GV_CK_VALUES: return Values();
-    default: return -1;
+    case GV_CK_VALIDATION:
+      return Validation();
+    case GV_CK_VALIDATIONMSG:
+      return ValidationMessage();
+    case GV_CK_VALUES:
+      return Values();
+    default:
+      return -1;
   }
 }
 
 int ColumnModifier::Ink(int token) {
   bool flag = false;
   int32_t value = 0;
-  const bool boolean = token == GV_CK_INK_ANTIALIASED || token == GV_CK_INK_FITTOCURVE ||
-                       token == GV_CK_INK_IGNOREPRESSURE;
+  const bool boolean =
+      token == GV_CK_INK_ANTIALIASED || token == GV_CK_INK_FITTOCURVE || token == GV_CK_INK_IGNOREPRESSURE;
   if (boolean ? !takeBoolean(c_, &flag) : !gvModifyTakeLong(c_, &value)) return 1;
-  const bool narrow = token == GV_CK_INK_PENTIP || token == GV_CK_INK_TRANSPARENCY ||
-                      token == GV_CK_INK_RASTEROPERATION;
+  const bool narrow =
+      token == GV_CK_INK_PENTIP || token == GV_CK_INK_TRANSPARENCY || token == GV_CK_INK_RASTEROPERATION;
   if (narrow && !fits16(value)) return 1;
   auto* ink = static_cast<GVColumnInkSettings*>(r_->inkSettings);
   if (!ink) {
@@ -612,12 +694,30 @@ int ColumnModifier::Ink(int token) {
   }
   int32_t old = 0;
   switch (token) {
-    case GV_CK_INK_COLOR: old = ink->color; ink->color = value; break;
-    case GV_CK_INK_HEIGHT: old = ink->height; ink->height = value; break;
-    case GV_CK_INK_WIDTH: old = ink->width; ink->width = value; break;
-    case GV_CK_INK_PENTIP: old = ink->penTip; ink->penTip = static_cast<int16_t>(value); break;
-    case GV_CK_INK_TRANSPARENCY: old = ink->transparency; ink->transparency = static_cast<int16_t>(value); break;
-    default: old = ink->rasterOperation; ink->rasterOperation = static_cast<int16_t>(value); break;
+    case GV_CK_INK_COLOR:
+      old = ink->color;
+      ink->color = value;
+      break;
+    case GV_CK_INK_HEIGHT:
+      old = ink->height;
+      ink->height = value;
+      break;
+    case GV_CK_INK_WIDTH:
+      old = ink->width;
+      ink->width = value;
+      break;
+    case GV_CK_INK_PENTIP:
+      old = ink->penTip;
+      ink->penTip = static_cast<int16_t>(value);
+      break;
+    case GV_CK_INK_TRANSPARENCY:
+      old = ink->transparency;
+      ink->transparency = static_cast<int16_t>(value);
+      break;
+    default:
+      old = ink->rasterOperation;
+      ink->rasterOperation = static_cast<int16_t>(value);
+      break;
   }
   if (old != value) Changed();
   return 0;
@@ -637,8 +737,10 @@ int ColumnModifier::Format() {
 int ColumnModifier::GobAttribute(int token, const wchar_t* keyword) {
   GVGobRecord* head = Head();
   switch (token) {
-    case GV_CK_FORMAT: return Format();
-    case GV_CK_PROTECT: return gvModifyGobValue(c_, head, &r_->protect, GV_ATTR_INTEGER);
+    case GV_CK_FORMAT:
+      return Format();
+    case GV_CK_PROTECT:
+      return gvModifyGobValue(c_, head, &r_->protect, GV_ATTR_INTEGER);
     case GV_CK_ALIGNMENT: {
       const int result = gvModifyGobValue(c_, head, &r_->alignment, GV_ATTR_INTEGER);
       if (result == 0) {
@@ -647,18 +749,21 @@ int ColumnModifier::GobAttribute(int token, const wchar_t* keyword) {
       }
       return result;
     }
-    case GV_CK_BITMAPNAME: case GV_CK_CRITERIA_REQUIRED: case GV_CK_CRITERIA_OVERRIDE_EDIT:
+    case GV_CK_BITMAPNAME:
+    case GV_CK_CRITERIA_REQUIRED:
+    case GV_CK_CRITERIA_OVERRIDE_EDIT:
     case GV_CK_USEINTERNALLEADING: {
       bool on = false;
       if (!takeBoolean(c_, &on)) return 1;
-      const uint16_t mask = token == GV_CK_BITMAPNAME          ? GV_COLUMN_BITMAPNAME
-                            : token == GV_CK_CRITERIA_REQUIRED ? GV_COLUMN_CRITERIA_REQUIRED
+      const uint16_t mask = token == GV_CK_BITMAPNAME               ? GV_COLUMN_BITMAPNAME
+                            : token == GV_CK_CRITERIA_REQUIRED      ? GV_COLUMN_CRITERIA_REQUIRED
                             : token == GV_CK_CRITERIA_OVERRIDE_EDIT ? GV_COLUMN_CRITERIA_OVERRIDE_EDIT
                                                                     : GV_COLUMN_USEINTERNALLEADING;
       putBit(r_->columnFlags, mask, on);
       return 0;
     }
-    case GV_CK_LINEREMOVE: case GV_CK_MULTILINE: {
+    case GV_CK_LINEREMOVE:
+    case GV_CK_MULTILINE: {
       bool on = false;
       if (!Rich() || !takeBoolean(c_, &on)) return 1;
       putBit(r_->columnFlags, token == GV_CK_LINEREMOVE ? GV_COLUMN_LINEREMOVE : GV_COLUMN_MULTILINE, on);
@@ -677,7 +782,8 @@ int ColumnModifier::GobAttribute(int token, const wchar_t* keyword) {
       if (!gvModifyTakeLong(c_, &value) || value < 0 || value > GV_TAB_SEQUENCE_NONE) return 1;
       const GVColumnEntry* entry = Entry();
       // 0 leaves the tab order; a computed column is never a tab stop.
-      r_->tabSequence = static_cast<int16_t>(value == 0 || (entry && entry->IsComputed()) ? GV_TAB_SEQUENCE_NONE : value);
+      r_->tabSequence =
+          static_cast<int16_t>(value == 0 || (entry && entry->IsComputed()) ? GV_TAB_SEQUENCE_NONE : value);
       if (!Rich()) {
         gvIndexColumnGobs(I());
         if (GVGridvale* report = I()->report) report->OnTabSequenceChanged(Head(), r_->tabSequence);
@@ -705,8 +811,14 @@ int ColumnModifier::GobAttribute(int token, const wchar_t* keyword) {
       if (result == 0) Changed();
       return result;
     }
-    case GV_CK_INK_ANTIALIASED: case GV_CK_INK_FITTOCURVE: case GV_CK_INK_IGNOREPRESSURE: case GV_CK_INK_COLOR:
-    case GV_CK_INK_HEIGHT: case GV_CK_INK_WIDTH: case GV_CK_INK_PENTIP: case GV_CK_INK_TRANSPARENCY:
+    case GV_CK_INK_ANTIALIASED:
+    case GV_CK_INK_FITTOCURVE:
+    case GV_CK_INK_IGNOREPRESSURE:
+    case GV_CK_INK_COLOR:
+    case GV_CK_INK_HEIGHT:
+    case GV_CK_INK_WIDTH:
+    case GV_CK_INK_PENTIP:
+    case GV_CK_INK_TRANSPARENCY:
     case GV_CK_INK_RASTEROPERATION:
       return Ink(token);
     default: {
@@ -728,10 +840,22 @@ int ColumnModifier::Apply(const wchar_t* attribute) {
   const int token = found->token;
   const wchar_t* keyword = wcscmp(found->name, L"ACCENT") == 0 ? L"BORDER" : found->name;
   switch (token) {
-    case GV_CK_ATTRIBUTES: case GV_CK_COMPUTE: case GV_CK_ID: case GV_CK_ROW_IN_DETAIL: case GV_CK_NAME:
-    case GV_CK_BAND: case GV_CK_EDIT_STYLE: case GV_CK_TYPE: case GV_CK_CROSSTAB_REPEAT: case GV_CK_COLTYPE:
-    case GV_CK_INKEDIT_CODETABLE: case GV_CK_INKEDIT_FORMAT: case GV_CK_INKEDIT_IMEMODE:
-    case GV_CK_INKEDIT_PASSWORD: case GV_CK_INKEDIT_VALIDATECODE: case GV_CK_BINARYHEX:
+    case GV_CK_ATTRIBUTES:
+    case GV_CK_COMPUTE:
+    case GV_CK_ID:
+    case GV_CK_ROW_IN_DETAIL:
+    case GV_CK_NAME:
+    case GV_CK_BAND:
+    case GV_CK_EDIT_STYLE:
+    case GV_CK_TYPE:
+    case GV_CK_CROSSTAB_REPEAT:
+    case GV_CK_COLTYPE:
+    case GV_CK_INKEDIT_CODETABLE:
+    case GV_CK_INKEDIT_FORMAT:
+    case GV_CK_INKEDIT_IMEMODE:
+    case GV_CK_INKEDIT_PASSWORD:
+    case GV_CK_INKEDIT_VALIDATECODE:
+    case GV_CK_BINARYHEX:
       return 1;
     default:
       break;

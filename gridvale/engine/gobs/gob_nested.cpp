@@ -199,7 +199,7 @@ int gvCompileReportGob(GVCompileContext* context, GVGobRecord** out) {
           }))
         reader.Fail();
     } else if (is(k, L"MOVEABLE") || is(k, L"RESIZEABLE")) reader.Integer(&ignored);  // kept only by a modify
-    else reader.Fail();  // ATTRIBUTES, TYPE
+    else reader.Fail();                                                               // ATTRIBUTES, TYPE
   });
   const int next = reader.Failed() ? -1 : KcLexNextKind(context->scanner);
   const bool complete = next == KC_LEX_CLOSE && x && y && height && width && dataObject;
@@ -224,8 +224,7 @@ int gvCompileReportGob(GVCompileContext* context, GVGobRecord** out) {
       record->accessibleRole = role;
       record->enabled = enabled;
       record->tabSequence = static_cast<int16_t>(tabSequence);
-      if (gvGobAddToBand(context, common.band, &record->head, gvAttrConstant(x) + gvAttrConstant(width)) != 0)
-        return 1;
+      if (gvGobAddToBand(context, common.band, &record->head, gvAttrConstant(x) + gvAttrConstant(width)) != 0) return 1;
       instance->modeFlags |= GV_MODE_HAS_NESTED;
       if (out) *out = &record->head;
       return 0;
@@ -335,16 +334,16 @@ int modifyArguments(GVModifyContext* context, GVReportGobRecord* r) {
   std::vector<GVExprNode*> values;
   GVExprContext* expr = gvModifyExprContext(context);
   const bool read = expr && readArgumentList(context->scanner, context->pool, &values, [&]() -> GVExprNode* {
-    wchar_t* text = gvModifyTakeString(context);
-    if (!text) return nullptr;
-    const wchar_t* saved = expr->text;
-    expr->text = text;
-    wchar_t message[GV_EXPR_ERROR_SIZE];
-    GVExprNode* value = gvExprParse(expr, GV_ATTR_ANY, 0, message);
-    expr->text = saved;
-    KcPoolFree(context->pool, text);
-    return value;
-  });
+                      wchar_t* text = gvModifyTakeString(context);
+                      if (!text) return nullptr;
+                      const wchar_t* saved = expr->text;
+                      expr->text = text;
+                      wchar_t message[GV_EXPR_ERROR_SIZE];
+                      GVExprNode* value = gvExprParse(expr, GV_ATTR_ANY, 0, message);
+                      expr->text = saved;
+                      KcPoolFree(context->pool, text);
+                      return value;
+                    });
   GVExprArray* list = read && !values.empty() ? makeArguments(context->instance, values) : nullptr;
   if (!read || (!values.empty() && !list)) {
     for (GVExprNode* value : values) gvModifyFreeExpr(context, value);
@@ -413,8 +412,9 @@ int gvModifyReportGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t*
     const int flag = gvModifyTakeBoolean(context, &error);
     if (error) return 1;
     if (!inDetail(context, gob)) return 0;  // only a detail band's object takes them
-    const uint16_t bit = is(k, L"NEWPAGE") ? GV_REPORT_NEWPAGE : is(k, L"TRAIL_FOOTER") ? GV_REPORT_TRAIL_FOOTER
-                                                                                        : GV_REPORT_SHOWBACKGROUND;
+    const uint16_t bit = is(k, L"NEWPAGE")        ? GV_REPORT_NEWPAGE
+                         : is(k, L"TRAIL_FOOTER") ? GV_REPORT_TRAIL_FOOTER
+                                                  : GV_REPORT_SHOWBACKGROUND;
     if (flag) r->reportFlags |= bit;
     else r->reportFlags &= static_cast<uint16_t>(~bit);
     relayout(context);
@@ -427,8 +427,8 @@ int gvModifyReportGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t*
     return 0;
   }
   const int result = gvModifyCommonAttribute(context, view, k);
-  if (result == 0 && (is(k, L"X") || is(k, L"Y") || is(k, L"WIDTH") || is(k, L"BORDER") ||
-                      is(k, L"HEIGHT.AUTOSIZE") || is(k, L"SLIDELEFT")))
+  if (result == 0 && (is(k, L"X") || is(k, L"Y") || is(k, L"WIDTH") || is(k, L"BORDER") || is(k, L"HEIGHT.AUTOSIZE") ||
+                      is(k, L"SLIDELEFT")))
     relayout(context);
   return result < 0 ? 1 : result;
 }

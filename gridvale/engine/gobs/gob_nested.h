@@ -25,12 +25,12 @@ struct GVReportGobRecord {
   GVExprNode* height;
   GVExprNode* width;
   GVExprNode* border;
-  wchar_t* criteria;      // or null
-  wchar_t* dataObject;    // the child's plain entry name
-  int32_t lastRow;        // the parent row the child was last retrieved for
-  GVExprArray* arguments; // the nest arguments (typed values of any kind), or null
-  int16_t reportNumber;   // 1-based among the nested objects of its band
-  uint16_t reportFlags;   // GV_REPORT_*
+  wchar_t* criteria;       // or null
+  wchar_t* dataObject;     // the child's plain entry name
+  int32_t lastRow;         // the parent row the child was last retrieved for
+  GVExprArray* arguments;  // the nest arguments (typed values of any kind), or null
+  int16_t reportNumber;    // 1-based among the nested objects of its band
+  uint16_t reportFlags;    // GV_REPORT_*
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;

@@ -33,23 +33,40 @@ void GVGob::EndSection(GVWriteContext* context) {
 GVGob* gvCreateGobObject(GVGobRecord* record) {
   if (!record) return nullptr;
   switch (record->kind) {
-    case GV_GOB_BITMAP: return new (std::nothrow) GVBitmapGob(record);
-    case GV_GOB_COLUMN: return new (std::nothrow) GVColumnGob(record);
-    case GV_GOB_COMPUTE: return new (std::nothrow) GVComputeGob(record);
-    case GV_GOB_ELLIPSE: return new (std::nothrow) GVEllipseGob(record);
-    case GV_GOB_LINE: return new (std::nothrow) GVLineGob(record);
-    case GV_GOB_RECTANGLE: return new (std::nothrow) GVRectGob(record);
-    case GV_GOB_ROUNDRECTANGLE: return new (std::nothrow) GVRoundRectGob(record);
-    case GV_GOB_TEXT: return new (std::nothrow) GVTextGob(record);
-    case GV_GOB_TABLEBLOB: return new (std::nothrow) GVTableBlobGob(record);
-    case GV_GOB_GRAPH: return new (std::nothrow) GVGraphGob(record);
-    case GV_GOB_CROSSTAB: return new (std::nothrow) GVCrosstabGob(record);
-    case GV_GOB_REPORT: return new (std::nothrow) GVReportGob(record);
-    case GV_GOB_OLE: return new (std::nothrow) GVOleGob(record);
-    case GV_GOB_BUTTON: return new (std::nothrow) GVButtonGob(record);
-    case GV_GOB_GROUPBOX: return new (std::nothrow) GVGroupBoxGob(record);
-    case GV_GOB_INKPIC: return new (std::nothrow) GVInkPicGob(record);
-    default: return nullptr;
+    case GV_GOB_BITMAP:
+      return new (std::nothrow) GVBitmapGob(record);
+    case GV_GOB_COLUMN:
+      return new (std::nothrow) GVColumnGob(record);
+    case GV_GOB_COMPUTE:
+      return new (std::nothrow) GVComputeGob(record);
+    case GV_GOB_ELLIPSE:
+      return new (std::nothrow) GVEllipseGob(record);
+    case GV_GOB_LINE:
+      return new (std::nothrow) GVLineGob(record);
+    case GV_GOB_RECTANGLE:
+      return new (std::nothrow) GVRectGob(record);
+    case GV_GOB_ROUNDRECTANGLE:
+      return new (std::nothrow) GVRoundRectGob(record);
+    case GV_GOB_TEXT:
+      return new (std::nothrow) GVTextGob(record);
+    case GV_GOB_TABLEBLOB:
+      return new (std::nothrow) GVTableBlobGob(record);
+    case GV_GOB_GRAPH:
+      return new (std::nothrow) GVGraphGob(record);
+    case GV_GOB_CROSSTAB:
+      return new (std::nothrow) GVCrosstabGob(record);
+    case GV_GOB_REPORT:
+      return new (std::nothrow) GVReportGob(record);
+    case GV_GOB_OLE:
+      return new (std::nothrow) GVOleGob(record);
+    case GV_GOB_BUTTON:
+      return new (std::nothrow) GVButtonGob(record);
+    case GV_GOB_GROUPBOX:
+      return new (std::nothrow) GVGroupBoxGob(record);
+    case GV_GOB_INKPIC:
+      return new (std::nothrow) GVInkPicGob(record);
+    default:
+      return nullptr;
   }
 }
 
@@ -83,12 +100,9 @@ void writeAccessibleNames(GVWriteContext* context, const Record* r) {
   gvWriteAttribute(context, r->accessibleName, L"accessiblename");
 }
 
-void writeNumber(GVWriteContext* context, const wchar_t* format, long value) {
-  gvWriteFormat(context, format, value);
-}
+void writeNumber(GVWriteContext* context, const wchar_t* format, long value) { gvWriteFormat(context, format, value); }
 
-void writeRoleAndTab(GVWriteContext* context, int32_t role, uint16_t flags, int16_t tab,
-                     bool focus) {
+void writeRoleAndTab(GVWriteContext* context, int32_t role, uint16_t flags, int16_t tab, bool focus) {
   if (role) writeNumber(context, L"accessiblerole=%ld ", role);
   if (focus && (flags & GV_GOB_FLAG_FOCUSRECT)) gvWriteText(context, L" focusrectangle=yes ");
   if (tab > 0 && tab != GV_TAB_SEQUENCE_NONE) gvWriteFormat(context, L" tabsequence=%d ", tab);
@@ -106,8 +120,7 @@ void writeWidthAutosize(GVWriteContext* context, uint32_t gridBits, uint16_t fla
 // --- bitmap ---------------------------------------------------------------------------
 
 GVBitmapGob::GVBitmapGob(GVGobRecord* record) : GVGob(record) {
-  if (record)
-    effects_ = &effectsObject_.emplace(record, &reinterpret_cast<GVBitmapGobRecord*>(record)->effects);
+  if (record) effects_ = &effectsObject_.emplace(record, &reinterpret_cast<GVBitmapGobRecord*>(record)->effects);
 }
 
 int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
@@ -129,8 +142,7 @@ int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->appendedHtml, L"html.appendedhtml");
   writeAccessibleNames(context, r);
   if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
-  gvWriteText(context, (r->bitmapFlags & GV_BITMAP_ORIGINALSIZE) ? L" originalsize=yes "
-                                                                  : L" originalsize=no ");
+  gvWriteText(context, (r->bitmapFlags & GV_BITMAP_ORIGINALSIZE) ? L" originalsize=yes " : L" originalsize=no ");
   if (r->head.flags & GV_GOB_FLAG_FOCUSRECT) gvWriteText(context, L" focusrectangle=yes ");
   if (r->tabSequence > 0 && r->tabSequence != GV_TAB_SEQUENCE_NONE)
     gvWriteFormat(context, L" tabsequence=%d ", r->tabSequence);
@@ -141,8 +153,7 @@ int GVBitmapGob::WriteSyntax(GVWriteContext* context) {
 
 // --- the kinds with a font ----------------------------------------------------------------
 
-GVFontGob::GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* background,
-                     GVEffectsBlock* effects)
+GVFontGob::GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* background, GVEffectsBlock* effects)
     : GVGob(record), fontSlot_(font) {
   if (!record) return;
   background_ = &backgroundObject_.emplace(record, background);
@@ -161,9 +172,9 @@ void GVFontGob::WriteAttributeObjects(GVWriteContext* context) {
   if (background_) background_->WriteSyntax(context);
 }
 
-#define GV_FONT_GOB_BASE(Record)                                                   \
-  GVFontGob(record, record ? &reinterpret_cast<Record*>(record)->font : nullptr,   \
-            record ? &reinterpret_cast<Record*>(record)->background : nullptr,     \
+#define GV_FONT_GOB_BASE(Record)                                                 \
+  GVFontGob(record, record ? &reinterpret_cast<Record*>(record)->font : nullptr, \
+            record ? &reinterpret_cast<Record*>(record)->background : nullptr,   \
             record ? &reinterpret_cast<Record*>(record)->effects : nullptr)
 
 GVColumnGob::GVColumnGob(GVGobRecord* record) : GV_FONT_GOB_BASE(GVColumnGobRecord) {}
@@ -255,8 +266,8 @@ int GVButtonGob::WriteSyntax(GVWriteContext* context) {
   const uint16_t flags = r->buttonFlags;
   gvWriteText(context, flags & GV_BUTTON_DEFAULTPICTURE ? L" defaultpicture=yes " : L" defaultpicture=no ");
   gvWriteText(context, flags & GV_BUTTON_ORIGINALSIZE ? L" originalsize=yes " : L" originalsize=no ");
-  gvWriteText(context, flags & GV_BUTTON_SUPPRESSEVENTS ? L"suppresseventprocessing=yes "
-                                                        : L"suppresseventprocessing=no ");
+  gvWriteText(context,
+              flags & GV_BUTTON_SUPPRESSEVENTS ? L"suppresseventprocessing=yes " : L"suppresseventprocessing=no ");
   if (r->enabled) gvWriteAttribute(context, r->enabled, L"enabled");
   else gvWriteText(context, flags & GV_BUTTON_ENABLED ? L"enabled=yes " : L"enabled=no ");
   writeAccessibleNames(context, r);
@@ -292,8 +303,7 @@ void writeEditStyle(GVWriteContext* context, const GVColumnGobRecord* r) {
     yesNo(context, L"edit.autohscroll", w, 27);
     yesNo(context, L"edit.autoselect", w, 29);
     yesNo(context, L"edit.autovscroll", w, 26);
-    gvWriteText(context, (w >> 31) & 1 ? L"edit.case=upper " : (w >> 30) & 1 ? L"edit.case=lower "
-                                                                           : L"edit.case=any ");
+    gvWriteText(context, (w >> 31) & 1 ? L"edit.case=upper " : (w >> 30) & 1 ? L"edit.case=lower " : L"edit.case=any ");
     yesNo(context, L"edit.codetable", w, 23);
     yesNo(context, L"edit.displayonly", w, 21);
     yesNo(context, L"edit.hscrollbar", w, 25);
@@ -316,12 +326,10 @@ void writeEditStyle(GVWriteContext* context, const GVColumnGobRecord* r) {
     gvWriteFormat(context, L"richedit.limit=%d ", r->limit);
     yesNo(context, L"richedit.vscrollbar", w, 27);
     yesNo(context, L"richedit.nilisnull", w, 25);
-    gvWriteText(context, w & ((1u << 19) | (1u << 24)) ? L"richedit.required=yes "
-                                                      : L"richedit.required=no ");
+    gvWriteText(context, w & ((1u << 19) | (1u << 24)) ? L"richedit.required=yes " : L"richedit.required=no ");
   } else if (w & GV_EDIT_STYLE_INKEDIT) {
     auto* s = static_cast<const GVInkEditSettings*>(block);
-    if (s && !(s->flags & GV_INKEDIT_FOCUSRECTANGLE))
-      gvWriteText(context, L"inkedit.focusrectangle=no ");
+    if (s && !(s->flags & GV_INKEDIT_FOCUSRECTANGLE)) gvWriteText(context, L"inkedit.focusrectangle=no ");
     yesNo(context, L"inkedit.autoselect", w, 29);
     yesNo(context, L"inkedit.displayonly", w, 21);
     yesNo(context, L"inkedit.hscrollbar", w, 25);
@@ -342,8 +350,8 @@ void writeEditStyle(GVWriteContext* context, const GVColumnGobRecord* r) {
       }
       gvWriteText(context, s->flags & GV_INKEDIT_USEMOUSEFORINPUT ? L"inkedit.usemouseforinput=yes "
                                                                   : L"inkedit.usemouseforinput=no ");
-      gvWriteText(context, s->flags & GV_INKEDIT_INSERTASTEXT ? L"inkedit.insertastext=yes "
-                                                              : L"inkedit.insertastext=no ");
+      gvWriteText(context,
+                  s->flags & GV_INKEDIT_INSERTASTEXT ? L"inkedit.insertastext=yes " : L"inkedit.insertastext=no ");
       gvWriteFormat(context, L"inkedit.recognitiontimer=%d ", s->recognitionTimer);
       gvWriteFormat(context, L"inkedit.inkmode=%d ", s->inkMode);
       if (s->zoomFactor) gvWriteFormat(context, L"inkedit.zoomfactor=%d ", s->zoomFactor);
@@ -413,8 +421,7 @@ void writeEditStyle(GVWriteContext* context, const GVColumnGobRecord* r) {
     yesNo(context, L"dddw.vscrollbar", w, 29);
   } else if (w & GV_EDIT_STYLE_EDITMASK) {
     auto* s = static_cast<const GVEditMaskSettings*>(block);
-    gvWriteText(context, s && s->focusRectangle ? L"editmask.focusrectangle=yes "
-                                                : L"editmask.focusrectangle=no ");
+    gvWriteText(context, s && s->focusRectangle ? L"editmask.focusrectangle=yes " : L"editmask.focusrectangle=no ");
     yesNo(context, L"editmask.autoskip", w, 30);
     yesNo(context, L"editmask.required", w, 31);
     yesNo(context, L"editmask.readonly", w, 28);
@@ -492,8 +499,7 @@ int GVColumnGob::WriteSyntax(GVWriteContext* context) {
   if (effects_) effects_->WriteSyntax(context);
   if (Tooltip()) Tooltip()->WriteSyntax(context);
   if (font_) font_->WriteSyntax(context);
-  gvWriteFormat(context, L"tabsequence=%d ",
-                r->tabSequence == GV_TAB_SEQUENCE_NONE ? 0 : r->tabSequence);
+  gvWriteFormat(context, L"tabsequence=%d ", r->tabSequence == GV_TAB_SEQUENCE_NONE ? 0 : r->tabSequence);
   writeAccessibleNames(context, r);
   if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
   EndSection(context);
@@ -502,8 +508,7 @@ int GVColumnGob::WriteSyntax(GVWriteContext* context) {
 
 // --- shapes -------------------------------------------------------------------------------
 
-GVShapeGob::GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBlock* pen,
-                       GVBrushBlock* brush)
+GVShapeGob::GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBlock* pen, GVBrushBlock* brush)
     : GVGob(record) {
   if (!record) return;
   background_ = &backgroundObject_.emplace(record, background);
@@ -523,7 +528,7 @@ void GVShapeGob::WriteClosedShapeHead(GVWriteContext* context, const wchar_t* op
 #define GV_SHAPE_BASE(Record, withBrush)                                                \
   GVShapeGob(record, record ? &reinterpret_cast<Record*>(record)->background : nullptr, \
              record ? &reinterpret_cast<Record*>(record)->pen : nullptr,                \
-             record && withBrush ? &reinterpret_cast<Record*>(record)->brush : nullptr)
+             record&& withBrush ? &reinterpret_cast<Record*>(record)->brush : nullptr)
 
 GVEllipseGob::GVEllipseGob(GVGobRecord* record) : GV_SHAPE_BASE(GVEllipseGobRecord, true) {}
 GVRectGob::GVRectGob(GVGobRecord* record) : GV_SHAPE_BASE(GVRectGobRecord, true) {}

@@ -49,11 +49,11 @@ class GVGob : public GVVisualObject {
 
 // Kinds whose sections the engine keeps no record of: the object exists for the
 // band's list and the visitors; it writes nothing.
-#define GV_DECLARE_GOB(Class, visit)                                            \
-  class Class : public GVGob {                                                  \
-   public:                                                                      \
-    explicit Class(GVGobRecord* record) : GVGob(record) {}                      \
-    int Accept(IGVVisitor* visitor) override { return visitor->visit(this); }   \
+#define GV_DECLARE_GOB(Class, visit)                                          \
+  class Class : public GVGob {                                                \
+   public:                                                                    \
+    explicit Class(GVGobRecord* record) : GVGob(record) {}                    \
+    int Accept(IGVVisitor* visitor) override { return visitor->visit(this); } \
   }
 
 GV_DECLARE_GOB(GVTableBlobGob, VisitTableBlob);
@@ -78,8 +78,7 @@ class GVBitmapGob : public GVGob {
 // The kinds with a font, a background and effects: column, compute, text, group box.
 class GVFontGob : public GVGob {
  public:
-  GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* background,
-            GVEffectsBlock* effects);
+  GVFontGob(GVGobRecord* record, GVFontRecord** font, GVGobBackground* background, GVEffectsBlock* effects);
   void RelinkFont() override;
 
  protected:
@@ -132,8 +131,7 @@ class GVGroupBoxGob : public GVFontGob {
 // The drawn shapes: a background and a pen, and a brush for the closed ones.
 class GVShapeGob : public GVGob {
  public:
-  GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBlock* pen,
-             GVBrushBlock* brush);
+  GVShapeGob(GVGobRecord* record, GVGobBackground* background, GVPenBlock* pen, GVBrushBlock* brush);
 
  protected:
   // The opening of a closed shape's section and its attribute objects.

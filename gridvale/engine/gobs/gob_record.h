@@ -36,17 +36,17 @@ enum GVGobKind : uint16_t {
 
 // Common head of every gob record (88 bytes); the kind-specific part follows.
 struct GVGobRecord {
-  GVGobRecord* next;              // next record of the band
-  GVGobRecord* previous;          // previous record of the band
-  wchar_t* name;                  // pool text or null
-  GVExprNode* visible;            // "visible" attribute value, null = visible
-  GVBandRecord* band;             // band that holds the gob
-  GVExprNode* tag;                // "tag" attribute value or null
-  GVExprNode* pointer;            // "pointer" (mouse pointer) attribute value or null
-  uint32_t transient;             // never persisted
-  uint16_t kind;                  // GVGobKind
-  uint16_t flags;                 // common flag bits
-  GVExprNode* tooltip[13];        // the tooltip block, owned by the gob's tooltip object
+  GVGobRecord* next;        // next record of the band
+  GVGobRecord* previous;    // previous record of the band
+  wchar_t* name;            // pool text or null
+  GVExprNode* visible;      // "visible" attribute value, null = visible
+  GVBandRecord* band;       // band that holds the gob
+  GVExprNode* tag;          // "tag" attribute value or null
+  GVExprNode* pointer;      // "pointer" (mouse pointer) attribute value or null
+  uint32_t transient;       // never persisted
+  uint16_t kind;            // GVGobKind
+  uint16_t flags;           // common flag bits
+  GVExprNode* tooltip[13];  // the tooltip block, owned by the gob's tooltip object
 };
 
 // Common flag bits.
@@ -126,10 +126,10 @@ enum GVFontSlot {
 // The shared 60-byte font record of the report's font list.
 struct GVFontRecord {
   GVExprNode* slot[GV_FONT_SLOT_COUNT];
-  void* cachedFont;   // reference-counted font object of the painter, or null
-  uint16_t word1;     // kept and copied as it is
-  uint16_t inUse;     // nonzero: shared by several gobs
-  uint32_t word2;     // kept and copied as it is
+  void* cachedFont;  // reference-counted font object of the painter, or null
+  uint16_t word1;    // kept and copied as it is
+  uint16_t inUse;    // nonzero: shared by several gobs
+  uint32_t word2;    // kept and copied as it is
 };
 
 // Pen block (20 bytes): style, width (horizontal coordinate), color.
@@ -208,9 +208,9 @@ struct GVBitmapGobRecord {
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  uint16_t bitmapFlags;           // GV_BITMAP_ORIGINALSIZE
+  uint16_t bitmapFlags;  // GV_BITMAP_ORIGINALSIZE
   int16_t tabSequence;
-  GVExprNode* enabled;            // null = enabled
+  GVExprNode* enabled;  // null = enabled
 };
 enum : uint16_t { GV_BITMAP_ORIGINALSIZE = 0x80 };
 
@@ -218,9 +218,9 @@ enum : uint16_t { GV_BITMAP_ORIGINALSIZE = 0x80 };
 struct GVColumnGobRecord {
   GVGobRecord head;
   GVFontRecord* font;
-  GVGobBackground background;     // background settings block
+  GVGobBackground background;  // background settings block
   GVExprNode* color;
-  GVEffectsBlock effects;         // effects settings block
+  GVEffectsBlock effects;  // effects settings block
   GVExprNode* x;
   GVExprNode* y;
   GVExprNode* height;
@@ -229,25 +229,25 @@ struct GVColumnGobRecord {
   GVExprNode* border;
   GVExprNode* format;
   GVExprNode* protect;
-  int32_t rowInDetail;            // zero-based row of the detail band
-  int16_t columnNumber;           // 1-based table column
-  int16_t tabSequence;            // 32766 = not in the tab order
-  uint32_t editStyle;             // edit-style word
-  GVHtmlLink* htmlLink;           // or null
+  int32_t rowInDetail;   // zero-based row of the detail band
+  int16_t columnNumber;  // 1-based table column
+  int16_t tabSequence;   // 32766 = not in the tab order
+  uint32_t editStyle;    // edit-style word
+  GVHtmlLink* htmlLink;  // or null
   GVExprNode* valueIsHtml;
   GVExprNode* appendedHtml;
   wchar_t* editName;
-  void* editSettings;             // settings block of the current edit style or null
+  void* editSettings;  // settings block of the current edit style or null
   int16_t limit;
-  int16_t editIndex;              // entry in the instance's edit-control table
+  int16_t editIndex;  // entry in the instance's edit-control table
   int16_t imeMode;
   uint16_t accelerator;
   uint16_t columnFlags;
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  void* inkSettings;              // GVColumnInkSettings or null
-  uint32_t gridBits;              // the two grid width-mode bits (grid reports)
+  void* inkSettings;  // GVColumnInkSettings or null
+  uint32_t gridBits;  // the two grid width-mode bits (grid reports)
   uint32_t reserved[7];
 };
 
@@ -346,23 +346,23 @@ struct GVComputeGobRecord {
   GVExprNode* height;
   GVExprNode* width;
   GVExprNode* format;
-  GVExprNode* expression;         // the field's value (typed value node of any type)
+  GVExprNode* expression;  // the field's value (typed value node of any type)
   GVExprNode* alignment;
   GVExprNode* border;
-  GVHtmlLink* htmlLink;           // or null
+  GVHtmlLink* htmlLink;  // or null
   GVExprNode* valueIsHtml;
   GVExprNode* appendedHtml;
   uint32_t reserved1;
-  uint16_t id;                    // 1001 and up, in compile order
+  uint16_t id;  // 1001 and up, in compile order
   uint16_t crosstabRepeat;
   uint16_t lineRemove;
-  uint16_t reserved2;             // the two grid width-mode bits (grid reports)
+  uint16_t reserved2;  // the two grid width-mode bits (grid reports)
   uint16_t multiLine;
   int16_t tabSequence;
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  GVExprNode* enabled;            // null = enabled
+  GVExprNode* enabled;  // null = enabled
 };
 
 // Ellipse (kind 3, 228 bytes).
@@ -433,8 +433,8 @@ struct GVTextGobRecord {
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  GVExprNode* enabled;            // null = enabled
-  int16_t tabSequence;            // 0 = not in the tab order
+  GVExprNode* enabled;  // null = enabled
+  int16_t tabSequence;  // 0 = not in the tab order
 };
 #pragma pack(pop)
 
@@ -445,7 +445,7 @@ struct GVGroupBoxGobRecord {
   GVGobBackground background;
   GVExprNode* color;
   GVEffectsBlock effects;
-  void* reserved;                 // always null
+  void* reserved;  // always null
   GVExprNode* border;
   GVExprNode* x;
   GVExprNode* y;
@@ -477,14 +477,14 @@ struct GVButtonGobRecord {
   GVExprNode* transparentColor;
   GVExprNode* rotation;
   GVExprNode* page;
-  void* cachedPicture;            // never persisted
-  uint16_t buttonFlags;           // GV_BUTTON_*
+  void* cachedPicture;   // never persisted
+  uint16_t buttonFlags;  // GV_BUTTON_*
   int16_t tabSequence;
   uint32_t reserved;
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  GVExprNode* enabled;            // an enabled expression, or null (the flag rules)
+  GVExprNode* enabled;  // an enabled expression, or null (the flag rules)
 };
 enum : uint16_t {
   GV_BUTTON_ORIGINALSIZE = 0x10,

@@ -324,9 +324,7 @@ namespace {
 // The span of a gob: its left end and half its width (a line: half its length),
 // the half width never negative.
 void gobSpan(GVInstance* instance, const GVGridSlots& slots, bool units, int32_t* left, int32_t* half) {
-  auto read = [&](GVExprNode* value) {
-    return units ? gvAttrConstant(value) : gvAttrLong(instance, value);
-  };
+  auto read = [&](GVExprNode* value) { return units ? gvAttrConstant(value) : gvAttrLong(instance, value); };
   *left = read(*slots.x);
   const int32_t width = slots.line ? (read(*slots.x2) - *left) / 2 : read(slots.width ? *slots.width : nullptr) / 2;
   *half = width < 0 ? 0 : width;
@@ -465,8 +463,7 @@ int GVGridColumnTable::OnGobModified(GVGob* gob) {
   GVInstance* instance = instanceOf(this);
   if (!instance || !gob) return 0;
   const int column = IndexOfColumnGob(gob);
-  if (column >= 0)
-    return (constantVisibility(instance, gob->Record()) ? 1 : 0) != entries[column].visible ? 1 : 0;
+  if (column >= 0) return (constantVisibility(instance, gob->Record()) ? 1 : 0) != entries[column].visible ? 1 : 0;
   const int attached = IndexOfAttachedGob(gob);
   if (attached >= 0 && !entries[attached].visible && gob->Record() && gob->Record()->visible) {
     makePrivate(instance, &gob->Record()->visible, GV_AXIS_NONE);

@@ -24,10 +24,10 @@ struct GVInstance;
 #pragma pack(push, 2)
 
 struct GVGridColumnEntry {
-  GVGob* gob;            // the column or computed field of the detail band that makes the column
-  KCLIST gobs;           // the gobs attached to the column (GVGob*), the defining gob among them
-  int32_t visible;       // the column is shown
-  int16_t designedWidth; // pixels; -1 until the first measurement
+  GVGob* gob;             // the column or computed field of the detail band that makes the column
+  KCLIST gobs;            // the gobs attached to the column (GVGob*), the defining gob among them
+  int32_t visible;        // the column is shown
+  int16_t designedWidth;  // pixels; -1 until the first measurement
 
   // The defining gob's x in pixels, less the tree indent for the first column.
   int32_t X(GVGridvale* report, int firstColumn) const;
@@ -38,10 +38,10 @@ struct GVGridColumnEntry {
 
 struct GVGridColumnTable {
   GVGridvale* report;
-  int16_t current;     // -1 none: the column a mouse move or resize works on
-  int16_t target;      // -1 none: where the current column is to be moved
-  int16_t resize;      // -1 none
-  uint16_t drag;       // a column header is dragged (not a column edge)
+  int16_t current;  // -1 none: the column a mouse move or resize works on
+  int16_t target;   // -1 none: where the current column is to be moved
+  int16_t resize;   // -1 none
+  uint16_t drag;    // a column header is dragged (not a column edge)
   uint32_t needsRebuild;
   uint16_t paintFlag;
   uint16_t rightPane;  // the last drop position lay in the right pane
@@ -80,7 +80,10 @@ struct GVGridColumnTable {
   void ClearCurrent() { current = -1; }
   int HasNoCurrent() const { return current < 0 ? 1 : 0; }
   int HasCurrent() const { return current >= 0 ? 1 : 0; }
-  int ClearResize() { resize = -1; return -1; }
+  int ClearResize() {
+    resize = -1;
+    return -1;
+  }
   int HasNoResize() const { return resize < 0 ? 1 : 0; }
   int HasResize() const { return resize >= 0 ? 1 : 0; }
   void ClearDrag() { drag = 0; }

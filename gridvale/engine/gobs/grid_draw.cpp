@@ -33,10 +33,14 @@ int GVGridPainter::LinesShown() const {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   if (!instance || !instance->gridColumns) return 0;
   switch (instance->gridLines) {
-    case 0: return 1;
-    case 2: return onPaper(instance) ? 0 : 1;
-    case 3: return onPaper(instance) ? 1 : 0;
-    default: return 0;
+    case 0:
+      return 1;
+    case 2:
+      return onPaper(instance) ? 0 : 1;
+    case 3:
+      return onPaper(instance) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 

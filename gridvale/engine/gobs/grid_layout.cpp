@@ -35,14 +35,30 @@ GVGridSlots gvGridSlotsOf(GVGobRecord* record) {
     slots.width = &r->width;
   };
   switch (record->kind) {
-    case GV_GOB_BITMAP: place(reinterpret_cast<GVBitmapGobRecord*>(record)); break;
-    case GV_GOB_COLUMN: place(reinterpret_cast<GVColumnGobRecord*>(record)); break;
-    case GV_GOB_COMPUTE: place(reinterpret_cast<GVComputeGobRecord*>(record)); break;
-    case GV_GOB_ELLIPSE: place(reinterpret_cast<GVEllipseGobRecord*>(record)); break;
-    case GV_GOB_RECTANGLE: place(reinterpret_cast<GVRectGobRecord*>(record)); break;
-    case GV_GOB_ROUNDRECTANGLE: place(reinterpret_cast<GVRoundRectGobRecord*>(record)); break;
-    case GV_GOB_TEXT: place(reinterpret_cast<GVTextGobRecord*>(record)); break;
-    case GV_GOB_GROUPBOX: place(reinterpret_cast<GVGroupBoxGobRecord*>(record)); break;
+    case GV_GOB_BITMAP:
+      place(reinterpret_cast<GVBitmapGobRecord*>(record));
+      break;
+    case GV_GOB_COLUMN:
+      place(reinterpret_cast<GVColumnGobRecord*>(record));
+      break;
+    case GV_GOB_COMPUTE:
+      place(reinterpret_cast<GVComputeGobRecord*>(record));
+      break;
+    case GV_GOB_ELLIPSE:
+      place(reinterpret_cast<GVEllipseGobRecord*>(record));
+      break;
+    case GV_GOB_RECTANGLE:
+      place(reinterpret_cast<GVRectGobRecord*>(record));
+      break;
+    case GV_GOB_ROUNDRECTANGLE:
+      place(reinterpret_cast<GVRoundRectGobRecord*>(record));
+      break;
+    case GV_GOB_TEXT:
+      place(reinterpret_cast<GVTextGobRecord*>(record));
+      break;
+    case GV_GOB_GROUPBOX:
+      place(reinterpret_cast<GVGroupBoxGobRecord*>(record));
+      break;
     case GV_GOB_LINE: {
       auto* r = reinterpret_cast<GVLineGobRecord*>(record);
       slots.x = &r->x1;
@@ -50,7 +66,8 @@ GVGridSlots gvGridSlotsOf(GVGobRecord* record) {
       slots.line = true;
       break;
     }
-    default: break;  // the other kinds keep no position of their own yet
+    default:
+      break;  // the other kinds keep no position of their own yet
   }
   return slots;
 }
@@ -194,10 +211,20 @@ enum class Follow { kAlways, kUnlessKeepingShapes, kNever };
 
 Follow followOf(uint16_t kind) {
   switch (kind) {
-    case GV_GOB_COLUMN: case GV_GOB_COMPUTE: case GV_GOB_TEXT: case GV_GOB_TABLEBLOB: case GV_GOB_INKPIC: case 16:
+    case GV_GOB_COLUMN:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_TEXT:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_INKPIC:
+    case 16:
       return Follow::kAlways;
-    case GV_GOB_BITMAP: case GV_GOB_ELLIPSE: case GV_GOB_RECTANGLE: case GV_GOB_ROUNDRECTANGLE: case GV_GOB_BUTTON:
-    case GV_GOB_GROUPBOX: case GV_GOB_LINE:
+    case GV_GOB_BITMAP:
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_RECTANGLE:
+    case GV_GOB_ROUNDRECTANGLE:
+    case GV_GOB_BUTTON:
+    case GV_GOB_GROUPBOX:
+    case GV_GOB_LINE:
       return Follow::kUnlessKeepingShapes;
     default:
       return Follow::kNever;
@@ -206,7 +233,11 @@ Follow followOf(uint16_t kind) {
 
 bool isShape(uint16_t kind) {
   switch (kind) {
-    case GV_GOB_BITMAP: case GV_GOB_ELLIPSE: case GV_GOB_RECTANGLE: case GV_GOB_ROUNDRECTANGLE: case GV_GOB_BUTTON:
+    case GV_GOB_BITMAP:
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_RECTANGLE:
+    case GV_GOB_ROUNDRECTANGLE:
+    case GV_GOB_BUTTON:
     case GV_GOB_GROUPBOX:
       return true;
     default:
@@ -232,7 +263,8 @@ class LayoutPass {
       : table_(table), report_(table->report), instance_(table->report->Instance()), keepShapes_(keepShapes != 0) {
     printing_ = (instance_->stateFlags & GV_STATE_PRINTING) != 0;
     paged_ = printing_ || (instance_->stateFlags & GV_STATE_PRINT_PREVIEW);
-    gap_ = printing_ && instance_->screenResolutionX > 0 ? instance_->resolutionX * 2 / instance_->screenResolutionX : 2;
+    gap_ =
+        printing_ && instance_->screenResolutionX > 0 ? instance_->resolutionX * 2 / instance_->screenResolutionX : 2;
     area_ = rowAreaWidth(instance_);
     end_ = area_;
     marginsPixels_ = gvUnitsToPixelsX(instance_, instance_->print.marginLeft) +

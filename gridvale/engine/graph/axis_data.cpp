@@ -220,13 +220,27 @@ int32_t BGRAXIS::NextLabel() {
     const int32_t step = static_cast<int32_t>(trunc(majorIncrement + 0.5));
     if (step <= 0) return -1;
     switch (dateUnit) {
-      case BGR_UNIT_YEARS: date->AddYears(step); break;
-      case BGR_UNIT_MONTHS: date->AddMonths(step); break;
-      case BGR_UNIT_DAYS: date->AddDays(step); break;
-      case BGR_UNIT_HOURS: date->AddHours(step); break;
-      case BGR_UNIT_MINUTES: date->AddMinutes(step); break;
-      case BGR_UNIT_SECONDS: date->AddSeconds(step); break;
-      default: date->AddMicroseconds(step); break;
+      case BGR_UNIT_YEARS:
+        date->AddYears(step);
+        break;
+      case BGR_UNIT_MONTHS:
+        date->AddMonths(step);
+        break;
+      case BGR_UNIT_DAYS:
+        date->AddDays(step);
+        break;
+      case BGR_UNIT_HOURS:
+        date->AddHours(step);
+        break;
+      case BGR_UNIT_MINUTES:
+        date->AddMinutes(step);
+        break;
+      case BGR_UNIT_SECONDS:
+        date->AddSeconds(step);
+        break;
+      default:
+        date->AddMicroseconds(step);
+        break;
     }
     if (!endValue || labelData->Compare(endValue) > 0) return -1;
   }

@@ -79,31 +79,49 @@ void qfcppSetDefaultFormatText(const wchar_t* text) {
 }
 
 QFCPPDISPLAYDEF::QFCPPDISPLAYDEF() noexcept
-    : QFCPPDRAWABLE(nullptr, nullptr), formatKind(1), formatText(*this, qfcppDefaultFormatText()),
-      expression(*this, nullptr), compiled(nullptr), formatColour(0), work(nullptr) {
+    : QFCPPDRAWABLE(nullptr, nullptr),
+      formatKind(1),
+      formatText(*this, qfcppDefaultFormatText()),
+      expression(*this, nullptr),
+      compiled(nullptr),
+      formatColour(0),
+      work(nullptr) {
   vtbl = &kVtbl.base;
   TakeDefaults(nullptr);
 }
 
 QFCPPDISPLAYDEF::QFCPPDISPLAYDEF(QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared, const LOGFONTW* fontRecord) noexcept
-    : QFCPPDRAWABLE(tree, shared), formatKind(1), formatText(*this, qfcppDefaultFormatText()),
-      expression(*this, nullptr), compiled(nullptr), formatColour(0), work(nullptr) {
+    : QFCPPDRAWABLE(tree, shared),
+      formatKind(1),
+      formatText(*this, qfcppDefaultFormatText()),
+      expression(*this, nullptr),
+      compiled(nullptr),
+      formatColour(0),
+      work(nullptr) {
   vtbl = &kVtbl.base;
   TakeDefaults(fontRecord);
 }
 
 QFCPPDISPLAYDEF::QFCPPDISPLAYDEF(const QFCPPDISPLAYDEF& other) noexcept
-    : QFCPPDRAWABLE(other.root, other.context), formatKind(other.formatKind),
-      formatText(*this, other.formatText.text), expression(*this, other.expression.text), compiled(nullptr),
-      formatColour(other.formatColour), work(nullptr) {
+    : QFCPPDRAWABLE(other.root, other.context),
+      formatKind(other.formatKind),
+      formatText(*this, other.formatText.text),
+      expression(*this, other.expression.text),
+      compiled(nullptr),
+      formatColour(other.formatColour),
+      work(nullptr) {
   vtbl = &kVtbl.base;
   CopyFrom(other);
 }
 
 QFCPPDISPLAYDEF::QFCPPDISPLAYDEF(const QFCPPDISPLAYDEF& other, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared) noexcept
-    : QFCPPDRAWABLE(tree ? tree : other.root, shared ? shared : other.context), formatKind(other.formatKind),
-      formatText(*this, other.formatText.text), expression(*this, other.expression.text), compiled(nullptr),
-      formatColour(other.formatColour), work(nullptr) {
+    : QFCPPDRAWABLE(tree ? tree : other.root, shared ? shared : other.context),
+      formatKind(other.formatKind),
+      formatText(*this, other.formatText.text),
+      expression(*this, other.expression.text),
+      compiled(nullptr),
+      formatColour(other.formatColour),
+      work(nullptr) {
   vtbl = &kVtbl.base;
   CopyFrom(other);
 }
@@ -152,12 +170,19 @@ int QFCPPDISPLAYDEF::SetFormat(const wchar_t* text, int32_t kind, int keep) {
   if (buffer) {
     switch (formatKind) {
       case 0:
-      case 1: status = KcFormatCompileString(buffer, text, kCompiledUnits); break;
-      case 2: status = KcFormatCompileNumber(buffer, text, kCompiledUnits); break;
+      case 1:
+        status = KcFormatCompileString(buffer, text, kCompiledUnits);
+        break;
+      case 2:
+        status = KcFormatCompileNumber(buffer, text, kCompiledUnits);
+        break;
       case 3:
       case 4:
-      case 5: status = KcFormatCompileDateTime(buffer, text, kCompiledUnits); break;
-      default: break;
+      case 5:
+        status = KcFormatCompileDateTime(buffer, text, kCompiledUnits);
+        break;
+      default:
+        break;
     }
   }
   if (status != KC_FORMAT_OK) {
@@ -183,12 +208,16 @@ int QFCPPDISPLAYDEF::ValidateFormat(const wchar_t* text, int32_t kind) {
   wchar_t buffer[kCompiledUnits];
   switch (kind) {
     case 0:
-    case 1: return KcFormatCompileString(buffer, text, kCompiledUnits) == KC_FORMAT_OK;
-    case 2: return KcFormatCompileNumber(buffer, text, kCompiledUnits) == KC_FORMAT_OK;
+    case 1:
+      return KcFormatCompileString(buffer, text, kCompiledUnits) == KC_FORMAT_OK;
+    case 2:
+      return KcFormatCompileNumber(buffer, text, kCompiledUnits) == KC_FORMAT_OK;
     case 3:
     case 4:
-    case 5: return KcFormatCompileDateTime(buffer, text, kCompiledUnits) == KC_FORMAT_OK;
-    default: return 0;
+    case 5:
+      return KcFormatCompileDateTime(buffer, text, kCompiledUnits) == KC_FORMAT_OK;
+    default:
+      return 0;
   }
 }
 

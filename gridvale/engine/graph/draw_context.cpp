@@ -109,7 +109,12 @@ bool qfcppIsMonochrome(HDC dc) {
 const QFCPPCOLORCONTEXT::Vtbl QFCPPCOLORCONTEXT::kVtbl = {{emptyHook, QFCPPCOLORCONTEXT::DeletingDestructor}};
 
 QFCPPCOLORCONTEXT::QFCPPCOLORCONTEXT(QFCPPGDICACHE* tree, uint32_t word, uint32_t fill) noexcept
-    : colour(qfcppResolveColour(word)), pattern(fill), brush(nullptr), monoBrush(nullptr), pens(25), monoPens(25),
+    : colour(qfcppResolveColour(word)),
+      pattern(fill),
+      brush(nullptr),
+      monoBrush(nullptr),
+      pens(25),
+      monoPens(25),
       cache(tree) {
   vtbl = &kVtbl.base;
   for (QFCPPREFTABLE* table : {&pens, &monoPens}) {  // member tables take the context's pool
@@ -236,10 +241,14 @@ void* GV_THISCALL QFCPPDRAWCONTEXT::DeletingDestructor(QFCPPMEM* self, uint32_t 
 
 QFCPPCOLORCONTEXT* QFCPPDRAWCONTEXT::Context(int32_t which) const {
   switch (which) {
-    case QFCPP_FOREGROUND: return foreground;
-    case QFCPP_BACKGROUND: return background;
-    case QFCPP_SHADE: return shade;
-    default: return nullptr;
+    case QFCPP_FOREGROUND:
+      return foreground;
+    case QFCPP_BACKGROUND:
+      return background;
+    case QFCPP_SHADE:
+      return shade;
+    default:
+      return nullptr;
   }
 }
 
@@ -293,7 +302,7 @@ int qfcppSelectFill(const QFCPPDRAWCONTEXT* context, HDC attribute, HDC output, 
   const bool hatched = context->pattern != 0;
   HBRUSH brush = nullptr;
   if (mono) {
-    const int32_t used = which == QFCPP_FOREGROUND ? (hatched ? QFCPP_BACKGROUND : QFCPP_FOREGROUND)
+    const int32_t used = which == QFCPP_FOREGROUND   ? (hatched ? QFCPP_BACKGROUND : QFCPP_FOREGROUND)
                          : which == QFCPP_BACKGROUND ? QFCPP_BACKGROUND
                                                      : (hatched ? QFCPP_BACKGROUND : QFCPP_SHADE);
     brush = context->Brush(used, 1);

@@ -119,8 +119,8 @@ class QFCPPDRAWCONTEXT : public QFCPPMEM {
     QFCPPMEMVtbl base;
   };
 
-  QFCPPDRAWCONTEXT(QFCPPGDICACHE* cache, uint32_t foreground, uint32_t background, uint32_t shade,
-                   uint32_t pattern) noexcept;
+  QFCPPDRAWCONTEXT(QFCPPGDICACHE* cache, uint32_t foreground, uint32_t background, uint32_t shade, uint32_t pattern)
+  noexcept;
   // The other's resolved colours and pattern, on this tree (or the other's).
   QFCPPDRAWCONTEXT(const QFCPPDRAWCONTEXT& other, QFCPPGDICACHE* cache) noexcept;
   QFCPPDRAWCONTEXT& operator=(const QFCPPDRAWCONTEXT&) = delete;

@@ -11,18 +11,18 @@
 class QFCPPDRAWHOST;
 
 struct QFCPPDRAWHOSTVtbl {
-  QFCPPDRAWABLEVtbl drawable;                                      // 0-2
-  int32_t(GV_THISCALL* AreaWidth)(const QFCPPDRAWHOST* self);      // 3
-  int32_t(GV_THISCALL* AreaHeight)(const QFCPPDRAWHOST* self);     // 4
-  int32_t(GV_THISCALL* DepthPixels)(const QFCPPDRAWHOST* self);    // 5
-  int32_t(GV_THISCALL* CentreX)(const QFCPPDRAWHOST* self);        // 6
-  int32_t(GV_THISCALL* CentreY)(const QFCPPDRAWHOST* self);        // 7
-  int32_t(GV_THISCALL* Elevation)(const QFCPPDRAWHOST* self);      // 8
-  int32_t(GV_THISCALL* Rotation)(const QFCPPDRAWHOST* self);       // 9
-  int32_t(GV_THISCALL* Perspective)(const QFCPPDRAWHOST* self);    // 10
-  int32_t(GV_THISCALL* HasAxes)(const QFCPPDRAWHOST* self);        // 11
-  int32_t(GV_THISCALL* HasAxesForSort)(const QFCPPDRAWHOST* self); // 12
-  int32_t(GV_THISCALL* Diameter)(const QFCPPDRAWHOST* self);       // 13
+  QFCPPDRAWABLEVtbl drawable;                                       // 0-2
+  int32_t(GV_THISCALL* AreaWidth)(const QFCPPDRAWHOST* self);       // 3
+  int32_t(GV_THISCALL* AreaHeight)(const QFCPPDRAWHOST* self);      // 4
+  int32_t(GV_THISCALL* DepthPixels)(const QFCPPDRAWHOST* self);     // 5
+  int32_t(GV_THISCALL* CentreX)(const QFCPPDRAWHOST* self);         // 6
+  int32_t(GV_THISCALL* CentreY)(const QFCPPDRAWHOST* self);         // 7
+  int32_t(GV_THISCALL* Elevation)(const QFCPPDRAWHOST* self);       // 8
+  int32_t(GV_THISCALL* Rotation)(const QFCPPDRAWHOST* self);        // 9
+  int32_t(GV_THISCALL* Perspective)(const QFCPPDRAWHOST* self);     // 10
+  int32_t(GV_THISCALL* HasAxes)(const QFCPPDRAWHOST* self);         // 11
+  int32_t(GV_THISCALL* HasAxesForSort)(const QFCPPDRAWHOST* self);  // 12
+  int32_t(GV_THISCALL* Diameter)(const QFCPPDRAWHOST* self);        // 13
 };
 
 class QFCPPDRAWHOST : public QFCPPDRAWABLE {

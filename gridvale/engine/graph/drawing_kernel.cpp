@@ -108,8 +108,14 @@ QFCPPDRAWPRIMITIVE::QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t z) noexce
 QFCPPDRAWPRIMITIVE::QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext,
                                        int32_t hide, int32_t z) noexcept
     : QFCPPLISTENTRY(owner && owner->root ? &owner->root->primitives : nullptr, true),
-      root(owner ? owner->root : nullptr), object(owner), nextInObject(nullptr), zOrder(z), shade(shadeCode),
-      context(drawContext), box(), hidden(hide) {
+      root(owner ? owner->root : nullptr),
+      object(owner),
+      nextInObject(nullptr),
+      zOrder(z),
+      shade(shadeCode),
+      context(drawContext),
+      box(),
+      hidden(hide) {
   if (!owner) return;
   QFCPPDRAWPRIMITIVE** link = &owner->firstPrimitive;
   while (*link) link = &(*link)->nextInObject;
@@ -193,10 +199,17 @@ void* QFCPPDRAWABLE::Destroy(QFCPPMEM* self, uint32_t flags) {
   return QFCPPMEM::Destroy(self, flags);
 }
 
-QFCPPDRAWOBJECT::QFCPPDRAWOBJECT(QFCPPDRAWROOT* tree, QFCPPDRAWABLE* drawable, int32_t code, int32_t sub,
-                                 int32_t first, int32_t second) noexcept
-    : QFCPPLISTENTRY(tree ? &tree->drawObjects : nullptr, false), nextInOwner(nullptr), kind(code), subCode(sub),
-      firstPrimitive(nullptr), owner(drawable), hidden(first), orderKey(second), root(tree) {
+QFCPPDRAWOBJECT::QFCPPDRAWOBJECT(QFCPPDRAWROOT* tree, QFCPPDRAWABLE* drawable, int32_t code, int32_t sub, int32_t first,
+                                 int32_t second) noexcept
+    : QFCPPLISTENTRY(tree ? &tree->drawObjects : nullptr, false),
+      nextInOwner(nullptr),
+      kind(code),
+      subCode(sub),
+      firstPrimitive(nullptr),
+      owner(drawable),
+      hidden(first),
+      orderKey(second),
+      root(tree) {
   if (!drawable) return;
   QFCPPDRAWOBJECT** link = &drawable->firstObject;
   while (*link && *link != this) link = &(*link)->nextInOwner;
@@ -217,9 +230,7 @@ void* QFCPPDRAWOBJECT::Destroy(QFCPPMEM* self, uint32_t flags) {
   return QFCPPLISTENTRY::Destroy(self, flags);
 }
 
-int32_t QFCPPDRAWOBJECT::ResolvedKind() const {
-  return kind == QFCPP_PART_OWNER && owner ? owner->Kind() : kind;
-}
+int32_t QFCPPDRAWOBJECT::ResolvedKind() const { return kind == QFCPP_PART_OWNER && owner ? owner->Kind() : kind; }
 
 QFCPPDRAWOBJECT* qfcppFindDrawObject(const QFCPPDRAWABLE* drawable, int32_t part) {
   for (QFCPPDRAWOBJECT* object = drawable ? drawable->firstObject : nullptr; object; object = object->nextInOwner)
@@ -244,8 +255,18 @@ void QFCPPDRAWOBJECT::DrawNow() {
 const QFCPPDRAWROOT::Vtbl QFCPPDRAWROOT::kVtbl = {{emptyHook, QFCPPDRAWROOT::DeletingDestructor}};
 
 QFCPPDRAWROOT::QFCPPDRAWROOT(const QFCPPDRAWHOSTINFO* info, HDC targetDc, HDC outputDc) noexcept
-    : host(info), target(targetDc), output(outputDc), view(nullptr), gdi{}, plotPoints(nullptr), bitmaps(nullptr),
-      drawObjects(nullptr), primitives(nullptr), paint2D(nullptr), paint3D(nullptr), state(4) {
+    : host(info),
+      target(targetDc),
+      output(outputDc),
+      view(nullptr),
+      gdi{},
+      plotPoints(nullptr),
+      bitmaps(nullptr),
+      drawObjects(nullptr),
+      primitives(nullptr),
+      paint2D(nullptr),
+      paint3D(nullptr),
+      state(4) {
   vtbl = &kVtbl.base;
   view = new (this) QFCPPVIEWCOPROCESSOR(this);  // without one points stay where they are
 }
@@ -307,9 +328,7 @@ void QFCPPDRAWROOT::Place(QFCPPDRAWPRIMITIVE* p) {
   else new (this) QFCPPREFLISTENTRY(head, p, true);
 }
 
-void QFCPPDRAWROOT::Paint(QFCPPDRAWPRIMITIVE* primitive, QFCPPGDISAVE* work) {
-  primitive->Paint(target, output, work);
-}
+void QFCPPDRAWROOT::Paint(QFCPPDRAWPRIMITIVE* primitive, QFCPPGDISAVE* work) { primitive->Paint(target, output, work); }
 
 int32_t QFCPPDRAWROOT::Run(int32_t next) {
   if (next != 5) state = next;

@@ -23,16 +23,34 @@ constexpr int32_t QFCPP_NO_ZORDER = -99999;
 
 // Part codes: what drawables answer and hit tests report.
 enum : int32_t {
-  QFCPP_PART_GRAPH = 0, QFCPP_PART_SERIES = 1, QFCPP_PART_ITEM = 2, QFCPP_PART_CATEGORY = 3, QFCPP_PART_TITLE = 4,
-  QFCPP_PART_SERIES_LABEL = 5, QFCPP_PART_CATEGORY_LABEL = 6, QFCPP_PART_VALUE_LABEL = 7, QFCPP_PART_LEGEND = 8,
-  QFCPP_PART_SERIES_AXIS = 9, QFCPP_PART_CATEGORY_AXIS = 10, QFCPP_PART_VALUE_AXIS = 11,
-  QFCPP_PART_DISPLAY = 50, QFCPP_PART_OWNER = 51, QFCPP_PART_NONE = 52, QFCPP_PART_INVALID = 53,
+  QFCPP_PART_GRAPH = 0,
+  QFCPP_PART_SERIES = 1,
+  QFCPP_PART_ITEM = 2,
+  QFCPP_PART_CATEGORY = 3,
+  QFCPP_PART_TITLE = 4,
+  QFCPP_PART_SERIES_LABEL = 5,
+  QFCPP_PART_CATEGORY_LABEL = 6,
+  QFCPP_PART_VALUE_LABEL = 7,
+  QFCPP_PART_LEGEND = 8,
+  QFCPP_PART_SERIES_AXIS = 9,
+  QFCPP_PART_CATEGORY_AXIS = 10,
+  QFCPP_PART_VALUE_AXIS = 11,
+  QFCPP_PART_DISPLAY = 50,
+  QFCPP_PART_OWNER = 51,
+  QFCPP_PART_NONE = 52,
+  QFCPP_PART_INVALID = 53,
 };
 
 // Primitive kinds.
 enum : int32_t {
-  QFCPP_PRIM_BITMAP = 0, QFCPP_PRIM_POLYLINE = 2, QFCPP_PRIM_POLYGON = 3, QFCPP_PRIM_SOLID = 4,
-  QFCPP_PRIM_SURFACE = 5, QFCPP_PRIM_ANCHOR_LINE = 6, QFCPP_PRIM_TEXT = 7, QFCPP_PRIM_PIE = 8,
+  QFCPP_PRIM_BITMAP = 0,
+  QFCPP_PRIM_POLYLINE = 2,
+  QFCPP_PRIM_POLYGON = 3,
+  QFCPP_PRIM_SOLID = 4,
+  QFCPP_PRIM_SURFACE = 5,
+  QFCPP_PRIM_ANCHOR_LINE = 6,
+  QFCPP_PRIM_TEXT = 7,
+  QFCPP_PRIM_PIE = 8,
 };
 
 // A model point and its projection, shared by reference count.
@@ -81,9 +99,9 @@ class QFCPPREFLISTENTRY : public QFCPPLISTENTRY {
 
 struct QFCPPVIEWVtbl {
   QFCPPMEMVtbl base;
-  int32_t(GV_THISCALL* Recompute)(QFCPPVIEW* self);                 // 2
+  int32_t(GV_THISCALL* Recompute)(QFCPPVIEW* self);                   // 2
   int32_t(GV_THISCALL* Project)(QFCPPVIEW* self, QFCPPPOINT* point);  // 3
-  double(GV_THISCALL* Scale)(QFCPPVIEW* self);                      // 4
+  double(GV_THISCALL* Scale)(QFCPPVIEW* self);                        // 4
 };
 
 // The projection of a three-dimensional graph; without one the root leaves points as they are.
@@ -96,14 +114,14 @@ class QFCPPVIEW : public QFCPPMEM {
 
 struct QFCPPDRAWPRIMITIVEVtbl {
   QFCPPMEMVtbl base;
-  int32_t(GV_THISCALL* Project)(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);                          // 2
+  int32_t(GV_THISCALL* Project)(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);  // 2
   // 0, or 1 for a culled surface.
   int32_t(GV_THISCALL* Draw)(QFCPPDRAWPRIMITIVE* self, HDC attribute, HDC output, QFCPPGDISAVE* work);  // 3
-  int32_t(GV_THISCALL* DrawDirect)(QFCPPDRAWPRIMITIVE* self);                                       // 4
-  int32_t(GV_THISCALL* PrimitiveKind)(const QFCPPDRAWPRIMITIVE* self);                              // 5
-  int32_t(GV_THISCALL* IsDepthSorted)(const QFCPPDRAWPRIMITIVE* self);                              // 6
-  int32_t(GV_THISCALL* ComputeBounds)(QFCPPDRAWPRIMITIVE* self);                                    // 7
-  int32_t(GV_THISCALL* HitTest)(const QFCPPDRAWPRIMITIVE* self, const POINT* point);                // 8
+  int32_t(GV_THISCALL* DrawDirect)(QFCPPDRAWPRIMITIVE* self);                                           // 4
+  int32_t(GV_THISCALL* PrimitiveKind)(const QFCPPDRAWPRIMITIVE* self);                                  // 5
+  int32_t(GV_THISCALL* IsDepthSorted)(const QFCPPDRAWPRIMITIVE* self);                                  // 6
+  int32_t(GV_THISCALL* ComputeBounds)(QFCPPDRAWPRIMITIVE* self);                                        // 7
+  int32_t(GV_THISCALL* HitTest)(const QFCPPDRAWPRIMITIVE* self, const POINT* point);                    // 8
 };
 
 // The base of every primitive: in the root's primitive list and its draw object's chain.
@@ -136,8 +154,8 @@ class QFCPPDRAWPRIMITIVE : public QFCPPLISTENTRY {
  protected:
   // Links itself into the root's primitive list and at the end of the object's chain.
   QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t zOrder) noexcept;
-  QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
-                     int32_t zOrder) noexcept;
+  QFCPPDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
 };
 
 struct QFCPPDRAWOBJECTVtbl {
@@ -145,8 +163,8 @@ struct QFCPPDRAWOBJECTVtbl {
   // Rebuilds the object's primitives; with the flag also draws them at once (DrawNow).
   int32_t(GV_THISCALL* Generate)(QFCPPDRAWOBJECT* self, int32_t flag);  // 2
   // Draws a built text at once on the root's contexts; 0 for the others.
-  int32_t(GV_THISCALL* DrawNow)(QFCPPDRAWOBJECT* self);                 // 3
-  int32_t(GV_THISCALL* ObjectKind)(const QFCPPDRAWOBJECT* self);        // 4
+  int32_t(GV_THISCALL* DrawNow)(QFCPPDRAWOBJECT* self);           // 3
+  int32_t(GV_THISCALL* ObjectKind)(const QFCPPDRAWOBJECT* self);  // 4
 };
 
 struct QFCPPDRAWABLEVtbl {
@@ -210,7 +228,8 @@ class QFCPPDRAWOBJECT : public QFCPPLISTENTRY {
  protected:
   // Links itself at the head of the root's draw-object list and at the end of the owner's chain.
   QFCPPDRAWOBJECT(QFCPPDRAWROOT* root, QFCPPDRAWABLE* owner, int32_t kind, int32_t subCode, int32_t hidden,
-                  int32_t orderKey) noexcept;
+                  int32_t orderKey)
+  noexcept;
   static void* Destroy(QFCPPMEM* self, uint32_t flags);
 };
 

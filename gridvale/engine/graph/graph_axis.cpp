@@ -54,8 +54,8 @@ double doubleOf(const QFCPPDATA* value) {
 
 QFCPPTEXT* newTitle(const QFCPPMEM* owner, QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT* context,
                     const QFCPPDISPLAYDEF* source, const wchar_t* text) {
-  QFCPPDISPLAYDEF* display = source ? new (owner) QFCPPDISPLAYDEF(*source, root, context)
-                                    : new (owner) QFCPPDISPLAYDEF(root, context);
+  QFCPPDISPLAYDEF* display =
+      source ? new (owner) QFCPPDISPLAYDEF(*source, root, context) : new (owner) QFCPPDISPLAYDEF(root, context);
   if (!display) return nullptr;
   auto* title = new (owner) QFCPPTEXT(display, text);
   if (!title) {
@@ -71,13 +71,37 @@ QFCPPTEXT* newTitle(const QFCPPMEM* owner, QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT
 const QFCPPDRAWABLEVtbl BGRAXIS::kVtbl = {{emptyHook, BGRAXIS::DeletingDestructor}, BGRAXIS::KindCode};
 
 BGRAXIS::BGRAXIS(BGRGRAPH* owner, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared, int32_t kind, int32_t family) noexcept
-    : QFCPPDRAWABLE(tree, shared), graph(owner), axisKind(kind), title(nullptr), autoscale(1), minimum(0),
-      maximum(0), majorIncrement(0), minorIncrement(0), roundTo(0), majorDivisions(0), minorDivisions(0),
-      divisions(0), styles{0, 0, 0, 0, kNoLine, kNoLine, kNoLine, kNoLine, kNoLine, 2, 0}, majorTickLength(0),
-      minorTickLength(0), plane(kind == BGR_AXIS_CATEGORY ? 1 : 0), dataType(QFCPP_TYPE_TEXT),
-      valueDisplay(nullptr), ownsValueDisplay(1), labelText(nullptr), labelData(nullptr), labelElement(0),
-      labelColumn(0), labelCounter(0), startValue(nullptr), endValue(nullptr), labelStep(0), roundToUnit(0),
-      dateUnit(0), graphKind(family) {
+    : QFCPPDRAWABLE(tree, shared),
+      graph(owner),
+      axisKind(kind),
+      title(nullptr),
+      autoscale(1),
+      minimum(0),
+      maximum(0),
+      majorIncrement(0),
+      minorIncrement(0),
+      roundTo(0),
+      majorDivisions(0),
+      minorDivisions(0),
+      divisions(0),
+      styles{0, 0, 0, 0, kNoLine, kNoLine, kNoLine, kNoLine, kNoLine, 2, 0},
+      majorTickLength(0),
+      minorTickLength(0),
+      plane(kind == BGR_AXIS_CATEGORY ? 1 : 0),
+      dataType(QFCPP_TYPE_TEXT),
+      valueDisplay(nullptr),
+      ownsValueDisplay(1),
+      labelText(nullptr),
+      labelData(nullptr),
+      labelElement(0),
+      labelColumn(0),
+      labelCounter(0),
+      startValue(nullptr),
+      endValue(nullptr),
+      labelStep(0),
+      roundToUnit(0),
+      dateUnit(0),
+      graphKind(family) {
   vtbl = &kVtbl.base;
   if (kind == BGR_AXIS_VALUE) {
     maximum = 100.0;
@@ -90,21 +114,42 @@ BGRAXIS::BGRAXIS(BGRGRAPH* owner, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared,
 }
 
 BGRAXIS::BGRAXIS(const BGRAXIS& other, QFCPPDRAWCONTEXT* shared, BGRGRAPH* owner) noexcept
-    : QFCPPDRAWABLE(other.root, shared ? shared : other.context), graph(owner), axisKind(other.axisKind),
-      title(nullptr), autoscale(other.autoscale), minimum(other.minimum), maximum(other.maximum),
-      majorIncrement(other.majorIncrement), minorIncrement(other.minorIncrement), roundTo(other.roundTo),
-      majorDivisions(other.majorDivisions), minorDivisions(other.minorDivisions), divisions(other.divisions),
-      styles{}, majorTickLength(other.majorTickLength), minorTickLength(other.minorTickLength), plane(other.plane),
-      dataType(other.dataType), valueDisplay(nullptr), ownsValueDisplay(1), labelText(nullptr), labelData(nullptr),
-      labelElement(other.labelElement), labelColumn(other.labelColumn), labelCounter(0), startValue(nullptr),
-      endValue(nullptr), labelStep(other.labelStep), roundToUnit(other.roundToUnit), dateUnit(other.dateUnit),
+    : QFCPPDRAWABLE(other.root, shared ? shared : other.context),
+      graph(owner),
+      axisKind(other.axisKind),
+      title(nullptr),
+      autoscale(other.autoscale),
+      minimum(other.minimum),
+      maximum(other.maximum),
+      majorIncrement(other.majorIncrement),
+      minorIncrement(other.minorIncrement),
+      roundTo(other.roundTo),
+      majorDivisions(other.majorDivisions),
+      minorDivisions(other.minorDivisions),
+      divisions(other.divisions),
+      styles{},
+      majorTickLength(other.majorTickLength),
+      minorTickLength(other.minorTickLength),
+      plane(other.plane),
+      dataType(other.dataType),
+      valueDisplay(nullptr),
+      ownsValueDisplay(1),
+      labelText(nullptr),
+      labelData(nullptr),
+      labelElement(other.labelElement),
+      labelColumn(other.labelColumn),
+      labelCounter(0),
+      startValue(nullptr),
+      endValue(nullptr),
+      labelStep(other.labelStep),
+      roundToUnit(other.roundToUnit),
+      dateUnit(other.dateUnit),
       graphKind(other.graphKind) {
   vtbl = &kVtbl.base;
   for (int i = 0; i < BGR_STYLE_WORDS; ++i) styles[i] = other.styles[i];
   if (other.valueDisplay) valueDisplay = new (this) QFCPPDISPLAYDEF(*other.valueDisplay, root, context);
   const QFCPPTEXT* source = other.title;
-  title = newTitle(this, root, context, source ? source->displayDef : nullptr,
-                   source ? source->text.text : L"");
+  title = newTitle(this, root, context, source ? source->displayDef : nullptr, source ? source->text.text : L"");
   if (other.startValue) startValue = other.startValue->CloneInto(this);
   if (other.endValue) endValue = other.endValue->CloneInto(this);
 }
@@ -187,12 +232,23 @@ void BGRAXIS::ReparseFormat() {
 int32_t BGRAXIS::SetRoundToUnit(int32_t unit) {
   bool accepted = unit == 0;
   switch (dataType) {
-    case QFCPP_TYPE_TEXT: accepted = accepted || unit == BGR_UNIT_TEXT; break;
-    case QFCPP_TYPE_NUMBER: accepted = accepted || unit == BGR_UNIT_NUMBER; break;
-    case QFCPP_TYPE_DATE: accepted = accepted || (unit >= BGR_UNIT_YEARS && unit <= BGR_UNIT_DAYS); break;
-    case QFCPP_TYPE_TIME: accepted = accepted || (unit >= BGR_UNIT_HOURS && unit <= BGR_UNIT_MICROSECONDS); break;
-    case QFCPP_TYPE_DATETIME: accepted = accepted || (unit >= BGR_UNIT_YEARS && unit <= BGR_UNIT_MICROSECONDS); break;
-    default: break;
+    case QFCPP_TYPE_TEXT:
+      accepted = accepted || unit == BGR_UNIT_TEXT;
+      break;
+    case QFCPP_TYPE_NUMBER:
+      accepted = accepted || unit == BGR_UNIT_NUMBER;
+      break;
+    case QFCPP_TYPE_DATE:
+      accepted = accepted || (unit >= BGR_UNIT_YEARS && unit <= BGR_UNIT_DAYS);
+      break;
+    case QFCPP_TYPE_TIME:
+      accepted = accepted || (unit >= BGR_UNIT_HOURS && unit <= BGR_UNIT_MICROSECONDS);
+      break;
+    case QFCPP_TYPE_DATETIME:
+      accepted = accepted || (unit >= BGR_UNIT_YEARS && unit <= BGR_UNIT_MICROSECONDS);
+      break;
+    default:
+      break;
   }
   if (!accepted) return -1;
   roundToUnit = unit;
@@ -336,8 +392,8 @@ int32_t BGRAXIS::ApplySettings(const BGRAXISSETTINGS* s) {
   minimum = maximum = 0;
   DropBounds();
   if (!autoscale) {
-    const bool numbers = s->dataType == QFCPP_TYPE_NUMBER ||
-                         (s->dataType == 0 && (axisKind == BGR_AXIS_VALUE || ScatterCategory()));
+    const bool numbers =
+        s->dataType == QFCPP_TYPE_NUMBER || (s->dataType == 0 && (axisKind == BGR_AXIS_VALUE || ScatterCategory()));
     if (numbers) {
       minimum = s->minimum;
       maximum = s->maximum;
@@ -394,17 +450,23 @@ int32_t BGRAXIS::GetSettings(BGRAXISSETTINGS* s) {
 
 double BGRAXIS::Transform(double value) const {
   switch (ScaleType()) {
-    case BGR_SCALE_LOG10: return value <= 0 ? 0 : log10(value);
-    case BGR_SCALE_LN: return value <= 0 ? 0 : log(value);
-    default: return value;
+    case BGR_SCALE_LOG10:
+      return value <= 0 ? 0 : log10(value);
+    case BGR_SCALE_LN:
+      return value <= 0 ? 0 : log(value);
+    default:
+      return value;
   }
 }
 
 double BGRAXIS::Untransform(double value) const {
   switch (ScaleType()) {
-    case BGR_SCALE_LOG10: return pow(10.0, value);
-    case BGR_SCALE_LN: return exp(value);
-    default: return value;
+    case BGR_SCALE_LOG10:
+      return pow(10.0, value);
+    case BGR_SCALE_LN:
+      return exp(value);
+    default:
+      return value;
   }
 }
 
@@ -603,7 +665,8 @@ void timeStep(double s, double microseconds, int32_t* unit, int32_t* step) {
 // Position of a date-time in the unit, from `start`.
 double positionIn(int32_t unit, const KcDateTime& v, const KcDateTime& start) {
   switch (unit) {
-    case BGR_UNIT_YEARS: return KcDateDaysBetween(&v, &start);
+    case BGR_UNIT_YEARS:
+      return KcDateDaysBetween(&v, &start);
     case BGR_UNIT_MONTHS: {
       auto months = [](const KcDateTime& r) {
         return 12.0 * r.year + r.month + (r.day - 1) / static_cast<double>(daysInMonth(r.year + 1900, r.month));
@@ -613,7 +676,8 @@ double positionIn(int32_t unit, const KcDateTime& v, const KcDateTime& start) {
     case BGR_UNIT_DAYS:
       return static_cast<double>(KcDateDaysBetween(&v, &start)) * 86400.0 +
              (hasTime(v) && hasTime(start) ? KcTimeSecondsBetween(&v, &start) : 0);
-    default: return secondsBetween(v, start) + (v.microseconds - start.microseconds) / 1000000.0;
+    default:
+      return secondsBetween(v, start) + (v.microseconds - start.microseconds) / 1000000.0;
   }
 }
 
@@ -679,13 +743,27 @@ int32_t BGRAXIS::ScaleDates(const QFCPPDATA* dataMinimum, const QFCPPDATA* dataM
     const KcDateTime& b = end->record;
     double span = 0;
     switch (unit) {
-      case BGR_UNIT_YEARS: span = b.year - a.year; break;
-      case BGR_UNIT_MONTHS: span = 12.0 * (b.year - a.year) + (b.month - a.month); break;
-      case BGR_UNIT_DAYS: span = KcDateDaysBetween(&b, &a); break;
-      case BGR_UNIT_HOURS: span = secondsBetween(b, a) / 3600; break;
-      case BGR_UNIT_MINUTES: span = secondsBetween(b, a) / 60; break;
-      case BGR_UNIT_SECONDS: span = secondsBetween(b, a); break;
-      default: span = secondsBetween(b, a) * 1000000.0 + (b.microseconds - a.microseconds); break;
+      case BGR_UNIT_YEARS:
+        span = b.year - a.year;
+        break;
+      case BGR_UNIT_MONTHS:
+        span = 12.0 * (b.year - a.year) + (b.month - a.month);
+        break;
+      case BGR_UNIT_DAYS:
+        span = KcDateDaysBetween(&b, &a);
+        break;
+      case BGR_UNIT_HOURS:
+        span = secondsBetween(b, a) / 3600;
+        break;
+      case BGR_UNIT_MINUTES:
+        span = secondsBetween(b, a) / 60;
+        break;
+      case BGR_UNIT_SECONDS:
+        span = secondsBetween(b, a);
+        break;
+      default:
+        span = secondsBetween(b, a) * 1000000.0 + (b.microseconds - a.microseconds);
+        break;
     }
     n = static_cast<int32_t>(span / step);
   }
@@ -746,7 +824,8 @@ void BGRAXIS::AlignDates(int32_t unit, int32_t step) {
     case BGR_UNIT_MICROSECONDS:
       if (b.microseconds % step != 0) end->AddMicroseconds(step - b.microseconds % step);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

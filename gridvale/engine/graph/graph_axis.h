@@ -22,15 +22,32 @@ enum : int32_t { BGR_SCALE_LINEAR = 0, BGR_SCALE_LOG10 = 1, BGR_SCALE_LN = 2 };
 
 // Round-to units: 1-7 of date-time axes, 8 numbers, 9 texts.
 enum : int32_t {
-  BGR_UNIT_NONE = 0, BGR_UNIT_YEARS = 1, BGR_UNIT_MONTHS = 2, BGR_UNIT_DAYS = 3, BGR_UNIT_HOURS = 4,
-  BGR_UNIT_MINUTES = 5, BGR_UNIT_SECONDS = 6, BGR_UNIT_MICROSECONDS = 7, BGR_UNIT_NUMBER = 8, BGR_UNIT_TEXT = 9,
+  BGR_UNIT_NONE = 0,
+  BGR_UNIT_YEARS = 1,
+  BGR_UNIT_MONTHS = 2,
+  BGR_UNIT_DAYS = 3,
+  BGR_UNIT_HOURS = 4,
+  BGR_UNIT_MINUTES = 5,
+  BGR_UNIT_SECONDS = 6,
+  BGR_UNIT_MICROSECONDS = 7,
+  BGR_UNIT_NUMBER = 8,
+  BGR_UNIT_TEXT = 9,
 };
 
 // The eleven style words, in their order.
 enum : int32_t {
-  BGR_STYLE_FIRST = 0, BGR_STYLE_SCALE_TYPE = 1, BGR_STYLE_PLANE_LINE = 2, BGR_STYLE_AXIS_LINE = 3,
-  BGR_STYLE_FURTHER_LINE = 4, BGR_STYLE_MAJOR_GRID = 5, BGR_STYLE_MINOR_GRID = 6, BGR_STYLE_DROP_LINES = 7,
-  BGR_STYLE_ORIGIN_LINE = 8, BGR_STYLE_MAJOR_TICKS = 9, BGR_STYLE_MINOR_TICKS = 10, BGR_STYLE_WORDS = 11,
+  BGR_STYLE_FIRST = 0,
+  BGR_STYLE_SCALE_TYPE = 1,
+  BGR_STYLE_PLANE_LINE = 2,
+  BGR_STYLE_AXIS_LINE = 3,
+  BGR_STYLE_FURTHER_LINE = 4,
+  BGR_STYLE_MAJOR_GRID = 5,
+  BGR_STYLE_MINOR_GRID = 6,
+  BGR_STYLE_DROP_LINES = 7,
+  BGR_STYLE_ORIGIN_LINE = 8,
+  BGR_STYLE_MAJOR_TICKS = 9,
+  BGR_STYLE_MINOR_TICKS = 10,
+  BGR_STYLE_WORDS = 11,
 };
 
 #pragma pack(push, 1)
@@ -67,8 +84,7 @@ static_assert(sizeof(BGRAXISSETTINGS) == 370, "the axis settings record holds 37
 class BGRAXIS : public QFCPPDRAWABLE {
  public:
   // A new axis of `kind` with the defaults and the label layout of the graph kind.
-  BGRAXIS(BGRGRAPH* graph, QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT* context, int32_t kind,
-          int32_t graphKind) noexcept;
+  BGRAXIS(BGRGRAPH* graph, QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT* context, int32_t kind, int32_t graphKind) noexcept;
   // Every field; start and end values cloned, value display and title with displays of their own.
   BGRAXIS(const BGRAXIS& other, QFCPPDRAWCONTEXT* context, BGRGRAPH* graph) noexcept;
   BGRAXIS& operator=(const BGRAXIS&) = delete;

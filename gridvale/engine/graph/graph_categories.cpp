@@ -57,7 +57,8 @@ void BGRCATEGORY::InsertPoints(int32_t position) {
 
 void BGRCATEGORY::RemovePoints(int32_t position) {
   for (int32_t i = 1; graph && i <= graph->SeriesCount(); ++i)
-    if (BGRSERIES* series = graph->SeriesAt(i); series && position <= series->PointCount()) series->DeletePoint(position);
+    if (BGRSERIES* series = graph->SeriesAt(i); series && position <= series->PointCount())
+      series->DeletePoint(position);
 }
 
 void BGRCATEGORY::SwapPoints(int32_t a, int32_t b) {

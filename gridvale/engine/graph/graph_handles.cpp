@@ -56,7 +56,6 @@ BGRGRAPH* inSubPool(KCPOOL pool, Make make) {
   return graph;
 }
 
-
 // The record as a value of the category axis's type: 0, -2 when it cannot be converted.
 int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) {
   *out = nullptr;
@@ -64,8 +63,7 @@ int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) 
   QFCPPDISPLAYDEF* display = graph->categoryAxis ? graph->categoryAxis->valueDisplay : nullptr;
   const int32_t type = graph->categoryAxis ? graph->categoryAxis->dataType : QFCPP_TYPE_TEXT;
   QFCPPDATA* value = nullptr;
-  if (qfcppValueFromRecord(graph, display, record, &value) < 0 || !value)
-    return -2;
+  if (qfcppValueFromRecord(graph, display, record, &value) < 0 || !value) return -2;
   const int32_t have = value->TypeCode();
   if (have == type || (type >= QFCPP_TYPE_DATETIME && have >= QFCPP_TYPE_DATETIME)) {
     *out = value;
@@ -126,13 +124,11 @@ int32_t setAxisType(BGRGRAPH* graph, BGRAXIS* axis, int32_t type) {
 
 extern "C" {
 
-
 BGRGRAPH* GV_STDCALL bgrCreateGraph(const BGRGRAPHSETTINGS* settings, GVInstance* owner, void* pool) {
   try {
     if (!settings) return nullptr;
-    return inSubPool(poolFor(owner, pool), [&](KCPOOL p, KCSUBPOOL sub) {
-      return BGRGRAPH::CreateFrom(p, sub, nullptr, settings);
-    });
+    return inSubPool(poolFor(owner, pool),
+                     [&](KCPOOL p, KCSUBPOOL sub) { return BGRGRAPH::CreateFrom(p, sub, nullptr, settings); });
   } catch (...) {
     return nullptr;
   }
@@ -140,9 +136,8 @@ BGRGRAPH* GV_STDCALL bgrCreateGraph(const BGRGRAPHSETTINGS* settings, GVInstance
 
 BGRGRAPH* GV_STDCALL bgrCreateReportGraph(GVInstance* owner, void* pool, HWND host, int32_t width, int32_t height) {
   try {
-    return inSubPool(poolFor(owner, pool), [&](KCPOOL p, KCSUBPOOL sub) {
-      return BGRGRAPH::Create(p, sub, nullptr, host, width, height);
-    });
+    return inSubPool(poolFor(owner, pool),
+                     [&](KCPOOL p, KCSUBPOOL sub) { return BGRGRAPH::Create(p, sub, nullptr, host, width, height); });
   } catch (...) {
     return nullptr;
   }
@@ -204,8 +199,9 @@ int32_t GV_STDCALL bgrPaint(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32
 
 int32_t GV_STDCALL bgrPaintDirect(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width,
                                   int32_t height) {
-  return onGraph(graph, -1,
-                 [&](BGRGRAPH* g) { return dc ? g->PaintDirect(reference ? reference : dc, dc, x, y, width, height) : -1; });
+  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+    return dc ? g->PaintDirect(reference ? reference : dc, dc, x, y, width, height) : -1;
+  });
 }
 
 int32_t GV_STDCALL bgrDiscard3DChart(BGRGRAPH* graph) {
@@ -225,8 +221,12 @@ int32_t GV_STDCALL bgrDiscardPicture(BGRGRAPH* graph) {
 int32_t GV_STDCALL bgrSetRender3D(BGRGRAPH* graph, int32_t flag) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRender3D(flag); });
 }
-int32_t GV_STDCALL bgrGetRender3D(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->render3D; }); }
-int32_t GV_STDCALL bgrGetDiameter(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->diameter; }); }
+int32_t GV_STDCALL bgrGetRender3D(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->render3D; });
+}
+int32_t GV_STDCALL bgrGetDiameter(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->diameter; });
+}
 
 // --- graph settings -----------------------------------------------------------------
 
@@ -239,7 +239,9 @@ int32_t GV_STDCALL bgrSetGraphType(BGRGRAPH* graph, int32_t type) {
 int32_t GV_STDCALL bgrGetGraphType(BGRGRAPH* graph) {
   return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->type); });
 }
-int32_t GV_STDCALL bgrIs3D(BGRGRAPH* graph) { return onGraph(graph, -1, [](BGRGRAPH* g) { return g->threeD; }); }
+int32_t GV_STDCALL bgrIs3D(BGRGRAPH* graph) {
+  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->threeD; });
+}
 
 int32_t GV_STDCALL bgrSetRotation(BGRGRAPH* graph, int32_t degrees) {
   return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRotation(degrees); });
@@ -428,8 +430,7 @@ int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t positi
   return onGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || !values || (kind != 1 && kind != 2)) return -1;
-    const int32_t result =
-        bgrSeriesInsertData(s, position, values, kind);
+    const int32_t result = bgrSeriesInsertData(s, position, values, kind);
     g->MarkStale();
     return result < 0 ? -1 : result;
   });
@@ -442,8 +443,7 @@ int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t positi
     if (!s || position < 1) return -1;
     if (kind != 1 && kind != 2) return -2;
     if (!values) return -3;
-    const int32_t result =
-        bgrSeriesModifyData(s, position, values, kind);
+    const int32_t result = bgrSeriesModifyData(s, position, values, kind);
     g->MarkStale();
     return result;
   });

@@ -15,7 +15,8 @@ int32_t GV_STDCALL bgrSetWindow(BGRGRAPH* graph, HWND window);
 int32_t GV_STDCALL bgrSetSampleData(BGRGRAPH* graph, int32_t layout);
 int32_t GV_STDCALL bgrReset(BGRGRAPH* graph, int32_t what);
 int32_t GV_STDCALL bgrPaint(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
-int32_t GV_STDCALL bgrPaintDirect(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
+int32_t GV_STDCALL bgrPaintDirect(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width,
+                                  int32_t height);
 int32_t GV_STDCALL bgrDiscard3DChart(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrDiscardPicture(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrSetRender3D(BGRGRAPH* graph, int32_t flag);
@@ -62,12 +63,15 @@ int32_t GV_STDCALL bgrFindSeries(BGRGRAPH* graph, const wchar_t* name);
 int32_t GV_STDCALL bgrAddSeries(BGRGRAPH* graph, const wchar_t* name, int32_t position);
 int32_t GV_STDCALL bgrDeleteSeries(BGRGRAPH* graph, int32_t index);
 int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t series);
-int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values, int32_t kind);
-int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values, int32_t kind);
+int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
+                                 int32_t kind);
+int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
+                                 int32_t kind);
 int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t series, int32_t position);
 int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t series, int32_t position);
 double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
-int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part, BGRDATETIME* out);
+int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
+                                      BGRDATETIME* out);
 const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
 int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data);
 int32_t GV_STDCALL bgrGetDrawAreas(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);

@@ -176,8 +176,8 @@ int32_t BGRGRAPH::Layout() {
 
   // 10-15: plot width and height, the bands around the plot.
   int32_t d = w2 - mx / 5 - std::max(S + tickS, sb) - Q - vb;
-  if ((threeD && kind == BGR_KIND_COLUMN) || kind == BGR_KIND_AREA || kind == BGR_KIND_BAR ||
-      kind == BGR_KIND_LINE || kind == BGR_KIND_SCATTER)
+  if ((threeD && kind == BGR_KIND_COLUMN) || kind == BGR_KIND_AREA || kind == BGR_KIND_BAR || kind == BGR_KIND_LINE ||
+      kind == BGR_KIND_SCATTER)
     d -= mx / 3;
   const int32_t x3 = x2 + mx / 5 + Q + vb;
   r.Set(BGR_AREA_HORIZONTAL_TITLE, x3, y2 + h2 - P, d, P);
@@ -339,13 +339,12 @@ int32_t BGRGRAPH::DrawText(int32_t id, int32_t area, int32_t element) {
     } else if (area == BGR_AREA_VERTICAL_TITLE) {
       ax = r.x[BGR_AREA_VERTICAL_LABELS] + (depthSwapped ? 0 : r.width[BGR_AREA_VERTICAL_LABELS]);
     } else {
-      ax = r.x[BGR_AREA_SERIES_LABELS] +
-           (depthSwapped ? r.width[BGR_AREA_SERIES_LABELS] + 2 * tickOf(seriesAxis) : 0);
+      ax = r.x[BGR_AREA_SERIES_LABELS] + (depthSwapped ? r.width[BGR_AREA_SERIES_LABELS] + 2 * tickOf(seriesAxis) : 0);
       az = fullDepth(this);
     }
     const int32_t dx = x - ax, dy = y - ay;
-    object = new (this) BGR3DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, ax, ay, az, 88, 88, x0 - dx,
-                                            y0 - dy, w, h, dx, dy);
+    object = new (this)
+        BGR3DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, ax, ay, az, 88, 88, x0 - dx, y0 - dy, w, h, dx, dy);
   } else {
     object = new (this) BGR2DTEXTDRAWOBJECT(this, id, id, nullptr, 0, 0, -1, value, x, y, 88, 88, x0, y0, w, h);
   }
@@ -488,8 +487,7 @@ int32_t BGRGRAPH::DepthRises() {
 int32_t BGRGRAPH::DepthRunsRight() {
   if (!areas) return 0;
   const int32_t D = fullDepth(this);
-  return projected(this, width - marginX, height / 2, D).x > projected(this, width - marginX, height / 2, 0).x ? 1
-                                                                                                              : 0;
+  return projected(this, width - marginX, height / 2, D).x > projected(this, width - marginX, height / 2, 0).x ? 1 : 0;
 }
 
 int32_t BGRGRAPH::AreaOutline(HWND, int32_t areaType, int32_t dx, int32_t dy, POINT out[5]) {

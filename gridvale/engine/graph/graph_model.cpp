@@ -15,10 +15,10 @@ namespace {
 void GV_THISCALL emptyHook(QFCPPMEM*) {}
 
 const BGRTYPEINFO kTypes[BGR_TYPE_COUNT] = {
-    {BGR_KIND_AREA, 0, 0, 0, 1},    {BGR_KIND_BAR, 0, 0, 0, 2},     {BGR_KIND_BAR, 1, 0, 0, 3},
-    {BGR_KIND_BAR, 0, 1, 0, 4},     {BGR_KIND_BAR, 0, 0, 1, 5},     {BGR_KIND_BAR, 0, 1, 1, 6},
-    {BGR_KIND_COLUMN, 0, 0, 0, 7},  {BGR_KIND_COLUMN, 1, 0, 0, 8},  {BGR_KIND_COLUMN, 0, 1, 0, 9},
-    {BGR_KIND_COLUMN, 0, 0, 1, 10}, {BGR_KIND_COLUMN, 0, 1, 1, 11}, {BGR_KIND_LINE, 0, 0, 0, 12},
+    {BGR_KIND_AREA, 0, 0, 0, 1},    {BGR_KIND_BAR, 0, 0, 0, 2},      {BGR_KIND_BAR, 1, 0, 0, 3},
+    {BGR_KIND_BAR, 0, 1, 0, 4},     {BGR_KIND_BAR, 0, 0, 1, 5},      {BGR_KIND_BAR, 0, 1, 1, 6},
+    {BGR_KIND_COLUMN, 0, 0, 0, 7},  {BGR_KIND_COLUMN, 1, 0, 0, 8},   {BGR_KIND_COLUMN, 0, 1, 0, 9},
+    {BGR_KIND_COLUMN, 0, 0, 1, 10}, {BGR_KIND_COLUMN, 0, 1, 1, 11},  {BGR_KIND_LINE, 0, 0, 0, 12},
     {BGR_KIND_PIE, 0, 0, 0, 13},    {BGR_KIND_SCATTER, 0, 0, 0, 14}, {BGR_KIND_PIE, 1, 0, 0, 17},
     {BGR_KIND_AREA, 1, 0, 0, 15},   {BGR_KIND_LINE, 1, 0, 0, 16},
 };
@@ -135,7 +135,9 @@ namespace {
 
 const BGRGRAPH* asGraph(const QFCPPDRAWHOST* host) { return static_cast<const BGRGRAPH*>(host); }
 int32_t GV_THISCALL graphKind(const QFCPPDRAWABLE*) { return QFCPP_PART_GRAPH; }
-int32_t GV_THISCALL graphAreaWidth(const QFCPPDRAWHOST* h) { return asGraph(h)->areas ? asGraph(h)->areas->width[2] : 0; }
+int32_t GV_THISCALL graphAreaWidth(const QFCPPDRAWHOST* h) {
+  return asGraph(h)->areas ? asGraph(h)->areas->width[2] : 0;
+}
 int32_t GV_THISCALL graphAreaHeight(const QFCPPDRAWHOST* h) {
   return asGraph(h)->areas ? asGraph(h)->areas->height[2] : 0;
 }
@@ -155,22 +157,73 @@ int32_t GV_THISCALL graphDiameter(const QFCPPDRAWHOST* h) { return asGraph(h)->d
 
 const QFCPPDRAWHOSTVtbl BGRGRAPH::kVtbl = {
     {{emptyHook, BGRGRAPH::DeletingDestructor}, graphKind},
-    graphAreaWidth, graphAreaHeight, graphDepthPixels, graphCentreX, graphCentreY, graphElevation, graphRotation,
-    graphPerspective, graphHasAxes, graphHasAxes, graphDiameter,
+    graphAreaWidth,
+    graphAreaHeight,
+    graphDepthPixels,
+    graphCentreX,
+    graphCentreY,
+    graphElevation,
+    graphRotation,
+    graphPerspective,
+    graphHasAxes,
+    graphHasAxes,
+    graphDiameter,
 };
 
 // --- creation and destruction -------------------------------------------------------
 
 BGRGRAPH::BGRGRAPH() noexcept
-    : hostWindow(nullptr), ownerHook(nullptr), type(BGR_TYPE_COLUMN), kind(BGR_KIND_COLUMN), width(0), height(0),
-      diameter(0), centreX(0), centreY(0), legend(nullptr), optionWord(0), marginX(0), marginY(0), sampleMode(0),
-      title(nullptr), graphDisplay(nullptr), areas(nullptr), threeD(0), threeDObjects(0), stacked(0), overlap(0),
-      spacing(1.0), elevation(20), rotation(-20), perspective(2), depth(1.0), seriesSort(0), seriesAxis(nullptr),
-      categoryAxis(nullptr), valueAxis(nullptr), categories(nullptr), series(25), plotNullData(0),
-      axisChangesAllowed(1), hiddenReport(nullptr), hiddenReportOwned(1), displayColumns{},
-      dataLabelDisplay(nullptr), pictureStale(1), drawn(0), picture(nullptr), chart3D(nullptr), render3D(0),
-      defaultFontHeight(0), suppressOverlays(0), renders(0), pictureDc(nullptr), pictureMemory(nullptr),
-      pictureMemoryOld(nullptr), depthRaised(0), depthSwapped(0) {
+    : hostWindow(nullptr),
+      ownerHook(nullptr),
+      type(BGR_TYPE_COLUMN),
+      kind(BGR_KIND_COLUMN),
+      width(0),
+      height(0),
+      diameter(0),
+      centreX(0),
+      centreY(0),
+      legend(nullptr),
+      optionWord(0),
+      marginX(0),
+      marginY(0),
+      sampleMode(0),
+      title(nullptr),
+      graphDisplay(nullptr),
+      areas(nullptr),
+      threeD(0),
+      threeDObjects(0),
+      stacked(0),
+      overlap(0),
+      spacing(1.0),
+      elevation(20),
+      rotation(-20),
+      perspective(2),
+      depth(1.0),
+      seriesSort(0),
+      seriesAxis(nullptr),
+      categoryAxis(nullptr),
+      valueAxis(nullptr),
+      categories(nullptr),
+      series(25),
+      plotNullData(0),
+      axisChangesAllowed(1),
+      hiddenReport(nullptr),
+      hiddenReportOwned(1),
+      displayColumns{},
+      dataLabelDisplay(nullptr),
+      pictureStale(1),
+      drawn(0),
+      picture(nullptr),
+      chart3D(nullptr),
+      render3D(0),
+      defaultFontHeight(0),
+      suppressOverlays(0),
+      renders(0),
+      pictureDc(nullptr),
+      pictureMemory(nullptr),
+      pictureMemoryOld(nullptr),
+      depthRaised(0),
+      depthSwapped(0) {
   vtbl = &kVtbl.drawable.base;
   root = new (this) QFCPPDRAWROOT(&info, nullptr, nullptr);
   // The view reads the graph's answers when the pass recomputes it.
@@ -215,8 +268,8 @@ int32_t BGRGRAPH::MakeDefaultParts(uint32_t text, uint32_t background, uint32_t 
   if (title) title->ownsDisplayDef = 1;
   else if (titleDisplay) titleDisplay->Delete();
   areas = new (this) BGRDRAWAREAS();
-  return graphDisplay && dataLabelDisplay && legend && categoryAxis && valueAxis && seriesAxis && categories &&
-                 title && areas
+  return graphDisplay && dataLabelDisplay && legend && categoryAxis && valueAxis && seriesAxis && categories && title &&
+                 areas
              ? 0
              : -1;
 }
@@ -378,13 +431,12 @@ void* GV_THISCALL BGRGRAPH::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
     if (auto* entry = static_cast<QFCPPMEM*>(graph->series.GetAt(i))) entry->Delete();
   graph->series.RemoveAll();
   graph->series.vtbl->DeletingDestructor(&graph->series, 0);
-  for (QFCPPMEM** part : {reinterpret_cast<QFCPPMEM**>(&graph->graphDisplay),
-                          reinterpret_cast<QFCPPMEM**>(&graph->dataLabelDisplay),
-                          reinterpret_cast<QFCPPMEM**>(&graph->categoryAxis),
-                          reinterpret_cast<QFCPPMEM**>(&graph->valueAxis),
-                          reinterpret_cast<QFCPPMEM**>(&graph->seriesAxis), reinterpret_cast<QFCPPMEM**>(&graph->title),
-                          reinterpret_cast<QFCPPMEM**>(&graph->categories), reinterpret_cast<QFCPPMEM**>(&graph->areas),
-                          reinterpret_cast<QFCPPMEM**>(&graph->legend)}) {
+  for (QFCPPMEM** part :
+       {reinterpret_cast<QFCPPMEM**>(&graph->graphDisplay), reinterpret_cast<QFCPPMEM**>(&graph->dataLabelDisplay),
+        reinterpret_cast<QFCPPMEM**>(&graph->categoryAxis), reinterpret_cast<QFCPPMEM**>(&graph->valueAxis),
+        reinterpret_cast<QFCPPMEM**>(&graph->seriesAxis), reinterpret_cast<QFCPPMEM**>(&graph->title),
+        reinterpret_cast<QFCPPMEM**>(&graph->categories), reinterpret_cast<QFCPPMEM**>(&graph->areas),
+        reinterpret_cast<QFCPPMEM**>(&graph->legend)}) {
     if (*part) (*part)->Delete();
     *part = nullptr;
   }
@@ -620,8 +672,8 @@ int32_t BGRGRAPH::ResetToDefaults() {
   bgrResetExpressions(this);
   // Data labels: colours of their own over a transparent background.
   if (dataLabelDisplay && root) {
-    auto* own = new (this) QFCPPDRAWCONTEXT(&root->gdi, Colour(QFCPP_FOREGROUND), BGR_COLOUR_TRANSPARENT,
-                                            Colour(QFCPP_SHADE), 0);
+    auto* own = new (this)
+        QFCPPDRAWCONTEXT(&root->gdi, Colour(QFCPP_FOREGROUND), BGR_COLOUR_TRANSPARENT, Colour(QFCPP_SHADE), 0);
     if (own) {
       if (dataLabelDisplay->ownsContext && dataLabelDisplay->context) dataLabelDisplay->context->Delete();
       dataLabelDisplay->context = own;

@@ -22,16 +22,34 @@
 
 // Graph kinds (families), derived from the type.
 enum : uint32_t {
-  BGR_KIND_AREA = 0, BGR_KIND_BAR = 1, BGR_KIND_COLUMN = 6, BGR_KIND_LINE = 11, BGR_KIND_PIE = 12,
+  BGR_KIND_AREA = 0,
+  BGR_KIND_BAR = 1,
+  BGR_KIND_COLUMN = 6,
+  BGR_KIND_LINE = 11,
+  BGR_KIND_PIE = 12,
   BGR_KIND_SCATTER = 13,
 };
 
 // Graph types 0-16.
 enum : uint32_t {
-  BGR_TYPE_AREA = 0, BGR_TYPE_BAR = 1, BGR_TYPE_BAR_3D = 2, BGR_TYPE_BAR_SOLID = 3, BGR_TYPE_BAR_STACKED = 4,
-  BGR_TYPE_BAR_STACKED_SOLID = 5, BGR_TYPE_COLUMN = 6, BGR_TYPE_COLUMN_3D = 7, BGR_TYPE_COLUMN_SOLID = 8,
-  BGR_TYPE_COLUMN_STACKED = 9, BGR_TYPE_COLUMN_STACKED_SOLID = 10, BGR_TYPE_LINE = 11, BGR_TYPE_PIE = 12,
-  BGR_TYPE_SCATTER = 13, BGR_TYPE_PIE_3D = 14, BGR_TYPE_AREA_3D = 15, BGR_TYPE_LINE_3D = 16, BGR_TYPE_COUNT = 17,
+  BGR_TYPE_AREA = 0,
+  BGR_TYPE_BAR = 1,
+  BGR_TYPE_BAR_3D = 2,
+  BGR_TYPE_BAR_SOLID = 3,
+  BGR_TYPE_BAR_STACKED = 4,
+  BGR_TYPE_BAR_STACKED_SOLID = 5,
+  BGR_TYPE_COLUMN = 6,
+  BGR_TYPE_COLUMN_3D = 7,
+  BGR_TYPE_COLUMN_SOLID = 8,
+  BGR_TYPE_COLUMN_STACKED = 9,
+  BGR_TYPE_COLUMN_STACKED_SOLID = 10,
+  BGR_TYPE_LINE = 11,
+  BGR_TYPE_PIE = 12,
+  BGR_TYPE_SCATTER = 13,
+  BGR_TYPE_PIE_3D = 14,
+  BGR_TYPE_AREA_3D = 15,
+  BGR_TYPE_LINE_3D = 16,
+  BGR_TYPE_COUNT = 17,
 };
 
 // What a type brings: its kind, flags and the report-level type number.
@@ -46,14 +64,26 @@ struct BGRTYPEINFO {
 const BGRTYPEINFO* bgrTypeInfo(uint32_t type);
 
 enum : int32_t {
-  BGR_LEGEND_NONE = 0, BGR_LEGEND_LEFT = 1, BGR_LEGEND_RIGHT = 2, BGR_LEGEND_TOP = 3, BGR_LEGEND_BOTTOM = 4,
+  BGR_LEGEND_NONE = 0,
+  BGR_LEGEND_LEFT = 1,
+  BGR_LEGEND_RIGHT = 2,
+  BGR_LEGEND_TOP = 3,
+  BGR_LEGEND_BOTTOM = 4,
 };
 
 // The ten draw areas of a layout.
 enum : int32_t {
-  BGR_AREA_TITLE = 0, BGR_AREA_LEGEND = 1, BGR_AREA_GRAPH = 2, BGR_AREA_HORIZONTAL_TITLE = 3,
-  BGR_AREA_VERTICAL_TITLE = 4, BGR_AREA_SERIES_TITLE = 5, BGR_AREA_HORIZONTAL_LABELS = 6,
-  BGR_AREA_VERTICAL_LABELS = 7, BGR_AREA_SERIES_LABELS = 8, BGR_AREA_PLOT = 9, BGR_AREA_COUNT = 10,
+  BGR_AREA_TITLE = 0,
+  BGR_AREA_LEGEND = 1,
+  BGR_AREA_GRAPH = 2,
+  BGR_AREA_HORIZONTAL_TITLE = 3,
+  BGR_AREA_VERTICAL_TITLE = 4,
+  BGR_AREA_SERIES_TITLE = 5,
+  BGR_AREA_HORIZONTAL_LABELS = 6,
+  BGR_AREA_VERTICAL_LABELS = 7,
+  BGR_AREA_SERIES_LABELS = 8,
+  BGR_AREA_PLOT = 9,
+  BGR_AREA_COUNT = 10,
 };
 
 // Layout results beside 0.
@@ -224,9 +254,9 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   // Beside the model: what the pass and the picture device context need.
   int16_t defaultFontHeight;
   int32_t suppressOverlays;
-  int32_t renders;       // pictures rendered, for the cache's checks
-  HDC pictureDc;         // while OpenPictureDC holds the picture's device context
-  HDC pictureMemory;     // holds the picture selected between paints, so a repaint is one copy
+  int32_t renders;    // pictures rendered, for the cache's checks
+  HDC pictureDc;      // while OpenPictureDC holds the picture's device context
+  HDC pictureMemory;  // holds the picture selected between paints, so a repaint is one copy
   HGDIOBJ pictureMemoryOld;
   int32_t depthRaised;   // the three-dimensional adjustment moved the horizontal bands above
   int32_t depthSwapped;  // ... and the vertical bands to the right

@@ -21,10 +21,10 @@ wchar_t gTic[29], gScaleType[29], gScaleValue[29], gLegend[15], gSymbol[31], gSo
     gFontStyle[63], gTextElement[63], gGraphType[63], gPartKind[39], gColumnType[63];
 
 NameTable gTables[] = {
-    {1800, 0, 88, 0, 3, 29, gTic},         {1900, 0, 88, 0, 2, 29, gScaleType},  {2000, 0, 88, 0, 3, 29, gScaleValue},
-    {2100, 0, 4, 0, 4, 15, gLegend},       {2500, 0, 13, 1, 13, 31, gSymbol},    {2600, 0, 2, 0, 2, 63, gSort},
-    {2700, 1, 5, 1, 5, 63, gAxisType},     {2800, 0, 9, 0, 9, 63, gTimeUnit},    {2900, 0, 3, 0, 3, 63, gFontStyle},
-    {4500, 1, 9, 1, 9, 63, gTextElement},  {2400, 0, 17, 0, 17, 63, gGraphType},
+    {1800, 0, 88, 0, 3, 29, gTic},        {1900, 0, 88, 0, 2, 29, gScaleType},  {2000, 0, 88, 0, 3, 29, gScaleValue},
+    {2100, 0, 4, 0, 4, 15, gLegend},      {2500, 0, 13, 1, 13, 31, gSymbol},    {2600, 0, 2, 0, 2, 63, gSort},
+    {2700, 1, 5, 1, 5, 63, gAxisType},    {2800, 0, 9, 0, 9, 63, gTimeUnit},    {2900, 0, 3, 0, 3, 63, gFontStyle},
+    {4500, 1, 9, 1, 9, 63, gTextElement}, {2400, 0, 17, 0, 17, 63, gGraphType},
 };
 
 // The string into `buffer`; false (buffer empty) without one.

@@ -92,12 +92,12 @@ int32_t drawPie(BGRGRAPH* graph, bool threeD) {
     BGRITEM* item = series->Point(p.point);
     QFCPPDRAWCONTEXT* colours = sliceColours(series, item, p.point);
     if (threeD)
-      new (item) BGR3DPIESLICE(item, 2, 2, series, p.point, 0, QFCPP_NO_ZORDER, p.centreX, p.centreY, p.z,
-                               p.thickness, p.radius, p.start, p.end, colours);
+      new (item) BGR3DPIESLICE(item, 2, 2, series, p.point, 0, QFCPP_NO_ZORDER, p.centreX, p.centreY, p.z, p.thickness,
+                               p.radius, p.start, p.end, colours);
     else
       // The two-dimensional slice keeps its end angle first: GDI sweeps from it counter-clockwise.
-      new (item) BGR2DPIESLICE(item, 2, 2, series, p.point, 0, QFCPP_NO_ZORDER, p.centreX, p.centreY, p.radius,
-                               p.end, p.start, colours);
+      new (item) BGR2DPIESLICE(item, 2, 2, series, p.point, 0, QFCPP_NO_ZORDER, p.centreX, p.centreY, p.radius, p.end,
+                               p.start, colours);
   }
   for (const BGRPIELABELPLAN& l : labels) drawLabel(graph, l, threeD);
   return 0;

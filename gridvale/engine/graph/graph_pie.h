@@ -12,11 +12,11 @@
 class BGRGRAPH;
 
 struct BGRPIESLICEPLAN {
-  int32_t series, point;         // 1-based
-  int32_t centreX, centreY;      // moved out by the point's explode percent
+  int32_t series, point;     // 1-based
+  int32_t centreX, centreY;  // moved out by the point's explode percent
   int32_t radius;
-  double start, end, middle;     // radians, growing clockwise from the top (pi / 2)
-  int32_t z, thickness;          // three-dimensional slabs only
+  double start, end, middle;  // radians, growing clockwise from the top (pi / 2)
+  int32_t z, thickness;       // three-dimensional slabs only
 };
 
 // A leader line from `from` to `to`, the label at `to` aligned away from the centre.

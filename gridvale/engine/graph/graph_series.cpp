@@ -63,9 +63,21 @@ const QFCPPDRAWABLEVtbl BGRSERIES::kVtbl = {{emptyHook, BGRSERIES::DeletingDestr
 
 BGRSERIES::BGRSERIES(BGRGRAPH* owner, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared, QFCPPDISPLAYDEF* display,
                      const wchar_t* text, int32_t index, int32_t kind) noexcept
-    : QFCPPDRAWABLE(tree, shared), name(nullptr), nameText(nullptr), dataDisplay(nullptr), symbol(0),
-      symbolFile(nullptr), symbolBitmap(nullptr), lineStyle(5), lineColours(nullptr), ownsLineColours(0), overlay(0),
-      points(25), graph(owner), styleWord1(0), styleWord2(0) {
+    : QFCPPDRAWABLE(tree, shared),
+      name(nullptr),
+      nameText(nullptr),
+      dataDisplay(nullptr),
+      symbol(0),
+      symbolFile(nullptr),
+      symbolBitmap(nullptr),
+      lineStyle(5),
+      lineColours(nullptr),
+      ownsLineColours(0),
+      overlay(0),
+      points(25),
+      graph(owner),
+      styleWord1(0),
+      styleWord2(0) {
   vtbl = &kVtbl.base;
   points.pool = pool;  // a member table takes its blocks from the series' pool
   points.subPool = subPool;
@@ -82,9 +94,20 @@ BGRSERIES::BGRSERIES(BGRGRAPH* owner, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* sha
 }
 
 BGRSERIES::BGRSERIES(const BGRSERIES& other, BGRGRAPH* owner, QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared) noexcept
-    : QFCPPDRAWABLE(tree, shared), name(nullptr), nameText(nullptr), dataDisplay(nullptr), symbol(0),
-      symbolFile(nullptr), symbolBitmap(nullptr), lineStyle(other.lineStyle), lineColours(nullptr),
-      ownsLineColours(0), overlay(other.overlay), points(25), graph(owner), styleWord1(other.styleWord1),
+    : QFCPPDRAWABLE(tree, shared),
+      name(nullptr),
+      nameText(nullptr),
+      dataDisplay(nullptr),
+      symbol(0),
+      symbolFile(nullptr),
+      symbolBitmap(nullptr),
+      lineStyle(other.lineStyle),
+      lineColours(nullptr),
+      ownsLineColours(0),
+      overlay(other.overlay),
+      points(25),
+      graph(owner),
+      styleWord1(other.styleWord1),
       styleWord2(other.styleWord2) {
   vtbl = &kVtbl.base;
   points.pool = pool;
@@ -404,8 +427,8 @@ int32_t bgrGraphAddSeries(BGRGRAPH* graph, const wchar_t* name, int32_t position
   const int32_t count = graph->SeriesCount();
   if (position > count) position = count + 1;
   position = insertPosition(graph, name, position);
-  auto* series = new (graph) BGRSERIES(graph, graph->root, graph->context, graph->graphDisplay, name, position,
-                                       graphKind(graph));
+  auto* series =
+      new (graph) BGRSERIES(graph, graph->root, graph->context, graph->graphDisplay, name, position, graphKind(graph));
   if (!series) return -1;
   if (!graph->series.pool) {  // a member table takes its blocks from the graph's pool
     graph->series.pool = graph->pool;
@@ -448,9 +471,7 @@ int32_t categoryIndex(BGRSERIES* series, const QFCPPDATA* value, int32_t index, 
   return categories->Add(value, index, 0);
 }
 
-QFCPPTEXT* textValue(const QFCPPMEM* owner, const wchar_t* text) {
-  return new (owner) QFCPPTEXT(nullptr, text);
-}
+QFCPPTEXT* textValue(const QFCPPMEM* owner, const wchar_t* text) { return new (owner) QFCPPTEXT(nullptr, text); }
 
 }  // namespace
 
@@ -521,8 +542,9 @@ int32_t bgrSeriesInsertXY(BGRSERIES* series, int32_t position, double x, double 
 
 int32_t bgrGraphAdjustAxisType(BGRGRAPH* graph, int32_t axisKind, int32_t type) {
   if (!graph) return 0;
-  BGRAXIS* axis = axisKind == BGR_AXIS_SERIES ? graph->seriesAxis
-                  : axisKind == BGR_AXIS_CATEGORY ? graph->categoryAxis : graph->valueAxis;
+  BGRAXIS* axis = axisKind == BGR_AXIS_SERIES     ? graph->seriesAxis
+                  : axisKind == BGR_AXIS_CATEGORY ? graph->categoryAxis
+                                                  : graph->valueAxis;
   if (axisKind == BGR_AXIS_SERIES) return type == 0 || type == QFCPP_TYPE_TEXT ? 1 : 0;
   if (axisKind == BGR_AXIS_VALUE && type == QFCPP_TYPE_TEXT) return 0;
   if (!axis || type == 0 || type == axis->dataType) return 1;
@@ -567,10 +589,11 @@ int32_t changeData(BGRSERIES* series, int32_t position, const QFCPPVALUERECORD* 
     return -4;
   }
   int32_t result = -5;
-  const int32_t accepted = kind == 2 ? bgrGraphAdjustAxisTypes(series->graph, x ? x->TypeCode() : 0,
-                                                               y ? y->TypeCode() : 0)
-                                     : bgrGraphAdjustAxisType(series->graph, BGR_AXIS_VALUE, y ? y->TypeCode() : 0);
-  if (accepted) result = insert ? bgrSeriesInsertPoint(series, position, x, y) : bgrSeriesSetPoint(series, position, x, y);
+  const int32_t accepted = kind == 2
+                               ? bgrGraphAdjustAxisTypes(series->graph, x ? x->TypeCode() : 0, y ? y->TypeCode() : 0)
+                               : bgrGraphAdjustAxisType(series->graph, BGR_AXIS_VALUE, y ? y->TypeCode() : 0);
+  if (accepted)
+    result = insert ? bgrSeriesInsertPoint(series, position, x, y) : bgrSeriesSetPoint(series, position, x, y);
   if (x) x->Delete();
   if (y) y->Delete();
   return result;

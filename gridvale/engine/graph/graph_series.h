@@ -27,7 +27,8 @@ class BGRSERIES : public QFCPPDRAWABLE {
   // A series named `name` (overlay prefix stripped) for graph kind `graphKind`, its
   // name text and data display taking `display`; the kind style of `index` applied.
   BGRSERIES(BGRGRAPH* graph, QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT* context, QFCPPDISPLAYDEF* display,
-            const wchar_t* name, int32_t index, int32_t graphKind) noexcept;
+            const wchar_t* name, int32_t index, int32_t graphKind)
+  noexcept;
   // Name, name text, data display, colours, every point, symbol, line style, line
   // colours, the two further words and the overlay flag.
   BGRSERIES(const BGRSERIES& other, BGRGRAPH* graph, QFCPPDRAWROOT* root, QFCPPDRAWCONTEXT* context) noexcept;

@@ -140,12 +140,31 @@ int32_t qfcppExpandEscapes(const wchar_t* text, wchar_t* output, int32_t size) {
     } else {
       ++p;
       switch (c) {
-        case L'b': case L'B': code = 8; break;
-        case L'f': case L'F': case L'v': case L'V': code = 11; break;
-        case L'n': case L'N': code = 10; break;
-        case L'r': case L'R': code = 13; break;
-        case L't': case L'T': code = 9; break;
-        default: code = c; break;
+        case L'b':
+        case L'B':
+          code = 8;
+          break;
+        case L'f':
+        case L'F':
+        case L'v':
+        case L'V':
+          code = 11;
+          break;
+        case L'n':
+        case L'N':
+          code = 10;
+          break;
+        case L'r':
+        case L'R':
+          code = 13;
+          break;
+        case L't':
+        case L'T':
+          code = 9;
+          break;
+        default:
+          code = c;
+          break;
       }
     }
     output[at++] = static_cast<wchar_t>(code);
@@ -197,8 +216,8 @@ void qfcppNormaliseEscapement(QFCPPDISPLAYDEF* definition) {
   definition->fontRecord.lfOutPrecision = r != 0 ? OUT_TT_ONLY_PRECIS : 0;
 }
 
-int32_t qfcppTextExtent(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text,
-                        int32_t* width, int32_t* height) {
+int32_t qfcppTextExtent(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text, int32_t* width,
+                        int32_t* height) {
   int32_t w = 0, h = 0;
   const int32_t status = qfcppTextSize(definition, attribute ? attribute : output, text, &w, &h);
   if (status != 0) {
@@ -229,9 +248,18 @@ int32_t qfcppTextOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, 
   if (qfcppTextSize(definition, attribute ? attribute : output, text, &w, &h) != 0) return -2;
   double dx, u;
   switch (definition->horizontalAlign) {
-    case 0: dx = 1; u = -w / 2; break;
-    case 2: dx = extentWidth - 1; u = w / 2; break;
-    default: dx = extentWidth / 2; u = 0; break;
+    case 0:
+      dx = 1;
+      u = -w / 2;
+      break;
+    case 2:
+      dx = extentWidth - 1;
+      u = w / 2;
+      break;
+    default:
+      dx = extentWidth / 2;
+      u = 0;
+      break;
   }
   double v = h / 2;
   if (definition->verticalAnchor == 1) v = -v;
@@ -247,8 +275,7 @@ int32_t qfcppTextOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, 
   return 0;
 }
 
-int32_t qfcppLineOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t line, int32_t* x,
-                        int32_t* y) {
+int32_t qfcppLineOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t line, int32_t* x, int32_t* y) {
   if (line < 1 || !definition) return -1;
   const int32_t d = (line - 1) * lineHeight(definition, attribute ? attribute : output);
   const int32_t e = definition->fontRecord.lfEscapement;
@@ -300,8 +327,8 @@ int32_t qfcppClipLine(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, in
   return 0;
 }
 
-int32_t qfcppFitFont(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text,
-                     int32_t boxWidth, int32_t boxHeight) {
+int32_t qfcppFitFont(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text, int32_t boxWidth,
+                     int32_t boxHeight) {
   if (!definition || !definition->autosize) return -1;
   if (boxWidth <= 0 || boxHeight <= 0) return -2;
   int32_t w = 0, h = 0;
@@ -318,8 +345,7 @@ int32_t qfcppBeginText(QFCPPDISPLAYDEF* definition, HDC, HDC output, int32_t hor
   return beginText(definition, output, horizontal, vertical, true);
 }
 
-int32_t qfcppBeginTextUnoriented(QFCPPDISPLAYDEF* definition, HDC, HDC output, int32_t horizontal,
-                                 int32_t vertical) {
+int32_t qfcppBeginTextUnoriented(QFCPPDISPLAYDEF* definition, HDC, HDC output, int32_t horizontal, int32_t vertical) {
   return beginText(definition, output, horizontal, vertical, false);
 }
 
@@ -443,10 +469,12 @@ int32_t drawValue(QFCPPDATA* value, HDC attribute, HDC output, int32_t x, int32_
     int32_t px = x, py = y;
     if (n > 1) qfcppLineOffset(definition, attribute, output, n, &px, &py);
     if (boxWidth > 0) {
-      if (orient) qfcppClipLine(definition, attribute, output, px, py, boxX, boxY, boxWidth, boxHeight, piece.data(),
-                                static_cast<int32_t>(piece.size()));
-      else qfcppClipLine(definition, attribute, output, px, py, x, y, boxWidth, boxHeight, piece.data(),
-                         static_cast<int32_t>(piece.size()));
+      if (orient)
+        qfcppClipLine(definition, attribute, output, px, py, boxX, boxY, boxWidth, boxHeight, piece.data(),
+                      static_cast<int32_t>(piece.size()));
+      else
+        qfcppClipLine(definition, attribute, output, px, py, x, y, boxWidth, boxHeight, piece.data(),
+                      static_cast<int32_t>(piece.size()));
     }
     TextOutW(output, px, py, piece.data(), static_cast<int>(wcslen(piece.data())));
     if (!*cursor) break;
@@ -490,8 +518,8 @@ int32_t qfcppValueFitText(QFCPPDATA* value, HDC attribute, HDC output, int32_t b
   return -1;
 }
 
-int32_t qfcppValueTextOrigin(QFCPPDATA* value, HDC attribute, HDC output, int32_t anchorX, int32_t anchorY,
-                             int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+int32_t qfcppValueTextOrigin(QFCPPDATA* value, HDC attribute, HDC output, int32_t anchorX, int32_t anchorY, int32_t* x,
+                             int32_t* y, int32_t* width, int32_t* height) {
   if (!value || !value->displayDef) return -1;
   std::vector<wchar_t> text(kFormatUnits, 0);
   formatted(value, text);
@@ -512,8 +540,8 @@ int32_t qfcppValueDrawText(QFCPPDATA* value, HDC attribute, HDC output, int32_t 
 }
 
 int32_t qfcppValueDrawTextUnoriented(QFCPPDATA* value, HDC attribute, HDC output, int32_t x, int32_t y,
-                                     int32_t horizontal, int32_t vertical, int32_t boxX, int32_t boxY,
-                                     int32_t boxWidth, int32_t boxHeight) {
+                                     int32_t horizontal, int32_t vertical, int32_t boxX, int32_t boxY, int32_t boxWidth,
+                                     int32_t boxHeight) {
   return drawValue(value, attribute, output, x, y, horizontal, vertical, boxX, boxY, boxWidth, boxHeight, false);
 }
 

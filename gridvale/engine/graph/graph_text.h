@@ -18,21 +18,19 @@ int32_t qfcppCountLines(const wchar_t* text);
 // The unrotated size; 1 for an empty text, -1 no font, -2 no character widths.
 int32_t qfcppTextSize(QFCPPDISPLAYDEF* definition, HDC dc, const wchar_t* text, int32_t* width, int32_t* height);
 // The bounding box of the rotated text.
-int32_t qfcppTextExtent(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text,
-                        int32_t* width, int32_t* height);
+int32_t qfcppTextExtent(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text, int32_t* width,
+                        int32_t* height);
 int32_t qfcppTextOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text,
                         int32_t extentWidth, int32_t extentHeight, int32_t* x, int32_t* y);
-int32_t qfcppLineOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t line, int32_t* x,
-                        int32_t* y);
+int32_t qfcppLineOffset(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t line, int32_t* x, int32_t* y);
 // Keeps in `text` (a buffer of `size` units) what fits on the first line inside the box.
 int32_t qfcppClipLine(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t x, int32_t y, int32_t boxX,
                       int32_t boxY, int32_t boxWidth, int32_t boxHeight, wchar_t* text, int32_t size);
-int32_t qfcppFitFont(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text,
-                     int32_t boxWidth, int32_t boxHeight);
+int32_t qfcppFitFont(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, const wchar_t* text, int32_t boxWidth,
+                     int32_t boxHeight);
 // Selects font, colours and alignment, saving the old state; 88 overrides take the
 // definition's own. The unoriented form leaves the font's orientation as it is.
-int32_t qfcppBeginText(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t horizontal,
-                       int32_t vertical);
+int32_t qfcppBeginText(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t horizontal, int32_t vertical);
 int32_t qfcppBeginTextUnoriented(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output, int32_t horizontal,
                                  int32_t vertical);
 int32_t qfcppEndText(QFCPPDISPLAYDEF* definition, HDC attribute, HDC output);
@@ -59,12 +57,12 @@ void qfcppFillLineStyleList(HWND combo);
 int32_t qfcppValueTextExtent(QFCPPDATA* value, HDC attribute, HDC output, int32_t* width, int32_t* height);
 int32_t qfcppValueFitText(QFCPPDATA* value, HDC attribute, HDC output, int32_t boxWidth, int32_t boxHeight,
                           int32_t limitWidth, int32_t limitHeight, int32_t* width, int32_t* height);
-int32_t qfcppValueTextOrigin(QFCPPDATA* value, HDC attribute, HDC output, int32_t anchorX, int32_t anchorY,
-                             int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+int32_t qfcppValueTextOrigin(QFCPPDATA* value, HDC attribute, HDC output, int32_t anchorX, int32_t anchorY, int32_t* x,
+                             int32_t* y, int32_t* width, int32_t* height);
 int32_t qfcppValueDrawText(QFCPPDATA* value, HDC attribute, HDC output, int32_t x, int32_t y, int32_t horizontal,
                            int32_t vertical, int32_t boxX, int32_t boxY, int32_t boxWidth, int32_t boxHeight);
 int32_t qfcppValueDrawTextUnoriented(QFCPPDATA* value, HDC attribute, HDC output, int32_t x, int32_t y,
-                                     int32_t horizontal, int32_t vertical, int32_t boxX, int32_t boxY,
-                                     int32_t boxWidth, int32_t boxHeight);
+                                     int32_t horizontal, int32_t vertical, int32_t boxX, int32_t boxY, int32_t boxWidth,
+                                     int32_t boxHeight);
 // A double in the "[General]" number format; null when that format cannot be had.
 wchar_t* qfcppFormatGeneralNumber(wchar_t* buffer, int32_t capacity, double value);

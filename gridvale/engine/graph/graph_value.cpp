@@ -251,8 +251,8 @@ wchar_t* GV_THISCALL dateFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capaci
   } else {
     const KcDateTime& r = value->record;
     wchar_t text[96];
-    swprintf(text, 96, L"%ld/%d/%d %d:%d %d.%d", static_cast<long>(r.year) + 1900, r.month + 1, r.day, r.hour,
-             r.minute, r.second, static_cast<int>(r.microseconds));
+    swprintf(text, 96, L"%ld/%d/%d %d:%d %d.%d", static_cast<long>(r.year) + 1900, r.month + 1, r.day, r.hour, r.minute,
+             r.second, static_cast<int>(r.microseconds));
     copyText(buffer, capacity, text);
   }
   return buffer;
@@ -306,8 +306,13 @@ QFCPPDATA::QFCPPDATA(QFCPPDISPLAYDEF* definition) noexcept
     : ownsDisplayDef(0), displayDef(definition), itemWindow(nullptr), itemRow(0), itemColumn(0), itemBound(0) {}
 
 QFCPPDATA::QFCPPDATA(const QFCPPDATA& other) noexcept
-    : QFCPPMEM(), ownsDisplayDef(0), displayDef(other.displayDef), itemWindow(other.itemWindow),
-      itemRow(other.itemRow), itemColumn(other.itemColumn), itemBound(other.itemBound) {}
+    : QFCPPMEM(),
+      ownsDisplayDef(0),
+      displayDef(other.displayDef),
+      itemWindow(other.itemWindow),
+      itemRow(other.itemRow),
+      itemColumn(other.itemColumn),
+      itemBound(other.itemBound) {}
 
 void* QFCPPDATA::Destroy(QFCPPMEM* self, uint32_t flags) {
   auto* value = static_cast<QFCPPDATA*>(self);
@@ -343,20 +348,56 @@ void QFCPPDATA::TakeDefinitionOfKind(int32_t kind) {
 
 // --- the three classes ---------------------------------------------------------------
 
-const QFCPPDATAVtbl QFCPPTEXT::kVtbl = {
-    {emptyHook, destroyText}, textStore, textLoad, textCompare, textFormat, noDateTime, textSetDouble,
-    textParse, textAssign, noDateTimePtr, noGetDateTime, noGetDouble, textGetText, cloneInto<QFCPPTEXT>,
-    clone<QFCPPTEXT>, textType};
+const QFCPPDATAVtbl QFCPPTEXT::kVtbl = {{emptyHook, destroyText},
+                                        textStore,
+                                        textLoad,
+                                        textCompare,
+                                        textFormat,
+                                        noDateTime,
+                                        textSetDouble,
+                                        textParse,
+                                        textAssign,
+                                        noDateTimePtr,
+                                        noGetDateTime,
+                                        noGetDouble,
+                                        textGetText,
+                                        cloneInto<QFCPPTEXT>,
+                                        clone<QFCPPTEXT>,
+                                        textType};
 
-const QFCPPDATAVtbl QFCPPDOUBLE::kVtbl = {
-    {emptyHook, destroyValue}, numberStore, numberLoad, numberCompare, numberFormat, noDateTime,
-    numberSetDouble, numberParse, numberAssign, noDateTimePtr, noGetDateTime, numberGetDouble, noGetText,
-    cloneInto<QFCPPDOUBLE>, clone<QFCPPDOUBLE>, numberType};
+const QFCPPDATAVtbl QFCPPDOUBLE::kVtbl = {{emptyHook, destroyValue},
+                                          numberStore,
+                                          numberLoad,
+                                          numberCompare,
+                                          numberFormat,
+                                          noDateTime,
+                                          numberSetDouble,
+                                          numberParse,
+                                          numberAssign,
+                                          noDateTimePtr,
+                                          noGetDateTime,
+                                          numberGetDouble,
+                                          noGetText,
+                                          cloneInto<QFCPPDOUBLE>,
+                                          clone<QFCPPDOUBLE>,
+                                          numberType};
 
-const QFCPPDATAVtbl QFCPPDATETIME::kVtbl = {
-    {emptyHook, destroyValue}, dateStore, dateLoad, dateCompare, dateFormat, dateSetDateTime,
-    dateSetDouble, dateParse, dateAssign, datePtr, dateGet, noGetDouble, noGetText, cloneInto<QFCPPDATETIME>,
-    clone<QFCPPDATETIME>, dateType};
+const QFCPPDATAVtbl QFCPPDATETIME::kVtbl = {{emptyHook, destroyValue},
+                                            dateStore,
+                                            dateLoad,
+                                            dateCompare,
+                                            dateFormat,
+                                            dateSetDateTime,
+                                            dateSetDouble,
+                                            dateParse,
+                                            dateAssign,
+                                            datePtr,
+                                            dateGet,
+                                            noGetDouble,
+                                            noGetText,
+                                            cloneInto<QFCPPDATETIME>,
+                                            clone<QFCPPDATETIME>,
+                                            dateType};
 
 QFCPPTEXT::QFCPPTEXT(QFCPPDISPLAYDEF* definition, const wchar_t* source) noexcept
     : QFCPPDATA(definition), text(*this, source) {
@@ -368,8 +409,7 @@ QFCPPTEXT::QFCPPTEXT(const QFCPPTEXT& other) noexcept : QFCPPDATA(other), text(*
   SettleCopyFormat(other.ownsDisplayDef != 0);
 }
 
-QFCPPDOUBLE::QFCPPDOUBLE(QFCPPDISPLAYDEF* definition, double number) noexcept
-    : QFCPPDATA(definition), value(number) {
+QFCPPDOUBLE::QFCPPDOUBLE(QFCPPDISPLAYDEF* definition, double number) noexcept : QFCPPDATA(definition), value(number) {
   vtbl = &kVtbl.base;
   TakeDefinitionOfKind(QFCPP_TYPE_NUMBER);
 }
@@ -475,8 +515,8 @@ int32_t qfcppParseDouble(double* out, const wchar_t* text) {
   return 0;
 }
 
-int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const wchar_t* text,
-                           QFCPPDATA** out, int32_t type) {
+int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const wchar_t* text, QFCPPDATA** out,
+                           int32_t type) {
   if (!out) return -1;
   *out = nullptr;
   if (!owner) return -1;
@@ -526,11 +566,16 @@ int32_t qfcppValueFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition,
   if (record->flags & 1) return -4;
   const void* pointer = record->value.p;
   switch (record->type) {
-    case 1: return makeNumber(owner, definition, static_cast<int16_t>(record->value.i), out, -6);
-    case 2: return makeNumber(owner, definition, record->value.i, out, -6);
-    case 3: return makeNumber(owner, definition, record->value.f, out, -6);
-    case 9: return makeNumber(owner, definition, static_cast<uint16_t>(record->value.u), out, -6);
-    case 10: return makeNumber(owner, definition, record->value.u, out, -6);
+    case 1:
+      return makeNumber(owner, definition, static_cast<int16_t>(record->value.i), out, -6);
+    case 2:
+      return makeNumber(owner, definition, record->value.i, out, -6);
+    case 3:
+      return makeNumber(owner, definition, record->value.f, out, -6);
+    case 9:
+      return makeNumber(owner, definition, static_cast<uint16_t>(record->value.u), out, -6);
+    case 10:
+      return makeNumber(owner, definition, record->value.u, out, -6);
     case 4:
       if (!pointer) return GV_ERR_NOT_REPORT;
       return makeNumber(owner, definition, *static_cast<const double*>(pointer), out, -6);
@@ -559,12 +604,13 @@ int32_t qfcppValueFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition,
     case 14:
       if (!pointer) return -11;
       return makeDateTime(owner, definition, *static_cast<const KcDateTime*>(pointer), out, -13);
-    default: return -14;
+    default:
+      return -14;
   }
 }
 
-int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, HWND window, int32_t row,
-                           int16_t column, QFCPPDATA** out) {
+int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, HWND window, int32_t row, int16_t column,
+                           QFCPPDATA** out) {
   if (!owner) return -1;
   if (!window) return -2;
   if (!out) return -3;

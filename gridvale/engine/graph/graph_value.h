@@ -20,21 +20,21 @@ class QFCPPDATA;
 
 struct QFCPPDATAVtbl {
   QFCPPMEMVtbl base;
-  int16_t(GV_THISCALL* StoreToItem)(QFCPPDATA* self, HWND window, int32_t row, int16_t column);     // 2
-  int32_t(GV_THISCALL* LoadFromItem)(QFCPPDATA* self, HWND window, int32_t row, int16_t column);    // 3
-  int32_t(GV_THISCALL* Compare)(const QFCPPDATA* self, const QFCPPDATA* other);                      // 4
+  int16_t(GV_THISCALL* StoreToItem)(QFCPPDATA* self, HWND window, int32_t row, int16_t column);         // 2
+  int32_t(GV_THISCALL* LoadFromItem)(QFCPPDATA* self, HWND window, int32_t row, int16_t column);        // 3
+  int32_t(GV_THISCALL* Compare)(const QFCPPDATA* self, const QFCPPDATA* other);                         // 4
   wchar_t*(GV_THISCALL* Format)(QFCPPDATA* self, wchar_t* buffer, int32_t capacity, uint32_t* colour);  // 5
-  int32_t(GV_THISCALL* SetDateTime)(QFCPPDATA* self, const KcDateTime* record);                      // 6
-  int32_t(GV_THISCALL* SetDouble)(QFCPPDATA* self, const double* value);                             // 7
-  int32_t(GV_THISCALL* Parse)(QFCPPDATA* self, const wchar_t* text);                                  // 8
-  int32_t(GV_THISCALL* Assign)(QFCPPDATA* self, const QFCPPDATA* other);                             // 9
-  int32_t(GV_THISCALL* DateTimePtr)(QFCPPDATA* self, KcDateTime** out);                              // 10
-  int32_t(GV_THISCALL* GetDateTime)(const QFCPPDATA* self, KcDateTime* out);                         // 11
-  int32_t(GV_THISCALL* GetDouble)(const QFCPPDATA* self, double* out);                               // 12
-  int32_t(GV_THISCALL* GetText)(const QFCPPDATA* self, const wchar_t** out);                         // 13
-  QFCPPDATA*(GV_THISCALL* CloneInto)(const QFCPPDATA* self, const QFCPPMEM* owner);                  // 14
-  QFCPPDATA*(GV_THISCALL* Clone)(const QFCPPDATA* self);                                             // 15
-  int32_t(GV_THISCALL* TypeCode)(const QFCPPDATA* self);                                             // 16
+  int32_t(GV_THISCALL* SetDateTime)(QFCPPDATA* self, const KcDateTime* record);                         // 6
+  int32_t(GV_THISCALL* SetDouble)(QFCPPDATA* self, const double* value);                                // 7
+  int32_t(GV_THISCALL* Parse)(QFCPPDATA* self, const wchar_t* text);                                    // 8
+  int32_t(GV_THISCALL* Assign)(QFCPPDATA* self, const QFCPPDATA* other);                                // 9
+  int32_t(GV_THISCALL* DateTimePtr)(QFCPPDATA* self, KcDateTime** out);                                 // 10
+  int32_t(GV_THISCALL* GetDateTime)(const QFCPPDATA* self, KcDateTime* out);                            // 11
+  int32_t(GV_THISCALL* GetDouble)(const QFCPPDATA* self, double* out);                                  // 12
+  int32_t(GV_THISCALL* GetText)(const QFCPPDATA* self, const wchar_t** out);                            // 13
+  QFCPPDATA*(GV_THISCALL* CloneInto)(const QFCPPDATA* self, const QFCPPMEM* owner);                     // 14
+  QFCPPDATA*(GV_THISCALL* Clone)(const QFCPPDATA* self);                                                // 15
+  int32_t(GV_THISCALL* TypeCode)(const QFCPPDATA* self);                                                // 16
 };
 
 // Type codes, also the format kinds of display definitions.
@@ -50,8 +50,12 @@ class QFCPPDATA : public QFCPPMEM {
  public:
   const QFCPPDATAVtbl* Table() const { return reinterpret_cast<const QFCPPDATAVtbl*>(vtbl); }
 
-  int16_t StoreToItem(HWND window, int32_t row, int16_t column) { return Table()->StoreToItem(this, window, row, column); }
-  int32_t LoadFromItem(HWND window, int32_t row, int16_t column) { return Table()->LoadFromItem(this, window, row, column); }
+  int16_t StoreToItem(HWND window, int32_t row, int16_t column) {
+    return Table()->StoreToItem(this, window, row, column);
+  }
+  int32_t LoadFromItem(HWND window, int32_t row, int16_t column) {
+    return Table()->LoadFromItem(this, window, row, column);
+  }
   // -1, 0 or 1: the sign of this minus other; values of different type codes are never equal (-1).
   int32_t Compare(const QFCPPDATA* other) const { return Table()->Compare(this, other); }
   // The value as text in `buffer` (capacity in units, terminated); the colour a format
@@ -82,7 +86,7 @@ class QFCPPDATA : public QFCPPMEM {
   int16_t itemColumn;
   int32_t itemBound;
 
- // Destroys an owned definition, then the QFCPPMEM end of every value's chain.
+  // Destroys an owned definition, then the QFCPPMEM end of every value's chain.
   static void* Destroy(QFCPPMEM* self, uint32_t flags);
 
  protected:
@@ -145,9 +149,9 @@ static_assert(sizeof(QFCPPVALUERECORD) == 8, "the typed value record holds two w
 int32_t qfcppParseDouble(double* out, const wchar_t* text);
 // Factories; the new value lives in the owner's pool and shares (does not own) `definition`.
 // Type 0 automatic (date-time, number, then text), 1 text, 2 number, 3-5 date-time.
-int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const wchar_t* text,
-                           QFCPPDATA** out, int32_t type);
+int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const wchar_t* text, QFCPPDATA** out,
+                           int32_t type);
 int32_t qfcppValueFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const QFCPPVALUERECORD* record,
                              QFCPPDATA** out);
-int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, HWND window, int32_t row,
-                           int16_t column, QFCPPDATA** out);
+int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, HWND window, int32_t row, int16_t column,
+                           QFCPPDATA** out);

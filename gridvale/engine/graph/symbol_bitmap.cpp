@@ -115,8 +115,8 @@ int QFCPPBITMAP::DrawSymbol(HDC reference, HDC target, int x, int y, int width, 
   HDC memory = CreateCompatibleDC(reference);
   if (!memory) return 0;
   HGDIOBJ previous = SelectObject(memory, instance->bitmap);
-  const COLORREF ink = colour == -1 ? GetTextColor(reference ? reference : target)
-                                    : static_cast<COLORREF>(colour & 0xFFFFFF);
+  const COLORREF ink =
+      colour == -1 ? GetTextColor(reference ? reference : target) : static_cast<COLORREF>(colour & 0xFFFFFF);
   const int left = static_cast<int16_t>(x - width / 2), top = static_cast<int16_t>(y - height / 2);
   const COLORREF oldText = GetTextColor(target), oldBack = GetBkColor(target);
   auto stretch = [&](COLORREF text, COLORREF back, DWORD rop) {

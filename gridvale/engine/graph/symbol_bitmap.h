@@ -18,8 +18,7 @@ class QFCPPBITMAPINST : public QFCPPLISTENTRY {
   // The entry of the list named `name` (code unit by code unit) with one more
   // reference, or a new one linked at the front and loaded monochrome from the
   // module; null (nothing linked) when the module has no such bitmap or memory runs out.
-  static QFCPPBITMAPINST* FindOrLoad(HMODULE module, QFCPPLISTENTRY** head, const wchar_t* name,
-                                     const QFCPPMEM* owner);
+  static QFCPPBITMAPINST* FindOrLoad(HMODULE module, QFCPPLISTENTRY** head, const wchar_t* name, const QFCPPMEM* owner);
   // Drops one reference; the last one destroys the entry.
   void Release();
 

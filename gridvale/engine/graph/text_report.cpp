@@ -33,28 +33,48 @@ struct Column {
 };
 
 const Column kColumns[20] = {
-    {L"title", 0}, {L"seriesaxislabel", 0}, {L"categoryaxislabel", 0}, {L"valuesaxislabel", 0},
-    {L"series", 1}, {L"category", 2}, {L"value", 3}, {L"sumforgraph", 0}, {L"sumforseries", 1},
-    {L"sumforcategory", 2}, {L"percentofgraph", 3}, {L"percentofseries", 3}, {L"percentofcategory", 3},
-    {L"seriespercentofgraph", 1}, {L"categorypercentofgraph", 2}, {L"seriescount", 0}, {L"categorycount", 0},
-    {L"graphtype", 0}, {L"seriesnumber", 1}, {L"categorynumber", 2},
+    {L"title", 0},
+    {L"seriesaxislabel", 0},
+    {L"categoryaxislabel", 0},
+    {L"valuesaxislabel", 0},
+    {L"series", 1},
+    {L"category", 2},
+    {L"value", 3},
+    {L"sumforgraph", 0},
+    {L"sumforseries", 1},
+    {L"sumforcategory", 2},
+    {L"percentofgraph", 3},
+    {L"percentofseries", 3},
+    {L"percentofcategory", 3},
+    {L"seriespercentofgraph", 1},
+    {L"categorypercentofgraph", 2},
+    {L"seriescount", 0},
+    {L"categorycount", 0},
+    {L"graphtype", 0},
+    {L"seriesnumber", 1},
+    {L"categorynumber", 2},
 };
 
-const wchar_t* const kFields[9] = {L"displaytitle",   L"displayseriesLabel", L"displaycategoryLabel",
-                                   L"displayvaluesLabel", L"displayseries", L"displaycategory",
-                                   L"displayvalues",  L"displaylegend",      L"displaypie"};
+const wchar_t* const kFields[9] = {L"displaytitle",       L"displayseriesLabel", L"displaycategoryLabel",
+                                   L"displayvaluesLabel", L"displayseries",      L"displaycategory",
+                                   L"displayvalues",      L"displaylegend",      L"displaypie"};
 
 const wchar_t* const kExpressions[9] = {
-    L"title",  L"seriesaxislabel", L"categoryaxislabel", L"valuesaxislabel", L"series", L"category", L"value",
-    L"series", L"if(seriescount > 1, series,string(percentofseries,\"0.00%\"))"};
+    L"title",           L"seriesaxislabel", L"categoryaxislabel",
+    L"valuesaxislabel", L"series",          L"category",
+    L"value",           L"series",          L"if(seriescount > 1, series,string(percentofseries,\"0.00%\"))"};
 
 bool inSubset(int group, int32_t subset, int32_t kind) {
   if (group == 0) return true;
   switch (subset) {
-    case 5: return group == 1;
-    case 6: return group == 2;
-    case 8: return kind == kPie ? group == 2 : group == 1;
-    default: return true;
+    case 5:
+      return group == 1;
+    case 6:
+      return group == 2;
+    case 8:
+      return kind == kPie ? group == 2 : group == 1;
+    default:
+      return true;
   }
 }
 
@@ -90,7 +110,9 @@ double number(HWND window, int32_t column) {
   return value;
 }
 
-void setText(HWND window, int32_t column, const wchar_t* text) { gvWndSetItemString(window, kRow, column, text ? text : L""); }
+void setText(HWND window, int32_t column, const wchar_t* text) {
+  gvWndSetItemString(window, kRow, column, text ? text : L"");
+}
 
 const wchar_t* titleOf(const BGRAXIS* axis) { return axis && axis->title ? axis->title->text.text : L""; }
 
@@ -140,8 +162,9 @@ int32_t bgrTextReportSource(const BGRTEXTREPORTSOURCE* s, int32_t subset, wchar_
   }
   text += L" ) ";
   for (int e = 0; e < 9; ++e) {
-    text += L"\n compute(band=detail color=\"0\" alignment=\"0\" border=\"0\" x=\"1835\" y=\"35\" height=\"52\" "
-            L"width=\"175\" format=\"";
+    text +=
+        L"\n compute(band=detail color=\"0\" alignment=\"0\" border=\"0\" x=\"1835\" y=\"35\" height=\"52\" "
+        L"width=\"175\" format=\"";
     text += escaped(s->format[e] ? s->format[e] : L"[General]");
     text += L"\" expression=\"" + escaped(s->expression[e] ? s->expression[e] : L"\"\"") + L"\" name=" + kFields[e] +
             L" " +
@@ -157,7 +180,8 @@ QFCPPDISPLAYDEF* bgrElementDisplay(BGRGRAPH* graph, int32_t element) {
   if (!graph) return nullptr;
   BGRAXIS* axes[3] = {graph->seriesAxis, graph->categoryAxis, graph->valueAxis};
   switch (element) {
-    case BGR_TEXT_TITLE: return graph->title ? graph->title->displayDef : nullptr;
+    case BGR_TEXT_TITLE:
+      return graph->title ? graph->title->displayDef : nullptr;
     case BGR_TEXT_SERIES_TITLE:
     case BGR_TEXT_CATEGORY_TITLE:
     case BGR_TEXT_VALUE_TITLE: {
@@ -170,9 +194,12 @@ QFCPPDISPLAYDEF* bgrElementDisplay(BGRGRAPH* graph, int32_t element) {
       BGRAXIS* axis = axes[element - BGR_TEXT_SERIES_LABELS];
       return axis ? axis->valueDisplay : nullptr;
     }
-    case BGR_TEXT_LEGEND: return graph->legend ? graph->legend->display : nullptr;
-    case BGR_TEXT_DATA_LABELS: return graph->dataLabelDisplay;
-    default: return nullptr;
+    case BGR_TEXT_LEGEND:
+      return graph->legend ? graph->legend->display : nullptr;
+    case BGR_TEXT_DATA_LABELS:
+      return graph->dataLabelDisplay;
+    default:
+      return nullptr;
   }
 }
 
@@ -200,8 +227,8 @@ int32_t bgrBuildTextReport(BGRGRAPH* graph, int32_t subset) {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* instance = gvCompile(text.data(), error, &hooks, nullptr);
   if (!instance) return -1;
-  HWND window = gvCreateControl(L"rerizir170", L"", WS_POPUP, 0, 0, 0, 0, graph->hostWindow, nullptr, nullptr,
-                                instance);
+  HWND window =
+      gvCreateControl(L"rerizir170", L"", WS_POPUP, 0, 0, 0, 0, graph->hostWindow, nullptr, nullptr, instance);
   if (!window) {
     gvDestroyInstance(instance);
     return -1;
@@ -359,7 +386,8 @@ int32_t bgrFillDefaultExpressions(BGRGRAPH* graph) {
   for (int32_t e = 1; e <= 9; ++e) {
     QFCPPDISPLAYDEF* display = bgrElementDisplay(graph, e);
     const wchar_t* current = display ? display->Expression() : nullptr;
-    if (display && (!current || !*current)) display->SetExpression(bgrElementExpression(e, static_cast<int32_t>(graph->kind)));
+    if (display && (!current || !*current))
+      display->SetExpression(bgrElementExpression(e, static_cast<int32_t>(graph->kind)));
   }
   return 0;
 }

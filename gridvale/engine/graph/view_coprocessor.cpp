@@ -64,11 +64,19 @@ int32_t qfcppMatrixProduct(int32_t rows, int32_t inner, int32_t columns, const d
 }
 
 const QFCPPVIEWVtbl QFCPPVIEWCOPROCESSOR::kVtbl = {{emptyHook, QFCPPVIEWCOPROCESSOR::DeletingDestructor},
-                                                   QFCPPVIEWCOPROCESSOR::Recompute, QFCPPVIEWCOPROCESSOR::ProjectPoint,
+                                                   QFCPPVIEWCOPROCESSOR::Recompute,
+                                                   QFCPPVIEWCOPROCESSOR::ProjectPoint,
                                                    QFCPPVIEWCOPROCESSOR::FittedScale};
 
 QFCPPVIEWCOPROCESSOR::QFCPPVIEWCOPROCESSOR(QFCPPDRAWROOT* tree) noexcept
-    : host(nullptr), width(0), height(0), twiceDepth(0), perspectiveFactor(1), centreX(0), centreY(0), halfDepth(0),
+    : host(nullptr),
+      width(0),
+      height(0),
+      twiceDepth(0),
+      perspectiveFactor(1),
+      centreX(0),
+      centreY(0),
+      halfDepth(0),
       scale(1) {
   vtbl = &kVtbl.base;
   root = tree;
@@ -123,8 +131,8 @@ int32_t GV_THISCALL QFCPPVIEWCOPROCESSOR::Recompute(QFCPPVIEW* self) {
   auto* view = static_cast<QFCPPVIEWCOPROCESSOR*>(self);
   const QFCPPDRAWHOST* graph = view->host;
   if (!graph) return -1;
-  const QFCPPVIEWGEOMETRY geometry{graph->AreaWidth(), graph->AreaHeight(), graph->DepthPixels(),
-                                   graph->CentreX(),   graph->CentreY(),    graph->Elevation(),
+  const QFCPPVIEWGEOMETRY geometry{graph->AreaWidth(), graph->AreaHeight(),  graph->DepthPixels(),
+                                   graph->CentreX(),   graph->CentreY(),     graph->Elevation(),
                                    graph->Rotation(),  graph->Perspective(), graph->HasAxes()};
   return view->Setup(geometry);
 }

@@ -24,9 +24,7 @@ bool IsPlainScriptChar(wchar_t c) {
   return c >= 0x20 && c < 0x7F && c != L'"' && c != L'\'' && c != L'\\' && c != L'<';
 }
 
-int TextLength(const wchar_t* text, int length) {
-  return length < 0 ? static_cast<int>(wcslen(text)) : length;
-}
+int TextLength(const wchar_t* text, int length) { return length < 0 ? static_cast<int>(wcslen(text)) : length; }
 
 }  // namespace
 
@@ -40,7 +38,8 @@ int gvAppendScriptEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
     if (int rc = KcTextBufAppend(out, text + start, i - start); rc != KC_TEXTBUF_OK) return rc;
     static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     const unsigned unit = static_cast<uint16_t>(text[i]);
-    const wchar_t esc[] = {L'\\', L'u', kHex[unit >> 12], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
+    const wchar_t esc[] = {L'\\',          L'u', kHex[unit >> 12], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
+                           kHex[unit & 15]};
     if (int rc = KcTextBufAppend(out, esc, 6); rc != KC_TEXTBUF_OK) return rc;
     start = i + 1;
   }
@@ -77,13 +76,26 @@ int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
   for (int i = 0; i < n; ++i) {
     const wchar_t* esc = nullptr;
     switch (text[i]) {
-      case L'\n': esc = L"~n"; break;
-      case L'\r': esc = L"~r"; break;
-      case L'"': esc = L"~\""; break;
-      case L'\'': esc = L"~'"; break;
-      case L'<': esc = L"~060"; break;
-      case L'~': esc = L"~~"; break;
-      default: continue;
+      case L'\n':
+        esc = L"~n";
+        break;
+      case L'\r':
+        esc = L"~r";
+        break;
+      case L'"':
+        esc = L"~\"";
+        break;
+      case L'\'':
+        esc = L"~'";
+        break;
+      case L'<':
+        esc = L"~060";
+        break;
+      case L'~':
+        esc = L"~~";
+        break;
+      default:
+        continue;
     }
     if (int rc = KcTextBufAppend(out, text + start, i - start); rc != KC_TEXTBUF_OK) return rc;
     if (int rc = KcTextBufAppend(out, esc, -1); rc != KC_TEXTBUF_OK) return rc;
@@ -124,7 +136,9 @@ bool IsPasswordGob(const GVGobRecord* gob, int column) {
 class ItemValue {
  public:
   ItemValue(const GVDataBuffer* buffer, int32_t row, int column, bool original)
-      : buffer_(buffer), row_(row), column_(column),
+      : buffer_(buffer),
+        row_(row),
+        column_(column),
         value_(buffer ? buffer->GetItemVersion(row, column, original ? 1 : 0) : nullptr) {}
   ~ItemValue() {
     if (buffer_ && value_) buffer_->ReleaseItem(row_, column_, value_);
@@ -167,8 +181,7 @@ int gvColumnKeptFromClient(GVInstance* instance, int column) {
 int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column) {
   GVInstance* instance = args_.instance;
   const GVDataBuffer* buffer = BufferOf(instance, kind);
-  if (!buffer || column < 1 || column > instance->rowData->ColumnCount() ||
-      gvColumnKeptFromClient(instance, column))
+  if (!buffer || column < 1 || column > instance->rowData->ColumnCount() || gvColumnKeptFromClient(instance, column))
     return Put(out, L"null");
   ItemValue item(buffer, row, column, false);
   const void* v = item.get();
@@ -183,8 +196,8 @@ int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row
       return gvAppendScriptNumber(out, *static_cast<const float*>(v), 10);
     case GV_COL_DATETIME: {
       const auto* d = static_cast<const KcDateTime*>(v);
-      swprintf(text, 96, L"new GV_DatetimeClass(%d,%d,%d,%d,%d,%d,%d)", d->year, d->month, d->day, d->hour,
-               d->minute, d->second, static_cast<int>(d->microseconds));
+      swprintf(text, 96, L"new GV_DatetimeClass(%d,%d,%d,%d,%d,%d,%d)", d->year, d->month, d->day, d->hour, d->minute,
+               d->second, static_cast<int>(d->microseconds));
       return Put(out, text);
     }
     case GV_COL_DATE: {
@@ -239,8 +252,8 @@ int GVClientRowWriter::WriteContextValue(GVTextBuffer* out, int kind, int32_t ro
       break;
     case GV_COL_DATETIME: {
       const auto* d = static_cast<const KcDateTime*>(v);
-      swprintf(text, 96, L"'%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld'", d->year + 1900, d->month + 1, d->day,
-               d->hour, d->minute, d->second, static_cast<long>(d->microseconds));
+      swprintf(text, 96, L"'%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld'", d->year + 1900, d->month + 1, d->day, d->hour,
+               d->minute, d->second, static_cast<long>(d->microseconds));
       break;
     }
     case GV_COL_DATE: {
@@ -256,8 +269,7 @@ int GVClientRowWriter::WriteContextValue(GVTextBuffer* out, int kind, int32_t ro
     }
     case GV_COL_DECIMAL: {
       wchar_t dec[KC_DEC_TEXT_SIZE];
-      if (KcDecToTextN(dec, KC_DEC_TEXT_SIZE, static_cast<const KcDecimal*>(v)) >= 0)
-        swprintf(text, 96, L"'%ls'", dec);
+      if (KcDecToTextN(dec, KC_DEC_TEXT_SIZE, static_cast<const KcDecimal*>(v)) >= 0) swprintf(text, 96, L"'%ls'", dec);
       break;
     }
     case GV_COL_LONG:
@@ -353,7 +365,8 @@ int GVClientRowWriter::WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool
   if (rc == KC_TEXTBUF_OK) rc = PutNumber(out, header ? header->rowId : 0);
   if (rc == KC_TEXTBUF_OK && instance->report && gvReportIsRowSelected(instance->report, row + 1) == 1) {
     rc = KcTextBufAppendChar(out, L',');
-    if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, args_.highlightColor ? args_.highlightColor : L"transparent");
+    if (rc == KC_TEXTBUF_OK)
+      rc = gvAppendScriptString(out, args_.highlightColor ? args_.highlightColor : L"transparent");
     if (rc == KC_TEXTBUF_OK) rc = Put(out, L",1");
   }
   return rc == KC_TEXTBUF_OK ? Put(out, L");\r\n") : rc;

@@ -56,7 +56,7 @@ struct GVClientRowsArgs {
   const wchar_t* objectName = nullptr;  // the client object name ("-" already made "_")
   int32_t firstRowOnPage = 0;
   int32_t serial = 0;
-  uint32_t flags = 0;                   // GV_CLIENTROWS_*
+  uint32_t flags = 0;                       // GV_CLIENTROWS_*
   const wchar_t* highlightColor = nullptr;  // selected-row colour text; null "transparent"
   // The page's writer, template and section arguments that open the row objects; without
   // them the engine's own template is expanded with the object name alone.
@@ -98,5 +98,5 @@ class GVClientRowWriter {
 // The client rows of one detail row (row object and row information, as the page asks)
 // as script text, without the script element; empty when nothing is written.
 // `rowsCreated` and `rowInfos` follow the page's settings.
-int gvWriteClientRowScript(GVTextBuffer* out, const GVClientRowsArgs& args, int32_t row,
-                           bool rowsCreated, bool rowInfos);
+int gvWriteClientRowScript(GVTextBuffer* out, const GVClientRowsArgs& args, int32_t row, bool rowsCreated,
+                           bool rowInfos);

@@ -61,8 +61,7 @@ const wchar_t* GVHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
 
 const wchar_t* GVHTMLRenderer::GetControlName(GVGobRecord* control, int32_t index) {
   const bool inDetail = control && report_ && isRecordOf(report_->DetailBand(), control->band);
-  gvHtmlControlName(controlName_, kControlNameSize, control ? control->name : nullptr, inDetail ? 1 : 0, index,
-                    rowno_);
+  gvHtmlControlName(controlName_, kControlNameSize, control ? control->name : nullptr, inDetail ? 1 : 0, index, rowno_);
   return controlName_;
 }
 

@@ -77,7 +77,6 @@ class FixedText {
   int used_ = 0;
 };
 
-
 }  // namespace
 
 int gvIsClientObjectName(const wchar_t* name) {
@@ -114,10 +113,10 @@ const wchar_t* gvHtmlButtonAction(int32_t action, int extendedActions, int query
     int condition;
   };
   static const Action kActions[] = {
-      {L"Retrieve", 0},   {L"Retrieve", 0},    {L"Cancel", 1},     {L"PageNext", 0},    {L"PagePrior", 0},
-      {L"PageFirst", 0},  {L"PageLast", 0},    {L"Sort", 1},       {L"Filter", 1},      {L"DeleteRow", 0},
-      {L"AppendRow", 0},  {L"InsertRow", 0},   {L"Update", 0},     {L"SaveRowsAs", 1},  {L"Print2", 1},
-      {L"Preview", 1},    {L"Ruler", 1},       {L"QueryModeOn", 2}, {L"QuerySortOn", 2}, {L"QueryClear", 2},
+      {L"Retrieve", 0},  {L"Retrieve", 0},  {L"Cancel", 1},      {L"PageNext", 0},    {L"PagePrior", 0},
+      {L"PageFirst", 0}, {L"PageLast", 0},  {L"Sort", 1},        {L"Filter", 1},      {L"DeleteRow", 0},
+      {L"AppendRow", 0}, {L"InsertRow", 0}, {L"Update", 0},      {L"SaveRowsAs", 1},  {L"Print2", 1},
+      {L"Preview", 1},   {L"Ruler", 1},     {L"QueryModeOn", 2}, {L"QuerySortOn", 2}, {L"QueryClear", 2},
   };
   if (action < 1 || action > static_cast<int32_t>(sizeof kActions / sizeof kActions[0])) return nullptr;
   const Action& entry = kActions[action - 1];
@@ -135,11 +134,21 @@ int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* fac
   const wchar_t* tail = L"";
   switch (family) {
     case 1:
-    case 3: tail = L", serif"; break;
-    case 2: tail = L", sans-serif"; break;
-    case 4: tail = L", cursive"; break;
-    case 5: tail = L", fantasy"; break;
-    default: tail = pitch == 1 ? L", monospaced" : L""; break;
+    case 3:
+      tail = L", serif";
+      break;
+    case 2:
+      tail = L", sans-serif";
+      break;
+    case 4:
+      tail = L", cursive";
+      break;
+    case 5:
+      tail = L", fantasy";
+      break;
+    default:
+      tail = pitch == 1 ? L", monospaced" : L"";
+      break;
   }
   FixedText text(out, capacity);
   text.Add(points);
@@ -177,12 +186,21 @@ namespace {
 // The masked edit's data kind of a column type.
 int maskKindOf(int type) {
   switch (type) {
-    case GV_COL_NUMBER: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: return KC_MASK_NUMBER;
-    case GV_COL_DATETIME: return KC_MASK_DATETIME;
-    case GV_COL_DATE: return KC_MASK_DATE;
-    case GV_COL_TIME: return KC_MASK_TIME;
-    case GV_COL_DECIMAL: return KC_MASK_DECIMAL;
-    default: return KC_MASK_STRING;
+    case GV_COL_NUMBER:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      return KC_MASK_NUMBER;
+    case GV_COL_DATETIME:
+      return KC_MASK_DATETIME;
+    case GV_COL_DATE:
+      return KC_MASK_DATE;
+    case GV_COL_TIME:
+      return KC_MASK_TIME;
+    case GV_COL_DECIMAL:
+      return KC_MASK_DECIMAL;
+    default:
+      return KC_MASK_STRING;
   }
 }
 
@@ -192,15 +210,32 @@ std::wstring maskInput(const void* value, int type) {
   if (!value) return L"";
   wchar_t text[64] = {};
   switch (type) {
-    case GV_COL_NUMBER: swprintf(text, 64, L"%.15g", *static_cast<const double*>(value)); break;
-    case GV_COL_REAL: swprintf(text, 64, L"%.7g", static_cast<double>(*static_cast<const float*>(value))); break;
-    case GV_COL_LONG: swprintf(text, 64, L"%ld", static_cast<long>(*static_cast<const int32_t*>(value))); break;
-    case GV_COL_ULONG: swprintf(text, 64, L"%lu", static_cast<unsigned long>(*static_cast<const uint32_t*>(value))); break;
-    case GV_COL_DECIMAL: KcDecToTextN(text, 64, static_cast<const KcDecimal*>(value)); break;
-    case GV_COL_DATETIME: KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 1); break;
-    case GV_COL_DATE: KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 2); break;
-    case GV_COL_TIME: KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 3); break;
-    default: return static_cast<const wchar_t*>(value);
+    case GV_COL_NUMBER:
+      swprintf(text, 64, L"%.15g", *static_cast<const double*>(value));
+      break;
+    case GV_COL_REAL:
+      swprintf(text, 64, L"%.7g", static_cast<double>(*static_cast<const float*>(value)));
+      break;
+    case GV_COL_LONG:
+      swprintf(text, 64, L"%ld", static_cast<long>(*static_cast<const int32_t*>(value)));
+      break;
+    case GV_COL_ULONG:
+      swprintf(text, 64, L"%lu", static_cast<unsigned long>(*static_cast<const uint32_t*>(value)));
+      break;
+    case GV_COL_DECIMAL:
+      KcDecToTextN(text, 64, static_cast<const KcDecimal*>(value));
+      break;
+    case GV_COL_DATETIME:
+      KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 1);
+      break;
+    case GV_COL_DATE:
+      KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 2);
+      break;
+    case GV_COL_TIME:
+      KcDateTimeToText(text, 64, static_cast<const KcDateTime*>(value), 3);
+      break;
+    default:
+      return static_cast<const wchar_t*>(value);
   }
   return text;
 }
@@ -300,7 +335,7 @@ int gvPositiveCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, i
 }
 
 int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, int capacity) {
-  static const wchar_t* const kOrders[] = {L"($n)", L"-$n",  L"$-n",  L"$n-",  L"(n$)",  L"-n$",  L"n-$",  L"n$-",
+  static const wchar_t* const kOrders[] = {L"($n)", L"-$n",  L"$-n",  L"$n-",  L"(n$)", L"-n$",  L"n-$",   L"n$-",
                                            L"-n $", L"-$ n", L"n $-", L"$ n-", L"$ -n", L"n- $", L"($ n)", L"(n $)"};
   if (!out || capacity <= 0) return 0;
   out[0] = 0;
@@ -310,41 +345,47 @@ int gvNegativeCurrencyFormat(const GVCurrencySettings* settings, wchar_t* out, i
 }
 
 const GVClientColumnType* gvClientColumnType(int columnType) {
-  static const GVClientColumnType kString = {L"GV_FormatString", nullptr, L"1",
-                                             {L"StringManagement", L"GV_FormatString", nullptr},
-                                             L"GV_StringParse", L"GV_IsString"};
-  static const GVClientColumnType kNumber = {L"GV_FormatNumber", nullptr, L"6",
-                                             {L"NumberManagement", L"GV_FormatNumber", nullptr},
-                                             L"GV_FloatParse", L"GV_IsNumber"};
-  static const GVClientColumnType kLong = {L"GV_FormatNumber", nullptr, L"2",
-                                           {L"NumberManagement", L"GV_FormatNumber", nullptr},
-                                           L"GV_IntParse", L"GV_IsNumber"};
-  static const GVClientColumnType kUnsigned = {L"GV_FormatNumber", nullptr, L"2",
-                                               {L"NumberManagement", L"GV_FormatNumber", nullptr},
-                                               L"GV_IntParse", L"GV_IsNonNegativeNumber"};
-  static const GVClientColumnType kDatetime = {L"GV_FormatDate", L"[SHORTDATE] [TIME]", L"5",
-                                               {L"DatetimeManagement", nullptr, nullptr},
-                                               L"GV_DatetimeParse", L"GV_IsDatetime"};
-  static const GVClientColumnType kDate = {L"GV_FormatDate", L"[SHORTDATE]", L"3",
-                                           {L"DatetimeManagement", nullptr, nullptr},
-                                           L"GV_DateParse", L"GV_IsDate"};
-  static const GVClientColumnType kTime = {L"GV_FormatDate", L"[TIME]", L"4",
-                                           {L"DatetimeManagement", nullptr, nullptr},
-                                           L"GV_TimeParse", L"GV_IsTime"};
-  static const GVClientColumnType kOther = {L"GV_FormatString", nullptr, L"1", {nullptr, nullptr, nullptr},
-                                            L"null", L"null"};
+  static const GVClientColumnType kString = {
+      L"GV_FormatString", nullptr,       L"1", {L"StringManagement", L"GV_FormatString", nullptr},
+      L"GV_StringParse",  L"GV_IsString"};
+  static const GVClientColumnType kNumber = {
+      L"GV_FormatNumber", nullptr,       L"6", {L"NumberManagement", L"GV_FormatNumber", nullptr},
+      L"GV_FloatParse",   L"GV_IsNumber"};
+  static const GVClientColumnType kLong = {
+      L"GV_FormatNumber", nullptr,       L"2", {L"NumberManagement", L"GV_FormatNumber", nullptr},
+      L"GV_IntParse",     L"GV_IsNumber"};
+  static const GVClientColumnType kUnsigned = {
+      L"GV_FormatNumber",       nullptr, L"2", {L"NumberManagement", L"GV_FormatNumber", nullptr}, L"GV_IntParse",
+      L"GV_IsNonNegativeNumber"};
+  static const GVClientColumnType kDatetime = {
+      L"GV_FormatDate",    L"[SHORTDATE] [TIME]", L"5", {L"DatetimeManagement", nullptr, nullptr},
+      L"GV_DatetimeParse", L"GV_IsDatetime"};
+  static const GVClientColumnType kDate = {
+      L"GV_FormatDate", L"[SHORTDATE]", L"3", {L"DatetimeManagement", nullptr, nullptr}, L"GV_DateParse", L"GV_IsDate"};
+  static const GVClientColumnType kTime = {
+      L"GV_FormatDate", L"[TIME]", L"4", {L"DatetimeManagement", nullptr, nullptr}, L"GV_TimeParse", L"GV_IsTime"};
+  static const GVClientColumnType kOther = {L"GV_FormatString",          nullptr, L"1",
+                                            {nullptr, nullptr, nullptr}, L"null", L"null"};
   switch (columnType) {
-    case GV_COL_CHAR: return &kString;
+    case GV_COL_CHAR:
+      return &kString;
     case GV_COL_NUMBER:
     case GV_COL_DECIMAL:
-    case GV_COL_REAL: return &kNumber;
-    case GV_COL_LONG: return &kLong;
-    case GV_COL_ULONG: return &kUnsigned;
+    case GV_COL_REAL:
+      return &kNumber;
+    case GV_COL_LONG:
+      return &kLong;
+    case GV_COL_ULONG:
+      return &kUnsigned;
     case GV_COL_DATETIME:
-    case GV_COL_TIMESTAMP: return &kDatetime;
-    case GV_COL_DATE: return &kDate;
-    case GV_COL_TIME: return &kTime;
-    default: return &kOther;
+    case GV_COL_TIMESTAMP:
+      return &kDatetime;
+    case GV_COL_DATE:
+      return &kDate;
+    case GV_COL_TIME:
+      return &kTime;
+    default:
+      return &kOther;
   }
 }
 
@@ -352,12 +393,21 @@ int gvEditStyleRequired(uint32_t styleFlags) {
   uint32_t required = 0;
   switch (styleFlags & GV_EDIT_STYLE_MASK) {
     case GV_EDIT_STYLE_EDIT:
-    case GV_EDIT_STYLE_INKEDIT: required = 0x80000u; break;
-    case GV_EDIT_STYLE_RICHEDIT: required = 0x1080000u; break;
+    case GV_EDIT_STYLE_INKEDIT:
+      required = 0x80000u;
+      break;
+    case GV_EDIT_STYLE_RICHEDIT:
+      required = 0x1080000u;
+      break;
     case GV_EDIT_STYLE_DDDW:
-    case GV_EDIT_STYLE_DDLB: required = 0x400000u; break;
-    case GV_EDIT_STYLE_EDITMASK: required = 0x80000000u; break;
-    default: break;
+    case GV_EDIT_STYLE_DDLB:
+      required = 0x400000u;
+      break;
+    case GV_EDIT_STYLE_EDITMASK:
+      required = 0x80000000u;
+      break;
+    default:
+      break;
   }
   return (styleFlags & required) ? 1 : 0;
 }
@@ -373,8 +423,8 @@ int gvAppendColumnCreationCall(GVTextBuffer* out, const wchar_t* columnName, con
     return rc;
   };
   int rc = quoted(columnName);
-  const wchar_t* const pieces[] = {type->parse, type->check, validate ? validate : L"null",
-                                   message ? message : L"null", L"null"};
+  const wchar_t* const pieces[] = {type->parse, type->check, validate ? validate : L"null", message ? message : L"null",
+                                   L"null"};
   for (const wchar_t* piece : pieces) {
     if (rc == KC_TEXTBUF_OK) rc = text(L",");
     if (rc == KC_TEXTBUF_OK) rc = text(piece);
@@ -405,7 +455,9 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
   style->alignment = static_cast<int16_t>(attrLong(instance, alignment, 0));
   if (style->alignment > 3 || style->alignment < 0) style->alignment = 0;
   style->textColor = textColour ? textColour : attrLong(instance, colour, 0);
-  const int32_t back = background && background->slot[GV_BG_COLOR] ? gvEvalAttrLong(instance, background->slot[GV_BG_COLOR]) : kWindowColour;
+  const int32_t back = background && background->slot[GV_BG_COLOR]
+                           ? gvEvalAttrLong(instance, background->slot[GV_BG_COLOR])
+                           : kWindowColour;
   const int32_t mode = background && background->mode ? gvEvalAttrLong(instance, background->mode) : 1;
   if (mode == 1 || back == kWindowColour) {
     style->transparent = 1;
@@ -430,7 +482,6 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
                 static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
                 static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
 }
-
 
 // The page's tab index of a column in a row: rows of the detail come in blocks of the
 // column-slot count, the column's place in the tab order within a block.
@@ -486,10 +537,8 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, column->border, 0));
       const bool scriptLevel4 = genArgs_ && (netscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0);
-      style->readOnly = attrLong(instance_, column->protect, 0) != 0 ||
-                                (column->tabSequence == kNoTabOrder && !scriptLevel4)
-                            ? 1
-                            : 0;
+      style->readOnly =
+          attrLong(instance_, column->protect, 0) != 0 || (column->tabSequence == kNoTabOrder && !scriptLevel4) ? 1 : 0;
       if (column->tabSequence != kNoTabOrder) style->tabIndex = tabIndexOf(instance_, genArgs_, column, at);
       else if (scriptLevel4) style->tabIndex = kNoTabOrder;
       applyFont(instance_, genArgs_, style, column->font, column->color, column->alignment, &column->background,
@@ -537,14 +586,24 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
       return;
     }
-    case GV_GOB_ELLIPSE: PrepareEllipse(control, style); return;
-    case GV_GOB_LINE: PrepareLine(control, style); return;
-    case GV_GOB_RECTANGLE: PrepareRectangle(control, style); return;
-    case GV_GOB_ROUNDRECTANGLE: PrepareRoundRectangle(control, style); return;
+    case GV_GOB_ELLIPSE:
+      PrepareEllipse(control, style);
+      return;
+    case GV_GOB_LINE:
+      PrepareLine(control, style);
+      return;
+    case GV_GOB_RECTANGLE:
+      PrepareRectangle(control, style);
+      return;
+    case GV_GOB_ROUNDRECTANGLE:
+      PrepareRoundRectangle(control, style);
+      return;
     case GV_GOB_GRAPH:
       if (genArgs_ && genArgs_->renderGraphs) PrepareGraph(control, style);
       return;
-    default: gvControlPosition(instance_, control, style); return;
+    default:
+      gvControlPosition(instance_, control, style);
+      return;
   }
 }
 
@@ -668,7 +727,8 @@ void GVHTMLRenderer::GrowToWrappedText(GVGobRecord* control, GVTextStyle* style,
   if (genArgs_ && genArgs_->isNetscape && style->absolute == 1) return;
   SIZE wrapped = {};
   int32_t lines = 0, line = 0;
-  if (MeasureWrappedText(style, text, &wrapped, &lines, &line) && wrapped.cy > style->height) style->height = wrapped.cy;
+  if (MeasureWrappedText(style, text, &wrapped, &lines, &line) && wrapped.cy > style->height)
+    style->height = wrapped.cy;
 }
 
 // --- client column definitions -------------------------------------------------------------
@@ -734,7 +794,8 @@ void GVHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column,
   }
   genArgs_->writer->ExpandSection(templateText_, L"DefineColumnGob", &templateArgs_, buffer);
   // A code table shown by its display values travels with the column.
-  GVCodeTable* table = style == GV_EDIT_STYLE_EDIT && (flags & 0x800000u) ? gvBuildValueList(instance_, column) : nullptr;
+  GVCodeTable* table =
+      style == GV_EDIT_STYLE_EDIT && (flags & 0x800000u) ? gvBuildValueList(instance_, column) : nullptr;
   if (table) {
     WriteSectionIfNeeded(buffer, L"GV_ShowCodeTableDisplayValue");
     std::wstring shown, stored;

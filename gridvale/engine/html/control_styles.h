@@ -40,8 +40,7 @@ int gvIsGeneralFormat(const wchar_t* format);
 // quotes unless `netscape`), then the family: 1 and 3 ", serif", 2 ", sans-serif",
 // 4 ", cursive", 5 ", fantasy", otherwise ", monospaced" when `pitch` is 1. Cut to
 // `capacity` characters (terminated). Its length.
-int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* face, int family, int pitch,
-                  int netscape);
+int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* face, int family, int pitch, int netscape);
 
 // The weight, italic, underline and strike-through of a font record at the evaluation
 // row into a style.

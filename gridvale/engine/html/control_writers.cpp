@@ -51,7 +51,8 @@ void GVHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* cell, const
     WriteComputePicture(control, cell, text);
     return;
   }
-  GVGobState* state = report_ && genArgs_->inputForm && genArgs_->webPage ? report_->EnsureObjectState(control) : nullptr;
+  GVGobState* state =
+      report_ && genArgs_->inputForm && genArgs_->webPage ? report_->EnsureObjectState(control) : nullptr;
   if (!state || !(state->flags & kClientDefined)) {
     WriteTextControl(control, cell, text, field->htmlLink, field->valueIsHtml, field->appendedHtml, 0);
     return;
@@ -250,11 +251,27 @@ void GVHTMLRenderer::GrowForBorder(GVTextStyle* style, int factor) {
   int32_t grow = 0;
   bool heightOnly = false;
   switch (style->borderStyle) {
-    case 1: case 3: grow = 6 * w; break;
-    case 4: grow = w; heightOnly = true; break;
-    case 5: grow = 2 * ScreenToPagePixels(GetBorderWidth(style)); break;
-    case 2: case 6: case 7: case 8: case 9: case 10: grow = 3 * w; break;
-    default: return;
+    case 1:
+    case 3:
+      grow = 6 * w;
+      break;
+    case 4:
+      grow = w;
+      heightOnly = true;
+      break;
+    case 5:
+      grow = 2 * ScreenToPagePixels(GetBorderWidth(style));
+      break;
+    case 2:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+      grow = 3 * w;
+      break;
+    default:
+      return;
   }
   if ((factor & 1) && !heightOnly && style->width != -1) style->width += grow;
   if ((factor & 2) && style->height != -1) style->height += grow;

@@ -39,8 +39,9 @@ void GVHTMLRenderer::WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const
   GVHTML32* writer = genArgs_->writer;
   add(html, L"<iframe src=\"javascript:false;\" id=\"");
   addElementId(html, parent, column);
-  add(html, L"_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" scrolling=\"no\" "
-            L"style=\"position:absolute;display:none;\"></iframe>\r\n");
+  add(html,
+      L"_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" scrolling=\"no\" "
+      L"style=\"position:absolute;display:none;\"></iframe>\r\n");
 
   add(html, L"<div id=\"");
   addElementId(html, parent, column);
@@ -58,7 +59,8 @@ void GVHTMLRenderer::WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const
   add(html, length);
   add(html, L";z-index:32767;border:1px solid black;overflow:auto;background-color:");
   wchar_t colour[32] = L"#FFFFFF";
-  if (!(child->background.color & kColourWords)) writer->ColorText(static_cast<int32_t>(child->background.color), colour);
+  if (!(child->background.color & kColourWords))
+    writer->ColorText(static_cast<int32_t>(child->background.color), colour);
   if (!colour[0]) wcscpy(colour, L"#FFFFFF");
   add(html, colour);
   add(html, L";\" ");
@@ -96,7 +98,8 @@ void GVHTMLRenderer::WriteDDGVFrame(GVInstance* child, GVTextBuffer* html, const
   }
   add(html, L"</div>");
   if (genArgs_->containerBlock && gvModule().htmlDynamicEventHook) {
-    const std::wstring hook = std::wstring(genArgs_->objectName ? genArgs_->objectName : L"") + L".hookElementsEvent();";
+    const std::wstring hook =
+        std::wstring(genArgs_->objectName ? genArgs_->objectName : L"") + L".hookElementsEvent();";
     add(html, L"<script language=\"JavaScript\">\r\n");
     add(html, hook.c_str());
     add(html, L"\r\n</script>");

@@ -22,11 +22,16 @@ bool IsEmpty(const wchar_t* text) { return !text || !text[0]; }
 // The reference that stands for a character of HTML data, or null for the character itself.
 const wchar_t* EscapeOf(wchar_t c) {
   switch (c) {
-    case L'&': return L"&amp;";
-    case L'<': return L"&lt;";
-    case L'>': return L"&gt;";
-    case L'"': return L"&quot;";
-    case L'\'': return L"&#39;";
+    case L'&':
+      return L"&amp;";
+    case L'<':
+      return L"&lt;";
+    case L'>':
+      return L"&gt;";
+    case L'"':
+      return L"&quot;";
+    case L'\'':
+      return L"&#39;";
     default:
       // Control characters have no valid form in HTML, neither raw nor as references
       // (tab, line feed, form feed and carriage return are white space): the
@@ -38,15 +43,13 @@ const wchar_t* EscapeOf(wchar_t c) {
 }
 
 void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
-  if (const wchar_t* reference = EscapeOf(c))
-    Append(out, reference);
-  else
-    KcTextBufAppendChar(out, c);
+  if (const wchar_t* reference = EscapeOf(c)) Append(out, reference);
+  else KcTextBufAppendChar(out, c);
 }
 
 bool IsSchemeChar(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-         c == L'+' || c == L'-' || c == L'.';
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' ||
+         c == L'.';
 }
 
 // The system colours the buttons and fields of the page compare against.
@@ -55,8 +58,7 @@ int32_t SystemColor(int index) { return static_cast<int32_t>(GetSysColor(index))
 // The lowered-border rule: a 3-D lowered field on the window colour gets the
 // browser's own field look.
 void ApplyLoweredBorder(GVTextStyle* style, int msie) {
-  if (style->borderStyle == 5 && style->backColor == SystemColor(COLOR_WINDOW) &&
-      !style->transparent) {
+  if (style->borderStyle == 5 && style->backColor == SystemColor(COLOR_WINDOW) && !style->transparent) {
     style->backColor = -1;
     if (msie) {
       style->borderWidthKind = 3;
@@ -65,8 +67,7 @@ void ApplyLoweredBorder(GVTextStyle* style, int msie) {
   }
 }
 
-constexpr const wchar_t* kClickGuard =
-    L" onClick=\"{if (HTGV_GridvaleClass.isNav4 == false) return false;}\"";
+constexpr const wchar_t* kClickGuard = L" onClick=\"{if (HTGV_GridvaleClass.isNav4 == false) return false;}\"";
 
 void FreeBlocks(GVHTMLScriptList* list) {
   for (GVHTMLScriptBlock* block = list->first; block;) {
@@ -109,10 +110,8 @@ void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, 
     const wchar_t c = *p;
     if (c == L'\r' && (p[1] == L'\n' || (p > text && p[-1] == L'\n'))) continue;
     if (c == L'\n' || c == L'\r') {
-      if (keepLineEnds)
-        KcTextBufAppendChar(out, c);
-      else
-        Append(out, L"<BR>");
+      if (keepLineEnds) KcTextBufAppendChar(out, c);
+      else Append(out, L"<BR>");
     } else if (c == L' ' && spaceRuns && p > text && p[-1] == L' ' && p[1] == L' ') {
       Append(out, L"&nbsp;");
     } else {
@@ -144,8 +143,8 @@ void gvHtmlAppendAttributes(GVTextBuffer* out, const wchar_t* text) {
 
 int gvHtmlDecimalText(wchar_t* out, long long value) {
   // The magnitude as unsigned, so that the most negative value has one too.
-  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
+  unsigned long long magnitude =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   wchar_t reversed[kDecimalTextSize];
   int count = 0;
   // 64-bit division is a library call on this target: only the high digits take it.
@@ -178,10 +177,8 @@ int gvHtmlIsSafeUrl(const wchar_t* url) {
       if (length == 0) return 0;
       scheme[length < 7 ? length : 7] = 0;
       if (length > 6) return 0;
-      return _wcsicmp(scheme, L"http") == 0 || _wcsicmp(scheme, L"https") == 0 ||
-                     _wcsicmp(scheme, L"mailto") == 0
-                 ? 1
-                 : 0;
+      return _wcsicmp(scheme, L"http") == 0 || _wcsicmp(scheme, L"https") == 0 || _wcsicmp(scheme, L"mailto") == 0 ? 1
+                                                                                                                   : 0;
     }
     if (*p == L'/' || *p == L'?' || *p == L'#') return 1;
     if (!IsSchemeChar(*p)) {
@@ -200,8 +197,7 @@ int gvHtmlIsSafeUrl(const wchar_t* url) {
 }
 
 GVHTML32::GVHTML32(int msie_, int netscape_, int gridStyle_)
-    : msie(msie_), netscape(netscape_), gridStyle(gridStyle_),
-      expander(KcTemplateExpanderCreate(this)) {}
+    : msie(msie_), netscape(netscape_), gridStyle(gridStyle_), expander(KcTemplateExpanderCreate(this)) {}
 
 GVHTML32::~GVHTML32() {
   FreeBlocks(&headScripts);
@@ -247,8 +243,8 @@ void GVHTML32::WriteNumber(const wchar_t* prefix, long value) {
 
 // --- elements ---
 
-void GVHTML32::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target,
-                           const wchar_t* attrs, const wchar_t* events) {
+void GVHTML32::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target, const wchar_t* attrs,
+                           const wchar_t* events) {
   Append(&body, L"<A");
   if (!href || gvHtmlIsSafeUrl(href)) WriteAttr(L" HREF=\"", href, L"\"");
   WriteAttr(L" NAME=\"", name, L"\" ");
@@ -261,8 +257,7 @@ void GVHTML32::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar
 void GVHTML32::EndAnchor() { Append(&body, L"</A>"); }
 void GVHTML32::LineBreak() { Append(&body, L"<BR>"); }
 
-void GVHTML32::WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style,
-                               const wchar_t* id) {
+void GVHTML32::WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) {
   Append(&body, tag);
   IdAttribute(id);
   if (style) StyleAttributes(style, 0, 0);
@@ -276,8 +271,7 @@ void GVHTML32::BeginDiv(const wchar_t* attrs, GVTextStyle* style, const wchar_t*
 
 void GVHTML32::EndDiv() { Append(&body, L"</DIV>\r\n"); }
 
-void GVHTML32::BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action,
-                         const wchar_t* attrs) {
+void GVHTML32::BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action, const wchar_t* attrs) {
   WriteAttr(L"<FORM  NAME=\"", name, L"\"");
   WriteAttr(L" METHOD=\"", method, L"\"");
   WriteAttr(L" ACTION=\"", action, L"\"");
@@ -301,8 +295,8 @@ void GVHTML32::BeginLayer(const wchar_t* colorText) {
   Append(&body, L">\r\n");
 }
 
-void GVHTML32::Image(const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
-                     const wchar_t* attrs, GVTextStyle* style, int noClass) {
+void GVHTML32::Image(const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width, const wchar_t* attrs,
+                     GVTextStyle* style, int noClass) {
   Append(&body, L"<IMG");
   WriteUrlAttr(L" SRC=\"", src);
   if (style && style->borderStyle == 0) Append(&body, L" border=\"0\"");
@@ -317,14 +311,13 @@ void GVHTML32::Image(const wchar_t* src, const wchar_t* alt, int32_t height, int
   Append(&body, L">");
 }
 
-void GVHTML32::Button(const wchar_t* name, const wchar_t* value, const wchar_t* events,
-                      GVTextStyle* style, const wchar_t* attrs) {
+void GVHTML32::Button(const wchar_t* name, const wchar_t* value, const wchar_t* events, GVTextStyle* style,
+                      const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"button\" NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
   WriteAttr(L" VALUE=\"", value, L"\"");
   if (style && !OldNetscape()) {
-    if (!style->transparent && style->backColor == SystemColor(COLOR_BTNFACE))
-      style->backColor = -1;
+    if (!style->transparent && style->backColor == SystemColor(COLOR_BTNFACE)) style->backColor = -1;
     StyleAttributes(style, 1, 0);
   }
   if (style && !style->enabled) {
@@ -343,10 +336,9 @@ bool GVHTML32::WriteDisabled() {
   return false;
 }
 
-void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wchar_t* value,
-                              int checked, const wchar_t* events, int tabIndex, int disabled,
-                              const wchar_t* trailing, const wchar_t* attrs,
-                              const wchar_t* disabledEvents, GVTextStyle* style,
+void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
+                              const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing,
+                              const wchar_t* attrs, const wchar_t* disabledEvents, GVTextStyle* style,
                               bool styleFirst) {
   Append(&body, L"<INPUT TYPE=\"");
   Append(&body, type);
@@ -367,23 +359,22 @@ void GVHTML32::WriteCheckable(const wchar_t* type, const wchar_t* name, const wc
   Append(&body, L">");
 }
 
-void GVHTML32::CheckBox(const wchar_t* name, const wchar_t* value, int checked,
-                        const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing,
-                        const wchar_t* attrs, const wchar_t* disabledEvents, GVTextStyle* style) {
-  WriteCheckable(L"checkbox", name, value, checked, events, tabIndex, disabled, trailing, attrs,
-                 disabledEvents, style, false);
+void GVHTML32::CheckBox(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int tabIndex,
+                        int disabled, const wchar_t* trailing, const wchar_t* attrs, const wchar_t* disabledEvents,
+                        GVTextStyle* style) {
+  WriteCheckable(L"checkbox", name, value, checked, events, tabIndex, disabled, trailing, attrs, disabledEvents, style,
+                 false);
 }
 
-void GVHTML32::RadioButton(const wchar_t* name, const wchar_t* value, int checked,
-                           const wchar_t* events, int tabIndex, int disabled,
-                           const wchar_t* trailing, const wchar_t* attrs, GVTextStyle* style,
+void GVHTML32::RadioButton(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int tabIndex,
+                           int disabled, const wchar_t* trailing, const wchar_t* attrs, GVTextStyle* style,
                            const wchar_t* disabledEvents) {
-  WriteCheckable(L"radio", name, value, checked, events, tabIndex, disabled, trailing, attrs,
-                 disabledEvents, style, true);
+  WriteCheckable(L"radio", name, value, checked, events, tabIndex, disabled, trailing, attrs, disabledEvents, style,
+                 true);
 }
 
-void GVHTML32::HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* trailing,
-                           GVTextStyle* style, int htmlEscape, const wchar_t* attrs) {
+void GVHTML32::HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* trailing, GVTextStyle* style,
+                           int htmlEscape, const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"hidden\" NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
   if (htmlEscape) {
@@ -400,16 +391,15 @@ void GVHTML32::HiddenField(const wchar_t* name, const wchar_t* value, const wcha
   Append(&body, L">");
 }
 
-void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt,
-                           const wchar_t* events, GVTextStyle* style, const wchar_t* attrs) {
+void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt, const wchar_t* events,
+                           GVTextStyle* style, const wchar_t* attrs) {
   GVTextStyle none;
   if (!style) {
     none.Reset();
     style = &none;
   }
   if (netscape) {
-    Append(&body,
-           L"<DIV STYLE=\"DISPLAY:block;VISIBILITY:visible;BORDER-WIDTH:3px;BORDER-STYLE:outset;\">");
+    Append(&body, L"<DIV STYLE=\"DISPLAY:block;VISIBILITY:visible;BORDER-WIDTH:3px;BORDER-STYLE:outset;\">");
     if (style->enabled) {
       Append(&body, L"<A HREF=\"#\" ");
       AppendAttributes(events);
@@ -437,10 +427,8 @@ void GVHTML32::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_
     StyleAttributes(style, 1, 0);
     extraInlineStyle_ = nullptr;
   }
-  if (grey)
-    Append(&body, inlineGrey ? L" DISABLED" : L" DISABLED style=\"filter:gray\"");
-  else if (!style->enabled)
-    events = nullptr;
+  if (grey) Append(&body, inlineGrey ? L" DISABLED" : L" DISABLED style=\"filter:gray\"");
+  else if (!style->enabled) events = nullptr;
   AppendAttributes(events);
   Append(&body, L">");
 }
@@ -457,9 +445,8 @@ void GVHTML32::WriteEnd(const wchar_t* events, const wchar_t* trailing) {
   Append(&body, L">");
 }
 
-void GVHTML32::PasswordField(const wchar_t* name, int size, int maxLength, const wchar_t* value,
-                             const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
-                             const wchar_t* attrs) {
+void GVHTML32::PasswordField(const wchar_t* name, int size, int maxLength, const wchar_t* value, const wchar_t* events,
+                             GVTextStyle* style, const wchar_t* trailing, const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"password\" NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
   WriteSizes(size, maxLength, value);
@@ -470,8 +457,8 @@ void GVHTML32::PasswordField(const wchar_t* name, int size, int maxLength, const
   WriteEnd(events, trailing);
 }
 
-void GVHTML32::WriteFormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value,
-                               GVTextStyle* style, const wchar_t* attrs) {
+void GVHTML32::WriteFormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value, GVTextStyle* style,
+                               const wchar_t* attrs) {
   Append(&body, L"<INPUT TYPE=\"");
   Append(&body, type);
   WriteAttr(L"\" NAME=\"", name, L"\" ");
@@ -481,19 +468,16 @@ void GVHTML32::WriteFormButton(const wchar_t* type, const wchar_t* name, const w
   Append(&body, L">");
 }
 
-void GVHTML32::ResetButton(const wchar_t* name, const wchar_t* value, GVTextStyle* style,
-                           const wchar_t* attrs) {
+void GVHTML32::ResetButton(const wchar_t* name, const wchar_t* value, GVTextStyle* style, const wchar_t* attrs) {
   WriteFormButton(L"reset", name, value, style, attrs);
 }
 
-void GVHTML32::SubmitButton(const wchar_t* name, const wchar_t* value, GVTextStyle* style,
-                            const wchar_t* attrs) {
+void GVHTML32::SubmitButton(const wchar_t* name, const wchar_t* value, GVTextStyle* style, const wchar_t* attrs) {
   WriteFormButton(L"submit", name, value, style, attrs);
 }
 
-void GVHTML32::TextField(const wchar_t* name, int size, int maxLength, const wchar_t* value,
-                         const wchar_t* events, GVTextStyle* style, int readOnly,
-                         const wchar_t* trailing, const wchar_t* attrs) {
+void GVHTML32::TextField(const wchar_t* name, int size, int maxLength, const wchar_t* value, const wchar_t* events,
+                         GVTextStyle* style, int readOnly, const wchar_t* trailing, const wchar_t* attrs) {
   WriteAttr(L"<INPUT TYPE=\"text\" NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
   WriteSizes(size, maxLength, value);
@@ -515,8 +499,8 @@ void GVHTML32::Option(const wchar_t* value, int selected) {
   Append(&body, L">");
 }
 
-void GVHTML32::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style,
-                           const wchar_t* trailing, const wchar_t* attrs) {
+void GVHTML32::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
+                           const wchar_t* attrs) {
   WriteAttr(L"<SELECT NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
   Append(&body, L" ");
@@ -527,8 +511,8 @@ void GVHTML32::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextSty
   Append(&body, L">");
 }
 
-void GVHTML32::DropDownButton(const wchar_t* name, const wchar_t* events,
-                              const GVTextStyle* owner, int look, int kind) {
+void GVHTML32::DropDownButton(const wchar_t* name, const wchar_t* events, const GVTextStyle* owner, int look,
+                              int kind) {
   GVTextStyle arrow;
   arrow.Reset();
   arrow.width = kind == 1 ? 20 : 180;
@@ -556,11 +540,12 @@ void GVHTML32::DropDownButton(const wchar_t* name, const wchar_t* events,
     BeginDiv(attrs.text, &arrow, nullptr);
     KcTextBufFree(&attrs);
   }
-  BeginDiv(L" style=\" #position: absolute; top: 50%; border:1px grey;left:50%;display: table-cell; vertical-align: middle;\" ",
-           nullptr, nullptr);
+  BeginDiv(
+      L" style=\" #position: absolute; top: 50%; border:1px grey;left:50%;display: table-cell; vertical-align: "
+      L"middle;\" ",
+      nullptr, nullptr);
   Image(look == 1 ? L"images/scr_down_xp.png" : L"images/scr_down.png", nullptr, -1, -1,
-        L" style=\"#position: relative; #top: -50%; #left:-50%;size:original;overflow: hidden;\" ",
-        nullptr, 0);
+        L" style=\"#position: relative; #top: -50%; #left:-50%;size:original;overflow: hidden;\" ", nullptr, 0);
   EndDiv();
   EndDiv();
   arrow.absolute = 1;
@@ -575,8 +560,7 @@ void GVHTML32::DropDownButton(const wchar_t* name, const wchar_t* events,
 
 void GVHTML32::EndSelect() { Append(&body, L"</SELECT>"); }
 
-void GVHTML32::BeginSpan(const wchar_t* attrs, GVTextStyle* style, const wchar_t* events,
-                         const wchar_t* id) {
+void GVHTML32::BeginSpan(const wchar_t* attrs, GVTextStyle* style, const wchar_t* events, const wchar_t* id) {
   Append(&body, L"<SPAN");
   IdAttribute(id);
   if (style) StyleAttributes(style, 0, 0);
@@ -587,10 +571,10 @@ void GVHTML32::BeginSpan(const wchar_t* attrs, GVTextStyle* style, const wchar_t
 
 void GVHTML32::EndSpan() { Append(&body, L"</SPAN>"); }
 
-void GVHTML32::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, int32_t cellSpacing,
-                          int32_t cellPadding, int32_t width, int rules, const wchar_t* id) {
-  static constexpr const wchar_t* kRules[] = {L" RULES=ALL", L" RULES=COLS", L" RULES=GROUPS",
-                                              L" RULES=NONE", L" RULES=ROWS"};
+void GVHTML32::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, int32_t cellSpacing, int32_t cellPadding,
+                          int32_t width, int rules, const wchar_t* id) {
+  static constexpr const wchar_t* kRules[] = {L" RULES=ALL", L" RULES=COLS", L" RULES=GROUPS", L" RULES=NONE",
+                                              L" RULES=ROWS"};
   Append(&body, L"<TABLE");
   IdAttribute(id);
   if (style) {
@@ -599,10 +583,8 @@ void GVHTML32::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, in
   }
   if (cellSpacing != -1) WriteNumber(L" CELLSPACING=", cellSpacing);
   if (cellPadding != -1) WriteNumber(L" CELLPADDING=", cellPadding);
-  if (border != -1)
-    WriteNumber(L" BORDER=", border);
-  else if (borderFlag)
-    Append(&body, L" BORDER");
+  if (border != -1) WriteNumber(L" BORDER=", border);
+  else if (borderFlag) Append(&body, L" BORDER");
   if (rules >= 0 && rules <= 4) Append(&body, kRules[rules]);
   if (width != -1) WriteNumber(L" WIDTH=", width);
   Append(&body, L">\r\n");
@@ -610,8 +592,8 @@ void GVHTML32::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, in
 
 void GVHTML32::EndTable() { Append(&body, L"</TABLE>\r\n"); }
 
-void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, GVTextStyle* style,
-                         int columnSpan, int rowSpan, int32_t width, int noWrap) {
+void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, GVTextStyle* style, int columnSpan,
+                         int rowSpan, int32_t width, int noWrap) {
   Append(&body, tag);
   if (noWrap) Append(&body, L" NOWRAP");
   if (style) {
@@ -620,8 +602,7 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
     if (inlineHidden) extraInlineStyle_ = L"; visibility:hidden";
     StyleAttributes(style, 0, 0);
     extraInlineStyle_ = nullptr;
-    if (header)
-      Append(&body, style->alignment == 1 ? L" ALIGN=right" : style->alignment == 2 ? L"" : L" ALIGN=left");
+    if (header) Append(&body, style->alignment == 1 ? L" ALIGN=right" : style->alignment == 2 ? L"" : L" ALIGN=left");
     else if (style->alignment == 1 || style->alignment == 2)
       Append(&body, style->alignment == 1 ? L" ALIGN=right" : L" ALIGN=center");
     if (style->verticalAlign == 0) Append(&body, L" VALIGN=BASELINE");
@@ -636,16 +617,15 @@ void GVHTML32::WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, 
   Append(&body, L">");
 }
 
-void GVHTML32::BeginCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan,
-                         int32_t width, int noWrap) {
+void GVHTML32::BeginCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan, int32_t width,
+                         int noWrap) {
   WriteCell(L"<TD", false, attrs, style, columnSpan, rowSpan, width, noWrap);
 }
 
 void GVHTML32::EndCell() { Append(&body, L"</TD>"); }
 
-void GVHTML32::BeginTextArea(const wchar_t* name, int rows, int columns, int wrap,
-                             const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
-                             const wchar_t* attrs) {
+void GVHTML32::BeginTextArea(const wchar_t* name, int rows, int columns, int wrap, const wchar_t* events,
+                             GVTextStyle* style, const wchar_t* trailing, const wchar_t* attrs) {
   if (style && style->overflow == 6) style->overflow = 3;
   WriteAttr(L"    <TEXTAREA NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
@@ -661,8 +641,7 @@ void GVHTML32::BeginTextArea(const wchar_t* name, int rows, int columns, int wra
 
 void GVHTML32::EndTextArea() { Append(&body, L"</TEXTAREA>"); }
 
-void GVHTML32::BeginHeaderCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan,
-                               int rowSpan, int32_t width) {
+void GVHTML32::BeginHeaderCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan, int32_t width) {
   WriteCell(L"<TH", true, attrs, style, columnSpan, rowSpan, width, 0);
 }
 
@@ -683,8 +662,8 @@ void GVHTML32::BeginRow(const wchar_t* attrs, GVTextStyle* style, const wchar_t*
 
 void GVHTML32::EndRow() { Append(&body, L"</TR>"); }
 
-void GVHTML32::PushButton(const wchar_t* name, const wchar_t* text, const wchar_t*,
-                          const wchar_t* events, GVTextStyle* style, const wchar_t* attrs) {
+void GVHTML32::PushButton(const wchar_t* name, const wchar_t* text, const wchar_t*, const wchar_t* events,
+                          GVTextStyle* style, const wchar_t* attrs) {
   Button(name, text, events, style, attrs);
 }
 
@@ -692,8 +671,7 @@ void GVHTML32::BeginFieldSet(const wchar_t*, GVTextStyle*, const wchar_t*) {}
 void GVHTML32::EndFieldSet() {}
 void GVHTML32::BeginLegend(const wchar_t*, GVTextStyle*, const wchar_t*) {}
 void GVHTML32::EndLegend() {}
-void GVHTML32::BeginLabel(const wchar_t*, const wchar_t*, GVTextStyle*, const wchar_t*,
-                          const wchar_t*) {}
+void GVHTML32::BeginLabel(const wchar_t*, const wchar_t*, GVTextStyle*, const wchar_t*, const wchar_t*) {}
 void GVHTML32::EndLabel() {}
 void GVHTML32::UseMilliInchResolution() {}
 void GVHTML32::RestoreResolution() {}
@@ -718,8 +696,8 @@ void GVHTML32::WriteText(const wchar_t* text, int keepLineEnds, int spaceRuns) {
 void GVHTML32::Write(const wchar_t* text) { Append(CurrentTarget(), text); }
 void GVHTML32::WriteString(const wchar_t* text) { Append(CurrentTarget(), text); }
 
-int GVHTML32::ExpandSection(const wchar_t* templateText, const wchar_t* section,
-                            KcTemplateArgs* args, GVTextBuffer* out) {
+int GVHTML32::ExpandSection(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args,
+                            GVTextBuffer* out) {
   if (!expander) return KC_TEMPLATE_ENOMEM;
   return expander->ExpandSection(templateText, section, out ? out : CurrentTarget(), args);
 }
@@ -754,8 +732,8 @@ void GVHTML32::AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text) {
   static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
   for (int i = 0; i < bytes; ++i) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
       KcTextBufAppendChar(out, static_cast<wchar_t>(c));
     } else {
       const wchar_t code[] = {L'%', kHex[c >> 4], kHex[c & 15], 0};
@@ -765,9 +743,7 @@ void GVHTML32::AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text) {
   delete[] utf8;
 }
 
-void GVHTML32::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
-  gvAppendScriptEscaped(out, text);
-}
+void GVHTML32::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) { gvAppendScriptEscaped(out, text); }
 
 void GVHTML32::ColorText(int32_t, wchar_t* out) {
   if (out) out[0] = 0;
@@ -814,10 +790,8 @@ bool GVHTML32::ReplaceInBodyRange(int32_t from, int32_t to, const wchar_t* patte
 void GVHTML32::BeginScript(const wchar_t* language, const wchar_t* src) {
   GVTextBuffer tag{};
   WriteAttrTo(&tag, L"<SCRIPT LANGUAGE=\"", language, L"");
-  if (!IsEmpty(src) && gvHtmlIsSafeUrl(src))
-    WriteAttrTo(&tag, L"\" SRC=\"", src, L"\">");
-  else
-    Append(&tag, L"\">");
+  if (!IsEmpty(src) && gvHtmlIsSafeUrl(src)) WriteAttrTo(&tag, L"\" SRC=\"", src, L"\">");
+  else Append(&tag, L"\">");
   if (scriptMode == GV_SCRIPT_MODE_INLINE) {
     KcTextBufAppendBuf(&body, &tag);
     Append(&body, L"\r\n");
@@ -838,10 +812,8 @@ void GVHTML32::BeginScript(const wchar_t* language, const wchar_t* src) {
   block->startTag = tag;
   GVHTMLScriptList* list = scriptMode == GV_SCRIPT_MODE_TAIL ? &tailScripts : &headScripts;
   block->previous = list->last;
-  if (list->last)
-    list->last->next = block;
-  else
-    list->first = block;
+  if (list->last) list->last->next = block;
+  else list->first = block;
   list->last = block;
   currentBlock = block;
 }
@@ -862,8 +834,7 @@ int GVHTML32::SetScriptMode(int mode) {
   return previous;
 }
 
-void GVHTML32::WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value,
-                           const wchar_t* suffix) {
+void GVHTML32::WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value, const wchar_t* suffix) {
   Append(out, prefix);
   gvHtmlAppendAttribute(out, value);
   Append(out, suffix);

@@ -82,103 +82,99 @@ class GVHTML32 {
   virtual ~GVHTML32();  // 0
 
   // Elements; each writes into `body`, its escaped values into the current target.
-  virtual void BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target,
-                           const wchar_t* attrs, const wchar_t* events);  // 1
-  virtual void EndAnchor();                                                  // 2
-  virtual void LineBreak();                                                  // 3
+  virtual void BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target, const wchar_t* attrs,
+                           const wchar_t* events);                                     // 1
+  virtual void EndAnchor();                                                            // 2
+  virtual void LineBreak();                                                            // 3
   virtual void BeginDiv(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id);  // 4
-  virtual void EndDiv();                                                     // 5
+  virtual void EndDiv();                                                               // 5
   virtual void BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action,
-                         const wchar_t* attrs);  // 6
-  virtual void EndForm();                        // 7
-  virtual void HorizontalRule(GVTextStyle* style);  // 8
+                         const wchar_t* attrs);                        // 6
+  virtual void EndForm();                                              // 7
+  virtual void HorizontalRule(GVTextStyle* style);                     // 8
   virtual void CalendarFrame(GVTextBuffer* out, const wchar_t* name);  // 9
-  virtual void BeginLayer(const wchar_t* colorText);                    // 10
-  virtual void Image(const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
-                     const wchar_t* attrs, GVTextStyle* style, int noClass);  // 11
-  virtual void Button(const wchar_t* name, const wchar_t* value, const wchar_t* events,
-                      GVTextStyle* style, const wchar_t* attrs);  // 12
-  virtual void CheckBox(const wchar_t* name, const wchar_t* value, int checked,
-                        const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing,
-                        const wchar_t* attrs, const wchar_t* disabledEvents,
+  virtual void BeginLayer(const wchar_t* colorText);                   // 10
+  virtual void Image(const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width, const wchar_t* attrs,
+                     GVTextStyle* style, int noClass);  // 11
+  virtual void Button(const wchar_t* name, const wchar_t* value, const wchar_t* events, GVTextStyle* style,
+                      const wchar_t* attrs);  // 12
+  virtual void CheckBox(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int tabIndex,
+                        int disabled, const wchar_t* trailing, const wchar_t* attrs, const wchar_t* disabledEvents,
                         GVTextStyle* style);  // 13
   // `htmlEscape` 0 writes the value script-escaped (for the client to read back
   // as a script string), still escaped for the attribute.
-  virtual void HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* trailing,
-                           GVTextStyle* style, int htmlEscape, const wchar_t* attrs);  // 14
-  virtual void ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt,
-                           const wchar_t* events, GVTextStyle* style,
+  virtual void HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* trailing, GVTextStyle* style,
+                           int htmlEscape, const wchar_t* attrs);  // 14
+  virtual void ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt, const wchar_t* events,
+                           GVTextStyle* style,
                            const wchar_t* attrs);  // 15
-  virtual void PasswordField(const wchar_t* name, int size, int maxLength, const wchar_t* value,
-                             const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
+  virtual void PasswordField(const wchar_t* name, int size, int maxLength, const wchar_t* value, const wchar_t* events,
+                             GVTextStyle* style, const wchar_t* trailing,
                              const wchar_t* attrs);  // 16
-  virtual void RadioButton(const wchar_t* name, const wchar_t* value, int checked,
-                           const wchar_t* events, int tabIndex, int disabled,
-                           const wchar_t* trailing, const wchar_t* attrs, GVTextStyle* style,
+  virtual void RadioButton(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int tabIndex,
+                           int disabled, const wchar_t* trailing, const wchar_t* attrs, GVTextStyle* style,
                            const wchar_t* disabledEvents);  // 17
   virtual void ResetButton(const wchar_t* name, const wchar_t* value, GVTextStyle* style,
                            const wchar_t* attrs);  // 18
   virtual void SubmitButton(const wchar_t* name, const wchar_t* value, GVTextStyle* style,
                             const wchar_t* attrs);  // 19
-  virtual void TextField(const wchar_t* name, int size, int maxLength, const wchar_t* value,
-                         const wchar_t* events, GVTextStyle* style, int readOnly,
-                         const wchar_t* trailing, const wchar_t* attrs);  // 20
-  virtual void Option(const wchar_t* value, int selected);                   // 21
-  virtual void BeginScript(const wchar_t* language, const wchar_t* src);     // 22
-  virtual void EndScript();                                                  // 23
-  virtual void BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style,
-                           const wchar_t* trailing, const wchar_t* attrs);  // 24
+  virtual void TextField(const wchar_t* name, int size, int maxLength, const wchar_t* value, const wchar_t* events,
+                         GVTextStyle* style, int readOnly, const wchar_t* trailing, const wchar_t* attrs);  // 20
+  virtual void Option(const wchar_t* value, int selected);                                                  // 21
+  virtual void BeginScript(const wchar_t* language, const wchar_t* src);                                    // 22
+  virtual void EndScript();                                                                                 // 23
+  virtual void BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
+                           const wchar_t* attrs);  // 24
   // The arrow beside a drop-down field: `look` 1 the XP look, `kind` 1 a narrow one.
-  virtual void DropDownButton(const wchar_t* name, const wchar_t* events,
-                              const GVTextStyle* owner, int look, int kind);  // 25
-  virtual void EndSelect();                                                   // 26
+  virtual void DropDownButton(const wchar_t* name, const wchar_t* events, const GVTextStyle* owner, int look,
+                              int kind);  // 25
+  virtual void EndSelect();               // 26
   virtual void BeginSpan(const wchar_t* attrs, GVTextStyle* style, const wchar_t* events,
                          const wchar_t* id);  // 27
   virtual void EndSpan();                     // 28
   // `rules`: 0 ALL, 1 COLS, 2 GROUPS, 3 NONE, 4 ROWS, other values none.
-  virtual void BeginTable(int borderFlag, GVTextStyle* style, int32_t border, int32_t cellSpacing,
-                          int32_t cellPadding, int32_t width, int rules, const wchar_t* id);  // 29
-  virtual void EndTable();  // 30
-  virtual void BeginCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan,
-                         int32_t width, int noWrap);  // 31
-  virtual void EndCell();                             // 32
-  virtual void BeginTextArea(const wchar_t* name, int rows, int columns, int wrap,
-                             const wchar_t* events, GVTextStyle* style, const wchar_t* trailing,
+  virtual void BeginTable(int borderFlag, GVTextStyle* style, int32_t border, int32_t cellSpacing, int32_t cellPadding,
+                          int32_t width, int rules, const wchar_t* id);  // 29
+  virtual void EndTable();                                               // 30
+  virtual void BeginCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan, int32_t width,
+                         int noWrap);  // 31
+  virtual void EndCell();              // 32
+  virtual void BeginTextArea(const wchar_t* name, int rows, int columns, int wrap, const wchar_t* events,
+                             GVTextStyle* style, const wchar_t* trailing,
                              const wchar_t* attrs);  // 33
   virtual void EndTextArea();                        // 34
-  virtual void BeginHeaderCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan,
-                               int rowSpan, int32_t width);  // 35
-  virtual void EndHeaderCell();                              // 36
+  virtual void BeginHeaderCell(const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan,
+                               int32_t width);                                         // 35
+  virtual void EndHeaderCell();                                                        // 36
   virtual void BeginRow(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id);  // 37
-  virtual void EndRow();                                                              // 38
-  virtual void PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture,
-                          const wchar_t* events, GVTextStyle* style, const wchar_t* attrs);  // 39
+  virtual void EndRow();                                                               // 38
+  virtual void PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture, const wchar_t* events,
+                          GVTextStyle* style, const wchar_t* attrs);                        // 39
   virtual void BeginFieldSet(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id);  // 40
-  virtual void EndFieldSet();                                                              // 41
+  virtual void EndFieldSet();                                                               // 41
   virtual void BeginLegend(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id);    // 42
-  virtual void EndLegend();                                                                // 43
-  virtual void BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextStyle* style,
-                          const wchar_t* events, const wchar_t* id);  // 44
-  virtual void EndLabel();                                            // 45
-  virtual void UseMilliInchResolution();                              // 46
-  virtual void RestoreResolution();                                   // 47
+  virtual void EndLegend();                                                                 // 43
+  virtual void BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextStyle* style, const wchar_t* events,
+                          const wchar_t* id);  // 44
+  virtual void EndLabel();                     // 45
+  virtual void UseMilliInchResolution();       // 46
+  virtual void RestoreResolution();            // 47
 
   // Text into the current target.
-  virtual void Comment(const wchar_t* text);                                    // 48
+  virtual void Comment(const wchar_t* text);                                     // 48
   virtual void WriteText(const wchar_t* text, int keepLineEnds, int spaceRuns);  // 49
-  virtual void Write(const wchar_t* text);                                      // 50, trusted markup
-  virtual void WriteString(const wchar_t* text);                                // 51, as Write
+  virtual void Write(const wchar_t* text);                                       // 50, trusted markup
+  virtual void WriteString(const wchar_t* text);                                 // 51, as Write
   // The template's section (or whole text) into `out`, or the current target when
   // null; the expander's status.
-  virtual int ExpandSection(const wchar_t* templateText, const wchar_t* section,
-                            KcTemplateArgs* args, GVTextBuffer* out);  // 52
+  virtual int ExpandSection(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args,
+                            GVTextBuffer* out);  // 52
   virtual int ExpandText(const wchar_t* templateText, KcTemplateArgs* args,
                          GVTextBuffer* out);  // 53
   // A section that expands to attribute text, appended to `out` (the current target
   // when null) as gvHtmlAppendAttributes does; the expander's status.
-  int ExpandAttributes(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args,
-                       GVTextBuffer* out);
-  virtual void NewLine();                     // 54
+  int ExpandAttributes(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args, GVTextBuffer* out);
+  virtual void NewLine();                                                    // 54
   virtual void AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text);     // 55
   virtual void AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text);  // 56
   // The whole page into `out`; called once, at the end of the document.
@@ -189,7 +185,7 @@ class GVHTML32 {
   virtual void AppendBefore(const wchar_t* text, int inFront);  // 59
   virtual void AppendAfter(const wchar_t* text, int inFront);   // 60
   // GV_SCRIPT_MODE_*; the previous mode.
-  virtual int SetScriptMode(int mode);  // 61
+  virtual int SetScriptMode(int mode);                                              // 61
   virtual void StyleAttributes(GVTextStyle* style, int withTabIndex, int noClass);  // 62
   virtual void IdAttribute(const wchar_t* id);                                      // 63
 
@@ -226,23 +222,20 @@ class GVHTML32 {
   void AppendSpaced(const wchar_t* text);
   // Attribute text into the body, apart from the attribute before it.
   void AppendAttributes(const wchar_t* text) { gvHtmlAppendAttributes(&body, text); }
-  static void WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value,
-                          const wchar_t* suffix);
+  static void WriteAttrTo(GVTextBuffer* out, const wchar_t* prefix, const wchar_t* value, const wchar_t* suffix);
   // " DISABLED" for the browsers that know it: true when written.
   bool WriteDisabled();
   void WriteCheckable(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
-                      const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing,
-                      const wchar_t* attrs, const wchar_t* disabledEvents, GVTextStyle* style,
-                      bool styleFirst);
+                      const wchar_t* events, int tabIndex, int disabled, const wchar_t* trailing, const wchar_t* attrs,
+                      const wchar_t* disabledEvents, GVTextStyle* style, bool styleFirst);
   // "<DIV"-like start: the tag, its id, style and attributes, ">" and a line end.
-  void WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style,
-                       const wchar_t* id);
+  void WriteBlockStart(const wchar_t* tag, const wchar_t* attrs, GVTextStyle* style, const wchar_t* id);
   void WriteSizes(int size, int maxLength, const wchar_t* value);
   void WriteEnd(const wchar_t* events, const wchar_t* trailing);
-  void WriteFormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value,
-                       GVTextStyle* style, const wchar_t* attrs);
-  void WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, GVTextStyle* style,
-                 int columnSpan, int rowSpan, int32_t width, int noWrap);
+  void WriteFormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value, GVTextStyle* style,
+                       const wchar_t* attrs);
+  void WriteCell(const wchar_t* tag, bool header, const wchar_t* attrs, GVTextStyle* style, int columnSpan, int rowSpan,
+                 int32_t width, int noWrap);
   void WriteScriptBlocks(GVTextBuffer* out, GVHTMLScriptList* list);
 
   GVTextBuffer body{};

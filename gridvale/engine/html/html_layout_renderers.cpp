@@ -100,15 +100,15 @@ void GVHTMLTableRenderer::BeginDocument() {
   style.backColor = reportColor(Instance());
   const int32_t width = args->width == -1 ? -1 : TotalWidth();
   const wchar_t* id = args->webPage ? GetGridvaleName() : nullptr;
-  args->writer->BeginTable(GridLike(), &style, args->border, args->cellSpacing, args->cellPadding, width, kNoRules,
-                           id);
+  args->writer->BeginTable(GridLike(), &style, args->border, args->cellSpacing, args->cellPadding, width, kNoRules, id);
   args->writer->NewLine();
   const int presentation = Instance()->presentationStyle;
   if (presentation != GV_PRESENTATION_GRID && presentation != GV_PRESENTATION_CROSSTAB &&
       presentation != GV_PRESENTATION_TREE && presentation != GV_PRESENTATION_GRID_TREE) {
     // One sizing row: the cells give the columns their widths.
     args->writer->BeginRow(nullptr, nullptr, nullptr);
-    for (const GVTableColumn& column : Columns()) args->writer->BeginCell(nullptr, nullptr, 1, 1, column.width, args->noWrap);
+    for (const GVTableColumn& column : Columns())
+      args->writer->BeginCell(nullptr, nullptr, 1, 1, column.width, args->noWrap);
     args->writer->EndRow();
     args->writer->NewLine();
   }
@@ -219,7 +219,8 @@ int GVHTMLTableRegion::RowStyle(int32_t row, GVTextStyle* style, const wchar_t**
   style->backColor = band_->height > 0 ? bandColor(instance_, band_) : -1;
   int highlighted = 0;
   if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && args->webPage && !args->nestedPage &&
-      !(instance_->stateFlags & GV_STATE_PRINTING) && row >= 0 && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+      !(instance_->stateFlags & GV_STATE_PRINTING) && row >= 0 &&
+      gvReportIsRowSelected(instance_->report, row + 1) == 1) {
     style->backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
     highlighted = 1;
   }
@@ -248,9 +249,8 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
       if (cell.mark == GV_CELL_COVERED_LEFT || cell.mark == GV_CELL_COVERED_ABOVE) continue;
       writer->Write(kFourBlanks);
       if (cell.mark != GV_CELL_ORIGIN) {
-        const int32_t width = gridLike && c < static_cast<int32_t>(renderer_->Columns().size())
-                                  ? renderer_->Columns()[c].width
-                                  : 0;
+        const int32_t width =
+            gridLike && c < static_cast<int32_t>(renderer_->Columns().size()) ? renderer_->Columns()[c].width : 0;
         writer->BeginCell(nullptr, nullptr, 1, 1, width, 0);
         renderer_->RenderControl(nullptr, nullptr, 0);
         writer->EndCell();
@@ -272,14 +272,16 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
       const int columnSpan = rect->endColumn - rect->firstColumn;
       const int rowSpan = rect->endRow - rect->firstRow;
       int32_t width = 0;
-      for (int32_t k = rect->firstColumn; k < rect->endColumn && k < static_cast<int32_t>(renderer_->Columns().size()); ++k)
+      for (int32_t k = rect->firstColumn; k < rect->endColumn && k < static_cast<int32_t>(renderer_->Columns().size());
+           ++k)
         width += renderer_->Columns()[k].width;
       events.length = 0;
       renderer_->WriteDisplayEvents(&events, control, &style);
       const wchar_t* eventText = events.length ? events.text : nullptr;
       const bool noStyle = control->kind == GV_GOB_BUTTON || control->kind == GV_GOB_RECTANGLE;
       if (section) {
-        writer->BeginHeaderCell(eventText, control->kind == GV_GOB_BUTTON ? nullptr : &style, columnSpan, rowSpan, width);
+        writer->BeginHeaderCell(eventText, control->kind == GV_GOB_BUTTON ? nullptr : &style, columnSpan, rowSpan,
+                                width);
         renderer_->RenderControl(control, &style, 1);
         writer->EndHeaderCell();
       } else {
@@ -307,9 +309,17 @@ int GVHTMLGridRenderer::AcceptsControl(GVGobRecord* control) {
   if (!gridMode_) return GVHTMLTableRenderer::AcceptsControl(control);
   if (!control) return 0;
   switch (control->kind) {
-    case GV_GOB_BITMAP: case GV_GOB_COMPUTE: case GV_GOB_RECTANGLE: case GV_GOB_TEXT: case GV_GOB_BUTTON: break;
-    case GV_GOB_COLUMN: if (!GVHTMLTableRenderer::AcceptsControl(control)) return 0; break;
-    default: return 0;
+    case GV_GOB_BITMAP:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_RECTANGLE:
+    case GV_GOB_TEXT:
+    case GV_GOB_BUTTON:
+      break;
+    case GV_GOB_COLUMN:
+      if (!GVHTMLTableRenderer::AcceptsControl(control)) return 0;
+      break;
+    default:
+      return 0;
   }
   GVInstance* instance = Instance();
   GVGridColumnTable* table = instance ? gvGridColumnTableOf(instance) : nullptr;
@@ -360,8 +370,9 @@ void GVHTMLGridRenderer::BuildGridColumns() {
       GVGobRecord* record = gob->Record();
       const GVCellRect* cell = record ? CellOf(record) : nullptr;
       if (!cell || !cell->active) continue;
-      if (crosstab && (record->band != instance->detailBand ||
-                       (record->kind != GV_GOB_COLUMN && record->kind != GV_GOB_COMPUTE && record->kind != GV_GOB_TEXT)))
+      if (crosstab &&
+          (record->band != instance->detailBand ||
+           (record->kind != GV_GOB_COLUMN && record->kind != GV_GOB_COMPUTE && record->kind != GV_GOB_TEXT)))
         continue;
       if (i == 0) {
         int32_t l = 0, r = 0;
@@ -423,7 +434,8 @@ void GVHTMLGridRegion::CountSpans() {
     for (GVCellRect* rect : grid_->BandCells(band_)) {
       if (!rect->active || rect->firstColumn < columns[i].first || rect->firstColumn >= columns[i].end) continue;
       const int kind = rect->control->kind;
-      if (kind == GV_GOB_COLUMN || kind == GV_GOB_COMPUTE || kind == GV_GOB_TEXT) reach = std::max(reach, rect->endColumn);
+      if (kind == GV_GOB_COLUMN || kind == GV_GOB_COMPUTE || kind == GV_GOB_TEXT)
+        reach = std::max(reach, rect->endColumn);
     }
     int32_t span = 1;
     for (size_t k = i + 1; k < columns.size() && columns[k].first >= 0 && columns[k].first < reach; ++k) ++span;
@@ -443,7 +455,8 @@ void GVHTMLGridRegion::RenderRows(int32_t row, int section, int32_t endRow) {
     style.backColor = reportColor(instance_);
     const wchar_t* id = grid_->GetBandName(band_, row);
     const std::wstring footerId = id ? id : L"";
-    writer->BeginTable(1, &style, -1, -1, -1, grid_->TotalWidth(), kRulesNone, footerId.empty() ? nullptr : footerId.c_str());
+    writer->BeginTable(1, &style, -1, -1, -1, grid_->TotalWidth(), kRulesNone,
+                       footerId.empty() ? nullptr : footerId.c_str());
     writer->BeginRow(nullptr, nullptr, nullptr);
     for (const GVTableColumn& column : grid_->Columns()) writer->BeginCell(nullptr, nullptr, 1, 1, column.width, 1);
     writer->EndRow();
@@ -475,10 +488,8 @@ void GVHTMLGridRegion::WriteGridCells(int32_t row) {
     const int32_t span = i < spans_.size() ? spans_[i] : 1;
     writer->NewLine();
     writer->Write(kFourBlanks);
-    if (span > 1)
-      writer->Write((L"<TD HEIGHT=100% COLSPAN=" + std::to_wstring(span) + L">").c_str());
-    else
-      writer->Write(L"<TD HEIGHT=100%>");
+    if (span > 1) writer->Write((L"<TD HEIGHT=100% COLSPAN=" + std::to_wstring(span) + L">").c_str());
+    else writer->Write(L"<TD HEIGHT=100%>");
     if (columns[i].first < 0) {
       writer->Write(L"</TD>");
       i += span;
@@ -511,10 +522,8 @@ void GVHTMLGridRegion::WriteGridCells(int32_t row) {
         events.length = 0;
         grid_->WriteDisplayEvents(&events, control, &style);
         if (events.length) {
-          if (section_)
-            writer->BeginHeaderCell(events.text, &style, 1, rowSpan, 0);
-          else
-            writer->BeginCell(events.text, &style, 1, rowSpan, 0, 0);
+          if (section_) writer->BeginHeaderCell(events.text, &style, 1, rowSpan, 0);
+          else writer->BeginCell(events.text, &style, 1, rowSpan, 0, 0);
         } else {
           std::wstring open = section_ ? L"<TH VALIGN=TOP" : L"<TD VALIGN=TOP";
           if (rowSpan > 1) open += L" ROWSPAN=" + std::to_wstring(rowSpan);
@@ -525,10 +534,8 @@ void GVHTMLGridRegion::WriteGridCells(int32_t row) {
         if (args->inputForm && args->dynamicPage && editable && (!value->text || !value->text[0]))
           KcTextBufAppend(value, L"&nbsp;", -1);
         grid_->RenderControl(control, &style, section_);
-        if (section_)
-          writer->EndHeaderCell();
-        else
-          writer->EndCell();
+        if (section_) writer->EndHeaderCell();
+        else writer->EndCell();
       }
       writer->EndRow();
     }
@@ -578,7 +585,8 @@ void GVHTMLAbsPositionRenderer::BuildGridLines() {
   gridLines_.clear();
   GVInstance* instance = Instance();
   if (!instance || !instance->report) return;
-  for (GVGobRecord* record = instance->detailBand ? instance->detailBand->firstGob : nullptr; record; record = record->next) {
+  for (GVGobRecord* record = instance->detailBand ? instance->detailBand->firstGob : nullptr; record;
+       record = record->next) {
     if (record->kind != GV_GOB_COLUMN && record->kind != GV_GOB_COMPUTE) continue;
     int32_t v[4];
     gvGobRectValues(instance, record, v);
@@ -658,21 +666,19 @@ void GVHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
   // The wrapper block: as high as the content, as wide as the page or the report.
   std::wstring open = L"<DIV STYLE=\"position:relative; height:";
   open += std::to_wstring(GetContentHeight()) + L"px; width:";
-  if (pageWidth_ > 0)
-    open += std::to_wstring(pageWidth_) + L"px";
-  else if (args->isNetscape && args->browserVersion >= 6)
-    open += L"100%";
+  if (pageWidth_ > 0) open += std::to_wstring(pageWidth_) + L"px";
+  else if (args->isNetscape && args->browserVersion >= 6) open += L"100%";
   else
-    open += std::to_wstring(gvUnitsToPixelsX(instance, instance->reportWidth) + (gridLikeStyle(instance) ? 1 : 0)) + L"px";
+    open +=
+        std::to_wstring(gvUnitsToPixelsX(instance, instance->reportWidth) + (gridLikeStyle(instance) ? 1 : 0)) + L"px";
   const uint32_t color = instance->background.color;
   if (!gvIsTransparentColor(color)) {
     wchar_t text[32] = {};
-    const bool preview = (instance->stateFlags & GV_STATE_PRINT_PREVIEW) &&
-                         !(instance->presentationStyle == GV_PRESENTATION_LABEL && !(Report() && Report()->HasResourceLocator()));
-    if (preview)
-      wcscpy(text, L"#FFFFFF");
-    else
-      writer->ColorText(static_cast<int32_t>(color), text);
+    const bool preview =
+        (instance->stateFlags & GV_STATE_PRINT_PREVIEW) &&
+        !(instance->presentationStyle == GV_PRESENTATION_LABEL && !(Report() && Report()->HasResourceLocator()));
+    if (preview) wcscpy(text, L"#FFFFFF");
+    else writer->ColorText(static_cast<int32_t>(color), text);
     if (text[0]) open += std::wstring(L";background-color:") + text;
   } else if (args->isExplorer) {
     open += L";background-color:transparent";
@@ -722,8 +728,8 @@ void GVHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRo
   span.Reset();
   span.backColor = band_->height > 0 ? bandColor(instance_, band_) : -1;
   int selected = 0;
-  if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && args->webPage && !args->nestedPage && row >= 0 &&
-      gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+  if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && args->webPage && !args->nestedPage &&
+      row >= 0 && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
     span.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
     selected = 1;
   }

@@ -61,13 +61,13 @@ int32_t suppressDynamicOptionsOf(const GVHTMLGenArgs* args) {
 
 // Button actions (the button's action code at the current row).
 enum : int {
-  kActionPagingFirst = 4,   // next, prior, first, last: 4-7
+  kActionPagingFirst = 4,  // next, prior, first, last: 4-7
   kActionPagingLast = 7,
   kActionRowEditFirst = 10,  // delete, append, insert, update: 10-13
   kActionRowEditLast = 13,
-  kActionQueryFirst = 18,    // query mode, query sort, query clear: 18-20
+  kActionQueryFirst = 18,  // query mode, query sort, query clear: 18-20
   kActionQueryLast = 20,
-  kActionKnownFirst = 3,     // the other codes of 3-20 need the button-rendering word
+  kActionKnownFirst = 3,  // the other codes of 3-20 need the button-rendering word
   kActionKnownLast = 20,
 };
 
@@ -185,7 +185,8 @@ void GVHTMLRenderer::ReserveForRows(int32_t row) {
   // keeps the last rows from doubling the body once more.
   const int64_t estimate = length + perStep * stepsLeft;
   const int64_t wanted = estimate + estimate / 8;
-  if (perStep > 0 && stepsLeft > 1 && wanted < INT32_MAX / 2) genArgs_->writer->ReserveBody(static_cast<int32_t>(wanted));
+  if (perStep > 0 && stepsLeft > 1 && wanted < INT32_MAX / 2)
+    genArgs_->writer->ReserveBody(static_cast<int32_t>(wanted));
 }
 
 void GVHTMLRenderer::BeginRow(int32_t row, int section) {
@@ -309,11 +310,20 @@ void GVHTMLRenderer::WriteSectionIfNeeded(GVTextBuffer* buffer, const wchar_t* s
   if (!genArgs_ || !genArgs_->writer) return;
   int32_t referenced = -1;
   switch (gvScriptSectionGroup(section)) {
-    case 0: if (genArgs_->commonJSFile && *genArgs_->commonJSFile) referenced = genArgs_->IncludeCommonJSFile(1); break;
-    case 1: if (genArgs_->dateJSFile && *genArgs_->dateJSFile) referenced = genArgs_->IncludeDateJSFile(1); break;
-    case 2: if (genArgs_->numberJSFile && *genArgs_->numberJSFile) referenced = genArgs_->IncludeNumberJSFile(1); break;
-    case 3: if (genArgs_->stringJSFile && *genArgs_->stringJSFile) referenced = genArgs_->IncludeStringJSFile(1); break;
-    default: break;
+    case 0:
+      if (genArgs_->commonJSFile && *genArgs_->commonJSFile) referenced = genArgs_->IncludeCommonJSFile(1);
+      break;
+    case 1:
+      if (genArgs_->dateJSFile && *genArgs_->dateJSFile) referenced = genArgs_->IncludeDateJSFile(1);
+      break;
+    case 2:
+      if (genArgs_->numberJSFile && *genArgs_->numberJSFile) referenced = genArgs_->IncludeNumberJSFile(1);
+      break;
+    case 3:
+      if (genArgs_->stringJSFile && *genArgs_->stringJSFile) referenced = genArgs_->IncludeStringJSFile(1);
+      break;
+    default:
+      break;
   }
   if (referenced == 0) return;  // the library file holds it
   genArgs_->writer->ExpandSection(templateText_, section, &templateArgs_, buffer);
@@ -335,8 +345,7 @@ void GVHTMLRenderer::WriteEventAttributes(GVTextBuffer* buffer, GVGobRecord* con
                                           const wchar_t* name, int optional) {
   if (!buffer || !genArgs_ || !genArgs_->writer || !genArgs_->generateJavaScript) return;
   int32_t id = 0, level = 0;
-  if (control)
-    GetControlBandInfo(control, &id, &level);
+  if (control) GetControlBandInfo(control, &id, &level);
   if (UsesDynamicEvents()) {
     appendNumber(buffer, L" rowno=", rowno_);
     if (control) {
@@ -478,24 +487,44 @@ void GVHTMLRenderer::WriteControl(GVGobRecord* control, GVTextStyle* cell, int f
   if (!control) return;
   const wchar_t* text = valueText_.text ? valueText_.text : L"";
   switch (control->kind) {
-    case GV_GOB_BITMAP: WritePicture(control, cell, text); break;
+    case GV_GOB_BITMAP:
+      WritePicture(control, cell, text);
+      break;
     case GV_GOB_COLUMN:
       if (genArgs_ && genArgs_->queryModeRendering && instance_ && (instance_->stateFlags & GV_STATE_QUERY_MODE) &&
           instance_->querySort && rowno_ == 0)
         WriteQuerySortColumn(control, cell, text);
-      else if (rowno_ >= 0)
-        WriteColumn(control, cell, text);
+      else if (rowno_ >= 0) WriteColumn(control, cell, text);
       break;
-    case GV_GOB_COMPUTE: WriteCompute(control, cell, text); break;
-    case GV_GOB_ELLIPSE: WriteEllipse(control, cell); break;
-    case GV_GOB_LINE: WriteLine(control, cell); break;
-    case GV_GOB_RECTANGLE: WriteRectangle(control, cell); break;
-    case GV_GOB_ROUNDRECTANGLE: WriteRoundRectangle(control, cell); break;
-    case GV_GOB_TEXT: WriteText(control, cell, text); break;
-    case GV_GOB_GRAPH: WriteGraph(control, cell); break;
-    case GV_GOB_BUTTON: WriteButton(control, cell, text); break;
-    case GV_GOB_GROUPBOX: WriteGroupBox(control, cell, text); break;
-    default: break;
+    case GV_GOB_COMPUTE:
+      WriteCompute(control, cell, text);
+      break;
+    case GV_GOB_ELLIPSE:
+      WriteEllipse(control, cell);
+      break;
+    case GV_GOB_LINE:
+      WriteLine(control, cell);
+      break;
+    case GV_GOB_RECTANGLE:
+      WriteRectangle(control, cell);
+      break;
+    case GV_GOB_ROUNDRECTANGLE:
+      WriteRoundRectangle(control, cell);
+      break;
+    case GV_GOB_TEXT:
+      WriteText(control, cell, text);
+      break;
+    case GV_GOB_GRAPH:
+      WriteGraph(control, cell);
+      break;
+    case GV_GOB_BUTTON:
+      WriteButton(control, cell, text);
+      break;
+    case GV_GOB_GROUPBOX:
+      WriteGroupBox(control, cell, text);
+      break;
+    default:
+      break;
   }
 }
 
@@ -519,10 +548,8 @@ void GVHTMLRenderer::AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink*
   if (!buffer || !link || !genArgs_ || !genArgs_->writer) return;
   for (uint16_t i = 0; i < link->count; ++i) {
     const GVHtmlLinkEntry& entry = link->entries[i];
-    if (first)
-      first = 0;
-    else
-      KcTextBufAppendChar(buffer, L'&');
+    if (first) first = 0;
+    else KcTextBufAppendChar(buffer, L'&');
     KcTextBufAppend(buffer, entry.name, -1);
     KcTextBufAppendChar(buffer, L'=');
     const wchar_t* value = entry.value ? gvEvalAttrString(instance_, entry.value) : nullptr;
@@ -535,14 +562,10 @@ void GVHTMLRenderer::GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level
   if (instance_ && band) {
     bool header = false;
     for (const GVBandRecord* h = instance_->headerBands; h; h = h->next) header = header || h == band;
-    if (band == instance_->detailBand)
-      bandId = 0;
-    else if (header || band == instance_->backgroundBand || band == instance_->foregroundBand)
-      bandId = 1;
-    else if (band == instance_->footerBand)
-      bandId = 2;
-    else if (band == instance_->summaryBand)
-      bandId = 3;
+    if (band == instance_->detailBand) bandId = 0;
+    else if (header || band == instance_->backgroundBand || band == instance_->foregroundBand) bandId = 1;
+    else if (band == instance_->footerBand) bandId = 2;
+    else if (band == instance_->summaryBand) bandId = 3;
     else
       for (GVGroupRecord* group = instance_->groups; group; group = group->next) {
         if (&group->header == band || &group->trailer == band) {
@@ -562,23 +585,39 @@ void GVHTMLRenderer::GetControlBandInfo(GVGobRecord* control, int32_t* id, int32
 int32_t GVHTMLRenderer::GetBorderWidth(const GVTextStyle* style) {
   if (!style) return 0;
   switch (style->borderStyle) {
-    case 1: case 3: return 3;  // shadow box, resize
-    case 2: case 4: case 7: case 8: case 9: case 10: return 1;  // box, underline and the kinds 7-10
-    case 5: case 6: return 2;  // 3D raised and lowered
-    default: return 0;
+    case 1:
+    case 3:
+      return 3;  // shadow box, resize
+    case 2:
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+      return 1;  // box, underline and the kinds 7-10
+    case 5:
+    case 6:
+      return 2;  // 3D raised and lowered
+    default:
+      return 0;
   }
 }
 
 void GVHTMLRenderer::ApplyThinBorder(GVTextStyle* style) {
   if (!style || !gvModule().htmlThinBorder) return;
   switch (style->borderStyle) {
-    case 0: case 1: case 3: case -1: return;
-    case 2: case 4: style->borderStyle = 1; return;
+    case 0:
+    case 1:
+    case 3:
+    case -1:
+      return;
+    case 2:
+    case 4:
+      style->borderStyle = 1;
+      return;
     default:
-      if (genArgs_ && genArgs_->isExplorer)
-        style->borderCollapse = 1;
-      else
-        style->borderStyle = 2;
+      if (genArgs_ && genArgs_->isExplorer) style->borderCollapse = 1;
+      else style->borderStyle = 2;
       return;
   }
 }
@@ -674,10 +713,8 @@ int32_t GVHTMLRenderer::CountWrappedLines(const wchar_t* text, int32_t width, in
       continue;
     }
     if (feed) {
-      if (length > width)
-        rest += width;
-      else
-        rest = feed + 1;
+      if (length > width) rest += width;
+      else rest = feed + 1;
       ++count;
       continue;
     }
@@ -705,8 +742,12 @@ GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() {
   return args;
 }
 
-void GVHTMLRenderer::WriteContextChanges(GVTextBuffer* buffer) { GVClientRowWriter(ClientRowsArgs()).WriteContextChanges(buffer); }
-void GVHTMLRenderer::WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text) { gvAppendContextEscaped(buffer, text); }
+void GVHTMLRenderer::WriteContextChanges(GVTextBuffer* buffer) {
+  GVClientRowWriter(ClientRowsArgs()).WriteContextChanges(buffer);
+}
+void GVHTMLRenderer::WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text) {
+  gvAppendContextEscaped(buffer, text);
+}
 void GVHTMLRenderer::WriteContextValue(GVTextBuffer* buffer, int kind, int32_t row, int column) {
   GVClientRowWriter(ClientRowsArgs()).WriteContextValue(buffer, kind, row, column);
 }

@@ -61,14 +61,14 @@ class GVHTMLRenderer : public GVTextRenderer {
   GVHTMLRenderer& operator=(const GVHTMLRenderer&) = delete;
 
   // --- the text renderer's operations (1-13) ---
-  void BeginReport(GVInstance* instance) override;                          // 1
-  void GetRowRange(int32_t* first, int32_t* end, int32_t* step) override;  // 2
-  void BeginDocument() override;                                           // 3
-  void BeginRow(int32_t row, int section) override;                        // 4
-  void EndRow(int32_t row, int section) override;                          // 5
+  void BeginReport(GVInstance* instance) override;                                // 1
+  void GetRowRange(int32_t* first, int32_t* end, int32_t* step) override;         // 2
+  void BeginDocument() override;                                                  // 3
+  void BeginRow(int32_t row, int section) override;                               // 4
+  void EndRow(int32_t row, int section) override;                                 // 5
   void WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) override;  // 9
-  void EndDocument(GVTextBuffer* output) override;                         // 12
-  void PrepareRow() override {}                                            // 13
+  void EndDocument(GVTextBuffer* output) override;                                // 12
+  void PrepareRow() override {}                                                   // 13
 
   // --- controls on the page ---
   // CanRenderControl, then the control's visible attribute at the current row.
@@ -82,63 +82,63 @@ class GVHTMLRenderer : public GVTextRenderer {
 
   // -- controls: names, input controls, styles and value text, with their bodies in
   //    control_names.cpp, input_controls.cpp and control_styles.cpp --
-  virtual const wchar_t* GetBandName(GVBandRecord* band, int32_t row);                      // 18
-  virtual int32_t* WriteLabelOutlines(int32_t* greatestExtent);                              // 19
+  virtual const wchar_t* GetBandName(GVBandRecord* band, int32_t row);  // 18
+  virtual int32_t* WriteLabelOutlines(int32_t* greatestExtent);         // 19
   // -- end of the controls region --
   virtual void AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink* link, int first);  // 20
   // -- controls --
-  virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text,
-                                const GVHtmlLink* link, GVExprNode* valueIsHtml, GVExprNode* appendedHtml,
-                                int convert);                                                // 21
-  virtual const wchar_t* GetControlName(GVGobRecord* control, int32_t index);               // 22
-  virtual const wchar_t* GetGridvaleName();                                                  // 23
+  virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, const GVHtmlLink* link,
+                                GVExprNode* valueIsHtml, GVExprNode* appendedHtml,
+                                int convert);                                  // 21
+  virtual const wchar_t* GetControlName(GVGobRecord* control, int32_t index);  // 22
+  virtual const wchar_t* GetGridvaleName();                                    // 23
   // -- end of the controls region --
-  virtual void WriteRowFocusIndicator();                                                     // 24
+  virtual void WriteRowFocusIndicator();  // 24
   // -- controls --
-  virtual void WriteQuerySortColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);     // 25
-  virtual void WriteDropDownListColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);  // 26
-  virtual void WriteDDGVColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);          // 27
+  virtual void WriteQuerySortColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);              // 25
+  virtual void WriteDropDownListColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);           // 26
+  virtual void WriteDDGVColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);                   // 27
   virtual void WriteRadioButtons(GVGobRecord* column, GVTextStyle* style, const wchar_t* text, int readOnly);  // 28
   virtual void WriteCheckBox(GVGobRecord* column, GVTextStyle* style, const wchar_t* text, int readOnly);      // 29
-  virtual void WriteEditMaskColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);      // 30
-  virtual void WriteEditColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);          // 31
-  virtual void WriteInkEditColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);       // 32
-  virtual void WriteColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);              // 33
-  virtual void WriteColumnPicture(GVGobRecord* column, GVTextStyle* style, const wchar_t* value);     // 34
-  virtual void WriteCompute(GVGobRecord* compute, GVTextStyle* cell, const wchar_t* text);            // 35
-  virtual void WriteComputePicture(GVGobRecord* compute, GVTextStyle* style, const wchar_t* value);   // 36
+  virtual void WriteEditMaskColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);               // 30
+  virtual void WriteEditColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);                   // 31
+  virtual void WriteInkEditColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);                // 32
+  virtual void WriteColumn(GVGobRecord* column, GVTextStyle* cell, const wchar_t* text);                       // 33
+  virtual void WriteColumnPicture(GVGobRecord* column, GVTextStyle* style, const wchar_t* value);              // 34
+  virtual void WriteCompute(GVGobRecord* compute, GVTextStyle* cell, const wchar_t* text);                     // 35
+  virtual void WriteComputePicture(GVGobRecord* compute, GVTextStyle* style, const wchar_t* value);            // 36
   // -- end of the controls region --
   // WriteTextControl with the text's link, value-is-HTML and appended-HTML attributes.
-  virtual void WriteText(GVGobRecord* text, GVTextStyle* style, const wchar_t* value);                // 37
+  virtual void WriteText(GVGobRecord* text, GVTextStyle* style, const wchar_t* value);  // 37
   // -- controls --
-  virtual void WritePicture(GVGobRecord* picture, GVTextStyle* style, const wchar_t* value);          // 38
-  virtual void WriteButton(GVGobRecord* button, GVTextStyle* style, const wchar_t* text);             // 39
-  virtual void WriteGroupBox(GVGobRecord* groupBox, GVTextStyle* style, const wchar_t* text);         // 40
+  virtual void WritePicture(GVGobRecord* picture, GVTextStyle* style, const wchar_t* value);   // 38
+  virtual void WriteButton(GVGobRecord* button, GVTextStyle* style, const wchar_t* text);      // 39
+  virtual void WriteGroupBox(GVGobRecord* groupBox, GVTextStyle* style, const wchar_t* text);  // 40
   // -- end of the controls region --
-  virtual void WriteEllipse(GVGobRecord* ellipse, GVTextStyle* style);                               // 41
+  virtual void WriteEllipse(GVGobRecord* ellipse, GVTextStyle* style);  // 41
   // -- controls --
-  virtual void WriteLine(GVGobRecord* line, GVTextStyle* style);                                     // 42
+  virtual void WriteLine(GVGobRecord* line, GVTextStyle* style);  // 42
   // -- end of the controls region --
-  virtual void WriteRectangle(GVGobRecord* rectangle, GVTextStyle* style);                           // 43
-  virtual void WriteRoundRectangle(GVGobRecord* rectangle, GVTextStyle* style);                      // 44
-  virtual void WriteGraph(GVGobRecord* graph, GVTextStyle* cell);                                    // 45
+  virtual void WriteRectangle(GVGobRecord* rectangle, GVTextStyle* style);       // 43
+  virtual void WriteRoundRectangle(GVGobRecord* rectangle, GVTextStyle* style);  // 44
+  virtual void WriteGraph(GVGobRecord* graph, GVTextStyle* cell);                // 45
   // Dispatch by control kind.
-  virtual void WriteControl(GVGobRecord* control, GVTextStyle* cell, int flag);                      // 46
+  virtual void WriteControl(GVGobRecord* control, GVTextStyle* cell, int flag);  // 46
 
   // --- client rows and the page context, over GVClientRowWriter (client_rows.h);
   //     `kind` is the row buffer (0 primary, 1 deleted, 2 filter) ---
-  virtual void WriteContextChanges(GVTextBuffer* buffer);                                         // 47
-  virtual void WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text);                    // 48
-  virtual void WriteContextValue(GVTextBuffer* buffer, int kind, int32_t row, int column);        // 49
-  virtual void WriteClientValue(GVTextBuffer* buffer, int kind, int32_t row, int column);         // 50
-  virtual void WriteRowKey(GVTextBuffer* buffer, int kind, int32_t row);                          // 51
-  virtual void WriteContext(GVTextBuffer* buffer);                                                // 52
-  virtual void WriteRowCreation(GVTextBuffer* buffer, int32_t row);                               // 53
-  virtual void WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, int keyKnown);             // 54
+  virtual void WriteContextChanges(GVTextBuffer* buffer);                                   // 47
+  virtual void WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text);              // 48
+  virtual void WriteContextValue(GVTextBuffer* buffer, int kind, int32_t row, int column);  // 49
+  virtual void WriteClientValue(GVTextBuffer* buffer, int kind, int32_t row, int column);   // 50
+  virtual void WriteRowKey(GVTextBuffer* buffer, int kind, int32_t row);                    // 51
+  virtual void WriteContext(GVTextBuffer* buffer);                                          // 52
+  virtual void WriteRowCreation(GVTextBuffer* buffer, int32_t row);                         // 53
+  virtual void WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, int keyKnown);       // 54
 
   // Band id and group level of the control's band / of a band.
-  virtual void GetControlBandInfo(GVGobRecord* control, int32_t* id, int32_t* level);     // 55
-  virtual void GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level);              // 56
+  virtual void GetControlBandInfo(GVGobRecord* control, int32_t* id, int32_t* level);  // 55
+  virtual void GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level);           // 56
 
   // --- client script: client formats, definitions and the page script, with the
   //     regional formats and the script template ---
@@ -146,22 +146,22 @@ class GVHTMLRenderer : public GVTextRenderer {
   virtual void WriteComputeDefinition(GVTextBuffer* page, int32_t column, GVGobRecord* compute);  // 57
   // -- end of the client-script region --
   // -- controls --
-  virtual void WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control);  // 58
-  virtual void WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry); // 59
+  virtual void WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control);   // 58
+  virtual void WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry);  // 59
   // -- end of the controls region --
   // -- client script --
   virtual void WriteControlDefinitions(GVTextBuffer* buffer, int32_t column,
-                                       const std::vector<GVGobRecord*>& controls);               // 60
+                                       const std::vector<GVGobRecord*>& controls);  // 60
   // The page-script header: library references and the sections the page needs.
-  virtual void WritePageScript();                                                                // 61
+  virtual void WritePageScript();  // 61
   // -- end of the client-script region --
   // "FormFieldAssign" and "ControlCompletion".
-  virtual void WriteFormCompletion();                                                     // 62
+  virtual void WriteFormCompletion();  // 62
   // "NSLayerFormCtrl" with the running layer-form number.
-  virtual void WriteLayerFormControl();                                                   // 63
+  virtual void WriteLayerFormControl();  // 63
   // One template section at most once per page (nothing expanded when its group
   // has a library file).
-  virtual void WriteSectionIfNeeded(GVTextBuffer* buffer, const wchar_t* section);        // 64
+  virtual void WriteSectionIfNeeded(GVTextBuffer* buffer, const wchar_t* section);  // 64
   // WriteSectionIfNeeded for each name of a null-ended list.
   virtual void WriteSectionsIfNeeded(GVTextBuffer* buffer, const wchar_t* const* sections);  // 65
   // -- client script --
@@ -170,17 +170,17 @@ class GVHTMLRenderer : public GVTextRenderer {
                                        GVExprNode* expression, int kind, GVTextBuffer* outName);  // 66
   // -- end of the client-script region --
   // The text of resource "TEMPLATE" `number` behind its byte-order mark, or null.
-  virtual const wchar_t* LoadTemplate(int number);                                        // 67
+  virtual const wchar_t* LoadTemplate(int number);                                                        // 67
   virtual int32_t CountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines);  // 68
   // -- controls --
-  virtual void GrowForBorder(GVTextStyle* style, int factor);                             // 69
-  virtual void OffsetForBorder(GVTextStyle* style, int factor);                           // 70
+  virtual void GrowForBorder(GVTextStyle* style, int factor);    // 69
+  virtual void OffsetForBorder(GVTextStyle* style, int factor);  // 70
   // -- end of the controls region --
   // Border fields of an element style under the thin-border setting.
-  virtual void ApplyThinBorder(GVTextStyle* style);                                       // 71
-  virtual int32_t GetBorderWidth(const GVTextStyle* style);                               // 72
+  virtual void ApplyThinBorder(GVTextStyle* style);          // 71
+  virtual int32_t GetBorderWidth(const GVTextStyle* style);  // 72
   // 0 here; the absolute-position layout answers the height written.
-  virtual int32_t GetContentHeight() { return 0; }                                        // 73
+  virtual int32_t GetContentHeight() { return 0; }  // 73
 
   // --- non-slot operations ---
   void SetFreeRowGraphs(int flag) { freeRowGraphs_ = flag; }
@@ -215,8 +215,8 @@ class GVHTMLRenderer : public GVTextRenderer {
   static void AppendEscapedAmpersands(GVTextBuffer* buffer, const wchar_t* text);
 
   // Pictures, graphs and drawing controls (html_pictures.cpp).
-  void WritePictureWithLink(GVGobRecord* control, GVTextStyle* cell, const wchar_t* pictureName,
-                            const GVHtmlLink* link, GVExprNode* appendedHtml);
+  void WritePictureWithLink(GVGobRecord* control, GVTextStyle* cell, const wchar_t* pictureName, const GVHtmlLink* link,
+                            GVExprNode* appendedHtml);
   void PrepareEllipse(GVGobRecord* control, GVTextStyle* style);
   void PrepareLine(GVGobRecord* control, GVTextStyle* style);
   void PrepareRectangle(GVGobRecord* control, GVTextStyle* style);
@@ -225,8 +225,8 @@ class GVHTMLRenderer : public GVTextRenderer {
 
   // --- controls: style preparation and value text (control_styles.cpp) ---
   // The element style and value text of a control for a row; `text` is the value buffer.
-  void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
-                      int32_t bandBackground, const GVTextStyle* enclosingBox);
+  void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row, int32_t bandBackground,
+                      const GVTextStyle* enclosingBox);
   // The style's font (its face from the font text's quotes, at the style's height) for
   // `dc`, or null; the caller deletes it.
   HFONT CreateStyleFont(HDC dc, const GVTextStyle* style);
@@ -274,8 +274,8 @@ class GVHTMLRenderer : public GVTextRenderer {
   // The section expanded at the current row with the control's name, band and level,
   // or the dynamic event attributes; `optional` adds the double-click and right-button
   // sections when wanted.
-  void WriteEventAttributes(GVTextBuffer* buffer, GVGobRecord* control, const wchar_t* section,
-                            const wchar_t* name, int optional);
+  void WriteEventAttributes(GVTextBuffer* buffer, GVGobRecord* control, const wchar_t* section, const wchar_t* name,
+                            int optional);
   // 1 when the dynamic event attributes replace the template sections.
   int UsesDynamicEvents() const;
   // What the client-row writer needs of this page.

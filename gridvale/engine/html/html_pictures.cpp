@@ -66,7 +66,6 @@ int gvBitmapToDIBSection(HBITMAP* bitmap) {
   return 1;
 }
 
-
 void GVHTMLRenderer::WritePictureWithLink(GVGobRecord* control, GVTextStyle* cell, const wchar_t* pictureName,
                                           const GVHtmlLink* link, GVExprNode* appendedHtml) {
   if (!genArgs_ || !genArgs_->writer || !control) return;
@@ -89,7 +88,8 @@ void GVHTMLRenderer::WritePictureWithLink(GVGobRecord* control, GVTextStyle* cel
   const wchar_t* appended = appendedHtml ? gvEvalAttrString(instance_, appendedHtml) : nullptr;
   if (anchor) writer->BeginAnchor(name, address.text ? address.text : L"", target, appended, events.text);
 
-  std::vector<wchar_t> source(pictureName ? pictureName : L"", pictureName ? pictureName + wcslen(pictureName) + 1 : nullptr);
+  std::vector<wchar_t> source(pictureName ? pictureName : L"",
+                              pictureName ? pictureName + wcslen(pictureName) + 1 : nullptr);
   if (source.empty()) source.push_back(L'\0');
   if (report_ && source[0]) {
     std::vector<wchar_t> located(GV_HTML_LOCATED_NAME_SIZE, L'\0');
@@ -144,8 +144,7 @@ void GVHTMLRenderer::WriteGraph(GVGobRecord* graph, GVTextStyle* cell) {
   if (genArgs_->kxNetButtonRendering) WriteEventAttributes(&events, graph, L"ImgEvents", GetControlName(graph, -1), 1);
   if (genArgs_->isNetscape && cell)
     genArgs_->writer->Image(L"", nullptr, cell->height, cell->width, events.text, cell, 0);
-  else
-    genArgs_->writer->Image(L"", nullptr, -1, -1, events.text, cell, 0);
+  else genArgs_->writer->Image(L"", nullptr, -1, -1, events.text, cell, 0);
   KcTextBufFree(&events);
 }
 
@@ -188,7 +187,8 @@ void GVHTMLRenderer::PrepareRectangle(GVGobRecord* control, GVTextStyle* style) 
   if (!style || !instance_ || !control || control->kind != GV_GOB_RECTANGLE) return;
   auto* rect = reinterpret_cast<GVRectGobRecord*>(control);
   gvControlPosition(instance_, control, style);
-  style->backColor = static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(gvAttrLong(instance_, rect->brush.color))));
+  style->backColor =
+      static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(gvAttrLong(instance_, rect->brush.color))));
   int32_t border = static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(gvAttrLong(instance_, rect->pen.color))));
   if (gvAttrLong(instance_, rect->brush.hatch) == 7) style->transparent = 1;
   if (border == 0) border = 1;

@@ -161,11 +161,34 @@ ChildItem childItem(GVInstance* child, int32_t row, int32_t column) {
 void moveForThinBorder(GVTextStyle* cell, int32_t k) {
   int top = 0, width = 0, height = 0;
   switch (cell->borderStyle) {
-    case 1: case 6: case 7: case 9: case 10: top = 2; width = 2; height = 4; break;
-    case 2: case 4: top = 1; width = 1; height = 2; break;
-    case 3: top = 2; width = 1; height = 4; break;
-    case 5: case 8: top = 3; width = 3; height = 6; break;
-    default: return;
+    case 1:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+      top = 2;
+      width = 2;
+      height = 4;
+      break;
+    case 2:
+    case 4:
+      top = 1;
+      width = 1;
+      height = 2;
+      break;
+    case 3:
+      top = 2;
+      width = 1;
+      height = 4;
+      break;
+    case 5:
+    case 8:
+      top = 3;
+      width = 3;
+      height = 6;
+      break;
+    default:
+      return;
   }
   cell->y += top * k;
   cell->width -= width * k;
@@ -209,7 +232,8 @@ void GVHTMLRenderer::AppendInputEvents(GVTextBuffer* events, GVGobRecord* contro
   appendNumber(events, L" grouplevel=", level);
   if (column && (inputFlags & kInputTabOrder) && column->tabSequence != kNoTabOrder)
     appendNumber(events, L" tabseq=", column->tabSequence);
-  if ((inputFlags & kInputColumn) && report_ && report_->HasResourceLocator()) KcTextBufAppend(events, L" HIDEFOCUS ", -1);
+  if ((inputFlags & kInputColumn) && report_ && report_->HasResourceLocator())
+    KcTextBufAppend(events, L" HIDEFOCUS ", -1);
 }
 
 void GVHTMLRenderer::AppendCellControlId(GVTextBuffer* id) {
@@ -269,8 +293,9 @@ void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, con
       if (templateArgs_.autoSelect) markers = L" autoselect=1";
       if (gvModule().htmlGenOnKeyPress) markers += L" casetype=" + std::to_wstring(templateArgs_.numbers[0]);
     }
-    AppendInputEvents(&buffers.events, control, ownName.c_str(), gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents",
-                      markers.c_str(), kInputColumn | kInputTabOrder | kInputOptional);
+    AppendInputEvents(&buffers.events, control, ownName.c_str(),
+                      gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents", markers.c_str(),
+                      kInputColumn | kInputTabOrder | kInputOptional);
     AppendCellControlId(&buffers.id);
   }
   if (!ink && genArgs_->controlDisable) cell->enabled = 0;
@@ -280,7 +305,7 @@ void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, con
   const int maxLength = ink ? 0 : column->limit;
   if (cell->multiLine) {
     if (cell->overflow == 6)
-      cell->overflow = ink ? 2
+      cell->overflow = ink                                                      ? 2
                        : (flags & kEditHScrollBar) && (flags & kEditVScrollBar) ? 1
                        : (flags & kEditHScrollBar)                              ? 4
                        : (flags & kEditVScrollBar)                              ? 5
@@ -293,8 +318,7 @@ void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, con
     // The password stays on the server: the field starts empty.
     writer->PasswordField(ownName.c_str(), size, maxLength, L"", textOf(buffers.events), cell, appended, id);
   } else {
-    writer->TextField(ownName.c_str(), size, maxLength, text, textOf(buffers.events), cell,
-                      0, appended, id);
+    writer->TextField(ownName.c_str(), size, maxLength, text, textOf(buffers.events), cell, 0, appended, id);
   }
 }
 
@@ -329,9 +353,8 @@ void GVHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* cell
   if (calendar) SetCalendarWritten();
   if (genArgs_->controlDisable) cell->enabled = 0;
   const int size = cell->avgCharWidth > 0 ? cell->width / cell->avgCharWidth : 0;
-  writer->TextField(name.c_str(), size, column->limit, text, textOf(buffers.events), cell,
-                    0, AppendedHtml(column->appendedHtml),
-                    buffers.id.length ? textOf(buffers.id) : nullptr);
+  writer->TextField(name.c_str(), size, column->limit, text, textOf(buffers.events), cell, 0,
+                    AppendedHtml(column->appendedHtml), buffers.id.length ? textOf(buffers.id) : nullptr);
 }
 
 void GVHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text) {
@@ -446,15 +469,16 @@ void GVHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, con
   const bool locked = readOnly || style->readOnly || column->tabSequence == kNoTabOrder;
   GVTextBuffer disabledEvents = {};
   if (locked && scripted && genArgs_->kxNetReadOnlyEvents)
-    AppendLockedEvents(writer, templateText_, &templateArgs_, UsesDynamicEvents(), buffers.events, L"ReadOnlyCheckboxEvents",
-                       &disabledEvents);
+    AppendLockedEvents(writer, templateText_, &templateArgs_, UsesDynamicEvents(), buffers.events,
+                       L"ReadOnlyCheckboxEvents", &disabledEvents);
   const int tabIndex = column->tabSequence == kNoTabOrder ? -1 : style->tabIndex;
   GVTextBuffer shownLabel = {};
   AppendEscapedAmpersands(&shownLabel, label);
   const wchar_t* appended = AppendedHtml(column->appendedHtml);
-  const std::wstring id = buffers.id.length ? std::wstring(textOf(buffers.id))
-                                             : std::wstring(genArgs_->objectName ? genArgs_->objectName : L"") + L"_" +
-                                                   std::to_wstring(rowno_) + L"_" + std::to_wstring(column->columnNumber);
+  const std::wstring id = buffers.id.length
+                              ? std::wstring(textOf(buffers.id))
+                              : std::wstring(genArgs_->objectName ? genArgs_->objectName : L"") + L"_" +
+                                    std::to_wstring(rowno_) + L"_" + std::to_wstring(column->columnNumber);
   const std::wstring labelId = id + L"_t";
   // Placed on the page, the group is a block of its own a little taller than the box,
   // and the box and label stand inside it.
@@ -473,8 +497,9 @@ void GVHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, con
   const int32_t originX = positioned ? 0 : style->x;
   GVTextStyle box = *style;
   if (positioned) box.y = 0;
-  const int32_t side = ScreenToPagePixels(14) < style->height - ScreenToPagePixels(2) ? ScreenToPagePixels(14)
-                                                                                       : style->height - ScreenToPagePixels(2);
+  const int32_t side = ScreenToPagePixels(14) < style->height - ScreenToPagePixels(2)
+                           ? ScreenToPagePixels(14)
+                           : style->height - ScreenToPagePixels(2);
   box.width = side;
   box.height = side;
   GVTextStyle labelStyle = *style;
@@ -544,8 +569,8 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
   const bool locked = readOnly || style->readOnly || column->tabSequence == kNoTabOrder;
   GVTextBuffer disabledEvents = {};
   if (locked && scripted && genArgs_->kxNetReadOnlyEvents)
-    AppendLockedEvents(writer, templateText_, &templateArgs_, UsesDynamicEvents(), buffers.events, L"ReadOnlyRadioEvents",
-                       &disabledEvents);
+    AppendLockedEvents(writer, templateText_, &templateArgs_, UsesDynamicEvents(), buffers.events,
+                       L"ReadOnlyRadioEvents", &disabledEvents);
   const int tabIndex = column->tabSequence == kNoTabOrder ? -1 : style->tabIndex;
   const wchar_t* appended = AppendedHtml(column->appendedHtml);
   const wchar_t* value = text ? text : L"";
@@ -560,9 +585,9 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
   const int32_t box = optionHeight < ScreenToPagePixels(14) ? optionHeight : ScreenToPagePixels(14);
   // The group's identifier: the cell's when the page makes one, else one of its
   // object, row and column, as a check box has.
-  const std::wstring base = buffers.id.length ? std::wstring(textOf(buffers.id))
-                                              : object + L"_" + std::to_wstring(rowno_) + L"_" +
-                                                    std::to_wstring(column->columnNumber);
+  const std::wstring base =
+      buffers.id.length ? std::wstring(textOf(buffers.id))
+                        : object + L"_" + std::to_wstring(rowno_) + L"_" + std::to_wstring(column->columnNumber);
   if (positioned) {
     writer->BeginSpan(nullptr, style, nullptr, nullptr);
     if (layered) writer->BeginForm(FormName(), L"", L"", nullptr);
@@ -581,8 +606,8 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
         writer->NewLine();
       }
       if (leftText) writer->WriteText(textOf(label), 0, 0);
-      writer->RadioButton(optionName.c_str(), data, checked, textOf(buffers.events), tabIndex, locked ? 1 : 0,
-                          appended, buffers.id.length ? textOf(buffers.id) : nullptr, nullptr, lockedEvents);
+      writer->RadioButton(optionName.c_str(), data, checked, textOf(buffers.events), tabIndex, locked ? 1 : 0, appended,
+                          buffers.id.length ? textOf(buffers.id) : nullptr, nullptr, lockedEvents);
       if (!leftText) writer->WriteText(textOf(label), 0, 0);
     } else {
       // Top to bottom, then the next column to the right.
@@ -609,8 +634,8 @@ void GVHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style,
       labelStyle.width = optionWidth - box;
       labelStyle.height = optionHeight;
       labelStyle.borderStyle = 0;
-      writer->RadioButton(optionName.c_str(), data, checked, textOf(buffers.events), tabIndex, locked ? 1 : 0,
-                          appended, textOf(idAttribute), &boxStyle, lockedEvents);
+      writer->RadioButton(optionName.c_str(), data, checked, textOf(buffers.events), tabIndex, locked ? 1 : 0, appended,
+                          textOf(idAttribute), &boxStyle, lockedEvents);
       writer->BeginSpan(nullptr, &labelStyle, nullptr, labelId.c_str());
       writer->WriteText(textOf(label), 0, 0);
       writer->EndSpan();
@@ -642,8 +667,8 @@ void GVHTMLRenderer::WriteQuerySortColumn(GVGobRecord* control, GVTextStyle* cel
   // The texts of the string table, as the client compares them.
   std::wstring choices[3];
   for (int i = 0; i < 3; ++i) {
-    wchar_t* message = instance_ ? gvLoadMessage(instance_->pool, instance_->subPool, static_cast<uint16_t>(281 + i), 0)
-                                 : nullptr;
+    wchar_t* message =
+        instance_ ? gvLoadMessage(instance_->pool, instance_->subPool, static_cast<uint16_t>(281 + i), 0) : nullptr;
     choices[i] = message ? std::wstring(message).substr(0, 50) : L"";
     if (message) KcPoolFree(instance_->pool, message);
   }
@@ -664,7 +689,8 @@ void GVHTMLRenderer::WriteQuerySortColumn(GVGobRecord* control, GVTextStyle* cel
 }
 
 void GVHTMLRenderer::WriteDropDownField(const wchar_t* name, const GVTextBuffer& events, GVTextStyle* cell,
-                                        const wchar_t* shown, int readOnly, const wchar_t* appended, const wchar_t* id) {
+                                        const wchar_t* shown, int readOnly, const wchar_t* appended,
+                                        const wchar_t* id) {
   GVHTML32* writer = genArgs_->writer;
   GVTextBuffer all = {};
   KcTextBufAppendBuf(&all, &events);
@@ -713,12 +739,13 @@ void GVHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* cell, co
   const std::wstring key = columnName ? columnName : L"";
   // The child is the one the column's editor holds; without it the list holds the text.
   GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
-  const int32_t dataColumn = child && settings && settings->dataColumn ? gvLookupName(child->report, settings->dataColumn) : 0;
+  const int32_t dataColumn =
+      child && settings && settings->dataColumn ? gvLookupName(child->report, settings->dataColumn) : 0;
   const int32_t displayColumn =
       child && settings && settings->displayColumn ? gvLookupName(child->report, settings->displayColumn) : 0;
   const int32_t rows = child && child->rowData ? child->rowData->RowCount(0) : 0;
-  const bool dynamic = genArgs_->isExplorer && genArgs_->generateDDGVFrames && !(genArgs_->pagingState &&
-                                                                               genArgs_->pagingState->suppressDynamicOptions);
+  const bool dynamic = genArgs_->isExplorer && genArgs_->generateDDGVFrames &&
+                       !(genArgs_->pagingState && genArgs_->pagingState->suppressDynamicOptions);
   const bool optionMode = dynamic && rows > 0;
   const bool frameMode = dynamic && report_ && report_->HasResourceLocator();
   const std::wstring name = GetControlName(control, -1);
@@ -729,11 +756,13 @@ void GVHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* cell, co
     templateArgs_.booleans[0] = gvEditStyleRequired(flags);
     templateArgs_.booleans[1] = nilIsNull ? 1 : 0;
     const bool either = optionMode || frameMode;
-    const wchar_t* section = !either                      ? L"InputEventsWithAcceptText"
+    const wchar_t* section = !either                        ? L"InputEventsWithAcceptText"
                              : genArgs_->browserVersion > 6 ? L"InputEventsDDGVText"
                                                             : L"InputEventsDDGVTextIE6";
     AppendInputEvents(&buffers.events, control, name.c_str(), section,
-                      frameMode ? L" autoselect=1 isddgv=1" : either ? L" isddgv=1" : nullptr,
+                      frameMode ? L" autoselect=1 isddgv=1"
+                      : either  ? L" isddgv=1"
+                                : nullptr,
                       kInputColumn | kInputTabOrder | kInputOptional);
     AppendCellControlId(&buffers.id);
   }
@@ -860,7 +889,8 @@ void GVHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* cell, co
     GVTextBuffer rowsHtml = {}, html = {}, script = {};
     int32_t contentHeight = 0;
     if (gvGenerateNestedHTML(child, genArgs_, &rowsHtml, &contentHeight)) {
-      WriteDDGVFrame(child, &html, &rowsHtml, &script, object.c_str(), key.c_str(), width, height, contentHeight + 300, -1);
+      WriteDDGVFrame(child, &html, &rowsHtml, &script, object.c_str(), key.c_str(), width, height, contentHeight + 300,
+                     -1);
       KcTextBufAppendBuf(&trailer_, &html);
       KcTextBufAppendBuf(&ddgvScript_, &script);
     }

@@ -48,8 +48,7 @@ void GVTextLayoutDriver::Run(GVTextBuffer* output, int summarySection) {
   GVTextRegion* detail = renderer->CreateRegion(instance->detailBand);
   std::vector<GroupRegions> groups;
   for (GVGroupRecord* group = instance->groups; group; group = group->next)
-    groups.push_back({group, renderer->CreateRegion(&group->header),
-                      renderer->CreateRegion(&group->trailer)});
+    groups.push_back({group, renderer->CreateRegion(&group->header), renderer->CreateRegion(&group->trailer)});
 
   const bool groupPageBreaks = (instance->viewFlags & GV_VIEW_NO_GROUP_PAGE_BREAKS) == 0;
   int32_t row = first;

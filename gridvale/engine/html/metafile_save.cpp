@@ -115,8 +115,8 @@ class HiddenCopy {
     }
     KcPoolFree(owner->pool, source);
     if (!copy) return;
-    window_ = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                gvModule().module, copy);
+    window_ =
+        gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr, gvModule().module, copy);
     if (!window_) {
       gvDestroyInstance(copy);
       return;

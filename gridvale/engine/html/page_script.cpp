@@ -142,7 +142,8 @@ void GVHTMLRenderer::WriteComputeDefinition(GVTextBuffer* page, int32_t column, 
         genArgs_->writer->AppendScriptEscaped(format.get(), constant);
         KcTextBufAppendChar(format.get(), L'"');
       }
-      const bool plainKind = kind.kind == GV_XLATE_BOOLEAN || kind.kind == GV_XLATE_NUMBER || kind.kind == GV_XLATE_TEXT;
+      const bool plainKind =
+          kind.kind == GV_XLATE_BOOLEAN || kind.kind == GV_XLATE_NUMBER || kind.kind == GV_XLATE_TEXT;
       if (plainKind && _wcsicmp(format.text(), L"\"[general]\"") == 0) {
         KcTextBufClear(format.get());
         KcTextBufAppend(format.get(), L"null", -1);
@@ -191,8 +192,7 @@ namespace {
 // The page's script block: the writer's script element and the count letters.
 class ScriptBlock {
  public:
-  ScriptBlock(GVHTML32* writer, GVHTMLTemplateArgs& args, GVInstance* instance, GVGridvale* report)
-      : writer_(writer) {
+  ScriptBlock(GVHTML32* writer, GVHTMLTemplateArgs& args, GVInstance* instance, GVGridvale* report) : writer_(writer) {
     writer_->BeginScript(L"JavaScript", nullptr);
     args.Init(-1, -1);
     const GVTableData* data = instance->rowData;
@@ -230,7 +230,8 @@ void GVHTMLRenderer::WritePageScript() {
 
   // The sort text and the colour the page's state sections take.
   wchar_t* sortText = report_ ? gvGridvaleDescribe(report_, L"gridvale.table.sort") : nullptr;
-  const std::wstring sort = escapedForScript(writer, sortText && sortText[0] != L'?' && sortText[0] != L'!' ? sortText : L"");
+  const std::wstring sort =
+      escapedForScript(writer, sortText && sortText[0] != L'?' && sortText[0] != L'!' ? sortText : L"");
   if (sortText) KcPoolFree(instance_->pool, sortText);
   wchar_t highlight[32] = {};
   writer->ColorText(static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT)), highlight);

@@ -121,9 +121,8 @@ void GVASCIIRegion::RenderRows(int32_t row, int section, int32_t) {
 
 }  // namespace
 
-GVASCIIRenderer::GVASCIIRenderer(GVInstance* instance, KCFILE file, const wchar_t* separator,
-                                 const wchar_t* quote, const wchar_t* lineEnd, int keepLineBreaks,
-                                 int encoding)
+GVASCIIRenderer::GVASCIIRenderer(GVInstance* instance, KCFILE file, const wchar_t* separator, const wchar_t* quote,
+                                 const wchar_t* lineEnd, int keepLineBreaks, int encoding)
     : GVHTMLTableRenderer(nullptr, -1, -1, 8, 6, 1),
       fileInstance_(instance),
       file_(file),

@@ -45,11 +45,11 @@
 namespace {
 
 const GVContextKeyword kKeywords[GV_WEBACT_COUNT] = {
-    {L"APPENDROW", 0},   {L"CURRENTCOL", 1},  {L"CURRENTROW", 2},  {L"DELETEROW", 3},   {L"INSERTROW", 4},
-    {L"MODIFYROW", 5},   {L"MODIFYROWF", 6},  {L"PAGEFIRST", 7},   {L"PAGELAST", 8},    {L"PAGENEXT", 9},
-    {L"PAGEPRIOR", 10},  {L"QUERY", 11},      {L"QUERYCLEAR", 12}, {L"QUERYMODEON", 13}, {L"QUERYSORT", 14},
-    {L"QUERYSORTON", 15}, {L"RETRIEVE", 16},  {L"ROW", 17},        {L"SELECTROW", 18},  {L"SORT", 19},
-    {L"SORTSTRING", 20}, {L"UNMODIFYROW", 21}, {L"UPDATE", 22},
+    {L"APPENDROW", 0},    {L"CURRENTCOL", 1},   {L"CURRENTROW", 2},  {L"DELETEROW", 3},    {L"INSERTROW", 4},
+    {L"MODIFYROW", 5},    {L"MODIFYROWF", 6},   {L"PAGEFIRST", 7},   {L"PAGELAST", 8},     {L"PAGENEXT", 9},
+    {L"PAGEPRIOR", 10},   {L"QUERY", 11},       {L"QUERYCLEAR", 12}, {L"QUERYMODEON", 13}, {L"QUERYSORT", 14},
+    {L"QUERYSORTON", 15}, {L"RETRIEVE", 16},    {L"ROW", 17},        {L"SELECTROW", 18},   {L"SORT", 19},
+    {L"SORTSTRING", 20},  {L"UNMODIFYROW", 21}, {L"UPDATE", 22},
 };
 
 enum ChangeKind { kInsert, kModify, kModifyFiltered, kDelete, kUnmodify, kSelect, kQuery, kQuerySort, kActionRow };
@@ -79,7 +79,7 @@ struct Change {
 struct Context {
   std::vector<Change> serverChanges;
   std::vector<Change> clientChanges;
-  std::vector<ValueItem> items;             // the value items of every change, list by list
+  std::vector<ValueItem> items;                   // the value items of every change, list by list
   std::vector<std::unique_ptr<wchar_t[]>> texts;  // blocks of the decoded quoted texts
   int32_t firstRow = -1;
   int32_t serial = 0;
@@ -99,8 +99,8 @@ bool Hmac(const uint8_t* key, int keyLength, const void* data, size_t bytes, uin
   if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
     return false;
   BCRYPT_HASH_HANDLE hash = nullptr;
-  bool ok = BCryptCreateHash(algorithm, &hash, nullptr, 0, const_cast<uint8_t*>(key), static_cast<ULONG>(keyLength),
-                             0) == 0;
+  bool ok =
+      BCryptCreateHash(algorithm, &hash, nullptr, 0, const_cast<uint8_t*>(key), static_cast<ULONG>(keyLength), 0) == 0;
   ok = ok && BCryptHashData(hash, static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(bytes), 0) == 0;
   ok = ok && BCryptFinishHash(hash, out, 32, 0) == 0;
   if (hash) BCryptDestroyHash(hash);
@@ -136,7 +136,16 @@ bool SameTag(const std::wstring& a, std::wstring_view b) {
 // with numeric escapes), without a token record or a copy per token. Kinds the grammar
 // never takes (reals, dates, times, other punctuation, an open quote or comment) are
 // all one kind, which nothing consumes.
-enum TokenKind { kOpenToken, kCloseToken, kWordToken, kIntegerToken, kStringToken, kMinusToken, kOtherToken, kEndToken };
+enum TokenKind {
+  kOpenToken,
+  kCloseToken,
+  kWordToken,
+  kIntegerToken,
+  kStringToken,
+  kMinusToken,
+  kOtherToken,
+  kEndToken
+};
 
 struct Token {
   TokenKind kind = kEndToken;
@@ -756,9 +765,11 @@ std::optional<std::wstring> KeyLiteral(int type, const wchar_t* text) {
     if (KcDateTimeParse(&v, text, kind) != KC_DT_OK) return std::nullopt;
     wchar_t buf[64];
     if (kind == 2) swprintf(buf, 64, L"date('%04d-%02d-%02d')", v.year + 1900, v.month + 1, v.day);
-    else if (kind == 3) swprintf(buf, 64, L"time('%02d:%02d:%02d.%06d')", v.hour, v.minute, v.second, static_cast<int>(v.microseconds));
-    else swprintf(buf, 64, L"datetime('%04d-%02d-%02d %02d:%02d:%02d.%06d')", v.year + 1900, v.month + 1, v.day, v.hour,
-                  v.minute, v.second, static_cast<int>(v.microseconds));
+    else if (kind == 3)
+      swprintf(buf, 64, L"time('%02d:%02d:%02d.%06d')", v.hour, v.minute, v.second, static_cast<int>(v.microseconds));
+    else
+      swprintf(buf, 64, L"datetime('%04d-%02d-%02d %02d:%02d:%02d.%06d')", v.year + 1900, v.month + 1, v.day, v.hour,
+               v.minute, v.second, static_cast<int>(v.microseconds));
     return std::wstring(buf);
   }
   return std::nullopt;
@@ -934,7 +945,8 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   const int32_t rows = RowCount(instance);
   if (context.firstRow < -1 || context.firstRow > rows) return GV_ERR_NOT_REPORT;
   if (context.currentRow != -1 && (context.currentRow < 0 || context.currentRow >= rows)) return GV_ERR_NOT_REPORT;
-  if (context.currentCol != -1 && (context.currentCol < 1 || context.currentCol > ColumnCount(instance))) return GV_ERR_NOT_REPORT;
+  if (context.currentCol != -1 && (context.currentCol < 1 || context.currentCol > ColumnCount(instance)))
+    return GV_ERR_NOT_REPORT;
   if (context.actionRow != -1 && (context.actionRow < 0 || context.actionRow >= rows)) return GV_ERR_NOT_REPORT;
   if (context.sortString && !PlainSortText(instance, *context.sortString)) return GV_ERR_NOT_REPORT;
 
@@ -1040,7 +1052,7 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
       return 0;
     case GV_WEBACT_QUERYMODEON:
       Modify(instance, (instance->stateFlags & GV_STATE_QUERY_MODE) ? L"Gridvale.QueryMode = 'no' "
-                                                                      : L"Gridvale.QueryMode = 'yes' ");
+                                                                    : L"Gridvale.QueryMode = 'yes' ");
       return 0;
     case GV_WEBACT_QUERYSORTON:
       Modify(instance, L"Gridvale.QueryMode = 'yes' ");

@@ -28,12 +28,30 @@ enum : int32_t {
 
 // The 23 action and item words, by their token.
 enum : int16_t {
-  GV_WEBACT_APPENDROW, GV_WEBACT_CURRENTCOL, GV_WEBACT_CURRENTROW, GV_WEBACT_DELETEROW,
-  GV_WEBACT_INSERTROW, GV_WEBACT_MODIFYROW, GV_WEBACT_MODIFYROWF, GV_WEBACT_PAGEFIRST,
-  GV_WEBACT_PAGELAST, GV_WEBACT_PAGENEXT, GV_WEBACT_PAGEPRIOR, GV_WEBACT_QUERY,
-  GV_WEBACT_QUERYCLEAR, GV_WEBACT_QUERYMODEON, GV_WEBACT_QUERYSORT, GV_WEBACT_QUERYSORTON,
-  GV_WEBACT_RETRIEVE, GV_WEBACT_ROW, GV_WEBACT_SELECTROW, GV_WEBACT_SORT,
-  GV_WEBACT_SORTSTRING, GV_WEBACT_UNMODIFYROW, GV_WEBACT_UPDATE, GV_WEBACT_COUNT
+  GV_WEBACT_APPENDROW,
+  GV_WEBACT_CURRENTCOL,
+  GV_WEBACT_CURRENTROW,
+  GV_WEBACT_DELETEROW,
+  GV_WEBACT_INSERTROW,
+  GV_WEBACT_MODIFYROW,
+  GV_WEBACT_MODIFYROWF,
+  GV_WEBACT_PAGEFIRST,
+  GV_WEBACT_PAGELAST,
+  GV_WEBACT_PAGENEXT,
+  GV_WEBACT_PAGEPRIOR,
+  GV_WEBACT_QUERY,
+  GV_WEBACT_QUERYCLEAR,
+  GV_WEBACT_QUERYMODEON,
+  GV_WEBACT_QUERYSORT,
+  GV_WEBACT_QUERYSORTON,
+  GV_WEBACT_RETRIEVE,
+  GV_WEBACT_ROW,
+  GV_WEBACT_SELECTROW,
+  GV_WEBACT_SORT,
+  GV_WEBACT_SORTSTRING,
+  GV_WEBACT_UNMODIFYROW,
+  GV_WEBACT_UPDATE,
+  GV_WEBACT_COUNT
 };
 // The token of an action or item word (case-insensitive), -1 for another word.
 int gvWebActionToken(const wchar_t* word);
@@ -44,15 +62,13 @@ int gvSetWebContextSecret(GVInstance* instance, const void* secret, int length);
 
 // Appends the tag group ("('hex')") over `serverGroup` (the characters of the serial
 // group as written) when the instance has a secret; nothing otherwise.
-int gvAppendContextTag(GVTextBuffer* out, GVInstance* instance, const wchar_t* serverGroup,
-                       int length);
+int gvAppendContextTag(GVTextBuffer* out, GVInstance* instance, const wchar_t* serverGroup, int length);
 
 // Parses and replays a posted context: 0, -5 when it does not parse or breaks a rule,
 // else the first failing replay result. On success `actionRow` (may be null) gets the
 // ROW item's row (-1 none) and `sortText` (may be null) a KcNew copy of the SORTSTRING
 // text or null, which the caller frees with KcDelete.
-int gvApplyPostedContext(GVInstance* instance, const wchar_t* context, int32_t* actionRow,
-                         wchar_t** sortText);
+int gvApplyPostedContext(GVInstance* instance, const wchar_t* context, int32_t* actionRow, wchar_t** sortText);
 
 // The facade's ApplyWebContext: applies the context, then runs the action word. 0 or a
 // row number; -2 an edit of a report without data columns or an update without an update

@@ -143,10 +143,22 @@ int GVRegionalFormats::BuildCurrencyMask(const wchar_t* typeText, wchar_t* mask,
   std::wstring sym = currency;
   bool leads = true;
   switch (position) {
-    case 1: shown = pattern + sym; leads = false; break;
-    case 2: sym += L' '; shown = sym + pattern; break;
-    case 3: sym = L' ' + sym; shown = pattern + sym; leads = false; break;
-    default: shown = sym + pattern; break;
+    case 1:
+      shown = pattern + sym;
+      leads = false;
+      break;
+    case 2:
+      sym += L' ';
+      shown = sym + pattern;
+      break;
+    case 3:
+      sym = L' ' + sym;
+      shown = pattern + sym;
+      leads = false;
+      break;
+    default:
+      shown = sym + pattern;
+      break;
   }
   copyCut(shown, mask, maskSize);
   copyCut(sym, symbol, symbolSize);

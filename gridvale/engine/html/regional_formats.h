@@ -16,8 +16,7 @@ class GVRegionalFormats {
  public:
   // `locale`: the report locale's values (`count` of them, borrowed), or none for the
   // user profile; a key the locale lacks is read from the profile.
-  explicit GVRegionalFormats(const GVRegionalValue* locale = nullptr, int count = 0)
-      : locale_(locale), count_(count) {}
+  explicit GVRegionalFormats(const GVRegionalValue* locale = nullptr, int count = 0) : locale_(locale), count_(count) {}
 
   // The regional text of `key` (default when unreadable) into `out` (`size` characters,
   // always terminated); its length.
@@ -40,8 +39,8 @@ class GVRegionalFormats {
   void LocalizeNumberFormat(wchar_t* text) const;
   // The currency edit mask of a column type text ("decimal(12)"), the symbol text as
   // the mask carries it and whether it leads: the position code used (0-3).
-  int BuildCurrencyMask(const wchar_t* typeText, wchar_t* mask, int maskSize, wchar_t* symbol,
-                        int symbolSize, int* symbolLeads) const;
+  int BuildCurrencyMask(const wchar_t* typeText, wchar_t* mask, int maskSize, wchar_t* symbol, int symbolSize,
+                        int* symbolLeads) const;
 
  private:
   const wchar_t* LocaleValue(const wchar_t* key) const;

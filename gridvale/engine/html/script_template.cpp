@@ -35,8 +35,8 @@ void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs) {
   out->shareDataMaster = nullptr;
   out->treeView = 0;
   if (GVInstance* instance = a.instance) {
-    out->treeView = instance->presentationStyle == GV_PRESENTATION_TREE ||
-                    instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+    out->treeView =
+        instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
     const GVHTMLGenRecord* record = gvHtmlGenRecord(instance, 0);
     if (const GVHTMLGenState* state = record ? record->state : nullptr) {
       out->dynamicEventHook = out->dynamicEventHook || state->dynamicEventHook;
@@ -87,10 +87,28 @@ namespace {
 
 // Matched in this order: a name counts as the first flag whose letters it begins with.
 enum Flag {
-  kInputForm, kClientValidation, kClientEvents, kClientScriptable, kClientFormatting,
-  kClientComputedFields, kAutoSelect, kJavaScript40, kNotJavaScript40, k4GLWeb, kNot4GLWeb,
-  kXmlWeb, kNotXmlWeb, kXmlEvents, kNotXmlEvents, kShareData, kQueryMode, kRowFocus,
-  kDynamicHook, kClientCallback, kTreeView, kNotTreeView,
+  kInputForm,
+  kClientValidation,
+  kClientEvents,
+  kClientScriptable,
+  kClientFormatting,
+  kClientComputedFields,
+  kAutoSelect,
+  kJavaScript40,
+  kNotJavaScript40,
+  k4GLWeb,
+  kNot4GLWeb,
+  kXmlWeb,
+  kNotXmlWeb,
+  kXmlEvents,
+  kNotXmlEvents,
+  kShareData,
+  kQueryMode,
+  kRowFocus,
+  kDynamicHook,
+  kClientCallback,
+  kTreeView,
+  kNotTreeView,
 };
 
 struct FlagName {
@@ -140,32 +158,55 @@ int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) {
   for (const FlagName& entry : kFlags) {
     if (!beginsWith(name, entry.name)) continue;
     if (entry.flag == kAutoSelect) return autoSelect != 0;
-    if (!genArgs_) return entry.flag == kNotJavaScript40 || entry.flag == kNot4GLWeb ||
-                          entry.flag == kNotXmlWeb || entry.flag == kNotTreeView;
+    if (!genArgs_)
+      return entry.flag == kNotJavaScript40 || entry.flag == kNot4GLWeb || entry.flag == kNotXmlWeb ||
+             entry.flag == kNotTreeView;
     const GVScriptSwitches& s = *genArgs_;
     switch (entry.flag) {
-      case kInputForm: return s.inputForm || s.clientScriptable;
-      case kClientValidation: return s.clientValidation != 0;
-      case kClientEvents: return s.clientEvents != 0;
-      case kClientScriptable: return s.clientScriptable != 0;
-      case kClientFormatting: return s.clientFormatting != 0;
-      case kClientComputedFields: return s.clientComputedFields != 0;
-      case kJavaScript40: return s.javaScript40 != 0;
-      case kNotJavaScript40: return !s.javaScript40;
-      case k4GLWeb: return s.web4GL != 0;
-      case kNot4GLWeb: return !s.web4GL;
-      case kXmlWeb: return s.xslMode != 0;
-      case kNotXmlWeb: return !s.xslMode;
-      case kXmlEvents: return s.xslMode && s.clientEvents;
-      case kNotXmlEvents: return !s.xslMode && s.clientEvents;
-      case kShareData: return s.shareDataRendering != 0;
-      case kQueryMode: return s.queryModeRendering != 0;
-      case kRowFocus: return s.rowFocusIndicator != 0;
-      case kDynamicHook: return s.dynamicEventHook != 0;
-      case kClientCallback: return s.clientCallback || s.xslMode;
-      case kTreeView: return s.treeView != 0;
-      case kNotTreeView: return !s.treeView;
-      case kAutoSelect: break;
+      case kInputForm:
+        return s.inputForm || s.clientScriptable;
+      case kClientValidation:
+        return s.clientValidation != 0;
+      case kClientEvents:
+        return s.clientEvents != 0;
+      case kClientScriptable:
+        return s.clientScriptable != 0;
+      case kClientFormatting:
+        return s.clientFormatting != 0;
+      case kClientComputedFields:
+        return s.clientComputedFields != 0;
+      case kJavaScript40:
+        return s.javaScript40 != 0;
+      case kNotJavaScript40:
+        return !s.javaScript40;
+      case k4GLWeb:
+        return s.web4GL != 0;
+      case kNot4GLWeb:
+        return !s.web4GL;
+      case kXmlWeb:
+        return s.xslMode != 0;
+      case kNotXmlWeb:
+        return !s.xslMode;
+      case kXmlEvents:
+        return s.xslMode && s.clientEvents;
+      case kNotXmlEvents:
+        return !s.xslMode && s.clientEvents;
+      case kShareData:
+        return s.shareDataRendering != 0;
+      case kQueryMode:
+        return s.queryModeRendering != 0;
+      case kRowFocus:
+        return s.rowFocusIndicator != 0;
+      case kDynamicHook:
+        return s.dynamicEventHook != 0;
+      case kClientCallback:
+        return s.clientCallback || s.xslMode;
+      case kTreeView:
+        return s.treeView != 0;
+      case kNotTreeView:
+        return !s.treeView;
+      case kAutoSelect:
+        break;
     }
     return 0;
   }
@@ -180,18 +221,30 @@ const wchar_t* GVHTMLTemplateArgs::GetArgument(wchar_t letter) {
   if (letter >= L'0' && letter <= L'4') return number(numbers[letter - L'0']);
   if (letter >= L'5' && letter <= L'9') return booleans[letter - L'5'] ? L"true" : L"false";
   switch (letter) {
-    case L'A': return action;
-    case L'B': return body;
-    case L'D': return displayFormat;
-    case L'E': return editFormat;
-    case L'G': return controlName;
-    case L'S': return string;
-    case L'C': return number(column);
-    case L'R': return number(row);
-    case L'I': return number(rowOffset);
-    case L'M': return genArgs_ ? genArgs_->shareDataMaster : nullptr;
-    case L'N': return genArgs_ ? genArgs_->objectName : nullptr;
-    default: return nullptr;
+    case L'A':
+      return action;
+    case L'B':
+      return body;
+    case L'D':
+      return displayFormat;
+    case L'E':
+      return editFormat;
+    case L'G':
+      return controlName;
+    case L'S':
+      return string;
+    case L'C':
+      return number(column);
+    case L'R':
+      return number(row);
+    case L'I':
+      return number(rowOffset);
+    case L'M':
+      return genArgs_ ? genArgs_->shareDataMaster : nullptr;
+    case L'N':
+      return genArgs_ ? genArgs_->objectName : nullptr;
+    default:
+      return nullptr;
   }
 }
 

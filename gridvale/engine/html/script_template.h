@@ -28,8 +28,8 @@ struct GVScriptSwitches {
   int32_t rowFocusIndicator = 0;
   int32_t dynamicEventHook = 0;
   int32_t clientCallback = 0;
-  int32_t treeView = 0;                    // presentation style 8 or 9
-  const wchar_t* objectName = nullptr;     // client name: "-" already made "_"
+  int32_t treeView = 0;                 // presentation style 8 or 9
+  const wchar_t* objectName = nullptr;  // client name: "-" already made "_"
   const wchar_t* shareDataMaster = nullptr;
 };
 
@@ -93,8 +93,7 @@ class SH_TEMPLATE_EXPANDER_IFC {
  public:
   virtual ~SH_TEMPLATE_EXPANDER_IFC() = default;
   virtual int ExpandText(const wchar_t* text, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) = 0;
-  virtual int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
-                            SH_TEMPLATE_ARGS* args) = 0;
+  virtual int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) = 0;
 };
 
 // Over kxcommon's engine, created with the adapter (null engine without memory: every
@@ -107,8 +106,7 @@ class SH_TEMPLATE_EXPANDER final : public SH_TEMPLATE_EXPANDER_IFC {
   SH_TEMPLATE_EXPANDER& operator=(const SH_TEMPLATE_EXPANDER&) = delete;
 
   int ExpandText(const wchar_t* text, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) override;
-  int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
-                    SH_TEMPLATE_ARGS* args) override;
+  int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args) override;
   // ExpandSection over the engine's own template resource.
   int ExpandTemplateSection(const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args);
 

@@ -43,9 +43,9 @@ struct Form {
   const wchar_t* prefix;
   const wchar_t* separator;  // between operands
   const wchar_t* suffix;
-  const char* operands;      // one letter per operand: n number, s text, t date; upper case: optional
+  const char* operands;  // one letter per operand: n number, s text, t date; upper case: optional
   const wchar_t* sections[2];
-  int js40;                  // needs JAVASCRIPT40
+  int js40;  // needs JAVASCRIPT40
 };
 
 // Number results.
@@ -56,30 +56,47 @@ const Form kNumberForms[] = {
     {282, L"GV_Pos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
     {272, L"GV_LastPos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
     {339, L"GV_LastPos(", L", ", L")", "ssN", {L"StringManagement"}, 0},
-    {47, L"(-", L"", L")", "n", {}, 0},           {292, L"(-", L"", L")", "n", {}, 0},
-    {48, L"(", L" * ", L")", "nn", {}, 0},        {293, L"(", L" * ", L")", "nn", {}, 0},
-    {49, L"(", L" + ", L")", "nn", {}, 0},        {294, L"(", L" + ", L")", "nn", {}, 0},
-    {50, L"(", L" - ", L")", "nn", {}, 0},        {295, L"(", L" - ", L")", "nn", {}, 0},
-    {51, L"(", L" / ", L")", "nn", {}, 0},        {296, L"(", L" / ", L")", "nn", {}, 0},
-    {115, L"(", L" % ", L")", "nn", {}, 0},       {324, L"(", L" % ", L")", "nn", {}, 0},
-    {159, L"Math.pow(", L", ", L")", "nn", {}, 0}, {108, L"Math.ceil(", L"", L")", "n", {}, 0},
-    {109, L"Math.cos(", L"", L")", "n", {}, 0},  {110, L"Math.exp(", L"", L")", "n", {}, 0},
-    {112, L"Math.floor(", L"", L")", "n", {}, 0}, {113, L"Math.log(", L"", L")", "n", {}, 0},
-    {120, L"Math.sin(", L"", L")", "n", {}, 0},  {121, L"Math.sqrt(", L"", L")", "n", {}, 0},
-    {122, L"Math.tan(", L"", L")", "n", {}, 0},  {273, L"Math.atan(", L"", L")", "n", {}, 0},
-    {274, L"Math.asin(", L"", L")", "n", {}, 0}, {275, L"Math.acos(", L"", L")", "n", {}, 0},
-    {138, L"Math.abs(", L"", L")", "n", {}, 0},  {310, L"Math.abs(", L"", L")", "n", {}, 0},
+    {47, L"(-", L"", L")", "n", {}, 0},
+    {292, L"(-", L"", L")", "n", {}, 0},
+    {48, L"(", L" * ", L")", "nn", {}, 0},
+    {293, L"(", L" * ", L")", "nn", {}, 0},
+    {49, L"(", L" + ", L")", "nn", {}, 0},
+    {294, L"(", L" + ", L")", "nn", {}, 0},
+    {50, L"(", L" - ", L")", "nn", {}, 0},
+    {295, L"(", L" - ", L")", "nn", {}, 0},
+    {51, L"(", L" / ", L")", "nn", {}, 0},
+    {296, L"(", L" / ", L")", "nn", {}, 0},
+    {115, L"(", L" % ", L")", "nn", {}, 0},
+    {324, L"(", L" % ", L")", "nn", {}, 0},
+    {159, L"Math.pow(", L", ", L")", "nn", {}, 0},
+    {108, L"Math.ceil(", L"", L")", "n", {}, 0},
+    {109, L"Math.cos(", L"", L")", "n", {}, 0},
+    {110, L"Math.exp(", L"", L")", "n", {}, 0},
+    {112, L"Math.floor(", L"", L")", "n", {}, 0},
+    {113, L"Math.log(", L"", L")", "n", {}, 0},
+    {120, L"Math.sin(", L"", L")", "n", {}, 0},
+    {121, L"Math.sqrt(", L"", L")", "n", {}, 0},
+    {122, L"Math.tan(", L"", L")", "n", {}, 0},
+    {273, L"Math.atan(", L"", L")", "n", {}, 0},
+    {274, L"Math.asin(", L"", L")", "n", {}, 0},
+    {275, L"Math.acos(", L"", L")", "n", {}, 0},
+    {138, L"Math.abs(", L"", L")", "n", {}, 0},
+    {310, L"Math.abs(", L"", L")", "n", {}, 0},
     {114, L"GV_LogTen(", L"", L")", "n", {L"GV_LogTen"}, 0},
     {116, L"(Math.PI * ", L"", L")", "n", {}, 0},
     {117, L"Math.floor(Math.random() * ", L"", L")", "n", {}, 0},
     {118, L"GV_Round( ", L", ", L")", "nn", {}, 0},
     {119, L"GV_Sign(", L"", L")", "n", {L"GV_Sign"}, 0},
     {123, L"GV_Truncate(", L", ", L")", "nn", {L"GV_Truncate"}, 0},
-    {97, L"", L"", L".length", "s", {}, 0},      {277, L"", L"", L".length", "s", {}, 0},
-    {92, L"", L"", L".charCodeAt(0)", "s", {}, 1}, {298, L"", L"", L".charCodeAt(0)", "s", {}, 1},
-    {142, L"GV_ParseFloatString(", L"", L")", "s", {}, 0}, {164, L"GV_ParseFloatString(", L"", L")", "s", {}, 0},
+    {97, L"", L"", L".length", "s", {}, 0},
+    {277, L"", L"", L".length", "s", {}, 0},
+    {92, L"", L"", L".charCodeAt(0)", "s", {}, 1},
+    {298, L"", L"", L".charCodeAt(0)", "s", {}, 1},
+    {142, L"GV_ParseFloatString(", L"", L")", "s", {}, 0},
+    {164, L"GV_ParseFloatString(", L"", L")", "s", {}, 0},
     {284, L"GV_ParseFloatString(", L"", L")", "s", {}, 0},
-    {163, L"GV_ParseIntString(", L"", L")", "s", {}, 0}, {165, L"GV_ParseIntString(", L"", L")", "s", {}, 0},
+    {163, L"GV_ParseIntString(", L"", L")", "s", {}, 0},
+    {165, L"GV_ParseIntString(", L"", L")", "s", {}, 0},
     {124, L"", L"", L".day", "t", {L"DatetimeManagement"}, 0},
     {132, L"", L"", L".hour", "t", {L"DatetimeManagement"}, 0},
     {133, L"", L"", L".min", "t", {L"DatetimeManagement"}, 0},
@@ -93,20 +110,26 @@ const Form kNumberForms[] = {
 
 // Text results.
 const Form kTextForms[] = {
-    {93, L"String.fromCharCode(", L"", L")", "n", {}, 1}, {297, L"String.fromCharCode(", L"", L")", "n", {}, 1},
-    {98, L"", L"", L".toLowerCase()", "s", {}, 0}, {107, L"", L"", L".toUpperCase()", "s", {}, 0},
+    {93, L"String.fromCharCode(", L"", L")", "n", {}, 1},
+    {297, L"String.fromCharCode(", L"", L")", "n", {}, 1},
+    {98, L"", L"", L".toLowerCase()", "s", {}, 0},
+    {107, L"", L"", L".toUpperCase()", "s", {}, 0},
     {99, L"GV_LeftTrim(", L"", L")", "s", {L"GV_LeftTrim"}, 0},
     {104, L"GV_RightTrim(", L"", L")", "s", {L"GV_RightTrim"}, 0},
     {106, L"GV_Trim( ", L"", L")", "s", {}, 0},
     {105, L"GV_Space(", L"", L")", "n", {L"GV_Space"}, 0},
     {188, L"GV_WordCap(", L"", L")", "s", {L"GV_WordCap"}, 0},
     {127, L"GV_DayName(", L"", L")", "t", {L"GV_DayName"}, 0},
-    {95, L"GV_Fill(", L", ", L")", "sn", {L"GV_Fill"}, 0},     {278, L"GV_Fill(", L", ", L")", "sn", {L"GV_Fill"}, 0},
-    {96, L"", L".substring(0,", L")", "sn", {}, 0},            {279, L"", L".substring(0,", L")", "sn", {}, 0},
-    {100, L"GV_Mid(", L", ", L")", "snN", {L"GV_Mid"}, 0},     {281, L"GV_Mid(", L", ", L")", "snN", {L"GV_Mid"}, 0},
+    {95, L"GV_Fill(", L", ", L")", "sn", {L"GV_Fill"}, 0},
+    {278, L"GV_Fill(", L", ", L")", "sn", {L"GV_Fill"}, 0},
+    {96, L"", L".substring(0,", L")", "sn", {}, 0},
+    {279, L"", L".substring(0,", L")", "sn", {}, 0},
+    {100, L"GV_Mid(", L", ", L")", "snN", {L"GV_Mid"}, 0},
+    {281, L"GV_Mid(", L", ", L")", "snN", {L"GV_Mid"}, 0},
     {102, L"GV_Replace(", L", ", L")", "snns", {L"GV_Replace"}, 0},
     {283, L"GV_Replace(", L", ", L")", "snns", {L"GV_Replace"}, 0},
-    {103, L"GV_Right(", L", ", L")", "sn", {L"GV_Right"}, 0},  {280, L"GV_Right(", L", ", L")", "sn", {L"GV_Right"}, 0},
+    {103, L"GV_Right(", L", ", L")", "sn", {L"GV_Right"}, 0},
+    {280, L"GV_Right(", L", ", L")", "sn", {L"GV_Right"}, 0},
 };
 
 // Date and time results.
@@ -252,8 +275,7 @@ struct GVExprScriptTranslator::Impl {
   Piece DateTimeConstant(uint16_t code, const KcDateTime& v) {
     Need(L"DatetimeManagement");
     wchar_t text[128];
-    if (code == 31)
-      swprintf(text, 128, L"(new GV_DateClass(%d, %d, %d))", v.year, v.month, v.day);
+    if (code == 31) swprintf(text, 128, L"(new GV_DateClass(%d, %d, %d))", v.year, v.month, v.day);
     else if (code == 32)
       swprintf(text, 128, L"(new GV_TimeClass(%d, %d, %d, %d))", v.hour, v.minute, v.second,
                static_cast<int>(v.microseconds));
@@ -267,19 +289,29 @@ struct GVExprScriptTranslator::Impl {
     const auto* value = reinterpret_cast<const GVExprValue*>(node);
     if (value->tree) return (this->*step)(value->tree);
     switch (node->code) {
-      case 34: return {value->value.boolean ? L"true" : L"false", L""};
-      case 35: return NumberText(value->value.number.constant);
-      case 36: return {std::to_wstring(value->value.integer.constant), L""};
-      case 37: case 38: case 43: return Quoted(value->value.text.constant);
-      case 39: return DateTimeConstant(31, value->value.datetime.constant);
-      case 40: return DateTimeConstant(32, value->value.datetime.constant);
-      case 41: return DateTimeConstant(33, value->value.datetime.constant);
+      case 34:
+        return {value->value.boolean ? L"true" : L"false", L""};
+      case 35:
+        return NumberText(value->value.number.constant);
+      case 36:
+        return {std::to_wstring(value->value.integer.constant), L""};
+      case 37:
+      case 38:
+      case 43:
+        return Quoted(value->value.text.constant);
+      case 39:
+        return DateTimeConstant(31, value->value.datetime.constant);
+      case 40:
+        return DateTimeConstant(32, value->value.datetime.constant);
+      case 41:
+        return DateTimeConstant(33, value->value.datetime.constant);
       case 299: {
         double d = 0;
         KcDecToDouble(&d, &value->value.decimal.constant);
         return NumberText(d);
       }
-      default: return Null();
+      default:
+        return Null();
     }
   }
   // The leaves and roots every kind shares; true when the node was one of them.
@@ -295,7 +327,8 @@ struct GVExprScriptTranslator::Impl {
     } else if (c == 30) {
       const KcLexToken* token = reinterpret_cast<const GVExprStringLiteral*>(node)->token;
       *out = Quoted(token ? token->text : nullptr);
-    } else if (c >= 31 && c <= 33) *out = DateTimeConstant(c, reinterpret_cast<const GVExprDateTimeLiteral*>(node)->value);
+    } else if (c >= 31 && c <= 33)
+      *out = DateTimeConstant(c, reinterpret_cast<const GVExprDateTimeLiteral*>(node)->value);
     else if (IsRoot(c)) *out = Root(node, step);
     else return false;
     return true;
@@ -378,20 +411,29 @@ struct GVExprScriptTranslator::Impl {
     if (failed) return Null();
     Piece out;
     if (Leaf(node, &Impl::Number, &out)) {
-      if (node->code == 37 && !reinterpret_cast<const GVExprValue*>(node)->tree) out.expr = L"GV_ParseFloatString(" + out.expr + L")";
+      if (node->code == 37 && !reinterpret_cast<const GVExprValue*>(node)->tree)
+        out.expr = L"GV_ParseFloatString(" + out.expr + L")";
       return out;
     }
     const uint16_t c = node->code;
     if (c == 143 || c == 318) return Conditional(node, &Impl::Number);
     if (const Form* form = FindForm(kNumberForms, std::size(kNumberForms), c)) return ApplyForm(node, *form);
     switch (c) {
-      case 148: return {L"exprCtx.row + 1", L""};
-      case 270: return {L"exprCtx.row", L""};
-      case 190: return {L"exprCtx.gv.rowCount", L""};
-      case 208: return {L"exprCtx.gv.rowHeight", L""};
-      case 168: return {L"exprCtx.gv.currPage", L""};
-      case 169: return {L"exprCtx.gv.pageCount", L""};
-      case 243: case 244: return {L"1", L""};
+      case 148:
+        return {L"exprCtx.row + 1", L""};
+      case 270:
+        return {L"exprCtx.row", L""};
+      case 190:
+        return {L"exprCtx.gv.rowCount", L""};
+      case 208:
+        return {L"exprCtx.gv.rowHeight", L""};
+      case 168:
+        return {L"exprCtx.gv.currPage", L""};
+      case 169:
+        return {L"exprCtx.gv.pageCount", L""};
+      case 243:
+      case 244:
+        return {L"1", L""};
       case 158: {
         Piece out2;
         Join(Operand(node, 3), &Impl::Number, &out2);
@@ -405,8 +447,10 @@ struct GVExprScriptTranslator::Impl {
         Line(L"var " + name + L" = GV_Fact(" + value.expr + L");");
         return {name, name + L" == null"};
       }
-      case 269: return ThreeNumbers(node, {L"(", L"+(256*", L")+(65536*", L"))"});
-      default: return Fail();
+      case 269:
+        return ThreeNumbers(node, {L"(", L"+(256*", L")+(65536*", L"))"});
+      default:
+        return Fail();
     }
   }
   Piece Text(const GVExprNode* node) {
@@ -426,16 +470,31 @@ struct GVExprScriptTranslator::Impl {
         cat.expr += L")";
         return cat;
       }
-      case 147: return {L"exprCtx.currentText", L""};
-      case 139: case 140: case 141: case 180: case 332: return Formatted(node);
+      case 147:
+        return {L"exprCtx.currentText", L""};
+      case 139:
+      case 140:
+      case 141:
+      case 180:
+      case 332:
+        return Formatted(node);
       case 157: {
         Piece out2;
         Join(Operand(node, 3), &Impl::Text, &out2);
         return out2;
       }
-      case 166: return Operand(node, 0) ? Text(Operand(node, 0)) : Null();
-      case 91: case 181: case 183: case 189: case 240: case 259: case 336: return Fail();
-      default: return Null();
+      case 166:
+        return Operand(node, 0) ? Text(Operand(node, 0)) : Null();
+      case 91:
+      case 181:
+      case 183:
+      case 189:
+      case 240:
+      case 259:
+      case 336:
+        return Fail();
+      default:
+        return Null();
     }
   }
   Piece DateTime(const GVExprNode* node) {
@@ -457,8 +516,12 @@ struct GVExprScriptTranslator::Impl {
       return out2;
     }
     switch (c) {
-      case 130: Need(L"DatetimeManagement"); return {L"GV_Today()", L""};
-      case 134: Need(L"DatetimeManagement"); return {L"GV_Now()", L""};
+      case 130:
+        Need(L"DatetimeManagement");
+        return {L"GV_Today()", L""};
+      case 134:
+        Need(L"DatetimeManagement");
+        return {L"GV_Now()", L""};
       case 177:
         Need(L"DatetimeManagement");
         return ThreeNumbers(node, {L"(new GV_DateClass(", L" - 1900, ", L" - 1, ", L"))"});
@@ -473,20 +536,33 @@ struct GVExprScriptTranslator::Impl {
         out2.expr += L"))";
         return out2;
       }
-      case 91: case 184: case 187: case 241: case 242: case 260: case 261: return Fail();
-      default: return Null();
+      case 91:
+      case 184:
+      case 187:
+      case 241:
+      case 242:
+      case 260:
+      case 261:
+        return Fail();
+      default:
+        return Null();
     }
   }
   Piece Any(const GVExprNode* node) {
     switch (gvExprResultType(node)) {
-      case GV_CLASS_STRING: return Text(node);
-      case GV_CLASS_NUMBER: case GV_CLASS_DECIMAL: return Number(node);
+      case GV_CLASS_STRING:
+        return Text(node);
+      case GV_CLASS_NUMBER:
+      case GV_CLASS_DECIMAL:
+        return Number(node);
       case GV_CLASS_BOOLEAN: {
         Piece out;
         Boolean(node, &out);
         return out;
       }
-      case GV_CLASS_TIME: case GV_CLASS_DATE: return DateTime(node);
+      case GV_CLASS_TIME:
+      case GV_CLASS_DATE:
+        return DateTime(node);
       default:
         if (node->code == 91 || node->code == 170) return Fail();
         return Null();
@@ -643,11 +719,22 @@ const wchar_t* GVExprScriptTranslator::Translate(int kind, const GVExprNode* roo
   KcTextBufFree(&comment);
   Piece value;
   switch (kind) {
-    case GV_XLATE_BOOLEAN: t.Boolean(root, &value); break;
-    case GV_XLATE_NUMBER: value = t.Number(root); break;
-    case GV_XLATE_WHOLE: value = t.Number(root); value.expr = L"Math.trunc(" + value.expr + L")"; break;
-    case GV_XLATE_DATETIME: value = t.DateTime(root); break;
-    default: value = t.Text(root); break;
+    case GV_XLATE_BOOLEAN:
+      t.Boolean(root, &value);
+      break;
+    case GV_XLATE_NUMBER:
+      value = t.Number(root);
+      break;
+    case GV_XLATE_WHOLE:
+      value = t.Number(root);
+      value.expr = L"Math.trunc(" + value.expr + L")";
+      break;
+    case GV_XLATE_DATETIME:
+      value = t.DateTime(root);
+      break;
+    default:
+      value = t.Text(root);
+      break;
   }
   if (value.conds.empty()) t.Line(std::wstring(target) + L" = " + value.expr + L";");
   else if (HasTrue(value.conds)) t.Line(std::wstring(target) + L" = null;");
@@ -659,7 +746,8 @@ int GVExprScriptTranslator::WriteSourceComment(GVTextBuffer* out, const GVExprNo
   const wchar_t* source = root && IsRoot(root->code) ? reinterpret_cast<const GVExprValue*>(root)->text : nullptr;
   int rc = KcTextBufAppend(out, L"/* ", 3);
   // The comment must not end early: "*/" in the source is broken up.
-  std::wstring text = source ? source : (root && IsRoot(root->code) ? L"" : L"BAD EXPR SOURCE, SHOULD BE A STATEMENT!!!");
+  std::wstring text =
+      source ? source : (root && IsRoot(root->code) ? L"" : L"BAD EXPR SOURCE, SHOULD BE A STATEMENT!!!");
   for (size_t at; (at = text.find(L"*/")) != std::wstring::npos;) text.replace(at, 2, L"* /");
   if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppend(out, text.c_str(), static_cast<int>(text.size()));
   if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppend(out, L" */\r\n", 5);

@@ -28,38 +28,42 @@ void AppendFormat(GVTextBuffer* out, const wchar_t* format, long value) {
 
 void RgbText(uint32_t rgb, wchar_t* out) {
   std::swprintf(out, 32, L"#%02lx%02lx%02lx", static_cast<unsigned long>(rgb & 0xFF),
-                static_cast<unsigned long>((rgb >> 8) & 0xFF),
-                static_cast<unsigned long>((rgb >> 16) & 0xFF));
+                static_cast<unsigned long>((rgb >> 8) & 0xFF), static_cast<unsigned long>((rgb >> 16) & 0xFF));
 }
 
 // A stored style key: the registering style's id as "%8X", then the key text.
 constexpr int kKeyPrefix = 8;
-const wchar_t* StoredKeyText(const void* entry) {
-  return static_cast<const wchar_t*>(entry) + kKeyPrefix;
-}
+const wchar_t* StoredKeyText(const void* entry) { return static_cast<const wchar_t*>(entry) + kKeyPrefix; }
 
 struct SystemKeyword {
   uint32_t color;
   const wchar_t* name;
 };
 constexpr SystemKeyword kSystemKeywords[] = {
-    {0x2000000, L"windowtext"},     {0x4000000, L"buttonface"},      {0x8000000, L"scrollbar"},
-    {0x8000004, L"menu"},           {0x8000006, L"windowframe"},     {0x8000007, L"menutext"},
-    {0x800000A, L"activeborder"},   {0x800000B, L"inactiveborder"},  {0x800000D, L"highlight"},
-    {0x800000E, L"highlighttext"},  {0x8000010, L"buttonshadow"},    {0x8000012, L"buttontext"},
-    {0x8000014, L"buttonhighlight"}, {0x10000000, L"appworkspace"},  {0x40000000, L"window"},
+    {0x2000000, L"windowtext"},      {0x4000000, L"buttonface"},
+    {0x8000000, L"scrollbar"},       {0x8000004, L"menu"},
+    {0x8000006, L"windowframe"},     {0x8000007, L"menutext"},
+    {0x800000A, L"activeborder"},    {0x800000B, L"inactiveborder"},
+    {0x800000D, L"highlight"},       {0x800000E, L"highlighttext"},
+    {0x8000010, L"buttonshadow"},    {0x8000012, L"buttontext"},
+    {0x8000014, L"buttonhighlight"}, {0x10000000, L"appworkspace"},
+    {0x40000000, L"window"},
 };
 
 constexpr const wchar_t* kCursors[] = {
-    L"all-scroll", L"col-resize", L"crosshair", L"default",    L"hand",         L"help",
-    L"move",       L"no-drop",    L"not-allowed", L"pointer",  L"progress",     L"row-resize",
-    L"text",       L"url",        L"vertical-text", L"wait",   L"n-resize",     L"ne-resize",
-    L"nw-resize",  L"s-resize",   L"se-resize",  L"sw-resize", L"e-resize",     L"w-resize",
+    L"all-scroll", L"col-resize", L"crosshair",     L"default",   L"hand",     L"help",
+    L"move",       L"no-drop",    L"not-allowed",   L"pointer",   L"progress", L"row-resize",
+    L"text",       L"url",        L"vertical-text", L"wait",      L"n-resize", L"ne-resize",
+    L"nw-resize",  L"s-resize",   L"se-resize",     L"sw-resize", L"e-resize", L"w-resize",
 };
 
 constexpr const wchar_t* kOverflow[] = {
-    nullptr, L";OVERFLOW:scroll", L";OVERFLOW:hidden", L";OVERFLOW:auto",
-    L";OVERFLOW-X:scroll;OVERFLOW-Y:hidden", L";OVERFLOW-X:hidden;OVERFLOW-Y:scroll",
+    nullptr,
+    L";OVERFLOW:scroll",
+    L";OVERFLOW:hidden",
+    L";OVERFLOW:auto",
+    L";OVERFLOW-X:scroll;OVERFLOW-Y:hidden",
+    L";OVERFLOW-X:hidden;OVERFLOW-Y:scroll",
 };
 
 }  // namespace
@@ -76,10 +80,8 @@ void GVHTMLFormatLength(long value, int units, wchar_t* out) {
 }
 
 uint32_t GVHTMLResolveColor(uint32_t color) {
-  if (color & (0x40000000 | 0x2000000))
-    return GetSysColor((color & 0x40000000) ? COLOR_WINDOW : COLOR_WINDOWTEXT);
-  if (color & (0x10000000 | 0x4000000))
-    return GetSysColor((color & 0x10000000) ? COLOR_APPWORKSPACE : COLOR_BTNFACE);
+  if (color & (0x40000000 | 0x2000000)) return GetSysColor((color & 0x40000000) ? COLOR_WINDOW : COLOR_WINDOWTEXT);
+  if (color & (0x10000000 | 0x4000000)) return GetSysColor((color & 0x10000000) ? COLOR_APPWORKSPACE : COLOR_BTNFACE);
   if (color & 0x8000000) {
     const uint32_t index = color & 0xFFFFFF;
     if (index == 128) return RGB(0, 0, 255);
@@ -93,15 +95,14 @@ uint32_t GVHTMLResolveColor(uint32_t color) {
 
 // --- GVHTML32WithStyleSheet ---
 
-GVHTML32WithStyleSheet::GVHTML32WithStyleSheet(GVInstance* instance_, const wchar_t* objectName_,
-                                               int msie_, int netscape_, int gridStyle_)
+GVHTML32WithStyleSheet::GVHTML32WithStyleSheet(GVInstance* instance_, const wchar_t* objectName_, int msie_,
+                                               int netscape_, int gridStyle_)
     : GVHTML32(msie_, netscape_, gridStyle_), instance(instance_) {
   const wchar_t* name = objectName_ && objectName_[0] ? objectName_ : L"htmlgv";
   const size_t length = std::wcslen(name);
   objectName = new (std::nothrow) wchar_t[length + 1];
   if (objectName) std::wmemcpy(objectName, name, length + 1);
-  if (instance)
-    styleKeys = KcHashCreate(257, StoredKeyText, KC_HASH_EXACT, 0, instance->pool, instance->subPool);
+  if (instance) styleKeys = KcHashCreate(257, StoredKeyText, KC_HASH_EXACT, 0, instance->pool, instance->subPool);
   Append(&styleSheet, L"<STYLE ID=\"");
   gvHtmlAppendAttribute(&styleSheet, objectName ? objectName : L"htmlgv");
   Append(&styleSheet, L"_stylesheet\" TYPE=\"text/css\">\r\n<!--\r\n");
@@ -140,8 +141,8 @@ void GVHTML32WithStyleSheet::ColorText(int32_t color, wchar_t* out) {
 }
 
 void GVHTML32WithStyleSheet::SetClassName(GVTextStyle* style) {
-  std::swprintf(style->className, GVTextStyle::kClassNameCapacity - 1, L"%ls%lX",
-                objectName ? objectName : L"htmlgv", static_cast<unsigned long>(style->styleId));
+  std::swprintf(style->className, GVTextStyle::kClassNameCapacity - 1, L"%ls%lX", objectName ? objectName : L"htmlgv",
+                static_cast<unsigned long>(style->styleId));
   style->className[GVTextStyle::kClassNameCapacity - 2] = 0;
   for (wchar_t* p = style->className; *p; ++p)
     if (*p == L'_') *p = L'-';
@@ -164,9 +165,8 @@ void GVHTML32WithStyleSheet::RegisterStyleClass(GVTextStyle* style) {
   *p++ = style->strikeout ? L'S' : L'N';
   *p++ = style->transparent ? L'T' : L'O';
   *p++ = style->hidden ? L'H' : L'V';
-  for (int16_t code : {style->alignment, style->borderStyle,
-                       static_cast<int16_t>(style->borderWidthKind), static_cast<int16_t>(style->overflow),
-                       static_cast<int16_t>(style->wordBreak)})
+  for (int16_t code : {style->alignment, style->borderStyle, static_cast<int16_t>(style->borderWidthKind),
+                       static_cast<int16_t>(style->overflow), static_cast<int16_t>(style->wordBreak)})
     *p++ = static_cast<wchar_t>(48 + code);
   put(L"%04lX", static_cast<uint16_t>(style->fontWeight));
   put(L"%08lX", static_cast<unsigned long>(static_cast<uint32_t>(style->textColor)));
@@ -255,12 +255,22 @@ void GVHTML32WithStyleSheet::AppendRule(GVTextStyle* style) {
   // Border.
   if (style->borderStyle >= 0 && style->borderStyle <= 10) {
     switch (style->borderStyle) {
-      case 0: Append(out, L";BORDER-STYLE:none"); break;
+      case 0:
+        Append(out, L";BORDER-STYLE:none");
+        break;
       case 1:
-      case 10: Append(out, L";BORDER-STYLE:groove"); break;
-      case 2: Append(out, L";BORDER-STYLE:solid"); break;
-      case 3: Append(out, L";BORDER-STYLE:double"); break;
-      case 4: Append(out, L";BORDER-STYLE:none none solid"); break;
+      case 10:
+        Append(out, L";BORDER-STYLE:groove");
+        break;
+      case 2:
+        Append(out, L";BORDER-STYLE:solid");
+        break;
+      case 3:
+        Append(out, L";BORDER-STYLE:double");
+        break;
+      case 4:
+        Append(out, L";BORDER-STYLE:none none solid");
+        break;
       case 5:
       case 8:
         if (controlsAsKxStyle && style->borderWidth < 0 && style->borderColor < 0) {
@@ -272,15 +282,18 @@ void GVHTML32WithStyleSheet::AppendRule(GVTextStyle* style) {
         }
         break;
       case 6:
-      case 7: Append(out, L";BORDER-STYLE:outset"); break;
-      case 9: Append(out, L";BORDER-STYLE:ridge"); break;
+      case 7:
+        Append(out, L";BORDER-STYLE:outset");
+        break;
+      case 9:
+        Append(out, L";BORDER-STYLE:ridge");
+        break;
     }
     if (style->borderStyle != 0) {
       if (style->borderWidth < 0) {
         static constexpr const wchar_t* kWidths[] = {L";BORDER-WIDTH:medium", L";BORDER-WIDTH:thin",
                                                      L";BORDER-WIDTH:thick"};
-        if (style->borderWidthKind >= 0 && style->borderWidthKind <= 2)
-          Append(out, kWidths[style->borderWidthKind]);
+        if (style->borderWidthKind >= 0 && style->borderWidthKind <= 2) Append(out, kWidths[style->borderWidthKind]);
       } else {
         AppendFormat(out, L";BORDER-WIDTH:%ldpx", style->borderWidth);
       }
@@ -308,8 +321,7 @@ void GVHTML32WithStyleSheet::StyleAttributes(GVTextStyle* style, int withTabInde
   }
   if (style->rtl) Append(&body, L" DIR=RTL");
   if (withTabIndex && style->tabIndex != -1) {
-    const long index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex
-                                                                            : style->tabIndex;
+    const long index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
     AppendFormat(&body, L" TABINDEX=%ld", index);
   }
 }
@@ -328,8 +340,7 @@ void GVHTML32WithStyleSheet::Finish(GVTextBuffer* out) {
 
 // --- GVHTML40 ---
 
-GVHTML40::GVHTML40(GVInstance* instance_, const wchar_t* objectName_, int msie_, int netscape_,
-                   int gridStyle_)
+GVHTML40::GVHTML40(GVInstance* instance_, const wchar_t* objectName_, int msie_, int netscape_, int gridStyle_)
     : GVHTML32WithStyleSheet(instance_, objectName_, msie_, netscape_, gridStyle_) {
   UseMilliInchResolution();
   if (instance && instance->report) gvInvalidateObjectAttrs(instance->report);
@@ -421,12 +432,11 @@ void GVHTML40::StyleAttributes(GVTextStyle* style, int withTabIndex, int noClass
     Append(&body, extraInlineStyle_);
     Append(&body, L"\"");
   }
-  if (withTabIndex && (style->readOnly || style->tabIndex == 32766) && !readOnlyWritten_)
-    Append(&body, L" READONLY");
+  if (withTabIndex && (style->readOnly || style->tabIndex == 32766) && !readOnlyWritten_) Append(&body, L" READONLY");
 }
 
-void GVHTML40::PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture,
-                          const wchar_t* events, GVTextStyle* style, const wchar_t* attrs) {
+void GVHTML40::PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture, const wchar_t* events,
+                          GVTextStyle* style, const wchar_t* attrs) {
   WriteAttr(L"<BUTTON TYPE=\"button\" NAME=\"", name, L"\" ");
   AppendAttributes(attrs);
   WriteAttr(L" TITLE=\"", text, L"\"");
@@ -490,8 +500,8 @@ void GVHTML40::BeginLegend(const wchar_t* attrs, GVTextStyle* style, const wchar
 
 void GVHTML40::EndLegend() { Append(&body, L"</LEGEND>\r\n"); }
 
-void GVHTML40::BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextStyle* style,
-                          const wchar_t* events, const wchar_t* id) {
+void GVHTML40::BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextStyle* style, const wchar_t* events,
+                          const wchar_t* id) {
   Append(&body, L"<LABEL");
   IdAttribute(id);
   if (!OldNetscape()) WriteAttr(L" for=\"", forName, L"\"");

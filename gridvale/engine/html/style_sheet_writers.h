@@ -21,8 +21,7 @@ uint32_t GVHTMLResolveColor(uint32_t color);
 
 class GVHTML32WithStyleSheet : public GVHTML32 {
  public:
-  GVHTML32WithStyleSheet(GVInstance* instance, const wchar_t* objectName, int msie, int netscape,
-                         int gridStyle);
+  GVHTML32WithStyleSheet(GVInstance* instance, const wchar_t* objectName, int msie, int netscape, int gridStyle);
   ~GVHTML32WithStyleSheet() override;
 
   void Finish(GVTextBuffer* out) override;
@@ -50,14 +49,14 @@ class GVHTML40 : public GVHTML32WithStyleSheet {
   ~GVHTML40() override;
 
   void CalendarFrame(GVTextBuffer* out, const wchar_t* name) override;
-  void PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture,
-                  const wchar_t* events, GVTextStyle* style, const wchar_t* attrs) override;
+  void PushButton(const wchar_t* name, const wchar_t* text, const wchar_t* picture, const wchar_t* events,
+                  GVTextStyle* style, const wchar_t* attrs) override;
   void BeginFieldSet(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) override;
   void EndFieldSet() override;
   void BeginLegend(const wchar_t* attrs, GVTextStyle* style, const wchar_t* id) override;
   void EndLegend() override;
-  void BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextStyle* style,
-                  const wchar_t* events, const wchar_t* id) override;
+  void BeginLabel(const wchar_t* forName, const wchar_t* attrs, GVTextStyle* style, const wchar_t* events,
+                  const wchar_t* id) override;
   void EndLabel() override;
   void UseMilliInchResolution() override;
   void RestoreResolution() override;

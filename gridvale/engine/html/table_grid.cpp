@@ -85,38 +85,26 @@ int32_t quarter(int32_t part, int32_t whole) {
 // `s` was open when `r` arrived and their spans meet.
 void resolvePair(GVCellRect* s, GVCellRect* r) {
   if (inside(*r, *s) || inside(*s, *r)) {
-    if (s->left == r->left && s->right < r->right)
-      s->active = 0;
-    else
-      r->active = 0;
+    if (s->left == r->left && s->right < r->right) s->active = 0;
+    else r->active = 0;
     return;
   }
   const int32_t col = s->right - r->left == 1 ? 3 : quarter(r->left - s->left, s->right - s->left);
   if (r->top >= s->top) {
     int32_t row;
-    if (r->top - s->top == 1)
-      row = 0;
-    else if (s->bottom - r->top == 1)
-      row = 3;
-    else
-      row = quarter(r->top - s->top, s->bottom - s->top);
+    if (r->top - s->top == 1) row = 0;
+    else if (s->bottom - r->top == 1) row = 3;
+    else row = quarter(r->top - s->top, s->bottom - s->top);
     if (r->top == s->top && r->bottom == s->bottom) row = 0;
-    if (kArrivingLower[row][col] == 'D')
-      moveDown(r, s->bottom);
-    else
-      moveRight(r, s->right);
+    if (kArrivingLower[row][col] == 'D') moveDown(r, s->bottom);
+    else moveRight(r, s->right);
   } else if (r->bottom < s->bottom) {
     int32_t row;
-    if (r->bottom - s->top == 1)
-      row = 0;
-    else if (s->bottom - r->bottom == 1)
-      row = 3;
-    else
-      row = quarter(r->bottom - s->top, s->bottom - s->top);
-    if (kArrivingHigher[row][col] == 'D')
-      moveDown(s, r->bottom);
-    else
-      moveRight(r, s->right);
+    if (r->bottom - s->top == 1) row = 0;
+    else if (s->bottom - r->bottom == 1) row = 3;
+    else row = quarter(r->bottom - s->top, s->bottom - s->top);
+    if (kArrivingHigher[row][col] == 'D') moveDown(s, r->bottom);
+    else moveRight(r, s->right);
   } else {
     moveRight(r, s->right);
   }

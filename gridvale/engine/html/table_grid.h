@@ -47,10 +47,10 @@ constexpr int32_t GV_GRID_PIXELS_PER_UNIT = 11;
 // Marks of a region's cell grid besides free cells and origin cells.
 enum GVCellMark : int32_t {
   GV_CELL_FREE = 0,
-  GV_CELL_ORIGIN = 1,                    // the control's first row and first column
-  GV_CELL_COVERED_LEFT = 2147483647,     // covered by the control to the left in the row
-  GV_CELL_COVERED_ABOVE = 2147483645,    // covered by the control in a row above
-  GV_CELL_ROW_START_FREE = 2147483643,   // a row's first cell left free after placing
+  GV_CELL_ORIGIN = 1,                   // the control's first row and first column
+  GV_CELL_COVERED_LEFT = 2147483647,    // covered by the control to the left in the row
+  GV_CELL_COVERED_ABOVE = 2147483645,   // covered by the control in a row above
+  GV_CELL_ROW_START_FREE = 2147483643,  // a row's first cell left free after placing
 };
 
 struct GVGridCell {
@@ -122,8 +122,8 @@ class GVSGMLTableRegion : public GVTextRegion {
  public:
   // `layout` gives the rectangles; the range words and the extra word are kept for
   // the derived regions.
-  GVSGMLTableRegion(GVInstance* instance, GVBandRecord* band, const GVSGMLTableRenderer* layout,
-                    int32_t columnCount, int32_t rangeFirst, int32_t rangeLast, int32_t extra);
+  GVSGMLTableRegion(GVInstance* instance, GVBandRecord* band, const GVSGMLTableRenderer* layout, int32_t columnCount,
+                    int32_t rangeFirst, int32_t rangeLast, int32_t extra);
   ~GVSGMLTableRegion() override = default;
 
   // Row boundaries of the band's rectangles.

@@ -29,28 +29,28 @@ class GVTextRegion {
 // flag of 1 means the section before or after the detail rows, 0 one detail row.
 class GVTextRenderer {
  public:
-  virtual ~GVTextRenderer() = default;                                   // 1
-  virtual void BeginReport(GVInstance* instance) = 0;                    // 2
+  virtual ~GVTextRenderer() = default;                 // 1
+  virtual void BeginReport(GVInstance* instance) = 0;  // 2
   // Rows to render: first, end (exclusive), rows per detail band.
   virtual void GetRowRange(int32_t* first, int32_t* end, int32_t* step) = 0;  // 3
-  virtual void BeginDocument() = 0;                                      // 4
-  virtual void BeginRow(int32_t row, int section) = 0;                   // 5
-  virtual void EndRow(int32_t row, int section) = 0;                     // 6
+  virtual void BeginDocument() = 0;                                           // 4
+  virtual void BeginRow(int32_t row, int section) = 0;                        // 5
+  virtual void EndRow(int32_t row, int section) = 0;                          // 6
   // Nonzero: the driver renders the background band first / the foreground last.
-  virtual int WantsBackground() { return 0; }                            // 7
-  virtual int WantsForeground() { return 0; }                            // 8
+  virtual int WantsBackground() { return 0; }  // 7
+  virtual int WantsForeground() { return 0; }  // 8
   // The driver does not ask; absolute-position renderers answer their argument.
-  virtual int WantsLayerBands() { return 1; }                            // 9
+  virtual int WantsLayerBands() { return 1; }  // 9
   // Attributes of a band's region element (the HTML family).
   virtual void WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) = 0;  // 10
   // One band for one row; GV_TEXT_PAGE_BREAK_ROW with section 0 asks for a page break.
   virtual void RenderBand(GVBandRecord* band, int32_t row, int section) = 0;  // 11
-  virtual GVTextRegion* CreateRegion(GVBandRecord* band) = 0;            // 12
+  virtual GVTextRegion* CreateRegion(GVBandRecord* band) = 0;                 // 12
   // Finishes the document and hands its text to the output the driver was given
   // (a renderer that writes a file of its own may be given none).
-  virtual void EndDocument(GVTextBuffer* output) = 0;                    // 13
+  virtual void EndDocument(GVTextBuffer* output) = 0;  // 13
   // After BeginRow of each detail row.
-  virtual void PrepareRow() {}                                           // 14
+  virtual void PrepareRow() {}  // 14
 };
 
 // The renderer and the instance it renders; the driver runs on it.

@@ -12,11 +12,11 @@ struct GVTextStyle {
   static constexpr int kFontCapacity = 65;
   static constexpr int kClassNameCapacity = 257;
 
-  int32_t rtl;          // positions are written as "right" instead of "left"
-  int32_t textColor;    // report colour value, -1 none
-  int32_t backColor;    // report colour value, -1 none
-  int32_t styleId;      // a fresh serial; names the element's CSS class
-  int32_t x, y;         // output length units of the page; -1 not given
+  int32_t rtl;        // positions are written as "right" instead of "left"
+  int32_t textColor;  // report colour value, -1 none
+  int32_t backColor;  // report colour value, -1 none
+  int32_t styleId;    // a fresh serial; names the element's CSS class
+  int32_t x, y;       // output length units of the page; -1 not given
   int32_t width, height;
   int32_t zIndex;       // 0 none
   int32_t slideHeight;  // growth beyond the designed height (auto-height nested report)
@@ -40,10 +40,10 @@ struct GVTextStyle {
   int32_t borderCollapse;
   int32_t widthInPercent;  // width is a percentage
   int32_t hidden;
-  int32_t cursor;         // pointer kind 0-24
-  int32_t overflow;       // 1 scroll, 2 hidden, 3 auto, 4 x scroll, 5 y scroll, 6 none
-  int32_t wordBreak;      // 1 break-all, 2 keep-all, 3 none
-  int32_t verticalAlign;  // 0 baseline, 1 bottom, 3 top, 4 none
+  int32_t cursor;               // pointer kind 0-24
+  int32_t overflow;             // 1 scroll, 2 hidden, 3 auto, 4 x scroll, 5 y scroll, 6 none
+  int32_t wordBreak;            // 1 break-all, 2 keep-all, 3 none
+  int32_t verticalAlign;        // 0 baseline, 1 bottom, 3 top, 4 none
   wchar_t font[kFontCapacity];  // CSS font text (size and family); empty none
   wchar_t className[kClassNameCapacity];
   int32_t widthGiven;        // the element carries its own width: its class rule gets none

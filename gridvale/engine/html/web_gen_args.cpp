@@ -99,10 +99,8 @@ GVWebGenArgs::GVWebGenArgs(GVInstance* instance_) : instance(instance_) {
   pagingState = state == &local ? nullptr : state;
 
   const int16_t style = instance->presentationStyle;
-  gridStyle = style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB ||
-                      style == GV_PRESENTATION_GRID_TREE
-                  ? 1
-                  : 0;
+  gridStyle =
+      style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE ? 1 : 0;
   const bool preview = (instance->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
   const bool hasColumns = instance->rowData && instance->rowData->slotsPerRow > 1;
   inputForm = !preview && hasColumns && !state->displayOnly ? 1 : 0;
@@ -143,17 +141,15 @@ GVWebGenArgs::GVWebGenArgs(GVInstance* instance_) : instance(instance_) {
   previousFirstRow = static_cast<int32_t>(state->generation1);
   state->generation1 = static_cast<uint32_t>(firstRowOnPage);
 
-  collapsePicture = CopyText(IsEmpty(state->treeViewMinusIconUrl) ? GV_WEB_COLLAPSE_PICTURE
-                                                                  : state->treeViewMinusIconUrl);
-  expandPicture = CopyText(IsEmpty(state->treeViewPlusIconUrl) ? GV_WEB_EXPAND_PICTURE
-                                                               : state->treeViewPlusIconUrl);
+  collapsePicture =
+      CopyText(IsEmpty(state->treeViewMinusIconUrl) ? GV_WEB_COLLAPSE_PICTURE : state->treeViewMinusIconUrl);
+  expandPicture = CopyText(IsEmpty(state->treeViewPlusIconUrl) ? GV_WEB_EXPAND_PICTURE : state->treeViewPlusIconUrl);
 }
 
 GVWebGenArgs::~GVWebGenArgs() {
   if (includedFiles) includedFiles->Release();
-  for (wchar_t* text : {resourceBase, commonJSFile, dateJSFile, numberJSFile, stringJSFile,
-                        userJSFile, resolvedReference, postTarget, objectName, browser,
-                        collapsePicture, expandPicture})
+  for (wchar_t* text : {resourceBase, commonJSFile, dateJSFile, numberJSFile, stringJSFile, userJSFile,
+                        resolvedReference, postTarget, objectName, browser, collapsePicture, expandPicture})
     delete[] text;
 }
 
@@ -222,21 +218,11 @@ int32_t GVWebGenArgs::IncludeScriptFile(const wchar_t* reference, int insideScri
   return 0;
 }
 
-int32_t GVWebGenArgs::IncludeCommonJSFile(int insideScript) {
-  return IncludeScriptFile(commonJSFile, insideScript);
-}
-int32_t GVWebGenArgs::IncludeDateJSFile(int insideScript) {
-  return IncludeScriptFile(dateJSFile, insideScript);
-}
-int32_t GVWebGenArgs::IncludeNumberJSFile(int insideScript) {
-  return IncludeScriptFile(numberJSFile, insideScript);
-}
-int32_t GVWebGenArgs::IncludeStringJSFile(int insideScript) {
-  return IncludeScriptFile(stringJSFile, insideScript);
-}
-int32_t GVWebGenArgs::IncludeUserJSFile(int insideScript) {
-  return IncludeScriptFile(userJSFile, insideScript);
-}
+int32_t GVWebGenArgs::IncludeCommonJSFile(int insideScript) { return IncludeScriptFile(commonJSFile, insideScript); }
+int32_t GVWebGenArgs::IncludeDateJSFile(int insideScript) { return IncludeScriptFile(dateJSFile, insideScript); }
+int32_t GVWebGenArgs::IncludeNumberJSFile(int insideScript) { return IncludeScriptFile(numberJSFile, insideScript); }
+int32_t GVWebGenArgs::IncludeStringJSFile(int insideScript) { return IncludeScriptFile(stringJSFile, insideScript); }
+int32_t GVWebGenArgs::IncludeUserJSFile(int insideScript) { return IncludeScriptFile(userJSFile, insideScript); }
 
 // --- browsers ---
 
@@ -258,10 +244,8 @@ void GVWebGenArgs::SniffBrowser() {
   }
   const wchar_t* rest = open + 12;
   if (*rest) ++rest;  // the blank after "compatible;"
-  if (std::wcsstr(rest, L"Opera"))
-    SniffOpera(rest);
-  else if (std::wcsncmp(rest, L"MSIE", 4) == 0)
-    SniffInternetExplorer(rest);
+  if (std::wcsstr(rest, L"Opera")) SniffOpera(rest);
+  else if (std::wcsncmp(rest, L"MSIE", 4) == 0) SniffInternetExplorer(rest);
 }
 
 void GVWebGenArgs::SniffInternetExplorer(const wchar_t* rest) {
@@ -314,18 +298,14 @@ GVHTMLGenArgs::GVHTMLGenArgs(GVInstance* instance_, const wchar_t* fallbackName)
   if (!isExplorer && !isNetscape && !isOpera && instance) {
     GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0);
     const wchar_t* version = gen ? EvalText(instance, gen->htmlVersion) : nullptr;
-    if (version && _wcsicmp(version, L"4.0") == 0)
-      dynamicPage = generateJavaScript = html40 = generateCSS = 1;
+    if (version && _wcsicmp(version, L"4.0") == 0) dynamicPage = generateJavaScript = html40 = generateCSS = 1;
   }
   if (webPage && !generateJavaScript) inputForm = 0;
 
-  if (html40)
-    writer = new (std::nothrow) GVHTML40(instance, objectName, isExplorer, isNetscape, gridStyle);
+  if (html40) writer = new (std::nothrow) GVHTML40(instance, objectName, isExplorer, isNetscape, gridStyle);
   else if (generateCSS)
-    writer = new (std::nothrow)
-        GVHTML32WithStyleSheet(instance, objectName, isExplorer, isNetscape, gridStyle);
-  else
-    writer = new (std::nothrow) GVHTML32(isExplorer, isNetscape, gridStyle);
+    writer = new (std::nothrow) GVHTML32WithStyleSheet(instance, objectName, isExplorer, isNetscape, gridStyle);
+  else writer = new (std::nothrow) GVHTML32(isExplorer, isNetscape, gridStyle);
   if (writer) {
     writer->browserVersion = browserVersion;
     writer->controlsAsKxStyle = controlsAsKxStyle;

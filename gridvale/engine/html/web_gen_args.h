@@ -66,7 +66,7 @@ class GVWebGenArgs {
   wchar_t* stringJSFile = nullptr;
   wchar_t* userJSFile = nullptr;
   wchar_t* resolvedReference = nullptr;  // owned result of the last resolution
-  IKcPropBag* includedFiles = nullptr;    // references written on this page
+  IKcPropBag* includedFiles = nullptr;   // references written on this page
   GVInstance* instance;
   int32_t serial = 0;
   int32_t xslMode = 0;

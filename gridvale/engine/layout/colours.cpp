@@ -20,11 +20,15 @@
 
 COLORREF gvLinkColor(int index) {
   switch (index) {
-    case 128: return RGB(0, 0, 255);
-    case 129: return RGB(255, 0, 0);
+    case 128:
+      return RGB(0, 0, 255);
+    case 129:
+      return RGB(255, 0, 0);
     case 130:
-    case 131: return RGB(128, 0, 128);
-    default: return RGB(255, 255, 255);
+    case 131:
+      return RGB(128, 0, 128);
+    default:
+      return RGB(255, 255, 255);
   }
 }
 
@@ -131,7 +135,8 @@ void gvDrawFocusRect(GVInstance* instance, HDC dc, const RECT* rect) {
 
 void* gvReadFileToPool(GVInstance* instance, const wchar_t* path) {
   if (!instance || !instance->pool || !path) return nullptr;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   void* block = nullptr;
   LARGE_INTEGER size = {};
@@ -186,12 +191,15 @@ void gvComputeReportWidth(GVInstance* instance) {
   instance->reportWidth = 0;
   GVGridvale* report = instance->report;
   if (!report) return;
-  report->FindGobIf(instance, [](GVGridvale*, GVGob* gob, void* argument) {
-    auto* in = static_cast<GVInstance*>(argument);
-    const int32_t edge = rightEdgeUnits(in, gob->Record());
-    if (edge > in->reportWidth) in->reportWidth = edge;
-    return 0;
-  }, 0);
+  report->FindGobIf(
+      instance,
+      [](GVGridvale*, GVGob* gob, void* argument) {
+        auto* in = static_cast<GVInstance*>(argument);
+        const int32_t edge = rightEdgeUnits(in, gob->Record());
+        if (edge > in->reportWidth) in->reportWidth = edge;
+        return 0;
+      },
+      0);
 }
 
 void gvExtendReportWidthForNested(GVInstance* /*instance*/, GVPaintContext* /*rowContext*/) {

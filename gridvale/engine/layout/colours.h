@@ -39,8 +39,7 @@ inline int gvIsTransparentColor(uint32_t value) {
 void gvDrawDottedLine(GVInstance* instance, HDC dc, int x1, int y1, int x2, int y2);
 // A one-pixel grid line in `color`; with `printerEscape` the printer draws it as a
 // pattern rectangle.
-void gvDrawGridLine(GVInstance* instance, HDC dc, int x1, int y1, int x2, int y2, COLORREF color,
-                    int printerEscape);
+void gvDrawGridLine(GVInstance* instance, HDC dc, int x1, int y1, int x2, int y2, COLORREF color, int printerEscape);
 // The focus rectangle in black on white, on screen only.
 void gvDrawFocusRect(GVInstance* instance, HDC dc, const RECT* rect);
 

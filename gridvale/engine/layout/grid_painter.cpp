@@ -102,7 +102,11 @@ namespace {
 class GridLinePass {
  public:
   GridLinePass(GVGridvale* report, GVGridPainter* painter, GVPaintContext* paint)
-      : report_(report), instance_(report->Instance()), painter_(painter), paint_(paint), dc_(paint->dc),
+      : report_(report),
+        instance_(report->Instance()),
+        painter_(painter),
+        paint_(paint),
+        dc_(paint->dc),
         table_(report->Instance()->gridColumns) {
     paged_ = previewing(instance_) || printing(instance_);
     colour_ = painter_->LineColor(painter_->DetailBackground());
@@ -135,9 +139,10 @@ class GridLinePass {
     RestoreDC(dc_, savedAgain);
     // The lines would cover the current row's focus mark: it is drawn over them.
     const GVTableData* data = instance_->rowData;
-    if (!paged_ && !(instance_->modeFlags & (static_cast<uint32_t>(GV_LAYOUT_MODE_NATIVE_DOCUMENT) | GV_MODE_NESTED_CHILD)) && data &&
-        data->currentRow >= 0 &&
-        data->currentRow >= data->firstShownRow && data->currentRow <= data->lastShownRow)
+    if (!paged_ &&
+        !(instance_->modeFlags & (static_cast<uint32_t>(GV_LAYOUT_MODE_NATIVE_DOCUMENT) | GV_MODE_NESTED_CHILD)) &&
+        data && data->currentRow >= 0 && data->currentRow >= data->firstShownRow &&
+        data->currentRow <= data->lastShownRow)
       report_->PaintRowFocus(paint_);
   }
 
@@ -246,7 +251,8 @@ class GridLinePass {
       GVHeaderBand* last = report_->LastHeaderBand();
       extentBottom_ = detailTop_ + (last ? bandPixels(instance_, last->Record()) : 0);
     }
-    if (!paged_ && (instance_->presentationStyle == GV_PRESENTATION_TREE || instance_->presentationStyle == GV_PRESENTATION_GRID_TREE)) {
+    if (!paged_ && (instance_->presentationStyle == GV_PRESENTATION_TREE ||
+                    instance_->presentationStyle == GV_PRESENTATION_GRID_TREE)) {
       const int32_t limit = displayHeightOf(instance_) -
                             (report_->FooterBand() ? bandPixels(instance_, report_->FooterBand()->Record()) : 0);
       if (extentBottom_ > limit) extentBottom_ = limit;
@@ -274,7 +280,8 @@ class GridLinePass {
   // crosstab's header texts can tell: the others cross them all.
   void CrossUpperHeaders(int32_t r) {
     int32_t y = top_;
-    for (GVHeaderBand* band = report_->FirstHeaderBand(); band && band != report_->LastHeaderBand(); band = band->next) {
+    for (GVHeaderBand* band = report_->FirstHeaderBand(); band && band != report_->LastHeaderBand();
+         band = band->next) {
       const int32_t span = bandPixels(instance_, band->Record()) + 2;
       Line(r, y, r, y + span);
       y += span;
@@ -314,11 +321,11 @@ class GridLinePass {
   COLORREF colour_ = 0;
   int32_t x0_ = 0;
   int32_t xr_ = 0;
-  int32_t top_ = 0;          // T
-  int32_t bottom_ = -1;      // the current bottom, -1 before any row
-  int32_t continuous_ = 0;   // continuous y below the last band passed
-  int32_t detailTop_ = 0;    // D
-  int32_t extentBottom_ = 0; // B
+  int32_t top_ = 0;           // T
+  int32_t bottom_ = -1;       // the current bottom, -1 before any row
+  int32_t continuous_ = 0;    // continuous y below the last band passed
+  int32_t detailTop_ = 0;     // D
+  int32_t extentBottom_ = 0;  // B
 };
 
 }  // namespace
@@ -352,10 +359,10 @@ GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
     if (!record) return nullptr;
     // Cells are hit while the current item takes part in the tab order; without a
     // current item only computed fields are.
-    GVGobRecord* current = data && data->columnGobIndex && data->currentColumnGob >= 0 &&
-                                   data->currentColumnGob < data->columnGobCount
-                               ? data->columnGobIndex[data->currentColumnGob]
-                               : nullptr;
+    GVGobRecord* current =
+        data && data->columnGobIndex && data->currentColumnGob >= 0 && data->currentColumnGob < data->columnGobCount
+            ? data->columnGobIndex[data->currentColumnGob]
+            : nullptr;
     if (current ? gvGobTabSequence(current) != GV_TAB_SEQUENCE_NONE : record->kind == GV_GOB_COMPUTE) return gob;
     return nullptr;
   }
@@ -593,8 +600,7 @@ void GVGridvale::ResortGridColumns() {
   } catch (const std::bad_alloc&) {
     return;
   }
-  if (order.size() > 1)
-    KcSortItems(instance_, order.data(), static_cast<uint16_t>(order.size()), gvCompareGridColumns);
+  if (order.size() > 1) KcSortItems(instance_, order.data(), static_cast<uint16_t>(order.size()), gvCompareGridColumns);
   GVGridColumnTable* table = gvGridColumnTableCreate(sizeof(GVGridColumnTable), this, old->total);
   if (!table) return;
   table->CopyFrom(old);

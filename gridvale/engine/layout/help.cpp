@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr UINT kHelpDisplayTopic = 0;     // HH_DISPLAY_TOPIC
-constexpr UINT kHelpKeywordLookup = 13;   // HH_KEYWORD_LOOKUP
-constexpr UINT kHelpContext = 15;         // HH_HELP_CONTEXT
+constexpr UINT kHelpDisplayTopic = 0;    // HH_DISPLAY_TOPIC
+constexpr UINT kHelpKeywordLookup = 13;  // HH_KEYWORD_LOOKUP
+constexpr UINT kHelpContext = 15;        // HH_HELP_CONTEXT
 constexpr size_t kContextChars = 256;
 
 // The keyword request of HTML Help (its HH_AKLINK).
@@ -38,7 +38,7 @@ bool endsWith(const std::wstring& text, const wchar_t* ending) {
 // HTML Help's entry, from hhctrl.ocx of the system directory only: a module of that
 // name elsewhere on the search path is never loaded. Kept loaded once found.
 HtmlHelpFunction htmlHelp() {
-  static HtmlHelpFunction function = [] () -> HtmlHelpFunction {
+  static HtmlHelpFunction function = []() -> HtmlHelpFunction {
     wchar_t folder[MAX_PATH] = {};
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;

@@ -257,10 +257,17 @@ int gvGobIsDisabled(GVGobRecord* object, GVInstance* instance) {
   // The other kinds with an enabled attribute have no record of their own yet.
   GVExprNode* enabled = nullptr;
   switch (object->kind) {
-    case GV_GOB_BITMAP: enabled = reinterpret_cast<GVBitmapGobRecord*>(object)->enabled; break;
-    case GV_GOB_COMPUTE: enabled = reinterpret_cast<GVComputeGobRecord*>(object)->enabled; break;
-    case GV_GOB_TEXT: enabled = reinterpret_cast<GVTextGobRecord*>(object)->enabled; break;
-    default: break;
+    case GV_GOB_BITMAP:
+      enabled = reinterpret_cast<GVBitmapGobRecord*>(object)->enabled;
+      break;
+    case GV_GOB_COMPUTE:
+      enabled = reinterpret_cast<GVComputeGobRecord*>(object)->enabled;
+      break;
+    case GV_GOB_TEXT:
+      enabled = reinterpret_cast<GVTextGobRecord*>(object)->enabled;
+      break;
+    default:
+      break;
   }
   return enabled && gvEvalAttrLong(instance, enabled) == 0 ? 1 : 0;
 }
@@ -319,8 +326,8 @@ int gvHitTest(GVInstance* instance, int x, int y, GVGobRecord** object, int32_t*
   GVBandRecord* hitBand = hit.band;
   int32_t hitTop = hit.bandTop;
   if (instance->foregroundBand)
-    found = gvGobAtPoint(&rect, instance->foregroundBand->firstGob, instance, instance->foregroundBand, x, y,
-                         rightPane, 0, hit.row);
+    found = gvGobAtPoint(&rect, instance->foregroundBand->firstGob, instance, instance->foregroundBand, x, y, rightPane,
+                         0, hit.row);
   if (found) {
     hitBand = instance->foregroundBand;
     hitTop = 0;
@@ -328,8 +335,8 @@ int gvHitTest(GVInstance* instance, int x, int y, GVGobRecord** object, int32_t*
     found = gvGobAtPoint(&rect, hit.band->firstGob, instance, hit.band, x, y, rightPane, hit.bandTop, hit.row);
   }
   if (!found && instance->backgroundBand) {
-    found = gvGobAtPoint(&rect, instance->backgroundBand->firstGob, instance, instance->backgroundBand, x, y,
-                         rightPane, 0, hit.row);
+    found = gvGobAtPoint(&rect, instance->backgroundBand->firstGob, instance, instance->backgroundBand, x, y, rightPane,
+                         0, hit.row);
     if (found) {
       hitBand = instance->backgroundBand;
       hitTop = 0;
@@ -398,10 +405,12 @@ int16_t sizingZone(const RECT& hit, int x, int y) {
   RECT rect = hit;
   InflateRect(&rect, -GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME));
   const int cx = GetSystemMetrics(SM_CXSIZE), cy = GetSystemMetrics(SM_CYSIZE);
-  if (x < rect.left) return y < rect.top + cy ? GV_MOUSE_TOP_LEFT : y > rect.bottom - cy ? GV_MOUSE_BOTTOM_LEFT : GV_MOUSE_LEFT;
+  if (x < rect.left)
+    return y < rect.top + cy ? GV_MOUSE_TOP_LEFT : y > rect.bottom - cy ? GV_MOUSE_BOTTOM_LEFT : GV_MOUSE_LEFT;
   if (x >= rect.right)
     return y < rect.top + cy ? GV_MOUSE_TOP_RIGHT : y > rect.bottom - cy ? GV_MOUSE_BOTTOM_RIGHT : GV_MOUSE_RIGHT;
-  if (y < rect.top) return x < rect.left + cx ? GV_MOUSE_TOP_LEFT : x > rect.right - cx ? GV_MOUSE_TOP_RIGHT : GV_MOUSE_TOP;
+  if (y < rect.top)
+    return x < rect.left + cx ? GV_MOUSE_TOP_LEFT : x > rect.right - cx ? GV_MOUSE_TOP_RIGHT : GV_MOUSE_TOP;
   if (y >= rect.bottom)
     return x < rect.left + cx ? GV_MOUSE_BOTTOM_LEFT : x > rect.right - cx ? GV_MOUSE_BOTTOM_RIGHT : GV_MOUSE_BOTTOM;
   return GV_MOUSE_NONE;
@@ -409,14 +418,29 @@ int16_t sizingZone(const RECT& hit, int x, int y) {
 
 HCURSOR zoneCursor(GVInstance* in, int16_t state) {
   switch (state) {
-    case GV_MOUSE_TOP: case GV_MOUSE_BOTTOM: return systemCursor(IDC_SIZENS);
-    case GV_MOUSE_TOP_LEFT: case GV_MOUSE_BOTTOM_RIGHT: return systemCursor(IDC_SIZENWSE);
-    case GV_MOUSE_TOP_RIGHT: case GV_MOUSE_BOTTOM_LEFT: return systemCursor(IDC_SIZENESW);
-    case GV_MOUSE_LEFT: case GV_MOUSE_RIGHT: return systemCursor(IDC_SIZEWE);
-    case GV_MOUSE_MOVE: return in->mouseObject ? pointerCursor(in, in->mouseObject->pointer) : nullptr;
-    case GV_MOUSE_ROW_RESIZE: case 13: case 14: return rowResizeCursor(in);
-    case GV_MOUSE_COLUMN_RESIZE: case GV_MOUSE_COLUMN_MOVE: return in->columnResizeCursor;
-    default: return nullptr;
+    case GV_MOUSE_TOP:
+    case GV_MOUSE_BOTTOM:
+      return systemCursor(IDC_SIZENS);
+    case GV_MOUSE_TOP_LEFT:
+    case GV_MOUSE_BOTTOM_RIGHT:
+      return systemCursor(IDC_SIZENWSE);
+    case GV_MOUSE_TOP_RIGHT:
+    case GV_MOUSE_BOTTOM_LEFT:
+      return systemCursor(IDC_SIZENESW);
+    case GV_MOUSE_LEFT:
+    case GV_MOUSE_RIGHT:
+      return systemCursor(IDC_SIZEWE);
+    case GV_MOUSE_MOVE:
+      return in->mouseObject ? pointerCursor(in, in->mouseObject->pointer) : nullptr;
+    case GV_MOUSE_ROW_RESIZE:
+    case 13:
+    case 14:
+      return rowResizeCursor(in);
+    case GV_MOUSE_COLUMN_RESIZE:
+    case GV_MOUSE_COLUMN_MOVE:
+      return in->columnResizeCursor;
+    default:
+      return nullptr;
   }
 }
 

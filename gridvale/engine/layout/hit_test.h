@@ -26,7 +26,7 @@ enum : int16_t {
   GV_MOUSE_BOTTOM = 6,
   GV_MOUSE_BOTTOM_LEFT = 7,
   GV_MOUSE_BOTTOM_RIGHT = 8,
-  GV_MOUSE_MOVE = 9,        // over an object that moves with the mouse
+  GV_MOUSE_MOVE = 9,  // over an object that moves with the mouse
   GV_MOUSE_ROW_RESIZE = 10,
   GV_MOUSE_COLUMN_RESIZE = 11,
   GV_MOUSE_COLUMN_MOVE = 12,

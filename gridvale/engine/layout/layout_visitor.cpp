@@ -144,8 +144,7 @@ std::vector<GVGob*> GVLayout::SortGobsByY(GVBand* band) {
   std::vector<std::pair<int32_t, GVGob*>> keyed;
   for (GVGob* gob = band ? band->FirstGob() : nullptr; gob; gob = gob->next)
     keyed.emplace_back(report_->GobY(gob), gob);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<GVGob*> gobs;
   gobs.reserve(keyed.size());
   for (const auto& entry : keyed) gobs.push_back(entry.second);
@@ -156,16 +155,33 @@ int32_t GVLayout::BorderAllowance(GVGob* gob) {
   const GVGobRecord* record = gob ? gob->Record() : nullptr;
   if (!record) return 0;
   switch (record->kind) {
-    case GV_GOB_BITMAP: case GV_GOB_INKPIC: case GV_GOB_COLUMN: case GV_GOB_COMPUTE: case GV_GOB_TEXT:
-    case GV_GOB_TABLEBLOB: case GV_GOB_GRAPH: case GV_GOB_REPORT: break;
-    default: return 0;
+    case GV_GOB_BITMAP:
+    case GV_GOB_INKPIC:
+    case GV_GOB_COLUMN:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_TEXT:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_GRAPH:
+    case GV_GOB_REPORT:
+      break;
+    default:
+      return 0;
   }
   switch (gvGobBorderConstant(record)) {
-    case 1: return 4;
-    case 2: case 4: return 1;
-    case 5: case 6: return 2;
-    case 3: case 7: case 8: return 5;
-    default: return 0;
+    case 1:
+      return 4;
+    case 2:
+    case 4:
+      return 1;
+    case 5:
+    case 6:
+      return 2;
+    case 3:
+    case 7:
+    case 8:
+      return 5;
+    default:
+      return 0;
   }
 }
 

@@ -7,8 +7,7 @@
 #include "core/instance_api.h"
 #include "core/messages.h"
 
-int gvShowMessage(const GVInstance* instance, uint16_t id, uint16_t captionId, UINT style,
-                  int defaultAnswer, ...) {
+int gvShowMessage(const GVInstance* instance, uint16_t id, uint16_t captionId, UINT style, int defaultAnswer, ...) {
   va_list values;
   va_start(values, defaultAnswer);
   int answer = defaultAnswer;

@@ -20,5 +20,4 @@ enum : uint16_t {
 // run-time is quiet, for an instance with NOUSERPROMPT and for a window-less one.
 // `instance` may be null (no owner window). Answers the box's result, or
 // `defaultAnswer` when memory ran out.
-int gvShowMessage(const GVInstance* instance, uint16_t id, uint16_t captionId, UINT style,
-                  int defaultAnswer, ...);
+int gvShowMessage(const GVInstance* instance, uint16_t id, uint16_t captionId, UINT style, int defaultAnswer, ...);

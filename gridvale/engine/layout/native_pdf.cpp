@@ -33,12 +33,18 @@ struct PaperPoints {
 
 PaperPoints RequestPaper(int code) {
   switch (code) {
-    case 1: return {1684, 2380};
-    case 2: return {1190, 1684};
-    case 3: return {842, 1190};
-    case 5: return {612, 792};
-    case 6: return {612, 1008};
-    default: return {595, 842};
+    case 1:
+      return {1684, 2380};
+    case 2:
+      return {1190, 1684};
+    case 3:
+      return {842, 1190};
+    case 5:
+      return {612, 792};
+    case 6:
+      return {612, 1008};
+    default:
+      return {595, 842};
   }
 }
 
@@ -193,12 +199,15 @@ int GVPrintService::PrinterPageSize(int32_t* width, int32_t* height, HDC referen
   HDC printer = AnyPrinterDC(nullptr);
   if (!printer) return table.PageSizePixels(width, height, paperCode, orientation, reference);
   const int printerWidth = GetDeviceCaps(printer, HORZRES), printerHeight = GetDeviceCaps(printer, VERTRES);
-  if (orientation == 0) orientation = printerHeight < printerWidth ? GVPaperSizeTable::kLandscape : GVPaperSizeTable::kPortrait;
+  if (orientation == 0)
+    orientation = printerHeight < printerWidth ? GVPaperSizeTable::kLandscape : GVPaperSizeTable::kPortrait;
   bool fromTable = paperCode != 0;
   if (!fromTable) {
     const int dpiX = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
-    *width = dpiX > 0 ? static_cast<int32_t>(double(GetDeviceCaps(reference, LOGPIXELSX)) * printerWidth / dpiX + 0.5) : 0;
-    *height = dpiY > 0 ? static_cast<int32_t>(double(GetDeviceCaps(reference, LOGPIXELSY)) * printerHeight / dpiY + 0.5) : 0;
+    *width =
+        dpiX > 0 ? static_cast<int32_t>(double(GetDeviceCaps(reference, LOGPIXELSX)) * printerWidth / dpiX + 0.5) : 0;
+    *height =
+        dpiY > 0 ? static_cast<int32_t>(double(GetDeviceCaps(reference, LOGPIXELSY)) * printerHeight / dpiY + 0.5) : 0;
     fromTable = *width <= 0 || *height <= 0;
     const bool portrait = orientation == GVPaperSizeTable::kPortrait;
     if (!fromTable && (portrait ? *height < *width : *width < *height)) std::swap(*width, *height);

@@ -187,7 +187,8 @@ int32_t GVScrollManager::Scroll(int action, int32_t argument) {
   const int32_t rowCount0 = rows;
   if (action == GV_NAV_NEXT_ROW || action == GV_NAV_NEXT_COLUMN) rows = fetchThrough(in, from.line + n);
   else if (action == GV_NAV_TO_ROW) rows = fetchThrough(in, argument - 1);
-  else if (action == GV_NAV_NEXT_PAGE) rows = fetchThrough(in, from.line + 2 * (gvRowsPerPage(in) > 0 ? gvRowsPerPage(in) : 1));
+  else if (action == GV_NAV_NEXT_PAGE)
+    rows = fetchThrough(in, from.line + 2 * (gvRowsPerPage(in) > 0 ? gvRowsPerPage(in) : 1));
   if (!alive(in)) return 0;
   if (rows != rowCount0) UpdateScrollBars();  // the range takes the fetched rows in
   const int32_t lastLine = (rows - 1) / n * n;
@@ -272,8 +273,8 @@ int32_t GVScrollManager::Scroll(int action, int32_t argument) {
   // moves go cell by cell, row moves a line further.
   if (to.item >= 0 && !takesFocus(in, to)) {
     const bool byCell = action == GV_NAV_PRIOR_COLUMN || action == GV_NAV_NEXT_COLUMN ||
-                        action == GV_NAV_FIRST_COLUMN || action == GV_NAV_LAST_COLUMN ||
-                        action == GV_NAV_FIRST_ROW || action == GV_NAV_LAST_ROW || action == GV_NAV_TO_COLUMN;
+                        action == GV_NAV_FIRST_COLUMN || action == GV_NAV_LAST_COLUMN || action == GV_NAV_FIRST_ROW ||
+                        action == GV_NAV_LAST_ROW || action == GV_NAV_TO_COLUMN;
     const bool down = byCell ? forward : (lineScroll ? forward : to.line >= from.line);
     int32_t guard = (rows / n + 1) * (count + 1);
     while (!takesFocus(in, to)) {
@@ -364,17 +365,38 @@ void GVScrollManager::ShowCell(int32_t row, int32_t item, int action) {
 
 int32_t GVScrollManager::DoCommand(int32_t command, int32_t argument) {
   switch (command) {
-    case GV_MSG_SCROLL_TO_ROW: Scroll(GV_NAV_TO_ROW, argument); break;
-    case GV_MSG_NEXT_ROW: Scroll(GV_NAV_NEXT_ROW, 0); break;
-    case GV_MSG_PRIOR_ROW: Scroll(GV_NAV_PRIOR_ROW, 0); break;
-    case GV_MSG_NEXT_PAGE: Scroll(GV_NAV_NEXT_PAGE, 0); break;
-    case GV_MSG_PRIOR_PAGE: Scroll(GV_NAV_PRIOR_PAGE, 0); break;
-    case GV_MSG_FIRST_ROW: Scroll(GV_NAV_FIRST_ROW, 0); break;
-    case GV_MSG_FIRST_COLUMN: Scroll(GV_NAV_FIRST_COLUMN, 0); break;
-    case GV_MSG_LAST_ROW: Scroll(GV_NAV_LAST_ROW, 0); break;
-    case GV_MSG_LAST_COLUMN: Scroll(GV_NAV_LAST_COLUMN, 0); break;
-    case GV_MSG_SCROLL_TO_COLUMN: Scroll(GV_NAV_TO_COLUMN, argument); break;
-    default: break;
+    case GV_MSG_SCROLL_TO_ROW:
+      Scroll(GV_NAV_TO_ROW, argument);
+      break;
+    case GV_MSG_NEXT_ROW:
+      Scroll(GV_NAV_NEXT_ROW, 0);
+      break;
+    case GV_MSG_PRIOR_ROW:
+      Scroll(GV_NAV_PRIOR_ROW, 0);
+      break;
+    case GV_MSG_NEXT_PAGE:
+      Scroll(GV_NAV_NEXT_PAGE, 0);
+      break;
+    case GV_MSG_PRIOR_PAGE:
+      Scroll(GV_NAV_PRIOR_PAGE, 0);
+      break;
+    case GV_MSG_FIRST_ROW:
+      Scroll(GV_NAV_FIRST_ROW, 0);
+      break;
+    case GV_MSG_FIRST_COLUMN:
+      Scroll(GV_NAV_FIRST_COLUMN, 0);
+      break;
+    case GV_MSG_LAST_ROW:
+      Scroll(GV_NAV_LAST_ROW, 0);
+      break;
+    case GV_MSG_LAST_COLUMN:
+      Scroll(GV_NAV_LAST_COLUMN, 0);
+      break;
+    case GV_MSG_SCROLL_TO_COLUMN:
+      Scroll(GV_NAV_TO_COLUMN, argument);
+      break;
+    default:
+      break;
   }
   return Instance() ? Answer() : 0;
 }

@@ -13,19 +13,19 @@ struct GVGobRecord;
 
 // Navigation actions of GVScrollManager::Scroll.
 enum : int {
-  GV_NAV_PRIOR_ROW = 1,     // one detail line up
+  GV_NAV_PRIOR_ROW = 1,  // one detail line up
   GV_NAV_NEXT_ROW = 2,
   GV_NAV_PRIOR_COLUMN = 3,  // wraps to the previous row's last column
   GV_NAV_NEXT_COLUMN = 4,   // wraps to the next row's first column
   GV_NAV_FIRST_COLUMN = 5,
-  GV_NAV_FIRST_ROW = 6,     // and its first column
+  GV_NAV_FIRST_ROW = 6,  // and its first column
   GV_NAV_LAST_COLUMN = 7,
-  GV_NAV_LAST_ROW = 8,      // and its last column
+  GV_NAV_LAST_ROW = 8,  // and its last column
   GV_NAV_PRIOR_PAGE = 9,
   GV_NAV_NEXT_PAGE = 10,
-  GV_NAV_TO_ROW = 11,       // argument: the 1-based row (0 or less: the first)
-  GV_NAV_TO_COLUMN = 12,    // argument: the column number
-  GV_NAV_SHOW_FIRST = 13,   // 13-18: nothing moves, the current cell comes into view
+  GV_NAV_TO_ROW = 11,      // argument: the 1-based row (0 or less: the first)
+  GV_NAV_TO_COLUMN = 12,   // argument: the column number
+  GV_NAV_SHOW_FIRST = 13,  // 13-18: nothing moves, the current cell comes into view
   GV_NAV_SHOW_LAST = 18,
 };
 

@@ -84,7 +84,8 @@ int GVLayoutPass::Init() {
   if (preview_) BeginPreview();
   detail_ = detail ? gvUnitsToPixelsY(instance_, detail->height) : 0;
   SetPageGeometry();
-  if (instance_->presentationStyle == GV_PRESENTATION_LABEL && pageHeight_ > 0 && pageHeight_ < detail_) detail_ = pageHeight_;
+  if (instance_->presentationStyle == GV_PRESENTATION_LABEL && pageHeight_ > 0 && pageHeight_ < detail_)
+    detail_ = pageHeight_;
   columnTop_ = total_;
   page_ = AddPage(0, 0, total_);
   scale_ = 1.0f;
@@ -141,8 +142,8 @@ void GVLayoutPass::SetPageGeometry() {
 GVPageRecord* GVLayoutPass::AddPage(int32_t firstRow, int32_t counter, int32_t y) {
   if (!printing_ && !preview_ && !native_) return nullptr;
   const int32_t count = tableBytes_ / static_cast<int32_t>(sizeof(GVPageRecord));
-  auto* grown = static_cast<GVPageRecord*>(
-      KcPoolRealloc(instance_->pool, table_, sizeof(GVPageRecord) * static_cast<size_t>(count + 1), instance_->subPool));
+  auto* grown = static_cast<GVPageRecord*>(KcPoolRealloc(
+      instance_->pool, table_, sizeof(GVPageRecord) * static_cast<size_t>(count + 1), instance_->subPool));
   if (!grown) return page_;
   table_ = grown;
   tableBytes_ += static_cast<int32_t>(sizeof(GVPageRecord));
@@ -398,7 +399,8 @@ int32_t GVLayoutPass::Run(int flags) {
     reserve_ = 0;
     if (hasGobs(summary) && lastLine_) {
       const GVBandRecord* record = summary->Record();
-      reserve_ = gvUnitsToPixelsY(instance_, record->autoSize ? gvBandComputedHeight(instance_, record) : record->height);
+      reserve_ =
+          gvUnitsToPixelsY(instance_, record->autoSize ? gvBandComputedHeight(instance_, record) : record->height);
     }
     if (groupBreak_) MeasureGroupBands();
 

@@ -26,12 +26,12 @@ class GVLayout;
 
 // Instance flag bits the layout reads and writes besides those of core/instance.h.
 enum : uint32_t {
-  GV_LAYOUT_STATE_LAST_ROWS = 0x800000,       // stateFlags: the pass lays out the last N-up line
-  GV_LAYOUT_STATE_PAGE_GROWS = 0x80000000u,   // stateFlags: the screen page may grow to a row
-  GV_LAYOUT_STATE_PREVIEW_ENDED = 0x40,       // stateFlags: cleared when a preview pass ends
-  GV_LAYOUT_MODE_NATIVE_DOCUMENT = 0x40000,   // modeFlags: a native document is produced
-  GV_LAYOUT_MODE_ROW_HEIGHTS = 0x800000,      // modeFlags: rows carry their own heights
-  GV_LAYOUT_MODE_NESTED_LAID_OUT = 0x2000,    // modeFlags: a report with nested reports was laid out
+  GV_LAYOUT_STATE_LAST_ROWS = 0x800000,      // stateFlags: the pass lays out the last N-up line
+  GV_LAYOUT_STATE_PAGE_GROWS = 0x80000000u,  // stateFlags: the screen page may grow to a row
+  GV_LAYOUT_STATE_PREVIEW_ENDED = 0x40,      // stateFlags: cleared when a preview pass ends
+  GV_LAYOUT_MODE_NATIVE_DOCUMENT = 0x40000,  // modeFlags: a native document is produced
+  GV_LAYOUT_MODE_ROW_HEIGHTS = 0x800000,     // modeFlags: rows carry their own heights
+  GV_LAYOUT_MODE_NESTED_LAID_OUT = 0x2000,   // modeFlags: a report with nested reports was laid out
 };
 
 // Flags of a row's layout record (GVRowLayout::flags) the pass owns.
@@ -44,9 +44,9 @@ enum : uint16_t {
 // printed, previewed or produced as a native document.
 struct GVPageRecord {
   int32_t firstRow;
-  int32_t lastRow;       // updated as rows are added
-  int32_t span;          // while last: the physical page it starts on; then the pages it spans
-  int32_t startY;        // continuous y at the record's start
+  int32_t lastRow;  // updated as rows are added
+  int32_t span;     // while last: the physical page it starts on; then the pages it spans
+  int32_t startY;   // continuous y at the record's start
   int32_t index;
   int32_t shownPage;     // shown pages before the record (0 when it restarts the numbering)
   int32_t absolutePage;  // physical pages before the record
@@ -76,27 +76,27 @@ struct GVBandHeightEntry {
 // The layout state of an instance: one zeroed pool block, made on first use.
 struct GVLayoutState {
   GVInstance* instance;
-  int16_t displayWidth;   // pixels
+  int16_t displayWidth;  // pixels
   int16_t displayHeight;
-  int16_t detailSlot;     // which row position of a multi-row detail is current
+  int16_t detailSlot;  // which row position of a multi-row detail is current
   int16_t reserved;
-  int32_t pageHeight;     // the window's height, or the printable height while printing
+  int32_t pageHeight;  // the window's height, or the printable height while printing
   int32_t previewPageWidth;
   int32_t previewPageHeight;
-  int32_t totalHeight;    // of the last pass
-  GVPageRecord* pages;    // null when no table is kept
-  int32_t lastPage;       // index of the last record
+  int32_t totalHeight;  // of the last pass
+  GVPageRecord* pages;  // null when no table is kept
+  int32_t lastPage;     // index of the last record
   int32_t pageCount;
   int32_t bandBottomMargin;  // -1: not computed for the band being measured
   int32_t lastDetailHeight;
-  int32_t autoHeightZoom;    // negated while bands are measured again
-  int32_t previewPrinting;   // 1 when a preview pass ran while printing
-  int32_t bandMeasuring;     // the report's auto-sized bands are being measured
-  GVRowLayoutExtra* rows;    // one per row of the primary buffer
+  int32_t autoHeightZoom;   // negated while bands are measured again
+  int32_t previewPrinting;  // 1 when a preview pass ran while printing
+  int32_t bandMeasuring;    // the report's auto-sized bands are being measured
+  GVRowLayoutExtra* rows;   // one per row of the primary buffer
   int32_t rowCapacity;
   GVBandHeightEntry* bandHeights;
   int32_t bandHeightCount;
-  uint16_t previewZoom;      // percentage; 0 and 100 mean none
+  uint16_t previewZoom;  // percentage; 0 and 100 mean none
 };
 
 // The state of an instance, made on first use; null for a null instance or when the
@@ -177,20 +177,20 @@ class GVLayoutPass {
   bool askScrollBars_ = false;
   bool hasGroups_ = false;
 
-  int32_t pageHeight_ = 0;   // P
-  int32_t pageY_ = 0;        // y within the page
-  int32_t pageTop_ = 0;      // where rows start on a page
-  int32_t detail_ = 0;       // D
-  int32_t total_ = 0;        // T
+  int32_t pageHeight_ = 0;  // P
+  int32_t pageY_ = 0;       // y within the page
+  int32_t pageTop_ = 0;     // where rows start on a page
+  int32_t detail_ = 0;      // D
+  int32_t total_ = 0;       // T
   int32_t printColumn_ = 0;
   int32_t columnTop_ = 0;
-  int32_t headers_ = 0;      // H
-  int32_t reserve_ = 0;      // R
+  int32_t headers_ = 0;           // H
+  int32_t reserve_ = 0;           // R
   GVPageRecord* page_ = nullptr;  // the current page record
   GVPageRecord* table_ = nullptr;
   int32_t tableBytes_ = 0;
   bool pageBegunHere_ = false;
-  int32_t counter_ = 0;      // the physical page of the current row, from 0
+  int32_t counter_ = 0;  // the physical page of the current row, from 0
   int32_t shownPage_ = 1;
   int overflow_ = 0;
   bool paginate_ = false;

@@ -48,9 +48,8 @@ GVRowLayoutExtra* gvRowLayoutExtra(GVInstance* instance, int32_t row) {
   if (row >= state->rowCapacity) {
     int32_t capacity = state->rowCapacity > 0 ? state->rowCapacity : 16;
     while (capacity <= row) capacity = capacity > 0x3FFFFFF ? row + 1 : capacity * 2;
-    auto* grown = static_cast<GVRowLayoutExtra*>(
-        KcPoolRealloc(instance->pool, state->rows, sizeof(GVRowLayoutExtra) * static_cast<size_t>(capacity),
-                      instance->subPool));
+    auto* grown = static_cast<GVRowLayoutExtra*>(KcPoolRealloc(
+        instance->pool, state->rows, sizeof(GVRowLayoutExtra) * static_cast<size_t>(capacity), instance->subPool));
     if (!grown) return nullptr;
     memset(grown + state->rowCapacity, 0,
            sizeof(GVRowLayoutExtra) * static_cast<size_t>(capacity - state->rowCapacity));

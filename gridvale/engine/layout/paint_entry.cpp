@@ -71,17 +71,20 @@ void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator) {
 
 void gvInvalidateObjectAttrs(GVGridvale* report) {
   if (!report) return;
-  report->FindGobIf(nullptr, [](GVGridvale*, GVGob* gob, void*) -> int {
-    gob->ResetCache();
-    // Positions and sizes are cached in device pixels: a new resolution (printing)
-    // or zoom evaluates them again.
-    const GVGobGeometry g = gvGobGeometryOf(gob->Record());
-    for (GVExprNode* attr : {g.x, g.y, g.width, g.height, g.x2, g.y2}) {
-      auto* value = reinterpret_cast<GVExprValue*>(attr);
-      if (value && value->head.code == GV_EXPR_VALUE_INTEGER) value->evaluate = 1;
-    }
-    return 0;
-  }, 0);
+  report->FindGobIf(
+      nullptr,
+      [](GVGridvale*, GVGob* gob, void*) -> int {
+        gob->ResetCache();
+        // Positions and sizes are cached in device pixels: a new resolution (printing)
+        // or zoom evaluates them again.
+        const GVGobGeometry g = gvGobGeometryOf(gob->Record());
+        for (GVExprNode* attr : {g.x, g.y, g.width, g.height, g.x2, g.y2}) {
+          auto* value = reinterpret_cast<GVExprValue*>(attr);
+          if (value && value->head.code == GV_EXPR_VALUE_INTEGER) value->evaluate = 1;
+        }
+        return 0;
+      },
+      0);
 }
 
 // --- painting ---------------------------------------------------------------------------
@@ -173,9 +176,15 @@ int32_t GVGridvale::ScrollToRow(int32_t row) { return scrollManager_ ? scrollMan
 
 int32_t GVGridvale::ScrollCommand(int32_t message) {
   switch (message) {
-    case GV_MSG_NEXT_ROW: case GV_MSG_PRIOR_ROW: case GV_MSG_NEXT_PAGE: case GV_MSG_PRIOR_PAGE: case GV_MSG_FIRST_ROW: case GV_MSG_LAST_ROW:
+    case GV_MSG_NEXT_ROW:
+    case GV_MSG_PRIOR_ROW:
+    case GV_MSG_NEXT_PAGE:
+    case GV_MSG_PRIOR_PAGE:
+    case GV_MSG_FIRST_ROW:
+    case GV_MSG_LAST_ROW:
       return scrollManager_ ? scrollManager_->DoCommand(message, 0) : 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

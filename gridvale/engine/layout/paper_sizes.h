@@ -30,8 +30,7 @@ class GVPaperSizeTable {
   // orientation 0 is portrait. Always 1.
   int PageSizePixels(int32_t* width, int32_t* height, int32_t kind, int orientation, HDC dc) const;
   // The same at a given resolution.
-  int PageSizeAt(int32_t* width, int32_t* height, int32_t kind, int orientation, int dpiX,
-                 int dpiY) const;
+  int PageSizeAt(int32_t* width, int32_t* height, int32_t kind, int orientation, int dpiX, int dpiY) const;
   // The entry of a kind, or the default letter entry (kind 0).
   GVPaperSize Find(int32_t kind) const;
   size_t Count() const { return sizes_.size(); }

@@ -9,9 +9,7 @@
 
 namespace {
 
-GVGridvale* ReportOfLive(GVInstance* instance) {
-  return gvIsKnownInstance(instance) ? instance->report : nullptr;
-}
+GVGridvale* ReportOfLive(GVInstance* instance) { return gvIsKnownInstance(instance) ? instance->report : nullptr; }
 
 }  // namespace
 

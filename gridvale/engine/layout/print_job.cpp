@@ -107,8 +107,8 @@ void EmptyExistingFile(const std::wstring& path) {
 
 // The view fields the job moves and puts back.
 struct SavedView {
-  int32_t horizontalPosition, horizontalPosition2, verticalPosition, tallRowOffset, verticalMaximum,
-      visibleHeight, verticalLineStep, topRow, firstShown, lastShown, pageHeight;
+  int32_t horizontalPosition, horizontalPosition2, verticalPosition, tallRowOffset, verticalMaximum, visibleHeight,
+      verticalLineStep, topRow, firstShown, lastShown, pageHeight;
   int16_t splitOffset, clientWidth, clientHeight, displayWidth, displayHeight;
   uint32_t paintFlags;
 };
@@ -146,7 +146,8 @@ int32_t ExpectedPages(GVGridvale* report, GVInstance* in, int64_t page, int64_t 
     last = static_cast<int64_t>(gvRowYOffset(data, rows - 1)) + gvRowHeight(data, rows - 1);
     if (report->SummaryBand() && in->summaryBand) last += Pixels(in, in->summaryBand->height);
     if (in->groups) {
-      for (const GVGroupRecord* group = in->groups; group; group = group->next) last += Pixels(in, group->trailer.height);
+      for (const GVGroupRecord* group = in->groups; group; group = group->next)
+        last += Pixels(in, group->trailer.height);
       round();
       if (detail <= page) fixed = (last + page) / page;
     } else if (detail > 0) {
@@ -288,11 +289,22 @@ void Job::Start() {
   HDC dc = res_.dc;
   started_ = true;
   GVLayoutState* state = gvLayoutState(in_);
-  saved_ = SavedView{in_->horizontalPosition, in_->horizontalPosition2, in_->verticalPosition, in_->tallRowOffset,
-                     in_->verticalMaximum, in_->visibleHeight, in_->verticalLineStep, in_->topRow,
-                     in_->rowData ? in_->rowData->firstShownRow : -1, in_->rowData ? in_->rowData->lastShownRow : -1,
-                     state ? state->pageHeight : 0, in_->splitOffset, in_->clientWidth, in_->clientHeight,
-                     state ? state->displayWidth : int16_t(0), state ? state->displayHeight : int16_t(0),
+  saved_ = SavedView{in_->horizontalPosition,
+                     in_->horizontalPosition2,
+                     in_->verticalPosition,
+                     in_->tallRowOffset,
+                     in_->verticalMaximum,
+                     in_->visibleHeight,
+                     in_->verticalLineStep,
+                     in_->topRow,
+                     in_->rowData ? in_->rowData->firstShownRow : -1,
+                     in_->rowData ? in_->rowData->lastShownRow : -1,
+                     state ? state->pageHeight : 0,
+                     in_->splitOffset,
+                     in_->clientWidth,
+                     in_->clientHeight,
+                     state ? state->displayWidth : int16_t(0),
+                     state ? state->displayHeight : int16_t(0),
                      in_->paintFlags};
 
   in_->stateFlags |= GV_STATE_PRINTING;
@@ -463,7 +475,9 @@ int CALLBACK FindInk(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       sheet->ink = InkIn(sheet, bounds);
       break;
     }
-    case EMR_MOVETOEX: sheet->position = reinterpret_cast<const EMRMOVETOEX*>(record)->ptl; break;
+    case EMR_MOVETOEX:
+      sheet->position = reinterpret_cast<const EMRMOVETOEX*>(record)->ptl;
+      break;
     case EMR_LINETO: {
       const POINTL to = reinterpret_cast<const EMRLINETO*>(record)->ptl;
       sheet->ink = InkIn(sheet, {std::min(to.x, sheet->position.x), std::min(to.y, sheet->position.y),
@@ -476,21 +490,50 @@ int CALLBACK FindInk(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
       if (reinterpret_cast<const EMRBITBLT*>(record)->cbBmiSrc == 0) break;
       sheet->ink = InkIn(sheet, reinterpret_cast<const EMRBITBLT*>(record)->rclBounds);
       break;
-    case EMR_RECTANGLE: case EMR_ROUNDRECT: case EMR_ELLIPSE: case EMR_ARC: case EMR_ARCTO: case EMR_CHORD:
-    case EMR_PIE: case EMR_ANGLEARC:
+    case EMR_RECTANGLE:
+    case EMR_ROUNDRECT:
+    case EMR_ELLIPSE:
+    case EMR_ARC:
+    case EMR_ARCTO:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ANGLEARC:
       sheet->ink = InkIn(sheet, reinterpret_cast<const EMRRECTANGLE*>(record)->rclBox);
       break;
-    case EMR_POLYLINE: case EMR_POLYLINE16: case EMR_POLYGON: case EMR_POLYGON16: case EMR_POLYBEZIER:
-    case EMR_POLYBEZIER16: case EMR_POLYBEZIERTO: case EMR_POLYBEZIERTO16: case EMR_POLYLINETO:
-    case EMR_POLYLINETO16: case EMR_POLYPOLYLINE: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYGON16: case EMR_POLYDRAW: case EMR_POLYDRAW16: case EMR_STRETCHBLT: case EMR_MASKBLT:
-    case EMR_PLGBLT: case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS: case EMR_ALPHABLEND:
-    case EMR_TRANSPARENTBLT: case EMR_GRADIENTFILL: case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW:
-    case EMR_STROKEPATH: case EMR_STROKEANDFILLPATH: case EMR_FILLPATH:
+    case EMR_POLYLINE:
+    case EMR_POLYLINE16:
+    case EMR_POLYGON:
+    case EMR_POLYGON16:
+    case EMR_POLYBEZIER:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO:
+    case EMR_POLYLINETO16:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYGON16:
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16:
+    case EMR_STRETCHBLT:
+    case EMR_MASKBLT:
+    case EMR_PLGBLT:
+    case EMR_SETDIBITSTODEVICE:
+    case EMR_STRETCHDIBITS:
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT:
+    case EMR_GRADIENTFILL:
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW:
+    case EMR_STROKEPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_FILLPATH:
       // Each of these begins with its bounds after the record header.
       sheet->ink = InkIn(sheet, reinterpret_cast<const EMRPOLYLINE*>(record)->rclBounds);
       break;
-    default: break;
+    default:
+      break;
   }
   return sheet->ink ? 0 : 1;
 }
@@ -566,8 +609,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   HDC dc = res_.dc;
 
   if (showCancelDialog && !(in_->modeFlags & GV_MODE_NOUSERPROMPT)) {
-    GVPoolText caption(in_, gvLoadMessage(in_->pool, in_->subPool, 148, 0, in_->printerDevice ? in_->printerDevice : L"",
-                                          in_->printerPort ? in_->printerPort : L""));
+    GVPoolText caption(in_,
+                       gvLoadMessage(in_->pool, in_->subPool, 148, 0, in_->printerDevice ? in_->printerDevice : L"",
+                                     in_->printerPort ? in_->printerPort : L""));
     g_cancelDialog = gvCreatePrintCancelDialog(window_, caption.get());
   } else {
     g_cancelDialog = nullptr;
@@ -588,7 +632,8 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     // A sink's page is the whole paper: its margins reach past the printable border of
     // the reference printer as the printer's own pages do, so both hold the same rows.
     const GVPrintBorder border = gvPrintableBorder(dc);
-    gvComputeMarginsWith(in_, border, pageHeight_ - border.top - border.bottom, pageWidth_ - border.left - border.right);
+    gvComputeMarginsWith(in_, border, pageHeight_ - border.top - border.bottom,
+                         pageWidth_ - border.left - border.right);
     int16_t* m = in_->printMarginPixels;
     m[0] = static_cast<int16_t>(m[0] + border.left);
     m[1] = static_cast<int16_t>(m[1] + border.top);
@@ -599,7 +644,8 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   }
   const int16_t* margins = in_->printMarginPixels;
   report_->SetDisplaySize(pageWidth_ - margins[2], pageHeight_ - margins[1] - margins[3]);
-  if (GVPaintService* paint = report_->PaintService()) paint->LayoutBands(pageWidth_ - margins[2], pageHeight_ - margins[3]);
+  if (GVPaintService* paint = report_->PaintService())
+    paint->LayoutBands(pageWidth_ - margins[2], pageHeight_ - margins[3]);
   const int64_t page = in_->detailBand ? in_->detailBand->layout[3] - in_->detailBand->layout[1] : 0;
   in_->visibleHeight = static_cast<int32_t>(page);
   if (GVLayoutState* state = gvLayoutState(in_)) state->pageHeight = static_cast<int32_t>(page);
@@ -706,8 +752,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
         PumpMessages();
         if (!Live()) return GV_PRINT_FAILED;
         if (g_cancelDialog && IsWindow(g_cancelDialog)) {
-          GVPoolText text(in_, engineCopies ? gvLoadMessage(in_->pool, in_->subPool, 163, 0, long(p), long(pages), long(copy))
-                                            : gvLoadMessage(in_->pool, in_->subPool, 147, 0, long(p), long(pages)));
+          GVPoolText text(in_, engineCopies
+                                   ? gvLoadMessage(in_->pool, in_->subPool, 163, 0, long(p), long(pages), long(copy))
+                                   : gvLoadMessage(in_->pool, in_->subPool, 147, 0, long(p), long(pages)));
           SetDlgItemTextW(g_cancelDialog, 147, text.get());
         }
         in_->verticalPosition = static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX));

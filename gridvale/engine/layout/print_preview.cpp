@@ -57,10 +57,12 @@ void deviceMargins(GVInstance* in, HDC dc, int32_t height, int32_t width, int16_
   const GVPrintSettings& p = in->print;
   int32_t left = p.marginLeft ? gvUnitsToPixelsX(in, p.marginLeft) : 0;
   int32_t top = p.marginTop ? gvUnitsToPixelsY(in, p.marginTop) : 0;
-  int32_t right = p.marginRight > 0 ? gvUnitsToPixelsX(in, p.marginRight)
-                  : p.marginRight < 0 ? std::max(width - left - gvUnitsToPixelsX(in, -p.marginRight), 0) : 0;
-  int32_t bottom = p.marginBottom > 0 ? gvUnitsToPixelsY(in, p.marginBottom)
-                   : p.marginBottom < 0 ? std::max(height - top - gvUnitsToPixelsY(in, -p.marginBottom), 0) : 0;
+  int32_t right = p.marginRight > 0   ? gvUnitsToPixelsX(in, p.marginRight)
+                  : p.marginRight < 0 ? std::max(width - left - gvUnitsToPixelsX(in, -p.marginRight), 0)
+                                      : 0;
+  int32_t bottom = p.marginBottom > 0   ? gvUnitsToPixelsY(in, p.marginBottom)
+                   : p.marginBottom < 0 ? std::max(height - top - gvUnitsToPixelsY(in, -p.marginBottom), 0)
+                                        : 0;
   in->zoom = zoom;
   if (dc) {
     const int32_t ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
@@ -125,9 +127,9 @@ bool rulersShown(const GVInstance* in) {
 // The ruler numbers' font, made once for the instance.
 HFONT rulerFont(GVInstance* in) {
   if (!in->previewRulerFont)
-    in->previewRulerFont = CreateFontW(-(7 * resolution(in->screenResolutionY)) / 72, 0, 0, 0, FW_NORMAL, FALSE,
-                                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                       DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    in->previewRulerFont = CreateFontW(-(7 * resolution(in->screenResolutionY)) / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH, L"Tahoma");
   return in->previewRulerFont;
 }
 
@@ -375,16 +377,38 @@ void gvDrawMarginMarker(GVPaintContext* pc, GVInstance* in, int32_t a, int horiz
   const int32_t e = static_cast<int16_t>(b + across - 2);
   POINT p[15];
   if (horizontal) {
-    const POINT q[15] = {{a, b},         {a - c, b + c},         {a - c, b + c + 1}, {a - 1, b + c + 1},
-                         {a - 1, e - c - 1}, {a - c, e - c - 1}, {a - c, e - c},     {a, e},
-                         {a + c, e - c}, {a + c, e - c - 1},     {a + 1, e - c - 1}, {a + 1, b + c + 1},
-                         {a + c, b + c + 1}, {a + c, b + c},     {a, b}};
+    const POINT q[15] = {{a, b},
+                         {a - c, b + c},
+                         {a - c, b + c + 1},
+                         {a - 1, b + c + 1},
+                         {a - 1, e - c - 1},
+                         {a - c, e - c - 1},
+                         {a - c, e - c},
+                         {a, e},
+                         {a + c, e - c},
+                         {a + c, e - c - 1},
+                         {a + 1, e - c - 1},
+                         {a + 1, b + c + 1},
+                         {a + c, b + c + 1},
+                         {a + c, b + c},
+                         {a, b}};
     memcpy(p, q, sizeof(p));
   } else {
-    const POINT q[15] = {{b, a},         {b + c, a + c},         {b + c + 1, a + c}, {b + c + 1, a + 1},
-                         {e - c - 1, a + 1}, {e - c - 1, a + c}, {e - c, a + c},     {e, a},
-                         {e - c, a - c}, {e - c - 1, a - c},     {e - c - 1, a - 1}, {b + c + 1, a - 1},
-                         {b + c + 1, a - c}, {b + c, a - c},     {b, a}};
+    const POINT q[15] = {{b, a},
+                         {b + c, a + c},
+                         {b + c + 1, a + c},
+                         {b + c + 1, a + 1},
+                         {e - c - 1, a + 1},
+                         {e - c - 1, a + c},
+                         {e - c, a + c},
+                         {e, a},
+                         {e - c, a - c},
+                         {e - c - 1, a - c},
+                         {e - c - 1, a - 1},
+                         {b + c + 1, a - 1},
+                         {b + c + 1, a - c},
+                         {b + c, a - c},
+                         {b, a}};
     memcpy(p, q, sizeof(p));
   }
   HGDIOBJ before = SelectObject(dc, GetStockObject(WHITE_PEN));
@@ -455,8 +479,10 @@ void gvApplyMarginDrag(GVInstance* in, int32_t x, int32_t y) {
   // The printable size in screen pixels: the printer's, else a Letter page's.
   int32_t pw = sxRes * 17 / 2, ph = syRes * 11;
   if (HDC printer = previewPrinterDC(report)) {
-    pw = scaled(GetDeviceCaps(printer, HORZRES), sxRes, resolution(static_cast<int16_t>(GetDeviceCaps(printer, LOGPIXELSX))));
-    ph = scaled(GetDeviceCaps(printer, VERTRES), syRes, resolution(static_cast<int16_t>(GetDeviceCaps(printer, LOGPIXELSY))));
+    pw = scaled(GetDeviceCaps(printer, HORZRES), sxRes,
+                resolution(static_cast<int16_t>(GetDeviceCaps(printer, LOGPIXELSX))));
+    ph = scaled(GetDeviceCaps(printer, VERTRES), syRes,
+                resolution(static_cast<int16_t>(GetDeviceCaps(printer, LOGPIXELSY))));
     DeleteDC(printer);
   }
   in->modeFlags &= ~GV_MODE_PREVIEW_DRAG_PENDING;
@@ -491,7 +517,8 @@ void gvApplyMarginDrag(GVInstance* in, int32_t x, int32_t y) {
     case GV_PREVIEW_DRAG_BOTTOM:
       v = page.cy - ry - y - s.y, opposite = print.marginTop, name = L"bottom";
       break;
-    default: break;
+    default:
+      break;
   }
   wchar_t text[64] = {};
   if (name) {

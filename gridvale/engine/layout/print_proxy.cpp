@@ -122,8 +122,8 @@ int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure) 
   proxy->hostData = owner->hostData;
   proxy->hostObject = owner->hostObject;
   int32_t result = failure;
-  HWND window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                  gvModule().module, proxy);
+  HWND window =
+      gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr, gvModule().module, proxy);
   if (window) {
     result = runOnProxy(owner, proxy, window, image, run, failure);
     // The window takes the proxy instance with it.
@@ -135,9 +135,7 @@ int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure) 
   return result;
 }
 
-
-LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wParam, LPARAM lParam, void*,
-                                       uint32_t) {
+LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t) {
   if (!proxyWindow || !IsWindow(proxyWindow)) return 0;
   GVInstance* proxy = gvInstanceFromWindow(proxyWindow);
   auto* owner = static_cast<GVInstance*>(GetPropW(proxyWindow, GV_PRINT_PROXY_OWNER_PROPERTY));

@@ -32,5 +32,5 @@ int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure);
 // the owner's host callback as the owner, and, while the owner lives, gives its answer
 // back to the proxy. The callback's result; 0 when the window, its instance or the
 // owner property is missing.
-LRESULT CALLBACK gvPrintProxyEventHook(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam,
-                                       void* unusedHostObject, uint32_t unusedCallbackData);
+LRESULT CALLBACK gvPrintProxyEventHook(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam, void* unusedHostObject,
+                                       uint32_t unusedCallbackData);

@@ -39,14 +39,14 @@ enum : uint32_t {
 
 // What the native PDF pages are made from (64 bytes, zeroed by the caller).
 struct GVPdfRenderRequest {
-  const wchar_t* fileName;        // the PDF file (null or empty with toMemory)
-  int32_t usePrintSettings;       // 1: the page size of the report's printer settings
-  int32_t paperCode;              // 1 A1, 2 A2, 3 A3, 5 letter, 6 legal, any other A4
-  int32_t orientation;            // 0 the report's or the printer's, 1 landscape, 2 portrait
-  int32_t pdfStandard;            // 1-5: the writer's "PDFStandard"
-  int32_t imageFormat;            // 1 jpg, 2 png, 3 gif, other bmp
+  const wchar_t* fileName;   // the PDF file (null or empty with toMemory)
+  int32_t usePrintSettings;  // 1: the page size of the report's printer settings
+  int32_t paperCode;         // 1 A1, 2 A2, 3 A3, 5 letter, 6 legal, any other A4
+  int32_t orientation;       // 0 the report's or the printer's, 1 landscape, 2 portrait
+  int32_t pdfStandard;       // 1-5: the writer's "PDFStandard"
+  int32_t imageFormat;       // 1 jpg, 2 png, 3 gif, other bmp
   int32_t reserved1;
-  int32_t handedInMark;           // nonzero: as a context handed in to the job
+  int32_t handedInMark;  // nonzero: as a context handed in to the job
   int32_t reserved2;
   const wchar_t* masterPassword;  // or null
   int32_t permissions;            // the restriction mask, 0 none
@@ -54,7 +54,7 @@ struct GVPdfRenderRequest {
   int32_t toMemory;               // nonzero: the PDF comes back in outBuffer
   void* outBuffer;                // with toMemory: a KcNew block, the caller's
   int32_t outLength;
-  int32_t noPrinter;              // out: 1 when the report's printer gave no context
+  int32_t noPrinter;  // out: 1 when the report's printer gave no context
 };
 static_assert(sizeof(void*) != 4 || sizeof(GVPdfRenderRequest) == 64, "the render request is 64 bytes");
 

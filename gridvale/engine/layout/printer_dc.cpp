@@ -78,11 +78,10 @@ void keepNames(GVInstance* instance, const PrinterNames& names) {
 // Whether the settings ask for anything the driver's defaults do not give.
 bool needsDevMode(const GVInstance* instance, int allowPrompt) {
   const GVPrintSettings& p = instance->print;
-  const bool labelsOnRoll =
-      instance->presentationStyle == GV_PRESENTATION_LABEL && instance->label.sheet == 0;
+  const bool labelsOnRoll = instance->presentationStyle == GV_PRESENTATION_LABEL && instance->label.sheet == 0;
   const bool copies = p.copies >= 2 && !(instance->modeFlags & GV_MODE_PRINT_COLLATE);
-  return p.orientation != 0 || labelsOnRoll || copies || p.duplex != 0 || p.paperSize != 0 ||
-         p.paperSource != 0 || p.color != 0 || p.quality != 0 || p.scale != 0 ||
+  return p.orientation != 0 || labelsOnRoll || copies || p.duplex != 0 || p.paperSize != 0 || p.paperSource != 0 ||
+         p.color != 0 || p.quality != 0 || p.scale != 0 ||
          ((instance->modeFlags & GV_MODE_PRINT_PROMPT) && allowPrompt);
 }
 
@@ -116,11 +115,10 @@ bool applySettings(GVInstance* instance, DEVMODEW* mode) {
     field(DM_PAPERLENGTH);
   if (p.copies > 1 && !(instance->modeFlags & GV_MODE_PRINT_COLLATE) &&
       instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
-    const DWORD most = DeviceCapabilitiesW(instance->printerDevice, instance->printerPort, DC_COPIES,
-                                           nullptr, nullptr);
+    const DWORD most = DeviceCapabilitiesW(instance->printerDevice, instance->printerPort, DC_COPIES, nullptr, nullptr);
     const bool takes = static_cast<int32_t>(most) >= p.copies;
-    instance->flags1 = takes ? instance->flags1 | GV_F1_PRINT_DRIVER_COPIES
-                             : instance->flags1 & ~GV_F1_PRINT_DRIVER_COPIES;
+    instance->flags1 =
+        takes ? instance->flags1 | GV_F1_PRINT_DRIVER_COPIES : instance->flags1 & ~GV_F1_PRINT_DRIVER_COPIES;
     if (takes) {
       field(DM_COPIES);
       mode->dmCopies = p.copies;
@@ -183,7 +181,8 @@ int64_t gvLabelPaperLength(GVInstance* instance) {
   const GVLabelSettings& label = instance->label;
   const int64_t units = (static_cast<int64_t>(label.height) + label.rowsSpacing) * label.rows +
                         instance->print.marginBottom + instance->print.marginTop;
-  const int32_t pixels = gvUnitsToPixelsY(instance, static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)));
+  const int32_t pixels =
+      gvUnitsToPixelsY(instance, static_cast<int32_t>(std::clamp<int64_t>(units, INT32_MIN, INT32_MAX)));
   return pixelsToTenths(pixels, instance->screenResolutionY);
 }
 
@@ -208,8 +207,7 @@ DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** drive
   }
   if (mode) {
     memset(mode, 0, size);
-    if (DocumentPropertiesW(instance->window, printer, instance->printerDevice, mode, nullptr,
-                            DM_OUT_BUFFER) < 0) {
+    if (DocumentPropertiesW(instance->window, printer, instance->printerDevice, mode, nullptr, DM_OUT_BUFFER) < 0) {
       KcPoolFree(instance->pool, mode);
       mode = nullptr;
     }
@@ -232,8 +230,7 @@ DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** drive
       if (!changed && !prompt) {
         KcPoolFree(instance->pool, mode);
         mode = nullptr;
-      } else if (DocumentPropertiesW(instance->window, printer, instance->printerDevice, mode, mode,
-                                     merge) < 0) {
+      } else if (DocumentPropertiesW(instance->window, printer, instance->printerDevice, mode, mode, merge) < 0) {
         KcPoolFree(instance->pool, mode);
         mode = nullptr;
       } else if (prompt && mode->dmOrientation == DMORIENT_PORTRAIT) {
@@ -244,8 +241,8 @@ DEVMODEW* gvBuildDevMode(GVInstance* instance, int allowPrompt, DEVMODEW** drive
       // A merge only takes with an output buffer: the scratch block takes it.
       if (defaults && (changed || prompt)) {
         if (void* scratch = KcPoolAlloc(instance->pool, size, instance->subPool)) {
-          DocumentPropertiesW(instance->window, printer, instance->printerDevice,
-                              static_cast<DEVMODEW*>(scratch), defaults, DM_IN_BUFFER | DM_OUT_BUFFER);
+          DocumentPropertiesW(instance->window, printer, instance->printerDevice, static_cast<DEVMODEW*>(scratch),
+                              defaults, DM_IN_BUFFER | DM_OUT_BUFFER);
           KcPoolFree(instance->pool, scratch);
         }
       }
@@ -317,8 +314,7 @@ void gvComputeMargins(GVInstance* instance, HDC dc, int32_t height, int32_t widt
   gvComputeMarginsWith(instance, gvPrintableBorder(dc), height, width);
 }
 
-void gvComputeMarginsWith(GVInstance* instance, const GVPrintBorder& border, int32_t height,
-                          int32_t width) {
+void gvComputeMarginsWith(GVInstance* instance, const GVPrintBorder& border, int32_t height, int32_t width) {
   if (!instance) return;
   int16_t* m = instance->printMarginPixels;
   m[0] = m[1] = m[2] = m[3] = 0;

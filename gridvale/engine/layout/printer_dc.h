@@ -43,8 +43,7 @@ GVPrintBorder gvPrintableBorder(HDC dc);
 // meet or cross the page are dropped in pairs.
 void gvComputeMargins(GVInstance* instance, HDC dc, int32_t height, int32_t width);
 // The same with the border given (the arithmetic alone).
-void gvComputeMarginsWith(GVInstance* instance, const GVPrintBorder& border, int32_t height,
-                          int32_t width);
+void gvComputeMarginsWith(GVInstance* instance, const GVPrintBorder& border, int32_t height, int32_t width);
 
 // The report's printer context, else the first installed printer that gives one,
 // else null. `noPrinter` (may be null) is set to 1 when the report's own printer

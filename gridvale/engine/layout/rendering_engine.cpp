@@ -40,26 +40,24 @@ void GVRenderingEngine::Bind(GVInstance* instance, void* output) {
 
 void GVRenderingEngine::Reset() { Bind(instance_, output_); }
 
-int GVRenderingEngine::DrawFormattedText(HDC dc, const wchar_t* text, int length, RECT* rect,
-                                         UINT format, int transparency, int, HRGN clip,
-                                         int32_t word, double layoutWidth,
+int GVRenderingEngine::DrawFormattedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
+                                         int transparency, int, HRGN clip, int32_t word, double layoutWidth,
                                          double heightCorrection) {
   if (!dc || !text || !rect) return 0;
   const int printRendering = 0;
   if (transparency < 1 || (format & DT_CALCRECT))
-    return KcDrawTextEx(dc, text, length, rect, format, clip, word, layoutWidth, heightCorrection,
-                        printRendering);
+    return KcDrawTextEx(dc, text, length, rect, format, clip, word, layoutWidth, heightCorrection, printRendering);
   GVRotatedText surface;
   if (!surface.Begin(dc, *rect, 0, transparency)) return 0;
-  const int height = KcDrawTextEx(surface.OffscreenDC(), text, length, rect, format, nullptr, word,
-                                  layoutWidth, heightCorrection, printRendering);
+  const int height = KcDrawTextEx(surface.OffscreenDC(), text, length, rect, format, nullptr, word, layoutWidth,
+                                  heightCorrection, printRendering);
   surface.Blit();
   surface.End();
   return height;
 }
 
-int GVRenderingEngine::DrawCellText(HDC dc, const wchar_t* text, int length, RECT* rect,
-                                    UINT format, int transparency, int) {
+int GVRenderingEngine::DrawCellText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, int transparency,
+                                    int) {
   if (transparency < 1 || (format & DT_CALCRECT)) return DrawTextDirect(dc, text, length, rect, format);
   if (!dc || !text || !rect) return 0;
   GVRotatedText surface;
@@ -70,8 +68,8 @@ int GVRenderingEngine::DrawCellText(HDC dc, const wchar_t* text, int length, REC
   return height;
 }
 
-int GVRenderingEngine::DrawRotatedText(HDC dc, const wchar_t* text, int, RECT* rect, UINT format,
-                                       int transparency, int, const LOGFONTW* font) {
+int GVRenderingEngine::DrawRotatedText(HDC dc, const wchar_t* text, int, RECT* rect, UINT format, int transparency, int,
+                                       const LOGFONTW* font) {
   const UINT alignment = KcAlignmentOfFormat(format);
   if (!font) return static_cast<int>(alignment);
   if (!dc || !text || !rect) return 0;
@@ -93,8 +91,7 @@ int GVRenderingEngine::DrawRotatedText(HDC dc, const wchar_t* text, int, RECT* r
   return height;
 }
 
-int GVRenderingEngine::DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect,
-                                      UINT format) {
+int GVRenderingEngine::DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format) {
   if (!dc || !text || !rect) return 0;
   // DrawTextExW may write into the text it is given (DT_MODIFYSTRING).
   std::vector<wchar_t> copy = copyOf(text, length);

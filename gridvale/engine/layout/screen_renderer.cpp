@@ -7,8 +7,7 @@ namespace {
 
 // The window a nested child's invalidation goes to: its parent's control.
 HWND targetOf(const GVInstance* instance, HWND window) {
-  if (!instance || window != instance->window || !(instance->modeFlags & GV_MODE_NESTED_CHILD))
-    return window;
+  if (!instance || window != instance->window || !(instance->modeFlags & GV_MODE_NESTED_CHILD)) return window;
   const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
   const GVInstance* parent = entry && entry->parent ? entry->parent : instance->parentInstance;
   return parent && parent->window ? parent->window : window;

@@ -25,16 +25,15 @@ class GVRenderingEngine {
 
   // 0: draws through kxcommon's KcDrawTextEx (justified text, clip region); with a
   // transparency of 1 or more through an off-screen surface. The height drawn.
-  virtual int DrawFormattedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
-                                int transparency, int blur, HRGN clip, int32_t word,
-                                double layoutWidth, double heightCorrection);
+  virtual int DrawFormattedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, int transparency,
+                                int blur, HRGN clip, int32_t word, double layoutWidth, double heightCorrection);
   // 1: DrawTextDirect, through an off-screen surface with a transparency of 1 or more.
-  virtual int DrawCellText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
-                           int transparency, int blur);
+  virtual int DrawCellText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, int transparency,
+                           int blur);
   // 2: text at the font record's escapement (KcDrawTextRecord); without a record the
   // alignment flags of `format`.
-  virtual int DrawRotatedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format,
-                              int transparency, int blur, const LOGFONTW* font);
+  virtual int DrawRotatedText(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, int transparency,
+                              int blur, const LOGFONTW* font);
   // 3: DrawTextExW on a copy of the text with expanded tabs of length 1; the height.
   virtual int DrawTextDirect(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format);
   // 4: the data renderers write their file here; 0.

@@ -86,14 +86,14 @@ int splitBarWidth() {
 // Sets a bar's page size and thumb for a pane of `page` pixels.
 void setThumb(HWND bar, int kind, int32_t page, int32_t maximum, int32_t position) {
   const GVScrollScale scale = GVScrollScale::Of(page, maximum);
-  SCROLLINFO info = {sizeof(info), SIF_PAGE | SIF_POS, 0, 0, static_cast<UINT>(scale.pageSize),
-                     scale.ThumbOf(position, maximum), 0};
+  SCROLLINFO info = {
+      sizeof(info), SIF_PAGE | SIF_POS, 0, 0, static_cast<UINT>(scale.pageSize), scale.ThumbOf(position, maximum), 0};
   SetScrollInfo(bar, kind, &info, TRUE);
 }
 
 bool gvIsGridStyle(const GVInstance* instance) {
-  return instance->presentationStyle == GV_PRESENTATION_GRID || instance->presentationStyle == GV_PRESENTATION_CROSSTAB ||
-         instance->presentationStyle == GV_PRESENTATION_TREE;
+  return instance->presentationStyle == GV_PRESENTATION_GRID ||
+         instance->presentationStyle == GV_PRESENTATION_CROSSTAB || instance->presentationStyle == GV_PRESENTATION_TREE;
 }
 
 bool alive(const GVInstance* instance) {
@@ -384,12 +384,24 @@ int32_t GVScrollManager::HorizontalScroll(HWND bar, int32_t position, int code) 
   const bool preview = (in->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
   int32_t delta = 0;
   switch (code) {
-    case SB_LINELEFT: delta = -in->horizontalLineStep; break;
-    case SB_LINERIGHT: delta = in->horizontalLineStep; break;
-    case SB_PAGELEFT: delta = -width; break;
-    case SB_PAGERIGHT: delta = width; break;
-    case SB_LEFT: delta = -current; break;
-    case SB_RIGHT: delta = maximum - current; break;
+    case SB_LINELEFT:
+      delta = -in->horizontalLineStep;
+      break;
+    case SB_LINERIGHT:
+      delta = in->horizontalLineStep;
+      break;
+    case SB_PAGELEFT:
+      delta = -width;
+      break;
+    case SB_PAGERIGHT:
+      delta = width;
+      break;
+    case SB_LEFT:
+      delta = -current;
+      break;
+    case SB_RIGHT:
+      delta = maximum - current;
+      break;
     case SB_THUMBTRACK:
       if (!(in->style & GV_STYLE_LIVE_SCROLL) && !preview) return 0;
       [[fallthrough]];
@@ -399,7 +411,8 @@ int32_t GVScrollManager::HorizontalScroll(HWND bar, int32_t position, int code) 
     case GV_SB_TO_POSITION:
       delta = (position < 0 ? 0 : position > maximum ? maximum : position) - current;
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   // Grid columns snap line and page steps to their edges.
   if (!preview && gvIsGridStyle(in) && report_ && code >= SB_LINELEFT && code <= SB_PAGERIGHT)
@@ -475,8 +488,12 @@ int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
       if (target <= at) target = at + in->visibleHeight;
       break;
     }
-    case SB_TOP: target = 0; break;
-    case SB_BOTTOM: target = in->verticalMaximum; break;
+    case SB_TOP:
+      target = 0;
+      break;
+    case SB_BOTTOM:
+      target = in->verticalMaximum;
+      break;
     case SB_THUMBTRACK:
       if (!(in->style & GV_STYLE_LIVE_SCROLL)) return 0;
       in->paintFlags |= GV_PAINT_THUMB_TRACKING;
@@ -486,8 +503,11 @@ int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
       in->paintFlags &= ~GV_PAINT_THUMB_TRACKING;
       target = GVScrollScale::Of(in->visibleHeight, in->verticalMaximum).PositionOf(position, in->verticalMaximum);
       break;
-    case GV_SB_TO_POSITION: target = position; break;
-    default: return 0;
+    case GV_SB_TO_POSITION:
+      target = position;
+      break;
+    default:
+      return 0;
   }
   if (target > in->verticalMaximum && (data->flags & GV_TABLE_RETRIEVE_ASNEEDED) && gvRetrieveMore(in, 0) > 0)
     UpdateScrollBars();
@@ -502,19 +522,36 @@ void GVScrollManager::ScrollInsideRow(int32_t position, int code) {
   const GVScrollScale scale = GVScrollScale::Of(in->visibleHeight, maximum);
   int32_t target = at;
   switch (code) {
-    case SB_LINEUP: target = at - in->verticalLineStep; break;
-    case SB_LINEDOWN: target = at + in->verticalLineStep; break;
-    case SB_PAGEUP: target = at - page; break;
-    case SB_PAGEDOWN: target = at + page; break;
-    case SB_TOP: target = 0; break;
-    case SB_BOTTOM: target = maximum; break;
+    case SB_LINEUP:
+      target = at - in->verticalLineStep;
+      break;
+    case SB_LINEDOWN:
+      target = at + in->verticalLineStep;
+      break;
+    case SB_PAGEUP:
+      target = at - page;
+      break;
+    case SB_PAGEDOWN:
+      target = at + page;
+      break;
+    case SB_TOP:
+      target = 0;
+      break;
+    case SB_BOTTOM:
+      target = maximum;
+      break;
     case SB_THUMBTRACK:
       if (!(in->style & GV_STYLE_LIVE_SCROLL)) return;
       target = scale.PositionOf(position, maximum);
       break;
-    case SB_THUMBPOSITION: target = scale.PositionOf(position, maximum); break;
-    case GV_SB_TO_POSITION: target = position - in->verticalPosition; break;
-    default: return;
+    case SB_THUMBPOSITION:
+      target = scale.PositionOf(position, maximum);
+      break;
+    case GV_SB_TO_POSITION:
+      target = position - in->verticalPosition;
+      break;
+    default:
+      return;
   }
   if (target > maximum) target = maximum;
   if (target < 0) target = 0;
@@ -640,7 +677,6 @@ int32_t GVScrollManager::LastVisibleRow() const {
 }
 
 int32_t GVScrollManager::Answer() const { return FirstVisibleRow(); }
-
 
 int32_t GVScrollManager::HorizontalPosition(int pane) const {
   const GVInstance* in = Instance();

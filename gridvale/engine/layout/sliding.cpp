@@ -67,7 +67,8 @@ class InProgress {
  public:
   InProgress(const GVGobRecord* gob, uint16_t flag) {
     Stack& stack = active();
-    for (int i = 0; i < stack.count; ++i) busy_ = busy_ || (stack.entries[i].gob == gob && stack.entries[i].flag == flag);
+    for (int i = 0; i < stack.count; ++i)
+      busy_ = busy_ || (stack.entries[i].gob == gob && stack.entries[i].flag == flag);
     // Slides nested deeper than the stack holds end like a repeated gob.
     if (stack.count == kDepth) busy_ = true;
     if (!busy_) stack.entries[stack.count++] = {gob, flag};
@@ -155,9 +156,15 @@ void GVSlidingObject::Finish(GVGobRecord* gob, int prepared, uint16_t flag, int3
   if (!state || !(state->flags & GV_GOBSTATE_VALID)) return;
   state->flags |= flag;
   switch (flag) {
-    case GV_GOBSTATE_SLID_X: state->slidX = value; break;
-    case GV_GOBSTATE_SLID_Y: state->slidY = value; break;
-    default: state->nestedSlideOffset = value; break;
+    case GV_GOBSTATE_SLID_X:
+      state->slidX = value;
+      break;
+    case GV_GOBSTATE_SLID_Y:
+      state->slidY = value;
+      break;
+    default:
+      state->nestedSlideOffset = value;
+      break;
   }
 }
 
@@ -211,8 +218,8 @@ int GVSlidingObject::CollectObjectsAbove(GVGobRecord* gob, int32_t y) {
     if (!record || record == gob || !sameLabelCopy(state, record)) continue;
     const RECT theirs = bandRect(instance_, record);
     if (theirs.bottom > y) continue;
-    if (!allAbove && !(mine.left <= theirs.right && theirs.left <= mine.right && 0 <= theirs.bottom &&
-                       theirs.top <= mine.bottom))
+    if (!allAbove &&
+        !(mine.left <= theirs.right && theirs.left <= mine.right && 0 <= theirs.bottom && theirs.top <= mine.bottom))
       continue;
     if (record->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) anyAutoSized = true;
     if (PrepareBand(gob->band, 1)) prepared = 1;
@@ -347,7 +354,8 @@ int32_t GVSlidingObject::SlideUpY(GVGobRecord* gob, GVPaintContext* paint, GVExp
       result = lowest.bottom;
     } else if (lowest.object) {
       // The gob moves by the difference between the object's actual and designed bottom.
-      const int32_t designBottom = gvGobY(instance_, lowest.object) + report->GobHeightAtRow(lowest.object, paint, row, 0, 0);
+      const int32_t designBottom =
+          gvGobY(instance_, lowest.object) + report->GobHeightAtRow(lowest.object, paint, row, 0, 0);
       result = evaluated + lowest.bottom - designBottom;
     }
   }
@@ -411,7 +419,8 @@ int32_t GVSlidingObject::NestedSlideOffset(GVGobRecord* gob, GVPaintContext* pai
     if (lowest.object && lowest.object->kind == GV_GOB_REPORT) {
       result = lowest.bottom;
     } else if (lowest.object) {
-      result = lowest.bottom + report->GobHeightAtRow(lowest.object, paint, row, 0, 0) - gvGobY(instance_, lowest.object);
+      result =
+          lowest.bottom + report->GobHeightAtRow(lowest.object, paint, row, 0, 0) - gvGobY(instance_, lowest.object);
     }
   }
   Finish(gob, prepared, GV_GOBSTATE_NESTED_OFFSET, result);

@@ -28,8 +28,8 @@ void GVSysError::Format(bool success) {
   message_ = new (std::nothrow) wchar_t[kMessageChars + 1];
   if (!message_) return;
   wmemset(message_, L'\0', kMessageChars + 1);
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code_, 0, message_,
-                 kMessageChars, nullptr);
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code_, 0, message_, kMessageChars,
+                 nullptr);
 }
 
 void GVSysError::SetFromLastError(bool success) {
@@ -54,8 +54,8 @@ int GVSysError::DrawTextEx(HDC dc, const wchar_t* text, int length, RECT* rect, 
   std::vector<wchar_t> copy(text ? text : L"", (text ? text : L"") + count);
   copy.resize(count + 4, L'\0');  // DT_MODIFYSTRING may add an ellipsis
   DRAWTEXTPARAMS parameters = {sizeof(DRAWTEXTPARAMS), 1, 0, 0, 0};
-  const int result = ::DrawTextExW(dc, copy.data(), static_cast<int>(count), rect,
-                                 flags | DT_EXPANDTABS | DT_TABSTOP, &parameters);
+  const int result =
+      ::DrawTextExW(dc, copy.data(), static_cast<int>(count), rect, flags | DT_EXPANDTABS | DT_TABSTOP, &parameters);
   target_->SetFromLastError(result > 0);
   return result;
 }

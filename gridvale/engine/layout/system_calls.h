@@ -40,5 +40,5 @@ class GVSysError {
   static constexpr int kMessageChars = 500;
   GVSysError* target_;  // the record that receives errors
   uint32_t code_;
-  wchar_t* message_;    // kMessageChars + 1 characters (new[]), or null
+  wchar_t* message_;  // kMessageChars + 1 characters (new[]), or null
 };

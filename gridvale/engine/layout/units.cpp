@@ -52,8 +52,7 @@ int32_t unitsToPixels(const GVUnitMetrics& m, int32_t value, bool horizontal) {
       pixels = (v * resolution + 1269) / 2540;
       break;
     default:
-      pixels = horizontal ? roundedQuotient(v, v * screen * 7, 1536, 3072)
-                          : roundedQuotient(v, v * screen, 192, 384);
+      pixels = horizontal ? roundedQuotient(v, v * screen * 7, 1536, 3072) : roundedQuotient(v, v * screen, 192, 384);
       if (m.printing) pixels = low32(pixels) * device / screen;
       break;
   }
@@ -145,20 +144,28 @@ int32_t gvPixelsToUnitsYWith(const GVUnitMetrics& m, int32_t value) { return pix
 int32_t gvUnitsToThousandthsXWith(int16_t units, int32_t value) {
   const int64_t v = value;
   switch (units) {
-    case GV_UNITS_PIXELS: return value;
-    case GV_UNITS_THOUSANDTHS_INCH: return low32((v * 1000 + 499) / 1000);
-    case GV_UNITS_THOUSANDTHS_CM: return low32((v * 1000 + 1269) / 2540);
-    default: return low32(roundedQuotient(v, v * 7000, 1536, 3072));
+    case GV_UNITS_PIXELS:
+      return value;
+    case GV_UNITS_THOUSANDTHS_INCH:
+      return low32((v * 1000 + 499) / 1000);
+    case GV_UNITS_THOUSANDTHS_CM:
+      return low32((v * 1000 + 1269) / 2540);
+    default:
+      return low32(roundedQuotient(v, v * 7000, 1536, 3072));
   }
 }
 
 int32_t gvUnitsToThousandthsYWith(int16_t units, int32_t value) {
   const int64_t v = value;
   switch (units) {
-    case GV_UNITS_PIXELS: return value;
-    case GV_UNITS_THOUSANDTHS_INCH: return low32((v * 1000 + 499) / 1000);
-    case GV_UNITS_THOUSANDTHS_CM: return low32((v * 1000 + 1269) / 2540);
-    default: return low32(roundedQuotient(v, v * 1000, 192, 384));
+    case GV_UNITS_PIXELS:
+      return value;
+    case GV_UNITS_THOUSANDTHS_INCH:
+      return low32((v * 1000 + 499) / 1000);
+    case GV_UNITS_THOUSANDTHS_CM:
+      return low32((v * 1000 + 1269) / 2540);
+    default:
+      return low32(roundedQuotient(v, v * 1000, 192, 384));
   }
 }
 
@@ -166,9 +173,12 @@ int32_t gvThousandthsToUnitsXWith(int16_t units, int32_t value) {
   const int64_t v = value;
   switch (units) {
     case GV_UNITS_PIXELS:
-    case GV_UNITS_THOUSANDTHS_INCH: return value;
-    case GV_UNITS_THOUSANDTHS_CM: return low32(v * 2540 / 1000);
-    default: return low32(roundedQuotient(v, v * 6144, 7000, 14000));
+    case GV_UNITS_THOUSANDTHS_INCH:
+      return value;
+    case GV_UNITS_THOUSANDTHS_CM:
+      return low32(v * 2540 / 1000);
+    default:
+      return low32(roundedQuotient(v, v * 6144, 7000, 14000));
   }
 }
 
@@ -176,9 +186,12 @@ int32_t gvThousandthsToUnitsYWith(int16_t units, int32_t value) {
   const int64_t v = value;
   switch (units) {
     case GV_UNITS_PIXELS:
-    case GV_UNITS_THOUSANDTHS_INCH: return value;
-    case GV_UNITS_THOUSANDTHS_CM: return low32(v * 2540 / 1000);
-    default: return low32(roundedQuotient(v, v * 768, 1000, 2000));
+    case GV_UNITS_THOUSANDTHS_INCH:
+      return value;
+    case GV_UNITS_THOUSANDTHS_CM:
+      return low32(v * 2540 / 1000);
+    default:
+      return low32(roundedQuotient(v, v * 768, 1000, 2000));
   }
 }
 
@@ -212,8 +225,8 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
   if (!instance) return origin;
   origin.splitOffset = instance->splitOffset;
   // In tall-row mode the view starts at the current row's top, offset inside it.
-  origin.scrollY = instance->verticalPosition +
-                   ((instance->paintFlags & GV_PAINT_TALL_ROWS) ? instance->tallRowOffset : 0);
+  origin.scrollY =
+      instance->verticalPosition + ((instance->paintFlags & GV_PAINT_TALL_ROWS) ? instance->tallRowOffset : 0);
   origin.leftScrollX = instance->horizontalPosition;
   origin.rightScrollX = instance->horizontalPosition2;
   // A printed page (or newspaper column) starts at its left margin.
@@ -228,10 +241,8 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
 int32_t gvReportToClientXWith(const GVClientOrigin& origin, int nested, int rightPane, int32_t x, int clamp) {
   int64_t v = x;
   if (nested) v += origin.nestedX;
-  if (rightPane)
-    v += static_cast<int64_t>(origin.splitOffset) + origin.splitBarWidth - origin.rightScrollX;
-  else
-    v -= origin.leftScrollX;
+  if (rightPane) v += static_cast<int64_t>(origin.splitOffset) + origin.splitBarWidth - origin.rightScrollX;
+  else v -= origin.leftScrollX;
   v += static_cast<int64_t>(origin.marginLeft) - origin.originX;
   return clampClient(v, clamp);
 }

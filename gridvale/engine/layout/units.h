@@ -27,10 +27,10 @@ struct GVUnitMetrics {
   int16_t units;
   int16_t resolutionX, resolutionY;              // device being drawn on
   int16_t screenResolutionX, screenResolutionY;  // the screen's
-  uint16_t zoom;         // percentage; 0 and 100 mean none
-  uint16_t previewZoom;  // applied only in preview
-  uint8_t printing;      // drawing for a printer
-  uint8_t preview;       // print-preview mode
+  uint16_t zoom;                                 // percentage; 0 and 100 mean none
+  uint16_t previewZoom;                          // applied only in preview
+  uint8_t printing;                              // drawing for a printer
+  uint8_t preview;                               // print-preview mode
 };
 
 // The metrics of an instance (an unset zoom or preview zoom is 100). Null gives report
@@ -73,9 +73,9 @@ struct GVClientOrigin {
   int32_t splitBarWidth;  // the system frame width x 5 / 4
   int32_t marginLeft;     // page margins in pixels (printing and preview only)
   int32_t marginTop;
-  int32_t originX;        // the scroll manager's origin offsets
+  int32_t originX;  // the scroll manager's origin offsets
   int32_t originY;
-  int32_t scrollY;        // the distance the rows are scrolled in the view
+  int32_t scrollY;  // the distance the rows are scrolled in the view
 };
 
 // The origin of an instance as far as the instance record keeps it (split position,
@@ -86,8 +86,7 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance);
 // A report x in pixels as a client-window x; with `clamp` limited to -32767..32767.
 int32_t gvReportToClientXWith(const GVClientOrigin& origin, int nested, int rightPane, int32_t x, int clamp);
 // A y in pixels inside `bandTop` (a band's top; scrolls: the band moves with the rows).
-int32_t gvReportToClientYWith(const GVClientOrigin& origin, int32_t bandTop, int scrolls, int32_t y,
-                              int clamp);
+int32_t gvReportToClientYWith(const GVClientOrigin& origin, int32_t bandTop, int scrolls, int32_t y, int clamp);
 int32_t gvReportToClientX(const GVInstance* instance, int rightPane, int32_t x, int clamp);
 // `band` may be null (top 0, no scrolling); a nested child's detail band takes the
 // nested report's top.

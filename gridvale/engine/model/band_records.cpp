@@ -97,8 +97,7 @@ GVBandRecord* gvFindHeaderBandRecord(GVInstance* instance, int index) {
   return nullptr;
 }
 
-GVGroupRecord* gvNewGroupRecord(GVInstance* instance, int16_t level, GVExprNode* const* by,
-                                uint16_t byCount) {
+GVGroupRecord* gvNewGroupRecord(GVInstance* instance, int16_t level, GVExprNode* const* by, uint16_t byCount) {
   if (!instance || (byCount && !by)) return nullptr;
   auto* group = static_cast<GVGroupRecord*>(gvInstanceAlloc(instance, gvGroupRecordSize(byCount)));
   if (!group) return nullptr;

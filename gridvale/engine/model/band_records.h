@@ -21,15 +21,15 @@ struct GVBandRecord {
   uint8_t background[88];  // background settings block (the same block gob records carry)
   GVGobRecord* firstGob;   // the band's gobs in painting order
   GVGobRecord* lastGob;
-  void* pointer;           // POINTER: kept text while read, then its attribute value; or null
-  int32_t layout[4];       // run-time left, top, a third layout value, bottom
-  int16_t headerIndex;     // header bands: index minus one
-  int16_t scrolls;         // client positions shift with the vertical scroll position
-  int16_t secondMarker;    // read by the layout
-  int16_t autoSize;        // HEIGHT.AUTOSIZE
-  HRGN clipRegion;         // the band left of the split (or all of it)
-  HRGN clipRegionRight;    // the part right of the split
-  uint32_t runtimeWord;    // cleared when an image is read
+  void* pointer;         // POINTER: kept text while read, then its attribute value; or null
+  int32_t layout[4];     // run-time left, top, a third layout value, bottom
+  int16_t headerIndex;   // header bands: index minus one
+  int16_t scrolls;       // client positions shift with the vertical scroll position
+  int16_t secondMarker;  // read by the layout
+  int16_t autoSize;      // HEIGHT.AUTOSIZE
+  HRGN clipRegion;       // the band left of the split (or all of it)
+  HRGN clipRegionRight;  // the part right of the split
+  uint32_t runtimeWord;  // cleared when an image is read
 };
 
 // One sort entry of a group: the key's kept text as an expression node.
@@ -49,14 +49,14 @@ struct GVGroupRecord {
   GVGroupRecord* previous;
   GVBandRecord header;
   GVBandRecord trailer;
-  GVGroupSort* sort;     // or null
-  void* secondRecord;    // carried through the object image only
-  int16_t level;         // as written while compiling, then 0, 1, 2 ... in list order
+  GVGroupSort* sort;   // or null
+  void* secondRecord;  // carried through the object image only
+  int16_t level;       // as written while compiling, then 0, 1, 2 ... in list order
   uint16_t byCount;
   uint8_t newPage;
   uint8_t resetPageCount;
   uint8_t headerSuppress;
-  GVExprNode* by[1];     // `byCount` grouping expressions
+  GVExprNode* by[1];  // `byCount` grouping expressions
 };
 
 // The size of a group record with room for `byCount` expressions.
@@ -89,14 +89,14 @@ void gvForEachBandRecord(GVInstance* instance, void (*visit)(void* context, GVBa
 template <class Visit>
 void gvForEachBand(GVInstance* instance, Visit&& visit) {
   gvForEachBandRecord(
-      instance, [](void* context, GVBandRecord* band) { (*static_cast<std::remove_reference_t<Visit>*>(context))(band); },
+      instance,
+      [](void* context, GVBandRecord* band) { (*static_cast<std::remove_reference_t<Visit>*>(context))(band); },
       const_cast<void*>(static_cast<const void*>(&visit)));
 }
 
 // A zeroed group record with room for `byCount` expressions (copied from `by`),
 // linked into the instance's group list by level and counted. Null when exhausted.
-GVGroupRecord* gvNewGroupRecord(GVInstance* instance, int16_t level, GVExprNode* const* by,
-                                uint16_t byCount);
+GVGroupRecord* gvNewGroupRecord(GVInstance* instance, int16_t level, GVExprNode* const* by, uint16_t byCount);
 // The group record of `level` (as the group list numbers them now), or null.
 GVGroupRecord* gvFindGroupRecord(GVInstance* instance, int level);
 

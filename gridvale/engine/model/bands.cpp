@@ -119,8 +119,7 @@ int GVGroup::Describe(GVDescribeContext*, const wchar_t*) { return -1; }
 int GVGroup::Modify(GVModifyContext*, const wchar_t*) { return -1; }
 int GVGroup::WriteSyntax(GVWriteContext* context) {
   GVObject* header = headerBackground_ ? headerBackground_ : (header_ ? header_->Background() : nullptr);
-  GVObject* trailer =
-      trailerBackground_ ? trailerBackground_ : (trailer_ ? trailer_->Background() : nullptr);
+  GVObject* trailer = trailerBackground_ ? trailerBackground_ : (trailer_ ? trailer_->Background() : nullptr);
   gvWriteGroupClauseWith(context, record_, Number(), header, trailer);
   return 0;
 }

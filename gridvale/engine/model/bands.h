@@ -69,13 +69,13 @@ class GVBand : public GVVisualObject {
   GVObject* background_ = nullptr;  // the background attribute object, made by its owner
 };
 
-#define GV_DECLARE_BAND(Class, code, name, visit)                                 \
-  class Class : public GVBand {                                                   \
-   public:                                                                        \
-    using GVBand::GVBand;                                                         \
-    const wchar_t* KindName() const override { return name; }                     \
-    int KindCode() const override { return code; }                                \
-    int Accept(IGVVisitor* visitor) override { return visit; }                    \
+#define GV_DECLARE_BAND(Class, code, name, visit)              \
+  class Class : public GVBand {                                \
+   public:                                                     \
+    using GVBand::GVBand;                                      \
+    const wchar_t* KindName() const override { return name; }  \
+    int KindCode() const override { return code; }             \
+    int Accept(IGVVisitor* visitor) override { return visit; } \
   }
 
 GV_DECLARE_BAND(GVBackgroundBand, GV_BAND_BACKGROUND, L"band", visitor->VisitBackgroundBand(this));

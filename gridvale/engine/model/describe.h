@@ -24,18 +24,18 @@ class GVGridvale;
 
 // One describe call, zeroed before use.
 struct GVDescribeContext {
-  KCPOOL pool;                 // the pool of the instance asked
-  KCSUBPOOL sub;               // the call's working sub-pool; the scanner's tokens live here
-  KCLEX scanner;               // over the request text
-  GVInstance* instance;        // whose objects are addressed (switched while redirected)
-  wchar_t* answer;             // null until the first append
-  uint32_t capacity;           // characters
-  uint32_t length;             // characters, terminator excluded
-  uint32_t nameSeed;           // counter of generated object names; 0 until first needed
-  GVInstance* crosstabDisplay; // the crosstab instance while redirected to its source
-  GVInstance* instanceAsked;   // the answer is allocated in its pool
-  GVGobRecord* currentObject;  // record of the object or column last addressed by name
-  int16_t currentColumn;       // table column of the last addressed column
+  KCPOOL pool;                  // the pool of the instance asked
+  KCSUBPOOL sub;                // the call's working sub-pool; the scanner's tokens live here
+  KCLEX scanner;                // over the request text
+  GVInstance* instance;         // whose objects are addressed (switched while redirected)
+  wchar_t* answer;              // null until the first append
+  uint32_t capacity;            // characters
+  uint32_t length;              // characters, terminator excluded
+  uint32_t nameSeed;            // counter of generated object names; 0 until first needed
+  GVInstance* crosstabDisplay;  // the crosstab instance while redirected to its source
+  GVInstance* instanceAsked;    // the answer is allocated in its pool
+  GVGobRecord* currentObject;   // record of the object or column last addressed by name
+  int16_t currentColumn;        // table column of the last addressed column
 };
 
 // --- entry points ------------------------------------------------------------------
@@ -79,7 +79,7 @@ inline int gvAnswerAsReport(GVAnswer answer) { return answer == GVAnswer::Answer
 
 int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text);  // null: empty
 int gvDescribeAppendLong(GVDescribeContext* context, long value);
-int gvDescribeAppendBoolean(GVDescribeContext* context, int flag);      // "yes" / "no"
+int gvDescribeAppendBoolean(GVDescribeContext* context, int flag);  // "yes" / "no"
 // The kept text of an attribute value (kinds 34-43, 182, 299, 350, 357, 359): as it
 // stands, or in double quotes with "~" before each inner double quote when it holds
 // "?", "!", a tab or a line feed or starts with a double quote; "?" for a value
@@ -88,8 +88,8 @@ int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, c
 // The listed names of a keyword table, lower-cased, each behind `prefix` (or none),
 // TAB-separated. With `first` the list starts a new answer line; without, it continues
 // the current line (a TAB before every name).
-int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count,
-                             int first, const wchar_t* prefix);
+int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count, int first,
+                             const wchar_t* prefix);
 
 // --- text helpers (new texts in the context's working sub-pool) ----------------------
 

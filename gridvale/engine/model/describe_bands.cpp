@@ -74,13 +74,20 @@ GVAnswer gvDescribeBand(GVDescribeContext* context, GVBand* band, const wchar_t*
   if (background != GVAnswer::NotMine) return background;
   const int16_t token = gvLookupKeyword(attribute, gvBandKeywords, GV_BAND_KEYWORD_COUNT);
   switch (token) {
-    case GV_BANDKW_HEIGHT: gvDescribeAppendLong(context, record->height); return GVAnswer::Answered;
-    case GV_BANDKW_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->autoSize); return GVAnswer::Answered;
-    case GV_BANDKW_POINTER: gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->pointer), nullptr); return GVAnswer::Answered;
+    case GV_BANDKW_HEIGHT:
+      gvDescribeAppendLong(context, record->height);
+      return GVAnswer::Answered;
+    case GV_BANDKW_HEIGHT_AUTOSIZE:
+      gvDescribeAppendBoolean(context, record->autoSize);
+      return GVAnswer::Answered;
+    case GV_BANDKW_POINTER:
+      gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->pointer), nullptr);
+      return GVAnswer::Answered;
     case GV_BANDKW_TEXT:
       // Only the header, detail and footer parts of a rich-text report have a text.
       if (band->KindCode() == GV_BAND_SUMMARY) return GVAnswer::NotMine;
-      appendEscaped(context, richTextPart(context->crosstabDisplay ? context->crosstabDisplay : context->instance, record));
+      appendEscaped(context,
+                    richTextPart(context->crosstabDisplay ? context->crosstabDisplay : context->instance, record));
       return GVAnswer::Answered;
     default:
       return GVAnswer::NotMine;
@@ -96,18 +103,31 @@ GVAnswer gvDescribeGroup(GVDescribeContext* context, GVGroup* group, const wchar
     answer = gvDescribeBackground(context, nullptr, backgroundSlots(&record->trailer), GV_BG_PREFIX_TRAILER, attribute);
   if (answer != GVAnswer::NotMine) return answer;
   switch (gvLookupKeyword(attribute, gvGroupKeywords, GV_GROUP_KEYWORD_COUNT)) {
-    case GV_GRPKW_HEADER_HEIGHT: gvDescribeAppendLong(context, record->header.height); return GVAnswer::Answered;
-    case GV_GRPKW_TRAILER_HEIGHT: gvDescribeAppendLong(context, record->trailer.height); return GVAnswer::Answered;
-    case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->header.autoSize); return GVAnswer::Answered;
-    case GV_GRPKW_TRAILER_HEIGHT_AUTOSIZE: gvDescribeAppendBoolean(context, record->trailer.autoSize); return GVAnswer::Answered;
-    case GV_GRPKW_HEADER_SUPPRESS: gvDescribeAppendBoolean(context, record->headerSuppress); return GVAnswer::Answered;
+    case GV_GRPKW_HEADER_HEIGHT:
+      gvDescribeAppendLong(context, record->header.height);
+      return GVAnswer::Answered;
+    case GV_GRPKW_TRAILER_HEIGHT:
+      gvDescribeAppendLong(context, record->trailer.height);
+      return GVAnswer::Answered;
+    case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE:
+      gvDescribeAppendBoolean(context, record->header.autoSize);
+      return GVAnswer::Answered;
+    case GV_GRPKW_TRAILER_HEIGHT_AUTOSIZE:
+      gvDescribeAppendBoolean(context, record->trailer.autoSize);
+      return GVAnswer::Answered;
+    case GV_GRPKW_HEADER_SUPPRESS:
+      gvDescribeAppendBoolean(context, record->headerSuppress);
+      return GVAnswer::Answered;
     case GV_GRPKW_HEADER_POINTER:
       gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->header.pointer), nullptr);
       return GVAnswer::Answered;
     case GV_GRPKW_TRAILER_POINTER:
       gvDescribeAppendValue(context, static_cast<GVExprNode*>(record->trailer.pointer), nullptr);
       return GVAnswer::Answered;
-    case GV_GRPKW_BY: case GV_GRPKW_LEVEL: case GV_GRPKW_NEWPAGE: case GV_GRPKW_RESETPAGECOUNT:
+    case GV_GRPKW_BY:
+    case GV_GRPKW_LEVEL:
+    case GV_GRPKW_NEWPAGE:
+    case GV_GRPKW_RESETPAGECOUNT:
     case GV_GRPKW_SORT:
       return GVAnswer::Failed;  // the group's but not described
     default:

@@ -36,13 +36,12 @@ KCSUBPOOL answerSub(const GVDescribeContext* context) {
 }
 
 int appendText(GVDescribeContext* context, const wchar_t* text) {
-  return gvBufAppendText(context->pool, answerSub(context), &context->answer, &context->capacity,
-                         &context->length, text);
+  return gvBufAppendText(context->pool, answerSub(context), &context->answer, &context->capacity, &context->length,
+                         text);
 }
 
 int appendChar(GVDescribeContext* context, wchar_t c) {
-  return gvBufAppendChar(context->pool, answerSub(context), &context->answer, &context->capacity,
-                         &context->length, c);
+  return gvBufAppendChar(context->pool, answerSub(context), &context->answer, &context->capacity, &context->length, c);
 }
 
 // The line feed that separates answers.
@@ -116,9 +115,8 @@ int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* 
   GVInstance* instance = context->instance;
   GVExprContext* expr = instance ? instance->exprContext : nullptr;
   if (!expr && instance) expr = gvExprContextInit(instance);
-  auto* entry = expr && expr->columnNames
-                    ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head.c_str()))
-                    : nullptr;
+  auto* entry = expr && expr->columnNames ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head.c_str()))
+                                          : nullptr;
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!entry || !data || entry->number < 1 || entry->number > data->ColumnCount()) return 1;
   context->currentObject = data->columns[entry->number].boundControl;
@@ -162,8 +160,7 @@ int describeRequest(GVGridvale* report, GVDescribeContext* context) {
 
 // The whole request text over one instance; the answer stays in the context. 0 when
 // every request was answered.
-int runRequests(GVInstance* instance, GVDescribeContext& context, const wchar_t* request,
-                GVInstance* crosstabDisplay) {
+int runRequests(GVInstance* instance, GVDescribeContext& context, const wchar_t* request, GVInstance* crosstabDisplay) {
   memset(&context, 0, sizeof(context));
   context.pool = instance->pool;
   context.instanceAsked = instance;
@@ -271,8 +268,8 @@ int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, c
   return gvDescribeAppend(context, quoted.c_str());
 }
 
-int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count,
-                             int first, const wchar_t* prefix) {
+int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count, int first,
+                             const wchar_t* prefix) {
   if (!context || !table) return 0;
   if (first && !separate(context)) return 0;
   bool atStart = first != 0;

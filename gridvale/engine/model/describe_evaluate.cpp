@@ -65,8 +65,7 @@ void prepareAggregates(GVInstance* instance, GVExprNode** root) {
   GVTableData* table = instance->rowData;
   if (gvGroupNodes(instance) && table && table->RowCount(GV_EVAL_PRIMARY) > 0 && !gvRowGroupRecord(instance, 0))
     gvComputeGroupBreaks(instance, 0);
-  else
-    gvRecomputeGroupAggregates(instance);
+  else gvRecomputeGroupAggregates(instance);
 }
 
 }  // namespace

@@ -75,8 +75,7 @@ const wchar_t* nameGob(GVDescribeContext* context, GVGob* gob) {
   return gvDescribeMakeObjectName(context, record);
 }
 
-void bandObjects(GVDescribeContext* context, GVBand* band, NameList& names,
-                 bool skipPlaced, bool skipCrosstab) {
+void bandObjects(GVDescribeContext* context, GVBand* band, NameList& names, bool skipPlaced, bool skipCrosstab) {
   if (!band) return;
   for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) {
     const GVGobRecord* record = gob->Record();
@@ -118,12 +117,23 @@ class Cell {
 std::wstring plainNumber(int type, const void* value) {
   wchar_t text[400] = {};
   switch (type) {
-    case GV_COL_NUMBER: KcFormatNumber(text, 400, nullptr, *static_cast<const double*>(value), 0); break;
-    case GV_COL_DECIMAL: KcFormatDec(text, 400, nullptr, static_cast<const KcDecimal*>(value), 0); break;
-    case GV_COL_REAL: KcFormatReal(text, 400, nullptr, static_cast<const float*>(value), 0); break;
-    case GV_COL_LONG: wsprintfW(text, L"%ld", static_cast<long>(*static_cast<const int32_t*>(value))); break;
-    case GV_COL_ULONG: wsprintfW(text, L"%lu", static_cast<unsigned long>(*static_cast<const uint32_t*>(value))); break;
-    default: break;
+    case GV_COL_NUMBER:
+      KcFormatNumber(text, 400, nullptr, *static_cast<const double*>(value), 0);
+      break;
+    case GV_COL_DECIMAL:
+      KcFormatDec(text, 400, nullptr, static_cast<const KcDecimal*>(value), 0);
+      break;
+    case GV_COL_REAL:
+      KcFormatReal(text, 400, nullptr, static_cast<const float*>(value), 0);
+      break;
+    case GV_COL_LONG:
+      wsprintfW(text, L"%ld", static_cast<long>(*static_cast<const int32_t*>(value)));
+      break;
+    case GV_COL_ULONG:
+      wsprintfW(text, L"%lu", static_cast<unsigned long>(*static_cast<const uint32_t*>(value)));
+      break;
+    default:
+      break;
   }
   wchar_t plain[400] = {};
   if (KcNumberTextToPlain(plain, text, 400) != KC_NUMTEXT_OK) return text;
@@ -135,10 +145,12 @@ std::wstring syntaxDateTime(int type, const KcDateTime& value) {
   const int year = value.year + 1900, month = value.month + 1;
   switch (type) {
     case GV_COL_DATETIME:
-      wsprintfW(text, L"%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld", year, month, value.day, value.hour,
-                value.minute, value.second, static_cast<long>(value.microseconds));
+      wsprintfW(text, L"%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d:%6.6ld", year, month, value.day, value.hour, value.minute,
+                value.second, static_cast<long>(value.microseconds));
       break;
-    case GV_COL_DATE: wsprintfW(text, L"%4.4d-%2.2d-%2.2d", year, month, value.day); break;
+    case GV_COL_DATE:
+      wsprintfW(text, L"%4.4d-%2.2d-%2.2d", year, month, value.day);
+      break;
     default:
       wsprintfW(text, L"%2.2d:%2.2d:%2.2d:%6.6ld", value.hour, value.minute, value.second,
                 static_cast<long>(value.microseconds));
@@ -280,11 +292,17 @@ int gvDescribeSyntaxData(GVDescribeContext* context) {
           if (escaped) KcPoolFree(context->pool, escaped);
           break;
         }
-        case GV_COL_NUMBER: case GV_COL_DECIMAL: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG:
+        case GV_COL_NUMBER:
+        case GV_COL_DECIMAL:
+        case GV_COL_REAL:
+        case GV_COL_LONG:
+        case GV_COL_ULONG:
           text += L' ';
           text += plainNumber(column.type, value);
           break;
-        case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME:
+        case GV_COL_DATETIME:
+        case GV_COL_DATE:
+        case GV_COL_TIME:
           text += syntaxDateTime(column.type, *static_cast<const KcDateTime*>(value));
           break;
         default:

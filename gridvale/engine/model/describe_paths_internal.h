@@ -12,9 +12,7 @@
 #include "model/syntax_context.h"
 
 // 1 when a path's head is `name`, compared without regard to case.
-inline bool gvPathHeadIs(const std::wstring& head, const wchar_t* name) {
-  return _wcsicmp(head.c_str(), name) == 0;
-}
+inline bool gvPathHeadIs(const std::wstring& head, const wchar_t* name) { return _wcsicmp(head.c_str(), name) == 0; }
 
 // Longest attribute after "header.N." or "trailer.N.".
 constexpr size_t kGVMaxGroupPath = 40;
@@ -43,8 +41,7 @@ inline GVGroup* gvGroupOfPath(GVGridvale* report, const wchar_t* path, bool digi
 // Cuts `attribute` at its first dot (`dot`) into the head and what follows; the
 // export and import settings take two words as their head (export.xml.rest). True
 // when the head names one of the report's sections.
-inline bool gvSplitSectionPath(const wchar_t* attribute, const wchar_t* dot, std::wstring* head,
-                               const wchar_t** rest) {
+inline bool gvSplitSectionPath(const wchar_t* attribute, const wchar_t* dot, std::wstring* head, const wchar_t** rest) {
   head->assign(attribute, static_cast<size_t>(dot - attribute));
   *rest = dot + 1;
   if (_wcsicmp(head->c_str(), L"export") == 0 || _wcsicmp(head->c_str(), L"import") == 0) {

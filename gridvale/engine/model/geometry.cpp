@@ -161,8 +161,14 @@ void GVGridvale::InflateForBorder(GVGobRecord* record, RECT* rect) {
   const int kind = record && FindGob(record) ? gvGobBorderKind(instance_, record) : 0;
   int left = 0, top = 0, right = 0, bottom = 0;
   switch (kind) {
-    case 1: left = top = -1; right = bottom = 4; break;
-    case 2: left = top = -1; right = bottom = 1; break;
+    case 1:
+      left = top = -1;
+      right = bottom = 4;
+      break;
+    case 2:
+      left = top = -1;
+      right = bottom = 1;
+      break;
     case 3: {
       const int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
       left = -frameX;
@@ -171,9 +177,16 @@ void GVGridvale::InflateForBorder(GVGobRecord* record, RECT* rect) {
       bottom = frameY;
       break;
     }
-    case 4: bottom = 2; break;
-    case 5: case 6: left = top = -2; right = bottom = 2; break;
-    default: break;
+    case 4:
+      bottom = 2;
+      break;
+    case 5:
+    case 6:
+      left = top = -2;
+      right = bottom = 2;
+      break;
+    default:
+      break;
   }
   rect->left += left;
   rect->top += top;

@@ -29,23 +29,23 @@ struct GVPenEntry;
 // the screen is made for the measurement). The current-selection fields let
 // repeated selections cost nothing; -1 and null mean nothing is selected yet.
 struct GVPaintContext {
-  int32_t backColor = -1;          // colour last given to SetBkColor
-  GVBrushEntry* brush = nullptr;   // brush the paint service selected
-  GVFontEntry* font = nullptr;     // font the paint service selected
-  GVPenEntry* pen = nullptr;       // pen the paint service selected
-  GVBandRecord* band = nullptr;    // band being painted; row-relative y is relative to it
-  int32_t textColor = -1;          // colour word last given to SetTextColor
-  HRGN clipRegion = nullptr;       // clip region of the current band or row
-  HDC dc = nullptr;                // the surface
+  int32_t backColor = -1;                // colour last given to SetBkColor
+  GVBrushEntry* brush = nullptr;         // brush the paint service selected
+  GVFontEntry* font = nullptr;           // font the paint service selected
+  GVPenEntry* pen = nullptr;             // pen the paint service selected
+  GVBandRecord* band = nullptr;          // band being painted; row-relative y is relative to it
+  int32_t textColor = -1;                // colour word last given to SetTextColor
+  HRGN clipRegion = nullptr;             // clip region of the current band or row
+  HDC dc = nullptr;                      // the surface
   const PAINTSTRUCT* request = nullptr;  // its update rectangle is copied by the pass
   RECT updateRect = {};
-  int32_t rowOffset = 0;           // y of the row being painted inside the current band
-  wchar_t* textBuffer = nullptr;   // per-pass buffer for formatted values
-  HRGN updateRegion = nullptr;     // only objects meeting it are drawn (null: everything)
-  int16_t backMode = -1;           // -1 none, 0 OPAQUE, 1 TRANSPARENT
-  int32_t pane = 0;                // 0 left pane (or unsplit), 1 right pane of a split view
-  HDC referenceDC = nullptr;       // metafile output: receives modes and text records
-  int32_t noPump = 0;              // 1: the pass never runs the message loop
+  int32_t rowOffset = 0;          // y of the row being painted inside the current band
+  wchar_t* textBuffer = nullptr;  // per-pass buffer for formatted values
+  HRGN updateRegion = nullptr;    // only objects meeting it are drawn (null: everything)
+  int16_t backMode = -1;          // -1 none, 0 OPAQUE, 1 TRANSPARENT
+  int32_t pane = 0;               // 0 left pane (or unsplit), 1 right pane of a split view
+  HDC referenceDC = nullptr;      // metafile output: receives modes and text records
+  int32_t noPump = 0;             // 1: the pass never runs the message loop
 };
 
 // The run-time state block of a gob (52 bytes of the instance pool, zeroed), held
@@ -57,7 +57,7 @@ struct GVGobState {
   uint32_t unused1[2];
   int16_t labelCopy;  // 0 for ordinary gobs; label copies are numbered from 1
   int16_t unused2;
-  uint16_t flags;     // GV_GOBSTATE_*
+  uint16_t flags;  // GV_GOBSTATE_*
   uint16_t unused3;
   int32_t slidX;
   int32_t slidY;
@@ -65,19 +65,19 @@ struct GVGobState {
   int32_t width;       // width at the row
   int32_t autoHeight;  // auto height at the row
   int32_t unused4;
-  int32_t visible;     // nonzero: visible
+  int32_t visible;  // nonzero: visible
 };
 static_assert(sizeof(GVGobState) == 52, "the gob state block is 52 bytes");
 
 enum : uint16_t {
-  GV_GOBSTATE_VALID = 0x8000,        // the values below belong to the current preparation
+  GV_GOBSTATE_VALID = 0x8000,  // the values below belong to the current preparation
   GV_GOBSTATE_SLID_X = 0x4000,
   GV_GOBSTATE_SLID_Y = 0x2000,
   GV_GOBSTATE_NESTED_OFFSET = 0x1000,
   GV_GOBSTATE_WIDTH = 0x0800,
   GV_GOBSTATE_AUTOHEIGHT = 0x0400,
   GV_GOBSTATE_VISIBILITY = 0x0200,
-  GV_GOBSTATE_DRAWING = 0x0100,      // a graph or OLE object is drawing itself: no pass starts
+  GV_GOBSTATE_DRAWING = 0x0100,         // a graph or OLE object is drawing itself: no pass starts
   GV_GOBSTATE_CLIENT_DEFINED = 0x0001,  // a web page holds the control's client definition
 };
 
@@ -142,4 +142,3 @@ int gvGobBorderKind(GVInstance* instance, GVGobRecord* record);
 int gvGobBorderConstant(const GVGobRecord* record);
 // 1 when the gob's "visible" value is not 0 at the evaluation row (no value: visible).
 int gvGobIsVisible(GVInstance* instance, GVGobRecord* record);
-

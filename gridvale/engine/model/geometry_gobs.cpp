@@ -31,20 +31,29 @@ constexpr UINT kMeasureFlags = DT_WORDBREAK | DT_NOCLIP | DT_CALCRECT | DT_NOPRE
 
 UINT alignmentFlags(int alignment) {
   switch (alignment) {
-    case 1: return kMeasureFlags | DT_RIGHT;
-    case 2: return kMeasureFlags | DT_CENTER;
-    case 3: return kMeasureFlags | DT_INTERNAL;
-    default: return kMeasureFlags;
+    case 1:
+      return kMeasureFlags | DT_RIGHT;
+    case 2:
+      return kMeasureFlags | DT_CENTER;
+    case 3:
+      return kMeasureFlags | DT_INTERNAL;
+    default:
+      return kMeasureFlags;
   }
 }
 
 GVFontRecord* fontOf(const GVGobRecord* record) {
   switch (record->kind) {
-    case GV_GOB_COLUMN: return reinterpret_cast<const GVColumnGobRecord*>(record)->font;
-    case GV_GOB_COMPUTE: return reinterpret_cast<const GVComputeGobRecord*>(record)->font;
-    case GV_GOB_TEXT: return reinterpret_cast<const GVTextGobRecord*>(record)->font;
-    case GV_GOB_GROUPBOX: return reinterpret_cast<const GVGroupBoxGobRecord*>(record)->font;
-    default: return nullptr;
+    case GV_GOB_COLUMN:
+      return reinterpret_cast<const GVColumnGobRecord*>(record)->font;
+    case GV_GOB_COMPUTE:
+      return reinterpret_cast<const GVComputeGobRecord*>(record)->font;
+    case GV_GOB_TEXT:
+      return reinterpret_cast<const GVTextGobRecord*>(record)->font;
+    case GV_GOB_GROUPBOX:
+      return reinterpret_cast<const GVGroupBoxGobRecord*>(record)->font;
+    default:
+      return nullptr;
   }
 }
 
@@ -64,8 +73,8 @@ HFONT makeFont(GVInstance* instance, HDC dc, GVFontRecord* font) {
   face.lfCharSet = resolved.charSet;
   const int32_t family = resolved.family;
   const int32_t pitch = resolved.pitch;
-  face.lfPitchAndFamily = static_cast<BYTE>(((family >= 1 && family <= 5) ? family << 4 : 0) |
-                                            ((pitch >= 0 && pitch <= 2) ? pitch : 0));
+  face.lfPitchAndFamily =
+      static_cast<BYTE>(((family >= 1 && family <= 5) ? family << 4 : 0) | ((pitch >= 0 && pitch <= 2) ? pitch : 0));
   wcsncpy(face.lfFaceName, resolved.face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&face);
 }
@@ -111,7 +120,6 @@ class MeasuringDC {
   }
 
  private:
-
   HDC dc_ = nullptr;
   bool owned_ = false;
   HFONT font_ = nullptr;
@@ -230,9 +238,15 @@ GVGobGeometry gvGobGeometryOf(const GVGobRecord* record) {
       g.border = r->border;
       break;
     }
-    case GV_GOB_ELLIPSE: place(reinterpret_cast<const GVEllipseGobRecord*>(record)); break;
-    case GV_GOB_RECTANGLE: place(reinterpret_cast<const GVRectGobRecord*>(record)); break;
-    case GV_GOB_ROUNDRECTANGLE: place(reinterpret_cast<const GVRoundRectGobRecord*>(record)); break;
+    case GV_GOB_ELLIPSE:
+      place(reinterpret_cast<const GVEllipseGobRecord*>(record));
+      break;
+    case GV_GOB_RECTANGLE:
+      place(reinterpret_cast<const GVRectGobRecord*>(record));
+      break;
+    case GV_GOB_ROUNDRECTANGLE:
+      place(reinterpret_cast<const GVRoundRectGobRecord*>(record));
+      break;
     case GV_GOB_LINE: {
       auto* r = reinterpret_cast<const GVLineGobRecord*>(record);
       g.x = r->x1;
@@ -305,8 +319,12 @@ int32_t gvGobWidthAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord
   const GVGobGeometry g = gvGobGeometryOf(record);
   const int32_t width = gvGobWidth(instance, record);
   switch (record->kind) {
-    case GV_GOB_TEXT: case GV_GOB_COMPUTE: case GV_GOB_COLUMN: break;
-    default: return width;
+    case GV_GOB_TEXT:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_COLUMN:
+      break;
+    default:
+      return width;
   }
   const int32_t alignment = value(instance, g.alignment);
   if (alignment >= 1 && alignment <= 3) return width;
@@ -326,10 +344,15 @@ int32_t gvGobWidthAtRow(GVInstance* instance, GVPaintContext* paint, GVGobRecord
 int32_t gvGobAutoHeight(GVInstance* instance, GVPaintContext* paint, GVGobRecord* record, int32_t row) {
   if (!instance || !record) return 0;
   switch (record->kind) {
-    case GV_GOB_TEXT: case GV_GOB_COMPUTE: case GV_GOB_COLUMN: break;
+    case GV_GOB_TEXT:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_COLUMN:
+      break;
     // A nested report is as tall as its child for the row (-1 when it has none).
-    case GV_GOB_REPORT: return gvNestedExtentForRow(instance, record, row);
-    default: return 0;
+    case GV_GOB_REPORT:
+      return gvNestedExtentForRow(instance, record, row);
+    default:
+      return 0;
   }
   GVEvalRowScope scope(instance, row);
   const GVGobGeometry g = gvGobGeometryOf(record);
@@ -401,9 +424,12 @@ int gvGobIsVisible(GVInstance* instance, GVGobRecord* record) {
   if (!instance || !record || !record->visible) return 1;
   GVExprNode* visible = record->visible;
   switch (visible->code) {
-    case GV_EXPR_VALUE_BOOLEAN: return gvEvalAttrBool(instance, visible);
-    case GV_EXPR_VALUE_NUMBER: return gvEvalAttrDouble(instance, visible) != 0.0 ? 1 : 0;
-    default: return gvAttrLong(instance, visible) != 0 ? 1 : 0;
+    case GV_EXPR_VALUE_BOOLEAN:
+      return gvEvalAttrBool(instance, visible);
+    case GV_EXPR_VALUE_NUMBER:
+      return gvEvalAttrDouble(instance, visible) != 0.0 ? 1 : 0;
+    default:
+      return gvAttrLong(instance, visible) != 0 ? 1 : 0;
   }
 }
 

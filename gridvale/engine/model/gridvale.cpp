@@ -42,10 +42,8 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   if (instance_->detailBand) detail_ = new (std::nothrow) GVDetailBand(instance_->detailBand);
   if (instance_->summaryBand) summary_ = new (std::nothrow) GVSummaryBand(instance_->summaryBand);
   if (instance_->footerBand) footer_ = new (std::nothrow) GVFooterBand(instance_->footerBand);
-  if (instance_->backgroundBand)
-    background_ = new (std::nothrow) GVBackgroundBand(instance_->backgroundBand);
-  if (instance_->foregroundBand)
-    foreground_ = new (std::nothrow) GVForegroundBand(instance_->foregroundBand);
+  if (instance_->backgroundBand) background_ = new (std::nothrow) GVBackgroundBand(instance_->backgroundBand);
+  if (instance_->foregroundBand) foreground_ = new (std::nothrow) GVForegroundBand(instance_->foregroundBand);
   for (GVGroupRecord* record = instance_->groups; record; record = record->next)
     if (auto* group = new (std::nothrow) GVGroup(record)) AppendGroup(group);
   UpdateGroupFlags();
@@ -86,8 +84,8 @@ GVGridvale::~GVGridvale() {
   lastGroup_ = nullptr;
   delete table_;
   table_ = nullptr;
-  for (GVObject** settings : {&htmlTable_, &htmlGen_, &cssGen_, &jsGen_, &xhtmlGen_, &xmlGen_,
-                              &xsltGen_, &xmlExport_, &xmlImport_, &xhtmlExport_, &pdfExport_}) {
+  for (GVObject** settings : {&htmlTable_, &htmlGen_, &cssGen_, &jsGen_, &xhtmlGen_, &xmlGen_, &xsltGen_, &xmlExport_,
+                              &xmlImport_, &xhtmlExport_, &pdfExport_}) {
     delete *settings;
     *settings = nullptr;
   }
@@ -210,9 +208,8 @@ GVBand* GVGridvale::FindBand(const GVBandRecord* record) const {
   if (!record) return nullptr;
   for (GVHeaderBand* band = firstHeader_; band; band = band->next)
     if (band->Record() == record) return band;
-  for (GVBand* band : {static_cast<GVBand*>(detail_), static_cast<GVBand*>(footer_),
-                       static_cast<GVBand*>(summary_), static_cast<GVBand*>(foreground_),
-                       static_cast<GVBand*>(background_)})
+  for (GVBand* band : {static_cast<GVBand*>(detail_), static_cast<GVBand*>(footer_), static_cast<GVBand*>(summary_),
+                       static_cast<GVBand*>(foreground_), static_cast<GVBand*>(background_)})
     if (band && band->Record() == record) return band;
   for (GVGroup* group = firstGroup_; group; group = group->next) {
     if (group->Header() && group->Header()->Record() == record) return group->Header();
@@ -245,9 +242,7 @@ GVGob* GVGridvale::FindGob(const GVGobRecord* record) const {
   return band ? band->FindGob(record) : nullptr;
 }
 
-GVBandRecord* GVGridvale::BandOfObject(const GVGobRecord* record) const {
-  return record ? record->band : nullptr;
-}
+GVBandRecord* GVGridvale::BandOfObject(const GVGobRecord* record) const { return record ? record->band : nullptr; }
 
 GVGob* GVGridvale::FindGobIf(void* argument, GobPredicate predicate, int kindFilter) {
   if (!predicate) return nullptr;
@@ -280,8 +275,15 @@ int carriesTabSequence(GVGridvale*, GVGob* gob, void*) {
   const GVGobRecord* record = gob ? gob->Record() : nullptr;
   if (!record) return 0;
   switch (record->kind) {
-    case GV_GOB_BITMAP: case GV_GOB_COMPUTE: case GV_GOB_TEXT: case GV_GOB_TABLEBLOB:
-    case GV_GOB_GRAPH: case GV_GOB_REPORT: case GV_GOB_OLE: case GV_GOB_BUTTON: case 16: {
+    case GV_GOB_BITMAP:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_TEXT:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_GRAPH:
+    case GV_GOB_REPORT:
+    case GV_GOB_OLE:
+    case GV_GOB_BUTTON:
+    case 16: {
       const int16_t sequence = gvGobTabSequence(record);
       return sequence >= 1 && sequence < GV_TAB_SEQUENCE_NONE ? 1 : 0;
     }
@@ -323,10 +325,8 @@ int GVGridvale::RebuildNameTables() {
   if (!instance_) return 0;
   const uint32_t count = instance_->namedObjectCount;
   const uint32_t buckets = gvNextTablePrime(count + count / 5);
-  instance_->nameTable = KcHashCreate(buckets, gvRecordNameKey, KC_HASH_NOCASE, 0,
-                                      instance_->pool, instance_->subPool);
-  gobTable_ =
-      KcHashCreate(buckets, gvGobNameKey, KC_HASH_NOCASE, 0, instance_->pool, instance_->subPool);
+  instance_->nameTable = KcHashCreate(buckets, gvRecordNameKey, KC_HASH_NOCASE, 0, instance_->pool, instance_->subPool);
+  gobTable_ = KcHashCreate(buckets, gvGobNameKey, KC_HASH_NOCASE, 0, instance_->pool, instance_->subPool);
   if (instance_->exprContext) instance_->exprContext->namedObjects = instance_->nameTable;
   ForEachBand([this](GVBand* band) { RegisterBandGobNames(band); });
   return instance_->nameTable && gobTable_ ? 1 : 0;
@@ -406,8 +406,7 @@ int GVGridvale::MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandN
   } else if (target.rfind(L"header[", 0) == 0) {
     newRecord = gvFindHeaderBandRecord(instance_, _wtoi(target.c_str() + 7));
   } else if (target == L"background" || target == L"foreground") {
-    newRecord = target == L"background" ? gvNewBackgroundBandRecord(instance_)
-                                        : gvNewForegroundBandRecord(instance_);
+    newRecord = target == L"background" ? gvNewBackgroundBandRecord(instance_) : gvNewForegroundBandRecord(instance_);
     CreateBandObjectFor(newRecord);
   } else if (target.rfind(L"header.", 0) == 0 || target.rfind(L"trailer.", 0) == 0) {
     const bool header = target[0] == L'h';
@@ -461,8 +460,7 @@ void GVGridvale::SetDateNames(const wchar_t* const* months, const wchar_t* const
   dateNames_.resize(4);
   for (int t = 0; t < 4; ++t) {
     if (!tables[t]) continue;
-    for (size_t i = 0; i < sizes[t]; ++i)
-      dateNames_[t].emplace_back(tables[t][i] ? tables[t][i] : L"");
+    for (size_t i = 0; i < sizes[t]; ++i) dateNames_[t].emplace_back(tables[t][i] ? tables[t][i] : L"");
   }
 }
 
@@ -523,8 +521,7 @@ void GVGridvale::BuildSparseList() {
     GVGobRecord* found = nullptr;
     if (iswdigit(entry[0])) {
       const int column = _wtoi(entry.c_str());
-      if (data && column >= 1 && column <= data->ColumnCount())
-        found = data->columns[column].boundControl;
+      if (data && column >= 1 && column <= data->ColumnCount()) found = data->columns[column].boundControl;
     } else {
       CharLowerW(entry.data());
       found = FindObjectByName(entry.c_str());
@@ -602,10 +599,18 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report) {
   if (!instance) return 0;
   GVGridvale* made = nullptr;
   switch (instance->presentationStyle) {
-    case GV_PRESENTATION_LABEL: made = new (std::nothrow) GVLabelGV(instance); break;
-    case GV_PRESENTATION_CROSSTAB: made = new (std::nothrow) GVCrosstabGV(instance); break;
-    case GV_PRESENTATION_RICHTEXT: made = new (std::nothrow) GVRichTextGV(instance); break;
-    default: made = new (std::nothrow) GVGridvale(instance); break;
+    case GV_PRESENTATION_LABEL:
+      made = new (std::nothrow) GVLabelGV(instance);
+      break;
+    case GV_PRESENTATION_CROSSTAB:
+      made = new (std::nothrow) GVCrosstabGV(instance);
+      break;
+    case GV_PRESENTATION_RICHTEXT:
+      made = new (std::nothrow) GVRichTextGV(instance);
+      break;
+    default:
+      made = new (std::nothrow) GVGridvale(instance);
+      break;
   }
   // Grid styles pack their columns through the column table from the start.
   if (made) gvBuildGridColumnTable(made, nullptr);

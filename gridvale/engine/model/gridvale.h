@@ -53,26 +53,26 @@ class GVGridvale : public GVVisualObject {
   ~GVGridvale() override;
 
   // Describe, modify and syntax writing of the report object answer 0 when done.
-  int Describe(GVDescribeContext* context, const wchar_t* attribute) override;  // 1
-  int Modify(GVModifyContext* context, const wchar_t* attribute) override;      // 2
-  int WriteSyntax(GVWriteContext* context) override;                            // 3
+  int Describe(GVDescribeContext* context, const wchar_t* attribute) override;       // 1
+  int Modify(GVModifyContext* context, const wchar_t* attribute) override;           // 2
+  int WriteSyntax(GVWriteContext* context) override;                                 // 3
   int Accept(IGVVisitor* visitor) override { return visitor->VisitGridvale(this); }  // 4
   // Readies the object tree for use once a data side exists; 1 when done.
   virtual int Bind();  // 5
 
   // Crosstab hooks (6-15; 9-12 have no work in this engine and are not declared):
   // nothing in the base report object.
-  virtual void CrosstabReloaded(GVTableData* oldTable);                              // 6
-  virtual int CrosstabColumnInGroup(int column, int group);                          // 7
+  virtual void CrosstabReloaded(GVTableData* oldTable);                                       // 6
+  virtual int CrosstabColumnInGroup(int column, int group);                                   // 7
   virtual int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text);  // 8
-  virtual GVTableData* CrosstabSourceTable();                                        // 13
-  virtual void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob);              // 14
-  virtual void CrosstabReloadState(int code);                                        // 15
+  virtual GVTableData* CrosstabSourceTable();                                                 // 13
+  virtual void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob);                       // 14
+  virtual void CrosstabReloadState(int code);                                                 // 15
   // Label hooks (16-18).
-  virtual void LabelSetup();                                                         // 16
+  virtual void LabelSetup();  // 16
   // The label outlines of one detail row, its band's origin at (bandLeft, bandTop).
-  virtual void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);         // 17
-  virtual void LabelSettingChanged();                                                // 18
+  virtual void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);  // 17
+  virtual void LabelSettingChanged();                                        // 18
 
   // Lookups; null when nothing matches.
   GVGobRecord* FindObjectByName(const wchar_t* lowerName) const;
@@ -111,8 +111,7 @@ class GVGridvale : public GVVisualObject {
   // An auto-sized gob's height at a row, cached while its band is prepared; other
   // gobs answer their height at the row.
   int32_t GobAutoHeightAtRow(GVGobRecord* record, GVPaintContext* paint, int32_t row);
-  int32_t GobHeightAtRow(GVGobRecord* record, GVPaintContext* paint, int32_t row, int autoSize,
-                         int extra);
+  int32_t GobHeightAtRow(GVGobRecord* record, GVPaintContext* paint, int32_t row, int autoSize, int extra);
   // The gob's rectangle, a detail gob shifted to the evaluation row's position, then
   // down by `offset`; -1 throughout without a gob object.
   void GobRect(GVGobRecord* record, RECT* rect, int16_t offset);
@@ -167,8 +166,8 @@ class GVGridvale : public GVVisualObject {
   void UpdateGroupFlags();
 
   // The four localized name tables (12, 12, 7 and 7 entries; each may be null).
-  void SetDateNames(const wchar_t* const* months, const wchar_t* const* shortMonths,
-                    const wchar_t* const* days, const wchar_t* const* shortDays);
+  void SetDateNames(const wchar_t* const* months, const wchar_t* const* shortMonths, const wchar_t* const* days,
+                    const wchar_t* const* shortDays);
   // An entry of a held table, or null.
   const wchar_t* DateName(int table, int index) const;
 
@@ -176,12 +175,11 @@ class GVGridvale : public GVVisualObject {
   void CreateGeneratorObjects();
 
   // Host hooks, found for this report, its crosstab source or its nested parent.
-  int CallResourceLocator(const wchar_t* name, wchar_t* buffer, int capacity, int flags1,
-                          int flags2);
+  int CallResourceLocator(const wchar_t* name, wchar_t* buffer, int capacity, int flags1, int flags2);
   int HasResourceLocator() const;
   GVHostFunctionHook GetExternalFunctionHook() const;
-  int CallExternalFunction(const wchar_t* name, int argumentCount, const uint16_t* argumentTypes,
-                           void** argumentValues, void* result, int evaluate);
+  int CallExternalFunction(const wchar_t* name, int argumentCount, const uint16_t* argumentTypes, void** argumentValues,
+                           void* result, int evaluate);
 
   // The two texts a host hangs on the report (0 and 1), kept as copies; null when unset.
   void SetHostText(int which, const wchar_t* text);
@@ -230,8 +228,8 @@ class GVGridvale : public GVVisualObject {
   int MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc);  // 0
   void SetObjectTextColor(int32_t color, GVPaintContext* paint);
   void DrawBorder(GVPaintContext* paint, GVGob* gob, const RECT* rect, int kind, const RECT* exclude);
-  void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
-                    COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart);
+  void GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude, COLORREF ltStart,
+                    COLORREF ltEnd, COLORREF brEnd, COLORREF brStart);
   int BorderOuterRect(int kind, const RECT* rect, RECT* outer);  // 0; 1 with a service
   void BorderWidths(int kind, RECT* widths, SIZE* size);
   void PaintRowFocus(GVPaintContext* paint);
@@ -372,8 +370,8 @@ class GVGridvale : public GVVisualObject {
   wchar_t* QuerySortText();
   // The first required criteria column from `startColumn` without an "=" criterion,
   // with its row and gob name (`capacity` characters): the column, 0 none.
-  int CheckRequiredCriteria(int* column, int32_t* row, wchar_t* text, size_t capacity,
-                            int32_t firstRow, int startColumn);
+  int CheckRequiredCriteria(int* column, int32_t* row, wchar_t* text, size_t capacity, int32_t firstRow,
+                            int startColumn);
   // Report-file storage (model/report_storage_ops.cpp), through the instance's
   // report-file object or a content writer made for the call (model/report_file.h);
   // -5 without a storage, -1 when there is neither.
@@ -381,8 +379,8 @@ class GVGridvale : public GVVisualObject {
   int32_t LoadReportData(IStorage* storage);
   // A nested child's rows from "datanest_<parent row + 1>_<index>[_first[_second]]"
   // through its owner's report-file object; 0 for an instance that is no nested child.
-  int32_t LoadNestedRowData(IStorage* storage, const wchar_t* firstPart, const wchar_t* secondPart,
-                            int32_t nestedIndex, int32_t parentRow);
+  int32_t LoadNestedRowData(IStorage* storage, const wchar_t* firstPart, const wchar_t* secondPart, int32_t nestedIndex,
+                            int32_t parentRow);
   // The definition and the rows: the row count, 0, or -1 (no source syntax either).
   int32_t SaveToStorage(IStorage* storage, int flags);
   // The primary buffer's rows into a named stream: the write status.
@@ -426,12 +424,12 @@ class GVGridvale : public GVVisualObject {
   GVGridvaleRenderer* Renderer() const { return renderer_; }
   int32_t SaveAs(GVSaveAsRecord* request);
   int32_t PDFPageSize(GVSaveAsRecord* request);
-  int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
-                       const wchar_t* lineEnd, int keepLineBreaks, int encoding);
+  int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote, const wchar_t* lineEnd,
+                       int keepLineBreaks, int encoding);
   int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
                             const wchar_t* lineEnd, int keepLineBreaks);
-  int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
-                            int32_t firstRow, int32_t lastRow, int32_t firstColumn, int32_t lastColumn);
+  int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget, int32_t firstRow,
+                            int32_t lastRow, int32_t firstColumn, int32_t lastColumn);
   int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context);
   int32_t ImportFile(const GVImportRequest* request);
   int32_t LoadRowsFromValues(const GVValueArrayRequest* request);

@@ -25,8 +25,7 @@ Hook findHook(const GVInstance* instance, Hook GVInstance::*field) {
 
 }  // namespace
 
-int GVGridvale::CallResourceLocator(const wchar_t* name, wchar_t* buffer, int capacity,
-                                    int flags1, int flags2) {
+int GVGridvale::CallResourceLocator(const wchar_t* name, wchar_t* buffer, int capacity, int flags1, int flags2) {
   if (buffer && capacity > 0) wmemset(buffer, L'\0', static_cast<size_t>(capacity));
   GVResourceLocatorHook hook = findHook(Instance(), &GVInstance::resourceLocator);
   if (!hook || !name || !buffer || capacity <= 0) return 0;
@@ -43,17 +42,14 @@ int GVGridvale::CallResourceLocator(const wchar_t* name, wchar_t* buffer, int ca
   return answered ? 1 : 0;
 }
 
-int GVGridvale::HasResourceLocator() const {
-  return findHook(Instance(), &GVInstance::resourceLocator) ? 1 : 0;
-}
+int GVGridvale::HasResourceLocator() const { return findHook(Instance(), &GVInstance::resourceLocator) ? 1 : 0; }
 
 GVHostFunctionHook GVGridvale::GetExternalFunctionHook() const {
   return findHook(Instance(), &GVInstance::externalFunction);
 }
 
-int GVGridvale::CallExternalFunction(const wchar_t* name, int argumentCount,
-                                     const uint16_t* argumentTypes, void** argumentValues,
-                                     void* result, int evaluate) {
+int GVGridvale::CallExternalFunction(const wchar_t* name, int argumentCount, const uint16_t* argumentTypes,
+                                     void** argumentValues, void* result, int evaluate) {
   GVHostFunctionHook hook = GetExternalFunctionHook();
   return hook ? hook(name, argumentCount, argumentTypes, argumentValues, result, evaluate) : 0;
 }

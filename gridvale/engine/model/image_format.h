@@ -272,8 +272,7 @@ void* gvObjectImageSave(GVInstance* instance, uint32_t* length, int otherByteOrd
 // A new instance with its report object from an image; null with the reason in
 // `error` (up to `capacity` characters with the terminator) when the image is
 // refused. The owner binds it (GVGridvale::Bind) before use, as after a compile.
-GVInstance* gvObjectImageLoad(const void* bytes, size_t length, const GVHostHooks* hooks,
-                              wchar_t* error, int capacity);
+GVInstance* gvObjectImageLoad(const void* bytes, size_t length, const GVHostHooks* hooks, wchar_t* error, int capacity);
 
 // Hooks for the records of other subsystems that the image carries by reference:
 // the web and export generator settings (instance offsets 284 to 316), the tree

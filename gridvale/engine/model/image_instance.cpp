@@ -34,8 +34,8 @@ using B = GVImageBlock;
 constexpr uint32_t kInstanceBytes = 356;
 constexpr uint32_t kBandBytes = 116;
 constexpr uint32_t kGroupHead = 40;
-constexpr uint32_t kRichTextBytes = 36;      // as laid out
-constexpr uint32_t kRichTextWritten = 40;    // with the initial file after it
+constexpr uint32_t kRichTextBytes = 36;    // as laid out
+constexpr uint32_t kRichTextWritten = 40;  // with the initial file after it
 
 GVImageRecordHooks recordHooks[GV_IMAGE_RECORD_SLOTS] = {};
 
@@ -63,8 +63,8 @@ B writeBandBody(W* w, const GVBandRecord* band) {
   w->Put32(b, 96, gvObjectImageWriteGob(w, band->firstGob, b.ref));
   // The chain's own last record (a walk no longer than the blocks written).
   const GVGobRecord* last = band->firstGob;
-  for (uint32_t steps = w->BlockCount();
-       last && last->next && !(last->next->flags & GV_GOB_FLAG_LABEL_PLACED) && steps; --steps)
+  for (uint32_t steps = w->BlockCount(); last && last->next && !(last->next->flags & GV_GOB_FLAG_LABEL_PLACED) && steps;
+       --steps)
     last = last->next;
   w->Put32(b, 100, w->Find(last, GVImageKind::Gob));
   w->Put32(b, 104, gvObjectImageWriteExpr(w, static_cast<const GVExprNode*>(band->pointer)));
@@ -192,7 +192,8 @@ B writeGroupBody(W* w, const GVGroupRecord* group) {
   w->Put32(b, 12, gvObjectImageWriteBand(w, &group->trailer));
   w->Put32(b, 16, writeGroupSort(w, group->sort));
   w->Put32(b, 20, gvObjectImageWriteExprArray(w, static_cast<const GVExprArray*>(group->secondRecord)));
-  for (unsigned i = 0; i < group->byCount; ++i) w->Put32(b, kGroupHead + 4 * i, gvObjectImageWriteExpr(w, group->by[i]));
+  for (unsigned i = 0; i < group->byCount; ++i)
+    w->Put32(b, kGroupHead + 4 * i, gvObjectImageWriteExpr(w, group->by[i]));
   return b;
 }
 
@@ -215,7 +216,8 @@ GVGroupRecord* readGroupBody(R* r, uint32_t ref) {
   gvObjectImageReadBand(r, v.Ref(12), &group->trailer);
   group->sort = readGroupSort(r, v.Ref(16));
   group->secondRecord = gvObjectImageReadExprArray(r, v.Ref(20));
-  for (uint32_t i = 0; i < byCount && !r->Failed(); ++i) group->by[i] = gvObjectImageReadExpr(r, v.Ref(kGroupHead + 4 * i));
+  for (uint32_t i = 0; i < byCount && !r->Failed(); ++i)
+    group->by[i] = gvObjectImageReadExpr(r, v.Ref(kGroupHead + 4 * i));
   if (r->Failed()) return nullptr;
   build.Done(group);
   return group;
@@ -312,10 +314,10 @@ void writePlainFields(W* w, const B& b, const GVInstance* in) {
   w->Put32(b, 12, bg.gradientRepetitionCount);
   w->Put32(b, 16, bg.gradientRepetitionLength);
   w->Put16(b, 24, bg.brushMode >= 1 && bg.brushMode <= 6 ? bg.brushMode : 0);
-  const uint16_t words[] = {bg.transparency, bg.gradientTransparency, bg.gradientAngle, bg.gradientRepetitionMode,
-                            bg.gradientFocus,  bg.gradientScale,        bg.gradientSpread, bg.pictureMode,
+  const uint16_t words[] = {bg.transparency,   bg.gradientTransparency, bg.gradientAngle,   bg.gradientRepetitionMode,
+                            bg.gradientFocus,  bg.gradientScale,        bg.gradientSpread,  bg.pictureMode,
                             bg.pictureScaleX,  bg.pictureScaleY,        bg.pictureClipLeft, bg.pictureClipRight,
-                            bg.pictureClipTop, bg.pictureClipBottom,    bg.pictureBlur,    bg.pictureTransparency};
+                            bg.pictureClipTop, bg.pictureClipBottom,    bg.pictureBlur,     bg.pictureTransparency};
   for (uint32_t i = 0; i < 16; ++i) w->Put16(b, 26 + 2 * i, words[i]);
   w->Put32(b, 120, in->namedObjectCount);
   w->Put32(b, 128, in->timerIntervalSetting);
@@ -335,8 +337,8 @@ void writePlainFields(W* w, const B& b, const GVInstance* in) {
   for (uint32_t i = 0; i < 10; ++i) w->Put16(b, 188 + 2 * i, static_cast<uint16_t>(print[i]));
   w->Put32(b, 216, in->flags1);
   const GVLabelSettings& l = in->label;
-  const int16_t label[] = {l.width,  l.height, l.rows,  l.rowsSpacing,   l.columns,     l.columnsSpacing,
-                           l.topDown, l.sheet, l.shape, l.ellipseHeight, l.ellipseWidth};
+  const int16_t label[] = {l.width,   l.height, l.rows,  l.rowsSpacing,   l.columns,     l.columnsSpacing,
+                           l.topDown, l.sheet,  l.shape, l.ellipseHeight, l.ellipseWidth};
   for (uint32_t i = 0; i < 11; ++i) w->Put16(b, 224 + 2 * i, static_cast<uint16_t>(label[i]));
   w->Put32(b, 248, static_cast<uint32_t>(in->rowsPerDetail));
   w->Put32(b, 252, in->stateFlags);
@@ -355,10 +357,10 @@ void readPlainFields(const V& v, GVInstance* in) {
   bg.gradientRepetitionLength = v.U32(16);
   const uint16_t brushMode = v.U16(24);
   bg.brushMode = brushMode >= 1 && brushMode <= 6 ? brushMode : 0;
-  uint16_t* words[] = {&bg.transparency, &bg.gradientTransparency, &bg.gradientAngle, &bg.gradientRepetitionMode,
-                       &bg.gradientFocus,  &bg.gradientScale,        &bg.gradientSpread, &bg.pictureMode,
+  uint16_t* words[] = {&bg.transparency,   &bg.gradientTransparency, &bg.gradientAngle,   &bg.gradientRepetitionMode,
+                       &bg.gradientFocus,  &bg.gradientScale,        &bg.gradientSpread,  &bg.pictureMode,
                        &bg.pictureScaleX,  &bg.pictureScaleY,        &bg.pictureClipLeft, &bg.pictureClipRight,
-                       &bg.pictureClipTop, &bg.pictureClipBottom,    &bg.pictureBlur,    &bg.pictureTransparency};
+                       &bg.pictureClipTop, &bg.pictureClipBottom,    &bg.pictureBlur,     &bg.pictureTransparency};
   for (uint32_t i = 0; i < 16; ++i) *words[i] = v.U16(26 + 2 * i);
   in->namedObjectCount = v.U32(120);
   in->timerIntervalSetting = v.U32(128);
@@ -378,8 +380,8 @@ void readPlainFields(const V& v, GVInstance* in) {
   if (p.copies < 1) p.copies = 1;
   in->flags1 = v.U32(216);
   GVLabelSettings& l = in->label;
-  int16_t* label[] = {&l.width,  &l.height, &l.rows,  &l.rowsSpacing,   &l.columns,     &l.columnsSpacing,
-                      &l.topDown, &l.sheet, &l.shape, &l.ellipseHeight, &l.ellipseWidth};
+  int16_t* label[] = {&l.width,   &l.height, &l.rows,  &l.rowsSpacing,   &l.columns,     &l.columnsSpacing,
+                      &l.topDown, &l.sheet,  &l.shape, &l.ellipseHeight, &l.ellipseWidth};
   for (uint32_t i = 0; i < 11; ++i) *label[i] = v.I16(224 + 2 * i);
   in->rowsPerDetail = v.I32(248);
   in->stateFlags = v.U32(252);

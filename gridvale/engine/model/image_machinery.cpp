@@ -25,8 +25,7 @@ T swapped(T value) {
 
 // --- the writer ----------------------------------------------------------------------------
 
-GVImageWriter::GVImageWriter(GVInstance* instance, bool otherByteOrder)
-    : instance_(instance), swap_(otherByteOrder) {
+GVImageWriter::GVImageWriter(GVInstance* instance, bool otherByteOrder) : instance_(instance), swap_(otherByteOrder) {
   // Sized like the report: some twenty records per column and named object.
   const uint64_t columns = instance && instance->rowData ? static_cast<uint64_t>(instance->rowData->slotsPerRow) : 0;
   const uint64_t named = instance ? instance->namedObjectCount : 0;
@@ -354,8 +353,8 @@ wchar_t* GVImageReader::ReadText(uint32_t ref) {
   entry.state = kDone;
   // Every holder gets its own copy: texts are freed one by one by their owners.
   const uint32_t units = entry.length / 2;
-  auto* text = static_cast<wchar_t*>(KcPoolAlloc(instance->pool, (units ? units : 1) * sizeof(wchar_t),
-                                                 instance->subPool));
+  auto* text =
+      static_cast<wchar_t*>(KcPoolAlloc(instance->pool, (units ? units : 1) * sizeof(wchar_t), instance->subPool));
   if (!text) {
     Fail(L"Out of memory.");
     return nullptr;

@@ -63,12 +63,12 @@ struct GVModifyContext {
   KCLIST changedObjects;        // gob records whose editors are rebuilt at the end
   GVModifyFlags flags;
   // The engine's own bookkeeping of one call.
-  const wchar_t* text;          // the modify text (for "*." requests)
-  uint16_t repaint;             // an object asked for its repaint
-  uint16_t rowLayout;           // row heights must be computed again
-  uint16_t focusLost;           // an object left: the first focus object is found again
-  uint16_t displaySize;         // the display size must be passed on again
-  uint32_t nameSeed;            // counter of generated object names
+  const wchar_t* text;   // the modify text (for "*." requests)
+  uint16_t repaint;      // an object asked for its repaint
+  uint16_t rowLayout;    // row heights must be computed again
+  uint16_t focusLost;    // an object left: the first focus object is found again
+  uint16_t displaySize;  // the display size must be passed on again
+  uint32_t nameSeed;     // counter of generated object names
 };
 
 // --- entry points ----------------------------------------------------------------
@@ -140,8 +140,8 @@ void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase);
 // (values of any kind). On success the list given (when not null) hands its header
 // values to the new list and is freed; on failure the result is null with the flag
 // set and the list given stays as it was.
-GVNamedExprList* gvModifyNamedExpressions(GVModifyContext* context, int16_t* error,
-                                          const wchar_t* text, GVNamedExprList* list);
+GVNamedExprList* gvModifyNamedExpressions(GVModifyContext* context, int16_t* error, const wchar_t* text,
+                                          GVNamedExprList* list);
 // Frees a named-expression list with its names and values.
 void gvModifyFreeNamedExpressions(GVModifyContext* context, GVNamedExprList* list);
 // Removes the gob from the name tables, its band's lists and the report: its

@@ -18,9 +18,7 @@ GVExprNode** backgroundSlots(GVBandRecord* band) {
 }
 
 // A height: 0 or more. A negative height cannot be laid out and is refused.
-bool takeHeight(GVModifyContext* context, int32_t* height) {
-  return gvModifyTakeLong(context, height) && *height >= 0;
-}
+bool takeHeight(GVModifyContext* context, int32_t* height) { return gvModifyTakeLong(context, height) && *height >= 0; }
 
 bool takeBoolean(GVModifyContext* context, bool* value) {
   int16_t error = 0;
@@ -85,8 +83,8 @@ int modifyRichText(GVModifyContext* context, GVBandRecord* band) {
 int gvModifyBand(GVModifyContext* context, GVBand* band, const wchar_t* attribute) {
   if (!context || !band || !band->Record() || !attribute || !context->instance) return -1;
   GVBandRecord* record = band->Record();
-  const int background = gvModifyBackground(context, nullptr, nullptr, backgroundSlots(record), GV_BG_PREFIX_NONE,
-                                            attribute);
+  const int background =
+      gvModifyBackground(context, nullptr, nullptr, backgroundSlots(record), GV_BG_PREFIX_NONE, attribute);
   if (background >= 0) return background;
   const int16_t token = gvLookupKeyword(attribute, gvBandKeywords, GV_BAND_KEYWORD_COUNT);
   if (token < 0) return -1;
@@ -107,27 +105,36 @@ int gvModifyBand(GVModifyContext* context, GVBand* band, const wchar_t* attribut
       context->rowLayout = 1;
       return 1;
     }
-    case GV_BANDKW_POINTER: return takePointer(context, &record->pointer) ? 1 : 0;
-    default: return modifyRichText(context, record);
+    case GV_BANDKW_POINTER:
+      return takePointer(context, &record->pointer) ? 1 : 0;
+    default:
+      return modifyRichText(context, record);
   }
 }
 
 int gvModifyGroup(GVModifyContext* context, GVGroup* group, const wchar_t* attribute) {
   if (!context || !group || !group->Record() || !attribute || !context->instance) return -1;
   GVGroupRecord* record = group->Record();
-  int answer = gvModifyBackground(context, nullptr, nullptr, backgroundSlots(&record->header), GV_BG_PREFIX_HEADER,
-                                  attribute);
+  int answer =
+      gvModifyBackground(context, nullptr, nullptr, backgroundSlots(&record->header), GV_BG_PREFIX_HEADER, attribute);
   if (answer < 0)
     answer = gvModifyBackground(context, nullptr, nullptr, backgroundSlots(&record->trailer), GV_BG_PREFIX_TRAILER,
                                 attribute);
   if (answer >= 0) return answer;
   const int16_t token = gvLookupKeyword(attribute, gvGroupKeywords, GV_GROUP_KEYWORD_COUNT);
   switch (token) {
-    case GV_GRPKW_HEADER_HEIGHT: case GV_GRPKW_TRAILER_HEIGHT: case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE:
-    case GV_GRPKW_TRAILER_HEIGHT_AUTOSIZE: case GV_GRPKW_HEADER_SUPPRESS: case GV_GRPKW_HEADER_POINTER:
+    case GV_GRPKW_HEADER_HEIGHT:
+    case GV_GRPKW_TRAILER_HEIGHT:
+    case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE:
+    case GV_GRPKW_TRAILER_HEIGHT_AUTOSIZE:
+    case GV_GRPKW_HEADER_SUPPRESS:
+    case GV_GRPKW_HEADER_POINTER:
     case GV_GRPKW_TRAILER_POINTER:
       break;
-    case GV_GRPKW_BY: case GV_GRPKW_LEVEL: case GV_GRPKW_NEWPAGE: case GV_GRPKW_RESETPAGECOUNT:
+    case GV_GRPKW_BY:
+    case GV_GRPKW_LEVEL:
+    case GV_GRPKW_NEWPAGE:
+    case GV_GRPKW_RESETPAGECOUNT:
     case GV_GRPKW_SORT:
       return 0;  // the group's, but fixed once the groups are built
     default:

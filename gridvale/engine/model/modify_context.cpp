@@ -100,9 +100,8 @@ int modifyPath(GVGridvale* report, GVModifyContext* context, const wchar_t* word
     return result;
   }
   GVExprContext* expr = gvModifyExprContext(context);
-  auto* entry = expr && expr->columnNames
-                    ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head.c_str()))
-                    : nullptr;
+  auto* entry = expr && expr->columnNames ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head.c_str()))
+                                          : nullptr;
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!entry || !data || entry->number < 1 || entry->number > data->ColumnCount()) return 1;
   if (!gvModifyTakeEquals(context)) return 1;
@@ -278,8 +277,8 @@ wchar_t* gvModify(GVGridvale* report, const wchar_t* text) {
   }
   // A crosstab changes the source built from its definition; the crosstab itself
   // is rebuilt from it (or written alongside) afterwards.
-  if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource && instance->crosstabSource->report &&
-      !(instance->modeFlags & (1u << 15))) {
+  if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource &&
+      instance->crosstabSource->report && !(instance->modeFlags & (1u << 15))) {
     context.instance = instance->crosstabSource;
     context.crosstabDisplay = instance;
   }

@@ -36,22 +36,39 @@ constexpr size_t kMaxColumnWord = 389;
 // makes nothing.
 int createdKind(int16_t section) {
   switch (section) {
-    case GV_SECTION_BITMAP: return GV_GOB_BITMAP;
-    case GV_SECTION_BUTTON: return GV_GOB_BUTTON;
-    case GV_SECTION_COLUMN: return GV_GOB_COLUMN;
-    case GV_SECTION_COMPUTE: return GV_GOB_COMPUTE;
-    case GV_SECTION_ELLIPSE: case GV_SECTION_OVAL: return GV_GOB_ELLIPSE;
-    case GV_SECTION_GRAPH: return GV_GOB_GRAPH;
-    case GV_SECTION_GROUPBOX: return GV_GOB_GROUPBOX;
-    case GV_SECTION_INKPIC: return GV_GOB_INKPIC;
-    case GV_SECTION_LINE: return GV_GOB_LINE;
-    case GV_SECTION_RECTANGLE: return GV_GOB_RECTANGLE;
-    case GV_SECTION_REPORT: return GV_GOB_REPORT;
-    case GV_SECTION_ROUNDRECTANGLE: return GV_GOB_ROUNDRECTANGLE;
-    case GV_SECTION_TABLEBLOB: return GV_GOB_TABLEBLOB;
-    case GV_SECTION_TABLECOLUMN: return -1;
-    case GV_SECTION_TEXT: return GV_GOB_TEXT;
-    default: return -2;
+    case GV_SECTION_BITMAP:
+      return GV_GOB_BITMAP;
+    case GV_SECTION_BUTTON:
+      return GV_GOB_BUTTON;
+    case GV_SECTION_COLUMN:
+      return GV_GOB_COLUMN;
+    case GV_SECTION_COMPUTE:
+      return GV_GOB_COMPUTE;
+    case GV_SECTION_ELLIPSE:
+    case GV_SECTION_OVAL:
+      return GV_GOB_ELLIPSE;
+    case GV_SECTION_GRAPH:
+      return GV_GOB_GRAPH;
+    case GV_SECTION_GROUPBOX:
+      return GV_GOB_GROUPBOX;
+    case GV_SECTION_INKPIC:
+      return GV_GOB_INKPIC;
+    case GV_SECTION_LINE:
+      return GV_GOB_LINE;
+    case GV_SECTION_RECTANGLE:
+      return GV_GOB_RECTANGLE;
+    case GV_SECTION_REPORT:
+      return GV_GOB_REPORT;
+    case GV_SECTION_ROUNDRECTANGLE:
+      return GV_GOB_ROUNDRECTANGLE;
+    case GV_SECTION_TABLEBLOB:
+      return GV_GOB_TABLEBLOB;
+    case GV_SECTION_TABLECOLUMN:
+      return -1;
+    case GV_SECTION_TEXT:
+      return GV_GOB_TEXT;
+    default:
+      return -2;
   }
 }
 
@@ -153,8 +170,7 @@ int gvModifyCreate(GVGridvale* report, GVModifyContext* context) {
   if (kind == -1) return createTableColumn(report, context, open);
   KcLexRelease(context->pool, open);
   const bool crosstab = instance->presentationStyle == GV_PRESENTATION_CROSSTAB;
-  if (crosstab && (kind == GV_GOB_COLUMN || kind == GV_GOB_INKPIC || kind == GV_GOB_REPORT ||
-                   kind == GV_GOB_TABLEBLOB))
+  if (crosstab && (kind == GV_GOB_COLUMN || kind == GV_GOB_INKPIC || kind == GV_GOB_REPORT || kind == GV_GOB_TABLEBLOB))
     return 1;
 
   // The section is read as the compiler reads it; texts that do not parse are
@@ -374,4 +390,3 @@ int gvModifyAllObjects(GVGridvale* report, GVModifyContext* context) {
   }
   return -1;
 }
-

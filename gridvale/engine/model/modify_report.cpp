@@ -74,9 +74,7 @@ class ReportModifier {
     return true;
   }
   // A long within [low, high].
-  bool Ranged(int32_t* value, int32_t low, int32_t high) {
-    return Long(value) && *value >= low && *value <= high;
-  }
+  bool Ranged(int32_t* value, int32_t low, int32_t high) { return Long(value) && *value >= low && *value <= high; }
 
   // A quoted text replacing the field `member` selects of the instance (and of the
   // display instance for a twin).
@@ -152,27 +150,69 @@ int ReportModifier::Background(int16_t token) {
   Twin([&](GVInstance* instance) {
     GVInstanceBackground& bg = instance->background;
     switch (token) {
-      case GV_RPT_BRUSHMODE: bg.brushMode = static_cast<uint16_t>(gvValidBrushMode(value)); break;
-      case GV_RPT_COLOR: bg.color = static_cast<uint32_t>(value); break;
-      case GV_RPT_TRANSPARENCY: bg.transparency = narrow; break;
-      case GV_RPT_GRADIENT_ANGLE: bg.gradientAngle = narrow; break;
-      case GV_RPT_GRADIENT_COLOR: bg.gradientColor = static_cast<uint32_t>(value); break;
-      case GV_RPT_GRADIENT_FOCUS: bg.gradientFocus = narrow; break;
-      case GV_RPT_GRADIENT_SCALE: bg.gradientScale = narrow; break;
-      case GV_RPT_GRADIENT_SPREAD: bg.gradientSpread = narrow; break;
-      case GV_RPT_GRADIENT_TRANSPARENCY: bg.gradientTransparency = narrow; break;
-      case GV_RPT_GRADIENT_REPETITION_COUNT: bg.gradientRepetitionCount = static_cast<uint32_t>(value); break;
-      case GV_RPT_GRADIENT_REPETITION_LENGTH: bg.gradientRepetitionLength = static_cast<uint32_t>(value); break;
-      case GV_RPT_GRADIENT_REPETITION_MODE: bg.gradientRepetitionMode = narrow; break;
-      case GV_RPT_PICTURE_BLUR: bg.pictureBlur = narrow; break;
-      case GV_RPT_PICTURE_CLIP_BOTTOM: bg.pictureClipBottom = narrow; break;
-      case GV_RPT_PICTURE_CLIP_LEFT: bg.pictureClipLeft = narrow; break;
-      case GV_RPT_PICTURE_CLIP_RIGHT: bg.pictureClipRight = narrow; break;
-      case GV_RPT_PICTURE_CLIP_TOP: bg.pictureClipTop = narrow; break;
-      case GV_RPT_PICTURE_MODE: bg.pictureMode = narrow; break;
-      case GV_RPT_PICTURE_SCALE_X: bg.pictureScaleX = narrow; break;
-      case GV_RPT_PICTURE_SCALE_Y: bg.pictureScaleY = narrow; break;
-      default: bg.pictureTransparency = narrow; break;
+      case GV_RPT_BRUSHMODE:
+        bg.brushMode = static_cast<uint16_t>(gvValidBrushMode(value));
+        break;
+      case GV_RPT_COLOR:
+        bg.color = static_cast<uint32_t>(value);
+        break;
+      case GV_RPT_TRANSPARENCY:
+        bg.transparency = narrow;
+        break;
+      case GV_RPT_GRADIENT_ANGLE:
+        bg.gradientAngle = narrow;
+        break;
+      case GV_RPT_GRADIENT_COLOR:
+        bg.gradientColor = static_cast<uint32_t>(value);
+        break;
+      case GV_RPT_GRADIENT_FOCUS:
+        bg.gradientFocus = narrow;
+        break;
+      case GV_RPT_GRADIENT_SCALE:
+        bg.gradientScale = narrow;
+        break;
+      case GV_RPT_GRADIENT_SPREAD:
+        bg.gradientSpread = narrow;
+        break;
+      case GV_RPT_GRADIENT_TRANSPARENCY:
+        bg.gradientTransparency = narrow;
+        break;
+      case GV_RPT_GRADIENT_REPETITION_COUNT:
+        bg.gradientRepetitionCount = static_cast<uint32_t>(value);
+        break;
+      case GV_RPT_GRADIENT_REPETITION_LENGTH:
+        bg.gradientRepetitionLength = static_cast<uint32_t>(value);
+        break;
+      case GV_RPT_GRADIENT_REPETITION_MODE:
+        bg.gradientRepetitionMode = narrow;
+        break;
+      case GV_RPT_PICTURE_BLUR:
+        bg.pictureBlur = narrow;
+        break;
+      case GV_RPT_PICTURE_CLIP_BOTTOM:
+        bg.pictureClipBottom = narrow;
+        break;
+      case GV_RPT_PICTURE_CLIP_LEFT:
+        bg.pictureClipLeft = narrow;
+        break;
+      case GV_RPT_PICTURE_CLIP_RIGHT:
+        bg.pictureClipRight = narrow;
+        break;
+      case GV_RPT_PICTURE_CLIP_TOP:
+        bg.pictureClipTop = narrow;
+        break;
+      case GV_RPT_PICTURE_MODE:
+        bg.pictureMode = narrow;
+        break;
+      case GV_RPT_PICTURE_SCALE_X:
+        bg.pictureScaleX = narrow;
+        break;
+      case GV_RPT_PICTURE_SCALE_Y:
+        bg.pictureScaleY = narrow;
+        break;
+      default:
+        bg.pictureTransparency = narrow;
+        break;
     }
   });
   gvModifyInvalidateWindow(Display(), TRUE);
@@ -211,10 +251,18 @@ int ReportModifier::PrintMargin(int16_t token) {
   Twin([&](GVInstance* instance) {
     GVPrintSettings& print = instance->print;
     switch (token) {
-      case GV_RPT_PRINT_MARGIN_LEFT: print.marginLeft = value; break;
-      case GV_RPT_PRINT_MARGIN_RIGHT: print.marginRight = value; break;
-      case GV_RPT_PRINT_MARGIN_TOP: print.marginTop = value; break;
-      default: print.marginBottom = value; break;
+      case GV_RPT_PRINT_MARGIN_LEFT:
+        print.marginLeft = value;
+        break;
+      case GV_RPT_PRINT_MARGIN_RIGHT:
+        print.marginRight = value;
+        break;
+      case GV_RPT_PRINT_MARGIN_TOP:
+        print.marginTop = value;
+        break;
+      default:
+        print.marginBottom = value;
+        break;
     }
   });
   c_->flags.relayoutMark = 1;
@@ -227,39 +275,97 @@ int ReportModifier::PrintLong(int16_t token) {
   int32_t low = 0, high = 32767;
   bool relayout = false;
   switch (token) {
-    case GV_RPT_PRINT_ORIENTATION: high = 3; relayout = true; break;
-    case GV_RPT_PRINT_PAGE_RANGEINCLUDE: high = 2; break;
-    case GV_RPT_PRINT_PAPER_SIZE: high = 32000; relayout = true; break;
-    case GV_RPT_PRINT_PAPER_SOURCE: high = 32000; relayout = true; break;
-    case GV_RPT_PRINT_COLOR: high = 2; relayout = true; break;
-    case GV_RPT_PRINT_DUPLEX: high = 3; break;
-    case GV_RPT_PRINT_QUALITY: high = 4; break;
-    case GV_RPT_PRINT_COPIES: break;
-    case GV_RPT_PRINT_SCALE: relayout = true; break;
-    case GV_RPT_PRINT_COLUMNS: low = 1; high = 32000; relayout = true; break;
-    case GV_RPT_PRINT_COLUMNS_WIDTH: high = INT32_MAX; relayout = true; break;
+    case GV_RPT_PRINT_ORIENTATION:
+      high = 3;
+      relayout = true;
+      break;
+    case GV_RPT_PRINT_PAGE_RANGEINCLUDE:
+      high = 2;
+      break;
+    case GV_RPT_PRINT_PAPER_SIZE:
+      high = 32000;
+      relayout = true;
+      break;
+    case GV_RPT_PRINT_PAPER_SOURCE:
+      high = 32000;
+      relayout = true;
+      break;
+    case GV_RPT_PRINT_COLOR:
+      high = 2;
+      relayout = true;
+      break;
+    case GV_RPT_PRINT_DUPLEX:
+      high = 3;
+      break;
+    case GV_RPT_PRINT_QUALITY:
+      high = 4;
+      break;
+    case GV_RPT_PRINT_COPIES:
+      break;
+    case GV_RPT_PRINT_SCALE:
+      relayout = true;
+      break;
+    case GV_RPT_PRINT_COLUMNS:
+      low = 1;
+      high = 32000;
+      relayout = true;
+      break;
+    case GV_RPT_PRINT_COLUMNS_WIDTH:
+      high = INT32_MAX;
+      relayout = true;
+      break;
     case GV_RPT_PRINT_CUSTOMPAGE_WIDTH:
-    case GV_RPT_PRINT_CUSTOMPAGE_LENGTH: low = 1; high = INT32_MAX; break;
-    default: return 1;
+    case GV_RPT_PRINT_CUSTOMPAGE_LENGTH:
+      low = 1;
+      high = INT32_MAX;
+      break;
+    default:
+      return 1;
   }
   if (!Ranged(&value, low, high)) return 1;
   const int16_t narrow = static_cast<int16_t>(value);
   Twin([&](GVInstance* instance) {
     GVPrintSettings& print = instance->print;
     switch (token) {
-      case GV_RPT_PRINT_ORIENTATION: print.orientation = narrow; break;
-      case GV_RPT_PRINT_PAGE_RANGEINCLUDE: print.pageRangeInclude = narrow; break;
-      case GV_RPT_PRINT_PAPER_SIZE: print.paperSize = narrow; break;
-      case GV_RPT_PRINT_PAPER_SOURCE: print.paperSource = narrow; break;
-      case GV_RPT_PRINT_COLOR: print.color = narrow; break;
-      case GV_RPT_PRINT_DUPLEX: print.duplex = narrow; break;
-      case GV_RPT_PRINT_QUALITY: print.quality = narrow; break;
-      case GV_RPT_PRINT_COPIES: print.copies = narrow == 0 ? 1 : narrow; break;
-      case GV_RPT_PRINT_SCALE: print.scale = narrow; break;
-      case GV_RPT_PRINT_COLUMNS: print.columns = narrow; break;
-      case GV_RPT_PRINT_COLUMNS_WIDTH: print.columnsWidth = value; break;
-      case GV_RPT_PRINT_CUSTOMPAGE_WIDTH: instance->customPageWidth = value; break;
-      default: instance->customPageLength = value; break;
+      case GV_RPT_PRINT_ORIENTATION:
+        print.orientation = narrow;
+        break;
+      case GV_RPT_PRINT_PAGE_RANGEINCLUDE:
+        print.pageRangeInclude = narrow;
+        break;
+      case GV_RPT_PRINT_PAPER_SIZE:
+        print.paperSize = narrow;
+        break;
+      case GV_RPT_PRINT_PAPER_SOURCE:
+        print.paperSource = narrow;
+        break;
+      case GV_RPT_PRINT_COLOR:
+        print.color = narrow;
+        break;
+      case GV_RPT_PRINT_DUPLEX:
+        print.duplex = narrow;
+        break;
+      case GV_RPT_PRINT_QUALITY:
+        print.quality = narrow;
+        break;
+      case GV_RPT_PRINT_COPIES:
+        print.copies = narrow == 0 ? 1 : narrow;
+        break;
+      case GV_RPT_PRINT_SCALE:
+        print.scale = narrow;
+        break;
+      case GV_RPT_PRINT_COLUMNS:
+        print.columns = narrow;
+        break;
+      case GV_RPT_PRINT_COLUMNS_WIDTH:
+        print.columnsWidth = value;
+        break;
+      case GV_RPT_PRINT_CUSTOMPAGE_WIDTH:
+        instance->customPageWidth = value;
+        break;
+      default:
+        instance->customPageLength = value;
+        break;
     }
   });
   if (relayout) c_->flags.relayoutMark = 1;
@@ -347,14 +453,30 @@ int ReportModifier::Label(int16_t token) {
   GVLabelSettings& label = I()->label;
   const int16_t narrow = static_cast<int16_t>(value);
   switch (token) {
-    case GV_RPT_LABEL_WIDTH: label.width = narrow; break;
-    case GV_RPT_LABEL_HEIGHT: label.height = narrow; break;
-    case GV_RPT_LABEL_COLUMNS: label.columns = narrow; break;
-    case GV_RPT_LABEL_COLUMNS_SPACING: label.columnsSpacing = narrow; break;
-    case GV_RPT_LABEL_ROWS: label.rows = narrow; break;
-    case GV_RPT_LABEL_ROWS_SPACING: label.rowsSpacing = narrow; break;
-    case GV_RPT_LABEL_ELLIPSE_HEIGHT: label.ellipseHeight = narrow; break;
-    default: label.ellipseWidth = narrow; break;
+    case GV_RPT_LABEL_WIDTH:
+      label.width = narrow;
+      break;
+    case GV_RPT_LABEL_HEIGHT:
+      label.height = narrow;
+      break;
+    case GV_RPT_LABEL_COLUMNS:
+      label.columns = narrow;
+      break;
+    case GV_RPT_LABEL_COLUMNS_SPACING:
+      label.columnsSpacing = narrow;
+      break;
+    case GV_RPT_LABEL_ROWS:
+      label.rows = narrow;
+      break;
+    case GV_RPT_LABEL_ROWS_SPACING:
+      label.rowsSpacing = narrow;
+      break;
+    case GV_RPT_LABEL_ELLIPSE_HEIGHT:
+      label.ellipseHeight = narrow;
+      break;
+    default:
+      label.ellipseWidth = narrow;
+      break;
   }
   c_->flags.labelHooks = 1;
   return 0;
@@ -508,8 +630,7 @@ int ReportModifier::Zoom() {
 int ReportModifier::StoragePageSize() {
   wchar_t* word = gvModifyTakeWordOrString(c_);
   if (!word) return 1;
-  const bool known = _wcsicmp(word, L"large") == 0 || _wcsicmp(word, L"medium") == 0 ||
-                     _wcsicmp(word, L"default") == 0;
+  const bool known = _wcsicmp(word, L"large") == 0 || _wcsicmp(word, L"medium") == 0 || _wcsicmp(word, L"default") == 0;
   KcPoolFree(c_->pool, word);
   // The pool's page size is set when the pool is made; a later size only hints.
   return known ? 0 : 1;
@@ -529,19 +650,36 @@ int ReportModifier::Apply(int16_t token) {
   GVInstance* in = I();
   switch (token) {
     // --- the report background ---
-    case GV_RPT_BRUSHMODE: case GV_RPT_COLOR: case GV_RPT_TRANSPARENCY: case GV_RPT_GRADIENT_ANGLE:
-    case GV_RPT_GRADIENT_COLOR: case GV_RPT_GRADIENT_FOCUS: case GV_RPT_GRADIENT_SCALE:
-    case GV_RPT_GRADIENT_SPREAD: case GV_RPT_GRADIENT_TRANSPARENCY: case GV_RPT_GRADIENT_REPETITION_COUNT:
-    case GV_RPT_GRADIENT_REPETITION_LENGTH: case GV_RPT_GRADIENT_REPETITION_MODE: case GV_RPT_PICTURE_BLUR:
-    case GV_RPT_PICTURE_CLIP_BOTTOM: case GV_RPT_PICTURE_CLIP_LEFT: case GV_RPT_PICTURE_CLIP_RIGHT:
-    case GV_RPT_PICTURE_CLIP_TOP: case GV_RPT_PICTURE_MODE: case GV_RPT_PICTURE_SCALE_X:
-    case GV_RPT_PICTURE_SCALE_Y: case GV_RPT_PICTURE_TRANSPARENCY:
+    case GV_RPT_BRUSHMODE:
+    case GV_RPT_COLOR:
+    case GV_RPT_TRANSPARENCY:
+    case GV_RPT_GRADIENT_ANGLE:
+    case GV_RPT_GRADIENT_COLOR:
+    case GV_RPT_GRADIENT_FOCUS:
+    case GV_RPT_GRADIENT_SCALE:
+    case GV_RPT_GRADIENT_SPREAD:
+    case GV_RPT_GRADIENT_TRANSPARENCY:
+    case GV_RPT_GRADIENT_REPETITION_COUNT:
+    case GV_RPT_GRADIENT_REPETITION_LENGTH:
+    case GV_RPT_GRADIENT_REPETITION_MODE:
+    case GV_RPT_PICTURE_BLUR:
+    case GV_RPT_PICTURE_CLIP_BOTTOM:
+    case GV_RPT_PICTURE_CLIP_LEFT:
+    case GV_RPT_PICTURE_CLIP_RIGHT:
+    case GV_RPT_PICTURE_CLIP_TOP:
+    case GV_RPT_PICTURE_MODE:
+    case GV_RPT_PICTURE_SCALE_X:
+    case GV_RPT_PICTURE_SCALE_Y:
+    case GV_RPT_PICTURE_TRANSPARENCY:
       return Background(token);
-    case GV_RPT_PICTURE_FILE: return PictureFile();
+    case GV_RPT_PICTURE_FILE:
+      return PictureFile();
 
     // --- texts ---
-    case GV_RPT_OLE_CLIENT_CLASS: return OleName(true);
-    case GV_RPT_OLE_CLIENT_NAME: return OleName(false);
+    case GV_RPT_OLE_CLIENT_CLASS:
+      return OleName(true);
+    case GV_RPT_OLE_CLIENT_NAME:
+      return OleName(false);
     case GV_RPT_PRINT_DOCUMENTNAME:
       return ReplaceText([](GVInstance* i) -> wchar_t*& { return i->print.documentName; }, true);
     case GV_RPT_PRINT_FILENAME:
@@ -555,41 +693,71 @@ int ReportModifier::Apply(int16_t token) {
       if (result == 0) c_->flags.labelHooks = 1;
       return result;
     }
-    case GV_RPT_PRINT_PRINTERNAME: case GV_RPT_PRINTER: return PrinterName();
+    case GV_RPT_PRINT_PRINTERNAME:
+    case GV_RPT_PRINTER:
+      return PrinterName();
     // Help settings are kept by the help service of the control.
-    case GV_RPT_HELP_FILE: case GV_RPT_HELP_TYPEID: case GV_RPT_HELP_TYPEID_IMPORTFILE:
-    case GV_RPT_HELP_TYPEID_RETRIEVE_ARGUMENT: case GV_RPT_HELP_TYPEID_RETRIEVE_CRITERIA:
-    case GV_RPT_HELP_TYPEID_SAVEAS: case GV_RPT_HELP_TYPEID_SETCROSSTAB: case GV_RPT_HELP_TYPEID_SETFILTER:
-    case GV_RPT_HELP_TYPEID_SETSORT: case GV_RPT_HELP_TYPEID_SETSORTEXPR:
+    case GV_RPT_HELP_FILE:
+    case GV_RPT_HELP_TYPEID:
+    case GV_RPT_HELP_TYPEID_IMPORTFILE:
+    case GV_RPT_HELP_TYPEID_RETRIEVE_ARGUMENT:
+    case GV_RPT_HELP_TYPEID_RETRIEVE_CRITERIA:
+    case GV_RPT_HELP_TYPEID_SAVEAS:
+    case GV_RPT_HELP_TYPEID_SETCROSSTAB:
+    case GV_RPT_HELP_TYPEID_SETFILTER:
+    case GV_RPT_HELP_TYPEID_SETSORT:
+    case GV_RPT_HELP_TYPEID_SETSORTEXPR:
       return DropText();
-    case GV_RPT_SPARSE: return Sparse();
+    case GV_RPT_SPARSE:
+      return Sparse();
 
     // --- print settings ---
-    case GV_RPT_PRINT_MARGIN_LEFT: case GV_RPT_PRINT_MARGIN_RIGHT: case GV_RPT_PRINT_MARGIN_TOP:
+    case GV_RPT_PRINT_MARGIN_LEFT:
+    case GV_RPT_PRINT_MARGIN_RIGHT:
+    case GV_RPT_PRINT_MARGIN_TOP:
     case GV_RPT_PRINT_MARGIN_BOTTOM:
       return PrintMargin(token);
-    case GV_RPT_PRINT_ORIENTATION: case GV_RPT_PRINT_PAGE_RANGEINCLUDE: case GV_RPT_PRINT_PAPER_SIZE:
-    case GV_RPT_PRINT_PAPER_SOURCE: case GV_RPT_PRINT_COLOR: case GV_RPT_PRINT_DUPLEX:
-    case GV_RPT_PRINT_QUALITY: case GV_RPT_PRINT_COPIES: case GV_RPT_PRINT_SCALE: case GV_RPT_PRINT_COLUMNS:
-    case GV_RPT_PRINT_COLUMNS_WIDTH: case GV_RPT_PRINT_CUSTOMPAGE_WIDTH: case GV_RPT_PRINT_CUSTOMPAGE_LENGTH:
+    case GV_RPT_PRINT_ORIENTATION:
+    case GV_RPT_PRINT_PAGE_RANGEINCLUDE:
+    case GV_RPT_PRINT_PAPER_SIZE:
+    case GV_RPT_PRINT_PAPER_SOURCE:
+    case GV_RPT_PRINT_COLOR:
+    case GV_RPT_PRINT_DUPLEX:
+    case GV_RPT_PRINT_QUALITY:
+    case GV_RPT_PRINT_COPIES:
+    case GV_RPT_PRINT_SCALE:
+    case GV_RPT_PRINT_COLUMNS:
+    case GV_RPT_PRINT_COLUMNS_WIDTH:
+    case GV_RPT_PRINT_CUSTOMPAGE_WIDTH:
+    case GV_RPT_PRINT_CUSTOMPAGE_LENGTH:
       return PrintLong(token);
-    case GV_RPT_PRINT_COLLATE: return FlagBit(&GVInstance::modeFlags, GV_MODE_PRINT_COLLATE, true);
-    case GV_RPT_PRINT_PROMPT: return FlagBit(&GVInstance::modeFlags, GV_MODE_PRINT_PROMPT, true);
-    case GV_RPT_PRINT_BUTTONS: return FlagBit(&GVInstance::viewFlags, GV_VIEW_PRINT_BUTTONS, false);
-    case GV_RPT_PRINT_CLIPTEXT: return FlagBit(&GVInstance::flags1, GV_F1_PRINT_CLIPTEXT, false);
-    case GV_RPT_PRINT_OVERRIDEPRINTJOB: return FlagBit(&GVInstance::flags1, GV_F1_PRINT_OVERRIDEPRINTJOB, false);
-    case GV_RPT_PRINT_CANUSEDEFAULTPRINTER: return CanUseDefaultPrinter();
-    case GV_RPT_PRINT_PREVIEW: return PrintPreview();
+    case GV_RPT_PRINT_COLLATE:
+      return FlagBit(&GVInstance::modeFlags, GV_MODE_PRINT_COLLATE, true);
+    case GV_RPT_PRINT_PROMPT:
+      return FlagBit(&GVInstance::modeFlags, GV_MODE_PRINT_PROMPT, true);
+    case GV_RPT_PRINT_BUTTONS:
+      return FlagBit(&GVInstance::viewFlags, GV_VIEW_PRINT_BUTTONS, false);
+    case GV_RPT_PRINT_CLIPTEXT:
+      return FlagBit(&GVInstance::flags1, GV_F1_PRINT_CLIPTEXT, false);
+    case GV_RPT_PRINT_OVERRIDEPRINTJOB:
+      return FlagBit(&GVInstance::flags1, GV_F1_PRINT_OVERRIDEPRINTJOB, false);
+    case GV_RPT_PRINT_CANUSEDEFAULTPRINTER:
+      return CanUseDefaultPrinter();
+    case GV_RPT_PRINT_PREVIEW:
+      return PrintPreview();
     case GV_RPT_PRINT_BACKGROUND:
     case GV_RPT_PRINT_PREVIEW_BACKGROUND: {
-      const int result = FlagBit(&GVInstance::viewFlags, token == GV_RPT_PRINT_BACKGROUND ? GV_VIEW_PRINT_BACKGROUND : GV_VIEW_PRINT_PREVIEW_BACKGROUND, true);
+      const int result =
+          FlagBit(&GVInstance::viewFlags,
+                  token == GV_RPT_PRINT_BACKGROUND ? GV_VIEW_PRINT_BACKGROUND : GV_VIEW_PRINT_PREVIEW_BACKGROUND, true);
       if (result == 0) c_->flags.relayoutMark = 1;
       return result;
     }
     case GV_RPT_PRINT_PREVIEW_BUTTONS:
     case GV_RPT_PRINT_PREVIEW_OUTLINE: {
-      const int result =
-          FlagBit(&GVInstance::viewFlags, token == GV_RPT_PRINT_PREVIEW_BUTTONS ? GV_VIEW_PRINT_PREVIEW_BUTTONS : GV_VIEW_PRINT_PREVIEW_OUTLINE, false);
+      const int result = FlagBit(
+          &GVInstance::viewFlags,
+          token == GV_RPT_PRINT_PREVIEW_BUTTONS ? GV_VIEW_PRINT_PREVIEW_BUTTONS : GV_VIEW_PRINT_PREVIEW_OUTLINE, false);
       if (result == 0) c_->flags.relayoutMark = 1;
       return result;
     }
@@ -611,8 +779,10 @@ int ReportModifier::Apply(int16_t token) {
     }
 
     // --- the view ---
-    case GV_RPT_POINTER: return Pointer();
-    case GV_RPT_TIMER_INTERVAL: return TimerInterval();
+    case GV_RPT_POINTER:
+      return Pointer();
+    case GV_RPT_TIMER_INTERVAL:
+      return TimerInterval();
     case GV_RPT_FONT_BIAS: {
       int32_t value = 0;
       if (!Long(&value) || !fits16(value)) return 1;
@@ -627,7 +797,8 @@ int ReportModifier::Apply(int16_t token) {
       gvModifyInvalidateWindow(Display(), TRUE);
       return 0;
     }
-    case GV_RPT_GRID_COLUMNMOVE: return FlagBit(&GVInstance::modeFlags, GV_MODE_GRID_COLUMNMOVE, true);
+    case GV_RPT_GRID_COLUMNMOVE:
+      return FlagBit(&GVInstance::modeFlags, GV_MODE_GRID_COLUMNMOVE, true);
     case GV_RPT_GRID_LINES: {
       int32_t value = 0;
       if (!Long(&value) || !fits16(value)) return 1;
@@ -642,15 +813,24 @@ int ReportModifier::Apply(int16_t token) {
       gvModifyInvalidateWindow(Display(), TRUE);
       return 0;
     }
-    case GV_RPT_SELECTED_MOUSE: return FlagBit(&GVInstance::stateFlags, GV_STATE_SELECTED_MOUSE, true);
-    case GV_RPT_HTMLGV: return FlagBit(&GVInstance::viewFlags, GV_VIEW_HTMLGV, true);
-    case GV_RPT_NOUSERPROMPT: return FlagBit(&GVInstance::modeFlags, GV_MODE_NOUSERPROMPT, true);
-    case GV_RPT_HIDEGRAYLINE: return FlagBit(&GVInstance::viewFlags, GV_VIEW_HIDEGRAYLINE, false);
-    case GV_RPT_SHOWBACKCOLORONXP: return FlagBit(&GVInstance::viewFlags, GV_VIEW_SHOWBACKCOLORONXP, false);
-    case GV_RPT_ZOOM: return Zoom();
-    case GV_RPT_PROCESSING: return Processing();
-    case GV_RPT_HORIZONTALSCROLLPOSITION: case GV_RPT_HORIZONTALSCROLLPOSITION2:
-    case GV_RPT_HORIZONTALSCROLLSPLIT: case GV_RPT_VERTICALSCROLLPOSITION: {
+    case GV_RPT_SELECTED_MOUSE:
+      return FlagBit(&GVInstance::stateFlags, GV_STATE_SELECTED_MOUSE, true);
+    case GV_RPT_HTMLGV:
+      return FlagBit(&GVInstance::viewFlags, GV_VIEW_HTMLGV, true);
+    case GV_RPT_NOUSERPROMPT:
+      return FlagBit(&GVInstance::modeFlags, GV_MODE_NOUSERPROMPT, true);
+    case GV_RPT_HIDEGRAYLINE:
+      return FlagBit(&GVInstance::viewFlags, GV_VIEW_HIDEGRAYLINE, false);
+    case GV_RPT_SHOWBACKCOLORONXP:
+      return FlagBit(&GVInstance::viewFlags, GV_VIEW_SHOWBACKCOLORONXP, false);
+    case GV_RPT_ZOOM:
+      return Zoom();
+    case GV_RPT_PROCESSING:
+      return Processing();
+    case GV_RPT_HORIZONTALSCROLLPOSITION:
+    case GV_RPT_HORIZONTALSCROLLPOSITION2:
+    case GV_RPT_HORIZONTALSCROLLSPLIT:
+    case GV_RPT_VERTICALSCROLLPOSITION: {
       // The positions are the scroll manager's; a window-less report keeps none.
       int32_t value = 0;
       if (!Long(&value)) return 1;
@@ -659,13 +839,12 @@ int ReportModifier::Apply(int16_t token) {
       if (!manager || !shown->window) return 0;
       if (token == GV_RPT_VERTICALSCROLLPOSITION)
         manager->VerticalScroll(nullptr, gvUnitsToPixelsY(shown, value), GV_SB_TO_POSITION);
-      else if (token == GV_RPT_HORIZONTALSCROLLSPLIT)
-        manager->SetSplit(gvUnitsToPixelsX(shown, value));
-      else
-        manager->ScrollPaneTo(token == GV_RPT_HORIZONTALSCROLLPOSITION2 ? 1 : 0, gvUnitsToPixelsX(shown, value));
+      else if (token == GV_RPT_HORIZONTALSCROLLSPLIT) manager->SetSplit(gvUnitsToPixelsX(shown, value));
+      else manager->ScrollPaneTo(token == GV_RPT_HORIZONTALSCROLLPOSITION2 ? 1 : 0, gvUnitsToPixelsX(shown, value));
       return 0;
     }
-    case GV_RPT_DATASTOREHEIGHT: case GV_RPT_DATASTOREWIDTH: {
+    case GV_RPT_DATASTOREHEIGHT:
+    case GV_RPT_DATASTOREWIDTH: {
       // The size the report is laid out for when it has no window to take it from.
       int32_t value = 0;
       if (!Ranged(&value, 0, INT32_MAX)) return 1;
@@ -686,7 +865,9 @@ int ReportModifier::Apply(int16_t token) {
     case GV_RPT_READONLY:
       if (in->presentationStyle == GV_PRESENTATION_CROSSTAB) return 1;
       return DropBoolean();
-    case GV_RPT_REPLACETABWITHSPACE: case GV_RPT_SHOWDEFINITION: case GV_RPT_SCROLLBYPAGE:
+    case GV_RPT_REPLACETABWITHSPACE:
+    case GV_RPT_SHOWDEFINITION:
+    case GV_RPT_SCROLLBYPAGE:
     case GV_RPT_PUSHCUTCONTROLTONEXTPAGE:
       return DropBoolean();
     case GV_RPT_SYNTAX_MODIFIED: {
@@ -696,24 +877,35 @@ int ReportModifier::Apply(int16_t token) {
     }
 
     // --- labels ---
-    case GV_RPT_LABEL_WIDTH: case GV_RPT_LABEL_HEIGHT: case GV_RPT_LABEL_COLUMNS:
-    case GV_RPT_LABEL_COLUMNS_SPACING: case GV_RPT_LABEL_ROWS: case GV_RPT_LABEL_ROWS_SPACING:
-    case GV_RPT_LABEL_ELLIPSE_HEIGHT: case GV_RPT_LABEL_ELLIPSE_WIDTH:
+    case GV_RPT_LABEL_WIDTH:
+    case GV_RPT_LABEL_HEIGHT:
+    case GV_RPT_LABEL_COLUMNS:
+    case GV_RPT_LABEL_COLUMNS_SPACING:
+    case GV_RPT_LABEL_ROWS:
+    case GV_RPT_LABEL_ROWS_SPACING:
+    case GV_RPT_LABEL_ELLIPSE_HEIGHT:
+    case GV_RPT_LABEL_ELLIPSE_WIDTH:
       return Label(token);
-    case GV_RPT_LABEL_TOPDOWN: case GV_RPT_LABEL_SHEET: {
+    case GV_RPT_LABEL_TOPDOWN:
+    case GV_RPT_LABEL_SHEET: {
       bool on = false;
       if (!Boolean(&on)) return 1;
       (token == GV_RPT_LABEL_TOPDOWN ? in->label.topDown : in->label.sheet) = on ? 1 : 0;
       c_->flags.labelHooks = 1;
       return 0;
     }
-    case GV_RPT_LABEL_SHAPE: return LabelShape();
+    case GV_RPT_LABEL_SHAPE:
+      return LabelShape();
 
     // --- rows and queries ---
-    case GV_RPT_RETRIEVE_ASNEEDED: return RetrieveAsNeeded();
-    case GV_RPT_QUERYCLEAR: return QueryClear();
-    case GV_RPT_QUERYMODE: return QueryMode();
-    case GV_RPT_QUERYSORT: return QuerySort();
+    case GV_RPT_RETRIEVE_ASNEEDED:
+      return RetrieveAsNeeded();
+    case GV_RPT_QUERYCLEAR:
+      return QueryClear();
+    case GV_RPT_QUERYMODE:
+      return QueryMode();
+    case GV_RPT_QUERYSORT:
+      return QuerySort();
     case GV_RPT_SELECTED: {
       // The selection is the control's; a window-less report has none to set.
       wchar_t* text = gvModifyTakeString(c_);
@@ -722,7 +914,8 @@ int ReportModifier::Apply(int16_t token) {
       KcPoolFree(c_->pool, text);
       return read ? 0 : 1;
     }
-    case GV_RPT_STORAGEPAGESIZE: return StoragePageSize();
+    case GV_RPT_STORAGEPAGESIZE:
+      return StoragePageSize();
 
     // --- crosstab ---
     case GV_RPT_CROSSTAB_STATICMODE: {
@@ -734,14 +927,20 @@ int ReportModifier::Apply(int16_t token) {
       return 0;
     }
     // The crosstab definition is held by the crosstab object, which this report has not.
-    case GV_RPT_CROSSTAB_DYNAMIC: case GV_RPT_CROSSTAB_IGNORENEW: case GV_RPT_CROSSTAB_COLUMNS:
-    case GV_RPT_CROSSTAB_ROWS: case GV_RPT_CROSSTAB_VALUES: case GV_RPT_CROSSTAB_SOURCENAMES:
+    case GV_RPT_CROSSTAB_DYNAMIC:
+    case GV_RPT_CROSSTAB_IGNORENEW:
+    case GV_RPT_CROSSTAB_COLUMNS:
+    case GV_RPT_CROSSTAB_ROWS:
+    case GV_RPT_CROSSTAB_VALUES:
+    case GV_RPT_CROSSTAB_SOURCENAMES:
       return 1;
 
     // "richtext.initialfile" takes no value here: a value after it is read as a
     // request of its own.
-    case GV_RPT_RICHTEXT_INITIALFILE: return 0;
-    case GV_RPT_RICHTEXT_HEADERFOOTER: return 1;
+    case GV_RPT_RICHTEXT_INITIALFILE:
+      return 0;
+    case GV_RPT_RICHTEXT_HEADERFOOTER:
+      return 1;
 
     default:
       if (token >= GV_RPT_RICHTEXT_BACKCOLOR && token <= GV_RPT_RICHTEXT_WORDWRAP) return RichText(token);

@@ -29,9 +29,7 @@ wchar_t* poolCopy(KCPOOL pool, KCSUBPOOL sub, const std::wstring& text) {
   return copy;
 }
 
-bool holds(KCHASH table, const wchar_t* name) {
-  return table && KcHashFind(table, name) != nullptr;
-}
+bool holds(KCHASH table, const wchar_t* name) { return table && KcHashFind(table, name) != nullptr; }
 
 std::wstring numbered(const wchar_t* format, int number) {
   wchar_t text[32];
@@ -88,8 +86,7 @@ wchar_t* gvMakeUniqueObjectName(GVInstance* instance, GVGobRecord* object, uint3
   return name;
 }
 
-wchar_t* gvMakeUniqueName(KCPOOL pool, KCHASH names, KCSUBPOOL sub, const wchar_t* base,
-                          int textFlag) {
+wchar_t* gvMakeUniqueName(KCPOOL pool, KCHASH names, KCSUBPOOL sub, const wchar_t* base, int textFlag) {
   if (!pool || !base || !*base) return nullptr;
   std::wstring stem(base, wcsnlen(base, GV_MAX_OBJECT_NAME));
   const wchar_t* format = textFlag ? L"%ls_%d_t" : L"%ls_%d";
@@ -118,17 +115,14 @@ wchar_t* gvSanitizeName(KCPOOL pool, KCSUBPOOL sub, const wchar_t* name) {
   if (_wcsicmp(text.c_str(), L"column") == 0) text += L"_c";
   for (wchar_t& c : text)
     if (!iswalnum(c) && c != L'_' && c != L'$') c = L'_';
-  if (_wcsicmp(text.c_str(), L"column") == 0 || !iswalpha(text[0]) ||
-      text.size() > GV_MAX_OBJECT_NAME)
-    return nullptr;
+  if (_wcsicmp(text.c_str(), L"column") == 0 || !iswalpha(text[0]) || text.size() > GV_MAX_OBJECT_NAME) return nullptr;
   CharLowerW(text.data());
   return poolCopy(pool, sub, text);
 }
 
-wchar_t* gvMakeColumnName(KCPOOL pool, KCSUBPOOL sub, int textFlag, int index, int count,
-                          const wchar_t* name, int, int number) {
-  std::wstring text =
-      name ? std::wstring(name, wcsnlen(name, kMaxNameInput)) : numbered(L"column_%4.4d", number);
+wchar_t* gvMakeColumnName(KCPOOL pool, KCSUBPOOL sub, int textFlag, int index, int count, const wchar_t* name, int,
+                          int number) {
+  std::wstring text = name ? std::wstring(name, wcsnlen(name, kMaxNameInput)) : numbered(L"column_%4.4d", number);
   appendSuffixes(text, textFlag, index, count);
   return gvSanitizeName(pool, sub, text.c_str());
 }

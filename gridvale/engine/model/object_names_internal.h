@@ -20,8 +20,7 @@
 // (a name table; null: empty) does not hold. The base is cut to 390 characters and
 // shortened by one character, the count starting again at 1, whenever a candidate
 // would be longer. Null for a null or empty base or an exhausted pool.
-wchar_t* gvMakeUniqueName(KCPOOL pool, KCHASH names, KCSUBPOOL sub, const wchar_t* base,
-                          int textFlag);
+wchar_t* gvMakeUniqueName(KCPOOL pool, KCHASH names, KCSUBPOOL sub, const wchar_t* base, int textFlag);
 
 // A valid lower-case identifier made from a name: cut to 390 characters, a first
 // character that is no letter becomes "c", the name "column" (any case) becomes
@@ -33,8 +32,8 @@ wchar_t* gvSanitizeName(KCPOOL pool, KCSUBPOOL sub, const wchar_t* name);
 // is null; "_t" added with `textFlag`; "_%d" with index + 1 added when `count` is
 // not 1 and `index` is not negative (n-up rows); then gvSanitizeName. `reserved` is
 // not used.
-wchar_t* gvMakeColumnName(KCPOOL pool, KCSUBPOOL sub, int textFlag, int index, int count,
-                          const wchar_t* name, int reserved, int number);
+wchar_t* gvMakeColumnName(KCPOOL pool, KCSUBPOOL sub, int textFlag, int index, int count, const wchar_t* name,
+                          int reserved, int number);
 // The same under the name report generation knows it by.
 inline wchar_t* gvMakeIdentifierName(KCPOOL pool, KCSUBPOOL sub, int textFlag, int index, int count,
                                      const wchar_t* name, int reserved, int number) {
@@ -55,15 +54,13 @@ struct GVObjectNameColumn {
 // the database name after its last "." (with more than one table the qualifier and
 // "_" before it). Then the suffixes of gvMakeColumnName and gvSanitizeName.
 wchar_t* gvMakeObjectName(KCPOOL pool, KCSUBPOOL sub, int textFlag, int index, int count,
-                          const GVObjectNameColumn* column, int tableCount, int reserved,
-                          int number);
+                          const GVObjectNameColumn* column, int tableCount, int reserved, int number);
 
 // --- query-mode SQL merging --------------------------------------------------------------
 
 // A copy of `text` with every `character` replaced by `replacement` (an empty or
 // null replacement removes it). Null for a null text or an exhausted pool.
-wchar_t* gvStrReplaceChar(KCPOOL pool, const wchar_t* text, wchar_t character,
-                          const wchar_t* replacement);
+wchar_t* gvStrReplaceChar(KCPOOL pool, const wchar_t* text, wchar_t character, const wchar_t* replacement);
 
 // The position just after the ")" that closes the first group opened in `text`,
 // single-quoted parts skipped ('' inside them is one quote); null when the text
@@ -79,7 +76,6 @@ int32_t gvSqlFindClause(const wchar_t* text, const wchar_t* keyword, int32_t fro
 // Appends to `output` (holding a text already, `capacity` characters in all) the
 // "KXSELECT(" statement with `criteria` merged into its WHERE( groups, or added
 // where they belong when it has none. The output is cut to fit and always ends.
-void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t capacity,
-                              const wchar_t* criteria);
+void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t capacity, const wchar_t* criteria);
 
 // gvSqlMergeCriteriaText and gvSqlMergeSortText: model/select_merge.h.

@@ -48,9 +48,7 @@ size_t findLastNoCase(const std::wstring& text, const wchar_t* needle) {
 
 bool isKxSelect(const wchar_t* statement) { return startsWithNoCase(statement, L"KXSELECT("); }
 
-bool isWordChar(wchar_t c) {
-  return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'@';
-}
+bool isWordChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'@'; }
 
 // The length of `keyword` matched at `text[i]` (any case; a blank in the keyword
 // matches a run of white space) when a word ends there, else 0.
@@ -69,8 +67,7 @@ size_t matchKeyword(const wchar_t* text, size_t i, const wchar_t* keyword) {
 }
 
 // The first of several clauses from `from` on: its position, or npos.
-size_t firstClause(const wchar_t* text, size_t from,
-                   std::initializer_list<const wchar_t*> keywords) {
+size_t firstClause(const wchar_t* text, size_t from, std::initializer_list<const wchar_t*> keywords) {
   size_t best = npos;
   for (const wchar_t* keyword : keywords) {
     const int32_t at = gvSqlFindClause(text, keyword, static_cast<int32_t>(from), nullptr);
@@ -84,13 +81,12 @@ size_t clausesAfterFrom(const wchar_t* statement) {
   int32_t length = 0;
   const int32_t from = gvSqlFindClause(statement, L"from", 0, &length);
   return firstClause(statement, from >= 0 ? static_cast<size_t>(from + length) : 0,
-                     {L"group by", L"having", L"union", L"intersect", L"except", L"order by",
-                      L"for update", L"for read only", L"limit"});
+                     {L"group by", L"having", L"union", L"intersect", L"except", L"order by", L"for update",
+                      L"for read only", L"limit"});
 }
 
 // Joins head, inserted text and rest with single blanks.
-std::wstring joined(const std::wstring& head, const std::wstring& inserted,
-                    const std::wstring& rest) {
+std::wstring joined(const std::wstring& head, const std::wstring& inserted, const std::wstring& rest) {
   std::wstring out = gvTrimSpaceRight(head);
   out += inserted;
   const std::wstring tail = gvTrimSpace(rest);
@@ -111,8 +107,7 @@ std::wstring mergePlainCriteria(const wchar_t* statement, const wchar_t* criteri
     const size_t start = static_cast<size_t>(where + length);
     size_t at = npos;
     for (const wchar_t* keyword : {L"group by", L"having", L"order by"}) {
-      const int32_t found =
-          gvSqlFindClause(statement, keyword, static_cast<int32_t>(start), nullptr);
+      const int32_t found = gvSqlFindClause(statement, keyword, static_cast<int32_t>(start), nullptr);
       if (found >= 0) {
         at = static_cast<size_t>(found);
         break;
@@ -157,8 +152,7 @@ std::wstring mergeKxSelectSort(const wchar_t* statement, const wchar_t* sort) {
 
 }  // namespace
 
-wchar_t* gvStrReplaceChar(KCPOOL pool, const wchar_t* text, wchar_t character,
-                          const wchar_t* replacement) {
+wchar_t* gvStrReplaceChar(KCPOOL pool, const wchar_t* text, wchar_t character, const wchar_t* replacement) {
   if (!pool || !text) return nullptr;
   if (!wcschr(text, character) || character == L'\0') return poolCopy(pool, 0, text);
   std::wstring out;
@@ -196,8 +190,7 @@ const wchar_t* gvSkipParenGroup(const wchar_t* text) {
   return nullptr;
 }
 
-int32_t gvSqlFindClause(const wchar_t* text, const wchar_t* keyword, int32_t from,
-                        int32_t* length) {
+int32_t gvSqlFindClause(const wchar_t* text, const wchar_t* keyword, int32_t from, int32_t* length) {
   if (length) *length = 0;
   if (!text || isEmpty(keyword) || from < 0) return -1;
   const size_t n = wcslen(text);
@@ -242,8 +235,7 @@ int32_t gvSqlFindClause(const wchar_t* text, const wchar_t* keyword, int32_t fro
   return -1;
 }
 
-void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t capacity,
-                              const wchar_t* criteria) {
+void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t capacity, const wchar_t* criteria) {
   if (!output || capacity == 0) return;
   output[capacity - 1] = L'\0';
   if (!statement) return;
@@ -263,14 +255,12 @@ void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t 
         i = static_cast<size_t>(end - text.c_str());
         continue;
       }
-      if (startsWithNoCase(text.c_str() + i, L"ORDER(") ||
-          startsWithNoCase(text.c_str() + i, L"ARG(")) {
+      if (startsWithNoCase(text.c_str() + i, L"ORDER(") || startsWithNoCase(text.c_str() + i, L"ARG(")) {
         stop = i;
         orderOrArg = true;
         break;
       }
-      if (startsWithNoCase(text.c_str() + i, L"GROUP(") ||
-          startsWithNoCase(text.c_str() + i, L"HAVING(")) {
+      if (startsWithNoCase(text.c_str() + i, L"GROUP(") || startsWithNoCase(text.c_str() + i, L"HAVING(")) {
         stop = i;
         break;
       }
@@ -299,19 +289,15 @@ void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t 
     // No WHERE( group: the criteria go after the last COLUMN( or COMPUTE( group.
     const size_t column = findLastNoCase(text, L"COLUMN(");
     const size_t compute = findLastNoCase(text, L"COMPUTE(");
-    size_t last = column == npos    ? compute
-                  : compute == npos ? column
-                                    : (column > compute ? column : compute);
+    size_t last = column == npos ? compute : compute == npos ? column : (column > compute ? column : compute);
     const size_t from = last == npos ? 0 : last + 1;
     size_t next = npos;
     bool groupOrHaving = false;
     for (size_t i = from; i < text.size() && next == npos; ++i) {
-      if (startsWithNoCase(text.c_str() + i, L"GROUP(") ||
-          startsWithNoCase(text.c_str() + i, L"HAVING(")) {
+      if (startsWithNoCase(text.c_str() + i, L"GROUP(") || startsWithNoCase(text.c_str() + i, L"HAVING(")) {
         next = i;
         groupOrHaving = true;
-      } else if (startsWithNoCase(text.c_str() + i, L"ORDER(") ||
-                 startsWithNoCase(text.c_str() + i, L"ARG(")) {
+      } else if (startsWithNoCase(text.c_str() + i, L"ORDER(") || startsWithNoCase(text.c_str() + i, L"ARG(")) {
         next = i;
       }
     }
@@ -324,10 +310,8 @@ void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t 
       if (next == npos) {
         int closing = 0;
         for (size_t k = text.size(); k-- > 0;) {
-          if (text[k] == L')')
-            ++closing;
-          else if (!iswspace(text[k]))
-            break;
+          if (text[k] == L')') ++closing;
+          else if (!iswspace(text[k])) break;
         }
         if (closing > 2) n = closing - 1;
       }
@@ -351,8 +335,7 @@ void gvSqlMergeSelectCriteria(const wchar_t* statement, wchar_t* output, size_t 
   output[copied] = L'\0';
 }
 
-wchar_t* gvSqlMergeCriteriaText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement,
-                                const wchar_t* criteria) {
+wchar_t* gvSqlMergeCriteriaText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement, const wchar_t* criteria) {
   if (!pool || !statement) return nullptr;
   if (isEmpty(criteria)) return poolCopy(pool, sub, statement);
   if (isKxSelect(statement)) {
@@ -366,8 +349,7 @@ wchar_t* gvSqlMergeCriteriaText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* state
   return poolCopy(pool, sub, mergePlainCriteria(statement, criteria));
 }
 
-wchar_t* gvSqlMergeSortText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement,
-                            const wchar_t* sort) {
+wchar_t* gvSqlMergeSortText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement, const wchar_t* sort) {
   if (!pool || !statement) return nullptr;
   if (isEmpty(sort)) return poolCopy(pool, sub, statement);
   if (isKxSelect(statement)) return poolCopy(pool, sub, mergeKxSelectSort(statement, sort));
@@ -375,7 +357,6 @@ wchar_t* gvSqlMergeSortText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* statement
   const int32_t order = gvSqlFindClause(statement, L"order by", 0, &length);
   // The keyword stays as written, with one blank; the old list and what follows go.
   if (order >= 0)
-    return poolCopy(pool, sub,
-                    std::wstring(statement, static_cast<size_t>(order + length)) + L" " + sort);
+    return poolCopy(pool, sub, std::wstring(statement, static_cast<size_t>(order + length)) + L" " + sort);
   return poolCopy(pool, sub, gvTrimSpaceRight(statement) + L" order by " + sort);
 }

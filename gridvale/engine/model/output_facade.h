@@ -41,8 +41,8 @@ enum : int16_t {
   GV_VALUE_DATETIME = 3,  // const KcDateTime*, month 1-12
   GV_VALUE_DATE = 4,
   GV_VALUE_TIME = 5,
-  GV_VALUE_INT16 = 6,     // const int16_t*
-  GV_VALUE_INT32 = 7,     // const int32_t*
+  GV_VALUE_INT16 = 6,  // const int16_t*
+  GV_VALUE_INT32 = 7,  // const int32_t*
   GV_VALUE_INT32B = 8,
 };
 
@@ -80,21 +80,20 @@ enum : int32_t {
 // capacity) the operations append to.
 class IGVGridvaleRenderer {
  public:
-  virtual ~IGVGridvaleRenderer() = default;  // 0
+  virtual ~IGVGridvaleRenderer() = default;                                   // 0
   virtual int32_t GenerateXHTML(void** document, void** secondDocument) = 0;  // 1
-  virtual int32_t SaveAs(GVSaveAsRecord* request) = 0;                       // 2
-  virtual int32_t PDFPageSize(GVSaveAsRecord* request) = 0;                  // 3
+  virtual int32_t SaveAs(GVSaveAsRecord* request) = 0;                        // 2
+  virtual int32_t PDFPageSize(GVSaveAsRecord* request) = 0;                   // 3
   // A new pool string with the nested report's page, or null.
   virtual wchar_t* GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* nestedName) = 0;  // 4
-  virtual void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool,
-                                   wchar_t** text, uint32_t* length, uint32_t* capacity,
-                                   wchar_t** second, uint32_t* secondLength,
+  virtual void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text,
+                                   uint32_t* length, uint32_t* capacity, wchar_t** second, uint32_t* secondLength,
                                    uint32_t* secondCapacity) = 0;  // 5
-  virtual int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
-                                    int32_t firstRow, int32_t lastRow, int32_t firstColumn,
+  virtual int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget, int32_t firstRow,
+                                    int32_t lastRow, int32_t firstColumn,
                                     int32_t lastColumn) = 0;  // 6
-  virtual void GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1,
-                                 void* unused2, void* unused3, wchar_t** text, uint32_t* length,
+  virtual void GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2, void* unused3,
+                                 wchar_t** text, uint32_t* length,
                                  uint32_t* capacity) = 0;  // 7
   virtual void GenerateXML(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
                            uint32_t* capacity) = 0;  // 8
@@ -103,15 +102,15 @@ class IGVGridvaleRenderer {
   virtual void GenerateXSD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
                            uint32_t* capacity) = 0;  // 10
   virtual void GenerateXSLFO(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                             uint32_t* capacity) = 0;  // 11
+                             uint32_t* capacity) = 0;                          // 11
   virtual int32_t LoadRowsFromValues(const GVValueArrayRequest* request) = 0;  // 12
-  virtual int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator,
-                                    const wchar_t* quote, const wchar_t* lineEnd,
+  virtual int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                                    const wchar_t* lineEnd,
                                     int keepLineBreaks) = 0;  // 13
   // 1, or -1. Encoding: 0 ANSI, 1 UTF-16LE with BOM, 2 UTF-8 with BOM, 3 UTF-8.
-  virtual int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator,
-                               const wchar_t* quote, const wchar_t* lineEnd, int keepLineBreaks,
-                               int encoding) = 0;  // 14
+  virtual int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
+                               const wchar_t* lineEnd, int keepLineBreaks,
+                               int encoding) = 0;                                      // 14
   virtual int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context) = 0;  // 15
   virtual int32_t ImportFile(const GVImportRequest* request) = 0;                      // 16
 };
@@ -125,37 +124,30 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int32_t SaveAs(GVSaveAsRecord* request) override;
   int32_t PDFPageSize(GVSaveAsRecord* request) override;
   wchar_t* GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* nestedName) override;
-  void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool,
-                           wchar_t** text, uint32_t* length, uint32_t* capacity, wchar_t** second,
-                           uint32_t* secondLength, uint32_t* secondCapacity) override;
-  int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget,
-                            int32_t firstRow, int32_t lastRow, int32_t firstColumn,
-                            int32_t lastColumn) override;
-  void GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2,
-                         void* unused3, wchar_t** text, uint32_t* length,
-                         uint32_t* capacity) override;
-  void GenerateXML(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                   uint32_t* capacity) override;
-  void GenerateDTD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                   uint32_t* capacity) override;
-  void GenerateXSD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                   uint32_t* capacity) override;
-  void GenerateXSLFO(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                     uint32_t* capacity) override;
+  void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text,
+                           uint32_t* length, uint32_t* capacity, wchar_t** second, uint32_t* secondLength,
+                           uint32_t* secondCapacity) override;
+  int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget, int32_t firstRow,
+                            int32_t lastRow, int32_t firstColumn, int32_t lastColumn) override;
+  void GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2, void* unused3,
+                         wchar_t** text, uint32_t* length, uint32_t* capacity) override;
+  void GenerateXML(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
+  void GenerateDTD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
+  void GenerateXSD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
+  void GenerateXSLFO(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
   int32_t LoadRowsFromValues(const GVValueArrayRequest* request) override;
   int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
                             const wchar_t* lineEnd, int keepLineBreaks) override;
-  int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
-                       const wchar_t* lineEnd, int keepLineBreaks, int encoding) override;
+  int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote, const wchar_t* lineEnd,
+                       int keepLineBreaks, int encoding) override;
   int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context) override;
   int32_t ImportFile(const GVImportRequest* request) override;
 
   // The page into `buffer` (or the caller's text): the operations behind
   // GenerateHTMLDefault and save-as types 14 and 16. `wroteToBuffer` tells which.
-  void RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool,
-                      wchar_t** text, uint32_t* length, uint32_t* capacity, wchar_t** second,
-                      uint32_t* secondLength, uint32_t* secondCapacity, int* wroteToBuffer,
-                      GVTextBuffer* buffer);
+  void RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
+                      uint32_t* capacity, wchar_t** second, uint32_t* secondLength, uint32_t* secondCapacity,
+                      int* wroteToBuffer, GVTextBuffer* buffer);
   // Save-as types 13 (placeable metafile) and 21 (enhanced metafile).
   int32_t SaveAsPicture(const wchar_t* fileName, int type);
   // Types 14 (no wrapper) and 16 (with "<HTML>" and "<BODY>").
@@ -163,7 +155,8 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   // Type 17: the XML file, and its external schema or DTD beside it.
   int32_t SaveAsXMLFile(const wchar_t* fileName);
   int32_t SaveAsXSLFOFile(const wchar_t* fileName);  // type 18: the XSL-FO document in UTF-16
-  // Save as text (files/saveas): SaveAs in a KC_SAVE_* encoding, the request's target completed, types 2, -2 and outside 1-23.
+  // Save as text (files/saveas): SaveAs in a KC_SAVE_* encoding, the request's target completed, types 2, -2 and
+  // outside 1-23.
   int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding);
   int CompleteSaveAsTarget(GVSaveAsRequest* request);
   int32_t SaveAsText(GVSaveAsRequest* request);

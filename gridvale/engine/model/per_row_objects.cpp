@@ -149,7 +149,8 @@ void copyPageValues(const GVInstance* parent, GVInstance* child) {
 void copyPrintState(const GVInstance* parent, GVInstance* child) {
   constexpr uint32_t kState = GV_STATE_PRINTING | GV_STATE_PRINT_RICHTEXT_DC;
   child->stateFlags = (child->stateFlags & ~(kState | GV_STATE_PRINT_PREVIEW)) | (parent->stateFlags & kState);
-  child->modeFlags = (child->modeFlags & ~GV_LAYOUT_MODE_NATIVE_DOCUMENT) | (parent->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT);
+  child->modeFlags =
+      (child->modeFlags & ~GV_LAYOUT_MODE_NATIVE_DOCUMENT) | (parent->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT);
   child->resolutionX = parent->resolutionX;
   child->resolutionY = parent->resolutionY;
   child->verticalPosition = 0;
@@ -163,10 +164,8 @@ void copyPrintState(const GVInstance* parent, GVInstance* child) {
 int gvNestedSetPreview(GVGridvale* report, GVGob* nested, void* flag) {
   const bool preview = valueOf(flag) == 1;
   forEachRowChild(report, nested, false, [&](GVInstance* child, GVNestedRowEntry* entry) {
-    if (preview)
-      child->stateFlags = (child->stateFlags | GV_STATE_PRINT_PREVIEW) & ~GV_STATE_PRINTING;
-    else
-      child->stateFlags = (child->stateFlags & ~GV_STATE_PRINT_PREVIEW) | GV_STATE_PRINTING;
+    if (preview) child->stateFlags = (child->stateFlags | GV_STATE_PRINT_PREVIEW) & ~GV_STATE_PRINTING;
+    else child->stateFlags = (child->stateFlags & ~GV_STATE_PRINT_PREVIEW) | GV_STATE_PRINTING;
     copyPageValues(report->Instance(), child);
     gvInvalidateObjectAttrs(child->report);
     entry->flags |= GV_NESTED_STALE;
@@ -181,10 +180,8 @@ int gvNestedSetPreviewZoom(GVGridvale* report, GVGob* nested, void* zoom) {
     if (child->stateFlags & GV_STATE_PRINT_PREVIEW) copyPageValues(report->Instance(), child);
     entry->flags |= GV_NESTED_STALE;
     child->previewZoom = static_cast<uint16_t>(word);
-    if (word & 0x8000)
-      child->stateFlags |= GV_STATE_PREVIEW_FIT;
-    else
-      child->stateFlags &= ~GV_STATE_PREVIEW_FIT;
+    if (word & 0x8000) child->stateFlags |= GV_STATE_PREVIEW_FIT;
+    else child->stateFlags &= ~GV_STATE_PREVIEW_FIT;
     recurse(child, gvNestedSetPreviewZoom, zoom);
   });
   return 0;

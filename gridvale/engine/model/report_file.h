@@ -15,7 +15,7 @@ struct GVInstance;
 
 // Results of the report-file operations besides the writers' own.
 enum : int32_t {
-  GV_REPORTFILE_FAILED = -1,     // nothing to save, or no report-file object
+  GV_REPORTFILE_FAILED = -1,  // nothing to save, or no report-file object
   GV_REPORTFILE_NO_STORAGE = -5,
   GV_REPORTFILE_NO_STREAM = -8,  // a stream or storage could not be created or opened
 };
@@ -37,8 +37,8 @@ class GVReportFile {
   // The report with its rows: "FSInfo", the definition ("source" and "object" beside
   // "olestg", the empty "RSM"), the OLE objects, the drop-down children ("gvstg",
   // "gvlookup"), then the data as SaveData. The row count, 0 or -1.
-  virtual int32_t Save(GVInstance* instance, IStorage* storage, const GVFSInfo& info,
-                       const wchar_t* source, int flags) = 0;
+  virtual int32_t Save(GVInstance* instance, IStorage* storage, const GVFSInfo& info, const wchar_t* source,
+                       int flags) = 0;
   // The rows of the three buffers, their nested data and their original values, in
   // the order of the report-file format: 0, -8, or the writer's status.
   virtual int32_t SaveData(GVInstance* instance, IStorage* storage, int flags) = 0;
@@ -47,8 +47,7 @@ class GVReportFile {
   // A nested child's rows from the named stream, its own nested data from "neststg";
   // with `prepare` the stream is made first when it is missing. -8 when it cannot be
   // opened.
-  virtual int32_t LoadNestedRows(GVInstance* child, IStorage* storage, const wchar_t* stream,
-                                 int prepare) = 0;
+  virtual int32_t LoadNestedRows(GVInstance* child, IStorage* storage, const wchar_t* stream, int prepare) = 0;
   // The rows of every row stream of the storage: the load status; 0 when it has no
   // readable "data" stream.
   virtual int32_t LoadData(GVInstance* instance, IStorage* storage) = 0;
@@ -57,17 +56,17 @@ class GVReportFile {
 // The record a report loaded from a report file keeps (GVInstance::reportFile): what
 // lets it load its child reports and data later (files/reportfile/qfr_file.h).
 struct GVReportFileRecord {
-  void* lookup;          // the child table read from "gvlookup", or null
-  IStorage* childNode;   // the open "gvstg" node, while one is kept
-  IStorage* rootNode;    // the file's open root node, while one is kept
-  wchar_t* path;         // the file's path (memory storages give none), or null
-  GVReportFile* reader;  // the report-file object the report was loaded with
-  IStorage* nestedNode;       // "neststg" of the last data load (a compound file's copied into
-                              // memory): children read their rows there
-  IStorage* nestedRoot;       // the memory tree nestedNode lies in, held with it (copies: null)
-  int32_t nestedRowHeaders;   // that load read row headers: so do the children's streams
-  IStorage* bufferNodes[2];   // "nestdata_deleted" and "nestdata_filtered" of that load, kept
-                              // as nestedNode is, or null
+  void* lookup;              // the child table read from "gvlookup", or null
+  IStorage* childNode;       // the open "gvstg" node, while one is kept
+  IStorage* rootNode;        // the file's open root node, while one is kept
+  wchar_t* path;             // the file's path (memory storages give none), or null
+  GVReportFile* reader;      // the report-file object the report was loaded with
+  IStorage* nestedNode;      // "neststg" of the last data load (a compound file's copied into
+                             // memory): children read their rows there
+  IStorage* nestedRoot;      // the memory tree nestedNode lies in, held with it (copies: null)
+  int32_t nestedRowHeaders;  // that load read row headers: so do the children's streams
+  IStorage* bufferNodes[2];  // "nestdata_deleted" and "nestdata_filtered" of that load, kept
+                             // as nestedNode is, or null
   // The rows that load read into the delete and filter buffers: row identifier to the
   // 1-based place the row had in its stream, which names its children's streams there.
   std::unordered_map<int32_t, int32_t> bufferRows[2];

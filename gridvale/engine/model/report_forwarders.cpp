@@ -33,8 +33,8 @@ wchar_t* GVGridvale::QueryWhereText() { return GVQueryMode(instance_).CriteriaTe
 
 wchar_t* GVGridvale::QuerySortText() { return GVQueryMode(instance_).SortText(nullptr); }
 
-int GVGridvale::CheckRequiredCriteria(int* column, int32_t* row, wchar_t* text, size_t capacity,
-                                      int32_t firstRow, int startColumn) {
+int GVGridvale::CheckRequiredCriteria(int* column, int32_t* row, wchar_t* text, size_t capacity, int32_t firstRow,
+                                      int startColumn) {
   const int found = GVQueryMode(instance_).FindMissingRequired(row, column, text, capacity, firstRow, startColumn);
   return found && column ? *column : 0;
 }

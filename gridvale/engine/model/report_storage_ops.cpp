@@ -50,17 +50,14 @@ int32_t GVGridvale::LoadReportData(IStorage* storage) {
   return static_cast<int16_t>(file.get()->LoadData(instance_, storage));
 }
 
-int32_t GVGridvale::LoadNestedRowData(IStorage* storage, const wchar_t* firstPart,
-                                      const wchar_t* secondPart, int32_t nestedIndex,
-                                      int32_t parentRow) {
+int32_t GVGridvale::LoadNestedRowData(IStorage* storage, const wchar_t* firstPart, const wchar_t* secondPart,
+                                      int32_t nestedIndex, int32_t parentRow) {
   if (!storage) return GV_REPORTFILE_NO_STORAGE;
-  if (!instance_ || !(instance_->modeFlags & GV_MODE_NESTED_CHILD) || !gvHasNestedParent(instance_))
-    return 0;
+  if (!instance_ || !(instance_->modeFlags & GV_MODE_NESTED_CHILD) || !gvHasNestedParent(instance_)) return 0;
   GVInstance* owner = static_cast<GVNestedEntry*>(instance_->nestedBlock)->parent;
   // "datanest_<parent row + 1>_<index>", then "_" and each name part given.
   wchar_t name[160];
-  int length = swprintf(name, 64, L"datanest_%ld_%d", static_cast<long>(parentRow) + 1,
-                        static_cast<int>(nestedIndex));
+  int length = swprintf(name, 64, L"datanest_%ld_%d", static_cast<long>(parentRow) + 1, static_cast<int>(nestedIndex));
   for (const wchar_t* part : {firstPart, secondPart}) {
     if (!part || !part[0] || length < 0) continue;
     const int more = swprintf(name + length, std::size(name) - length, L"_%ls", part);

@@ -13,8 +13,8 @@ struct GVRichTextSettings {
   void* inputFieldColumns;   // column gob records of the input fields
   int32_t backColor;
   int32_t inputFieldBackColor;
-  int32_t measure;           // 1000 for units of 1/1000 inch, else 2540
-  uint32_t flags;            // GV_RTF_*
+  int32_t measure;  // 1000 for units of 1/1000 inch, else 2540
+  uint32_t flags;   // GV_RTF_*
 };
 
 enum : uint32_t {

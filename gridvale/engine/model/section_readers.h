@@ -82,8 +82,7 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
 int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings);
 //   The same for the HEADER.- and TRAILER.-prefixed names of a group section (kind 2
 //   header band, 3 trailer band); `owner` is null during a compile.
-int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings,
-                                    int kind);
+int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings, int kind);
 // - xml, the generator, export and import settings sections: gvSyntaxSettingsSection
 //   (files/settings/settings.h) for the kind gvSettingsKindOf gives the section's keyword.
 // - model, the report, band and group sections and the section loop itself:

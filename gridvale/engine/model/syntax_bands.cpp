@@ -18,12 +18,13 @@
 
 namespace {
 
-
 constexpr size_t kBackgroundBytes = sizeof(GVBandRecord::background);
 
 enum class BandKind { kDetail, kFooter, kSummary, kHeader };
 
-bool richText(const GVCompileContext* context) { return context->instance->presentationStyle == GV_PRESENTATION_RICHTEXT; }
+bool richText(const GVCompileContext* context) {
+  return context->instance->presentationStyle == GV_PRESENTATION_RICHTEXT;
+}
 
 // Replaces a kept pointer text of a band record (a scanner token record).
 void keepPointer(GVCompileContext* context, void*& slot, KcLexToken* token) {
@@ -246,8 +247,8 @@ GVExprNode** gvSyntaxTakeGroupBy(GVCompileContext* context, uint16_t* count) {
     }
     if (used == room) {
       room = static_cast<uint16_t>(room + 5);
-      auto* grown = static_cast<GVExprNode**>(
-          KcPoolRealloc(context->pool, items, room * sizeof(GVExprNode*), context->sub));
+      auto* grown =
+          static_cast<GVExprNode**>(KcPoolRealloc(context->pool, items, room * sizeof(GVExprNode*), context->sub));
       if (!grown) {
         gvFreeAttrExpr(context, item);
         for (uint16_t i = 0; i < used; ++i) gvFreeAttrExpr(context, items[i]);
@@ -320,9 +321,15 @@ int gvSyntaxParseGroup(GVCompileContext* context) {
         byGiven = by != nullptr;
         failed = !by;
         break;
-      case GV_GRPKW_LEVEL: failed = gvSyntaxTakeInteger(context, &level) != 0; break;
-      case GV_GRPKW_HEADER_HEIGHT: failed = gvSyntaxTakeInteger(context, &header.height) != 0; break;
-      case GV_GRPKW_TRAILER_HEIGHT: failed = gvSyntaxTakeInteger(context, &trailer.height) != 0; break;
+      case GV_GRPKW_LEVEL:
+        failed = gvSyntaxTakeInteger(context, &level) != 0;
+        break;
+      case GV_GRPKW_HEADER_HEIGHT:
+        failed = gvSyntaxTakeInteger(context, &header.height) != 0;
+        break;
+      case GV_GRPKW_TRAILER_HEIGHT:
+        failed = gvSyntaxTakeInteger(context, &trailer.height) != 0;
+        break;
       case GV_GRPKW_HEADER_HEIGHT_AUTOSIZE:
         header.autoSize = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error));
         break;
@@ -336,15 +343,23 @@ int gvSyntaxParseGroup(GVCompileContext* context) {
         instance->stateFlags |= GV_STATE_OBJECT_POINTERS;
         break;
       }
-      case GV_GRPKW_HEADER_SUPPRESS: headerSuppress = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error)); break;
-      case GV_GRPKW_NEWPAGE: newPage = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error)); break;
-      case GV_GRPKW_RESETPAGECOUNT: resetPageCount = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error)); break;
+      case GV_GRPKW_HEADER_SUPPRESS:
+        headerSuppress = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error));
+        break;
+      case GV_GRPKW_NEWPAGE:
+        newPage = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error));
+        break;
+      case GV_GRPKW_RESETPAGECOUNT:
+        resetPageCount = static_cast<int16_t>(gvSyntaxTakeBoolean(context, &error));
+        break;
       case GV_GRPKW_SORT:
         if (sort) KcPoolFree(context->pool, sort);
         sort = gvSyntaxTakeString(context);
         failed = !sort;
         break;
-      default: failed = true; break;
+      default:
+        failed = true;
+        break;
     }
     if (error) failed = true;
   }

@@ -44,24 +44,57 @@ int readSettings(GVCompileContext* context, int16_t section, int) {
 int readGob(GVCompileContext* context, int16_t section, int) {
   uint16_t kind;
   switch (section) {
-    case GV_SECTION_BITMAP: kind = 0; break;
-    case GV_SECTION_COLUMN: kind = 1; break;
-    case GV_SECTION_COMPUTE: kind = 2; break;
+    case GV_SECTION_BITMAP:
+      kind = 0;
+      break;
+    case GV_SECTION_COLUMN:
+      kind = 1;
+      break;
+    case GV_SECTION_COMPUTE:
+      kind = 2;
+      break;
     case GV_SECTION_ELLIPSE:
-    case GV_SECTION_OVAL: kind = 3; break;
-    case GV_SECTION_LINE: kind = 4; break;
-    case GV_SECTION_RECTANGLE: kind = 5; break;
-    case GV_SECTION_ROUNDRECTANGLE: kind = 6; break;
-    case GV_SECTION_TEXT: kind = 7; break;
-    case GV_SECTION_TABLEBLOB: kind = 8; break;
-    case GV_SECTION_GRAPH: kind = 9; break;
-    case GV_SECTION_CROSSTAB: kind = 10; break;
-    case GV_SECTION_REPORT: kind = 11; break;
-    case GV_SECTION_OLE: kind = 12; break;
-    case GV_SECTION_BUTTON: kind = 13; break;
-    case GV_SECTION_GROUPBOX: kind = 14; break;
-    case GV_SECTION_INKPIC: kind = 15; break;
-    default: return 1;
+    case GV_SECTION_OVAL:
+      kind = 3;
+      break;
+    case GV_SECTION_LINE:
+      kind = 4;
+      break;
+    case GV_SECTION_RECTANGLE:
+      kind = 5;
+      break;
+    case GV_SECTION_ROUNDRECTANGLE:
+      kind = 6;
+      break;
+    case GV_SECTION_TEXT:
+      kind = 7;
+      break;
+    case GV_SECTION_TABLEBLOB:
+      kind = 8;
+      break;
+    case GV_SECTION_GRAPH:
+      kind = 9;
+      break;
+    case GV_SECTION_CROSSTAB:
+      kind = 10;
+      break;
+    case GV_SECTION_REPORT:
+      kind = 11;
+      break;
+    case GV_SECTION_OLE:
+      kind = 12;
+      break;
+    case GV_SECTION_BUTTON:
+      kind = 13;
+      break;
+    case GV_SECTION_GROUPBOX:
+      kind = 14;
+      break;
+    case GV_SECTION_INKPIC:
+      kind = 15;
+      break;
+    default:
+      return 1;
   }
   return gvSyntaxParseGobSection(context, kind, nullptr);
 }
@@ -78,48 +111,48 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 // (model/section_readers.h declares the readers by owner). A section without a reader
 // (the 3-D viewport) is null: the compile then fails with the syntax message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
-    /* BITMAP */ readGob,               // gobs
-    /* BUTTON */ readGob,               // gobs
-    /* COLUMN */ readGob,               // gobs
-    /* COMBINE */ readCombine,          // model
-    /* COMPUTE */ readGob,              // gobs
-    /* CROSSTAB */ readGob,             // gobs
-    /* CSSGEN */ readSettings,          // xml
-    /* CUSTOM */ readNever,             // model
-    /* DATA */ readData,                // rowdata
-    /* DETAIL */ readDetail,            // model
-    /* ELLIPSE */ readGob,              // gobs
-    /* EXPORT.PDF */ readSettings,      // xml
-    /* EXPORT.XHTML */ readSettings,    // xml
-    /* EXPORT.XML */ readSettings,      // xml
-    /* FOOTER */ readFooter,            // model
-    /* GRAPH */ readGob,                // gobs
-    /* GRIDVALE */ readGridvale,        // model
-    /* GROUP */ readGroup,              // model
-    /* GROUPBOX */ readGob,             // gobs
-    /* HEADER */ readHeader,            // model
-    /* HTMLGEN */ readSettings,         // xml
-    /* HTMLTABLE */ readSettings,       // xml
-    /* IMPORT.XML */ readSettings,      // xml
-    /* INKPIC */ readGob,               // gobs
-    /* JSGEN */ readSettings,           // xml
-    /* LINE */ readGob,                 // gobs
-    /* OLE */ readGob,                  // gobs
-    /* OVAL */ readGob,                 // gobs
-    /* RECTANGLE */ readGob,            // gobs
-    /* REPORT */ readGob,               // gobs
-    /* ROUNDRECTANGLE */ readGob,       // gobs
-    /* SPARSE */ readSparse,            // model
-    /* SUMMARY */ readSummary,          // model
-    /* TABLE */ readTable,              // rowdata
-    /* TABLEBLOB */ readGob,            // gobs
-    /* TABLECOLUMN */ readNever,        // model
-    /* TEXT */ readGob,                 // gobs
-    /* TREE */ readTree,                // styles
-    /* VIEWPORT3D */ nullptr,           // no reader
-    /* XHTMLGEN */ readSettings,        // xml
-    /* XMLGEN */ readSettings,          // xml
-    /* XSLTGEN */ readSettings,         // xml
+    /* BITMAP */ readGob,             // gobs
+    /* BUTTON */ readGob,             // gobs
+    /* COLUMN */ readGob,             // gobs
+    /* COMBINE */ readCombine,        // model
+    /* COMPUTE */ readGob,            // gobs
+    /* CROSSTAB */ readGob,           // gobs
+    /* CSSGEN */ readSettings,        // xml
+    /* CUSTOM */ readNever,           // model
+    /* DATA */ readData,              // rowdata
+    /* DETAIL */ readDetail,          // model
+    /* ELLIPSE */ readGob,            // gobs
+    /* EXPORT.PDF */ readSettings,    // xml
+    /* EXPORT.XHTML */ readSettings,  // xml
+    /* EXPORT.XML */ readSettings,    // xml
+    /* FOOTER */ readFooter,          // model
+    /* GRAPH */ readGob,              // gobs
+    /* GRIDVALE */ readGridvale,      // model
+    /* GROUP */ readGroup,            // model
+    /* GROUPBOX */ readGob,           // gobs
+    /* HEADER */ readHeader,          // model
+    /* HTMLGEN */ readSettings,       // xml
+    /* HTMLTABLE */ readSettings,     // xml
+    /* IMPORT.XML */ readSettings,    // xml
+    /* INKPIC */ readGob,             // gobs
+    /* JSGEN */ readSettings,         // xml
+    /* LINE */ readGob,               // gobs
+    /* OLE */ readGob,                // gobs
+    /* OVAL */ readGob,               // gobs
+    /* RECTANGLE */ readGob,          // gobs
+    /* REPORT */ readGob,             // gobs
+    /* ROUNDRECTANGLE */ readGob,     // gobs
+    /* SPARSE */ readSparse,          // model
+    /* SUMMARY */ readSummary,        // model
+    /* TABLE */ readTable,            // rowdata
+    /* TABLEBLOB */ readGob,          // gobs
+    /* TABLECOLUMN */ readNever,      // model
+    /* TEXT */ readGob,               // gobs
+    /* TREE */ readTree,              // styles
+    /* VIEWPORT3D */ nullptr,         // no reader
+    /* XHTMLGEN */ readSettings,      // xml
+    /* XMLGEN */ readSettings,        // xml
+    /* XSLTGEN */ readSettings,       // xml
 };
 
 // --- the section loop -------------------------------------------------------------
@@ -209,8 +242,7 @@ namespace {
 void showError(const GVInstance* instance, const wchar_t* text) {
   KCPOOL pool = instance ? instance->pool : nullptr;
   wchar_t* caption = pool ? gvLoadMessage(pool, 0, GV_MSG_TITLE_ERROR, 0) : nullptr;
-  gvMessageBox(instance, text, caption ? caption : L"Gridvale Error", MB_TASKMODAL | MB_ICONWARNING,
-               IDOK);
+  gvMessageBox(instance, text, caption ? caption : L"Gridvale Error", MB_TASKMODAL | MB_ICONWARNING, IDOK);
   if (caption) KcPoolFree(pool, caption);
 }
 
@@ -252,8 +284,8 @@ GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostH
   context.exprContext = gvExprContextInit(instance);
 
   bool ran = false;
-  if (!context.sub || !context.constants || !context.placeholders || !context.fonts ||
-      !instance->nameTable || !context.exprContext) {
+  if (!context.sub || !context.constants || !context.placeholders || !context.fonts || !instance->nameTable ||
+      !context.exprContext) {
     gvSyntaxSetErrorMessage(&context, GV_MSG_OUT_OF_MEMORY);
     if (!context.errorText[0]) wcscpy(context.errorText, L"Out of memory.");
   } else if (const wchar_t* text = skipHeaderLines(source); !text) {

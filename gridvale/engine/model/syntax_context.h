@@ -38,9 +38,7 @@ struct GVHostHooks;
 typedef GVExprValue GVAttrValue;
 
 inline GVAttrValue* gvAttrValue(GVExprNode* node) { return reinterpret_cast<GVAttrValue*>(node); }
-inline const GVAttrValue* gvAttrValue(const GVExprNode* node) {
-  return reinterpret_cast<const GVAttrValue*>(node);
-}
+inline const GVAttrValue* gvAttrValue(const GVExprNode* node) { return reinterpret_cast<const GVAttrValue*>(node); }
 // The text an attribute value keeps as written (typed values and expression lists
 // keep it right after the head); null for a null value.
 inline const wchar_t* gvAttrKeptText(const GVExprNode* node) {
@@ -55,7 +53,7 @@ enum : uint16_t {
   GV_ATTR_NUMBER = 35,
   GV_ATTR_INTEGER = 36,  // coordinates and sizes; the reader sets the unit axis after
   GV_ATTR_TEXT = 37,
-  GV_ATTR_FORMAT = 38,   // display format; the reader sets the column type byte after
+  GV_ATTR_FORMAT = 38,  // display format; the reader sets the column type byte after
   GV_ATTR_DATE = 39,
   GV_ATTR_TIME = 40,
   GV_ATTR_DATETIME = 41,
@@ -71,11 +69,11 @@ enum : uint16_t { GV_AXIS_NONE = 0, GV_AXIS_X = 1, GV_AXIS_Y = 2 };
 // A named-expression list: a header, the entry count, then `count` pairs and room
 // for one more. Lists read by gvSyntaxParseNamedExpressions leave the header null.
 struct GVNamedExpr {
-  wchar_t* name;         // instance-pool text
-  GVExprNode* value;     // a GVAttrValue
+  wchar_t* name;      // instance-pool text
+  GVExprNode* value;  // a GVAttrValue
 };
 struct GVNamedExprList {
-  GVExprNode* first;     // used by some owners of such lists
+  GVExprNode* first;  // used by some owners of such lists
   GVExprNode* second;
   wchar_t* text;
   uint16_t count;
@@ -128,22 +126,22 @@ struct GVComputeTypeEntry {
 // The context of one compile, zeroed on the caller's stack. The first four
 // fields are the head that the modify context shares.
 struct GVCompileContext {
-  KCPOOL pool;                // the new instance's pool
-  KCSUBPOOL sub;              // the compile's working sub-pool, closed on success
+  KCPOOL pool;    // the new instance's pool
+  KCSUBPOOL sub;  // the compile's working sub-pool, closed on success
   KCLEX scanner;
   GVInstance* instance;
   wchar_t errorText[GV_SYNTAX_ERROR_SIZE];  // empty while no error was found
-  GVExprContext* exprContext; // made by the table section; null before it
-  KCHASH constants;           // shared constant values keyed by kept text
-  KCLIST placeholders;        // GVPlaceholderEntry*, in the order made
-  KCLIST computeTypes;        // GVComputeTypeEntry*, made on demand
-  KCLIST fonts;               // GVFontRecord* handed out by gvInternFont (null: scan the bands)
-  wchar_t* oleClientClass;    // OLE.CLIENT.CLASS, held until the end
-  wchar_t* oleClientName;     // OLE.CLIENT.NAME
+  GVExprContext* exprContext;               // made by the table section; null before it
+  KCHASH constants;                         // shared constant values keyed by kept text
+  KCLIST placeholders;                      // GVPlaceholderEntry*, in the order made
+  KCLIST computeTypes;                      // GVComputeTypeEntry*, made on demand
+  KCLIST fonts;                             // GVFontRecord* handed out by gvInternFont (null: scan the bands)
+  wchar_t* oleClientClass;                  // OLE.CLIENT.CLASS, held until the end
+  wchar_t* oleClientName;                   // OLE.CLIENT.NAME
   float release;
-  int16_t levelsAsWritten;    // 1 during a compile: header.N/trailer.N use LEVEL as written
-  int16_t deferred;           // 1 until the kept texts are compiled
-  uint8_t crosstabFlags;      // bit 7: crosstab dynamic (GV_COMPILE_CROSSTAB_DYNAMIC)
+  int16_t levelsAsWritten;  // 1 during a compile: header.N/trailer.N use LEVEL as written
+  int16_t deferred;         // 1 until the kept texts are compiled
+  uint8_t crosstabFlags;    // bit 7: crosstab dynamic (GV_COMPILE_CROSSTAB_DYNAMIC)
 };
 
 enum : uint8_t { GV_COMPILE_CROSSTAB_DYNAMIC = 0x80 };
@@ -161,9 +159,7 @@ wchar_t* gvSyntaxPositionMessage(KCPOOL pool, KCSUBPOOL sub, KCLEX scanner);
 // Records message `id` (without placeholders) unless an error text is set; gives 1.
 int gvSyntaxSetErrorMessage(GVCompileContext* context, uint16_t id);
 // 1 when the context holds an error text.
-inline int gvSyntaxHasError(const GVCompileContext* context) {
-  return context && context->errorText[0] ? 1 : 0;
-}
+inline int gvSyntaxHasError(const GVCompileContext* context) { return context && context->errorText[0] ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // Token helpers
@@ -180,8 +176,7 @@ int gvSyntaxTakeToken(GVCompileContext* context, int kind);
 // Takes a word; when it is in `table` gives its token and the word (a reference
 // for the caller) in `*word`; otherwise pushes the word back and gives -1 with
 // `*word` null. -2 (and null) when the next token is no word.
-int16_t gvSyntaxTakeKeyword(GVCompileContext* context, const GVKeywordEntry* table,
-                            int16_t count, KcLexToken** word);
+int16_t gvSyntaxTakeKeyword(GVCompileContext* context, const GVKeywordEntry* table, int16_t count, KcLexToken** word);
 
 // ---------------------------------------------------------------------------
 // Readers over the compile context
@@ -233,12 +228,11 @@ GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value)
 // gvSyntaxTakeExpression and gvSyntaxInternConstant together, with the unit axis set
 // on integers before the sharing compares it. A constant of kind 36 or 37 whose text
 // is registered already is given without being parsed again.
-GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, uint16_t kind,
-                                    uint16_t axis);
+GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, uint16_t kind, uint16_t axis);
 // Reads `name="expression" | name="expression" ...` from `text` into `list` (or a
 // new list); null with the flag set on error.
-GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,
-                                               const wchar_t* text, GVNamedExprList* list);
+GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error, const wchar_t* text,
+                                               GVNamedExprList* list);
 // Frees an attribute value unless the constant table shares it; a placeholder also
 // leaves the list of the second parse.
 void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value);
@@ -286,8 +280,7 @@ int gvValidBrushMode(int code);
 // Compiles report source into a new instance, or null. With `errorBuffer` (room for
 // GV_SYNTAX_ERROR_SIZE characters) the error text is copied there; without, it is
 // shown in a message box unless the report set NOUSERPROMPT. `reserved` is unused.
-GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostHooks* host,
-                      void* reserved);
+GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostHooks* host, void* reserved);
 
 // Expression context wrappers over an instance: the context built from the
 // instance's table (replacing the instance's previous one, which is stored in the
@@ -297,5 +290,4 @@ GVExprContext* gvExprContextInit(GVInstance* instance);
 // count, the named objects and the host's function hook. The caller adds the columns
 // and the retrieval arguments.
 GVExprContextSetup gvExprContextSetupOf(const GVInstance* instance);
-GVExprNode* gvExprCompile(GVInstance* instance, const wchar_t* text, uint16_t expected,
-                          int alwaysReport);
+GVExprNode* gvExprCompile(GVInstance* instance, const wchar_t* text, uint16_t expected, int alwaysReport);

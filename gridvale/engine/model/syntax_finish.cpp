@@ -60,8 +60,7 @@ int gvSyntaxCompileDeferred(GVCompileContext* context) {
     instance->mousePointer = gvSyntaxParseText(context, text, GV_ATTR_POINTER, 1);
     KcPoolFree(context->pool, text);
   }
-  for (GVBandRecord* band = instance->headerBands; band; band = band->next)
-    gvSyntaxCompileKeptBandTexts(context, band);
+  for (GVBandRecord* band = instance->headerBands; band; band = band->next) gvSyntaxCompileKeptBandTexts(context, band);
   gvSyntaxCompileKeptBandTexts(context, instance->footerBand);
   gvSyntaxCompileKeptBandTexts(context, instance->detailBand);
   gvSyntaxCompileKeptBandTexts(context, instance->summaryBand);
@@ -122,8 +121,7 @@ GVExprNode* fieldFormat(GVCompileContext* context, GVExprNode* format, const GVE
 // A computed field in place of a column object that shows an expression column:
 // the column object's name, band, position and size, flags, attribute values,
 // background and font, with `expression` as its value. Not linked yet.
-GVComputeGobRecord* newFieldFor(GVCompileContext* context, const GVColumnGobRecord* column,
-                                GVExprNode* expression) {
+GVComputeGobRecord* newFieldFor(GVCompileContext* context, const GVColumnGobRecord* column, GVExprNode* expression) {
   GVInstance* instance = context->instance;
   auto* field = static_cast<GVComputeGobRecord*>(gvInstanceAlloc(instance, gvGobRecordSize(GV_GOB_COMPUTE)));
   if (!field) return nullptr;
@@ -326,14 +324,12 @@ int resolvePlaceholders(GVCompileContext* context) {
     GVAttrValue* placeholder = gvAttrValue(entry->node);
     const uint16_t kind = entry->kind;
     const int withDefault = kind != GV_ATTR_BOOLEAN && kind != GV_ATTR_NUMBER && kind != GV_ATTR_ANY;
-    GVExprNode* parsed = placeholder->text ? gvSyntaxParseText(context, placeholder->text, kind, withDefault)
-                                           : nullptr;
+    GVExprNode* parsed = placeholder->text ? gvSyntaxParseText(context, placeholder->text, kind, withDefault) : nullptr;
     if (!parsed) {
       entry = static_cast<GVPlaceholderEntry*>(KcListNext(list));
       continue;
     }
-    if (kind == GV_ATTR_INTEGER)
-      gvAttrValue(parsed)->value.integer.unitAxis = placeholder->value.integer.unitAxis;
+    if (kind == GV_ATTR_INTEGER) gvAttrValue(parsed)->value.integer.unitAxis = placeholder->value.integer.unitAxis;
     const uint16_t shared = placeholder->shared;
     KcListRemoveCurrent(list);
     KcPoolFree(context->pool, placeholder->text);
@@ -418,7 +414,8 @@ int gvSyntaxFinish(GVCompileContext* context) {
   }
 
   const int style = instance->presentationStyle;
-  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE) measureScreen(instance);
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE)
+    measureScreen(instance);
   // Keyboard handling needs to know whether gobs carry their own tab sequence.
   if (instance->report) instance->report->HasExplicitTabOrder();
   return 0;
@@ -431,12 +428,23 @@ void gvSyntaxSettleComputeTypes(GVCompileContext* context) {
     if (!entry->format || !*entry->format || !entry->expression) continue;
     uint8_t type = 1;
     switch (entry->expression->code) {
-      case GV_ATTR_NUMBER: type = 2; break;
-      case GV_ATTR_DATE: type = 4; break;
-      case GV_ATTR_TIME: type = 5; break;
-      case GV_ATTR_DATETIME: type = 3; break;
-      case GV_ATTR_DECIMAL: type = 10; break;
-      default: break;
+      case GV_ATTR_NUMBER:
+        type = 2;
+        break;
+      case GV_ATTR_DATE:
+        type = 4;
+        break;
+      case GV_ATTR_TIME:
+        type = 5;
+        break;
+      case GV_ATTR_DATETIME:
+        type = 3;
+        break;
+      case GV_ATTR_DECIMAL:
+        type = 10;
+        break;
+      default:
+        break;
     }
     GVExprNode*& format = *entry->format;
     GVAttrValue* value = gvAttrValue(format);
@@ -454,8 +462,7 @@ int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GV
   if (!context) return 1;
   if (!context->computeTypes) context->computeTypes = KcListCreate(context->pool, context->sub);
   if (!context->computeTypes) return 1;
-  auto* entry = static_cast<GVComputeTypeEntry*>(
-      KcPoolAlloc(context->pool, sizeof(GVComputeTypeEntry), context->sub));
+  auto* entry = static_cast<GVComputeTypeEntry*>(KcPoolAlloc(context->pool, sizeof(GVComputeTypeEntry), context->sub));
   if (!entry) return 1;
   entry->expression = expression;
   entry->format = format;

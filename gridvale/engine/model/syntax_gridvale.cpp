@@ -24,30 +24,73 @@ namespace {
 // modify attributes only).
 bool rejected(int16_t token) {
   switch (token) {
-    case GV_RPT_ATTRIBUTES: case GV_RPT_BANDS: case GV_RPT_COLUMN_COUNT:
-    case GV_RPT_DATA: case GV_RPT_DATA_HTML: case GV_RPT_DATA_HTMLTABLE: case GV_RPT_DATA_XHTML:
-    case GV_RPT_DATA_XML: case GV_RPT_DATA_XMLDTD: case GV_RPT_DATA_XMLSCHEMA:
-    case GV_RPT_DATA_XMLWEB: case GV_RPT_DATA_XSLFO:
-    case GV_RPT_DATASTOREHEIGHT: case GV_RPT_DATASTOREWIDTH: case GV_RPT_FIRSTROWONPAGE:
-    case GV_RPT_LASTROWONPAGE: case GV_RPT_CROSSTAB_COLUMNS: case GV_RPT_CROSSTAB_ROWS:
-    case GV_RPT_CROSSTAB_SOURCENAMES: case GV_RPT_CROSSTAB_STATICMODE: case GV_RPT_CROSSTAB_VALUES:
-    case GV_RPT_HEADER: case GV_RPT_TRAILER:
-    case GV_RPT_HELP_COMMAND: case GV_RPT_HELP_FILE: case GV_RPT_HELP_TYPEID:
-    case GV_RPT_HELP_TYPEID_IMPORTFILE: case GV_RPT_HELP_TYPEID_RETRIEVE_ARGUMENT:
-    case GV_RPT_HELP_TYPEID_RETRIEVE_CRITERIA: case GV_RPT_HELP_TYPEID_SAVEAS:
-    case GV_RPT_HELP_TYPEID_SETCROSSTAB: case GV_RPT_HELP_TYPEID_SETFILTER:
-    case GV_RPT_HELP_TYPEID_SETSORT: case GV_RPT_HELP_TYPEID_SETSORTEXPR:
-    case GV_RPT_HORIZONTALSCROLLMAXIMUM: case GV_RPT_HORIZONTALSCROLLMAXIMUM2:
-    case GV_RPT_HORIZONTALSCROLLPOSITION: case GV_RPT_HORIZONTALSCROLLPOSITION2:
-    case GV_RPT_HORIZONTALSCROLLSPLIT: case GV_RPT_VERTICALSCROLLMAXIMUM:
-    case GV_RPT_VERTICALSCROLLPOSITION: case GV_RPT_NAME: case GV_RPT_NESTED: case GV_RPT_OBJECTS:
-    case GV_RPT_VISUALOBJECTS: case GV_RPT_PRINT_PREVIEW_RULERS: case GV_RPT_PRINT_PREVIEW_ZOOM:
-    case GV_RPT_PUSHCUTCONTROLTONEXTPAGE: case GV_RPT_QUERYCLEAR: case GV_RPT_QUERYMODE:
-    case GV_RPT_QUERYSORT: case GV_RPT_READONLY: case GV_RPT_REPLACETABWITHSPACE:
-    case GV_RPT_RETRIEVE_ASNEEDED: case GV_RPT_SCROLLBYPAGE: case GV_RPT_SELECTED:
-    case GV_RPT_SELECTED_DATA: case GV_RPT_SHOWDEFINITION: case GV_RPT_SPARSE: case GV_RPT_STORAGE:
-    case GV_RPT_STORAGEFULL: case GV_RPT_STORAGEPAGESIZE: case GV_RPT_SYNTAX: case GV_RPT_SYNTAX_DATA:
-    case GV_RPT_SYNTAX_MODIFIED: case GV_RPT_TYPE: case GV_RPT_ZOOM:
+    case GV_RPT_ATTRIBUTES:
+    case GV_RPT_BANDS:
+    case GV_RPT_COLUMN_COUNT:
+    case GV_RPT_DATA:
+    case GV_RPT_DATA_HTML:
+    case GV_RPT_DATA_HTMLTABLE:
+    case GV_RPT_DATA_XHTML:
+    case GV_RPT_DATA_XML:
+    case GV_RPT_DATA_XMLDTD:
+    case GV_RPT_DATA_XMLSCHEMA:
+    case GV_RPT_DATA_XMLWEB:
+    case GV_RPT_DATA_XSLFO:
+    case GV_RPT_DATASTOREHEIGHT:
+    case GV_RPT_DATASTOREWIDTH:
+    case GV_RPT_FIRSTROWONPAGE:
+    case GV_RPT_LASTROWONPAGE:
+    case GV_RPT_CROSSTAB_COLUMNS:
+    case GV_RPT_CROSSTAB_ROWS:
+    case GV_RPT_CROSSTAB_SOURCENAMES:
+    case GV_RPT_CROSSTAB_STATICMODE:
+    case GV_RPT_CROSSTAB_VALUES:
+    case GV_RPT_HEADER:
+    case GV_RPT_TRAILER:
+    case GV_RPT_HELP_COMMAND:
+    case GV_RPT_HELP_FILE:
+    case GV_RPT_HELP_TYPEID:
+    case GV_RPT_HELP_TYPEID_IMPORTFILE:
+    case GV_RPT_HELP_TYPEID_RETRIEVE_ARGUMENT:
+    case GV_RPT_HELP_TYPEID_RETRIEVE_CRITERIA:
+    case GV_RPT_HELP_TYPEID_SAVEAS:
+    case GV_RPT_HELP_TYPEID_SETCROSSTAB:
+    case GV_RPT_HELP_TYPEID_SETFILTER:
+    case GV_RPT_HELP_TYPEID_SETSORT:
+    case GV_RPT_HELP_TYPEID_SETSORTEXPR:
+    case GV_RPT_HORIZONTALSCROLLMAXIMUM:
+    case GV_RPT_HORIZONTALSCROLLMAXIMUM2:
+    case GV_RPT_HORIZONTALSCROLLPOSITION:
+    case GV_RPT_HORIZONTALSCROLLPOSITION2:
+    case GV_RPT_HORIZONTALSCROLLSPLIT:
+    case GV_RPT_VERTICALSCROLLMAXIMUM:
+    case GV_RPT_VERTICALSCROLLPOSITION:
+    case GV_RPT_NAME:
+    case GV_RPT_NESTED:
+    case GV_RPT_OBJECTS:
+    case GV_RPT_VISUALOBJECTS:
+    case GV_RPT_PRINT_PREVIEW_RULERS:
+    case GV_RPT_PRINT_PREVIEW_ZOOM:
+    case GV_RPT_PUSHCUTCONTROLTONEXTPAGE:
+    case GV_RPT_QUERYCLEAR:
+    case GV_RPT_QUERYMODE:
+    case GV_RPT_QUERYSORT:
+    case GV_RPT_READONLY:
+    case GV_RPT_REPLACETABWITHSPACE:
+    case GV_RPT_RETRIEVE_ASNEEDED:
+    case GV_RPT_SCROLLBYPAGE:
+    case GV_RPT_SELECTED:
+    case GV_RPT_SELECTED_DATA:
+    case GV_RPT_SHOWDEFINITION:
+    case GV_RPT_SPARSE:
+    case GV_RPT_STORAGE:
+    case GV_RPT_STORAGEFULL:
+    case GV_RPT_STORAGEPAGESIZE:
+    case GV_RPT_SYNTAX:
+    case GV_RPT_SYNTAX_DATA:
+    case GV_RPT_SYNTAX_MODIFIED:
+    case GV_RPT_TYPE:
+    case GV_RPT_ZOOM:
       return true;
     default:
       return false;
@@ -185,19 +228,40 @@ struct FieldWidth {
 
 FieldWidth fieldWidth(int16_t token) {
   switch (token) {
-    case GV_RPT_COLOR: case GV_RPT_GRADIENT_COLOR: case GV_RPT_GRADIENT_REPETITION_COUNT:
-    case GV_RPT_GRADIENT_REPETITION_LENGTH: case GV_RPT_TIMER_INTERVAL: case GV_RPT_ROWS_PER_DETAIL:
-    case GV_RPT_PRINT_MARGIN_LEFT: case GV_RPT_PRINT_MARGIN_RIGHT:
-    case GV_RPT_PRINT_MARGIN_TOP: case GV_RPT_PRINT_MARGIN_BOTTOM: case GV_RPT_PRINT_COLUMNS_WIDTH:
-    case GV_RPT_PRINT_CUSTOMPAGE_WIDTH: case GV_RPT_PRINT_CUSTOMPAGE_LENGTH:
-    case GV_RPT_RICHTEXT_BACKCOLOR: case GV_RPT_RICHTEXT_INPUTFIELDBACKCOLOR:
+    case GV_RPT_COLOR:
+    case GV_RPT_GRADIENT_COLOR:
+    case GV_RPT_GRADIENT_REPETITION_COUNT:
+    case GV_RPT_GRADIENT_REPETITION_LENGTH:
+    case GV_RPT_TIMER_INTERVAL:
+    case GV_RPT_ROWS_PER_DETAIL:
+    case GV_RPT_PRINT_MARGIN_LEFT:
+    case GV_RPT_PRINT_MARGIN_RIGHT:
+    case GV_RPT_PRINT_MARGIN_TOP:
+    case GV_RPT_PRINT_MARGIN_BOTTOM:
+    case GV_RPT_PRINT_COLUMNS_WIDTH:
+    case GV_RPT_PRINT_CUSTOMPAGE_WIDTH:
+    case GV_RPT_PRINT_CUSTOMPAGE_LENGTH:
+    case GV_RPT_RICHTEXT_BACKCOLOR:
+    case GV_RPT_RICHTEXT_INPUTFIELDBACKCOLOR:
       return {32, 0};
-    case GV_RPT_BRUSHMODE: case GV_RPT_UNITS: case GV_RPT_TRANSPARENCY:
-    case GV_RPT_GRADIENT_TRANSPARENCY: case GV_RPT_GRADIENT_ANGLE: case GV_RPT_GRADIENT_REPETITION_MODE:
-    case GV_RPT_GRADIENT_FOCUS: case GV_RPT_GRADIENT_SCALE: case GV_RPT_GRADIENT_SPREAD:
-    case GV_RPT_PICTURE_MODE: case GV_RPT_PICTURE_CLIP_LEFT: case GV_RPT_PICTURE_CLIP_RIGHT:
-    case GV_RPT_PICTURE_CLIP_TOP: case GV_RPT_PICTURE_CLIP_BOTTOM: case GV_RPT_PICTURE_BLUR:
-    case GV_RPT_PICTURE_TRANSPARENCY: case GV_RPT_PICTURE_SCALE_X: case GV_RPT_PICTURE_SCALE_Y:
+    case GV_RPT_BRUSHMODE:
+    case GV_RPT_UNITS:
+    case GV_RPT_TRANSPARENCY:
+    case GV_RPT_GRADIENT_TRANSPARENCY:
+    case GV_RPT_GRADIENT_ANGLE:
+    case GV_RPT_GRADIENT_REPETITION_MODE:
+    case GV_RPT_GRADIENT_FOCUS:
+    case GV_RPT_GRADIENT_SCALE:
+    case GV_RPT_GRADIENT_SPREAD:
+    case GV_RPT_PICTURE_MODE:
+    case GV_RPT_PICTURE_CLIP_LEFT:
+    case GV_RPT_PICTURE_CLIP_RIGHT:
+    case GV_RPT_PICTURE_CLIP_TOP:
+    case GV_RPT_PICTURE_CLIP_BOTTOM:
+    case GV_RPT_PICTURE_BLUR:
+    case GV_RPT_PICTURE_TRANSPARENCY:
+    case GV_RPT_PICTURE_SCALE_X:
+    case GV_RPT_PICTURE_SCALE_Y:
     case GV_RPT_GRID_COLOR:  // kept sign-extended from 16 bits, so 0-65535 are its values too
       return {16, 1};
     default:
@@ -213,17 +277,27 @@ struct TextAttribute {
 };
 
 enum TextSlot {
-  kPictureFile, kPointer, kMessageTitle, kOleClass, kOleName, kPrinterName, kDocumentName,
-  kFileName, kPageRange, kLabelName, kInitialFile, kTextSlots
+  kPictureFile,
+  kPointer,
+  kMessageTitle,
+  kOleClass,
+  kOleName,
+  kPrinterName,
+  kDocumentName,
+  kFileName,
+  kPageRange,
+  kLabelName,
+  kInitialFile,
+  kTextSlots
 };
 
 constexpr TextAttribute kTextAttributes[] = {
-    {GV_RPT_PICTURE_FILE, kPictureFile, false},     {GV_RPT_POINTER, kPointer, false},
-    {GV_RPT_MESSAGE_TITLE, kMessageTitle, false},   {GV_RPT_OLE_CLIENT_CLASS, kOleClass, false},
-    {GV_RPT_OLE_CLIENT_NAME, kOleName, false},      {GV_RPT_PRINT_PRINTERNAME, kPrinterName, true},
-    {GV_RPT_PRINTER, kPrinterName, true},           {GV_RPT_PRINT_DOCUMENTNAME, kDocumentName, false},
-    {GV_RPT_PRINT_FILENAME, kFileName, false},      {GV_RPT_PRINT_PAGE_RANGE, kPageRange, false},
-    {GV_RPT_LABEL_NAME, kLabelName, false},         {GV_RPT_RICHTEXT_INITIALFILE, kInitialFile, false},
+    {GV_RPT_PICTURE_FILE, kPictureFile, false},   {GV_RPT_POINTER, kPointer, false},
+    {GV_RPT_MESSAGE_TITLE, kMessageTitle, false}, {GV_RPT_OLE_CLIENT_CLASS, kOleClass, false},
+    {GV_RPT_OLE_CLIENT_NAME, kOleName, false},    {GV_RPT_PRINT_PRINTERNAME, kPrinterName, true},
+    {GV_RPT_PRINTER, kPrinterName, true},         {GV_RPT_PRINT_DOCUMENTNAME, kDocumentName, false},
+    {GV_RPT_PRINT_FILENAME, kFileName, false},    {GV_RPT_PRINT_PAGE_RANGE, kPageRange, false},
+    {GV_RPT_LABEL_NAME, kLabelName, false},       {GV_RPT_RICHTEXT_INITIALFILE, kInitialFile, false},
 };
 
 // Everything the section collects before it stores.
@@ -266,9 +340,8 @@ bool readValue(GVCompileContext* context, int16_t token, Collected& values) {
     const IntAttribute& attribute = kIntAttributes[i];
     if (attribute.token != token) continue;
     int32_t value = 0;
-    int failed = attribute.form == IntForm::kIntegerOrString
-                     ? gvSyntaxTakeIntegerOrString(context, &value)
-                     : gvSyntaxTakeInteger(context, &value);
+    int failed = attribute.form == IntForm::kIntegerOrString ? gvSyntaxTakeIntegerOrString(context, &value)
+                                                             : gvSyntaxTakeInteger(context, &value);
     if (failed) return false;
     if (attribute.low != kAny && (value < attribute.low || value > attribute.high)) return false;
     // A value its field cannot hold is refused rather than wrapped.
@@ -348,10 +421,14 @@ void setBit(uint32_t& word, uint32_t bit, bool on) {
 
 uint32_t* flagWord(GVInstance* instance, uint8_t word) {
   switch (word) {
-    case 1: return &instance->flags1;
-    case 2: return &instance->stateFlags;
-    case 3: return &instance->modeFlags;
-    default: return &instance->viewFlags;
+    case 1:
+      return &instance->flags1;
+    case 2:
+      return &instance->stateFlags;
+    case 3:
+      return &instance->modeFlags;
+    default:
+      return &instance->viewFlags;
   }
 }
 
@@ -456,8 +533,10 @@ void store(GVCompileContext* context, Collected& values) {
   for (int i = 0; i < kFlagCount; ++i)
     setBit(*flagWord(instance, kFlagBits[i].word), kFlagBits[i].bit, values.flags[i]);
   const int style = instance->presentationStyle;
-  const bool selectedMouse = values.selectedMouse >= 0 ? values.selectedMouse != 0
-                                                       : (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE);
+  const bool selectedMouse =
+      values.selectedMouse >= 0
+          ? values.selectedMouse != 0
+          : (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE);
   setBit(instance->stateFlags, GV_STATE_SELECTED_MOUSE, selectedMouse);
 
   if (values.crosstab == 1) context->crosstabFlags |= GV_COMPILE_CROSSTAB_DYNAMIC;
@@ -476,8 +555,8 @@ void store(GVCompileContext* context, Collected& values) {
     }
   }
   // Every text given has found its owner; what is left was not wanted.
-  for (int slot : {kPrinterName, kDocumentName, kFileName, kPageRange, kMessageTitle, kLabelName,
-                   kPointer, kPictureFile, kOleClass, kOleName})
+  for (int slot : {kPrinterName, kDocumentName, kFileName, kPageRange, kMessageTitle, kLabelName, kPointer,
+                   kPictureFile, kOleClass, kOleName})
     if (values.textGiven[slot] || slot == kPictureFile) values.texts[slot] = nullptr;
   freeTexts(context, values);
 }
@@ -488,8 +567,8 @@ GVRichTextSettings* gvSyntaxRichTextSettings(GVCompileContext* context) {
   GVInstance* instance = context ? context->instance : nullptr;
   if (!instance) return nullptr;
   if (!instance->richTextSettings) {
-    instance->richTextSettings = static_cast<GVRichTextSettings*>(
-        gvInstanceAlloc(instance, sizeof(GVRichTextSettings)));
+    instance->richTextSettings =
+        static_cast<GVRichTextSettings*>(gvInstanceAlloc(instance, sizeof(GVRichTextSettings)));
   }
   return instance->richTextSettings;
 }
@@ -502,8 +581,7 @@ int gvSyntaxParseGridvaleSection(GVCompileContext* context) {
     if (!word) break;
     const int16_t token = gvLookupKeyword(word->text, gvGridvaleKeywords, gvGridvaleKeywordCount);
     gvSyntaxDrop(context, word);
-    if (token < 0 || rejected(token) || !gvSyntaxTakeEquals(context) ||
-        !readValue(context, token, values)) {
+    if (token < 0 || rejected(token) || !gvSyntaxTakeEquals(context) || !readValue(context, token, values)) {
       freeTexts(context, values);
       return 1;
     }

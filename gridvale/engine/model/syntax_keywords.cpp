@@ -63,8 +63,7 @@ const GVKeywordEntry* gvFindKeyword(const wchar_t* name, const GVKeywordEntry* t
   if (count <= 0) return nullptr;
   const wchar_t first = name[0];
   if (first && first < 0x80 &&
-      (foldChar(first) < foldChar(table[0].name[0]) ||
-       foldChar(first) > foldChar(table[count - 1].name[0])))
+      (foldChar(first) < foldChar(table[0].name[0]) || foldChar(first) > foldChar(table[count - 1].name[0])))
     return nullptr;
   wchar_t word[64];
   size_t length = 0;
@@ -266,12 +265,9 @@ const GVKeywordEntry gvGridvaleKeywords[GV_RPT_COUNT] = {
 };
 const int16_t gvGridvaleKeywordCount = GV_RPT_COUNT;
 
-const GVKeywordEntry gvBooleanKeywords[4] = {
-    {L"FALSE", 0, 1}, {L"NO", 0, 1}, {L"TRUE", 1, 1}, {L"YES", 1, 1}};
+const GVKeywordEntry gvBooleanKeywords[4] = {{L"FALSE", 0, 1}, {L"NO", 0, 1}, {L"TRUE", 1, 1}, {L"YES", 1, 1}};
 
-int16_t gvBooleanWord(const wchar_t* word) {
-  return word ? gvLookupKeyword(word, gvBooleanKeywords, 4) : -1;
-}
+int16_t gvBooleanWord(const wchar_t* word) { return word ? gvLookupKeyword(word, gvBooleanKeywords, 4) : -1; }
 
 const GVKeywordEntry gvBandKeywords[GV_BAND_KEYWORD_COUNT] = {
     {L"HEIGHT", GV_BANDKW_HEIGHT, 1},

@@ -20,13 +20,9 @@
 
 namespace {
 
-KCSUBPOOL instanceSub(const GVCompileContext* context) {
-  return context->instance ? context->instance->subPool : 0;
-}
+KCSUBPOOL instanceSub(const GVCompileContext* context) { return context->instance ? context->instance->subPool : 0; }
 
-bool isPunct(const KcLexToken* token, const wchar_t* text) {
-  return token && wcscmp(token->text, text) == 0;
-}
+bool isPunct(const KcLexToken* token, const wchar_t* text) { return token && wcscmp(token->text, text) == 0; }
 
 int takePunct(GVCompileContext* context, const wchar_t* text) {
   KcLexToken* token = gvSyntaxTake(context, KC_LEX_PUNCT);
@@ -85,11 +81,15 @@ const wchar_t* constantKey(const void* entry) { return static_cast<const Constan
 bool sameConstant(const GVAttrValue* a, const GVAttrValue* b) {
   if (a->head.code != b->head.code) return false;
   switch (a->head.code) {
-    case GV_ATTR_INTEGER: return a->value.integer.unitAxis == b->value.integer.unitAxis;
-    case GV_ATTR_FORMAT: return (a->value.text.extra & 0xFF) == (b->value.text.extra & 0xFF);
+    case GV_ATTR_INTEGER:
+      return a->value.integer.unitAxis == b->value.integer.unitAxis;
+    case GV_ATTR_FORMAT:
+      return (a->value.text.extra & 0xFF) == (b->value.text.extra & 0xFF);
     case GV_ATTR_TEXT:
-    case GV_ATTR_POINTER: return (a->value.text.constant != nullptr) == (b->value.text.constant != nullptr);
-    default: return false;
+    case GV_ATTR_POINTER:
+      return (a->value.text.constant != nullptr) == (b->value.text.constant != nullptr);
+    default:
+      return false;
   }
 }
 
@@ -147,8 +147,7 @@ int gvSyntaxTakeToken(GVCompileContext* context, int kind) {
   return KcLexTakeToken(context->scanner, kind);
 }
 
-int16_t gvSyntaxTakeKeyword(GVCompileContext* context, const GVKeywordEntry* table, int16_t count,
-                            KcLexToken** word) {
+int16_t gvSyntaxTakeKeyword(GVCompileContext* context, const GVKeywordEntry* table, int16_t count, KcLexToken** word) {
   if (word) *word = nullptr;
   KcLexToken* token = gvSyntaxTake(context, KC_LEX_WORD);
   if (!token) return -2;
@@ -312,8 +311,7 @@ int gvSyntaxReleaseAccepted(float release) {
 
 // --- attribute values --------------------------------------------------------------
 
-GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind,
-                              int withDefault) {
+GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind, int withDefault) {
   if (!context || !context->exprContext || !text) return nullptr;
   GVExprContext* expr = context->exprContext;
   const wchar_t* saved = expr->text;
@@ -330,8 +328,8 @@ GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind) {
   if (!node) return nullptr;
   node->flags |= GV_EXPR_FLAG_PLACEHOLDER;
   if (context->placeholders) {
-    auto* entry = static_cast<GVPlaceholderEntry*>(
-        KcPoolAlloc(context->pool, sizeof(GVPlaceholderEntry), context->sub));
+    auto* entry =
+        static_cast<GVPlaceholderEntry*>(KcPoolAlloc(context->pool, sizeof(GVPlaceholderEntry), context->sub));
     if (entry) {
       entry->node = node;
       entry->kind = kind;
@@ -341,8 +339,7 @@ GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind) {
   return node;
 }
 
-GVExprNode* gvSyntaxParseOrPlaceholder(GVCompileContext* context, const wchar_t* text,
-                                       uint16_t kind, int withDefault) {
+GVExprNode* gvSyntaxParseOrPlaceholder(GVCompileContext* context, const wchar_t* text, uint16_t kind, int withDefault) {
   if (!context || !context->exprContext || !text) return nullptr;
   GVExprNode* node = gvSyntaxParseText(context, text, kind, withDefault);
   if (node) {
@@ -385,17 +382,14 @@ namespace {
 // The registered value a parse of `text` as a constant of `kind` would be shared
 // with: the first of the text's chain that the sharing would match. Only integers
 // and texts without an expression part, whose parse depends on the text alone.
-GVExprNode* registeredConstant(GVCompileContext* context, const wchar_t* text, uint16_t kind,
-                               uint16_t axis) {
-  if (!context->constants || (kind != GV_ATTR_INTEGER && kind != GV_ATTR_TEXT) || wcschr(text, L'\t'))
-    return nullptr;
+GVExprNode* registeredConstant(GVCompileContext* context, const wchar_t* text, uint16_t kind, uint16_t axis) {
+  if (!context->constants || (kind != GV_ATTR_INTEGER && kind != GV_ATTR_TEXT) || wcschr(text, L'\t')) return nullptr;
   auto* chain = static_cast<ConstantChain*>(KcHashFind(context->constants, text));
   if (!chain) return nullptr;
   for (ConstantLink* link = chain->first; link; link = link->next) {
     GVAttrValue* entry = gvAttrValue(link->value);
     if (entry->head.code != kind) continue;
-    if (kind == GV_ATTR_INTEGER ? entry->value.integer.unitAxis != axis : !entry->value.text.constant)
-      continue;
+    if (kind == GV_ATTR_INTEGER ? entry->value.integer.unitAxis != axis : !entry->value.text.constant) continue;
     entry->shared = 1;
     return link->value;
   }
@@ -404,8 +398,7 @@ GVExprNode* registeredConstant(GVCompileContext* context, const wchar_t* text, u
 
 }  // namespace
 
-GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, uint16_t kind,
-                                    uint16_t axis) {
+GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, uint16_t kind, uint16_t axis) {
   KcLexToken* token = gvSyntaxTake(context, KC_LEX_STRING);
   if (!token) {
     if (error) *error = 1;
@@ -425,14 +418,13 @@ GVExprNode* gvSyntaxTakeSharedValue(GVCompileContext* context, int16_t* error, u
 }
 
 GVExprNode* gvSyntaxInternConstant(GVCompileContext* context, GVExprNode* value) {
-  if (!context || !context->constants || !value || (value->flags & GV_EXPR_FLAG_PLACEHOLDER))
-    return value;
+  if (!context || !context->constants || !value || (value->flags & GV_EXPR_FLAG_PLACEHOLDER)) return value;
   GVAttrValue* attr = gvAttrValue(value);
   if (!attr->text) return value;
   auto* chain = static_cast<ConstantChain*>(KcHashFind(context->constants, attr->text));
   const uint16_t code = value->code;
-  const bool matchable = code == GV_ATTR_INTEGER || code == GV_ATTR_TEXT ||
-                         code == GV_ATTR_FORMAT || code == GV_ATTR_POINTER;
+  const bool matchable =
+      code == GV_ATTR_INTEGER || code == GV_ATTR_TEXT || code == GV_ATTR_FORMAT || code == GV_ATTR_POINTER;
   if (chain && matchable) {
     for (ConstantLink* link = chain->first; link; link = link->next) {
       GVAttrValue* entry = gvAttrValue(link->value);
@@ -487,8 +479,8 @@ void gvFreeAttrExpr(GVCompileContext* context, GVExprNode* value) {
   gvExprFreeTree(context->pool, value);
 }
 
-GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error,
-                                               const wchar_t* text, GVNamedExprList* list) {
+GVNamedExprList* gvSyntaxParseNamedExpressions(GVCompileContext* context, int16_t* error, const wchar_t* text,
+                                               GVNamedExprList* list) {
   if (!context || !text) {
     if (error) *error = 1;
     return list;

@@ -85,11 +85,13 @@ void gvWriteContextFree(GVWriteContext* context) {
 }
 
 void gvWriteText(GVWriteContext* context, const wchar_t* text) {
-  if (context) gvBufAppendText(context->pool, context->sub, &context->buffer, &context->capacity, &context->length, text);
+  if (context)
+    gvBufAppendText(context->pool, context->sub, &context->buffer, &context->capacity, &context->length, text);
 }
 
 void gvWriteChar(GVWriteContext* context, wchar_t character) {
-  if (context) gvBufAppendChar(context->pool, context->sub, &context->buffer, &context->capacity, &context->length, character);
+  if (context)
+    gvBufAppendChar(context->pool, context->sub, &context->buffer, &context->capacity, &context->length, character);
 }
 
 void gvWriteFormat(GVWriteContext* context, const wchar_t* format, ...) {
@@ -182,9 +184,12 @@ void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, co
     const struct {
       const wchar_t* name;
       int16_t value;
-    } numbers[] = {{L"label.width", label.width},     {L"label.height", label.height},
-                   {L"label.rows", label.rows},       {L"label.rows.spacing", label.rowsSpacing},
-                   {L"label.columns", label.columns}, {L"label.columns.spacing", label.columnsSpacing},
+    } numbers[] = {{L"label.width", label.width},
+                   {L"label.height", label.height},
+                   {L"label.rows", label.rows},
+                   {L"label.rows.spacing", label.rowsSpacing},
+                   {L"label.columns", label.columns},
+                   {L"label.columns.spacing", label.columnsSpacing},
                    {L"label.ellipse_height", label.ellipseHeight},
                    {L"label.ellipse_width", label.ellipseWidth}};
     for (const auto& number : numbers)
@@ -277,7 +282,8 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   if (print.columns > 1) {
     gvWriteFormat(context, L" print.columns=%d", print.columns);
     // A width of 0 means "not given" and is not a value the reader accepts.
-    if (print.columnsWidth >= 1) gvWriteFormat(context, L" print.columns.width=%ld", static_cast<long>(print.columnsWidth));
+    if (print.columnsWidth >= 1)
+      gvWriteFormat(context, L" print.columns.width=%ld", static_cast<long>(print.columnsWidth));
   }
 
   const int style = instance->presentationStyle;
@@ -371,8 +377,8 @@ void writeSortEntry(GVWriteContext* context, const GVGroupSortEntry& entry) {
 
 }  // namespace
 
-void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number,
-                            GVObject* headerBackground, GVObject* trailerBackground) {
+void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number, GVObject* headerBackground,
+                            GVObject* trailerBackground) {
   if (!context || !group) return;
   gvWriteFormat(context, L"group(level=%d header.height=%ld ", number, static_cast<long>(group->header.height));
   if (group->header.autoSize) gvWriteText(context, L"header.height.autosize=yes ");

@@ -38,13 +38,13 @@ void gvWriteContextFree(GVWriteContext* context);
 // The growing buffer: 1, or 0 when it could not grow (the buffer is unchanged).
 // A text grows the buffer by its length plus a quarter of the capacity (at least
 // 512 characters); a character by 501.
-int gvBufAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity,
-                    uint32_t* length, const wchar_t* text);
+int gvBufAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
+                    const wchar_t* text);
 // The same with the text's length known: `size` characters of `text`.
-int gvBufAppendTextOf(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity,
-                      uint32_t* length, const wchar_t* text, size_t size);
-int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity,
-                    uint32_t* length, wchar_t character);
+int gvBufAppendTextOf(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
+                      const wchar_t* text, size_t size);
+int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
+                    wchar_t character);
 
 // Appends through the context.
 void gvWriteText(GVWriteContext* context, const wchar_t* text);
@@ -84,8 +84,8 @@ void gvWriteGridvaleClause(GVWriteContext* context);
 struct GVGroupRecord;
 struct GVBandRecord;
 class GVObject;
-void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number,
-                            GVObject* headerBackground, GVObject* trailerBackground);
+void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group, int number, GVObject* headerBackground,
+                            GVObject* trailerBackground);
 // - one band clause, `kindName` "header", "detail", "footer" or "summary";
 //   `background` writes the band's background attributes (may be null);
 void gvWriteBandClause(GVWriteContext* context, const GVBandRecord* band, const wchar_t* kindName,

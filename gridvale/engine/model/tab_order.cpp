@@ -35,8 +35,14 @@ namespace {
 // The kinds that keep a tab sequence of their own, columns aside.
 bool carriesSequence(uint16_t kind) {
   switch (kind) {
-    case GV_GOB_BITMAP: case GV_GOB_COMPUTE: case GV_GOB_TEXT: case GV_GOB_TABLEBLOB: case GV_GOB_GRAPH:
-    case GV_GOB_REPORT: case GV_GOB_OLE: case GV_GOB_BUTTON:
+    case GV_GOB_BITMAP:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_TEXT:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_GRAPH:
+    case GV_GOB_REPORT:
+    case GV_GOB_OLE:
+    case GV_GOB_BUTTON:
       return true;
     default:
       return false;
@@ -146,8 +152,8 @@ void GVGridvale::BuildTabOrder() {
   GVTableData* data = instance_->rowData;
   const int32_t columns = data && data->columnGobIndex ? data->columnGobCount : 0;
   int32_t capacity = columns;
-  for (int kind : {GV_GOB_BUTTON, GV_GOB_COMPUTE, GV_GOB_TEXT, GV_GOB_GRAPH, GV_GOB_BITMAP, GV_GOB_OLE,
-                   GV_GOB_REPORT, GV_GOB_TABLEBLOB})
+  for (int kind : {GV_GOB_BUTTON, GV_GOB_COMPUTE, GV_GOB_TEXT, GV_GOB_GRAPH, GV_GOB_BITMAP, GV_GOB_OLE, GV_GOB_REPORT,
+                   GV_GOB_TABLEBLOB})
     capacity += CountGobsOfKind(kind);
   auto** entries =
       static_cast<void**>(gvInstanceAlloc(instance_, sizeof(void*) * static_cast<size_t>(capacity > 0 ? capacity : 1)));
@@ -299,7 +305,8 @@ int gvIsGridOrTreeGridStyle(const GVInstance* instance) {
 
 int gvGobGridBits(const GVGobRecord* record) {
   if (!record) return 0;
-  if (record->kind == GV_GOB_COLUMN) return static_cast<int>(reinterpret_cast<const GVColumnGobRecord*>(record)->gridBits & 3);
+  if (record->kind == GV_GOB_COLUMN)
+    return static_cast<int>(reinterpret_cast<const GVColumnGobRecord*>(record)->gridBits & 3);
   if (record->kind == GV_GOB_COMPUTE) return reinterpret_cast<const GVComputeGobRecord*>(record)->reserved2 & 3;
   return 0;
 }

@@ -14,8 +14,11 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
       gvModuleInit(module);
       gvInstallAggregateHooks();
       break;
-    case DLL_PROCESS_DETACH: gvModuleTerm(); break;
-    default: break;
+    case DLL_PROCESS_DETACH:
+      gvModuleTerm();
+      break;
+    default:
+      break;
   }
   return TRUE;
 }

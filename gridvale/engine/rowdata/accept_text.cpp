@@ -48,10 +48,10 @@ constexpr uint32_t kModeItemChangedRunning = 0x800u;
 constexpr uint32_t kModeMessagesSuppressed = 0x80u;
 constexpr uint32_t kMaskAItemChanged = 0x200000u;
 constexpr uint32_t kMaskAItemError = 0x80000u;
-constexpr uint16_t kMsgRequired = 34;          // "Value required for this item."
-constexpr uint16_t kMsgValidation = 62;        // "Item '%s' does not pass the validation test."
-constexpr uint16_t kMsgBadCriterion = 101;     // "Specified criterion is invalid."
-constexpr uint16_t kMsgGridvaleError = 159;    // "Gridvale Error"
+constexpr uint16_t kMsgRequired = 34;        // "Value required for this item."
+constexpr uint16_t kMsgValidation = 62;      // "Item '%s' does not pass the validation test."
+constexpr uint16_t kMsgBadCriterion = 101;   // "Specified criterion is invalid."
+constexpr uint16_t kMsgGridvaleError = 159;  // "Gridvale Error"
 constexpr size_t kValidationTextChars = 80;
 
 // The characters of a text: a surrogate pair counts once.
@@ -139,8 +139,9 @@ std::optional<std::wstring> editorText(GVInstance* instance) {
   const GVEditEntry* entry = gvCurrentEditEntry(instance);
   GVEditService* service = instance->report ? instance->report->EditService() : nullptr;
   const uint32_t code = entry ? entry->editCode : 0;
-  const bool shownDiffers = (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW | GV_EDIT_STYLE_RICHEDIT)) ||
-                            ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
+  const bool shownDiffers =
+      (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW | GV_EDIT_STYLE_RICHEDIT)) ||
+      ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
   if (service && entry && entry->editWindow == editor && shownDiffers) {
     wchar_t* text = service->EditText();
     std::wstring out = text ? text : GV_CODE_NULL_TEXT;
@@ -218,7 +219,8 @@ double plainValue(const std::wstring& plain) {
 }
 
 bool numberCheck(const std::wstring& text, int localeMode) {
-  if (localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT) return plainNumber(text, localeMode).has_value();
+  if (localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT)
+    return plainNumber(text, localeMode).has_value();
   return KcNumberTextCheck(text.c_str(), 0) == 0;
 }
 
@@ -254,7 +256,8 @@ int storeValue(GVInstance* instance, int32_t row, int column, const void* value)
 
 bool sameDateTime(const KcDateTime& a, const KcDateTime& b, int type) {
   const bool date = a.year == b.year && a.month == b.month && a.day == b.day;
-  const bool time = a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.microseconds == b.microseconds;
+  const bool time =
+      a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.microseconds == b.microseconds;
   if (type == GV_COL_DATE) return date;
   if (type == GV_COL_TIME) return time;
   return date && time;
@@ -267,11 +270,15 @@ int gvEditEmptyIsNull(const GVColumnGobRecord* gob) {
   const uint32_t word = gob->editStyle;
   switch (styleOf(gob)) {
     case GV_EDIT_STYLE_EDIT:
-    case GV_EDIT_STYLE_INKEDIT: return (word & bit(20)) ? 1 : 0;
+    case GV_EDIT_STYLE_INKEDIT:
+      return (word & bit(20)) ? 1 : 0;
     case GV_EDIT_STYLE_DDLB:
-    case GV_EDIT_STYLE_DDDW: return (word & bit(23)) ? 1 : 0;
-    case GV_EDIT_STYLE_RICHEDIT: return (word & bit(25)) ? 1 : 0;
-    default: return 0;
+    case GV_EDIT_STYLE_DDDW:
+      return (word & bit(23)) ? 1 : 0;
+    case GV_EDIT_STYLE_RICHEDIT:
+      return (word & bit(25)) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -280,12 +287,17 @@ int gvEditRequired(const GVColumnGobRecord* gob) {
   const uint32_t word = gob->editStyle;
   switch (styleOf(gob)) {
     case GV_EDIT_STYLE_EDIT:
-    case GV_EDIT_STYLE_INKEDIT: return (word & bit(19)) ? 1 : 0;
+    case GV_EDIT_STYLE_INKEDIT:
+      return (word & bit(19)) ? 1 : 0;
     case GV_EDIT_STYLE_DDLB:
-    case GV_EDIT_STYLE_DDDW: return (word & bit(22)) ? 1 : 0;
-    case GV_EDIT_STYLE_EDITMASK: return (word & bit(31)) ? 1 : 0;
-    case GV_EDIT_STYLE_RICHEDIT: return (word & (bit(19) | bit(24))) ? 1 : 0;
-    default: return 0;
+    case GV_EDIT_STYLE_DDDW:
+      return (word & bit(22)) ? 1 : 0;
+    case GV_EDIT_STYLE_EDITMASK:
+      return (word & bit(31)) ? 1 : 0;
+    case GV_EDIT_STYLE_RICHEDIT:
+      return (word & (bit(19) | bit(24))) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -295,8 +307,8 @@ const wchar_t* gvLastItemError(const GVInstance* instance) {
   return found == table.end() || found->second.empty() ? nullptr : found->second.c_str();
 }
 
-int gvReportItemError(GVInstance* instance, const wchar_t* text, const GVColumnGobRecord* gob, int32_t row,
-                      int column, int required) {
+int gvReportItemError(GVInstance* instance, const wchar_t* text, const GVColumnGobRecord* gob, int32_t row, int column,
+                      int required) {
   GVTableData* data = instance->rowData;
   GVRecoveryFrame frame{};
   if (instance->recoveryFrame) frame = *instance->recoveryFrame;
@@ -476,8 +488,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
     }
     case GV_COL_DECIMAL: {
       std::wstring plain = localeMode == GV_NUMBERS_PLAIN ? s.substr(0, 256)
-                           : plainMode                      ? checked.value_or(L"")
-                                                            : plainNumber(s, localeMode).value_or(L"");
+                           : plainMode                    ? checked.value_or(L"")
+                                                          : plainNumber(s, localeMode).value_or(L"");
       KcDecimal value;
       if (KcDecFromTextScaled(&value, plain.c_str(), e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);
       if (current && KcDecCompare(current.as<KcDecimal>(), &value) == 0) return nullptr;
@@ -619,10 +631,8 @@ int gvAcceptText(GVInstance* instance, const wchar_t* text, int32_t dropDownRow)
   const GVRowHeader* header = gvRowHeader(data->primary->RowAt(row));
   if (header && (header->state & GV_ROW_EXCLUDED)) return 1;
   std::optional<std::wstring> value;
-  if (text)
-    value = std::wstring(text);
-  else
-    value = editorText(instance);
+  if (text) value = std::wstring(text);
+  else value = editorText(instance);
   if (!text && !value) instance->stateFlags &= ~GV_STATE_EDIT_CHANGED;  // no editor holds a text
   return acceptItem(instance, row, column, gob, value);
 }

@@ -46,8 +46,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
 
 // The item-error notification and, by its answer, the validation message: 0 refuse and
 // show, 1 refuse quietly, 2 accept, 3 refuse and let the focus move.
-int gvReportItemError(GVInstance* instance, const wchar_t* text, const GVColumnGobRecord* gob, int32_t row,
-                      int column, int required);
+int gvReportItemError(GVInstance* instance, const wchar_t* text, const GVColumnGobRecord* gob, int32_t row, int column,
+                      int required);
 
 // The message of the last refusal of the instance's item text (what the box showed, or
 // would have shown when boxes are suppressed), or null. Cleared by every acceptance.

@@ -13,8 +13,8 @@ GVBlobValue* gvNewBlobValue(GVInstance* instance, const void* bytes, uint32_t le
   const uint64_t size = offsetof(GVBlobValue, bytes) + static_cast<uint64_t>(length) + secondBytes;
   // A pool block of a 32-bit process: 1 GB is far beyond any cell a report keeps.
   if (!instance || (length && !bytes) || size > 0x40000000u) return nullptr;
-  auto* value = static_cast<GVBlobValue*>(gvInstanceAlloc(instance, size < sizeof(GVBlobValue) ? sizeof(GVBlobValue)
-                                                                                                : static_cast<size_t>(size)));
+  auto* value = static_cast<GVBlobValue*>(
+      gvInstanceAlloc(instance, size < sizeof(GVBlobValue) ? sizeof(GVBlobValue) : static_cast<size_t>(size)));
   if (!value) return nullptr;
   value->rowIndex = 0;
   value->length = length;

@@ -69,10 +69,8 @@ std::vector<Part> readValues(const wchar_t* text) {
     if (into.size() < kPartChars) into += c;
   };
   auto finish = [&] {
-    if (current.tab)
-      current.data = read;
-    else
-      current.display = read;
+    if (current.tab) current.data = read;
+    else current.display = read;
     parts.push_back(current);
     current = Part{};
     read.clear();
@@ -123,8 +121,8 @@ GVCodeTable* gvValueListSet(GVInstance* instance, GVCodeTable* table, int index,
   }
   if (index >= table->capacity) {
     const int capacity = index + kGrowBy;
-    auto* grown = static_cast<GVCodeEntry*>(
-        KcPoolRealloc(instance->pool, table->entries, sizeof(GVCodeEntry) * static_cast<size_t>(capacity), instance->subPool));
+    auto* grown = static_cast<GVCodeEntry*>(KcPoolRealloc(
+        instance->pool, table->entries, sizeof(GVCodeEntry) * static_cast<size_t>(capacity), instance->subPool));
     if (!grown) return table;
     memset(grown + table->capacity, 0, sizeof(GVCodeEntry) * static_cast<size_t>(capacity - table->capacity));
     table->entries = grown;
@@ -146,7 +144,8 @@ const GVCodeEntry* gvValueListFind(GVCodeTable* table, const wchar_t* text, int 
   if (index) return static_cast<const GVCodeEntry*>(KcHashFind(index, text));
   for (int16_t i = 0; i < table->count; ++i) {
     const GVCodeEntry& entry = table->entries[i];
-    const wchar_t* key = byDisplay ? (entry.display ? entry.display : entry.data) : (entry.data ? entry.data : entry.display);
+    const wchar_t* key =
+        byDisplay ? (entry.display ? entry.display : entry.data) : (entry.data ? entry.data : entry.display);
     if (key && wcscmp(key, text) == 0) return &entry;
   }
   return nullptr;

@@ -16,9 +16,18 @@ namespace {
 // Column types an expression can read (the others, blobs, are never in a row).
 bool readableType(uint8_t type) {
   switch (type) {
-    case GV_COL_CHAR: case GV_COL_NUMBER: case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME:
-    case GV_COL_DECIMAL: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: return true;
-    default: return false;
+    case GV_COL_CHAR:
+    case GV_COL_NUMBER:
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME:
+    case GV_COL_DECIMAL:
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -52,10 +61,8 @@ void* valueOf(GVInstance* instance, const GVColumnEntry& column, const GVEvalCon
   failed = bytes && !value;
   if (value && column.type == GV_COL_NUMBER) memcpy(value, &number, sizeof number);
   if (value && column.type == GV_COL_DECIMAL) {
-    if (decimal)
-      memcpy(value, &result.decimal, sizeof(KcDecimal));
-    else
-      KcDecFromDouble(static_cast<KcDecimal*>(value), number);
+    if (decimal) memcpy(value, &result.decimal, sizeof(KcDecimal));
+    else KcDecFromDouble(static_cast<KcDecimal*>(value), number);
   }
   if (value && bytes == sizeof(KcDateTime)) memcpy(value, &result.datetime, sizeof(KcDateTime));
   gvEvalResultRelease(instance, &result);

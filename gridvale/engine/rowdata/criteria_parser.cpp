@@ -93,10 +93,14 @@ bool isNumberText(const std::wstring& text) {
 int dateKind(uint8_t type) {
   switch (type) {
     case GV_COL_DATETIME:
-    case GV_COL_TIMESTAMP: return 1;
-    case GV_COL_DATE: return 2;
-    case GV_COL_TIME: return 3;
-    default: return 0;
+    case GV_COL_TIMESTAMP:
+      return 1;
+    case GV_COL_DATE:
+      return 2;
+    case GV_COL_TIME:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -164,8 +168,7 @@ bool readInList(Scanner& scan, const GVCriteriaCellRules& rules, GVCriteriaCell*
       if (!isNumberText(item)) return false;
     } else if (!scan.Take(KC_LEX_WORD, &item) && !scan.Take(KC_LEX_STRING, &item)) {
       const int kind = scan.Next();
-      if (!isNumberKind(kind) && kind != KC_LEX_DATE && kind != KC_LEX_TIME && kind != KC_LEX_DATETIME)
-        return false;
+      if (!isNumberKind(kind) && kind != KC_LEX_DATE && kind != KC_LEX_TIME && kind != KC_LEX_DATETIME) return false;
       scan.Take(kind, &item);
     }
     if (!valueFits(item, rules)) return false;

@@ -19,10 +19,10 @@ enum : int16_t {
 };
 
 struct GVCriteriaToken {
-  int16_t kind = 0;        // GV_CRITERIA_*
-  std::wstring text;       // operator, connector or value as typed; an in-list as "(a,b)"
-  int16_t implicit = 0;    // 1 for an "=" the user did not type
-  bool inList = false;     // a value that is an in-list: its items are in `items`
+  int16_t kind = 0;      // GV_CRITERIA_*
+  std::wstring text;     // operator, connector or value as typed; an in-list as "(a,b)"
+  int16_t implicit = 0;  // 1 for an "=" the user did not type
+  bool inList = false;   // a value that is an in-list: its items are in `items`
   std::vector<std::wstring> items;
 };
 
@@ -30,8 +30,8 @@ using GVCriteriaCell = std::vector<GVCriteriaToken>;
 
 // What the grammar needs to know of the cell's column and place.
 struct GVCriteriaCellRules {
-  uint8_t columnType = 1;   // GV_COL_* of the column
-  bool earlier = false;     // an earlier cell of the criteria holds tokens
+  uint8_t columnType = 1;  // GV_COL_* of the column
+  bool earlier = false;    // an earlier cell of the criteria holds tokens
   bool nestedChild = false;
   // In a nested child: whether ":name" names a column or field of the parent report.
   std::function<bool(const std::wstring&)> parentHasName;
@@ -42,5 +42,4 @@ bool gvCriteriaNumericType(uint8_t type);
 
 // Parses `text` into `cell` (emptied first): 0 accepted, 1 rejected (the cell is then
 // empty). `pool` serves the scanner.
-int gvParseCriteriaCell(KCPOOL pool, const wchar_t* text, const GVCriteriaCellRules& rules,
-                        GVCriteriaCell* cell);
+int gvParseCriteriaCell(KCPOOL pool, const wchar_t* text, const GVCriteriaCellRules& rules, GVCriteriaCell* cell);

@@ -75,8 +75,7 @@ std::unordered_map<const GVInstance*, std::pair<int32_t, int32_t>>& savePosition
 
 }  // namespace
 
-int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
-                               int32_t row) {
+int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer, int32_t row) {
   if (!instance || !gvNotifyWanted(instance, 1, GV_MASKB_SQL_PREVIEW)) return 0;
   fillSqlPreview(instance, 3, static_cast<uint32_t>(statementKind), buffer, row);
   struct Position {

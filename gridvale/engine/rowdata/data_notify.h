@@ -24,8 +24,7 @@ int32_t gvNotifySqlPreview(GVTableData* data);
 // kind (GV_STMT_*), the current statement, the buffer and the 1-based row it is for.
 // The host's answer (1 stop the save, another nonzero skip the statement); 0 when not
 // sent.
-int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer,
-                               int32_t row);
+int32_t gvNotifySqlPreviewSave(GVInstance* instance, int32_t statementKind, int32_t buffer, int32_t row);
 // 2319 before a reselect's statement runs (mask B 0x20000000): arguments 2, 1, the
 // current statement, 0 and the 1-based row. The host's answer; 0 when not sent.
 int32_t gvNotifySqlPreviewReselect(GVInstance* instance, int32_t row);

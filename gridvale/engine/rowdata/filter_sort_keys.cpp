@@ -45,40 +45,65 @@ uint16_t directComparison(const GVTableData* data, const GVExprNode* key, uint16
   if (!key) return 0;
   const auto* value = reinterpret_cast<const GVExprValue*>(key);
   switch (key->code) {
-    case GV_EXPR_VALUE_NUMBER: case GV_EXPR_VALUE_STRING: case GV_EXPR_VALUE_STRING_TYPED:
-    case GV_EXPR_VALUE_DATE: case GV_EXPR_VALUE_TIME: case GV_EXPR_VALUE_DATETIME: case GV_EXPR_VALUE_DECIMAL: break;
-    default: return 0;
+    case GV_EXPR_VALUE_NUMBER:
+    case GV_EXPR_VALUE_STRING:
+    case GV_EXPR_VALUE_STRING_TYPED:
+    case GV_EXPR_VALUE_DATE:
+    case GV_EXPR_VALUE_TIME:
+    case GV_EXPR_VALUE_DATETIME:
+    case GV_EXPR_VALUE_DECIMAL:
+      break;
+    default:
+      return 0;
   }
   const GVExprNode* tree = value->tree;
   if (!tree) return 0;
   switch (tree->code) {
-    case GV_EXPR_COLUMN_NUMBER: case GV_EXPR_COLUMN_STRING: case GV_EXPR_COLUMN_DATE: case GV_EXPR_COLUMN_TIME:
-    case GV_EXPR_COLUMN_DATETIME: case GV_EXPR_COLUMN_DECIMAL: break;
-    default: return 0;
+    case GV_EXPR_COLUMN_NUMBER:
+    case GV_EXPR_COLUMN_STRING:
+    case GV_EXPR_COLUMN_DATE:
+    case GV_EXPR_COLUMN_TIME:
+    case GV_EXPR_COLUMN_DATETIME:
+    case GV_EXPR_COLUMN_DECIMAL:
+      break;
+    default:
+      return 0;
   }
   const auto* ref = reinterpret_cast<const GVExprColumnRef*>(tree);
   if (ref->rowOffset != 0 || ref->original != 0 || ref->column < 1 || ref->column > data->ColumnCount()) return 0;
   const uint8_t type = data->columns[ref->column].type;
   *column = ref->column;
   if (key->code == GV_EXPR_VALUE_STRING || key->code == GV_EXPR_VALUE_STRING_TYPED)
-    return tree->code == GV_EXPR_COLUMN_STRING && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP) ? GV_KEY_COLUMN_STRING : 0;
+    return tree->code == GV_EXPR_COLUMN_STRING && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP)
+               ? GV_KEY_COLUMN_STRING
+               : 0;
   if (key->code == GV_EXPR_VALUE_NUMBER || key->code == GV_EXPR_VALUE_DECIMAL) {
     if (tree->code != GV_EXPR_COLUMN_NUMBER && tree->code != GV_EXPR_COLUMN_DECIMAL) return 0;
     switch (type) {
-      case GV_COL_NUMBER: return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_NUMBER : 0;
-      case GV_COL_DECIMAL: return GV_KEY_COLUMN_DECIMAL;
-      case GV_COL_REAL: return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_REAL : 0;
-      case GV_COL_LONG: return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_LONG : 0;
-      case GV_COL_ULONG: return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_ULONG : 0;
-      default: return 0;
+      case GV_COL_NUMBER:
+        return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_NUMBER : 0;
+      case GV_COL_DECIMAL:
+        return GV_KEY_COLUMN_DECIMAL;
+      case GV_COL_REAL:
+        return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_REAL : 0;
+      case GV_COL_LONG:
+        return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_LONG : 0;
+      case GV_COL_ULONG:
+        return key->code == GV_EXPR_VALUE_NUMBER ? GV_KEY_COLUMN_ULONG : 0;
+      default:
+        return 0;
     }
   }
   if (type != GV_COL_DATETIME && type != GV_COL_DATE && type != GV_COL_TIME) return 0;
   switch (tree->code) {
-    case GV_EXPR_COLUMN_DATETIME: return GV_KEY_COLUMN_DATETIME;
-    case GV_EXPR_COLUMN_DATE: return GV_KEY_COLUMN_DATE;
-    case GV_EXPR_COLUMN_TIME: return GV_KEY_COLUMN_TIME;
-    default: return 0;
+    case GV_EXPR_COLUMN_DATETIME:
+      return GV_KEY_COLUMN_DATETIME;
+    case GV_EXPR_COLUMN_DATE:
+      return GV_KEY_COLUMN_DATE;
+    case GV_EXPR_COLUMN_TIME:
+      return GV_KEY_COLUMN_TIME;
+    default:
+      return 0;
   }
 }
 
@@ -229,17 +254,26 @@ void cacheKey(SortRun& run, CachedKey& key, uint16_t column) {
   const uint16_t storage = primary->storageKind;
   key.isNull.assign(static_cast<size_t>(count), 0);
   switch (key.code) {
-    case GV_KEY_COLUMN_NUMBER: key.numbers.assign(static_cast<size_t>(count), 0); break;
-    case GV_KEY_COLUMN_LONG: case GV_KEY_COLUMN_ULONG: key.integers.assign(static_cast<size_t>(count), 0); break;
-    case GV_KEY_COLUMN_REAL: key.reals.assign(static_cast<size_t>(count), 0); break;
-    case GV_KEY_COLUMN_DECIMAL: key.decimals.assign(static_cast<size_t>(count), KcDecimal{}); break;
-    case GV_KEY_COLUMN_STRING:
-      if (storage == 0)
-        key.texts.assign(static_cast<size_t>(count), nullptr);
-      else
-        key.offsets.assign(static_cast<size_t>(count), 0);
+    case GV_KEY_COLUMN_NUMBER:
+      key.numbers.assign(static_cast<size_t>(count), 0);
       break;
-    default: key.moments.assign(static_cast<size_t>(count), KcDateTime{}); break;
+    case GV_KEY_COLUMN_LONG:
+    case GV_KEY_COLUMN_ULONG:
+      key.integers.assign(static_cast<size_t>(count), 0);
+      break;
+    case GV_KEY_COLUMN_REAL:
+      key.reals.assign(static_cast<size_t>(count), 0);
+      break;
+    case GV_KEY_COLUMN_DECIMAL:
+      key.decimals.assign(static_cast<size_t>(count), KcDecimal{});
+      break;
+    case GV_KEY_COLUMN_STRING:
+      if (storage == 0) key.texts.assign(static_cast<size_t>(count), nullptr);
+      else key.offsets.assign(static_cast<size_t>(count), 0);
+      break;
+    default:
+      key.moments.assign(static_cast<size_t>(count), KcDateTime{});
+      break;
   }
   for (int32_t r = 0; r < count; ++r) {
     void* slot = primary->rows[r][column];
@@ -258,11 +292,21 @@ void cacheKey(SortRun& run, CachedKey& key, uint16_t column) {
     }
     const size_t i = static_cast<size_t>(r);
     switch (key.code) {
-      case GV_KEY_COLUMN_NUMBER: key.numbers[i] = *static_cast<double*>(value); break;
-      case GV_KEY_COLUMN_LONG: key.integers[i] = *static_cast<int32_t*>(value); break;
-      case GV_KEY_COLUMN_ULONG: key.integers[i] = *static_cast<uint32_t*>(value); break;
-      case GV_KEY_COLUMN_REAL: key.reals[i] = *static_cast<float*>(value); break;
-      case GV_KEY_COLUMN_DECIMAL: key.decimals[i] = *static_cast<KcDecimal*>(value); break;
+      case GV_KEY_COLUMN_NUMBER:
+        key.numbers[i] = *static_cast<double*>(value);
+        break;
+      case GV_KEY_COLUMN_LONG:
+        key.integers[i] = *static_cast<int32_t*>(value);
+        break;
+      case GV_KEY_COLUMN_ULONG:
+        key.integers[i] = *static_cast<uint32_t*>(value);
+        break;
+      case GV_KEY_COLUMN_REAL:
+        key.reals[i] = *static_cast<float*>(value);
+        break;
+      case GV_KEY_COLUMN_DECIMAL:
+        key.decimals[i] = *static_cast<KcDecimal*>(value);
+        break;
       case GV_KEY_COLUMN_STRING: {
         const auto* text = static_cast<const wchar_t*>(value);
         key.offsets[i] = static_cast<uint32_t>(run.arena.size());
@@ -270,7 +314,9 @@ void cacheKey(SortRun& run, CachedKey& key, uint16_t column) {
         run.arenaTexts = true;
         break;
       }
-      default: key.moments[i] = *static_cast<KcDateTime*>(value); break;
+      default:
+        key.moments[i] = *static_cast<KcDateTime*>(value);
+        break;
     }
     gvReleaseItemValue(instance, column, storage, value);
   }
@@ -284,20 +330,28 @@ int compareCached(const SortRun& run, const CachedKey& key, size_t a, size_t b, 
   }
   *hadNull = 0;
   switch (key.code) {
-    case GV_KEY_COLUMN_NUMBER: return gvCompareDouble(&key.numbers[a], &key.numbers[b], nullptr);
-    case GV_KEY_COLUMN_LONG: case GV_KEY_COLUMN_ULONG:
+    case GV_KEY_COLUMN_NUMBER:
+      return gvCompareDouble(&key.numbers[a], &key.numbers[b], nullptr);
+    case GV_KEY_COLUMN_LONG:
+    case GV_KEY_COLUMN_ULONG:
       return key.integers[a] < key.integers[b] ? -1 : key.integers[a] > key.integers[b] ? 1 : 0;
-    case GV_KEY_COLUMN_REAL: return gvCompareReal(&key.reals[a], &key.reals[b], nullptr);
-    case GV_KEY_COLUMN_DECIMAL: return gvCompareDecimal(&key.decimals[a], &key.decimals[b], nullptr);
-    case GV_KEY_COLUMN_DATETIME: return gvCompareDateTime(&key.moments[a], &key.moments[b], nullptr);
-    case GV_KEY_COLUMN_DATE: return gvCompareDate(&key.moments[a], &key.moments[b], nullptr);
-    case GV_KEY_COLUMN_TIME: return gvCompareTime(&key.moments[a], &key.moments[b], nullptr);
+    case GV_KEY_COLUMN_REAL:
+      return gvCompareReal(&key.reals[a], &key.reals[b], nullptr);
+    case GV_KEY_COLUMN_DECIMAL:
+      return gvCompareDecimal(&key.decimals[a], &key.decimals[b], nullptr);
+    case GV_KEY_COLUMN_DATETIME:
+      return gvCompareDateTime(&key.moments[a], &key.moments[b], nullptr);
+    case GV_KEY_COLUMN_DATE:
+      return gvCompareDate(&key.moments[a], &key.moments[b], nullptr);
+    case GV_KEY_COLUMN_TIME:
+      return gvCompareTime(&key.moments[a], &key.moments[b], nullptr);
     case GV_KEY_COLUMN_STRING: {
       const wchar_t* x = key.texts.empty() ? run.arena.data() + key.offsets[a] : key.texts[a];
       const wchar_t* y = key.texts.empty() ? run.arena.data() + key.offsets[b] : key.texts[b];
       return (key.order & 2) ? gvCompareStringOrdinal(x, y, nullptr) : gvCompareString(x, y, nullptr);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -427,7 +481,8 @@ int gvSort(GVInstance* instance, int layout) {
       }
     }
     std::vector<void*> order(static_cast<size_t>(count));
-    for (int32_t r = 0; r < count; ++r) order[static_cast<size_t>(r)] = reinterpret_cast<void*>(static_cast<uintptr_t>(r));
+    for (int32_t r = 0; r < count; ++r)
+      order[static_cast<size_t>(r)] = reinterpret_cast<void*>(static_cast<uintptr_t>(r));
     // Rows under evaluation are read in place: keep a copy of the array as it stands.
     std::vector<void**> before(primary->rows, primary->rows + count);
     run.rows = before.data();
@@ -436,12 +491,14 @@ int gvSort(GVInstance* instance, int layout) {
                            : KcSortItems(&run, order.data(), static_cast<uint16_t>(count), compareIndexes);
     gvBindSortKeys(instance, 0);
     if (!sorted) return 0;
-    for (int32_t r = 0; r < count; ++r) primary->rows[r] = before[reinterpret_cast<uintptr_t>(order[static_cast<size_t>(r)])];
+    for (int32_t r = 0; r < count; ++r)
+      primary->rows[r] = before[reinterpret_cast<uintptr_t>(order[static_cast<size_t>(r)])];
   } catch (const std::bad_alloc&) {
     gvBindSortKeys(instance, 0);
     return 0;
   }
-  if (layout && instance->report && !(instance->modeFlags & GV_MODE_NESTED_CHILD)) gvRunLayout(instance->report, nullptr, 0);
+  if (layout && instance->report && !(instance->modeFlags & GV_MODE_NESTED_CHILD))
+    gvRunLayout(instance->report, nullptr, 0);
   return 1;
 }
 

@@ -132,8 +132,7 @@ GVGroupNode* gvGroupNodeAt(GVInstance* instance, int level) {
 GVRowLayout* gvRowOwnLayout(const GVTableData* table, void** row) {
   GVRowHeader* header = gvRowHeader(row);
   if (!header || !header->views || !table) return nullptr;
-  const int16_t view =
-      table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow ? table->ownViewIndex : 0;
+  const int16_t view = table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow ? table->ownViewIndex : 0;
   return header->views[view];
 }
 
@@ -183,7 +182,8 @@ int16_t gvCompareExprAtRows(const GVExprNode* expression, GVEvalContext* context
       order = gvCompareDoubleValues(a, b, nullptr);
       break;
     }
-    case 37: case 38: {
+    case 37:
+    case 38: {
       context->row = rowA;
       GVTextValue* a = gvEvalString(expression, context);
       context->row = rowB;
@@ -193,7 +193,9 @@ int16_t gvCompareExprAtRows(const GVExprNode* expression, GVEvalContext* context
       gvTextRelease(context->instance, b);
       break;
     }
-    case 39: case 40: case 41: {
+    case 39:
+    case 40:
+    case 41: {
       KcDateTime a, b;
       context->row = rowA;
       gvEvalDateTime(&a, expression, context);
@@ -213,7 +215,8 @@ int16_t gvCompareExprAtRows(const GVExprNode* expression, GVEvalContext* context
       order = gvCompareDecimalValues(a, b, nullptr);
       break;
     }
-    case 34: case 36:
+    case 34:
+    case 36:
       context->row = rowB;
       return 0;  // boolean and integer values never start a group
     default:
@@ -414,7 +417,8 @@ bool deferNow(GVInstance* instance, bool askWindow) {
 
 void invalidateWindow(GVInstance* instance) {
   if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;
-  if (instance->screenRenderer && instance->window) instance->screenRenderer->Invalidate(instance->window, nullptr, TRUE);
+  if (instance->screenRenderer && instance->window)
+    instance->screenRenderer->Invalidate(instance->window, nullptr, TRUE);
 }
 
 }  // namespace
@@ -427,8 +431,8 @@ int gvHasAggregates(GVInstance* instance) {
     if (state->pageList && state->pageList->count > 0) return 1;
     if (state->objectList && state->objectList->count > 0) return 1;
   }
-  const auto* list = instance->rowData ? static_cast<const GVAggregateList*>(instance->rowData->aggregateExpressions)
-                                       : nullptr;
+  const auto* list =
+      instance->rowData ? static_cast<const GVAggregateList*>(instance->rowData->aggregateExpressions) : nullptr;
   return list && list->count > 0 ? 1 : 0;
 }
 

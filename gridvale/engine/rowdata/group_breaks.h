@@ -73,11 +73,9 @@ void gvAllocGroupRowArrays(GVGroupRowRecord* record, GVInstance* instance);
 // 0 when the break expression has the same value at both rows (two nulls are
 // equal), nonzero otherwise; boolean and integer expressions never break, other
 // unknown kinds always do. Leaves the context's row at row B.
-int16_t gvCompareExprAtRows(const GVExprNode* expression, GVEvalContext* context, int32_t rowA,
-                            int32_t rowB);
+int16_t gvCompareExprAtRows(const GVExprNode* expression, GVEvalContext* context, int32_t rowA, int32_t rowB);
 // The same, as the row data names it: nonzero when the values differ.
-int gvGroupExprDiffers(const GVExprNode* expression, GVEvalContext* context, int32_t row,
-                       int32_t otherRow);
+int gvGroupExprDiffers(const GVExprNode* expression, GVEvalContext* context, int32_t row, int32_t otherRow);
 // The group sort's comparison of two row records by their group sort keys; the
 // context is a GVEvalContext on the instance. -1, 0 or 1.
 int gvCompareGroupRows(void* context, const void* rowA, const void* rowB);

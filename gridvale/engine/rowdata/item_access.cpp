@@ -119,9 +119,8 @@ int gvItemColumnType(const GVTableData* data, int column) {
 
 // --- getters --------------------------------------------------------------------------
 
-int gvItemGetText(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                  wchar_t** text, int original, int capacity, int32_t* length, KCPOOL pool, KCSUBPOOL sub,
-                  const wchar_t* format) {
+int gvItemGetText(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, wchar_t** text,
+                  int original, int capacity, int32_t* length, KCPOOL pool, KCSUBPOOL sub, const wchar_t* format) {
   if (!text) return GV_ITEM_NO_BUFFER;
   const bool intoBuffer = capacity > 0 && *text;
   if (intoBuffer) (*text)[0] = L'\0';
@@ -178,13 +177,21 @@ int gvItemGetNumber(const GVTableData* data, GVInstance*, int kind, int32_t row,
   GVFetchedItem value(cell.buffer, cell.index, column, original);
   if (!value) return GV_ITEM_NULL;
   switch (cell.type) {
-    case GV_COL_NUMBER: *out = *value.as<double>(); break;
+    case GV_COL_NUMBER:
+      *out = *value.as<double>();
+      break;
     case GV_COL_DECIMAL:
       if (KcDecToDouble(out, value.as<KcDecimal>()) != KC_DEC_OK) return GV_ITEM_NULL;
       break;
-    case GV_COL_REAL: *out = *value.as<float>(); break;
-    case GV_COL_LONG: *out = *value.as<int32_t>(); break;
-    default: *out = *value.as<uint32_t>(); break;
+    case GV_COL_REAL:
+      *out = *value.as<float>();
+      break;
+    case GV_COL_LONG:
+      *out = *value.as<int32_t>();
+      break;
+    default:
+      *out = *value.as<uint32_t>();
+      break;
   }
   return GV_ITEM_OK;
 }
@@ -201,11 +208,21 @@ int gvItemGetDecimal(const GVTableData* data, GVInstance*, int kind, int32_t row
     return GV_ITEM_NULL;
   }
   switch (cell.type) {
-    case GV_COL_NUMBER: KcDecFromDouble(out, *value.as<double>()); break;
-    case GV_COL_DECIMAL: *out = *value.as<KcDecimal>(); break;
-    case GV_COL_REAL: KcDecFromFloat(out, *value.as<float>()); break;
-    case GV_COL_LONG: KcDecFromLong(out, *value.as<int32_t>()); break;
-    default: KcDecFromUnsigned(out, *value.as<uint32_t>()); break;
+    case GV_COL_NUMBER:
+      KcDecFromDouble(out, *value.as<double>());
+      break;
+    case GV_COL_DECIMAL:
+      *out = *value.as<KcDecimal>();
+      break;
+    case GV_COL_REAL:
+      KcDecFromFloat(out, *value.as<float>());
+      break;
+    case GV_COL_LONG:
+      KcDecFromLong(out, *value.as<int32_t>());
+      break;
+    default:
+      KcDecFromUnsigned(out, *value.as<uint32_t>());
+      break;
   }
   return GV_ITEM_OK;
 }
@@ -222,8 +239,8 @@ int gvItemGetDateTime(const GVTableData* data, GVInstance*, int kind, int32_t ro
   return GV_ITEM_OK;
 }
 
-int gvItemGetTyped(const GVTableData* data, GVInstance* instance, int kind, int wantedType, int32_t row,
-                   int column, void* out, int original) {
+int gvItemGetTyped(const GVTableData* data, GVInstance* instance, int kind, int wantedType, int32_t row, int column,
+                   void* out, int original) {
   switch (wantedType) {
     case GV_COL_NUMBER:
       return gvItemGetNumber(data, instance, kind, row, column, static_cast<double*>(out), original);
@@ -231,7 +248,8 @@ int gvItemGetTyped(const GVTableData* data, GVInstance* instance, int kind, int 
       return gvItemGetDateTime(data, instance, kind, row, column, static_cast<KcDateTime*>(out), original);
     case GV_COL_DECIMAL:
       return gvItemGetDecimal(data, instance, kind, row, column, static_cast<KcDecimal*>(out), original);
-    default: return GV_ITEM_OK;
+    default:
+      return GV_ITEM_OK;
   }
 }
 
@@ -262,8 +280,7 @@ int gvItemGetTextLength(const GVTableData* data, GVInstance* instance, int kind,
   return length > 0 ? length - 1 : 0;
 }
 
-int gvItemIsNull(const GVTableData* data, GVInstance*, int kind, int32_t row, int column, int original,
-                 int* isNull) {
+int gvItemIsNull(const GVTableData* data, GVInstance*, int kind, int32_t row, int column, int original, int* isNull) {
   const Cell cell = locate(data, kind, row, column);
   if (cell.code) return cell.code;
   if (!isNull) return GV_ITEM_NO_BUFFER;
@@ -317,10 +334,18 @@ void* numberBlock(GVInstance* instance, const Number& n, const GVColumnEntry& co
         case Number::kDecimal:
           if (KcDecToDouble(&v, &n.decimal) != KC_DEC_OK) fits = false;
           break;
-        case Number::kDouble: v = n.number; break;
-        case Number::kReal: v = n.real; break;
-        case Number::kLong: v = n.integer; break;
-        case Number::kULong: v = n.unsignedInteger; break;
+        case Number::kDouble:
+          v = n.number;
+          break;
+        case Number::kReal:
+          v = n.real;
+          break;
+        case Number::kLong:
+          v = n.integer;
+          break;
+        case Number::kULong:
+          v = n.unsignedInteger;
+          break;
       }
       return fits ? newBlock(instance, v) : nullptr;
     }
@@ -332,10 +357,18 @@ void* numberBlock(GVInstance* instance, const Number& n, const GVColumnEntry& co
           v = n.decimal;
           status = KcDecRescale(&v, column.decimals);
           break;
-        case Number::kDouble: status = KcDecFromDouble(&v, n.number); break;
-        case Number::kReal: status = KcDecFromFloat(&v, n.real); break;
-        case Number::kLong: status = KcDecFromLong(&v, n.integer); break;
-        case Number::kULong: status = KcDecFromUnsigned(&v, n.unsignedInteger); break;
+        case Number::kDouble:
+          status = KcDecFromDouble(&v, n.number);
+          break;
+        case Number::kReal:
+          status = KcDecFromFloat(&v, n.real);
+          break;
+        case Number::kLong:
+          status = KcDecFromLong(&v, n.integer);
+          break;
+        case Number::kULong:
+          status = KcDecFromUnsigned(&v, n.unsignedInteger);
+          break;
       }
       if (status != KC_DEC_OK) fits = false;
       return fits ? newBlock(instance, v) : nullptr;
@@ -346,10 +379,18 @@ void* numberBlock(GVInstance* instance, const Number& n, const GVColumnEntry& co
         case Number::kDecimal:
           if (KcDecToFloat(&v, &n.decimal) != KC_DEC_OK) fits = false;
           break;
-        case Number::kDouble: v = static_cast<float>(n.number); break;
-        case Number::kReal: v = n.real; break;
-        case Number::kLong: v = static_cast<float>(n.integer); break;
-        case Number::kULong: v = static_cast<float>(n.unsignedInteger); break;
+        case Number::kDouble:
+          v = static_cast<float>(n.number);
+          break;
+        case Number::kReal:
+          v = n.real;
+          break;
+        case Number::kLong:
+          v = static_cast<float>(n.integer);
+          break;
+        case Number::kULong:
+          v = static_cast<float>(n.unsignedInteger);
+          break;
       }
       return fits ? newBlock(instance, v) : nullptr;
     }
@@ -379,8 +420,12 @@ void* numberBlock(GVInstance* instance, const Number& n, const GVColumnEntry& co
           }
           break;
         }
-        case Number::kLong: bits = static_cast<uint32_t>(n.integer); break;
-        case Number::kULong: bits = n.unsignedInteger; break;
+        case Number::kLong:
+          bits = static_cast<uint32_t>(n.integer);
+          break;
+        case Number::kULong:
+          bits = n.unsignedInteger;
+          break;
       }
       return fits ? newBlock(instance, bits) : nullptr;
     }
@@ -414,8 +459,7 @@ int setNumberAs(GVTableData* data, int kind, int32_t row, int column, Number::Ki
 
 }  // namespace
 
-int gvItemSetString(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                    const wchar_t* value) {
+int gvItemSetString(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, const wchar_t* value) {
   const Cell cell = locate(data, kind, row, column);
   if (cell.code) return cell.code;
   instance = ownerOf(data, instance);
@@ -475,17 +519,29 @@ int gvItemSetTyped(GVTableData* data, GVInstance* instance, int kind, int valueT
                    const void* value) {
   int code = GV_ITEM_OK;
   switch (valueType) {
-    case GV_COL_CHAR: code = gvItemSetString(data, instance, kind, row, column, static_cast<const wchar_t*>(value)); break;
-    case GV_COL_NUMBER: code = gvItemSetDouble(data, instance, kind, row, column, static_cast<const double*>(value)); break;
+    case GV_COL_CHAR:
+      code = gvItemSetString(data, instance, kind, row, column, static_cast<const wchar_t*>(value));
+      break;
+    case GV_COL_NUMBER:
+      code = gvItemSetDouble(data, instance, kind, row, column, static_cast<const double*>(value));
+      break;
     case GV_COL_DATETIME:
     case GV_COL_DATE:
     case GV_COL_TIME:
       code = gvItemSetDateTime(data, instance, kind, row, column, static_cast<const KcDateTime*>(value));
       break;
-    case GV_COL_DECIMAL: code = gvItemSetDecimal(data, instance, kind, row, column, static_cast<const KcDecimal*>(value)); break;
-    case GV_COL_REAL: code = gvItemSetReal(data, instance, kind, row, column, static_cast<const float*>(value)); break;
-    case GV_COL_LONG: code = gvItemSetLong(data, instance, kind, row, column, static_cast<const int32_t*>(value)); break;
-    case GV_COL_ULONG: code = gvItemSetULong(data, instance, kind, row, column, static_cast<const uint32_t*>(value)); break;
+    case GV_COL_DECIMAL:
+      code = gvItemSetDecimal(data, instance, kind, row, column, static_cast<const KcDecimal*>(value));
+      break;
+    case GV_COL_REAL:
+      code = gvItemSetReal(data, instance, kind, row, column, static_cast<const float*>(value));
+      break;
+    case GV_COL_LONG:
+      code = gvItemSetLong(data, instance, kind, row, column, static_cast<const int32_t*>(value));
+      break;
+    case GV_COL_ULONG:
+      code = gvItemSetULong(data, instance, kind, row, column, static_cast<const uint32_t*>(value));
+      break;
     default: {
       // Unknown value types change nothing, but the addressing is still checked.
       const Cell cell = locate(data, kind, row, column);
@@ -505,16 +561,24 @@ int gvItemSetTyped(GVTableData* data, GVInstance* instance, int kind, int valueT
 
 int gvItemSetNull(GVTableData* data, GVInstance* instance, int kind, int valueType, int32_t row, int column) {
   switch (valueType) {
-    case GV_COL_CHAR: return gvItemSetString(data, instance, kind, row, column, nullptr);
-    case GV_COL_NUMBER: return gvItemSetDouble(data, instance, kind, row, column, nullptr);
+    case GV_COL_CHAR:
+      return gvItemSetString(data, instance, kind, row, column, nullptr);
+    case GV_COL_NUMBER:
+      return gvItemSetDouble(data, instance, kind, row, column, nullptr);
     case GV_COL_DATETIME:
     case GV_COL_DATE:
-    case GV_COL_TIME: return gvItemSetDateTime(data, instance, kind, row, column, nullptr);
-    case GV_COL_DECIMAL: return gvItemSetDecimal(data, instance, kind, row, column, nullptr);
-    case GV_COL_REAL: return gvItemSetReal(data, instance, kind, row, column, nullptr);
-    case GV_COL_LONG: return gvItemSetLong(data, instance, kind, row, column, nullptr);
-    case GV_COL_ULONG: return gvItemSetULong(data, instance, kind, row, column, nullptr);
-    default: return locate(data, kind, row, column).code;
+    case GV_COL_TIME:
+      return gvItemSetDateTime(data, instance, kind, row, column, nullptr);
+    case GV_COL_DECIMAL:
+      return gvItemSetDecimal(data, instance, kind, row, column, nullptr);
+    case GV_COL_REAL:
+      return gvItemSetReal(data, instance, kind, row, column, nullptr);
+    case GV_COL_LONG:
+      return gvItemSetLong(data, instance, kind, row, column, nullptr);
+    case GV_COL_ULONG:
+      return gvItemSetULong(data, instance, kind, row, column, nullptr);
+    default:
+      return locate(data, kind, row, column).code;
   }
 }
 
@@ -590,7 +654,8 @@ int gvItemSetRowStatus(GVTableData* data, GVInstance*, int kind, int32_t row, in
       dropAllOriginals(buffer, index, data->ColumnCount());
       if (buffer->tracksPositions) data->flags |= GV_TABLE_ROWS_CHANGED;
       return GV_ITEM_OK;
-    default: return GV_ITEM_NO_BUFFER;
+    default:
+      return GV_ITEM_NO_BUFFER;
   }
 }
 

@@ -74,35 +74,32 @@ int gvItemColumnType(const GVTableData* data, int column);
 //   that the caller frees with KcPoolFree; `*length` (may be null) is characters + 1.
 // A null value gives GV_ITEM_NULL and an empty text in the caller's buffer, or a null
 // `*text` when a pool block was asked for.
-int gvItemGetText(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                  wchar_t** text, int original, int capacity, int32_t* length, KCPOOL pool,
-                  KCSUBPOOL sub, const wchar_t* format);
+int gvItemGetText(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, wchar_t** text,
+                  int original, int capacity, int32_t* length, KCPOOL pool, KCSUBPOOL sub, const wchar_t* format);
 // Number columns (2, 10-13) as a double; a decimal through KcDecToDouble (-6 when the
 // decimal is marked invalid or null).
-int gvItemGetNumber(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                    double* out, int original);
+int gvItemGetNumber(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, double* out,
+                    int original);
 // Number columns (2, 10-13) as a 16-byte decimal.
-int gvItemGetDecimal(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                     KcDecimal* out, int original);
+int gvItemGetDecimal(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, KcDecimal* out,
+                     int original);
 // Date-time, date and time columns (3-5): the 12-byte value copied.
-int gvItemGetDateTime(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                      KcDateTime* out, int original);
+int gvItemGetDateTime(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, KcDateTime* out,
+                      int original);
 // Dispatches by the wanted type: 2 number (out is a double), 3 date-time (KcDateTime),
 // 10 decimal (KcDecimal); other wanted types do nothing and give 0.
-int gvItemGetTyped(const GVTableData* data, GVInstance* instance, int kind, int wantedType, int32_t row,
-                   int column, void* out, int original);
+int gvItemGetTyped(const GVTableData* data, GVInstance* instance, int kind, int wantedType, int32_t row, int column,
+                   void* out, int original);
 // Characters of a string (0 for null), else the value block size 8, 12, 16 or 4.
 // GV_ITEM_NO_BUFFER also for a bad row, GV_ITEM_BAD_COLUMN for a type it does not know.
-int gvItemGetLength(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                    int original);
+int gvItemGetLength(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, int original);
 // Characters of the item's text (formatted for non-strings); GV_ITEM_NULL for null,
 // GV_ITEM_NO_BUFFER for a bad column, a missing buffer or a bad row.
-int gvItemGetTextLength(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                        int original);
+int gvItemGetTextLength(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, int original);
 // `*isNull` 1 when the value (with `original`, the original value when one is kept)
 // is null, else 0. Any column type.
-int gvItemIsNull(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                 int original, int* isNull);
+int gvItemIsNull(const GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, int original,
+                 int* isNull);
 // 1 when the item is modified: a retrieved row's column with a kept original; a new
 // row's column when the row is modified and the value is not null. 0 when not, or a
 // negative code.
@@ -113,21 +110,16 @@ int gvItemRowStatus(const GVTableData* data, GVInstance* instance, int kind, int
 // --- setters --------------------------------------------------------------------------
 
 // Text into a char or timestamp column (any column in query mode).
-int gvItemSetString(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                    const wchar_t* value);
+int gvItemSetString(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, const wchar_t* value);
 // Number columns (2, 10-13), converted to the column's type: a decimal column rescales
 // to its decimals; long columns truncate toward zero; ulong columns keep the low 32 bits
 // of the value truncated to 64 bits.
 int gvItemSetDecimal(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
                      const KcDecimal* value);
-int gvItemSetDouble(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                    const double* value);
-int gvItemSetReal(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                  const float* value);
-int gvItemSetLong(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                  const int32_t* value);
-int gvItemSetULong(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
-                   const uint32_t* value);
+int gvItemSetDouble(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, const double* value);
+int gvItemSetReal(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, const float* value);
+int gvItemSetLong(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, const int32_t* value);
+int gvItemSetULong(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column, const uint32_t* value);
 // Date-time columns (3-5): a date column gets a null time part, a time column a null
 // date part, and a date-time whose time part is null gets 00:00:00.000000.
 int gvItemSetDateTime(GVTableData* data, GVInstance* instance, int kind, int32_t row, int column,
@@ -136,11 +128,10 @@ int gvItemSetDateTime(GVTableData* data, GVInstance* instance, int kind, int32_t
 // 11 real, 12 long, 13 ulong; other types do nothing and give 0). Afterwards, whatever
 // the outcome, the column and row go into the instance's event arguments and
 // notification 258 (item set) goes to the host.
-int gvItemSetTyped(GVTableData* data, GVInstance* instance, int kind, int valueType, int32_t row,
-                   int column, const void* value);
+int gvItemSetTyped(GVTableData* data, GVInstance* instance, int kind, int valueType, int32_t row, int column,
+                   const void* value);
 // The setter of the given type with a null value; no notification.
-int gvItemSetNull(GVTableData* data, GVInstance* instance, int kind, int valueType, int32_t row,
-                  int column);
+int gvItemSetNull(GVTableData* data, GVInstance* instance, int kind, int valueType, int32_t row, int column);
 // Status 1 (data modified): a copy of the current value becomes the original unless one
 // is kept; the row becomes modified (and key changed for a key column of a retrieved
 // row). Status 0 (not modified): the kept original is dropped (the current value stays);

@@ -15,22 +15,25 @@ inline bool gvIsNumericType(int type) {
          type == GV_COL_ULONG;
 }
 
-inline bool gvIsDateTimeType(int type) {
-  return type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME;
-}
+inline bool gvIsDateTimeType(int type) { return type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME; }
 
 // Bytes of the fixed-size value block of a column type; 0 for strings, blobs and
 // unknown types.
 inline uint32_t gvValueBlockBytes(int type) {
   switch (type) {
-    case GV_COL_NUMBER: return sizeof(double);
+    case GV_COL_NUMBER:
+      return sizeof(double);
     case GV_COL_DATETIME:
     case GV_COL_DATE:
-    case GV_COL_TIME: return sizeof(KcDateTime);
-    case GV_COL_DECIMAL: return sizeof(KcDecimal);
+    case GV_COL_TIME:
+      return sizeof(KcDateTime);
+    case GV_COL_DECIMAL:
+      return sizeof(KcDecimal);
     case GV_COL_REAL:
     case GV_COL_LONG:
-    case GV_COL_ULONG: return 4;
-    default: return 0;
+    case GV_COL_ULONG:
+      return 4;
+    default:
+      return 0;
   }
 }

@@ -59,7 +59,9 @@ int gvSetItemRaw(GVInstance* instance, int32_t row, int column, void* value) {
 }
 
 GVFetchedItem::GVFetchedItem(const GVDataBuffer* buffer, int32_t row, int column, int original)
-    : buffer_(buffer), row_(row), column_(column),
+    : buffer_(buffer),
+      row_(row),
+      column_(column),
       value_(buffer ? buffer->GetItemVersion(row, column, original) : nullptr) {}
 
 GVFetchedItem::~GVFetchedItem() {

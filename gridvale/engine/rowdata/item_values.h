@@ -43,7 +43,9 @@ class GVFetchedItem {
 
   void* get() const { return value_; }
   template <class T>
-  const T* as() const { return static_cast<const T*>(value_); }
+  const T* as() const {
+    return static_cast<const T*>(value_);
+  }
   explicit operator bool() const { return value_ != nullptr; }
 
  private:

@@ -198,8 +198,10 @@ class CriteriaWriter {
   std::wstring Literal(int column, const std::wstring& value) const {
     const uint8_t type = data_->columns[column].type;
     if (gvCriteriaNumericType(type)) return value;  // the grammar let only numbers through
-    const int kind = type == GV_COL_DATE ? 2 : type == GV_COL_TIME ? 3
-                     : (type == GV_COL_DATETIME || type == GV_COL_TIMESTAMP) ? 1 : 0;
+    const int kind = type == GV_COL_DATE                                     ? 2
+                     : type == GV_COL_TIME                                   ? 3
+                     : (type == GV_COL_DATETIME || type == GV_COL_TIMESTAMP) ? 1
+                                                                             : 0;
     if (kind) {
       const std::wstring literal = DateLiteral(value, kind);
       if (!literal.empty()) return literal;
@@ -261,10 +263,8 @@ class CriteriaWriter {
           value = Literal(column, token.text);
         }
         const bool numeric = gvCriteriaNumericType(data_->columns[column].type);
-        if (kx_)
-          out_ += L" EXP2 = \"" + std::wstring(numeric ? L"" : L"") + value + L")\"";
-        else
-          out_ += (numeric && !token.inList ? L" " : L"") + value + L")";
+        if (kx_) out_ += L" EXP2 = \"" + std::wstring(numeric ? L"" : L"") + value + L")\"";
+        else out_ += (numeric && !token.inList ? L" " : L"") + value + L")";
         return;
       }
       default:

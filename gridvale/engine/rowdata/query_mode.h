@@ -30,8 +30,8 @@ class GVQueryMode {
   int SetCriteria(const wchar_t* text, int32_t row, int column);
   // Finds a required criteria column without an "=" criterion, from `firstColumn`:
   // 1 with its 1-based row, column and gob name (`capacity` characters at most), 0 none.
-  int FindMissingRequired(int32_t* row, int* column, wchar_t* name, size_t capacity,
-                          int32_t firstRow, int firstColumn) const;
+  int FindMissingRequired(int32_t* row, int* column, wchar_t* name, size_t capacity, int32_t firstRow,
+                          int firstColumn) const;
   // One more than the last criteria row that holds a token in a visible column (at
   // least 1, 2 with the sort row).
   int32_t CriteriaRowCount() const;

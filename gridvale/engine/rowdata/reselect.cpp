@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgSelectError = 48;     // "Select Error: %s"
+constexpr uint16_t kMsgSelectError = 48;      // "Select Error: %s"
 constexpr uint16_t kMsgColumnsMismatch = 49;  // "Select Error: Column lists do not match."
 constexpr uint16_t kMsgRowChanged = 99;       // "Row changed between retrieve and reselect."
 constexpr uint16_t kMsgDatabaseError = 146;   // "Database Error"
@@ -92,10 +92,8 @@ bool literal(GVInstance* instance, KcDbTransaction* t, const GVColumnEntry& e, c
       wchar_t text[256] = {};
       if (e.type == GV_COL_REAL && instance->numberFormat)
         KcFormatReal(text, 255, instance->numberFormat, static_cast<const float*>(value), 0);
-      else if (instance->numberFormat)
-        KcFormatNumber(text, 255, instance->numberFormat, number, 0);
-      else
-        _snwprintf(text, 255, L"%.17g", number);
+      else if (instance->numberFormat) KcFormatNumber(text, 255, instance->numberFormat, number, 0);
+      else _snwprintf(text, 255, L"%.17g", number);
       if (!KcDbNumberText(t, text, 256, 0, 0, 0)) return false;
       *out = text;
       return true;
@@ -215,9 +213,10 @@ class Reselect {
         bytes = 2 * std::max(d->width, 1);
         if (host == KC_DB_HOST_LONGTEXT) e.flags |= GV_COLF_NOT_IN_WHERE;
       } else if (host == KC_DB_HOST_DATE || host == KC_DB_HOST_TIME || host == KC_DB_HOST_DATETIME) {
-        const bool fits = host == KC_DB_HOST_DATE   ? type == GV_COL_DATETIME || type == GV_COL_DATE
-                          : host == KC_DB_HOST_TIME ? type == GV_COL_DATETIME || type == GV_COL_TIME
-                                                    : type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME;
+        const bool fits = host == KC_DB_HOST_DATE ? type == GV_COL_DATETIME || type == GV_COL_DATE
+                          : host == KC_DB_HOST_TIME
+                              ? type == GV_COL_DATETIME || type == GV_COL_TIME
+                              : type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME;
         if (!fits) return 0;
         bytes = std::max(d->width, 12);
       } else if (host == KC_DB_HOST_TIMESTAMP) {
@@ -228,12 +227,24 @@ class Reselect {
         if (std::find(std::begin(numeric), std::end(numeric), host) == std::end(numeric)) return 0;
         bytes = 80;
         switch (type) {
-          case GV_COL_NUMBER: boundAs = KC_DB_HOST_DOUBLE; break;
-          case GV_COL_DECIMAL: boundAs = KC_DB_HOST_DECIMAL; d->decimals = e.decimals; break;
-          case GV_COL_REAL: boundAs = KC_DB_HOST_REAL; break;
-          case GV_COL_LONG: boundAs = KC_DB_HOST_LONG; break;
-          case GV_COL_ULONG: boundAs = KC_DB_HOST_ULONG; break;
-          default: return 0;
+          case GV_COL_NUMBER:
+            boundAs = KC_DB_HOST_DOUBLE;
+            break;
+          case GV_COL_DECIMAL:
+            boundAs = KC_DB_HOST_DECIMAL;
+            d->decimals = e.decimals;
+            break;
+          case GV_COL_REAL:
+            boundAs = KC_DB_HOST_REAL;
+            break;
+          case GV_COL_LONG:
+            boundAs = KC_DB_HOST_LONG;
+            break;
+          case GV_COL_ULONG:
+            boundAs = KC_DB_HOST_ULONG;
+            break;
+          default:
+            return 0;
         }
       }
       auto* buffer = static_cast<int32_t*>(gvInstanceAlloc(instance_, static_cast<size_t>(bytes + kIndicatorBytes)));
@@ -331,8 +342,9 @@ int reselectError(GVInstance* instance, KcDbTransaction* t, uint16_t id, const s
   const int32_t answer = gvNotifyDbError(instance, data, data->lastErrorText);
   gvClearCurrentStatement(instance);
   if (answer != 1 && answer != 3) {
-    const std::wstring caption = instance->messageTitle && *instance->messageTitle ? std::wstring(instance->messageTitle)
-                                                                                 : loaded(instance, kMsgDatabaseError);
+    const std::wstring caption = instance->messageTitle && *instance->messageTitle
+                                     ? std::wstring(instance->messageTitle)
+                                     : loaded(instance, kMsgDatabaseError);
     gvMessageBox(instance, message.c_str(), caption.c_str(), MB_TASKMODAL | MB_ICONWARNING, IDOK);
     gvCheckInstanceOrJump(instance, instance->window, &frame, GV_NOTIFY_DB_ERROR);
   }
@@ -394,8 +406,7 @@ int gvReselectRow(GVInstance* instance, int32_t row) {
         result = bound < 0 ? reselectError(instance, t, kMsgSelectError, reselect.Text())
                            : (reselectError(instance, t, kMsgColumnsMismatch, reselect.Text()), 0);
       } else if (!reselect.Fetch()) {
-        if (t->errorCode == KC_DB_END_OF_ROWS)
-          gvUpdateSetError(t, KC_DB_ERROR_CHECK, loaded(instance, kMsgRowChanged));
+        if (t->errorCode == KC_DB_END_OF_ROWS) gvUpdateSetError(t, KC_DB_ERROR_CHECK, loaded(instance, kMsgRowChanged));
         result = reselectError(instance, t, kMsgSelectError, reselect.Text());
       } else {
         reselect.Store();

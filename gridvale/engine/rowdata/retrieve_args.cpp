@@ -20,11 +20,18 @@ namespace {
 
 size_t valueBytes(int type, const void* value) {
   switch (type) {
-    case GV_ARG_STRING: return (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t);
-    case GV_ARG_NUMBER: return sizeof(double);
-    case GV_ARG_DATETIME: case GV_ARG_DATE: case GV_ARG_TIME: return sizeof(KcDateTime);
-    case GV_ARG_DECIMAL: return sizeof(KcDecimal);
-    default: return 0;
+    case GV_ARG_STRING:
+      return (wcslen(static_cast<const wchar_t*>(value)) + 1) * sizeof(wchar_t);
+    case GV_ARG_NUMBER:
+      return sizeof(double);
+    case GV_ARG_DATETIME:
+    case GV_ARG_DATE:
+    case GV_ARG_TIME:
+      return sizeof(KcDateTime);
+    case GV_ARG_DECIMAL:
+      return sizeof(KcDecimal);
+    default:
+      return 0;
   }
 }
 
@@ -89,7 +96,8 @@ std::vector<std::wstring> splitList(const std::wstring& text) {
 
 GVRetrieveValues* gvNewRetrieveArgs(GVInstance* instance, int count) {
   if (!instance || count < 0 || count > 0xFFFF) return nullptr;
-  const size_t bytes = offsetof(GVRetrieveValues, entries) + sizeof(GVRetrieveValue) * static_cast<size_t>(count > 0 ? count : 1);
+  const size_t bytes =
+      offsetof(GVRetrieveValues, entries) + sizeof(GVRetrieveValue) * static_cast<size_t>(count > 0 ? count : 1);
   auto* block = static_cast<GVRetrieveValues*>(gvInstanceAlloc(instance, bytes));
   if (!block) return nullptr;
   block->count = static_cast<uint16_t>(count);
@@ -170,7 +178,8 @@ int GVRetrieveBase::CheckArguments(GVInstance* instance, const GVRetrieveValues*
     if (!isList) {
       to.value = convert(given.value);
     } else if (given.value && given.elementCount > 0) {
-      auto** elements = static_cast<void**>(gvInstanceAlloc(instance, sizeof(void*) * static_cast<size_t>(given.elementCount)));
+      auto** elements =
+          static_cast<void**>(gvInstanceAlloc(instance, sizeof(void*) * static_cast<size_t>(given.elementCount)));
       if (!elements) {
         failed = true;
       } else {
@@ -220,7 +229,9 @@ int gvRetrieveValueFromText(GVInstance* instance, int type, const std::wstring& 
     case GV_ARG_DATETIME:
     case GV_ARG_DATE:
     case GV_ARG_TIME: {
-      const int kind = type == GV_ARG_DATETIME ? KC_DT_KIND_DATETIME : type == GV_ARG_DATE ? KC_DT_KIND_DATE : KC_DT_KIND_TIME;
+      const int kind = type == GV_ARG_DATETIME ? KC_DT_KIND_DATETIME
+                       : type == GV_ARG_DATE   ? KC_DT_KIND_DATE
+                                               : KC_DT_KIND_TIME;
       KcDateTime moment;
       if (KcDateTimeParse(&moment, text.c_str(), kind) != KC_DT_OK) return 0;
       auto* value = static_cast<KcDateTime*>(gvInstanceAlloc(instance, sizeof(KcDateTime)));
@@ -229,7 +240,8 @@ int gvRetrieveValueFromText(GVInstance* instance, int type, const std::wstring& 
       *out = value;
       return 1;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -77,9 +77,10 @@ GVInstance* errorListener(GVInstance* instance) {
 // The failure of a transaction set-up: message 81 or 50, notification 1536 and the box.
 void reportSetUpFailure(GVInstance* instance, const GVRecoveryFrame& frame, int id, int32_t code,
                         const std::wstring& dbText) {
-  PoolText text(instance, id == GV_MSG_CANNOT_CONNECT
-                              ? gvLoadMessage(instance->pool, instance->subPool, GV_MSG_CANNOT_CONNECT, 0, dbText.c_str())
-                              : gvLoadMessage(instance->pool, instance->subPool, static_cast<uint16_t>(id), 0));
+  PoolText text(instance,
+                id == GV_MSG_CANNOT_CONNECT
+                    ? gvLoadMessage(instance->pool, instance->subPool, GV_MSG_CANNOT_CONNECT, 0, dbText.c_str())
+                    : gvLoadMessage(instance->pool, instance->subPool, static_cast<uint16_t>(id), 0));
   setLastError(instance, text.get(), code);
   int32_t answer = 0;
   if (gvNotifyWanted(instance, 0, GV_MASKA_DB_ERROR)) {
@@ -164,10 +165,8 @@ GVDbStatement* gvDbTransactionInit(GVInstance* instance, GVDbStatement* statemen
   KcDbTransaction* t = nullptr;
   if (pool) {
     KcPoolSetName(pool, L"GVTransaction");
-    if (data->profileValue != 0)
-      KcDbTransInitFromProfile(pool, s[0], s[7], data->profileValue, 0, &t);
-    else
-      KcDbTransInit(pool, s[0], s[3], s[1], s[2], s[7], 0, &t);
+    if (data->profileValue != 0) KcDbTransInitFromProfile(pool, s[0], s[7], data->profileValue, 0, &t);
+    else KcDbTransInit(pool, s[0], s[3], s[1], s[2], s[7], 0, &t);
   }
   data->lastErrorCode = 0;
   if (!t) {
@@ -189,10 +188,8 @@ GVDbStatement* gvDbTransactionInit(GVInstance* instance, GVDbStatement* statemen
   if (t->errorCode != 0) {
     const int32_t code = t->errorCode;
     const std::wstring message = databaseMessage(t);
-    if (t->connected)
-      KcDbRelease(t);
-    else
-      KcDbTransFree(t);
+    if (t->connected) KcDbRelease(t);
+    else KcDbTransFree(t);
     KcPoolDestroy(pool);
     reportSetUpFailure(instance, frame, GV_MSG_CANNOT_CONNECT, code, message);
     statement->instance = nullptr;
@@ -298,10 +295,8 @@ int gvDbReportError(GVDbStatement* statement, int id) {
     gvCheckInstanceOrJump(instance, instance->window, &frame, GV_NOTIFY_DB_ERROR);
   }
   if (t) KcDbErrorDone(t);
-  if (hadPrevious)
-    gvSetCurrentStatement(instance, kept.c_str());
-  else
-    gvClearCurrentStatement(instance);
+  if (hadPrevious) gvSetCurrentStatement(instance, kept.c_str());
+  else gvClearCurrentStatement(instance);
   return 0;
 }
 

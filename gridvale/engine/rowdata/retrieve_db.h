@@ -30,14 +30,14 @@ static_assert(sizeof(GVDbStatement) == 36, "the statement record is nine words")
 
 // Message numbers of the database side (texts in the module's string table).
 enum : uint16_t {
-  GV_MSG_SELECT_ERROR = 48,            // "Select Error: %s"
-  GV_MSG_COLUMNS_MISMATCH = 49,        // "Select Error: Column lists do not match."
-  GV_MSG_CANNOT_CONNECT = 50,          // "Cannot connect!\r\n\r\n%s"
-  GV_MSG_SELECT_ARGUMENTS = 68,        // "Arguments for select are invalid or incomplete."
-  GV_MSG_NO_TRANSACTION = 81,          // "Database transaction information not available. ..."
-  GV_MSG_ARGUMENT_COUNT = 85,          // "Expecting %d retrieval arguments but got %d."
-  GV_MSG_ARGUMENT_TYPE = 86,           // "Retrieve argument %d does not match expected type."
-  GV_MSG_GRIDVALE_ERROR = 159,         // "Gridvale Error"
+  GV_MSG_SELECT_ERROR = 48,      // "Select Error: %s"
+  GV_MSG_COLUMNS_MISMATCH = 49,  // "Select Error: Column lists do not match."
+  GV_MSG_CANNOT_CONNECT = 50,    // "Cannot connect!\r\n\r\n%s"
+  GV_MSG_SELECT_ARGUMENTS = 68,  // "Arguments for select are invalid or incomplete."
+  GV_MSG_NO_TRANSACTION = 81,    // "Database transaction information not available. ..."
+  GV_MSG_ARGUMENT_COUNT = 85,    // "Expecting %d retrieval arguments but got %d."
+  GV_MSG_ARGUMENT_TYPE = 86,     // "Retrieve argument %d does not match expected type."
+  GV_MSG_GRIDVALE_ERROR = 159,   // "Gridvale Error"
 };
 
 // The connection settings of a table: 1 the database interface code, 2 the login name,

@@ -129,13 +129,11 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
     }
   }
   if (start != 2) gvTableClearData(instance, redraw);
-  if (redraw)
-    data->flags |= GV_TABLE_RETRIEVE_STATE2;
-  else
-    data->flags &= ~GV_TABLE_RETRIEVE_STATE2;
+  if (redraw) data->flags |= GV_TABLE_RETRIEVE_STATE2;
+  else data->flags &= ~GV_TABLE_RETRIEVE_STATE2;
 
-  const int result = strategy->Run(instance, static_cast<const GVRetrieveValues*>(data->retrieveValues), redraw,
-                                   redraw, 0);
+  const int result =
+      strategy->Run(instance, static_cast<const GVRetrieveValues*>(data->retrieveValues), redraw, redraw, 0);
   data = instance->rowData;
   if (!data) return -1;
   if (result != -17) gvComputeVisibleRows(instance, 0);

@@ -48,7 +48,8 @@ Binding bindingFor(int32_t host, int32_t n, int type, int acceptText) {
   const int32_t text = 2 * std::max<int32_t>(n, 1);
   const int32_t dateBytes = std::max<int32_t>(n, 12);
   switch (host) {
-    case KC_DB_HOST_CHAR: case KC_DB_HOST_VARCHAR:
+    case KC_DB_HOST_CHAR:
+    case KC_DB_HOST_VARCHAR:
       return {type == GV_COL_CHAR, text, KC_DB_HOST_CHAR};
     case KC_DB_HOST_LONGTEXT:
       return {type == GV_COL_CHAR, text, KC_DB_HOST_CHAR};
@@ -60,17 +61,28 @@ Binding bindingFor(int32_t host, int32_t n, int type, int acceptText) {
       return {type == GV_COL_DATETIME || type == GV_COL_TIME || type == GV_COL_DATE, dateBytes, KC_DB_HOST_DATETIME};
     case KC_DB_HOST_TIMESTAMP:
       return {type == GV_COL_TIMESTAMP, 64, KC_DB_HOST_TIMESTAMP};
-    case 10: case 12: case 13: case KC_DB_HOST_RETURN: case 24:
+    case 10:
+    case 12:
+    case 13:
+    case KC_DB_HOST_RETURN:
+    case 24:
       return {false, 0, host};
-    default: break;
+    default:
+      break;
   }
   switch (type) {
-    case GV_COL_NUMBER: return {true, std::max<int32_t>(n, 80), KC_DB_HOST_DOUBLE};
-    case GV_COL_DECIMAL: return {true, std::max<int32_t>(n, 80), KC_DB_HOST_DECIMAL};
-    case GV_COL_REAL: return {true, 80, KC_DB_HOST_REAL};
-    case GV_COL_LONG: return {true, 80, KC_DB_HOST_LONG};
-    case GV_COL_ULONG: return {true, 80, KC_DB_HOST_ULONG};
-    default: break;
+    case GV_COL_NUMBER:
+      return {true, std::max<int32_t>(n, 80), KC_DB_HOST_DOUBLE};
+    case GV_COL_DECIMAL:
+      return {true, std::max<int32_t>(n, 80), KC_DB_HOST_DECIMAL};
+    case GV_COL_REAL:
+      return {true, 80, KC_DB_HOST_REAL};
+    case GV_COL_LONG:
+      return {true, 80, KC_DB_HOST_LONG};
+    case GV_COL_ULONG:
+      return {true, 80, KC_DB_HOST_ULONG};
+    default:
+      break;
   }
   if (host == KC_DB_HOST_INTEGER && acceptText) return {true, 80, KC_DB_HOST_INTEGER};
   return {false, 0, host};
@@ -79,13 +91,21 @@ Binding bindingFor(int32_t host, int32_t n, int type, int acceptText) {
 // A result column no report column takes: bound too, its values dropped.
 Binding genericBinding(int32_t host, int32_t n) {
   switch (host) {
-    case KC_DB_HOST_CHAR: case KC_DB_HOST_VARCHAR: case KC_DB_HOST_LONGTEXT:
+    case KC_DB_HOST_CHAR:
+    case KC_DB_HOST_VARCHAR:
+    case KC_DB_HOST_LONGTEXT:
       return {true, 2 * std::max<int32_t>(n, 1), host};
-    case KC_DB_HOST_DATE: case KC_DB_HOST_TIME: case KC_DB_HOST_DATETIME:
+    case KC_DB_HOST_DATE:
+    case KC_DB_HOST_TIME:
+    case KC_DB_HOST_DATETIME:
       return {true, std::max<int32_t>(n, 12), host};
     case KC_DB_HOST_TIMESTAMP:
       return {true, 64, host};
-    case 10: case 12: case 13: case KC_DB_HOST_RETURN: case 24:
+    case 10:
+    case 12:
+    case 13:
+    case KC_DB_HOST_RETURN:
+    case 24:
       return {false, 0, host};
     default:
       return {true, 80, KC_DB_HOST_DOUBLE};
@@ -108,8 +128,12 @@ void* valueFromBuffer(GVInstance* instance, const GVColumnEntry& column, const K
       if (copy) wmemcpy(copy, text, length);
       return copy;
     }
-    case GV_COL_NUMBER: bytes = sizeof(double); break;
-    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: {
+    case GV_COL_NUMBER:
+      bytes = sizeof(double);
+      break;
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME: {
       auto* value = static_cast<KcDateTime*>(gvInstanceAlloc(instance, sizeof(KcDateTime)));
       if (!value) return nullptr;
       memcpy(value, from, sizeof(KcDateTime));
@@ -133,9 +157,16 @@ void* valueFromBuffer(GVInstance* instance, const GVColumnEntry& column, const K
       }
       return value;
     }
-    case GV_COL_DECIMAL: bytes = sizeof(KcDecimal); break;
-    case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: bytes = 4; break;
-    default: return nullptr;
+    case GV_COL_DECIMAL:
+      bytes = sizeof(KcDecimal);
+      break;
+    case GV_COL_REAL:
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      bytes = 4;
+      break;
+    default:
+      return nullptr;
   }
   void* value = gvInstanceAlloc(instance, bytes);
   if (value) memcpy(value, from, bytes);
@@ -196,7 +227,8 @@ int GVRetrieveBase::BindColumns(GVInstance* instance, KCLIST columns, int accept
       if (!binding.accepted) return 0;
     }
     if (d->buffer) KcPoolFree(instance->pool, d->buffer);
-    auto* buffer = static_cast<int32_t*>(gvInstanceAlloc(instance, static_cast<size_t>(binding.bytes + kIndicatorBytes)));
+    auto* buffer =
+        static_cast<int32_t*>(gvInstanceAlloc(instance, static_cast<size_t>(binding.bytes + kIndicatorBytes)));
     if (!buffer) return 0;
     d->buffer = buffer;
     d->value = buffer + 1;
@@ -258,17 +290,42 @@ KCLIST GVRetrieveDbiSql::DescribeResult(int first, int end, int describe) {
         if (!isDataColumn(column)) continue;
         int32_t width = 80, host = 0;
         switch (column.type) {
-          case GV_COL_CHAR: width = column.size + 1; host = KC_DB_HOST_CHAR; break;
-          case GV_COL_NUMBER: host = KC_DB_HOST_DOUBLE; break;
-          case GV_COL_DATETIME: host = KC_DB_HOST_DATETIME; break;
-          case GV_COL_DATE: host = KC_DB_HOST_DATE; break;
-          case GV_COL_TIME: host = KC_DB_HOST_TIME; break;
-          case GV_COL_TIMESTAMP: width = 64; host = KC_DB_HOST_TIMESTAMP; break;
-          case GV_COL_DECIMAL: width = 160; host = KC_DB_HOST_DECIMAL; break;
-          case GV_COL_REAL: host = KC_DB_HOST_REAL; break;
-          case GV_COL_LONG: host = KC_DB_HOST_LONG; break;
-          case GV_COL_ULONG: host = KC_DB_HOST_ULONG; break;
-          default: host = 0; break;
+          case GV_COL_CHAR:
+            width = column.size + 1;
+            host = KC_DB_HOST_CHAR;
+            break;
+          case GV_COL_NUMBER:
+            host = KC_DB_HOST_DOUBLE;
+            break;
+          case GV_COL_DATETIME:
+            host = KC_DB_HOST_DATETIME;
+            break;
+          case GV_COL_DATE:
+            host = KC_DB_HOST_DATE;
+            break;
+          case GV_COL_TIME:
+            host = KC_DB_HOST_TIME;
+            break;
+          case GV_COL_TIMESTAMP:
+            width = 64;
+            host = KC_DB_HOST_TIMESTAMP;
+            break;
+          case GV_COL_DECIMAL:
+            width = 160;
+            host = KC_DB_HOST_DECIMAL;
+            break;
+          case GV_COL_REAL:
+            host = KC_DB_HOST_REAL;
+            break;
+          case GV_COL_LONG:
+            host = KC_DB_HOST_LONG;
+            break;
+          case GV_COL_ULONG:
+            host = KC_DB_HOST_ULONG;
+            break;
+          default:
+            host = 0;
+            break;
         }
         if (!host) {
           made = 0;
@@ -322,8 +379,9 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
     if (StoreFetchedRow(instance, data->primary->rowCount, t->columns) != 0) {
       // A row that cannot be kept ends the fetch as a failure, never as its end.
       KcDbErrorDone(t);
-      gvUpdateSetError(t, KC_DB_ERROR, L"Out of memory: row " + std::to_wstring(data->primary->rowCount + 1) +
-                                           L" of the result could not be stored.");
+      gvUpdateSetError(t, KC_DB_ERROR,
+                       L"Out of memory: row " + std::to_wstring(data->primary->rowCount + 1) +
+                           L" of the result could not be stored.");
       break;
     }
     if (!interactive) continue;

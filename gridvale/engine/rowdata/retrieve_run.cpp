@@ -50,10 +50,8 @@ int32_t request(KcDbTransaction* t, int32_t code) {
 }
 
 void setFlag(GVTableData* data, uint32_t bit, bool on) {
-  if (on)
-    data->flags |= bit;
-  else
-    data->flags &= ~bit;
+  if (on) data->flags |= bit;
+  else data->flags &= ~bit;
 }
 
 // The statement text and bind list of one retrieve, given back at its end.
@@ -80,9 +78,12 @@ std::unique_ptr<GVRetrieveBase> gvMakeRetrieveStrategy(GVInstance* instance) {
   if (!data) return nullptr;
   switch (data->sourceKind) {
     case GV_SOURCE_SELECT:
-    case GV_SOURCE_UNBOUND: return std::make_unique<GVRetrieveDbiSql>(data, instance);
-    case GV_SOURCE_PROCEDURE: return std::make_unique<GVRetrieveDbiSP>(data, instance);
-    default: return nullptr;
+    case GV_SOURCE_UNBOUND:
+      return std::make_unique<GVRetrieveDbiSql>(data, instance);
+    case GV_SOURCE_PROCEDURE:
+      return std::make_unique<GVRetrieveDbiSP>(data, instance);
+    default:
+      return nullptr;
   }
 }
 
@@ -129,14 +130,17 @@ int GVRetrieveBase::Run(GVInstance* instance, const GVRetrieveValues* arguments,
   switch (data->sourceKind) {
     case GV_SOURCE_SELECT:
     case GV_SOURCE_PROCEDURE:
-    case GV_SOURCE_WEBSERVICE: result = Retrieve(instance, arguments, redraw, interactive, plain); break;
+    case GV_SOURCE_WEBSERVICE:
+      result = Retrieve(instance, arguments, redraw, interactive, plain);
+      break;
     case GV_SOURCE_UNBOUND:
       if (data->flags & GV_TABLE_CURSOR_OPEN) Close();
       setFlag(data, GV_TABLE_RETRIEVE_STATE2, interactive != 0);
       data->flags &= ~GV_TABLE_RETRIEVE_CANCEL;
       result = 0;
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   data = instance->rowData;
   if (!data) return result;
@@ -292,12 +296,9 @@ int GVRetrieveDbiSql::Retrieve(GVInstance* instance, const GVRetrieveValues* arg
       if (work->errorCode != 0) return;
 
       const bool described = statement_.text[0] != 0;
-      if (sp)
-        gvProcedureText(work, statement_.text);
-      else if (hold.binds)
-        KcDbPrepareBound(work, statement_.text, hold.binds, 0);
-      else
-        KcDbPrepare(work, statement_.text, 1);
+      if (sp) gvProcedureText(work, statement_.text);
+      else if (hold.binds) KcDbPrepareBound(work, statement_.text, hold.binds, 0);
+      else KcDbPrepare(work, statement_.text, 1);
       gvCheckInstanceOrJump(instance, instance->window, &frame, 1536);
       if (interactive && !t->passThrough) t->busy = 0;
       if (work->errorCode != 0) {
@@ -319,10 +320,8 @@ int GVRetrieveDbiSql::Retrieve(GVInstance* instance, const GVRetrieveValues* arg
         result = ReportError(GV_MSG_COLUMNS_MISMATCH);
         return;
       }
-      if (described && !sp)
-        KcDbExecute(work, 1, nullptr);
-      else if (!sp)
-        KcDbOpenResult(work);
+      if (described && !sp) KcDbExecute(work, 1, nullptr);
+      else if (!sp) KcDbOpenResult(work);
       if (work->errorCode != 0) {
         FreeColumnBuffers(instance, work->columns);
         result = ReportError(GV_MSG_SELECT_ERROR);
@@ -358,10 +357,8 @@ int GVRetrieveDbiSql::Retrieve(GVInstance* instance, const GVRetrieveValues* arg
   if (data->flags & GV_TABLE_CURSOR_OPEN) return result;
   data->flags &= ~(GV_TABLE_CURSOR_OPEN | GV_TABLE_RETRIEVE_CANCEL);
   data->flags |= GV_TABLE_ROWS_CHANGED;
-  if (isNestedChild(instance))
-    data->currentTransaction = nullptr;
-  else
-    End();
+  if (isNestedChild(instance)) data->currentTransaction = nullptr;
+  else End();
   return result;
 }
 

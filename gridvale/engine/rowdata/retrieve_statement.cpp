@@ -271,16 +271,30 @@ struct Builder {
     if (!value) {
       bind->indicator = -1;
       switch (type) {
-        case GV_ARG_NUMBER: bind->hostType = KC_DB_HOST_DOUBLE; break;
-        case GV_ARG_DECIMAL: bind->hostType = KC_DB_HOST_DECIMAL; break;
-        case GV_ARG_DATETIME: bind->hostType = KC_DB_HOST_DATETIME; break;
-        case GV_ARG_DATE: bind->hostType = KC_DB_HOST_DATE; break;
-        case GV_ARG_TIME: bind->hostType = KC_DB_HOST_TIME; break;
-        default: bind->hostType = KC_DB_HOST_VARCHAR; break;
+        case GV_ARG_NUMBER:
+          bind->hostType = KC_DB_HOST_DOUBLE;
+          break;
+        case GV_ARG_DECIMAL:
+          bind->hostType = KC_DB_HOST_DECIMAL;
+          break;
+        case GV_ARG_DATETIME:
+          bind->hostType = KC_DB_HOST_DATETIME;
+          break;
+        case GV_ARG_DATE:
+          bind->hostType = KC_DB_HOST_DATE;
+          break;
+        case GV_ARG_TIME:
+          bind->hostType = KC_DB_HOST_TIME;
+          break;
+        default:
+          bind->hostType = KC_DB_HOST_VARCHAR;
+          break;
       }
     } else {
       switch (type) {
-        case GV_ARG_STRING: ok = setText(static_cast<const wchar_t*>(value)); break;
+        case GV_ARG_STRING:
+          ok = setText(static_cast<const wchar_t*>(value));
+          break;
         case GV_ARG_NUMBER: {
           const double number = *static_cast<const double*>(value);
           if (!std::isfinite(number)) {
@@ -308,10 +322,19 @@ struct Builder {
           }
           break;
         }
-        case GV_ARG_DATETIME: ok = setBuffer(KC_DB_HOST_DATETIME, value, sizeof(KcDateTime)); break;
-        case GV_ARG_DATE: ok = setBuffer(KC_DB_HOST_DATE, value, sizeof(KcDateTime)); break;
-        case GV_ARG_TIME: ok = setBuffer(KC_DB_HOST_TIME, value, sizeof(KcDateTime)); break;
-        default: ok = false; failed = true; break;
+        case GV_ARG_DATETIME:
+          ok = setBuffer(KC_DB_HOST_DATETIME, value, sizeof(KcDateTime));
+          break;
+        case GV_ARG_DATE:
+          ok = setBuffer(KC_DB_HOST_DATE, value, sizeof(KcDateTime));
+          break;
+        case GV_ARG_TIME:
+          ok = setBuffer(KC_DB_HOST_TIME, value, sizeof(KcDateTime));
+          break;
+        default:
+          ok = false;
+          failed = true;
+          break;
       }
     }
     if (!ok) {
@@ -378,12 +401,9 @@ struct Builder {
       for (int16_t e = 0; e < argument.elementCount && !failed; ++e) {
         if (e > 0) out += L',';
         const void* element = elements ? elements[e] : nullptr;
-        if (bound && (element || t->bindNull))
-          AppendBound(argument.kind, element, markerStyle, name);
-        else if (element)
-          AppendLiteral(argument.kind, element);
-        else
-          AppendNullLiteral(inSelect, true);
+        if (bound && (element || t->bindNull)) AppendBound(argument.kind, element, markerStyle, name);
+        else if (element) AppendLiteral(argument.kind, element);
+        else AppendNullLiteral(inSelect, true);
       }
       return;
     }
@@ -484,7 +504,8 @@ GVBuiltStatement GVRetrieveDbiSql::BuildStatement(GVInstance* instance, const wc
       const GVRetrieveValue& first = arguments->entries[0];
       result.binds = KcListCreate(t->pool, t->subPool);
       Builder one(instance, data, arguments, t, bindingStyle);
-      KcDbBind* bind = one.NewBind(GV_ARG_STRING, first.kind == GV_ARG_STRING && first.elementCount < 0 ? first.value : nullptr, nullptr);
+      KcDbBind* bind = one.NewBind(
+          GV_ARG_STRING, first.kind == GV_ARG_STRING && first.elementCount < 0 ? first.value : nullptr, nullptr);
       if (bind) bind->name[0] = 0;
       if (!result.binds || !bind || !KcListAppend(result.binds, bind)) {
         gvFreeBindList(t, result.binds);

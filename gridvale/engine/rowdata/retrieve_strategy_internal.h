@@ -105,9 +105,8 @@ class GVRetrieveDbiSql : public GVRetrieveBase {
                                                KcDbTransaction* transaction, int bindingStyle);
   // A statement text with argument markers (U+0001) turned into the text to execute:
   // values bound through bind records, or written as literals by the database's rules.
-  static GVBuiltStatement BuildStatement(GVInstance* instance, const wchar_t* text,
-                                         const GVRetrieveValues* arguments, KcDbTransaction* transaction,
-                                         int bindingStyle);
+  static GVBuiltStatement BuildStatement(GVInstance* instance, const wchar_t* text, const GVRetrieveValues* arguments,
+                                         KcDbTransaction* transaction, int bindingStyle);
   // Describes the result columns of columns first..end into the transaction's list.
   KCLIST DescribeResult(int first, int end, int describe);
   // Stores the fetched row as row `row` of the primary buffer: 0, or 1 when the row

@@ -51,7 +51,8 @@ GVRowLayout* makeLayout(GVTableData* table, void** const* rows, int32_t index, b
     if (!made) return nullptr;
   }
   const size_t bytes = offsetof(GVRowLayout, groupResults) + sizeof(uint32_t) * viewer->groupCount;
-  auto* layout = static_cast<GVRowLayout*>(gvInstanceAlloc(owner, bytes < sizeof(GVRowLayout) ? sizeof(GVRowLayout) : bytes));
+  auto* layout =
+      static_cast<GVRowLayout*>(gvInstanceAlloc(owner, bytes < sizeof(GVRowLayout) ? sizeof(GVRowLayout) : bytes));
   if (!layout) {
     KcPoolFree(owner->pool, made);
     return nullptr;
@@ -193,8 +194,7 @@ void** GVDataBuffer::NewRow(int32_t index) {
   rows[index] = row;
   // A row that follows laid-out rows is laid out with them; any other row gets its
   // layout record when it is laid out, so rows that are only stored and read cost none.
-  if (tracksPositions && index > 0 && gvRowOwnLayout(table, rows[index - 1]) &&
-      !makeLayout(table, rows, index, true)) {
+  if (tracksPositions && index > 0 && gvRowOwnLayout(table, rows[index - 1]) && !makeLayout(table, rows, index, true)) {
     rows[index] = nullptr;
     gvFreeRowRecord(instance, row);
     return nullptr;
@@ -204,13 +204,11 @@ void** GVDataBuffer::NewRow(int32_t index) {
 }
 
 int GVDataBuffer::ValidCell(int32_t row, int column) const {
-  return table && rows && row >= 0 && row < rowCount && rows[row] && column >= 1 &&
-         column < table->slotsPerRow;
+  return table && rows && row >= 0 && row < rowCount && rows[row] && column >= 1 && column < table->slotsPerRow;
 }
 
 int GVDataBuffer::SetItemAt(int32_t row, int column, void* value) {
-  if (!instance || !table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow)
-    return 1;
+  if (!instance || !table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow) return 1;
   if (!AllocRows()) return 1;
   if (row == rowCount) {
     if (row >= capacity - 1 && !GrowStep()) return 1;
@@ -223,24 +221,20 @@ int GVDataBuffer::SetItemAt(int32_t row, int column, void* value) {
     // Sharing instances learn of new rows through the row-sharing service, which
     // refreshes their buffers from this one.
   }
-  if (storageKind == 0)
-    rows[row][column] = value;
-  else
-    rows[row][column] = gvStoreItemSlot(instance, column, storageKind, rows[row][column], value);
+  if (storageKind == 0) rows[row][column] = value;
+  else rows[row][column] = gvStoreItemSlot(instance, column, storageKind, rows[row][column], value);
   return 0;
 }
 
 int GVDataBuffer::SetItemRaw(int32_t row, int column, void* value) {
-  if (!instance || !table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow)
-    return 1;
+  if (!instance || !table || row < 0 || row > rowCount || column < 1 || column >= table->slotsPerRow) return 1;
   if (row == rowCount) {
     if (!AllocRows()) return 1;
     if (row >= capacity - 1 && !GrowStep()) return 1;
     if (!NewRow(row)) return 1;
     ++rowCount;
   }
-  if (storageKind == 0)
-    rows[row][column] = value;
+  if (storageKind == 0) rows[row][column] = value;
   else if (storageKind == 1)
     rows[row][column] = gvStoreItemSlot(instance, column, storageKind, rows[row][column], value);
   return 0;
@@ -264,10 +258,8 @@ int GVDataBuffer::SetItemTracked(int32_t row, int column, void* value) {
     record[column] = nullptr;
   }
   header->state |= GV_ROW_MODIFIED;
-  if (storageKind == 0)
-    record[column] = value;
-  else
-    record[column] = gvStoreItemSlot(instance, column, storageKind, record[column], value);
+  if (storageKind == 0) record[column] = value;
+  else record[column] = gvStoreItemSlot(instance, column, storageKind, record[column], value);
   ++header->changeCount;
   // The row's computed columns follow its values.
   if (!table->columns[column].IsComputed()) gvComputeRowColumns(instance, this, row);
@@ -303,10 +295,8 @@ void GVDataBuffer::FreeItem(int32_t row, int column) {
   if (!ValidCell(row, column)) return;
   void*& slot = rows[row][column];
   if (!slot) return;
-  if (storageKind == 0)
-    KcPoolFree(instance->pool, slot);
-  else
-    gvFreeItemValue(instance, column, storageKind, slot);
+  if (storageKind == 0) KcPoolFree(instance->pool, slot);
+  else gvFreeItemValue(instance, column, storageKind, slot);
   slot = nullptr;
 }
 
@@ -428,10 +418,8 @@ void GVDataBuffer::FreeRows() {
       }
       // Blob cells shown by table-blob or ink-picture gobs are unloaded by their
       // gob objects when the report goes; here the value block itself is freed.
-      if (storageKind == 0)
-        KcPoolFree(instance->pool, row[c]);
-      else
-        gvFreeItemValue(instance, c, storageKind, row[c]);
+      if (storageKind == 0) KcPoolFree(instance->pool, row[c]);
+      else gvFreeItemValue(instance, c, storageKind, row[c]);
     }
     gvFreeRowRecord(instance, row);
     rows[r] = nullptr;

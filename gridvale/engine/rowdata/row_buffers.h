@@ -57,10 +57,10 @@ struct GVRowLayout {
 
 #pragma pack(push, 2)
 struct GVRowHeader {
-  void** originals;      // slots-per-row entries, GV_ORIGINAL_UNCHANGED when unchanged; or null
-  GVRowLayout** views;   // views-per-row layout records
-  uint16_t state;        // GV_ROW_*
-  int32_t rowId;         // unique per table
+  void** originals;     // slots-per-row entries, GV_ORIGINAL_UNCHANGED when unchanged; or null
+  GVRowLayout** views;  // views-per-row layout records
+  uint16_t state;       // GV_ROW_*
+  int32_t rowId;        // unique per table
   int32_t savedRowId;
   int32_t changeCount;
   uint32_t reserved;

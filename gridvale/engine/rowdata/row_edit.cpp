@@ -54,7 +54,9 @@ const GVColumnGobRecord* columnGobOf(const GVColumnEntry& e) {
   return gob && gob->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(gob) : nullptr;
 }
 
-bool is(const wchar_t* text, const wchar_t* a, const wchar_t* b) { return _wcsicmp(text, a) == 0 || _wcsicmp(text, b) == 0; }
+bool is(const wchar_t* text, const wchar_t* a, const wchar_t* b) {
+  return _wcsicmp(text, a) == 0 || _wcsicmp(text, b) == 0;
+}
 
 template <class T>
 void* newBlock(GVInstance* instance, const T& value) {
@@ -76,8 +78,10 @@ int dateKind(int type) {
 // The conversion of an initial text by the column's type; null for types that take none.
 void* convertInitial(GVInstance* instance, const GVColumnEntry& e, const wchar_t* text) {
   switch (e.type) {
-    case GV_COL_CHAR: return gvInstanceStrDup(instance, text);
-    case GV_COL_NUMBER: return newBlock(instance, textNumber(text));
+    case GV_COL_CHAR:
+      return gvInstanceStrDup(instance, text);
+    case GV_COL_NUMBER:
+      return newBlock(instance, textNumber(text));
     case GV_COL_DATETIME:
     case GV_COL_DATE:
     case GV_COL_TIME: {
@@ -91,11 +95,13 @@ void* convertInitial(GVInstance* instance, const GVColumnEntry& e, const wchar_t
       if (KcDecFromTextScaled(&value, text, e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);
       return newBlock(instance, value);
     }
-    case GV_COL_REAL: return newBlock(instance, static_cast<float>(textNumber(text)));
+    case GV_COL_REAL:
+      return newBlock(instance, static_cast<float>(textNumber(text)));
     case GV_COL_LONG: {
       const double value = trunc(textNumber(text));
-      const int32_t integer = value >= 2147483647.0 ? INT32_MAX : value <= -2147483648.0 ? INT32_MIN
-                                                                                         : static_cast<int32_t>(value);
+      const int32_t integer = value >= 2147483647.0    ? INT32_MAX
+                              : value <= -2147483648.0 ? INT32_MIN
+                                                       : static_cast<int32_t>(value);
       return newBlock(instance, integer);
     }
     case GV_COL_ULONG: {
@@ -103,7 +109,8 @@ void* convertInitial(GVInstance* instance, const GVColumnEntry& e, const wchar_t
       const int64_t wide = fabs(value) < 9.2e18 ? static_cast<int64_t>(value) : 0;
       return newBlock(instance, static_cast<uint32_t>(static_cast<uint64_t>(wide)));
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -227,13 +234,14 @@ int32_t gvTableInsertRow(GVTableData* data, int32_t before, int kind, int32_t he
 int gvTableDeleteRow(GVTableData* data, int32_t row, int kind) {
   if (kind == 1) return GV_ERR_NOT_REPORT;
   GVDataBuffer* buffer = bufferOf(data, kind);
-  if (!buffer || !buffer->instance || row < 1 || row > buffer->rowCount || !buffer->rows[row - 1]) return GV_ERR_NOT_REPORT;
+  if (!buffer || !buffer->instance || row < 1 || row > buffer->rowCount || !buffer->rows[row - 1])
+    return GV_ERR_NOT_REPORT;
   GVInstance* instance = buffer->instance;
   const int32_t index = row - 1;
   void** record = buffer->rows[index];
   GVRowHeader* header = gvRowHeader(record);
-  const bool updatable = (data->updateTable && *data->updateTable) ||
-                         (data->updateMethods && data->updateMethods->deleteMethod);
+  const bool updatable =
+      (data->updateTable && *data->updateTable) || (data->updateMethods && data->updateMethods->deleteMethod);
   bool kept = false;
   if (header && !(header->state & GV_ROW_NEW) && updatable) {
     if (!data->deleted) data->deleted = new (std::nothrow) GVDeleteBuffer(instance, data);
@@ -250,10 +258,8 @@ int gvTableDeleteRow(GVTableData* data, int32_t row, int kind) {
   }
   if (!kept) gvFreeRowRecord(instance, data, buffer, record);
   buffer->rows[index] = nullptr;
-  if (buffer->rowCount == 1)
-    buffer->rowCount = 0;
-  else
-    buffer->RemoveRowAt(index);
+  if (buffer->rowCount == 1) buffer->rowCount = 0;
+  else buffer->RemoveRowAt(index);
   if (buffer->tracksPositions) data->flags |= GV_TABLE_ROWS_CHANGED;
   return 0;
 }
@@ -333,12 +339,9 @@ int gvDeleteRow(GVInstance* instance, int32_t row, int kind) {
   // Where the current row goes: the next row takes the deleted one's place; deleting
   // the last row moves to the one before; deleting the only row leaves none.
   int32_t next = data->currentRow;
-  if (buffer->rowCount == 1)
-    next = -1;
-  else if (index == current && index == buffer->rowCount - 1)
-    next = data->currentRow - 1;
-  else if (current >= 0 && index < current)
-    next = data->currentRow - 1;
+  if (buffer->rowCount == 1) next = -1;
+  else if (index == current && index == buffer->rowCount - 1) next = data->currentRow - 1;
+  else if (current >= 0 && index < current) next = data->currentRow - 1;
 
   gvTableDeleteRow(data, row, 0);  // a row kept in the delete buffer stays excluded
   if (data->sharingList) {

@@ -43,16 +43,16 @@ wchar_t* newTempFileName(GVInstance* instance) {
 
 void setStorage(GVTableData* data, uint16_t kind) {
   data->storageKind = kind;
-  for (GVDataBuffer* buffer : {static_cast<GVDataBuffer*>(data->deleted), data->primary,
-                               static_cast<GVDataBuffer*>(data->filter)})
+  for (GVDataBuffer* buffer :
+       {static_cast<GVDataBuffer*>(data->deleted), data->primary, static_cast<GVDataBuffer*>(data->filter)})
     if (buffer) buffer->storageKind = kind;
 }
 
 template <class F>
 void forEachValueSlot(GVTableData* data, F&& visit) {
   const int columns = data->ColumnCount();
-  for (GVDataBuffer* buffer : {static_cast<GVDataBuffer*>(data->deleted), data->primary,
-                               static_cast<GVDataBuffer*>(data->filter)}) {
+  for (GVDataBuffer* buffer :
+       {static_cast<GVDataBuffer*>(data->deleted), data->primary, static_cast<GVDataBuffer*>(data->filter)}) {
     if (!buffer || !buffer->rows) continue;
     for (int32_t r = 0; r < buffer->rowCount; ++r) {
       void** row = buffer->rows[r];
@@ -90,8 +90,7 @@ int gvOpenRowFile(GVInstance* instance) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (name) {
     handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                         FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY,
-                         nullptr);
+                         FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY, nullptr);
     // The empty file made with the name must not stay behind.
     if (handle == INVALID_HANDLE_VALUE) DeleteFileW(name);
   }

@@ -65,7 +65,6 @@ uint32_t gvRowFileWriteValue(GVInstance* instance, int column, const void* value
 // terminated); null when the read fails.
 void* gvRowFileReadValue(GVInstance* instance, int column, uint32_t offset);
 
-
 // Switches the table between memory (0) and disk (1) storage, moving every current
 // value of the three buffers into or out of the row file (kept originals are pool
 // blocks under both storages and stay as they are). Switching to the kind in force,

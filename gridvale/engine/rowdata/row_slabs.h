@@ -32,7 +32,7 @@ class GVRowSlabs {
     size_t nextRecords = 0;  // records in the next slab
     char* bump = nullptr;    // the rest of the newest slab
     char* bumpEnd = nullptr;
-    void* free = nullptr;    // freed records, chained through their first word
+    void* free = nullptr;  // freed records, chained through their first word
     size_t live = 0;
   };
   struct Slab {

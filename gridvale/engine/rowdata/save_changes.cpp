@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoUpdate = 87;         // "Gridvale does not have UPDATE capability."
-constexpr uint16_t kMsgGridvaleError = 159;   // "Gridvale Error"
+constexpr uint16_t kMsgNoUpdate = 87;        // "Gridvale does not have UPDATE capability."
+constexpr uint16_t kMsgGridvaleError = 159;  // "Gridvale Error"
 constexpr uint32_t kMaskBUpdateStart = 0x1000000u;
 constexpr uint32_t kMaskBUpdateEnd = 0x2000000u;
 
@@ -118,7 +118,8 @@ bool GVSqlUpdater::DeleteKeyChangedRows(GVDataBuffer* buffer, int designator) {
       // Deleting and inserting would lose the columns the report does not hold.
       int changedKey = 0;
       for (uint16_t k = 0; data_->keyColumns && k < data_->keyColumns->count && !changedKey; ++k)
-        if (gvHasOriginalValue(buffer->RowAt(r), data_->keyColumns->columns[k])) changedKey = data_->keyColumns->columns[k];
+        if (gvHasOriginalValue(buffer->RowAt(r), data_->keyColumns->columns[k]))
+          changedKey = data_->keyColumns->columns[k];
       SetEngineError(gvUpdateKeyChangeRefusedText(instance_, changedKey));
       ok = false;
       break;
@@ -211,7 +212,8 @@ int GVSqlUpdater::SaveChanges(int keepFlags) {
       // the others keep their changes for the next save.
       const int columns = data_->ColumnCount();
       freeDeletedRows(instance_, data_, true);
-      for (GVDataBuffer* buffer : {static_cast<GVDataBuffer*>(data_->primary), static_cast<GVDataBuffer*>(data_->filter)})
+      for (GVDataBuffer* buffer :
+           {static_cast<GVDataBuffer*>(data_->primary), static_cast<GVDataBuffer*>(data_->filter)})
         for (int32_t r = 0; buffer && r < buffer->rowCount; ++r)
           if (has(headerAt(buffer, r), GV_ROW_WRITTEN)) resetRow(buffer, r, columns);
     }

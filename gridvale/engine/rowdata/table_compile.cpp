@@ -67,14 +67,34 @@ const GVKeywordEntry gvTableKeywords[42] = {
 namespace {
 
 enum : int16_t {
-  kColBinaryHex, kColCompute, kColCriteriaDialog, kColDbAlias, kColDbName, kColId, kColIdentity,
-  kColInitial, kColKey, kColName, kColType, kColUpdate, kColUpdateWhereClause, kColValidation,
-  kColValidationMsg, kColValues
+  kColBinaryHex,
+  kColCompute,
+  kColCriteriaDialog,
+  kColDbAlias,
+  kColDbName,
+  kColId,
+  kColIdentity,
+  kColInitial,
+  kColKey,
+  kColName,
+  kColType,
+  kColUpdate,
+  kColUpdateWhereClause,
+  kColValidation,
+  kColValidationMsg,
+  kColValues
 };
 
 enum : int16_t {
-  kWsAssembly, kWsClassName, kWsInputParms, kWsMethod, kWsMethodDefinition, kWsNamespace,
-  kWsResultSetParm, kWsStructureName, kWsWsdl
+  kWsAssembly,
+  kWsClassName,
+  kWsInputParms,
+  kWsMethod,
+  kWsMethodDefinition,
+  kWsNamespace,
+  kWsResultSetParm,
+  kWsStructureName,
+  kWsWsdl
 };
 
 enum : int16_t { kMapColumn, kMapCompute, kMapExpression, kMapIn, kMapInOut, kMapNew, kMapOrig, kMapOut, kMapUnused };
@@ -85,45 +105,49 @@ constexpr int16_t kListForm = 0x100;
 }  // namespace
 
 const GVKeywordEntry gvTableColumnKeywords[16] = {
-    {L"BINARYHEX", kColBinaryHex, 1},   {L"COMPUTE", kColCompute, 1},
-    {L"CRITERIA.DIALOG", kColCriteriaDialog, 1}, {L"DBALIAS", kColDbAlias, 1},
-    {L"DBNAME", kColDbName, 1},         {L"ID", kColId, 1},
-    {L"IDENTITY", kColIdentity, 1},     {L"INITIAL", kColInitial, 1},
-    {L"KEY", kColKey, 1},               {L"NAME", kColName, 1},
-    {L"TYPE", kColType, 1},             {L"UPDATE", kColUpdate, 1},
-    {L"UPDATEWHERECLAUSE", kColUpdateWhereClause, 1}, {L"VALIDATION", kColValidation, 1},
-    {L"VALIDATIONMSG", kColValidationMsg, 1}, {L"VALUES", kColValues, 1},
+    {L"BINARYHEX", kColBinaryHex, 1},
+    {L"COMPUTE", kColCompute, 1},
+    {L"CRITERIA.DIALOG", kColCriteriaDialog, 1},
+    {L"DBALIAS", kColDbAlias, 1},
+    {L"DBNAME", kColDbName, 1},
+    {L"ID", kColId, 1},
+    {L"IDENTITY", kColIdentity, 1},
+    {L"INITIAL", kColInitial, 1},
+    {L"KEY", kColKey, 1},
+    {L"NAME", kColName, 1},
+    {L"TYPE", kColType, 1},
+    {L"UPDATE", kColUpdate, 1},
+    {L"UPDATEWHERECLAUSE", kColUpdateWhereClause, 1},
+    {L"VALIDATION", kColValidation, 1},
+    {L"VALIDATIONMSG", kColValidationMsg, 1},
+    {L"VALUES", kColValues, 1},
 };
 
 const GVKeywordEntry gvTableTypeWords[12] = {
-    {L"BLOB", GV_COL_BLOB, 1},       {L"CHAR", GV_COL_CHAR, 1},
-    {L"DATE", GV_COL_DATE, 1},       {L"DATETIME", GV_COL_DATETIME, 1},
-    {L"DECIMAL", GV_COL_DECIMAL, 1}, {L"LONG", GV_COL_LONG, 1},
-    {L"NUMBER", GV_COL_NUMBER, 1},   {L"REAL", GV_COL_REAL, 1},
-    {L"TIME", GV_COL_TIME, 1},       {L"TIMESTAMP", GV_COL_TIMESTAMP, 1},
-    {L"ULONG", GV_COL_ULONG, 1},     {L"UNSIGNEDLONG", GV_COL_ULONG, 0},
+    {L"BLOB", GV_COL_BLOB, 1},           {L"CHAR", GV_COL_CHAR, 1},       {L"DATE", GV_COL_DATE, 1},
+    {L"DATETIME", GV_COL_DATETIME, 1},   {L"DECIMAL", GV_COL_DECIMAL, 1}, {L"LONG", GV_COL_LONG, 1},
+    {L"NUMBER", GV_COL_NUMBER, 1},       {L"REAL", GV_COL_REAL, 1},       {L"TIME", GV_COL_TIME, 1},
+    {L"TIMESTAMP", GV_COL_TIMESTAMP, 1}, {L"ULONG", GV_COL_ULONG, 1},     {L"UNSIGNEDLONG", GV_COL_ULONG, 0},
 };
 
 const GVKeywordEntry gvTableArgumentTypeWords[12] = {
-    {L"DATE", GV_ARG_DATE, 1},
-    {L"DATELIST", GV_ARG_DATE | kListForm, 1},
-    {L"DATETIME", GV_ARG_DATETIME, 1},
-    {L"DATETIMELIST", GV_ARG_DATETIME | kListForm, 1},
-    {L"DECIMAL", GV_ARG_DECIMAL, 1},
-    {L"DECIMALLIST", GV_ARG_DECIMAL | kListForm, 1},
-    {L"NUMBER", GV_ARG_NUMBER, 1},
-    {L"NUMBERLIST", GV_ARG_NUMBER | kListForm, 1},
-    {L"STRING", GV_ARG_STRING, 1},
-    {L"STRINGLIST", GV_ARG_STRING | kListForm, 1},
-    {L"TIME", GV_ARG_TIME, 1},
-    {L"TIMELIST", GV_ARG_TIME | kListForm, 1},
+    {L"DATE", GV_ARG_DATE, 1},         {L"DATELIST", GV_ARG_DATE | kListForm, 1},
+    {L"DATETIME", GV_ARG_DATETIME, 1}, {L"DATETIMELIST", GV_ARG_DATETIME | kListForm, 1},
+    {L"DECIMAL", GV_ARG_DECIMAL, 1},   {L"DECIMALLIST", GV_ARG_DECIMAL | kListForm, 1},
+    {L"NUMBER", GV_ARG_NUMBER, 1},     {L"NUMBERLIST", GV_ARG_NUMBER | kListForm, 1},
+    {L"STRING", GV_ARG_STRING, 1},     {L"STRINGLIST", GV_ARG_STRING | kListForm, 1},
+    {L"TIME", GV_ARG_TIME, 1},         {L"TIMELIST", GV_ARG_TIME | kListForm, 1},
 };
 
 const GVKeywordEntry gvTableWebServiceKeywords[9] = {
-    {L"ASSEMBLY", kWsAssembly, 1},     {L"CLASSNAME", kWsClassName, 1},
-    {L"INPUTPARMS", kWsInputParms, 1}, {L"METHOD", kWsMethod, 1},
-    {L"METHODDEFINITION", kWsMethodDefinition, 1}, {L"NAMESPACE", kWsNamespace, 1},
-    {L"RESULTSETPARM", kWsResultSetParm, 1}, {L"STRUCTURENAME", kWsStructureName, 1},
+    {L"ASSEMBLY", kWsAssembly, 1},
+    {L"CLASSNAME", kWsClassName, 1},
+    {L"INPUTPARMS", kWsInputParms, 1},
+    {L"METHOD", kWsMethod, 1},
+    {L"METHODDEFINITION", kWsMethodDefinition, 1},
+    {L"NAMESPACE", kWsNamespace, 1},
+    {L"RESULTSETPARM", kWsResultSetParm, 1},
+    {L"STRUCTURENAME", kWsStructureName, 1},
     {L"WSDL", kWsWsdl, 1},
 };
 
@@ -186,9 +210,9 @@ void* instanceAlloc(GVCompileContext* context, size_t bytes) {
 void freeParsedColumn(GVCompileContext* context, GVParsedColumn* parsed) {
   if (!parsed) return;
   GVColumnEntry& e = parsed->entry;
-  for (wchar_t** text : {&e.name, &e.dbName, &e.dbAlias, &e.initial, &e.valuesText,
-                         reinterpret_cast<wchar_t**>(&e.compute), &parsed->validationText,
-                         &parsed->validationMessageText})
+  for (wchar_t** text :
+       {&e.name, &e.dbName, &e.dbAlias, &e.initial, &e.valuesText, reinterpret_cast<wchar_t**>(&e.compute),
+        &parsed->validationText, &parsed->validationMessageText})
     freeText(context, *text);
   KcPoolFree(context->pool, parsed);
 }
@@ -281,12 +305,24 @@ GVParsedColumn* gvSyntaxTakeColumn(GVCompileContext* context, int workColumn) {
         e.compute = text;
         break;
       }
-      case kColDbAlias: ok = takeStringInto(context, e.dbAlias); break;
-      case kColDbName: ok = takeStringInto(context, e.dbName); break;
-      case kColInitial: ok = takeStringInto(context, e.initial); break;
-      case kColValidation: ok = takeStringInto(context, parsed->validationText); break;
-      case kColValidationMsg: ok = takeStringInto(context, parsed->validationMessageText); break;
-      case kColValues: ok = takeStringInto(context, e.valuesText); break;
+      case kColDbAlias:
+        ok = takeStringInto(context, e.dbAlias);
+        break;
+      case kColDbName:
+        ok = takeStringInto(context, e.dbName);
+        break;
+      case kColInitial:
+        ok = takeStringInto(context, e.initial);
+        break;
+      case kColValidation:
+        ok = takeStringInto(context, parsed->validationText);
+        break;
+      case kColValidationMsg:
+        ok = takeStringInto(context, parsed->validationMessageText);
+        break;
+      case kColValues:
+        ok = takeStringInto(context, e.valuesText);
+        break;
       case kColId: {
         int32_t ignored = 0;
         ok = gvSyntaxTakeInteger(context, &ignored) == 0;
@@ -328,14 +364,28 @@ GVParsedColumn* gvSyntaxTakeColumn(GVCompileContext* context, int workColumn) {
             }
             break;
           }
-          case GV_COL_NUMBER: e.size = 8; break;
-          case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: e.size = 12; break;
-          case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG: e.size = 4; break;
-          default: e.size = 0; break;  // timestamp, blob
+          case GV_COL_NUMBER:
+            e.size = 8;
+            break;
+          case GV_COL_DATETIME:
+          case GV_COL_DATE:
+          case GV_COL_TIME:
+            e.size = 12;
+            break;
+          case GV_COL_REAL:
+          case GV_COL_LONG:
+          case GV_COL_ULONG:
+            e.size = 4;
+            break;
+          default:
+            e.size = 0;
+            break;  // timestamp, blob
         }
         break;
       }
-      default: ok = false; break;
+      default:
+        ok = false;
+        break;
     }
   }
   if (ok) ok = (typed || e.compute) && (e.dbName || e.compute);
@@ -378,7 +428,8 @@ GVRetrieveArgList* gvSyntaxTakeArguments(GVCompileContext* context) {
   if (ok) ok = gvSyntaxTakeToken(context, KC_LEX_CLOSE) != 0;
   GVRetrieveArgList* list = nullptr;
   if (ok) {
-    const size_t bytes = offsetof(GVRetrieveArgList, entries) + sizeof(GVRetrieveArg) * (args.empty() ? 1 : args.size());
+    const size_t bytes =
+        offsetof(GVRetrieveArgList, entries) + sizeof(GVRetrieveArg) * (args.empty() ? 1 : args.size());
     list = static_cast<GVRetrieveArgList*>(instanceAlloc(context, bytes));
   }
   if (!list) {
@@ -430,15 +481,13 @@ GVMethodArgumentList* gvSyntaxTakeMethodArguments(GVCompileContext* context) {
       case kMapCompute:
         m.source = GV_MAP_COMPUTE;
         ok = gvSyntaxTakeEquals(context) && gvSyntaxTakeToken(context, KC_LEX_OPEN) &&
-             (m.columnName = gvSyntaxTakeString(context)) != nullptr &&
-             gvSyntaxTakeToken(context, KC_LEX_CLOSE);
+             (m.columnName = gvSyntaxTakeString(context)) != nullptr && gvSyntaxTakeToken(context, KC_LEX_CLOSE);
         break;
       case kMapExpression: {
         m.source = GV_MAP_EXPRESSION;
         // The text is kept beside the tree so that the writer can give it back.
         ok = gvSyntaxTakeEquals(context) && gvSyntaxTakeToken(context, KC_LEX_OPEN) &&
-             (m.columnName = gvSyntaxTakeString(context)) != nullptr &&
-             gvSyntaxTakeToken(context, KC_LEX_CLOSE);
+             (m.columnName = gvSyntaxTakeString(context)) != nullptr && gvSyntaxTakeToken(context, KC_LEX_CLOSE);
         if (ok) {
           if (GVExprContext* temporary = temporaryContext(context)) {
             wchar_t error[GV_EXPR_ERROR_SIZE];
@@ -450,8 +499,12 @@ GVMethodArgumentList* gvSyntaxTakeMethodArguments(GVCompileContext* context) {
         }
         break;
       }
-      case kMapUnused: m.source = GV_MAP_UNUSED; break;
-      default: ok = false; break;
+      case kMapUnused:
+        m.source = GV_MAP_UNUSED;
+        break;
+      default:
+        ok = false;
+        break;
     }
     if (ok) ok = gvSyntaxTakeToken(context, KC_LEX_CLOSE) != 0;
     if (ok && !gvSyntaxTakeComma(context)) break;  // an element without "," is the last
@@ -499,14 +552,30 @@ int gvSyntaxTakeWebService(GVCompileContext* context, GVWebServiceDesc* ws) {
     }
     wchar_t** slot = nullptr;
     switch (keyword) {
-      case kWsAssembly: slot = &ws->assembly; break;
-      case kWsClassName: slot = &ws->className; break;
-      case kWsInputParms: slot = &ws->inputParms; break;
-      case kWsMethod: slot = &ws->method; break;
-      case kWsMethodDefinition: slot = &ws->methodDefinition; break;
-      case kWsNamespace: slot = &ws->nameSpace; break;
-      case kWsStructureName: slot = &ws->structureName; break;
-      default: slot = &ws->wsdl; break;
+      case kWsAssembly:
+        slot = &ws->assembly;
+        break;
+      case kWsClassName:
+        slot = &ws->className;
+        break;
+      case kWsInputParms:
+        slot = &ws->inputParms;
+        break;
+      case kWsMethod:
+        slot = &ws->method;
+        break;
+      case kWsMethodDefinition:
+        slot = &ws->methodDefinition;
+        break;
+      case kWsNamespace:
+        slot = &ws->nameSpace;
+        break;
+      case kWsStructureName:
+        slot = &ws->structureName;
+        break;
+      default:
+        slot = &ws->wsdl;
+        break;
     }
     if (!takeStringInto(context, *slot)) break;
   }
@@ -551,10 +620,10 @@ GVTextList* gvSyntaxTakeCrosstabData(GVCompileContext* context, int index, GVTex
 void gvCopyWebServiceDesc(GVCompileContext* context, GVWebServiceDesc* out, GVWebServiceDesc* parsed) {
   if (!context || !out || !parsed) return;
   GVWebServiceDesc copy = {};
-  wchar_t* GVWebServiceDesc::*fields[] = {&GVWebServiceDesc::assembly, &GVWebServiceDesc::nameSpace,
-                                          &GVWebServiceDesc::className, &GVWebServiceDesc::method,
+  wchar_t* GVWebServiceDesc::*fields[] = {&GVWebServiceDesc::assembly,         &GVWebServiceDesc::nameSpace,
+                                          &GVWebServiceDesc::className,        &GVWebServiceDesc::method,
                                           &GVWebServiceDesc::methodDefinition, &GVWebServiceDesc::structureName,
-                                          &GVWebServiceDesc::inputParms, &GVWebServiceDesc::wsdl};
+                                          &GVWebServiceDesc::inputParms,       &GVWebServiceDesc::wsdl};
   for (auto field : fields) {
     copy.*field = parsed->*field ? gvInstanceStrDup(context->instance, parsed->*field) : nullptr;
     freeText(context, parsed->*field);
@@ -619,7 +688,8 @@ wchar_t* gvExtractBindVariables(GVCompileContext* context, GVTableData* data, co
           state = kNormal;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (state == kBind) {
@@ -691,7 +761,7 @@ namespace {
 
 // What one statement kind's method keywords collected.
 struct MethodParse {
-  int kind = -1;          // from the kind keyword; -1 not given
+  int kind = -1;  // from the kind keyword; -1 not given
   bool webServiceGiven = false;
   wchar_t* name = nullptr;
   GVWebServiceDesc webService = {};
@@ -732,10 +802,14 @@ void freeArguments(GVCompileContext* context, GVRetrieveArgList* args) {
 
 MethodParse* methodOf(SectionParse& s, int16_t keyword) {
   switch (keyword) {
-    case GV_TBLKW_DELETE_METHOD: case GV_TBLKW_DELETE_ARGUMENTS: case GV_TBLKW_DELETE_TYPE:
+    case GV_TBLKW_DELETE_METHOD:
+    case GV_TBLKW_DELETE_ARGUMENTS:
+    case GV_TBLKW_DELETE_TYPE:
     case GV_TBLKW_DELETE_WEBSERVICE:
       return &s.methods[0];
-    case GV_TBLKW_INSERT_METHOD: case GV_TBLKW_INSERT_ARGUMENTS: case GV_TBLKW_INSERT_TYPE:
+    case GV_TBLKW_INSERT_METHOD:
+    case GV_TBLKW_INSERT_ARGUMENTS:
+    case GV_TBLKW_INSERT_TYPE:
     case GV_TBLKW_INSERT_WEBSERVICE:
       return &s.methods[1];
     default:
@@ -839,16 +913,36 @@ bool readAttributes(GVCompileContext* context, SectionParse& s) {
         gvSyntaxTakeWebService(context, &s.webService);
         s.webServiceGiven = true;
         break;
-      case GV_TBLKW_FILTER: ok = takeStringInto(context, s.filter); break;
-      case GV_TBLKW_LANGUAGE: ok = takeStringInto(context, s.language); break;
-      case GV_TBLKW_PROCEDURE: ok = takeStringInto(context, s.procedure); break;
-      case GV_TBLKW_RETRIEVE: ok = takeStringInto(context, s.retrieve); break;
-      case GV_TBLKW_UNBOUND: ok = takeStringInto(context, s.unbound); break;
-      case GV_TBLKW_SORT: ok = takeStringInto(context, s.sort); break;
-      case GV_TBLKW_SORT_SEQUENCE: ok = takeStringInto(context, s.sortSequence); break;
-      case GV_TBLKW_UPDATE: ok = takeStringInto(context, s.updateTable); break;
-      case GV_TBLKW_RETRIEVE_ASNEEDED: ok = takeBoolean(context, s.asNeeded); break;
-      case GV_TBLKW_UPDATEKEYINPLACE: ok = takeBoolean(context, s.keyInPlace); break;
+      case GV_TBLKW_FILTER:
+        ok = takeStringInto(context, s.filter);
+        break;
+      case GV_TBLKW_LANGUAGE:
+        ok = takeStringInto(context, s.language);
+        break;
+      case GV_TBLKW_PROCEDURE:
+        ok = takeStringInto(context, s.procedure);
+        break;
+      case GV_TBLKW_RETRIEVE:
+        ok = takeStringInto(context, s.retrieve);
+        break;
+      case GV_TBLKW_UNBOUND:
+        ok = takeStringInto(context, s.unbound);
+        break;
+      case GV_TBLKW_SORT:
+        ok = takeStringInto(context, s.sort);
+        break;
+      case GV_TBLKW_SORT_SEQUENCE:
+        ok = takeStringInto(context, s.sortSequence);
+        break;
+      case GV_TBLKW_UPDATE:
+        ok = takeStringInto(context, s.updateTable);
+        break;
+      case GV_TBLKW_RETRIEVE_ASNEEDED:
+        ok = takeBoolean(context, s.asNeeded);
+        break;
+      case GV_TBLKW_UPDATEKEYINPLACE:
+        ok = takeBoolean(context, s.keyInPlace);
+        break;
       case GV_TBLKW_UPDATEWHERE:
         ok = gvSyntaxTakeIntegerIn(context, &s.updateWhere, -32768, 2) == 0;
         break;
@@ -937,8 +1031,8 @@ void dropParse(GVCompileContext* context, SectionParse& s) {
     m.arguments = nullptr;
   }
   freeWebServiceTexts(context, s.webService);
-  for (wchar_t** text : {&s.filter, &s.language, &s.procedure, &s.retrieve, &s.unbound, &s.sort,
-                         &s.sortSequence, &s.updateTable})
+  for (wchar_t** text :
+       {&s.filter, &s.language, &s.procedure, &s.retrieve, &s.unbound, &s.sort, &s.sortSequence, &s.updateTable})
     freeText(context, *text);
   freeArguments(context, s.arguments);
   s.arguments = nullptr;
@@ -1002,8 +1096,8 @@ int gvCompileTable(GVCompileContext* context) {
   // The expression context of the new columns.
   std::vector<GVExprColumnSource> sources;
   for (GVParsedColumn* parsed : s.columns)
-    sources.push_back({parsed->entry.type, parsed->entry.IsComputed() ? nullptr : parsed->entry.name,
-                       parsed->entry.size});
+    sources.push_back(
+        {parsed->entry.type, parsed->entry.IsComputed() ? nullptr : parsed->entry.name, parsed->entry.size});
   GVExprContextSetup setup = gvExprContextSetupOf(instance);
   setup.columnCount = static_cast<uint16_t>(n);
   setup.columns = sources.empty() ? nullptr : sources.data();

@@ -18,10 +18,14 @@ int32_t GVTableData::RowCount(int bufferKind) const {
 
 GVDataBuffer* GVTableData::BufferByKind(int bufferKind) const {
   switch (bufferKind) {
-    case 0: return primary;
-    case 1: return deleted;
-    case 2: return filter;
-    default: return nullptr;
+    case 0:
+      return primary;
+    case 1:
+      return deleted;
+    case 2:
+      return filter;
+    default:
+      return nullptr;
   }
 }
 
@@ -83,20 +87,17 @@ int gvIndexColumnGobs(GVInstance* instance) {
   int32_t room = (data->ColumnCount() + 1) * perDetail;
   if (count > room) room = count;
   KcPoolFree(instance->pool, data->columnGobIndex);
-  data->columnGobIndex =
-      static_cast<GVGobRecord**>(gvInstanceAlloc(instance, sizeof(GVGobRecord*) * (room + 1)));
+  data->columnGobIndex = static_cast<GVGobRecord**>(gvInstanceAlloc(instance, sizeof(GVGobRecord*) * (room + 1)));
   data->columnGobCount = 0;
   data->tabColumnGobCount = 0;
   if (!data->columnGobIndex) return 1;
-  const bool noTabOrder = instance->presentationStyle == GV_PRESENTATION_LABEL ||
-                          (instance->style & GV_STYLE_NESTED) ||
+  const bool noTabOrder = instance->presentationStyle == GV_PRESENTATION_LABEL || (instance->style & GV_STYLE_NESTED) ||
                           (instance->modeFlags & (GV_MODE_NESTED_CHILD | GV_MODE_HAS_NESTED));
   forEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
       if (gob->kind != GV_GOB_COLUMN) continue;
       auto* column = reinterpret_cast<GVColumnGobRecord*>(gob);
-      if (noTabOrder || band != instance->detailBand || column->tabSequence == 0)
-        column->tabSequence = 32766;
+      if (noTabOrder || band != instance->detailBand || column->tabSequence == 0) column->tabSequence = 32766;
       data->columnGobIndex[data->columnGobCount++] = gob;
       if (column->tabSequence != 32766) ++data->tabColumnGobCount;
     }
@@ -121,18 +122,16 @@ void freeDependencyChain(KCPOOL pool, void* head) {
 
 void freeWebService(KCPOOL pool, GVWebServiceDesc* ws) {
   if (!ws) return;
-  for (wchar_t* text : {ws->assembly, ws->nameSpace, ws->className, ws->method, ws->methodDefinition,
-                        ws->structureName, ws->inputParms, ws->wsdl})
+  for (wchar_t* text : {ws->assembly, ws->nameSpace, ws->className, ws->method, ws->methodDefinition, ws->structureName,
+                        ws->inputParms, ws->wsdl})
     KcPoolFree(pool, text);
   KcPoolFree(pool, ws);
 }
 
 void freeMethod(KCPOOL pool, GVUpdateMethod* method) {
   if (!method) return;
-  if (method->kind == GV_METHOD_WEBSERVICE)
-    freeWebService(pool, method->WebService());
-  else
-    KcPoolFree(pool, method->target);
+  if (method->kind == GV_METHOD_WEBSERVICE) freeWebService(pool, method->WebService());
+  else KcPoolFree(pool, method->target);
   if (GVMethodArgumentList* list = method->arguments) {
     for (uint16_t i = 0; i < list->count; ++i) {
       KcPoolFree(pool, list->entries[i].columnName);
@@ -202,10 +201,8 @@ void gvFreeTableData(GVInstance* instance, GVTableData* data) {
     for (wchar_t* text : {column.name, column.dbName, column.dbAlias, column.initial, column.valuesText})
       KcPoolFree(pool, text);
     // Until the end of the compile a computed column (type 0) keeps its text.
-    if (column.compute && column.type == GV_COL_PENDING && c > 0)
-      KcPoolFree(pool, column.compute);
-    else
-      freeValue(pool, static_cast<GVExprNode*>(column.compute));
+    if (column.compute && column.type == GV_COL_PENDING && c > 0) KcPoolFree(pool, column.compute);
+    else freeValue(pool, static_cast<GVExprNode*>(column.compute));
     freeValue(pool, column.validation);
     freeValue(pool, column.validationMessage);
     freeDependencyChain(pool, column.dependenciesA);
@@ -224,9 +221,7 @@ GVTable::~GVTable() {
   if (data_ && data_->table == this) data_->table = nullptr;
 }
 
-GVTableData* GVTable::Data() const {
-  return instance_ && instance_->rowData ? instance_->rowData : data_;
-}
+GVTableData* GVTable::Data() const { return instance_ && instance_->rowData ? instance_->rowData : data_; }
 
 int GVTable::IsSharingData() const {
   const GVTableData* data = Data();

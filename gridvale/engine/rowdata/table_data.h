@@ -79,9 +79,9 @@ typedef GVExprSortKeyList GVSortCriteria;
 
 // A colon-prefixed variable of the SQL text.
 struct GVBindVariable {
-  wchar_t* name;         // colon included
-  void* value;           // filled at retrieval
-  int16_t argumentIndex; // the retrieval argument of the same name
+  wchar_t* name;          // colon included
+  void* value;            // filled at retrieval
+  int16_t argumentIndex;  // the retrieval argument of the same name
 };
 
 struct GVBindVariableList {
@@ -148,9 +148,7 @@ struct GVUpdateMethod {
   void* target;  // procedure name (wchar_t*) for kind 1, GVWebServiceDesc* for kind 3
   GVMethodArgumentList* arguments;
 
-  wchar_t* ProcedureName() const {
-    return kind == GV_METHOD_PROCEDURE ? static_cast<wchar_t*>(target) : nullptr;
-  }
+  wchar_t* ProcedureName() const { return kind == GV_METHOD_PROCEDURE ? static_cast<wchar_t*>(target) : nullptr; }
   GVWebServiceDesc* WebService() const {
     return kind == GV_METHOD_WEBSERVICE ? static_cast<GVWebServiceDesc*>(target) : nullptr;
   }
@@ -163,20 +161,20 @@ struct GVUpdateMethods {
 };
 
 struct GVColumnEntry {
-  void* dependenciesA;       // expressions that read the column
+  void* dependenciesA;  // expressions that read the column
   void* dependenciesB;
-  GVGobRecord* boundControl; // the gob that shows the column, or null
+  GVGobRecord* boundControl;  // the gob that shows the column, or null
   wchar_t* name;
   wchar_t* dbName;
   wchar_t* dbAlias;
-  void* compute;             // text while compiling, then the expression tree; non-null: computed
+  void* compute;  // text while compiling, then the expression tree; non-null: computed
   wchar_t* initial;
   wchar_t* valuesText;
   void* codeTable;
   GVExprNode* validation;
   GVExprNode* validationMessage;
   uint32_t reserved;
-  int32_t number;            // 1-based position in the section
+  int32_t number;  // 1-based position in the section
   int32_t size;
   int16_t crosstabSource;
   uint8_t type;
@@ -206,7 +204,7 @@ struct GVTableData {
   void* queryCriteria;
   GVInstance* instance;
   GVTable* table;
-  wchar_t* sqlText;      // every bind variable replaced by U+0001
+  wchar_t* sqlText;  // every bind variable replaced by U+0001
   wchar_t* connection[8];
   wchar_t* language;
   int32_t profileValue;
@@ -219,11 +217,11 @@ struct GVTableData {
   wchar_t* oleClientName;
   int32_t currentRow;
   int32_t firstShownRow;
-  int32_t lastShownRow;  // negative when none is shown
-  int32_t textLimit;     // the largest column size: the text-length limit
+  int32_t lastShownRow;          // negative when none is shown
+  int32_t textLimit;             // the largest column size: the text-length limit
   GVGobRecord** columnGobIndex;  // the slot array of the column gobs
   int32_t savedRowCount;
-  void*** savedRows;     // the initial data set: one value array per row, entry 0 unused
+  void*** savedRows;  // the initial data set: one value array per row, entry 0 unused
   void* sharingList;
   GVInstance* primaryInstance;
   GVTextList* crosstabData;
@@ -232,7 +230,7 @@ struct GVTableData {
   int16_t currentColumnGob;  // -1 none
   int16_t tabColumnGobCount;
   int16_t columnGobCount;
-  int16_t slotsPerRow;       // column count + 1
+  int16_t slotsPerRow;  // column count + 1
   int16_t computedCount;
   int16_t blobCount;
   int16_t removedCount;
@@ -245,7 +243,7 @@ struct GVTableData {
   GVWebServiceDesc* webService;
   void* webServiceRuntime;
   void* connectionObject;  // the host's interface object of an "ADO.NET" source, or null
-  uint8_t sourceKind;  // GV_SOURCE_*
+  uint8_t sourceKind;      // GV_SOURCE_*
   void* retrieveValues;
   int32_t lastRowId;
   // Counted while the section is read: the computed columns of the table's tail

@@ -89,8 +89,7 @@ void* convertNumber(GVInstance* instance, const GVColumnEntry& column, const std
 
 // A date, time or date-time token for the column; `ok` false when the column
 // does not take the token's kind or neither parse reads it.
-void* convertDateTime(GVInstance* instance, const GVColumnEntry& column, int tokenKind, const wchar_t* text,
-                      bool& ok) {
+void* convertDateTime(GVInstance* instance, const GVColumnEntry& column, int tokenKind, const wchar_t* text, bool& ok) {
   ok = false;
   int kind = 0;
   bool accepted = false;

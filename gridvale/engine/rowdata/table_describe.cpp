@@ -59,9 +59,13 @@ class TableAnswer {
     const GVUpdateMethods* methods = d_->updateMethods;
     if (!methods) return nullptr;
     switch (token) {
-      case GV_TBLKW_DELETE_METHOD: case GV_TBLKW_DELETE_ARGUMENTS: case GV_TBLKW_DELETE_TYPE:
+      case GV_TBLKW_DELETE_METHOD:
+      case GV_TBLKW_DELETE_ARGUMENTS:
+      case GV_TBLKW_DELETE_TYPE:
         return methods->deleteMethod;
-      case GV_TBLKW_INSERT_METHOD: case GV_TBLKW_INSERT_ARGUMENTS: case GV_TBLKW_INSERT_TYPE:
+      case GV_TBLKW_INSERT_METHOD:
+      case GV_TBLKW_INSERT_ARGUMENTS:
+      case GV_TBLKW_INSERT_TYPE:
         return methods->insertMethod;
       default:
         return methods->updateMethod;
@@ -88,13 +92,26 @@ GVAnswer TableAnswer::Arguments() {
     text += L'\t';
     const bool list = arg.listFlag != 0;
     switch (arg.type) {
-      case GV_ARG_STRING: text += list ? L"stringlist" : L"string"; break;
-      case GV_ARG_NUMBER: text += list ? L"numberlist" : L"number"; break;
-      case GV_ARG_DATETIME: text += list ? L"datetimelist" : L"datetime"; break;
-      case GV_ARG_DATE: text += list ? L"datelist" : L"date"; break;
-      case GV_ARG_TIME: text += list ? L"timelist" : L"time"; break;
-      case GV_ARG_DECIMAL: text += list ? L"decimallist" : L"decimal"; break;
-      default: break;
+      case GV_ARG_STRING:
+        text += list ? L"stringlist" : L"string";
+        break;
+      case GV_ARG_NUMBER:
+        text += list ? L"numberlist" : L"number";
+        break;
+      case GV_ARG_DATETIME:
+        text += list ? L"datetimelist" : L"datetime";
+        break;
+      case GV_ARG_DATE:
+        text += list ? L"datelist" : L"date";
+        break;
+      case GV_ARG_TIME:
+        text += list ? L"timelist" : L"time";
+        break;
+      case GV_ARG_DECIMAL:
+        text += list ? L"decimallist" : L"decimal";
+        break;
+      default:
+        break;
     }
   }
   return Text(text.c_str());
@@ -165,15 +182,17 @@ GVAnswer TableAnswer::WebService() {
 
 GVAnswer TableAnswer::Answer(int16_t token, int crosstabIndex) {
   switch (token) {
-    case GV_TBLKW_ARGUMENTS: return Arguments();
-    case GV_TBLKW_COLUMNS: return Columns();
+    case GV_TBLKW_ARGUMENTS:
+      return Arguments();
+    case GV_TBLKW_COLUMNS:
+      return Columns();
     case GV_TBLKW_CROSSTABDATA: {
       const GVTextList* list = d_->crosstabData;
-      if (!list || crosstabIndex < 0 || crosstabIndex >= list->count || !list->texts[crosstabIndex])
-        return Text(L"?");
+      if (!list || crosstabIndex < 0 || crosstabIndex >= list->count || !list->texts[crosstabIndex]) return Text(L"?");
       return Text(list->texts[crosstabIndex]);
     }
-    case GV_TBLKW_DATA_STORAGE: return Text(d_->storageKind == 1 ? L"disk" : L"memory");
+    case GV_TBLKW_DATA_STORAGE:
+      return Text(d_->storageKind == 1 ? L"disk" : L"memory");
     case GV_TBLKW_FILTER: {
       const wchar_t* filter = d_->filter ? gvAttrKeptText(d_->filter->filterExpression) : nullptr;
       return filter ? Escaped(filter) : Text(L"?");
@@ -210,14 +229,14 @@ GVAnswer TableAnswer::Answer(int16_t token, int crosstabIndex) {
     case GV_TBLKW_UPDATE_TYPE: {
       const GVUpdateMethod* method = Method(token);
       if (!method) return Text(L"SQL");
-      return Text(method->kind == GV_METHOD_PROCEDURE     ? L"SP"
-                  : method->kind == GV_METHOD_WEBSERVICE ? L"WS"
-                                                         : L"SQL");
+      return Text(method->kind == GV_METHOD_PROCEDURE ? L"SP" : method->kind == GV_METHOD_WEBSERVICE ? L"WS" : L"SQL");
     }
     case GV_TBLKW_GRIDCOLUMNS:
       return Text(L"?");  // the report keeps no grid column table yet
-    case GV_TBLKW_LANGUAGE: return d_->language ? Escaped(d_->language) : Text(L"?");
-    case GV_TBLKW_SORT: return Sort();
+    case GV_TBLKW_LANGUAGE:
+      return d_->language ? Escaped(d_->language) : Text(L"?");
+    case GV_TBLKW_SORT:
+      return Sort();
     case GV_TBLKW_UPDATE:
       if (d_->updateTable) return Escaped(d_->updateTable);
       if (d_->updateMethods && d_->updateMethods->updateMethod &&
@@ -232,7 +251,8 @@ GVAnswer TableAnswer::Answer(int16_t token, int crosstabIndex) {
       gvDescribeAppendBoolean(c_, (d_->flags & GV_TABLE_UPDATE_KEY_IN_PLACE) != 0);
       return GVAnswer::Answered;
     }
-    case GV_TBLKW_WEBSERVICE: return WebService();
+    case GV_TBLKW_WEBSERVICE:
+      return WebService();
     default:
       // COLUMN, DATA, RETRIEVE, UNBOUND, RETRIEVE.ASNEEDED, SORT.SEQUENCE,
       // WORKCOLUMN and the methods' web services are section words only.
@@ -244,8 +264,7 @@ GVAnswer TableAnswer::Answer(int16_t token, int crosstabIndex) {
 
 GVAnswer gvDescribeTable(GVDescribeContext* context, GVTable* table, const wchar_t* attribute) {
   if (!context || !attribute) return GVAnswer::NotMine;
-  const int16_t token =
-      gvLookupKeyword(attribute, gvTableKeywords, static_cast<int16_t>(std::size(gvTableKeywords)));
+  const int16_t token = gvLookupKeyword(attribute, gvTableKeywords, static_cast<int16_t>(std::size(gvTableKeywords)));
   if (token < 0) return GVAnswer::NotMine;
   int index = 0;
   if (token == GV_TBLKW_CROSSTABDATA && KcLexTakeToken(context->scanner, KC_LEX_OPEN)) {

@@ -377,11 +377,22 @@ uint32_t writeValue(W* w, uint8_t type, const void* value) {
   B b = w->AddBlock(value, GVImageKind::Value, bytes);
   if (b.existing) return b.ref;
   switch (type) {
-    case GV_COL_NUMBER: w->PutDouble(b, 0, *static_cast<const double*>(value)); break;
-    case GV_COL_DECIMAL: w->PutDecimal(b, 0, *static_cast<const KcDecimal*>(value)); break;
-    case GV_COL_REAL: w->PutFloat(b, 0, *static_cast<const float*>(value)); break;
-    case GV_COL_LONG: case GV_COL_ULONG: w->Put32(b, 0, *static_cast<const uint32_t*>(value)); break;
-    default: w->PutDateTime(b, 0, *static_cast<const KcDateTime*>(value)); break;
+    case GV_COL_NUMBER:
+      w->PutDouble(b, 0, *static_cast<const double*>(value));
+      break;
+    case GV_COL_DECIMAL:
+      w->PutDecimal(b, 0, *static_cast<const KcDecimal*>(value));
+      break;
+    case GV_COL_REAL:
+      w->PutFloat(b, 0, *static_cast<const float*>(value));
+      break;
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      w->Put32(b, 0, *static_cast<const uint32_t*>(value));
+      break;
+    default:
+      w->PutDateTime(b, 0, *static_cast<const KcDateTime*>(value));
+      break;
   }
   return b.ref;
 }
@@ -397,15 +408,26 @@ void* readValue(R* r, uint8_t type, uint32_t ref) {
   if (r->Lookup(ref, GVImageKind::Value, bytes, false, nullptr) != R::Look::Fresh) return nullptr;
   GVImageBuild build(*r, ref);
   const V v = build.View();
-  void* value = r->Alloc(type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME ? sizeof(KcDateTime)
-                                                                                                 : bytes);
+  void* value =
+      r->Alloc(type == GV_COL_DATETIME || type == GV_COL_DATE || type == GV_COL_TIME ? sizeof(KcDateTime) : bytes);
   if (!value) return nullptr;
   switch (type) {
-    case GV_COL_NUMBER: *static_cast<double*>(value) = v.Double(0); break;
-    case GV_COL_DECIMAL: *static_cast<KcDecimal*>(value) = v.Decimal(0); break;
-    case GV_COL_REAL: *static_cast<float*>(value) = v.Float(0); break;
-    case GV_COL_LONG: case GV_COL_ULONG: *static_cast<uint32_t*>(value) = v.U32(0); break;
-    default: *static_cast<KcDateTime*>(value) = v.DateTime(0); break;
+    case GV_COL_NUMBER:
+      *static_cast<double*>(value) = v.Double(0);
+      break;
+    case GV_COL_DECIMAL:
+      *static_cast<KcDecimal*>(value) = v.Decimal(0);
+      break;
+    case GV_COL_REAL:
+      *static_cast<float*>(value) = v.Float(0);
+      break;
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      *static_cast<uint32_t*>(value) = v.U32(0);
+      break;
+    default:
+      *static_cast<KcDateTime*>(value) = v.DateTime(0);
+      break;
   }
   build.Done(value);
   return value;
@@ -517,8 +539,9 @@ void writeColumn(W* w, const B& b, uint32_t at, const GVColumnEntry& c) {
   w->Put32(b, at + 16, w->AddString(c.dbName));
   w->Put32(b, at + 20, w->AddString(c.dbAlias));
   // A compute that was never compiled (type 0) still holds its text.
-  w->Put32(b, at + 24, c.type == GV_COL_PENDING ? w->AddString(static_cast<const wchar_t*>(c.compute))
-                                   : gvObjectImageWriteExpr(w, static_cast<const GVExprNode*>(c.compute)));
+  w->Put32(b, at + 24,
+           c.type == GV_COL_PENDING ? w->AddString(static_cast<const wchar_t*>(c.compute))
+                                    : gvObjectImageWriteExpr(w, static_cast<const GVExprNode*>(c.compute)));
   w->Put32(b, at + 28, w->AddString(c.initial));
   w->Put32(b, at + 32, w->AddString(c.valuesText));
   w->Put32(b, at + 36, gvObjectImageWriteExpr(w, c.validation));
@@ -605,8 +628,7 @@ uint32_t gvImageWriteTable(GVImageWriter* writer, const GVTableData* data) {
 }
 
 GVTableData* gvImageReadTable(GVImageReader* reader, uint32_t ref) {
-  if (!reader || reader->Lookup(ref, GVImageKind::Table, kTableHead, false, nullptr) != R::Look::Fresh)
-    return nullptr;
+  if (!reader || reader->Lookup(ref, GVImageKind::Table, kTableHead, false, nullptr) != R::Look::Fresh) return nullptr;
   R* r = reader;
   GVImageBuild build(*r, ref);
   const V v = build.View();

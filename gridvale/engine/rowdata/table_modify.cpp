@@ -65,8 +65,8 @@ void freeMappings(GVInstance* instance, GVMethodArgumentList* list) {
 
 void freeWebService(GVInstance* instance, GVWebServiceDesc* ws) {
   if (!ws) return;
-  for (wchar_t* text : {ws->assembly, ws->nameSpace, ws->className, ws->method, ws->methodDefinition,
-                        ws->structureName, ws->inputParms, ws->wsdl})
+  for (wchar_t* text : {ws->assembly, ws->nameSpace, ws->className, ws->method, ws->methodDefinition, ws->structureName,
+                        ws->inputParms, ws->wsdl})
     KcPoolFree(instance->pool, text);
   KcPoolFree(instance->pool, ws);
 }
@@ -75,9 +75,13 @@ GVUpdateMethod** methodSlot(GVTableData* data, int16_t token) {
   GVUpdateMethods* methods = data->updateMethods;
   if (!methods) return nullptr;
   switch (token) {
-    case GV_TBLKW_DELETE_METHOD: case GV_TBLKW_DELETE_ARGUMENTS: case GV_TBLKW_DELETE_TYPE:
+    case GV_TBLKW_DELETE_METHOD:
+    case GV_TBLKW_DELETE_ARGUMENTS:
+    case GV_TBLKW_DELETE_TYPE:
       return &methods->deleteMethod;
-    case GV_TBLKW_INSERT_METHOD: case GV_TBLKW_INSERT_ARGUMENTS: case GV_TBLKW_INSERT_TYPE:
+    case GV_TBLKW_INSERT_METHOD:
+    case GV_TBLKW_INSERT_ARGUMENTS:
+    case GV_TBLKW_INSERT_TYPE:
       return &methods->insertMethod;
     default:
       return &methods->updateMethod;
@@ -293,21 +297,36 @@ int TableModifier::UpdateWhere() {
 
 int TableModifier::Apply(int16_t token, int crosstabIndex) {
   switch (token) {
-    case GV_TBLKW_CROSSTABDATA: return CrosstabData(crosstabIndex);
-    case GV_TBLKW_DATA_STORAGE: return Storage();
-    case GV_TBLKW_FILTER: return Filter();
-    case GV_TBLKW_PROCEDURE: return Select(GV_SOURCE_PROCEDURE);
-    case GV_TBLKW_SELECT: return Select(GV_SOURCE_SELECT);
-    case GV_TBLKW_DELETE_METHOD: case GV_TBLKW_INSERT_METHOD: case GV_TBLKW_UPDATE_METHOD:
+    case GV_TBLKW_CROSSTABDATA:
+      return CrosstabData(crosstabIndex);
+    case GV_TBLKW_DATA_STORAGE:
+      return Storage();
+    case GV_TBLKW_FILTER:
+      return Filter();
+    case GV_TBLKW_PROCEDURE:
+      return Select(GV_SOURCE_PROCEDURE);
+    case GV_TBLKW_SELECT:
+      return Select(GV_SOURCE_SELECT);
+    case GV_TBLKW_DELETE_METHOD:
+    case GV_TBLKW_INSERT_METHOD:
+    case GV_TBLKW_UPDATE_METHOD:
       return MethodName(token);
-    case GV_TBLKW_DELETE_ARGUMENTS: case GV_TBLKW_INSERT_ARGUMENTS: case GV_TBLKW_UPDATE_ARGUMENTS:
+    case GV_TBLKW_DELETE_ARGUMENTS:
+    case GV_TBLKW_INSERT_ARGUMENTS:
+    case GV_TBLKW_UPDATE_ARGUMENTS:
       return MethodArguments(token);
-    case GV_TBLKW_DELETE_TYPE: case GV_TBLKW_INSERT_TYPE: case GV_TBLKW_UPDATE_TYPE:
+    case GV_TBLKW_DELETE_TYPE:
+    case GV_TBLKW_INSERT_TYPE:
+    case GV_TBLKW_UPDATE_TYPE:
       return MethodKind(token);
-    case GV_TBLKW_LANGUAGE: return ReplaceText(d_->language);
-    case GV_TBLKW_SORT: return Sort();
-    case GV_TBLKW_UPDATE: return ReplaceText(d_->updateTable);
-    case GV_TBLKW_UPDATEWHERE: return UpdateWhere();
+    case GV_TBLKW_LANGUAGE:
+      return ReplaceText(d_->language);
+    case GV_TBLKW_SORT:
+      return Sort();
+    case GV_TBLKW_UPDATE:
+      return ReplaceText(d_->updateTable);
+    case GV_TBLKW_UPDATEWHERE:
+      return UpdateWhere();
     case GV_TBLKW_UPDATEKEYINPLACE: {
       bool on = false;
       if (!takeBoolean(c_, &on)) return 0;
@@ -552,8 +571,7 @@ void freeParsed(GVCompileContext* parser, GVParsedColumn* parsed) {
 
 // An expression context over the table's columns with `entry` standing in column
 // `slot` (one past the last for a new column); null when memory ran out.
-GVExprContext* contextWithColumn(GVInstance* instance, const GVTableData* data, const GVColumnEntry& entry,
-                                 int slot) {
+GVExprContext* contextWithColumn(GVInstance* instance, const GVTableData* data, const GVColumnEntry& entry, int slot) {
   const int count = slot > data->ColumnCount() ? slot : data->ColumnCount();
   std::vector<GVExprColumnSource> columns(static_cast<size_t>(count));
   for (int n = 1; n <= count; ++n) {
@@ -653,9 +671,8 @@ int gvTableAddColumn(GVCompileContext* parser) {
       if (!widenRows(instance, buffer, oldSlots)) return refuse();
     for (int32_t r = 0; data->savedRows && r < data->savedRowCount; ++r) {
       if (!data->savedRows[r]) continue;
-      auto* values = static_cast<void**>(KcPoolRealloc(instance->pool, data->savedRows[r],
-                                                      static_cast<size_t>(oldSlots + 1) * sizeof(void*),
-                                                      instance->subPool));
+      auto* values = static_cast<void**>(KcPoolRealloc(
+          instance->pool, data->savedRows[r], static_cast<size_t>(oldSlots + 1) * sizeof(void*), instance->subPool));
       if (!values) return refuse();
       values[oldSlots] = nullptr;
       data->savedRows[r] = values;

@@ -86,20 +86,30 @@ const wchar_t* valueText(const GVExprNode* node) {
 
 const wchar_t* argumentTypeWord(uint16_t type, uint16_t list) {
   switch (type) {
-    case GV_ARG_STRING: return list ? L"stringlist" : L"string";
-    case GV_ARG_NUMBER: return list ? L"numberlist" : L"number";
-    case GV_ARG_DATETIME: return list ? L"datetimelist" : L"datetime";
-    case GV_ARG_DATE: return list ? L"datelist" : L"date";
-    case GV_ARG_TIME: return list ? L"timelist" : L"time";
-    case GV_ARG_DECIMAL: return list ? L"decimallist" : L"decimal";
-    default: return list ? L"stringlist" : L"string";
+    case GV_ARG_STRING:
+      return list ? L"stringlist" : L"string";
+    case GV_ARG_NUMBER:
+      return list ? L"numberlist" : L"number";
+    case GV_ARG_DATETIME:
+      return list ? L"datetimelist" : L"datetime";
+    case GV_ARG_DATE:
+      return list ? L"datelist" : L"date";
+    case GV_ARG_TIME:
+      return list ? L"timelist" : L"time";
+    case GV_ARG_DECIMAL:
+      return list ? L"decimallist" : L"decimal";
+    default:
+      return list ? L"stringlist" : L"string";
   }
 }
 
 void webServiceText(SectionText& out, const GVWebServiceDesc* ws, int methodFlag) {
   out << (methodFlag ? L"(" : L" webservice=(");
   if (ws) {
-    const struct { const wchar_t* name; const wchar_t* text; } fields[] = {
+    const struct {
+      const wchar_t* name;
+      const wchar_t* text;
+    } fields[] = {
         {L" WSDL=", ws->wsdl},
         {L" assembly=", ws->assembly},
         {L" namespace=", ws->nameSpace},
@@ -147,7 +157,9 @@ std::wstring methodArgumentsText(const GVMethodArgumentList* list) {
       case GV_MAP_COLUMN:
         out << L"COLUMN=(";
         out.Quoted(m.columnName) << L", " << (m.version == GV_MAP_ORIGINAL ? L"ORIG" : L"NEW") << L", "
-                                 << (m.direction == GV_MAP_IN ? L"IN" : m.direction == GV_MAP_OUT ? L"OUT" : L"INOUT")
+                                 << (m.direction == GV_MAP_IN    ? L"IN"
+                                     : m.direction == GV_MAP_OUT ? L"OUT"
+                                                                 : L"INOUT")
                                  << L")), ";
         break;
       case GV_MAP_COMPUTE:
@@ -195,20 +207,40 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
         swprintf(number, 32, L"type=char(%ld) ", static_cast<long>(column.size - 1));
         out << number;
         break;
-      case GV_COL_NUMBER: out << L"type=number "; break;
-      case GV_COL_DATETIME: out << L"type=datetime "; break;
-      case GV_COL_DATE: out << L"type=date "; break;
-      case GV_COL_TIME: out << L"type=time "; break;
-      case GV_COL_TIMESTAMP: out << L"type=timestamp "; break;
-      case GV_COL_BLOB: case GV_COL_BLOB2: out << L"type=blob "; break;
+      case GV_COL_NUMBER:
+        out << L"type=number ";
+        break;
+      case GV_COL_DATETIME:
+        out << L"type=datetime ";
+        break;
+      case GV_COL_DATE:
+        out << L"type=date ";
+        break;
+      case GV_COL_TIME:
+        out << L"type=time ";
+        break;
+      case GV_COL_TIMESTAMP:
+        out << L"type=timestamp ";
+        break;
+      case GV_COL_BLOB:
+      case GV_COL_BLOB2:
+        out << L"type=blob ";
+        break;
       case GV_COL_DECIMAL:
         swprintf(number, 32, L"type=decimal(%d) ", static_cast<int>(column.decimals));
         out << number;
         break;
-      case GV_COL_REAL: out << L"type=real "; break;
-      case GV_COL_LONG: out << L"type=long "; break;
-      case GV_COL_ULONG: out << L"type=ulong "; break;
-      default: break;
+      case GV_COL_REAL:
+        out << L"type=real ";
+        break;
+      case GV_COL_LONG:
+        out << L"type=long ";
+        break;
+      case GV_COL_ULONG:
+        out << L"type=ulong ";
+        break;
+      default:
+        break;
     }
   }
   if (column.flags & GV_COLF_KEY) out << L"key=yes ";
@@ -326,7 +358,9 @@ void sortText(SectionText& out, const GVSortCriteria* sort) {
 }
 
 bool crosstabWanted(const GVInstance* instance, const GVTableData* data) {
-  if (!instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !data->crosstabData || !instance->foregroundBand) return false;
+  if (!instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !data->crosstabData ||
+      !instance->foregroundBand)
+    return false;
   for (const GVGobRecord* gob = instance->foregroundBand->firstGob; gob; gob = gob->next)
     if (gob->kind == GV_GOB_CROSSTAB) return true;  // the rebuilt flag belongs to the crosstab gob
   return false;
@@ -376,8 +410,7 @@ void sectionText(SectionText& out, GVInstance* instance, GVTableData* data) {
   writeMethods(out, data->updateMethods);
   if (data->updateTable) {
     out << L" update=";
-    out.Quoted(data->updateTable) << L" updatewhere=" << static_cast<long>(data->updateWhere)
-                                  << L" updatekeyinplace="
+    out.Quoted(data->updateTable) << L" updatewhere=" << static_cast<long>(data->updateWhere) << L" updatekeyinplace="
                                   << ((data->flags & GV_TABLE_UPDATE_KEY_IN_PLACE) ? L"yes" : L"no");
     out.Crlf() << L' ';
   }

@@ -17,10 +17,8 @@ class GVDataBuffer;
 inline int gvUpdateRequest(KcDbTransaction* t, int32_t code) {
   if (!t) return 0;
   t->requestCode = code;
-  if (t->requestEntry)
-    t->requestEntry(t);
-  else
-    KcDbRequest(t);
+  if (t->requestEntry) t->requestEntry(t);
+  else KcDbRequest(t);
   return t->errorCode == 0 ? 1 : 0;
 }
 
@@ -50,15 +48,20 @@ inline bool gvUpdateSameName(const std::wstring& reportName, const wchar_t* data
 // Bytes of a value block of a column type; 0 for texts (char, timestamp) and blobs.
 inline size_t gvUpdateValueBytes(int type) {
   switch (type) {
-    case GV_COL_NUMBER: return 8;
+    case GV_COL_NUMBER:
+      return 8;
     case GV_COL_DATETIME:
     case GV_COL_DATE:
-    case GV_COL_TIME: return 12;
-    case GV_COL_DECIMAL: return 16;
+    case GV_COL_TIME:
+      return 12;
+    case GV_COL_DECIMAL:
+      return 16;
     case GV_COL_REAL:
     case GV_COL_LONG:
-    case GV_COL_ULONG: return 4;
-    default: return 0;
+    case GV_COL_ULONG:
+      return 4;
+    default:
+      return 0;
   }
 }
 

@@ -112,7 +112,8 @@ void GVSqlUpdater::PrepareColumns() {
       } else if (data_->updateTable && e.dbName) {
         // A later timestamp column of the update table itself wins.
         const wchar_t* dot = wcschr(e.dbName, L'.');
-        const std::wstring owner = dot ? std::wstring(e.dbName, static_cast<size_t>(dot - e.dbName)) : std::wstring(e.dbName);
+        const std::wstring owner =
+            dot ? std::wstring(e.dbName, static_cast<size_t>(dot - e.dbName)) : std::wstring(e.dbName);
         if (_wcsicmp(owner.c_str(), data_->updateTable) == 0) timestampColumn_ = static_cast<int16_t>(c);
       }
     }
@@ -181,7 +182,7 @@ void GVSqlUpdater::PrepareIdentity() {
 const std::wstring& GVSqlUpdater::ColumnName(int column) const {
   static const std::wstring none;
   return column >= 0 && static_cast<size_t>(column) < columnNames_.size() ? columnNames_[static_cast<size_t>(column)]
-                                                                           : none;
+                                                                          : none;
 }
 
 void GVSqlUpdater::ReadWhetherTableCovered() {

@@ -32,7 +32,9 @@ constexpr int kDecimalTextBytes = 80;
 // Sets the instance's evaluation row for the time of an argument's evaluation.
 class EvalRow {
  public:
-  EvalRow(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) { instance->evalRow = row; }
+  EvalRow(GVInstance* instance, int32_t row) : instance_(instance), saved_(instance->evalRow) {
+    instance->evalRow = row;
+  }
   ~EvalRow() { instance_->evalRow = saved_; }
   EvalRow(const EvalRow&) = delete;
   EvalRow& operator=(const EvalRow&) = delete;
@@ -96,7 +98,8 @@ KCLIST GVSqlUpdater::BindProcedureArguments(const GVUpdateMethod* method, GVData
           case GV_COL_TIMESTAMP: {
             arg->value = gvInstanceAlloc(instance_, kTimestampBytes);
             if (!arg->value) throw std::bad_alloc();
-            if (value) wcsncpy(static_cast<wchar_t*>(arg->value), static_cast<const wchar_t*>(value), kTimestampBytes / 2 - 1);
+            if (value)
+              wcsncpy(static_cast<wchar_t*>(arg->value), static_cast<const wchar_t*>(value), kTimestampBytes / 2 - 1);
             arg->length = kTimestampBytes;
             arg->hostType = KC_DB_HOST_TIMESTAMP;
             arg->indicator = value ? 0 : -1;
@@ -161,8 +164,8 @@ KCLIST GVSqlUpdater::BindProcedureArguments(const GVUpdateMethod* method, GVData
       case GV_MAP_UNUSED: {
         // The procedure's return value.
         const wchar_t* dbms = t ? t->dbms : L"";
-        const bool tvc = _wcsnicmp(dbms, L"tvc", 3) == 0 || _wcsnicmp(dbms, L"tvj", 3) == 0 ||
-                         _wcsnicmp(dbms, L"vse", 3) == 0;
+        const bool tvc =
+            _wcsnicmp(dbms, L"tvc", 3) == 0 || _wcsnicmp(dbms, L"tvj", 3) == 0 || _wcsnicmp(dbms, L"vse", 3) == 0;
         arg->value = gvInstanceAlloc(instance_, 8);
         if (!arg->value) throw std::bad_alloc();
         arg->length = 8;

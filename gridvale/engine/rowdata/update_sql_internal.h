@@ -42,10 +42,10 @@ enum : int { GV_EXEC_FAILED = 0, GV_EXEC_DONE = 1, GV_EXEC_SKIPPED = 2 };
 
 // How a row whose key changed is written when keys are not updated in place.
 enum class GVKeyChangeForm {
-  Update,          // an UPDATE that sets the key (the report may write every key column)
-  DeleteInsert,    // DELETE of the old row, INSERT of the new one (the report holds every
-                   // column of the table, so nothing is lost)
-  Refused,         // neither: the run fails rather than lose columns the report lacks
+  Update,        // an UPDATE that sets the key (the report may write every key column)
+  DeleteInsert,  // DELETE of the old row, INSERT of the new one (the report holds every
+                 // column of the table, so nothing is lost)
+  Refused,       // neither: the run fails rather than lose columns the report lacks
 };
 
 class GVSqlUpdater {

@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoChanges = 55;          // "%s\r\n\r\nNo changes made to database.\r\n\r\n%s"
-constexpr uint16_t kMsgRowChanged = 88;         // "Row changed between retrieve and update."
-constexpr uint16_t kMsgKeyNotUnique = 89;       // "Key is not unique."
-constexpr uint16_t kMsgDatabaseError = 146;     // "Database Error"
-constexpr uint16_t kMsgColumnFailed = 97;       // "Update of column '%s' failed."
+constexpr uint16_t kMsgNoChanges = 55;       // "%s\r\n\r\nNo changes made to database.\r\n\r\n%s"
+constexpr uint16_t kMsgRowChanged = 88;      // "Row changed between retrieve and update."
+constexpr uint16_t kMsgKeyNotUnique = 89;    // "Key is not unique."
+constexpr uint16_t kMsgDatabaseError = 146;  // "Database Error"
+constexpr uint16_t kMsgColumnFailed = 97;    // "Update of column '%s' failed."
 
 template <class T>
 uint32_t word(T* pointer) {
@@ -286,7 +286,9 @@ void GVSqlUpdater::SetCheckError(int messageId) {
   gvUpdateSetError(Transaction(), KC_DB_ERROR_CHECK, loaded(instance_, static_cast<uint16_t>(messageId)));
 }
 
-void GVSqlUpdater::SetEngineError(const std::wstring& text) { gvUpdateSetError(Transaction(), KC_DB_ERROR_CHECK, text); }
+void GVSqlUpdater::SetEngineError(const std::wstring& text) {
+  gvUpdateSetError(Transaction(), KC_DB_ERROR_CHECK, text);
+}
 
 int GVSqlUpdater::CheckRowCount() {
   KcDbTransaction* t = Transaction();
@@ -370,8 +372,8 @@ int GVSqlUpdater::FetchIdentity(GVDataBuffer* buffer, int32_t row) {
   memset(identityBuffer_, 0, static_cast<size_t>(identityBufferSize_) + 16);
   const GVColumnEntry& e = data_->columns[identityColumn_];
   const std::wstring name = gvUpdateNamePart(e);
-  const int found = KcDbFetchIdentity(t, identityBufferSize_, identityBuffer_, identityHostType_,
-                                      data_->updateTable, name.c_str(), identityDecimals_);
+  const int found = KcDbFetchIdentity(t, identityBufferSize_, identityBuffer_, identityHostType_, data_->updateTable,
+                                      name.c_str(), identityDecimals_);
   if (t->errorCode != 0) return 0;
   if (!found) return 1;
   void* value = nullptr;

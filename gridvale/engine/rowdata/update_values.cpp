@@ -84,15 +84,42 @@ void gvUpdateFillBind(GVInstance* instance, KcDbBind* b, const GVColumnEntry& e,
       textLength = value ? wcslen(static_cast<const wchar_t*>(value)) : 0;
       bytes = (std::max<size_t>(textLength, static_cast<size_t>(std::max(e.size, 1))) + 1) * sizeof(wchar_t);
       break;
-    case GV_COL_NUMBER: hostType = KC_DB_HOST_DOUBLE; bytes = 72; break;
-    case GV_COL_DATETIME: hostType = KC_DB_HOST_DATETIME; bytes = 80; break;
-    case GV_COL_DATE: hostType = KC_DB_HOST_DATE; bytes = 80; break;
-    case GV_COL_TIME: hostType = KC_DB_HOST_TIME; bytes = 80; break;
-    case GV_COL_DECIMAL: hostType = KC_DB_HOST_DECIMAL; bytes = 80; break;
-    case GV_COL_REAL: hostType = KC_DB_HOST_REAL; bytes = 72; break;
-    case GV_COL_LONG: hostType = KC_DB_HOST_LONG; bytes = 4; break;
-    case GV_COL_ULONG: hostType = KC_DB_HOST_ULONG; bytes = 4; break;
-    default: hostType = KC_DB_HOST_VARCHAR; bytes = 2; break;
+    case GV_COL_NUMBER:
+      hostType = KC_DB_HOST_DOUBLE;
+      bytes = 72;
+      break;
+    case GV_COL_DATETIME:
+      hostType = KC_DB_HOST_DATETIME;
+      bytes = 80;
+      break;
+    case GV_COL_DATE:
+      hostType = KC_DB_HOST_DATE;
+      bytes = 80;
+      break;
+    case GV_COL_TIME:
+      hostType = KC_DB_HOST_TIME;
+      bytes = 80;
+      break;
+    case GV_COL_DECIMAL:
+      hostType = KC_DB_HOST_DECIMAL;
+      bytes = 80;
+      break;
+    case GV_COL_REAL:
+      hostType = KC_DB_HOST_REAL;
+      bytes = 72;
+      break;
+    case GV_COL_LONG:
+      hostType = KC_DB_HOST_LONG;
+      bytes = 4;
+      break;
+    case GV_COL_ULONG:
+      hostType = KC_DB_HOST_ULONG;
+      bytes = 4;
+      break;
+    default:
+      hostType = KC_DB_HOST_VARCHAR;
+      bytes = 2;
+      break;
   }
   // The value buffer serves the next row too while its kind and size still fit.
   if (b->value && (b->hostType != hostType || static_cast<size_t>(b->bufferSize) < bytes)) {
@@ -185,12 +212,9 @@ int GVSqlUpdater::AppendLiteral(const void* value, int column) {
       const bool large = fabs(number) > 2147483647.0 && !exponentFormat_.empty();
       const wchar_t* format = large ? exponentFormat_.data() : instance_->numberFormat;
       wchar_t text[kNumberChars] = {};
-      if (e.type == GV_COL_REAL && format)
-        KcFormatReal(text, kNumberChars, format, &real, 0);
-      else if (format)
-        KcFormatNumber(text, kNumberChars, format, number, 0);
-      else
-        _snwprintf(text, kNumberChars - 1, L"%.17g", number);
+      if (e.type == GV_COL_REAL && format) KcFormatReal(text, kNumberChars, format, &real, 0);
+      else if (format) KcFormatNumber(text, kNumberChars, format, number, 0);
+      else _snwprintf(text, kNumberChars - 1, L"%.17g", number);
       if (!KcDbNumberText(t, text, kNumberChars, decimalSeparator_, 0, 0)) return 0;
       AppendText(text);
       return 1;
@@ -225,10 +249,17 @@ int GVSqlUpdater::AppendLiteral(const void* value, int column) {
 
 void GVSqlUpdater::AddBindValue(const void* value, int column) {
   switch (bindMode_) {
-    case GV_BIND_COLON: AppendText(L":" + std::to_wstring(bindCounter_)); break;
-    case GV_BIND_QUESTION: AppendChar(L'?'); break;
-    case GV_BIND_PARM: AppendText(L"@Parm" + std::to_wstring(bindCounter_)); break;
-    default: return;  // no marker style known: nothing is bound
+    case GV_BIND_COLON:
+      AppendText(L":" + std::to_wstring(bindCounter_));
+      break;
+    case GV_BIND_QUESTION:
+      AppendChar(L'?');
+      break;
+    case GV_BIND_PARM:
+      AppendText(L"@Parm" + std::to_wstring(bindCounter_));
+      break;
+    default:
+      return;  // no marker style known: nothing is bound
   }
   const size_t index = static_cast<size_t>(bindCounter_ - 1);
   while (binds_.size() <= index) {

@@ -87,11 +87,16 @@ const wchar_t* defaultFormat(const GVInstance* instance, int type) {
     case GV_COL_DECIMAL:
     case GV_COL_REAL:
     case GV_COL_LONG:
-    case GV_COL_ULONG: return instance->numberFormat;
-    case GV_COL_DATETIME: return instance->datetimeFormat;
-    case GV_COL_DATE: return instance->dateFormat;
-    case GV_COL_TIME: return instance->timeFormat;
-    default: return nullptr;
+    case GV_COL_ULONG:
+      return instance->numberFormat;
+    case GV_COL_DATETIME:
+      return instance->datetimeFormat;
+    case GV_COL_DATE:
+      return instance->dateFormat;
+    case GV_COL_TIME:
+      return instance->timeFormat;
+    default:
+      return nullptr;
   }
 }
 
@@ -106,8 +111,8 @@ void gvTimeSeparator(wchar_t* buffer, int capacity) {
   buffer[capacity - 1] = L'\0';
 }
 
-wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, const wchar_t* format,
-                           uint32_t editKind, uint32_t) {
+wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
+                           uint32_t) {
   if (!instance) return nullptr;
   if (!value) return poolText(instance, L"");
   const bool editMask = (editKind & GV_EDIT_STYLE_EDITMASK) != 0;
@@ -120,7 +125,8 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
       const size_t needed = wcslen(text) + wcslen(format) + 10;
       if (needed > 255) {
         // Long texts are formatted in full into a block of their own.
-        auto* block = static_cast<wchar_t*>(KcPoolAlloc(instance->pool, (needed + 1) * sizeof(wchar_t), instance->subPool));
+        auto* block =
+            static_cast<wchar_t*>(KcPoolAlloc(instance->pool, (needed + 1) * sizeof(wchar_t), instance->subPool));
         if (!block) return poolText(instance, L"");
         KcFormatString(block, static_cast<int>(needed + 1), format, text, 0);
         return block;
@@ -132,7 +138,9 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
     case GV_COL_LONG:
     case GV_COL_ULONG:
     case GV_COL_REAL:
-    case GV_COL_DECIMAL: gvFormatNumberInto(instance, value, type, format, out); break;
+    case GV_COL_DECIMAL:
+      gvFormatNumberInto(instance, value, type, format, out);
+      break;
     case GV_COL_DATETIME: {
       const auto& v = *static_cast<const KcDateTime*>(value);
       if (editMask) {
@@ -175,7 +183,9 @@ void gvFormatNumberInto(GVInstance* instance, const void* value, int type, const
   out[0] = L'\0';
   if (!format) format = instance->numberFormat;
   switch (type) {
-    case GV_COL_NUMBER: KcFormatNumber(out, kFormatCapacity, format, *static_cast<const double*>(value), 0); break;
+    case GV_COL_NUMBER:
+      KcFormatNumber(out, kFormatCapacity, format, *static_cast<const double*>(value), 0);
+      break;
     case GV_COL_LONG:
       KcFormatNumber(out, kFormatCapacity, format, static_cast<double>(*static_cast<const int32_t*>(value)), 0);
       break;
@@ -187,8 +197,11 @@ void gvFormatNumberInto(GVInstance* instance, const void* value, int type, const
       KcFormatReal(out, kFormatCapacity, format, &copy, 0);
       break;
     }
-    case GV_COL_DECIMAL: KcFormatDec(out, kFormatCapacity, format, static_cast<const KcDecimal*>(value), 0); break;
-    default: break;
+    case GV_COL_DECIMAL:
+      KcFormatDec(out, kFormatCapacity, format, static_cast<const KcDecimal*>(value), 0);
+      break;
+    default:
+      break;
   }
   out[kFormatCapacity - 1] = L'\0';
 }
@@ -218,10 +231,8 @@ wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecor
   if (column < 1 || column > data->ColumnCount()) return poolText(instance, L"");
   GVFetchedItem value(primary, row, column);
   wchar_t* text = nullptr;
-  if (instance->stateFlags & GV_STATE_QUERY_MODE)
-    text = value ? poolText(instance, value.as<wchar_t>()) : nullptr;
-  else
-    text = gvFormatValueEx(instance, value.get(), data->columns[column].type, gob, 0);
+  if (instance->stateFlags & GV_STATE_QUERY_MODE) text = value ? poolText(instance, value.as<wchar_t>()) : nullptr;
+  else text = gvFormatValueEx(instance, value.get(), data->columns[column].type, gob, 0);
   return text ? text : poolText(instance, L"");
 }
 
@@ -268,10 +279,17 @@ wchar_t* gvRawValueText(GVInstance* instance, const void* value, int type) {
     case GV_COL_DECIMAL:
       KcFormatDec(out, kFormatCapacity, instance->numberFormat, static_cast<const KcDecimal*>(value), 0);
       break;
-    case GV_COL_DATETIME: fixedDateTime(out, *static_cast<const KcDateTime*>(value)); break;
-    case GV_COL_DATE: fixedDate(out, *static_cast<const KcDateTime*>(value)); break;
-    case GV_COL_TIME: fixedTime(out, *static_cast<const KcDateTime*>(value)); break;
-    default: break;
+    case GV_COL_DATETIME:
+      fixedDateTime(out, *static_cast<const KcDateTime*>(value));
+      break;
+    case GV_COL_DATE:
+      fixedDate(out, *static_cast<const KcDateTime*>(value));
+      break;
+    case GV_COL_TIME:
+      fixedTime(out, *static_cast<const KcDateTime*>(value));
+      break;
+    default:
+      break;
   }
   return poolText(instance, out);
 }

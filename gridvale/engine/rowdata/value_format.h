@@ -18,8 +18,8 @@ struct GVColumnGobRecord;
 // is one (evaluated for the table's current row), else the instance's default format
 // for the type; an edit-mask editor shows date-times in fixed forms. `locale` is the
 // decimal locale (0 the user's).
-wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int columnType,
-                         const GVColumnGobRecord* gob, uint32_t locale);
+wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int columnType, const GVColumnGobRecord* gob,
+                         uint32_t locale);
 wchar_t* gvFormatValue(GVInstance* instance, const void* value, int columnType, const GVColumnGobRecord* gob);
 // The formatting step itself: with `format` a compiled display format (null: the
 // instance's default for the type; strings unformatted) and the editor's edit-style

@@ -18,9 +18,7 @@ namespace {
 // The rich-text report's notice of a changed item (column in the word, row in the long).
 constexpr UINT kRichTextItemChanged = 3102;
 
-bool isNestedChild(const GVInstance* instance) {
-  return instance && (instance->modeFlags & GV_MODE_NESTED_CHILD) != 0;
-}
+bool isNestedChild(const GVInstance* instance) { return instance && (instance->modeFlags & GV_MODE_NESTED_CHILD) != 0; }
 
 }  // namespace
 
@@ -34,8 +32,7 @@ GVDataOwnerLock GVDataOwnerLock::FromWindow(HWND window, int useSharePrimary) {
   return GVDataOwnerLock(gvInstanceFromWindow(window), useSharePrimary);
 }
 
-GVDataOwnerLock::GVDataOwnerLock(GVDataOwnerLock&& other) noexcept
-    : owner_(other.owner_), attached_(other.attached_) {
+GVDataOwnerLock::GVDataOwnerLock(GVDataOwnerLock&& other) noexcept : owner_(other.owner_), attached_(other.attached_) {
   other.owner_ = nullptr;
   other.attached_ = false;
 }

@@ -23,9 +23,7 @@
 
 namespace {
 
-int32_t clamp32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // Where a kind keeps its coordinate attributes (byte offsets in the record; -1 none).
 // The text record is packed, so the slots are read and written by copying.
@@ -41,19 +39,29 @@ CoordinateSlots boxSlots() {
 
 CoordinateSlots slotsOf(const GVGobRecord* record) {
   switch (record->kind) {
-    case GV_GOB_BITMAP: return boxSlots<GVBitmapGobRecord>();
-    case GV_GOB_COLUMN: return boxSlots<GVColumnGobRecord>();
-    case GV_GOB_COMPUTE: return boxSlots<GVComputeGobRecord>();
-    case GV_GOB_ELLIPSE: return boxSlots<GVEllipseGobRecord>();
-    case GV_GOB_RECTANGLE: return boxSlots<GVRectGobRecord>();
-    case GV_GOB_ROUNDRECTANGLE: return boxSlots<GVRoundRectGobRecord>();
-    case GV_GOB_TEXT: return boxSlots<GVTextGobRecord>();
-    case GV_GOB_GROUPBOX: return boxSlots<GVGroupBoxGobRecord>();
-    case GV_GOB_BUTTON: return boxSlots<GVButtonGobRecord>();
+    case GV_GOB_BITMAP:
+      return boxSlots<GVBitmapGobRecord>();
+    case GV_GOB_COLUMN:
+      return boxSlots<GVColumnGobRecord>();
+    case GV_GOB_COMPUTE:
+      return boxSlots<GVComputeGobRecord>();
+    case GV_GOB_ELLIPSE:
+      return boxSlots<GVEllipseGobRecord>();
+    case GV_GOB_RECTANGLE:
+      return boxSlots<GVRectGobRecord>();
+    case GV_GOB_ROUNDRECTANGLE:
+      return boxSlots<GVRoundRectGobRecord>();
+    case GV_GOB_TEXT:
+      return boxSlots<GVTextGobRecord>();
+    case GV_GOB_GROUPBOX:
+      return boxSlots<GVGroupBoxGobRecord>();
+    case GV_GOB_BUTTON:
+      return boxSlots<GVButtonGobRecord>();
     case GV_GOB_LINE:
       return {offsetof(GVLineGobRecord, x1), offsetof(GVLineGobRecord, y1), offsetof(GVLineGobRecord, x2),
               offsetof(GVLineGobRecord, y2), true};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -330,7 +338,8 @@ void GVLabelGV::LayoutLabels() {
       // getrow() names the detail's first row: the position's own row is i further.
       wchar_t text[64];
       wsprintfW(text, L"1\tif(getrow()+%ld>rowcount(),0,1)", static_cast<long>(i));
-      GVExprNode* visibility = designed->kind == GV_GOB_COLUMN ? nullptr : gvExprCompile(instance, text, GV_ATTR_INTEGER, 0);
+      GVExprNode* visibility =
+          designed->kind == GV_GOB_COLUMN ? nullptr : gvExprCompile(instance, text, GV_ATTR_INTEGER, 0);
       if (!CloneGobForLabel(designed, i, visibility, labelHidden_)) break;
     }
     designed->visible = labelHidden_;

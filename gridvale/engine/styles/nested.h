@@ -33,18 +33,18 @@ enum : uint16_t {
 
 // Flags of an entry (GVNestedRowEntry::flags).
 enum : uint16_t {
-  GV_NESTED_UNUSABLE = 0x200,        // recursion, a rich-text child, a crosstab child with arguments
-  GV_NESTED_LOAD_FAILED = 0x400,     // the child could not be loaded
-  GV_NESTED_NO_RETRIEVE = 0x800,     // retrieval suppressed for this row
-  GV_NESTED_OWN_ROWS = 0x1000,       // the child's definition brought its own rows
+  GV_NESTED_UNUSABLE = 0x200,     // recursion, a rich-text child, a crosstab child with arguments
+  GV_NESTED_LOAD_FAILED = 0x400,  // the child could not be loaded
+  GV_NESTED_NO_RETRIEVE = 0x800,  // retrieval suppressed for this row
+  GV_NESTED_OWN_ROWS = 0x1000,    // the child's definition brought its own rows
   GV_NESTED_CRITERIA_REFUSED = 0x4000,
-  GV_NESTED_STALE = 0x8000,          // retrieve and lay out again
+  GV_NESTED_STALE = 0x8000,  // retrieve and lay out again
 };
 
 // Flags of a child's nested context (GVNestedContext::flags).
 enum : uint16_t {
-  GV_NESTED_CTX_STOP = 0x200,        // on the root: a recursion was found, no more nested retrieval
-  GV_NESTED_CTX_RETRIEVING = 0x400,  // the child retrieves now
+  GV_NESTED_CTX_STOP = 0x200,           // on the root: a recursion was found, no more nested retrieval
+  GV_NESTED_CTX_RETRIEVING = 0x400,     // the child retrieves now
   GV_NESTED_CTX_NO_RETRIEVAL = 0x1000,  // on the root: no nested retrieval
   GV_NESTED_CTX_PRINTER_UNITS = 0x8000,
 };
@@ -53,19 +53,19 @@ enum : uint16_t {
 // retrieval arguments its rows were retrieved (or read) with while the child is not
 // attached to the row, and what the layout keeps of the child for it.
 struct GVNestedRowEntry {
-  GVInstance* child;      // the nested object's child instance, null before it is made
-  GVGobRecord* object;    // the nested object
-  int32_t parentRowId;    // the parent row's id: follows the row through inserts, deletes, sorts
-  int32_t rowCount[3];    // primary, deleted, filter: the child's rows for this parent row
+  GVInstance* child;    // the nested object's child instance, null before it is made
+  GVGobRecord* object;  // the nested object
+  int32_t parentRowId;  // the parent row's id: follows the row through inserts, deletes, sorts
+  int32_t rowCount[3];  // primary, deleted, filter: the child's rows for this parent row
   int32_t capacity[3];
   void*** rows[3];
-  int32_t currentRow;     // the child's current row for this parent row
-  int32_t totalHeight;    // the child's laid-out height for the row, -1 not known
-  void* pageTable;        // the child's page records for the row (the layout's), or null
+  int32_t currentRow;   // the child's current row for this parent row
+  int32_t totalHeight;  // the child's laid-out height for the row, -1 not known
+  void* pageTable;      // the child's page records for the row (the layout's), or null
   int32_t pageCount;
-  uint16_t bandCode;      // GV_NESTED_BAND_*
-  uint16_t flags;         // GV_NESTED_*
-  void* arguments;        // the row's GVRetrieveValues (the child's pool), or null
+  uint16_t bandCode;  // GV_NESTED_BAND_*
+  uint16_t flags;     // GV_NESTED_*
+  void* arguments;    // the row's GVRetrieveValues (the child's pool), or null
 };
 
 // What a child instance's nestedBlock points at. It begins with the GVNestedEntry
@@ -77,8 +77,8 @@ struct GVNestedContext {
   GVNestedRowEntry* entry;  // the entry attached now, or null
   int32_t parentRow;        // the 0-based parent row attached now, -1 none
   uint16_t useCount;
-  uint16_t flags;           // GV_NESTED_CTX_*
-  uint16_t depth;           // 1 for a child of the root
+  uint16_t flags;  // GV_NESTED_CTX_*
+  uint16_t depth;  // 1 for a child of the root
 };
 
 // --- lookups ------------------------------------------------------------------------------
@@ -107,16 +107,14 @@ int gvNestedCanLoad(GVInstance* instance, const wchar_t* name);
 // Attaches the child of the object to parent row `row` (0-based) and counts one use:
 // the child, or null when the row has no entry with a child, or the child is in use
 // for another row. `objectIndex` is the object's number - 1 and `band` its band code.
-GVInstance* gvNestedReportInstance(GVInstance* parent, int objectIndex, int32_t row, int band,
-                                   GVGobRecord* object);
+GVInstance* gvNestedReportInstance(GVInstance* parent, int objectIndex, int32_t row, int band, GVGobRecord* object);
 // As gvNestedReportInstance for row `row` of the parent's buffer `kind` (0 primary, 1
 // delete, 2 filter): a row keeps its entry when it is deleted or filtered out.
 GVInstance* gvNestedAttachBufferRow(GVInstance* parent, GVGobRecord* object, int kind, int32_t row);
 // Drops one use; at zero the child's rows go back to the entry they came from.
 void gvNestedReportRelease(GVInstance* child);
 // The row's entry of the object, or null; nothing is created.
-GVNestedRowEntry* gvNestedReportEntry(GVInstance* parent, int objectIndex, int32_t row, int band,
-                                      GVGobRecord* object);
+GVNestedRowEntry* gvNestedReportEntry(GVInstance* parent, int objectIndex, int32_t row, int band, GVGobRecord* object);
 // After a script or the control changed an attached child directly: the entry keeps
 // the child's rows as they are now, every entry of the parent is marked stale and
 // the parent is laid out again. 1, 0 for an instance that is no attached child.

@@ -35,28 +35,28 @@ struct GVNestedClip {
 // What one placement reads besides the child's own bands (pixels, parent client
 // coordinates).
 struct GVNestedPlacement {
-  RECT object;               // the nested object's rectangle
-  RECT update;               // the paint's update rectangle
-  RECT clipBox;              // bounding box of the paint context's clip region
-  int inDetail;              // the object stands in its parent's detail band
-  int inSummary;             // ... in its parent's summary band
-  int automaticHeight;       // the object grows with its child
-  int32_t firstRowHeight;    // the child's first row (the tree's visible height for a tree)
-  int32_t firstRowY;         // detail objects: y of the page's first child row
-  int32_t childScrollX;      // the child's horizontal scroll position
-  int32_t childScrollY;      // the child's two vertical scroll offsets summed
-  int32_t childOriginX;      // the child's x origin
-  int32_t rootClientWidth;   // the root's client width (0: no limit)
-  int32_t rootOriginX;       // added to the mirror axis of a right-to-left device
-  int32_t topOrigin;         // the band rectangles are kept relative to it
-  int rightToLeft;           // the device context lays out right to left
+  RECT object;                     // the nested object's rectangle
+  RECT update;                     // the paint's update rectangle
+  RECT clipBox;                    // bounding box of the paint context's clip region
+  int inDetail;                    // the object stands in its parent's detail band
+  int inSummary;                   // ... in its parent's summary band
+  int automaticHeight;             // the object grows with its child
+  int32_t firstRowHeight;          // the child's first row (the tree's visible height for a tree)
+  int32_t firstRowY;               // detail objects: y of the page's first child row
+  int32_t childScrollX;            // the child's horizontal scroll position
+  int32_t childScrollY;            // the child's two vertical scroll offsets summed
+  int32_t childOriginX;            // the child's x origin
+  int32_t rootClientWidth;         // the root's client width (0: no limit)
+  int32_t rootOriginX;             // added to the mirror axis of a right-to-left device
+  int32_t topOrigin;               // the band rectangles are kept relative to it
+  int rightToLeft;                 // the device context lays out right to left
   const GVNestedClip* parentClip;  // the parent's record when the parent is a nested child
   // Growing objects in the parent's detail band:
-  int bounded;               // a bounded ancestor holds the child between these two
+  int bounded;  // a bounded ancestor holds the child between these two
   int32_t boundedTop, boundedBottom;
-  int lastPage;              // the child shows its last page here
-  int32_t contentEnd;        // below its last row, group trailers and summary (-1 unknown)
-  int32_t ancestorsFooter;   // the ancestors' footer heights summed
+  int lastPage;             // the child shows its last page here
+  int32_t contentEnd;       // below its last row, group trailers and summary (-1 unknown)
+  int32_t ancestorsFooter;  // the ancestors' footer heights summed
 };
 
 // Places the child's bands for the object (GVNestedReportPainter::PlaceBand for every

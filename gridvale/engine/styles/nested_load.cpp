@@ -72,20 +72,29 @@ bool recursive(GVInstance* parent, const wchar_t* name) {
 }
 
 // The argument text of a value for its declared type, or false for a mismatch.
-bool argumentText(const GVEvalContext& eval, const GVExprNode* value, uint16_t type, std::wstring* text,
-                  bool* isNull) {
+bool argumentText(const GVEvalContext& eval, const GVExprNode* value, uint16_t type, std::wstring* text, bool* isNull) {
   const GVExprNode* tree = value;
   const uint16_t kind = value ? value->code : 0;
   *isNull = false;
   switch (type) {
-    case GV_ARG_STRING: if (kind != GV_ATTR_TEXT) return false; break;
-    case GV_ARG_NUMBER: case GV_ARG_DECIMAL:
+    case GV_ARG_STRING:
+      if (kind != GV_ATTR_TEXT) return false;
+      break;
+    case GV_ARG_NUMBER:
+    case GV_ARG_DECIMAL:
       if (kind != GV_ATTR_NUMBER && kind != GV_ATTR_INTEGER && kind != GV_ATTR_DECIMAL) return false;
       break;
-    case GV_ARG_DATETIME: if (kind != GV_ATTR_DATETIME) return false; break;
-    case GV_ARG_DATE: if (kind != GV_ATTR_DATE && kind != GV_ATTR_DATETIME) return false; break;
-    case GV_ARG_TIME: if (kind != GV_ATTR_TIME) return false; break;
-    default: return false;
+    case GV_ARG_DATETIME:
+      if (kind != GV_ATTR_DATETIME) return false;
+      break;
+    case GV_ARG_DATE:
+      if (kind != GV_ATTR_DATE && kind != GV_ATTR_DATETIME) return false;
+      break;
+    case GV_ARG_TIME:
+      if (kind != GV_ATTR_TIME) return false;
+      break;
+    default:
+      return false;
   }
   GVTextValue* result = gvEvalAsText(&eval, tree);
   if (!result) {
@@ -104,10 +113,12 @@ void gvNestedMessage(GVInstance* parent, const GVGobRecord* object, int id) {
   if (!parent) return;
   const wchar_t* name = object ? reportOf(object)->dataObject : nullptr;
   wchar_t* text = gvLoadMessage(parent->pool, parent->subPool, static_cast<uint16_t>(id), 0, name ? name : L"");
-  wchar_t* caption = parent->messageTitle ? nullptr
-                                          : gvLoadMessage(parent->pool, parent->subPool, 159, 0);
+  wchar_t* caption = parent->messageTitle ? nullptr : gvLoadMessage(parent->pool, parent->subPool, 159, 0);
   if (text)
-    gvMessageBox(parent, text, parent->messageTitle ? parent->messageTitle : caption ? caption : L"Gridvale Error",
+    gvMessageBox(parent, text,
+                 parent->messageTitle ? parent->messageTitle
+                 : caption            ? caption
+                                      : L"Gridvale Error",
                  MB_ICONWARNING | MB_TASKMODAL | MB_OK, IDOK);
   KcPoolFree(parent->pool, text);
   KcPoolFree(parent->pool, caption);
@@ -144,8 +155,8 @@ GVInstance* gvNestedLoadChild(GVInstance* parent, GVNestedSlot* slot) {
     return nullptr;
   }
   const GVTableData* data = child->rowData;
-  if (child->presentationStyle == GV_PRESENTATION_CROSSTAB && report->arguments && report->arguments->count &&
-      data && data->retrieveArgs && data->retrieveArgs->count && parent->presentationStyle != GV_PRESENTATION_COMPOSITE) {
+  if (child->presentationStyle == GV_PRESENTATION_CROSSTAB && report->arguments && report->arguments->count && data &&
+      data->retrieveArgs && data->retrieveArgs->count && parent->presentationStyle != GV_PRESENTATION_COMPOSITE) {
     gvDestroyInstance(child);
     slot->flags |= GV_NESTED_SLOT_UNUSABLE;
     gvNestedMessage(parent, slot->object, 105);
@@ -170,7 +181,8 @@ GVInstance* gvNestedLoadChild(GVInstance* parent, GVNestedSlot* slot) {
     for (int which = 0; which < 2; ++which)
       if (const wchar_t* text = parent->report->HostText(which)) child->report->SetHostText(which, text);
   // A child that retrieves keeps no rows of its own: each parent row's entry holds them.
-  if (child->rowData && (child->rowData->sourceKind == GV_SOURCE_SELECT || child->rowData->sourceKind == GV_SOURCE_PROCEDURE))
+  if (child->rowData &&
+      (child->rowData->sourceKind == GV_SOURCE_SELECT || child->rowData->sourceKind == GV_SOURCE_PROCEDURE))
     gvTableClearData(child, 0);
   return child;
 }
@@ -204,7 +216,8 @@ int gvNestedRetrieveArgs(GVInstance* parent, GVNestedSlot* slot, GVInstance* chi
     // A string that reads "NULL" is the text itself, not a null.
     fits = values != nullptr;
     for (int i = 0; fits && i < wanted; ++i)
-      if (!nulls[static_cast<size_t>(i)] && declared->entries[i].type == GV_ARG_STRING && texts[static_cast<size_t>(i)] == L"NULL") {
+      if (!nulls[static_cast<size_t>(i)] && declared->entries[i].type == GV_ARG_STRING &&
+          texts[static_cast<size_t>(i)] == L"NULL") {
         void* copy = nullptr;
         if (gvRetrieveValueFromText(child, GV_ARG_STRING, texts[static_cast<size_t>(i)], &copy))
           values->entries[i].value = copy;

@@ -170,8 +170,8 @@ GVGobRecord* findNestedObject(const GVInstance* parent, Visit&& visit) {
   };
   for (const GVBandRecord* band = parent->headerBands; band; band = band->next)
     if (GVGobRecord* found = inBand(band)) return found;
-  for (const GVBandRecord* band : {parent->detailBand, parent->footerBand, parent->summaryBand, parent->backgroundBand,
-                                   parent->foregroundBand})
+  for (const GVBandRecord* band :
+       {parent->detailBand, parent->footerBand, parent->summaryBand, parent->backgroundBand, parent->foregroundBand})
     if (GVGobRecord* found = inBand(band)) return found;
   for (const GVGroupRecord* group = parent->groups; group; group = group->next)
     for (const GVBandRecord* band : {&group->header, &group->trailer})

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The definition with the storage of its lists. The instance points at the definition,
 // which is therefore the first member.
 struct Fields {
@@ -102,9 +101,8 @@ void gvRichTextFreeFields(GVInstance* instance) {
 }
 
 bool gvRichTextKnownList(const void* list) {
-  return list && anyLive([&](const Fields& f) {
-           return list == &f.definition.columns || list == &f.definition.computes;
-         });
+  return list &&
+         anyLive([&](const Fields& f) { return list == &f.definition.columns || list == &f.definition.computes; });
 }
 
 // A field the report destroyed since it was bound stays in the lists until the next

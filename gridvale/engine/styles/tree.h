@@ -25,7 +25,7 @@ class GVGridvale;
 
 // One level= entry (32 bytes in the image).
 struct GVTreeLevel {
-  GVExprNode* expandedIcon;    // string expressions, or null
+  GVExprNode* expandedIcon;  // string expressions, or null
   GVExprNode* collapsedIcon;
   GVExprNode* expandedTransparent;  // numeric expressions, or null
   GVExprNode* collapsedTransparent;
@@ -46,14 +46,14 @@ struct GVTreeDef {
   int32_t levelCount;
   int32_t showConnectLines;
   int32_t showLeafConnectLines;
-  int32_t indent;            // report units per level
+  int32_t indent;  // report units per level
   int32_t showNodeIcon;
   GVTreeLevel* firstLevel;
   GVTreeLevel* lastLevel;
-  int32_t type;              // 1: the groups are the tree levels
+  int32_t type;  // 1: the groups are the tree levels
   GVTreeMouseSettings* mouse;
-  int32_t expandToLevel;     // as written minus 1, never below 0
-  uint16_t stateIconAlign;   // 0 centred, 1 top, 2 bottom
+  int32_t expandToLevel;          // as written minus 1, never below 0
+  uint16_t stateIconAlign;        // 0 centred, 1 top, 2 bottom
   uint16_t expandToLevelChanged;  // a modify changed expandToLevel
 };
 
@@ -210,8 +210,8 @@ void gvTreeRowsReordered(GVGridvale* report);
 // the detail height and the row's top. Adds or refreshes the row's nodes and gives
 // back the pixels the row takes: the shown group headers in `*headers`, the detail in
 // `*detail` (0 when hidden). Nothing without a tree definition (then 0).
-int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int32_t* headerHeights,
-                    int32_t y, int32_t* headers, int32_t* detail);
+int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int32_t* headerHeights, int32_t y,
+                    int32_t* headers, int32_t* detail);
 
 // --- the row operations' hook ----------------------------------------------------------------
 

@@ -34,8 +34,7 @@ int32_t changeState(GVGridvale* report, bool expand, int32_t row, int32_t level,
   GVTree* tree = definedTree(report);
   if (!tree) return GV_TREE_NOT_A_TREE;
   GVInstance* instance = report->Instance();
-  if (treeEvent(instance, expand ? GV_NOTIFY_TREE_EXPANDING : GV_NOTIFY_TREE_COLLAPSING, row, level) != 0)
-    return 0;
+  if (treeEvent(instance, expand ? GV_NOTIFY_TREE_EXPANDING : GV_NOTIFY_TREE_COLLAPSING, row, level) != 0) return 0;
   tree = definedTree(report);
   if (!tree || !change(tree, row - 1, level - 1)) return GV_TREE_NO_NODE;
   report->Refresh();
@@ -58,7 +57,9 @@ int32_t selectNeighbour(GVGridvale* report, bool next) {
   GVTree* tree = definedTree(report);
   if (!tree) return GV_TREE_NOT_A_TREE;
   const GVTreeNode* selected = tree->Selected();
-  const GVTreeNode* neighbour = !selected ? nullptr : next ? tree->NextVisibleNode(selected) : tree->PreviousVisibleNode(selected);
+  const GVTreeNode* neighbour = !selected ? nullptr
+                                : next    ? tree->NextVisibleNode(selected)
+                                          : tree->PreviousVisibleNode(selected);
   if (!neighbour) return 0;
   GVInstance* instance = report->Instance();
   const int32_t row = neighbour->row + 1, level = neighbour->level + 1;
@@ -222,7 +223,6 @@ void GVTreeRowChange::restore(int32_t changedRow, int32_t delta) {
     return;
   }
   if (changedRow > 0) tree_->RestoreState(0, changedRow - 1, 0, changedRow - 1);
-  if (delta < 0 && changedRow + 1 <= before - 1)
-    tree_->RestoreState(changedRow + 1, before - 1, changedRow, after - 1);
+  if (delta < 0 && changedRow + 1 <= before - 1) tree_->RestoreState(changedRow + 1, before - 1, changedRow, after - 1);
   if (delta > 0 && changedRow <= before - 1) tree_->RestoreState(changedRow, before - 1, changedRow + 1, after - 1);
 }

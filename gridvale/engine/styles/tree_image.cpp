@@ -132,9 +132,8 @@ GVTreeDef* readDefinition(GVImageReader* reader, uint32_t ref) {
 
 void gvInstallTreeImageHooks() {
   gvObjectImageSetRecordHooks(
-      GV_IMAGE_TREE,
-      {[](GVImageWriter* writer, const void* record) {
-         return writeDefinition(writer, static_cast<const GVTreeDef*>(record));
-       },
-       [](GVImageReader* reader, uint32_t ref) -> void* { return readDefinition(reader, ref); }});
+      GV_IMAGE_TREE, {[](GVImageWriter* writer, const void* record) {
+                        return writeDefinition(writer, static_cast<const GVTreeDef*>(record));
+                      },
+                      [](GVImageReader* reader, uint32_t ref) -> void* { return readDefinition(reader, ref); }});
 }

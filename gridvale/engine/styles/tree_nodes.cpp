@@ -22,9 +22,7 @@ GVTree::~GVTree() {
 
 int GVTree::Accept(IGVVisitor*) { return 1; }
 
-GVTreeDef* GVTree::Definition() const {
-  return instance_ ? static_cast<GVTreeDef*>(instance_->treeSettings) : nullptr;
-}
+GVTreeDef* GVTree::Definition() const { return instance_ ? static_cast<GVTreeDef*>(instance_->treeSettings) : nullptr; }
 
 int GVTree::IsTreeType1() const {
   const GVTreeDef* definition = Definition();
@@ -104,9 +102,7 @@ void GVTree::RevertState() {
   savedCount_ = savedCapacity_ = 0;
 }
 
-GVTreeNode* GVTree::FirstNodeOfRow(int32_t row) const {
-  return row >= 0 && row < rowCount_ ? table_[row] : nullptr;
-}
+GVTreeNode* GVTree::FirstNodeOfRow(int32_t row) const { return row >= 0 && row < rowCount_ ? table_[row] : nullptr; }
 
 GVTreeNode* GVTree::FindNode(int32_t row, int level) const {
   for (GVTreeNode* node = FirstNodeOfRow(row); node; node = node->nextInRow)

@@ -57,10 +57,14 @@ constexpr int16_t kLevelKeywordCount = static_cast<int16_t>(std::size(kLevelKeyw
 
 GVExprNode** levelSlot(GVTreeLevel* level, int16_t token) {
   switch (token) {
-    case kCollapsedName: return &level->collapsedIcon;
-    case kCollapsedColor: return &level->collapsedTransparent;
-    case kExpandedName: return &level->expandedIcon;
-    default: return &level->expandedTransparent;
+    case kCollapsedName:
+      return &level->collapsedIcon;
+    case kCollapsedColor:
+      return &level->collapsedTransparent;
+    case kExpandedName:
+      return &level->expandedIcon;
+    default:
+      return &level->expandedTransparent;
   }
 }
 
@@ -132,9 +136,15 @@ int gvSyntaxParseTree(GVCompileContext* context) {
         if (!gvSyntaxTakeToken(context, KC_LEX_OPEN) || parseLevel(context, definition))
           return gvSyntaxSetErrorPosition(context);
         continue;
-      case kShowConnectLines: definition->showConnectLines = gvSyntaxTakeBoolean(context, &error); break;
-      case kShowLeafConnectLines: definition->showLeafConnectLines = gvSyntaxTakeBoolean(context, &error); break;
-      case kShowTreeNodeIcon: definition->showNodeIcon = gvSyntaxTakeBoolean(context, &error); break;
+      case kShowConnectLines:
+        definition->showConnectLines = gvSyntaxTakeBoolean(context, &error);
+        break;
+      case kShowLeafConnectLines:
+        definition->showLeafConnectLines = gvSyntaxTakeBoolean(context, &error);
+        break;
+      case kShowTreeNodeIcon:
+        definition->showNodeIcon = gvSyntaxTakeBoolean(context, &error);
+        break;
       case kSelectNodeByMouse:
       case kRtolLayout: {
         const int flag = gvSyntaxTakeBoolean(context, &error);
@@ -227,17 +237,37 @@ int GVTree::Describe(GVDescribeContext* context, const wchar_t* attribute) {
   const int16_t token = gvLookupKeyword(path.c_str(), kTreeKeywords, kTreeKeywordCount);
   const GVTreeMouseSettings* mouse = definition->mouse;
   switch (token) {
-    case kShowConnectLines: gvDescribeAppendBoolean(context, definition->showConnectLines); return 1;
-    case kShowLeafConnectLines: gvDescribeAppendBoolean(context, definition->showLeafConnectLines); return 1;
-    case kShowTreeNodeIcon: gvDescribeAppendBoolean(context, definition->showNodeIcon); return 1;
-    case kIndent: gvDescribeAppendLong(context, definition->indent); return 1;
-    case kType: gvDescribeAppendLong(context, definition->type); return 1;
-    case kDefaultExpandToLevel: gvDescribeAppendLong(context, definition->expandToLevel + 1); return 1;
-    case kStateIconAlignMode: gvDescribeAppendLong(context, definition->stateIconAlign); return 1;
-    case kSelectNodeByMouse: gvDescribeAppendBoolean(context, mouse && mouse->selectNodeByMouse); return 1;
-    case kRtolLayout: gvDescribeAppendLong(context, mouse && mouse->rightToLeft ? 1 : 0); return 1;
-    case kLevel: return 0;
-    default: break;
+    case kShowConnectLines:
+      gvDescribeAppendBoolean(context, definition->showConnectLines);
+      return 1;
+    case kShowLeafConnectLines:
+      gvDescribeAppendBoolean(context, definition->showLeafConnectLines);
+      return 1;
+    case kShowTreeNodeIcon:
+      gvDescribeAppendBoolean(context, definition->showNodeIcon);
+      return 1;
+    case kIndent:
+      gvDescribeAppendLong(context, definition->indent);
+      return 1;
+    case kType:
+      gvDescribeAppendLong(context, definition->type);
+      return 1;
+    case kDefaultExpandToLevel:
+      gvDescribeAppendLong(context, definition->expandToLevel + 1);
+      return 1;
+    case kStateIconAlignMode:
+      gvDescribeAppendLong(context, definition->stateIconAlign);
+      return 1;
+    case kSelectNodeByMouse:
+      gvDescribeAppendBoolean(context, mouse && mouse->selectNodeByMouse);
+      return 1;
+    case kRtolLayout:
+      gvDescribeAppendLong(context, mouse && mouse->rightToLeft ? 1 : 0);
+      return 1;
+    case kLevel:
+      return 0;
+    default:
+      break;
   }
   std::wstring rest;
   const int32_t number = levelOfPath(definition, LevelCount(), path, &rest);
@@ -278,12 +308,24 @@ int GVTree::Modify(GVModifyContext* context, const wchar_t* attribute) {
     }
     if (error) return 0;
     switch (token) {
-      case kShowConnectLines: definition->showConnectLines = value; break;
-      case kShowLeafConnectLines: definition->showLeafConnectLines = value; break;
-      case kShowTreeNodeIcon: definition->showNodeIcon = value; break;
-      case kIndent: definition->indent = value; break;
-      case kType: definition->type = value; break;
-      case kStateIconAlignMode: definition->stateIconAlign = static_cast<uint16_t>(value); break;
+      case kShowConnectLines:
+        definition->showConnectLines = value;
+        break;
+      case kShowLeafConnectLines:
+        definition->showLeafConnectLines = value;
+        break;
+      case kShowTreeNodeIcon:
+        definition->showNodeIcon = value;
+        break;
+      case kIndent:
+        definition->indent = value;
+        break;
+      case kType:
+        definition->type = value;
+        break;
+      case kStateIconAlignMode:
+        definition->stateIconAlign = static_cast<uint16_t>(value);
+        break;
       case kDefaultExpandToLevel:
         // Takes effect for the nodes made from now on.
         definition->expandToLevel = value > 1 ? value - 1 : 0;

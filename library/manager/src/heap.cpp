@@ -28,10 +28,8 @@ void markRange(std::atomic<uint32_t>* bits, uint32_t unit, uintptr_t address, ui
   uint64_t last = (address + length - 1) / unit;
   for (uint64_t i = first; i <= last; ++i) {
     uint32_t mask = 1u << (i % 32);
-    if (on)
-      bits[i / 32].fetch_or(mask, std::memory_order_release);
-    else
-      bits[i / 32].fetch_and(~mask, std::memory_order_release);
+    if (on) bits[i / 32].fetch_or(mask, std::memory_order_release);
+    else bits[i / 32].fetch_and(~mask, std::memory_order_release);
   }
 }
 
@@ -47,9 +45,7 @@ bool allMarked(const std::atomic<uint32_t>* bits, uint32_t unit, uintptr_t addre
 
 thread_local uint32_t t_slot = 0;
 
-uint32_t roundUp(uint64_t n, uint32_t unit) {
-  return static_cast<uint32_t>((n + unit - 1) / unit * unit);
-}
+uint32_t roundUp(uint64_t n, uint32_t unit) { return static_cast<uint32_t>((n + unit - 1) / unit * unit); }
 
 // ---- Settings ----------------------------------------------------------------------------
 
@@ -86,11 +82,25 @@ bool parseSize(const char* text, uint32_t& value) {
     if (v > 0xFFFFFFFFull) return false;
   }
   switch (*p) {
-    case 0: break;
-    case 'k': case 'K': v <<= 10; ++p; break;
-    case 'm': case 'M': v <<= 20; ++p; break;
-    case 'g': case 'G': v <<= 30; ++p; break;
-    default: return false;
+    case 0:
+      break;
+    case 'k':
+    case 'K':
+      v <<= 10;
+      ++p;
+      break;
+    case 'm':
+    case 'M':
+      v <<= 20;
+      ++p;
+      break;
+    case 'g':
+    case 'G':
+      v <<= 30;
+      ++p;
+      break;
+    default:
+      return false;
   }
   if (*p || v > 0xFFFFFFFFull) return false;
   value = static_cast<uint32_t>(v);
@@ -274,10 +284,8 @@ void pushFree(Heap& h, BuddyBlock* b) {  // under the buddy lock
 }
 
 void unlinkFree(Heap& h, BuddyBlock* b) {  // under the buddy lock
-  if (b->prev)
-    b->prev->next = b->next;
-  else
-    h.buddyFree[b->cls] = b->next;
+  if (b->prev) b->prev->next = b->next;
+  else h.buddyFree[b->cls] = b->next;
   if (b->next) b->next->prev = b->prev;
   b->prev = b->next = nullptr;
   --h.buddyFreeCount[b->cls];
@@ -285,7 +293,8 @@ void unlinkFree(Heap& h, BuddyBlock* b) {  // under the buddy lock
 
 void initBuddySystem(uint8_t* range, uint32_t size) {
   Heap& h = heap();
-  if (tracing()) logf("%p  initBuddySystem (heap size %lu)", static_cast<void*>(range), static_cast<unsigned long>(size));
+  if (tracing())
+    logf("%p  initBuddySystem (heap size %lu)", static_cast<void*>(range), static_cast<unsigned long>(size));
   uint8_t* p = range;
   uint32_t left = size;
   for (;;) {
@@ -467,7 +476,8 @@ BuddyBlock* allocBuddyBlock(int cls, bool takeUnsplittable) {
       }
     }
     if (b) {
-      if (tracing()) logf("%p  allocBuddyBlock (size %lu)", static_cast<void*>(b->address), static_cast<unsigned long>(b->size));
+      if (tracing())
+        logf("%p  allocBuddyBlock (size %lu)", static_cast<void*>(b->address), static_cast<unsigned long>(b->size));
       return b;
     }
     // Cached blocks may merge into what is asked for before more is reserved.
@@ -502,7 +512,8 @@ void returnBuddyBlock(BuddyBlock* block) {
   if (block->committed && resetBuddy()) std::memset(block->address, 0xEE, block->committed);
   decommitVM(block->address, block->committed);
   block->committed = 0;
-  if (tracing()) logf("%p  freeBuddyBlock (size %lu)", static_cast<void*>(block->address), static_cast<unsigned long>(block->size));
+  if (tracing())
+    logf("%p  freeBuddyBlock (size %lu)", static_cast<void*>(block->address), static_cast<unsigned long>(block->size));
   Guard g(h.buddyLock);
   BuddyBlock* x = block;
   for (;;) {
@@ -714,10 +725,8 @@ void unlinkChild(void* parent, void* child) {
     Guard g(parentLock(parent));
     void* prev = ptrAt<void>(child, kOffPrevSibling);
     void* next = ptrAt<void>(child, kOffNextSibling);
-    if (prev)
-      word(prev, kOffNextSibling) = toWord(next);
-    else if (ptrAt<void>(parent, kOffNextSibling) == child)
-      word(parent, kOffNextSibling) = toWord(next);
+    if (prev) word(prev, kOffNextSibling) = toWord(next);
+    else if (ptrAt<void>(parent, kOffNextSibling) == child) word(parent, kOffNextSibling) = toWord(next);
     if (next) word(next, kOffPrevSibling) = toWord(prev);
     word(child, kOffPrevSibling) = 0;
     word(child, kOffNextSibling) = 0;
@@ -752,10 +761,8 @@ void debugListRemove(Heap& h, void* user) {
   Guard g(h.globalLock);
   void* prev = ptrAt<void>(user, kOffDebugPrev);
   void* next = ptrAt<void>(user, kOffDebugNext);
-  if (prev)
-    word(prev, kOffDebugNext) = toWord(next);
-  else if (h.debugList == user)
-    h.debugList = static_cast<uint8_t*>(next);
+  if (prev) word(prev, kOffDebugNext) = toWord(next);
+  else if (h.debugList == user) h.debugList = static_cast<uint8_t*>(next);
   if (next) word(next, kOffDebugPrev) = toWord(prev);
   word(user, kOffDebugPrev) = word(user, kOffDebugNext) = 0;
   --h.debugBlocks;
@@ -793,7 +800,8 @@ bool freeChecked(void* user) {
   uint32_t header = word(user, kOffHeader);
   if (header == kFreeWord) return misuse(user, "free: block was previously freed");
   uint32_t cls = headerClass(header);
-  if (cls >= static_cast<uint32_t>(h.classCount)) return misuse(user, "free: block is not a heap block (address: %p)", user);
+  if (cls >= static_cast<uint32_t>(h.classCount))
+    return misuse(user, "free: block is not a heap block (address: %p)", user);
   bool debugBlock = header & kDebugBit;
   if (debugBlock && !checkBlock(user)) return false;
   if (debugBlock && h.settings.freeFill >= 0) std::memset(user, h.settings.freeFill, word(user, kOffCurrentSize));
@@ -810,10 +818,8 @@ bool freeChecked(void* user) {
     return misuse(user, "free: block has no child header, parent is not memory pool");
   }
   void* parent = ptrAt<void>(user, kOffLink);
-  if (parent)
-    unlinkChild(parent, user);
-  else
-    freeChildren(h, user);
+  if (parent) unlinkChild(parent, user);
+  else freeChildren(h, user);
 
   if (static_cast<int>(cls) < h.smallClasses) {
     uint32_t slot = headerSlot(header);
@@ -880,8 +886,8 @@ bool isPoolRecord(void* user) {
 void* allocBlock(uint64_t size, const KxTypeRecord* type, void* parent) {
   Heap& h = heap();
   if (size + kLargeReserve > h.maxSize) {
-    exceptionReport("alloc(%llu) failed: buddy system maximum size = %lu", static_cast<unsigned long long>(size + kLargeReserve),
-                    static_cast<unsigned long>(h.maxSize));
+    exceptionReport("alloc(%llu) failed: buddy system maximum size = %lu",
+                    static_cast<unsigned long long>(size + kLargeReserve), static_cast<unsigned long>(h.maxSize));
     summary(2);
     return nullptr;
   }
@@ -980,7 +986,6 @@ void* resizeBlock(void* block, size_t newSize, size_t minimum, size_t maximum) {
   trace("resize:new", block);
   return block;
 }
-
 
 namespace {
 

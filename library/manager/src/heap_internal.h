@@ -45,7 +45,7 @@ enum : int {
   kOffPrevSibling = -16,
   kOffNextSibling = -12,  // the first child for a parent block
   kOffHeader = -8,
-  kOffLink = -4,          // parent, owning pool or next free block
+  kOffLink = -4,  // parent, owning pool or next free block
 };
 
 inline uint32_t& word(void* user, int offset) {
@@ -65,9 +65,7 @@ inline uint32_t headerSlot(uint32_t header) { return header & 0xFF; }
 // A spin lock on a 32-bit word: two immediate attempts, then busy waits of doubling
 // length, yielding the processor after the longest.
 void spinAcquire(uint32_t& lockWord);
-inline void spinRelease(uint32_t& lockWord) {
-  std::atomic_ref<uint32_t>(lockWord).store(0, std::memory_order_release);
-}
+inline void spinRelease(uint32_t& lockWord) { std::atomic_ref<uint32_t>(lockWord).store(0, std::memory_order_release); }
 
 class SpinLock {
  public:
@@ -93,16 +91,16 @@ class Guard {
 // ---- Buddy blocks ----------------------------------------------------------------------
 
 struct BuddyBlock {
-  uint32_t inUse;        // handed out or split
+  uint32_t inUse;  // handed out or split
   uint32_t size;
   uint32_t committed;
   uint32_t cls;
   uint8_t* address;
   BuddyBlock* buddy;
   BuddyBlock* parent;
-  BuddyBlock* left;      // class - 1, at the block's start
-  BuddyBlock* right;     // class - 2, behind the left child
-  BuddyBlock* prev;      // on the class's free list
+  BuddyBlock* left;   // class - 1, at the block's start
+  BuddyBlock* right;  // class - 2, behind the left child
+  BuddyBlock* prev;   // on the class's free list
   BuddyBlock* next;
 };
 static_assert(sizeof(BuddyBlock) == 44);
@@ -174,10 +172,10 @@ struct Heap {
 
   uint32_t classSize[kMaxClasses] = {};
   int classCount = 0;
-  int smallClasses = 0;       // classes below the buddy threshold
-  uint32_t threshold = 0;     // T: the first buddy class size
-  uint32_t splitLimit = 0;    // S: buddy blocks below it are never split
-  uint32_t maxSize = 0;       // the largest class
+  int smallClasses = 0;     // classes below the buddy threshold
+  uint32_t threshold = 0;   // T: the first buddy class size
+  uint32_t splitLimit = 0;  // S: buddy blocks below it are never split
+  uint32_t maxSize = 0;     // the largest class
   int largestSlotClass = 0;
   uint32_t slotCount = 1;
 
@@ -189,7 +187,7 @@ struct Heap {
   // Freed large blocks kept committed for reuse, oldest first (buddy lock).
   BuddyBlock* cache[kCacheBlocks] = {};
   uint32_t cacheCount = 0;
-  uint32_t cacheBytes = 0;    // committed in them
+  uint32_t cacheBytes = 0;  // committed in them
 
   // Small-block region (region lock).
   uint8_t* regionStart = nullptr;
@@ -278,7 +276,7 @@ bool isPoolRecord(void* user);
 
 // ---- Pools -------------------------------------------------------------------------
 
-void freePoolBlock(void* user);                    // called by the heap's free
+void freePoolBlock(void* user);  // called by the heap's free
 void addPoolSize(void* poolUser, int64_t delta);
 
 // ---- Reports ------------------------------------------------------------------------

@@ -207,7 +207,8 @@ bool checkBlock(void* user) {
   if (!(header & kChildBit)) return misuse(user, "check: debug block is missing child header (bad block prefix)");
   if (!(header & kLargeBit)) return misuse(user, "check: debug block is missing large header (bad block prefix)");
   uint32_t size = word(user, kOffCurrentSize);
-  if (size > word(user, kOffMaximumSize)) return misuse(user, "check: current size exceeds maximum size (bad large header)");
+  if (size > word(user, kOffMaximumSize))
+    return misuse(user, "check: current size exceeds maximum size (bad large header)");
   if (h.settings.checkGuardSuffix) {
     uint8_t* end = static_cast<uint8_t*>(user) + size;
     uint32_t first, second;
@@ -215,7 +216,8 @@ bool checkBlock(void* user) {
     std::memcpy(&second, end + 4, 4);
     if (first != second) return misuse(user, "check: invalid guard suffix (address: %p)", static_cast<void*>(end + 4));
     if (first != word(user, kOffSequence))
-      return misuse(user, "check: invalid guard prefix (address: %p)", static_cast<void*>(static_cast<uint8_t*>(user) + kOffSequence));
+      return misuse(user, "check: invalid guard prefix (address: %p)",
+                    static_cast<void*>(static_cast<uint8_t*>(user) + kOffSequence));
   }
   return true;
 }
@@ -256,7 +258,8 @@ void fatal(void* block) {
     if (live) {
       logLine("\n----------------- User Buffer\n");
       hexDump(user, std::min(size, kDumpLimit));
-      if (size > kDumpLimit) logf("                  ... [%lu bytes omitted]", static_cast<unsigned long>(size - kDumpLimit));
+      if (size > kDumpLimit)
+        logf("                  ... [%lu bytes omitted]", static_cast<unsigned long>(size - kDumpLimit));
     }
     if (debugBlock || !live) {
       logLine("\n----------------- Guard Suffix\n");
@@ -340,19 +343,21 @@ void summary(int mode) {
   }
   U regions = h.smallRegions.load(), unused = h.smallUnusedBytes.load();
   if (unused) {
-    logf("%-8llu %-8llu %-8llu %-10llu %-10llu %-10llu unused small blocks", regions, 0ull, regions, unused, 0ull, unused);
+    logf("%-8llu %-8llu %-8llu %-10llu %-10llu %-10llu unused small blocks", regions, 0ull, regions, unused, 0ull,
+         unused);
     totalFree += regions;
     freeBytes += unused;
   }
   U wasteCount = h.buddyWasteCount, waste = h.buddyWasteBytes;
   if (waste) {
-    logf("%-8llu %-8llu %-8llu %-10llu %-10llu %-10llu buddy system waste", wasteCount, 0ull, wasteCount, waste, 0ull, waste);
+    logf("%-8llu %-8llu %-8llu %-10llu %-10llu %-10llu buddy system waste", wasteCount, 0ull, wasteCount, waste, 0ull,
+         waste);
     totalFree += wasteCount;
     freeBytes += waste;
   }
   logLine(separator);
-  logf("%-8llu %-8llu %-8llu %-10llu %-10llu %-10llu VM size: %llu", totalFree, totalUsed, totalFree + totalUsed, freeBytes,
-       usedBytes, freeBytes + usedBytes, U(h.reservedBytes.load()));
+  logf("%-8llu %-8llu %-8llu %-10llu %-10llu %-10llu VM size: %llu", totalFree, totalUsed, totalFree + totalUsed,
+       freeBytes, usedBytes, freeBytes + usedBytes, U(h.reservedBytes.load()));
   logLine(kUnderscores);
   U committed = h.committedBytes.load(), smallBytes = h.smallBlockBytes.load(), permanent = h.permanentBytes.load();
   logf("committed bytes: %llu (total)", committed);

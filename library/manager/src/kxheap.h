@@ -47,8 +47,7 @@ KXHEAPAPI void* KxHeap_alloc(size_t size, const KxTypeRecord* type, void* parent
 KXHEAPAPI void KxHeap_free(void* block);
 // Resizes in place within [minimum, maximum] (see KxHeap_size); null when pages
 // could not be committed or the new size is out of range.
-KXHEAPAPI void* KxHeap_resize(void* block, size_t currentSize, size_t newSize, size_t minimum,
-                              size_t maximum);
+KXHEAPAPI void* KxHeap_resize(void* block, size_t currentSize, size_t newSize, size_t minimum, size_t maximum);
 // The block's current size and the range of sizes its class can hold in place.
 KXHEAPAPI void KxHeap_size(void* block, size_t* currentSize, size_t* minimum, size_t* maximum);
 // Makes `child` (and its own children) children of `parent`; gives the child.
@@ -87,24 +86,24 @@ KXHEAPAPI void KxHeap_setLogCallback(KxHeapLogCallback callback);
 // ---- Settings, size classes and statistics (tools and tests) -------------------------
 
 typedef struct KxHeapSettings {
-  uint32_t heapSize;           // KX_HEAP_SIZE
-  uint32_t maxSlot;            // KX_HEAP_MP_MAX_SLOT
-  uint32_t mpMaxSize;          // KX_HEAP_MP_MAX_SIZE (0 when not set)
-  int32_t largestSlotClass;    // from KX_HEAP_MP_MAX_SIZE: classes above it use slot 0
-  uint32_t poolThreshold;      // KX_POOL_THRESHOLD
-  uint32_t memLowThreshold;    // KX_MEMLOW_WARNING_THRESHOLD
-  int32_t debug;               // KX_HEAP_DEBUG
-  int32_t check;               // KX_HEAP_CHECK
-  int32_t trace;               // KX_HEAP_TRACE
-  int32_t showFullPath;        // KX_HEAP_SHOW_FULL_PATH
-  int32_t checkGuardSuffix;    // KX_HEAP_CHECK_GUARD_SUFFIX
-  uint32_t checkInterval;      // KX_HEAP_CHECK_INTERVAL
-  int32_t allocInit;           // KX_HEAP_ALLOC_INIT, -1 when not set
-  int32_t freeFill;            // KX_HEAP_FREE_FILL, -1 when not set
-  int32_t printSizeIndex;      // KX_HEAP_PRINT_SIZEINDEX, -1 when not set
-  int32_t poolCheck;           // KX_HEAP_POOL_CHECK
-  int32_t logOverwrite;        // KX_HEAP_LOGFILE_OVERWRITE
-  int32_t logFileOpen;         // KX_HEAP_LOGFILENAME named a file that could be opened
+  uint32_t heapSize;         // KX_HEAP_SIZE
+  uint32_t maxSlot;          // KX_HEAP_MP_MAX_SLOT
+  uint32_t mpMaxSize;        // KX_HEAP_MP_MAX_SIZE (0 when not set)
+  int32_t largestSlotClass;  // from KX_HEAP_MP_MAX_SIZE: classes above it use slot 0
+  uint32_t poolThreshold;    // KX_POOL_THRESHOLD
+  uint32_t memLowThreshold;  // KX_MEMLOW_WARNING_THRESHOLD
+  int32_t debug;             // KX_HEAP_DEBUG
+  int32_t check;             // KX_HEAP_CHECK
+  int32_t trace;             // KX_HEAP_TRACE
+  int32_t showFullPath;      // KX_HEAP_SHOW_FULL_PATH
+  int32_t checkGuardSuffix;  // KX_HEAP_CHECK_GUARD_SUFFIX
+  uint32_t checkInterval;    // KX_HEAP_CHECK_INTERVAL
+  int32_t allocInit;         // KX_HEAP_ALLOC_INIT, -1 when not set
+  int32_t freeFill;          // KX_HEAP_FREE_FILL, -1 when not set
+  int32_t printSizeIndex;    // KX_HEAP_PRINT_SIZEINDEX, -1 when not set
+  int32_t poolCheck;         // KX_HEAP_POOL_CHECK
+  int32_t logOverwrite;      // KX_HEAP_LOGFILE_OVERWRITE
+  int32_t logFileOpen;       // KX_HEAP_LOGFILENAME named a file that could be opened
   uint32_t pageSize;
   uint32_t processors;
 } KxHeapSettings;
@@ -112,21 +111,21 @@ typedef struct KxHeapSettings {
 typedef struct KxHeapStats {
   uint32_t reservedBytes;
   uint32_t committedBytes;
-  uint32_t smallBlockBytes;    // carved from small-block regions
-  uint32_t smallUnusedBytes;   // of small regions not carved yet
+  uint32_t smallBlockBytes;   // carved from small-block regions
+  uint32_t smallUnusedBytes;  // of small regions not carved yet
   uint32_t smallRegions;
   uint32_t buddyWasteBytes;
   uint32_t buddyWasteCount;
-  uint32_t permanentBytes;     // committed in pool buffers
-  uint32_t debugBlocks;        // debug blocks in use
-  uint32_t cachedBlocks;       // freed large blocks kept committed for reuse
-  uint32_t cachedBytes;        // committed in them
+  uint32_t permanentBytes;  // committed in pool buffers
+  uint32_t debugBlocks;     // debug blocks in use
+  uint32_t cachedBlocks;    // freed large blocks kept committed for reuse
+  uint32_t cachedBytes;     // committed in them
 } KxHeapStats;
 
 typedef struct KxHeapClassStats {
-  uint32_t size;               // the class size
-  uint32_t freeBlocks;         // on free lists (all thread slots)
-  uint32_t usedBlocks;         // handed out
+  uint32_t size;        // the class size
+  uint32_t freeBlocks;  // on free lists (all thread slots)
+  uint32_t usedBlocks;  // handed out
 } KxHeapClassStats;
 
 KXHEAPAPI void KxHeap_getSettings(KxHeapSettings* settings);
@@ -149,7 +148,7 @@ typedef struct PoolBuffer PoolBuffer;
 
 // A pool: owns every block allocated in it; one free frees them all.
 typedef struct MemoryPool {
-  uint32_t size;                           // accounted bytes
+  uint32_t size;  // accounted bytes
   struct MEM_POOL* owner;
   PoolBuffer* fullBuffers;
   PoolBuffer* currentBuffer[KX_POOL_CLASSES];
@@ -159,8 +158,8 @@ typedef struct MemoryPool {
 
 typedef struct MEM_POOL {
   MemoryPool* pool;
-  uint32_t fixedSize;                      // MemAllocFS block size
-  uint32_t lock;                           // guards the settings words below
+  uint32_t fixedSize;  // MemAllocFS block size
+  uint32_t lock;       // guards the settings words below
   uint32_t blockSize;
   uint32_t limit;
   uint32_t flags;
@@ -187,15 +186,15 @@ typedef struct KxSubPool {
   struct KxSubPool* prev;
   struct KxSubPool* next;
   MEM_POOL* pool;
-  char* name;                              // 64 bytes, "@SP@..."
+  char* name;  // 64 bytes, "@SP@..."
 } KxSubPool;
 
 typedef struct KxPoolSet {
-  MEM_POOL* pool;                          // the default sub-pool's
+  MEM_POOL* pool;  // the default sub-pool's
   uint32_t blockSize;
   uint32_t word8000;
   uint32_t word0;
-  KxSubPool* ring;                         // the default node first
+  KxSubPool* ring;  // the default node first
   uint32_t subPools;
 } KxPoolSet;
 

@@ -12,12 +12,12 @@ namespace kxlib {
 
 // Results of LM_CompileNamePattern.
 enum PatternResult {
-    kPatternOk = kxnamepattern::kOk,
-    kPatternBufferTooSmall = kxnamepattern::kBufferTooSmall,
-    kPatternUnterminated = kxnamepattern::kUnterminated,
-    kPatternSetTooLong = kxnamepattern::kSetTooLong,
-    kPatternEmptySet = kxnamepattern::kEmptySet,
-    kPatternBadRepeat = kxnamepattern::kBadRepeat
+  kPatternOk = kxnamepattern::kOk,
+  kPatternBufferTooSmall = kxnamepattern::kBufferTooSmall,
+  kPatternUnterminated = kxnamepattern::kUnterminated,
+  kPatternSetTooLong = kxnamepattern::kSetTooLong,
+  kPatternEmptySet = kxnamepattern::kEmptySet,
+  kPatternBadRepeat = kxnamepattern::kBadRepeat
 };
 
 // Compiles `pattern` into `out` (capacity `size` bytes). A pattern of n characters needs

@@ -142,7 +142,8 @@ void* poolAlloc(uint64_t size, const KxTypeRecord* type, MemoryPool* pool) {
   }
   spinRelease(pool->lock[cls]);
   if (!user) {
-    exceptionReport("allocFromPool %s(type %s, size %lu) failed", type && type->allocRoutine ? type->allocRoutine : "alloc",
+    exceptionReport("allocFromPool %s(type %s, size %lu) failed",
+                    type && type->allocRoutine ? type->allocRoutine : "alloc",
                     type && type->typeName ? type->typeName : "void*", static_cast<unsigned long>(size));
     summary(2);
     return nullptr;
@@ -165,7 +166,8 @@ MemoryPool* newPool(MEM_POOL* owner) {
 bool releasePool(MemoryPool* pool) {
   Heap& h = heap();
   if (!pool) return misuse(nullptr, "freePool: pool is NULL");
-  if (!validPool(pool)) return misuse(nullptr, "freePool: pool is not a memory pool (address: %p)", static_cast<void*>(pool));
+  if (!validPool(pool))
+    return misuse(nullptr, "freePool: pool is not a memory pool (address: %p)", static_cast<void*>(pool));
   releaseBuffers(h, fullList(pool));
   for (int c = 0; c < KX_POOL_CLASSES; ++c) releaseBuffers(h, bufferList(pool, c));
   freeBlock(pool);  // and every block the pool adopted
@@ -210,7 +212,8 @@ void* memRealloc(void* block, uint64_t size, uint32_t flags) {
   }
   if (size >= minimum && size <= maximum) {
     if (!resizeBlock(block, static_cast<size_t>(size), minimum, maximum)) return nullptr;
-    if ((flags & MEM_ZERO) && size > current) std::memset(static_cast<uint8_t*>(block) + current, 0, static_cast<size_t>(size - current));
+    if ((flags & MEM_ZERO) && size > current)
+      std::memset(static_cast<uint8_t*>(block) + current, 0, static_cast<size_t>(size - current));
     return block;
   }
   if (flags & MEM_NOMOVE) return nullptr;
@@ -219,7 +222,8 @@ void* memRealloc(void* block, uint64_t size, uint32_t flags) {
   if (!moved) return nullptr;
   size_t kept = static_cast<size_t>(std::min<uint64_t>(current, size));
   std::memcpy(moved, block, kept);
-  if ((flags & MEM_ZERO) && size > kept) std::memset(static_cast<uint8_t*>(moved) + kept, 0, static_cast<size_t>(size - kept));
+  if ((flags & MEM_ZERO) && size > kept)
+    std::memset(static_cast<uint8_t*>(moved) + kept, 0, static_cast<size_t>(size - kept));
   freeBlock(block);
   return moved;
 }

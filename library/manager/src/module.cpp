@@ -7,7 +7,7 @@
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 KXLIBDIR_API int KX_KxlibdirFactory(IKX_LibraryManager** manager, int version) {
-    if (!manager) return 1;
-    *manager = version == KXLIBDIR_VERSION ? kxlib::CKX_LibraryManager90::Instance() : nullptr;
-    return 1;
+  if (!manager) return 1;
+  *manager = version == KXLIBDIR_VERSION ? kxlib::CKX_LibraryManager90::Instance() : nullptr;
+  return 1;
 }

@@ -70,9 +70,9 @@ TEST(HeapClasses, TableFollowsThePageSize) {
   ASSERT_EQ(Settings().pageSize, 4096u);
   ASSERT_EQ(KxHeap_classCount(), 47);
   const std::pair<int, uint32_t> known[] = {
-      {0, 8},      {1, 12},     {2, 16},     {3, 24},     {4, 32},          {5, 48},          {18, 4096},
-      {19, 6144},  {20, 8192},  {21, 12288}, {22, 20480}, {23, 32768},      {24, 53248},      {25, 86016},
-      {26, 139264}, {45, 1301753856u}, {46, 2106281984u},
+      {0, 8},      {1, 12},     {2, 16},      {3, 24},           {4, 32},           {5, 48},
+      {18, 4096},  {19, 6144},  {20, 8192},   {21, 12288},       {22, 20480},       {23, 32768},
+      {24, 53248}, {25, 86016}, {26, 139264}, {45, 1301753856u}, {46, 2106281984u},
   };
   for (auto [cls, size] : known) EXPECT_EQ(KxHeap_classSize(cls), size) << "class " << cls;
   for (int c = 23; c < 47; ++c) EXPECT_EQ(KxHeap_classSize(c), KxHeap_classSize(c - 1) + KxHeap_classSize(c - 2));
@@ -82,9 +82,24 @@ TEST(HeapClasses, TableFollowsThePageSize) {
 TEST(HeapClasses, RequestsGetTheirClass) {
   Restart({});
   const std::pair<size_t, int> cases[] = {
-      {0, 0},     {1, 0},     {8, 0},     {9, 1},     {12, 1},    {13, 2},         {100, 8},
-      {6144, 19}, {6145, 20}, {8119, 20}, {8120, 20}, {8121, 21}, {12216, 21},     {12217, 22},
-      {2106281984u - 72, 46}, {2106281984u - 71, -1}, {3000000000u, -1}, {SIZE_MAX, -1},
+      {0, 0},
+      {1, 0},
+      {8, 0},
+      {9, 1},
+      {12, 1},
+      {13, 2},
+      {100, 8},
+      {6144, 19},
+      {6145, 20},
+      {8119, 20},
+      {8120, 20},
+      {8121, 21},
+      {12216, 21},
+      {12217, 22},
+      {2106281984u - 72, 46},
+      {2106281984u - 71, -1},
+      {3000000000u, -1},
+      {SIZE_MAX, -1},
   };
   for (auto [size, cls] : cases) EXPECT_EQ(KxHeap_classOf(size), cls) << "size " << size;
 }
@@ -95,12 +110,12 @@ TEST(HeapBlocks, SizesOfSmallAndLargeBlocks) {
     size_t request, current, minimum, maximum;
   };
   const Case cases[] = {
-      {1, 8, 0, 8},                 // class 0
-      {10, 12, 9, 12},              // class 1
-      {100, 128, 97, 128},          // class 8
-      {6144, 6144, 4097, 6144},     // the largest small class
-      {8119, 8119, 6073, 8120},     // buddy class 20: 72 bytes of the class go to the headers
-      {20000, 20000, 12217, 20408}, // buddy class 22
+      {1, 8, 0, 8},                  // class 0
+      {10, 12, 9, 12},               // class 1
+      {100, 128, 97, 128},           // class 8
+      {6144, 6144, 4097, 6144},      // the largest small class
+      {8119, 8119, 6073, 8120},      // buddy class 20: 72 bytes of the class go to the headers
+      {20000, 20000, 12217, 20408},  // buddy class 22
   };
   for (const Case& c : cases) {
     void* p = KxHeap_alloc(c.request, nullptr, nullptr);
@@ -277,11 +292,21 @@ TEST(HeapFamilies, BadAdoptionsAreReported) {
     void* parent = KxHeap_alloc(16, nullptr, nullptr);
     void* other = KxHeap_alloc(16, nullptr, nullptr);
     switch (c.kind) {
-      case NullChild: child = nullptr; break;
-      case NullParent: parent = nullptr; break;
-      case FreedChild: KxHeap_free(child); break;
-      case FreedParent: KxHeap_free(parent); break;
-      case Adopted: KxHeap_adopt(child, other); break;
+      case NullChild:
+        child = nullptr;
+        break;
+      case NullParent:
+        parent = nullptr;
+        break;
+      case FreedChild:
+        KxHeap_free(child);
+        break;
+      case FreedParent:
+        KxHeap_free(parent);
+        break;
+      case Adopted:
+        KxHeap_adopt(child, other);
+        break;
     }
     EXPECT_EQ(KxHeap_adopt(child, parent), nullptr) << c.message;
     auto lines = LogLines();
@@ -418,7 +443,7 @@ TEST(HeapCache, ResetBuddyDecommitsAtOnce) {
 }
 
 TEST(HeapCache, CachedBlocksMergeBeforeMoreIsReserved) {
-  Restart({{L"KX_HEAP_SIZE", L"139264"}});  // one block of class 26
+  Restart({{L"KX_HEAP_SIZE", L"139264"}});          // one block of class 26
   void* p = KxHeap_alloc(65536, nullptr, nullptr);  // class 25, split from it
   KxHeap_free(p);
   EXPECT_EQ(Stats().cachedBlocks, 1u);
@@ -469,7 +494,7 @@ TEST(HeapSettings, ReadFromTheEnvironment) {
       {L"KX_HEAP_SIZE", L"64k", heapSize, 65536},
       {L"KX_HEAP_SIZE", L"2m", heapSize, 2097152},
       {L"KX_HEAP_SIZE", L"300000", heapSize, 300000},
-      {L"KX_HEAP_SIZE", L"12x", heapSize, 0x1F8000},          // not a size: the default
+      {L"KX_HEAP_SIZE", L"12x", heapSize, 0x1F8000},  // not a size: the default
       {L"KX_HEAP_SIZE", L"4M ", heapSize, 0x1F8000},
       {L"KX_HEAP_SIZE", L"99999999999", heapSize, 0x1F8000},  // beyond 32 bits
       {L"KX_HEAP_SIZE", L"8G", heapSize, 0x1F8000},
@@ -477,7 +502,8 @@ TEST(HeapSettings, ReadFromTheEnvironment) {
       {L"KX_HEAP_MP_MAX_SLOT", L"40", [](const KxHeapSettings& s) -> int64_t { return s.maxSlot; }, 31},
       {L"KX_HEAP_MP_MAX_SIZE", L"100", [](const KxHeapSettings& s) -> int64_t { return s.largestSlotClass; }, 8},
       {L"KX_POOL_THRESHOLD", L"1M", [](const KxHeapSettings& s) -> int64_t { return s.poolThreshold; }, 1048576},
-      {L"KX_MEMLOW_WARNING_THRESHOLD", L"2k", [](const KxHeapSettings& s) -> int64_t { return s.memLowThreshold; }, 2048},
+      {L"KX_MEMLOW_WARNING_THRESHOLD", L"2k", [](const KxHeapSettings& s) -> int64_t { return s.memLowThreshold; },
+       2048},
       {L"KX_HEAP_DEBUG", L"true", [](const KxHeapSettings& s) -> int64_t { return s.debug; }, 1},
       {L"KX_HEAP_DEBUG", L"T", [](const KxHeapSettings& s) -> int64_t { return s.debug; }, 1},
       {L"KX_HEAP_DEBUG", L"yes", [](const KxHeapSettings& s) -> int64_t { return s.debug; }, 0},
@@ -485,7 +511,8 @@ TEST(HeapSettings, ReadFromTheEnvironment) {
       {L"KX_HEAP_TRACE", L"TRUE", [](const KxHeapSettings& s) -> int64_t { return s.trace; }, 1},
       {L"KX_HEAP_SHOW_FULL_PATH", L"true", [](const KxHeapSettings& s) -> int64_t { return s.showFullPath; }, 1},
       {L"KX_HEAP_CHECK_GUARD_SUFFIX", L"no", [](const KxHeapSettings& s) -> int64_t { return s.checkGuardSuffix; }, 0},
-      {L"KX_HEAP_CHECK_GUARD_SUFFIX", L"true", [](const KxHeapSettings& s) -> int64_t { return s.checkGuardSuffix; }, 1},
+      {L"KX_HEAP_CHECK_GUARD_SUFFIX", L"true", [](const KxHeapSettings& s) -> int64_t { return s.checkGuardSuffix; },
+       1},
       {L"KX_HEAP_CHECK_INTERVAL", L"10", [](const KxHeapSettings& s) -> int64_t { return s.checkInterval; }, 10},
       {L"KX_HEAP_ALLOC_INIT", L"170", [](const KxHeapSettings& s) -> int64_t { return s.allocInit; }, 170},
       {L"KX_HEAP_ALLOC_INIT", L"300", [](const KxHeapSettings& s) -> int64_t { return s.allocInit; }, -1},
@@ -594,17 +621,21 @@ TEST(HeapReports, DoubleFreeWithoutDebugBlocks) {
   KxHeap_free(p);
   std::string header = P(p - 8) + ":" + std::string(18 - P(p - 8).size() - 1, ' ') + "BBFFBBFF00000000" +
                        std::string(59 - 18 - 16, ' ') + "\xBB\xFF\xBB\xFF....";
-  EXPECT_EQ(ReadLog(), kUnderscores + "\n"
-                       "KX Heap Manager Error:\n"
-                       "free: block was previously freed\n"
-                       "\n----------------- Block Header (Freed block)\n\n" +
-                       header + "\n"
-                       "\n----------------- Guard Suffix\n\n" +
-                       header + "\n"
-                       "\n----------------- Data Type and Source File Information\n\n" +
-                       P(p) + "  parent (size 0)\n" + kUnderscores + "\n"
-                       "Now checking all other heap blocks...\n"
-                       "\nPlease set environment variable KX_HEAP_DEBUG=true and re-test.\n");
+  EXPECT_EQ(ReadLog(), kUnderscores +
+                           "\n"
+                           "KX Heap Manager Error:\n"
+                           "free: block was previously freed\n"
+                           "\n----------------- Block Header (Freed block)\n\n" +
+                           header +
+                           "\n"
+                           "\n----------------- Guard Suffix\n\n" +
+                           header +
+                           "\n"
+                           "\n----------------- Data Type and Source File Information\n\n" +
+                           P(p) + "  parent (size 0)\n" + kUnderscores +
+                           "\n"
+                           "Now checking all other heap blocks...\n"
+                           "\nPlease set environment variable KX_HEAP_DEBUG=true and re-test.\n");
   // The process goes on (quiet mode) and the heap still works.
   void* q = KxHeap_alloc(100, nullptr, nullptr);
   EXPECT_EQ(q, p);
@@ -688,7 +719,8 @@ TEST(HeapReports, HexDumpLayout) {
   bytes[24] = 0xC1;
   KxHeap_hexDump(bytes, sizeof bytes);
   auto pad = [](const std::string& s, size_t column) { return s + std::string(column - s.size(), ' '); };
-  std::string first = pad(pad(P(bytes) + ":", 18) + "486561702064756D70206F662032352062797465", 59) + "Heap dump of 25 byte";
+  std::string first =
+      pad(pad(P(bytes) + ":", 18) + "486561702064756D70206F662032352062797465", 59) + "Heap dump of 25 byte";
   std::string second = pad(pad(P(bytes + 20) + ":", 18) + "73017F9FC1", 59) + "s...\xC1";
   auto lines = LogLines();
   ASSERT_EQ(lines.size(), 2u);

@@ -23,10 +23,8 @@ std::vector<uint32_t> UsedBlocks() {
   for (int c = 0; c < KxHeap_classCount(); ++c) {
     KxHeapClassStats s{};
     KxHeap_getClassStats(c, &s);
-    if (s.size < 8192)
-      used.push_back(s.usedBlocks);
-    else
-      buddy += s.usedBlocks;
+    if (s.size < 8192) used.push_back(s.usedBlocks);
+    else buddy += s.usedBlocks;
   }
   KxHeapStats stats{};
   KxHeap_getStats(&stats);
@@ -181,9 +179,16 @@ TEST(MemPool, MisuseIsReported) {
     MEM_POOL* mp = MemPoolInit(0);
     void* carved = MemAllocPtr(mp, 20, 0);
     switch (c.kind) {
-      case 0: EXPECT_EQ(allocFromPool(10, nullptr, nullptr), nullptr); break;
-      case 1: freePool(nullptr); break;
-      case 2: MemFreePtr(carved); MemFreePtr(carved); break;
+      case 0:
+        EXPECT_EQ(allocFromPool(10, nullptr, nullptr), nullptr);
+        break;
+      case 1:
+        freePool(nullptr);
+        break;
+      case 2:
+        MemFreePtr(carved);
+        MemFreePtr(carved);
+        break;
     }
     auto lines = LogLines();
     ASSERT_GE(lines.size(), 3u) << c.message;

@@ -49,8 +49,7 @@ struct Stop {
 
 // The runs of a horizontal or vertical gradient over [start, end): repeated as the
 // repetition settings say, each run turned back at the focus when one is set.
-std::vector<Stop> LinearRuns(const KcBackground& b, int start, int end, double zoom, COLORREF c0,
-                             COLORREF c1) {
+std::vector<Stop> LinearRuns(const KcBackground& b, int start, int end, double zoom, COLORREF c0, COLORREF c1) {
   const int extent = end - start;
   int runs = 1;
   if (b.gradientRepetitionMode == 1 && b.gradientRepetitionCount > 1)
@@ -77,14 +76,13 @@ std::vector<Stop> LinearRuns(const KcBackground& b, int start, int end, double z
 
 // Draws the gradient of `b` over `r` in the colours c0 (the colour) and c1 (the gradient
 // colour) onto `dc`. False when GDI refuses.
-bool DrawGradient(HDC dc, const KcBackground& b, const RECT& r, double zoomX, double zoomY,
-                  COLORREF c0, COLORREF c1) {
+bool DrawGradient(HDC dc, const KcBackground& b, const RECT& r, double zoomX, double zoomY, COLORREF c0, COLORREF c1) {
   const int mode = b.brushMode;
   if (mode == KC_BRUSH_HORIZONTAL || mode == KC_BRUSH_VERTICAL) {
     const bool across = mode == KC_BRUSH_HORIZONTAL;
     bool ok = true;
-    for (const Stop& s : LinearRuns(b, across ? r.left : r.top, across ? r.right : r.bottom,
-                                    across ? zoomX : zoomY, c0, c1)) {
+    for (const Stop& s :
+         LinearRuns(b, across ? r.left : r.top, across ? r.right : r.bottom, across ? zoomX : zoomY, c0, c1)) {
       if (s.end <= s.start) continue;
       TRIVERTEX v[2] = {across ? Vertex(s.start, r.top, s.from) : Vertex(r.left, s.start, s.from),
                         across ? Vertex(s.end, r.bottom, s.to) : Vertex(r.right, s.end, s.to)};
@@ -174,12 +172,11 @@ RECT Visible(HDC dc, const RECT& layout) {
 
 bool BlendSurface(HDC dc, const RECT& at, const Surface& surface, BYTE alpha, bool perPixel) {
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, static_cast<BYTE>(perPixel ? AC_SRC_ALPHA : 0)};
-  return AlphaBlend(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, surface.dc(), 0, 0,
-                    at.right - at.left, at.bottom - at.top, blend) != FALSE;
+  return AlphaBlend(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, surface.dc(), 0, 0, at.right - at.left,
+                    at.bottom - at.top, blend) != FALSE;
 }
 
-bool PaintGradient(HDC dc, const KcBackground& b, const RECT& layout, double zoomX, double zoomY,
-                   int overall) {
+bool PaintGradient(HDC dc, const KcBackground& b, const RECT& layout, double zoomX, double zoomY, int overall) {
   const COLORREF c0 = b.color & 0xFFFFFF, c1 = b.gradientColor & 0xFFFFFF;
   const int a0 = (b.color & KC_COLOR_TRANSPARENT) ? 0 : OpacityOf(b.transparency) * overall / 255;
   const int a1 = (b.gradientColor & KC_COLOR_TRANSPARENT) ? 0 : OpacityOf(b.gradientTransparency) * overall / 255;
@@ -221,8 +218,8 @@ bool PaintColour(HDC dc, uint32_t color, const RECT& layout, int alpha) {
       RECT one = {0, 0, 1, 1};
       FillRect(dot.dc(), &one, brush);
       BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
-      ok = AlphaBlend(dc, layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top,
-                      dot.dc(), 0, 0, 1, 1, blend) != FALSE;
+      ok = AlphaBlend(dc, layout.left, layout.top, layout.right - layout.left, layout.bottom - layout.top, dot.dc(), 0,
+                      0, 1, 1, blend) != FALSE;
     }
   }
   DeleteObject(brush);
@@ -277,10 +274,8 @@ bool PaintPicture(HDC dc, const KcBackground& b, const RECT& layout, int overall
 }  // namespace
 
 KCAPI int KcBackgroundIsSpecial(const KcBackground* background) {
-  return background && ((background->brushMode >= 1 && background->brushMode <= 6) ||
-                        background->transparency > 0)
-             ? 1
-             : 0;
+  return background && ((background->brushMode >= 1 && background->brushMode <= 6) || background->transparency > 0) ? 1
+                                                                                                                    : 0;
 }
 
 KCAPI int KcBackgroundIsTransparent(const KcBackground* background) {
@@ -288,42 +283,36 @@ KCAPI int KcBackgroundIsTransparent(const KcBackground* background) {
   const KcBackground& b = *background;
   if (b.transparency > 0) return 1;
   if (IsGradient(b.brushMode))
-    return b.gradientTransparency > 0 || (b.gradientColor & KC_COLOR_TRANSPARENT) ||
-                   (b.color & KC_COLOR_TRANSPARENT)
+    return b.gradientTransparency > 0 || (b.gradientColor & KC_COLOR_TRANSPARENT) || (b.color & KC_COLOR_TRANSPARENT)
                ? 1
                : 0;
   if (b.brushMode == KC_BRUSH_PICTURE) return b.pictureTransparency > 0 ? 1 : 0;
   return (b.color & KC_COLOR_TRANSPARENT) ? 1 : 0;
 }
 
-KCAPI int KcBackgroundPaint(HDC dc, const KcBackground* background, const RECT* layout, int flags,
-                            double zoomX, double zoomY, int reserved1, int reserved2) {
-  return KcBackgroundPaintEx(dc, dc, background, layout, flags, zoomX, zoomY, reserved1, reserved2, 0.0,
-                             0.0, 0.0);
+KCAPI int KcBackgroundPaint(HDC dc, const KcBackground* background, const RECT* layout, int flags, double zoomX,
+                            double zoomY, int reserved1, int reserved2) {
+  return KcBackgroundPaintEx(dc, dc, background, layout, flags, zoomX, zoomY, reserved1, reserved2, 0.0, 0.0, 0.0);
 }
 
-KCAPI int KcBackgroundPaintEx(HDC dc, HDC, const KcBackground* background, const RECT* layout, int,
-                              double zoomX, double zoomY, int, int, double transparency, double,
-                              double) {
+KCAPI int KcBackgroundPaintEx(HDC dc, HDC, const KcBackground* background, const RECT* layout, int, double zoomX,
+                              double zoomY, int, int, double transparency, double, double) {
   if (!dc || !background || !layout || IsRectEmpty(layout)) return 0;
   try {
     const KcBackground& b = *background;
     const double kept = 1.0 - std::min(std::max(transparency, 0.0), 1.0);
     const int overall = static_cast<int>(std::lround(255 * kept));
-    if (!IsGradient(b.brushMode) && b.brushMode != KC_BRUSH_PICTURE && (b.color & KC_COLOR_TRANSPARENT))
-      return 0;
+    if (!IsGradient(b.brushMode) && b.brushMode != KC_BRUSH_PICTURE && (b.color & KC_COLOR_TRANSPARENT)) return 0;
     // Fans and tiles reach past the rectangle: nothing outside it is touched.
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, layout->left, layout->top, layout->right, layout->bottom);
     int painted;
-    if (IsGradient(b.brushMode))
-      painted = PaintGradient(dc, b, *layout, zoomX, zoomY, overall) ? 1 : 0;
-    else if (b.brushMode == KC_BRUSH_PICTURE && PaintPicture(dc, b, *layout, overall))
-      painted = 1;
+    if (IsGradient(b.brushMode)) painted = PaintGradient(dc, b, *layout, zoomX, zoomY, overall) ? 1 : 0;
+    else if (b.brushMode == KC_BRUSH_PICTURE && PaintPicture(dc, b, *layout, overall)) painted = 1;
     else
-      painted = (b.color & KC_COLOR_TRANSPARENT)
-                    ? 0
-                    : PaintColour(dc, b.color, *layout, OpacityOf(b.transparency) * overall / 255) ? 1 : 0;
+      painted = (b.color & KC_COLOR_TRANSPARENT)                                               ? 0
+                : PaintColour(dc, b.color, *layout, OpacityOf(b.transparency) * overall / 255) ? 1
+                                                                                               : 0;
     if (saved) RestoreDC(dc, saved);
     return painted;
   } catch (...) {

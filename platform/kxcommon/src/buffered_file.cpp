@@ -80,7 +80,8 @@ bool BufferedFile::WriteAt(uint32_t offset, const void* bytes, size_t count) {
   at.QuadPart = offset;
   zero.QuadPart = 0;
   DWORD written = 0;
-  const bool ok = SetFilePointerEx(file_, zero, &end, FILE_CURRENT) && SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) &&
+  const bool ok = SetFilePointerEx(file_, zero, &end, FILE_CURRENT) &&
+                  SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) &&
                   WriteFile(file_, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count &&
                   SetFilePointerEx(file_, end, nullptr, FILE_BEGIN);
   if (!ok) failed_ = true;

@@ -19,8 +19,8 @@ inline bool IsLow(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 int ConvertedBytes(UINT codePage, const wchar_t* text, size_t length, char* out, size_t capacity) {
   if (length == 0) return 0;
-  return WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), out,
-                             static_cast<int>(capacity), nullptr, nullptr);
+  return WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), out, static_cast<int>(capacity), nullptr,
+                             nullptr);
 }
 
 }  // namespace
@@ -31,8 +31,7 @@ bool Encoder::Known(int32_t encoding) {
 }
 
 Encoder::Encoder(int32_t encoding)
-    : encoding_(Known(encoding) ? encoding : KC_DATA_ANSI),
-      codePage_(encoding_ == KC_DATA_ANSI ? CP_ACP : CP_UTF8) {}
+    : encoding_(Known(encoding) ? encoding : KC_DATA_ANSI), codePage_(encoding_ == KC_DATA_ANSI ? CP_ACP : CP_UTF8) {}
 
 bool Encoder::Append(std::string* out, const wchar_t* text, size_t length) const {
   if (length == 0) return true;
@@ -53,16 +52,19 @@ bool Encoder::Append(std::string* out, const wchar_t* text, size_t length) const
   if (bytes <= 0) return false;
   const size_t at = out->size();
   out->resize(at + static_cast<size_t>(bytes));
-  return ConvertedBytes(codePage_, clean.data(), clean.size(), out->data() + at,
-                        static_cast<size_t>(bytes)) == bytes;
+  return ConvertedBytes(codePage_, clean.data(), clean.size(), out->data() + at, static_cast<size_t>(bytes)) == bytes;
 }
 
 std::string Encoder::ByteOrderMark() const {
   switch (encoding_) {
-    case KC_DATA_UTF8: return "\xEF\xBB\xBF";
-    case KC_DATA_UTF16LE: return "\xFF\xFE";
-    case KC_DATA_UTF16BE: return "\xFE\xFF";
-    default: return std::string();
+    case KC_DATA_UTF8:
+      return "\xEF\xBB\xBF";
+    case KC_DATA_UTF16LE:
+      return "\xFF\xFE";
+    case KC_DATA_UTF16BE:
+      return "\xFE\xFF";
+    default:
+      return std::string();
   }
 }
 
@@ -111,8 +113,7 @@ bool NumberText(double number, int32_t decimals, std::string* text) {
   char buffer[400];
   const std::to_chars_result r =
       decimals < 0 ? std::to_chars(buffer, buffer + sizeof buffer, number)
-                   : std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed,
-                                   decimals);
+                   : std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) return false;
   text->assign(buffer, r.ptr);
   return true;
@@ -149,8 +150,12 @@ bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text) {
     }
   }
   switch (kind) {
-    case KC_DATA_DATE: text->assign(date); break;
-    case KC_DATA_TIME: text->assign(time); break;
+    case KC_DATA_DATE:
+      text->assign(date);
+      break;
+    case KC_DATA_TIME:
+      text->assign(time);
+      break;
     default:
       text->assign(date);
       if (hasDate && hasTime) text->push_back(' ');
@@ -163,7 +168,8 @@ bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text) {
 bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell* cell, bool doubleText) {
   cell->kind = CellKind::kNull;
   switch (value.kind) {
-    case KC_DATA_VALUE_NULL: return true;
+    case KC_DATA_VALUE_NULL:
+      return true;
     case KC_DATA_VALUE_TEXT:
       if (columnKind == KC_DATA_DECIMAL) {
         if (!DecimalText(value.u.text, decimals, &cell->number)) return false;
@@ -183,15 +189,15 @@ bool CellOf(int32_t columnKind, int32_t decimals, const KcDataValue& value, Cell
       cell->real = value.u.number;
       return true;
     case KC_DATA_VALUE_DATETIME: {
-      if (columnKind != KC_DATA_DATETIME && columnKind != KC_DATA_DATE && columnKind != KC_DATA_TIME)
-        return false;
+      if (columnKind != KC_DATA_DATETIME && columnKind != KC_DATA_DATE && columnKind != KC_DATA_TIME) return false;
       std::string text;
       if (!DateTimeText(value.u.dateTime, columnKind, &text)) return false;
       cell->text.assign(text.begin(), text.end());
       cell->kind = CellKind::kText;
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -215,20 +221,23 @@ bool DoubleOf(const Cell& cell, double* number) {
 
 bool DataFile::Declare(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) {
   if (Declared() || kind < KC_DATA_STRING || kind > KC_DATA_DECIMAL) return false;
-  declared_.push_back(Column{name ? name : L"", width < 1 ? 1 : width, kind,
-                             decimals < 0 ? KC_DATA_ANY_DECIMALS : decimals});
+  declared_.push_back(
+      Column{name ? name : L"", width < 1 ? 1 : width, kind, decimals < 0 ? KC_DATA_ANY_DECIMALS : decimals});
   return true;
 }
 
 bool DataFile::Fits(const Column& column, const KcDataValue& value) {
   switch (value.kind) {
-    case KC_DATA_VALUE_NULL: return true;
-    case KC_DATA_VALUE_TEXT: return column.kind == KC_DATA_STRING || column.kind == KC_DATA_DECIMAL;
-    case KC_DATA_VALUE_DOUBLE: return column.kind == KC_DATA_NUMBER || column.kind == KC_DATA_DECIMAL;
+    case KC_DATA_VALUE_NULL:
+      return true;
+    case KC_DATA_VALUE_TEXT:
+      return column.kind == KC_DATA_STRING || column.kind == KC_DATA_DECIMAL;
+    case KC_DATA_VALUE_DOUBLE:
+      return column.kind == KC_DATA_NUMBER || column.kind == KC_DATA_DECIMAL;
     case KC_DATA_VALUE_DATETIME:
-      return column.kind == KC_DATA_DATETIME || column.kind == KC_DATA_DATE ||
-             column.kind == KC_DATA_TIME;
-    default: return false;
+      return column.kind == KC_DATA_DATETIME || column.kind == KC_DATA_DATE || column.kind == KC_DATA_TIME;
+    default:
+      return false;
   }
 }
 
@@ -246,40 +255,58 @@ struct WriterObject {
 
 bool Served(int32_t format) {
   switch (format) {
-    case KC_DATA_CSV: case KC_DATA_SYLK: case KC_DATA_WKS: case KC_DATA_WK1: case KC_DATA_DIF:
-    case KC_DATA_DBASE2: case KC_DATA_DBASE3: case KC_DATA_SQL: case KC_DATA_EXCEL5: case KC_DATA_EXCEL8:
+    case KC_DATA_CSV:
+    case KC_DATA_SYLK:
+    case KC_DATA_WKS:
+    case KC_DATA_WK1:
+    case KC_DATA_DIF:
+    case KC_DATA_DBASE2:
+    case KC_DATA_DBASE3:
+    case KC_DATA_SQL:
+    case KC_DATA_EXCEL5:
+    case KC_DATA_EXCEL8:
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 DataFile* NewFile(KcDataWriter* self, int32_t columns) {
   switch (self->format) {
-    case KC_DATA_CSV: return kcdata::NewCsvFile(columns);
-    case KC_DATA_SYLK: return kcdata::NewSylkFile(columns);
-    case KC_DATA_WKS: return kcdata::NewLotusFile(columns, false);
-    case KC_DATA_WK1: return kcdata::NewLotusFile(columns, true);
-    case KC_DATA_DIF: return kcdata::NewDifFile(columns);
-    case KC_DATA_DBASE2: return kcdata::NewDbase2File(columns);
-    case KC_DATA_DBASE3: return kcdata::NewDbaseFile(columns);
-    case KC_DATA_EXCEL5: return kcdata::NewBiffFile(columns, false);
-    case KC_DATA_EXCEL8: return kcdata::NewBiffFile(columns, true);
+    case KC_DATA_CSV:
+      return kcdata::NewCsvFile(columns);
+    case KC_DATA_SYLK:
+      return kcdata::NewSylkFile(columns);
+    case KC_DATA_WKS:
+      return kcdata::NewLotusFile(columns, false);
+    case KC_DATA_WK1:
+      return kcdata::NewLotusFile(columns, true);
+    case KC_DATA_DIF:
+      return kcdata::NewDifFile(columns);
+    case KC_DATA_DBASE2:
+      return kcdata::NewDbase2File(columns);
+    case KC_DATA_DBASE3:
+      return kcdata::NewDbaseFile(columns);
+    case KC_DATA_EXCEL5:
+      return kcdata::NewBiffFile(columns, false);
+    case KC_DATA_EXCEL8:
+      return kcdata::NewBiffFile(columns, true);
     case KC_DATA_SQL: {
       const wchar_t* table = reinterpret_cast<WriterObject*>(self)->table;
       return kcdata::NewSqlFile(columns, *table ? table : L"data");
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 DataFile* FileOf(KcDataWriter* self, KCDATAFILE file) {
-  return self && file > 0 && reinterpret_cast<KCDATAFILE>(self->reserved) == file
-             ? reinterpret_cast<DataFile*>(file)
-             : nullptr;
+  return self && file > 0 && reinterpret_cast<KCDATAFILE>(self->reserved) == file ? reinterpret_cast<DataFile*>(file)
+                                                                                  : nullptr;
 }
 
-KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileName,
-                    int32_t rowEstimate, int32_t columns, int32_t options, int32_t encoding) {
+KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileName, int32_t rowEstimate,
+                    int32_t columns, int32_t options, int32_t encoding) {
   if (!self) return KC_DATA_OPEN_FAILED;
   if (!Served(self->format)) return KC_DATA_NO_WRITER;
   if (self->reserved || !fileName || !fileName[0] || columns < 1 || !kcdata::Encoder::Known(encoding))
@@ -300,8 +327,8 @@ KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileNa
   return reinterpret_cast<KCDATAFILE>(file);
 }
 
-int HeaderCell(KcDataWriter* self, KCDATAFILE handle, const wchar_t* name, int32_t width,
-               int32_t kind, int32_t decimals) {
+int HeaderCell(KcDataWriter* self, KCDATAFILE handle, const wchar_t* name, int32_t width, int32_t kind,
+               int32_t decimals) {
   DataFile* file = FileOf(self, handle);
   try {
     return file && file->Header(name, width, kind, decimals) ? 1 : 0;
@@ -370,8 +397,7 @@ KCAPI int32_t KcDataWriterError(const KcDataWriter* writer) {
   return file ? file->Error() : KC_DATA_ERROR_NONE;
 }
 
-KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out,
-                         int capacity) {
+KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out, int capacity) {
   if (!text || !out || capacity < 0) return -1;
   CPINFO info;
   if (codePage != CP_UTF8 && !GetCPInfo(codePage, &info)) return -1;

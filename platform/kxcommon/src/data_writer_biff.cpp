@@ -22,8 +22,8 @@ namespace kcdata {
 
 namespace {
 
-constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kBoundSheet = 0x0085,
-                   kDimensions = 0x0200, kNumber = 0x0203, kLabel = 0x0204;
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kBoundSheet = 0x0085, kDimensions = 0x0200,
+                   kNumber = 0x0203, kLabel = 0x0204;
 constexpr int32_t kColumnLimit = 256;
 constexpr size_t kLabelChars = 255;
 
@@ -174,15 +174,15 @@ class BiffFile : public DataFile {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IStorage* storage = nullptr;
     IStream* stream = nullptr;
-    bool ok = SUCCEEDED(StgCreateDocfile(fileName_.c_str(),
-                                         STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0,
-                                         &storage));
+    bool ok = SUCCEEDED(StgCreateDocfile(
+        fileName_.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0, &storage));
     if (ok)
       ok = SUCCEEDED(storage->CreateStream(biff8_ ? L"Workbook" : L"Book",
                                            STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream));
     ULONG written = 0;
-    if (ok) ok = SUCCEEDED(stream->Write(stream_.data(), static_cast<ULONG>(stream_.size()), &written)) &&
-                 written == stream_.size();
+    if (ok)
+      ok = SUCCEEDED(stream->Write(stream_.data(), static_cast<ULONG>(stream_.size()), &written)) &&
+           written == stream_.size();
     if (stream) stream->Release();
     if (ok) ok = SUCCEEDED(storage->Commit(STGC_DEFAULT));
     if (storage) storage->Release();

@@ -78,7 +78,8 @@ class CsvFile : public DataFile {
         if (!DateTimeText(value.u.dateTime, column.kind, &plain)) return false;
         AppendAscii(&line_, plain);
         break;
-      default: break;
+      default:
+        break;
     }
     return Next();
   }

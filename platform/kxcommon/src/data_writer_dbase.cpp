@@ -57,22 +57,38 @@ constexpr int32_t kDateWidthII = 10;  // "YYYY-MM-DD"
 // The language driver byte of an ANSI code page (0: none named).
 uint8_t LanguageDriver(UINT codePage) {
   switch (codePage) {
-    case 437: return 0x01;
-    case 850: return 0x02;
-    case 1252: return 0x03;
-    case 874: return 0x7C;
-    case 932: return 0x7B;
-    case 936: return 0x7A;
-    case 949: return 0x79;
-    case 950: return 0x78;
-    case 1250: return 0xC8;
-    case 1251: return 0xC9;
-    case 1253: return 0xCB;
-    case 1254: return 0xCA;
-    case 1255: return 0x7D;
-    case 1256: return 0x7E;
-    case 1257: return 0xCC;
-    default: return 0x00;
+    case 437:
+      return 0x01;
+    case 850:
+      return 0x02;
+    case 1252:
+      return 0x03;
+    case 874:
+      return 0x7C;
+    case 932:
+      return 0x7B;
+    case 936:
+      return 0x7A;
+    case 949:
+      return 0x79;
+    case 950:
+      return 0x78;
+    case 1250:
+      return 0xC8;
+    case 1251:
+      return 0xC9;
+    case 1253:
+      return 0xCB;
+    case 1254:
+      return 0xCA;
+    case 1255:
+      return 0x7D;
+    case 1256:
+      return 0x7E;
+    case 1257:
+      return 0xCC;
+    default:
+      return 0x00;
   }
 }
 
@@ -90,8 +106,7 @@ class DbaseFile : public DataFile {
   DbaseFile(int32_t columns, bool two) : DataFile(columns), two_(two) {}
 
   bool Open(const wchar_t* fileName, int32_t, int32_t, int32_t encoding) override {
-    if (kHeaderBytes + kDescriptorBytes * static_cast<size_t>(columns_) + 1 > kLengthLimit)
-      return false;
+    if (kHeaderBytes + kDescriptorBytes * static_cast<size_t>(columns_) + 1 > kLengthLimit) return false;
     if (two_ && static_cast<size_t>(columns_) > kDescriptorsII) return false;
     codePage_ = Encoder(encoding).CodePage();
     maxBytesPerChar_ = 3;
@@ -132,8 +147,14 @@ class DbaseFile : public DataFile {
         field.type = two_ ? 'C' : 'D';
         field.length = two_ ? kDateWidthII : 8;
         break;
-      case KC_DATA_DATETIME: field.type = 'C'; field.length = kDateTimeWidth; break;
-      default: field.type = 'C'; field.length = kTimeWidth; break;
+      case KC_DATA_DATETIME:
+        field.type = 'C';
+        field.length = kDateTimeWidth;
+        break;
+      default:
+        field.type = 'C';
+        field.length = kTimeWidth;
+        break;
     }
     if (recordLength_ + static_cast<size_t>(field.length) > (two_ ? kRecordLimitII : kLengthLimit)) return false;
     field.offset = recordLength_;
@@ -180,7 +201,8 @@ class DbaseFile : public DataFile {
           return false;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (rightAligned && !FitNumber(&bytes, value, column, field)) return false;
     if (bytes.size() > static_cast<size_t>(field.length)) return false;
@@ -245,7 +267,8 @@ class DbaseFile : public DataFile {
     const unsigned ordinal = static_cast<unsigned>(fields_.size() % (kLengthLimit / kDescriptorBytes)) + 1;
     char suffix[8];
     const int digits = std::snprintf(suffix, sizeof suffix, "_%u", ordinal);
-    const size_t suffixBytes = digits > 0 && static_cast<size_t>(digits) < sizeof suffix ? static_cast<size_t>(digits) : 0;
+    const size_t suffixBytes =
+        digits > 0 && static_cast<size_t>(digits) < sizeof suffix ? static_cast<size_t>(digits) : 0;
     const std::wstring clean = WellFormed(wide.data(), wide.size());
     std::string name = MultiByteCut(codePage_, clean, kNameBytes);
     if (name.empty() || name.find('\0') != std::string::npos) name = std::string("COL").append(suffix, suffixBytes);
@@ -264,8 +287,7 @@ class DbaseFile : public DataFile {
 
   // A number that does not fit its field with the column's decimals is written
   // with fewer, and in exponent form when even its whole part does not fit.
-  bool FitNumber(std::string* bytes, const KcDataValue& value, const Column& column,
-                 const Field& field) {
+  bool FitNumber(std::string* bytes, const KcDataValue& value, const Column& column, const Field& field) {
     const size_t width = static_cast<size_t>(field.length);
     if (bytes->size() <= width || value.kind != KC_DATA_VALUE_DOUBLE) return bytes->size() <= width;
     for (int32_t decimals = column.decimals - 1; decimals >= 0; --decimals) {

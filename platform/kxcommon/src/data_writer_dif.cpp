@@ -26,8 +26,7 @@ class DifFile : public DataFile {
   bool Open(const wchar_t* fileName, int32_t, int32_t options, int32_t encoding) override {
     codePage_ = Encoder(encoding).CodePage();
     headings_ = (options & KC_DATA_HEADINGS) != 0;
-    const std::string head = "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0," + std::to_string(columns_) +
-                             "\r\n\"\"\r\n";
+    const std::string head = "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0," + std::to_string(columns_) + "\r\n\"\"\r\n";
     tuplesAt_ = static_cast<uint32_t>(head.size() + sizeof kTuplesMark - 1);
     return out_.Start(fileName, head + kTuplesMark + "0000000000\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n");
   }
@@ -48,9 +47,15 @@ class DifFile : public DataFile {
     if (current_ == 0 && !StartRow()) return false;
     bool ok = true;
     switch (cell.kind) {
-      case CellKind::kNull: ok = Write("0,0\r\nNA\r\n"); break;
-      case CellKind::kNumber: ok = Write("0," + cell.number + "\r\nV\r\n"); break;
-      case CellKind::kText: ok = WriteText(cell.text); break;
+      case CellKind::kNull:
+        ok = Write("0,0\r\nNA\r\n");
+        break;
+      case CellKind::kNumber:
+        ok = Write("0," + cell.number + "\r\nV\r\n");
+        break;
+      case CellKind::kText:
+        ok = WriteText(cell.text);
+        break;
     }
     if (!ok) return false;
     if (++current_ == columns_) current_ = 0;

@@ -72,10 +72,10 @@ bool DateTimeText(const KcDateTime& value, int32_t kind, std::string* text);
 enum class CellKind { kNull, kNumber, kText };
 struct Cell {
   CellKind kind = CellKind::kNull;
-  std::string number;  // kNumber
-  double real = 0;     // kNumber from a double
+  std::string number;    // kNumber
+  double real = 0;       // kNumber from a double
   bool decimal = false;  // kNumber from a decimal's digits
-  std::wstring text;   // kText
+  std::wstring text;     // kText
 };
 // False when the value does not fit the column's kind or has no finite form. A double's
 // text is left empty when `doubleText` is false (the formats that keep the double).
@@ -92,8 +92,7 @@ class DataFile {
   DataFile& operator=(const DataFile&) = delete;
   virtual ~DataFile() = default;
 
-  virtual bool Open(const wchar_t* fileName, int32_t rowEstimate, int32_t options,
-                    int32_t encoding) = 0;
+  virtual bool Open(const wchar_t* fileName, int32_t rowEstimate, int32_t options, int32_t encoding) = 0;
   virtual bool Header(const wchar_t* name, int32_t width, int32_t kind, int32_t decimals) = 0;
   virtual bool Value(const KcDataValue& value) = 0;
   virtual bool Close() = 0;

@@ -39,8 +39,7 @@ std::wstring TableName(const std::wstring& table) {
 
 class SqlFile : public DataFile {
  public:
-  SqlFile(int32_t columns, const std::wstring& table)
-      : DataFile(columns), encoder_(KC_DATA_ANSI), table_(table) {}
+  SqlFile(int32_t columns, const std::wstring& table) : DataFile(columns), encoder_(KC_DATA_ANSI), table_(table) {}
 
   bool Open(const wchar_t* fileName, int32_t, int32_t, int32_t encoding) override {
     encoder_ = Encoder(encoding);
@@ -65,8 +64,12 @@ class SqlFile : public DataFile {
     if (current_ == 0) line_ = prefix_;
     else line_ += L", ";
     switch (cell.kind) {
-      case CellKind::kNull: line_ += L"NULL"; break;
-      case CellKind::kNumber: line_.append(cell.number.begin(), cell.number.end()); break;
+      case CellKind::kNull:
+        line_ += L"NULL";
+        break;
+      case CellKind::kNumber:
+        line_.append(cell.number.begin(), cell.number.end());
+        break;
       case CellKind::kText:
         if (!encoder_.IsUtf16() && !Representable(encoder_.CodePage(), cell.text))
           return Refuse(KC_DATA_ERROR_UNMAPPABLE);
@@ -77,8 +80,7 @@ class SqlFile : public DataFile {
     current_ = 0;
     line_ += L");\r\n";
     bytes_.clear();
-    return (encoder_.Append(&bytes_, line_.data(), line_.size()) && out_.Write(bytes_)) ||
-           Refuse(KC_DATA_ERROR_WRITE);
+    return (encoder_.Append(&bytes_, line_.data(), line_.size()) && out_.Write(bytes_)) || Refuse(KC_DATA_ERROR_WRITE);
   }
 
   void Discard() override { out_.Discard(); }
@@ -100,8 +102,6 @@ class SqlFile : public DataFile {
 
 }  // namespace
 
-DataFile* NewSqlFile(int32_t columns, const std::wstring& table) {
-  return new (std::nothrow) SqlFile(columns, table);
-}
+DataFile* NewSqlFile(int32_t columns, const std::wstring& table) { return new (std::nothrow) SqlFile(columns, table); }
 
 }  // namespace kcdata

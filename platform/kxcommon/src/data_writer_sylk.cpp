@@ -75,8 +75,7 @@ class SylkFile : public DataFile {
 
   // The cell record of a column in the current row.
   bool WriteRecord(const std::string& value, int32_t column) {
-    const std::string record =
-        "C;Y" + std::to_string(row_) + ";X" + std::to_string(column + 1) + ";" + value + "\r\n";
+    const std::string record = "C;Y" + std::to_string(row_) + ";X" + std::to_string(column + 1) + ";" + value + "\r\n";
     return out_.Write(record) || Refuse(KC_DATA_ERROR_WRITE);
   }
 

@@ -75,16 +75,13 @@ int checkDate(int64_t year, int month, int day) {
 }
 
 int checkTime(int hour, int minute, int second, int64_t micro) {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
-      micro < 0 || micro > 999999)
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || micro < 0 || micro > 999999)
     return KC_DT_ERR_TIME;
   return KC_DT_OK;
 }
 
 int checkDatePart(const KcDateTime& v) { return checkDate(v.year + 1900, v.month + 1, v.day); }
-int checkTimePart(const KcDateTime& v) {
-  return checkTime(v.hour, v.minute, v.second, v.microseconds);
-}
+int checkTimePart(const KcDateTime& v) { return checkTime(v.hour, v.minute, v.second, v.microseconds); }
 
 void setDate(KcDateTime& v, int64_t year, int month, int day) {
   v.year = static_cast<int16_t>(year - 1900);
@@ -101,9 +98,7 @@ void setTime(KcDateTime& v, int hour, int minute, int second, int32_t micro) {
 
 int64_t dayNumber(const KcDateTime& v) { return daysFromCivil(v.year + 1900, v.month + 1, v.day); }
 
-int32_t secondOfDay(const KcDateTime& v) {
-  return hasTime(v) ? v.hour * 3600 + v.minute * 60 + v.second : 0;
-}
+int32_t secondOfDay(const KcDateTime& v) { return hasTime(v) ? v.hour * 3600 + v.minute * 60 + v.second : 0; }
 
 // ---- parsed pieces ----------------------------------------------------------------
 
@@ -119,8 +114,7 @@ struct TimePart {
 };
 
 // Completes a parse by kind from the pieces found; `result` is null unless it succeeds.
-int finish(KcDateTime* result, int kind, const std::optional<DatePart>& date,
-           const std::optional<TimePart>& time) {
+int finish(KcDateTime* result, int kind, const std::optional<DatePart>& date, const std::optional<TimePart>& time) {
   if (date) {
     if (int rc = checkDate(date->year, date->month, date->day)) return rc;
   }
@@ -132,10 +126,8 @@ int finish(KcDateTime* result, int kind, const std::optional<DatePart>& date,
     case KC_DT_KIND_DATETIME:
       if (!date) return KC_DT_ERR_SYNTAX;
       setDate(v, date->year, date->month, date->day);
-      if (time)
-        setTime(v, time->hour, time->minute, time->second, time->micro);
-      else
-        setTime(v, 0, 0, 0, 0);
+      if (time) setTime(v, time->hour, time->minute, time->second, time->micro);
+      else setTime(v, 0, 0, 0, 0);
       break;
     case KC_DT_KIND_DATE:
       if (!date) return KC_DT_ERR_SYNTAX;
@@ -295,16 +287,15 @@ std::vector<Token> tokenize(std::wstring_view s) {
 }
 
 bool equalsNoCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }
 
 // `word` names an entry: in full, by its abbreviation, or cut to 3 letters or more.
 bool matchesName(std::wstring_view word, std::wstring_view full, std::wstring_view abbrev) {
   if (word.empty()) return false;
   if (equalsNoCase(word, full) || (!abbrev.empty() && equalsNoCase(word, abbrev))) return true;
-  return word.size() >= 3 && word.size() < full.size() &&
-         equalsNoCase(word, full.substr(0, word.size()));
+  return word.size() >= 3 && word.size() < full.size() && equalsNoCase(word, full.substr(0, word.size()));
 }
 
 std::wstring localeText(LCTYPE type) {
@@ -313,11 +304,11 @@ std::wstring localeText(LCTYPE type) {
   return n > 1 ? std::wstring(buf) : std::wstring();
 }
 
-constexpr std::array<const wchar_t*, 12> kMonths = {
-    L"January", L"February", L"March",     L"April",   L"May",      L"June",
-    L"July",    L"August",   L"September", L"October", L"November", L"December"};
-constexpr std::array<const wchar_t*, 7> kWeekdays = {
-    L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday", L"Sunday"};
+constexpr std::array<const wchar_t*, 12> kMonths = {L"January",   L"February", L"March",    L"April",
+                                                    L"May",       L"June",     L"July",     L"August",
+                                                    L"September", L"October",  L"November", L"December"};
+constexpr std::array<const wchar_t*, 7> kWeekdays = {L"Monday", L"Tuesday",  L"Wednesday", L"Thursday",
+                                                     L"Friday", L"Saturday", L"Sunday"};
 
 // 1-12, or 0 when `word` is no month name.
 int monthFromName(std::wstring_view word, bool useLocale) {
@@ -325,9 +316,7 @@ int monthFromName(std::wstring_view word, bool useLocale) {
     if (matchesName(word, kMonths[m], {})) return m + 1;
   if (useLocale) {
     for (int m = 0; m < 12; ++m)
-      if (matchesName(word, localeText(LOCALE_SMONTHNAME1 + m),
-                      localeText(LOCALE_SABBREVMONTHNAME1 + m)))
-        return m + 1;
+      if (matchesName(word, localeText(LOCALE_SMONTHNAME1 + m), localeText(LOCALE_SABBREVMONTHNAME1 + m))) return m + 1;
   }
   return 0;
 }
@@ -335,8 +324,7 @@ int monthFromName(std::wstring_view word, bool useLocale) {
 bool isWeekdayName(std::wstring_view word, bool useLocale) {
   for (int d = 0; d < 7; ++d) {
     if (matchesName(word, kWeekdays[d], {})) return true;
-    if (useLocale &&
-        matchesName(word, localeText(LOCALE_SDAYNAME1 + d), localeText(LOCALE_SABBREVDAYNAME1 + d)))
+    if (useLocale && matchesName(word, localeText(LOCALE_SDAYNAME1 + d), localeText(LOCALE_SABBREVDAYNAME1 + d)))
       return true;
   }
   return false;
@@ -350,8 +338,8 @@ int64_t windowedYear(const Token& t) {
 // The user's numeric date order: 0 month-day-year, 1 day-month-year, 2 year-month-day.
 int localeDateOrder() {
   DWORD order = 0;
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDATE | LOCALE_RETURN_NUMBER,
-                     reinterpret_cast<LPWSTR>(&order), sizeof(order) / sizeof(wchar_t)) == 0)
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDATE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&order),
+                     sizeof(order) / sizeof(wchar_t)) == 0)
     return 0;
   return order <= 2 ? static_cast<int>(order) : 0;
 }
@@ -515,10 +503,10 @@ int parseAlt(KcDateTime* result, const wchar_t* text, int kind, int flags) {
   }
   std::vector<Token> dateToks(toks.begin(), toks.begin() + static_cast<ptrdiff_t>(timeAt));
   // Between date and time: blanks, a comma, a "T" or "at".
-  while (!dateToks.empty() && (isSep(dateToks.back(), L" ,") ||
-                               (timeAt < toks.size() && dateToks.back().kind == Token::Word &&
-                                (equalsNoCase(dateToks.back().text, L"T") ||
-                                 equalsNoCase(dateToks.back().text, L"at")))))
+  while (!dateToks.empty() &&
+         (isSep(dateToks.back(), L" ,") ||
+          (timeAt < toks.size() && dateToks.back().kind == Token::Word &&
+           (equalsNoCase(dateToks.back().text, L"T") || equalsNoCase(dateToks.back().text, L"at")))))
     dateToks.pop_back();
   std::optional<DatePart> date;
   if (!dateToks.empty()) {
@@ -573,8 +561,7 @@ KCAPI int KcDateTimeCheck(KcDateTime* value, const wchar_t* text, int kind, int 
   const bool needDate = kind == KC_DT_KIND_DATETIME || kind == KC_DT_KIND_DATE;
   const bool needTime = kind == KC_DT_KIND_DATETIME || kind == KC_DT_KIND_TIME;
   int rc = KC_DT_OK;
-  if ((needDate && !hasDate(*value)) || (needTime && !hasTime(*value)) ||
-      (!hasDate(*value) && !hasTime(*value)))
+  if ((needDate && !hasDate(*value)) || (needTime && !hasTime(*value)) || (!hasDate(*value) && !hasTime(*value)))
     rc = KC_DT_ERR_SYNTAX;
   if (rc == KC_DT_OK && hasDate(*value)) rc = checkDatePart(*value);
   if (rc == KC_DT_OK && hasTime(*value)) rc = checkTimePart(*value);
@@ -601,8 +588,8 @@ KCAPI int KcDateTimeNow(KcDateTime* result) {
   return KC_DT_OK;
 }
 
-KCAPI int KcDateTimeMake(KcDateTime* result, int year, int month, int day, int hour, int minute,
-                         int second, int32_t microseconds) {
+KCAPI int KcDateTimeMake(KcDateTime* result, int year, int month, int day, int hour, int minute, int second,
+                         int32_t microseconds) {
   if (!result) return KC_DT_ERR_ARGUMENT;
   *result = nullValue();
   KcDateTime v = nullValue();
@@ -677,14 +664,13 @@ KCAPI int KcDateTimeToText(wchar_t* buffer, int capacity, const KcDateTime* valu
   const int month = hasDate(v) ? v.month + 1 : 1, day = hasDate(v) ? v.day : 1;
   const bool t = hasTime(v);
   wchar_t text[64];
-  if (mode == 2)
-    swprintf(text, 64, L"%04d-%02d-%02d", year, month, day);
+  if (mode == 2) swprintf(text, 64, L"%04d-%02d-%02d", year, month, day);
   else if (mode == 3)
     swprintf(text, 64, L"%02d:%02d:%02d.%06ld", t ? v.hour : 0, t ? v.minute : 0, t ? v.second : 0,
              static_cast<long>(t ? v.microseconds : 0));
   else
-    swprintf(text, 64, L"%04d-%02d-%02d %02d:%02d:%02d.%06ld", year, month, day, t ? v.hour : 0,
-             t ? v.minute : 0, t ? v.second : 0, static_cast<long>(t ? v.microseconds : 0));
+    swprintf(text, 64, L"%04d-%02d-%02d %02d:%02d:%02d.%06ld", year, month, day, t ? v.hour : 0, t ? v.minute : 0,
+             t ? v.second : 0, static_cast<long>(t ? v.microseconds : 0));
   writeTruncated(buffer, capacity, text);
   return KC_DT_OK;
 }
@@ -695,8 +681,8 @@ KCAPI int KcDateTimeFromSystemTime(KcDateTime* result, const SYSTEMTIME* time) {
     *result = nullValue();
     return KC_DT_ERR_ARGUMENT;
   }
-  return KcDateTimeMake(result, time->wYear, time->wMonth, time->wDay, time->wHour, time->wMinute,
-                        time->wSecond, time->wMilliseconds * 1000);
+  return KcDateTimeMake(result, time->wYear, time->wMonth, time->wDay, time->wHour, time->wMinute, time->wSecond,
+                        time->wMilliseconds * 1000);
 }
 
 KCAPI int KcDateTimeToSystemTime(const KcDateTime* value, SYSTEMTIME* time) {

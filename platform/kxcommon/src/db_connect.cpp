@@ -13,12 +13,10 @@ namespace kxdb {
 
 namespace {
 
-constexpr wchar_t kNotOdbc[] =
-    L"The database interface \"%ls\" is not available: this run-time connects through ODBC.";
+constexpr wchar_t kNotOdbc[] = L"The database interface \"%ls\" is not available: this run-time connects through ODBC.";
 constexpr wchar_t kBadParams[] = L"The connect parameters are malformed at character %d.";
 constexpr wchar_t kBadSwitch[] = L"The connect parameter %ls takes 0 or 1.";
-constexpr wchar_t kNoConnectString[] =
-    L"The connect parameters name no ODBC connection string (ConnectString='...').";
+constexpr wchar_t kNoConnectString[] = L"The connect parameters name no ODBC connection string (ConnectString='...').";
 constexpr wchar_t kBadConnectString[] = L"The ODBC connection string is malformed.";
 constexpr wchar_t kAlreadyConnected[] = L"The transaction is already connected.";
 constexpr wchar_t kNotConnected[] = L"The transaction is not connected.";
@@ -55,8 +53,7 @@ std::optional<std::vector<Pair>> ParseParams(std::wstring_view text, int* fault)
   size_t i = 0;
   const size_t n = text.size();
   auto skip_blanks = [&] {
-    while (i < n && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\r' || text[i] == L'\n'))
-      ++i;
+    while (i < n && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\r' || text[i] == L'\n')) ++i;
   };
   while (true) {
     skip_blanks();
@@ -195,8 +192,7 @@ std::wstring Info(SQLHDBC dbc, SQLUSMALLINT item) {
 
 // ---- the connection object with the formatting interface ------------------------------
 
-constexpr GUID kFormatIid = {
-    0xA1D933DB, 0xBF49, 0x43DA, {0xB1, 0xCC, 0x0A, 0xCC, 0xB1, 0x5D, 0xFA, 0x57}};
+constexpr GUID kFormatIid = {0xA1D933DB, 0xBF49, 0x43DA, {0xB1, 0xCC, 0x0A, 0xCC, 0xB1, 0x5D, 0xFA, 0x57}};
 
 HRESULT __stdcall FormatQueryInterface(FormatObject* self, const GUID* iid, void** out) {
   if (out == nullptr) return E_POINTER;
@@ -233,8 +229,7 @@ HRESULT __stdcall FormatProperty(FormatObject*, int32_t /*kind*/, int32_t id, in
       return S_FALSE;
   }
 }
-HRESULT __stdcall FormatDateTime(FormatObject* self, const KcDateTime* value, wchar_t* out,
-                                 int32_t capacity) {
+HRESULT __stdcall FormatDateTime(FormatObject* self, const KcDateTime* value, wchar_t* out, int32_t capacity) {
   return KcDbDateTimeLiteral(self->transaction, value, out, capacity) ? S_OK : E_FAIL;
 }
 
@@ -293,16 +288,13 @@ void Connection::Close() {
 std::wstring Scrub(const std::vector<std::wstring>& secrets, std::wstring text) {
   for (const auto& secret : secrets) {
     if (secret.empty()) continue;
-    for (size_t at = text.find(secret); at != std::wstring::npos;
-         at = text.find(secret, at + std::size(kMasked) - 1))
+    for (size_t at = text.find(secret); at != std::wstring::npos; at = text.find(secret, at + std::size(kMasked) - 1))
       text.replace(at, secret.size(), kMasked);
   }
   return text;
 }
 
-std::wstring Connection::Scrub(std::wstring text) const {
-  return kxdb::Scrub(secrets, std::move(text));
-}
+std::wstring Connection::Scrub(std::wstring text) const { return kxdb::Scrub(secrets, std::move(text)); }
 
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;
@@ -375,8 +367,7 @@ void SetOdbcError(KcDbTransaction* t, SQLSMALLINT type, SQLHANDLE handle, std::w
 }
 
 wchar_t* PoolText(KcDbTransaction* t, std::wstring_view text) {
-  auto* p =
-      static_cast<wchar_t*>(KcPoolAlloc(t->pool, (text.size() + 1) * sizeof(wchar_t), t->subPool));
+  auto* p = static_cast<wchar_t*>(KcPoolAlloc(t->pool, (text.size() + 1) * sizeof(wchar_t), t->subPool));
   if (p == nullptr) return nullptr;
   std::wmemcpy(p, text.data(), text.size());
   p[text.size()] = L'\0';
@@ -401,8 +392,7 @@ void CloseStatement(State& s) {
 }
 
 void FreeColumns(KcDbTransaction* t) {
-  if (auto* s = static_cast<State*>(t->state); s != nullptr && s->magic == kStateMagic)
-    s->longValues.clear();
+  if (auto* s = static_cast<State*>(t->state); s != nullptr && s->magic == kStateMagic) s->longValues.clear();
   if (t->columns == nullptr) return;
   for (void* item = KcListFirst(t->columns); item != nullptr; item = KcListNext(t->columns)) {
     auto* c = static_cast<KcDbColumn*>(item);
@@ -453,8 +443,8 @@ void FreeRecord(KcDbTransaction* t, bool /*release*/) {
 }
 
 KcDbTransaction* MakeRecord(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* serverName,
-                            const wchar_t* loginName, const wchar_t* loginPassword,
-                            const wchar_t* connectParams, int32_t profile) {
+                            const wchar_t* loginName, const wchar_t* loginPassword, const wchar_t* connectParams,
+                            int32_t profile) {
   KcDbTransaction* t = NewRecord(pool);
   if (t == nullptr) return nullptr;
   State& s = *static_cast<State*>(t->state);
@@ -484,8 +474,7 @@ KcDbTransaction* MakeRecord(KCPOOL pool, const wchar_t* interfaceName, const wch
     return t;
   }
   for (const auto& p : *pairs) {
-    if (ContainsNoCase(p.key, L"pwd") || ContainsNoCase(p.key, L"pass"))
-      AddSecret(settings.secrets, p.value);
+    if (ContainsNoCase(p.key, L"pwd") || ContainsNoCase(p.key, L"pass")) AddSecret(settings.secrets, p.value);
     if (EqualsNoCase(p.key, L"ConnectString")) {
       settings.connectString = p.value;
     } else if (EqualsNoCase(p.key, L"DisableBind") || EqualsNoCase(p.key, L"AutoCommit")) {
@@ -504,8 +493,7 @@ KcDbTransaction* MakeRecord(KCPOOL pool, const wchar_t* interfaceName, const wch
       return t;
     }
     for (const auto& a : *attributes)
-      if (EqualsNoCase(a.key, L"PWD") || EqualsNoCase(a.key, L"PASSWORD"))
-        AddSecret(settings.secrets, a.value);
+      if (EqualsNoCase(a.key, L"PWD") || EqualsNoCase(a.key, L"PASSWORD")) AddSecret(settings.secrets, a.value);
   }
   if (!settings.login.empty()) t->userName = PoolText(t, settings.login);
   t->bindNull = settings.disableBind ? 0 : 1;
@@ -530,9 +518,9 @@ using namespace kxdb;
 
 // ---- exported ---------------------------------------------------------------------------
 
-KCAPI int KcDbTransInit(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* serverName,
-                        const wchar_t* loginName, const wchar_t* loginPassword,
-                        const wchar_t* connectParams, int /*reserved*/, KcDbTransaction** out) {
+KCAPI int KcDbTransInit(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* serverName, const wchar_t* loginName,
+                        const wchar_t* loginPassword, const wchar_t* connectParams, int /*reserved*/,
+                        KcDbTransaction** out) {
   if (out != nullptr) *out = nullptr;
   if (pool == nullptr || out == nullptr) return 0;
   try {
@@ -543,9 +531,8 @@ KCAPI int KcDbTransInit(KCPOOL pool, const wchar_t* interfaceName, const wchar_t
   return Refused(*out);
 }
 
-KCAPI int KcDbTransInitFromProfile(KCPOOL pool, const wchar_t* interfaceName,
-                                   const wchar_t* connectParams, int32_t profileValue,
-                                   int /*reserved*/, KcDbTransaction** out) {
+KCAPI int KcDbTransInitFromProfile(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* connectParams,
+                                   int32_t profileValue, int /*reserved*/, KcDbTransaction** out) {
   if (out != nullptr) *out = nullptr;
   if (pool == nullptr || out == nullptr) return 0;
   try {
@@ -556,8 +543,8 @@ KCAPI int KcDbTransInitFromProfile(KCPOOL pool, const wchar_t* interfaceName,
   return Refused(*out);
 }
 
-KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t* userId,
-                      const wchar_t* password, int /*reserved*/) {
+KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t* userId, const wchar_t* password,
+                      int /*reserved*/) {
   State* s = StateOf(t);
   if (s == nullptr) return 0;
   if (!s->refusal.empty()) {  // the settings were refused: say so again
@@ -576,11 +563,9 @@ KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t
     }
     Settings& settings = s->settings;
     const std::wstring db = database != nullptr ? Trim(database) : L"";
-    const std::wstring user =
-        !settings.login.empty() ? settings.login : (userId != nullptr ? userId : L"");
-    const std::wstring pass = !settings.loginPassword.empty()
-                                  ? settings.loginPassword
-                                  : (password != nullptr ? password : L"");
+    const std::wstring user = !settings.login.empty() ? settings.login : (userId != nullptr ? userId : L"");
+    const std::wstring pass =
+        !settings.loginPassword.empty() ? settings.loginPassword : (password != nullptr ? password : L"");
     AddSecret(settings.secrets, pass);
 
     std::wstring text = settings.connectString;
@@ -618,16 +603,15 @@ KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t
       return 0;
     }
     c->env = OdbcHandle(SQL_HANDLE_ENV, raw);
-    SQLSetEnvAttr(c->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                  0);
+    SQLSetEnvAttr(c->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_DBC, c->env.get(), &raw))) {
       SetOdbcError(t, SQL_HANDLE_ENV, c->env.get());
       return 0;
     }
     c->dbc = OdbcHandle(SQL_HANDLE_DBC, raw);
     SQLSetConnectAttrW(c->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    const SQLRETURN rc = SQLDriverConnectW(c->dbc.get(), nullptr, text.data(), SQL_NTS, nullptr, 0,
-                                           nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        SQLDriverConnectW(c->dbc.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     std::fill(text.begin(), text.end(), L'\0');
     if (!OdbcSucceeded(rc)) {
       SetOdbcError(t, SQL_HANDLE_DBC, c->dbc.get());
@@ -641,16 +625,13 @@ KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t
     c->databaseName = Info(c->dbc.get(), SQL_DATABASE_NAME);
     const std::wstring quote = Info(c->dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR);
     c->quote = quote.size() == 1 && quote[0] != L' ' ? quote[0] : 0;
-    if (ContainsNoCase(c->dbmsName, L"sqlite"))
-      c->dialect = Dialect::SQLite;
-    else if (ContainsNoCase(c->dbmsName, L"postgres"))
-      c->dialect = Dialect::PostgreSQL;
+    if (ContainsNoCase(c->dbmsName, L"sqlite")) c->dialect = Dialect::SQLite;
+    else if (ContainsNoCase(c->dbmsName, L"postgres")) c->dialect = Dialect::PostgreSQL;
     c->utf8Text = kxsupport::OdbcTakesUtf8Text(c->dbc.get());
-    if (!OdbcSucceeded(SQLSetConnectAttrW(
-            c->dbc.get(), SQL_ATTR_AUTOCOMMIT,
-            reinterpret_cast<SQLPOINTER>(
-                static_cast<uintptr_t>(c->autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
-            0))) {
+    if (!OdbcSucceeded(SQLSetConnectAttrW(c->dbc.get(), SQL_ATTR_AUTOCOMMIT,
+                                          reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(
+                                              c->autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                                          0))) {
       SetOdbcError(t, SQL_HANDLE_DBC, c->dbc.get());
       return 0;
     }
@@ -761,8 +742,7 @@ int EndTransaction(KcDbTransaction* t, SQLSMALLINT completion) {
       return 0;
     }
     if (c.inManualBracket) {
-      SQLSetConnectAttrW(c.dbc.get(), SQL_ATTR_AUTOCOMMIT,
-                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+      SQLSetConnectAttrW(c.dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
       c.inManualBracket = false;
     }
     return 1;

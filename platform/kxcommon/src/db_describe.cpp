@@ -16,18 +16,44 @@ namespace {
 // The engine's type class of an ODBC SQL type (0 for one it has none for).
 int32_t TypeClass(SQLSMALLINT sqlType) {
   switch (sqlType) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_GUID:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_GUID:
       return 1;
-    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: return 2;
-    case SQL_DOUBLE: case SQL_FLOAT: case SQL_REAL: return 3;
-    case SQL_DECIMAL: case SQL_NUMERIC: return 4;
-    case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIT: return 5;
-    case SQL_BIGINT: return 23;
-    case SQL_TYPE_DATE: case SQL_DATE: return 7;
-    case SQL_TYPE_TIME: case SQL_TIME: return 8;
-    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return 9;
-    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: return 14;
-    default: return 0;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+      return 2;
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+    case SQL_REAL:
+      return 3;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+      return 4;
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIT:
+      return 5;
+    case SQL_BIGINT:
+      return 23;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return 7;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+      return 8;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return 9;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return 14;
+    default:
+      return 0;
   }
 }
 
@@ -45,8 +71,8 @@ bool IsIdentifierChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' 
 
 // The statement with every ":name" reference outside quotes and comments replaced by
 // "?"; false when a reference names no argument. "::" (a cast) is no reference.
-bool MarkArguments(std::wstring_view text, const wchar_t* const* names, int32_t count,
-                   std::wstring* out, int* markers) {
+bool MarkArguments(std::wstring_view text, const wchar_t* const* names, int32_t count, std::wstring* out,
+                   int* markers) {
   out->clear();
   *markers = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -82,8 +108,7 @@ bool MarkArguments(std::wstring_view text, const wchar_t* const* names, int32_t 
       while (end < text.size() && IsIdentifierChar(text[end])) ++end;
       const std::wstring name(text.substr(i + 1, end - i - 1));
       bool known = false;
-      for (int32_t k = 0; k < count && !known; ++k)
-        known = names[k] && _wcsicmp(names[k], name.c_str()) == 0;
+      for (int32_t k = 0; k < count && !known; ++k) known = names[k] && _wcsicmp(names[k], name.c_str()) == 0;
       if (!known) return false;
       out->push_back(L'?');
       ++*markers;
@@ -130,8 +155,7 @@ std::wstring ColumnText(SQLHSTMT stmt, SQLUSMALLINT column) {
 int32_t ColumnNumber(SQLHSTMT stmt, SQLUSMALLINT column) {
   SQLINTEGER value = 0;
   SQLLEN got = 0;
-  if (!OdbcSucceeded(SQLGetData(stmt, column, SQL_C_SLONG, &value, sizeof(value), &got)) ||
-      got == SQL_NULL_DATA)
+  if (!OdbcSucceeded(SQLGetData(stmt, column, SQL_C_SLONG, &value, sizeof(value), &got)) || got == SQL_NULL_DATA)
     return 0;
   return value;
 }
@@ -143,8 +167,7 @@ bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table) {
   auto h = static_cast<SQLHSTMT>(stmt.get());
   std::wstring name = table;
   wchar_t kind[] = L"TABLE";
-  if (!OdbcSucceeded(SQLTablesW(h, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, kind, SQL_NTS)))
-    return false;
+  if (!OdbcSucceeded(SQLTablesW(h, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, kind, SQL_NTS))) return false;
   bool found = false;
   while (!found) {
     const SQLRETURN rc = SQLFetch(h);
@@ -156,24 +179,21 @@ bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table) {
 
 // Runs one of our catalogue queries with text parameters; the statement handle with its
 // result, or an empty handle.
-OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql,
-                        std::vector<std::wstring>& values, std::vector<SQLLEN>& indicators) {
+OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::vector<std::wstring>& values,
+                        std::vector<SQLLEN>& indicators) {
   OdbcHandle stmt = TemporaryStatement(t, s);
   if (!stmt) return stmt;
   auto h = static_cast<SQLHSTMT>(stmt.get());
   indicators.assign(values.size(), SQL_NTS);
   for (size_t i = 0; i < values.size(); ++i)
-    SQLBindParameter(h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
-                     SQL_WVARCHAR, std::max<size_t>(values[i].size(), 1), 0, values[i].data(), 0,
-                     &indicators[i]);
-  if (!OdbcSucceeded(kxsupport::OdbcExecDirect(h, sql, s.connection->utf8Text)))
-    return OdbcHandle();
+    SQLBindParameter(h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                     std::max<size_t>(values[i].size(), 1), 0, values[i].data(), 0, &indicators[i]);
+  if (!OdbcSucceeded(kxsupport::OdbcExecDirect(h, sql, s.connection->utf8Text))) return OdbcHandle();
   return stmt;
 }
 
 // Label, heading, format and edit style of each column from kx_catalog_columns.
-void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list,
-                  const std::vector<std::wstring>& baseColumns) {
+void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list, const std::vector<std::wstring>& baseColumns) {
   if (!HasCatalogTable(t, s, L"kx_catalog_columns")) return;
   size_t index = 0;
   for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list), ++index) {
@@ -181,11 +201,10 @@ void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list,
     if (c->tableName == nullptr || index >= baseColumns.size()) continue;
     std::vector<std::wstring> values{c->tableName, baseColumns[index]};
     std::vector<SQLLEN> indicators;
-    OdbcHandle stmt = CatalogQuery(
-        t, s,
-        L"SELECT label, heading, format, edit_style FROM kx_catalog_columns "
-        L"WHERE lower(table_name) = lower(?) AND lower(column_name) = lower(?)",
-        values, indicators);
+    OdbcHandle stmt = CatalogQuery(t, s,
+                                   L"SELECT label, heading, format, edit_style FROM kx_catalog_columns "
+                                   L"WHERE lower(table_name) = lower(?) AND lower(column_name) = lower(?)",
+                                   values, indicators);
     if (!stmt) continue;
     auto h = static_cast<SQLHSTMT>(stmt.get());
     if (!OdbcSucceeded(SQLFetch(h))) continue;
@@ -197,8 +216,7 @@ void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list,
 }
 
 // The result of a prepared statement, column by column, without executing it.
-void DescribePrepared(KcDbTransaction* t, State& s, KCLIST list,
-                      std::vector<std::wstring>* baseColumns) {
+void DescribePrepared(KcDbTransaction* t, State& s, KCLIST list, std::vector<std::wstring>* baseColumns) {
   auto h = static_cast<SQLHSTMT>(s.stmt.get());
   SQLSMALLINT count = 0;
   if (!OdbcSucceeded(SQLNumResultCols(h, &count))) {
@@ -209,8 +227,8 @@ void DescribePrepared(KcDbTransaction* t, State& s, KCLIST list,
     wchar_t name[256] = {};
     SQLSMALLINT nameLength = 0, sqlType = 0, scale = 0, nullable = 0;
     SQLULEN size = 0;
-    if (!OdbcSucceeded(SQLDescribeColW(h, static_cast<SQLUSMALLINT>(i), name, 256, &nameLength,
-                                       &sqlType, &size, &scale, &nullable))) {
+    if (!OdbcSucceeded(SQLDescribeColW(h, static_cast<SQLUSMALLINT>(i), name, 256, &nameLength, &sqlType, &size, &scale,
+                                       &nullable))) {
       SetOdbcError(t, SQL_HANDLE_STMT, h);
       return;
     }
@@ -230,13 +248,12 @@ void DescribePrepared(KcDbTransaction* t, State& s, KCLIST list,
     c->computed = table && table->empty() ? 1 : 0;
     if (table && !table->empty()) c->tableName = c->tableText = TextOrNull(t, *table);
     SQLLEN flag = 0;
-    if (OdbcSucceeded(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), SQL_DESC_AUTO_UNIQUE_VALUE,
-                                       nullptr, 0, nullptr, &flag)))
+    if (OdbcSucceeded(
+            SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)))
       c->identity = flag == SQL_TRUE ? 1 : 0;
     wchar_t base[256] = {};
     SQLSMALLINT baseLength = 0;
-    if (!OdbcSucceeded(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i),
-                                        SQL_DESC_BASE_COLUMN_NAME, base,
+    if (!OdbcSucceeded(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), SQL_DESC_BASE_COLUMN_NAME, base,
                                         sizeof(base) - sizeof(wchar_t), &baseLength, nullptr)) ||
         base[0] == 0)
       wcscpy(base, name);
@@ -259,8 +276,7 @@ bool DescribeProcedure(KcDbTransaction* t, State& s, std::wstring_view text, KCL
     }
   }
   size_t end = 0;
-  while (end < rest.size() && !iswspace(rest[end]) && rest[end] != L'(' && rest[end] != L';')
-    ++end;
+  while (end < rest.size() && !iswspace(rest[end]) && rest[end] != L'(' && rest[end] != L';') ++end;
   std::wstring procedure = rest.substr(0, end), owner;
   if (const size_t point = procedure.rfind(L'.'); point != std::wstring::npos) {
     owner = procedure.substr(0, point);
@@ -270,11 +286,9 @@ bool DescribeProcedure(KcDbTransaction* t, State& s, std::wstring_view text, KCL
   if (!stmt) return false;
   auto h = static_cast<SQLHSTMT>(stmt.get());
   bool any = false;
-  if (!procedure.empty() &&
-      OdbcSucceeded(SQLProcedureColumnsW(
-          h, nullptr, 0, owner.empty() ? nullptr : owner.data(),
-          owner.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS), procedure.data(), SQL_NTS,
-          nullptr, 0))) {
+  if (!procedure.empty() && OdbcSucceeded(SQLProcedureColumnsW(h, nullptr, 0, owner.empty() ? nullptr : owner.data(),
+                                                               owner.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS),
+                                                               procedure.data(), SQL_NTS, nullptr, 0))) {
     while (OdbcSucceeded(SQLFetch(h))) {
       if (ColumnNumber(h, 5) != SQL_RESULT_COL) continue;
       const auto sqlType = static_cast<SQLSMALLINT>(ColumnNumber(h, 6));
@@ -326,9 +340,8 @@ void FromCurrentResult(KcDbTransaction* t, KCLIST list) {
 
 using namespace kxdb;
 
-KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text,
-                             const wchar_t* const* argumentNames, int32_t argumentCount,
-                             KCLIST* out) {
+KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text, const wchar_t* const* argumentNames,
+                             int32_t argumentCount, KCLIST* out) {
   if (out != nullptr) *out = nullptr;
   State* s = ConnectedState(t);
   if (s == nullptr || out == nullptr) return 0;
@@ -343,8 +356,7 @@ KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text,
     }
     const std::wstring trimmed = Trim(text);
     const bool procedure = _wcsnicmp(trimmed.c_str(), L"execute", 7) == 0 ||
-                           _wcsnicmp(trimmed.c_str(), L"exec ", 5) == 0 ||
-                           (!trimmed.empty() && iswdigit(trimmed[0]));
+                           _wcsnicmp(trimmed.c_str(), L"exec ", 5) == 0 || (!trimmed.empty() && iswdigit(trimmed[0]));
     if (procedure) return DescribeProcedure(t, *s, trimmed, list) ? 1 : 0;
     std::wstring marked;
     int markers = 0;
@@ -358,9 +370,8 @@ KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text,
     for (int i = 1; i <= markers; ++i) {
       ParamSlot& slot = s->params.emplace_back();
       slot.indicator = SQL_NULL_DATA;
-      if (!OdbcSucceeded(SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT,
-                                          SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
-                                          &slot.indicator))) {
+      if (!OdbcSucceeded(SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                          1, 0, nullptr, 0, &slot.indicator))) {
         SetOdbcError(t, SQL_HANDLE_STMT, h);
         return 0;
       }

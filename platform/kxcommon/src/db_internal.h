@@ -126,8 +126,7 @@ void ClearError(KcDbTransaction* t);
 void SetError(KcDbTransaction* t, int code, std::wstring_view message);
 // Sets an error from the diagnostics of an ODBC handle: "SQLSTATE = s\r\nmessage" lines,
 // after an optional lead text; the second code gets the first native error number.
-void SetOdbcError(KcDbTransaction* t, SQLSMALLINT type, SQLHANDLE handle,
-                  std::wstring_view lead = {});
+void SetOdbcError(KcDbTransaction* t, SQLSMALLINT type, SQLHANDLE handle, std::wstring_view lead = {});
 // Runs `body` with exceptions kept inside; an escaping one becomes an error on `t`.
 template <typename F>
 int Guard(KcDbTransaction* t, F&& body) noexcept {
@@ -176,10 +175,9 @@ bool IsBinarySql(SQLSMALLINT sqlType);
 
 // Binds one parameter from a host value. `value` null or `isNull` binds a null of the
 // host type. Returns false with an error on `t`.
-bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLINT direction,
-                   int32_t hostType, int32_t subType, const void* value, int32_t textLength,
-                   int32_t bufferBytes, int32_t decimals, bool isNull, bool decimalAsText,
-                   KcDbProcArg* procArg);
+bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLINT direction, int32_t hostType,
+                   int32_t subType, const void* value, int32_t textLength, int32_t bufferBytes, int32_t decimals,
+                   bool isNull, bool decimalAsText, KcDbProcArg* procArg);
 // Reads column `number` of the current row into a descriptor's fetch buffer.
 bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColumn& column);
 // Copies the output parameters of a procedure call back into their argument records.
@@ -191,8 +189,7 @@ void StoreOutputs(State& s);
 std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column);
 bool IsTextSql(SQLSMALLINT sqlType);
 // A text column declared DECIMAL(p,s) or NUMERIC(p,s) becomes that decimal.
-void DeclaredDecimal(const std::wstring& declared, SQLSMALLINT* sqlType, SQLULEN* size,
-                     SQLSMALLINT* scale);
+void DeclaredDecimal(const std::wstring& declared, SQLSMALLINT* sqlType, SQLULEN* size, SQLSMALLINT* scale);
 // Long text the driver gives for plain character columns becomes varying text.
 void CharacterText(Dialect dialect, const std::wstring& declared, SQLSMALLINT* sqlType);
 // The table a result column comes from (empty for an expression), or nullopt when the

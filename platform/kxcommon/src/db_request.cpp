@@ -124,8 +124,7 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
     }
     switch (code) {
       case KC_DB_REQ_AUTOCOMMIT_QUERY:
-        t->answer.value =
-            s->connection && s->connection->autoCommit && !s->connection->inManualBracket;
+        t->answer.value = s->connection && s->connection->autoCommit && !s->connection->inManualBracket;
         return 1;
       case KC_DB_REQ_DESCRIBE:
         return Describe(t, *s) ? 1 : 0;
@@ -154,8 +153,7 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
         CloseStatement(*s);
         return 1;
       default:
-        SetError(t, KC_DB_ERROR,
-                 Message(L"The request %d is not served by the ODBC interface.", code));
+        SetError(t, KC_DB_ERROR, Message(L"The request %d is not served by the ODBC interface.", code));
         return 0;
     }
   });

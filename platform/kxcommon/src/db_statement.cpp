@@ -15,8 +15,8 @@ namespace kxdb {
 std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column) {
   wchar_t typeName[64] = {};
   SQLSMALLINT length = 0;
-  if (!OdbcSucceeded(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName,
-                                      sizeof(typeName) - sizeof(wchar_t), &length, nullptr)))
+  if (!OdbcSucceeded(SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, typeName, sizeof(typeName) - sizeof(wchar_t),
+                                      &length, nullptr)))
     return {};
   std::wstring declared(typeName);
   for (wchar_t& ch : declared) ch = static_cast<wchar_t>(towlower(ch));
@@ -24,15 +24,14 @@ std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column) {
 }
 
 bool IsTextSql(SQLSMALLINT sqlType) {
-  return sqlType == SQL_VARCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_CHAR ||
-         sqlType == SQL_WCHAR || sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR;
+  return sqlType == SQL_VARCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_CHAR || sqlType == SQL_WCHAR ||
+         sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR;
 }
 
 // Drivers without a decimal type of their own (SQLite) describe a column declared
 // DECIMAL(p,s) or NUMERIC(p,s) as text; the declared type name tells it apart, so such
 // a column is read as the exact decimal it was declared.
-void DeclaredDecimal(const std::wstring& declared, SQLSMALLINT* sqlType, SQLULEN* size,
-                     SQLSMALLINT* scale) {
+void DeclaredDecimal(const std::wstring& declared, SQLSMALLINT* sqlType, SQLULEN* size, SQLSMALLINT* scale) {
   if (!IsTextSql(*sqlType)) return;
   if (declared.rfind(L"decimal", 0) != 0 && declared.rfind(L"numeric", 0) != 0) return;
   unsigned precision = 18, places = 0;
@@ -64,8 +63,8 @@ void CharacterText(Dialect dialect, const std::wstring& declared, SQLSMALLINT* s
 std::optional<std::wstring> TableName(SQLHSTMT stmt, SQLSMALLINT column) {
   wchar_t table[256] = {};
   SQLSMALLINT length = 0;
-  if (!OdbcSucceeded(SQLColAttributeW(stmt, static_cast<SQLUSMALLINT>(column), SQL_DESC_TABLE_NAME,
-                                      table, sizeof(table) - sizeof(wchar_t), &length, nullptr)))
+  if (!OdbcSucceeded(SQLColAttributeW(stmt, static_cast<SQLUSMALLINT>(column), SQL_DESC_TABLE_NAME, table,
+                                      sizeof(table) - sizeof(wchar_t), &length, nullptr)))
     return std::nullopt;
   return std::wstring(table);
 }
@@ -139,8 +138,7 @@ bool Describe(KcDbTransaction* t, State& s) {
     return false;
   }
   bool untypedExpressions = false;
-  if (s.connection->dialect == Dialect::SQLite && !s.executed &&
-      HasExpressionColumn(s.stmt.get(), count)) {
+  if (s.connection->dialect == Dialect::SQLite && !s.executed && HasExpressionColumn(s.stmt.get(), count)) {
     // SQLite types an expression (an aggregate, a literal, a cast) only by the value of
     // its first row, which the driver tells once the statement ran. Without a row the
     // expression has no type: it is described as one any column may take.
@@ -161,8 +159,8 @@ bool Describe(KcDbTransaction* t, State& s) {
     wchar_t name[256] = {};
     SQLSMALLINT nameLength = 0, sqlType = 0, scale = 0, nullable = 0;
     SQLULEN size = 0;
-    rc = SQLDescribeColW(s.stmt.get(), static_cast<SQLUSMALLINT>(i), name, 256, &nameLength,
-                         &sqlType, &size, &scale, &nullable);
+    rc = SQLDescribeColW(s.stmt.get(), static_cast<SQLUSMALLINT>(i), name, 256, &nameLength, &sqlType, &size, &scale,
+                         &nullable);
     if (!OdbcSucceeded(rc)) {
       SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
       return false;
@@ -192,8 +190,8 @@ bool Describe(KcDbTransaction* t, State& s) {
     c->ordinal = i;
     c->blob = type.blob;
     SQLLEN flag = 0;
-    if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i),
-                                       SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)))
+    if (OdbcSucceeded(SQLColAttributeW(s.stmt.get(), static_cast<SQLUSMALLINT>(i), SQL_DESC_AUTO_UNIQUE_VALUE, nullptr,
+                                       0, nullptr, &flag)))
       c->identity = flag == SQL_TRUE ? 1 : 0;
     if (table && !table->empty()) c->tableName = PoolText(t, *table);
   }
@@ -204,9 +202,7 @@ bool Describe(KcDbTransaction* t, State& s) {
 bool IsProcedureName(std::wstring_view name) {
   if (name.empty()) return false;
   for (wchar_t c : name)
-    if (!(iswalnum(c) || c == L'_' || c == L'$' || c == L'.' || c == L'"' || c == L'#' ||
-          c >= 0x80))
-      return false;
+    if (!(iswalnum(c) || c == L'_' || c == L'$' || c == L'.' || c == L'"' || c == L'#' || c >= 0x80)) return false;
   return true;
 }
 
@@ -246,17 +242,15 @@ bool BindList(KcDbTransaction* t, State& s, KCLIST binds) {
       const auto* b = static_cast<const KcDbBind*>(item);
       ++number;
       const int32_t length = b->length > 0 ? b->length : b->indicator;
-      if (!BindHostValue(t, s, number, SQL_PARAM_INPUT, b->hostType, b->subType, b->value, length,
-                         b->bufferSize, b->decimals, b->indicator < 0, false, nullptr))
+      if (!BindHostValue(t, s, number, SQL_PARAM_INPUT, b->hostType, b->subType, b->value, length, b->bufferSize,
+                         b->decimals, b->indicator < 0, false, nullptr))
         return false;
     }
   }
   SQLSMALLINT markers = 0;
-  if (OdbcSucceeded(SQLNumParams(s.stmt.get(), &markers)) &&
-      markers != static_cast<SQLSMALLINT>(number)) {
+  if (OdbcSucceeded(SQLNumParams(s.stmt.get(), &markers)) && markers != static_cast<SQLSMALLINT>(number)) {
     SetError(t, KC_DB_ERROR,
-             Message(L"The statement has %d parameter markers, but %d values were bound.", markers,
-                     number));
+             Message(L"The statement has %d parameter markers, but %d values were bound.", markers, number));
     return false;
   }
   return true;
@@ -406,8 +400,8 @@ KCAPI int KcDbFetchRow(KcDbTransaction* t, KCLIST* columns) {
     SQLSMALLINT count = 0;
     SQLNumResultCols(s->stmt.get(), &count);
     SQLUSMALLINT number = 0;
-    for (void* item = KcListFirst(list);
-         item != nullptr && number < static_cast<SQLUSMALLINT>(count); item = KcListNext(list)) {
+    for (void* item = KcListFirst(list); item != nullptr && number < static_cast<SQLUSMALLINT>(count);
+         item = KcListNext(list)) {
       ++number;
       if (!ReadColumn(t, s->stmt.get(), number, *static_cast<KcDbColumn*>(item))) return 0;
     }
@@ -434,8 +428,7 @@ KCAPI int KcDbDeclareProcedure(KcDbTransaction* t, const wchar_t* text, int resu
     if (!HasText(t, text)) return 0;
     auto call = ProcedureCallText(text);
     if (!call) {
-      SetError(t, KC_DB_ERROR,
-               L"The procedure call is not of the form \"execute NAME ARGUMENTS\".");
+      SetError(t, KC_DB_ERROR, L"The procedure call is not of the form \"execute NAME ARGUMENTS\".");
       return 0;
     }
     if (!PrepareText(t, *s, *call)) return 0;
@@ -475,11 +468,10 @@ KCAPI int KcDbCallProcedure(KcDbTransaction* t, const wchar_t* name, KCLIST args
         auto* a = static_cast<KcDbProcArg*>(item);
         ++number;
         const SQLSMALLINT direction = a->output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
-        const bool text_kind =
-            IsTextHost(a->hostType) || (a->hostType == KC_DB_HOST_DECIMAL && a->decimalAsText);
+        const bool text_kind = IsTextHost(a->hostType) || (a->hostType == KC_DB_HOST_DECIMAL && a->decimalAsText);
         if (!BindHostValue(t, *s, number, direction, a->hostType, 0, a->value,
-                           text_kind ? std::max(a->length / 2, 0) : 0, a->length, a->decimals,
-                           a->indicator < 0, a->decimalAsText != 0, a))
+                           text_kind ? std::max(a->length / 2, 0) : 0, a->length, a->decimals, a->indicator < 0,
+                           a->decimalAsText != 0, a))
           return 0;
       }
     }

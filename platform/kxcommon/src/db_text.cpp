@@ -44,27 +44,120 @@ bool IsIdentifierPart(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' 
 // SQL standard's core that SQLite and PostgreSQL share, and PostgreSQL's own), sorted.
 bool IsReservedWord(const std::wstring& word) {
   static const wchar_t* const kReserved[] = {
-    L"all", L"alter", L"analyse", L"analyze", L"and", L"any", L"array", L"as", L"asc",
-    L"asymmetric", L"authorization", L"between", L"binary", L"both", L"by", L"case", L"cast",
-    L"check", L"collate", L"collation", L"column", L"concurrently", L"constraint", L"create",
-    L"cross", L"current_catalog", L"current_date", L"current_role", L"current_time",
-    L"current_timestamp", L"current_user", L"default", L"deferrable", L"delete", L"desc",
-    L"distinct", L"do", L"drop", L"else", L"end", L"except", L"exists", L"false", L"fetch",
-    L"for", L"foreign", L"freeze", L"from", L"full", L"grant", L"group", L"having", L"ilike",
-    L"in", L"initially", L"inner", L"insert", L"intersect", L"into", L"is", L"isnull", L"join",
-    L"lateral", L"leading", L"left", L"like", L"limit", L"localtime", L"localtimestamp",
-    L"natural", L"not", L"notnull", L"null", L"offset", L"on", L"only", L"or", L"order",
-    L"outer", L"overlaps", L"placing", L"primary", L"references", L"returning", L"right",
-    L"select", L"session_user", L"set", L"similar", L"some", L"symmetric", L"table",
-    L"tablesample", L"then", L"to", L"trailing", L"true", L"union", L"unique", L"update",
-    L"user", L"using", L"values", L"variadic", L"verbose", L"when", L"where", L"window", L"with",
+      L"all",
+      L"alter",
+      L"analyse",
+      L"analyze",
+      L"and",
+      L"any",
+      L"array",
+      L"as",
+      L"asc",
+      L"asymmetric",
+      L"authorization",
+      L"between",
+      L"binary",
+      L"both",
+      L"by",
+      L"case",
+      L"cast",
+      L"check",
+      L"collate",
+      L"collation",
+      L"column",
+      L"concurrently",
+      L"constraint",
+      L"create",
+      L"cross",
+      L"current_catalog",
+      L"current_date",
+      L"current_role",
+      L"current_time",
+      L"current_timestamp",
+      L"current_user",
+      L"default",
+      L"deferrable",
+      L"delete",
+      L"desc",
+      L"distinct",
+      L"do",
+      L"drop",
+      L"else",
+      L"end",
+      L"except",
+      L"exists",
+      L"false",
+      L"fetch",
+      L"for",
+      L"foreign",
+      L"freeze",
+      L"from",
+      L"full",
+      L"grant",
+      L"group",
+      L"having",
+      L"ilike",
+      L"in",
+      L"initially",
+      L"inner",
+      L"insert",
+      L"intersect",
+      L"into",
+      L"is",
+      L"isnull",
+      L"join",
+      L"lateral",
+      L"leading",
+      L"left",
+      L"like",
+      L"limit",
+      L"localtime",
+      L"localtimestamp",
+      L"natural",
+      L"not",
+      L"notnull",
+      L"null",
+      L"offset",
+      L"on",
+      L"only",
+      L"or",
+      L"order",
+      L"outer",
+      L"overlaps",
+      L"placing",
+      L"primary",
+      L"references",
+      L"returning",
+      L"right",
+      L"select",
+      L"session_user",
+      L"set",
+      L"similar",
+      L"some",
+      L"symmetric",
+      L"table",
+      L"tablesample",
+      L"then",
+      L"to",
+      L"trailing",
+      L"true",
+      L"union",
+      L"unique",
+      L"update",
+      L"user",
+      L"using",
+      L"values",
+      L"variadic",
+      L"verbose",
+      L"when",
+      L"where",
+      L"window",
+      L"with",
   };
   std::wstring lower(word);
   for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
   return std::binary_search(std::begin(kReserved), std::end(kReserved), lower,
-                            [](const auto& a, const auto& b) {
-                              return std::wstring_view(a) < std::wstring_view(b);
-                            });
+                            [](const auto& a, const auto& b) { return std::wstring_view(a) < std::wstring_view(b); });
 }
 
 // Number text: [sign] digits [. digits] [e [sign] digits], at least one digit.
@@ -177,15 +270,13 @@ class Scanner {
   size_t i_ = 0;
 };
 
-bool IsWord(const Token& t, const wchar_t* word) {
-  return t.kind == Token::Word && EqualsNoCase(t.text, word);
-}
+bool IsWord(const Token& t, const wchar_t* word) { return t.kind == Token::Word && EqualsNoCase(t.text, word); }
 
 bool IsClauseEnd(const Token& t) {
   if (t.kind == Token::End) return true;
   if (t.kind == Token::Punct) return t.text == L";" || t.text == L")";
-  for (auto w : {L"WHERE", L"GROUP", L"ORDER", L"HAVING", L"UNION", L"INTERSECT", L"EXCEPT",
-                 L"MINUS", L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"WINDOW", L"INTO"})
+  for (auto w : {L"WHERE", L"GROUP", L"ORDER", L"HAVING", L"UNION", L"INTERSECT", L"EXCEPT", L"MINUS", L"LIMIT",
+                 L"OFFSET", L"FETCH", L"FOR", L"WINDOW", L"INTO"})
     if (IsWord(t, w)) return true;
   return false;
 }
@@ -250,8 +341,7 @@ void ReadTable(Scanner& scan, Analysis& a) {
     scan.Next();
     next = scan.Peek();
   }
-  if (IsName(next) && !IsClauseEnd(next) && !IsJoinWord(next) && !IsWord(next, L"ON") &&
-      !IsWord(next, L"USING")) {
+  if (IsName(next) && !IsClauseEnd(next) && !IsJoinWord(next) && !IsWord(next, L"ON") && !IsWord(next, L"USING")) {
     scan.Next();
     CopyName(ref.alias, next.text);
   }
@@ -267,16 +357,11 @@ Analysis Analyse(std::wstring_view text) {
     a.kind = KC_DB_KIND_PROCEDURE;
     return a;
   }
-  if (IsWord(first, L"SELECT") || IsWord(first, L"WITH"))
-    a.kind = KC_DB_KIND_SELECT;
-  else if (IsWord(first, L"INSERT"))
-    a.kind = KC_DB_KIND_INSERT;
-  else if (IsWord(first, L"UPDATE"))
-    a.kind = KC_DB_KIND_UPDATE;
-  else if (IsWord(first, L"DELETE"))
-    a.kind = KC_DB_KIND_DELETE;
-  else if (IsWord(first, L"EXEC") || IsWord(first, L"EXECUTE") || IsWord(first, L"CALL"))
-    a.kind = KC_DB_KIND_PROCEDURE;
+  if (IsWord(first, L"SELECT") || IsWord(first, L"WITH")) a.kind = KC_DB_KIND_SELECT;
+  else if (IsWord(first, L"INSERT")) a.kind = KC_DB_KIND_INSERT;
+  else if (IsWord(first, L"UPDATE")) a.kind = KC_DB_KIND_UPDATE;
+  else if (IsWord(first, L"DELETE")) a.kind = KC_DB_KIND_DELETE;
+  else if (IsWord(first, L"EXEC") || IsWord(first, L"EXECUTE") || IsWord(first, L"CALL")) a.kind = KC_DB_KIND_PROCEDURE;
   if (a.kind != KC_DB_KIND_SELECT) return a;
   if (IsWord(first, L"SELECT")) {
     Token t = scan.Peek();
@@ -316,9 +401,7 @@ Analysis Analyse(std::wstring_view text) {
           while (true) {
             Token c = scan.Peek();
             if (c.kind == Token::End) break;
-            if (d == 0 &&
-                (IsJoinWord(c) || (c.kind == Token::Punct && c.text == L",") || IsClauseEnd(c)))
-              break;
+            if (d == 0 && (IsJoinWord(c) || (c.kind == Token::Punct && c.text == L",") || IsClauseEnd(c))) break;
             scan.Next();
             if (c.kind == Token::Punct && c.text == L"(") ++d;
             if (c.kind == Token::Punct && c.text == L")") --d;
@@ -346,8 +429,7 @@ std::wstring HexText(const unsigned char* bytes, size_t count) {
 }
 
 std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view text) {
-  if (text.size() < 2 || text[0] != L'0' || (text[1] != L'x' && text[1] != L'X'))
-    return std::nullopt;
+  if (text.size() < 2 || text[0] != L'0' || (text[1] != L'x' && text[1] != L'X')) return std::nullopt;
   text.remove_prefix(2);
   if (text.size() % 2 != 0) return std::nullopt;
   auto digit = [](wchar_t c) -> int {
@@ -368,10 +450,9 @@ std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view text) {
 
 std::wstring DateTimeText(const KcDateTime& v) {
   wchar_t buffer[40];
-  const int n = _snwprintf(buffer, 39, L"%04d-%02d-%02d %02d:%02d:%02d", v.year + 1900,
-                           v.month + 1, v.day, v.hour, v.minute, v.second);
-  if (v.microseconds != 0 && n > 0)
-    _snwprintf(buffer + n, 39 - n, L".%06d", static_cast<int>(v.microseconds));
+  const int n = _snwprintf(buffer, 39, L"%04d-%02d-%02d %02d:%02d:%02d", v.year + 1900, v.month + 1, v.day, v.hour,
+                           v.minute, v.second);
+  if (v.microseconds != 0 && n > 0) _snwprintf(buffer + n, 39 - n, L".%06d", static_cast<int>(v.microseconds));
   buffer[39] = L'\0';
   return buffer;
 }
@@ -384,9 +465,7 @@ bool DateTimeLiteral(const KcDateTime& value, std::wstring& out) {
     out = L"NULL";
     return true;
   }
-  const int kind = hasDate && hasTime ? KC_DT_KIND_DATETIME
-                   : hasDate          ? KC_DT_KIND_DATE
-                                      : KC_DT_KIND_TIME;
+  const int kind = hasDate && hasTime ? KC_DT_KIND_DATETIME : hasDate ? KC_DT_KIND_DATE : KC_DT_KIND_TIME;
   if (KcDateTimeCheck(&v, nullptr, kind, 0) != KC_DT_OK) return false;
   wchar_t buffer[64];
   if (kind == KC_DT_KIND_DATE) {
@@ -418,11 +497,9 @@ std::optional<std::wstring> ProcedureCallText(std::wstring_view text) {
   const std::wstring name = rest.substr(0, end);
   if (name.empty()) return std::nullopt;
   for (wchar_t c : name)
-    if (!(IsIdentifierPart(c) || c == L'.' || c == L'"' || c == L'#' || c == L';'))
-      return std::nullopt;
+    if (!(IsIdentifierPart(c) || c == L'.' || c == L'"' || c == L'#' || c == L';')) return std::nullopt;
   std::wstring args = Trim(std::wstring_view(rest).substr(end));
-  if (args.size() >= 2 && args.front() == L'(' && args.back() == L')')
-    args = Trim(args.substr(1, args.size() - 2));
+  if (args.size() >= 2 && args.front() == L'(' && args.back() == L')') args = Trim(args.substr(1, args.size() - 2));
   return args.empty() ? L"{call " + name + L"}" : L"{call " + name + L"(" + args + L")}";
 }
 
@@ -445,10 +522,8 @@ KCAPI int KcDbQuoteName(KcDbTransaction* t, const wchar_t* name, wchar_t* buffer
     bool inQuotes = false;
     for (const wchar_t* p = name; *p != L'\0'; ++p) {
       if (*p == q) inQuotes = !inQuotes;
-      if (*p == L'.' && !inQuotes)
-        parts.emplace_back();
-      else
-        parts.back() += *p;
+      if (*p == L'.' && !inQuotes) parts.emplace_back();
+      else parts.back() += *p;
     }
     bool needed = false;
     std::wstring out;
@@ -471,8 +546,7 @@ KCAPI int KcDbQuoteName(KcDbTransaction* t, const wchar_t* name, wchar_t* buffer
       out += q;
     }
     if (!needed) return 1;
-    if (!Put(out, buffer, capacity))
-      return Fail(t, L"The quoted name does not fit its buffer.") ? 1 : 0;
+    if (!Put(out, buffer, capacity)) return Fail(t, L"The quoted name does not fit its buffer.") ? 1 : 0;
     return 1;
   });
 }
@@ -491,14 +565,13 @@ KCAPI int KcDbTextLiteral(KcDbTransaction* t, const wchar_t* text, wchar_t* buff
       if (*p == L'\'') out += L'\'';
     }
     out += L'\'';
-    if (!Put(out, buffer, capacity))
-      return Fail(t, L"The text literal does not fit its buffer.") ? 1 : 0;
+    if (!Put(out, buffer, capacity)) return Fail(t, L"The text literal does not fit its buffer.") ? 1 : 0;
     return 1;
   });
 }
 
-KCAPI int KcDbNumberText(KcDbTransaction* t, wchar_t* text, int capacity, wchar_t separator,
-                         int32_t /*conversion*/, int /*reserved*/) {
+KCAPI int KcDbNumberText(KcDbTransaction* t, wchar_t* text, int capacity, wchar_t separator, int32_t /*conversion*/,
+                         int /*reserved*/) {
   if (text == nullptr || capacity < 1) return 0;
   if (t != nullptr && StateOf(t) == nullptr) return 0;
   return Guard(t, [&]() -> int {
@@ -506,10 +579,8 @@ KCAPI int KcDbNumberText(KcDbTransaction* t, wchar_t* text, int capacity, wchar_
     std::wstring in(text, wcsnlen(text, static_cast<size_t>(capacity)));
     std::wstring out;
     for (wchar_t c : Trim(in)) {
-      if (separator != 0 && separator != L'.' && c == separator)
-        out += L'.';
-      else
-        out += c;
+      if (separator != 0 && separator != L'.' && c == separator) out += L'.';
+      else out += c;
     }
     if (!IsNumberText(out)) {
       const std::wstring shown = in.substr(0, 40);
@@ -524,8 +595,7 @@ KCAPI int KcDbDecimalText(KcDbTransaction* t, wchar_t* text, int capacity) {
   return KcDbNumberText(t, text, capacity, 0, 0, 0);
 }
 
-KCAPI int KcDbDateTimeLiteral(KcDbTransaction* t, const KcDateTime* value, wchar_t* buffer,
-                              int capacity) {
+KCAPI int KcDbDateTimeLiteral(KcDbTransaction* t, const KcDateTime* value, wchar_t* buffer, int capacity) {
   if (buffer == nullptr || capacity < 1) return 0;
   buffer[0] = L'\0';
   if (t != nullptr && StateOf(t) == nullptr) return 0;
@@ -534,24 +604,21 @@ KCAPI int KcDbDateTimeLiteral(KcDbTransaction* t, const KcDateTime* value, wchar
     std::wstring literal;
     if (value == nullptr || !DateTimeLiteral(*value, literal))
       return Fail(t, L"The value is not a valid date or time.") ? 1 : 0;
-    if (!Put(literal, buffer, capacity))
-      return Fail(t, L"The date-time literal does not fit its buffer.") ? 1 : 0;
+    if (!Put(literal, buffer, capacity)) return Fail(t, L"The date-time literal does not fit its buffer.") ? 1 : 0;
     return 1;
   });
 }
 
 // ---- statement descriptions ---------------------------------------------------------------
 
-KCAPI int KcDbParseSelect(KcDbTransaction* t, const wchar_t* text, KcDbStatementDesc** out,
-                          int /*reserved*/) {
+KCAPI int KcDbParseSelect(KcDbTransaction* t, const wchar_t* text, KcDbStatementDesc** out, int /*reserved*/) {
   if (out != nullptr) *out = nullptr;
   if (StateOf(t) == nullptr || out == nullptr) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
     if (text == nullptr) return Fail(t, L"No statement text was given.") ? 1 : 0;
     const Analysis a = Analyse(text);
-    auto* d = static_cast<KcDbStatementDesc*>(
-        KcPoolAlloc(t->pool, sizeof(KcDbStatementDesc), t->subPool));
+    auto* d = static_cast<KcDbStatementDesc*>(KcPoolAlloc(t->pool, sizeof(KcDbStatementDesc), t->subPool));
     if (d == nullptr) throw std::bad_alloc();
     std::memset(d, 0, sizeof(*d));
     d->pool = t->pool;
@@ -562,8 +629,7 @@ KCAPI int KcDbParseSelect(KcDbTransaction* t, const wchar_t* text, KcDbStatement
     d->text = PoolText(t, text);
     d->tableCount = static_cast<int32_t>(a.tables.size());
     if (!a.tables.empty()) {
-      d->tables = static_cast<KcDbTableRef*>(
-          KcPoolAlloc(t->pool, a.tables.size() * sizeof(KcDbTableRef), t->subPool));
+      d->tables = static_cast<KcDbTableRef*>(KcPoolAlloc(t->pool, a.tables.size() * sizeof(KcDbTableRef), t->subPool));
       if (d->tables == nullptr) {
         KcDbFreeStatement(t, d);
         throw std::bad_alloc();
@@ -591,15 +657,15 @@ KCAPI int KcDbSetStatement(KcDbTransaction* t, KcDbStatementDesc* desc) {
   return 1;
 }
 
-KCAPI int KcDbBuildSelect(const wchar_t* /*text*/, KCPOOL /*pool*/, KCSUBPOOL /*sub*/,
-                          KcDbTransaction* t, wchar_t** out) {
+KCAPI int KcDbBuildSelect(const wchar_t* /*text*/, KCPOOL /*pool*/, KCSUBPOOL /*sub*/, KcDbTransaction* t,
+                          wchar_t** out) {
   if (out != nullptr) *out = nullptr;
   Fail(t, L"The structured select form (KXSELECT) is not converted by the ODBC interface.");
   return 0;
 }
 
-KCAPI int KcDbTranslateSql(void* /*tableData*/, const wchar_t* /*text*/, wchar_t* /*buffer*/,
-                           int /*capacity*/, int32_t /*flag*/) {
+KCAPI int KcDbTranslateSql(void* /*tableData*/, const wchar_t* /*text*/, wchar_t* /*buffer*/, int /*capacity*/,
+                           int32_t /*flag*/) {
   return 0;
 }
 
@@ -608,8 +674,8 @@ KCAPI int KcDbTranslateSql(void* /*tableData*/, const wchar_t* /*text*/, wchar_t
 namespace {
 
 // The key column names of a table, in key order.
-std::optional<std::vector<std::wstring>> PrimaryKeys(KcDbTransaction* t, State& s,
-                                                     std::wstring table, std::wstring owner) {
+std::optional<std::vector<std::wstring>> PrimaryKeys(KcDbTransaction* t, State& s, std::wstring table,
+                                                     std::wstring owner) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     OdbcHandle stmt = TemporaryStatement(t, s);
     if (!stmt) return std::nullopt;
@@ -619,14 +685,13 @@ std::optional<std::vector<std::wstring>> PrimaryKeys(KcDbTransaction* t, State& 
       // the key order. The name travels as a parameter.
       wchar_t sql[] = L"SELECT name, name, name, name, pk FROM pragma_table_info(?) WHERE pk > 0";
       SQLLEN ind = SQL_NTS;
-      SQLBindParameter(static_cast<SQLHSTMT>(stmt.get()), 1, SQL_PARAM_INPUT, SQL_C_WCHAR,
-                       SQL_WVARCHAR, std::max<size_t>(table.size(), 1), 0, table.data(), 0, &ind);
+      SQLBindParameter(static_cast<SQLHSTMT>(stmt.get()), 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                       std::max<size_t>(table.size(), 1), 0, table.data(), 0, &ind);
       rc = SQLExecDirectW(static_cast<SQLHSTMT>(stmt.get()), sql, SQL_NTS);
       attempt = 1;
     } else {
-      rc = SQLPrimaryKeysW(
-          static_cast<SQLHSTMT>(stmt.get()), nullptr, 0, owner.empty() ? nullptr : owner.data(),
-          owner.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS), table.data(), SQL_NTS);
+      rc = SQLPrimaryKeysW(static_cast<SQLHSTMT>(stmt.get()), nullptr, 0, owner.empty() ? nullptr : owner.data(),
+                           owner.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS), table.data(), SQL_NTS);
     }
     if (!OdbcSucceeded(rc)) {
       SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
@@ -644,14 +709,12 @@ std::optional<std::vector<std::wstring>> PrimaryKeys(KcDbTransaction* t, State& 
       SQLLEN got = 0;
       SQLSMALLINT seq = 0;
       SQLLEN seqGot = 0;
-      SQLGetData(static_cast<SQLHSTMT>(stmt.get()), 4, SQL_C_WCHAR, name,
-                 sizeof(name) - sizeof(wchar_t), &got);
+      SQLGetData(static_cast<SQLHSTMT>(stmt.get()), 4, SQL_C_WCHAR, name, sizeof(name) - sizeof(wchar_t), &got);
       SQLGetData(static_cast<SQLHSTMT>(stmt.get()), 5, SQL_C_SSHORT, &seq, sizeof(seq), &seqGot);
       if (got != SQL_NULL_DATA) keys.emplace_back(seq, name);
     }
     if (!keys.empty() || attempt == 1) {
-      std::stable_sort(keys.begin(), keys.end(),
-                       [](auto& a, auto& b) { return a.first < b.first; });
+      std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
       std::vector<std::wstring> names;
       for (auto& k : keys) names.push_back(std::move(k.second));
       return names;
@@ -681,8 +744,7 @@ std::wstring Unquoted(const wchar_t* name, wchar_t q) {
 
 }  // namespace
 
-KCAPI int KcDbPrimaryKeyColumns(KcDbTransaction* t, const wchar_t* table, const wchar_t* owner,
-                                wchar_t*** out) {
+KCAPI int KcDbPrimaryKeyColumns(KcDbTransaction* t, const wchar_t* table, const wchar_t* owner, wchar_t*** out) {
   if (out != nullptr) *out = nullptr;
   State* s = ConnectedState(t);
   if (s == nullptr || out == nullptr) return 0;
@@ -715,8 +777,8 @@ KCAPI int KcDbPrimaryKeyColumns(KcDbTransaction* t, const wchar_t* table, const 
   });
 }
 
-KCAPI int KcDbKeyColumns(void* /*reserved*/, KcDbTransaction* t, const wchar_t* table,
-                         const wchar_t* owner, wchar_t*** out) {
+KCAPI int KcDbKeyColumns(void* /*reserved*/, KcDbTransaction* t, const wchar_t* table, const wchar_t* owner,
+                         wchar_t*** out) {
   return KcDbPrimaryKeyColumns(t, table, owner, out);
 }
 
@@ -730,8 +792,7 @@ KCAPI int KcDbFetchIdentity(KcDbTransaction* t, int32_t bufferSize, void* buffer
   if (s == nullptr) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
-    if (buffer == nullptr || bufferSize < 4)
-      return Fail(t, L"The identity buffer is missing or too small.") ? 1 : 0;
+    if (buffer == nullptr || bufferSize < 4) return Fail(t, L"The identity buffer is missing or too small.") ? 1 : 0;
     OdbcHandle stmt = TemporaryStatement(t, *s);
     if (!stmt) return 0;
     auto h = static_cast<SQLHSTMT>(stmt.get());
@@ -746,11 +807,10 @@ KCAPI int KcDbFetchIdentity(KcDbTransaction* t, int32_t bufferSize, void* buffer
       case Dialect::PostgreSQL:
         // The names travel as parameters; the sequence's value of this session is read.
         sql = L"SELECT currval(pg_get_serial_sequence(?, ?))";
-        SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                         std::max<size_t>(tableName.size(), 1), 0, tableName.data(), 0, &tableInd);
-        SQLBindParameter(h, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                         std::max<size_t>(columnName.size(), 1), 0, columnName.data(), 0,
-                         &columnInd);
+        SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<size_t>(tableName.size(), 1), 0,
+                         tableName.data(), 0, &tableInd);
+        SQLBindParameter(h, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<size_t>(columnName.size(), 1), 0,
+                         columnName.data(), 0, &columnInd);
         break;
       default:
         return 0;  // no portable way: no value known

@@ -33,8 +33,8 @@ bool Truncated(SQLHSTMT stmt) {
 
 // Reads a whole value of `ctype` (SQL_C_WCHAR or SQL_C_BINARY) in parts; nullopt on a
 // driver error (left on the statement), an empty optional text with `isNull` for null.
-std::optional<std::vector<unsigned char>> ReadWhole(SQLHSTMT stmt, SQLUSMALLINT number,
-                                                    SQLSMALLINT ctype, bool& isNull) {
+std::optional<std::vector<unsigned char>> ReadWhole(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT ctype,
+                                                    bool& isNull) {
   const size_t terminator = ctype == SQL_C_WCHAR ? sizeof(wchar_t) : 0;
   std::vector<unsigned char> bytes;
   unsigned char chunk[8192];
@@ -83,8 +83,7 @@ std::wstring Message(const wchar_t* format, int a, int b = 0) {
   return buffer;
 }
 
-void ToDateTime(KcDateTime& out, int year, int month, int day, int hour, int minute, int second,
-                int32_t microseconds) {
+void ToDateTime(KcDateTime& out, int year, int month, int day, int hour, int minute, int second, int32_t microseconds) {
   out.microseconds = microseconds;
   out.year = static_cast<int16_t>(year - 1900);
   out.month = static_cast<uint8_t>(month - 1);
@@ -115,8 +114,8 @@ int DateTimeKind(int32_t hostType, int32_t sqlType) {
 }  // namespace
 
 bool IsTextHost(int32_t hostType) {
-  return hostType == KC_DB_HOST_CHAR || hostType == KC_DB_HOST_VARCHAR ||
-         hostType == KC_DB_HOST_LONGTEXT || hostType == KC_DB_HOST_TIMESTAMP;
+  return hostType == KC_DB_HOST_CHAR || hostType == KC_DB_HOST_VARCHAR || hostType == KC_DB_HOST_LONGTEXT ||
+         hostType == KC_DB_HOST_TIMESTAMP;
 }
 
 bool IsBinarySql(SQLSMALLINT sqlType) {
@@ -140,8 +139,7 @@ SqlColumnType HostTypeForSql(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT /*sc
     case SQL_LONGVARBINARY: {
       // Binary data travels as "0x" and two hex digits per byte.
       const SQLULEN bytes = std::min<SQLULEN>(size == 0 ? 8000 : size, (kMaxTextChars - 2) / 2);
-      return {KC_DB_HOST_LONGTEXT, static_cast<int32_t>(bytes * 2 + 3), KC_DB_SUBTYPE_BINARYHEX,
-              kLeft, 0};
+      return {KC_DB_HOST_LONGTEXT, static_cast<int32_t>(bytes * 2 + 3), KC_DB_SUBTYPE_BINARYHEX, kLeft, 0};
     }
     case SQL_DECIMAL:
     case SQL_NUMERIC:
@@ -176,8 +174,7 @@ SqlColumnType HostTypeForSql(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT /*sc
 
 bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColumn& column) {
   int32_t* indicator = column.buffer;
-  void* value =
-      column.value != nullptr ? column.value : (indicator != nullptr ? indicator + 1 : nullptr);
+  void* value = column.value != nullptr ? column.value : (indicator != nullptr ? indicator + 1 : nullptr);
   if (value == nullptr) return true;  // not bound: the value is dropped
   SQLLEN got = 0;
   SQLRETURN rc = SQL_SUCCESS;
@@ -188,8 +185,7 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
   };
   // A value the driver cut and that cannot be read again in full.
   auto cut = [&] {
-    SetError(t, KC_DB_ERROR,
-             Message(L"The value of result column %d does not fit its buffer.", number));
+    SetError(t, KC_DB_ERROR, Message(L"The value of result column %d does not fit its buffer.", number));
     return false;
   };
   const int32_t host = column.hostType;
@@ -204,8 +200,7 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
       PutText(t, column, value, hex);
       got = static_cast<SQLLEN>(hex.size());
     }
-  } else if (host == KC_DB_HOST_CHAR || host == KC_DB_HOST_VARCHAR ||
-             host == KC_DB_HOST_LONGTEXT) {
+  } else if (host == KC_DB_HOST_CHAR || host == KC_DB_HOST_VARCHAR || host == KC_DB_HOST_LONGTEXT) {
     // Most texts fit a short buffer on the stack, read without a block of their own; a
     // longer one is read on in chunks after what the first call gave.
     wchar_t first[256];
@@ -256,8 +251,7 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
     if (rc == SQL_SUCCESS_WITH_INFO && Truncated(stmt)) return cut();
     isNull = got == SQL_NULL_DATA;
     if (!isNull && KcDecFromText(static_cast<KcDecimal*>(value), text) != KC_DEC_OK) {
-      SetError(t, KC_DB_ERROR,
-               Message(L"The value of result column %d is not a decimal number.", number));
+      SetError(t, KC_DB_ERROR, Message(L"The value of result column %d is not a decimal number.", number));
       return false;
     }
     got = 16;
@@ -267,15 +261,13 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
       case KC_DB_HOST_DATE: {
         SQL_DATE_STRUCT d{};
         rc = SQLGetData(stmt, number, SQL_C_TYPE_DATE, &d, sizeof(d), &got);
-        if (OdbcSucceeded(rc) && got != SQL_NULL_DATA)
-          ToDateTime(out, d.year, d.month, d.day, 0, 0, 0, 0);
+        if (OdbcSucceeded(rc) && got != SQL_NULL_DATA) ToDateTime(out, d.year, d.month, d.day, 0, 0, 0, 0);
         break;
       }
       case KC_DB_HOST_TIME: {
         SQL_TIME_STRUCT tm{};
         rc = SQLGetData(stmt, number, SQL_C_TYPE_TIME, &tm, sizeof(tm), &got);
-        if (OdbcSucceeded(rc) && got != SQL_NULL_DATA)
-          ToDateTime(out, 1900, 1, 1, tm.hour, tm.minute, tm.second, 0);
+        if (OdbcSucceeded(rc) && got != SQL_NULL_DATA) ToDateTime(out, 1900, 1, 1, tm.hour, tm.minute, tm.second, 0);
         break;
       }
       default: {
@@ -311,8 +303,7 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
         ctype = SQL_C_SLONG;
         break;
       default:
-        SetError(t, KC_DB_ERROR,
-                 Message(L"Result column %d has the unknown host type %d.", number, host));
+        SetError(t, KC_DB_ERROR, Message(L"Result column %d has the unknown host type %d.", number, host));
         return false;
     }
     rc = SQLGetData(stmt, number, ctype, value, size, &got);
@@ -324,10 +315,9 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
   return true;
 }
 
-bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLINT direction,
-                   int32_t hostType, int32_t subType, const void* value, int32_t textLength,
-                   int32_t bufferBytes, int32_t decimals, bool isNull, bool decimalAsText,
-                   KcDbProcArg* procArg) {
+bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLINT direction, int32_t hostType,
+                   int32_t subType, const void* value, int32_t textLength, int32_t bufferBytes, int32_t decimals,
+                   bool isNull, bool decimalAsText, KcDbProcArg* procArg) {
   if (value == nullptr) isNull = true;
   ParamSlot& slot = s.params.emplace_back();
   slot.procArg = direction != SQL_PARAM_INPUT ? procArg : nullptr;
@@ -345,8 +335,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
     const auto* text = static_cast<const wchar_t*>(value);
     size_t n = 0;
     if (!isNull) {
-      const size_t limit =
-          textLength > 0 ? static_cast<size_t>(textLength) : static_cast<size_t>(-1);
+      const size_t limit = textLength > 0 ? static_cast<size_t>(textLength) : static_cast<size_t>(-1);
       n = wcsnlen(text, limit == static_cast<size_t>(-1) ? 0x7fffffff : limit);
     }
     if (subType == KC_DB_SUBTYPE_BINARYHEX) {
@@ -363,8 +352,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
       sqltype = SQL_VARBINARY;
       columnSize = std::max<size_t>(data.size(), 1);
     } else {
-      const size_t capacity =
-          std::max<size_t>((n + 1) * 2, output ? static_cast<size_t>(std::max(bufferBytes, 2)) : 0);
+      const size_t capacity = std::max<size_t>((n + 1) * 2, output ? static_cast<size_t>(std::max(bufferBytes, 2)) : 0);
       bytes_for(capacity);
       if (!isNull) std::memcpy(slot.data.data(), text, n * 2);
       slot.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(n * 2);
@@ -438,8 +426,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
           if (!isNull) digits = static_cast<SQLSMALLINT>(KcDecScale(&dec));
         }
         const size_t n = wcslen(text);
-        bytes_for(std::max<size_t>((n + 1) * 2,
-                                   output ? static_cast<size_t>(std::max(bufferBytes, 2)) : 0));
+        bytes_for(std::max<size_t>((n + 1) * 2, output ? static_cast<size_t>(std::max(bufferBytes, 2)) : 0));
         std::memcpy(slot.data.data(), text, n * 2);
         ctype = SQL_C_WCHAR;
         sqltype = SQL_DECIMAL;
@@ -464,9 +451,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
         const bool hasTime = v.hour != KC_DT_NO_TIME;
         if (hostType == KC_DB_HOST_DATE) {
           SQL_DATE_STRUCT d{};
-          if (!isNull)
-            d = {static_cast<SQLSMALLINT>(v.year + 1900), static_cast<SQLUSMALLINT>(v.month + 1),
-                 v.day};
+          if (!isNull) d = {static_cast<SQLSMALLINT>(v.year + 1900), static_cast<SQLUSMALLINT>(v.month + 1), v.day};
           slot.data.assign(sizeof(d), 0);
           std::memcpy(slot.data.data(), &d, sizeof(d));
           ctype = SQL_C_TYPE_DATE;
@@ -521,13 +506,11 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
       default:
         return fail(Message(L"Parameter %d has the unknown host type %d.", number, hostType));
     }
-    if (ctype != SQL_C_WCHAR)
-      slot.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(slot.data.size());
+    if (ctype != SQL_C_WCHAR) slot.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(slot.data.size());
   }
   if (isNull) slot.indicator = SQL_NULL_DATA;
-  const SQLRETURN rc =
-      SQLBindParameter(s.stmt.get(), number, direction, ctype, sqltype, columnSize, digits,
-                       slot.data.data(), static_cast<SQLLEN>(slot.data.size()), &slot.indicator);
+  const SQLRETURN rc = SQLBindParameter(s.stmt.get(), number, direction, ctype, sqltype, columnSize, digits,
+                                        slot.data.data(), static_cast<SQLLEN>(slot.data.size()), &slot.indicator);
   if (!OdbcSucceeded(rc)) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     return false;
@@ -574,13 +557,10 @@ void StoreOutputs(State& s) {
       KcDecimal dec;
       std::wstring text(reinterpret_cast<const wchar_t*>(slot.data.data()), slot.data.size() / 2);
       text.resize(wcsnlen(text.c_str(), text.size()));
-      if (KcDecFromText(&dec, text.c_str()) == KC_DEC_OK)
-        std::memcpy(arg->value, &dec, sizeof(dec));
-      else
-        arg->indicator = -1;
+      if (KcDecFromText(&dec, text.c_str()) == KC_DEC_OK) std::memcpy(arg->value, &dec, sizeof(dec));
+      else arg->indicator = -1;
     } else {
-      const size_t n =
-          std::min<size_t>(slot.data.size(), arg->hostType == KC_DB_HOST_DOUBLE ? 8 : 4);
+      const size_t n = std::min<size_t>(slot.data.size(), arg->hostType == KC_DB_HOST_DOUBLE ? 8 : 4);
       std::memcpy(arg->value, slot.data.data(), n);
     }
   }

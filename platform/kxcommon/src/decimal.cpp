@@ -98,8 +98,7 @@ struct Wide {
   bool mulPow10(int n) noexcept {
     for (; n >= 9; n -= 9)
       if (!mulSmall(1000000000u)) return false;
-    static constexpr uint32_t kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                        100000000};
+    static constexpr uint32_t kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     return mulSmall(kPow[n]);
   }
   int bitLength() const noexcept {
@@ -169,8 +168,8 @@ std::optional<Dec> decode(const KcDecimal* v) noexcept {
   if ((b[14] & kNullFlag) != 0 || b[12] > kMaxScale) return std::nullopt;
   Dec d;
   for (int i = 0; i < 3; ++i) {
-    d.coef.limb[i] = uint32_t{b[4 * i]} | uint32_t{b[4 * i + 1]} << 8 |
-                     uint32_t{b[4 * i + 2]} << 16 | uint32_t{b[4 * i + 3]} << 24;
+    d.coef.limb[i] =
+        uint32_t{b[4 * i]} | uint32_t{b[4 * i + 1]} << 8 | uint32_t{b[4 * i + 2]} << 16 | uint32_t{b[4 * i + 3]} << 24;
   }
   d.scale = b[12];
   d.negative = (b[13] & kNegative) != 0 && !d.coef.isZero();
@@ -204,8 +203,8 @@ int fail(KcDecimal* result, int status) noexcept {
 // dropped from coef, 0 when none) to a scale between minScale and maxScale with a 96-bit
 // coefficient, rounding half away from zero, and stores it. Fails with an overflow when
 // even minScale cannot hold it.
-int finish(KcDecimal* result, Wide coef, long long scale, bool negative, int roundDigit,
-           int minScale = 0, int maxScale = kMaxScale) noexcept {
+int finish(KcDecimal* result, Wide coef, long long scale, bool negative, int roundDigit, int minScale = 0,
+           int maxScale = kMaxScale) noexcept {
   if (coef.isZero() && roundDigit == 0) {  // a zero keeps its scale, within the range
     scale = std::clamp<long long>(scale, minScale, maxScale);
   } else if (scale > maxScale + kTextDigits + 2) {
@@ -357,8 +356,7 @@ int fromText(KcDecimal* result, const Ch* text, int minScale, int maxScale) noex
   if (text == nullptr) return fail(result, KC_DEC_INVALID);
   Parsed parsed;
   if (!parseNumber(text, parsed)) return fail(result, KC_DEC_SYNTAX);
-  return finish(result, parsed.coef, parsed.scale, parsed.negative, parsed.roundDigit, minScale,
-                maxScale);
+  return finish(result, parsed.coef, parsed.scale, parsed.negative, parsed.roundDigit, minScale, maxScale);
 }
 
 // The plain text of a value into `out` (at least KC_DEC_TEXT_SIZE chars); gives its length.
@@ -384,8 +382,7 @@ int formatPlain(const Dec& d, char* out) noexcept {
 bool truncated(const Dec& d, uint64_t limit, uint64_t& magnitude) noexcept {
   Wide c = d.coef;
   for (int s = d.scale; s > 0; s -= std::min(s, 9)) {
-    static constexpr uint32_t kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                        100000000, 1000000000};
+    static constexpr uint32_t kPow[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     c.divSmall(kPow[std::min(s, 9)]);
   }
   if (!c.fits64() || c.low64() > limit) return false;
@@ -475,13 +472,9 @@ KCAPI int KcDecCompare(const KcDecimal* a, const KcDecimal* b) {
   return compareValues(*x, *y);
 }
 
-KCAPI int KcDecAdd(KcDecimal* result, const KcDecimal* a, const KcDecimal* b) {
-  return addSigned(result, a, b, false);
-}
+KCAPI int KcDecAdd(KcDecimal* result, const KcDecimal* a, const KcDecimal* b) { return addSigned(result, a, b, false); }
 
-KCAPI int KcDecSub(KcDecimal* result, const KcDecimal* a, const KcDecimal* b) {
-  return addSigned(result, a, b, true);
-}
+KCAPI int KcDecSub(KcDecimal* result, const KcDecimal* a, const KcDecimal* b) { return addSigned(result, a, b, true); }
 
 KCAPI int KcDecMul(KcDecimal* result, const KcDecimal* a, const KcDecimal* b) {
   if (result == nullptr) return KC_DEC_INVALID;
@@ -566,9 +559,7 @@ KCAPI int KcDecRescale(KcDecimal* value, int decimals) {
   return finish(value, d->coef, d->scale, d->negative, 0, decimals, decimals);
 }
 
-KCAPI int KcDecFromText(KcDecimal* result, const wchar_t* text) {
-  return fromText(result, text, 0, kMaxScale);
-}
+KCAPI int KcDecFromText(KcDecimal* result, const wchar_t* text) { return fromText(result, text, 0, kMaxScale); }
 
 KCAPI int KcDecFromTextScaled(KcDecimal* result, const wchar_t* text, int decimals) {
   if (result == nullptr) return KC_DEC_INVALID;
@@ -596,21 +587,16 @@ KCAPI int KcDecToTextN(wchar_t* buffer, size_t capacity, const KcDecimal* value)
   return KC_DEC_OK;
 }
 
-KCAPI int KcDecToText(wchar_t* buffer, const KcDecimal* value) {
-  return KcDecToTextN(buffer, KC_DEC_TEXT_SIZE, value);
-}
+KCAPI int KcDecToText(wchar_t* buffer, const KcDecimal* value) { return KcDecToTextN(buffer, KC_DEC_TEXT_SIZE, value); }
 
 KCAPI int KcDecFromDouble(KcDecimal* result, double number) { return fromFloating(result, number); }
 KCAPI int KcDecFromFloat(KcDecimal* result, float number) { return fromFloating(result, number); }
 
 KCAPI int KcDecFromLong(KcDecimal* result, int32_t number) {
-  return fromMagnitude(result, number < 0 ? 0 - static_cast<uint64_t>(int64_t{number}) : uint64_t(number),
-                       number < 0);
+  return fromMagnitude(result, number < 0 ? 0 - static_cast<uint64_t>(int64_t{number}) : uint64_t(number), number < 0);
 }
 
-KCAPI int KcDecFromUnsigned(KcDecimal* result, uint32_t number) {
-  return fromMagnitude(result, number, false);
-}
+KCAPI int KcDecFromUnsigned(KcDecimal* result, uint32_t number) { return fromMagnitude(result, number, false); }
 
 KCAPI int KcDecFromInt(KcDecimal* result, int64_t number) {
   return fromMagnitude(result, number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number),
@@ -624,9 +610,7 @@ KCAPI int KcDecToLong(int32_t* out, const KcDecimal* value) {
   return toInteger(out, value, INT32_MAX, uint64_t{INT32_MAX} + 1);
 }
 
-KCAPI int KcDecToUnsigned(uint32_t* out, const KcDecimal* value) {
-  return toInteger(out, value, UINT32_MAX, 0);
-}
+KCAPI int KcDecToUnsigned(uint32_t* out, const KcDecimal* value) { return toInteger(out, value, UINT32_MAX, 0); }
 
 KCAPI int KcDecToInt(int64_t* out, const KcDecimal* value) {
   return toInteger(out, value, INT64_MAX, uint64_t{INT64_MAX} + 1);

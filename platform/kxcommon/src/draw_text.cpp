@@ -37,8 +37,7 @@ int lineHeightOf(HDC dc) {
 
 int widthOf(HDC dc, const std::wstring& text) {
   SIZE size = {};
-  if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size))
-    return 0;
+  if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size)) return 0;
   return size.cx;
 }
 
@@ -110,8 +109,8 @@ int drawJustified(HDC dc, const std::wstring& text, RECT* rect, UINT format, dou
 
 }  // namespace
 
-KCAPI int KcDrawTextEx(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, HRGN clip,
-                       int32_t, double widthFactor, double heightCorrection, int) {
+KCAPI int KcDrawTextEx(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, HRGN clip, int32_t,
+                       double widthFactor, double heightCorrection, int) {
   if (!dc || !text || !rect) return 0;
   if (widthFactor <= 0.0) widthFactor = 1.0;
   const std::wstring copy = textOf(text, length);
@@ -160,8 +159,7 @@ KCAPI int KcAlignmentPivot(const RECT* rect, UINT alignment, POINT* pivot) {
   return 1;
 }
 
-KCAPI int KcDrawTextRecord(HDC dc, const wchar_t* text, const RECT* rect, const LOGFONTW* font,
-                           UINT alignment) {
+KCAPI int KcDrawTextRecord(HDC dc, const wchar_t* text, const RECT* rect, const LOGFONTW* font, UINT alignment) {
   if (!dc || !text || !rect || !font) return 0;
   HFONT made = CreateFontIndirectW(font);
   if (!made) return 0;

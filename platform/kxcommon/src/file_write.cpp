@@ -20,8 +20,7 @@ int writeBytes(KCFILE file, const void* bytes, size_t count) {
   while (count) {
     const DWORD part = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
     DWORD written = 0;
-    if (!WriteFile(handleOf(file), at, part, &written, nullptr) || written != part)
-      return KC_FILE_EWRITE;
+    if (!WriteFile(handleOf(file), at, part, &written, nullptr) || written != part) return KC_FILE_EWRITE;
     at += part;
     count -= part;
   }
@@ -50,13 +49,12 @@ class Scratch {
 
 // Converts and writes well-formed UTF-16 (lone surrogates already replaced) in chunks
 // that never split a pair.
-int writeConverted(KCFILE file, const wchar_t* text, size_t count, UINT codePage, char* out,
-                   size_t outSize) {
+int writeConverted(KCFILE file, const wchar_t* text, size_t count, UINT codePage, char* out, size_t outSize) {
   while (count) {
     size_t part = count > kChunk ? kChunk : count;
     if (part < count && isHigh(text[part - 1])) --part;
-    const int bytes = WideCharToMultiByte(codePage, 0, text, static_cast<int>(part), out,
-                                          static_cast<int>(outSize), nullptr, nullptr);
+    const int bytes = WideCharToMultiByte(codePage, 0, text, static_cast<int>(part), out, static_cast<int>(outSize),
+                                          nullptr, nullptr);
     if (bytes <= 0) return KC_FILE_EINVAL;
     const int status = writeBytes(file, out, static_cast<size_t>(bytes));
     if (status != KC_FILE_OK) return status;
@@ -73,8 +71,7 @@ KCAPI KCFILE KcFileCreate(const wchar_t* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  HANDLE h = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return h == INVALID_HANDLE_VALUE ? nullptr : reinterpret_cast<KCFILE>(h);
 }
 
@@ -83,8 +80,8 @@ KCAPI int KcFileWrite(KCFILE file, const void* bytes, uint32_t count) {
   return writeBytes(file, bytes, count);
 }
 
-KCAPI int KcFileWriteText(KCPOOL pool, KCFILE file, const wchar_t* text, int length,
-                          uint32_t* state, int* firstWrite, int code) {
+KCAPI int KcFileWriteText(KCPOOL pool, KCFILE file, const wchar_t* text, int length, uint32_t* state, int* firstWrite,
+                          int code) {
   if (!file || code < KC_TEXT_ANSI || code > KC_TEXT_UTF8) return KC_FILE_EINVAL;
   if (!text && length > 0) return KC_FILE_EINVAL;
   const size_t count = !text ? 0 : length < 0 ? wcslen(text) : static_cast<size_t>(length);
@@ -127,8 +124,7 @@ KCAPI int KcFileWriteText(KCPOOL pool, KCFILE file, const wchar_t* text, int len
     }
     *firstWrite = 0;
   }
-  const int status =
-      writeConverted(file, work, n, code == KC_TEXT_ANSI ? CP_ACP : CP_UTF8, out, chunkBytes);
+  const int status = writeConverted(file, work, n, code == KC_TEXT_ANSI ? CP_ACP : CP_UTF8, out, chunkBytes);
   if (status == KC_FILE_OK && state) *state = carry;
   return status;
 }

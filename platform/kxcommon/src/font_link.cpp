@@ -14,16 +14,31 @@ std::vector<std::pair<char32_t, unsigned>> SupplementaryGlyphs(const std::vector
 
 // Faces with wide coverage of Latin, Greek and Cyrillic first, then those of Japanese,
 // Chinese and Korean, then symbols and emoji; whichever of them are installed.
-const wchar_t* const kOwnList[] = {
-    L"Arial",           L"Tahoma",         L"DejaVu Sans",        L"Segoe UI",        L"Microsoft Sans Serif",
-    L"MS UI Gothic",    L"MS Gothic",      L"Yu Gothic",          L"Meiryo",          L"Noto Sans CJK JP",
-    L"IPAGothic",       L"Droid Sans Fallback", L"WenQuanYi Micro Hei", L"SimSun",     L"Microsoft YaHei",
-    L"Malgun Gothic",   L"Segoe UI Symbol", L"Segoe UI Emoji",    L"Symbola",         L"Noto Sans Symbols2",
-    L"Arial Unicode MS"};
+const wchar_t* const kOwnList[] = {L"Arial",
+                                   L"Tahoma",
+                                   L"DejaVu Sans",
+                                   L"Segoe UI",
+                                   L"Microsoft Sans Serif",
+                                   L"MS UI Gothic",
+                                   L"MS Gothic",
+                                   L"Yu Gothic",
+                                   L"Meiryo",
+                                   L"Noto Sans CJK JP",
+                                   L"IPAGothic",
+                                   L"Droid Sans Fallback",
+                                   L"WenQuanYi Micro Hei",
+                                   L"SimSun",
+                                   L"Microsoft YaHei",
+                                   L"Malgun Gothic",
+                                   L"Segoe UI Symbol",
+                                   L"Segoe UI Emoji",
+                                   L"Symbola",
+                                   L"Noto Sans Symbols2",
+                                   L"Arial Unicode MS"};
 
 struct Coverage {
   bool installed = false;
-  std::vector<WORD> basic;  // glyph index by character of the basic plane, 0xFFFF none
+  std::vector<WORD> basic;                                   // glyph index by character of the basic plane, 0xFFFF none
   std::vector<std::pair<char32_t, unsigned>> supplementary;  // (character, glyph), sorted
 };
 
@@ -161,8 +176,7 @@ int GlyphOf(const std::wstring& face, char32_t c) {
   const Coverage& coverage = CoverageOf(face);
   if (!coverage.installed) return -1;
   if (c < 0x10000) return coverage.basic[c] == 0xFFFF ? -1 : coverage.basic[c];
-  auto it = std::lower_bound(coverage.supplementary.begin(), coverage.supplementary.end(),
-                             std::make_pair(c, 0u));
+  auto it = std::lower_bound(coverage.supplementary.begin(), coverage.supplementary.end(), std::make_pair(c, 0u));
   return it != coverage.supplementary.end() && it->first == c ? static_cast<int>(it->second) : -1;
 }
 
@@ -182,7 +196,7 @@ int SupplementaryGlyphIn(HDC dc, char32_t c) {
   auto pairs = SupplementaryGlyphs(CmapOf(dc));
   auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(c, 0u));
   return it != pairs.end() && it->first == c && it->second != 0 && it->second < 0xFFFF ? static_cast<int>(it->second)
-                                                                                         : -1;
+                                                                                       : -1;
 }
 
 int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {

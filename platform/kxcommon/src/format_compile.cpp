@@ -64,9 +64,9 @@ std::optional<uint32_t> namedColor(std::wstring_view name) {
     const wchar_t* name;
     uint32_t rgb;  // COLORREF: 0x00BBGGRR
   };
-  static const Named colors[] = {
-      {L"BLACK", 0x000000}, {L"WHITE", 0xFFFFFF},  {L"RED", 0x0000FF},     {L"GREEN", 0x00FF00},
-      {L"BLUE", 0xFF0000},  {L"YELLOW", 0x00FFFF}, {L"MAGENTA", 0xFF00FF}, {L"CYAN", 0xFFFF00}};
+  static const Named colors[] = {{L"BLACK", 0x000000},   {L"WHITE", 0xFFFFFF}, {L"RED", 0x0000FF},
+                                 {L"GREEN", 0x00FF00},   {L"BLUE", 0xFF0000},  {L"YELLOW", 0x00FFFF},
+                                 {L"MAGENTA", 0xFF00FF}, {L"CYAN", 0xFFFF00}};
   for (const Named& c : colors)
     if (name.size() == wcslen(c.name) && startsWithNoCase(name, c.name)) return c.rgb;
   if (!startsWithNoCase(name, L"COLOR")) return std::nullopt;
@@ -158,21 +158,16 @@ class Compiler {
     if (c == L'[') return keyword(text, i);
     if (kind_ == KindNumber) return numberCode(text, i);
     if (kind_ == KindDateTime) return dateCode(text, i);
-    if (c == L'@')
-      code(Placeholder);
-    else
-      literal(c);
+    if (c == L'@') code(Placeholder);
+    else literal(c);
     ++i;
     return true;
   }
 
   bool keyword(std::wstring_view text, size_t& i) {
     const size_t close = text.find(L']', i + 1);
-    std::wstring_view name =
-        close == std::wstring_view::npos ? std::wstring_view() : text.substr(i + 1, close - i - 1);
-    auto is = [&](std::wstring_view k) {
-      return name.size() == k.size() && startsWithNoCase(name, k);
-    };
+    std::wstring_view name = close == std::wstring_view::npos ? std::wstring_view() : text.substr(i + 1, close - i - 1);
+    auto is = [&](std::wstring_view k) { return name.size() == k.size() && startsWithNoCase(name, k); };
     bool known = true;
     if (close == std::wstring_view::npos) {
       known = false;
@@ -418,8 +413,7 @@ class Compiler {
       }
       out.swap(plain);
     }
-    if (!validNumberSection(out))
-      std::erase_if(out, [](const Item& it) { return it.code == General; });
+    if (!validNumberSection(out)) std::erase_if(out, [](const Item& it) { return it.code == General; });
     items.swap(out);
   }
 
@@ -430,10 +424,8 @@ class Compiler {
       const std::wstring dec = localeString(lcid_, LOCALE_SDECIMAL);
       const std::wstring thou = localeString(lcid_, LOCALE_STHOUSAND);
       appendEncoded(out, dec.empty() ? L'.' : dec[0]);
-      if (thou.empty())
-        out += None;
-      else
-        appendEncoded(out, thou[0]);
+      if (thou.empty()) out += None;
+      else appendEncoded(out, thou[0]);
     } else if (kind_ == KindDateTime) {
       appendHex(out, lcid_);
     }
@@ -444,10 +436,8 @@ class Compiler {
         appendHex(out, *sections_[s].color);
       }
       for (const Item& it : sections_[s].items) {
-        if (it.code)
-          out += it.code;
-        else
-          appendEncoded(out, it.ch);
+        if (it.code) out += it.code;
+        else appendEncoded(out, it.ch);
       }
     }
   }
@@ -465,8 +455,7 @@ wchar_t decodeChar(std::wstring_view s, size_t& i) {
   return c;
 }
 
-int compileExported(wchar_t* buffer, const wchar_t* text, int capacity, wchar_t kind,
-                    uint32_t locale, bool lenient) {
+int compileExported(wchar_t* buffer, const wchar_t* text, int capacity, wchar_t kind, uint32_t locale, bool lenient) {
   if (!buffer || !text) return kBadArgument;
   try {
     std::wstring out;
@@ -490,8 +479,7 @@ int compileExported(wchar_t* buffer, const wchar_t* text, int capacity, wchar_t 
 
 }  // namespace
 
-int compileFormat(wchar_t kind, std::wstring_view text, LCID lcid, bool lenient,
-                  std::wstring& out) {
+int compileFormat(wchar_t kind, std::wstring_view text, LCID lcid, bool lenient, std::wstring& out) {
   return Compiler(kind, lcid, lenient).run(text, out);
 }
 
@@ -591,13 +579,11 @@ KCAPI int KcFormatCompileNumber(wchar_t* buffer, const wchar_t* text, int capaci
   return compileExported(buffer, text, capacity, KindNumber, 0, false);
 }
 
-KCAPI int KcFormatCompileNumberLocale(wchar_t* buffer, const wchar_t* text, int capacity,
-                                      uint32_t locale) {
+KCAPI int KcFormatCompileNumberLocale(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale) {
   return compileExported(buffer, text, capacity, KindNumber, locale, false);
 }
 
-KCAPI int KcFormatCompileNumberLocaleAlt(wchar_t* buffer, const wchar_t* text, int capacity,
-                                         uint32_t locale) {
+KCAPI int KcFormatCompileNumberLocaleAlt(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale) {
   return compileExported(buffer, text, capacity, KindNumber, locale, true);
 }
 
@@ -605,8 +591,7 @@ KCAPI int KcFormatCompileDateTime(wchar_t* buffer, const wchar_t* text, int capa
   return compileExported(buffer, text, capacity, KindDateTime, 0, false);
 }
 
-KCAPI int KcFormatCompileDateTimeLocale(wchar_t* buffer, const wchar_t* text, int capacity,
-                                        uint32_t locale) {
+KCAPI int KcFormatCompileDateTimeLocale(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale) {
   return compileExported(buffer, text, capacity, KindDateTime, locale, false);
 }
 

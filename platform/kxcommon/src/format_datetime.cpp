@@ -8,9 +8,8 @@
 namespace kc::fmt {
 namespace {
 
-const wchar_t* const kMonthNames[] = {L"January",   L"February", L"March",    L"April",
-                                      L"May",       L"June",     L"July",     L"August",
-                                      L"September", L"October",  L"November", L"December"};
+const wchar_t* const kMonthNames[] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
+                                      L"July",    L"August",   L"September", L"October", L"November", L"December"};
 const wchar_t* const kDayNames[] = {L"Monday", L"Tuesday",  L"Wednesday", L"Thursday",
                                     L"Friday", L"Saturday", L"Sunday"};
 
@@ -88,9 +87,8 @@ class DateWriter {
         if (dow < 0) break;
         const int mondayBased = (dow + 6) % 7;
         const bool abbreviated = it.code == WeekdayShort;
-        out +=
-            name(c_.lcid, (abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + mondayBased,
-                 kDayNames[mondayBased], abbreviated);
+        out += name(c_.lcid, (abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + mondayBased,
+                    kDayNames[mondayBased], abbreviated);
         break;
       }
       case Month:
@@ -103,9 +101,8 @@ class DateWriter {
       case MonthLong:
         if (monthOk) {
           const bool abbreviated = it.code == MonthShort;
-          out +=
-              name(c_.lcid, (abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + month_,
-                   kMonthNames[month_], abbreviated);
+          out += name(c_.lcid, (abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + month_,
+                      kMonthNames[month_], abbreviated);
         }
         break;
       case Year2:
@@ -174,8 +171,8 @@ class DateWriter {
 
 using namespace kc::fmt;
 
-KCAPI uint32_t KcFormatDateTime(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                                const KcDateTime* value, int flags) {
+KCAPI uint32_t KcFormatDateTime(wchar_t* buffer, int capacity, const wchar_t* compiled, const KcDateTime* value,
+                                int flags) {
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {

@@ -30,8 +30,7 @@ Digits parseDigits(std::basic_string_view<Char> text) {
   if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
     bool negative = false;
     ++i;
-    if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-')))
-      negative = text[i++] == Char('-');
+    if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-'))) negative = text[i++] == Char('-');
     for (; i < text.size() && text[i] >= Char('0') && text[i] <= Char('9'); ++i)
       exponent = exponent * 10 + static_cast<int>(text[i] - Char('0'));
     if (negative) exponent = -exponent;
@@ -50,8 +49,7 @@ Digits parseDigits(std::basic_string_view<Char> text) {
 
 using namespace kc::fmt;
 
-KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                           const KcDecimal* value, int flags) {
+KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compiled, const KcDecimal* value, int flags) {
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
@@ -76,8 +74,7 @@ KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compile
   }
 }
 
-KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                            const float* value, int flags) {
+KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compiled, const float* value, int flags) {
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   const bool isNull = (flags & KC_FORMAT_NULL) != 0 || !value;

@@ -141,8 +141,8 @@ struct Magnitude {
 
 // Picks the section for a value of sign `sign` (-1, 0, 1) or no value, formats the
 // magnitude with it into the caller's buffer and returns the section's colour.
-uint32_t formatNumberSections(wchar_t* buffer, int capacity, const Compiled& c,
-                              const Magnitude& magnitude, int sign, bool isNull);
+uint32_t formatNumberSections(wchar_t* buffer, int capacity, const Compiled& c, const Magnitude& magnitude, int sign,
+                              bool isNull);
 
 LCID resolveLocale(uint32_t locale);
 std::wstring localeString(LCID lcid, LCTYPE type);

@@ -59,8 +59,7 @@ bool analyse(const std::vector<Item>& items, Layout& l) {
   // minInt was stored as -(index of the first "0") - 1: every placeholder from it on.
   if (l.minInt < 0) l.minInt = l.intCount - (-l.minInt - 1);
   if (l.exponent && l.expCount == 0) return false;
-  if (l.general && (l.intCount > 0 || !l.fracCodes.empty() || l.exponent || l.decimal))
-    return false;
+  if (l.general && (l.intCount > 0 || !l.fracCodes.empty() || l.exponent || l.decimal)) return false;
   // Commas of the integer part: between two placeholders they group, after the last
   // one they scale, before the first one they are text.
   for (size_t i = 0; i < items.size(); ++i) {
@@ -107,8 +106,7 @@ void roundTo(Digits& d, int decimals) {
   d.digits.resize(static_cast<size_t>(keep));
   if (up) {
     int i = keep - 1;
-    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
-      d.digits[static_cast<size_t>(i--)] = '0';
+    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
     if (i < 0) {
       d.digits.insert(d.digits.begin(), '1');
       ++d.exp;
@@ -123,9 +121,7 @@ void roundTo(Digits& d, int decimals) {
 std::wstring integerDigits(const Digits& d) {
   std::wstring s;
   for (int i = 0; i < d.exp; ++i)
-    s += i < static_cast<int>(d.digits.size())
-             ? static_cast<wchar_t>(d.digits[static_cast<size_t>(i)])
-             : L'0';
+    s += i < static_cast<int>(d.digits.size()) ? static_cast<wchar_t>(d.digits[static_cast<size_t>(i)]) : L'0';
   return s;
 }
 
@@ -133,9 +129,8 @@ std::wstring fractionDigits(const Digits& d, int count) {
   std::wstring s;
   for (int j = 0; j < count; ++j) {
     const int i = d.exp + j;
-    s += i >= 0 && i < static_cast<int>(d.digits.size())
-             ? static_cast<wchar_t>(d.digits[static_cast<size_t>(i)])
-             : L'0';
+    s +=
+        i >= 0 && i < static_cast<int>(d.digits.size()) ? static_cast<wchar_t>(d.digits[static_cast<size_t>(i)]) : L'0';
   }
   return s;
 }
@@ -170,8 +165,7 @@ std::wstring exactGeneralText(const Digits& d, wchar_t decimal) {
 }
 
 // The text of `magnitude` (>= 0) in a section; `negative` asks for a leading "-".
-std::wstring render(const Compiled& c, const std::vector<Item>& items, const Magnitude& magnitude,
-                    bool negative) {
+std::wstring render(const Compiled& c, const std::vector<Item>& items, const Magnitude& magnitude, bool negative) {
   Layout l;
   if (!analyse(items, l)) l = Layout{};  // a lenient format: its codes as they come
   if (l.commaRole.size() != items.size()) l.commaRole.assign(items.size(), CommaLiteral);
@@ -249,27 +243,21 @@ std::wstring render(const Compiled& c, const std::vector<Item>& items, const Mag
         const int pos = l.intCount - 1 - intSeen;
         if (intSeen == 0)
           for (int p = len - 1; p > pos; --p) emitDigit(p);
-        if (pos < len)
-          emitDigit(pos);
-        else if (code == DigitSpace)
-          out += L' ';
+        if (pos < len) emitDigit(pos);
+        else if (code == DigitSpace) out += L' ';
         ++intSeen;
       } else if (fracSeen < fracCount) {
         const int j = fracSeen++;
-        if (j <= lastSig || code == DigitZero)
-          out += fracText[static_cast<size_t>(j)];
-        else if (code == DigitSpace)
-          out += L' ';
+        if (j <= lastSig || code == DigitZero) out += fracText[static_cast<size_t>(j)];
+        else if (code == DigitSpace) out += L' ';
       }
     } else if (code == DecimalPoint) {
       if (l.intCount == 0) out += intText;
       if (showPoint) out += c.decimal;
     } else if (isExpCode(code)) {
       out += code == ExpPlusLower || code == ExpMinusLower ? L'e' : L'E';
-      if (!expText.empty() && expText[0] == L'-')
-        out += L'-';
-      else if (code == ExpPlusLower || code == ExpPlusUpper)
-        out += L'+';
+      if (!expText.empty() && expText[0] == L'-') out += L'-';
+      else if (code == ExpPlusLower || code == ExpPlusUpper) out += L'+';
       inExp = true;
     } else if (code == Comma) {
       if (l.commaRole[i] == CommaLiteral) out += L',';
@@ -306,8 +294,8 @@ bool validNumberSection(const std::vector<Item>& items) {
 
 using namespace kc::fmt;
 
-uint32_t kc::fmt::formatNumberSections(wchar_t* buffer, int capacity, const Compiled& c,
-                                       const Magnitude& magnitude, int sign, bool isNull) {
+uint32_t kc::fmt::formatNumberSections(wchar_t* buffer, int capacity, const Compiled& c, const Magnitude& magnitude,
+                                       int sign, bool isNull) {
   const size_t n = c.sections.size();
   const FormatSection* section = &c.sections[0];
   Magnitude m = magnitude;
@@ -331,8 +319,7 @@ uint32_t kc::fmt::formatNumberSections(wchar_t* buffer, int capacity, const Comp
   return section->color;
 }
 
-KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* compiled, double value,
-                              int flags) {
+KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* compiled, double value, int flags) {
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {
@@ -345,8 +332,7 @@ KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* comp
     }
     Magnitude m;
     m.value = std::fabs(value);
-    return formatNumberSections(buffer, capacity, c, m, value < 0 ? -1 : value == 0 ? 0 : 1,
-                                isNull);
+    return formatNumberSections(buffer, capacity, c, m, value < 0 ? -1 : value == 0 ? 0 : 1, isNull);
   } catch (...) {
     buffer[0] = L'\0';
     return 0;

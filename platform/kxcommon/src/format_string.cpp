@@ -6,8 +6,7 @@
 
 using namespace kc::fmt;
 
-KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                              const wchar_t* text, int isNull) {
+KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* compiled, const wchar_t* text, int isNull) {
   if (!buffer || capacity < 1) return 0;
   buffer[0] = L'\0';
   try {

@@ -133,8 +133,7 @@ uint32_t CapacityFor(uint32_t entries) {
 
 }  // namespace
 
-KCAPI KCHASH KcHashCreate(uint32_t buckets, KcHashKeyFn keyOf, int keyKind, int, KCPOOL pool,
-                          KCSUBPOOL sub) {
+KCAPI KCHASH KcHashCreate(uint32_t buckets, KcHashKeyFn keyOf, int keyKind, int, KCPOOL pool, KCSUBPOOL sub) {
   if (keyKind != KC_HASH_EXACT && keyKind != KC_HASH_NOCASE) return nullptr;
   auto* t = static_cast<KcHash*>(KcPoolAlloc(pool, sizeof(KcHash), sub));
   if (!t) return nullptr;

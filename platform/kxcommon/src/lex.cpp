@@ -15,10 +15,10 @@ namespace {
 
 // Character classes of the ASCII range; everything above is looked up on demand.
 enum : uint8_t {
-  kSpace = 1,       // separates tokens (line breaks are handled apart)
-  kWordStart = 2,   // letter or underscore
+  kSpace = 1,      // separates tokens (line breaks are handled apart)
+  kWordStart = 2,  // letter or underscore
   kDigit = 4,
-  kWordChar = 8,    // may continue a word: letter, digit, "_", "."
+  kWordChar = 8,  // may continue a word: letter, digit, "_", "."
 };
 
 constexpr std::array<uint8_t, 128> makeClasses() {
@@ -97,8 +97,8 @@ class Source {
 
 // yyyy-mm-dd from i; gives the end, or 0.
 size_t matchDate(const Source& s, size_t i) {
-  if (s.digitsFrom(i) != 4 || s.at(i + 4) != L'-' || s.digitsFrom(i + 5) != 2 ||
-      s.at(i + 7) != L'-' || s.digitsFrom(i + 8) != 2)
+  if (s.digitsFrom(i) != 4 || s.at(i + 4) != L'-' || s.digitsFrom(i + 5) != 2 || s.at(i + 7) != L'-' ||
+      s.digitsFrom(i + 8) != 2)
     return 0;
   return s.gluedToWord(i + 10) ? 0 : i + 10;
 }
@@ -151,10 +151,8 @@ void scanNumber(const Source& s, size_t i, Token& t) {
     leading = false;
     ++significant;
   }
-  if (!exponent && significant > kMaxDoubleDigits)
-    t.kind = KC_LEX_DECIMAL;
-  else
-    t.kind = real ? KC_LEX_REAL : KC_LEX_INTEGER;
+  if (!exponent && significant > kMaxDoubleDigits) t.kind = KC_LEX_DECIMAL;
+  else t.kind = real ? KC_LEX_REAL : KC_LEX_INTEGER;
   t.end = j;
 }
 
@@ -182,10 +180,18 @@ bool scanString(const Source& s, size_t i, Token& t, std::wstring& out, bool num
       }
     }
     switch (escaped) {
-      case L't': out.push_back(L'\t'); break;
-      case L'n': out.push_back(L'\n'); break;
-      case L'r': out.push_back(L'\r'); break;
-      default: out.push_back(escaped); break;
+      case L't':
+        out.push_back(L'\t');
+        break;
+      case L'n':
+        out.push_back(L'\n');
+        break;
+      case L'r':
+        out.push_back(L'\r');
+        break;
+      default:
+        out.push_back(escaped);
+        break;
     }
     j += 2;
   }
@@ -224,22 +230,17 @@ void scanToken(const Source& s, size_t i, Token& t, std::wstring& decoded, bool 
   } else if (isDigit(c)) {
     if (size_t end = matchDate(s, i)) {
       size_t timeEnd = s.at(end) == L' ' ? matchTime(s, end + 1) : 0;
-      if (timeEnd)
-        finish(KC_LEX_DATETIME, timeEnd);
-      else
-        finish(KC_LEX_DATE, end);
+      if (timeEnd) finish(KC_LEX_DATETIME, timeEnd);
+      else finish(KC_LEX_DATE, end);
     } else if (size_t timeEnd = matchTime(s, i)) {
       finish(KC_LEX_TIME, timeEnd);
     } else {
       scanNumber(s, i, t);
     }
   } else if (c == L'.') {
-    if (followsColumnNumber(s, i))
-      finish(KC_LEX_COLUMN_PERIOD, i + 1);
-    else if (isDigit(next))
-      scanNumber(s, i, t);
-    else
-      finish(KC_LEX_PUNCT, i + 1);
+    if (followsColumnNumber(s, i)) finish(KC_LEX_COLUMN_PERIOD, i + 1);
+    else if (isDigit(next)) scanNumber(s, i, t);
+    else finish(KC_LEX_PUNCT, i + 1);
   } else if (c == L'#' && isDigit(next)) {
     finish(KC_LEX_COLUMN, i + 1 + s.digitsFrom(i + 1));
     t.textStart = i + 1;
@@ -359,10 +360,8 @@ struct KcLex {
 
   void consumePeek() {
     const Token& t = peek;
-    if (t.kind == KC_LEX_STRING || t.kind == KC_LEX_BAD)
-      advanceTo(t.end);
-    else
-      pos = t.end;
+    if (t.kind == KC_LEX_STRING || t.kind == KC_LEX_BAD) advanceTo(t.end);
+    else pos = t.end;
     havePeek = false;
     lastLocated = true;
     lastStart = t.start;
@@ -378,8 +377,7 @@ struct KcLex {
     if (!record) return nullptr;
     record->refCount = 1;
     // The text runs past the declared one-unit array.
-    auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(record) +
-                                           offsetof(KcLexToken, text));
+    auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(record) + offsetof(KcLexToken, text));
     if (length) memcpy(out, chars, length * sizeof(wchar_t));
     out[length] = L'\0';
     return record;
@@ -553,9 +551,7 @@ KCAPI int KcLexPushBack(KCLEX scanner, KcLexToken* token, int handOver) {
   }
 }
 
-KCAPI int KcLexBackUp(KCLEX scanner, int characters) {
-  return scanner ? scanner->backUp(characters) : 0;
-}
+KCAPI int KcLexBackUp(KCLEX scanner, int characters) { return scanner ? scanner->backUp(characters) : 0; }
 
 KCAPI int KcLexLine(KCLEX scanner) {
   if (!scanner) return 0;

@@ -121,9 +121,7 @@ KCAPI void* KcListNext(KCLIST list) {
   return next ? next->item : nullptr;
 }
 
-KCAPI void* KcListCurrent(KCLIST list) {
-  return list && list->current ? list->current->item : nullptr;
-}
+KCAPI void* KcListCurrent(KCLIST list) { return list && list->current ? list->current->item : nullptr; }
 
 KCAPI void* KcListRemoveCurrent(KCLIST list) {
   if (!list || !list->current) return nullptr;

@@ -48,11 +48,16 @@ wchar_t Accepts(const MaskState& state, wchar_t placeholder, wchar_t c) {
   if (c < L' ') return 0;
   if (IsDateKind(state.kind)) return iswdigit(c) ? c : 0;
   switch (placeholder) {
-    case L'#': return iswdigit(c) ? c : 0;
-    case L'a': return iswalnum(c) ? c : 0;
-    case L'!': return static_cast<wchar_t>(towupper(c));
-    case L'^': return static_cast<wchar_t>(towlower(c));
-    default: return c;
+    case L'#':
+      return iswdigit(c) ? c : 0;
+    case L'a':
+      return iswalnum(c) ? c : 0;
+    case L'!':
+      return static_cast<wchar_t>(towupper(c));
+    case L'^':
+      return static_cast<wchar_t>(towlower(c));
+    default:
+      return c;
   }
 }
 
@@ -64,10 +69,8 @@ void NumberShape(const MaskState& state, int* before, int* after) {
     if (c == L'.') {
       *after = 0;
     } else if (c == L'#' || c == L'0') {
-      if (*after >= 0)
-        ++*after;
-      else
-        ++*before;
+      if (*after >= 0) ++*after;
+      else ++*before;
     }
   }
 }
@@ -105,13 +108,27 @@ std::wstring FieldMap(const MaskState& state) {
   bool hourSeen = false;
   for (size_t i = 0; i < state.mask.size(); ++i) {
     switch (state.mask[i]) {
-      case L'y': map[i] = L'Y'; break;
-      case L'd': map[i] = L'D'; break;
-      case L'h': map[i] = L'h'; hourSeen = true; break;
-      case L's': map[i] = L's'; break;
-      case L'f': map[i] = L'f'; break;
-      case L'm': map[i] = hourSeen || state.kind == KC_MASK_TIME ? L'n' : L'M'; break;
-      default: break;
+      case L'y':
+        map[i] = L'Y';
+        break;
+      case L'd':
+        map[i] = L'D';
+        break;
+      case L'h':
+        map[i] = L'h';
+        hourSeen = true;
+        break;
+      case L's':
+        map[i] = L's';
+        break;
+      case L'f':
+        map[i] = L'f';
+        break;
+      case L'm':
+        map[i] = hourSeen || state.kind == KC_MASK_TIME ? L'n' : L'M';
+        break;
+      default:
+        break;
     }
   }
   return map;
@@ -153,7 +170,7 @@ std::wstring FitTemplate(const MaskState& state, const wchar_t* text) {
   if (!text || !*text) return result;
   if (IsDateKind(state.kind)) {
     KcDateTime value;
-    const int kind = state.kind == KC_MASK_DATE ? KC_DT_KIND_DATE
+    const int kind = state.kind == KC_MASK_DATE   ? KC_DT_KIND_DATE
                      : state.kind == KC_MASK_TIME ? KC_DT_KIND_TIME
                                                   : KC_DT_KIND_DATETIME;
     if (KcDateTimeParse(&value, text, kind) != KC_DT_OK) {
@@ -231,9 +248,7 @@ void ApplyInfo(MaskState& state, const KcEditMaskCreateInfo* info) {
   state.spinIncrement = info->spinIncrement ? info->spinIncrement : 1;
 }
 
-MaskState* StateOf(HWND window) {
-  return window ? static_cast<MaskState*>(GetPropW(window, kStateProperty)) : nullptr;
-}
+MaskState* StateOf(HWND window) { return window ? static_cast<MaskState*>(GetPropW(window, kStateProperty)) : nullptr; }
 
 std::wstring WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
@@ -303,10 +318,8 @@ void TypeNumber(HWND window, MaskState& state, UINT message, WPARAM wParam, LPAR
   } else {
     text.replace(start, end - start, 1, c);
   }
-  if (NumberFits(state, text))
-    CallEdit(window, message, wParam, lParam);
-  else
-    MessageBeep(MB_OK);
+  if (NumberFits(state, text)) CallEdit(window, message, wParam, lParam);
+  else MessageBeep(MB_OK);
 }
 
 void Spin(HWND window, MaskState& state, int direction) {
@@ -457,7 +470,8 @@ int KcEditMaskGetValueText(HWND window, wchar_t* buffer, int size) {
   if (KcDateTimeMake(&value, hasDate ? static_cast<int>(y) : 0, hasDate ? static_cast<int>(month < 0 ? 1 : month) : 0,
                      hasDate ? static_cast<int>(day < 0 ? 1 : day) : 0,
                      hasTime ? static_cast<int>(hour < 0 ? 0 : hour) : KC_DT_NO_TIME,
-                     static_cast<int>(minute < 0 ? 0 : minute), static_cast<int>(second < 0 ? 0 : second), 0) != KC_DT_OK) {
+                     static_cast<int>(minute < 0 ? 0 : minute), static_cast<int>(second < 0 ? 0 : second),
+                     0) != KC_DT_OK) {
     CopyOut(text, buffer, size);
     return -2;
   }
@@ -465,10 +479,8 @@ int KcEditMaskGetValueText(HWND window, wchar_t* buffer, int size) {
   if (hasDate && hasTime)
     swprintf(out, 64, L"%04ld-%02ld-%02ld %02ld:%02ld:%02ld", y, month < 0 ? 1 : month, day < 0 ? 1 : day,
              hour < 0 ? 0 : hour, minute < 0 ? 0 : minute, second < 0 ? 0 : second);
-  else if (hasDate)
-    swprintf(out, 64, L"%04ld-%02ld-%02ld", y, month < 0 ? 1 : month, day < 0 ? 1 : day);
-  else
-    swprintf(out, 64, L"%02ld:%02ld:%02ld", hour < 0 ? 0 : hour, minute < 0 ? 0 : minute, second < 0 ? 0 : second);
+  else if (hasDate) swprintf(out, 64, L"%04ld-%02ld-%02ld", y, month < 0 ? 1 : month, day < 0 ? 1 : day);
+  else swprintf(out, 64, L"%02ld:%02ld:%02ld", hour < 0 ? 0 : hour, minute < 0 ? 0 : minute, second < 0 ? 0 : second);
   return CopyOut(out, buffer, size);
 }
 

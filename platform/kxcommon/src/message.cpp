@@ -22,8 +22,8 @@ thread_local std::wstring t_lastMessage;
 
 void writeStderr(const wchar_t* caption, const wchar_t* text) {
   // UTF-8 so that non-ASCII messages survive the trip to a Linux terminal.
-  const std::string out = kxsupport::ToUtf8(std::wstring(caption ? caption : L"") + L": " +
-                                            (text ? text : L"") + L"\n");
+  const std::string out =
+      kxsupport::ToUtf8(std::wstring(caption ? caption : L"") + L": " + (text ? text : L"") + L"\n");
   fwrite(out.data(), 1, out.size(), stderr);
   fflush(stderr);
 }
@@ -41,8 +41,8 @@ KCAPI int KcIsQuiet(void) {
 
 KCAPI void KcSetQuiet(int quiet) { g_quiet.store(quiet ? 1 : 0, std::memory_order_relaxed); }
 
-KCAPI int KcMessageBox(void* ownerWindow, const wchar_t* text, const wchar_t* caption,
-                       unsigned int style, int defaultAnswer) {
+KCAPI int KcMessageBox(void* ownerWindow, const wchar_t* text, const wchar_t* caption, unsigned int style,
+                       int defaultAnswer) {
   t_lastMessage = text ? text : L"";
   if (KcIsQuiet()) {
     writeStderr(caption, text);

@@ -164,9 +164,7 @@ int check(const wchar_t* text, uint32_t locale) {
 
 KCAPI int KcIsNumberText(const wchar_t* text) { return check(text, 0) == 0 ? 1 : 0; }
 
-KCAPI int KcIsNumberTextLocale(const wchar_t* text, uint32_t locale) {
-  return check(text, locale) == 0 ? 1 : 0;
-}
+KCAPI int KcIsNumberTextLocale(const wchar_t* text, uint32_t locale) { return check(text, locale) == 0 ? 1 : 0; }
 
 KCAPI int KcNumberTextValid(const wchar_t* text) { return KcIsNumberText(text); }
 
@@ -176,8 +174,7 @@ KCAPI int KcNumberTextToPlain(wchar_t* buffer, const wchar_t* text, int capacity
   return toPlain(buffer, text, capacity, 0);
 }
 
-KCAPI int KcNumberTextToPlainLocale(wchar_t* buffer, const wchar_t* text, int capacity,
-                                    uint32_t locale) {
+KCAPI int KcNumberTextToPlainLocale(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale) {
   return toPlain(buffer, text, capacity, locale);
 }
 

@@ -48,10 +48,8 @@ std::wstring Normalised(const std::wstring& path) {
     if (end == std::wstring::npos) end = text.size();
     std::wstring part = text.substr(start, end - start);
     if (part == L"..") {
-      if (!parts.empty() && parts.back() != L"..")
-        parts.pop_back();
-      else if (root.empty())
-        parts.push_back(part);
+      if (!parts.empty() && parts.back() != L"..") parts.pop_back();
+      else if (root.empty()) parts.push_back(part);
     } else if (!part.empty() && part != L".") {
       parts.push_back(part);
     }
@@ -92,8 +90,7 @@ std::wstring RelativeItem(const std::wstring& item, const std::wstring& folder) 
   // A share's root is its first three steps ("", "", server) and the share name.
   size_t rootSteps = path.rfind(L"\\\\", 0) == 0 ? 4 : 1;
   size_t same = 0;
-  while (same < a.size() && same < b.size() && _wcsicmp(a[same].c_str(), b[same].c_str()) == 0)
-    ++same;
+  while (same < a.size() && same < b.size() && _wcsicmp(a[same].c_str(), b[same].c_str()) == 0) ++same;
   if (same < rootSteps) return path;
   std::wstring out;
   for (size_t i = same; i < b.size(); ++i) out += L"..\\";

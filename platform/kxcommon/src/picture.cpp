@@ -83,12 +83,23 @@ int MetadataInt(IWICMetadataQueryReader* reader, const wchar_t* name, int fallba
   int result = fallback;
   if (SUCCEEDED(reader->GetMetadataByName(name, &value))) {
     switch (value.vt) {
-      case VT_UI1: result = value.bVal; break;
-      case VT_UI2: result = value.uiVal; break;
-      case VT_UI4: result = static_cast<int>(value.ulVal & 0x7FFFFFFF); break;
-      case VT_I2: result = value.iVal; break;
-      case VT_I4: result = value.lVal; break;
-      default: break;
+      case VT_UI1:
+        result = value.bVal;
+        break;
+      case VT_UI2:
+        result = value.uiVal;
+        break;
+      case VT_UI4:
+        result = static_cast<int>(value.ulVal & 0x7FFFFFFF);
+        break;
+      case VT_I2:
+        result = value.iVal;
+        break;
+      case VT_I4:
+        result = value.lVal;
+        break;
+      default:
+        break;
     }
   }
   PropVariantClear(&value);
@@ -96,18 +107,16 @@ int MetadataInt(IWICMetadataQueryReader* reader, const wchar_t* name, int fallba
 }
 
 // The frame's pixels converted to premultiplied BGRA; false when refused or too large.
-bool ReadPixels(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, Frame& out,
-                uint64_t& budget) {
+bool ReadPixels(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, Frame& out, uint64_t& budget) {
   UINT width = 0, height = 0;
-  if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > kMaxSide ||
-      height > kMaxSide)
+  if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
     return false;
   const uint64_t pixels = static_cast<uint64_t>(width) * height;
   if (pixels > budget) return false;
   Com<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(&converter)) ||
-      FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
-                                   nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+      FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom)))
     return false;
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
@@ -121,8 +130,7 @@ bool ReadPixels(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, Frame
 
 // Composes the frames of a GIF onto its canvas, honouring each frame's place and
 // disposal.
-bool ComposeGif(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, UINT count,
-                Decoded& out) {
+bool ComposeGif(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, UINT count, Decoded& out) {
   int canvasWidth = 0, canvasHeight = 0;
   {
     Com<IWICMetadataQueryReader> reader;
@@ -161,8 +169,8 @@ bool ComposeGif(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, UINT co
       canvas.assign(static_cast<size_t>(canvasWidth) * canvasHeight, 0);
     } else if (previousDisposal == 2) {
       for (int y = previous.top; y < previous.bottom; ++y)
-        std::fill(canvas.begin() + y * canvasWidth + previous.left,
-                  canvas.begin() + y * canvasWidth + previous.right, 0u);
+        std::fill(canvas.begin() + y * canvasWidth + previous.left, canvas.begin() + y * canvasWidth + previous.right,
+                  0u);
     } else if (previousDisposal == 3 && saved.size() == canvas.size()) {
       canvas = saved;
     }
@@ -197,16 +205,15 @@ DecodedPtr DecodeBytes(const void* bytes, uint32_t size) {
   if (!bytes || size == 0 || size > kMaxFileBytes) return nullptr;
   ComScope com;
   Com<IWICImagingFactory> factory;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                              reinterpret_cast<void**>(&factory))))
     return nullptr;
   Com<IWICStream> stream;
   if (FAILED(factory->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), size)))
     return nullptr;
   Com<IWICBitmapDecoder> decoder;
-  if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                              &decoder)))
+  if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
     return nullptr;
   UINT count = 0;
   if (FAILED(decoder->GetFrameCount(&count)) || count == 0) return nullptr;
@@ -222,8 +229,7 @@ DecodedPtr DecodeBytes(const void* bytes, uint32_t size) {
   for (UINT i = 0; i < count; ++i) {
     Com<IWICBitmapFrameDecode> frame;
     Frame part;
-    if (FAILED(decoder->GetFrame(i, &frame)) || !ReadPixels(factory.get(), frame.get(), part, budget))
-      break;
+    if (FAILED(decoder->GetFrame(i, &frame)) || !ReadPixels(factory.get(), frame.get(), part, budget)) break;
     decoded->frames.push_back(std::move(part));
   }
   if (decoded->frames.empty()) return nullptr;
@@ -244,16 +250,15 @@ std::wstring Lower(std::wstring text) {
 }
 
 bool ReadFileBytes(const wchar_t* path, std::vector<uint8_t>& bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size;
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= kMaxFileBytes;
   if (ok) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD read = 0;
-    ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-         read == bytes.size();
+    ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
   }
   CloseHandle(file);
   return ok;
@@ -284,9 +289,8 @@ DecodedPtr CacheFind(const std::wstring& key, const uint64_t stamp[2]) {
 void CacheStore(const std::wstring& key, const uint64_t stamp[2], const DecodedPtr& decoded) {
   std::lock_guard<std::mutex> hold(loaderLock);
   if (loaderCache.size() >= kLoaderCacheEntries && !loaderCache.count(key)) {
-    auto oldest = std::min_element(loaderCache.begin(), loaderCache.end(), [](const auto& a, const auto& b) {
-      return a.second.used < b.second.used;
-    });
+    auto oldest = std::min_element(loaderCache.begin(), loaderCache.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
     loaderCache.erase(oldest);
   }
   loaderCache[key] = LoaderEntry{decoded, {stamp[0], stamp[1]}, ++loaderClock};
@@ -300,10 +304,9 @@ DecodedPtr LoadFromFile(const wchar_t* name) {
   wchar_t full[MAX_PATH * 2];
   const DWORD length = GetFullPathNameW(name, MAX_PATH * 2, full, nullptr);
   const std::wstring key = L"file:" + Lower(length > 0 && length < MAX_PATH * 2 ? full : name);
-  const uint64_t stamp[2] = {
-      (static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow,
-      (static_cast<uint64_t>(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
-          attributes.ftLastWriteTime.dwLowDateTime};
+  const uint64_t stamp[2] = {(static_cast<uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow,
+                             (static_cast<uint64_t>(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
+                                 attributes.ftLastWriteTime.dwLowDateTime};
   if (DecodedPtr cached = CacheFind(key, stamp)) return cached;
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(name, bytes)) return nullptr;
@@ -324,8 +327,7 @@ DecodedPtr LoadFromLibrary(KCPOOL pool, const wchar_t* library, const wchar_t* n
     if (!decoded && KcLibEntryOpen(handle, name, KC_LIB_READ, nullptr) == 0) {
       std::vector<uint8_t> bytes(info.size);
       uint32_t total = 0;
-      for (int got; total < info.size &&
-                    (got = KcLibEntryRead(handle, bytes.data() + total, info.size - total)) > 0;)
+      for (int got; total < info.size && (got = KcLibEntryRead(handle, bytes.data() + total, info.size - total)) > 0;)
         total += static_cast<uint32_t>(got);
       KcLibEntryClose(handle);
       if (total == info.size) decoded = DecodeBytes(bytes.data(), total);
@@ -387,10 +389,20 @@ HBITMAP Prepare(KcPicture* picture, int64_t key) {
       if (key >= 0 && (pixel >> 24) == 0xFF && (pixel & 0xFFFFFF) == keyBgr) pixel = 0;
       int tx = x, ty = y;
       switch (picture->rotation) {
-        case 90: tx = frame.height - 1 - y; ty = x; break;
-        case 180: tx = frame.width - 1 - x; ty = frame.height - 1 - y; break;
-        case 270: tx = y; ty = frame.width - 1 - x; break;
-        default: break;
+        case 90:
+          tx = frame.height - 1 - y;
+          ty = x;
+          break;
+        case 180:
+          tx = frame.width - 1 - x;
+          ty = frame.height - 1 - y;
+          break;
+        case 270:
+          tx = y;
+          ty = frame.width - 1 - x;
+          break;
+        default:
+          break;
       }
       picture->preparedBits[static_cast<size_t>(ty) * width + tx] = pixel;
     }
@@ -405,8 +417,7 @@ int64_t KeyOf(const KcPicture* picture) { return picture->keyed ? static_cast<in
 
 // Blends the bitmap onto the device, or, on a device without alpha blending, copies it
 // composed over white.
-bool Blend(HDC dc, int x, int y, int width, int height, const KcPicture* picture, HBITMAP bitmap,
-           BYTE constantAlpha) {
+bool Blend(HDC dc, int x, int y, int width, int height, const KcPicture* picture, HBITMAP bitmap, BYTE constantAlpha) {
   bool drawn = false;
   HDC memory = CreateCompatibleDC(dc);
   if (memory) {
@@ -435,8 +446,8 @@ bool Blend(HDC dc, int x, int y, int width, int height, const KcPicture* picture
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  return StretchDIBits(dc, x, y, width, height, 0, 0, picture->width, picture->height, white.data(),
-                       &info, DIB_RGB_COLORS, SRCCOPY) != 0;
+  return StretchDIBits(dc, x, y, width, height, 0, 0, picture->width, picture->height, white.data(), &info,
+                       DIB_RGB_COLORS, SRCCOPY) != 0;
 }
 
 int DrawAt(KcPicture* picture, HDC dc, int x, int y, int width, int height, int64_t key, BYTE alpha) {
@@ -527,9 +538,7 @@ KCAPI int KcPictureDrawTransparent(KCPICTURE picture, HDC dc, const RECT* rect, 
   return DrawAt(picture, dc, rect->left, rect->top, 0, 0, key, static_cast<BYTE>(opacity * 255 / 100));
 }
 
-KCAPI int KcPictureIsAnimated(KCPICTURE picture) {
-  return picture && picture->decoded->animated ? 1 : 0;
-}
+KCAPI int KcPictureIsAnimated(KCPICTURE picture) { return picture && picture->decoded->animated ? 1 : 0; }
 
 KCAPI int KcPictureFirstFrame(KCPICTURE picture) {
   if (!KcPictureIsAnimated(picture)) return 0;
@@ -573,8 +582,8 @@ KCAPI int KcPictureTransparentColor(KCPICTURE picture, COLORREF* color) {
 
 KCAPI int KcDrawBitmapTransparent(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparentColor) {
   BITMAP info;
-  if (!dc || !bitmap || GetObjectW(bitmap, sizeof(info), &info) < static_cast<int>(sizeof(info)) ||
-      info.bmWidth <= 0 || info.bmHeight <= 0)
+  if (!dc || !bitmap || GetObjectW(bitmap, sizeof(info), &info) < static_cast<int>(sizeof(info)) || info.bmWidth <= 0 ||
+      info.bmHeight <= 0)
     return 0;
   // The colour is compared on a 24-bit copy, so that an alpha byte of the source does
   // not hide a match.
@@ -617,8 +626,7 @@ KCAPI KcPictureCacheEntry* KcPictureCacheFind(KCPICTURECACHE cache, const void* 
   return nullptr;
 }
 
-KCAPI KcPictureCacheEntry* KcPictureCacheAdd(KCPICTURECACHE cache, const void* owner, int32_t key,
-                                             KCPICTURE picture) {
+KCAPI KcPictureCacheEntry* KcPictureCacheAdd(KCPICTURECACHE cache, const void* owner, int32_t key, KCPICTURE picture) {
   if (!cache) return nullptr;
   if (KcPictureCacheEntry* found = KcPictureCacheFind(cache, owner, key)) return found;
   try {
@@ -647,9 +655,7 @@ KCAPI int KcPictureCacheRemove(KCPICTURECACHE cache, const void* owner, int32_t 
   return removed;
 }
 
-KCAPI int KcPictureCacheCount(KCPICTURECACHE cache) {
-  return cache ? static_cast<int>(cache->entries.size()) : 0;
-}
+KCAPI int KcPictureCacheCount(KCPICTURECACHE cache) { return cache ? static_cast<int>(cache->entries.size()) : 0; }
 
 KCAPI KcPictureCacheEntry* KcPictureCacheAt(KCPICTURECACHE cache, int index) {
   if (!cache || index < 0 || index >= static_cast<int>(cache->entries.size())) return nullptr;

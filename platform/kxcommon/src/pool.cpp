@@ -74,9 +74,7 @@ struct FreeNode {
 inline Header* HeaderOf(const void* block) {
   return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(Header));
 }
-inline Large* LargeOf(Header* h) {
-  return reinterpret_cast<Large*>(reinterpret_cast<char*>(h) - sizeof(Large));
-}
+inline Large* LargeOf(Header* h) { return reinterpret_cast<Large*>(reinterpret_cast<char*>(h) - sizeof(Large)); }
 inline uint32_t Info(uint32_t cls) { return (kMagic << 16) | cls; }
 inline bool IsLive(uint32_t info) { return (info >> 16) == kMagic && !(info & kFreedBit); }
 
@@ -451,6 +449,4 @@ KCAPI void* KcHeapAlloc(size_t elementSize, size_t count) {
   return std::calloc(1, bytes ? bytes : 1);
 }
 
-KCAPI void* KcHeapRealloc(void* block, size_t bytes) {
-  return std::realloc(block, bytes ? bytes : 1);
-}
+KCAPI void* KcHeapRealloc(void* block, size_t bytes) { return std::realloc(block, bytes ? bytes : 1); }

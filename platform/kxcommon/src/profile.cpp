@@ -43,8 +43,7 @@ std::wstring Path() {
 
 int Copy(const std::wstring& text, wchar_t* buffer, int capacity) {
   if (!buffer || capacity < 1) return 0;
-  const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size()
-                                                                     : static_cast<size_t>(capacity - 1);
+  const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : static_cast<size_t>(capacity - 1);
   text.copy(buffer, n);
   buffer[n] = 0;
   return static_cast<int>(n);
@@ -57,8 +56,7 @@ bool Read(const wchar_t* section, const wchar_t* key, std::wstring& out) {
   // A marker default tells an absent key from an empty value.
   static const wchar_t kAbsent[] = L"\x01\x02<absent>\x02\x01";
   std::wstring buffer(kValueCapacity, L'\0');
-  const DWORD n = GetPrivateProfileStringW(section, key, kAbsent, buffer.data(), kValueCapacity,
-                                           path.c_str());
+  const DWORD n = GetPrivateProfileStringW(section, key, kAbsent, buffer.data(), kValueCapacity, path.c_str());
   buffer.resize(n);
   if (buffer == kAbsent) return false;
   out = std::move(buffer);
@@ -90,8 +88,8 @@ KCAPI int KcProfileGetInt(const wchar_t* section, const wchar_t* key, int defaul
   }
 }
 
-KCAPI int KcProfileGetString(const wchar_t* section, const wchar_t* key,
-                             const wchar_t* defaultValue, wchar_t* buffer, int capacity) {
+KCAPI int KcProfileGetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, wchar_t* buffer,
+                             int capacity) {
   if (!buffer || capacity < 1) return 0;
   try {
     std::wstring value;

@@ -39,8 +39,7 @@ KCAPI POINT KcRotatePoint(POINT point, POINT centre, int angle) {
   return result;
 }
 
-KCAPI int KcRotatedTextBegin(HDC target, KcRotatedText* state, const RECT* rect, int angle,
-                             int transparency) {
+KCAPI int KcRotatedTextBegin(HDC target, KcRotatedText* state, const RECT* rect, int angle, int transparency) {
   if (!state) return 0;
   memset(state, 0, sizeof(*state));
   if (!target || !rect) return 0;
@@ -85,8 +84,8 @@ KCAPI int KcRotatedTextBlit(KcRotatedText* state, const RECT* rect, HDC target, 
   const double c = cos(radians), s = sin(radians);
   // The bounding box of the turned surface on the target, cut to the target's clip.
   double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-  const double corners[4][2] = {{0, 0}, {1.0 * state->width, 0}, {0, 1.0 * state->height},
-                                {1.0 * state->width, 1.0 * state->height}};
+  const double corners[4][2] = {
+      {0, 0}, {1.0 * state->width, 0}, {0, 1.0 * state->height}, {1.0 * state->width, 1.0 * state->height}};
   for (const auto& corner : corners) {
     const double x = left + corner[0] - pivotX, y = top + corner[1] - pivotY;
     const double tx = pivotX + x * c - y * s, ty = pivotY + x * s + y * c;
@@ -116,8 +115,8 @@ KCAPI int KcRotatedTextBlit(KcRotatedText* state, const RECT* rect, HDC target, 
       const int ix = static_cast<int>(floor(sx)), iy = static_cast<int>(floor(sy));
       if (ix < 0 || iy < 0 || ix >= state->width || iy >= state->height) continue;
       const uint32_t pixel = source[iy * state->width + ix];
-      const int coverage = std::max({static_cast<int>((pixel >> 16) & 0xFF),
-                                     static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>(pixel & 0xFF)});
+      const int coverage = std::max({static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                                     static_cast<int>(pixel & 0xFF)});
       if (coverage == 0) continue;
       uint32_t& out = bits[py * width + px];
       out = blend(out, state->color, coverage * opacity / 100);

@@ -38,10 +38,14 @@ bool putMark(KcTextFile* file, int32_t encoding) {
   static const unsigned char le[] = {0xFF, 0xFE};
   static const unsigned char be[] = {0xFE, 0xFF};
   switch (encoding) {
-    case KC_SAVE_UTF8: return put(file, utf8, sizeof utf8);
-    case KC_SAVE_UTF16LE: return put(file, le, sizeof le);
-    case KC_SAVE_UTF16BE: return put(file, be, sizeof be);
-    default: return true;
+    case KC_SAVE_UTF8:
+      return put(file, utf8, sizeof utf8);
+    case KC_SAVE_UTF16LE:
+      return put(file, le, sizeof le);
+    case KC_SAVE_UTF16BE:
+      return put(file, be, sizeof be);
+    default:
+      return true;
   }
 }
 
@@ -85,10 +89,14 @@ bool putConverted(KcTextFile* file, const wchar_t* text, uint32_t count, UINT co
 
 bool putText(KcTextFile* file, const wchar_t* text, uint32_t count, int32_t encoding) {
   switch (encoding) {
-    case KC_SAVE_UTF16LE: return putUtf16(file, text, count, false);
-    case KC_SAVE_UTF16BE: return putUtf16(file, text, count, true);
-    case KC_SAVE_ANSI: return putConverted(file, text, count, CP_ACP);
-    default: return putConverted(file, text, count, CP_UTF8);
+    case KC_SAVE_UTF16LE:
+      return putUtf16(file, text, count, false);
+    case KC_SAVE_UTF16BE:
+      return putUtf16(file, text, count, true);
+    case KC_SAVE_ANSI:
+      return putConverted(file, text, count, CP_ACP);
+    default:
+      return putConverted(file, text, count, CP_UTF8);
   }
 }
 

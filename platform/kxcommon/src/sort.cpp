@@ -27,9 +27,8 @@ int Group(void* context, void** items, uint32_t count, KcSortCompareFn compare) 
   try {
     std::vector<uint32_t> order(count);
     for (uint32_t i = 0; i < count; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-      return compare(context, items[a], items[b]) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return compare(context, items[a], items[b]) < 0; });
     struct Run {
       uint32_t first;  // position of the group's first item in the input
       uint32_t begin, end;
@@ -57,9 +56,7 @@ int Group(void* context, void** items, uint32_t count, KcSortCompareFn compare) 
 
 KCAPI int KcSortItemsLarge(void* context, void** items, uint32_t count, KcSortCompareFn compare) {
   if (!compare) return count < 2;
-  return StableSort(items, count, [context, compare](void* a, void* b) {
-    return compare(context, a, b) < 0;
-  });
+  return StableSort(items, count, [context, compare](void* a, void* b) { return compare(context, a, b) < 0; });
 }
 
 KCAPI int KcSortItems(void* context, void** items, uint16_t count, KcSortCompareFn compare) {
@@ -71,8 +68,7 @@ KCAPI int KcSortArray(void** items, uint32_t count, KcSortArrayCompareFn compare
   return StableSort(items, count, [compare](void* a, void* b) { return compare(a, b) < 0; });
 }
 
-KCAPI int KcSortItemsGroupedLarge(void* context, void** items, uint32_t count,
-                                  KcSortCompareFn compare) {
+KCAPI int KcSortItemsGroupedLarge(void* context, void** items, uint32_t count, KcSortCompareFn compare) {
   return Group(context, items, count, compare);
 }
 

@@ -76,8 +76,7 @@ class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
       return E_INVALIDARG;
     }
     std::wstring_view b = textOf(other);
-    int order = CompareStringOrdinal(text(), static_cast<int>(length_), b.data(),
-                                     static_cast<int>(b.size()), TRUE);
+    int order = CompareStringOrdinal(text(), static_cast<int>(length_), b.data(), static_cast<int>(b.size()), TRUE);
     if (order == 0) return HRESULT_FROM_WIN32(GetLastError());
     *result = order - CSTR_EQUAL;
     return S_OK;

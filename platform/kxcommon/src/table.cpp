@@ -30,10 +30,8 @@ KCAPI int KcTablePosition(const wchar_t* name, const KcTableEntry* table, int co
     if (!table[mid].name) return -1;  // a malformed table
     const int c = Compare(name, table[mid].name);
     if (c == 0) return mid;
-    if (c < 0)
-      high = mid - 1;
-    else
-      low = mid + 1;
+    if (c < 0) high = mid - 1;
+    else low = mid + 1;
   }
   return -1;
 }

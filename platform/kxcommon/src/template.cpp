@@ -29,7 +29,8 @@ size_t nextLine(std::wstring_view text, size_t at) {
 
 // True when only a line end (or the end of the text) follows `at` on its line.
 bool lineEndsAt(std::wstring_view text, size_t at) {
-  return at == text.size() || text[at] == L'\n' || (text[at] == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ||
+  return at == text.size() || text[at] == L'\n' ||
+         (text[at] == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ||
          (text[at] == L'\r' && at + 1 == text.size());
 }
 
@@ -175,8 +176,7 @@ class Engine final : public KcTemplateExpander {
     if (!text || !out) return KC_TEMPLATE_EINVAL;
     return guarded([&] { return Expansion(text, out, args).run(); });
   }
-  int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
-                    KcTemplateArgs* args) override {
+  int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out, KcTemplateArgs* args) override {
     if (!text || !section || !section[0] || !out) return KC_TEMPLATE_EINVAL;
     return guarded([&] {
       const Found& found = lookUp(text, section);

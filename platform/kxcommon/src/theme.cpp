@@ -53,8 +53,8 @@ const ThemeApi& Api() {
     Resolve(module, "GetThemeColor", api.color);
     Resolve(module, "DrawThemeText", api.drawText);
     api.complete = api.isThemeActive && api.isAppThemed && api.open && api.close && api.drawBackground &&
-                   api.drawParentBackground && api.partiallyTransparent && api.contentRect &&
-                   api.partSize && api.color && api.drawText;
+                   api.drawParentBackground && api.partiallyTransparent && api.contentRect && api.partSize &&
+                   api.color && api.drawText;
   });
   return api;
 }
@@ -78,8 +78,7 @@ KCAPI HRESULT KcThemeClose(KCTHEME theme) {
   return api.complete ? api.close(theme) : E_FAIL;
 }
 
-KCAPI HRESULT KcThemeDrawBackground(KCTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                    const RECT* clip) {
+KCAPI HRESULT KcThemeDrawBackground(KCTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
   const ThemeApi& api = Api();
   if (!api.complete || !theme || !dc || !rect) return E_FAIL;
   return api.drawBackground(theme, dc, part, state, rect, clip);
@@ -96,15 +95,13 @@ KCAPI int KcThemeIsPartiallyTransparent(KCTHEME theme, int part, int state) {
   return api.complete && theme && api.partiallyTransparent(theme, part, state) ? 1 : 0;
 }
 
-KCAPI HRESULT KcThemeContentRect(KCTHEME theme, HDC dc, int part, int state, const RECT* bounds,
-                                 RECT* content) {
+KCAPI HRESULT KcThemeContentRect(KCTHEME theme, HDC dc, int part, int state, const RECT* bounds, RECT* content) {
   const ThemeApi& api = Api();
   if (!api.complete || !theme || !bounds || !content) return E_FAIL;
   return api.contentRect(theme, dc, part, state, bounds, content);
 }
 
-KCAPI HRESULT KcThemePartSize(KCTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                              int sizeKind, SIZE* size) {
+KCAPI HRESULT KcThemePartSize(KCTHEME theme, HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size) {
   const ThemeApi& api = Api();
   if (!api.complete || !theme || !size) return E_FAIL;
   return api.partSize(theme, dc, part, state, rect, sizeKind, size);
@@ -116,8 +113,8 @@ KCAPI HRESULT KcThemeColor(KCTHEME theme, int part, int state, int property, COL
   return api.color(theme, part, state, property, color);
 }
 
-KCAPI HRESULT KcThemeDrawText(KCTHEME theme, HDC dc, int part, int state, const wchar_t* text,
-                              int length, DWORD textFlags, DWORD textFlags2, const RECT* rect) {
+KCAPI HRESULT KcThemeDrawText(KCTHEME theme, HDC dc, int part, int state, const wchar_t* text, int length,
+                              DWORD textFlags, DWORD textFlags2, const RECT* rect) {
   const ThemeApi& api = Api();
   if (!api.complete || !theme || !dc || !text || !rect) return E_FAIL;
   return api.drawText(theme, dc, part, state, text, length, textFlags, textFlags2, rect);
@@ -190,8 +187,8 @@ KCAPI int KcDrawDisabled(HDC dc, const RECT* rect) {
     SelectObject(memory, old);
     RECT whole = *rect;
     FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
-    done = DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(copy), 0, rect->left, rect->top, width,
-                      height, DST_BITMAP | DSS_DISABLED)
+    done = DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(copy), 0, rect->left, rect->top, width, height,
+                      DST_BITMAP | DSS_DISABLED)
                ? 1
                : 0;
     DeleteDC(memory);

@@ -28,7 +28,6 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
     if (trace_) trace_->Release();
   }
 
-
   STDMETHODIMP AttachTrace(IKcXmlTrace* trace) override { return kcXmlHold(trace_, trace); }
 
   STDMETHODIMP CreateReader(KCPOOL pool, KCSUBPOOL sub, int mode, IKcXmlValueReader** out) override {
@@ -133,8 +132,7 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
     } else {
       std::wstring_view body = kcXmlText(source);
       if (!body.empty() && body.front() == 0xFEFF) body.remove_prefix(1);
-      result = kcXmlParseEvents(body.data(), body.size() * sizeof(wchar_t), true, std::wstring_view(), sink,
-                                &messages);
+      result = kcXmlParseEvents(body.data(), body.size() * sizeof(wchar_t), true, std::wstring_view(), sink, &messages);
     }
     reader_->EndStream(result == S_OK);
     if (SUCCEEDED(result)) return result;

@@ -523,10 +523,14 @@ class MappedReader final : public ReaderBase {
 XmlValueReader* kcXmlNewValueReader(KCPOOL pool, KCSUBPOOL sub, int mode, const std::wstring& rowPath) {
   try {
     switch (mode) {
-      case KC_XML_READ_TEMPLATE: return new TemplateReader(pool, sub);
-      case KC_XML_READ_DEFAULT: return new DefaultReader(pool, sub);
-      case KC_XML_READ_MAPPED: return new MappedReader(pool, sub, rowPath);
-      default: return nullptr;
+      case KC_XML_READ_TEMPLATE:
+        return new TemplateReader(pool, sub);
+      case KC_XML_READ_DEFAULT:
+        return new DefaultReader(pool, sub);
+      case KC_XML_READ_MAPPED:
+        return new MappedReader(pool, sub, rowPath);
+      default:
+        return nullptr;
     }
   } catch (...) {
     return nullptr;

@@ -24,7 +24,6 @@ class XmlTrace final : public KcXmlCounted<IKcXmlTrace> {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   }
 
-
   STDMETHODIMP Open(int mode, IKcString* path) override {
     const wchar_t* name = nullptr;
     if (mode != KC_XML_TRACE_FILE || !path || FAILED(path->GetText(&name)) || !name || !*name) return E_INVALIDARG;

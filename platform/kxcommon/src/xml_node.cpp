@@ -10,19 +10,26 @@ namespace {
 
 const wchar_t* kindName(int type) {
   switch (type) {
-    case KC_XML_TEXT: return L"#text";
-    case KC_XML_CDATA: return L"#cdata-section";
-    case KC_XML_COMMENT: return L"#comment";
-    case KC_XML_DOCUMENT: return L"#document";
-    case KC_XML_DOCUMENT_FRAGMENT: return L"#document-fragment";
-    case KC_XML_DECLARATION: return L"xml";
-    default: return nullptr;
+    case KC_XML_TEXT:
+      return L"#text";
+    case KC_XML_CDATA:
+      return L"#cdata-section";
+    case KC_XML_COMMENT:
+      return L"#comment";
+    case KC_XML_DOCUMENT:
+      return L"#document";
+    case KC_XML_DOCUMENT_FRAGMENT:
+      return L"#document-fragment";
+    case KC_XML_DECLARATION:
+      return L"xml";
+    default:
+      return nullptr;
   }
 }
 
 bool hasValue(int type) {
-  return type == KC_XML_ATTRIBUTE || type == KC_XML_TEXT || type == KC_XML_CDATA ||
-         type == KC_XML_COMMENT || type == KC_XML_PROCESSING_INSTRUCTION;
+  return type == KC_XML_ATTRIBUTE || type == KC_XML_TEXT || type == KC_XML_CDATA || type == KC_XML_COMMENT ||
+         type == KC_XML_PROCESSING_INSTRUCTION;
 }
 
 template <class T>
@@ -74,9 +81,8 @@ bool kcXmlMayContain(int parentType, int childType) {
              childType == KC_XML_COMMENT || childType == KC_XML_PROCESSING_INSTRUCTION ||
              childType == KC_XML_ENTITY_REFERENCE;
     case KC_XML_DOCUMENT:
-      return childType == KC_XML_ELEMENT || childType == KC_XML_COMMENT ||
-             childType == KC_XML_PROCESSING_INSTRUCTION || childType == KC_XML_DOCUMENT_TYPE ||
-             childType == KC_XML_DECLARATION;
+      return childType == KC_XML_ELEMENT || childType == KC_XML_COMMENT || childType == KC_XML_PROCESSING_INSTRUCTION ||
+             childType == KC_XML_DOCUMENT_TYPE || childType == KC_XML_DECLARATION;
     default:
       return false;
   }
@@ -130,8 +136,7 @@ void XmlNode::Destroy(XmlNode* node) {
 XmlNode* XmlNode::From(IUnknown* object) {
   if (!object) return nullptr;
   XmlNode* node = nullptr;
-  if (FAILED(object->QueryInterface(IID_KcXmlNodeImpl, reinterpret_cast<void**>(&node))) || !node)
-    return nullptr;
+  if (FAILED(object->QueryInterface(IID_KcXmlNodeImpl, reinterpret_cast<void**>(&node))) || !node) return nullptr;
   node->Release();
   return node;
 }
@@ -247,25 +252,17 @@ void XmlNode::Link(XmlNode* child, XmlNode* reference) {
   child->parent = this;
   child->next = reference;
   child->previous = reference ? reference->previous : lastChild;
-  if (child->previous)
-    child->previous->next = child;
-  else
-    firstChild = child;
-  if (reference)
-    reference->previous = child;
-  else
-    lastChild = child;
+  if (child->previous) child->previous->next = child;
+  else firstChild = child;
+  if (reference) reference->previous = child;
+  else lastChild = child;
 }
 
 void XmlNode::Unlink(XmlNode* child) {
-  if (child->previous)
-    child->previous->next = child->next;
-  else
-    firstChild = child->next;
-  if (child->next)
-    child->next->previous = child->previous;
-  else
-    lastChild = child->previous;
+  if (child->previous) child->previous->next = child->next;
+  else firstChild = child->next;
+  if (child->next) child->next->previous = child->previous;
+  else lastChild = child->previous;
   child->parent = child->previous = child->next = nullptr;
 }
 
@@ -308,10 +305,8 @@ STDMETHODIMP XmlNode::RemoveChild(IKcXmlNode* old, IKcXmlNode** out) {
   XmlNode* child = ours(old);
   if (!child || child->parent != this || child->type == KC_XML_ATTRIBUTE) return E_INVALIDARG;
   Unlink(child);
-  if (out)
-    *out = child->AsNode();  // our reference goes to the caller
-  else
-    child->Release();
+  if (out) *out = child->AsNode();  // our reference goes to the caller
+  else child->Release();
   return S_OK;
 }
 
@@ -476,10 +471,8 @@ STDMETHODIMP XmlNode::SetAttributeNode(IKcXmlNode* node, IKcXmlNode** old) {
       attribute->parent = this;
       slot = attribute;
       replaced->parent = nullptr;
-      if (old)
-        *old = replaced->AsNode();
-      else
-        replaced->Release();
+      if (old) *old = replaced->AsNode();
+      else replaced->Release();
       return S_OK;
     }
   }
@@ -500,10 +493,8 @@ STDMETHODIMP XmlNode::RemoveAttributeNode(IKcXmlNode* node, IKcXmlNode** removed
     if (*at == attribute) {
       attributes.erase(at);
       attribute->parent = nullptr;
-      if (removed)
-        *removed = attribute->AsNode();
-      else
-        attribute->Release();
+      if (removed) *removed = attribute->AsNode();
+      else attribute->Release();
       return S_OK;
     }
   }
@@ -531,10 +522,8 @@ namespace {
 
 HRESULT setOptional(std::optional<std::wstring>& field, IKcString* text) {
   try {
-    if (text)
-      field = std::wstring(kcXmlText(text));
-    else
-      field.reset();
+    if (text) field = std::wstring(kcXmlText(text));
+    else field.reset();
     return S_OK;
   } catch (...) {
     return E_OUTOFMEMORY;
@@ -559,10 +548,8 @@ STDMETHODIMP XmlNode::SetInternalSubset(IKcString* text) {
     if (!body.empty() && body.back() == L']') body.remove_suffix(1);
   }
   try {
-    if (body.empty())
-      subset.reset();
-    else
-      subset = std::wstring(body);
+    if (body.empty()) subset.reset();
+    else subset = std::wstring(body);
     return S_OK;
   } catch (...) {
     return E_OUTOFMEMORY;

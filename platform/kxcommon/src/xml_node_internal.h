@@ -18,8 +18,7 @@
 
 // {5C0E7D2F-8A43-4F1B-B6D2-3E9A01C4F7A8}: answers the implementation itself (the
 // service's own nodes only), so that nodes of other makers are refused.
-inline constexpr IID IID_KcXmlNodeImpl = {
-    0x5c0e7d2f, 0x8a43, 0x4f1b, {0xb6, 0xd2, 0x3e, 0x9a, 0x01, 0xc4, 0xf7, 0xa8}};
+inline constexpr IID IID_KcXmlNodeImpl = {0x5c0e7d2f, 0x8a43, 0x4f1b, {0xb6, 0xd2, 0x3e, 0x9a, 0x01, 0xc4, 0xf7, 0xa8}};
 
 // The text of a string object argument (empty for null).
 std::wstring_view kcXmlText(IKcString* text);

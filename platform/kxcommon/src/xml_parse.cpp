@@ -673,8 +673,8 @@ HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstrin
 bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure) {
   std::wstring name(path);
   failure->source = name;
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     failure->message = L"The file cannot be opened: " + name;
     return false;

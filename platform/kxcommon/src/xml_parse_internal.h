@@ -25,8 +25,8 @@ bool kcXmlStartParser();
 // `utf16` set, UTF-16 text whatever its declaration says. Errors and fatal errors
 // land in `messages` (warnings are not kept). Gives S_OK for a clean parse, E_FAIL
 // with messages, E_OUTOFMEMORY.
-HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view source,
-                   XmlNode* document, std::vector<XmlMessage>* messages);
+HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlNode* document,
+                   std::vector<XmlMessage>* messages);
 
 // What a streamed parse tells: each element as it starts (its attributes found by
 // name, while the call lasts) and ends, and the characters of text and CDATA inside

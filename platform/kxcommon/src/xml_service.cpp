@@ -110,27 +110,27 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return XmlNode::AddRef(); }
   STDMETHODIMP_(ULONG) Release() override { return XmlNode::Release(); }
-  KC_XML_FORWARD(GetNodeName, (IKcString** a), (a))
-  KC_XML_FORWARD(GetNodeValue, (IKcString** a), (a))
-  KC_XML_FORWARD(SetNodeValue, (IKcString* a), (a))
+  KC_XML_FORWARD(GetNodeName, (IKcString * *a), (a))
+  KC_XML_FORWARD(GetNodeValue, (IKcString * *a), (a))
+  KC_XML_FORWARD(SetNodeValue, (IKcString * a), (a))
   KC_XML_FORWARD(GetNodeType, (int* a), (a))
-  KC_XML_FORWARD(GetParentNode, (IKcXmlNode** a), (a))
-  KC_XML_FORWARD(GetFirstChild, (IKcXmlNode** a), (a))
-  KC_XML_FORWARD(GetLastChild, (IKcXmlNode** a), (a))
-  KC_XML_FORWARD(GetPreviousSibling, (IKcXmlNode** a), (a))
-  KC_XML_FORWARD(GetNextSibling, (IKcXmlNode** a), (a))
+  KC_XML_FORWARD(GetParentNode, (IKcXmlNode * *a), (a))
+  KC_XML_FORWARD(GetFirstChild, (IKcXmlNode * *a), (a))
+  KC_XML_FORWARD(GetLastChild, (IKcXmlNode * *a), (a))
+  KC_XML_FORWARD(GetPreviousSibling, (IKcXmlNode * *a), (a))
+  KC_XML_FORWARD(GetNextSibling, (IKcXmlNode * *a), (a))
   KC_XML_FORWARD(GetAttributeCount, (int* a), (a))
   KC_XML_FORWARD(GetAttributeItem, (int a, IKcXmlNode** b), (a, b))
-  KC_XML_FORWARD(InsertBefore, (IKcXmlNode* a, IKcXmlNode* b, IKcXmlNode** c), (a, b, c))
-  KC_XML_FORWARD(ReplaceChild, (IKcXmlNode* a, IKcXmlNode* b, IKcXmlNode** c), (a, b, c))
-  KC_XML_FORWARD(RemoveChild, (IKcXmlNode* a, IKcXmlNode** b), (a, b))
-  KC_XML_FORWARD(AppendChild, (IKcXmlNode* a, IKcXmlNode** b), (a, b))
+  KC_XML_FORWARD(InsertBefore, (IKcXmlNode * a, IKcXmlNode* b, IKcXmlNode** c), (a, b, c))
+  KC_XML_FORWARD(ReplaceChild, (IKcXmlNode * a, IKcXmlNode* b, IKcXmlNode** c), (a, b, c))
+  KC_XML_FORWARD(RemoveChild, (IKcXmlNode * a, IKcXmlNode** b), (a, b))
+  KC_XML_FORWARD(AppendChild, (IKcXmlNode * a, IKcXmlNode** b), (a, b))
   KC_XML_FORWARD(HasChildNodes, (int* a), (a))
   KC_XML_FORWARD(CloneNode, (int a, IKcXmlNode** b), (a, b))
-  KC_XML_FORWARD(GetTextContent, (IKcString** a), (a))
+  KC_XML_FORWARD(GetTextContent, (IKcString * *a), (a))
 
-  STDMETHODIMP CreateNewDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName,
-                                 IKcString* publicId, IKcString* systemId) override;
+  STDMETHODIMP CreateNewDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName, IKcString* publicId,
+                                 IKcString* systemId) override;
   STDMETHODIMP GetDocumentElement(IKcXmlNode** element) override { return GiveChild(KC_XML_ELEMENT, element); }
   STDMETHODIMP GetDocumentType(IKcXmlNode** docType) override { return GiveChild(KC_XML_DOCUMENT_TYPE, docType); }
   STDMETHODIMP CreateElement(IKcString* name, IKcXmlNode** node) override {
@@ -229,8 +229,7 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
   unsigned int options_ = 0;
 };
 
-HRESULT XmlDocument::Make(int kind, std::wstring_view name, std::wstring_view value, bool named,
-                          IKcXmlNode** out) {
+HRESULT XmlDocument::Make(int kind, std::wstring_view name, std::wstring_view value, bool named, IKcXmlNode** out) {
   clearOut(out);
   if (!out) return E_POINTER;
   if (named && !kcXmlIsName(name)) return Fail(E_INVALIDARG, L"\"" + std::wstring(name) + L"\" is not an XML name");

@@ -19,17 +19,20 @@ struct EncodingName {
 };
 
 constexpr EncodingName kEncodings[] = {
-    {L"UTF-8", XmlEncoding::kUtf8},          {L"UTF-16", XmlEncoding::kUtf16Bom},
-    {L"UTF-16LE", XmlEncoding::kUtf16Le},    {L"UTF-16BE", XmlEncoding::kUtf16Be},
-    {L"ISO-8859-1", XmlEncoding::kLatin1},   {L"US-ASCII", XmlEncoding::kAscii},
+    {L"UTF-8", XmlEncoding::kUtf8},
+    {L"UTF-16", XmlEncoding::kUtf16Bom},
+    {L"UTF-16LE", XmlEncoding::kUtf16Le},
+    {L"UTF-16BE", XmlEncoding::kUtf16Be},
+    {L"ISO-8859-1", XmlEncoding::kLatin1},
+    {L"US-ASCII", XmlEncoding::kAscii},
     {L"windows-1252", XmlEncoding::kWindows1252},
 };
 
 // Code points of bytes 0x80-0x9F in windows-1252; 0 where the byte is undefined.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int windows1252Byte(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
@@ -79,10 +82,8 @@ void appendReference(std::wstring& out, long code) {
 
 std::wstring describe(long code) {
   wchar_t text[64];
-  if (code < 0)
-    _snwprintf(text, 64, L"an unpaired surrogate");
-  else
-    _snwprintf(text, 64, L"U+%04lX", code);
+  if (code < 0) _snwprintf(text, 64, L"an unpaired surrogate");
+  else _snwprintf(text, 64, L"U+%04lX", code);
   text[63] = L'\0';
   return text;
 }
@@ -415,10 +416,14 @@ bool Writer::Document(const XmlNode& document) {
 
 bool XmlEncoding::Holds(char32_t code) const {
   switch (form) {
-    case kLatin1: return code <= 0xFF;
-    case kAscii: return code <= 0x7F;
-    case kWindows1252: return windows1252Byte(code) >= 0;
-    default: return true;
+    case kLatin1:
+      return code <= 0xFF;
+    case kAscii:
+      return code <= 0x7F;
+    case kWindows1252:
+      return windows1252Byte(code) >= 0;
+    default:
+      return true;
   }
 }
 
@@ -491,10 +496,8 @@ std::wstring kcXmlReferenceUnheld(std::wstring_view text, const XmlEncoding& enc
   while (at < text.size()) {
     size_t start = at;
     long code = nextCode(text, at);
-    if (code >= 0 && !encoding.Holds(static_cast<char32_t>(code)))
-      appendReference(out, code);
-    else
-      out.append(text.substr(start, at - start));
+    if (code >= 0 && !encoding.Holds(static_cast<char32_t>(code))) appendReference(out, code);
+    else out.append(text.substr(start, at - start));
   }
   return out;
 }

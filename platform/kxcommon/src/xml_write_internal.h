@@ -38,8 +38,7 @@ struct XmlWriteRequest {
 // `failure`, when a character cannot be written (it is not an XML character, or it
 // stands in a name, comment or processing instruction the encoding cannot hold).
 // Throws std::bad_alloc.
-bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstring* out,
-                std::wstring* failure);
+bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstring* out, std::wstring* failure);
 
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);

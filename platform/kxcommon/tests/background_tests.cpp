@@ -48,14 +48,10 @@ TEST(Background, SpecialAndTransparentAsTheSettingsSay) {
     int transparency, gradientTransparency, pictureTransparency;
     int special, transparent;
   } cases[] = {
-      {0, RGB(1, 2, 3), 0, 0, 0, 0, 0},
-      {0, KC_COLOR_TRANSPARENT, 0, 0, 0, 0, 1},
-      {0, RGB(1, 2, 3), 30, 0, 0, 1, 1},
-      {1, RGB(1, 2, 3), 0, 0, 0, 1, 0},
-      {2, RGB(1, 2, 3), 0, 40, 0, 1, 1},
-      {5, KC_COLOR_TRANSPARENT, 0, 0, 0, 1, 1},
-      {6, RGB(1, 2, 3), 0, 0, 0, 1, 0},
-      {6, RGB(1, 2, 3), 0, 0, 50, 1, 1},
+      {0, RGB(1, 2, 3), 0, 0, 0, 0, 0},  {0, KC_COLOR_TRANSPARENT, 0, 0, 0, 0, 1},
+      {0, RGB(1, 2, 3), 30, 0, 0, 1, 1}, {1, RGB(1, 2, 3), 0, 0, 0, 1, 0},
+      {2, RGB(1, 2, 3), 0, 40, 0, 1, 1}, {5, KC_COLOR_TRANSPARENT, 0, 0, 0, 1, 1},
+      {6, RGB(1, 2, 3), 0, 0, 0, 1, 0},  {6, RGB(1, 2, 3), 0, 0, 50, 1, 1},
       {7, RGB(1, 2, 3), 0, 0, 0, 0, 0},  // no such mode: a plain colour
   };
   for (const Case& c : cases) {
@@ -153,8 +149,8 @@ TEST(Background, PicturesTileStretchAndCentre) {
   const std::wstring dir = seeds::TempDir(L"kcbackground");
   const std::wstring path = dir + L"\\tile.png";
   // 2 x 2: red green / blue white.
-  ASSERT_TRUE(seeds::Write(path, seeds::Png(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
-                                                    {255, 255, 255, 255}})));
+  ASSERT_TRUE(seeds::Write(
+      path, seeds::Png(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}})));
   KcBackground b = Plain(RGB(0, 0, 0));
   b.brushMode = KC_BRUSH_PICTURE;
   b.pictureFile = path.c_str();

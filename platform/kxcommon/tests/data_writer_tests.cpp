@@ -33,8 +33,8 @@ KcDataValue number(double d) {
   v.u.number = d;
   return v;
 }
-KcDataValue when(int year, int month, int day, int hour = KC_DT_NO_TIME, int minute = 0,
-                 int second = 0, int micro = 0) {
+KcDataValue when(int year, int month, int day, int hour = KC_DT_NO_TIME, int minute = 0, int second = 0,
+                 int micro = 0) {
   KcDataValue v = {};
   v.kind = KC_DATA_VALUE_DATETIME;
   v.u.dateTime.year = static_cast<int16_t>(year == KC_DT_NO_DATE ? year : year - 1900);
@@ -59,8 +59,8 @@ std::string save(int format, int encoding, int options, const std::vector<Column
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", name);
   KcDataWriter* writer = KcCreateDataWriter(format);
   EXPECT_NE(writer, nullptr);
-  KCDATAFILE file = writer->open(writer, nullptr, nullptr, path.c_str(), 3,
-                                 static_cast<int32_t>(columns.size()), options, encoding);
+  KCDATAFILE file =
+      writer->open(writer, nullptr, nullptr, path.c_str(), 3, static_cast<int32_t>(columns.size()), options, encoding);
   EXPECT_GT(file, 0);
   for (const Column& c : columns)
     EXPECT_NE(writer->headerCell(writer, file, c.name, c.width, c.kind, c.decimals), 0) << c.name;
@@ -73,25 +73,31 @@ std::string save(int format, int encoding, int options, const std::vector<Column
 }
 
 TEST(DataWriterCsv, HeadingsQuotingNullsAndValueForms) {
-  const std::vector<Column> columns = {{L"name", 20, KC_DATA_STRING, 0},
-                                       {L"amount", 8, KC_DATA_NUMBER, KC_DATA_ANY_DECIMALS},
-                                       {L"price", 10, KC_DATA_DECIMAL, 2},
-                                       {L"day", 10, KC_DATA_DATE, 0},
-                                       {L"at", 26, KC_DATA_DATETIME, 0},
-                                       {L"t", 15, KC_DATA_TIME, 0}};
-  const std::vector<KcDataValue> values = {
-      text(L"plain"), number(0.1), text(L"12.5"), when(2024, 2, 29),
-      when(2024, 12, 31, 23, 59, 58, 120000), when(KC_DT_NO_DATE, 1, 1, 7, 5, 3),
-      text(L"a,b \"q\"\r\nx"), kNull, number(3), kNull, kNull, kNull,
-      text(L"\"lead"), number(-1e21)};  // the last row is completed with nulls at close
+  const std::vector<Column> columns = {
+      {L"name", 20, KC_DATA_STRING, 0},   {L"amount", 8, KC_DATA_NUMBER, KC_DATA_ANY_DECIMALS},
+      {L"price", 10, KC_DATA_DECIMAL, 2}, {L"day", 10, KC_DATA_DATE, 0},
+      {L"at", 26, KC_DATA_DATETIME, 0},   {L"t", 15, KC_DATA_TIME, 0}};
+  const std::vector<KcDataValue> values = {text(L"plain"),
+                                           number(0.1),
+                                           text(L"12.5"),
+                                           when(2024, 2, 29),
+                                           when(2024, 12, 31, 23, 59, 58, 120000),
+                                           when(KC_DT_NO_DATE, 1, 1, 7, 5, 3),
+                                           text(L"a,b \"q\"\r\nx"),
+                                           kNull,
+                                           number(3),
+                                           kNull,
+                                           kNull,
+                                           kNull,
+                                           text(L"\"lead"),
+                                           number(-1e21)};  // the last row is completed with nulls at close
   EXPECT_EQ(save(KC_DATA_CSV, KC_DATA_ANSI, KC_DATA_HEADINGS, columns, values),
             "name,amount,price,day,at,t\r\n"
             "plain,0.1,12.50,2024-02-29,2024-12-31 23:59:58.12,07:05:03\r\n"
             "\"a,b \"\"q\"\"\r\nx\",,3.00,,,\r\n"
             "\"\"\"lead\",-1e+21,,,,\r\n");
   // Without headings the rows alone.
-  EXPECT_EQ(save(KC_DATA_CSV, KC_DATA_ANSI, 0, {{L"n", 5, KC_DATA_NUMBER, 0}}, {number(2.6)}),
-            "3\r\n");
+  EXPECT_EQ(save(KC_DATA_CSV, KC_DATA_ANSI, 0, {{L"n", 5, KC_DATA_NUMBER, 0}}, {number(2.6)}), "3\r\n");
 }
 
 TEST(DataWriterCsv, AnsiTextOutsideTheCodePageIsRefused) {
@@ -125,9 +131,9 @@ TEST(DataWriterCsv, EveryEncodingStartsWithItsMark) {
       {KC_DATA_UTF16BE, std::string("\xFE\xFF\0x\0\r\0\n\x20\xAC\x03\xA9\x04\x16\0\r\0\n", 18)},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(save(KC_DATA_CSV, c.encoding, KC_DATA_HEADINGS, {{L"x", 3, KC_DATA_STRING, 0}},
-                   {text(L"\u20AC\u03A9\u0416")}),
-              c.bytes)
+    EXPECT_EQ(
+        save(KC_DATA_CSV, c.encoding, KC_DATA_HEADINGS, {{L"x", 3, KC_DATA_STRING, 0}}, {text(L"\u20AC\u03A9\u0416")}),
+        c.bytes)
         << c.encoding;
 }
 
@@ -151,22 +157,28 @@ DbaseHeader readHeader(const std::string& b) {
   memcpy(&h.headerLength, b.data() + 8, 2);
   memcpy(&h.recordLength, b.data() + 10, 2);
   for (size_t at = 32; at + 32 <= b.size() && b[at] != '\x0D'; at += 32)
-    h.fields.push_back({std::string(b.c_str() + at), b[at + 11],
-                        static_cast<unsigned char>(b[at + 16]), static_cast<unsigned char>(b[at + 17])});
+    h.fields.push_back({std::string(b.c_str() + at), b[at + 11], static_cast<unsigned char>(b[at + 16]),
+                        static_cast<unsigned char>(b[at + 17])});
   return h;
 }
 
 TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
-  const std::vector<Column> columns = {{L"customer_name", 6, KC_DATA_STRING, 0},
-                                       {L"customer_number", 8, KC_DATA_NUMBER, 0},
-                                       {L"price", 7, KC_DATA_DECIMAL, 2},
-                                       {L"ratio", 8, KC_DATA_NUMBER, KC_DATA_ANY_DECIMALS},
-                                       {L"born", 10, KC_DATA_DATE, 0},
-                                       {L"at", 26, KC_DATA_DATETIME, 0}};
-  const std::vector<KcDataValue> values = {
-      text(L"Anna"), number(42), text(L"12.5"), number(0.25), when(1999, 12, 31),
-      when(2024, 1, 2, 3, 4, 5),
-      kNull, kNull, kNull, kNull, kNull, kNull};
+  const std::vector<Column> columns = {
+      {L"customer_name", 6, KC_DATA_STRING, 0}, {L"customer_number", 8, KC_DATA_NUMBER, 0},
+      {L"price", 7, KC_DATA_DECIMAL, 2},        {L"ratio", 8, KC_DATA_NUMBER, KC_DATA_ANY_DECIMALS},
+      {L"born", 10, KC_DATA_DATE, 0},           {L"at", 26, KC_DATA_DATETIME, 0}};
+  const std::vector<KcDataValue> values = {text(L"Anna"),
+                                           number(42),
+                                           text(L"12.5"),
+                                           number(0.25),
+                                           when(1999, 12, 31),
+                                           when(2024, 1, 2, 3, 4, 5),
+                                           kNull,
+                                           kNull,
+                                           kNull,
+                                           kNull,
+                                           kNull,
+                                           kNull};
   const std::string b = save(KC_DATA_DBASE3, KC_DATA_ANSI, 0, columns, values, L"data.dbf");
   ASSERT_GE(b.size(), 32u);
   EXPECT_EQ(b[0], '\x03');
@@ -175,9 +187,8 @@ TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
   ASSERT_EQ(h.fields.size(), 6u);
   EXPECT_EQ(h.headerLength, 32 + 6 * 32 + 1);
   EXPECT_EQ(h.recordLength, 1 + 6 + 20 + 20 + 20 + 8 + 26);
-  const DbaseHeader::Field expected[] = {{"customer_n", 'C', 6, 0}, {"customer_2", 'N', 20, 0},
-                                         {"price", 'N', 20, 2},     {"ratio", 'N', 20, 6},
-                                         {"born", 'D', 8, 0},       {"at", 'C', 26, 0}};
+  const DbaseHeader::Field expected[] = {{"customer_n", 'C', 6, 0}, {"customer_2", 'N', 20, 0}, {"price", 'N', 20, 2},
+                                         {"ratio", 'N', 20, 6},     {"born", 'D', 8, 0},        {"at", 'C', 26, 0}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(h.fields[i].name, expected[i].name);
     EXPECT_EQ(h.fields[i].type, expected[i].type);
@@ -185,9 +196,9 @@ TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
     EXPECT_EQ(h.fields[i].decimals, expected[i].decimals);
   }
   const std::string records = b.substr(h.headerLength);
-  const std::string first = std::string(" Anna  ") + std::string(18, ' ') + "42" +
-                            std::string(15, ' ') + "12.50" + std::string(12, ' ') + "0.250000" +
-                            "19991231" + "2024-01-02 03:04:05" + std::string(7, ' ');
+  const std::string first = std::string(" Anna  ") + std::string(18, ' ') + "42" + std::string(15, ' ') + "12.50" +
+                            std::string(12, ' ') + "0.250000" + "19991231" + "2024-01-02 03:04:05" +
+                            std::string(7, ' ');
   EXPECT_EQ(records, first + std::string(h.recordLength, ' ') + "\x1A");
 }
 
@@ -195,11 +206,15 @@ TEST(DataWriterDbase, HeaderFieldsRecordsAndEndMark) {
 // keeps what of its head fits before "_" and its ordinal, an empty one is "COL_" and its
 // ordinal.
 TEST(DataWriterDbase, FieldNamesAreUniqueWithinTenBytes) {
-  const std::vector<Column> columns = {{L"amount", 4, KC_DATA_STRING, 0},       {L"AMOUNT", 4, KC_DATA_STRING, 0},
-                                       {L"", 4, KC_DATA_STRING, 0},             {L"col_3", 4, KC_DATA_STRING, 0},
-                                       {L"customer_name", 4, KC_DATA_STRING, 0}, {L"customer_nom", 4, KC_DATA_STRING, 0},
+  const std::vector<Column> columns = {{L"amount", 4, KC_DATA_STRING, 0},
+                                       {L"AMOUNT", 4, KC_DATA_STRING, 0},
+                                       {L"", 4, KC_DATA_STRING, 0},
+                                       {L"col_3", 4, KC_DATA_STRING, 0},
+                                       {L"customer_name", 4, KC_DATA_STRING, 0},
+                                       {L"customer_nom", 4, KC_DATA_STRING, 0},
                                        {L"amount_2", 4, KC_DATA_STRING, 0}};
-  const std::string b = save(KC_DATA_DBASE3, KC_DATA_ANSI, 0, columns, std::vector<KcDataValue>(7, kNull), L"names.dbf");
+  const std::string b =
+      save(KC_DATA_DBASE3, KC_DATA_ANSI, 0, columns, std::vector<KcDataValue>(7, kNull), L"names.dbf");
   const DbaseHeader h = readHeader(b);
   std::vector<std::string> names;
   for (const auto& field : h.fields) names.push_back(field.name);
@@ -224,8 +239,7 @@ TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
   for (int format : {1, 2, 12, 15, 20, 0, -1}) {
     KcDataWriter* writer = KcSaveAsWriterCreate(format);
     ASSERT_NE(writer, nullptr);
-    EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI), KC_DATA_NO_WRITER)
-        << format;
+    EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI), KC_DATA_NO_WRITER) << format;
     EXPECT_FALSE(exists(path));
     KcDelete(writer);
   }
@@ -233,8 +247,8 @@ TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
 
 TEST(DataWriter, RefusesWhatDoesNotFit) {
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"refused.csv");
-  for (int format : {KC_DATA_CSV, KC_DATA_SYLK, KC_DATA_WKS, KC_DATA_WK1, KC_DATA_DIF, KC_DATA_DBASE2,
-                     KC_DATA_DBASE3, KC_DATA_SQL}) {
+  for (int format : {KC_DATA_CSV, KC_DATA_SYLK, KC_DATA_WKS, KC_DATA_WK1, KC_DATA_DIF, KC_DATA_DBASE2, KC_DATA_DBASE3,
+                     KC_DATA_SQL}) {
     SCOPED_TRACE(format);
     DeleteFileW(path.c_str());
     KcDataWriter* writer = KcCreateDataWriter(format);
@@ -271,7 +285,7 @@ TEST(DataWriter, FormatLimits) {
     int format;
     int32_t columns, rows;
     bool opens;
-  } cases[] = {{KC_DATA_WK1, 257, 0, false}, {KC_DATA_WKS, 256, 0, true}, {KC_DATA_DBASE2, 33, 0, false},
+  } cases[] = {{KC_DATA_WK1, 257, 0, false}, {KC_DATA_WKS, 256, 0, true},  {KC_DATA_DBASE2, 33, 0, false},
                {KC_DATA_WKS, 1, 2048, true}, {KC_DATA_WK1, 1, 8192, true}, {KC_DATA_DBASE2, 1, 65535, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -282,7 +296,8 @@ TEST(DataWriter, FormatLimits) {
       EXPECT_EQ(file, KC_DATA_OPEN_FAILED);
     } else {
       ASSERT_GT(file, 0);
-      for (int32_t i = 0; i < c.columns; ++i) ASSERT_EQ(writer->headerCell(writer, file, L"n", 8, KC_DATA_NUMBER, 0), 1);
+      for (int32_t i = 0; i < c.columns; ++i)
+        ASSERT_EQ(writer->headerCell(writer, file, L"n", 8, KC_DATA_NUMBER, 0), 1);
       const KcDataValue one = number(1);
       for (int32_t row = 0; row < c.rows; ++row) ASSERT_EQ(writer->valueCell(writer, file, &one), 1) << row;
       if (c.rows > 0) {
@@ -323,9 +338,9 @@ TEST(DataWriterDbase, TextsTheFieldCannotHoldAreRefusedAndTheCodePageIsNamed) {
     std::wstring value;
     int32_t error;
   } cases[] = {
-      {KC_DATA_UTF8, 2, L"\u20AC\u03A9\u0416", KC_DATA_ERROR_TOO_LONG},  // 7 bytes in a 6-byte field
+      {KC_DATA_UTF8, 2, L"\u20AC\u03A9\u0416", KC_DATA_ERROR_TOO_LONG},              // 7 bytes in a 6-byte field
       {KC_DATA_UTF8, 3, L"\U0001F3B8\U0001F3B8\U0001F3B8", KC_DATA_ERROR_TOO_LONG},  // 12 bytes in 9, not cut
-      {KC_DATA_UTF8, 300, longest + L"x", KC_DATA_ERROR_TOO_LONG},      // 254 bytes at most
+      {KC_DATA_UTF8, 300, longest + L"x", KC_DATA_ERROR_TOO_LONG},                   // 254 bytes at most
       {KC_DATA_NO_ENCODING, 300, std::wstring(85, L'\u6771'), KC_DATA_ERROR_TOO_LONG},
       {KC_DATA_UTF8, 300, longest, KC_DATA_ERROR_NONE},
       {KC_DATA_UTF8, 20, L"\u00E9\u20AC\u0100\u0141 \u03A9 \u6771\u4EAC", KC_DATA_ERROR_NONE},

@@ -34,8 +34,7 @@ std::string show(const KcDateTime& v) {
     s = buf;
   }
   if (v.hour == KC_DT_NO_TIME) return s + " -";
-  snprintf(buf, sizeof buf, " %02d:%02d:%02d.%06ld", v.hour, v.minute, v.second,
-           static_cast<long>(v.microseconds));
+  snprintf(buf, sizeof buf, " %02d:%02d:%02d.%06ld", v.hour, v.minute, v.second, static_cast<long>(v.microseconds));
   return s + buf;
 }
 
@@ -147,9 +146,8 @@ TEST(DateTimeMake, BuildsOrFailsToNull) {
   KcDateTime v;
   EXPECT_EQ(KcDateTimeMake(&v, 32000, 12, 31, KC_DT_NO_TIME, 0, 0, 0), KC_DT_OK);
   EXPECT_EQ(v.year, 32000 - 1900);
-  const int bad[][7] = {{2024, 2, 30, 0, 0, 0, 0}, {2023, 2, 29, 0, 0, 0, 0},
-                        {2024, 13, 1, 0, 0, 0, 0}, {2024, 1, 0, 0, 0, 0, 0},
-                        {0, 1, 1, 0, 0, 0, 0},     {2024, 1, 1, 24, 0, 0, 0},
+  const int bad[][7] = {{2024, 2, 30, 0, 0, 0, 0}, {2023, 2, 29, 0, 0, 0, 0},     {2024, 13, 1, 0, 0, 0, 0},
+                        {2024, 1, 0, 0, 0, 0, 0},  {0, 1, 1, 0, 0, 0, 0},         {2024, 1, 1, 24, 0, 0, 0},
                         {2024, 1, 1, 0, 0, 60, 0}, {2024, 1, 1, 0, 0, 0, 1000000}};
   for (const auto& b : bad) {
     EXPECT_NE(KcDateTimeMake(&v, b[0], b[1], b[2], b[3], b[4], b[5], b[6]), KC_DT_OK)
@@ -175,8 +173,7 @@ TEST(DateTimeCalendar, DaysBetween) {
       {dateTime(2024, 1, 2, 0, 0, 0), dateTime(2024, 1, 1, 23, 59, 59), 1},
       {timeOnly(1, 0, 0), date(2024, 1, 1), 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(KcDateDaysBetween(&c.a, &c.b), c.days) << show(c.a) << " / " << show(c.b);
+  for (const auto& c : cases) EXPECT_EQ(KcDateDaysBetween(&c.a, &c.b), c.days) << show(c.a) << " / " << show(c.b);
 }
 
 TEST(DateTimeCalendar, SecondsBetween) {

@@ -24,8 +24,7 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
   return out;
@@ -33,16 +32,14 @@ std::wstring Wide(const std::string& utf8) {
 
 using kxsupport::Narrow;
 
-std::string Msg(const KcDbTransaction* t) {
-  return t == nullptr ? "(no record)" : Narrow(t->message);
-}
+std::string Msg(const KcDbTransaction* t) { return t == nullptr ? "(no record)" : Narrow(t->message); }
 
 std::wstring TempDatabasePath() {
   static int counter = 0;
   wchar_t dir[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-  return std::wstring(dir, n) + L"kx_db_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-         std::to_wstring(++counter) + L".db";
+  return std::wstring(dir, n) + L"kx_db_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) +
+         L".db";
 }
 
 using kxsupport::PgSettings;
@@ -153,13 +150,11 @@ std::wstring Render(const KcDbColumn& c) {
     case KC_DB_HOST_TIME:
     case KC_DB_HOST_DATETIME: {
       const auto& d = *static_cast<const KcDateTime*>(v);
-      if (c.hostType == KC_DB_HOST_DATE)
-        _snwprintf(out, 127, L"%04d-%02d-%02d", d.year + 1900, d.month + 1, d.day);
-      else if (c.hostType == KC_DB_HOST_TIME)
-        _snwprintf(out, 127, L"%02d:%02d:%02d", d.hour, d.minute, d.second);
+      if (c.hostType == KC_DB_HOST_DATE) _snwprintf(out, 127, L"%04d-%02d-%02d", d.year + 1900, d.month + 1, d.day);
+      else if (c.hostType == KC_DB_HOST_TIME) _snwprintf(out, 127, L"%02d:%02d:%02d", d.hour, d.minute, d.second);
       else
-        _snwprintf(out, 127, L"%04d-%02d-%02d %02d:%02d:%02d", d.year + 1900, d.month + 1, d.day,
-                   d.hour, d.minute, d.second);
+        _snwprintf(out, 127, L"%04d-%02d-%02d %02d:%02d:%02d", d.year + 1900, d.month + 1, d.day, d.hour, d.minute,
+                   d.second);
       if (c.hostType == KC_DB_HOST_DATETIME && d.microseconds != 0)
         _snwprintf(out + wcslen(out), 20, L".%06d", static_cast<int>(d.microseconds));
       break;
@@ -219,16 +214,14 @@ class DbTest : public ::testing::TestWithParam<Backend> {
   // A connected record (or one with its error set).
   KcDbTransaction* Connect(const std::wstring& extra, const std::wstring* password = nullptr) {
     KcDbTransaction* t = nullptr;
-    KcDbTransInit(pool_, L"ODBC", L"", user_.c_str(),
-                  (password != nullptr ? *password : password_).c_str(), Params(extra).c_str(), 0,
-                  &t);
+    KcDbTransInit(pool_, L"ODBC", L"", user_.c_str(), (password != nullptr ? *password : password_).c_str(),
+                  Params(extra).c_str(), 0, &t);
     if (t != nullptr && t->errorCode == 0) KcDbConnect(t, L"", L"", L"", 0);
     return t;
   }
 
   ::testing::AssertionResult Exec(KcDbTransaction* t, const std::wstring& sql) {
-    if (!KcDbExecImmediate(t, sql.c_str()))
-      return ::testing::AssertionFailure() << Msg(t) << " in " << Narrow(sql);
+    if (!KcDbExecImmediate(t, sql.c_str())) return ::testing::AssertionFailure() << Msg(t) << " in " << Narrow(sql);
     if (!KcDbCommit(t)) return ::testing::AssertionFailure() << "commit: " << Msg(t);
     return ::testing::AssertionSuccess();
   }
@@ -242,10 +235,8 @@ class DbTest : public ::testing::TestWithParam<Backend> {
 
   // Runs a query as the retrieve does: prepare (bound when binds are given), describe,
   // buffers of the sizes the engine takes, execute, fetch every row.
-  std::optional<std::vector<Row>> Query(KcDbTransaction* t, const std::wstring& sql,
-                                        KCLIST binds = nullptr) {
-    const int prepared = binds != nullptr ? KcDbPrepareBound(t, sql.c_str(), binds, 0)
-                                          : KcDbPrepare(t, sql.c_str(), 1);
+  std::optional<std::vector<Row>> Query(KcDbTransaction* t, const std::wstring& sql, KCLIST binds = nullptr) {
+    const int prepared = binds != nullptr ? KcDbPrepareBound(t, sql.c_str(), binds, 0) : KcDbPrepare(t, sql.c_str(), 1);
     if (!prepared || t->errorCode != 0) {
       ADD_FAILURE() << "prepare: " << Msg(t) << " in " << Narrow(sql);
       return std::nullopt;
@@ -258,10 +249,9 @@ class DbTest : public ::testing::TestWithParam<Backend> {
     buffers_.clear();
     for (void* item = KcListFirst(columns); item != nullptr; item = KcListNext(columns)) {
       auto* c = static_cast<KcDbColumn*>(item);
-      const bool text = c->hostType == KC_DB_HOST_CHAR || c->hostType == KC_DB_HOST_VARCHAR ||
-                        c->hostType == KC_DB_HOST_LONGTEXT;
-      const size_t bytes =
-          text ? 2 * static_cast<size_t>(c->width) : std::max<size_t>(c->width, 80);
+      const bool text =
+          c->hostType == KC_DB_HOST_CHAR || c->hostType == KC_DB_HOST_VARCHAR || c->hostType == KC_DB_HOST_LONGTEXT;
+      const size_t bytes = text ? 2 * static_cast<size_t>(c->width) : std::max<size_t>(c->width, 80);
       auto& buffer = buffers_.emplace_back(1 + (bytes + 3) / 4, 0);
       c->buffer = buffer.data();
       c->value = buffer.data() + 1;
@@ -275,10 +265,8 @@ class DbTest : public ::testing::TestWithParam<Backend> {
       Row row;
       for (void* item = KcListFirst(columns); item != nullptr; item = KcListNext(columns)) {
         auto* c = static_cast<KcDbColumn*>(item);
-        if (*c->buffer < 0)
-          row.emplace_back(std::nullopt);
-        else
-          row.emplace_back(Render(*c));
+        if (*c->buffer < 0) row.emplace_back(std::nullopt);
+        else row.emplace_back(Render(*c));
       }
       rows.push_back(std::move(row));
     }
@@ -303,8 +291,7 @@ class DbTest : public ::testing::TestWithParam<Backend> {
   std::deque<std::vector<int32_t>> buffers_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Databases, DbTest,
-                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
+INSTANTIATE_TEST_SUITE_P(Databases, DbTest, ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- connections ------------------------------------------------------------------------------
@@ -331,19 +318,15 @@ struct RefusedCase {
 
 TEST(DbConnect, RefusedSettingsGiveExactTexts) {
   const RefusedCase cases[] = {
-      {L"XYZ", L"",
-       L"The database interface \"XYZ\" is not available: this run-time connects through ODBC."},
-      {L"ODBC", L"ConnectString='DSN=x;PWD=hunter22",
-       L"The connect parameters are malformed at character 34."},
+      {L"XYZ", L"", L"The database interface \"XYZ\" is not available: this run-time connects through ODBC."},
+      {L"ODBC", L"ConnectString='DSN=x;PWD=hunter22", L"The connect parameters are malformed at character 34."},
       {L"ODBC", L"DisableBind=maybe", L"The connect parameter DisableBind takes 0 or 1."},
-      {L"ODBC", L"ConnectString='DRIVER={x;PWD=hunter22'",
-       L"The ODBC connection string is malformed."},
+      {L"ODBC", L"ConnectString='DRIVER={x;PWD=hunter22'", L"The ODBC connection string is malformed."},
   };
   for (const auto& c : cases) {
     KCPOOL pool = KcPoolCreate(0);
     KcDbTransaction* t = nullptr;
-    EXPECT_EQ(KcDbTransInit(pool, c.interface_name, L"", L"", L"", c.params, 0, &t), 0)
-        << Narrow(c.params);
+    EXPECT_EQ(KcDbTransInit(pool, c.interface_name, L"", L"", L"", c.params, 0, &t), 0) << Narrow(c.params);
     ASSERT_NE(t, nullptr);
     EXPECT_NE(t->errorCode, 0);
     EXPECT_STREQ(t->message, c.message);
@@ -358,11 +341,9 @@ TEST(DbConnect, RefusedSettingsGiveExactTexts) {
 TEST(DbConnect, FailuresNeverShowThePassword) {
   KCPOOL pool = KcPoolCreate(0);
   KcDbTransaction* t = nullptr;
-  ASSERT_EQ(
-      KcDbTransInit(
-          pool, L"ODBC", L"", L"scott", L"LoginSecret9",
-          L"ConnectString='DRIVER=NoSuchKxDriver;PWD=StringSecret7',PoolPwd='PoolSecret5'", 0, &t),
-      1);
+  ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", L"scott", L"LoginSecret9",
+                          L"ConnectString='DRIVER=NoSuchKxDriver;PWD=StringSecret7',PoolPwd='PoolSecret5'", 0, &t),
+            1);
   EXPECT_EQ(KcDbConnect(t, L"", L"", L"DbSecret3", 0), 0);
   const std::string message = Msg(t);
   EXPECT_NE(message.find("SQLSTATE = "), std::string::npos) << message;
@@ -373,8 +354,7 @@ TEST(DbConnect, FailuresNeverShowThePassword) {
 
   ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", L"", L"", L"DisableBind=1", 0, &t), 1);
   EXPECT_EQ(KcDbConnect(t, L"", L"", L"", 0), 0);
-  EXPECT_STREQ(t->message,
-               L"The connect parameters name no ODBC connection string (ConnectString='...').");
+  EXPECT_STREQ(t->message, L"The connect parameters name no ODBC connection string (ConnectString='...').");
   EXPECT_EQ(KcDbPrepare(t, L"select 1", 0), 0);
   EXPECT_STREQ(t->message, L"The transaction is not connected.");
   KcDbTransFree(t);
@@ -419,14 +399,12 @@ TEST_P(DbTest, AWrongPasswordIsRefusedWithoutShowingIt) {
 // ---- types, nulls and parameters ----------------------------------------------------------------
 
 TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
-  ASSERT_TRUE(Exec(
-      t_, pg()
-              ? L"create table kx_types (i integer, s smallint, b bigint, d numeric(10,2), r real, "
-                L"f double precision, v varchar(40), c char(5), x text, dt date, tm time, "
-                L"ts timestamp, bin bytea)"
-              : L"create table kx_types (i integer, s smallint, b bigint, d decimal(10,2), r real, "
-                L"f double, v varchar(40), c char(5), x text, dt date, tm time, ts timestamp, "
-                L"bin blob)"));
+  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (i integer, s smallint, b bigint, d numeric(10,2), r real, "
+                              L"f double precision, v varchar(40), c char(5), x text, dt date, tm time, "
+                              L"ts timestamp, bin bytea)"
+                            : L"create table kx_types (i integer, s smallint, b bigint, d decimal(10,2), r real, "
+                              L"f double, v varchar(40), c char(5), x text, dt date, tm time, ts timestamp, "
+                              L"bin blob)"));
   const std::wstring unicode = L"Gr\u00fc\u00dfe \u03a9\u03bc\u03ad\u03b3\u03b1 \u65e5\u672c";
   const std::wstring longText(3000, L'x');
   const std::wstring insert = L"insert into kx_types values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
@@ -451,10 +429,9 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
   }
   {
     Binds b(pool_);
-    for (int32_t host :
-         {KC_DB_HOST_LONG, KC_DB_HOST_LONG, KC_DB_HOST_DECIMAL, KC_DB_HOST_DECIMAL, KC_DB_HOST_REAL,
-          KC_DB_HOST_DOUBLE, KC_DB_HOST_VARCHAR, KC_DB_HOST_VARCHAR, KC_DB_HOST_LONGTEXT,
-          KC_DB_HOST_DATE, KC_DB_HOST_TIME, KC_DB_HOST_DATETIME, KC_DB_HOST_VARCHAR})
+    for (int32_t host : {KC_DB_HOST_LONG, KC_DB_HOST_LONG, KC_DB_HOST_DECIMAL, KC_DB_HOST_DECIMAL, KC_DB_HOST_REAL,
+                         KC_DB_HOST_DOUBLE, KC_DB_HOST_VARCHAR, KC_DB_HOST_VARCHAR, KC_DB_HOST_LONGTEXT,
+                         KC_DB_HOST_DATE, KC_DB_HOST_TIME, KC_DB_HOST_DATETIME, KC_DB_HOST_VARCHAR})
       b.Null(host);
     ASSERT_EQ(KcDbPrepareBound(t_, insert.c_str(), b.list(), 0), 1) << Msg(t_);
     ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
@@ -466,10 +443,9 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
   ASSERT_EQ(rows->size(), 1u);
   const Row& r = (*rows)[0];
   ASSERT_EQ(r.size(), 13u);
-  const std::wstring expected[] = {L"42",      L"-7",         L"9000000000", L"1234.56",
-                                   L"1.5",     L"2.25",       unicode,       L"abc",
-                                   longText,   L"2024-02-29", L"13:45:30",   L"2024-02-29 13:45:30",
-                                   L"0x00FF10"};
+  const std::wstring expected[] = {
+      L"42",         L"-7",       L"9000000000",          L"1234.56", L"1.5", L"2.25", unicode, L"abc", longText,
+      L"2024-02-29", L"13:45:30", L"2024-02-29 13:45:30", L"0x00FF10"};
   for (size_t i = 0; i < 13; ++i) {
     ASSERT_TRUE(r[i]) << "column " << i + 1;
     std::wstring got = *r[i];
@@ -493,8 +469,7 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
                            KC_DB_HOST_DATETIME,
                            KC_DB_HOST_LONGTEXT};
   size_t k = 0;
-  for (void* item = KcListFirst(t_->columns); item != nullptr;
-       item = KcListNext(t_->columns), ++k) {
+  for (void* item = KcListFirst(t_->columns); item != nullptr; item = KcListNext(t_->columns), ++k) {
     const auto* c = static_cast<KcDbColumn*>(item);
     EXPECT_EQ(c->hostType, hosts[k]) << Narrow(c->name);
     EXPECT_EQ(c->ordinal, static_cast<int32_t>(k + 1));
@@ -503,8 +478,7 @@ TEST_P(DbTest, EveryColumnTypeAndNullRoundTripsThroughParameters) {
   auto nulls = Query(t_, L"select * from kx_types where i is null");
   ASSERT_TRUE(nulls);
   ASSERT_EQ(nulls->size(), 1u);
-  for (size_t i = 0; i < 13; ++i)
-    EXPECT_FALSE((*nulls)[0][i]) << "column " << i + 1 << " should be null";
+  for (size_t i = 0; i < 13; ++i) EXPECT_FALSE((*nulls)[0][i]) << "column " << i + 1 << " should be null";
 }
 
 TEST_P(DbTest, ParametersOfEveryTypeSelectTheirRows) {
@@ -512,10 +486,8 @@ TEST_P(DbTest, ParametersOfEveryTypeSelectTheirRows) {
                    L"create table kx_people (id integer, name varchar(40), score double precision, "
                    L"born date, paid decimal(8,2))"));
   ASSERT_TRUE(Exec(t_, L"insert into kx_people values (1, 'Ann', 1.5, {d '1990-07-14'}, 10.25)"));
-  ASSERT_TRUE(
-      Exec(t_, L"insert into kx_people values (2, 'O''Brien', 2.5, {d '2001-01-31'}, 99.99)"));
-  ASSERT_TRUE(
-      Exec(t_, L"insert into kx_people values (3, 'Zo\u00eb', 3.5, {d '2024-02-29'}, 0.5)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (2, 'O''Brien', 2.5, {d '2001-01-31'}, 99.99)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (3, 'Zo\u00eb', 3.5, {d '2024-02-29'}, 0.5)"));
 
   struct Case {
     const char* what;
@@ -526,12 +498,10 @@ TEST_P(DbTest, ParametersOfEveryTypeSelectTheirRows) {
   const Case cases[] = {
       {"integer", L"select count(*) from kx_people where id = ?",
        [](Binds& b) { b.Value(KC_DB_HOST_LONG, int32_t{2}); }, 1},
-      {"text with a quote", L"select count(*) from kx_people where name = ?",
-       [](Binds& b) { b.Text(L"O'Brien"); }, 1},
-      {"non-ASCII text", L"select count(*) from kx_people where name = ?",
-       [](Binds& b) { b.Text(L"Zo\u00eb"); }, 1},
-      {"double", L"select count(*) from kx_people where score > ?",
-       [](Binds& b) { b.Value(KC_DB_HOST_DOUBLE, 2.0); }, 2},
+      {"text with a quote", L"select count(*) from kx_people where name = ?", [](Binds& b) { b.Text(L"O'Brien"); }, 1},
+      {"non-ASCII text", L"select count(*) from kx_people where name = ?", [](Binds& b) { b.Text(L"Zo\u00eb"); }, 1},
+      {"double", L"select count(*) from kx_people where score > ?", [](Binds& b) { b.Value(KC_DB_HOST_DOUBLE, 2.0); },
+       2},
       {"date", L"select count(*) from kx_people where born = ?",
        [](Binds& b) { b.Value(KC_DB_HOST_DATE, Dt(1990, 7, 14, 0, 0, 0)); }, 1},
       {"decimal", L"select count(*) from kx_people where paid = ?",
@@ -561,15 +531,13 @@ TEST_P(DbTest, ParametersOfEveryTypeSelectTheirRows) {
   Binds b(pool_);
   b.Value(KC_DB_HOST_LONG, int32_t{4});
   b.Null(KC_DB_HOST_VARCHAR);
-  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people (id, name) values (?, ?)", b.list(), 0), 1)
-      << Msg(t_);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people (id, name) values (?, ?)", b.list(), 0), 1) << Msg(t_);
   ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
   EXPECT_EQ(Count(t_, L"select count(*) from kx_people where id = 4 and name is null"), 1);
   // A marker count that differs from the values bound is refused.
   Binds two(pool_);
   two.Value(KC_DB_HOST_LONG, int32_t{1});
-  EXPECT_EQ(KcDbPrepareBound(t_, L"select id from kx_people where id = ? or id = ?", two.list(), 0),
-            0);
+  EXPECT_EQ(KcDbPrepareBound(t_, L"select id from kx_people where id = ? or id = ?", two.list(), 0), 0);
   EXPECT_STREQ(t_->message, L"The statement has 2 parameter markers, but 1 values were bound.");
 }
 
@@ -585,8 +553,7 @@ TEST_P(DbTest, HostileArgumentsRetrieveNothingExtraAndDropNothing) {
   for (const auto& value : hostile) {
     Binds b(pool_);
     b.Text(value);
-    EXPECT_EQ(Count(t_, L"select count(*) from kx_people where name = ?", b.list()), 0)
-        << Narrow(value);
+    EXPECT_EQ(Count(t_, L"select count(*) from kx_people where name = ?", b.list()), 0) << Narrow(value);
   }
   EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 2);
 
@@ -598,8 +565,7 @@ TEST_P(DbTest, HostileArgumentsRetrieveNothingExtraAndDropNothing) {
   for (const auto& value : hostile) {
     wchar_t literal[200];
     ASSERT_EQ(KcDbTextLiteral(lit, value.c_str(), literal, 200), 1);
-    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal),
-              0)
+    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal), 0)
         << Narrow(literal);
     wchar_t number[64];
     wcscpy(number, value.c_str());
@@ -630,8 +596,7 @@ TEST(DbText, NumberTextsAreCheckedAndMadeInvariant) {
   for (const auto& c : cases) {
     wchar_t text[32];
     wcscpy(text, c.in);
-    EXPECT_EQ(KcDbNumberText(nullptr, text, 32, c.separator, 0, 0), c.out != nullptr ? 1 : 0)
-        << Narrow(c.in);
+    EXPECT_EQ(KcDbNumberText(nullptr, text, 32, c.separator, 0, 0), c.out != nullptr ? 1 : 0) << Narrow(c.in);
     EXPECT_STREQ(text, c.out != nullptr ? c.out : L"") << Narrow(c.in);
   }
 }
@@ -661,8 +626,7 @@ TEST(DbText, DateTimeLiteralsAreOdbcEscapesOfValidValues) {
 
 TEST_P(DbTest, DateTimeLiteralsAndTheFormattingInterfaceWork) {
   ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, born date, seen timestamp)"));
-  ASSERT_TRUE(
-      Exec(t_, L"insert into kx_people values (1, {d '2024-02-29'}, {ts '2024-02-29 10:20:30'})"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (1, {d '2024-02-29'}, {ts '2024-02-29 10:20:30'})"));
   // The connection object hands out the formatting interface; slot 26 writes literals.
   using QueryFn = HRESULT(__stdcall*)(void*, const GUID*, void**);
   using LiteralFn = HRESULT(__stdcall*)(void*, const KcDateTime*, wchar_t*, int32_t);
@@ -675,21 +639,17 @@ TEST_P(DbTest, DateTimeLiteralsAndTheFormattingInterfaceWork) {
   auto vtable = [](void* o) { return *static_cast<void***>(o); };
   ASSERT_EQ(reinterpret_cast<QueryFn>(vtable(object)[0])(object, &iid, &format), S_OK);
   int32_t value = -1;
-  EXPECT_EQ(reinterpret_cast<PropertyFn>(vtable(format)[25])(format, 0, KC_DB_PROP_EXPONENT_FORMAT,
-                                                             &value),
-            S_OK);
+  EXPECT_EQ(reinterpret_cast<PropertyFn>(vtable(format)[25])(format, 0, KC_DB_PROP_EXPONENT_FORMAT, &value), S_OK);
   EXPECT_EQ(value, 1);
   KcDateTime date = Dt(2024, 2, 29, 0, 0, 0);
   date.hour = KC_DT_NO_TIME;
   wchar_t text[256];
   ASSERT_EQ(reinterpret_cast<LiteralFn>(vtable(format)[26])(format, &date, text, 256), S_OK);
   reinterpret_cast<ReleaseFn>(vtable(format)[2])(format);
-  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_people where born = ") + text), 1)
-      << Narrow(text);
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_people where born = ") + text), 1) << Narrow(text);
   KcDateTime seen = Dt(2024, 2, 29, 10, 20, 30);
   ASSERT_EQ(KcDbDateTimeLiteral(t_, &seen, text, 256), 1);
-  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_people where seen = ") + text), 1)
-      << Narrow(text);
+  EXPECT_EQ(Count(t_, std::wstring(L"select count(*) from kx_people where seen = ") + text), 1) << Narrow(text);
 }
 
 // ---- requests
@@ -701,9 +661,8 @@ TEST_P(DbTest, RequestsAnswerForBindingUnlessBindingIsOff) {
   struct Case {
     int32_t request, bound, literal;
   } cases[] = {
-      {KC_DB_REQ_SELECT_BINDING, 2, 0},  {KC_DB_REQ_UPDATE_BINDING, 2, 0},
-      {KC_DB_REQ_BIND_CAPABILITY, 1, 2}, {KC_DB_REQ_OWN_DESCRIBE, 0, 0},
-      {KC_DB_REQ_TRANSLATE, 0, 0},       {KC_DB_REQ_PROCEDURES, 1, 1},
+      {KC_DB_REQ_SELECT_BINDING, 2, 0},  {KC_DB_REQ_UPDATE_BINDING, 2, 0}, {KC_DB_REQ_BIND_CAPABILITY, 1, 2},
+      {KC_DB_REQ_OWN_DESCRIBE, 0, 0},    {KC_DB_REQ_TRANSLATE, 0, 0},      {KC_DB_REQ_PROCEDURES, 1, 1},
       {KC_DB_REQ_TIMESTAMP_EQUAL, 1, 1}, {KC_DB_REQ_BINARY_WHERE, 0, 0},
   };
   for (const auto& c : cases) {
@@ -745,8 +704,7 @@ TEST_P(DbTest, UpdateRequestsPrepareBindExecuteAndCount) {
 }
 
 TEST_P(DbTest, BinaryHexTextBecomesTheDatabasesLiteral) {
-  ASSERT_TRUE(
-      Exec(t_, pg() ? L"create table kx_types (bin bytea)" : L"create table kx_types (bin blob)"));
+  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (bin bytea)" : L"create table kx_types (bin blob)"));
   Binds b(pool_);
   b.Text(L"0xCAFE01", KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
   ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_types values (?)", b.list(), 0), 1) << Msg(t_);
@@ -781,8 +739,7 @@ TEST_P(DbTest, CommitKeepsAndRollbackUndoes) {
   // Work left open when the record goes is rolled back, never committed.
   KcDbTransaction* other = Connect(L"");
   ASSERT_EQ(other->errorCode, 0) << Msg(other);
-  ASSERT_EQ(KcDbExecImmediate(other, L"insert into kx_people values (3, 'left open')"), 1)
-      << Msg(other);
+  ASSERT_EQ(KcDbExecImmediate(other, L"insert into kx_people values (3, 'left open')"), 1) << Msg(other);
   KcDbRelease(other);
   KcDbCommit(t_);
   EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 1);
@@ -859,9 +816,7 @@ TEST(DbText, StatementsAreAnalysed) {
       {L"SELECT * FROM dbo.emp e JOIN \"Dept Table\" AS d ON e.x = d.x WHERE 1=1",
        KC_DB_KIND_SELECT,
        {L"dbo.emp e", L".Dept Table d"}},
-      {L"select (select max(x) from z) m from a, b order by 1",
-       KC_DB_KIND_SELECT,
-       {L".a ", L".b "}},
+      {L"select (select max(x) from z) m from a, b order by 1", KC_DB_KIND_SELECT, {L".a ", L".b "}},
       {L"select 'from x' from t -- from y\n", KC_DB_KIND_SELECT, {L".t "}},
       {L"select count(*) from emp group by dept", KC_DB_KIND_SELECT, {L".emp "}},
       {L"update emp set a = 1", KC_DB_KIND_UPDATE, {}},
@@ -872,12 +827,10 @@ TEST(DbText, StatementsAreAnalysed) {
     KcDbStatementDesc* d = nullptr;
     ASSERT_EQ(KcDbParseSelect(t, c.text, &d, 0), 1) << Narrow(c.text);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(*reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d) + 20), c.kind)
-        << Narrow(c.text);
+    EXPECT_EQ(*reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d) + 20), c.kind) << Narrow(c.text);
     std::vector<std::wstring> tables;
     for (int i = 0; i < d->tableCount; ++i)
-      tables.push_back(std::wstring(d->tables[i].owner) + L"." + d->tables[i].name + L" " +
-                       d->tables[i].alias);
+      tables.push_back(std::wstring(d->tables[i].owner) + L"." + d->tables[i].name + L" " + d->tables[i].alias);
     EXPECT_EQ(tables, c.tables) << Narrow(c.text);
     EXPECT_EQ(KcDbSetStatement(t, d), 1);
     EXPECT_EQ(t->statementDesc, d);
@@ -887,8 +840,7 @@ TEST(DbText, StatementsAreAnalysed) {
 }
 
 TEST_P(DbTest, PrimaryKeyColumnsComeInKeyOrder) {
-  ASSERT_TRUE(
-      Exec(t_, L"create table kx_keys (a integer, b varchar(5), c integer, primary key (b, a))"));
+  ASSERT_TRUE(Exec(t_, L"create table kx_keys (a integer, b varchar(5), c integer, primary key (b, a))"));
   ASSERT_TRUE(Exec(t_, L"create table kx_nokey (a integer)"));
   wchar_t** keys = nullptr;
   ASSERT_EQ(KcDbPrimaryKeyColumns(t_, L"kx_keys", L"", &keys), 1) << Msg(t_);
@@ -904,16 +856,13 @@ TEST_P(DbTest, PrimaryKeyColumnsComeInKeyOrder) {
 }
 
 TEST_P(DbTest, TheIdentityOfANewRowIsFetched) {
-  ASSERT_TRUE(Exec(
-      t_, pg()
-              ? L"create table kx_ident (id serial primary key, name varchar(10))"
-              : L"create table kx_ident (id integer primary key autoincrement, name varchar(10))"));
+  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_ident (id serial primary key, name varchar(10))"
+                            : L"create table kx_ident (id integer primary key autoincrement, name varchar(10))"));
   ASSERT_TRUE(Exec(t_, L"insert into kx_ident (name) values ('a')"));
   ASSERT_EQ(KcDbExecImmediate(t_, L"insert into kx_ident (name) values ('b')"), 1) << Msg(t_);
   double id = 0;
   char buffer[80] = {};
-  ASSERT_EQ(KcDbFetchIdentity(t_, 80, buffer, KC_DB_HOST_DOUBLE, L"kx_ident", L"id", 0), 1)
-      << Msg(t_);
+  ASSERT_EQ(KcDbFetchIdentity(t_, 80, buffer, KC_DB_HOST_DOUBLE, L"kx_ident", L"id", 0), 1) << Msg(t_);
   std::memcpy(&id, buffer, sizeof(id));
   EXPECT_EQ(id, 2.0);
   KcDbCommit(t_);
@@ -921,10 +870,9 @@ TEST_P(DbTest, TheIdentityOfANewRowIsFetched) {
 
 TEST_P(DbTest, ProceduresRunWithResultSetsAndOutputArguments) {
   if (!pg()) GTEST_SKIP() << "SQLite has no stored procedures";
-  ASSERT_TRUE(
-      Exec(t_,
-           L"create or replace function kx_twice(inout v integer) as $$ begin v := v * 2; end $$ "
-           L"language plpgsql"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create or replace function kx_twice(inout v integer) as $$ begin v := v * 2; end $$ "
+                   L"language plpgsql"));
   ASSERT_TRUE(Exec(t_,
                    L"create or replace function kx_rows(n integer) returns table(i integer) as $$ "
                    L"select generate_series(1, n) $$ language sql"));
@@ -981,12 +929,9 @@ TEST_P(DbTest, StatementTextsKeepEveryCharacter) {
     ++id;
     wchar_t literal[200];
     ASSERT_EQ(KcDbTextLiteral(lit, text.c_str(), literal, 200), 1);
-    ASSERT_TRUE(Exec(lit, L"insert into kx_people values (" + std::to_wstring(id) + L", " +
-                              literal + L")"));
+    ASSERT_TRUE(Exec(lit, L"insert into kx_people values (" + std::to_wstring(id) + L", " + literal + L")"));
     // A literal in a prepared statement finds the row, and a bound read gives it back.
-    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal),
-              1)
-        << Narrow(text);
+    EXPECT_EQ(Count(lit, std::wstring(L"select count(*) from kx_people where name = ") + literal), 1) << Narrow(text);
     Binds b(pool_);
     b.Value(KC_DB_HOST_LONG, int32_t{id});
     auto rows = Query(t_, L"select name from kx_people where id = ?", b.list());
@@ -998,8 +943,8 @@ TEST_P(DbTest, StatementTextsKeepEveryCharacter) {
 }
 
 TEST_P(DbTest, LongTextsAndBinaryValuesComeBackWhole) {
-  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (x text, bin bytea)"
-                            : L"create table kx_types (x text, bin blob)"));
+  ASSERT_TRUE(
+      Exec(t_, pg() ? L"create table kx_types (x text, bin bytea)" : L"create table kx_types (x text, bin blob)"));
   std::wstring text;
   for (int i = 0; text.size() < 100000; ++i) text += i % 7 == 0 ? L"\u00e9" : L"abcdefghij";
   text.resize(100000);
@@ -1036,8 +981,7 @@ TEST_P(DbTest, DateTimeFractionsRoundTripBoundAndAsLiterals) {
   seen.microseconds = pg() ? 123456 : 123000;
   Binds b(pool_);
   b.Value(KC_DB_HOST_DATETIME, seen);
-  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people values (1, ?)", b.list(), 0), 1)
-      << Msg(t_);
+  ASSERT_EQ(KcDbPrepareBound(t_, L"insert into kx_people values (1, ?)", b.list(), 0), 1) << Msg(t_);
   ASSERT_EQ(KcDbExecute(t_, 0, nullptr), 1) << Msg(t_);
   ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
   KcDbTransaction* lit = Connect(L"DisableBind=1");
@@ -1072,13 +1016,11 @@ TEST_P(DbTest, BoundDateTimesCompareWithStoredOnes) {
   KcDateTime quarter = Dt(2025, 3, 1, 12, 30, 0);
   quarter.microseconds = 250000;
   const Case cases[] = {
-      {"a range that starts and ends at stored rows",
-       L"select count(*) from kx_orders where sold >= ? and sold <= ?", Dt(2025, 3, 1, 0, 0, 0),
-       Dt(2025, 9, 1, 12, 30, 0), 3},
-      {"equal, whole seconds", L"select count(*) from kx_orders where sold = ? or sold = ?",
-       Dt(2025, 3, 1, 0, 0, 0), Dt(2025, 9, 1, 12, 30, 0), 2},
-      {"equal, with a fraction", L"select count(*) from kx_orders where sold = ? or sold = ?",
-       quarter, quarter, 1},
+      {"a range that starts and ends at stored rows", L"select count(*) from kx_orders where sold >= ? and sold <= ?",
+       Dt(2025, 3, 1, 0, 0, 0), Dt(2025, 9, 1, 12, 30, 0), 3},
+      {"equal, whole seconds", L"select count(*) from kx_orders where sold = ? or sold = ?", Dt(2025, 3, 1, 0, 0, 0),
+       Dt(2025, 9, 1, 12, 30, 0), 2},
+      {"equal, with a fraction", L"select count(*) from kx_orders where sold = ? or sold = ?", quarter, quarter, 1},
   };
   for (const auto& c : cases) {
     Binds b(pool_);

@@ -121,10 +121,18 @@ TEST(DecimalText, RejectsGarbageAndOverflowWithNull) {
     const wchar_t* in;
     int status;
   } cases[] = {
-      {L"", KC_DEC_SYNTAX},      {L"   ", KC_DEC_SYNTAX},  {L"abc", KC_DEC_SYNTAX},
-      {L"1.2.3", KC_DEC_SYNTAX}, {L"1e", KC_DEC_SYNTAX},   {L"--1", KC_DEC_SYNTAX},
-      {L"1 2", KC_DEC_SYNTAX},   {L",1", KC_DEC_SYNTAX},   {L"1,", KC_DEC_SYNTAX},
-      {L"1,,0", KC_DEC_SYNTAX},  {L".", KC_DEC_SYNTAX},    {L"12x", KC_DEC_SYNTAX},
+      {L"", KC_DEC_SYNTAX},
+      {L"   ", KC_DEC_SYNTAX},
+      {L"abc", KC_DEC_SYNTAX},
+      {L"1.2.3", KC_DEC_SYNTAX},
+      {L"1e", KC_DEC_SYNTAX},
+      {L"--1", KC_DEC_SYNTAX},
+      {L"1 2", KC_DEC_SYNTAX},
+      {L",1", KC_DEC_SYNTAX},
+      {L"1,", KC_DEC_SYNTAX},
+      {L"1,,0", KC_DEC_SYNTAX},
+      {L".", KC_DEC_SYNTAX},
+      {L"12x", KC_DEC_SYNTAX},
       {L"1e99999", KC_DEC_OVERFLOW},
       {L"79228162514264337593543950335.5", KC_DEC_OVERFLOW},
       {L"-123456789012345678901234567890", KC_DEC_OVERFLOW},
@@ -202,11 +210,21 @@ TEST(DecimalArithmetic, ExactResultsAndRounding) {
     KcDecimal a = dec(c.a), b = dec(c.b), r;
     int status = KC_DEC_INVALID;
     switch (c.op) {
-      case Op::Add: status = KcDecAdd(&r, &a, &b); break;
-      case Op::Sub: status = KcDecSub(&r, &a, &b); break;
-      case Op::Mul: status = KcDecMul(&r, &a, &b); break;
-      case Op::Div: status = KcDecDiv(&r, &a, &b); break;
-      case Op::Mod: status = KcDecMod(&r, &a, &b); break;
+      case Op::Add:
+        status = KcDecAdd(&r, &a, &b);
+        break;
+      case Op::Sub:
+        status = KcDecSub(&r, &a, &b);
+        break;
+      case Op::Mul:
+        status = KcDecMul(&r, &a, &b);
+        break;
+      case Op::Div:
+        status = KcDecDiv(&r, &a, &b);
+        break;
+      case Op::Mod:
+        status = KcDecMod(&r, &a, &b);
+        break;
     }
     EXPECT_EQ(status, KC_DEC_OK) << c.a << " op " << static_cast<int>(c.op) << " " << c.b;
     EXPECT_EQ(str(r), c.expected) << c.a << " op " << static_cast<int>(c.op) << " " << c.b;
@@ -214,19 +232,19 @@ TEST(DecimalArithmetic, ExactResultsAndRounding) {
 }
 
 TEST(DecimalArithmetic, FailuresGiveNull) {
-  KcDecimal max = dec(kMax), minusMax = dec(L"-79228162514264337593543950335"), one = dec(L"1"),
-            two = dec(L"2"), tenth = dec(L"0.1"), zero = dec(L"0.00"), null = nullDec();
+  KcDecimal max = dec(kMax), minusMax = dec(L"-79228162514264337593543950335"), one = dec(L"1"), two = dec(L"2"),
+            tenth = dec(L"0.1"), zero = dec(L"0.00"), null = nullDec();
   struct Case {
     int (*fn)(KcDecimal*, const KcDecimal*, const KcDecimal*);
     const KcDecimal *a, *b;
     int status;
   } cases[] = {
-      {KcDecAdd, &max, &one, KC_DEC_OVERFLOW},   {KcDecSub, &minusMax, &one, KC_DEC_OVERFLOW},
-      {KcDecMul, &max, &two, KC_DEC_OVERFLOW},   {KcDecDiv, &max, &tenth, KC_DEC_OVERFLOW},
-      {KcDecDiv, &one, &zero, KC_DEC_DIVZERO},   {KcDecMod, &one, &zero, KC_DEC_DIVZERO},
-      {KcDecAdd, &null, &one, KC_DEC_NULL},      {KcDecSub, &one, &null, KC_DEC_NULL},
-      {KcDecMul, &null, &null, KC_DEC_NULL},     {KcDecDiv, &null, &zero, KC_DEC_NULL},
-      {KcDecMod, &one, &null, KC_DEC_NULL},      {KcDecAdd, nullptr, &one, KC_DEC_NULL},
+      {KcDecAdd, &max, &one, KC_DEC_OVERFLOW}, {KcDecSub, &minusMax, &one, KC_DEC_OVERFLOW},
+      {KcDecMul, &max, &two, KC_DEC_OVERFLOW}, {KcDecDiv, &max, &tenth, KC_DEC_OVERFLOW},
+      {KcDecDiv, &one, &zero, KC_DEC_DIVZERO}, {KcDecMod, &one, &zero, KC_DEC_DIVZERO},
+      {KcDecAdd, &null, &one, KC_DEC_NULL},    {KcDecSub, &one, &null, KC_DEC_NULL},
+      {KcDecMul, &null, &null, KC_DEC_NULL},   {KcDecDiv, &null, &zero, KC_DEC_NULL},
+      {KcDecMod, &one, &null, KC_DEC_NULL},    {KcDecAdd, nullptr, &one, KC_DEC_NULL},
   };
   for (const auto& c : cases) {
     KcDecimal r = dec(L"5");
@@ -266,8 +284,8 @@ TEST(DecimalCompare, ByValueWithNullFirst) {
     const wchar_t *a, *b;
     int expected;
   } cases[] = {
-      {L"1.50", L"1.5", 0},   {L"-1", L"1", -1},      {L"0.001", L"0.0009", 1},
-      {L"-2", L"-10", 1},     {L"-0.5", L"0", -1},    {kMax, L"7922816251426433759354395033.5", 1},
+      {L"1.50", L"1.5", 0}, {L"-1", L"1", -1},   {L"0.001", L"0.0009", 1},
+      {L"-2", L"-10", 1},   {L"-0.5", L"0", -1}, {kMax, L"7922816251426433759354395033.5", 1},
       {L"1e-28", L"0", 1},
   };
   for (const auto& c : cases) {
@@ -290,10 +308,11 @@ TEST(DecimalRounding, RescaleAndScaledText) {
     int decimals;
     const wchar_t* out;
   } cases[] = {
-      {L"2.345", 2, L"2.35"},   {L"-2.345", 2, L"-2.35"}, {L"2.344", 2, L"2.34"},
-      {L"2", 2, L"2.00"},       {L"0.5", 0, L"1"},        {L"-0.5", 0, L"-1"},
-      {L"0.4", 0, L"0"},        {L"-0.004", 2, L"0.00"},  {L"9.995", 2, L"10.00"},
-      {L"1.5", 28, L"1.5000000000000000000000000000"},
+      {L"2.345", 2, L"2.35"},  {L"-2.345", 2, L"-2.35"},
+      {L"2.344", 2, L"2.34"},  {L"2", 2, L"2.00"},
+      {L"0.5", 0, L"1"},       {L"-0.5", 0, L"-1"},
+      {L"0.4", 0, L"0"},       {L"-0.004", 2, L"0.00"},
+      {L"9.995", 2, L"10.00"}, {L"1.5", 28, L"1.5000000000000000000000000000"},
   };
   for (const auto& c : cases) {
     KcDecimal d = dec(c.in);
@@ -326,9 +345,13 @@ TEST(DecimalConversion, FromAndToFloatingPoint) {
     double in;
     const wchar_t* out;
   } cases[] = {
-      {0.1, L"0.1"},       {-123.456, L"-123.456"},  {1e-5, L"0.00001"},
-      {1e20, L"100000000000000000000"},               {-0.0, L"0"},
-      {2.5, L"2.5"},       {123456789.125, L"123456789.125"},
+      {0.1, L"0.1"},
+      {-123.456, L"-123.456"},
+      {1e-5, L"0.00001"},
+      {1e20, L"100000000000000000000"},
+      {-0.0, L"0"},
+      {2.5, L"2.5"},
+      {123456789.125, L"123456789.125"},
   };
   for (const auto& c : cases) {
     KcDecimal d;

@@ -75,8 +75,11 @@ TEST(FileRead, FileNameOfAPath) {
   const struct {
     const wchar_t* path;
     const wchar_t* name;
-  } cases[] = {{L"C:\\a\\b.txt", L"b.txt"}, {L"b.txt", L"b.txt"}, {L"C:b.txt", L"b.txt"},
-               {L"dir/sub/c.htm", L"c.htm"}, {L"C:\\a\\", L""}};
+  } cases[] = {{L"C:\\a\\b.txt", L"b.txt"},
+               {L"b.txt", L"b.txt"},
+               {L"C:b.txt", L"b.txt"},
+               {L"dir/sub/c.htm", L"c.htm"},
+               {L"C:\\a\\", L""}};
   for (const auto& c : cases) EXPECT_STREQ(KcPathGetFileName(c.path), c.name);
   EXPECT_EQ(KcPathGetFileName(nullptr), nullptr);
 }

@@ -30,8 +30,8 @@ std::string written(int code, std::initializer_list<std::wstring> pieces, bool c
   uint32_t state = 0;
   int first = 1;
   for (const std::wstring& piece : pieces)
-    EXPECT_EQ(KcFileWriteText(pool, file, piece.data(), static_cast<int>(piece.size()),
-                              carry ? &state : nullptr, &first, code),
+    EXPECT_EQ(KcFileWriteText(pool, file, piece.data(), static_cast<int>(piece.size()), carry ? &state : nullptr,
+                              &first, code),
               KC_FILE_OK);
   EXPECT_EQ(first, 0);
   KcFileClose(file);
@@ -48,8 +48,12 @@ TEST(FileWrite, EncodingsAndByteOrderMarks) {
   };
   const Case cases[] = {
       {KC_TEXT_ANSI, "a\tb\r\n"},
-      {KC_TEXT_UTF16LE, std::string("\xFF\xFE" "a\0\t\0b\0\r\0\n\0", 12)},
-      {KC_TEXT_UTF8BOM, "\xEF\xBB\xBF" "a\tb\r\n"},
+      {KC_TEXT_UTF16LE, std::string("\xFF\xFE"
+                                    "a\0\t\0b\0\r\0\n\0",
+                                    12)},
+      {KC_TEXT_UTF8BOM,
+       "\xEF\xBB\xBF"
+       "a\tb\r\n"},
       {KC_TEXT_UTF8, "a\tb\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(written(c.code, {L"a\tb", L"\r\n"}), c.expected) << c.code;
@@ -59,8 +63,7 @@ TEST(FileWrite, EncodingsAndByteOrderMarks) {
 TEST(FileWrite, SurrogatePairsSplitBetweenWritesStayWhole) {
   // U+1F600 as two writes; with the state it is one character, without it two U+FFFD.
   EXPECT_EQ(written(KC_TEXT_UTF8, {L"x\xD83D", L"\xDE00y"}), "x\xF0\x9F\x98\x80y");
-  EXPECT_EQ(written(KC_TEXT_UTF8, {L"x\xD83D", L"\xDE00y"}, false),
-            "x\xEF\xBF\xBD\xEF\xBF\xBDy");
+  EXPECT_EQ(written(KC_TEXT_UTF8, {L"x\xD83D", L"\xDE00y"}, false), "x\xEF\xBF\xBD\xEF\xBF\xBDy");
   // Lone surrogates become U+FFFD; a carried one not followed by its partner too.
   EXPECT_EQ(written(KC_TEXT_UTF8, {L"\xDC00", L"\xD800", L"z"}), "\xEF\xBF\xBD\xEF\xBF\xBDz");
   // UTF-16 is written as it stands.

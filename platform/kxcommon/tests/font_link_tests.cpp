@@ -21,13 +21,13 @@ TEST(FontLink, TheFaceThatDrawsACharacter) {
     uint32_t character;
     const wchar_t* expected;
   } const cases[] = {
-      {L"Arial", 'A', L"Arial"},                           // its own
-      {L"Arial", 0x6771, L"Droid Sans Fallback"},          // a kanji
-      {L"DejaVu Sans", 0x1F600, L"DejaVu Sans"},           // its own, beyond the basic plane
+      {L"Arial", 'A', L"Arial"},                   // its own
+      {L"Arial", 0x6771, L"Droid Sans Fallback"},  // a kanji
+      {L"DejaVu Sans", 0x1F600, L"DejaVu Sans"},   // its own, beyond the basic plane
       {L"Arial", 0x1F600, L"DejaVu Sans"},
       {L"Arial", 0x1F3B8, L"Symbola"},
-      {L"Arial", 0x0378, L""},                             // unassigned: no face has it
-      {L"No Such Face", 'A', L"Arial"},                    // not installed: the list
+      {L"Arial", 0x0378, L""},           // unassigned: no face has it
+      {L"No Such Face", 'A', L"Arial"},  // not installed: the list
   };
   for (const auto& c : cases) EXPECT_EQ(Fallback(c.face, c.character), c.expected) << std::hex << c.character;
   EXPECT_EQ(KcFaceHasCharacter(L"No Such Face", 'A'), 0);
@@ -45,9 +45,9 @@ TEST(FontLink, TheSystemsLinkComesFirst) {
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &links, nullptr),
             ERROR_SUCCESS);
   const wchar_t value[] = L"nothing.ttf\0wqy-microhei.ttc,WenQuanYi Micro Hei,128,96\0";
-  ASSERT_EQ(RegSetValueExW(links, L"Liberation Mono", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(value),
-                           sizeof value),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(links, L"Liberation Mono", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(value), sizeof value),
+      ERROR_SUCCESS);
   EXPECT_EQ(Fallback(L"Liberation Mono", 0x6771), L"WenQuanYi Micro Hei");
   RegDeleteValueW(links, L"Liberation Mono");
   RegCloseKey(links);
@@ -90,9 +90,9 @@ TEST_F(LinkedText, LinesMeasureAndBreakAsDrawText) {
   const int wide = one.right - one.left;
   // Word breaks at the spaces that fit; a line feed starts a line.
   RECT narrow{0, 0, wide + 5, 100};
-  EXPECT_EQ(KcDrawLinkedText(dc_, L"x\u6771y\U0001F600z x\u6771y\U0001F600z\nend", -1, &narrow,
-                             DT_CALCRECT | DT_WORDBREAK),
-            3 * line_);
+  EXPECT_EQ(
+      KcDrawLinkedText(dc_, L"x\u6771y\U0001F600z x\u6771y\U0001F600z\nend", -1, &narrow, DT_CALCRECT | DT_WORDBREAK),
+      3 * line_);
   // Without word breaks the line feed alone breaks.
   RECT whole{0, 0, 10, 100};
   EXPECT_EQ(KcDrawLinkedText(dc_, L"\u6771 \u6771\n\u6771", -1, &whole, DT_CALCRECT), 2 * line_);

@@ -43,8 +43,7 @@ TEST(FormatDec, KeepsEveryDigit) {
     const wchar_t* expected;
   } const cases[] = {
       {L"#,##0.00", L"12345678901234567890.12", L"12,345,678,901,234,567,890.12"},
-      {L"#,##0.000000000000000000000000", L"1234.567890123456789012345678",
-       L"1,234.567890123456789012345678"},
+      {L"#,##0.000000000000000000000000", L"1234.567890123456789012345678", L"1,234.567890123456789012345678"},
       {L"0", L"79228162514264337593543950335", L"79228162514264337593543950335"},
       {L"0.00", L"2.345", L"2.35"},  // half away from zero, from the exact digits
       {L"0.00", L"-2.345", L"-2.35"},
@@ -67,8 +66,7 @@ TEST(FormatDec, KeepsEveryDigit) {
       {L"[GENERAL]", L"0.00", L"0"},
       {L"", L"3.25", L"3.25"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(decText(c.format, c.value), c.expected) << c.format << L" / " << c.value;
+  for (const auto& c : cases) EXPECT_EQ(decText(c.format, c.value), c.expected) << c.format << L" / " << c.value;
 }
 
 TEST(FormatDec, NullSectionAndColour) {
@@ -128,8 +126,7 @@ TEST(FormatReal, FormatsTheFloatsOwnDigits) {
       {L"0;(0);\"zero\"", -0.0f, L"zero"},
       {L"[GENERAL]", 16777216.0f, L"16777216"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(realText(c.format, c.value), c.expected) << c.format << L" / " << c.value;
+  for (const auto& c : cases) EXPECT_EQ(realText(c.format, c.value), c.expected) << c.format << L" / " << c.value;
 
   EXPECT_EQ(realText(L"0;0;0;\"none\"", 5.0f, KC_FORMAT_NULL), L"none");
   const std::wstring f = compiled(L"0;0;0;\"none\"");
@@ -149,8 +146,8 @@ TEST(FormatDec, PrepareFormatTellsLargeValues) {
     const wchar_t* value;
     int expected;
   } const cases[] = {
-      {L"2147483647", 0}, {L"2147483647.5", 1}, {L"-2147483648", 1}, {L"-2147483647", 0},
-      {L"3000000000", 1}, {L"0.001", 0},
+      {L"2147483647", 0},  {L"2147483647.5", 1}, {L"-2147483648", 1},
+      {L"-2147483647", 0}, {L"3000000000", 1},   {L"0.001", 0},
   };
   for (const auto& c : cases) {
     const KcDecimal d = dec(c.value);

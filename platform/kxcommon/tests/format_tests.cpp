@@ -125,8 +125,7 @@ TEST(FormatCompile, FaultsAndLenience) {
   }
 
   const wchar_t* dateFaults[] = {L"yyyy;x;y", L"fffffff", L"[FOO]", L"[CURRENCY]"};
-  for (const wchar_t* f : dateFaults)
-    EXPECT_EQ(KcFormatCompileDateTime(buf, f, 128), KC_FORMAT_INVALID) << f;
+  for (const wchar_t* f : dateFaults) EXPECT_EQ(KcFormatCompileDateTime(buf, f, 128), KC_FORMAT_INVALID) << f;
   EXPECT_EQ(KcFormatCompileString(buf, L"@;@;@", 128), KC_FORMAT_INVALID);
   EXPECT_EQ(KcFormatCompileNumber(nullptr, L"0", 128), KC_FORMAT_BAD_ARGUMENT);
   EXPECT_EQ(KcFormatCompileNumber(buf, nullptr, 128), KC_FORMAT_BAD_ARGUMENT);
@@ -137,8 +136,7 @@ TEST(FormatCompile, TooSmallThenGrow) {
   const wchar_t* text = L"#,##0.00;(#,##0.00);\"zero\";\"n/a\"";
   std::wstring buf(3, L'\0');
   int rc;
-  while ((rc = KcFormatCompileNumber(buf.data(), text, static_cast<int>(buf.size()))) ==
-         KC_FORMAT_TOO_SMALL)
+  while ((rc = KcFormatCompileNumber(buf.data(), text, static_cast<int>(buf.size()))) == KC_FORMAT_TOO_SMALL)
     buf.resize(buf.size() + 5);
   ASSERT_EQ(rc, KC_FORMAT_OK);
   wchar_t out[32];

@@ -37,12 +37,9 @@ TEST_F(HashTest, InsertAndFindByKind) {
     bool found;
   };
   const Case cases[] = {
-      {KC_HASH_NOCASE, L"name_1", L"NAME_1", true},
-      {KC_HASH_NOCASE, L"\u00e9cole", L"\u00c9COLE", true},
-      {KC_HASH_NOCASE, L"abc", L"abd", false},
-      {KC_HASH_EXACT, L"Arial", L"Arial", true},
-      {KC_HASH_EXACT, L"Arial", L"arial", false},
-      {KC_HASH_EXACT, L"", L"", true},
+      {KC_HASH_NOCASE, L"name_1", L"NAME_1", true}, {KC_HASH_NOCASE, L"\u00e9cole", L"\u00c9COLE", true},
+      {KC_HASH_NOCASE, L"abc", L"abd", false},      {KC_HASH_EXACT, L"Arial", L"Arial", true},
+      {KC_HASH_EXACT, L"Arial", L"arial", false},   {KC_HASH_EXACT, L"", L"", true},
   };
   for (const Case& c : cases) {
     KCHASH t = KcHashCreate(509, nullptr, c.kind, 0, pool, nullptr);
@@ -80,8 +77,7 @@ TEST_F(HashTest, CallbackKeysGrowthAndWalk) {
     EXPECT_EQ(hit->id, i);
   }
   std::set<int> seen;
-  for (void* e = KcHashFirst(t); e; e = KcHashNext(t))
-    EXPECT_TRUE(seen.insert(static_cast<Named*>(e)->id).second);
+  for (void* e = KcHashFirst(t); e; e = KcHashNext(t)) EXPECT_TRUE(seen.insert(static_cast<Named*>(e)->id).second);
   EXPECT_EQ(seen.size(), 5000u);
   KcHashDestroy(t);
 }
@@ -96,7 +92,7 @@ TEST_F(HashTest, RemoveCurrent) {
     ASSERT_EQ(KcHashInsert(t, keys.back()), 1);
   }
   EXPECT_EQ(KcHashRemoveCurrent(t), keys.back());  // insert made it current
-  EXPECT_EQ(KcHashRemoveCurrent(t), nullptr);       // nothing current any more
+  EXPECT_EQ(KcHashRemoveCurrent(t), nullptr);      // nothing current any more
   ASSERT_EQ(KcHashFind(t, L"17"), keys[17]);
   EXPECT_EQ(KcHashRemoveCurrent(t), keys[17]);
   EXPECT_EQ(KcHashFind(t, L"17"), nullptr);
@@ -202,9 +198,7 @@ struct Row {
   int key;
   int seq;
 };
-int ByKey(const void* a, const void* b) {
-  return static_cast<const Row*>(a)->key - static_cast<const Row*>(b)->key;
-}
+int ByKey(const void* a, const void* b) { return static_cast<const Row*>(a)->key - static_cast<const Row*>(b)->key; }
 }  // namespace
 
 TEST_F(HashTest, ListSortIsStableAndItemsGoWithTheList) {

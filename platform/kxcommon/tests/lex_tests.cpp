@@ -18,10 +18,8 @@ struct Tok {
 void PrintTo(const Tok& t, std::ostream* os) {
   *os << "{" << t.kind << ", \"";
   for (wchar_t c : t.text) {
-    if (c >= 0x20 && c < 0x7f)
-      *os << static_cast<char>(c);
-    else
-      *os << "\\x" << std::hex << static_cast<unsigned>(c) << std::dec;
+    if (c >= 0x20 && c < 0x7f) *os << static_cast<char>(c);
+    else *os << "\\x" << std::hex << static_cast<unsigned>(c) << std::dec;
   }
   *os << "\"}";
 }
@@ -60,8 +58,7 @@ class Lex : public ::testing::Test {
       EXPECT_EQ(KcLexSetNumericEscapes(lex_, 1), 1);
     }
     std::vector<Tok> tokens;
-    for (int guard = 0; guard < 1000 && KcLexNextKind(lex_) != KC_LEX_END; ++guard)
-      tokens.push_back(take());
+    for (int guard = 0; guard < 1000 && KcLexNextKind(lex_) != KC_LEX_END; ++guard) tokens.push_back(take());
     return tokens;
   }
 
@@ -77,56 +74,91 @@ struct KindCase {
 TEST_F(Lex, TokenKinds) {
   const KindCase cases[] = {
       {L"PRINT.MARGIN.LEFT header.1 t.col.original _x ROWS_PER_DETAIL a1.",
-       {{0, L"PRINT.MARGIN.LEFT"}, {0, L"header.1"}, {0, L"t.col.original"}, {0, L"_x"},
-        {0, L"ROWS_PER_DETAIL"}, {0, L"a1."}}},
+       {{0, L"PRINT.MARGIN.LEFT"},
+        {0, L"header.1"},
+        {0, L"t.col.original"},
+        {0, L"_x"},
+        {0, L"ROWS_PER_DETAIL"},
+        {0, L"a1."}}},
       {L"12 007 1.5 .5 1e5 2.5E-3 7e+2",
-       {{3, L"12"}, {3, L"007"}, {4, L"1.5"}, {4, L".5"}, {4, L"1e5"}, {4, L"2.5E-3"},
-        {4, L"7e+2"}}},
+       {{3, L"12"}, {3, L"007"}, {4, L"1.5"}, {4, L".5"}, {4, L"1e5"}, {4, L"2.5E-3"}, {4, L"7e+2"}}},
       // A number does not swallow a letter that cannot continue it.
-      {L"1e 2else 3.x", {{3, L"1"}, {0, L"e"}, {3, L"2"}, {0, L"else"}, {3, L"3"}, {1, L"."},
-                         {0, L"x"}}},
+      {L"1e 2else 3.x", {{3, L"1"}, {0, L"e"}, {3, L"2"}, {0, L"else"}, {3, L"3"}, {1, L"."}, {0, L"x"}}},
       // More significant digits than a double holds: a decimal number.
       {L"123456789012345 1234567890123456 1234567890.1234567 0.0000000000000001 "
        L"00000000000000001 1234567890123456e2",
-       {{3, L"123456789012345"}, {5, L"1234567890123456"}, {5, L"1234567890.1234567"},
-        {4, L"0.0000000000000001"}, {3, L"00000000000000001"}, {4, L"1234567890123456e2"}}},
+       {{3, L"123456789012345"},
+        {5, L"1234567890123456"},
+        {5, L"1234567890.1234567"},
+        {4, L"0.0000000000000001"},
+        {3, L"00000000000000001"},
+        {4, L"1234567890123456e2"}}},
       {L"<= >= <> [- ]) ], =<>- < > ; , | + * / ^ [ ] : ! . ~ \\",
-       {{1, L"<="}, {1, L">="}, {1, L"<>"}, {1, L"[-"}, {1, L"])"}, {1, L"],"}, {1, L"="},
-        {1, L"<>"}, {1, L"-"}, {1, L"<"}, {1, L">"}, {1, L";"}, {1, L","}, {1, L"|"},
-        {1, L"+"}, {1, L"*"}, {1, L"/"}, {1, L"^"}, {1, L"["}, {1, L"]"}, {1, L":"},
-        {1, L"!"}, {1, L"."}, {1, L"~"}, {1, L"\\"}}},
+       {{1, L"<="}, {1, L">="}, {1, L"<>"}, {1, L"[-"}, {1, L"])"}, {1, L"],"}, {1, L"="}, {1, L"<>"}, {1, L"-"},
+        {1, L"<"},  {1, L">"},  {1, L";"},  {1, L","},  {1, L"|"},  {1, L"+"},  {1, L"*"}, {1, L"/"},  {1, L"^"},
+        {1, L"["},  {1, L"]"},  {1, L":"},  {1, L"!"},  {1, L"."},  {1, L"~"},  {1, L"\\"}}},
       {L"f(x)()", {{0, L"f"}, {9, L"("}, {0, L"x"}, {10, L")"}, {9, L"("}, {10, L")"}}},
       {L"#3.original #12 # #3 .5 #3.5",
-       {{15, L"3"}, {7, L"."}, {0, L"original"}, {15, L"12"}, {1, L"#"}, {15, L"3"},
-        {4, L".5"}, {15, L"3"}, {7, L"."}, {3, L"5"}}},
+       {{15, L"3"},
+        {7, L"."},
+        {0, L"original"},
+        {15, L"12"},
+        {1, L"#"},
+        {15, L"3"},
+        {4, L".5"},
+        {15, L"3"},
+        {7, L"."},
+        {3, L"5"}}},
       {L"-5 -1.5", {{1, L"-"}, {3, L"5"}, {1, L"-"}, {4, L"1.5"}}},
       {L"2024-01-31, 12:30 12:30:00 12:30:00:000123 12:30:00.5 9:05 23:59:59:999999",
-       {{16, L"2024-01-31"}, {1, L","}, {17, L"12:30"}, {17, L"12:30:00"}, {17, L"12:30:00:000123"},
-        {17, L"12:30:00.5"}, {17, L"9:05"}, {17, L"23:59:59:999999"}}},
+       {{16, L"2024-01-31"},
+        {1, L","},
+        {17, L"12:30"},
+        {17, L"12:30:00"},
+        {17, L"12:30:00:000123"},
+        {17, L"12:30:00.5"},
+        {17, L"9:05"},
+        {17, L"23:59:59:999999"}}},
       {L"2024-01-31 12:30:00:000000,2024-01-31  12:30 1999-12-31 0:00",
-       {{18, L"2024-01-31 12:30:00:000000"}, {1, L","}, {16, L"2024-01-31"}, {17, L"12:30"},
-        {18, L"1999-12-31 0:00"}}},
+       {{18, L"2024-01-31 12:30:00:000000"}, {1, L","}, {16, L"2024-01-31"}, {17, L"12:30"}, {18, L"1999-12-31 0:00"}}},
       // Not quite dates or times: plain numbers and punctuation.
       {L"2024-1-31", {{3, L"2024"}, {1, L"-"}, {3, L"1"}, {1, L"-"}, {3, L"31"}}},
       {L"2024-01-311", {{3, L"2024"}, {1, L"-"}, {3, L"01"}, {1, L"-"}, {3, L"311"}}},
       {L"2024-01-31x", {{3, L"2024"}, {1, L"-"}, {3, L"01"}, {1, L"-"}, {3, L"31"}, {0, L"x"}}},
       {L"20240-01-31", {{3, L"20240"}, {1, L"-"}, {3, L"01"}, {1, L"-"}, {3, L"31"}}},
       {L"123:30 12:3 12:30:5 12:30:00:1234567",
-       {{3, L"123"}, {1, L":"}, {3, L"30"}, {3, L"12"}, {1, L":"}, {3, L"3"}, {3, L"12"},
-        {1, L":"}, {3, L"30"}, {1, L":"}, {3, L"5"}, {3, L"12"}, {1, L":"}, {3, L"30"},
-        {1, L":"}, {3, L"00"}, {1, L":"}, {3, L"1234567"}}},
+       {{3, L"123"},
+        {1, L":"},
+        {3, L"30"},
+        {3, L"12"},
+        {1, L":"},
+        {3, L"3"},
+        {3, L"12"},
+        {1, L":"},
+        {3, L"30"},
+        {1, L":"},
+        {3, L"5"},
+        {3, L"12"},
+        {1, L":"},
+        {3, L"30"},
+        {1, L":"},
+        {3, L"00"},
+        {1, L":"},
+        {3, L"1234567"}}},
       {L"\"plain\" 'single' \"\" \"it's\" '\"q\"'",
        {{6, L"plain"}, {6, L"single"}, {6, L""}, {6, L"it's"}, {6, L"\"q\""}}},
       {L"\"a~\"b\" 'it~'s' \"x~~y~\\z\" \"~t~n~r~q~T\" \"two\r\nlines\"",
        {{6, L"a\"b"}, {6, L"it's"}, {6, L"x~y\\z"}, {6, L"\t\n\rqT"}, {6, L"two\r\nlines"}}},
-      {L"Gr\u00f6\u00dfe \u00c4B caf\u00e9.x", {{0, L"Gr\u00f6\u00dfe"}, {0, L"\u00c4B"},
-                                                 {0, L"caf\u00e9.x"}}},
+      {L"Gr\u00f6\u00dfe \u00c4B caf\u00e9.x", {{0, L"Gr\u00f6\u00dfe"}, {0, L"\u00c4B"}, {0, L"caf\u00e9.x"}}},
       // A surrogate pair is part of a word; a lone surrogate or a control character is
       // a punctuation token of its own.
       {L"a\U0001F600b \U0001F600", {{0, L"a\U0001F600b"}, {0, L"\U0001F600"}}},
-      {L"a\xD800" L"b\xDC00 \x01\x7f",
+      {L"a\xD800"
+       L"b\xDC00 \x01\x7f",
        {{0, L"a"}, {1, L"\xD800"}, {0, L"b"}, {1, L"\xDC00"}, {1, L"\x01"}, {1, L"\x7f"}}},
-      {L"\xFEFF" L"a /* note\r\n */b/**/c \v\f d", {{0, L"a"}, {0, L"b"}, {0, L"c"}, {0, L"d"}}},
+      {L"\xFEFF"
+       L"a /* note\r\n */b/**/c \v\f d",
+       {{0, L"a"}, {0, L"b"}, {0, L"c"}, {0, L"d"}}},
   };
   for (const KindCase& c : cases) EXPECT_EQ(all(c.text), c.tokens) << "text: " << c.text;
 }
@@ -153,30 +185,71 @@ TEST_F(Lex, ContextTextsResolveNumericEscapes) {
 TEST_F(Lex, DataSectionAsWritten) {
   EXPECT_EQ(all(L"data( 1,null \"a~\"b\", 2024-01-31, 12:30:00:000000, "
                 L"2024-01-31 12:30:00:000000,-2.5, \"~~~\\\" ) "),
-            (std::vector<Tok>{{0, L"data"}, {9, L"("}, {3, L"1"}, {1, L","}, {0, L"null"},
-                              {6, L"a\"b"}, {1, L","}, {16, L"2024-01-31"}, {1, L","},
-                              {17, L"12:30:00:000000"}, {1, L","},
-                              {18, L"2024-01-31 12:30:00:000000"}, {1, L","}, {1, L"-"},
-                              {4, L"2.5"}, {1, L","}, {6, L"~\\"}, {10, L")"}}));
+            (std::vector<Tok>{{0, L"data"},
+                              {9, L"("},
+                              {3, L"1"},
+                              {1, L","},
+                              {0, L"null"},
+                              {6, L"a\"b"},
+                              {1, L","},
+                              {16, L"2024-01-31"},
+                              {1, L","},
+                              {17, L"12:30:00:000000"},
+                              {1, L","},
+                              {18, L"2024-01-31 12:30:00:000000"},
+                              {1, L","},
+                              {1, L"-"},
+                              {4, L"2.5"},
+                              {1, L","},
+                              {6, L"~\\"},
+                              {10, L")"}}));
 }
 
 TEST_F(Lex, ReportFragmentAndItsExpression) {
-  auto tokens = all(
-      L"release 12; gridvale(units=0 print.margin.left=110)\r\n"
-      L"column(band=detail id=1 x=\"9\" expression=\"if(a[-1]>0, 'x', ~\"y~\")\")");
-  EXPECT_EQ(tokens,
-            (std::vector<Tok>{
-                {0, L"release"}, {3, L"12"}, {1, L";"}, {0, L"gridvale"}, {9, L"("},
-                {0, L"units"}, {1, L"="}, {3, L"0"}, {0, L"print.margin.left"}, {1, L"="},
-                {3, L"110"}, {10, L")"}, {0, L"column"}, {9, L"("}, {0, L"band"}, {1, L"="},
-                {0, L"detail"}, {0, L"id"}, {1, L"="}, {3, L"1"}, {0, L"x"}, {1, L"="},
-                {6, L"9"}, {0, L"expression"}, {1, L"="},
-                {6, L"if(a[-1]>0, 'x', \"y\")"}, {10, L")"}}));
+  auto tokens =
+      all(L"release 12; gridvale(units=0 print.margin.left=110)\r\n"
+          L"column(band=detail id=1 x=\"9\" expression=\"if(a[-1]>0, 'x', ~\"y~\")\")");
+  EXPECT_EQ(tokens, (std::vector<Tok>{{0, L"release"},
+                                      {3, L"12"},
+                                      {1, L";"},
+                                      {0, L"gridvale"},
+                                      {9, L"("},
+                                      {0, L"units"},
+                                      {1, L"="},
+                                      {3, L"0"},
+                                      {0, L"print.margin.left"},
+                                      {1, L"="},
+                                      {3, L"110"},
+                                      {10, L")"},
+                                      {0, L"column"},
+                                      {9, L"("},
+                                      {0, L"band"},
+                                      {1, L"="},
+                                      {0, L"detail"},
+                                      {0, L"id"},
+                                      {1, L"="},
+                                      {3, L"1"},
+                                      {0, L"x"},
+                                      {1, L"="},
+                                      {6, L"9"},
+                                      {0, L"expression"},
+                                      {1, L"="},
+                                      {6, L"if(a[-1]>0, 'x', \"y\")"},
+                                      {10, L")"}}));
   ASSERT_EQ(tokens.size(), 27u);
-  EXPECT_EQ(all(tokens[25].text.c_str()),
-            (std::vector<Tok>{{0, L"if"}, {9, L"("}, {0, L"a"}, {1, L"[-"}, {3, L"1"},
-                              {1, L"]"}, {1, L">"}, {3, L"0"}, {1, L","}, {6, L"x"},
-                              {1, L","}, {6, L"y"}, {10, L")"}}));
+  EXPECT_EQ(all(tokens[25].text.c_str()), (std::vector<Tok>{{0, L"if"},
+                                                            {9, L"("},
+                                                            {0, L"a"},
+                                                            {1, L"[-"},
+                                                            {3, L"1"},
+                                                            {1, L"]"},
+                                                            {1, L">"},
+                                                            {3, L"0"},
+                                                            {1, L","},
+                                                            {6, L"x"},
+                                                            {1, L","},
+                                                            {6, L"y"},
+                                                            {10, L")"}}));
 }
 
 TEST_F(Lex, PositionsFollowLineBreaks) {
@@ -186,10 +259,9 @@ TEST_F(Lex, PositionsFollowLineBreaks) {
     const wchar_t* text;
     int line, column;
   };
-  const Where expected[] = {{L"release", 1, 1}, {L"12", 1, 9},      {L";", 1, 11},
-                            {L"gridvale", 2, 3}, {L"(", 2, 11},     {L"units", 3, 2},
-                            {L"=", 3, 7},        {L"a\nb", 3, 8},   {L"x", 4, 4},
-                            {L"y", 5, 1},        {L"z", 6, 5},      {L"", 6, 6}};
+  const Where expected[] = {{L"release", 1, 1}, {L"12", 1, 9},    {L";", 1, 11}, {L"gridvale", 2, 3},
+                            {L"(", 2, 11},      {L"units", 3, 2}, {L"=", 3, 7},  {L"a\nb", 3, 8},
+                            {L"x", 4, 4},       {L"y", 5, 1},     {L"z", 6, 5},  {L"", 6, 6}};
   for (const Where& w : expected) {
     EXPECT_EQ(KcLexLine(lex_), w.line) << w.text;
     EXPECT_EQ(KcLexColumn(lex_), w.column) << w.text;
@@ -290,8 +362,8 @@ TEST_F(Lex, ForeignTokenGivenBackIsJudgedByItsText) {
     const wchar_t* text;
     int kind;
   };
-  for (const Case& c : {Case{L"12", KC_LEX_INTEGER}, Case{L"name", KC_LEX_WORD},
-                        Case{L"two words", KC_LEX_STRING}, Case{L"", KC_LEX_STRING}}) {
+  for (const Case& c : {Case{L"12", KC_LEX_INTEGER}, Case{L"name", KC_LEX_WORD}, Case{L"two words", KC_LEX_STRING},
+                        Case{L"", KC_LEX_STRING}}) {
     size_t bytes = sizeof(int32_t) + (wcslen(c.text) + 1) * sizeof(wchar_t);
     auto* t = static_cast<KcLexToken*>(KcPoolAlloc(pool_, bytes, nullptr));
     t->refCount = 1;

@@ -46,8 +46,7 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-int Put(KCLIB lib, const std::wstring& name, const Bytes& body, const wchar_t* comment = nullptr,
-        uint32_t time = 0) {
+int Put(KCLIB lib, const std::wstring& name, const Bytes& body, const wchar_t* comment = nullptr, uint32_t time = 0) {
   KcLibEntryRecord desc{};
   if (comment) wcsncpy(desc.comment, comment, 255);
   desc.time = time;
@@ -113,7 +112,6 @@ void CheckThroughKxcommon(const std::wstring& path, const Model& model) {
   }
   EXPECT_EQ(KcLibClose(lib), 0);
 }
-
 
 void CheckThroughKxlibdir(const std::wstring& path, const Model& model) {
   KxlibdirModule lm;
@@ -308,8 +306,7 @@ TEST(LibEntries, CommentsAndTimeStamps) {
         uint32_t time = 0;
         wchar_t pattern[] = L"w_main";
         lm->ListEntries(
-            h, pattern, [](const LM_EntryRecord* rec, void* t) { *static_cast<uint32_t*>(t) = rec->timeStamp; },
-            &time);
+            h, pattern, [](const LM_EntryRecord* rec, void* t) { *static_cast<uint32_t*>(t) = rec->timeStamp; }, &time);
         EXPECT_EQ(time, 1234567890u);
         lm->CloseLibrary(h);
       }
@@ -325,7 +322,8 @@ TEST(LibEntries, WalksCopiesMovesAndHexText) {
   ASSERT_EQ(KcLibCreate(nullptr, b.c_str(), nullptr), 0);
   KCLIB lib = KcLibOpen(nullptr, a.c_str(), KC_LIB_READWRITE, 0);
   ASSERT_NE(lib, nullptr);
-  for (const wchar_t* n : {L"d_one.gvo", L"d_one.srd", L"w_two.win", L"w_two.srw"}) ASSERT_EQ(Put(lib, n, Bytes(10, 1), L"note"), 0);
+  for (const wchar_t* n : {L"d_one.gvo", L"d_one.srd", L"w_two.win", L"w_two.srw"})
+    ASSERT_EQ(Put(lib, n, Bytes(10, 1), L"note"), 0);
   EXPECT_EQ(ListAll(lib, L"\\.gvo$").size(), 1u);
   EXPECT_EQ(ListAll(lib, L".+\\.SR.$").size(), 2u);
   EXPECT_EQ(ListAll(lib, L"^.*$").size(), 4u);
@@ -496,13 +494,24 @@ TEST(LibErrors, MissingForeignAndDamagedFiles) {
   const Damage cases[] = {
       {"truncated header", [](Bytes& b) { b.resize(3000); }, false},
       {"wrong product name", [](Bytes& b) { b[6] = 'X'; }, false},
-      {"right link past the end", [&](Bytes& b) { Put32(b, root + 12, static_cast<uint32_t>(b.size() + 4096)); }, false},
+      {"right link past the end", [&](Bytes& b) { Put32(b, root + 12, static_cast<uint32_t>(b.size() + 4096)); },
+       false},
       {"right link to itself", [&](Bytes& b) { Put32(b, root + 12, static_cast<uint32_t>(root)); }, false},
       {"entry count too large", [&](Bytes& b) { b[root + 20] = 200; }, false},
-      {"name length past the node", [&](Bytes& b) { b[firstEntry + 22] = 0xFF; b[firstEntry + 23] = 0x7F; }, false},
+      {"name length past the node",
+       [&](Bytes& b) {
+         b[firstEntry + 22] = 0xFF;
+         b[firstEntry + 23] = 0x7F;
+       },
+       false},
       {"block chain in a circle", [&](Bytes& b) { Put32(b, firstBlock + 4, firstBlock); }, true},
       {"block past the end", [&](Bytes& b) { Put32(b, firstEntry + 8, static_cast<uint32_t>(b.size())); }, true},
-      {"used count too large", [&](Bytes& b) { b[firstBlock + 8] = 0xFF; b[firstBlock + 9] = 0xFF; }, true},
+      {"used count too large",
+       [&](Bytes& b) {
+         b[firstBlock + 8] = 0xFF;
+         b[firstBlock + 9] = 0xFF;
+       },
+       true},
   };
   for (const Damage& c : cases) {
     KCLIB damaged = OpenDamaged(path, good, c);
@@ -531,12 +540,20 @@ TEST(LibErrors, DamagedUnicodeEntries) {
   const size_t root = 1536, entry = root + 32 + 28 + 12;
   ASSERT_EQ(good[entry + 28], 'b');
   const uint32_t firstBlock = Get32(good, entry + 8);
-  auto put16 = [](Bytes& b, size_t at, uint32_t v) { b[at] = static_cast<uint8_t>(v); b[at + 1] = static_cast<uint8_t>(v >> 8); };
+  auto put16 = [](Bytes& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
   const Damage cases[] = {
       {"comment length 0xFFFF", [&](Bytes& b) { put16(b, entry + 24, 0xFFFF); }, false},
       {"comment length 600", [&](Bytes& b) { put16(b, entry + 24, 600); }, false},
       {"odd comment length", [&](Bytes& b) { put16(b, entry + 24, 7); }, false},
-      {"data and comment length 0", [&](Bytes& b) { Put32(b, entry + 12, 0); put16(b, entry + 24, 0); }, true},
+      {"data and comment length 0",
+       [&](Bytes& b) {
+         Put32(b, entry + 12, 0);
+         put16(b, entry + 24, 0);
+       },
+       true},
       {"data length short of the chain", [&](Bytes& b) { Put32(b, entry + 12, 2008 - 502); }, true},
       {"file cut inside the data", [&](Bytes& b) { b.resize(firstBlock + 2 * 512 + 100); }, true},
   };

@@ -45,8 +45,8 @@ TEST(NumberText, Forms) {
       {L"--1", 0, nullptr},
       {L"- 1", 0, nullptr},
       {L"12abc", 0, nullptr},
-      {L"1,23", 0, nullptr},       // groups have three digits
-      {L"1234,567", 0, nullptr},   // the first group at most three
+      {L"1,23", 0, nullptr},      // groups have three digits
+      {L"1234,567", 0, nullptr},  // the first group at most three
       {L"1,2345", 0, nullptr},
       {L",123", 0, nullptr},
       {L"1,234.5", kGerman, nullptr},  // another locale's form is no number
@@ -104,12 +104,8 @@ TEST(NumberText, PlainDouble) {
     const wchar_t* plain;
     double value;
   } const cases[] = {
-      {L"-1,234.5", 1, L"-1234.5", -1234.5},
-      {L" 2.5e3 ", 1, L"2.5e3", 2500},
-      {L"1e999", 1, L"1e999", HUGE_VAL},
-      {L"-1e999", 1, L"-1e999", -HUGE_VAL},
-      {L"0.001e-999", 1, L"0.001e-999", 0},
-      {L"1,5", 0, L"1,5", 0},
+      {L"-1,234.5", 1, L"-1234.5", -1234.5}, {L" 2.5e3 ", 1, L"2.5e3", 2500},      {L"1e999", 1, L"1e999", HUGE_VAL},
+      {L"-1e999", 1, L"-1e999", -HUGE_VAL},  {L"0.001e-999", 1, L"0.001e-999", 0}, {L"1,5", 0, L"1,5", 0},
   };
   for (const auto& c : cases) {
     wchar_t buf[32];

@@ -32,8 +32,7 @@ std::wstring Wide(std::string_view utf8) { return kxsupport::FromUtf8(utf8).valu
 // Every diagnostic record of a handle, as "[state] message" lines.
 std::string DiagText(const kxsupport::OdbcHandle& handle) {
   std::string text;
-  for (const auto& d : kxsupport::OdbcDiagnostics(handle))
-    text += "[" + Utf8(d.state) + "] " + Utf8(d.message) + "\n";
+  for (const auto& d : kxsupport::OdbcDiagnostics(handle)) text += "[" + Utf8(d.state) + "] " + Utf8(d.message) + "\n";
   return text.empty() ? "(no diagnostic record)" : text;
 }
 
@@ -66,13 +65,13 @@ class OdbcTest : public ::testing::Test {
     SQLHANDLE raw = nullptr;
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw), SQL_SUCCESS);
     env_ = Handle(SQL_HANDLE_ENV, raw);
-    ASSERT_TRUE(env_.Ok(SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION,
-                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)));
+    ASSERT_TRUE(
+        env_.Ok(SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)));
     ASSERT_TRUE(env_.Ok(SQLAllocHandle(SQL_HANDLE_DBC, env_.get(), &raw)));
     dbc_ = Handle(SQL_HANDLE_DBC, raw);
     std::wstring conn = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_);
-    ASSERT_TRUE(dbc_.Ok(SQLDriverConnectW(dbc_.get(), nullptr, conn.data(), SQL_NTS, nullptr, 0,
-                                          nullptr, SQL_DRIVER_NOPROMPT)));
+    ASSERT_TRUE(dbc_.Ok(
+        SQLDriverConnectW(dbc_.get(), nullptr, conn.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
     connected_ = true;
   }
 
@@ -102,11 +101,9 @@ class OdbcTest : public ::testing::Test {
     Handle stmt = Statement();
     SQLBIGINT value = 0;
     SQLLEN indicator = 0;
-    if (!stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)) ||
-        !stmt.Ok(SQLFetch(stmt.stmt())) ||
+    if (!stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)) || !stmt.Ok(SQLFetch(stmt.stmt())) ||
         !stmt.Ok(SQLGetData(stmt.stmt(), 1, SQL_C_SBIGINT, &value, 0, &indicator))) {
-      ADD_FAILURE() << "query failed: " << Utf8(sql) << ": "
-                    << DiagText(stmt);
+      ADD_FAILURE() << "query failed: " << Utf8(sql) << ": " << DiagText(stmt);
       return std::nullopt;
     }
     if (indicator == SQL_NULL_DATA) return std::nullopt;
@@ -122,8 +119,7 @@ class OdbcTest : public ::testing::Test {
 // Reads a column in pieces of `piece` units, the way long values must be read;
 // nullopt for NULL. Text pieces lose one unit to the terminator, binary pieces none.
 template <typename Unit>
-std::optional<std::vector<Unit>> GetPieces(const Handle& stmt, SQLUSMALLINT column,
-                                           SQLSMALLINT c_type, size_t piece) {
+std::optional<std::vector<Unit>> GetPieces(const Handle& stmt, SQLUSMALLINT column, SQLSMALLINT c_type, size_t piece) {
   const size_t terminator = c_type == SQL_C_BINARY ? 0 : 1;
   std::vector<Unit> buffer(piece);
   std::vector<Unit> value;
@@ -142,8 +138,7 @@ std::optional<std::vector<Unit>> GetPieces(const Handle& stmt, SQLUSMALLINT colu
       value.insert(value.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(units));
       break;
     }
-    value.insert(value.end(), buffer.begin(),
-                 buffer.begin() + static_cast<ptrdiff_t>(piece - terminator));
+    value.insert(value.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(piece - terminator));
   }
   return value;
 }
@@ -179,8 +174,8 @@ std::string Show(const SQL_DATE_STRUCT& d) {
 
 std::string Show(const SQL_TIMESTAMP_STRUCT& t) {
   char text[48];
-  snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u.%09lu", t.year, t.month, t.day, t.hour,
-           t.minute, t.second, static_cast<unsigned long>(t.fraction));
+  snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u.%09lu", t.year, t.month, t.day, t.hour, t.minute, t.second,
+           static_cast<unsigned long>(t.fraction));
   return text;
 }
 
@@ -198,17 +193,14 @@ struct TypeRow {
 
 const std::vector<TypeRow>& TypeRows() {
   static const std::vector<TypeRow> rows = {
-      {1, INT32_MIN, 0.1, "12345678901234567890.123456789",
-       L"Zo\u00eb \u00c5ngstr\u00f6m \u2013 \u6771\u4eac", SQL_DATE_STRUCT{1970, 1, 1},
-       SQL_TIMESTAMP_STRUCT{1999, 12, 31, 23, 59, 59, 0}, BinaryPattern(5000)},
+      {1, INT32_MIN, 0.1, "12345678901234567890.123456789", L"Zo\u00eb \u00c5ngstr\u00f6m \u2013 \u6771\u4eac",
+       SQL_DATE_STRUCT{1970, 1, 1}, SQL_TIMESTAMP_STRUCT{1999, 12, 31, 23, 59, 59, 0}, BinaryPattern(5000)},
       // The driver keeps timestamps to the millisecond.
-      {2, INT32_MAX, 1e300, "-0.000000001", L"\U0001F600 it's; \"quoted\"\r\n\ttext",
-       SQL_DATE_STRUCT{2024, 2, 29}, SQL_TIMESTAMP_STRUCT{2024, 2, 29, 12, 34, 56, 123000000},
-       Bytes{0x00}},
-      {3, -1, -2.5e-300, "0", L"", SQL_DATE_STRUCT{9999, 12, 31},
-       SQL_TIMESTAMP_STRUCT{1900, 1, 1, 0, 0, 0, 999000000}, Bytes{0xFF, 0x00, 0xFF}},
-      {4, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-       std::nullopt},
+      {2, INT32_MAX, 1e300, "-0.000000001", L"\U0001F600 it's; \"quoted\"\r\n\ttext", SQL_DATE_STRUCT{2024, 2, 29},
+       SQL_TIMESTAMP_STRUCT{2024, 2, 29, 12, 34, 56, 123000000}, Bytes{0x00}},
+      {3, -1, -2.5e-300, "0", L"", SQL_DATE_STRUCT{9999, 12, 31}, SQL_TIMESTAMP_STRUCT{1900, 1, 1, 0, 0, 0, 999000000},
+       Bytes{0xFF, 0x00, 0xFF}},
+      {4, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   return rows;
 }
@@ -234,8 +226,7 @@ class OdbcTypes : public OdbcTest {
 
   void Insert(const TypeRow& row) {
     Handle stmt = Statement();
-    std::wstring sql = std::wstring(L"INSERT INTO sample (id, ") + kTypeColumns +
-                       L") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    std::wstring sql = std::wstring(L"INSERT INTO sample (id, ") + kTypeColumns + L") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
     ASSERT_TRUE(stmt.Ok(SQLPrepareW(stmt.stmt(), sql.data(), SQL_NTS)));
 
     // Value copies and indicators live until SQLExecute.
@@ -261,22 +252,19 @@ class OdbcTypes : public OdbcTest {
     };
     const auto size = [](size_t n) { return static_cast<SQLULEN>(n > 0 ? n : 1); };
     const SQLHSTMT h = stmt.stmt();
+    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &ind[0])));
+    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &ind[1])));
+    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &real, 0, &ind[2])));
+    ASSERT_TRUE(
+        stmt.Ok(SQLBindParameter(h, 4, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 30, 9, amount.data(), 0, &ind[3])));
+    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 5, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size(label.size()), 0,
+                                         label.data(), 0, &ind[4])));
+    ASSERT_TRUE(
+        stmt.Ok(SQLBindParameter(h, 6, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, &day, 0, &ind[5])));
     ASSERT_TRUE(stmt.Ok(
-        SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &ind[0])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                         &number, 0, &ind[1])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                         &real, 0, &ind[2])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 4, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 30, 9,
-                                         amount.data(), 0, &ind[3])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 5, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                         size(label.size()), 0, label.data(), 0, &ind[4])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 6, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10,
-                                         0, &day, 0, &ind[5])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 7, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
-                                         SQL_TYPE_TIMESTAMP, 23, 3, &moment, 0, &ind[6])));
-    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 8, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
-                                         size(data.size()), 0, data.data(), 0, &ind[7])));
+        SQLBindParameter(h, 7, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &moment, 0, &ind[6])));
+    ASSERT_TRUE(stmt.Ok(SQLBindParameter(h, 8, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, size(data.size()), 0,
+                                         data.data(), 0, &ind[7])));
     ASSERT_TRUE(stmt.Ok(SQLExecute(h)));
   }
 
@@ -300,8 +288,7 @@ std::optional<T> GetFixed(const Handle& stmt, SQLUSMALLINT column, SQLSMALLINT c
 }
 
 template <typename T, typename ShowFn>
-void ExpectSame(const std::optional<T>& actual, const std::optional<T>& expected, ShowFn show,
-                const char* what) {
+void ExpectSame(const std::optional<T>& actual, const std::optional<T>& expected, ShowFn show, const char* what) {
   ASSERT_EQ(actual.has_value(), expected.has_value()) << what << " is NULL on one side only";
   if (expected) {
     EXPECT_EQ(show(*actual), show(*expected)) << what;
@@ -327,8 +314,7 @@ TEST_F(OdbcTypes, GetDataReadsBackEveryTypeAndNull) {
       EXPECT_EQ(Utf8(*label), Utf8(*row.label));
     }
     ExpectSame(GetFixed<SQL_DATE_STRUCT>(stmt, 6, SQL_C_TYPE_DATE), row.day, ShowDate, "day");
-    ExpectSame(GetFixed<SQL_TIMESTAMP_STRUCT>(stmt, 7, SQL_C_TYPE_TIMESTAMP), row.moment, ShowStamp,
-               "moment");
+    ExpectSame(GetFixed<SQL_TIMESTAMP_STRUCT>(stmt, 7, SQL_C_TYPE_TIMESTAMP), row.moment, ShowStamp, "moment");
     const auto data = GetPieces<unsigned char>(stmt, 8, SQL_C_BINARY, 1000);
     ASSERT_EQ(data.has_value(), row.data.has_value());
     if (data) {
@@ -356,13 +342,10 @@ TEST_F(OdbcTypes, BoundColumnsReadBackEveryTypeAndNull) {
   ASSERT_TRUE(stmt.Ok(SQLBindCol(h, 5, SQL_C_WCHAR, label, sizeof label, &ind[4])));
   ASSERT_TRUE(stmt.Ok(SQLBindCol(h, 6, SQL_C_TYPE_DATE, &day, 0, &ind[5])));
   ASSERT_TRUE(stmt.Ok(SQLBindCol(h, 7, SQL_C_TYPE_TIMESTAMP, &moment, 0, &ind[6])));
-  ASSERT_TRUE(stmt.Ok(
-      SQLBindCol(h, 8, SQL_C_BINARY, data.data(), static_cast<SQLLEN>(data.size()), &ind[7])));
+  ASSERT_TRUE(stmt.Ok(SQLBindCol(h, 8, SQL_C_BINARY, data.data(), static_cast<SQLLEN>(data.size()), &ind[7])));
   auto present = [&](int column) { return ind[column - 1] != SQL_NULL_DATA; };
   // Bytes a bound buffer holds: the indicator, unless the value was cut to fit.
-  auto held = [&](int column, size_t capacity) {
-    return std::min(static_cast<size_t>(ind[column - 1]), capacity);
-  };
+  auto held = [&](int column, size_t capacity) { return std::min(static_cast<size_t>(ind[column - 1]), capacity); };
 
   for (const TypeRow& row : TypeRows()) {
     SCOPED_TRACE("row " + std::to_string(row.id));
@@ -370,18 +353,14 @@ TEST_F(OdbcTypes, BoundColumnsReadBackEveryTypeAndNull) {
     EXPECT_EQ(id, row.id);
     EXPECT_EQ(present(2) ? std::optional(number) : std::nullopt, row.number);
     EXPECT_EQ(present(3) ? std::optional(real) : std::nullopt, row.real);
-    EXPECT_EQ(
-        present(4) ? std::optional(std::string(amount, held(4, sizeof amount - 1))) : std::nullopt,
-        row.amount);
+    EXPECT_EQ(present(4) ? std::optional(std::string(amount, held(4, sizeof amount - 1))) : std::nullopt, row.amount);
     const size_t label_chars = held(5, sizeof label - sizeof(wchar_t)) / sizeof(wchar_t);
-    EXPECT_EQ(
-        present(5) ? std::optional(Utf8(std::wstring_view(label, label_chars))) : std::nullopt,
-        row.label ? std::optional(Utf8(*row.label)) : std::nullopt);
+    EXPECT_EQ(present(5) ? std::optional(Utf8(std::wstring_view(label, label_chars))) : std::nullopt,
+              row.label ? std::optional(Utf8(*row.label)) : std::nullopt);
     ExpectSame(present(6) ? std::optional(day) : std::nullopt, row.day, ShowDate, "day");
     ExpectSame(present(7) ? std::optional(moment) : std::nullopt, row.moment, ShowStamp, "moment");
     EXPECT_EQ(present(8)
-                  ? std::optional(Bytes(
-                        data.begin(), data.begin() + static_cast<ptrdiff_t>(held(8, data.size()))))
+                  ? std::optional(Bytes(data.begin(), data.begin() + static_cast<ptrdiff_t>(held(8, data.size()))))
                   : std::nullopt,
               row.data);
   }
@@ -401,12 +380,12 @@ TEST_F(OdbcTest, DriverPrecisionLimits) {
   char amount[] = "12345678901234567890.123456789";
   SQLLEN stamp_size = sizeof moment, amount_size = SQL_NTS;
   ASSERT_TRUE(insert.Ok(SQLPrepareW(insert.stmt(), sql.data(), SQL_NTS)));
-  ASSERT_TRUE(insert.Ok(SQLBindParameter(insert.stmt(), 1, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
-                                         SQL_TYPE_TIMESTAMP, 29, 9, &moment, 0, &stamp_size)));
-  ASSERT_TRUE(insert.Ok(SQLBindParameter(insert.stmt(), 2, SQL_PARAM_INPUT, SQL_C_DOUBLE,
-                                         SQL_DOUBLE, 0, 0, &third, 0, nullptr)));
-  ASSERT_TRUE(insert.Ok(SQLBindParameter(insert.stmt(), 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL,
-                                         30, 9, amount, 0, &amount_size)));
+  ASSERT_TRUE(insert.Ok(SQLBindParameter(insert.stmt(), 1, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                                         29, 9, &moment, 0, &stamp_size)));
+  ASSERT_TRUE(insert.Ok(
+      SQLBindParameter(insert.stmt(), 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &third, 0, nullptr)));
+  ASSERT_TRUE(insert.Ok(
+      SQLBindParameter(insert.stmt(), 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 30, 9, amount, 0, &amount_size)));
   ASSERT_TRUE(insert.Ok(SQLExecute(insert.stmt())));
 
   // The double is stored exactly; only reading it back rounds.
@@ -451,37 +430,33 @@ TEST_P(OdbcErrors, BadStatementGivesDiagnostic) {
   EXPECT_NE(Utf8(message).find(GetParam().names), std::string::npos) << Utf8(message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OdbcErrors,
-    ::testing::Values(BadStatement{L"SELEC id FROM known", "syntax error"},
-                      BadStatement{L"SELECT id FROM nowhere", "no such table: nowhere"},
-                      BadStatement{L"SELECT missing FROM known", "no such column: missing"},
-                      BadStatement{L"INSERT INTO known VALUES (1)", "UNIQUE constraint"}));
+INSTANTIATE_TEST_SUITE_P(Cases, OdbcErrors,
+                         ::testing::Values(BadStatement{L"SELEC id FROM known", "syntax error"},
+                                           BadStatement{L"SELECT id FROM nowhere", "no such table: nowhere"},
+                                           BadStatement{L"SELECT missing FROM known", "no such column: missing"},
+                                           BadStatement{L"INSERT INTO known VALUES (1)", "UNIQUE constraint"}));
 
-class OdbcTransactions : public OdbcTest,
-                         public ::testing::WithParamInterface<std::pair<SQLSMALLINT, int>> {};
+class OdbcTransactions : public OdbcTest, public ::testing::WithParamInterface<std::pair<SQLSMALLINT, int>> {};
 
 TEST_P(OdbcTransactions, EndTranKeepsOrDropsRows) {
   const auto [completion, kept] = GetParam();
   ASSERT_TRUE(Exec(L"CREATE TABLE work (id INTEGER PRIMARY KEY, label VARCHAR(20))"));
-  ASSERT_TRUE(dbc_.Ok(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+  ASSERT_TRUE(dbc_.Ok(
+      SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
   for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(Exec(L"INSERT INTO work VALUES (" + std::to_wstring(i) + L", 'pending')"));
   }
   EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM work"), 3);  // seen inside the transaction
   ASSERT_TRUE(dbc_.Ok(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), completion)));
-  ASSERT_TRUE(dbc_.Ok(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0)));
+  ASSERT_TRUE(
+      dbc_.Ok(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0)));
   EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM work"), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OdbcTransactions,
                          ::testing::Values(std::pair<SQLSMALLINT, int>{SQL_ROLLBACK, 0},
                                            std::pair<SQLSMALLINT, int>{SQL_COMMIT, 3}),
-                         [](const auto& info) {
-                           return info.param.first == SQL_ROLLBACK ? "Rollback" : "Commit";
-                         });
+                         [](const auto& info) { return info.param.first == SQL_ROLLBACK ? "Rollback" : "Commit"; });
 
 // Statements of a script: split at ";" outside quoted text, "--" comments left out.
 std::vector<std::wstring> ScriptStatements(std::wstring_view script) {
@@ -509,8 +484,7 @@ std::vector<std::wstring> ScriptStatements(std::wstring_view script) {
 
 // The text of a query's first column in its first row.
 std::optional<std::wstring> Text(const Handle& stmt, std::wstring sql) {
-  if (!stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)) ||
-      !stmt.Ok(SQLFetch(stmt.stmt()))) {
+  if (!stmt.Ok(SQLExecDirectW(stmt.stmt(), sql.data(), SQL_NTS)) || !stmt.Ok(SQLFetch(stmt.stmt()))) {
     ADD_FAILURE() << Utf8(sql) << ": " << DiagText(stmt);
     return std::nullopt;
   }
@@ -533,13 +507,11 @@ TEST_F(OdbcTest, SampleScriptLoadsAndCanBeRerun) {
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM department"), 10);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee"), 300);
   }
-  EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee e JOIN department d ON d.dept_id = e.dept_id"),
-            300);
+  EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee e JOIN department d ON d.dept_id = e.dept_id"), 300);
   EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee WHERE manager_id IS NULL"), 1);
-  EXPECT_EQ(
-      Scalar(L"SELECT COUNT(*) FROM employee e LEFT JOIN employee m "
-             L"ON m.emp_id = e.manager_id WHERE e.manager_id IS NOT NULL AND m.emp_id IS NULL"),
-      0);
+  EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee e LEFT JOIN employee m "
+                   L"ON m.emp_id = e.manager_id WHERE e.manager_id IS NOT NULL AND m.emp_id IS NULL"),
+            0);
   EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM employee WHERE last_name = 'O''Brien'"), 10);
 
   // UTF-8 of the script arrives as the same UTF-16 text.

@@ -68,13 +68,11 @@ TEST(Pattern, Matches) {
       {L"^\xE0A3$", L"\xE0A3", 1},  // private-use characters are literal
       {L"^\xE0A3$", L"x", 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(match(c.text, c.pattern), c.expected) << c.pattern << L" / " << c.text;
+  for (const auto& c : cases) EXPECT_EQ(match(c.text, c.pattern), c.expected) << c.pattern << L" / " << c.text;
 }
 
 TEST(Pattern, MalformedPatterns) {
-  const wchar_t* const bad[] = {L"*a", L"^*", L"+", L"a**", L"a?+", L"[abc",
-                                L"[]",  L"[^]", L"[z-a]", L"a\\", L"[a\\"};
+  const wchar_t* const bad[] = {L"*a", L"^*", L"+", L"a**", L"a?+", L"[abc", L"[]", L"[^]", L"[z-a]", L"a\\", L"[a\\"};
   for (const wchar_t* p : bad) {
     wchar_t buf[64] = L"x";
     EXPECT_EQ(KcPatternCompile(buf, p, 64), KC_PATTERN_INVALID) << p;
@@ -95,8 +93,7 @@ TEST(Pattern, GrowingBuffer) {
   const std::wstring pattern = L"^[\xE000-\xE0FF]x*[abcdef]?\\$$";
   std::wstring buf(pattern.size(), L'\0');
   int rc;
-  while ((rc = KcPatternCompile(buf.data(), pattern.c_str(), static_cast<int>(buf.size()))) ==
-         KC_PATTERN_TOO_SMALL)
+  while ((rc = KcPatternCompile(buf.data(), pattern.c_str(), static_cast<int>(buf.size()))) == KC_PATTERN_TOO_SMALL)
     buf.resize(buf.size() + 30);
   EXPECT_EQ(rc, KC_PATTERN_OK);
   EXPECT_LE(wcslen(buf.c_str()) + 1, static_cast<size_t>(KC_PATTERN_CAPACITY(pattern.size())));

@@ -190,7 +190,7 @@ TEST_F(PictureTest, AnimatedGifStepsThroughComposedFrames) {
   EXPECT_EQ(KcPictureNextFrame(picture), 50);
   KcPictureDraw(picture, canvas.dc(), 0, 0);
   EXPECT_EQ(canvas.At(0, 0), RGB(0, 255, 0));
-  EXPECT_EQ(canvas.At(1, 0), RGB(255, 0, 0));  // the first frame shows through
+  EXPECT_EQ(canvas.At(1, 0), RGB(255, 0, 0));   // the first frame shows through
   EXPECT_EQ(KcPictureNextFrame(picture), 200);  // round to the first frame again
   EXPECT_EQ(KcPictureFirstFrame(picture), 1);
   KcPictureFree(picture);
@@ -217,7 +217,7 @@ TEST_F(PictureTest, RequestSettingsTurnStretchAndPickAFrame) {
   EXPECT_EQ(height, 3);
   Canvas canvas(8, 10);
   KcPictureDraw(turned, canvas.dc(), 0, 0);
-  EXPECT_EQ(canvas.At(1, 0), RGB(255, 0, 0));    // the top-left pixel goes to the top right
+  EXPECT_EQ(canvas.At(1, 0), RGB(255, 0, 0));  // the top-left pixel goes to the top right
   EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
   canvas.Fill(kMagenta);
   ASSERT_EQ(KcPictureDrawStretched(turned, canvas.dc(), 0, 0, 0, 0), 1);  // the request's 6 x 9

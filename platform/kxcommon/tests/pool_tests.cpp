@@ -103,9 +103,11 @@ TEST(Pool, SubPoolCloseFreesEverything) {
 // Growing and shrinking keeps the contents up to the smaller size, across classes,
 // into and out of large blocks, and the block stays in its sub-pool.
 TEST(Pool, ReallocKeepsContents) {
-  struct Case { size_t from, to; };
-  const Case cases[] = {{10, 100}, {100, 10}, {120, 130}, {3000, 5000}, {5000, 100000},
-                        {100000, 300000}, {300000, 50}, {64, 0}, {4096, 4100}, {1, 1}};
+  struct Case {
+    size_t from, to;
+  };
+  const Case cases[] = {{10, 100},        {100, 10},    {120, 130}, {3000, 5000}, {5000, 100000},
+                        {100000, 300000}, {300000, 50}, {64, 0},    {4096, 4100}, {1, 1}};
   for (uint32_t pageSize : {0u, 8192u}) {
     KCPOOL pool = KcPoolCreateAlt(pageSize);
     KCSUBPOOL sub = KcSubPoolOpen(pool);

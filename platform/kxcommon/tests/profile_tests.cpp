@@ -17,7 +17,8 @@ class ProfileTest : public ::testing::Test {
     path = std::wstring(dir) + L"kx_profile_test.ini";
     std::ofstream out(path.c_str(), std::ios::binary);
     out << "[kx]\r\ndbsign=0\r\nneg= -12abc\r\nhuge=99999999999\r\nword=abc\r\nempty=\r\n"
-           "[Alias]\r\nAlias1=" << std::string(200, 'a') << "\r\n";
+           "[Alias]\r\nAlias1="
+        << std::string(200, 'a') << "\r\n";
     out.close();
     ASSERT_EQ(KcProfileSetPath(path.c_str()), 1);
   }

@@ -68,8 +68,7 @@ TEST_F(SaveFile, OpenChecksItsArgumentsAndLeavesNoFileBehind) {
   EXPECT_EQ(bytesOf(path_), "");
   KcSaveFileFree(record);
   DeleteFileW(path_.c_str());
-  for (int32_t encoding : {0, 1, 3, 5, 10})
-    EXPECT_EQ(Open(encoding), nullptr) << encoding;
+  for (int32_t encoding : {0, 1, 3, 5, 10}) EXPECT_EQ(Open(encoding), nullptr) << encoding;
   EXPECT_EQ(Open(8, 0), nullptr);
   EXPECT_EQ(Open(8, 65536), nullptr);
   EXPECT_EQ(KcSaveFileOpen(nullptr, nullptr, path_.c_str(), 0, 1, 0, 8, 0), nullptr);
@@ -83,8 +82,13 @@ TEST_F(SaveFile, EncodingsMarksAndSplitPairs) {
   const std::vector<std::wstring> pieces = {L"a\u00e9", L"\U0001D11E", std::wstring(1, L'\xD834'), L"\xDD1E\u20ac"};
   const std::string clef = "\xF0\x9D\x84\x9E";
   EXPECT_EQ(Written(KC_SAVE_NO_ENCODING, pieces), "a\xC3\xA9" + clef + clef + "\xE2\x82\xAC");
-  EXPECT_EQ(Written(KC_SAVE_UTF8, pieces), "\xEF\xBB\xBF" "a\xC3\xA9" + clef + clef + "\xE2\x82\xAC");
-  EXPECT_EQ(Written(KC_SAVE_UTF16LE, {L"a\u20ac"}), std::string("\xFF\xFE" "a\0\xAC\x20", 6));
+  EXPECT_EQ(Written(KC_SAVE_UTF8, pieces),
+            "\xEF\xBB\xBF"
+            "a\xC3\xA9" +
+                clef + clef + "\xE2\x82\xAC");
+  EXPECT_EQ(Written(KC_SAVE_UTF16LE, {L"a\u20ac"}), std::string("\xFF\xFE"
+                                                                "a\0\xAC\x20",
+                                                                6));
   EXPECT_EQ(Written(KC_SAVE_UTF16BE, {L"a\u20ac"}), std::string("\xFE\xFF\0a\x20\xAC", 6));
   EXPECT_EQ(Written(KC_SAVE_ANSI, {L"ab", L"c"}), "abc");
   EXPECT_EQ(Written(KC_SAVE_UTF8, {std::wstring(1, L'\xD834'), L"x"}), "\xEF\xBB\xBF\xEF\xBF\xBDx");

@@ -43,8 +43,7 @@ void ExpectStable(const std::vector<void*>& p, int sign) {
   for (size_t i = 1; i < p.size(); ++i) {
     auto* a = static_cast<const Item*>(p[i - 1]);
     auto* b = static_cast<const Item*>(p[i]);
-    ASSERT_TRUE(sign * a->key < sign * b->key || (a->key == b->key && a->seq < b->seq))
-        << "at " << i;
+    ASSERT_TRUE(sign * a->key < sign * b->key || (a->key == b->key && a->seq < b->seq)) << "at " << i;
   }
 }
 

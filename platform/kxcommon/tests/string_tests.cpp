@@ -161,7 +161,7 @@ TEST(String, Mid) {
     const wchar_t* expected;
   };
   const Case cases[] = {{1, 3, L"ell"}, {0, 5, L"hello"}, {0, -1, L"hello"}, {3, 10, L"lo"},
-                        {5, 1, L""},    {10, 2, L""},      {-2, 2, L"he"},    {2, 0, L""}};
+                        {5, 1, L""},    {10, 2, L""},     {-2, 2, L"he"},    {2, 0, L""}};
   Str s(L"hello");
   for (const Case& c : cases) {
     Str part;
@@ -176,9 +176,8 @@ TEST(String, Find) {
     const wchar_t* what;
     int start, position;
   };
-  const Case cases[] = {{L"bc", 0, 1},  {L"bc", 2, 4},  {L"bc", 5, -1}, {L"x", 0, -1},
-                        {L"abc", -5, 0}, {L"", 6, 6},   {L"", 7, -1},   {L"\u00e9", 0, -1},
-                        {L"c", 100, -1}};
+  const Case cases[] = {{L"bc", 0, 1}, {L"bc", 2, 4}, {L"bc", 5, -1},     {L"x", 0, -1},  {L"abc", -5, 0},
+                        {L"", 6, 6},   {L"", 7, -1},  {L"\u00e9", 0, -1}, {L"c", 100, -1}};
   Str s(L"abcabc");
   for (const Case& c : cases) {
     int position = 99;

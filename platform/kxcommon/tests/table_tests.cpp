@@ -5,7 +5,7 @@
 namespace {
 
 // Sorted by lower-case name, code unit by code unit ("_" before letters).
-const KcTableEntry kWords[] = {{L"_debug", 319}, {L"alias", 316}, {L"and", 262}, {L"next", 297},
+const KcTableEntry kWords[] = {{L"_debug", 319}, {L"alias", 316}, {L"and", 262},         {L"next", 297},
                                {L"next", 297},   {L"then", 269},  {L"\x00e9t\x00e9", 7}, {L"\x0444", 8}};
 constexpr int kCount = sizeof(kWords) / sizeof(kWords[0]);
 
@@ -15,8 +15,8 @@ TEST(TableTest, FindsValuesWithoutRegardToCase) {
   struct Case {
     const wchar_t* name;
     int value;
-  } cases[] = {{L"_debug", 319}, {L"ALIAS", 316}, {L"And", 262},  {L"next", 297}, {L"THEN", 269},
-               {L"\x00c9T\x00c9", 7}, {L"\x0424", 8}, {L"an", -1}, {L"andx", -1}, {L"", -1}, {L"zzz", -1}};
+  } cases[] = {{L"_debug", 319}, {L"ALIAS", 316}, {L"And", 262}, {L"next", 297}, {L"THEN", 269}, {L"\x00c9T\x00c9", 7},
+               {L"\x0424", 8},   {L"an", -1},     {L"andx", -1}, {L"", -1},      {L"zzz", -1}};
   for (const auto& c : cases) EXPECT_EQ(KcTableIndexOf(c.name, kWords, kCount), c.value) << c.name;
 }
 

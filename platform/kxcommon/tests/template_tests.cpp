@@ -29,7 +29,10 @@ class Args final : public KcTemplateArgs {
 
 class Template : public ::testing::Test {
  protected:
-  void SetUp() override { engine = KcTemplateExpanderCreate(nullptr); ASSERT_NE(engine, nullptr); }
+  void SetUp() override {
+    engine = KcTemplateExpanderCreate(nullptr);
+    ASSERT_NE(engine, nullptr);
+  }
   void TearDown() override {
     KcTemplateExpanderDestroy(engine);
     KcTextBufFree(&out);
@@ -150,10 +153,18 @@ TEST_F(Template, FuzzedTemplatesGiveACodeOrABoundedText) {
     for (int e = 0; e < edits; ++e) {
       const size_t at = random() % (t.size() + 1);
       switch (random() % 4) {
-        case 0: t.resize(at); break;
-        case 1: if (at < t.size()) t[at] = static_cast<wchar_t>(random() % 128); break;
-        case 2: t.insert(at, pieces[random() % 9]); break;
-        default: if (at < t.size()) t.erase(at, 1 + random() % 4); break;
+        case 0:
+          t.resize(at);
+          break;
+        case 1:
+          if (at < t.size()) t[at] = static_cast<wchar_t>(random() % 128);
+          break;
+        case 2:
+          t.insert(at, pieces[random() % 9]);
+          break;
+        default:
+          if (at < t.size()) t.erase(at, 1 + random() % 4);
+          break;
       }
     }
     // Each round's text is a new string, perhaps at the last one's address: an expander

@@ -32,8 +32,7 @@ TEST(Text, CleaningDropsBlanksOnly) {
       {L"a b ", 0, true, L"a b"},  // KcStrTrim mode 0: the end
       {L" a b ", KC_TRIM_LEADING, true, L"a b "},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(cleaned(c.text, c.mode, c.trim), c.expected) << "mode " << c.mode;
+  for (const auto& c : cases) EXPECT_EQ(cleaned(c.text, c.mode, c.trim), c.expected) << "mode " << c.mode;
   EXPECT_EQ(KcStrCleanInPlace(nullptr, 1), 0);
   EXPECT_EQ(KcStrTrim(nullptr, 0), 0);
 }
@@ -43,12 +42,8 @@ TEST(Text, PlainNumberFormWithoutCheck) {
     const wchar_t* text;
     const wchar_t* expected;
   } const cases[] = {
-      {L"1,234.5", L"1234.5"},
-      {L" - 12 ", L"-12"},
-      {L"12abc", L"12abc"},
-      {L"abc", L"abc"},
-      {L"", L""},
-      {L"1.5e3", L"1.5e3"},
+      {L"1,234.5", L"1234.5"}, {L" - 12 ", L"-12"}, {L"12abc", L"12abc"},
+      {L"abc", L"abc"},        {L"", L""},          {L"1.5e3", L"1.5e3"},
   };
   for (const auto& c : cases) {
     wchar_t buffer[32];

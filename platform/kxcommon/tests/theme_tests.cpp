@@ -37,9 +37,9 @@ TEST(ClassicParts, CheckBitmapsShowTheirStateAndLeaveTheCornersClear) {
   ASSERT_GT(size, 0);
   struct Case {
     int kind, state, threeD;
-  } cases[] = {{KC_CHECK_KIND_CHECKBOX, KC_CHECK_OFF, 1}, {KC_CHECK_KIND_CHECKBOX, KC_CHECK_ON, 1},
+  } cases[] = {{KC_CHECK_KIND_CHECKBOX, KC_CHECK_OFF, 1},   {KC_CHECK_KIND_CHECKBOX, KC_CHECK_ON, 1},
                {KC_CHECK_KIND_CHECKBOX, KC_CHECK_OTHER, 1}, {KC_CHECK_KIND_CHECKBOX, KC_CHECK_ON, 0},
-               {KC_CHECK_KIND_RADIO, KC_CHECK_OFF, 1}, {KC_CHECK_KIND_RADIO, KC_CHECK_ON, 1}};
+               {KC_CHECK_KIND_RADIO, KC_CHECK_OFF, 1},      {KC_CHECK_KIND_RADIO, KC_CHECK_ON, 1}};
   int dark[6] = {};
   for (int i = 0; i < 6; ++i) {
     const Case& c = cases[i];

@@ -122,7 +122,8 @@ struct Fixture : ::testing::Test {
 
   std::wstring write(int indent = 0, const wchar_t* encoding = nullptr) {
     IKcString* text = nullptr;
-    HRESULT status = encoding ? doc->WriteToString(indent, Str(encoding), &text) : doc->WriteToString(indent, nullptr, &text);
+    HRESULT status =
+        encoding ? doc->WriteToString(indent, Str(encoding), &text) : doc->WriteToString(indent, nullptr, &text);
     EXPECT_EQ(status, S_OK);
     return take(text);
   }
@@ -339,9 +340,8 @@ TEST_F(Fixture, RefusesWhatCannotBeWritten) {
 
 TEST_F(Fixture, TellsWhichEncodingsAreSupported) {
   const std::pair<const wchar_t*, int> cases[] = {
-      {L"UTF-8", 1},      {L"utf-8", 1},        {L"UTF-16", 1},     {L"UTF-16LE", 1},
-      {L"UTF-16BE", 1},   {L"ISO-8859-1", 1},   {L"US-ASCII", 1},   {L"windows-1252", 1},
-      {L"EBCDIC-XX", 0},  {L"", 0},             {L"UTF-7", 0},
+      {L"UTF-8", 1},    {L"utf-8", 1},        {L"UTF-16", 1},    {L"UTF-16LE", 1}, {L"UTF-16BE", 1}, {L"ISO-8859-1", 1},
+      {L"US-ASCII", 1}, {L"windows-1252", 1}, {L"EBCDIC-XX", 0}, {L"", 0},         {L"UTF-7", 0},
   };
   for (auto [name, want] : cases) {
     int flag = -1;
@@ -448,8 +448,14 @@ TEST_F(Fixture, ReportsMalformedDocumentsClearly) {
     int line;
   };
   const Case cases[] = {
-      {L"<r><a></r>", 1}, {L"", 0}, {L"<r", 1}, {L"<?xml version=\"1.0\"?>\n", 0},
-      {L"<r a='1' a='2'/>", 1}, {L"<r>\n&undefined;</r>", 2}, {L"<r>\x01</r>", 1}, {L"<r/><s/>", 1},
+      {L"<r><a></r>", 1},
+      {L"", 0},
+      {L"<r", 1},
+      {L"<?xml version=\"1.0\"?>\n", 0},
+      {L"<r a='1' a='2'/>", 1},
+      {L"<r>\n&undefined;</r>", 2},
+      {L"<r>\x01</r>", 1},
+      {L"<r/><s/>", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(kxsupport::Narrow(c.text));
@@ -625,8 +631,8 @@ TEST_F(Fixture, WritesSamplesForXmllint) {
   wchar_t folder[MAX_PATH] = L"";
   GetEnvironmentVariableW(L"KX_XML_SAMPLE_DIR", folder, MAX_PATH);
   for (const wchar_t* name : {L"UTF-8", L"UTF-16LE"}) {
-    std::wstring path = folder[0] ? std::wstring(folder) + L"\\sample-" + name + L".xml"
-                                  : kxsupport::FreshTempPath(L"kxxml", name);
+    std::wstring path =
+        folder[0] ? std::wstring(folder) + L"\\sample-" + name + L".xml" : kxsupport::FreshTempPath(L"kxxml", name);
     ASSERT_EQ(doc->WriteToFile(Str(path), Str(name), 1), S_OK);
     EXPECT_TRUE(readWithXerces(path).parsed);
     if (!folder[0]) DeleteFileW(path.c_str());

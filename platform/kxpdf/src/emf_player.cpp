@@ -142,7 +142,11 @@ class Record {
 class Player {
  public:
   Player(HPDF_Doc pdf, HPDF_Page page, DocumentResources& resources)
-      : pdf_(pdf), page_(page), jpeg_(resources.jpegPictures), fonts_(resources.fonts), pictures_(resources.pictures),
+      : pdf_(pdf),
+        page_(page),
+        jpeg_(resources.jpegPictures),
+        fonts_(resources.fonts),
+        pictures_(resources.pictures),
         patterns_(resources.patterns) {}
 
   bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error);
@@ -198,9 +202,9 @@ class Player {
     uint64_t offBmi, cbBmi, offBits, cbBits;
     DWORD usage;
     int x, y, cx, cy;
-    bool dibOrigin;                    // y counts from the bottom of a bottom-up bitmap
+    bool dibOrigin;  // y counts from the bottom of a bottom-up bitmap
     const COLORREF* transparent = nullptr;
-    bool blend = false;                // an alpha blend: per-pixel alpha and a constant one
+    bool blend = false;  // an alpha blend: per-pixel alpha and a constant one
     BLENDFUNCTION blendFunction{};
   };
   bool Picture(const Record& r, const RECTL& dest, const Source& source);
@@ -244,11 +248,26 @@ void Player::UpdateTransform() {
   const XFORM& w = dc_.world;
   double sx = 1, sy = 1;
   switch (dc_.mapMode) {
-    case MM_LOMETRIC: sx = devicePxPerMmX_ / 10; sy = -devicePxPerMmY_ / 10; break;
-    case MM_HIMETRIC: sx = devicePxPerMmX_ / 100; sy = -devicePxPerMmY_ / 100; break;
-    case MM_LOENGLISH: sx = devicePxPerMmX_ * 25.4 / 100; sy = -devicePxPerMmY_ * 25.4 / 100; break;
-    case MM_HIENGLISH: sx = devicePxPerMmX_ * 25.4 / 1000; sy = -devicePxPerMmY_ * 25.4 / 1000; break;
-    case MM_TWIPS: sx = devicePxPerMmX_ * 25.4 / 1440; sy = -devicePxPerMmY_ * 25.4 / 1440; break;
+    case MM_LOMETRIC:
+      sx = devicePxPerMmX_ / 10;
+      sy = -devicePxPerMmY_ / 10;
+      break;
+    case MM_HIMETRIC:
+      sx = devicePxPerMmX_ / 100;
+      sy = -devicePxPerMmY_ / 100;
+      break;
+    case MM_LOENGLISH:
+      sx = devicePxPerMmX_ * 25.4 / 100;
+      sy = -devicePxPerMmY_ * 25.4 / 100;
+      break;
+    case MM_HIENGLISH:
+      sx = devicePxPerMmX_ * 25.4 / 1000;
+      sy = -devicePxPerMmY_ * 25.4 / 1000;
+      break;
+    case MM_TWIPS:
+      sx = devicePxPerMmX_ * 25.4 / 1440;
+      sy = -devicePxPerMmY_ * 25.4 / 1440;
+      break;
     case MM_ISOTROPIC:
     case MM_ANISOTROPIC:
       sx = dc_.windowExt.cx ? static_cast<double>(dc_.viewportExt.cx) / dc_.windowExt.cx : 1;
@@ -259,7 +278,8 @@ void Player::UpdateTransform() {
         sy = sy < 0 ? -s : s;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   // device = (world(p) - windowOrg) * scale + viewportOrg
   m_[0] = w.eM11 * sx;
@@ -278,8 +298,7 @@ RECT Player::MapRect(const RECTL& r) {
 }
 
 void Player::AddPolyline(Path& path, const std::vector<Point>& pts, bool move, bool close) {
-  for (size_t i = 0; i < pts.size(); ++i)
-    path.push_back({i == 0 && move ? PathOp::Move : PathOp::Line, {pts[i]}});
+  for (size_t i = 0; i < pts.size(); ++i) path.push_back({i == 0 && move ? PathOp::Move : PathOp::Line, {pts[i]}});
   if (close && !pts.empty()) path.push_back({PathOp::Close, {}});
 }
 
@@ -317,12 +336,18 @@ bool Player::ArcAngles(const RECTL& box, const POINTL& start, const POINTL& end,
 void Player::Emit(const Path& path) {
   for (const auto& op : path) {
     switch (op.kind) {
-      case PathOp::Move: HPDF_Page_MoveTo(page_, op.p[0].x, op.p[0].y); break;
-      case PathOp::Line: HPDF_Page_LineTo(page_, op.p[0].x, op.p[0].y); break;
+      case PathOp::Move:
+        HPDF_Page_MoveTo(page_, op.p[0].x, op.p[0].y);
+        break;
+      case PathOp::Line:
+        HPDF_Page_LineTo(page_, op.p[0].x, op.p[0].y);
+        break;
       case PathOp::Curve:
         HPDF_Page_CurveTo(page_, op.p[0].x, op.p[0].y, op.p[1].x, op.p[1].y, op.p[2].x, op.p[2].y);
         break;
-      case PathOp::Close: HPDF_Page_ClosePath(page_); break;
+      case PathOp::Close:
+        HPDF_Page_ClosePath(page_);
+        break;
     }
   }
 }
@@ -385,17 +410,27 @@ void Player::SetStroke(const Pen& pen) {
     static const HPDF_UINT16 dashed[] = {18, 6}, dotted[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
                              dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (dash) {
-      case PS_DASH: HPDF_Page_SetDash(page_, dashed, 2, 0); break;
+      case PS_DASH:
+        HPDF_Page_SetDash(page_, dashed, 2, 0);
+        break;
       case PS_DOT:
-      case PS_ALTERNATE: HPDF_Page_SetDash(page_, dotted, 2, 0); break;
-      case PS_DASHDOT: HPDF_Page_SetDash(page_, dashDot, 4, 0); break;
-      case PS_DASHDOTDOT: HPDF_Page_SetDash(page_, dashDotDot, 6, 0); break;
-      default: HPDF_Page_SetDash(page_, nullptr, 0, 0); break;
+      case PS_ALTERNATE:
+        HPDF_Page_SetDash(page_, dotted, 2, 0);
+        break;
+      case PS_DASHDOT:
+        HPDF_Page_SetDash(page_, dashDot, 4, 0);
+        break;
+      case PS_DASHDOTDOT:
+        HPDF_Page_SetDash(page_, dashDotDot, 6, 0);
+        break;
+      default:
+        HPDF_Page_SetDash(page_, nullptr, 0, 0);
+        break;
     }
     unsigned cap = style & PS_ENDCAP_MASK, join = style & PS_JOIN_MASK;
     HPDF_Page_SetLineCap(page_, !geometric || cap == PS_ENDCAP_FLAT ? HPDF_BUTT_END
-                                : cap == PS_ENDCAP_SQUARE         ? HPDF_PROJECTING_SCUARE_END
-                                                                  : HPDF_ROUND_END);
+                                : cap == PS_ENDCAP_SQUARE           ? HPDF_PROJECTING_SCUARE_END
+                                                                    : HPDF_ROUND_END);
     HPDF_Page_SetLineJoin(page_, !geometric || join == PS_JOIN_MITER ? HPDF_MITER_JOIN
                                  : join == PS_JOIN_BEVEL             ? HPDF_BEVEL_JOIN
                                                                      : HPDF_ROUND_JOIN);
@@ -508,8 +543,7 @@ bool Player::Poly(const Record& r, int kind) {
   if (kind == 2 || kind == 4) {
     if (pts.empty()) return true;
     path.push_back({PathOp::Move, {pts[0]}});
-    for (size_t i = 1; i + 2 < pts.size(); i += 3)
-      path.push_back({PathOp::Curve, {pts[i], pts[i + 1], pts[i + 2]}});
+    for (size_t i = 1; i + 2 < pts.size(); i += 3) path.push_back({PathOp::Curve, {pts[i], pts[i + 1], pts[i + 2]}});
   } else {
     AddPolyline(path, pts, true, kind == 1);
   }
@@ -523,8 +557,8 @@ bool Player::PolyPoly(const Record& r, bool polygon) {
   const auto* head = r.As<EMRPOLYPOLYLINE16>();
   if (!head) return Fail(L"a short poly-polygon record");
   const BYTE* counts = r.At(offsetof(EMRPOLYPOLYLINE16, aPolyCounts), head->nPolys, sizeof(DWORD));
-  const BYTE* data = r.At(offsetof(EMRPOLYPOLYLINE16, aPolyCounts) + uint64_t(head->nPolys) * sizeof(DWORD),
-                          head->cpts, sizeof(P));
+  const BYTE* data =
+      r.At(offsetof(EMRPOLYPOLYLINE16, aPolyCounts) + uint64_t(head->nPolys) * sizeof(DWORD), head->cpts, sizeof(P));
   if (!counts || !data) return Fail(L"a poly-polygon record whose points run past it");
   Path path;
   uint64_t used = 0;
@@ -719,7 +753,8 @@ bool Player::FillPattern(const Path& path, const Brush& brush) {
     if (!names || HPDF_Dict_Add(resources, "Pattern", names) != HPDF_OK) return Fail(L"libharu cannot name a pattern");
   }
   name += std::to_string(object->header.obj_id & 0xFFFFFF);
-  if (!HPDF_Dict_GetItem(names, name.c_str(), HPDF_OCLASS_DICT) && HPDF_Dict_Add(names, name.c_str(), object) != HPDF_OK)
+  if (!HPDF_Dict_GetItem(names, name.c_str(), HPDF_OCLASS_DICT) &&
+      HPDF_Dict_Add(names, name.c_str(), object) != HPDF_OK)
     return Fail(L"libharu cannot name a pattern");
   HPDF_Page_GSave(page_);
   HPDF_Stream_WriteStr(page->stream, ("/Pattern cs /" + name + " scn\n").c_str());
@@ -756,7 +791,9 @@ GdiObject Player::Stock(DWORD index) {
       GetObjectW(h, sizeof(o.font), &o.font);
       o.kind = GdiObject::FontObject;
       break;
-    default: o.kind = GdiObject::OtherObject; break;
+    default:
+      o.kind = GdiObject::OtherObject;
+      break;
   }
   return o;
 }
@@ -868,15 +905,25 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
   bool fromCurrent = (dc_.textAlign & TA_UPDATECP) != 0;
   Point origin = fromCurrent ? Map(dc_.current.x, dc_.current.y) : Map(e.ptlReference);
   switch (dc_.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) {
-    case TA_CENTER: origin = {origin.x - dir.x * advance / 2, origin.y - dir.y * advance / 2}; break;
-    case TA_RIGHT: origin = {origin.x - dir.x * advance, origin.y - dir.y * advance}; break;
-    default: break;
+    case TA_CENTER:
+      origin = {origin.x - dir.x * advance / 2, origin.y - dir.y * advance / 2};
+      break;
+    case TA_RIGHT:
+      origin = {origin.x - dir.x * advance, origin.y - dir.y * advance};
+      break;
+    default:
+      break;
   }
   Point baseline = origin;
   switch (dc_.textAlign & (TA_TOP | TA_BOTTOM | TA_BASELINE)) {
-    case TA_BASELINE: break;
-    case TA_BOTTOM: baseline = {origin.x + up.x * font->descent * em, origin.y + up.y * font->descent * em}; break;
-    default: baseline = {origin.x - up.x * font->ascent * em, origin.y - up.y * font->ascent * em}; break;
+    case TA_BASELINE:
+      break;
+    case TA_BOTTOM:
+      baseline = {origin.x + up.x * font->descent * em, origin.y + up.y * font->descent * em};
+      break;
+    default:
+      baseline = {origin.x - up.x * font->ascent * em, origin.y - up.y * font->ascent * em};
+      break;
   }
   if (fromCurrent && (dc_.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) == TA_LEFT && len > 0) {
     // The current position moves along the text by its advance, in logical units.
@@ -966,7 +1013,8 @@ bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
   if (width <= 0 || height <= 0 || width * height > 64ll * 1024 * 1024) return Fail(L"a bitmap of a bad size");
   bool plain = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
   uint64_t stride = ((uint64_t(width) * h.biBitCount + 31) / 32) * 4;
-  if (plain && (h.biBitCount == 0 || stride * height > cbBits)) return Fail(L"a bitmap whose pixels run past its record");
+  if (plain && (h.biBitCount == 0 || stride * height > cbBits))
+    return Fail(L"a bitmap whose pixels run past its record");
   // The part of the bitmap the record draws, clipped to the bitmap.
   int64_t x0 = std::max<int64_t>(0, source.x), x1 = std::min<int64_t>(width, int64_t(source.x) + source.cx);
   int64_t top = source.dibOrigin && h.biHeight > 0 ? height - (int64_t(source.y) + source.cy) : source.y;
@@ -985,7 +1033,8 @@ bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
   target.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), -static_cast<LONG>(height), 1, 32, BI_RGB};
   void* pixels = nullptr;
   HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP section = !perPixel && memory ? CreateDIBSection(memory, &target, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
+  HBITMAP section =
+      !perPixel && memory ? CreateDIBSection(memory, &target, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
   bool ok = perPixel || (section && pixels);
   if (ok && !perPixel) {
     HGDIOBJ old = SelectObject(memory, section);
@@ -1113,8 +1162,8 @@ bool Player::Gradient(const Record& r) {
       if (index[k] >= e->nVer) return Fail(L"a gradient that names a corner it does not have");
     if (triangles) {
       TRIVERTEX a = vertex(index[0]), b = vertex(index[1]), c = vertex(index[2]);
-      SetFill(colour((a.Red + b.Red + c.Red) / 3.0, (a.Green + b.Green + c.Green) / 3.0,
-                     (a.Blue + b.Blue + c.Blue) / 3.0));
+      SetFill(
+          colour((a.Red + b.Red + c.Red) / 3.0, (a.Green + b.Green + c.Green) / 3.0, (a.Blue + b.Blue + c.Blue) / 3.0));
       Path p;
       AddPolyline(p, {Map(a.x, a.y), Map(b.x, b.y), Map(c.x, c.y)}, true, true);
       Emit(p);
@@ -1131,9 +1180,11 @@ bool Player::Gradient(const Record& r) {
       SetFill(colour(a.Red + (b.Red - a.Red) * t, a.Green + (b.Green - a.Green) * t, a.Blue + (b.Blue - a.Blue) * t));
       double s0 = double(k) / stripes;
       if (across)
-        HPDF_Page_Rectangle(page_, from.x + length * s0, std::min(from.y, to.y), length / stripes, std::fabs(to.y - from.y));
+        HPDF_Page_Rectangle(page_, from.x + length * s0, std::min(from.y, to.y), length / stripes,
+                            std::fabs(to.y - from.y));
       else
-        HPDF_Page_Rectangle(page_, std::min(from.x, to.x), from.y + length * s0, std::fabs(to.x - from.x), length / stripes);
+        HPDF_Page_Rectangle(page_, std::min(from.x, to.x), from.y + length * s0, std::fabs(to.x - from.x),
+                            length / stripes);
       HPDF_Page_Fill(page_);
     }
   }
@@ -1195,7 +1246,8 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       }
       return true;
     }
-    case EMR_EOF: return true;
+    case EMR_EOF:
+      return true;
 
     // State.
     case EMR_SAVEDC:
@@ -1260,8 +1312,8 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       const XFORM& a = e->xform;
       XFORM& w = dc_.world;
       auto times = [](const XFORM& x, const XFORM& y) {  // x then y
-        return XFORM{x.eM11 * y.eM11 + x.eM12 * y.eM21, x.eM11 * y.eM12 + x.eM12 * y.eM22,
-                     x.eM21 * y.eM11 + x.eM22 * y.eM21, x.eM21 * y.eM12 + x.eM22 * y.eM22,
+        return XFORM{x.eM11 * y.eM11 + x.eM12 * y.eM21,       x.eM11 * y.eM12 + x.eM12 * y.eM22,
+                     x.eM21 * y.eM11 + x.eM22 * y.eM21,       x.eM21 * y.eM12 + x.eM22 * y.eM22,
                      x.eDx * y.eM11 + x.eDy * y.eM21 + y.eDx, x.eDx * y.eM12 + x.eDy * y.eM22 + y.eDy};
       };
       if (e->iMode == MWT_IDENTITY) w = {1, 0, 0, 1, 0, 0};
@@ -1421,8 +1473,14 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       std::vector<RECT> rects;
       if (!Region(r, offsetof(EMREXTSELECTCLIPRGN, RgnData), e->cbRgnData, rects)) return false;
       switch (e->iMode) {
-        case RGN_COPY: c.rects = rects; c.pathActive = false; c.path.clear(); break;
-        case RGN_AND: c.rects = c.rectsActive ? IntersectAll(c.rects, rects) : rects; break;
+        case RGN_COPY:
+          c.rects = rects;
+          c.pathActive = false;
+          c.path.clear();
+          break;
+        case RGN_AND:
+          c.rects = c.rectsActive ? IntersectAll(c.rects, rects) : rects;
+          break;
         case RGN_DIFF:
           if (!c.rectsActive) c.rects = {{-0x4000000, -0x4000000, 0x4000000, 0x4000000}};
           for (const auto& s : rects) c.rects = Subtract(c.rects, s);
@@ -1449,9 +1507,17 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
     }
 
     // Paths.
-    case EMR_BEGINPATH: inPath_ = true; path_.clear(); return true;
-    case EMR_ENDPATH: inPath_ = false; return true;
-    case EMR_ABORTPATH: inPath_ = false; path_.clear(); return true;
+    case EMR_BEGINPATH:
+      inPath_ = true;
+      path_.clear();
+      return true;
+    case EMR_ENDPATH:
+      inPath_ = false;
+      return true;
+    case EMR_ABORTPATH:
+      inPath_ = false;
+      path_.clear();
+      return true;
     case EMR_CLOSEFIGURE:
       if (inPath_) path_.push_back({PathOp::Close, {}});
       return true;
@@ -1476,20 +1542,34 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       dc_.current = {static_cast<double>(e->ptl.x), static_cast<double>(e->ptl.y)};
       return Shape(std::move(p), false);
     }
-    case EMR_POLYLINE: return Poly<POINTL>(r, 0);
-    case EMR_POLYLINE16: return Poly<POINTS>(r, 0);
-    case EMR_POLYGON: return Poly<POINTL>(r, 1);
-    case EMR_POLYGON16: return Poly<POINTS>(r, 1);
-    case EMR_POLYBEZIER: return Poly<POINTL>(r, 2);
-    case EMR_POLYBEZIER16: return Poly<POINTS>(r, 2);
-    case EMR_POLYLINETO: return Poly<POINTL>(r, 3);
-    case EMR_POLYLINETO16: return Poly<POINTS>(r, 3);
-    case EMR_POLYBEZIERTO: return Poly<POINTL>(r, 4);
-    case EMR_POLYBEZIERTO16: return Poly<POINTS>(r, 4);
-    case EMR_POLYPOLYLINE: return PolyPoly<POINTL>(r, false);
-    case EMR_POLYPOLYLINE16: return PolyPoly<POINTS>(r, false);
-    case EMR_POLYPOLYGON: return PolyPoly<POINTL>(r, true);
-    case EMR_POLYPOLYGON16: return PolyPoly<POINTS>(r, true);
+    case EMR_POLYLINE:
+      return Poly<POINTL>(r, 0);
+    case EMR_POLYLINE16:
+      return Poly<POINTS>(r, 0);
+    case EMR_POLYGON:
+      return Poly<POINTL>(r, 1);
+    case EMR_POLYGON16:
+      return Poly<POINTS>(r, 1);
+    case EMR_POLYBEZIER:
+      return Poly<POINTL>(r, 2);
+    case EMR_POLYBEZIER16:
+      return Poly<POINTS>(r, 2);
+    case EMR_POLYLINETO:
+      return Poly<POINTL>(r, 3);
+    case EMR_POLYLINETO16:
+      return Poly<POINTS>(r, 3);
+    case EMR_POLYBEZIERTO:
+      return Poly<POINTL>(r, 4);
+    case EMR_POLYBEZIERTO16:
+      return Poly<POINTS>(r, 4);
+    case EMR_POLYPOLYLINE:
+      return PolyPoly<POINTL>(r, false);
+    case EMR_POLYPOLYLINE16:
+      return PolyPoly<POINTS>(r, false);
+    case EMR_POLYPOLYGON:
+      return PolyPoly<POINTL>(r, true);
+    case EMR_POLYPOLYGON16:
+      return PolyPoly<POINTS>(r, true);
     case EMR_RECTANGLE: {
       const auto* e = r.As<EMRRECTANGLE>();
       if (!e) return Fail(L"a short record");
@@ -1504,7 +1584,8 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       if (!e) return Fail(L"a short record");
       double l = std::min(e->rclBox.left, e->rclBox.right), rr = std::max(e->rclBox.left, e->rclBox.right);
       double t = std::min(e->rclBox.top, e->rclBox.bottom), b = std::max(e->rclBox.top, e->rclBox.bottom);
-      double rx = std::min(std::fabs(e->szlCorner.cx) / 2.0, (rr - l) / 2), ry = std::min(std::fabs(e->szlCorner.cy) / 2.0, (b - t) / 2);
+      double rx = std::min(std::fabs(e->szlCorner.cx) / 2.0, (rr - l) / 2),
+             ry = std::min(std::fabs(e->szlCorner.cy) / 2.0, (b - t) / 2);
       Path p;
       AddArc(p, rr - rx, t + ry, rx, ry, kPi / 2, 0, true);
       AddArc(p, rr - rx, b - ry, rx, ry, 0, -kPi / 2, false);
@@ -1564,8 +1645,10 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       if (inPath_ && !path_.empty()) p.erase(p.begin());
       return Shape(std::move(p), false);
     }
-    case EMR_POLYDRAW: return PolyDraw<POINTL>(r);
-    case EMR_POLYDRAW16: return PolyDraw<POINTS>(r);
+    case EMR_POLYDRAW:
+      return PolyDraw<POINTL>(r);
+    case EMR_POLYDRAW16:
+      return PolyDraw<POINTS>(r);
     case EMR_SETPIXELV: {
       const auto* e = r.As<EMRSETPIXELV>();
       if (!e || inPath_) return e != nullptr || Fail(L"a short record");
@@ -1599,8 +1682,11 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       if (brush.style == BS_HATCHED || (brush.style == BS_DIBPATTERNPT && brush.pattern)) {
         Path p;
         for (const auto& rc : device)
-          AddPolyline(p, {{double(rc.left), double(rc.top)}, {double(rc.right), double(rc.top)},
-                          {double(rc.right), double(rc.bottom)}, {double(rc.left), double(rc.bottom)}},
+          AddPolyline(p,
+                      {{double(rc.left), double(rc.top)},
+                       {double(rc.right), double(rc.top)},
+                       {double(rc.right), double(rc.bottom)},
+                       {double(rc.left), double(rc.bottom)}},
                       true, true);
         ApplyClip();
         if (brush.style == BS_HATCHED) FillHatch(p, brush);
@@ -1643,8 +1729,8 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       RECTL dest{e->xDest, e->yDest, e->xDest + e->cxDest, e->yDest + e->cyDest};
       bool source = e->cbBmiSrc != 0 && e->cbBitsSrc != 0;
       if (!source) return raw->iType == EMR_ALPHABLEND || Blt(r, e->dwRop, dest, false);
-      Source src{e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc,
-                 e->cxDest, e->cyDest, false};
+      Source src{e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc,
+                 e->xSrc,      e->ySrc,     e->cxDest,     e->cyDest,    false};
       if (raw->iType != EMR_BITBLT) {
         const auto* s = r.As<EMRSTRETCHBLT>();  // the same fields as the other two
         if (!s) return Fail(L"a short record");
@@ -1667,18 +1753,21 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       if (!e) return Fail(L"a short record");
       if (inPath_ || !e->cbBmiSrc) return true;
       RECTL dest{e->xDest, e->yDest, e->xDest + e->cxDest, e->yDest + e->cyDest};
-      return Picture(r, dest, {e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc,
-                               e->cxSrc, e->cySrc, true});
+      return Picture(r, dest,
+                     {e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc, e->cxSrc,
+                      e->cySrc, true});
     }
     case EMR_SETDIBITSTODEVICE: {
       const auto* e = r.As<EMRSETDIBITSTODEVICE>();
       if (!e) return Fail(L"a short record");
       if (inPath_ || !e->cbBmiSrc) return true;
       RECTL dest{e->xDest, e->yDest, e->xDest + e->cxSrc, e->yDest + e->cySrc};
-      return Picture(r, dest, {e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc,
-                               e->cxSrc, e->cySrc, true});
+      return Picture(r, dest,
+                     {e->offBmiSrc, e->cbBmiSrc, e->offBitsSrc, e->cbBitsSrc, e->iUsageSrc, e->xSrc, e->ySrc, e->cxSrc,
+                      e->cySrc, true});
     }
-    case EMR_GRADIENTFILL: return inPath_ || Gradient(r);
+    case EMR_GRADIENTFILL:
+      return inPath_ || Gradient(r);
     default:
       // Comments, palettes, colour adjustment and the other records change nothing a PDF shows.
       return true;

@@ -24,7 +24,7 @@ struct DocumentResources {
 
 // The metafile's device pixels become points at dpiX and dpiY, with the page's top at
 // pageHeight. False with the reason in error when a record cannot be drawn.
-bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY,
-                  HPDF_REAL pageHeight, DocumentResources& resources, std::wstring& error);
+bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight,
+                  DocumentResources& resources, std::wstring& error);
 
 }  // namespace kxpdf

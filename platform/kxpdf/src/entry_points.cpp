@@ -61,8 +61,8 @@ int KXPDF_CALL SetPDFProperty(int document, const wchar_t* key, const wchar_t* v
   }
 }
 
-int KXPDF_CALL EmfFile_SetParamEx(int* document, const wchar_t*, const wchar_t* pdfPath, int pageWidth,
-                                  int pageHeight, int) {
+int KXPDF_CALL EmfFile_SetParamEx(int* document, const wchar_t*, const wchar_t* pdfPath, int pageWidth, int pageHeight,
+                                  int) {
   if (!document) return 0;
   try {
     std::lock_guard<std::mutex> guard(Lock());
@@ -79,8 +79,8 @@ int KXPDF_CALL EmfFile_SetParamEx(int* document, const wchar_t*, const wchar_t* 
   }
 }
 
-int KXPDF_CALL EmfFile_SetParam(int* document, const wchar_t* temporaryMetafile, const wchar_t* pdfPath,
-                                int pageWidth, int pageHeight) {
+int KXPDF_CALL EmfFile_SetParam(int* document, const wchar_t* temporaryMetafile, const wchar_t* pdfPath, int pageWidth,
+                                int pageHeight) {
   return EmfFile_SetParamEx(document, temporaryMetafile, pdfPath, pageWidth, pageHeight, 1);
 }
 

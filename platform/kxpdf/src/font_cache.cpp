@@ -39,8 +39,8 @@ bool NarrowPath(const std::wstring& path, std::string& out) {
 
 // A new temporary file holding the bytes; its name goes to files so that it is deleted
 // with the document, also when a later step fails.
-bool WriteTemporaryFile(const std::vector<char>& bytes, std::vector<std::wstring>& files,
-                        std::wstring& name, std::wstring& error) {
+bool WriteTemporaryFile(const std::vector<char>& bytes, std::vector<std::wstring>& files, std::wstring& name,
+                        std::wstring& error) {
   wchar_t folder[MAX_PATH];
   DWORD n = GetTempPathW(MAX_PATH, folder);
   wchar_t file[MAX_PATH];
@@ -393,8 +393,9 @@ bool FontCache::Load(HPDF_Doc pdf, LOGFONTW logical, PdfFont& out, std::wstring&
     error = L"the temporary folder has no name the ANSI code page can spell";
     return false;
   }
-  const char* name = index >= 0 ? HPDF_LoadTTFontFromFile2(pdf, narrow.c_str(), static_cast<HPDF_UINT>(index), HPDF_TRUE)
-                                : HPDF_LoadTTFontFromFile(pdf, narrow.c_str(), HPDF_TRUE);
+  const char* name = index >= 0
+                         ? HPDF_LoadTTFontFromFile2(pdf, narrow.c_str(), static_cast<HPDF_UINT>(index), HPDF_TRUE)
+                         : HPDF_LoadTTFontFromFile(pdf, narrow.c_str(), HPDF_TRUE);
   HPDF_FontDef def = name ? HPDF_GetFontDef(pdf, name) : nullptr;
   if (!def) {
     HPDF_ResetError(pdf);
@@ -433,7 +434,8 @@ bool FontCache::Load(HPDF_Doc pdf, LOGFONTW logical, PdfFont& out, std::wstring&
   }
   std::vector<std::pair<char32_t, unsigned>> supplementary;
   if (!cmap.empty()) {
-    std::vector<uint32_t> pairs(2 * size_t(KcCmapSupplementary(cmap.data(), static_cast<uint32_t>(cmap.size()), nullptr, 0)));
+    std::vector<uint32_t> pairs(
+        2 * size_t(KcCmapSupplementary(cmap.data(), static_cast<uint32_t>(cmap.size()), nullptr, 0)));
     uint32_t n = KcCmapSupplementary(cmap.data(), static_cast<uint32_t>(cmap.size()), pairs.data(),
                                      static_cast<uint32_t>(pairs.size() / 2));
     for (uint32_t i = 0; i < n && 2 * size_t(i) + 1 < pairs.size(); ++i) {

@@ -15,16 +15,16 @@ namespace kxpdf {
 
 struct PdfFont {
   HPDF_Font font = nullptr;
-  double ascent = 0.8;   // per em
-  double descent = 0.2;  // per em
-  double cellPerEm = 1.0;  // (ascent + descent + external) per em: a positive lfHeight is a cell
+  double ascent = 0.8;        // per em
+  double descent = 0.2;       // per em
+  double cellPerEm = 1.0;     // (ascent + descent + external) per em: a positive lfHeight is a cell
   std::vector<bool> covered;  // the basic plane's characters the face has glyphs for
   // Characters beyond the basic plane the face has, each with the free code of the basic
   // plane that draws its glyph (the PDF's text map gives the character back), sorted.
   std::vector<std::pair<char32_t, wchar_t>> aliases;
   std::vector<char32_t> glyphChars;  // by glyph index, a character drawn with it (0 none)
-  bool fakeBold = false;    // bold asked for, but the face's file is not bold
-  bool fakeItalic = false;  // likewise for italic
+  bool fakeBold = false;             // bold asked for, but the face's file is not bold
+  bool fakeItalic = false;           // likewise for italic
 
   // The code that draws the character in this face, or 0 when the face lacks it.
   wchar_t Code(char32_t c) const;

@@ -49,8 +49,8 @@ struct Writer {
   Writer& operator=(const Writer&) = delete;
 
   bool Complete() const {
-    return setParam && savePage && release && getError && setProperty && createInstance && setParamEx &&
-           savePageEx && getData;
+    return setParam && savePage && release && getError && setProperty && createInstance && setParamEx && savePageEx &&
+           getData;
   }
 
  private:

@@ -89,7 +89,10 @@ std::string Wide(const std::wstring& text) {
 
 // ANSI text in the font's Central European code page, and two texts of one record.
 void AppendTextRecords(std::vector<BYTE>& out) {
-  TextRecord(out, EMR_EXTTEXTOUTA, {{{100, 650}, "\xA3\xF3" "d\x9F Ansi"}});  // "Łódź Ansi" in code page 1250
+  TextRecord(out, EMR_EXTTEXTOUTA,
+             {{{100, 650},
+               "\xA3\xF3"
+               "d\x9F Ansi"}});  // "Łódź Ansi" in code page 1250
   TextRecord(out, EMR_POLYTEXTOUTW, {{{100, 700}, Wide(L"PolyFirst")}, {{400, 700}, Wide(L"PolySecond")}});
 }
 
@@ -193,7 +196,8 @@ bool Write(kxpdf_test::Writer& writer, const std::wstring& folder, const Sample&
   bool ok = doc > 0;
   for (const auto& [key, value] : sample.properties) ok = writer.setProperty(doc, key, value) == 1 && ok;
   ok = writer.setParamEx(&doc, (path + L"_temp.emf").c_str(), sample.inMemory ? L"" : path.c_str(), kWidth, kHeight,
-                         0) == 1 && ok;
+                         0) == 1 &&
+       ok;
   for (int i = 1; i <= sample.pages; ++i) {
     kxpdf_test::PageMetafile page(kWidth, kHeight);
     sample.draw(page, i);
@@ -234,10 +238,11 @@ int wmain(int argc, wchar_t** argv) {
     fwprintf(stderr, L"kxpdf_sample: cannot bind %ls\n", KXPDF_MODULE_NAME);
     return 3;
   }
-  const std::vector<std::pair<const wchar_t*, const wchar_t*>> info = {
-      {KXPDF_KEY_TITLE, L"Quartalsbericht – Ωμέγα"}, {KXPDF_KEY_AUTHOR, L"Ada Lovelace"},
-      {KXPDF_KEY_SUBJECT, L"Sales by region"}, {KXPDF_KEY_KEYWORDS, L"sales, regions"},
-      {KXPDF_KEY_CREATOR, L"Gridvale"}};
+  const std::vector<std::pair<const wchar_t*, const wchar_t*>> info = {{KXPDF_KEY_TITLE, L"Quartalsbericht – Ωμέγα"},
+                                                                       {KXPDF_KEY_AUTHOR, L"Ada Lovelace"},
+                                                                       {KXPDF_KEY_SUBJECT, L"Sales by region"},
+                                                                       {KXPDF_KEY_KEYWORDS, L"sales, regions"},
+                                                                       {KXPDF_KEY_CREATOR, L"Gridvale"}};
   auto with = [&info](std::vector<std::pair<const wchar_t*, const wchar_t*>> more) {
     more.insert(more.begin(), info.begin(), info.end());
     return more;
@@ -246,7 +251,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"pages.pdf", info, false, 3},
       {L"buffer.pdf", info, true, 3},
       {L"secured.pdf",
-       with({{KXPDF_KEY_MASTER_PASSWORD, L"owner-pw"}, {KXPDF_KEY_USER_PASSWORD, L"user-pw"},
+       with({{KXPDF_KEY_MASTER_PASSWORD, L"owner-pw"},
+             {KXPDF_KEY_USER_PASSWORD, L"user-pw"},
              {KXPDF_KEY_PERMISSIONS, L"65"}}),
        false, 1},
       {L"restricted.pdf", with({{KXPDF_KEY_PERMISSIONS, L"4"}}), false, 1},
@@ -255,9 +261,11 @@ int wmain(int argc, wchar_t** argv) {
       {L"jpeg.pdf", {{KXPDF_KEY_IMAGE_FORMAT, L"jpg"}}, false, 1},
       {L"records.pdf", {}, false, 1, DrawRecordsPage, AppendTextRecords},
       {L"markup.pdf",
-       {{KXPDF_KEY_TITLE, L"Tom & Jerry <\"quoted\"> 'single' \U0001F600"}, {KXPDF_KEY_AUTHOR, L"A&B <x> \"y\""},
+       {{KXPDF_KEY_TITLE, L"Tom & Jerry <\"quoted\"> 'single' \U0001F600"},
+        {KXPDF_KEY_AUTHOR, L"A&B <x> \"y\""},
         {KXPDF_KEY_STANDARD, L"PDFA-1b"}},
-       false, 1},
+       false,
+       1},
   };
   bool ok = true;
   for (const auto& s : samples) ok = Write(writer, argv[1], s) && ok;

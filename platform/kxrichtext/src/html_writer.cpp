@@ -15,14 +15,29 @@ namespace {
 void appendEscaped(std::wstring& html, const std::wstring& text) {
   for (const wchar_t c : text) {
     switch (c) {
-      case L'&': html += L"&amp;"; break;
-      case L'<': html += L"&lt;"; break;
-      case L'>': html += L"&gt;"; break;
-      case L'"': html += L"&quot;"; break;
-      case L'\'': html += L"&#39;"; break;
-      case L'\v': html += L"<br>"; break;
-      case L'\t': html += c; break;
-      case 0xFFFC: break;  // an embedded object has no HTML form here
+      case L'&':
+        html += L"&amp;";
+        break;
+      case L'<':
+        html += L"&lt;";
+        break;
+      case L'>':
+        html += L"&gt;";
+        break;
+      case L'"':
+        html += L"&quot;";
+        break;
+      case L'\'':
+        html += L"&#39;";
+        break;
+      case L'\v':
+        html += L"<br>";
+        break;
+      case L'\t':
+        html += c;
+        break;
+      case 0xFFFC:
+        break;  // an embedded object has no HTML form here
       default:
         if (c >= 0x20) html += c;
         break;
@@ -63,10 +78,17 @@ std::wstring paragraphStyle(HWND editor) {
   SendMessageW(editor, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
   std::wstring style = L"margin:0pt";
   switch (format.wAlignment) {
-    case PFA_CENTER: style += L";text-align:center"; break;
-    case PFA_RIGHT: style += L";text-align:right"; break;
-    case PFA_JUSTIFY: style += L";text-align:justify"; break;
-    default: break;
+    case PFA_CENTER:
+      style += L";text-align:center";
+      break;
+    case PFA_RIGHT:
+      style += L";text-align:right";
+      break;
+    case PFA_JUSTIFY:
+      style += L";text-align:justify";
+      break;
+    default:
+      break;
   }
   return style;
 }

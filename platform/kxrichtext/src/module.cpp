@@ -43,10 +43,14 @@ extern "C" wchar_t* WINAPI RTC_SaveToMemory(HWND window, int32_t format) {
     kxrtc::RichControl* control = kxrtc::RichControl::Of(window);
     if (!control) return nullptr;
     switch (format) {
-      case KXRTC_FORMAT_RTF: return newText(kxrtc::EditorRtf(control->Editor()));
-      case KXRTC_FORMAT_TEXT: return newText(kxrtc::EditorPlainText(control->Editor()));
-      case KXRTC_FORMAT_HTML: return newText(kxrtc::WriteHtml(control->Editor(), *control));
-      default: return nullptr;
+      case KXRTC_FORMAT_RTF:
+        return newText(kxrtc::EditorRtf(control->Editor()));
+      case KXRTC_FORMAT_TEXT:
+        return newText(kxrtc::EditorPlainText(control->Editor()));
+      case KXRTC_FORMAT_HTML:
+        return newText(kxrtc::WriteHtml(control->Editor(), *control));
+      default:
+        return nullptr;
     }
   } catch (...) {
     return nullptr;

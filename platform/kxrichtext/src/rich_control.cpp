@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kParts = 3;
 constexpr int kEditorId = 1;
-constexpr LONG kMaxDocument = 64 * 1024 * 1024;    // characters
+constexpr LONG kMaxDocument = 64 * 1024 * 1024;  // characters
 constexpr LONGLONG kMaxFileBytes = 64 * 1024 * 1024;
-constexpr int kUnwrappedTwips = 1440 * 100;        // the width when none is given
+constexpr int kUnwrappedTwips = 1440 * 100;  // the width when none is given
 
 // The controls this module made, by window. The window property is published for
 // others and never read back: anyone can set a property.
@@ -94,11 +94,10 @@ bool RichControl::Create(HWND window) {
   if (Of(window)) return true;
   RECT client = {};
   GetClientRect(window, &client);
-  HWND editor = CreateWindowExW(0, editorClass(), L"",
-                                WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
-                                0, 0, client.right, client.bottom, window,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
-                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
+  HWND editor = CreateWindowExW(
+      0, editorClass(), L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL, 0, 0,
+      client.right, client.bottom, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
   if (!editor) return false;
   // A document that sets no character format of its own (no \\plain) takes the editor's
   // default, which is the bold System font: give it a regular face instead.
@@ -174,7 +173,8 @@ int RichControl::LoadText(const wchar_t* text) { return SetDocument(text) ? KXRT
 
 int RichControl::LoadFile(const wchar_t* path) {
   if (!path || !*path) return KXRTC_ERROR;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return KXRTC_ERROR;
   LARGE_INTEGER size = {};
   std::string bytes;
@@ -182,8 +182,8 @@ int RichControl::LoadFile(const wchar_t* path) {
   if (read) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    read = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                             got == bytes.size());
+    read = bytes.empty() ||
+           (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
   }
   CloseHandle(file);
   if (!read) return KXRTC_ERROR;
@@ -228,12 +228,10 @@ int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
   const auto* request = sizedRecord<KXRTC_PRINT_REQUEST>(size, pointer);
   if (!request || !request->dc || GetObjectType(request->dc) == 0) return KXRTC_ERROR;
   int loaded = KXRTC_ERROR;
-  if (!documentOrFile)
-    loaded = LoadText(static_cast<const wchar_t*>(request->value));
+  if (!documentOrFile) loaded = LoadText(static_cast<const wchar_t*>(request->value));
   else if (request->valueKind == KXRTC_VALUE_DOCUMENT)
     loaded = LoadDocument(static_cast<const KXRTC_DOCUMENT*>(request->value));
-  else
-    loaded = LoadValue(request->value);
+  else loaded = LoadValue(request->value);
   if (loaded != KXRTC_OK) return loaded;
 
   // The request is in twips from the device's physical page; the context draws from its
@@ -337,13 +335,10 @@ void RichControl::ApplyOptions() {
   SendMessageW(editor_, EM_SETREADONLY, Option(KXRTC_OPT_DISPLAYONLY) ? TRUE : FALSE, 0);
   // An editor of one column is one input field: its background is the input-field
   // colour unless a document background was set.
-  const auto background = options_.count(KXRTC_OPT_BACKCOLOR)
-                              ? options_.find(KXRTC_OPT_BACKCOLOR)
-                              : options_.find(KXRTC_OPT_INPUTFIELD_BACKCOLOR);
-  if (background != options_.end())
-    SendMessageW(editor_, EM_SETBKGNDCOLOR, 0, background->second);
-  else
-    SendMessageW(editor_, EM_SETBKGNDCOLOR, 1, 0);
+  const auto background = options_.count(KXRTC_OPT_BACKCOLOR) ? options_.find(KXRTC_OPT_BACKCOLOR)
+                                                              : options_.find(KXRTC_OPT_INPUTFIELD_BACKCOLOR);
+  if (background != options_.end()) SendMessageW(editor_, EM_SETBKGNDCOLOR, 0, background->second);
+  else SendMessageW(editor_, EM_SETBKGNDCOLOR, 1, 0);
   SendMessageW(editor_, EM_SHOWSCROLLBAR, SB_VERT, Option(KXRTC_OPT_VSCROLLBAR) ? TRUE : FALSE);
   SendMessageW(editor_, EM_SETTARGETDEVICE, 0, Option(KXRTC_OPT_WORDWRAP) ? 0 : 1);
 }
@@ -375,10 +370,17 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (header && header->hwndFrom == editor_ && header->code == EN_MSGFILTER) {
         // Clicks go to the parent as notifications; the editor still handles them.
         switch (reinterpret_cast<const MSGFILTER*>(lParam)->msg) {
-          case WM_LBUTTONDOWN: Notify(KXRTC_NOTIFY_CLICK); break;
-          case WM_LBUTTONDBLCLK: Notify(KXRTC_NOTIFY_DOUBLE_CLICK); break;
-          case WM_RBUTTONDOWN: Notify(KXRTC_NOTIFY_RIGHT_CLICK); break;
-          default: break;
+          case WM_LBUTTONDOWN:
+            Notify(KXRTC_NOTIFY_CLICK);
+            break;
+          case WM_LBUTTONDBLCLK:
+            Notify(KXRTC_NOTIFY_DOUBLE_CLICK);
+            break;
+          case WM_RBUTTONDOWN:
+            Notify(KXRTC_NOTIFY_RIGHT_CLICK);
+            break;
+          default:
+            break;
         }
         return 0;
       }
@@ -389,11 +391,20 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The parent may destroy this window while it handles the notification: nothing
       // of the control is touched afterwards.
       switch (HIWORD(wParam)) {
-        case EN_CHANGE: Notify(KXRTC_NOTIFY_MODIFIED); break;
-        case EN_SETFOCUS: Notify(KXRTC_NOTIFY_FOCUS_IN); break;
-        case EN_KILLFOCUS: Notify(KXRTC_NOTIFY_FOCUS_OUT); break;
-        case EN_MAXTEXT: Notify(KXRTC_NOTIFY_LIMIT); break;
-        default: break;
+        case EN_CHANGE:
+          Notify(KXRTC_NOTIFY_MODIFIED);
+          break;
+        case EN_SETFOCUS:
+          Notify(KXRTC_NOTIFY_FOCUS_IN);
+          break;
+        case EN_KILLFOCUS:
+          Notify(KXRTC_NOTIFY_FOCUS_OUT);
+          break;
+        case EN_MAXTEXT:
+          Notify(KXRTC_NOTIFY_LIMIT);
+          break;
+        default:
+          break;
       }
       return 0;
 

@@ -61,7 +61,7 @@ class RichControl {
   int currentPart_ = 0;
   bool autoSelect_ = false;
   int requestedHeight_ = 0;
-  int quiet_ = 0;            // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
+  int quiet_ = 0;  // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
 };
 
 // Texts and documents of the rich-edit window (rtf_text.cpp).

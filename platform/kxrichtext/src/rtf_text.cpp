@@ -51,8 +51,8 @@ std::wstring editorText(HWND editor, DWORD lengthFlags, DWORD textFlags) {
   if (n <= 0) return {};
   std::wstring text(static_cast<size_t>(n) + 1, L'\0');
   GETTEXTEX get = {static_cast<DWORD>(text.size() * sizeof(wchar_t)), textFlags, 1200, nullptr, nullptr};
-  const LRESULT got = SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                                   reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT got =
+      SendMessageW(editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()));
   text.resize(got > 0 ? wcsnlen(text.c_str(), static_cast<size_t>(got)) : 0);
   return text;
 }

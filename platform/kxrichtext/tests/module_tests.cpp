@@ -151,8 +151,8 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST_F(RichTextModule, TheParentHearsOfEditsAndClicksButNotOfLoads) {
   RegisterTestClass(L"KxRichTextTestParent", ParentProc);
-  HWND parent = CreateWindowExW(0, L"KxRichTextTestParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowExW(0, L"KxRichTextTestParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
   HWND child = CreateWindowExW(0, KXRTC_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent,
                                reinterpret_cast<HMENU>(10), nullptr, nullptr);
   ASSERT_NE(child, nullptr);
@@ -201,12 +201,8 @@ TEST_F(RichTextModule, RtfParsesIntoThePlainText) {
 TEST_F(RichTextModule, BadRtfIsAnErrorAndKeepsTheDocument) {
   ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 keep}"), KXRTC_OK);
   const wchar_t* bad[] = {
-      L"{\\rtf1 unclosed",
-      L"{\\rtf1 closed twice}}",
-      L"{\\rtf1 text} after the end",
-      L"{\\rtf1 {\\b nested}",
-      L"{\\rtf1 \\bin99 short}",
-      L"{\\rtf1 escaped close\\}",
+      L"{\\rtf1 unclosed",     L"{\\rtf1 closed twice}}", L"{\\rtf1 text} after the end",
+      L"{\\rtf1 {\\b nested}", L"{\\rtf1 \\bin99 short}", L"{\\rtf1 escaped close\\}",
   };
   for (const wchar_t* text : bad) {
     EXPECT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, text), KXRTC_ERROR) << text;
@@ -230,9 +226,15 @@ TEST_F(RichTextModule, MangledRtfIsLoadedOrRefusedCleanly) {
     for (int e = 0; e < edits; ++e) {
       const size_t at = 5 + random() % (text.size() - 5);
       switch (random() % 3) {
-        case 0: text.erase(at, 1 + random() % 3); break;
-        case 1: text.insert(at, 1, pieces[random() % (std::size(pieces) - 1)]); break;
-        default: text[at] = pieces[random() % (std::size(pieces) - 1)]; break;
+        case 0:
+          text.erase(at, 1 + random() % 3);
+          break;
+        case 1:
+          text.insert(at, 1, pieces[random() % (std::size(pieces) - 1)]);
+          break;
+        default:
+          text[at] = pieces[random() % (std::size(pieces) - 1)];
+          break;
       }
     }
     const LRESULT answer = Send(KXRTC_MSG_MEASURE_TEXT, 1440 * 3, text.c_str());
@@ -326,8 +328,9 @@ TEST_F(RichTextModule, PrintingDrawsInsideTheRequestRectangleOnly) {
   IntersectClipRect(dib.dc(), cell.left, cell.top, cell.right, cell.bottom);
   KXRTC_PRINT_REQUEST request = {};
   request.dc = dib.dc();
-  request.value = L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 Printed words\\par more printed words\\par "
-                  L"and a third line\\par a fourth line\\par a fifth line}";
+  request.value =
+      L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 Printed words\\par more printed words\\par "
+      L"and a third line\\par a fourth line\\par a fifth line}";
   request.topTwips = cell.top * kTwipsPerPixel;
   request.leftTwips = cell.left * kTwipsPerPixel;
   request.rightTwips = cell.right * kTwipsPerPixel;

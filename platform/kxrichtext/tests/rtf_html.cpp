@@ -14,8 +14,8 @@
 
 int wmain(int argc, wchar_t** argv) {
   HMODULE module = LoadLibraryW(KXRTC_MODULE_NAME);
-  auto save = module ? reinterpret_cast<KXRTC_SAVE_TO_MEMORY>(reinterpret_cast<void*>(
-                           GetProcAddress(module, KXRTC_EXPORT_SAVE_TO_MEMORY)))
+  auto save = module ? reinterpret_cast<KXRTC_SAVE_TO_MEMORY>(
+                           reinterpret_cast<void*>(GetProcAddress(module, KXRTC_EXPORT_SAVE_TO_MEMORY)))
                      : nullptr;
   if (!save || argc < 3 || argc % 2 == 0) {
     fprintf(stderr, "usage: kxrtc_html IN OUT [IN OUT ...] (with %ls beside it)\n", KXRTC_MODULE_NAME);

@@ -53,10 +53,8 @@ RTAPI RtCallContext* RtCallCreate(RtSession* session) {
 
 RTAPI void RtCallDestroy(RtCallContext* call) {
   if (!call) return;
-  if (call->ownsPool)
-    KcPoolDestroy(call->pool);
-  else if (call->sub)
-    KcSubPoolClose(call->pool, call->sub);
+  if (call->ownsPool) KcPoolDestroy(call->pool);
+  else if (call->sub) KcSubPoolClose(call->pool, call->sub);
   delete call;
 }
 
@@ -82,9 +80,7 @@ RTAPI int RtCallArgIsReference(RtCallContext* call, int index) {
   return RtCallArgValue(call, index) && call->byReference[index] ? 1 : 0;
 }
 
-RTAPI const RtValue* RtCallResult(RtCallContext* call) {
-  return call && call->hasResult ? &call->result : nullptr;
-}
+RTAPI const RtValue* RtCallResult(RtCallContext* call) { return call && call->hasResult ? &call->result : nullptr; }
 
 RTAPI wchar_t* RtCallStrDup(RtCallContext* call, const wchar_t* text) {
   return call && text ? KcPoolStrDup(call->pool, text, call->sub) : nullptr;
@@ -167,9 +163,7 @@ RTAPI RtArray* RtNewArray(RtCallContext* call, uint32_t, int) {
   }
 }
 
-RTAPI int RtArrayElements(const RtArray* array) {
-  return array ? static_cast<int>(array->elements.size()) : 0;
-}
+RTAPI int RtArrayElements(const RtArray* array) { return array ? static_cast<int>(array->elements.size()) : 0; }
 
 RTAPI const RtValue* RtArrayElementAt(const RtArray* array, int index) {
   if (!array || index < 1 || static_cast<size_t>(index) > array->elements.size()) return nullptr;

@@ -171,7 +171,10 @@ RTAPI int RtGuidFromString(const wchar_t* text, GUID* id) {
       continue;
     }
     auto digit = [](wchar_t c) {
-      return c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10 : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+      return c >= L'0' && c <= L'9'   ? c - L'0'
+             : c >= L'a' && c <= L'f' ? c - L'a' + 10
+             : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                      : -1;
     };
     const int high = digit(text[i]), low = digit(text[i + 1]);
     if (high < 0 || low < 0) return 0;
@@ -187,6 +190,4 @@ RTAPI int RtGuidFromString(const wchar_t* text, GUID* id) {
   return 1;
 }
 
-RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b) {
-  return a && b && memcmp(a, b, sizeof(GUID)) == 0 ? 1 : 0;
-}
+RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b) { return a && b && memcmp(a, b, sizeof(GUID)) == 0 ? 1 : 0; }

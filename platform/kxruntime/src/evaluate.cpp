@@ -24,21 +24,27 @@ struct Value {
 };
 
 bool IsInteger(uint32_t t) {
-  return t == RT_T_INT || t == RT_T_UINT || t == RT_T_LONG || t == RT_T_ULONG || t == RT_T_LONGLONG ||
-         t == RT_T_BYTE || t == RT_T_LONGPTR || t == RT_T_BOOLEAN;
+  return t == RT_T_INT || t == RT_T_UINT || t == RT_T_LONG || t == RT_T_ULONG || t == RT_T_LONGLONG || t == RT_T_BYTE ||
+         t == RT_T_LONGPTR || t == RT_T_BOOLEAN;
 }
 bool IsReal(uint32_t t) { return t == RT_T_REAL || t == RT_T_DOUBLE; }
 
 // Keeps an integer inside its type's range (the machine's wrap-around).
 int64_t Wrap(uint32_t type, int64_t v) {
   switch (type) {
-    case RT_T_INT: return static_cast<int16_t>(v);
-    case RT_T_UINT: return static_cast<uint16_t>(v);
+    case RT_T_INT:
+      return static_cast<int16_t>(v);
+    case RT_T_UINT:
+      return static_cast<uint16_t>(v);
     case RT_T_LONG:
-    case RT_T_LONGPTR: return static_cast<int32_t>(v);
-    case RT_T_ULONG: return static_cast<uint32_t>(v);
-    case RT_T_BYTE: return static_cast<uint8_t>(v);
-    default: return v;
+    case RT_T_LONGPTR:
+      return static_cast<int32_t>(v);
+    case RT_T_ULONG:
+      return static_cast<uint32_t>(v);
+    case RT_T_BYTE:
+      return static_cast<uint8_t>(v);
+    default:
+      return v;
   }
 }
 
@@ -91,24 +97,24 @@ uint32_t ConversionTarget(uint32_t op) {
     uint16_t type;
   };
   static const Range targets[] = {
-      {62, RT_T_UINT},     {63, RT_T_LONG},     {64, RT_T_ULONG},     {65, RT_T_DECIMAL},  {66, RT_T_REAL},
-      {67, RT_T_DOUBLE},   {68, RT_T_LONG},     {69, RT_T_ULONG},     {70, RT_T_DECIMAL},  {71, RT_T_REAL},
-      {72, RT_T_DOUBLE},   {73, RT_T_ULONG},    {74, RT_T_DECIMAL},   {75, RT_T_REAL},     {76, RT_T_DOUBLE},
-      {77, RT_T_DECIMAL},  {78, RT_T_REAL},     {79, RT_T_DOUBLE},    {80, RT_T_REAL},     {81, RT_T_DOUBLE},
-      {82, RT_T_DOUBLE},   {141, RT_T_INT},     {142, RT_T_INT},      {143, RT_T_INT},     {144, RT_T_INT},
-      {145, RT_T_INT},     {146, RT_T_INT},     {147, RT_T_UINT},     {148, RT_T_UINT},    {149, RT_T_UINT},
-      {150, RT_T_UINT},    {151, RT_T_UINT},    {152, RT_T_LONG},     {153, RT_T_LONG},    {154, RT_T_LONG},
-      {155, RT_T_LONG},    {156, RT_T_ULONG},   {157, RT_T_ULONG},    {158, RT_T_ULONG},   {159, RT_T_DECIMAL},
-      {160, RT_T_DECIMAL}, {161, RT_T_REAL},    {491, RT_T_LONGLONG}, {492, RT_T_LONGLONG}, {493, RT_T_LONGLONG},
+      {62, RT_T_UINT},      {63, RT_T_LONG},      {64, RT_T_ULONG},     {65, RT_T_DECIMAL},   {66, RT_T_REAL},
+      {67, RT_T_DOUBLE},    {68, RT_T_LONG},      {69, RT_T_ULONG},     {70, RT_T_DECIMAL},   {71, RT_T_REAL},
+      {72, RT_T_DOUBLE},    {73, RT_T_ULONG},     {74, RT_T_DECIMAL},   {75, RT_T_REAL},      {76, RT_T_DOUBLE},
+      {77, RT_T_DECIMAL},   {78, RT_T_REAL},      {79, RT_T_DOUBLE},    {80, RT_T_REAL},      {81, RT_T_DOUBLE},
+      {82, RT_T_DOUBLE},    {141, RT_T_INT},      {142, RT_T_INT},      {143, RT_T_INT},      {144, RT_T_INT},
+      {145, RT_T_INT},      {146, RT_T_INT},      {147, RT_T_UINT},     {148, RT_T_UINT},     {149, RT_T_UINT},
+      {150, RT_T_UINT},     {151, RT_T_UINT},     {152, RT_T_LONG},     {153, RT_T_LONG},     {154, RT_T_LONG},
+      {155, RT_T_LONG},     {156, RT_T_ULONG},    {157, RT_T_ULONG},    {158, RT_T_ULONG},    {159, RT_T_DECIMAL},
+      {160, RT_T_DECIMAL},  {161, RT_T_REAL},     {491, RT_T_LONGLONG}, {492, RT_T_LONGLONG}, {493, RT_T_LONGLONG},
       {494, RT_T_LONGLONG}, {495, RT_T_LONGLONG}, {496, RT_T_LONGLONG}, {497, RT_T_LONGLONG}, {498, RT_T_INT},
-      {499, RT_T_UINT},    {500, RT_T_LONG},    {501, RT_T_ULONG},    {502, RT_T_DECIMAL}, {503, RT_T_REAL},
-      {504, RT_T_DOUBLE},  {548, RT_T_BYTE},    {549, RT_T_BYTE},     {550, RT_T_BYTE},    {551, RT_T_BYTE},
-      {552, RT_T_BYTE},    {553, RT_T_BYTE},    {554, RT_T_BYTE},     {556, RT_T_BYTE},    {557, RT_T_INT},
-      {558, RT_T_UINT},    {559, RT_T_LONG},    {560, RT_T_ULONG},    {561, RT_T_DECIMAL}, {562, RT_T_REAL},
-      {563, RT_T_DOUBLE},  {564, RT_T_LONGLONG}, {583, RT_T_LONGPTR}, {584, RT_T_LONGPTR}, {585, RT_T_LONGPTR},
-      {586, RT_T_LONGPTR}, {587, RT_T_LONGPTR}, {588, RT_T_LONGPTR}, {590, RT_T_LONGPTR}, {592, RT_T_LONGPTR},
-      {593, RT_T_INT},     {594, RT_T_UINT},    {595, RT_T_LONG},     {596, RT_T_ULONG},   {597, RT_T_BYTE},
-      {598, RT_T_DECIMAL}, {599, RT_T_REAL},    {600, RT_T_DOUBLE},   {601, RT_T_LONGLONG},
+      {499, RT_T_UINT},     {500, RT_T_LONG},     {501, RT_T_ULONG},    {502, RT_T_DECIMAL},  {503, RT_T_REAL},
+      {504, RT_T_DOUBLE},   {548, RT_T_BYTE},     {549, RT_T_BYTE},     {550, RT_T_BYTE},     {551, RT_T_BYTE},
+      {552, RT_T_BYTE},     {553, RT_T_BYTE},     {554, RT_T_BYTE},     {556, RT_T_BYTE},     {557, RT_T_INT},
+      {558, RT_T_UINT},     {559, RT_T_LONG},     {560, RT_T_ULONG},    {561, RT_T_DECIMAL},  {562, RT_T_REAL},
+      {563, RT_T_DOUBLE},   {564, RT_T_LONGLONG}, {583, RT_T_LONGPTR},  {584, RT_T_LONGPTR},  {585, RT_T_LONGPTR},
+      {586, RT_T_LONGPTR},  {587, RT_T_LONGPTR},  {588, RT_T_LONGPTR},  {590, RT_T_LONGPTR},  {592, RT_T_LONGPTR},
+      {593, RT_T_INT},      {594, RT_T_UINT},     {595, RT_T_LONG},     {596, RT_T_ULONG},    {597, RT_T_BYTE},
+      {598, RT_T_DECIMAL},  {599, RT_T_REAL},     {600, RT_T_DOUBLE},   {601, RT_T_LONGLONG},
   };
   for (const Range& r : targets)
     if (r.op == op) return r.type;
@@ -147,12 +153,23 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
     KcDecimal out{};
     int ok = 0;
     switch (operation) {
-      case 0: ok = KcDecAdd(&out, &left.decimal, &right.decimal); break;
-      case 1: ok = KcDecSub(&out, &left.decimal, &right.decimal); break;
-      case 2: ok = KcDecMul(&out, &left.decimal, &right.decimal); break;
-      case 3: ok = !KcDecIsZero(&right.decimal) && KcDecDiv(&out, &left.decimal, &right.decimal); break;
-      case 5: ok = KcDecNegate(&out, &left.decimal); break;
-      default: return false;
+      case 0:
+        ok = KcDecAdd(&out, &left.decimal, &right.decimal);
+        break;
+      case 1:
+        ok = KcDecSub(&out, &left.decimal, &right.decimal);
+        break;
+      case 2:
+        ok = KcDecMul(&out, &left.decimal, &right.decimal);
+        break;
+      case 3:
+        ok = !KcDecIsZero(&right.decimal) && KcDecDiv(&out, &left.decimal, &right.decimal);
+        break;
+      case 5:
+        ok = KcDecNegate(&out, &left.decimal);
+        break;
+      default:
+        return false;
     }
     if (!ok) return false;
     left.decimal = out;
@@ -161,12 +178,24 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
   if (IsReal(type)) {
     double r = 0;
     switch (operation) {
-      case 0: r = left.real + right.real; break;
-      case 1: r = left.real - right.real; break;
-      case 2: r = left.real * right.real; break;
-      case 3: r = left.real / right.real; break;
-      case 4: r = std::pow(left.real, right.real); break;
-      case 5: r = -left.real; break;
+      case 0:
+        r = left.real + right.real;
+        break;
+      case 1:
+        r = left.real - right.real;
+        break;
+      case 2:
+        r = left.real * right.real;
+        break;
+      case 3:
+        r = left.real / right.real;
+        break;
+      case 4:
+        r = std::pow(left.real, right.real);
+        break;
+      case 5:
+        r = -left.real;
+        break;
     }
     if (!std::isfinite(r)) return false;
     left.real = type == RT_T_REAL ? static_cast<float>(r) : r;
@@ -221,12 +250,30 @@ bool Push(RtSession* session, RtClassGroup* group, uint32_t op, uint32_t lo, uin
   Value v;
   const uint32_t word32 = lo | (hi << 16);
   switch (op) {
-    case 50: v.type = RT_T_INT; v.integer = static_cast<int16_t>(lo); break;
-    case 51: v.type = RT_T_UINT; v.integer = lo; break;
-    case 547: v.type = RT_T_BYTE; v.integer = lo & 0xFF; break;
-    case 52: v.type = RT_T_LONG; v.integer = static_cast<int32_t>(word32); break;
-    case 53: v.type = RT_T_ULONG; v.integer = word32; break;
-    case 60: v.type = RT_T_BOOLEAN; v.integer = lo ? 1 : 0; break;
+    case 50:
+      v.type = RT_T_INT;
+      v.integer = static_cast<int16_t>(lo);
+      break;
+    case 51:
+      v.type = RT_T_UINT;
+      v.integer = lo;
+      break;
+    case 547:
+      v.type = RT_T_BYTE;
+      v.integer = lo & 0xFF;
+      break;
+    case 52:
+      v.type = RT_T_LONG;
+      v.integer = static_cast<int32_t>(word32);
+      break;
+    case 53:
+      v.type = RT_T_ULONG;
+      v.integer = word32;
+      break;
+    case 60:
+      v.type = RT_T_BOOLEAN;
+      v.integer = lo ? 1 : 0;
+      break;
     case 55: {
       float f;
       std::memcpy(&f, &word32, 4);
@@ -270,7 +317,8 @@ bool Push(RtSession* session, RtClassGroup* group, uint32_t op, uint32_t lo, uin
       v.text.assign(static_cast<const wchar_t*>(data), size / 2 - 1);
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   stack.push_back(std::move(v));
   return true;

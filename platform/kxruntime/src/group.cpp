@@ -123,8 +123,7 @@ RTAPI void RtReleaseClassGroup(RtSession* session, RtClassGroup* group) {
   if (!session || !group) return;
   try {
     // A group still installed is taken out of the table first.
-    if (group->id < session->groups.size() && session->groups[group->id] == group)
-      session->groups[group->id] = nullptr;
+    if (group->id < session->groups.size() && session->groups[group->id] == group) session->groups[group->id] = nullptr;
     kxrt::FreeGroup(session, group);
   } catch (...) {
   }
@@ -291,8 +290,8 @@ RTAPI const void* RtGroupConstant(RtSession* session, RtClassGroup* group, uint3
   return group->data[offset - 1].data();
 }
 
-RTAPI int RtSetGroupSource(RtSession* session, uint32_t groupId, const wchar_t* const* texts,
-                           const int32_t* kinds, int count) {
+RTAPI int RtSetGroupSource(RtSession* session, uint32_t groupId, const wchar_t* const* texts, const int32_t* kinds,
+                           int count) {
   if (!session || groupId >= session->groups.size() || count < 0 || (count && (!texts || !kinds))) return 0;
   try {
     std::vector<kxrt::StoredBlock> blocks;
@@ -307,8 +306,8 @@ RTAPI int RtSetGroupSource(RtSession* session, uint32_t groupId, const wchar_t* 
   }
 }
 
-RTAPI wchar_t** RtGetSourceBlocks(RtSession* session, RtClassGroup* group, int32_t** kinds, int* count,
-                                  KCSUBPOOL sub, void** x, void** y) {
+RTAPI wchar_t** RtGetSourceBlocks(RtSession* session, RtClassGroup* group, int32_t** kinds, int* count, KCSUBPOOL sub,
+                                  void** x, void** y) {
   if (kinds) *kinds = nullptr;
   if (count) *count = 0;
   if (x) *x = nullptr;
@@ -352,10 +351,8 @@ RTAPI wchar_t** RtGetSourceBlocks(RtSession* session, RtClassGroup* group, int32
 RTAPI int RtSetNamespaceSource(RtSession* session, uint32_t groupId, const wchar_t* text) {
   if (!session || groupId >= session->groups.size()) return 0;
   try {
-    if (text && *text)
-      session->namespaces[groupId] = text;
-    else
-      session->namespaces.erase(groupId);
+    if (text && *text) session->namespaces[groupId] = text;
+    else session->namespaces.erase(groupId);
     return 1;
   } catch (...) {
     return 0;

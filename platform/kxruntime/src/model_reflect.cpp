@@ -179,8 +179,7 @@ RTAPI uint32_t RtReflectFirstRoutine(RtSession* session, RtClassGroup* group, ui
   return entry && !entry->model.routines.empty() ? 0 : RT_NO_INDEX;
 }
 
-RTAPI uint32_t RtReflectNextRoutine(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                    uint32_t routine) {
+RTAPI uint32_t RtReflectNextRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   return entry ? NextIndex(entry->model.routines.size(), routine) : RT_NO_INDEX;
 }
@@ -205,14 +204,13 @@ RTAPI int RtReflectRoutine(RtSession* session, RtClassGroup* group, uint32_t cla
   return 1;
 }
 
-RTAPI uint32_t RtReflectFirstArgument(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      uint32_t routine) {
+RTAPI uint32_t RtReflectFirstArgument(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   return r && !r->args.empty() ? 0 : RT_NO_INDEX;
 }
 
-RTAPI uint32_t RtReflectNextArgument(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                     uint32_t routine, uint32_t argument) {
+RTAPI uint32_t RtReflectNextArgument(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                     uint32_t argument) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   return r ? NextIndex(r->args.size(), argument) : RT_NO_INDEX;
 }
@@ -229,20 +227,19 @@ RTAPI int RtReflectArgument(RtSession* session, RtClassGroup* group, uint32_t cl
   return 1;
 }
 
-RTAPI uint32_t RtReflectFirstLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t routine) {
+RTAPI uint32_t RtReflectFirstLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   return r && r->variables && !r->variables->vars.empty() ? 0 : RT_NO_INDEX;
 }
 
-RTAPI uint32_t RtReflectNextLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                  uint32_t routine, uint32_t local) {
+RTAPI uint32_t RtReflectNextLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                  uint32_t local) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   return r && r->variables ? NextIndex(r->variables->vars.size(), local) : RT_NO_INDEX;
 }
 
-RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
-                         uint32_t local, RtLocalInfo* info) {
+RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine, uint32_t local,
+                         RtLocalInfo* info) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   if (!r || !info || !r->variables || local >= r->variables->vars.size()) return 0;
   const kxrt::Variable& v = *r->variables->vars[local];
@@ -270,36 +267,32 @@ RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t c
   return 1;
 }
 
-RTAPI int RtReflectClassDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t index, const wchar_t** name, const wchar_t** value) {
+RTAPI int RtReflectClassDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t index,
+                                   const wchar_t** name, const wchar_t** value) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   return entry ? PairOf(entry->model.descriptors.get(), index, name, value) : 0;
 }
 
-RTAPI int RtReflectFieldDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t field, uint32_t index, const wchar_t** name,
-                                   const wchar_t** value) {
+RTAPI int RtReflectFieldDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t field,
+                                   uint32_t index, const wchar_t** name, const wchar_t** value) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   if (!entry) return 0;
   try {
     auto found = entry->model.fieldDescriptors.find(InheritedFields(session, group, classId) + field);
-    return found == entry->model.fieldDescriptors.end() ? 0
-                                                       : PairOf(found->second.get(), index, name, value);
+    return found == entry->model.fieldDescriptors.end() ? 0 : PairOf(found->second.get(), index, name, value);
   } catch (...) {
     return 0;
   }
 }
 
-RTAPI int RtReflectRoutineDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                     uint32_t routine, uint32_t index, const wchar_t** name,
-                                     const wchar_t** value) {
+RTAPI int RtReflectRoutineDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                     uint32_t index, const wchar_t** name, const wchar_t** value) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   return r ? PairOf(r->descriptors.get(), index, name, value) : 0;
 }
 
-RTAPI int RtReflectArgumentDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      uint32_t routine, uint32_t argument, uint32_t index,
-                                      const wchar_t** name, const wchar_t** value) {
+RTAPI int RtReflectArgumentDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                      uint32_t argument, uint32_t index, const wchar_t** name, const wchar_t** value) {
   const kxrt::Routine* r = session ? RoutineOf(group, classId, routine) : nullptr;
   if (!r || argument >= r->args.size()) return 0;
   return PairOf(r->args[argument].descriptors.get(), index, name, value);

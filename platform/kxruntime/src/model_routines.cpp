@@ -56,32 +56,43 @@ struct EventToken {
 // User-event tokens a prototype may name; each has the prototype (ulong wparam, long lparam)
 // returning long.
 constexpr EventToken kTokens[] = {
-    {L"kxm_custom01"}, {L"kxm_custom02"}, {L"kxm_custom03"}, {L"kxm_custom04"},
-    {L"kxm_custom05"}, {L"kxm_custom06"}, {L"kxm_custom07"}, {L"kxm_custom08"},
-    {L"kxm_custom09"}, {L"kxm_custom10"}, {L"kxm_keydown"}, {L"kxm_lbuttondown"},
-    {L"kxm_gvnexpanding"}, {L"kxm_gvnexpanded"}, {L"kxm_gvncollapsing"}, {L"kxm_gvncollapsed"},
-    {L"kxm_gvntreenodeselecting"}, {L"kxm_gvntreenodeselected"},
+    {L"kxm_custom01"},
+    {L"kxm_custom02"},
+    {L"kxm_custom03"},
+    {L"kxm_custom04"},
+    {L"kxm_custom05"},
+    {L"kxm_custom06"},
+    {L"kxm_custom07"},
+    {L"kxm_custom08"},
+    {L"kxm_custom09"},
+    {L"kxm_custom10"},
+    {L"kxm_keydown"},
+    {L"kxm_lbuttondown"},
+    {L"kxm_gvnexpanding"},
+    {L"kxm_gvnexpanded"},
+    {L"kxm_gvncollapsing"},
+    {L"kxm_gvncollapsed"},
+    {L"kxm_gvntreenodeselecting"},
+    {L"kxm_gvntreenodeselected"},
 };
 
 }  // namespace
 
-RTAPI int RtOpenPrototypeTable(RtSession* session, RtClassGroup* group, uint32_t classId, int, int, int,
-                               int, int) {
+RTAPI int RtOpenPrototypeTable(RtSession* session, RtClassGroup* group, uint32_t classId, int, int, int, int, int) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   if (!entry || entry->model.routines.size() >= kxrt::kMaxIndex) return 2;
   return 0;
 }
 
-RTAPI uint32_t RtDeclareRoutine(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                const RtRoutineDecl* decl, int* status) {
+RTAPI uint32_t RtDeclareRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, const RtRoutineDecl* decl,
+                                int* status) {
   if (status) *status = 2;
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   if (!entry || !decl || !decl->name || !*decl->name) return RT_NO_INDEX;
   try {
-    const uint32_t existing = decl->event
-                                  ? RtFindClassScript(session, group, classId, decl->name)
-                                  : RtFindScriptPrototype(session, group, classId, decl->name, 0,
-                                                          decl->return_type, decl->args, decl->arg_count);
+    const uint32_t existing = decl->event ? RtFindClassScript(session, group, classId, decl->name)
+                                          : RtFindScriptPrototype(session, group, classId, decl->name, 0,
+                                                                  decl->return_type, decl->args, decl->arg_count);
     if (existing != RT_NO_INDEX && (!decl->event || entry->model.routines[existing]->event)) {
       if (status) *status = 1;
       return existing;
@@ -118,9 +129,8 @@ RTAPI int RtCommitScriptTable(RtSession* session, RtClassGroup* group, uint32_t 
   return session && kxrt::Entry(group, classId) ? 1 : 0;
 }
 
-RTAPI uint32_t RtFindScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                     const wchar_t* name, int event, uint32_t returnType,
-                                     const RtArgDesc* args, uint32_t count) {
+RTAPI uint32_t RtFindScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                     int event, uint32_t returnType, const RtArgDesc* args, uint32_t count) {
   kxrt::EntryData* entry = session && name ? kxrt::Entry(group, classId) : nullptr;
   if (!entry) return RT_NO_INDEX;
   try {
@@ -139,8 +149,7 @@ RTAPI uint32_t RtFindScriptPrototype(RtSession* session, RtClassGroup* group, ui
   }
 }
 
-RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                 const wchar_t* name) {
+RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name) {
   kxrt::EntryData* entry = session && name ? kxrt::Entry(group, classId) : nullptr;
   if (!entry) return RT_NO_INDEX;
   try {
@@ -153,8 +162,7 @@ RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32
   }
 }
 
-RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_t* classId,
-                                  const wchar_t* name) {
+RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_t* classId, const wchar_t* name) {
   if (!session || !groupId || !classId || !name) return RT_NO_INDEX;
   RtClassGroup* group = RtGetClassGroup(session, *groupId);
   uint32_t type = kxrt::TypeOf(group, *classId);
@@ -174,8 +182,8 @@ namespace {
 
 // How well a routine takes the arguments: -1 not at all (with the status why), else the
 // number of arguments whose type is the parameter's own.
-int MatchScore(RtSession* session, RtClassGroup* group, const kxrt::Routine& r, const RtCallArg* args,
-               uint32_t count, int* why) {
+int MatchScore(RtSession* session, RtClassGroup* group, const kxrt::Routine& r, const RtCallArg* args, uint32_t count,
+               int* why) {
   if (r.args.size() != count) {
     *why = 2;
     return -1;
@@ -306,9 +314,8 @@ RTAPI int RtSetScriptThrows(RtSession* session, RtClassGroup* group, uint32_t cl
   }
 }
 
-RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                 const wchar_t* name, int event, uint32_t returnType,
-                                 const RtArgDesc* args, uint32_t count) {
+RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                 int event, uint32_t returnType, const RtArgDesc* args, uint32_t count) {
   if (!session || !name) return 0;
   try {
     RtClassGroup* g = group;
@@ -331,8 +338,8 @@ RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32
   return 0;
 }
 
-RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t scriptId, const wchar_t* name) {
+RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                                   const wchar_t* name) {
   const kxrt::Routine* r = session && name ? RoutineOf(group, classId, scriptId) : nullptr;
   if (!r) return RT_NO_INDEX;
   for (size_t i = 0; i < r->args.size(); ++i)
@@ -340,8 +347,8 @@ RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint
   return RT_NO_INDEX;
 }
 
-RTAPI int RtRegisterGlobalFunction(RtSession* session, RtClassGroup* group, const wchar_t* name, int,
-                                   uint32_t classId, uint32_t) {
+RTAPI int RtRegisterGlobalFunction(RtSession* session, RtClassGroup* group, const wchar_t* name, int, uint32_t classId,
+                                   uint32_t) {
   if (!session || !group || !name) return -1;
   try {
     session->globalFunctions[kxrt::Key(name)] = {group->id, classId & RT_TYPE_INDEX_MASK};
@@ -351,8 +358,8 @@ RTAPI int RtRegisterGlobalFunction(RtSession* session, RtClassGroup* group, cons
   }
 }
 
-RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wchar_t* name, int, int,
-                               uint32_t groupId, uint32_t classId, uint32_t code) {
+RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wchar_t* name, int, int, uint32_t groupId,
+                               uint32_t classId, uint32_t code) {
   kxrt::EntryData* entry = session && name ? kxrt::Entry(group, classId) : nullptr;
   if (!entry) return -1;
   try {
@@ -393,8 +400,7 @@ RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block) {
   KcPoolFree(session->pool, block);
 }
 
-RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                       uint32_t scriptId) {
+RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId) {
   kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
   if (!r) return nullptr;
   try {
@@ -418,22 +424,21 @@ RTAPI int RtSetScriptBody(RtSession* session, RtClassGroup* group, uint32_t clas
   return 1;
 }
 
-RTAPI int RtSetScriptVariables(RtSession* session, RtClassGroup* group, uint32_t classId,
-                               uint32_t scriptId, RtVariableTable* table) {
+RTAPI int RtSetScriptVariables(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                               RtVariableTable* table) {
   kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
   if (!r) return 0;
   r->variables = table;
   return 1;
 }
 
-RTAPI int RtAttachScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                             uint32_t scriptId, RtScriptBody* body) {
+RTAPI int RtAttachScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                             RtScriptBody* body) {
   if (!RtSetScriptBody(session, group, classId, scriptId, body)) return 0;
   return RtSetScriptVariables(session, group, classId, scriptId, body ? &body->table : nullptr);
 }
 
-RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      uint32_t scriptId) {
+RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId) {
   kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
   if (!r || !r->attached) return nullptr;
   r->attached->table.vars.clear();
@@ -447,8 +452,7 @@ RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, u
 
 RTAPI RtVariableTable* RtBodyVariables(RtScriptBody* body) { return body ? &body->table : nullptr; }
 
-RTAPI RtCodeBlock* RtOpenScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                    uint32_t scriptId) {
+RTAPI RtCodeBlock* RtOpenScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId) {
   kxrt::Routine* r = session ? RoutineOf(group, classId, scriptId) : nullptr;
   if (!r || !r->attached) return nullptr;
   if (!r->variables) r->variables = &r->attached->table;

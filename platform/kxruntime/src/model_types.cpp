@@ -9,24 +9,29 @@
 namespace {
 
 // Built-in type names by id; the extra spellings RtSimpleTypeId also takes follow.
-constexpr const wchar_t* kTypeNames[] = {
-    nullptr,    L"integer", L"long",   L"real",     L"double",   L"decimal", L"string",
-    L"boolean", L"any",     L"uint",   L"ulong",    L"blob",     L"date",    L"time",
-    L"datetime", L"cursor", L"procedure", L"basic", L"char",     L"longptr", L"longlong",
-    L"byte"};
+constexpr const wchar_t* kTypeNames[] = {nullptr,   L"integer", L"long",     L"real",   L"double",    L"decimal",
+                                         L"string", L"boolean", L"any",      L"uint",   L"ulong",     L"blob",
+                                         L"date",   L"time",    L"datetime", L"cursor", L"procedure", L"basic",
+                                         L"char",   L"longptr", L"longlong", L"byte"};
 struct Spelling {
   const wchar_t* name;
   uint32_t type;
 };
-constexpr Spelling kSpellings[] = {{L"int", RT_T_INT},
-                                   {L"unsignedinteger", RT_T_UINT},
-                                   {L"unsignedint", RT_T_UINT},
-                                   {L"unsignedlong", RT_T_ULONG}};
+constexpr Spelling kSpellings[] = {
+    {L"int", RT_T_INT}, {L"unsignedinteger", RT_T_UINT}, {L"unsignedint", RT_T_UINT}, {L"unsignedlong", RT_T_ULONG}};
 
 bool IsNumeric(uint32_t type) {
   switch (type) {
-    case RT_T_INT: case RT_T_LONG: case RT_T_REAL: case RT_T_DOUBLE: case RT_T_DECIMAL:
-    case RT_T_UINT: case RT_T_ULONG: case RT_T_LONGPTR: case RT_T_LONGLONG: case RT_T_BYTE:
+    case RT_T_INT:
+    case RT_T_LONG:
+    case RT_T_REAL:
+    case RT_T_DOUBLE:
+    case RT_T_DECIMAL:
+    case RT_T_UINT:
+    case RT_T_ULONG:
+    case RT_T_LONGPTR:
+    case RT_T_LONGLONG:
+    case RT_T_BYTE:
       return true;
     default:
       return false;
@@ -113,10 +118,8 @@ std::wstring Key(const wchar_t* name) {
   // ASCII letters are lowered here; a name with other characters is lowered by the system.
   bool ascii = true;
   for (wchar_t& c : key) {
-    if (c >= L'A' && c <= L'Z')
-      c = static_cast<wchar_t>(c + (L'a' - L'A'));
-    else if (c >= 0x80)
-      ascii = false;
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+    else if (c >= 0x80) ascii = false;
   }
   if (!ascii) CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
   return key;
@@ -131,10 +134,8 @@ bool Resolve(RtSession* session, RtClassGroup*& group, uint32_t& type) {
   // Imports may chain through several groups; a bound stops a damaged chain.
   for (int hops = 0; hops < 64; ++hops) {
     const uint32_t place = type & RT_TYPE_PLACE_MASK;
-    if (place == RT_TYPE_SYSTEM)
-      group = session->systemGroup;
-    else if (place != RT_TYPE_GROUP)
-      return false;
+    if (place == RT_TYPE_SYSTEM) group = session->systemGroup;
+    else if (place != RT_TYPE_GROUP) return false;
     EntryData* entry = Entry(group, type);
     if (!entry) return false;
     if (Kind(entry) == RT_CLASS_KIND_IMPORT) {
@@ -161,18 +162,25 @@ RTAPI uint32_t RtSimpleTypeId(const wchar_t* name) {
   return RT_NO_INDEX;
 }
 
-RTAPI const wchar_t* RtTypeName(uint32_t type) {
-  return type < std::size(kTypeNames) ? kTypeNames[type] : nullptr;
-}
+RTAPI const wchar_t* RtTypeName(uint32_t type) { return type < std::size(kTypeNames) ? kTypeNames[type] : nullptr; }
 
 RTAPI int RtTypeCategory(uint32_t type) {
   if (RT_IS_CLASS_TYPE(type)) return 3;
   if (IsNumeric(type)) return 1;
   switch (type) {
-    case RT_T_BLOB: case RT_T_ARRAY: case RT_T_OBJECT:
+    case RT_T_BLOB:
+    case RT_T_ARRAY:
+    case RT_T_OBJECT:
       return 3;
-    case RT_T_STRING: case RT_T_BOOLEAN: case RT_T_DATE: case RT_T_TIME: case RT_T_DATETIME:
-    case RT_T_CURSOR: case RT_T_PROCEDURE: case RT_T_BASIC: case RT_T_CHAR:
+    case RT_T_STRING:
+    case RT_T_BOOLEAN:
+    case RT_T_DATE:
+    case RT_T_TIME:
+    case RT_T_DATETIME:
+    case RT_T_CURSOR:
+    case RT_T_PROCEDURE:
+    case RT_T_BASIC:
+    case RT_T_CHAR:
       return 2;
     default:
       return 0;  // no type, any, or an id that is no type
@@ -205,8 +213,8 @@ RTAPI int RtIsEnumeratedType(RtSession* session, RtClassGroup* group, uint32_t t
   return Kind(kxrt::Entry(group, type)) == RT_CLASS_KIND_ENUM ? 1 : 0;
 }
 
-RTAPI int RtIsSameOrAncestor(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor,
-                             RtClassGroup* group, uint32_t type) {
+RTAPI int RtIsSameOrAncestor(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor, RtClassGroup* group,
+                             uint32_t type) {
   if (!session || !kxrt::Resolve(session, ancestorGroup, ancestor)) return 0;
   try {
     const ChainLink target{ancestorGroup, ancestor};
@@ -217,8 +225,8 @@ RTAPI int RtIsSameOrAncestor(RtSession* session, RtClassGroup* ancestorGroup, ui
   return 0;
 }
 
-RTAPI int RtIsAncestorOf(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor,
-                         RtClassGroup* group, uint32_t type) {
+RTAPI int RtIsAncestorOf(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor, RtClassGroup* group,
+                         uint32_t type) {
   if (!session || !kxrt::Resolve(session, ancestorGroup, ancestor)) return 0;
   try {
     const std::vector<ChainLink> chain = Chain(session, group, type);
@@ -230,8 +238,8 @@ RTAPI int RtIsAncestorOf(RtSession* session, RtClassGroup* ancestorGroup, uint32
   return 0;
 }
 
-RTAPI int RtInheritsFrom(RtSession* session, RtClassGroup* group, uint32_t type,
-                         RtClassGroup* ancestorGroup, uint32_t ancestor, int* status) {
+RTAPI int RtInheritsFrom(RtSession* session, RtClassGroup* group, uint32_t type, RtClassGroup* ancestorGroup,
+                         uint32_t ancestor, int* status) {
   RtClassGroup* g = group;
   uint32_t t = type;
   const bool known = session && kxrt::Resolve(session, g, t);
@@ -239,8 +247,8 @@ RTAPI int RtInheritsFrom(RtSession* session, RtClassGroup* group, uint32_t type,
   return known ? RtIsSameOrAncestor(session, ancestorGroup, ancestor, group, type) : 0;
 }
 
-RTAPI int RtIsDescendantClass(RtSession* session, RtClassGroup* group, uint32_t type,
-                              RtClassGroup* ancestorGroup, uint32_t ancestor) {
+RTAPI int RtIsDescendantClass(RtSession* session, RtClassGroup* group, uint32_t type, RtClassGroup* ancestorGroup,
+                              uint32_t ancestor) {
   return RtIsAncestorOf(session, ancestorGroup, ancestor, group, type);
 }
 
@@ -248,8 +256,8 @@ RTAPI int RtClassDerivesFrom(RtSession* session, RtClassGroup* group, uint32_t t
   return session ? RtIsSameOrAncestor(session, session->systemGroup, code, group, type) : 0;
 }
 
-RTAPI uint32_t RtCommonAncestor(RtSession* session, RtClassGroup* group1, uint32_t type1,
-                                RtClassGroup** group2, uint32_t type2) {
+RTAPI uint32_t RtCommonAncestor(RtSession* session, RtClassGroup* group1, uint32_t type1, RtClassGroup** group2,
+                                uint32_t type2) {
   if (!session || !group2) return RT_NO_ENTRY;
   try {
     const std::vector<ChainLink> first = Chain(session, group1, type1);
@@ -264,9 +272,8 @@ RTAPI uint32_t RtCommonAncestor(RtSession* session, RtClassGroup* group1, uint32
   return RT_NO_ENTRY;
 }
 
-RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t leftType,
-                         int leftArray, RtClassGroup* rightGroup, uint32_t rightType,
-                         int rightArray, int* second) {
+RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t leftType, int leftArray,
+                         RtClassGroup* rightGroup, uint32_t rightType, int rightArray, int* second) {
   if (second) *second = 0;
   if (!session) return 2;
   // An any value holds arrays too; an unknown type has been reported where it was written.
@@ -280,8 +287,8 @@ RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t l
     if (RT_IS_CLASS_TYPE(leftType) || RT_IS_CLASS_TYPE(rightType)) return failure;
     if (leftArray) return failure;
     if (IsNumeric(leftType) && IsNumeric(rightType)) return 0;
-    const bool textual = (leftType == RT_T_STRING || leftType == RT_T_CHAR) &&
-                         (rightType == RT_T_STRING || rightType == RT_T_CHAR);
+    const bool textual =
+        (leftType == RT_T_STRING || leftType == RT_T_CHAR) && (rightType == RT_T_STRING || rightType == RT_T_CHAR);
     return textual ? 0 : failure;
   }
   const bool leftEnum = RtIsEnumeratedType(session, leftGroup, leftType) != 0;
@@ -290,8 +297,8 @@ RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t l
     RtClassGroup* lg = leftGroup;
     RtClassGroup* rg = rightGroup;
     uint32_t lt = leftType, rt = rightType;
-    const bool same = leftEnum && rightEnum && kxrt::Resolve(session, lg, lt) &&
-                      kxrt::Resolve(session, rg, rt) && lg == rg && lt == rt;
+    const bool same = leftEnum && rightEnum && kxrt::Resolve(session, lg, lt) && kxrt::Resolve(session, rg, rt) &&
+                      lg == rg && lt == rt;
     return same ? 0 : failure;
   }
   if (RtIsSameOrAncestor(session, leftGroup, leftType, rightGroup, rightType)) {
@@ -305,17 +312,15 @@ RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t l
   return leftArray ? 1 : 4;
 }
 
-RTAPI uint32_t RtDeclareType(RtSession* session, RtClassGroup* group, const wchar_t* name, int scope,
-                             int kind, uint32_t parent, uint32_t within, int autoinstantiate,
-                             int* overflow) {
+RTAPI uint32_t RtDeclareType(RtSession* session, RtClassGroup* group, const wchar_t* name, int scope, int kind,
+                             uint32_t parent, uint32_t within, int autoinstantiate, int* overflow) {
   if (overflow) *overflow = 0;
   if (!session || !group || !name || !*name) return RT_NO_ENTRY;
   try {
     // The group's own class is entry 0; a type declared again (a forward declaration
     // and then its body) keeps its entry.
-    kxrt::EntryData* entry = _wcsicmp(group->name.c_str(), name) == 0
-                                 ? group->entries[0].get()
-                                 : FindEntryByName(group, name, false);
+    kxrt::EntryData* entry =
+        _wcsicmp(group->name.c_str(), name) == 0 ? group->entries[0].get() : FindEntryByName(group, name, false);
     if (entry && kind != 1 && MakesCycle(session, group, IndexOf(group, entry), parent)) return RT_NO_ENTRY;
     if (!entry) entry = kxrt::AddEntry(group, name);
     if (!entry) {
@@ -354,11 +359,10 @@ RTAPI int RtSetAncestor(RtSession* session, RtClassGroup* group, uint32_t classI
   if (MakesCycle(session, group, classId, parent)) return 0;
   entry->model.parent = parent == RT_T_NONE ? RT_NO_ENTRY : parent;
   // A type derived from the system structure is a structure.
-  const bool structure = entry->model.parent != RT_NO_ENTRY &&
-                         RtIsSameOrAncestor(session, session->systemGroup, RT_SYS_STRUCTURE, group,
-                                            entry->model.parent);
-  entry->flags = (entry->flags & ~RT_CLASS_KIND_MASK) |
-                 (structure ? RT_CLASS_KIND_STRUCTURE : RT_CLASS_KIND_CLASS);
+  const bool structure =
+      entry->model.parent != RT_NO_ENTRY &&
+      RtIsSameOrAncestor(session, session->systemGroup, RT_SYS_STRUCTURE, group, entry->model.parent);
+  entry->flags = (entry->flags & ~RT_CLASS_KIND_MASK) | (structure ? RT_CLASS_KIND_STRUCTURE : RT_CLASS_KIND_CLASS);
   return 1;
 }
 
@@ -366,8 +370,8 @@ RTAPI int RtNoteParentType(RtSession* session, RtClassGroup* group, uint32_t, in
   return session && group ? 1 : 0;
 }
 
-RTAPI uint32_t RtGroupAddEntry(RtSession* session, RtClassGroup* group, const wchar_t* name, int,
-                               int, uint32_t parent, uint32_t within, int) {
+RTAPI uint32_t RtGroupAddEntry(RtSession* session, RtClassGroup* group, const wchar_t* name, int, int, uint32_t parent,
+                               uint32_t within, int) {
   if (!session || !group || !name || !*name) return RT_NO_ENTRY;
   try {
     kxrt::EntryData* entry = kxrt::AddEntry(group, name);
@@ -411,8 +415,8 @@ RTAPI uint32_t RtClassAncestor(RtSession* session, RtClassGroup* group, uint32_t
   return kxrt::Entry(group, classId)->model.parent;
 }
 
-RTAPI uint32_t RtFindNestedType(RtSession* session, RtClassGroup* group, const wchar_t* outer,
-                                const wchar_t* name, int* overflow) {
+RTAPI uint32_t RtFindNestedType(RtSession* session, RtClassGroup* group, const wchar_t* outer, const wchar_t* name,
+                                int* overflow) {
   if (overflow) *overflow = 0;
   if (!session || !group || !outer || !name) return RT_NO_ENTRY;
   int status = 1;
@@ -424,8 +428,8 @@ RTAPI uint32_t RtFindNestedType(RtSession* session, RtClassGroup* group, const w
     kxrt::EntryData* entry = og->entries[i].get();
     RtClassGroup* wg = og;
     uint32_t within = entry->model.within;
-    if (_wcsicmp(entry->name.c_str(), name) == 0 && kxrt::Resolve(session, wg, within) &&
-        wg == og && within == outerType) {
+    if (_wcsicmp(entry->name.c_str(), name) == 0 && kxrt::Resolve(session, wg, within) && wg == og &&
+        within == outerType) {
       const uint32_t id = kxrt::TypeOf(og, static_cast<uint32_t>(i));
       if (og == group) return id;
       status = 1;
@@ -449,8 +453,8 @@ RTAPI void RtSetGroupMainType(RtClassGroup* group, uint32_t code) {
 
 RTAPI uint32_t RtGroupMainType(const RtClassGroup* group) { return group ? group->mainType : 0; }
 
-RTAPI int RtAddEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId,
-                         const wchar_t* name, int hasValue, int32_t value) {
+RTAPI int RtAddEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name, int hasValue,
+                         int32_t value) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   if (!entry || !name) return 0;
   try {
@@ -472,13 +476,11 @@ RTAPI int RtFinishEnumeration(RtSession* session, RtClassGroup* group, uint32_t 
   return RtFinishTypeDeclaration(session, group, classId);
 }
 
-RTAPI uint32_t RtFindTypeByName(RtSession* session, RtClassGroup* group, const wchar_t* name, int extra,
-                                int* status) {
+RTAPI uint32_t RtFindTypeByName(RtSession* session, RtClassGroup* group, const wchar_t* name, int extra, int* status) {
   if (status) *status = 1;
   if (!session || !group || !name || !*name) return RT_NO_ENTRY;
   try {
-    if (kxrt::EntryData* entry = FindEntryByName(group, name, false))
-      return kxrt::TypeOf(group, IndexOf(group, entry));
+    if (kxrt::EntryData* entry = FindEntryByName(group, name, false)) return kxrt::TypeOf(group, IndexOf(group, entry));
     if (group != session->systemGroup)
       if (kxrt::EntryData* entry = FindEntryByName(session->systemGroup, name, false))
         if (entry->flags & RT_CLASS_DEFINED)
@@ -491,8 +493,8 @@ RTAPI uint32_t RtFindTypeByName(RtSession* session, RtClassGroup* group, const w
       fromClass = found->second.classId;
     } else {
       for (RtClassGroup* other : session->groups)
-        if (other && other != group && !other->entries.empty() &&
-            (other->entries[0]->flags & RT_CLASS_DEFINED) && _wcsicmp(other->name.c_str(), name) == 0) {
+        if (other && other != group && !other->entries.empty() && (other->entries[0]->flags & RT_CLASS_DEFINED) &&
+            _wcsicmp(other->name.c_str(), name) == 0) {
           fromGroup = other->id;
           fromClass = RT_TYPE_GROUP;
           break;
@@ -507,8 +509,8 @@ RTAPI uint32_t RtFindTypeByName(RtSession* session, RtClassGroup* group, const w
   }
 }
 
-RTAPI uint32_t RtImportClass(RtSession* session, const wchar_t* name, RtClassGroup* group,
-                             uint32_t fromGroupId, uint32_t classId, int, int* status) {
+RTAPI uint32_t RtImportClass(RtSession* session, const wchar_t* name, RtClassGroup* group, uint32_t fromGroupId,
+                             uint32_t classId, int, int* status) {
   if (status) *status = 1;
   if (!session || !group || !name) return RT_NO_ENTRY;
   RtClassGroup* from = RtGetClassGroup(session, fromGroupId);

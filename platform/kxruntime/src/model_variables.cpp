@@ -20,9 +20,7 @@ constexpr uint32_t kInstanceBlock = 0x200;
 // The flag a global of a global variable block answers with.
 constexpr uint32_t kGlobalBlock = 0x4;
 
-size_t BoundsBytes(const void* bounds) {
-  return RT_BOUNDS_BYTES(RtBoundsDimensions(bounds));
-}
+size_t BoundsBytes(const void* bounds) { return RT_BOUNDS_BYTES(RtBoundsDimensions(bounds)); }
 
 bool Private(const kxrt::Variable& v) { return ((v.record.flags >> kAccessShift) & 3) == kPrivate; }
 
@@ -35,15 +33,15 @@ kxrt::Variable* Find(RtVariableTable& table, const wchar_t* name, uint32_t* id) 
     const wchar_t c = name[length];
     lowered[length] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
   }
-  auto found = name[length] == 0 ? table.index.find(std::wstring_view(lowered, length))
-                                 : table.index.find(kxrt::Key(name));
+  auto found =
+      name[length] == 0 ? table.index.find(std::wstring_view(lowered, length)) : table.index.find(kxrt::Key(name));
   if (found == table.index.end()) return nullptr;
   if (id) *id = found->second;
   return table.vars[found->second].get();
 }
 
-uint32_t Declare(RtVariableTable& table, const wchar_t* name, uint32_t flags, uint32_t modifier,
-                 uint32_t type, const void* bounds, uint32_t declaringClass, int* overflow) {
+uint32_t Declare(RtVariableTable& table, const wchar_t* name, uint32_t flags, uint32_t modifier, uint32_t type,
+                 const void* bounds, uint32_t declaringClass, int* overflow) {
   if (overflow) *overflow = 0;
   if (!name || !*name) return RT_NO_INDEX;
   try {
@@ -93,8 +91,7 @@ RtVariableTable* Members(RtClassGroup* group, uint32_t classId) {
 
 kxrt::EntryData* Holder(RtClassGroup* group, const wchar_t* name) {
   for (auto& entry : group->entries)
-    if ((entry->flags & RT_CLASS_KIND_MASK) == RT_CLASS_KIND_SOURCE && entry->name == name)
-      return entry.get();
+    if ((entry->flags & RT_CLASS_KIND_MASK) == RT_CLASS_KIND_SOURCE && entry->name == name) return entry.get();
   return nullptr;
 }
 
@@ -160,14 +157,13 @@ RTAPI uint32_t RtBoundsReference(RtSession* session, const void* bounds) {
   }
 }
 
-RTAPI uint32_t RtDeclareLocal(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                              uint32_t flags, uint32_t readOnly, uint32_t type, int* overflow) {
+RTAPI uint32_t RtDeclareLocal(RtSession* session, RtClassGroup* group, const wchar_t* name, uint32_t flags,
+                              uint32_t readOnly, uint32_t type, int* overflow) {
   return RtDeclareLocalArray(session, group, name, flags, readOnly, type, nullptr, overflow);
 }
 
-RTAPI uint32_t RtDeclareLocalArray(RtSession* session, RtClassGroup*, const wchar_t* name,
-                                   uint32_t flags, uint32_t readOnly, uint32_t type,
-                                   const void* bounds, int* overflow) {
+RTAPI uint32_t RtDeclareLocalArray(RtSession* session, RtClassGroup*, const wchar_t* name, uint32_t flags,
+                                   uint32_t readOnly, uint32_t type, const void* bounds, int* overflow) {
   if (!session || !session->openBody) {
     // Locals have nowhere to go without a body: the caller reports it as a failure.
     if (overflow) *overflow = 1;
@@ -186,36 +182,34 @@ RTAPI uint32_t RtFindLocal(RtSession* session, const wchar_t* name, RtVarInfo* i
   return id;
 }
 
-RTAPI uint32_t RtDeclareClassVariable(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      const wchar_t* name, uint32_t flags, uint32_t modifier,
-                                      uint32_t type, int* overflow) {
+RTAPI uint32_t RtDeclareClassVariable(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                      uint32_t flags, uint32_t modifier, uint32_t type, int* overflow) {
   return RtDeclareClassArray(session, group, classId, name, flags, modifier, type, nullptr, overflow);
 }
 
-RTAPI uint32_t RtDeclareClassArray(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   const wchar_t* name, uint32_t flags, uint32_t modifier,
-                                   uint32_t type, const void* bounds, int* overflow) {
+RTAPI uint32_t RtDeclareClassArray(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                   uint32_t flags, uint32_t modifier, uint32_t type, const void* bounds,
+                                   int* overflow) {
   if (overflow) *overflow = 0;
   RtVariableTable* table = session ? Members(group, classId) : nullptr;
   if (!table) return RT_NO_INDEX;
   return Declare(*table, name, flags, modifier, type, bounds, kxrt::TypeOf(group, classId), overflow);
 }
 
-RTAPI uint32_t RtDeclareMember(RtSession* session, RtClassGroup* group, uint32_t classId,
-                               const wchar_t* name, uint32_t flags, uint32_t readOnly,
-                               uint32_t type, int* overflow) {
+RTAPI uint32_t RtDeclareMember(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                               uint32_t flags, uint32_t readOnly, uint32_t type, int* overflow) {
   return RtDeclareClassArray(session, group, classId, name, flags, readOnly, type, nullptr, overflow);
 }
 
-RTAPI uint32_t RtDeclareMemberArray(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                    const wchar_t* name, uint32_t flags, uint32_t readOnly,
-                                    uint32_t type, const void* bounds, int* overflow) {
+RTAPI uint32_t RtDeclareMemberArray(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                    uint32_t flags, uint32_t readOnly, uint32_t type, const void* bounds,
+                                    int* overflow) {
   return RtDeclareClassArray(session, group, classId, name, flags, readOnly, type, bounds, overflow);
 }
 
-RTAPI uint32_t RtDeclareField(RtSession* session, RtClassGroup* group, uint32_t classId,
-                              const wchar_t* name, uint32_t flags, uint32_t modifier,
-                              uint32_t type, const void* bounds, int* duplicate, int* overflow) {
+RTAPI uint32_t RtDeclareField(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                              uint32_t flags, uint32_t modifier, uint32_t type, const void* bounds, int* duplicate,
+                              int* overflow) {
   if (duplicate) *duplicate = 0;
   RtVariableTable* table = session ? Members(group, classId) : nullptr;
   if (table && name) {
@@ -228,8 +222,8 @@ RTAPI uint32_t RtDeclareField(RtSession* session, RtClassGroup* group, uint32_t 
   return RtDeclareClassArray(session, group, classId, name, flags, modifier, type, bounds, overflow);
 }
 
-RTAPI uint32_t RtFindMember(RtSession* session, RtClassGroup* group, uint32_t classId,
-                            const wchar_t* name, RtVarInfo* info) {
+RTAPI uint32_t RtFindMember(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                            RtVarInfo* info) {
   if (!session || !group || !name) return RT_NO_INDEX;
   try {
     // The class and its ancestors (their private members stay theirs).
@@ -279,8 +273,8 @@ RTAPI int RtGetGlobalInfo(RtSession* session, uint32_t* groupId, uint32_t id, Rt
   return 1;
 }
 
-RTAPI int RtRegisterGlobalVariable(RtSession* session, RtClassGroup* group, const wchar_t* name, int,
-                                   uint32_t, uint32_t id) {
+RTAPI int RtRegisterGlobalVariable(RtSession* session, RtClassGroup* group, const wchar_t* name, int, uint32_t,
+                                   uint32_t id) {
   if (!session || !group || !name) return -1;
   try {
     const std::wstring key = kxrt::Key(name);
@@ -310,8 +304,8 @@ RTAPI int RtRegisterGlobalVariable(RtSession* session, RtClassGroup* group, cons
 
 RTAPI void RtBeginVariableBlock(RtSession*, RtClassGroup*, int) {}
 
-RTAPI uint32_t RtRegisterVariableName(RtSession* session, RtClassGroup* group, const wchar_t* name, int,
-                                      uint32_t type, uint32_t owner) {
+RTAPI uint32_t RtRegisterVariableName(RtSession* session, RtClassGroup* group, const wchar_t* name, int, uint32_t type,
+                                      uint32_t owner) {
   if (!session || !group || !name) return RT_NO_INDEX;
   try {
     if (group->names.size() >= kxrt::kMaxIndex) return RT_NO_INDEX;
@@ -329,23 +323,20 @@ RTAPI int RtLinkLocalName(RtSession* session, RtClassGroup* group, uint32_t varI
   return 1;
 }
 
-RTAPI int RtLinkMemberName(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t varId,
-                           uint32_t nameId) {
+RTAPI int RtLinkMemberName(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t varId, uint32_t nameId) {
   kxrt::Variable* v = session ? Member(group, classId, varId) : nullptr;
   if (!v || nameId >= group->names.size()) return 0;
   v->nameId = nameId;
   return 1;
 }
 
-RTAPI RtVariableRecord* RtGetVariableRecord(RtSession* session, RtClassGroup* group, uint32_t varId,
-                                            int kind) {
-  kxrt::Variable* v = kind == 0 ? OpenLocal(session, varId)
-                                : (session ? Member(group, session->currentClass, varId) : nullptr);
+RTAPI RtVariableRecord* RtGetVariableRecord(RtSession* session, RtClassGroup* group, uint32_t varId, int kind) {
+  kxrt::Variable* v =
+      kind == 0 ? OpenLocal(session, varId) : (session ? Member(group, session->currentClass, varId) : nullptr);
   return v ? &v->record : nullptr;
 }
 
-RTAPI RtVariableRecord* RtVariableDefinition(RtSession* session, RtClassGroup* group, uint32_t varId,
-                                             int kind) {
+RTAPI RtVariableRecord* RtVariableDefinition(RtSession* session, RtClassGroup* group, uint32_t varId, int kind) {
   return RtGetVariableRecord(session, group, varId, kind);
 }
 
@@ -370,8 +361,7 @@ RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup*, uint32_t varId, 
   return 1;
 }
 
-RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record, const void* value,
-                            int) {
+RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record, const void* value, int) {
   if (!session || !record || !value || groupId >= session->groups.size()) return 0;
   try {
     RtClassGroup* group = session->groups[groupId];
@@ -409,9 +399,9 @@ RTAPI uint32_t RtFindVariable(RtSession* session, RtClassGroup** group, uint32_t
   return type;
 }
 
-RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32_t classId,
-                                    int classScope, const wchar_t* name, int, int, int* kind,
-                                    int* found, int* privateFlag, wchar_t** text) {
+RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32_t classId, int classScope,
+                                    const wchar_t* name, int, int, int* kind, int* found, int* privateFlag,
+                                    wchar_t** text) {
   if (kind) *kind = 0;
   if (found) *found = 0;
   if (privateFlag) *privateFlag = 0;
@@ -450,8 +440,7 @@ RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32
   return 0;
 }
 
-RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void* data, int kind, int,
-                             uint32_t bytes) {
+RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void* data, int kind, int, uint32_t bytes) {
   if (!session || !group || (!data && bytes)) return RT_NO_INDEX;
   try {
     // Equal constants of the same kind share their index.
@@ -477,8 +466,8 @@ RTAPI const void* RtGetConstant(RtSession* session, RtClassGroup* group, uint32_
   return group->constants[index].data();
 }
 
-RTAPI int RtSetIndirectTemplates(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                 uint32_t memberId, const RtFuncTemplate* templates, uint32_t count) {
+RTAPI int RtSetIndirectTemplates(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t memberId,
+                                 const RtFuncTemplate* templates, uint32_t count) {
   kxrt::EntryData* entry = session ? kxrt::Entry(group, classId) : nullptr;
   if (!entry || (!templates && count) || !Member(group, classId, memberId)) return 0;
   try {
@@ -514,8 +503,8 @@ RTAPI const RtFuncTemplate* RtFindScriptRef(RtSession* session, RtClassGroup* gr
   return list.data();
 }
 
-RTAPI const RtFuncTemplate* RtFindScriptRefByName(RtSession* session, RtClassGroup* group,
-                                                  uint32_t classId, const wchar_t* name, uint32_t* count) {
+RTAPI const RtFuncTemplate* RtFindScriptRefByName(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                                  const wchar_t* name, uint32_t* count) {
   if (count) *count = 0;
   RtVariableTable* table = session && name ? Members(group, classId) : nullptr;
   uint32_t id = RT_NO_INDEX;

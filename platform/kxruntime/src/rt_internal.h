@@ -82,8 +82,8 @@ struct Routine {
   int align = 0;
   std::vector<Argument> args;
   std::vector<uint16_t> throws;
-  std::unique_ptr<RtScriptBody> body;   // owned when made by RtCreateScriptBody
-  RtScriptBody* attached = nullptr;     // the body in use
+  std::unique_ptr<RtScriptBody> body;  // owned when made by RtCreateScriptBody
+  RtScriptBody* attached = nullptr;    // the body in use
   RtVariableTable* variables = nullptr;
   std::unique_ptr<Descriptors> descriptors;
 };
@@ -97,12 +97,12 @@ struct EnumValue {
 struct ClassModel {
   uint32_t parent = RT_NO_ENTRY;  // type ids as the entry's group sees them
   uint32_t within = RT_NO_ENTRY;
-  int scope = 0;                  // 0 local, 1 global, 2 system
-  uint32_t code = 0;              // system code
+  int scope = 0;                       // 0 local, 1 global, 2 system
+  uint32_t code = 0;                   // system code
   uint32_t importGroup = RT_NO_GROUP;  // an import: the class it stands for
   uint32_t importClass = RT_NO_ENTRY;
   int finished = 0;
-  int open = 0;                   // reopened for appending
+  int open = 0;  // reopened for appending
   RtVariableTable members;
   std::vector<EnumValue> values;
   std::vector<std::unique_ptr<Routine>> routines;
@@ -162,7 +162,7 @@ struct RtClassGroup {
   int symbolsCopied = 0;
   std::vector<std::vector<unsigned char>> data;
   std::unordered_map<std::string, uint32_t> dataIndex;  // kind and bytes -> offset
-  std::vector<int> dataKinds;  // the kind of each block of `data`
+  std::vector<int> dataKinds;                           // the kind of each block of `data`
   int updates = 0;
   uint32_t mainType = 0;
   std::unordered_map<std::wstring, uint32_t> entryIndex;  // lower-cased name -> first entry
@@ -202,7 +202,7 @@ struct RtSession {
   std::vector<std::wstring> libraries;
   std::wstring appLibrary, application;
   bool strict = false;
-  int busy = 0;  // objects open in painters
+  int busy = 0;                                   // objects open in painters
   std::map<uint32_t, kxrt::ClassRecord> classes;  // by group id
   uint32_t applicationClass = 0xC0000000u;
   std::vector<RtClassGroup*> groups;  // the class table, owned; index = group id

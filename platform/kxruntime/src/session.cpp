@@ -65,10 +65,8 @@ RTAPI void RtSessionDestroy(RtSession* session) {
     session->systemGroup = nullptr;
     if (t_current == session) t_current = nullptr;
     if (session->ownsTrace) KcTraceChannelDestroy(session->trace);
-    if (session->ownsPool)
-      KcPoolDestroy(session->pool);
-    else
-      KcSubPoolClose(session->pool, session->sub);
+    if (session->ownsPool) KcPoolDestroy(session->pool);
+    else KcSubPoolClose(session->pool, session->sub);
     delete session;
   } catch (...) {
   }
@@ -197,9 +195,7 @@ RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session) {
   return session ? session->application.c_str() : L"";
 }
 
-RTAPI const wchar_t* RtGetDefaultLibrary(RtSession* session) {
-  return session ? session->appLibrary.c_str() : L"";
-}
+RTAPI const wchar_t* RtGetDefaultLibrary(RtSession* session) { return session ? session->appLibrary.c_str() : L""; }
 
 RTAPI void RtGetScopeState(RtSession* session, RtScopeState* state) {
   if (session && state) *state = session->scope;

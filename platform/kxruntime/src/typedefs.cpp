@@ -10,7 +10,7 @@
 namespace {
 
 struct SystemType {
-  uint32_t index;     // place in the system group's class table: the class's system code
+  uint32_t index;  // place in the system group's class table: the class's system code
   const wchar_t* name;
   uint32_t ancestor;  // index, or RT_NO_ENTRY for the root
   int kind;
@@ -53,8 +53,7 @@ bool Ready(RtSession* session) { return session && session->typedefs == 2; }
 const kxrt::EntryData* SystemEntry(RtSession* session, uint32_t typeId) {
   if (!Ready(session) || (typeId & RT_TYPE_PLACE_MASK) != RT_TYPE_SYSTEM) return nullptr;
   const kxrt::EntryData* entry = kxrt::Entry(session->systemGroup, typeId);
-  return entry && (entry->flags & RT_CLASS_DEFINED) && (entry->flags & RT_CLASS_KIND_MASK) !=
-                                                            RT_CLASS_KIND_SOURCE
+  return entry && (entry->flags & RT_CLASS_DEFINED) && (entry->flags & RT_CLASS_KIND_MASK) != RT_CLASS_KIND_SOURCE
              ? entry
              : nullptr;
 }
@@ -62,10 +61,8 @@ const kxrt::EntryData* SystemEntry(RtSession* session, uint32_t typeId) {
 // A variable of the system group's global holder, registered for the session.
 bool AddGlobal(RtSession* session, uint32_t holder, const wchar_t* name, uint32_t type) {
   int overflow = 0;
-  const uint32_t id = RtDeclareClassVariable(session, session->systemGroup, holder, name, 0x100, 0,
-                                             type, &overflow);
-  return id != RT_NO_INDEX &&
-         RtRegisterGlobalVariable(session, session->systemGroup, name, 1, type, id) == 0;
+  const uint32_t id = RtDeclareClassVariable(session, session->systemGroup, holder, name, 0x100, 0, type, &overflow);
+  return id != RT_NO_INDEX && RtRegisterGlobalVariable(session, session->systemGroup, name, 1, type, id) == 0;
 }
 
 }  // namespace
@@ -94,10 +91,10 @@ RtClassGroup* MakeSystemGroup(RtSession* session) {
   }
   if (ok) {
     int overflow = 0;
-    ok = RtDeclareClassVariable(session, group, RT_SYS_MESSAGE, L"returnvalue", 0x100, 0, RT_T_LONG,
-                                &overflow) != RT_NO_INDEX &&
-         RtDeclareClassVariable(session, group, RT_SYS_APPLICATION, L"appname", 0x100, 0, RT_T_STRING,
-                                &overflow) != RT_NO_INDEX;
+    ok = RtDeclareClassVariable(session, group, RT_SYS_MESSAGE, L"returnvalue", 0x100, 0, RT_T_LONG, &overflow) !=
+             RT_NO_INDEX &&
+         RtDeclareClassVariable(session, group, RT_SYS_APPLICATION, L"appname", 0x100, 0, RT_T_STRING, &overflow) !=
+             RT_NO_INDEX;
   }
   const uint32_t holder = ok ? RtGroupAddEntry(session, group, L"_globsrc", 2, 4, kNone, kNone, 0) : kNone;
   ok = ok && holder != kNone && AddGlobal(session, holder, L"sqlca", RT_SYS_TRANSACTION) &&
@@ -112,8 +109,7 @@ RtClassGroup* MakeSystemGroup(RtSession* session) {
 
 }  // namespace kxrt
 
-RTAPI int RtLoadSystemTypedefs(RtSession* session, const wchar_t* library, const wchar_t* groupName,
-                               int) {
+RTAPI int RtLoadSystemTypedefs(RtSession* session, const wchar_t* library, const wchar_t* groupName, int) {
   if (!session) return 0;
   if (session->typedefs) return 2;
   if (!groupName || _wcsicmp(groupName, L"_typedef.grp") != 0) return 0;

@@ -11,9 +11,7 @@ class GroupTest : public ::testing::Test {
  protected:
   void SetUp() override { session = RtSessionCreate(nullptr, nullptr, nullptr); }
   void TearDown() override { RtSessionDestroy(session); }
-  wchar_t* Text(const wchar_t* text) {
-    return KcPoolStrDup(RtSessionPool(session), text, RtSessionSubPool(session));
-  }
+  wchar_t* Text(const wchar_t* text) { return KcPoolStrDup(RtSessionPool(session), text, RtSessionSubPool(session)); }
   RtSession* session = nullptr;
 };
 

@@ -95,11 +95,13 @@ TEST_F(ModelTest, BuiltInTypesHaveNamesAndCategories) {
     uint32_t id;
     int category;
   } cases[] = {
-      {L"integer", RT_T_INT, 1},      {L"INT", RT_T_INT, 1},         {L"long", RT_T_LONG, 1},
-      {L"decimal", RT_T_DECIMAL, 1},  {L"string", RT_T_STRING, 2},   {L"boolean", RT_T_BOOLEAN, 2},
-      {L"any", RT_T_ANY, 0},          {L"unsignedinteger", RT_T_UINT, 1},
-      {L"unsignedint", RT_T_UINT, 1}, {L"unsignedlong", RT_T_ULONG, 1}, {L"blob", RT_T_BLOB, 3},
-      {L"datetime", RT_T_DATETIME, 2}, {L"char", RT_T_CHAR, 2},      {L"longptr", RT_T_LONGPTR, 1},
+      {L"integer", RT_T_INT, 1},       {L"INT", RT_T_INT, 1},
+      {L"long", RT_T_LONG, 1},         {L"decimal", RT_T_DECIMAL, 1},
+      {L"string", RT_T_STRING, 2},     {L"boolean", RT_T_BOOLEAN, 2},
+      {L"any", RT_T_ANY, 0},           {L"unsignedinteger", RT_T_UINT, 1},
+      {L"unsignedint", RT_T_UINT, 1},  {L"unsignedlong", RT_T_ULONG, 1},
+      {L"blob", RT_T_BLOB, 3},         {L"datetime", RT_T_DATETIME, 2},
+      {L"char", RT_T_CHAR, 2},         {L"longptr", RT_T_LONGPTR, 1},
       {L"longlong", RT_T_LONGLONG, 1}, {L"byte", RT_T_BYTE, 1},
   };
   for (const Case& c : cases) {
@@ -189,9 +191,9 @@ TEST_F(ModelTest, AncestryAndCommonAncestors) {
     RtClassGroup* group;
     uint32_t ancestor;
   } cases[] = {
-      {a2, b, other, lib},                          // siblings' parent lives in the other group
-      {a2, a, group, a},                            // one is the other's ancestor
-      {a, lone, system, RT_SYS_KOROBJECT},          // only the root is shared
+      {a2, b, other, lib},                  // siblings' parent lives in the other group
+      {a2, a, group, a},                    // one is the other's ancestor
+      {a, lone, system, RT_SYS_KOROBJECT},  // only the root is shared
       {a, RT_SYS_RUNTIMEERROR, system, RT_SYS_THROWABLE},
   };
   for (const Case& c : cases) {
@@ -242,22 +244,28 @@ TEST_F(ModelTest, AssignmentCompatibility) {
     int result;
     int second;
   } cases[] = {
-      {RT_T_INT, 0, RT_T_DOUBLE, 0, 0, 0},     {RT_T_STRING, 0, RT_T_CHAR, 0, 0, 0},
-      {RT_T_STRING, 0, RT_T_INT, 0, 2, 0},     {RT_T_ANY, 0, RT_T_BLOB, 1, 0, 0},
-      {RT_T_INT, 1, RT_T_INT, 1, 0, 0},        {RT_T_INT, 1, RT_T_STRING, 1, 1, 0},
-      {RT_T_INT, 1, RT_T_INT, 0, 3, 0},        {RT_T_INT, 0, RT_T_INT, 1, 3, 0},
-      {RT_T_INT, 1, RT_T_ANY, 0, 0, 0},        {parent, 0, child, 0, 0, 1},
-      {child, 0, parent, 0, 0, 2},             {child, 0, other, 0, 4, 0},
-      {child, 1, other, 1, 1, 0},              {color, 0, color, 0, 0, 0},
-      {color, 0, shade, 0, 2, 0},              {parent, 0, RT_T_INT, 0, 2, 0},
+      {RT_T_INT, 0, RT_T_DOUBLE, 0, 0, 0},
+      {RT_T_STRING, 0, RT_T_CHAR, 0, 0, 0},
+      {RT_T_STRING, 0, RT_T_INT, 0, 2, 0},
+      {RT_T_ANY, 0, RT_T_BLOB, 1, 0, 0},
+      {RT_T_INT, 1, RT_T_INT, 1, 0, 0},
+      {RT_T_INT, 1, RT_T_STRING, 1, 1, 0},
+      {RT_T_INT, 1, RT_T_INT, 0, 3, 0},
+      {RT_T_INT, 0, RT_T_INT, 1, 3, 0},
+      {RT_T_INT, 1, RT_T_ANY, 0, 0, 0},
+      {parent, 0, child, 0, 0, 1},
+      {child, 0, parent, 0, 0, 2},
+      {child, 0, other, 0, 4, 0},
+      {child, 1, other, 1, 1, 0},
+      {color, 0, color, 0, 0, 0},
+      {color, 0, shade, 0, 2, 0},
+      {parent, 0, RT_T_INT, 0, 2, 0},
       {RT_SYS_KOROBJECT, 0, child, 0, 0, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << "[" << c.leftArray << "] = " << c.right << "["
-                                    << c.rightArray << "]");
+    SCOPED_TRACE(testing::Message() << c.left << "[" << c.leftArray << "] = " << c.right << "[" << c.rightArray << "]");
     int second = -1;
-    EXPECT_EQ(RtAssignCompat(session, group, c.left, c.leftArray, group, c.right, c.rightArray, &second),
-              c.result);
+    EXPECT_EQ(RtAssignCompat(session, group, c.left, c.leftArray, group, c.right, c.rightArray, &second), c.result);
     EXPECT_EQ(second, c.second);
   }
 }
@@ -323,16 +331,15 @@ TEST_F(ModelTest, IdentifierConflictsNameWhatTheNameWouldHide) {
     int answered, kind, found, isPrivate;
   } cases[] = {
       {L"own", 0, 1, 3, 0, 0},       {L"own", 1, 0, 0, 0, 0},  // its own declaration is no conflict
-      {L"inherited", 1, 1, 4, 1, 0}, {L"secret", 0, 1, 4, 0, 1},
-      {L"counter", 0, 1, 2, 0, 0},   {L"sqlca", 0, 1, 1, 0, 0},
-      {L"::sqlca", 1, 1, 1, 0, 0},   {L"fresh", 0, 0, 0, 0, 0},
+      {L"inherited", 1, 1, 4, 1, 0}, {L"secret", 0, 1, 4, 0, 1},  {L"counter", 0, 1, 2, 0, 0},
+      {L"sqlca", 0, 1, 1, 0, 0},     {L"::sqlca", 1, 1, 1, 0, 0}, {L"fresh", 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)) << " " << c.classScope);
     int kind = -1, found = -1, isPrivate = -1;
     wchar_t* text = nullptr;
-    EXPECT_EQ(RtCheckIdentifierConflict(session, RtGroupId(group), child, c.classScope, c.name, 0, 0, &kind,
-                                        &found, &isPrivate, &text),
+    EXPECT_EQ(RtCheckIdentifierConflict(session, RtGroupId(group), child, c.classScope, c.name, 0, 0, &kind, &found,
+                                        &isPrivate, &text),
               c.answered);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(found, c.found);
@@ -427,13 +434,12 @@ TEST_F(ModelTest, FullTablesAnswerOverflowInsteadOfWrapping) {
   int overflow = 0;
   uint32_t last = kNoEntry;
   for (int i = static_cast<int>(RtGroupClassCount(group)); i < 0x3FFF; ++i) {
-    last = RtDeclareType(session, group, (L"t" + std::to_wstring(i)).c_str(), 2, 0, RT_SYS_KOROBJECT,
-                         kNoEntry, 0, &overflow);
+    last = RtDeclareType(session, group, (L"t" + std::to_wstring(i)).c_str(), 2, 0, RT_SYS_KOROBJECT, kNoEntry, 0,
+                         &overflow);
     ASSERT_EQ(overflow, 0);
   }
   EXPECT_EQ(last, RT_TYPE_GROUP | 0x3FFEu);
-  EXPECT_EQ(RtDeclareType(session, group, L"one_more", 2, 0, RT_SYS_KOROBJECT, kNoEntry, 0, &overflow),
-            kNoEntry);
+  EXPECT_EQ(RtDeclareType(session, group, L"one_more", 2, 0, RT_SYS_KOROBJECT, kNoEntry, 0, &overflow), kNoEntry);
   EXPECT_EQ(overflow, 1);
   EXPECT_EQ(RtGroupAddEntry(session, group, L"_initsrc", 2, 2, kNoEntry, kNoEntry, 0), kNoEntry);
   int status = 0;

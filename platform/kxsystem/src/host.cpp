@@ -32,8 +32,8 @@ HWND MakeMainWindow() {
   wc.hInstance = g_module;
   wc.lpszClassName = kMainClass;
   RegisterClassW(&wc);  // a second host in the process finds the class registered
-  return CreateWindowExW(0, kMainClass, L"Korvexstudio", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                         nullptr, nullptr, g_module, nullptr);
+  return CreateWindowExW(0, kMainClass, L"Korvexstudio", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                         g_module, nullptr);
 }
 
 }  // namespace
@@ -45,8 +45,7 @@ Host& TheHost() {
   return host;
 }
 
-void Report(int event, uint32_t code, uintptr_t w, intptr_t l, const wchar_t* text1,
-            const wchar_t* text2) {
+void Report(int event, uint32_t code, uintptr_t w, intptr_t l, const wchar_t* text1, const wchar_t* text2) {
   Host& host = TheHost();
   if (host.listener) host.listener(host.listenerData, event, code, w, l, text1, text2);
 }

@@ -19,12 +19,18 @@ int DefaultAnswer(UINT style) {
   const int second = (style & MB_DEFMASK) == MB_DEFBUTTON2;
   const int third = (style & MB_DEFMASK) == MB_DEFBUTTON3;
   switch (buttons) {
-    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
-    case MB_ABORTRETRYIGNORE: return third ? IDIGNORE : second ? IDRETRY : IDABORT;
-    case MB_YESNOCANCEL: return third ? IDCANCEL : second ? IDNO : IDYES;
-    case MB_YESNO: return second ? IDNO : IDYES;
-    case MB_RETRYCANCEL: return second ? IDCANCEL : IDRETRY;
-    default: return IDOK;
+    case MB_OKCANCEL:
+      return second ? IDCANCEL : IDOK;
+    case MB_ABORTRETRYIGNORE:
+      return third ? IDIGNORE : second ? IDRETRY : IDABORT;
+    case MB_YESNOCANCEL:
+      return third ? IDCANCEL : second ? IDNO : IDYES;
+    case MB_YESNO:
+      return second ? IDNO : IDYES;
+    case MB_RETRYCANCEL:
+      return second ? IDCANCEL : IDRETRY;
+    default:
+      return IDOK;
   }
 }
 
@@ -49,8 +55,8 @@ HKEY OpenUserKey(const wchar_t* key, bool create) {
   std::wstring path = kxs::RegistryRoot();
   if (key && *key) path += std::wstring(L"\\") + key;
   HKEY handle = nullptr;
-  const LONG error = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                              KEY_ALL_ACCESS, nullptr, &handle, nullptr)
+  const LONG error = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                              &handle, nullptr)
                             : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &handle);
   return error == ERROR_SUCCESS ? handle : nullptr;
 }
@@ -66,8 +72,8 @@ int CopyOut(const std::wstring& text, wchar_t* buffer, int size) {
 
 }  // namespace
 
-KXSAPI int SyProfileGetString(SyIdeContext*, const wchar_t* section, const wchar_t* key,
-                              const wchar_t* defaultValue, wchar_t* buffer, int size) {
+KXSAPI int SyProfileGetString(SyIdeContext*, const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
+                              wchar_t* buffer, int size) {
   return KcProfileGetString(section, key, defaultValue, buffer, size);
 }
 
@@ -75,13 +81,12 @@ KXSAPI int SyProfileGetInt(SyIdeContext*, const wchar_t* section, const wchar_t*
   return KcProfileGetInt(section, key, defaultValue);
 }
 
-KXSAPI int SyProfileWriteString(SyIdeContext*, const wchar_t* section, const wchar_t* key,
-                                const wchar_t* value) {
+KXSAPI int SyProfileWriteString(SyIdeContext*, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
   return KcProfileWriteString(section, key, value);
 }
 
-KXSAPI int SyRegGetString(SyIdeContext*, const wchar_t* key, const wchar_t* valueName,
-                          const wchar_t* defaultValue, wchar_t* buffer, int size) {
+KXSAPI int SyRegGetString(SyIdeContext*, const wchar_t* key, const wchar_t* valueName, const wchar_t* defaultValue,
+                          wchar_t* buffer, int size) {
   if (!buffer || size < 2) return 0;
   buffer[0] = L'\0';
   try {
@@ -133,17 +138,16 @@ KXSAPI int SyRegSetValue(SyIdeContext*, const wchar_t* key, const wchar_t* value
   HKEY handle = OpenUserKey(key, true);
   if (!handle) return 0;
   const wchar_t* text = value ? value : L"";
-  const LONG error = RegSetValueExW(handle, valueName ? valueName : L"", 0, REG_SZ,
-                                    reinterpret_cast<const BYTE*>(text),
+  const LONG error = RegSetValueExW(handle, valueName ? valueName : L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                                     static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
   RegCloseKey(handle);
   return error == ERROR_SUCCESS ? 1 : 0;
 }
 
-KXSAPI int SyMessageBoxText(SyIdeContext*, HWND owner, const wchar_t* caption, const wchar_t* text,
-                            UINT style) {
+KXSAPI int SyMessageBoxText(SyIdeContext*, HWND owner, const wchar_t* caption, const wchar_t* text, UINT style) {
   kxs::Host& host = kxs::TheHost();
-  if (!host.listener) return KcMessageBox(owner, text ? text : L"", caption ? caption : L"", style, DefaultAnswer(style));
+  if (!host.listener)
+    return KcMessageBox(owner, text ? text : L"", caption ? caption : L"", style, DefaultAnswer(style));
   kxs::Report(KXS_EVENT_BOX, style, 0, 0, caption ? caption : L"", text ? text : L"");
   if (host.answers.empty()) return DefaultAnswer(style);
   const int answer = host.answers.front();
@@ -151,8 +155,8 @@ KXSAPI int SyMessageBoxText(SyIdeContext*, HWND owner, const wchar_t* caption, c
   return answer;
 }
 
-KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* caption, UINT style,
-                        HMODULE module, UINT id, ...) {
+KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* caption, UINT style, HMODULE module, UINT id,
+                        ...) {
   va_list args;
   va_start(args, id);
   const std::wstring text = Formatted(module, id, args);

@@ -21,8 +21,7 @@ struct Host {
 };
 
 Host& TheHost();
-void Report(int event, uint32_t code, uintptr_t w, intptr_t l, const wchar_t* text1,
-            const wchar_t* text2);
+void Report(int event, uint32_t code, uintptr_t w, intptr_t l, const wchar_t* text1, const wchar_t* text2);
 // The registry root of the stores now.
 std::wstring RegistryRoot();
 
@@ -32,7 +31,6 @@ ISyServiceProvider* MakeServiceProvider();
 // A settings key over an open registry key (taken over), or null.
 ISySettingsKey* MakeRegistryKey(HKEY key, const std::wstring& path, DWORD access);
 // Opens (create: or creates) the registry key `path` below `root` as a settings key.
-HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create,
-                        ISySettingsKey** out);
+HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create, ISySettingsKey** out);
 
 }  // namespace kxs

@@ -40,8 +40,7 @@ class Counted : public Interface {
   IID iid_;
 };
 
-constexpr IID kServiceProviderId = {
-    0x00E541B2, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+constexpr IID kServiceProviderId = {0x00E541B2, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
 
 class NotifyService final : public Counted<ISyNotify> {
  public:
@@ -140,14 +139,23 @@ HRESULT OpenStore(int store, ISySettingsKey** out) {
                                             L"C6", L"C7", L"C8", L"C9", L"DA", L"DB", L"DC", L"DD"};
   const std::wstring root = kxs::RegistryRoot();
   switch (store) {
-    case 0: return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root, KEY_READ, true, out);
-    case 1: return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root, KEY_ALL_ACCESS, true, out);
-    case 2: return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_READ, true, out);
-    case 3: return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_ALL_ACCESS, true, out);
-    case 4: case 5: case 8: case 9: case 14: case 15: return E_NOINTERFACE;
+    case 0:
+      return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root, KEY_READ, true, out);
+    case 1:
+      return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root, KEY_ALL_ACCESS, true, out);
+    case 2:
+      return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_READ, true, out);
+    case 3:
+      return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_ALL_ACCESS, true, out);
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 14:
+    case 15:
+      return E_NOINTERFACE;
     default:
-      return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root + L"\\Stores\\" + kCodes[store],
-                                  KEY_ALL_ACCESS, true, out);
+      return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root + L"\\Stores\\" + kCodes[store], KEY_ALL_ACCESS, true, out);
   }
 }
 

@@ -38,8 +38,7 @@ bool ValueText(DWORD type, const std::vector<BYTE>& data, DWORD size, std::wstri
 
 class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
  public:
-  RegistryKey(HKEY key, std::wstring path, DWORD access)
-      : key_(key), path_(std::move(path)), access_(access) {}
+  RegistryKey(HKEY key, std::wstring path, DWORD access) : key_(key), path_(std::move(path)), access_(access) {}
   ~RegistryKey() { RegCloseKey(key_); }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -84,8 +83,8 @@ class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
     *name = *value = nullptr;
     if (index < 0) return E_INVALIDARG;
     DWORD nameLength = 0, dataSize = 0;
-    LONG error = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, &nameLength, &dataSize, nullptr, nullptr);
+    LONG error = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nameLength,
+                                  &dataSize, nullptr, nullptr);
     if (error != ERROR_SUCCESS) return FromError(error);
     std::vector<wchar_t> nameBuffer(nameLength + 1);
     std::vector<BYTE> data(dataSize + sizeof(wchar_t));
@@ -111,8 +110,7 @@ class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
   STDMETHODIMP SetValue(IKcString* name, IKcString* value) override {
     const std::wstring text = Text(value);
     const std::wstring valueName = Text(name);
-    return FromError(RegSetValueExW(key_, valueName.c_str(), 0, REG_SZ,
-                                    reinterpret_cast<const BYTE*>(text.c_str()),
+    return FromError(RegSetValueExW(key_, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
   }
   STDMETHODIMP GetAccess(DWORD* access) override {
@@ -122,9 +120,8 @@ class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
   }
   STDMETHODIMP HasValue(IKcString* name) override {
     const std::wstring valueName = Text(name);
-    return RegQueryValueExW(key_, valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS
-               ? S_OK
-               : S_FALSE;
+    return RegQueryValueExW(key_, valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS ? S_OK
+                                                                                                          : S_FALSE;
   }
   STDMETHODIMP GetValue(IKcString* name, IKcString** value) override {
     if (!value) return E_POINTER;
@@ -164,8 +161,8 @@ class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
   HRESULT Count(int* count, bool children) {
     if (!count) return E_POINTER;
     DWORD keys = 0, values = 0;
-    const LONG error = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
-                                        &values, nullptr, nullptr, nullptr, nullptr);
+    const LONG error = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
+                                        nullptr, nullptr, nullptr);
     *count = static_cast<int>(children ? keys : values);
     return FromError(error);
   }
@@ -191,8 +188,7 @@ ISySettingsKey* MakeRegistryKey(HKEY key, const std::wstring& path, DWORD access
   return object;
 }
 
-HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create,
-                        ISySettingsKey** out) {
+HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create, ISySettingsKey** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   HKEY key = nullptr;

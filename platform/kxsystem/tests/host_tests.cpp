@@ -119,8 +119,12 @@ TEST_F(HostTest, BoxesTakeQueuedAnswersThenTheirDefault) {
     UINT style;
     int queued;  // 0: none
     int answer;
-  } cases[] = {{MB_OK, 0, IDOK},         {MB_YESNO, 0, IDYES},  {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
-               {MB_YESNO, IDNO, IDNO},   {MB_OKCANCEL, 0, IDOK}, {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
+  } cases[] = {{MB_OK, 0, IDOK},
+               {MB_YESNO, 0, IDYES},
+               {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
+               {MB_YESNO, IDNO, IDNO},
+               {MB_OKCANCEL, 0, IDOK},
+               {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
                {MB_RETRYCANCEL, 0, IDRETRY}};
   for (const Case& c : cases) {
     if (c.queued) KxsHostQueueAnswer(c.queued);

@@ -49,8 +49,8 @@ bool Installed(const wchar_t* family) {
 }  // namespace
 
 TEST(PrefixFonts, ReportFacesAreRealFonts) {
-  for (const wchar_t* face : {L"Tahoma", L"MS Sans Serif", L"Liberation Sans", L"Liberation Serif",
-                              L"Liberation Mono"}) {
+  for (const wchar_t* face :
+       {L"Tahoma", L"MS Sans Serif", L"Liberation Sans", L"Liberation Serif", L"Liberation Mono"}) {
     EXPECT_TRUE(Installed(face)) << "missing font " << std::string(face, face + wcslen(face));
   }
   const Measured fallback = Measure(L"NoSuchFaceAnywhere");
@@ -65,9 +65,8 @@ TEST(PrefixFonts, CoreFacesMeasureAsTheirLiberationReplacements) {
   const struct {
     const wchar_t* face;
     const wchar_t* replacement;
-  } cases[] = {{L"Arial", L"Liberation Sans"},
-               {L"Times New Roman", L"Liberation Serif"},
-               {L"Courier New", L"Liberation Mono"}};
+  } cases[] = {
+      {L"Arial", L"Liberation Sans"}, {L"Times New Roman", L"Liberation Serif"}, {L"Courier New", L"Liberation Mono"}};
   for (const auto& c : cases) {
     const Measured asked = Measure(c.face);
     EXPECT_EQ(asked.face, c.face);

@@ -34,7 +34,8 @@ std::string NavigationReport() {
       "data(";
   for (int row = 1; row <= 30; ++row) {
     const std::string n = std::to_string(row);
-    source += (row > 1 ? ", " : "") + ("\"a" + n + "\", \"b" + n + "\", \"c" + n + "\", \"d" + n + "\", \"e" + n + "\"");
+    source +=
+        (row > 1 ? ", " : "") + ("\"a" + n + "\", \"b" + n + "\", \"c" + n + "\", \"d" + n + "\", \"e" + n + "\"");
   }
   return source + ")\n";
 }
@@ -109,42 +110,47 @@ void ExpectAfterKeys(const ReportFile& report, std::initializer_list<KeyCase> ca
 TEST(GvtoolKeys, NavigationKeysMoveTheCurrentCell) {
   const ReportFile report(L"navigation.srd", NavigationReport());
   // The current row, column and name after the keys.
-  ExpectAfterKeys(report, {
-      {"Tab skips the column without a tab sequence and the protected one", L"1", L"a", L"{TAB}", "1\t4\td"},
-      {"Tab goes on along the row", L"1", L"d", L"{TAB}", "1\t5\te"},
-      {"Tab from the last cell of a row wraps to the next row", L"1", L"e", L"{TAB}", "2\t1\ta"},
-      {"Shift+Tab skips them backwards", L"2", L"d", L"{S-TAB}", "2\t1\ta"},
-      {"Shift+Tab from the first cell wraps to the row before", L"2", L"a", L"{S-TAB}", "1\t5\te"},
-      {"Shift+Tab in the first cell stays", L"1", L"a", L"{S-TAB}", "1\t1\ta"},
-      {"Down keeps the column", L"5", L"d", L"{DOWN}", "6\t4\td"},
-      {"Up keeps the column", L"5", L"e", L"{UP}", "4\t5\te"},
-      {"Up in the first row stays", L"1", L"d", L"{UP}", "1\t4\td"},
-      {"Down in the last row stays", L"30", L"d", L"{DOWN}", "30\t4\td"},
-      {"Page Down goes to the row below the fifteen shown", L"1", L"a", L"{PGDN}", "16\t1\ta"},
-      {"Page Down past the rows stops in the last row", L"1", L"d", L"{PGDN}{PGDN}{PGDN}", "30\t4\td"},
-      {"Page Up comes back a page", L"1", L"a", L"{PGDN}{PGUP}", "1\t1\ta"},
-      {"Page Up from the last page goes to the first row", L"30", L"e", L"{PGUP}", "1\t5\te"},
-      {"Ctrl+Home goes to the first cell", L"17", L"e", L"{C-HOME}", "1\t1\ta"},
-      {"Ctrl+End goes to the last cell", L"3", L"a", L"{C-END}", "30\t5\te"},
-      {"Enter goes a row down", L"7", L"d", L"{ENTER}", "8\t4\td"},
-      {"Enter in the last row stays", L"30", L"e", L"{ENTER}", "30\t5\te"},
-  }, true);
+  ExpectAfterKeys(
+      report,
+      {
+          {"Tab skips the column without a tab sequence and the protected one", L"1", L"a", L"{TAB}", "1\t4\td"},
+          {"Tab goes on along the row", L"1", L"d", L"{TAB}", "1\t5\te"},
+          {"Tab from the last cell of a row wraps to the next row", L"1", L"e", L"{TAB}", "2\t1\ta"},
+          {"Shift+Tab skips them backwards", L"2", L"d", L"{S-TAB}", "2\t1\ta"},
+          {"Shift+Tab from the first cell wraps to the row before", L"2", L"a", L"{S-TAB}", "1\t5\te"},
+          {"Shift+Tab in the first cell stays", L"1", L"a", L"{S-TAB}", "1\t1\ta"},
+          {"Down keeps the column", L"5", L"d", L"{DOWN}", "6\t4\td"},
+          {"Up keeps the column", L"5", L"e", L"{UP}", "4\t5\te"},
+          {"Up in the first row stays", L"1", L"d", L"{UP}", "1\t4\td"},
+          {"Down in the last row stays", L"30", L"d", L"{DOWN}", "30\t4\td"},
+          {"Page Down goes to the row below the fifteen shown", L"1", L"a", L"{PGDN}", "16\t1\ta"},
+          {"Page Down past the rows stops in the last row", L"1", L"d", L"{PGDN}{PGDN}{PGDN}", "30\t4\td"},
+          {"Page Up comes back a page", L"1", L"a", L"{PGDN}{PGUP}", "1\t1\ta"},
+          {"Page Up from the last page goes to the first row", L"30", L"e", L"{PGUP}", "1\t5\te"},
+          {"Ctrl+Home goes to the first cell", L"17", L"e", L"{C-HOME}", "1\t1\ta"},
+          {"Ctrl+End goes to the last cell", L"3", L"a", L"{C-END}", "30\t5\te"},
+          {"Enter goes a row down", L"7", L"d", L"{ENTER}", "8\t4\td"},
+          {"Enter in the last row stays", L"30", L"e", L"{ENTER}", "30\t5\te"},
+      },
+      true);
 }
 
 // Keys typed into a cell of each style, then Tab (or nothing for the buttons, whose
 // keys store at once): the value the row holds afterwards.
 TEST(GvtoolKeys, TypedKeysAreStoredInTheCell) {
   const ReportFile report(L"typing.srd", kTypingReport);
-  ExpectAfterKeys(report, {
-      {"text replaces a plain edit's value", L"1", L"txt", L"hello{TAB}", "hello"},
-      {"a mask places the digits among its literals", L"1", L"phone", L"9876543{TAB}", "987-6543"},
-      {"a mask drops letters where it wants digits", L"2", L"phone", L"12ab34567{TAB}", "123-4567"},
-      {"Space turns a check box on", L"1", L"flag", L"{SPACE}", "Y"},
-      {"Space twice turns it back off", L"1", L"flag", L"{SPACE}{SPACE}", "N"},
-      {"Right steps a radio button to the next value", L"1", L"pick", L"{RIGHT}", "B"},
-      {"Left steps it back", L"2", L"pick", L"{LEFT}", "A"},
-      {"Left on the first value stays", L"1", L"pick", L"{LEFT}", "A"},
-  }, false);
+  ExpectAfterKeys(report,
+                  {
+                      {"text replaces a plain edit's value", L"1", L"txt", L"hello{TAB}", "hello"},
+                      {"a mask places the digits among its literals", L"1", L"phone", L"9876543{TAB}", "987-6543"},
+                      {"a mask drops letters where it wants digits", L"2", L"phone", L"12ab34567{TAB}", "123-4567"},
+                      {"Space turns a check box on", L"1", L"flag", L"{SPACE}", "Y"},
+                      {"Space twice turns it back off", L"1", L"flag", L"{SPACE}{SPACE}", "N"},
+                      {"Right steps a radio button to the next value", L"1", L"pick", L"{RIGHT}", "B"},
+                      {"Left steps it back", L"2", L"pick", L"{LEFT}", "A"},
+                      {"Left on the first value stays", L"1", L"pick", L"{LEFT}", "A"},
+                  },
+                  false);
 }
 
 // An arrow key in a closed drop-down list with no selection yet finds the entry the
@@ -152,10 +158,12 @@ TEST(GvtoolKeys, TypedKeysAreStoredInTheCell) {
 // stepping itself is the editor tests'). The cell was once left empty here.
 TEST(GvtoolKeys, AnArrowKeyKeepsTheDropDownListsEntry) {
   const ReportFile report(L"list.srd", kTypingReport);
-  ExpectAfterKeys(report, {
-      {"Down on Green keeps Green", L"1", L"code", L"{DOWN}{TAB}", "G"},
-      {"Up on Blue keeps Blue", L"2", L"code", L"{UP}{TAB}", "B"},
-  }, false);
+  ExpectAfterKeys(report,
+                  {
+                      {"Down on Green keeps Green", L"1", L"code", L"{DOWN}{TAB}", "G"},
+                      {"Up on Blue keeps Blue", L"2", L"code", L"{UP}{TAB}", "B"},
+                  },
+                  false);
 }
 
 // Tab out of the last cell of the last row tells the host (which asked for it) and

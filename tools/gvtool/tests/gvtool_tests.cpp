@@ -23,9 +23,7 @@ ToolRun RunTool(const std::vector<std::wstring>& args, const std::string& input 
   return kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, input);
 }
 
-std::wstring SourceFile(const wchar_t* relative) {
-  return std::wstring(KX_SOURCE_DIR_W) + L"/" + relative;
-}
+std::wstring SourceFile(const wchar_t* relative) { return std::wstring(KX_SOURCE_DIR_W) + L"/" + relative; }
 
 const char kReport[] =
     "release 17;\n"
@@ -76,8 +74,9 @@ TEST(Gvtool, AnImageSavedAfterTheRowsMovedKeepsThem) {
   const std::wstring image = std::wstring(folder) + L"gvtool_rows_image_test.img";
   for (const char* storage : {"", " data.storage=disk"}) {
     const std::string source =
-        std::string("release 17;\ngridvale(units=0)\ntable(column=(type=long name=a dbname=\"a\") "
-                    "column=(type=char(10) name=s dbname=\"s\") column=(type=date name=d dbname=\"d\")") +
+        std::string(
+            "release 17;\ngridvale(units=0)\ntable(column=(type=long name=a dbname=\"a\") "
+            "column=(type=char(10) name=s dbname=\"s\") column=(type=date name=d dbname=\"d\")") +
         storage + ")\ndata(1 \"x\" 2024-01-15 2 \"y\" 2024-02-01)\n";
     const ToolRun untouched = RunTool({L"-", L"--save-image", image}, source);
     ASSERT_EQ(untouched.exitCode, 0u) << untouched.out;
@@ -93,9 +92,9 @@ TEST(Gvtool, AnImageSavedAfterTheRowsMovedKeepsThem) {
       EXPECT_EQ(RunTool({L"--image", image, L"-d", L"gridvale.syntax.data"}).out, rows) << storage;
     }
 
-    const ToolRun edited =
-        RunTool({L"-", L"--set", L"1", L"a", L"10", L"--insert", L"0", L"--set", L"3", L"s", L"z", L"--save-image", image},
-                source);
+    const ToolRun edited = RunTool(
+        {L"-", L"--set", L"1", L"a", L"10", L"--insert", L"0", L"--set", L"3", L"s", L"z", L"--save-image", image},
+        source);
     ASSERT_EQ(edited.exitCode, 0u) << edited.out;
     const ToolRun loaded = RunTool({L"--image", image, L"-d", L"evaluate(\"a\", 1)", L"-d",
                                     L"evaluate(\"s + string(d, 'yyyy')\", 2)", L"-d", L"evaluate(\"s\", 3)"});
@@ -116,12 +115,13 @@ TEST(Gvtool, ComputedTableColumnsHaveValuesInEveryKindOfRow) {
       "release 17;\ngridvale(units=0)\ntable(column=(type=decimal(2) name=price dbname=\"price\") "
       "column=(type=long name=qty dbname=\"qty\") column=(name=total compute=\"price * qty\") "
       "column=(name=tag compute=\"if(isnull(qty), 'none', 'n' + string(qty))\"))\ndata(1.5 2 0.25 4)\n";
-  const ToolRun inline_ = RunTool({L"-", L"-d", L"evaluate(\"total\", 1)", L"-d", L"evaluate(\"tag\", 2)",
-                                   L"-d", L"evaluate(\"sum(total for all)\", 1)"}, source);
+  const ToolRun inline_ = RunTool({L"-", L"-d", L"evaluate(\"total\", 1)", L"-d", L"evaluate(\"tag\", 2)", L"-d",
+                                   L"evaluate(\"sum(total for all)\", 1)"},
+                                  source);
   EXPECT_EQ(inline_.out, "3\nn4\n4\n");
 
-  const ToolRun inserted = RunTool({L"-", L"--insert", L"0", L"-d", L"evaluate(\"isnull(total)\", 3)",
-                                    L"-d", L"evaluate(\"tag\", 3)"}, source);
+  const ToolRun inserted = RunTool(
+      {L"-", L"--insert", L"0", L"-d", L"evaluate(\"isnull(total)\", 3)", L"-d", L"evaluate(\"tag\", 3)"}, source);
   EXPECT_EQ(inserted.out, "3\ntrue\nnone\n");
 
   wchar_t folder[MAX_PATH] = {};
@@ -181,21 +181,26 @@ TEST(Gvtool, HostileSourcesDoNotBringTheHostDown) {
       // parse: the later value replaces the placeholder, inline rows or not.
       {"placeholder replaced, inline rows",
        head + "text(band=detail text=\"1\" x=\"t\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=t1)\ndata(1)\n",
-       {L"-d", L"t1.x"}, "1\n"},
+       {L"-d", L"t1.x"},
+       "1\n"},
       {"placeholder replaced, then a row inserted",
        head + "text(band=detail text=\"1\" x=\"t\" x=\"u\" y=\"1\" height=\"10\" width=\"50\" name=t1)\n",
-       {L"--insert", L"0", L"-d", L"t1.x"}, "1\nu\n"},
+       {L"--insert", L"0", L"-d", L"t1.x"},
+       "1\nu\n"},
       {"colour replaced",
        head + "text(band=detail text=\"1\" color=\"t\" color=\"255\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" "
               "name=t1)\ndata(1)\n",
-       {L"-d", L"t1.color"}, "255\n"},
+       {L"-d", L"t1.color"},
+       "255\n"},
       // A flat chain deeper than an expression may nest compiles to a placeholder and
       // evaluates to no value; one at the limit evaluates.
       {"20,000 terms in a computed field",
        head + "compute(band=detail expression=\"" + Chain("1", 20000) +
            "\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=c_big)\ndata(1)\n",
-       {L"-d", L"evaluate(\"c_big\", 1)"}, "!\n"},
-      {"8,000 and 1,000 terms evaluated", head + "data(1)\n",
+       {L"-d", L"evaluate(\"c_big\", 1)"},
+       "!\n"},
+      {"8,000 and 1,000 terms evaluated",
+       head + "data(1)\n",
        {L"-d", kxsupport::FromUtf8("evaluate(\"" + Chain("1", 8000) + "\", 1)").value(), L"-d",
         kxsupport::FromUtf8("evaluate(\"" + Chain("a", 1000) + "\", 1)").value()},
        "!\n1000\n"},
@@ -312,10 +317,10 @@ TEST(Gvtool, EvaluatesExpressionsForRows) {
 
 TEST(Gvtool, EvaluateFailsWithTheMark) {
   const std::vector<std::string> answers = Describe({
-      "evaluate(\"bogus(\", 1)",   // does not compile
-      "evaluate(\"s\", 3)",        // a null value has no text
-      "evaluate(\"1 + 1\")",       // no row
-      "evaluate(\"1 + 1\", -1)",   // no unsigned row
+      "evaluate(\"bogus(\", 1)",  // does not compile
+      "evaluate(\"s\", 3)",       // a null value has no text
+      "evaluate(\"1 + 1\")",      // no row
+      "evaluate(\"1 + 1\", -1)",  // no unsigned row
       "evaluate 1",
       "gridvale.units evaluate(\"1 + 1\", 1) gridvale.nosuch gridvale.units",
   });
@@ -331,8 +336,7 @@ TEST(Gvtool, AnExpressionThatDescribesItselfEndsInsteadOfOverflowing) {
 }
 
 TEST(Gvtool, DescribesInCommandLineOrder) {
-  const ToolRun run = RunTool({L"-", L"-d", L"gridvale.units gridvale.processing", L"-s", L"-d", L"t_1.text"},
-                              kReport);
+  const ToolRun run = RunTool({L"-", L"-d", L"gridvale.units gridvale.processing", L"-s", L"-d", L"t_1.text"}, kReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out.rfind("0\n0\nrelease 17;", 0), 0u) << run.out;
   const std::string last = "\nCaf\xC3\xA9 \"Z\"\n";  // UTF-8, one line feed after each answer
@@ -370,8 +374,9 @@ TEST(Gvtool, ModifiesTheReportThatLaterOperationsRead) {
       {L"-d", "t_1.x id.edit.limit gridvale.color", "42\n12\n255"},
       {L"-m", "t_1.x=\"7\" gridvale.print.orientation=9 t_1.x=\"8\"", "Line 1  Column 40: incorrect syntax."},
       {L"-d", "t_1.x gridvale.print.orientation", "7\n0"},
-      {L"-m", "create text(band=header text=\"Total\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_total) "
-              "destroy column id",
+      {L"-m",
+       "create text(band=header text=\"Total\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_total) "
+       "destroy column id",
        ""},
       {L"-d", "t_total.text gridvale.column.count id.x", "Total\n0!"},
       {L"-s", "", "text(name=t_total band=header "},
@@ -443,45 +448,112 @@ std::vector<std::string> Lines(const std::string& out) {
 
 TEST(Gvtool, EditsRowsAndSavesThemInPassOrderWithTheirStates) {
   SqliteFile db;
-  const ToolRun run = RunTool(
-      {L"-", L"--db", L"ODBC", db.Connect(), L"--exec", L"CREATE TABLE t (id INTEGER, s VARCHAR(10), n DOUBLE PRECISION)",
-       L"--exec", L"INSERT INTO t VALUES (1, 'ann', 1), (2, 'bob', 2)", L"-r", L"--status", L"1", L"--set", L"1", L"n", L"5",
-       L"--status", L"1", L"--status", L"1", L"n", L"--status", L"1", L"s", L"--insert", L"0", L"--status", L"3",
-       L"--set", L"3", L"id", L"3", L"--set", L"3", L"s", L"O'Neil", L"--status", L"3", L"--delete", L"2", L"--preview", L"-u",
-       L"--status", L"1", L"--status", L"2", L"-u", L"--exec", L"UPDATE t SET n = n WHERE id = 3 AND s = 'O''Neil'",
-       L"--exec", L"DELETE FROM t WHERE id = 2"},
-      kEditReport);
+  const ToolRun run = RunTool({L"-",        L"--db",
+                               L"ODBC",     db.Connect(),
+                               L"--exec",   L"CREATE TABLE t (id INTEGER, s VARCHAR(10), n DOUBLE PRECISION)",
+                               L"--exec",   L"INSERT INTO t VALUES (1, 'ann', 1), (2, 'bob', 2)",
+                               L"-r",       L"--status",
+                               L"1",        L"--set",
+                               L"1",        L"n",
+                               L"5",        L"--status",
+                               L"1",        L"--status",
+                               L"1",        L"n",
+                               L"--status", L"1",
+                               L"s",        L"--insert",
+                               L"0",        L"--status",
+                               L"3",        L"--set",
+                               L"3",        L"id",
+                               L"3",        L"--set",
+                               L"3",        L"s",
+                               L"O'Neil",   L"--status",
+                               L"3",        L"--delete",
+                               L"2",        L"--preview",
+                               L"-u",       L"--status",
+                               L"1",        L"--status",
+                               L"2",        L"-u",
+                               L"--exec",   L"UPDATE t SET n = n WHERE id = 3 AND s = 'O''Neil'",
+                               L"--exec",   L"DELETE FROM t WHERE id = 2"},
+                              kEditReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   const std::vector<std::string> expected = {
-      "0", "2",  // the two statements of the other connection
-      "2",       // retrieved
-      "notmodified", "0", "datamodified", "datamodified", "notmodified",
-      "3", "new", "0", "0", "newmodified",
+      "0",
+      "2",  // the two statements of the other connection
+      "2",  // retrieved
+      "notmodified",
+      "0",
+      "datamodified",
+      "datamodified",
+      "notmodified",
+      "3",
+      "new",
+      "0",
+      "0",
+      "newmodified",
       "1",  // deleted
       "SQL: DELETE FROM t WHERE id = ? ",
       "SQL: UPDATE t SET n = ? WHERE id = ? AND n = ? ",
       "SQL: INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
       "0",
-      "notmodified", "notmodified",
+      "notmodified",
+      "notmodified",
       "0",  // nothing left to save: nothing sent
-      "1", "0",  // the new row is there once; the deleted one is gone
+      "1",
+      "0",  // the new row is there once; the deleted one is gone
   };
   EXPECT_EQ(Lines(run.out), expected) << run.out;
 }
 
 TEST(Gvtool, AnotherUsersChangeFailsTheSaveUntilItIsResolved) {
   SqliteFile db;
-  const ToolRun run = RunTool(
-      {L"-", L"--db", L"ODBC", db.Connect(), L"--exec", L"CREATE TABLE t (id INTEGER, s VARCHAR(10), n DOUBLE PRECISION)",
-       L"--exec", L"INSERT INTO t VALUES (1, 'ann', 1), (2, 'bob', 2)", L"-r", L"--insert", L"1", L"--set", L"1", L"id",
-       L"9", L"--set", L"3", L"s", L"bo", L"--exec", L"UPDATE t SET s = 'x' WHERE id = 2", L"--preview", L"-u",
-       L"--status", L"1", L"--status", L"3", L"--status", L"3", L"s", L"--exec",
-       L"UPDATE t SET s = 'bob' WHERE id = 2", L"-u", L"--status", L"1", L"--status", L"3", L"--exec",
-       L"UPDATE t SET n = n WHERE id = 9 OR s = 'bo'"},
-      kEditReport);
+  const ToolRun run = RunTool({L"-",
+                               L"--db",
+                               L"ODBC",
+                               db.Connect(),
+                               L"--exec",
+                               L"CREATE TABLE t (id INTEGER, s VARCHAR(10), n DOUBLE PRECISION)",
+                               L"--exec",
+                               L"INSERT INTO t VALUES (1, 'ann', 1), (2, 'bob', 2)",
+                               L"-r",
+                               L"--insert",
+                               L"1",
+                               L"--set",
+                               L"1",
+                               L"id",
+                               L"9",
+                               L"--set",
+                               L"3",
+                               L"s",
+                               L"bo",
+                               L"--exec",
+                               L"UPDATE t SET s = 'x' WHERE id = 2",
+                               L"--preview",
+                               L"-u",
+                               L"--status",
+                               L"1",
+                               L"--status",
+                               L"3",
+                               L"--status",
+                               L"3",
+                               L"s",
+                               L"--exec",
+                               L"UPDATE t SET s = 'bob' WHERE id = 2",
+                               L"-u",
+                               L"--status",
+                               L"1",
+                               L"--status",
+                               L"3",
+                               L"--exec",
+                               L"UPDATE t SET n = n WHERE id = 9 OR s = 'bo'"},
+                              kEditReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   const std::vector<std::string> expected = {
-      "0", "2", "2", "1", "0", "0", "1",
+      "0",
+      "2",
+      "2",
+      "1",
+      "0",
+      "0",
+      "1",
       "SQL: INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
       "SQL: UPDATE t SET s = ? WHERE id = ? AND s = ? ",
       "-1",
@@ -490,11 +562,15 @@ TEST(Gvtool, AnotherUsersChangeFailsTheSaveUntilItIsResolved) {
       "No changes made to database.",
       "",
       "UPDATE t SET s = ? WHERE id = ? AND s = ? ",
-      "newmodified", "datamodified", "datamodified",
+      "newmodified",
+      "datamodified",
+      "datamodified",
       "1",
       "SQL: INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
       "SQL: UPDATE t SET s = ? WHERE id = ? AND s = ? ",
-      "0", "notmodified", "notmodified",
+      "0",
+      "notmodified",
+      "notmodified",
       "2",  // one new row and one changed row, each written once
   };
   EXPECT_EQ(Lines(run.out), expected) << run.out;
@@ -508,10 +584,11 @@ TEST(Gvtool, AcceptsTypedTextWithItsChecksAndMessages) {
       "validationmsg=\"'n is not negative: ' + gettext()\"))\n"
       "column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=s edit.required=yes)\n"
       "data(\"abc\", 7, 1)\n";
-  const ToolRun run = RunTool({L"-", L"--accept", L"1", L"s", L"abcdef", L"--accept", L"1", L"s", L"abcde", L"--accept",
-                               L"1", L"s", L"NULL!", L"--accept", L"1", L"l", L"2147483648", L"--accept", L"1", L"l",
-                               L"-2147483648", L"--accept", L"1", L"n", L"-1", L"--accept", L"1", L"n", L"2", L"--accept",
-                               L"1", L"n", L"2", L"--status", L"1", L"l", L"--accept", L"2", L"s", L"x"},
+  const ToolRun run = RunTool({L"-",          L"--accept", L"1", L"s", L"abcdef",      L"--accept", L"1", L"s",
+                               L"abcde",      L"--accept", L"1", L"s", L"NULL!",       L"--accept", L"1", L"l",
+                               L"2147483648", L"--accept", L"1", L"l", L"-2147483648", L"--accept", L"1", L"n",
+                               L"-1",         L"--accept", L"1", L"n", L"2",           L"--accept", L"1", L"n",
+                               L"2",          L"--status", L"1", L"l", L"--accept",    L"2",        L"s", L"x"},
                               report);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   const std::vector<std::string> expected = {
@@ -609,9 +686,8 @@ TEST(Gvtool, SavesListsAndLoadsLibraryEntries) {
 TEST(Gvtool, SubstitutesSqlArguments) {
   const ToolRun run = RunTool(
       {L"-", L"--substitute", L"select 1", L"--substitute", L"select :x", L"--sqlargs", L"id:1,nm:3", L"--substitute",
-       L"select a from t where a = :ID and b = :nm and c = ':id'", L"--sqlargs", L"id:1,nm:3,unused:1",
-       L"--substitute", L"select a from t where a = :id and b = :nm", L"--sqlargs", L"", L"--substitute",
-       L"select :id"},
+       L"select a from t where a = :ID and b = :nm and c = ':id'", L"--sqlargs", L"id:1,nm:3,unused:1", L"--substitute",
+       L"select a from t where a = :id and b = :nm", L"--sqlargs", L"", L"--substitute", L"select :id"},
       kReport);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out,
@@ -625,11 +701,18 @@ TEST(Gvtool, SubstitutesSqlArguments) {
 
 // Names, descriptions, tab values, checks and the prototype list of the report.
 TEST(Gvtool, LooksUpDescribesAndChecks) {
-  const ToolRun run =
-      RunTool({L"-", L"--lookup", L"ID", L"--lookup", L"nosuch", L"--describe-column", L"1", L"--describe-column",
-               L"9", L"--describe-object", L"t_1", L"--describe-object", L"nosuch", L"--tab-order", L"id",
-               L"--tab-order", L"t_1", L"--verify-filter", L"id > 1", L"--check-expr", L"0", L"id > 1"},
-              kReport);
+  const ToolRun run = RunTool({L"-",      L"--lookup",
+                               L"ID",     L"--lookup",
+                               L"nosuch", L"--describe-column",
+                               L"1",      L"--describe-column",
+                               L"9",      L"--describe-object",
+                               L"t_1",    L"--describe-object",
+                               L"nosuch", L"--tab-order",
+                               L"id",     L"--tab-order",
+                               L"t_1",    L"--verify-filter",
+                               L"id > 1", L"--check-expr",
+                               L"0",      L"id > 1"},
+                              kReport);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out,
             "1\n0\n"
@@ -666,9 +749,8 @@ TEST(Gvtool, ConnectsThroughTheTransactionTable) {
 // The first window operation makes the control window; later operations, window ones or
 // not, act on that windowed instance.
 TEST(Gvtool, SendsMessagesToTheControlWindow) {
-  const ToolRun run = RunTool({L"-", L"--insert", L"0", L"--send", L"1320", L"--send", L"1312", L"0", L"0",
-                               L"--send", L"16", L"--send", L"1344", L"1", L"-1", L"--send", L"1320",
-                               L"--describe", L"id.x"},
+  const ToolRun run = RunTool({L"-", L"--insert", L"0", L"--send", L"1320", L"--send", L"1312", L"0", L"0", L"--send",
+                               L"16", L"--send", L"1344", L"1", L"-1", L"--send", L"1320", L"--describe", L"id.x"},
                               kReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   // The row inserted window-less stays; WM_CLOSE is refused (0); a border style of -1
@@ -741,8 +823,8 @@ TEST(Gvtool, RowsInsertedIntoAnEmptyWindowArePainted) {
       "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
       "table(column=(type=char(10) name=col dbname=\"col\"))\n"
       "column(band=detail id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=col)\n";
-  const std::vector<std::wstring> rows = {L"--insert", L"0", L"--set", L"1", L"col", L"first", L"--insert", L"0",
-                                          L"--set", L"2", L"col", L"second"};
+  const std::vector<std::wstring> rows = {L"--insert", L"0", L"--set", L"1", L"col", L"first",
+                                          L"--insert", L"0", L"--set", L"2", L"col", L"second"};
   std::vector<std::wstring> painted = {L"-", L"--paint", empty};
   painted.insert(painted.end(), rows.begin(), rows.end());
   painted.insert(painted.end(), {L"--paint", later});
@@ -779,10 +861,11 @@ TEST(Gvtool, AButtonTakesTheSizeOfItsPictureFile) {
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
   }
-  const std::string report = "release 17;\ngridvale(units=1 nouserprompt=yes)\n"
-                             "table(column=(type=long name=a dbname=\"a\"))\n"
-                             "button(band=detail x=\"10\" y=\"5\" height=\"30\" width=\"100\" text=\"Go\" filename=\"" +
-                             kxsupport::Narrow(picture) + "\" originalsize=yes name=k)\ndata(1)\n";
+  const std::string report =
+      "release 17;\ngridvale(units=1 nouserprompt=yes)\n"
+      "table(column=(type=long name=a dbname=\"a\"))\n"
+      "button(band=detail x=\"10\" y=\"5\" height=\"30\" width=\"100\" text=\"Go\" filename=\"" +
+      kxsupport::Narrow(picture) + "\" originalsize=yes name=k)\ndata(1)\n";
   const ToolRun run = RunTool({L"-", L"-d", L"k.width", L"-m", L"k.text='Run'", L"-d", L"k.width", L"-d", L"k.height",
                                L"-m", L"k.filename='nosuch.bmp'", L"-d", L"k.width"},
                               report);
@@ -795,15 +878,18 @@ TEST(Gvtool, AButtonTakesTheSizeOfItsPictureFile) {
 TEST(Gvtool, ScrollsTheControlWindowToARow) {
   std::string rows;
   for (int i = 1; i <= 40; ++i) rows += " " + std::to_string(i);
-  const std::string report = "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
-                             "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
-                             "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
-                             "data(" + rows + ")\n";
+  const std::string report =
+      "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
+      "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
+      "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
+      "data(" +
+      rows + ")\n";
   // 14 rows fit the 280 pixels under the header, so row 27 is the last first row. A
   // shown row moves nothing, the rows just past either end move one line, others come
   // to the top as far as the range allows.
   const ToolRun run = RunTool({L"-", L"--scroll-to", L"10", L"--scroll-to", L"15", L"--scroll-to", L"30",
-                               L"--scroll-to", L"26", L"--scroll-to", L"1"}, report);
+                               L"--scroll-to", L"26", L"--scroll-to", L"1"},
+                              report);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "1\n2\n27\n26\n1\n");
 }
@@ -813,10 +899,12 @@ TEST(Gvtool, ScrollsTheControlWindowToARow) {
 TEST(Gvtool, TheSingleScrollMessagesMoveTheView) {
   std::string rows;
   for (int i = 1; i <= 40; ++i) rows += " " + std::to_string(i);
-  const std::string report = "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
-                             "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
-                             "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
-                             "data(" + rows + ")\n";
+  const std::string report =
+      "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
+      "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
+      "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
+      "data(" +
+      rows + ")\n";
   const ToolRun run = RunTool({L"-", L"--send", L"1316", L"--current", L"--send", L"1316", L"--send", L"1317",
                                L"--current", L"--send", L"1326", L"--current", L"--send", L"1324", L"--current"},
                               report);

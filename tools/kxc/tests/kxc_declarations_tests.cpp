@@ -63,9 +63,9 @@ std::string SyntaxError(int line) {
 
 struct Case {
   const char* what;
-  std::string faulty;               // the source with the fault
-  std::vector<std::string> lines;   // kxc's output for it
-  std::string valid;                // its valid form: "result: 1" and no entry
+  std::string faulty;              // the source with the fault
+  std::vector<std::string> lines;  // kxc's output for it
+  std::string valid;               // its valid form: "result: 1" and no entry
 };
 
 void Check(const Case& c, const std::vector<std::wstring>& extra = {}) {
@@ -89,7 +89,8 @@ std::string Function(const std::string& statements, const std::string& header = 
 // Type declarations: type arguments, parents, unknown types, super, enumerations.
 TEST(KxcDeclarationsTest, TypeDeclarationMessages) {
   const Case cases[] = {
-      {"decimal precision above 30", Class("decimal{31} id_amount\n"),
+      {"decimal precision above 30",
+       Class("decimal{31} id_amount\n"),
        {"result: 0", "(0002): Error       C0072: Decimal precision value out of range: 31"},
        Class("decimal{30} id_amount\n")},
       {"a type that is its own parent",
@@ -106,8 +107,10 @@ TEST(KxcDeclarationsTest, TypeDeclarationMessages) {
        "//$block class\ntype e_mode enumerated\nm_one!\nend type\ntype u_decl from e_mode\nend type\n",
        {"result: 0", "(0004): Error       C0026: Cannot inherit from enumerated type: e_mode"},
        "//$block class\ntype e_mode enumerated\nm_one!\nend type\ntype u_decl from nonvisualobject\nend type\n"},
-      {"an unknown type after the typedefs pass", Class("u_nowhere iu_x\n"),
-       {"result: 0", "(0002): Error       C0001: Illegal data type: u_nowhere"}, Class("nonvisualobject iu_x\n")},
+      {"an unknown type after the typedefs pass",
+       Class("u_nowhere iu_x\n"),
+       {"result: 0", "(0002): Error       C0001: Illegal data type: u_nowhere"},
+       Class("nonvisualobject iu_x\n")},
       {"valued and plain enumeration names",
        "//$block class\ntype e_mode enumerated\nm_one! = 1\nm_two!\nend type\n",
        {"result: 0",
@@ -127,33 +130,44 @@ TEST(KxcDeclarationsTest, TypedefsPassTakesUnknownTypesSilently) {
 // Members and variables: access modifiers, CONSTANT, duplicates, indirect templates.
 TEST(KxcDeclarationsTest, VariableAndMemberMessages) {
   const Case cases[] = {
-      {"PrivateRead on a private member", Class("private:\nprivateread integer ii_x\n"),
-       {"result: 0", "(0003): Error       C0152: PrivateRead can be specified only on PUBLIC or PROTECTED property "
-                     "definitions."},
+      {"PrivateRead on a private member",
+       Class("private:\nprivateread integer ii_x\n"),
+       {"result: 0",
+        "(0003): Error       C0152: PrivateRead can be specified only on PUBLIC or PROTECTED property "
+        "definitions."},
        Class("protected:\nprivateread integer ii_x\n")},
-      {"ProtectedWrite on a protected member", Class("protected:\nprotectedwrite integer ii_x\n"),
+      {"ProtectedWrite on a protected member",
+       Class("protected:\nprotectedwrite integer ii_x\n"),
        {"result: 0", "(0003): Error       C0153: ProtectedWrite can be specified only on PUBLIC property definitions."},
        Class("public:\nprotectedwrite integer ii_x\n")},
-      {"two read modifiers", Class("public privateread protectedread integer ii_x\n"),
+      {"two read modifiers",
+       Class("public privateread protectedread integer ii_x\n"),
        {"result: 0",
         "(0002): Error       C0154: The access modifier ProtectedRead can be specified only once per property "
         "declaration."},
        Class("public privateread privatewrite integer ii_x\n")},
-      {"a CONSTANT any", Function("constant any la_x = 1\nreturn 1\n"),
-       {"result: 0", "(0002): Error       C0140: The data type for a CONSTANT property or variable must be either a "
-                     "simple non-object type or an enumerated type."},
+      {"a CONSTANT any",
+       Function("constant any la_x = 1\nreturn 1\n"),
+       {"result: 0",
+        "(0002): Error       C0140: The data type for a CONSTANT property or variable must be either a "
+        "simple non-object type or an enumerated type."},
        Function("constant integer li_x = 1\nreturn 1\n")},
-      {"a CONSTANT without a value", Function("constant integer li_x\nreturn 1\n"),
-       {"result: 0", "(0002): Error       C0141: A property or variable marked as CONSTANT must have an initializing "
-                     "value or expression."},
+      {"a CONSTANT without a value",
+       Function("constant integer li_x\nreturn 1\n"),
+       {"result: 0",
+        "(0002): Error       C0141: A property or variable marked as CONSTANT must have an initializing "
+        "value or expression."},
        Function("constant integer li_x = 2\nreturn 1\n")},
-      {"a CONSTANT array", Function("constant integer li_x[3]\nreturn 1\n"),
+      {"a CONSTANT array",
+       Function("constant integer li_x[3]\nreturn 1\n"),
        {"result: 0", "(0002): Error       C0142: A property or variable marked as CONSTANT cannot be an array."},
        Function("integer li_x[3]\nreturn 1\n")},
-      {"a local declared twice", Function("integer li_x\ninteger li_x\nreturn 1\n"),
+      {"a local declared twice",
+       Function("integer li_x\ninteger li_x\nreturn 1\n"),
        {"result: 0", "(0003): Error       C0081: Duplicate variable: li_x"},
        Function("integer li_x\ninteger li_y\nreturn 1\n")},
-      {"a local named like an argument", Function("integer ai_x\nreturn 1\n", "function long of_f (integer ai_x)"),
+      {"a local named like an argument",
+       Function("integer ai_x\nreturn 1\n", "function long of_f (integer ai_x)"),
        {"result: 0", "(0002): Error       C0166: Variable name conflicts with parameter name: ai_x"},
        Function("integer li_x\nreturn 1\n", "function long of_f (integer ai_x)")},
       {"seven indirect templates",
@@ -167,20 +181,24 @@ TEST(KxcDeclarationsTest, VariableAndMemberMessages) {
 // Routines: missing returns, throws lists, decimal precision of a return type, events.
 TEST(KxcDeclarationsTest, RoutineMessages) {
   const Case cases[] = {
-      {"a function without return", Function("long ll_x\n"),
+      {"a function without return",
+       Function("long ll_x\n"),
        {"result: 0", "(0003): Error       C0094: Routine must return a value."},
        Function("long ll_x\nif ll_x = 0 then\nreturn 1\nend if\n")},
-      {"throws an integer", Function("return 1\n", "function long of_f () throws integer"),
+      {"throws an integer",
+       Function("return 1\n", "function long of_f () throws integer"),
        {"result: 0", "(0001): Error       C0047: Simple datatype illegal for throws statement: integer"},
        Function("return 1\n", "function long of_f () throws exception")},
-      {"a decimal function with a precision", Function("return 1\n", "function decimal{2} of_f ()"),
+      {"a decimal function with a precision",
+       Function("return 1\n", "function decimal{2} of_f ()"),
        {"result: 1", "(0001): Warning     C0075: Decimal precision value used in function declaration ignored."},
        Function("return 1\n", "function decimal of_f ()")},
   };
   for (const Case& c : cases) EXPECT_EQ(Blocks(c.faulty), c.lines) << c.what;
   for (const Case& c : cases) EXPECT_EQ(Blocks(c.valid), std::vector<std::string>{"result: 1"}) << c.what;
   // An event declared again with other arguments warns and takes the new ones.
-  const std::string event = Class("event ue_go (long al_x)\n") + "//$block event\nevent ue_go (string as_y)\nend event\n";
+  const std::string event =
+      Class("event ue_go (long al_x)\n") + "//$block event\nevent ue_go (string as_y)\nend event\n";
   EXPECT_EQ(Blocks(event, {L"--dump-classes"}),
             (std::vector<std::string>{"result: 1", "(0001): Warning     C0210: Event 'ue_go' cannot be overloaded.",
                                       "type u_decl from nonvisualobject global",
@@ -194,9 +212,10 @@ TEST(KxcDeclarationsTest, EventTokenMessages) {
   const Case cases[] = {
       {"a token argument named like a shared variable",
        shared + Class("event ue_go kxm_custom01\n"),
-       {"result: 1", "(0002): Information C0147: The identifier 'wparam' conflicts with an existing shared variable "
-                     "with this name. The new definition of 'wparam' will take precedence and the prior value will be "
-                     "ignored until this version of 'wparam' goes out of scope."},
+       {"result: 1",
+        "(0002): Information C0147: The identifier 'wparam' conflicts with an existing shared variable "
+        "with this name. The new definition of 'wparam' will take precedence and the prior value will be "
+        "ignored until this version of 'wparam' goes out of scope."},
        // An external alias pending in the class block leaves the token's arguments unchecked.
        shared + Class("event ue_go kxm_custom01 alias for \"go\"\n")},
       {"a long event without return",
@@ -204,10 +223,12 @@ TEST(KxcDeclarationsTest, EventTokenMessages) {
        {"result: 0", "(0002): Error       C0094: Routine must return a value."},
        // Its token, declared in the class, makes the body return message.returnvalue.
        Class("event ue_key kxm_keydown\n") + "//$block event\nevent ue_key\nend event\n"},
-      {"a tree event of a Gridvale class", "//$block class\nglobal type u_decl from gridvale\n"
-                                           "event ue_exp kxm_gvnexpanding\nend type\n",
-       {"result: 1", "(0002): Information C0217: Please note that the user-defined event 'ue_exp' can now be "
-                     "implemented using the equivalent system event 'Expanding'."},
+      {"a tree event of a Gridvale class",
+       "//$block class\nglobal type u_decl from gridvale\n"
+       "event ue_exp kxm_gvnexpanding\nend type\n",
+       {"result: 1",
+        "(0002): Information C0217: Please note that the user-defined event 'ue_exp' can now be "
+        "implemented using the equivalent system event 'Expanding'."},
        Class("event ue_exp kxm_gvnexpanding\n")},
   };
   for (const Case& c : cases) Check(c);
@@ -217,31 +238,38 @@ TEST(KxcDeclarationsTest, EventTokenMessages) {
 TEST(KxcDeclarationsTest, ApplicationObjectTakesNoNamespace) {
   const std::string source = "//$block forward\nnamespace\nnamespace ns_app\nend namespace\n" + Class("");
   EXPECT_EQ(Blocks(source, {L"--application", L"u_decl"}),
-            (std::vector<std::string>{"result: 1", "(0002): Information C0208: An application object cannot be "
-                                                   "added to a namespace. The defined namespace ns_app will be "
-                                                   "ignored."}));
+            (std::vector<std::string>{"result: 1",
+                                      "(0002): Information C0208: An application object cannot be "
+                                      "added to a namespace. The defined namespace ns_app will be "
+                                      "ignored."}));
   EXPECT_EQ(Blocks(source, {L"--application", L"a_other"}), std::vector<std::string>{"result: 1"});
 }
 
 // Assignments, control statements and exception statements.
 TEST(KxcDeclarationsTest, StatementMessages) {
   const Case cases[] = {
-      {"-= on strings", Function("string ls_x\nls_x -= \"a\"\nreturn 1\n"),
+      {"-= on strings",
+       Function("string ls_x\nls_x -= \"a\"\nreturn 1\n"),
        {"result: 0", "(0003): Error       C0008: Incompatible types in assignment: string, string"},
        Function("string ls_x\nls_x += \"a\"\nreturn 1\n")},
-      {"++ on a boolean", Function("boolean lb_x\nlb_x++\nreturn 1\n"),
+      {"++ on a boolean",
+       Function("boolean lb_x\nlb_x++\nreturn 1\n"),
        {"result: 0", "(0003): Error       C0117: Illegal datatype for increment statement: boolean"},
        Function("any la_x\nla_x++\nreturn 1\n")},
-      {"+= on a whole array", Function("integer li_x[3]\nli_x += 1\nreturn 1\n"),
+      {"+= on a whole array",
+       Function("integer li_x[3]\nli_x += 1\nreturn 1\n"),
        {"result: 0", "(0003): Error       C0068: Illegal use of array in expression"},
        Function("integer li_x[3]\nli_x[1] += 1\nreturn 1\n")},
-      {"a FOR with STEP 0", Function("integer li_i\nfor li_i = 1 to 3 step 0\nnext\nreturn 1\n"),
+      {"a FOR with STEP 0",
+       Function("integer li_i\nfor li_i = 1 to 3 step 0\nnext\nreturn 1\n"),
        {"result: 0", "(0003): Error       C0083: Illegal for loop step value"},
        Function("integer li_i\nfor li_i = 3 to 1 step -1\nnext\nreturn 1\n")},
-      {"a GOTO without label", Function("goto nowhere\nreturn 1\n"),
+      {"a GOTO without label",
+       Function("goto nowhere\nreturn 1\n"),
        {"result: 0", "(0002): Error       C0007: No label for goto: nowhere"},
        Function("goto done\ndone:\nreturn 1\n")},
-      {"a string condition", Function("string ls_x\nif ls_x then\nend if\nreturn 1\n"),
+      {"a string condition",
+       Function("string ls_x\nif ls_x then\nend if\nreturn 1\n"),
        {"result: 0", "(0003): Error       C0003: Condition for if statement must be a boolean."},
        Function("string ls_x\nif ls_x = \"a\" then\nend if\nreturn 1\n")},
       {"a catch after its ancestor's",
@@ -252,18 +280,22 @@ TEST(KxcDeclarationsTest, StatementMessages) {
         "statement.",
         SyntaxError(6), SyntaxError(8), SyntaxError(9)},
        Function("try\nreturn 1\ncatch (exception le_x)\ncatch (throwable lt_x)\nend try\nreturn 0\n")},
-      {"a THROW neither caught nor declared", Function("exception le_x\nthrow le_x\nreturn 1\n"),
-       {"result: 0", "(0003): Error       C0203: Exception type 'exception' must either be caught in this method or "
-                     "declared in the throws clause of this method prototype."},
+      {"a THROW neither caught nor declared",
+       Function("exception le_x\nthrow le_x\nreturn 1\n"),
+       {"result: 0",
+        "(0003): Error       C0203: Exception type 'exception' must either be caught in this method or "
+        "declared in the throws clause of this method prototype."},
        Function("exception le_x\ntry\nthrow le_x\ncatch (exception le_c)\nend try\nreturn 1\n")},
-      {"a label inside TRY", Function("try\nhere:\nreturn 1\nfinally\nend try\nreturn 0\n"),
+      {"a label inside TRY",
+       Function("try\nhere:\nreturn 1\nfinally\nend try\nreturn 0\n"),
        {"result: 0", "(0003): Error       C0202: Label is illegal inside try block."},
        Function("try\nreturn 1\nfinally\nend try\nreturn 0\n")},
   };
   for (const Case& c : cases) Check(c);
   // Warnings leave the compile standing.
   EXPECT_EQ(Blocks(Function("exit\nreturn 1\n")),
-            (std::vector<std::string>{"result: 1", "(0002): Warning     C0058: Exit statement occurs outside loop construct."}));
+            (std::vector<std::string>{"result: 1",
+                                      "(0002): Warning     C0058: Exit statement occurs outside loop construct."}));
   EXPECT_EQ(Blocks(Function("unused:\nreturn 1\n")),
             (std::vector<std::string>{"result: 1", "(0002): Warning     C0006: Unused label: unused"}));
 }

@@ -17,7 +17,7 @@
 namespace {
 
 struct Dump {
-  std::vector<std::string> messages;                             // error-list lines
+  std::vector<std::string> messages;                                       // error-list lines
   std::vector<std::pair<std::string, std::vector<std::string>>> routines;  // name, instructions
 };
 
@@ -49,8 +49,7 @@ Dump Compile(const std::string& source) {
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::smatch m;
-    if (line.rfind("routine ", 0) == 0)
-      dump.routines.push_back({line.substr(8), {}});
+    if (line.rfind("routine ", 0) == 0) dump.routines.push_back({line.substr(8), {}});
     else if (std::regex_match(line, m, pcode) && !dump.routines.empty())
       dump.routines.back().second.push_back(m[1].str() + m[2].str());
     else if (std::regex_search(line, m, message))
@@ -60,8 +59,7 @@ Dump Compile(const std::string& source) {
 }
 
 std::string Object(const std::string& members, const std::string& routine) {
-  return "//$block class\nglobal type u_p from nonvisualobject\n" + members + "end type\n//$block function\n" +
-         routine;
+  return "//$block class\nglobal type u_p from nonvisualobject\n" + members + "end type\n//$block function\n" + routine;
 }
 
 std::string Function(const std::string& declarations, const std::string& statements,
@@ -112,7 +110,8 @@ TEST(KxcPcodeTest, ExpressionsAndAssignments) {
        With({"PUSH_LOCAL_LVALUE 3 0", "PUSH_ARG 0 0", "PUSH_LOCAL 2 0", "INT_TO_UINT 2 0", "EQ_UINT 0 0",
              "ASSIGN_INT 0 0", "PUSH_LONG 0 0"},
             "52")},
-      {"concatenation releases nothing for variables, the literal is pooled", "string s\n", "s = as + \"abc\"\nreturn 0\n",
+      {"concatenation releases nothing for variables, the literal is pooled", "string s\n",
+       "s = as + \"abc\"\nreturn 0\n",
        With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
              "ASSIGN_STRING 0 0", "PUSH_LONG 0 0"},
             "52")},
@@ -202,8 +201,7 @@ TEST(KxcPcodeTest, ObjectLifetime) {
              "PUSH_LOCAL_LVALUE 2 0", "PUSH_ARG 1 0", "PUSH_STRING 0 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
              "CREATE_USING 1 0", "ANY_TO_OBJECT 1 16385", "ASSIGN_OBJECT 0 0", "PUSH_LONG 0 0"},
             "94")},
-      {"destroy", "u_p lo\n", "destroy lo\nreturn 0\n",
-       With({"PUSH_LOCAL 2 0", "DESTROY 0 0", "PUSH_LONG 0 0"}, "28")},
+      {"destroy", "u_p lo\n", "destroy lo\nreturn 0\n", With({"PUSH_LOCAL 2 0", "DESTROY 0 0", "PUSH_LONG 0 0"}, "28")},
   };
   for (const Case& c : cases) Check(c);
   const struct {
@@ -211,8 +209,9 @@ TEST(KxcPcodeTest, ObjectLifetime) {
     const char* message;
   } refused[] = {
       {"destroy ll", "(0003): Error       C0047: Simple datatype illegal for destroy statement: long"},
-      {"ll = create using ll", "(0003): Error       C0139: Illegal data type for CREATE USING statement: long.  "
-                               "Must be a non-array variable or expression resulting in a STRING or an ANY."},
+      {"ll = create using ll",
+       "(0003): Error       C0139: Illegal data type for CREATE USING statement: long.  "
+       "Must be a non-array variable or expression resulting in a STRING or an ANY."},
       {"ll = create long", "(0003): Error       C0047: Simple datatype illegal for create statement: long"},
   };
   for (const auto& r : refused) {
@@ -247,7 +246,8 @@ TEST(KxcPcodeTest, PreprocessorKeepsAndDropsBranches) {
   } faults[] = {
       {"an #if without #end if fails at the end of the text", "#if defined debug then\nreturn 1\n",
        "(0006): Error       C0216: Preprocessor syntax error"},
-      {"an #if without a test", "#if debug then\nreturn 1\n#end if\n", "(0002): Error       C0212: Invalid #if preprocessor statement"},
+      {"an #if without a test", "#if debug then\nreturn 1\n#end if\n",
+       "(0002): Error       C0212: Invalid #if preprocessor statement"},
       {"a stray #end if", "return 1\n#end if\n", "(0003): Error       C0215: Unexpected preprocessor directive"},
       {"an #elseif without a test", "#if defined debug then\n#elseif x then\n#end if\n",
        "(0003): Error       C0213: Invalid #elseif preprocessor statement"},
@@ -273,20 +273,28 @@ TEST(KxcPcodeTest, CallsPassArgumentsByValueAndByReference) {
                    "//$block function\nfunction long of_f ()\nlong ll\nstring ls\nu_p lo\n" + statements +
                    "return 0\nend function\n");
   };
-  const Dump dump = compile("ll = of_take(ls, ls)\nof_take(\"a\", ls)\nll = lo.of_take(ls + \"b\", ref ls)\nof_nothing()\n");
+  const Dump dump =
+      compile("ll = of_take(ls, ls)\nof_take(\"a\", ls)\nll = lo.of_take(ls + \"b\", ref ls)\nof_nothing()\n");
   EXPECT_TRUE(dump.messages.empty()) << dump.messages[0];
   ASSERT_EQ(dump.routines.size(), 3u);
   EXPECT_EQ(dump.routines[2].first, "u_p.of_f");
-  const std::vector<std::string> expected = {
-      "PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_LOCAL 1 0", "COPY_STRING 1 0", "PUSH_LOCAL_REF 1 0",
-      "DOT_CALL 1 0 2 0 0", "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0", "ASSIGN_LONG 0 0",
-      "PUSH_THIS 0 0", "PUSH_STRING 2 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL_REF 1 0", "DOT_CALL 1 0 2 0 0",
-      "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0", "END_LVALUE 0 0",
-      "PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_LOCAL 1 0", "PUSH_STRING 3 0", "CONCAT_STRING 0 0",
-      "RELEASE_NONE 0 0", "PUSH_LOCAL_REF 1 0", "DOT_CALL 1 0 2 0 0", "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0",
-      "ASSIGN_LONG 0 0",
-      "PUSH_THIS 0 0", "DOT_CALL 5 0 0 0 0", "RELEASE_ARGS 1 0", "END_LVALUE 0 0",
-      "PUSH_LONG 0 0", "RETURN 1"};
+  const std::vector<std::string> expected = {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0",
+                                             "PUSH_LOCAL 1 0",        "COPY_STRING 1 0",
+                                             "PUSH_LOCAL_REF 1 0",    "DOT_CALL 1 0 2 0 0",
+                                             "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0",
+                                             "ASSIGN_LONG 0 0",       "PUSH_THIS 0 0",
+                                             "PUSH_STRING 2 0",       "COPY_TEMP_STRING 1 0",
+                                             "PUSH_LOCAL_REF 1 0",    "DOT_CALL 1 0 2 0 0",
+                                             "RELEASE_REFERENCE 1 0", "RELEASE_ARGS 3 0",
+                                             "END_LVALUE 0 0",        "PUSH_LOCAL_LVALUE 0 0",
+                                             "PUSH_LOCAL 2 0",        "PUSH_LOCAL 1 0",
+                                             "PUSH_STRING 3 0",       "CONCAT_STRING 0 0",
+                                             "RELEASE_NONE 0 0",      "PUSH_LOCAL_REF 1 0",
+                                             "DOT_CALL 1 0 2 0 0",    "RELEASE_REFERENCE 1 0",
+                                             "RELEASE_ARGS 3 0",      "ASSIGN_LONG 0 0",
+                                             "PUSH_THIS 0 0",         "DOT_CALL 5 0 0 0 0",
+                                             "RELEASE_ARGS 1 0",      "END_LVALUE 0 0",
+                                             "PUSH_LONG 0 0",         "RETURN 1"};
   std::vector<std::string> code = dump.routines[2].second;
   code.resize(std::min(code.size(), expected.size()));
   EXPECT_EQ(code, expected);
@@ -304,7 +312,8 @@ TEST(KxcPcodeTest, CallsPassArgumentsByValueAndByReference) {
       {"ll = post of_take(ls, ls)",
        "(0005): Error       C0136: It is illegal to POST a method whose result is needed as an argument value, or for "
        "a subsequent expression."},
-      {"post trigger of_nothing()", "(0005): Error       C0135: The keywords TRIGGER and POST cannot be applied to the same method."},
+      {"post trigger of_nothing()",
+       "(0005): Error       C0135: The keywords TRIGGER and POST cannot be applied to the same method."},
   };
   for (const auto& r : refused) {
     const Dump failed = compile(std::string(r.statement) + "\n");
@@ -360,12 +369,13 @@ TEST(KxcPcodeTest, IndexingLoopsAndCases) {
   const Case cases[] = {
       {"indexing with strides, a bound from 1 and no bounds", "long la[], lg[2 to 4, 3], l1[5]\nlong i\n",
        "la[i] = lg[i, 2] + l1[3]\ni = la[1]\nreturn 0\n",
-       With({"PUSH_LOCAL 2 0", "PUSH_LOCAL 5 0", "INDEX_UNBOUNDED 0 0", "INDEX_LVALUE 0 0", "PUSH_LOCAL 3 0",
-             "PUSH_LOCAL 5 0", "PUSH_LONG 2 0", "PUSH_LONG 4 0", "INDEX_BOUNDED 1 0", "PUSH_LONG 2 0",
-             "PUSH_LONG 1 0", "PUSH_LONG 3 0", "INDEX_BOUNDED 3 0", "INDEX 0 0", "PUSH_LOCAL 4 0", "PUSH_LONG 3 0",
-             "INDEX_FROM_ONE 5 0", "INDEX 0 0", "ADD_LONG 0 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 5 0",
-             "PUSH_LOCAL 2 0", "PUSH_LONG 1 0", "INDEX_UNBOUNDED 0 0", "INDEX_VALUE 0 0", "ASSIGN_LONG 0 0",
-             "PUSH_LONG 0 0"},
+       With({"PUSH_LOCAL 2 0",        "PUSH_LOCAL 5 0",  "INDEX_UNBOUNDED 0 0", "INDEX_LVALUE 0 0",
+             "PUSH_LOCAL 3 0",        "PUSH_LOCAL 5 0",  "PUSH_LONG 2 0",       "PUSH_LONG 4 0",
+             "INDEX_BOUNDED 1 0",     "PUSH_LONG 2 0",   "PUSH_LONG 1 0",       "PUSH_LONG 3 0",
+             "INDEX_BOUNDED 3 0",     "INDEX 0 0",       "PUSH_LOCAL 4 0",      "PUSH_LONG 3 0",
+             "INDEX_FROM_ONE 5 0",    "INDEX 0 0",       "ADD_LONG 0 0",        "ASSIGN_LONG 0 0",
+             "PUSH_LOCAL_LVALUE 5 0", "PUSH_LOCAL 2 0",  "PUSH_LONG 1 0",       "INDEX_UNBOUNDED 0 0",
+             "INDEX_VALUE 0 0",       "ASSIGN_LONG 0 0", "PUSH_LONG 0 0"},
             "172")},
       {"for with a negative step", "long i\n", "for i = 10 to 1 step -2\nnext\nreturn 0\n",
        With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 10 0", "ASSIGN_LONG 0 0", "JUMP 42 0", "PUSH_LOCAL_LVALUE 2 0",
@@ -391,11 +401,11 @@ TEST(KxcPcodeTest, IndexingLoopsAndCases) {
 // statement p-code, which names its statement record; the records hold the text with
 // its placeholders.
 TEST(KxcPcodeTest, EmbeddedSqlStatements) {
-  const std::string source = Object(
-      "", "function long of_f ()\nlong ll_id\nstring ls_name\ntransaction lt\n"
-          "insert into emp (id, name) values (:ll_id, :ls_name);\n"
-          "select name into :ls_name from emp where id = :ll_id using lt;\n"
-          "commit using lt;\nreturn 0\nend function\n");
+  const std::string source = Object("",
+                                    "function long of_f ()\nlong ll_id\nstring ls_name\ntransaction lt\n"
+                                    "insert into emp (id, name) values (:ll_id, :ls_name);\n"
+                                    "select name into :ls_name from emp where id = :ll_id using lt;\n"
+                                    "commit using lt;\nreturn 0\nend function\n");
   std::vector<std::string> pcodes, records;
   std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
   static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: \d+)");
@@ -405,26 +415,29 @@ TEST(KxcPcodeTest, EmbeddedSqlStatements) {
     if (std::regex_match(line, m, pcode)) pcodes.push_back(m[1].str() + m[2].str());
     if (line.rfind("sql ", 0) == 0) records.push_back(line);
   }
-  EXPECT_EQ(records, (std::vector<std::string>{
-                         "sql 3 inputs=2 into=0 placeholders=39-40,43-46 text=insert into emp ( id , name ) values ( 0 , ' ' )",
-                         "sql 6 inputs=1 into=0 placeholders=31-32 text=select name from emp where id =0",
-                         "sql 8 inputs=0 into=1 placeholders= text=",
-                     }));
+  EXPECT_EQ(records,
+            (std::vector<std::string>{
+                "sql 3 inputs=2 into=0 placeholders=39-40,43-46 text=insert into emp ( id , name ) values ( 0 , ' ' )",
+                "sql 6 inputs=1 into=0 placeholders=31-32 text=select name from emp where id =0",
+                "sql 8 inputs=0 into=1 placeholders= text=",
+            }));
   EXPECT_EQ(pcodes, (std::vector<std::string>{"PUSH_LOCAL 0 0", "PUSH_LOCAL 1 0", "PUSH_SHAREDGLOBAL 0 0",
                                               "SQL_INSERT 3 0 2", "PUSH_LOCAL_REF 1 0", "PUSH_LOCAL 0 0",
-                                              "PUSH_LOCAL 2 0", "SQL_SELECT 8 0 1 1", "PUSH_LOCAL 2 0",
-                                              "SQL_COMMIT", "PUSH_LONG 0 0", "RETURN 1", "JUMP 78 0", "END"}));
+                                              "PUSH_LOCAL 2 0", "SQL_SELECT 8 0 1 1", "PUSH_LOCAL 2 0", "SQL_COMMIT",
+                                              "PUSH_LONG 0 0", "RETURN 1", "JUMP 78 0", "END"}));
 
   const struct {
     const char* statements;
     const char* message;
   } refused[] = {
-      {"declare p1 procedure for sp_x;\nopen p1;\n", "(0003): Error       C0039: Cursor/Procedure (p1) has not been declared."},
+      {"declare p1 procedure for sp_x;\nopen p1;\n",
+       "(0003): Error       C0039: Cursor/Procedure (p1) has not been declared."},
       {"close c9;\n", "(0002): Error       C0039: Cursor/Procedure (c9) has not been declared."},
       {"long ll\ncommit using ll;\n", "(0003): Error       C0043: Database command must reference transaction object."},
   };
   for (const auto& r : refused) {
-    const Dump failed = Compile(Object("", std::string("function long of_f ()\n") + r.statements + "return 0\nend function\n"));
+    const Dump failed =
+        Compile(Object("", std::string("function long of_f ()\n") + r.statements + "return 0\nend function\n"));
     ASSERT_FALSE(failed.messages.empty()) << r.statements;
     EXPECT_EQ(failed.messages[0], r.message) << r.statements;
   }
@@ -433,11 +446,12 @@ TEST(KxcPcodeTest, EmbeddedSqlStatements) {
 // A positioned statement keeps its text before WHERE CURRENT OF and names the cursor; the
 // blob statements go to the database as SELECT and UPDATE, the blob itself no parameter.
 TEST(KxcPcodeTest, PositionedAndBlobStatements) {
-  const std::string source = Object(
-      "", "function long of_f ()\nlong ll_id\nblob lb\ndeclare c1 cursor for select id from emp;\nopen c1;\n"
-          "update emp set id = :ll_id where current of c1;\ndelete from emp where current of c1;\n"
-          "selectblob pic into :lb from emp where id = :ll_id;\nupdateblob emp set pic = :lb where id = :ll_id;\n"
-          "return 0\nend function\n");
+  const std::string source =
+      Object("",
+             "function long of_f ()\nlong ll_id\nblob lb\ndeclare c1 cursor for select id from emp;\nopen c1;\n"
+             "update emp set id = :ll_id where current of c1;\ndelete from emp where current of c1;\n"
+             "selectblob pic into :lb from emp where id = :ll_id;\nupdateblob emp set pic = :lb where id = :ll_id;\n"
+             "return 0\nend function\n");
   std::vector<std::string> sql, statements;
   std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
   for (std::string line; std::getline(in, line);) {
@@ -454,6 +468,7 @@ TEST(KxcPcodeTest, PositionedAndBlobStatements) {
                      "sql 15 inputs=0 into=1 placeholders= text=",
                      "sql 18 inputs=1 into=0 placeholders=34-35 text=update emp set pic =' ' where id =0",
                  }));
-  EXPECT_EQ(statements, (std::vector<std::string>{"SQL_OPEN 0 0", "SQL_UPDATE_CURRENT 8 0 1", "SQL_DELETE_CURRENT 10 0 0",
-                                                  "SQL_SELECTBLOB 15 0 1 1", "SQL_UPDATEBLOB 18 0 1"}));
+  EXPECT_EQ(statements,
+            (std::vector<std::string>{"SQL_OPEN 0 0", "SQL_UPDATE_CURRENT 8 0 1", "SQL_DELETE_CURRENT 10 0 0",
+                                      "SQL_SELECTBLOB 15 0 1 1", "SQL_UPDATEBLOB 18 0 1"}));
 }

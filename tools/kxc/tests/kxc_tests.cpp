@@ -22,9 +22,7 @@ ToolRun RunKxc(const std::vector<std::wstring>& args) {
   return kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", args);
 }
 
-std::wstring Fixture(const wchar_t* name) {
-  return std::wstring(KX_SOURCE_DIR_W) + L"/tools/kxc/tests/data/" + name;
-}
+std::wstring Fixture(const wchar_t* name) { return std::wstring(KX_SOURCE_DIR_W) + L"/tools/kxc/tests/data/" + name; }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -104,8 +102,7 @@ TEST(KxcTest, SyntaxErrorsFailTheCompile) {
   } cases[] = {
       {L"syn_double_equal.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
       {L"syn_chained_compare.kxs", {"result: 0", "(0003): Error       C0031: Syntax error"}},
-      {L"syn_try_alone.kxs",
-       {"result: 0", SyntaxError(5), SyntaxError(6), SyntaxError(7)}},
+      {L"syn_try_alone.kxs", {"result: 0", SyntaxError(5), SyntaxError(6), SyntaxError(7)}},
       // A routine cut off inside an IF fails at the end of input; it is never accepted.
       {L"syn_truncated.kxs", {"result: 0", "(0004): Error       C0031: Syntax error"}},
   };
@@ -136,21 +133,26 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
        {"result: 1"}},
       // The end of input inside a routine is a syntax error at the end, also after an
       // error the parse recovered from; an empty text or one of comments is no routine.
-      {"error, then the end of input", "function integer f ()\ninteger x\nx = = 1\nreturn 1\n",
+      {"error, then the end of input",
+       "function integer f ()\ninteger x\nx = = 1\nreturn 1\n",
        {"result: 0", SyntaxError(3), SyntaxError(5)}},
-      {"missing end if", "function integer f ()\ninteger i\nif i = 1 then\ni = 2\nend function\n",
+      {"missing end if",
+       "function integer f ()\ninteger i\nif i = 1 then\ni = 2\nend function\n",
        {"result: 0", SyntaxError(5), SyntaxError(6)}},
       {"do without while or until",
        "function integer f ()\ninteger i\ndo\ni = 1\nloop\nreturn 1\nend function\n",
        {"result: 0", SyntaxError(5), SyntaxError(7), SyntaxError(8)}},
-      {"error on a last line without line end", "function integer f ()\ninteger x\nx = = 1",
+      {"error on a last line without line end",
+       "function integer f ()\ninteger x\nx = = 1",
        {"result: 0", SyntaxError(3), SyntaxError(4)}},
       {"comments only", "// nothing\n/* at all */\n\n", {"result: 1"}},
       // The bracketed evaluation form belongs to the debugger's evaluation alone.
-      {"evaluation form in a script", "[ any x = 1 ]\n",
+      {"evaluation form in a script",
+       "[ any x = 1 ]\n",
        {"result: 0", "(0001): Error       C0177: Unexpected '[' at top level"}},
       // Year 0 is no year of the calendar; tokens have no length limit.
-      {"year 0", "subroutine s ()\ndate d\nd = 0001-01-01\nd = 0000-01-01\nend subroutine\n",
+      {"year 0",
+       "subroutine s ()\ndate d\nd = 0001-01-01\nd = 0000-01-01\nend subroutine\n",
        {"result: 0", "(0004): Error       C0079: Invalid date constant"}},
       // Names and type names match in any letter case, ASCII or not.
       {"names in another letter case",
@@ -209,9 +211,10 @@ TEST(KxcTest, CompilingAgainInOneContextGivesTheSameResult) {
   std::string functions;
   for (int f = 0; f < 350; ++f) {
     const std::string n = std::to_string(f);
-    functions += "function long f_" + n + " (long al_0, long al_1, long al_2, long al_3, long al_4, long al_5, "
-                 "long al_6, long al_7, long al_8, integer ai_list_" + n + "[3])\r\nreturn al_0 + ai_list_" + n +
-                 "[1]\r\nend function\r\n";
+    functions += "function long f_" + n +
+                 " (long al_0, long al_1, long al_2, long al_3, long al_4, long al_5, "
+                 "long al_6, long al_7, long al_8, integer ai_list_" +
+                 n + "[3])\r\nreturn al_0 + ai_list_" + n + "[1]\r\nend function\r\n";
   }
   // One more local than a routine can hold: a fatal message at the declaration's line.
   std::string locals = "subroutine s ()\r\n";
@@ -229,7 +232,9 @@ TEST(KxcTest, CompilingAgainInOneContextGivesTheSameResult) {
     std::vector<std::string> lines;  // of each compile
   } cases[] = {
       {"functions with arguments", functions, 20, {"result: 1"}},
-      {"a routine with too many locals", locals, 3,
+      {"a routine with too many locals",
+       locals,
+       3,
        {"result: 0", "(0657): Fatal       C0022: Internal overflow, script is too large."}},
   };
   for (const auto& c : cases) {
@@ -289,20 +294,15 @@ TEST(KxcTest, ExportsResolveByNameAndOrdinal) {
   const struct {
     const char* name;
     WORD ordinal;
-  } exports[] = {{"cm_compile_script", 2},        {"cm_free_error_list", 3},
-                 {"cm_get_error_list", 4},        {"cm_group_compile", 5},
-                 {"cm_init_script_compiler", 6},  {"cm_is_word_reserved", 8},
-                 {"cm_src_block_compile", 11},    {"cm_describe_statement", 12},
-                 {"cm_terminate", 13},            {"_cm_compiler_error", 14},
-                 {"cm_get_curr_this", 15},        {"cm_set_compiler_context", 16},
-                 {"cm_enable_debug_symbol", 27},  {"cm_disable_debug_symbol", 28},
-                 {"cm_read_alias_table", 30},     {"cm_find_alias", 31},
-                 {"cm_add_alias_entry", 32},      {"cm_remove_alias_entry", 33},
-                 {"cm_write_alias_table", 34},    {"cm_add_global_var", 35},
-                 {"cm_evaluate_expression", 36},
-                 {"_cm_compiler_error_ln", 39},   {"dump_pcode_stream", 41},
-                 {"cm_compile_namespace_block", 121},
-                 {"cm_keep_error_list", 126},     {"cm_combine_error_list", 127}};
+  } exports[] = {{"cm_compile_script", 2},       {"cm_free_error_list", 3},       {"cm_get_error_list", 4},
+                 {"cm_group_compile", 5},        {"cm_init_script_compiler", 6},  {"cm_is_word_reserved", 8},
+                 {"cm_src_block_compile", 11},   {"cm_describe_statement", 12},   {"cm_terminate", 13},
+                 {"_cm_compiler_error", 14},     {"cm_get_curr_this", 15},        {"cm_set_compiler_context", 16},
+                 {"cm_enable_debug_symbol", 27}, {"cm_disable_debug_symbol", 28}, {"cm_read_alias_table", 30},
+                 {"cm_find_alias", 31},          {"cm_add_alias_entry", 32},      {"cm_remove_alias_entry", 33},
+                 {"cm_write_alias_table", 34},   {"cm_add_global_var", 35},       {"cm_evaluate_expression", 36},
+                 {"_cm_compiler_error_ln", 39},  {"dump_pcode_stream", 41},       {"cm_compile_namespace_block", 121},
+                 {"cm_keep_error_list", 126},    {"cm_combine_error_list", 127}};
   for (const auto& e : exports) {
     FARPROC byName = GetProcAddress(module, e.name);
     FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal));

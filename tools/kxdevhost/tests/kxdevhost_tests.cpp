@@ -133,11 +133,12 @@ TEST_F(KxdevhostTest, SetLibListCases) {
     std::vector<std::string> lines;  // what the operation shows, then the session's list
   } cases[] = {
       {{}, a + L"; " + b + L" ;", 0, {"", "list: " + N(a) + ";" + N(b)}},
-      {{}, L" " + a + L" ;" + longItem + L";" + b, 1,
+      {{},
+       L" " + a + L" ;" + longItem + L";" + b,
+       1,
        {"box Environment|Library name " + N(longItem) + " is invalid", "notify 0x70000053", "",
         "list: " + N(a) + ";" + N(b)}},
-      {{}, a + L";" + missing, 0,
-       {"box Environment|Library name " + N(missing) + " is invalid", "", "list: " + N(a)}},
+      {{}, a + L";" + missing, 0, {"box Environment|Library name " + N(missing) + " is invalid", "", "list: " + N(a)}},
       {{L"--mode", L"0x10000"}, a + L";" + missing, 0, {"", "list: " + N(a) + ";" + N(missing)}},
       {{L"--busy", L"1"}, a, 0, {"", "list: "}},
       {{L"--mode", L"0x10", L"--busy", L"1"}, a, 0, {"", "list: " + N(a)}},
@@ -161,13 +162,12 @@ TEST_F(KxdevhostTest, SetLibListCases) {
 TEST_F(KxdevhostTest, SetLibListFromPathAndDefaultLibrary) {
   const std::wstring a = Library(L"a.kxl"), b = Library(L"b.kxl");
   const std::wstring bad = L"C:\\bad|name.kxl";
-  std::vector<std::string> lines = Run({L"--put-path", a, L"app", b + L";" + a, L"--set-liblist", a, L"app",
-                                        L"-", L"0", L"--session", L"--get", L"DefLib"});
+  std::vector<std::string> lines = Run({L"--put-path", a, L"app", b + L";" + a, L"--set-liblist", a, L"app", L"-", L"0",
+                                        L"--session", L"--get", L"DefLib"});
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2], "list: " + N(b) + ";" + N(a));
   EXPECT_EQ(lines[5], N(a));
-  EXPECT_EQ(Run({L"--put", L"DefLib", bad, L"--set-liblist", b, L"app", a + L";" + bad, L"0", L"--get",
-                 L"DefLib"}),
+  EXPECT_EQ(Run({L"--put", L"DefLib", bad, L"--set-liblist", b, L"app", a + L";" + bad, L"0", L"--get", L"DefLib"}),
             (std::vector<std::string>{"", "box Environment|Library name " + N(bad) + " is invalid", "", N(b)}));
 }
 
@@ -217,9 +217,8 @@ TEST_F(KxdevhostTest, UpdateCheckKxd) {
   struct Case {
     const wchar_t* text;
     const char* expected;
-  } cases[] = {{L"D:\\Libs\\KXDOM105.KXD", "1"}, {L"a.kxl;kxdom170.kxd", "0"},
-               {L"x;kxejbclient80.kxx;y", "1"}, {L"kxwsclient126.kxd", "1"},
-               {L"kxsoapclient127.kxd", "0"}, {L"", "0"}};
+  } cases[] = {{L"D:\\Libs\\KXDOM105.KXD", "1"}, {L"a.kxl;kxdom170.kxd", "0"},  {L"x;kxejbclient80.kxx;y", "1"},
+               {L"kxwsclient126.kxd", "1"},      {L"kxsoapclient127.kxd", "0"}, {L"", "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(N(c.text));
     EXPECT_EQ(Run({L"--check-kxd", c.text}), (std::vector<std::string>{c.expected}));
@@ -248,7 +247,9 @@ TEST_F(KxdevhostTest, ScriptFunctions) {
     const struct {
       const wchar_t* name;
       std::wstring body;
-    } entries[] = {{L"p_web.srj", web}, {L"p_exe.srj", plain}, {L"p_short.srj", L"Gen"},
+    } entries[] = {{L"p_web.srj", web},
+                   {L"p_exe.srj", plain},
+                   {L"p_short.srj", L"Gen"},
                    {L"p_cut.srj", L"GeneratorID:{B2862E0E-86F1"}};
     for (const auto& entry : entries) {
       ASSERT_EQ(KcLibEntryOpen(handle, entry.name, KC_LIB_READWRITE, nullptr), 0);
@@ -285,11 +286,11 @@ TEST_F(KxdevhostTest, ScriptFunctions) {
       {{L"kxdv_library_entry_present", L"2", L"s:" + lib, L"n:s"}, {"1 1 0 null"}},
       {{L"kxdv_todo_add_items", L"2", L"a:one|two", L"a:1|2"}, {"todo one|1", "todo two|2", "1 1 0"}},
       {{L"kxdv_todo_add_items", L"2", L"a:one|two", L"a:1|2|3"}, {"1 1 1"}},
-      {{L"kxdv_harbex_interface_impl", L"10", L"s:1", L"s:2", L"s:3", L"s:4", L"n:s", L"s:6", L"s:7", L"s:8",
-        L"i:0", L"r:s:"},
+      {{L"kxdv_harbex_interface_impl", L"10", L"s:1", L"s:2", L"s:3", L"s:4", L"n:s", L"s:6", L"s:7", L"s:8", L"i:0",
+        L"r:s:"},
        {"1 1 -1", "ref 10: failed"}},
-      {{L"kxdv_harbex_interface_impl", L"10", L"s:1", L"s:2", L"s:3", L"s:4", L"s:5", L"s:6", L"s:7", L"s:8",
-        L"i:0", L"r:s:"},
+      {{L"kxdv_harbex_interface_impl", L"10", L"s:1", L"s:2", L"s:3", L"s:4", L"s:5", L"s:6", L"s:7", L"s:8", L"i:0",
+        L"r:s:"},
        {"1 1 -1", "ref 10: failed"}},
       {{L"kxdv_encode_password", L"2", L"s:abc", L"r:s:"}, {"1 1 0", "ref 2: hen"}},
       {{L"kxdv_encode_password", L"2", L"s:", L"r:s:"}, {"1 1 0", "ref 2: "}},
@@ -352,8 +353,8 @@ TEST_F(KxdevhostTest, RegistryKeyAndTitleByMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(N(c.mode));
-    EXPECT_EQ(Run({L"--mode", c.mode, L"--call", L"kxdv_get_regkey", L"0", L"--call", L"kxdv_getbuildinfo",
-                   L"3", L"r:s:", L"r:s:", L"r:s:"}),
+    EXPECT_EQ(Run({L"--mode", c.mode, L"--call", L"kxdv_get_regkey", L"0", L"--call", L"kxdv_getbuildinfo", L"3",
+                   L"r:s:", L"r:s:", L"r:s:"}),
               (std::vector<std::string>{"1 6 " + c.key, "1 1 1", "ref 1: " + c.title, "ref 2: " + c.version,
                                         "ref 3: Built on Aug  2 2018 at 10:27:26"}));
   }
@@ -441,13 +442,34 @@ TEST_F(KxdevhostTest, OpenMakesTheDefaultApplication) {
   const std::wstring library = folder + L"\\pkx170.kxl";
   files_.push_back(library);
   WriteWorkingDir(ini_, folder);
-  std::vector<std::string> lines = Run({L"--mode", L"2", L"--style-lib", style, L"--open", L"x", L"", L"-", L"0", L"0",
-                                        L"--session", L"--get", L"TempLib", L"--put", L"DefLibList",
-                                        L"C:\\a.kxl;C:\\bb.kxl;C", L"--deflist-len", L"10", L"--deflist-len", L"22",
-                                        L"--terminate", L"--get", L"TempLib"});
+  std::vector<std::string> lines = Run({L"--mode",
+                                        L"2",
+                                        L"--style-lib",
+                                        style,
+                                        L"--open",
+                                        L"x",
+                                        L"",
+                                        L"-",
+                                        L"0",
+                                        L"0",
+                                        L"--session",
+                                        L"--get",
+                                        L"TempLib",
+                                        L"--put",
+                                        L"DefLibList",
+                                        L"C:\\a.kxl;C:\\bb.kxl;C",
+                                        L"--deflist-len",
+                                        L"10",
+                                        L"--deflist-len",
+                                        L"22",
+                                        L"--terminate",
+                                        L"--get",
+                                        L"TempLib"});
   ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[0], "box Korvexstudio|Korvexstudio will automatically create a default library to store objects. "
-                      "Accept the default name '" + N(library) + "'?");
+  EXPECT_EQ(lines[0],
+            "box Korvexstudio|Korvexstudio will automatically create a default library to store objects. "
+            "Accept the default name '" +
+                N(library) + "'?");
   EXPECT_EQ(lines[1], "0x00000000");
   const std::string temp = lines[5];
   EXPECT_EQ(lines[2], "list: " + N(style) + ";" + temp + ";" + N(library));
@@ -467,8 +489,9 @@ TEST_F(KxdevhostTest, OpenMakesTheDefaultApplication) {
   KcLibClose(handle);
   ASSERT_GT(bytes, 0);
   source.resize(bytes / 2);
-  const std::wstring head = L"global type default from application\r\nend type\r\nglobal default default\r\n"
-                           L"global transaction sqlca\r\n";
+  const std::wstring head =
+      L"global type default from application\r\nend type\r\nglobal default default\r\n"
+      L"global transaction sqlca\r\n";
   EXPECT_EQ(source.substr(0, head.size()), head);
   EXPECT_NE(source.find(L"on default.create\r\nappname = \"default\"\r\n"), std::wstring::npos);
   const std::wstring tail = std::wstring(L"destroy( message )\r\nend on\r\n") + L'\0';
@@ -504,10 +527,10 @@ TEST_F(KxdevhostTest, OpenFailuresFallBackOnce) {
   EXPECT_EQ(Run({L"--open", L"app", second, L"-", L"0", L"0"}),
             (std::vector<std::string>{couldNot + "app\" in \"" + N(second) + "\".", "0x80004005"}));
   EXPECT_EQ(Run({L"--open", L"", second, L"-", L"1", L"0"}), (std::vector<std::string>{"0x80004005"}));
-  EXPECT_EQ(Run({L"--open", L"default", first, L"-", L"0", L"0", L"--open", L"app", second, L"-", L"0", L"0",
-                 L"--session"}),
-            (std::vector<std::string>{"0x00000000", couldNot + "app\" in \"" + N(second) + "\".", "0x80004005",
-                                      "list: " + N(first), "default: " + N(first) + " default", "cwd: " + N(folder)}));
+  EXPECT_EQ(
+      Run({L"--open", L"default", first, L"-", L"0", L"0", L"--open", L"app", second, L"-", L"0", L"0", L"--session"}),
+      (std::vector<std::string>{"0x00000000", couldNot + "app\" in \"" + N(second) + "\".", "0x80004005",
+                                "list: " + N(first), "default: " + N(first) + " default", "cwd: " + N(folder)}));
   // The first application's library goes away: its reopen fails too, once.
   std::vector<std::string> lines =
       Run({L"--open", L"default", first, L"-", L"0", L"0", L"--call", L"kxdv_encode_password", L"2", L"s:x", L"r:s:",
@@ -515,8 +538,8 @@ TEST_F(KxdevhostTest, OpenFailuresFallBackOnce) {
   ASSERT_EQ(lines[0], "0x00000000");
   DeleteFileW(first.c_str());
   lines = Run({L"--open", L"default", second, L"-", L"1", L"0", L"--open", L"app", second, L"-", L"0", L"0"});
-  EXPECT_EQ(lines, (std::vector<std::string>{"0x80004005", couldNot + "app\" in \"" + N(second) + "\".",
-                                             "0x80004005"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"0x80004005", couldNot + "app\" in \"" + N(second) + "\".", "0x80004005"}));
   RemoveDirectoryW(folder.c_str());
 }
 
@@ -532,15 +555,33 @@ TEST_F(KxdevhostTest, LibraryListEdit) {
   WriteWorkingDir(ini_, folder);
   const std::wstring crlf = L"\\u{D}\\u{A}";
   const std::wstring missing = folder + L"\\missing.kxl";
-  std::vector<std::string> lines = Run(
-      {L"--mode", L"2", L"--style-lib", style, L"--open", L"x", L"", L"-", L"0", L"0",
-       L"--liblist-fill", L"a.kxl;b.kxl", L"--liblist-fill", L"-",
-       L"--liblist-validate", L"", L"--liblist-validate", other + L"  ;" + crlf + L" " + app + L"\t;",
-       L"--mode", L"0",
-       L"--liblist-validate", other + L";" + crlf + L"  " + app + L"   ;" + crlf + L"   " + crlf,
-       L"--liblist-validate", other + L";" + crlf,
-       L"--liblist-validate", other + L";" + crlf + missing + L";" + crlf + app,
-       L"--terminate"});
+  std::vector<std::string> lines = Run({L"--mode",
+                                        L"2",
+                                        L"--style-lib",
+                                        style,
+                                        L"--open",
+                                        L"x",
+                                        L"",
+                                        L"-",
+                                        L"0",
+                                        L"0",
+                                        L"--liblist-fill",
+                                        L"a.kxl;b.kxl",
+                                        L"--liblist-fill",
+                                        L"-",
+                                        L"--liblist-validate",
+                                        L"",
+                                        L"--liblist-validate",
+                                        other + L"  ;" + crlf + L" " + app + L"\t;",
+                                        L"--mode",
+                                        L"0",
+                                        L"--liblist-validate",
+                                        other + L";" + crlf + L"  " + app + L"   ;" + crlf + L"   " + crlf,
+                                        L"--liblist-validate",
+                                        other + L";" + crlf,
+                                        L"--liblist-validate",
+                                        other + L";" + crlf + missing + L";" + crlf + app,
+                                        L"--terminate"});
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   ASSERT_EQ(lines.size(), 12u) << all;

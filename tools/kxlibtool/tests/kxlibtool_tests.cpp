@@ -19,7 +19,7 @@ namespace {
 
 using Names = std::set<std::string>;
 
-const wchar_t* const kNames[] = {L"w_main.win", L"w_main.srw", L"xw_main.srw", L"bx",  L"dx",
+const wchar_t* const kNames[] = {L"w_main.win", L"w_main.srw", L"xw_main.srw", L"bx", L"dx",
                                  L"a.fun",      L"d_cust.srd", L"x-y",         L"ab", L"caab"};
 
 std::wstring TempLibrary(const wchar_t* name) { return kxsupport::FreshTempPath(L"kxlibtool_", name); }
@@ -70,15 +70,16 @@ TEST(KxlibtoolList, PatternsMeanTheSameForBothForms) {
       {L"[^a-c]x", {"dx"}},
       {L"^a+b", {"ab"}},
       {L"x-", {"x-y"}},
-      {L"a?$", {}},   // "$" holds only at the end, and a match is never empty there
-      {L"(", {}},     // an ordinary character
-      {L"a^b", {}},   // "^" holds only at the start, wherever it stands
+      {L"a?$", {}},  // "$" holds only at the end, and a match is never empty there
+      {L"(", {}},    // an ordinary character
+      {L"a^b", {}},  // "^" holds only at the start, wherever it stands
   };
   for (const Case& c : cases) {
     for (const std::wstring& library : {single, unicode}) {
       DWORD exitCode = 0;
       EXPECT_EQ(List(library, c.pattern, &exitCode), c.names)
-          << "pattern " << std::string(c.pattern, c.pattern + wcslen(c.pattern)) << (library == single ? " (S)" : " (U)");
+          << "pattern " << std::string(c.pattern, c.pattern + wcslen(c.pattern))
+          << (library == single ? " (S)" : " (U)");
       EXPECT_EQ(exitCode, 0u);
     }
   }
@@ -145,8 +146,8 @@ TEST(KxlibtoolList, DamagedEntriesAreNamedAndFailTheListing) {
       ASSERT_EQ(KcLibCreateEx(nullptr, path.c_str(), nullptr, form), 0);
       KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
       ASSERT_NE(lib, nullptr);
-      for (const auto& [name, body] : {std::pair{L"a.win", std::string(700, 'a')}, std::pair{L"b.win", std::string("bb")},
-                                       std::pair{L"c.win", std::string()}}) {
+      for (const auto& [name, body] : {std::pair{L"a.win", std::string(700, 'a')},
+                                       std::pair{L"b.win", std::string("bb")}, std::pair{L"c.win", std::string()}}) {
         ASSERT_EQ(KcLibEntryOpen(lib, name, KC_LIB_READWRITE, nullptr), 0);
         if (!body.empty()) {
           ASSERT_EQ(KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size())), int(body.size()));
@@ -156,7 +157,8 @@ TEST(KxlibtoolList, DamagedEntriesAreNamedAndFailTheListing) {
       ASSERT_EQ(KcLibClose(lib), 0);
       std::string bytes = ReadBytes(path);
       // The entry record of b.win: its name at 24 (single-byte) or 28 (UTF-16).
-      const std::string name = form == KC_LIB_FORM_UNICODE ? std::string("b\0.\0w\0i\0n\0\0\0", 12) : std::string("b.win\0", 6);
+      const std::string name =
+          form == KC_LIB_FORM_UNICODE ? std::string("b\0.\0w\0i\0n\0\0\0", 12) : std::string("b.win\0", 6);
       const size_t at = bytes.find(name);
       ASSERT_NE(at, std::string::npos);
       PutU32(bytes, at - (form == KC_LIB_FORM_UNICODE ? 28 : 24) + damage.offset, damage.value);

@@ -64,24 +64,24 @@ TEST_F(CellSelection, DescriptionsAreReadMergedAndWrittenBack) {
     int answer;
     const wchar_t* written;  // the description afterwards
   } cases[] = {
-      {L"2/3/a;2/3/b", 1, L"2/3/b/a"},   // same rows: one block, columns left to right
-      {L"3/2/a/b", 1, L"3/2/b/a"},       // rows stay in their order
-      {L"1/1/a/a", 1, L"1/1/a"},         // a column once
-      {L"1/1/A", 1, L"1/1/a"},           // names without regard to case
-      {L" 1/2/c", 1, L"1/2/c"},          // blanks before the first row
+      {L"2/3/a;2/3/b", 1, L"2/3/b/a"},  // same rows: one block, columns left to right
+      {L"3/2/a/b", 1, L"3/2/b/a"},      // rows stay in their order
+      {L"1/1/a/a", 1, L"1/1/a"},        // a column once
+      {L"1/1/A", 1, L"1/1/a"},          // names without regard to case
+      {L" 1/2/c", 1, L"1/2/c"},         // blanks before the first row
       {L"1/1/a;3/3/b", 1, L"1/1/a;3/3/b"},
       {L"0000000001/1/t_a", 1, L"1/1/t_a"},  // ten digits
-      {L"", 1, L""},                     // clears
-      {L"0/1/a", 0, nullptr},            // rows from 1
-      {L"1/4/a", 0, nullptr},            // past the row count
-      {L"1/2/", 0, nullptr},             // a column name must follow
+      {L"", 1, L""},                         // clears
+      {L"0/1/a", 0, nullptr},                // rows from 1
+      {L"1/4/a", 0, nullptr},                // past the row count
+      {L"1/2/", 0, nullptr},                 // a column name must follow
       {L"1/2", 0, nullptr},
-      {L"1/2/1a", 0, nullptr},           // names begin with a letter
-      {L"1/2/zz", 0, nullptr},           // no such object
-      {L"1/2/a;", 0, nullptr},           // a block must follow
+      {L"1/2/1a", 0, nullptr},  // names begin with a letter
+      {L"1/2/zz", 0, nullptr},  // no such object
+      {L"1/2/a;", 0, nullptr},  // a block must follow
       {L"1/2/a/", 0, nullptr},
       {L"1 2/2/a", 0, nullptr},
-      {L"4294967297/1/a", 0, nullptr},   // wraps to 1 in 32 bits
+      {L"4294967297/1/a", 0, nullptr},  // wraps to 1 in 32 bits
       {L"1/4294967298/a", 0, nullptr},
       {L"00000000001/1/a", 0, nullptr},  // eleven digits
       {L"99999999999999999999/1/a", 0, nullptr},
@@ -109,7 +109,7 @@ TEST_F(CellSelection, SelectedCellsCopyAsTabbedRows) {
       {L"3/2/a", L"a2\r\na3"},            // from the smaller row
       {L"2/2/c", L"a2!"},                 // a computed field's value
       {L"1/1/a;3/3/b", L"a1\r\nb3"},
-      {L"1/1/t_a", L""},                  // a text is no cell
+      {L"1/1/t_a", L""},  // a text is no cell
       {L"", L""},
   };
   for (const auto& c : cases) {
@@ -241,10 +241,10 @@ TEST_F(CellSelection, SelectedCellsPaintWhiteOnBlack) {
 TEST(CellSelectionTool, SetsDescribesAndCopiesTheSelection) {
   const std::wstring tool = kxsupport::ProgramDir() + L"gvtool.exe";
   if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      tool, {L"-", L"--get-cells", L"--cells", L"1/2/a/b", L"--get-cells", L"--copy-cells", L"--cells", L"0/1/a",
-             L"--get-cells"},
-      kxsupport::Narrow(kSource));
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(tool,
+                                                          {L"-", L"--get-cells", L"--cells", L"1/2/a/b", L"--get-cells",
+                                                           L"--copy-cells", L"--cells", L"0/1/a", L"--get-cells"},
+                                                          kxsupport::Narrow(kSource));
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "\n1\n1/2/b/a\nb1\ta1\r\nb2\ta2\n0\n1/2/b/a\n");
 }

@@ -28,11 +28,13 @@
 namespace {
 
 std::wstring Report(const wchar_t* dateType, const wchar_t* data) {
-  return std::wstring(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                      L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
-                      L"column=(type=char(10) name=s dbname=\"s\" update=yes) column=(type=") +
+  return std::wstring(
+             L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+             L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+             L"column=(type=char(10) name=s dbname=\"s\" update=yes) column=(type=") +
          dateType +
-         L" name=d dbname=\"d\" update=yes) column=(type=decimal(2) name=m dbname=\"m\" update=yes) update=\"t\")\r\n" + data;
+         L" name=d dbname=\"d\" update=yes) column=(type=decimal(2) name=m dbname=\"m\" update=yes) update=\"t\")\r\n" +
+         data;
 }
 
 const wchar_t kRows[] = L"data(1, \"ann\", 2024-01-15, 1.5, 2, \"bob\", null, 2.25, 3, \"cy\", 2024-03-01, null)\r\n";
@@ -47,7 +49,8 @@ GVInstance* Open(const std::wstring& source) {
 std::wstring Text(GVInstance* instance, int kind, int32_t row, int column) {
   wchar_t buffer[64] = {};
   wchar_t* text = buffer;
-  const int result = gvItemGetText(instance->rowData, instance, kind, row, column, &text, 0, 64, nullptr, nullptr, 0, nullptr);
+  const int result =
+      gvItemGetText(instance->rowData, instance, kind, row, column, &text, 0, 64, nullptr, nullptr, 0, nullptr);
   return result == GV_ITEM_NULL ? L"<null>" : result == GV_ITEM_OK ? std::wstring(buffer) : L"<error>";
 }
 
@@ -176,11 +179,18 @@ TEST_F(ChangeBlob, GettersShortOfBytesMoveNothing) {
       {"decimal", std::vector<uint8_t>(15, 1), [&](GV_IMI_BLOB_ITER* c) { return c->GetDecimal(&m); }, 0},
       {"date-time", std::vector<uint8_t>(10, 1), [&](GV_IMI_BLOB_ITER* c) { return c->GetDateTime(&t); }, 0},
       {"string", {0, 0, 0, 3, 0, 0x61, 0}, [&](GV_IMI_BLOB_ITER* c) { return c->GetString(pool, nullptr, &text); }, 4},
-      {"huge string", {0xFF, 0xFF, 0xFF, 0xFE, 0, 0x61},
-       [&](GV_IMI_BLOB_ITER* c) { return c->GetString(pool, nullptr, &text); }, 4},
-      {"counted", {0, 0, 0, 3, 1, 2}, [&](GV_IMI_BLOB_ITER* c) { return c->GetCountedBytes(pool, nullptr, &block); }, 4},
-      {"huge counted", {0xFF, 0xFF, 0xFF, 0xFF, 1},
-       [&](GV_IMI_BLOB_ITER* c) { return c->GetCountedBytes(pool, nullptr, &block); }, 4},
+      {"huge string",
+       {0xFF, 0xFF, 0xFF, 0xFE, 0, 0x61},
+       [&](GV_IMI_BLOB_ITER* c) { return c->GetString(pool, nullptr, &text); },
+       4},
+      {"counted",
+       {0, 0, 0, 3, 1, 2},
+       [&](GV_IMI_BLOB_ITER* c) { return c->GetCountedBytes(pool, nullptr, &block); },
+       4},
+      {"huge counted",
+       {0xFF, 0xFF, 0xFF, 0xFF, 1},
+       [&](GV_IMI_BLOB_ITER* c) { return c->GetCountedBytes(pool, nullptr, &block); },
+       4},
       {"raw", {1, 2}, [&](GV_IMI_BLOB_ITER* c) { return c->GetBytes(pool, nullptr, &block, 3); }, 0},
   };
   for (const Case& c : cases) {
@@ -214,7 +224,7 @@ TEST_F(ChangeBlob, BlobAndCursorSlotsAreLaidOutInOrder) {
   EXPECT_EQ(blob->Length(), GV_BLOB_HEADER + 5000);
   EXPECT_EQ(reinterpret_cast<WordArg>(slot(blob, 11))(blob, 3), 0);  // advance
   gvBlobPutString(blob, L"x");
-  EXPECT_EQ(reinterpret_cast<Word>(slot(blob, 13))(blob), 1u);  // typed
+  EXPECT_EQ(reinterpret_cast<Word>(slot(blob, 13))(blob), 1u);             // typed
   reinterpret_cast<void(STDMETHODCALLTYPE*)(void*)>(slot(blob, 8))(blob);  // prepare reading
   EXPECT_EQ(reinterpret_cast<Word>(slot(blob, 9))(blob), 1u);
 
@@ -316,9 +326,10 @@ TEST_F(ChangeBlob, ChangedRowsTravelIntoAnotherReportWithTheirStates) {
 
 TEST_F(ChangeBlob, TableBlobCellsTravelWithEveryByte) {
   // The report syntax makes no table-blob controls: the column is bound to one by hand.
-  const wchar_t source[] = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                           L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
-                           L"column=(type=blob name=pic dbname=\"pic\") update=\"t\")\r\n";
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+      L"column=(type=blob name=pic dbname=\"pic\") update=\"t\")\r\n";
   GVGobRecord control = {};
   control.kind = GV_GOB_TABLEBLOB;
   a = Open(std::wstring(source) + L"data(1, 2, 3)\r\n");
@@ -449,8 +460,11 @@ std::vector<std::wstring> BufferState(GVInstance* instance, int kind) {
       for (int original : {0, 1}) {
         wchar_t buffer[128] = {};
         wchar_t* text = buffer;
-        const int result = gvItemGetText(data, instance, kind, r, c, &text, original, 128, nullptr, nullptr, 0, nullptr);
-        line += L" | " + (result == GV_ITEM_NULL ? std::wstring(L"<null>") : result == GV_ITEM_OK ? buffer : L"<error>");
+        const int result =
+            gvItemGetText(data, instance, kind, r, c, &text, original, 128, nullptr, nullptr, 0, nullptr);
+        line += L" | " + (result == GV_ITEM_NULL ? std::wstring(L"<null>")
+                          : result == GV_ITEM_OK ? buffer
+                                                 : L"<error>");
       }
     out.push_back(line);
   }
@@ -518,8 +532,7 @@ TEST_F(RetrievedChanges, AnImageAppliedToAFreshRetrieveGivesTheSameBuffers) {
   GVInstance* b = Fresh();
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(gvSetChanges(b, image.data(), static_cast<int32_t>(image.size())), 0);
-  for (int kind : {0, 1, 2})
-    EXPECT_EQ(BufferState(b, kind), BufferState(edited_.instance, kind)) << "buffer " << kind;
+  for (int kind : {0, 1, 2}) EXPECT_EQ(BufferState(b, kind), BufferState(edited_.instance, kind)) << "buffer " << kind;
 }
 
 // Cut at every length, one bit flipped anywhere, counts and lengths set to extremes:

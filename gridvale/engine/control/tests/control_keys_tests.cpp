@@ -106,9 +106,9 @@ TEST(Mnemonic, LastSingleAmpersandCountsWithoutCase) {
     wchar_t c;
     int found;
   } cases[] = {
-      {L"&Flag", L'f', 1}, {L"&Flag", L'F', 1}, {L"F&lag", L'l', 1}, {L"&&Flag", L'f', 0},
-      {L"a&&b&c", L'c', 1}, {L"&a&b", L'a', 0}, {L"&a&b", L'b', 1},  {L"Flag&", L'g', 0},
-      {L"", L'a', 0},       {nullptr, L'a', 0}, {L"&x", 0, 0},
+      {L"&Flag", L'f', 1},  {L"&Flag", L'F', 1}, {L"F&lag", L'l', 1}, {L"&&Flag", L'f', 0},
+      {L"a&&b&c", L'c', 1}, {L"&a&b", L'a', 0},  {L"&a&b", L'b', 1},  {L"Flag&", L'g', 0},
+      {L"", L'a', 0},       {nullptr, L'a', 0},  {L"&x", 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(gvFindMnemonic(c.text, c.c), c.found) << (c.text ? c.text : L"null");
 }
@@ -135,10 +135,12 @@ TEST_F(Keys, SpaceTogglesTheCurrentCheckBox) {
 }
 
 std::wstring RadioReport(const wchar_t* rows) {
-  return std::wstring(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=60)\r\n"
-                      L"table(column=(type=char(1) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C~tC/\"))\r\n"
-                      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"100\" name=pick "
-                      L"tabsequence=10 radiobuttons.columns=1)\r\ndata(") + rows + L")\r\n";
+  return std::wstring(
+             L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=60)\r\n"
+             L"table(column=(type=char(1) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C~tC/\"))\r\n"
+             L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"60\" width=\"100\" name=pick "
+             L"tabsequence=10 radiobuttons.columns=1)\r\ndata(") +
+         rows + L")\r\n";
 }
 
 TEST_F(Keys, ArrowsStepRadioButtonsUpAndDownOnlyOnAOneRowReport) {
@@ -182,7 +184,8 @@ TEST_F(Keys, TypedCharacterIsHandedToTheEditorAsSimulatedKeyDownCharAndKeyUp) {
                               reinterpret_cast<HMENU>(10), GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(edit, nullptr);
   g_editorMessages.clear();
-  g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingEdit)));
+  g_editProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingEdit)));
   instance->editWindow = edit;
   EXPECT_EQ(SendMessageW(window, WM_CHAR, L'x', 1), 1);
   const std::vector<UINT> expected = {WM_USER + 256, L'X', WM_CHAR, L'x', WM_KEYUP, L'X'};
@@ -248,17 +251,19 @@ TEST_F(Keys, ChildColoursGiveTheSplitBrushAndTheEditorsColours) {
   EXPECT_EQ(described.lbColor, GetBkColor(dc));
   instance->editWindow = nullptr;
   // Any other child gets the default answer.
-  const LRESULT other = SendMessageW(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit));
+  const LRESULT other =
+      SendMessageW(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit));
   EXPECT_NE(reinterpret_cast<HBRUSH>(other), editBrush);
   ReleaseDC(window, dc);
   DestroyWindow(edit);
 }
 
 TEST_F(Keys, ListRunPastItsEndRaises2358Not2304) {
-  ASSERT_NO_FATAL_FAILURE(Open(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=24)\r\n"
-                               L"table(column=(type=char(10) name=txt dbname=\"txt\"))\r\n"
-                               L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"80\" name=txt "
-                               L"tabsequence=10 edit.limit=0)\r\n"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=24)\r\n"
+           L"table(column=(type=char(10) name=txt dbname=\"txt\"))\r\n"
+           L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"80\" name=txt "
+           L"tabsequence=10 edit.limit=0)\r\n"));
   HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD, 0, 0, 40, 40, window, reinterpret_cast<HMENU>(10),
                               GetModuleHandleW(nullptr), nullptr);
   g_codes.clear();
@@ -298,9 +303,10 @@ TEST_F(Keys, AHostThatDestroysTheControlDuringAKeyEndsTheKeyCleanly) {
   } cases[] = {{GV_NOTIFY_ENTER, WM_KEYDOWN, VK_RETURN}, {GV_NOTIFY_CLICKED, WM_CHAR, L' '}};
   for (const Case& c : cases) {
     // A report without a current column: Space is a click on the report.
-    ASSERT_NO_FATAL_FAILURE(Open(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=24)\r\n"
-                                 L"table(column=(type=char(10) name=txt dbname=\"txt\"))\r\ndata(\"a\")\r\n",
-                                 false));
+    ASSERT_NO_FATAL_FAILURE(
+        Open(L"release 17;\r\ngridvale(processing=0 units=1)\r\ndetail(height=24)\r\n"
+             L"table(column=(type=char(10) name=txt dbname=\"txt\"))\r\ndata(\"a\")\r\n",
+             false));
     g_destroyOn = c.code;
     g_hostToDestroy = host;
     SendMessageW(window, c.message, c.wParam, 1);
@@ -315,9 +321,10 @@ TEST_F(Keys, AHostThatDestroysTheControlDuringAKeyEndsTheKeyCleanly) {
 TEST(RichTextHost, TheWindowGetsNoScrollBarsAndItsRecordCarriesThem) {
   painttest::EnsureModule();
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* instance = gvCompile(L"release 17;\r\ngridvale(processing=7 richtext.wordwrap=yes)\r\ndetail(text=\"body\")\r\n"
-                                   L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n",
-                                   error, nullptr, nullptr);
+  GVInstance* instance = gvCompile(
+      L"release 17;\r\ngridvale(processing=7 richtext.wordwrap=yes)\r\ndetail(text=\"body\")\r\n"
+      L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n",
+      error, nullptr, nullptr);
   ASSERT_NE(instance, nullptr) << static_cast<int>(error[0]);
   HWND parent = painttest::MakeTopLevel(200, 100);
   HWND window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 200, 100, parent,
@@ -346,13 +353,14 @@ TEST(RichTextHost, TheWindowGetsNoScrollBarsAndItsRecordCarriesThem) {
 TEST(RichTextHost, ADataOnlyControlWithoutParentIsAChildOfTheDesktop) {
   painttest::EnsureModule();
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* instance = gvCompile(L"release 17;\r\ngridvale(processing=7)\r\ndetail(text=\"body\")\r\n"
-                                   L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n",
-                                   error, nullptr, nullptr);
+  GVInstance* instance = gvCompile(
+      L"release 17;\r\ngridvale(processing=7)\r\ndetail(text=\"body\")\r\n"
+      L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n",
+      error, nullptr, nullptr);
   ASSERT_NE(instance, nullptr);
   const int previous = gvSetWindowCreation(1);
-  HWND window = gvCreateControl(nullptr, L"", WS_CHILD | GV_STYLE_DATA_ONLY, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                instance);
+  HWND window =
+      gvCreateControl(nullptr, L"", WS_CHILD | GV_STYLE_DATA_ONLY, 0, 0, 10, 10, nullptr, nullptr, nullptr, instance);
   gvSetWindowCreation(previous);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(GetParent(window), GetDesktopWindow());
@@ -368,8 +376,8 @@ TEST(ToolKeys, TypesKeysIntoTheControlAndPrintsNothing) {
   // it back.
   const auto run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--send", L"1320", L"--accept", L"1", L"flag", L"Y", L"--keys", L" ", L"-d", L"evaluate('flag', 1)", L"--keys", L"{A-f}",
-       L"-d", L"evaluate('flag', 1)", L"--keys", L"{NOPE}"},
+      {L"-", L"--send", L"1320", L"--accept", L"1", L"flag", L"Y", L"--keys", L" ", L"-d", L"evaluate('flag', 1)",
+       L"--keys", L"{A-f}", L"-d", L"evaluate('flag', 1)", L"--keys", L"{NOPE}"},
       kxsupport::Narrow(kReport));
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.out, "2\n1\nN\nY\nno such key: {NOPE}\n");

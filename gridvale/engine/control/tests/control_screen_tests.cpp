@@ -45,7 +45,8 @@ TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
     GTEST_SKIP() << "no screen";
   painttest::Source source;
   source.report = L"color=15790320";  // a light grey report background
-  source.bands = L"header(height=24 color=\"12632256\")\r\ndetail(height=22)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+  source.bands =
+      L"header(height=24 color=\"12632256\")\r\ndetail(height=22)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
   source.rows = L"\"Ada\" \"Brook\" \"Cyril\" \"Dora\"";
   source.sections =
       L"text(band=header text=\"Name\" x=\"4\" y=\"4\" height=\"16\" width=\"120\" name=t_name"

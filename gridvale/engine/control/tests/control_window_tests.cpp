@@ -41,8 +41,8 @@ class ControlWindow : public ::testing::Test {
     frameClass.hInstance = GetModuleHandleW(nullptr);
     frameClass.lpszClassName = L"control_window_tests";
     RegisterClassW(&frameClass);
-    frame = CreateWindowExW(0, frameClass.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                            nullptr, nullptr, frameClass.hInstance, nullptr);
+    frame = CreateWindowExW(0, frameClass.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                            nullptr, frameClass.hInstance, nullptr);
     ASSERT_NE(frame, nullptr);
     window = Open(WS_CHILD | WS_VISIBLE);
     ASSERT_NE(window, nullptr);
@@ -91,29 +91,28 @@ TEST_F(ControlWindow, PrivateMessagesAnswerTheirOperations) {
     LRESULT answer;
   } cases[] = {
       {GV_MSG_ROW_COUNT, 0, 0, 2},
-      {1321, 0, 0, 0},                       // deleted rows
-      {1322, 0, 0, 0},                       // filtered rows
-      {1337, 0, 1, 0},                       // row 1 is not selected
-      {1333, 1, 1, 1},                       // select it
+      {1321, 0, 0, 0},  // deleted rows
+      {1322, 0, 0, 0},  // filtered rows
+      {1337, 0, 1, 0},  // row 1 is not selected
+      {1333, 1, 1, 1},  // select it
       {1337, 0, 1, 1},
-      {1334, 0, 0, 1},                       // the first selected row
-      {1343, 1, 0, 0},                       // border style of column 1
-      {1344, 1, 9, -5},                      // a style outside 0-6
+      {1334, 0, 0, 1},   // the first selected row
+      {1343, 1, 0, 0},   // border style of column 1
+      {1344, 1, 9, -5},  // a style outside 0-6
       {1344, 1, 2, 0},
       {1343, 1, 0, 2},
-      {1365, 0, 0, 0},                       // not a nested control
-      {1357, 0, 0, 2},                       // columns in the tab order
+      {1365, 0, 0, 0},  // not a nested control
+      {1357, 0, 0, 2},  // columns in the tab order
       {GV_MSG_DELETE_ROW, 0, 2, 1},
       {GV_MSG_ROW_COUNT, 0, 0, 1},
-      {1321, 0, 0, 0},                       // a new row leaves no deleted row
+      {1321, 0, 0, 0},  // a new row leaves no deleted row
       {1340, 0, 0, -1},
       {GV_MSG_SAVE_ROWS_AS, 0, 0, GV_ERR_NOT_BUILT},
-      {1328, 0, 0, GV_ERR_NOT_BUILT},             // import
-      {1331, 0, 0, 0},                       // gaps in the table: the default answer
+      {1328, 0, 0, GV_ERR_NOT_BUILT},  // import
+      {1331, 0, 0, 0},                 // gaps in the table: the default answer
       {1367, 0, 0, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(Send(c.message, c.wParam, c.lParam), c.answer) << "message " << c.message;
+  for (const auto& c : cases) EXPECT_EQ(Send(c.message, c.wParam, c.lParam), c.answer) << "message " << c.message;
 }
 
 TEST_F(ControlWindow, TheLastObjectsNameIsCopiedWithinTheGivenSize) {
@@ -209,8 +208,8 @@ TEST_F(ControlWindow, TwoHalfNotchesUpwardsScrollOneNotchOfLines) {
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   instance->clientHeight = 300;  // a page holds more rows than a notch turns
   g_lineScrolls = 0;
-  g_controlProcedure = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProcedure)));
+  g_controlProcedure =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProcedure)));
   Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
   EXPECT_EQ(g_lineScrolls, 0);
   Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
@@ -228,8 +227,10 @@ TEST_F(ControlWindow, CtrlAndTheWheelStepTheZoomWithinTenToAThousand) {
     const wchar_t* set;
     WPARAM turn;
     const wchar_t* zoom;
-  } cases[] = {{L"gridvale.zoom=15", down, L"10"},  {L"gridvale.zoom=10", down, L"10"},
-               {L"gridvale.zoom=995", up, L"1000"}, {L"gridvale.zoom=1000", up, L"1000"},
+  } cases[] = {{L"gridvale.zoom=15", down, L"10"},
+               {L"gridvale.zoom=10", down, L"10"},
+               {L"gridvale.zoom=995", up, L"1000"},
+               {L"gridvale.zoom=1000", up, L"1000"},
                {L"gridvale.zoom=2000", down, L"1000"}};
   for (const auto& c : cases) {
     if (wchar_t* error = gvReportModify(instance->report, c.set)) KcPoolFree(instance->pool, error);
@@ -308,8 +309,8 @@ TEST_F(ControlWindow, AWindowTextNamingALibraryEntryLoadsThatReport) {
   ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), L"named"), 0);
   ASSERT_EQ(gvSaveLibrary(instance, library.c_str(), L"orders"), 1);
   const std::wstring text = library + L"(orders)";
-  HWND named = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, text.c_str(), WS_CHILD | GV_STYLE_NAMED_REPORT, 0, 0,
-                               200, 100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND named = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, text.c_str(), WS_CHILD | GV_STYLE_NAMED_REPORT, 0, 0, 200,
+                               100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(named, nullptr);
   GVInstance* loaded = gvInstanceFromWindow(named);
   ASSERT_NE(loaded, nullptr);
@@ -317,8 +318,8 @@ TEST_F(ControlWindow, AWindowTextNamingALibraryEntryLoadsThatReport) {
   EXPECT_NE(loaded->report->FindObjectByName(L"title"), nullptr);
   EXPECT_EQ(SendMessageW(named, GV_MSG_INSERT_ROW, 0, 0), 1);
   // A text that names nothing leaves a window without a report.
-  HWND unnamed = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, L"no such(thing)", WS_CHILD | GV_STYLE_NAMED_REPORT,
-                                 0, 0, 200, 100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND unnamed = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, L"no such(thing)", WS_CHILD | GV_STYLE_NAMED_REPORT, 0, 0,
+                                 200, 100, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(gvInstanceFromWindow(unnamed), nullptr);
   EXPECT_EQ(SendMessageW(unnamed, GV_MSG_ROW_COUNT, 0, 0), 0);

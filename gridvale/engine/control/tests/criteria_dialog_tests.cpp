@@ -33,10 +33,18 @@ constexpr int kGrid = 111;
 std::wstring Source(const std::wstring& retrieve, const std::wstring& nameColumn = L"dbname=\"q.s\"",
                     const std::wstring& idGob = L"", bool idCriteria = true) {
   return L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
-         L"table(column=(type=long name=id dbname=\"q.id\"" + std::wstring(idCriteria ? L" criteria.dialog=yes" : L"") + L") "
-         L"column=(type=char(20) name=s " + nameColumn + L" criteria.dialog=yes) "
-         L"column=(type=number name=n dbname=\"q.n\") retrieve=\"" + retrieve + L"\")\r\n"
-         L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=id " + idGob + L")\r\n"
+         L"table(column=(type=long name=id dbname=\"q.id\"" +
+         std::wstring(idCriteria ? L" criteria.dialog=yes" : L"") +
+         L") "
+         L"column=(type=char(20) name=s " +
+         nameColumn +
+         L" criteria.dialog=yes) "
+         L"column=(type=number name=n dbname=\"q.n\") retrieve=\"" +
+         retrieve +
+         L"\")\r\n"
+         L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=id " +
+         idGob +
+         L")\r\n"
          L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=s)\r\n"
          L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=n)\r\n";
 }
@@ -120,8 +128,8 @@ class CriteriaDialog : public ::testing::Test {
     instance_->modeFlags &= ~GV_MODE_NOUSERPROMPT;
   }
   // Runs the dialog while the watcher serves it: the answer, "(null)" for none.
-  std::wstring Run(const wchar_t* select, std::vector<Watcher::Step> steps, bool* found = nullptr,
-                   int returnData = 0, const wchar_t* data = nullptr) {
+  std::wstring Run(const wchar_t* select, std::vector<Watcher::Step> steps, bool* found = nullptr, int returnData = 0,
+                   const wchar_t* data = nullptr) {
     wchar_t* result = nullptr;
     {
       Watcher watcher(std::move(steps));
@@ -162,22 +170,23 @@ TEST_F(CriteriaDialog, CancelGivesNothingAndConfirmingNoCriteriaKeepsNone) {
 
 TEST_F(CriteriaDialog, ARequiredColumnLeftEmptyKeepsTheDialogOpen) {
   Open(Source(kSelect, L"dbname=\"q.s\"", L"criteria.required=yes"));
-  std::vector<Watcher::Step> steps = {Press(IDOK), [](HWND dialog, HWND) { EXPECT_TRUE(IsWindow(dialog)); },
-                                      Type(L"7"), Press(IDOK)};
+  std::vector<Watcher::Step> steps = {Press(IDOK), [](HWND dialog, HWND) { EXPECT_TRUE(IsWindow(dialog)); }, Type(L"7"),
+                                      Press(IDOK)};
   EXPECT_EQ(Run(kSelect, steps), L"select q.id, q.s, q.n from q where (((q.id =  7)))");
 }
 
 TEST_F(CriteriaDialog, TheGridCarriesOverDropDownListsAndCheckBoxValues) {
   // id: a drop-down list with a values text; s: a check box with on, off and other
   // values ("/" in one of them); n: a plain edit. All three take criteria.
-  Open(L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
-       L"table(column=(type=long name=id dbname=\"q.id\" criteria.dialog=yes values=\"one\t1/t~\"wo\t2/\") "
-       L"column=(type=char(20) name=s dbname=\"q.s\" criteria.dialog=yes) "
-       L"column=(type=number name=n dbname=\"q.n\" criteria.dialog=yes) retrieve=\"select q.id, q.s, q.n from q\")\r\n"
-       L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=id ddlb.limit=0 ddlb.sorted=yes)\r\n"
-       L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=s checkbox.text=\"Hired\" "
-       L"checkbox.on=\"Y\" checkbox.off=\"N/A\" checkbox.other=\"?\")\r\n"
-       L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=n)\r\n");
+  Open(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"table(column=(type=long name=id dbname=\"q.id\" criteria.dialog=yes values=\"one\t1/t~\"wo\t2/\") "
+      L"column=(type=char(20) name=s dbname=\"q.s\" criteria.dialog=yes) "
+      L"column=(type=number name=n dbname=\"q.n\" criteria.dialog=yes) retrieve=\"select q.id, q.s, q.n from q\")\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=id ddlb.limit=0 ddlb.sorted=yes)\r\n"
+      L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=s checkbox.text=\"Hired\" "
+      L"checkbox.on=\"Y\" checkbox.off=\"N/A\" checkbox.other=\"?\")\r\n"
+      L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=n)\r\n");
   std::wstring values1, values2, sorted, values3, objects;
   std::vector<std::wstring> arrows;
   auto look = [&](HWND grid) {
@@ -209,7 +218,8 @@ TEST_F(CriteriaDialog, NamesWithQuotesAndTildesReachTheGridIntact) {
   // Without the tilde rule the quote would end the grid's dbname early and the grid
   // would not compile: no criteria could be typed.
   Open(Source(kSelect, L"dbname=\"q.~\"odd~~name~\"\"", L"", false));
-  EXPECT_EQ(Run(kSelect, {Type(L"abc"), Press(IDOK)}), L"select q.id, q.s, q.n from q where (((q.\"odd~name\" = 'abc')))");
+  EXPECT_EQ(Run(kSelect, {Type(L"abc"), Press(IDOK)}),
+            L"select q.id, q.s, q.n from q where (((q.\"odd~name\" = 'abc')))");
 }
 
 TEST_F(CriteriaDialog, NoDialogWhenSuppressedOrWhenTheSelectTakesNoCriteria) {

@@ -32,7 +32,8 @@ const char kReport[] =
     "column(band=detail id=3 x=\"120\" y=\"1\" height=\"18\" width=\"50\" tabsequence=20 protect=\"1\" name=c)\r\n"
     "column(band=detail id=4 x=\"180\" y=\"1\" height=\"18\" width=\"50\" tabsequence=30 name=d "
     "visible=\"1~tif(getrow() = 2, 0, 1)\")\r\n"
-    "data(\"a1\" \"b1\" \"c1\" \"d1\" \"e1\" \"a2\" \"b2\" \"c2\" \"d2\" \"e2\" \"a3\" \"b3\" \"c3\" \"d3\" \"e3\")\r\n";
+    "data(\"a1\" \"b1\" \"c1\" \"d1\" \"e1\" \"a2\" \"b2\" \"c2\" \"d2\" \"e2\" \"a3\" \"b3\" \"c3\" \"d3\" "
+    "\"e3\")\r\n";
 
 std::wstring Source() {
   const std::string text = kReport;
@@ -131,11 +132,11 @@ TEST(CurrentCell, SingleSelectionFollowsTheCurrentRow) {
 
 // gvtool moves the cell with semantic 122 and 112 and reads it back with 60, 48 and 49.
 TEST(CurrentCell, GvtoolSetsAndReadsTheCurrentCell) {
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--current", L"--set-cell", L"1", L"d", L"--current", L"--set-cell", L"3", L"3", L"--current",
-       L"--set-cell", L"9", L"1", L"--set-cell", L"1", L"b", L"--current"},
-      kReport);
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                            {L"-", L"--current", L"--set-cell", L"1", L"d", L"--current", L"--set-cell", L"3", L"3",
+                             L"--current", L"--set-cell", L"9", L"1", L"--set-cell", L"1", L"b", L"--current"},
+                            kReport);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   // Row 9 is refused and column 1 then taken on the current row.
   EXPECT_EQ(run.out, "1\t0\t\n0\t0\n1\t4\td\n0\t0\n3\t4\td\n-1\t0\n0\t-4\n1\t1\ta\n");

@@ -70,7 +70,8 @@ std::vector<std::wstring> Scripted(const std::wstring& script, F open, DWORD can
     if (l == line) return ::testing::AssertionSuccess();
     all += L"\n  " + l;
   }
-  return ::testing::AssertionFailure() << "no line \"" << kxsupport::Narrow(line) << "\" among:" << kxsupport::Narrow(all);
+  return ::testing::AssertionFailure() << "no line \"" << kxsupport::Narrow(line)
+                                       << "\" among:" << kxsupport::Narrow(all);
 }
 
 std::wstring Report(const std::wstring& columns, const std::wstring& rows, const std::wstring& tableExtra = L"") {
@@ -196,9 +197,8 @@ TEST(ArgumentDialog, TakesTypedTextsIntoTheArgumentBlock) {
   GVRetrieveValues* arguments = nullptr;
   int answer = 0;
   // OK with the array left null stays open; the value then given is taken.
-  const auto lines = Scripted(L"?112;?113;?117;?118;114=3;1;119='x y', z;1", [&] {
-    answer = gvAskRetrieveArguments(c.instance, &arguments);
-  });
+  const auto lines = Scripted(L"?112;?113;?117;?118;114=3;1;119='x y', z;1",
+                              [&] { answer = gvAskRetrieveArguments(c.instance, &arguments); });
   EXPECT_TRUE(Has(lines, L"DIALOG: Specify Retrieval Arguments"));
   EXPECT_TRUE(Has(lines, L"112: low"));
   EXPECT_TRUE(Has(lines, L"113: Number"));
@@ -253,8 +253,9 @@ TEST(ArgumentDialog, ShowsAScrollBarOnlyForMoreThanFourArguments) {
     EXPECT_TRUE(Has(lines, L"112: p0"));
   }
   // The range itself, read while the dialog is open.
-  std::wstring declared = L" arguments=((\"p0\", string),(\"p1\", string),(\"p2\", string),(\"p3\", string),"
-                          L"(\"p4\", string),(\"p5\", string))";
+  std::wstring declared =
+      L" arguments=((\"p0\", string),(\"p1\", string),(\"p2\", string),(\"p3\", string),"
+      L"(\"p4\", string),(\"p5\", string))";
   Control c(Report(kColumns, kRows, declared));
   ASSERT_TRUE(c.ok());
   int low = -1, high = -1;
@@ -296,9 +297,8 @@ TEST(ArgumentDialog, NoDialogWhileTheReportSuppressesThem) {
 TEST(FilterDialog, SuppliesTheFilterOfANullText) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());
-  std::vector<std::wstring> lines = Scripted(L"?106;103=b > 1;1", [&] {
-    EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), 0);
-  });
+  std::vector<std::wstring> lines =
+      Scripted(L"?106;103=b > 1;1", [&] { EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), 0); });
   EXPECT_TRUE(Has(lines, L"DIALOG: Specify Filter"));
   EXPECT_TRUE(Has(lines, L"106: a\tb"));
   EXPECT_EQ(gvReportFilter(c.instance->report), 1);
@@ -306,9 +306,8 @@ TEST(FilterDialog, SuppliesTheFilterOfANullText) {
 
   // An aggregate and a plain arithmetic text are refused and the dialog stays; the
   // filter starts from the current one; blanks clear it.
-  lines = Scripted(L"?103;103=sum(b for all) > 0;1;103=b + 1;1;103=   ;1", [&] {
-    EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), 0);
-  });
+  lines = Scripted(L"?103;103=sum(b for all) > 0;1;103=b + 1;1;103=   ;1",
+                   [&] { EXPECT_EQ(gvReportSetFilterText(c.instance->report, nullptr), 0); });
   EXPECT_TRUE(Has(lines, L"103: b > 1"));
   EXPECT_EQ(Describe(c.instance, L"gridvale.table.filter"), L"?");
 
@@ -324,7 +323,8 @@ TEST(ExpressionDialog, ChecksByModeAndGivesTheEditedText) {
   wchar_t start[] = L"b";
   // Any type: a sum of two numbers passes.
   wchar_t* text = start;
-  auto lines = Scripted(L"?110;?112;110=b + b;1", [&] { EXPECT_GT(control->ModifyExpressionDialog(c.parent, L"Edit it", &text, 0), 0); });
+  auto lines = Scripted(L"?110;?112;110=b + b;1",
+                        [&] { EXPECT_GT(control->ModifyExpressionDialog(c.parent, L"Edit it", &text, 0), 0); });
   EXPECT_TRUE(Has(lines, L"DIALOG: Edit it"));
   EXPECT_TRUE(Has(lines, L"110: b"));
   ASSERT_NE(text, start);
@@ -333,7 +333,8 @@ TEST(ExpressionDialog, ChecksByModeAndGivesTheEditedText) {
 
   // True/false: the same text is refused, a comparison passes.
   text = start;
-  Scripted(L"110=b + b;1;110=b > 1;1", [&] { EXPECT_GT(control->ModifyExpressionDialogAlt(c.parent, nullptr, &text, 0), 0); });
+  Scripted(L"110=b + b;1;110=b > 1;1",
+           [&] { EXPECT_GT(control->ModifyExpressionDialogAlt(c.parent, nullptr, &text, 0), 0); });
   EXPECT_STREQ(text, L"b > 1");
   KcPoolFree(c.instance->pool, text);
 
@@ -374,8 +375,7 @@ TEST(ExpressionDialog, ListsInsertColumnsFunctionsAndOperators) {
 // release over a point of the dialog, which holds the mouse while the drag lasts.
 class SortDrags {
  public:
-  explicit SortDrags(HWND dialog)
-      : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
+  explicit SortDrags(HWND dialog) : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
     HDC dc = GetDC(nullptr);
     resolution_ = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(nullptr, dc);
@@ -430,18 +430,18 @@ TEST(SortDialog, BuildsTheSortByDraggingColumns) {
     OnSortDialog(
         [&](SortDrags& d, HWND) {
           HWND source = GetDlgItem(GetParent(d.Sort()), 112);
-          counts.push_back(d.Rows(d.Sort()));                // a d
+          counts.push_back(d.Rows(d.Sort()));  // a d
           counts.push_back(d.Rows(source));
-          d.Drag(source, 2, d.Sort(), d.Before(2));          // a d, b a
-          d.Drag(source, 3, d.Sort(), d.Before(1));          // k a, a d, b a
+          d.Drag(source, 2, d.Sort(), d.Before(2));  // a d, b a
+          d.Drag(source, 3, d.Sort(), d.Before(1));  // k a, a d, b a
           counts.push_back(d.Rows(d.Sort()));
-          d.Drag(d.Sort(), 2, source, 20);                   // k a, b a: a d dropped off the list
+          d.Drag(d.Sort(), 2, source, 20);  // k a, b a: a d dropped off the list
           counts.push_back(d.Rows(d.Sort()));
-          d.Drag(d.Sort(), 2, d.Sort(), d.Before(1));        // b a, k a
+          d.Drag(d.Sort(), 2, d.Sort(), d.Before(1));  // b a, k a
           RECT client{};
           GetClientRect(d.Sort(), &client);
           d.Drag(d.Sort(), 1, source, 20, client.right - 16);  // the order column: no drag
-          d.Drag(source, 1, source, 30);                     // onto Source Data: nothing
+          d.Drag(source, 1, source, 30);                       // onto Source Data: nothing
           counts.push_back(d.Rows(d.Sort()));
           counts.push_back(d.Rows(source));
         },
@@ -657,8 +657,7 @@ TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
       {report, L"--dialog", L"?106;103=b > 1;1|110=b + 1;1", L"--filter-dialog", L"--expression-dialog", L"b"});
   DeleteFileW(report.c_str());
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.out,
-            "DIALOG: Specify Filter\n106: a\tb\n0\t1\nDIALOG: Modify Expression\n0\tb + 1\n");
+  EXPECT_EQ(run.out, "DIALOG: Specify Filter\n106: a\tb\n0\t1\nDIALOG: Modify Expression\n0\tb + 1\n");
 }
 
 }  // namespace
@@ -707,9 +706,8 @@ TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"rows.txt");
   int32_t type = 2, flags = 0, out = 0;
   wchar_t name[260] = L"unchanged";
-  auto lines = Scripted(L"?1136;1148=" + path + L";1", [&] {
-    EXPECT_EQ(sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out), 1);
-  });
+  auto lines = Scripted(L"?1136;1148=" + path + L";1",
+                        [&] { EXPECT_EQ(sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out), 1); });
   EXPECT_TRUE(Has(lines, L"1136: Text"));
   EXPECT_EQ(out, GV_ERR_NOT_BUILT);
   EXPECT_EQ(_wcsicmp(name, path.c_str()), 0) << kxsupport::Narrow(name);

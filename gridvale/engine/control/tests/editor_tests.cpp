@@ -41,14 +41,16 @@ const wchar_t kReport[] =
     L"table(column=(type=char(10) name=name dbname=\"name\")\r\n"
     L" column=(type=char(10) name=code dbname=\"code\" values=\"Red~tR/Green~tG/Blue~tB/\")\r\n"
     L" column=(type=char(10) name=phone dbname=\"phone\")\r\n"
-    L" column=(type=long name=qty dbname=\"qty\" validation=\"integer(gettext()) < 100\" validationmsg=\"'too many'\")\r\n"
+    L" column=(type=long name=qty dbname=\"qty\" validation=\"integer(gettext()) < 100\" validationmsg=\"'too "
+    L"many'\")\r\n"
     L" column=(type=char(1) name=flag dbname=\"flag\")\r\n"
     L" column=(type=char(1) name=pick dbname=\"pick\" values=\"A~tA/B~tB/\")\r\n"
     L" column=(type=char(10) name=other dbname=\"other\")\r\n"
     L" column=(type=date name=day dbname=\"day\")\r\n"
     L" column=(type=char(40) name=note dbname=\"note\"))\r\n"
     L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"60\" name=name edit.limit=5 edit.case=upper)\r\n"
-    L"column(band=detail id=2 x=\"62\" y=\"2\" height=\"20\" width=\"60\" name=code ddlb.limit=0 ddlb.allowedit=yes)\r\n"
+    L"column(band=detail id=2 x=\"62\" y=\"2\" height=\"20\" width=\"60\" name=code ddlb.limit=0 "
+    L"ddlb.allowedit=yes)\r\n"
     L"column(band=detail id=3 x=\"124\" y=\"2\" height=\"20\" width=\"60\" name=phone editmask.mask=\"###-####\")\r\n"
     L"column(band=detail id=4 x=\"186\" y=\"2\" height=\"20\" width=\"40\" name=qty editmask.mask=\"###\" "
     L"editmask.spin=yes editmask.spinrange=\"0~~50\" editmask.spinincr=5)\r\n"
@@ -357,7 +359,7 @@ class ReportSources : public ::testing::Test {
     CreateDirectoryW(base.c_str(), nullptr);
     CreateDirectoryW((base + L"\\lib.kxlx").c_str(), nullptr);
     CreateDirectoryW((base + L"\\lib.kxlx\\sub").c_str(), nullptr);
-    Write(base + L"\\child.srd");             // beside the folder: "..\child" would reach it
+    Write(base + L"\\child.srd");                 // beside the folder: "..\child" would reach it
     Write(base + L"\\lib.kxlx\\sub\\inner.srd");  // below it: "sub\inner"
     // The library list names the folder's entry inside it: "<folder>\<entry>".
     const std::wstring entry = base + L"\\lib.kxlx\\reports.kxlx";
@@ -409,8 +411,8 @@ TEST_F(ReportSources, APlainNameLoadsFromTheFolderWithAReleaseInFront) {
 }
 
 TEST_F(ReportSources, NamesThatCouldLeaveTheFolderAreRefused) {
-  for (const wchar_t* name : {L"..\\child", L"../child", L"sub\\inner", L"sub/inner", L"c:child", L"..",
-                              L"a..b", L""}) {
+  for (const wchar_t* name :
+       {L"..\\child", L"../child", L"sub\\inner", L"sub/inner", L"c:child", L"..", L"a..b", L""}) {
     SCOPED_TRACE(Narrow(name));
     EXPECT_EQ(gvIsPlainReportName(name), 0);
     EXPECT_EQ(gvLoadReportSourceFromFolder(instance, name), nullptr);
@@ -465,7 +467,7 @@ TEST_F(ReportSources, TypingIntoADropDownReportsStaticSelectsTheFirstMatchingRow
     wchar_t c;
     int32_t row;
     const wchar_t* shown;
-  } keys[] = {{L't', 2, L"Tromso"}, {L'u', 3, L"Turku"},   {L'x', 3, L"Turku"},  {L't', 5, L"Tampere"},
+  } keys[] = {{L't', 2, L"Tromso"},  {L'u', 3, L"Turku"},  {L'x', 3, L"Turku"},   {L't', 5, L"Tampere"},
               {L'a', 5, L"Tampere"}, {L'b', 4, L"Bergen"}, {L't', 5, L"Tampere"}, {L'T', 2, L"Tromso"}};
   for (const auto& k : keys) {
     SCOPED_TRACE(static_cast<char>(k.c));

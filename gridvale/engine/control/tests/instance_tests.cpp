@@ -37,9 +37,14 @@ class Instances : public ::testing::Test {
 };
 
 TEST_F(Instances, ModuleStartUpRegistersTheClassesAndTermRemovesThem) {
-  static const struct { const wchar_t* name; UINT style; int extra; } classes[] = {
-      {L"rerizir170", 0x400B, 4}, {L"kxgvlbnet170", 0x480B, 4},
-      {L"kxgvstnet170", 0x400B, 4}, {L"KXRICHTEXTGV", 0x4008, 8}};
+  static const struct {
+    const wchar_t* name;
+    UINT style;
+    int extra;
+  } classes[] = {{L"rerizir170", 0x400B, 4},
+                 {L"kxgvlbnet170", 0x480B, 4},
+                 {L"kxgvstnet170", 0x400B, 4},
+                 {L"KXRICHTEXTGV", 0x4008, 8}};
   HINSTANCE module = GetModuleHandleW(nullptr);
   for (const auto& c : classes) {
     WNDCLASSEXW info{};
@@ -56,7 +61,7 @@ TEST_F(Instances, ModuleStartUpRegistersTheClassesAndTermRemovesThem) {
   EXPECT_EQ(g.htmlThinBorder, 1);
   EXPECT_EQ(g.htmlEnhancedGrid, 1);
   EXPECT_EQ(g.htmlClipText, 1);
-  EXPECT_EQ(g.htmlGenOnKeyPress, 1);   // default "YES"
+  EXPECT_EQ(g.htmlGenOnKeyPress, 1);  // default "YES"
   EXPECT_EQ(g.htmlDynamicEventHook, 0);
   EXPECT_NE(g.decimalSeparator, 0);
 
@@ -70,9 +75,10 @@ TEST_F(Instances, ModuleStartUpRegistersTheClassesAndTermRemovesThem) {
 }
 
 TEST_F(Instances, SettingTextsSwitchOnOnlyForYesOneAndTrue) {
-  static const struct { const wchar_t* text; int on; } cases[] = {
-      {L"yes", 1}, {L"True", 1}, {L"1", 1}, {L"YES", 1},
-      {L"Y", 0},   {L"on", 0},   {L"", 0},  {L"no", 0}};
+  static const struct {
+    const wchar_t* text;
+    int on;
+  } cases[] = {{L"yes", 1}, {L"True", 1}, {L"1", 1}, {L"YES", 1}, {L"Y", 0}, {L"on", 0}, {L"", 0}, {L"no", 0}};
   for (const auto& c : cases) EXPECT_EQ(gvSettingIsOn(c.text), c.on) << c.text;
   EXPECT_EQ(gvSettingIsOn(nullptr), 0);
 }
@@ -82,8 +88,7 @@ TEST_F(Instances, WindowLessControlGetsItsDataSide) {
   ASSERT_NE(instance, nullptr);
   instance->timerEnabled = 1;  // interval 0: runs at 60000 ms
   EXPECT_EQ(gvSetWindowCreation(0), 1);
-  EXPECT_EQ(gvCreateControl(L"ignored", L"", GV_STYLE_DATA_ONLY, 0, 0, 100, 100, nullptr, nullptr,
-                            nullptr, instance),
+  EXPECT_EQ(gvCreateControl(L"ignored", L"", GV_STYLE_DATA_ONLY, 0, 0, 100, 100, nullptr, nullptr, nullptr, instance),
             nullptr);
   EXPECT_EQ(gvSetWindowCreation(1), 0);
 
@@ -107,7 +112,7 @@ TEST_F(Instances, WindowLessControlGetsItsDataSide) {
   EXPECT_NE(instance->timeFormat, nullptr);
   EXPECT_NE(instance->nameTable, nullptr);  // bound
   EXPECT_EQ(instance->timerInterval, 60000u);
-  EXPECT_EQ(instance->timerActive, 0u);     // no window, no timer
+  EXPECT_EQ(instance->timerActive, 0u);  // no window, no timer
   EXPECT_EQ(gvIsLiveInstance(instance, nullptr), 1);
 
   // A second set-up keeps the buffers it made.
@@ -231,8 +236,8 @@ TEST_F(Instances, AnInstanceReleasedDuringWorkUnwindsSafely) {
 TEST_F(Instances, ControlWindowHoldsItsInstanceUntilDestroyed) {
   GVInstance* instance = newReport();
   ASSERT_NE(instance, nullptr);
-  HWND window = gvCreateControl(nullptr, L"report", WS_POPUP | GV_STYLE_FOCUS_RECT, 0, 0, 200,
-                                100, nullptr, nullptr, nullptr, instance);
+  HWND window = gvCreateControl(nullptr, L"report", WS_POPUP | GV_STYLE_FOCUS_RECT, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, instance);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(gvInstanceFromWindow(window), instance);
   EXPECT_EQ(instance->window, window);
@@ -254,8 +259,8 @@ TEST_F(Instances, ControlWindowHoldsItsInstanceUntilDestroyed) {
 TEST_F(Instances, DataOnlyControlWithWindowCreationOnHasAWindow) {
   GVInstance* instance = newReport();
   ASSERT_NE(instance, nullptr);
-  HWND window = gvCreateControl(nullptr, L"", WS_POPUP | GV_STYLE_DATA_ONLY, 0, 0, CW_USEDEFAULT,
-                                0, nullptr, nullptr, nullptr, instance);
+  HWND window = gvCreateControl(nullptr, L"", WS_POPUP | GV_STYLE_DATA_ONLY, 0, 0, CW_USEDEFAULT, 0, nullptr, nullptr,
+                                nullptr, instance);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(instance->modeFlags & GV_MODE_DATA_ONLY);
   EXPECT_EQ(gvCreateControl(nullptr, L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);

@@ -32,8 +32,7 @@ std::vector<Command> g_commands;
 WNDPROC g_controlProc = nullptr;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND)
-    g_commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+  if (message == WM_COMMAND) g_commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
   return CallWindowProcW(g_controlProc, window, message, wParam, lParam);
 }
 
@@ -120,8 +119,7 @@ TEST_F(Children, TheSelectedTextIsCopiedWithinTheGivenSize) {
   } cases[] = {{0, -1}, {1, 0}, {4, 3}, {7, 6}, {64, 6}};
   for (const auto& c : cases) {
     wmemset(buffer, L'#', 1024);
-    EXPECT_EQ(SendMessageW(list, GV_LIST_SELECTED_TEXT, c.size, reinterpret_cast<LPARAM>(buffer)), c.length)
-        << c.size;
+    EXPECT_EQ(SendMessageW(list, GV_LIST_SELECTED_TEXT, c.size, reinterpret_cast<LPARAM>(buffer)), c.length) << c.size;
     if (c.length < 0) {
       EXPECT_EQ(buffer[0], L'#');
       continue;
@@ -149,18 +147,15 @@ TEST_F(Children, SearchesFoldCaseAndWrapAsEachMessageSays) {
     LRESULT answer;
     LRESULT selection;  // after
   } cases[] = {
-      {-1, GV_LIST_NEXT_BY_CHAR, L'A', nullptr, 0, -1},
-      {0, GV_LIST_NEXT_BY_CHAR, L'a', nullptr, 2, 0},
+      {-1, GV_LIST_NEXT_BY_CHAR, L'A', nullptr, 0, -1}, {0, GV_LIST_NEXT_BY_CHAR, L'a', nullptr, 2, 0},
       {4, GV_LIST_NEXT_BY_CHAR, L'a', nullptr, 0, 4},  // wraps up to the selection
-      {0, GV_LIST_NEXT_BY_CHAR, L'b', nullptr, 1, 0},
-      {0, GV_LIST_NEXT_BY_CHAR, L'z', nullptr, -1, 0},
-      {0, GV_LIST_FIND_PREFIX, 0, L"AB", 3, -1},      // a proper prefix selects nothing
-      {-1, GV_LIST_FIND_PREFIX, 0, L"abc", 3, 3},     // the whole text selects
-      {-1, GV_LIST_FIND_PREFIX, 4, L"ab", 4, -1},
-      {2, GV_LIST_FIND_PREFIX, 0, L"", -1, 2},
-      {3, GV_LIST_TYPE_AHEAD, 0, L"ab", 4, 3},        // from the entry after the selection
-      {4, GV_LIST_TYPE_AHEAD, 0, L"ab", -1, 4},       // two characters never wrap
-      {4, GV_LIST_TYPE_AHEAD, 0, L"a", 0, 4},         // one wraps round
+      {0, GV_LIST_NEXT_BY_CHAR, L'b', nullptr, 1, 0},   {0, GV_LIST_NEXT_BY_CHAR, L'z', nullptr, -1, 0},
+      {0, GV_LIST_FIND_PREFIX, 0, L"AB", 3, -1},   // a proper prefix selects nothing
+      {-1, GV_LIST_FIND_PREFIX, 0, L"abc", 3, 3},  // the whole text selects
+      {-1, GV_LIST_FIND_PREFIX, 4, L"ab", 4, -1},       {2, GV_LIST_FIND_PREFIX, 0, L"", -1, 2},
+      {3, GV_LIST_TYPE_AHEAD, 0, L"ab", 4, 3},   // from the entry after the selection
+      {4, GV_LIST_TYPE_AHEAD, 0, L"ab", -1, 4},  // two characters never wrap
+      {4, GV_LIST_TYPE_AHEAD, 0, L"a", 0, 4},    // one wraps round
       {0, GV_LIST_TYPE_AHEAD, 0, L"BAN", 1, 0},
   };
   for (const auto& c : cases) {

@@ -44,7 +44,8 @@ const wchar_t kReport[] =
     L"tooltip.tip=\"the a\")\r\n"
     L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"30\" name=flag tabsequence=20 checkbox.text=\"\" "
     L"checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
-    L"column(band=detail id=3 x=\"110\" y=\"0\" height=\"20\" width=\"40\" name=pick tabsequence=30 radiobuttons.columns=1)\r\n"
+    L"column(band=detail id=3 x=\"110\" y=\"0\" height=\"20\" width=\"40\" name=pick tabsequence=30 "
+    L"radiobuttons.columns=1)\r\n"
     L"data(\"r1\", \"Y\", \"A\", \"r2\", \"N\", \"A\", \"r3\", \"Y\", \"B\")\r\n";
 
 using painttest::Click;
@@ -101,15 +102,12 @@ TEST_F(Mouse, HitTestsFindBandRowObjectAndEdges) {
       {10, 10, 1, "header", 0, "t_head"},  // the invisible text above it is passed over
       {150, 7, 1, "header", 0, "l_rule"},  // 3 pixels above a line of one pixel
       {150, 4, 0, "header", 0, ""},        // 6 pixels above it
-      {10, 25, 1, "detail", 0, "a"},
-      {10, 50, 1, "detail", 1, "a"},
-      {80, 70, 1, "detail", 2, "flag"},
-      {170, 30, 0, "detail", 0, ""},
+      {10, 25, 1, "detail", 0, "a"},          {10, 50, 1, "detail", 1, "a"},
+      {80, 70, 1, "detail", 2, "flag"},       {170, 30, 0, "detail", 0, ""},
       {170, 44 - frame, -1, "detail", 0, ""},  // the row's bottom edge
-      {125, 90, 1, "footer", 1, "t_in"},      // the text inside the group box
-      {105, 90, 1, "footer", 1, "gb_box"},    // the box where no other object is
-      {10, 150, 0, "none", -1, ""},
-      {-3, 30, 0, "none", -1, ""},
+      {125, 90, 1, "footer", 1, "t_in"},       // the text inside the group box
+      {105, 90, 1, "footer", 1, "gb_box"},     // the box where no other object is
+      {10, 150, 0, "none", -1, ""},           {-3, 30, 0, "none", -1, ""},
   };
   for (const Case& c : cases) {
     GVGobRecord* object = nullptr;
@@ -118,10 +116,11 @@ TEST_F(Mouse, HitTestsFindBandRowObjectAndEdges) {
     int16_t top = -1;
     RECT rect = {};
     const int result = gvHitTest(instance, c.x, c.y, &object, &row, &band, &top, &rect);
-    const char* bandName = band == instance->detailBand   ? "detail"
+    const char* bandName = band == instance->detailBand    ? "detail"
                            : band == instance->headerBands ? "header"
                            : band == instance->footerBand  ? "footer"
-                           : band ? "other" : "none";
+                           : band                          ? "other"
+                                                           : "none";
     const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
     EXPECT_EQ(result, c.result) << at;
     EXPECT_STREQ(bandName, c.band) << at;
@@ -131,9 +130,9 @@ TEST_F(Mouse, HitTestsFindBandRowObjectAndEdges) {
       EXPECT_TRUE(PtInRect(&rect, POINT{c.x, c.y})) << at;
     }
   }
-  EXPECT_EQ(gvRowAtPoint(instance, 0, 5), 0);    // the header: the first shown row
+  EXPECT_EQ(gvRowAtPoint(instance, 0, 5), 0);  // the header: the first shown row
   EXPECT_EQ(gvRowAtPoint(instance, 0, 50), 1);
-  EXPECT_EQ(gvRowAtPoint(instance, 0, 95), 1);   // the footer: the last row shown whole
+  EXPECT_EQ(gvRowAtPoint(instance, 0, 95), 1);  // the footer: the last row shown whole
   const RECT a = {0, 0, 10, 10}, b = {10, 10, 20, 20}, c = {11, 0, 20, 9};
   EXPECT_EQ(gvRectsOverlap(&a, &b), 1);  // touching corners count
   EXPECT_EQ(gvRectsOverlap(&a, &c), 0);
@@ -345,12 +344,33 @@ TEST_F(Mouse, AHostMayDestroyTheControlWhileItHandlesAClick) {
 // drag selects cells, another resizes a row, and none prints anything.
 TEST(MouseTool, ClicksAndDragsReachTheControl) {
   const int edge = 44 - GetSystemMetrics(SM_CYFRAME) + 1;
-  const auto run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--click", L"80", L"50", L"-d", L"evaluate(\"flag\", 2)", L"--dblclick", L"80", L"25", L"C", L"-d",
-       L"evaluate(\"flag\", 1)", L"--drag", L"10", L"25", L"80", L"50", L"--get-cells", L"--drag", L"170",
-       std::to_wstring(edge), L"170", std::to_wstring(edge + 16), L"-d", L"evaluate(\"rowheight()\", 1)"},
-      Narrow(kReport));
+  const auto run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                                         {L"-",
+                                          L"--click",
+                                          L"80",
+                                          L"50",
+                                          L"-d",
+                                          L"evaluate(\"flag\", 2)",
+                                          L"--dblclick",
+                                          L"80",
+                                          L"25",
+                                          L"C",
+                                          L"-d",
+                                          L"evaluate(\"flag\", 1)",
+                                          L"--drag",
+                                          L"10",
+                                          L"25",
+                                          L"80",
+                                          L"50",
+                                          L"--get-cells",
+                                          L"--drag",
+                                          L"170",
+                                          std::to_wstring(edge),
+                                          L"170",
+                                          std::to_wstring(edge + 16),
+                                          L"-d",
+                                          L"evaluate(\"rowheight()\", 1)"},
+                                         Narrow(kReport));
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   // A double click is two clicks on the check box, and then the double click's own.
   EXPECT_EQ(run.out, "Y\nY\n1/2/a/flag\n40\n");

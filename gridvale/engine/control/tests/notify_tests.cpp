@@ -42,9 +42,10 @@ class Notify : public ::testing::Test {
   void SetUp() override {
     g_host = HostState{};
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    instance = gvCompile(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                         L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n",
-                         error, nullptr, nullptr);
+    instance = gvCompile(
+        L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+        L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n",
+        error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << static_cast<int>(error[0]);
     ASSERT_EQ(instance->report->InitData(), 1);
     instance->hostObject = instance;

@@ -33,7 +33,8 @@ const wchar_t kReport[] =
     L" column=(type=char(1) name=pick dbname=\"pick\" values=\"A~tA/B~tB/C~tC/D~tD/E~tE/\")\r\n"
     L" column=(type=char(5) name=code dbname=\"code\" values=\"One~t1/Two~t2/\")\r\n"
     L" column=(type=char(5) name=code2 dbname=\"code2\" values=\"One~t1/Two~t2/\"))\r\n"
-    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"40\" name=flag checkbox.text=\"\" checkbox.on=\"Y\" "
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"40\" name=flag checkbox.text=\"\" "
+    L"checkbox.on=\"Y\" "
     L"checkbox.off=\"N\")\r\n"
     L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"60\" width=\"100\" name=pick radiobuttons.columns=2 "
     L"background.mode=\"2\" background.color=\"16777215\")\r\n"
@@ -66,23 +67,23 @@ class PaintCells : public ::testing::Test {
       gvDestroyInstance(instance);
     }
   }
-  GVGob* Column(int column) {
-    return instance->report->FindGob(data->columns[column].boundControl);
-  }
+  GVGob* Column(int column) { return instance->report->FindGob(data->columns[column].boundControl); }
   // Makes (row, column) the current cell.
   void SetCurrent(int32_t row, int column) {
     data->currentRow = row;
     for (int i = 0; i < data->columnGobCount; ++i)
-      if (data->columnGobIndex[i] == data->columns[column].boundControl) data->currentColumnGob = static_cast<int16_t>(i);
+      if (data->columnGobIndex[i] == data->columns[column].boundControl)
+        data->currentColumnGob = static_cast<int16_t>(i);
   }
   std::string Text(int32_t row, int column) {
-    wchar_t* text = gvGetItemText(instance, row, reinterpret_cast<GVColumnGobRecord*>(data->columns[column].boundControl));
+    wchar_t* text =
+        gvGetItemText(instance, row, reinterpret_cast<GVColumnGobRecord*>(data->columns[column].boundControl));
     std::string narrow = Narrow(text ? text : L"");
     KcPoolFree(instance->pool, text);
     return narrow;
   }
-  void Paint(Dib& canvas, void (GVPaintService::*painter)(GVPaintContext*, int32_t, GVGob*, const RECT*),
-             int32_t row, int column, const RECT& cell) {
+  void Paint(Dib& canvas, void (GVPaintService::*painter)(GVPaintContext*, int32_t, GVGob*, const RECT*), int32_t row,
+             int column, const RECT& cell) {
     GVPaintContext context;
     context.dc = canvas.dc();
     (service->*painter)(&context, row, Column(column), &cell);
@@ -102,8 +103,8 @@ TEST_F(PaintCells, CheckBoxesShowTheirStateByCaseSensitiveValues) {
     EXPECT_NE(canvas.Pixel(0, 0), kMagenta) << "row " << row;
     dark[row] = canvas.Count(RGB(0, 0, 0), box.left, box.top, box.right, box.bottom);
   }
-  EXPECT_GT(dark[0], dark[1]);   // "Y": the check mark
-  EXPECT_EQ(dark[2], dark[1]);   // "y" matches no value: off, as an off value exists
+  EXPECT_GT(dark[0], dark[1]);  // "Y": the check mark
+  EXPECT_EQ(dark[2], dark[1]);  // "y" matches no value: off, as an off value exists
 }
 
 TEST_F(PaintCells, AClickStepsTheValueAndOnlyInsideTheCell) {
@@ -144,12 +145,12 @@ TEST_F(PaintCells, RadioButtonsLayOutColumnByColumnAndStepByKey) {
   EXPECT_EQ(Text(1, kPick), "E");
   service->RadioButtonHit(-2, -2);  // the last: nothing
   EXPECT_EQ(Text(1, kPick), "E");
-  service->RadioButtonHit(5, 25);   // the click: first column, second row: B
+  service->RadioButtonHit(5, 25);  // the click: first column, second row: B
   EXPECT_EQ(Text(1, kPick), "B");
   SetCurrent(0, kPick);
   service->RadioButtonHit(-1, -1);  // previous of the first: nothing
   EXPECT_EQ(Text(0, kPick), "A");
-  SetCurrent(2, kPick);             // "x" matches none: previous and next both give A
+  SetCurrent(2, kPick);  // "x" matches none: previous and next both give A
   service->RadioButtonHit(-1, -1);
   EXPECT_EQ(Text(2, kPick), "A");
 }
@@ -160,8 +161,9 @@ TEST_F(PaintCells, TheDropDownArrowShowsOnTheCurrentCellOrAlwaysWhenAsked) {
   auto arrowPixels = [&](int32_t row, int column) {
     Dib canvas(80, 20);
     Paint(canvas, &GVPaintService::PaintDropDownCell, row, column, {0, 0, 80, 20});
-    return std::make_pair(canvas.Count(RGB(0, 0, 0), button.left, button.top, button.right, button.bottom),
-                          canvas.Count(GetSysColor(COLOR_BTNFACE), button.left, button.top, button.right, button.bottom));
+    return std::make_pair(
+        canvas.Count(RGB(0, 0, 0), button.left, button.top, button.right, button.bottom),
+        canvas.Count(GetSysColor(COLOR_BTNFACE), button.left, button.top, button.right, button.bottom));
   };
   SetCurrent(0, kCode);
   const auto current = arrowPixels(0, kCode);
@@ -178,8 +180,8 @@ TEST_F(PaintCells, TheDropDownArrowShowsOnTheCurrentCellOrAlwaysWhenAsked) {
 TEST_F(PaintCells, TheListOpensBelowTheCellOrAboveItNearTheScreenBottom) {
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  HWND control = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, work.bottom, nullptr, nullptr, nullptr,
-                                 nullptr);
+  HWND control =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, work.bottom, nullptr, nullptr, nullptr, nullptr);
   HWND list = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 80, 50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(control && list);
   instance->window = control;

@@ -35,8 +35,8 @@ struct Source {
 };
 
 inline std::wstring TextOf(const Source& source) {
-  std::wstring text = L"release 17;\r\ngridvale(units=1 processing=0 " + source.report + L")\r\n" +
-                      source.bands + L"table(" + source.columns + L" retrieve=\"select a from t\")\r\n";
+  std::wstring text = L"release 17;\r\ngridvale(units=1 processing=0 " + source.report + L")\r\n" + source.bands +
+                      L"table(" + source.columns + L" retrieve=\"select a from t\")\r\n";
   if (!source.rows.empty()) text += L"data(" + source.rows + L")\r\n";
   return text + source.sections;
 }
@@ -119,8 +119,8 @@ class Control {
     this->error = error;
     if (!instance) return;
     parent = MakeTopLevel(width, height);
-    window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent,
-                             nullptr, nullptr, instance);
+    window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent, nullptr, nullptr,
+                             instance);
     if (!window) {
       gvDestroyInstance(instance);
       instance = nullptr;

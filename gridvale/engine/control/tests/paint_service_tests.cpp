@@ -54,8 +54,9 @@ std::wstring RowsOf(int count) {
 
 TEST(PaintPass, BandBackgroundsAndTheWholeRowCutOfTheDetailArea) {
   Parts parts;
-  parts.bands = L"header(height=20 color=\"255\")\r\ndetail(height=30 color=\"65280\")\r\n"
-                L"summary(height=0)\r\nfooter(height=5 color=\"16711680\")\r\n";
+  parts.bands =
+      L"header(height=20 color=\"255\")\r\ndetail(height=30 color=\"65280\")\r\n"
+      L"summary(height=0)\r\nfooter(height=5 color=\"16711680\")\r\n";
   parts.rows = RowsOf(10);
   Report r(parts);
   ASSERT_TRUE(r.ok()) << layouttest::Narrow(r.error);
@@ -86,8 +87,9 @@ TEST(PaintPass, BandBackgroundsAndTheWholeRowCutOfTheDetailArea) {
 TEST(PaintPass, GroupHeadersAndTrailers) {
   Parts parts;
   parts.rows = L"\"A\" 1, \"A\" 2, \"B\" 3";
-  parts.sections = L"group(level=1 header.height=15 trailer.height=5 by=(\"g\") header.color=\"255\" "
-                   L"trailer.color=\"16711680\")\r\n";
+  parts.sections =
+      L"group(level=1 header.height=15 trailer.height=5 by=(\"g\") header.color=\"255\" "
+      L"trailer.color=\"16711680\")\r\n";
   Report r(parts);
   ASSERT_TRUE(r.ok()) << layouttest::Narrow(r.error);
   Canvas canvas(100, 300);
@@ -110,17 +112,16 @@ TEST(PaintPass, DetailAreaHeights) {
     const wchar_t* sections = L"";
     int16_t style = 0;
   } cases[] = {
-      {"whole rows on the screen", 0, L"header(height=0)\r\ndetail(height=30)\r\nfooter(height=0)\r\n", 100, 0, 90, 100},
-      {"the printer takes every pixel", GV_STATE_PRINTING, L"header(height=0)\r\ndetail(height=30)\r\nfooter(height=0)\r\n",
-       100, 0, 100, 100},
-      {"groups keep the whole area", 0,
-       L"header(height=10)\r\ndetail(height=30)\r\nfooter(height=10)\r\n", 100, 10, 90, 90,
-       L"group(level=1 header.height=5 by=(\"g\"))\r\n"},
+      {"whole rows on the screen", 0, L"header(height=0)\r\ndetail(height=30)\r\nfooter(height=0)\r\n", 100, 0, 90,
+       100},
+      {"the printer takes every pixel", GV_STATE_PRINTING,
+       L"header(height=0)\r\ndetail(height=30)\r\nfooter(height=0)\r\n", 100, 0, 100, 100},
+      {"groups keep the whole area", 0, L"header(height=10)\r\ndetail(height=30)\r\nfooter(height=10)\r\n", 100, 10, 90,
+       90, L"group(level=1 header.height=5 by=(\"g\"))\r\n"},
       {"a footer beyond a short window follows the headers", 0,
        L"header(height=50)\r\ndetail(height=30)\r\nfooter(height=40)\r\n", 60, 50, 60, 50},
       {"a grid style leaves a pixel under each header band", 0,
-       L"header(height=20)\r\ndetail(height=30)\r\nfooter(height=5)\r\n", 300, 21, 291, 295, L"",
-       GV_PRESENTATION_GRID},
+       L"header(height=20)\r\ndetail(height=30)\r\nfooter(height=5)\r\n", 300, 21, 291, 295, L"", GV_PRESENTATION_GRID},
   };
   for (const Case& c : cases) {
     Parts parts;
@@ -209,17 +210,51 @@ TEST(PaintBorders, PixelsOfEachKind) {
     int kind;
     std::vector<BorderPixel> pixels;
   } cases[] = {
-      {1, {{19, 19, black}, {60, 50, black}, {59, 19, black}, {20, 20, kMagenta}, {18, 18, kMagenta},
-           {22, 51, shadow}, {21, 51, kMagenta}, {63, 53, shadow}, {64, 53, kMagenta}, {61, 22, shadow},
-           {61, 21, kMagenta}, {63, 54, kMagenta}}},
-      {2, {{19, 19, black}, {60, 50, black}, {19, 50, black}, {40, 19, black}, {20, 20, kMagenta},
-           {18, 19, kMagenta}, {61, 50, kMagenta}, {60, 51, kMagenta}}},
-      {4, {{20, 50, black}, {59, 50, black}, {19, 50, kMagenta}, {60, 50, kMagenta}, {20, 49, kMagenta},
-           {20, 51, kMagenta}, {19, 19, kMagenta}}},
+      {1,
+       {{19, 19, black},
+        {60, 50, black},
+        {59, 19, black},
+        {20, 20, kMagenta},
+        {18, 18, kMagenta},
+        {22, 51, shadow},
+        {21, 51, kMagenta},
+        {63, 53, shadow},
+        {64, 53, kMagenta},
+        {61, 22, shadow},
+        {61, 21, kMagenta},
+        {63, 54, kMagenta}}},
+      {2,
+       {{19, 19, black},
+        {60, 50, black},
+        {19, 50, black},
+        {40, 19, black},
+        {20, 20, kMagenta},
+        {18, 19, kMagenta},
+        {61, 50, kMagenta},
+        {60, 51, kMagenta}}},
+      {4,
+       {{20, 50, black},
+        {59, 50, black},
+        {19, 50, kMagenta},
+        {60, 50, kMagenta},
+        {20, 49, kMagenta},
+        {20, 51, kMagenta},
+        {19, 19, kMagenta}}},
       // Two rings: outer ring first colours, inner ring the end colours; the bottom
       // and right strips take the corners.
-      {5, {{18, 30, sh}, {19, 30, dk}, {30, 18, sh}, {30, 19, dk}, {30, 51, hl}, {30, 50, lt}, {61, 30, hl},
-           {60, 30, lt}, {18, 51, hl}, {61, 18, hl}, {17, 30, kMagenta}, {20, 30, kMagenta}}},
+      {5,
+       {{18, 30, sh},
+        {19, 30, dk},
+        {30, 18, sh},
+        {30, 19, dk},
+        {30, 51, hl},
+        {30, 50, lt},
+        {61, 30, hl},
+        {60, 30, lt},
+        {18, 51, hl},
+        {61, 18, hl},
+        {17, 30, kMagenta},
+        {20, 30, kMagenta}}},
       {6, {{18, 30, lt}, {19, 30, hl}, {30, 51, dk}, {30, 50, sh}, {62, 30, kMagenta}}},
       {7, {{18, 30, hl}, {19, 30, lt}, {30, 51, dk}, {30, 50, sh}, {61, 30, dk}, {60, 30, sh}}},
       {8, {{18, 30, sh}, {19, 30, lt}, {30, 51, lt}, {30, 50, sh}}},
@@ -479,8 +514,10 @@ namespace {
 // at `previewZoom` percent.
 std::wstring FaceAt(const wchar_t* face, uint16_t previewZoom) {
   Parts parts;
-  parts.sections = std::wstring(L"text(band=header text=\"a\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=t1 "
-                                L"font.face=\"") + face + L"\" font.height=\"-10\")\r\n";
+  parts.sections = std::wstring(
+                       L"text(band=header text=\"a\" x=\"0\" y=\"0\" height=\"16\" width=\"50\" name=t1 "
+                       L"font.face=\"") +
+                   face + L"\" font.height=\"-10\")\r\n";
   Report r(parts);
   if (!r.ok()) return L"<no report>";
   r.instance->stateFlags |= GV_STATE_PRINT_PREVIEW;

@@ -56,7 +56,9 @@ std::vector<uint8_t> Bmp(int width, int height, COLORREF color) {
   for (int i = 0; i < 6; ++i) Put32(out, 0, false);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < stride; ++x)
-      out.push_back(x < width * 3 ? (x % 3 == 0 ? GetBValue(color) : x % 3 == 1 ? GetGValue(color) : GetRValue(color))
+      out.push_back(x < width * 3 ? (x % 3 == 0   ? GetBValue(color)
+                                     : x % 3 == 1 ? GetGValue(color)
+                                                  : GetRValue(color))
                                   : 0);
   return out;
 }
@@ -121,7 +123,8 @@ TEST(PaintPicture, APictureFileIsDrawnAtTheCornerOfItsBox) {
   for (const Case& c : cases) {
     Parts parts;
     parts.rows = L"\"a\" 1";
-    parts.sections = L"bitmap(band=detail filename=\"" + *c.file + L"\" x=\"20\" y=\"10\" height=\"30\" width=\"40\" name=p)\r\n";
+    parts.sections =
+        L"bitmap(band=detail filename=\"" + *c.file + L"\" x=\"20\" y=\"10\" height=\"30\" width=\"40\" name=p)\r\n";
     Report report(parts);
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
     Dib canvas(100, 60);
@@ -146,7 +149,8 @@ TEST(PaintPicture, APrintedPictureIsFoundThroughTheResourceLocator) {
   locatedPicture = kxsupport::FreshTempPath(L"gvpic", L"blue.bmp");
   WriteFile(locatedPicture, Bmp(8, 6, RGB(0, 0, 255)));
   int width = 0, height = 0;
-  if (KcPictureFileSize(locatedPicture.c_str(), &width, &height) != 0) GTEST_SKIP() << "the run-time reads no pictures yet";
+  if (KcPictureFileSize(locatedPicture.c_str(), &width, &height) != 0)
+    GTEST_SKIP() << "the run-time reads no pictures yet";
   Parts parts;
   parts.rows = L"\"a\" 1";
   parts.sections = L"bitmap(band=detail filename=\"logo\" x=\"20\" y=\"10\" height=\"6\" width=\"8\" name=p)\r\n";
@@ -166,7 +170,8 @@ TEST(PaintPicture, APrintedPictureIsFoundThroughTheResourceLocator) {
 TEST(PaintPicture, AMissingPictureDrawsNothing) {
   Parts parts;
   parts.rows = L"\"a\" 1";
-  parts.sections = L"bitmap(band=detail filename=\"no such picture.bmp\" x=\"20\" y=\"10\" height=\"30\" width=\"40\" name=p)\r\n";
+  parts.sections =
+      L"bitmap(band=detail filename=\"no such picture.bmp\" x=\"20\" y=\"10\" height=\"30\" width=\"40\" name=p)\r\n";
   Report report(parts);
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   Dib canvas(100, 60);
@@ -190,8 +195,9 @@ TEST(PaintShapes, RectangleFillFollowsTheHatch) {
   } cases[] = {
       {"hatch 7: no fill", L"brush.hatch=\"7\" brush.color=\"255\" background.color=\"255\"", false, kFill},
       // The colour word 16711680 is blue.
-      {"hatch 8: the background colour", L"brush.hatch=\"8\" brush.color=\"255\" background.mode=\"0\" "
-                                         L"background.color=\"16711680\"",
+      {"hatch 8: the background colour",
+       L"brush.hatch=\"8\" brush.color=\"255\" background.mode=\"0\" "
+       L"background.color=\"16711680\"",
        true, RGB(0, 0, 255)},
   };
   for (const Case& c : cases) {
@@ -207,8 +213,9 @@ TEST(PaintShapes, RectangleFillFollowsTheHatch) {
 }
 
 TEST(PaintShapes, EllipseLeavesItsCorners) {
-  Report report(Shapes(L"ellipse(band=detail x=\"10\" y=\"10\" height=\"30\" width=\"50\" name=e brush.hatch=\"8\" "
-                       L"background.mode=\"0\" background.color=\"65280\")\r\n"));
+  Report report(
+      Shapes(L"ellipse(band=detail x=\"10\" y=\"10\" height=\"30\" width=\"50\" name=e brush.hatch=\"8\" "
+             L"background.mode=\"0\" background.color=\"65280\")\r\n"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   Dib canvas(100, 60);
   EXPECT_EQ(PaintGob(report, canvas, L"e", 0), 1);
@@ -233,11 +240,11 @@ TEST(PaintShapes, LineRunsBetweenItsEnds) {
 TEST(PaintShapes, SlidingObjectsAreDrawnWhereTheySlide) {
   // a is 20 narrower at row 1, so b slides left by 20; the line below c follows the
   // auto-sized column above it.
-  Report report(Shapes(
-      L"rectangle(band=detail x=\"10\" y=\"0\" height=\"20\" width=\"40~tif(n = 2, 20, 40)\" name=a)\r\n"
-      L"rectangle(band=detail x=\"60\" y=\"0\" height=\"20\" width=\"30\" slideleft=yes name=b)\r\n"
-      L"column(band=detail id=1 x=\"0\" y=\"30\" height=\"40\" width=\"100\" height.autosize=yes name=g)\r\n"
-      L"line(band=detail x1=\"0\" y1=\"80\" x2=\"90\" y2=\"80\" slideup=allabove name=l)\r\n"));
+  Report report(
+      Shapes(L"rectangle(band=detail x=\"10\" y=\"0\" height=\"20\" width=\"40~tif(n = 2, 20, 40)\" name=a)\r\n"
+             L"rectangle(band=detail x=\"60\" y=\"0\" height=\"20\" width=\"30\" slideleft=yes name=b)\r\n"
+             L"column(band=detail id=1 x=\"0\" y=\"30\" height=\"40\" width=\"100\" height.autosize=yes name=g)\r\n"
+             L"line(band=detail x1=\"0\" y1=\"80\" x2=\"90\" y2=\"80\" slideup=allabove name=l)\r\n"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   for (int32_t row : {0, 1}) {
     Dib canvas(120, 100);

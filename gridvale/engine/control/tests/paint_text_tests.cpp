@@ -25,8 +25,10 @@ const RECT kBox = {10, 5, 210, 25};
 Parts OneColumn(const std::wstring& attributes) {
   Parts parts;
   parts.rows = L"\"Wide text\" 1234.5, \"second\" 2";
-  parts.sections = L"column(band=detail id=1 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=g " + attributes + L")\r\n"
-                   L"column(band=detail id=2 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=n " + attributes + L")\r\n";
+  parts.sections = L"column(band=detail id=1 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=g " + attributes +
+                   L")\r\n"
+                   L"column(band=detail id=2 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=n " +
+                   attributes + L")\r\n";
   return parts;
 }
 
@@ -77,8 +79,9 @@ TEST(PaintColumn, ACodeTableShowsTheDisplayText) {
     parts.columns = i ? L"column=(type=char(20) name=g dbname=\"g\" values=\"First~t1/Second choice~t2/\")"
                       : L"column=(type=char(20) name=g dbname=\"g\")";
     parts.rows = L"\"2\"";
-    parts.sections = L"column(band=detail id=1 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=g edit.limit=20 "
-                     L"edit.codetable=yes)\r\n";
+    parts.sections =
+        L"column(band=detail id=1 x=\"10\" y=\"5\" height=\"20\" width=\"200\" name=g edit.limit=20 "
+        L"edit.codetable=yes)\r\n";
     Report report(parts);
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
     Dib canvas(300, 40);

@@ -40,8 +40,8 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 std::wstring PreviewSource(const std::wstring& extra, int margin = 48) {
   const std::wstring m = std::to_wstring(margin);
   return L"release 17;\r\ngridvale(units=1 processing=0 color=16777215 print.printername=\"kx no such printer\" "
-         L"print.margin.left=" + m + L" print.margin.right=" + m + L" print.margin.top=" + m +
-         L" print.margin.bottom=" + m + L" " + extra +
+         L"print.margin.left=" +
+         m + L" print.margin.right=" + m + L" print.margin.top=" + m + L" print.margin.bottom=" + m + L" " + extra +
          L")\r\nheader(height=0)\r\ndetail(height=10)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
          L"table(column=(type=char(20) name=a dbname=\"a\") retrieve=\"select a from t\")\r\n"
          L"data(\"x\" \"y\")\r\n";
@@ -222,7 +222,8 @@ template <class F>
 std::vector<std::wstring> Scripted(const std::wstring& script, F open) {
   std::vector<std::wstring> lines;
   {
-    kxsupport::DialogScript watcher(script, [&](const std::wstring& line) { lines.push_back(line); }, 0, 2000);
+    kxsupport::DialogScript watcher(
+        script, [&](const std::wstring& line) { lines.push_back(line); }, 0, 2000);
     open();
   }
   return lines;

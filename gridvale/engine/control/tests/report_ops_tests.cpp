@@ -142,7 +142,8 @@ TEST_F(ReportOps, ResultCodes) {
       {"row id, buffer 3", [](GVGridvale* r) { return gvReportRowId(r, 1, 3); }, -5},
       {"find required, buffer 1", [&](GVGridvale* r) { return gvReportFindRequired(r, 1, &a, &b, nullptr, 0); }, -5},
       {"find row, bad expression", [](GVGridvale* r) { return gvReportFindRow(r, L"qty >", 1, 3, 0); }, -5},
-      {"validation that does not compile", [](GVGridvale* r) { return gvReportSetValidationRule(r, kQty, L"qty >"); }, -7},
+      {"validation that does not compile", [](GVGridvale* r) { return gvReportSetValidationRule(r, kQty, L"qty >"); },
+       -7},
       {"style code 7", [](GVGridvale* r) { return gvReportSetColumnStyleCode(r, kQty, 7); }, -5},
       {"edit text without a current item", [&](GVGridvale* r) { return gvReportGetEditText(r, buffer, 64); }, -3},
   };
@@ -380,10 +381,10 @@ TEST_F(ReportOps, ConnectionTextsAndThePassword) {
     int32_t which;
     const wchar_t* text;
   };
-  for (const Expect e : {Expect{GV_CONNECT_INTERFACE, L"ODBC"}, Expect{GV_CONNECT_LOGIN, L"login"},
-                         Expect{GV_CONNECT_SERVER, L"server"}, Expect{GV_CONNECT_TEXT1, L"db"},
-                         Expect{GV_CONNECT_TEXT2, L"user"}, Expect{GV_CONNECT_TEXT3, L"dbpass"},
-                         Expect{GV_CONNECT_PARAMETERS, L"ConnectString='x'"}}) {
+  for (const Expect e :
+       {Expect{GV_CONNECT_INTERFACE, L"ODBC"}, Expect{GV_CONNECT_LOGIN, L"login"}, Expect{GV_CONNECT_SERVER, L"server"},
+        Expect{GV_CONNECT_TEXT1, L"db"}, Expect{GV_CONNECT_TEXT2, L"user"}, Expect{GV_CONNECT_TEXT3, L"dbpass"},
+        Expect{GV_CONNECT_PARAMETERS, L"ConnectString='x'"}}) {
     EXPECT_EQ(gvReportConnectText(report, e.which, buffer, 64), 0) << e.which;
     EXPECT_STREQ(buffer, e.text) << e.which;
     EXPECT_EQ(gvReportConnectTextLength(report, e.which), static_cast<int32_t>(wcslen(e.text)));
@@ -409,7 +410,8 @@ TEST_F(ReportOps, ConnectionTextsAndThePassword) {
 
 TEST(ReportConnection, OnlyAnSqlSourceKeepsConnectionTexts) {
   GVInstance* instance = Compile(
-      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable(column=(type=long name=a dbname=\"a\"))\r\n");
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable(column=(type=long name=a "
+      L"dbname=\"a\"))\r\n");
   ASSERT_NE(instance, nullptr);
   wchar_t buffer[8];
   EXPECT_EQ(gvReportSetConnectText(instance->report, GV_CONNECT_INTERFACE, L"ODBC"), -5);

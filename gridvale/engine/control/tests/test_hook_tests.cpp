@@ -84,8 +84,8 @@ TEST_F(TestHook, RequestsWithoutTheirInputWriteNothing) {
     WPARAM kind;
     LRESULT result;
   } cases[] = {
-      {L"Item", L"Row", L"0", 2, -5},        // row 0
-      {L"Item", L"Row", L"9", 2, -1},        // a row beyond the rows: the item's status
+      {L"Item", L"Row", L"0", 2, -5},  // row 0
+      {L"Item", L"Row", L"9", 2, -1},  // a row beyond the rows: the item's status
       {L"Describe", L"Command", L"", 1, -5},
       {L"Save", L"Filename", L"x.txt", 3, GV_ERR_NOT_BUILT},  // saving comes with save-as
   };
@@ -146,7 +146,9 @@ TEST_F(TestHook, FuzzedSettingsFilesAreHandledCleanly) {
     const int lines = static_cast<int>(random() % 12);
     for (int i = 0; i < lines; ++i) {
       switch (random() % 4) {
-        case 0: text += std::string("[") + sections[random() % 7] + "]\r\n"; break;
+        case 0:
+          text += std::string("[") + sections[random() % 7] + "]\r\n";
+          break;
         case 1: {
           std::string value(random() % 3 == 0 ? 400 + random() % 300 : random() % 20, 'a' + random() % 26);
           if (random() % 5 == 0) value = outputName;
@@ -154,8 +156,12 @@ TEST_F(TestHook, FuzzedSettingsFilesAreHandledCleanly) {
           text += std::string(keys[random() % 7]) + "=" + value + "\r\n";
           break;
         }
-        case 2: text += std::string(random() % 50, static_cast<char>(random() % 256)) + "\r\n"; break;
-        default: text += "[Output]\r\nFilename=" + outputName + "\r\n"; break;
+        case 2:
+          text += std::string(random() % 50, static_cast<char>(random() % 256)) + "\r\n";
+          break;
+        default:
+          text += "[Output]\r\nFilename=" + outputName + "\r\n";
+          break;
       }
     }
     {

@@ -48,9 +48,10 @@ inline std::wstring Columns(const std::wstring& definitions) {
 
 // A whole report: bands, the table, the rows (when any) and further sections.
 inline std::wstring Source(const std::wstring& columns, const std::wstring& rows, const std::wstring& extra) {
-  std::wstring text = L"release 17;\r\ngridvale(processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
-                      L"summary(height=20)\r\nfooter(height=20)\r\ntable(" +
-                      Columns(columns) + L"retrieve=\"select 1\")\r\n";
+  std::wstring text =
+      L"release 17;\r\ngridvale(processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"summary(height=20)\r\nfooter(height=20)\r\ntable(" +
+      Columns(columns) + L"retrieve=\"select 1\")\r\n";
   if (!rows.empty()) text += L"data(" + rows + L")\r\n";
   return text + extra;
 }
@@ -69,16 +70,20 @@ inline std::wstring Render(const GVEvalResult& value) {
   if (value.isNull) return L"null";
   wchar_t buffer[64] = {};
   switch (value.typeClass) {
-    case GV_CLASS_STRING: return L"'" + std::wstring(value.text ? value.text->text : L"") + L"'";
-    case GV_CLASS_DECIMAL: KcDecToText(buffer, &value.decimal); return buffer;
+    case GV_CLASS_STRING:
+      return L"'" + std::wstring(value.text ? value.text->text : L"") + L"'";
+    case GV_CLASS_DECIMAL:
+      KcDecToText(buffer, &value.decimal);
+      return buffer;
     case GV_CLASS_DATE:
-      swprintf(buffer, 64, L"%04d-%02d-%02d", value.datetime.year + 1900, value.datetime.month + 1,
-               value.datetime.day);
+      swprintf(buffer, 64, L"%04d-%02d-%02d", value.datetime.year + 1900, value.datetime.month + 1, value.datetime.day);
       return buffer;
     case GV_CLASS_TIME:
       swprintf(buffer, 64, L"%02d:%02d:%02d", value.datetime.hour, value.datetime.minute, value.datetime.second);
       return buffer;
-    default: swprintf(buffer, 64, L"%.10g", value.number); return buffer;
+    default:
+      swprintf(buffer, 64, L"%.10g", value.number);
+      return buffer;
   }
 }
 

@@ -154,7 +154,8 @@ TEST(AggregateLists, NoSharingAfterACumulativeEntry) {
 
 // The object range is computed by the object that owns its rows.
 TEST(AggregateLists, ObjectRangeOverTheRowsAnObjectHandsIn) {
-  Report report(Source(L"x:number", L"1 2 3 4", Compute(L"c", L"sum(x for graph)") + Compute(L"d", L"count(x for crosstab)")));
+  Report report(
+      Source(L"x:number", L"1 2 3 4", Compute(L"c", L"sum(x for graph)") + Compute(L"d", L"count(x for crosstab)")));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.Prepare();
   EXPECT_EQ(Narrow(report.Value(L"c", 0)), "null");  // nothing handed in yet
@@ -168,7 +169,8 @@ TEST(AggregateLists, ObjectRangeOverTheRowsAnObjectHandsIn) {
 
 // The page range covers the shown rows; nothing shown is an empty range.
 TEST(PageAggregates, CoverTheShownRows) {
-  Report report(Source(L"x:number", L"1 2 3 4", Compute(L"p", L"sum(x for page)") + Compute(L"q", L"count(x for page)")));
+  Report report(
+      Source(L"x:number", L"1 2 3 4", Compute(L"p", L"sum(x for page)") + Compute(L"q", L"count(x for page)")));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.Prepare();
   GVTableData* table = report.table();
@@ -205,7 +207,7 @@ TEST(PageAggregates, WaitWhileNothingCanBeSeen) {
   EXPECT_EQ(Narrow(report.Value(L"p", 0)), "6");   // kept
   EXPECT_EQ(Narrow(report.Value(L"a", 0)), "15");  // the reader caught up
   EXPECT_EQ(instance->stateFlags & GV_STATE_AGGREGATES_DUE, 0u);
-  EXPECT_EQ(Narrow(report.Value(L"p", 0)), "6");   // still the old page values
+  EXPECT_EQ(Narrow(report.Value(L"p", 0)), "6");  // still the old page values
 
   instance->stateFlags |= GV_STATE_PRINTING;
   gvEvaluatePageAggregates(instance);
@@ -293,8 +295,8 @@ TEST(ComputeOnce, DescribeAggregatesFreezeUntilTheReportBindsThem) {
   double nine = 9;
   ASSERT_EQ(gvItemSetDouble(report.table(), instance, 0, 1, 1, &nine), 0);
   gvRecalcAggregatesNow(instance);
-  EXPECT_EQ(value(described), "2");                        // frozen
-  EXPECT_EQ(Narrow(report.Value(L"own", 0)), "11");        // the report's own moves on
+  EXPECT_EQ(value(described), "2");                  // frozen
+  EXPECT_EQ(Narrow(report.Value(L"own", 0)), "11");  // the report's own moves on
 
   GVExprNode* own = parse(L"max(x for all)");
   gvExprBindAggregates(instance, &own);
@@ -369,8 +371,8 @@ TEST(SortedValues, NullsFirstAndTheirCount) {
     ASSERT_TRUE(node && gvIsAggregateToken(node->code));
     GVEvalContext context{};
     gvEvalContextInit(&context, report.instance, 0, GV_EVAL_PRIMARY);
-    GVSortedValues* sorted =
-        gvCollectSortedValues(node, &context, reinterpret_cast<const GVExprAggregate*>(node)->argument, 0, report.rows());
+    GVSortedValues* sorted = gvCollectSortedValues(
+        node, &context, reinterpret_cast<const GVExprAggregate*>(node)->argument, 0, report.rows());
     ASSERT_NE(sorted, nullptr);
     std::wstring text;
     for (uint32_t i = 0; i < sorted->count; ++i) {

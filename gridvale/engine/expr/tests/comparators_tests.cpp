@@ -69,7 +69,8 @@ TEST(Comparators, NullsSortFirstInEveryType) {
       {"boolean null", -1, 1, [](int* f) { return gvCompareBool(-1, 0, f); }},
       {"booleans", 1, 0, [](int* f) { return gvCompareBool(1, 0, f); }},
       {"decimal null pointer", -1, 1, [](int* f) { return gvCompareDecimal(nullptr, &dec1, f); }},
-      {"flagged decimal by pointer: no null reported", 1, 0, [](int* f) { return gvCompareDecimal(&dec1, &decNull, f); }},
+      {"flagged decimal by pointer: no null reported", 1, 0,
+       [](int* f) { return gvCompareDecimal(&dec1, &decNull, f); }},
       {"flagged decimal by value", 1, 1, [](int* f) { return gvCompareDecimalValues(dec1, decNull, f); }},
       {"equal decimals of two scales", 0, 0,
        [](int* f) {
@@ -117,14 +118,10 @@ TEST_P(RowKeys, ColumnKeysCompareTheStoredValues) {
       {GV_KEY_COLUMN_NUMBER, kN, 0, 2, 1, 0},   // 1.5 after -3
       {GV_KEY_COLUMN_NUMBER, kN, 1, 0, -1, 1},  // null first
       {GV_KEY_COLUMN_STRING, kS, 2, 0, -1, 0},  // "" before "ann"
-      {GV_KEY_COLUMN_DATETIME, kDT, 2, 0, -1, 0},
-      {GV_KEY_COLUMN_DATE, kD, 0, 2, 1, 0},
-      {GV_KEY_COLUMN_TIME, kT, 2, 0, -1, 0},
-      {GV_KEY_COLUMN_DECIMAL, kDec, 2, 0, -1, 0},
-      {GV_KEY_COLUMN_LONG, kL, 0, 2, -1, 0},
-      {GV_KEY_COLUMN_REAL, kR, 0, 2, 1, 0},
-      {GV_KEY_COLUMN_ULONG, kU, 0, 2, 1, 0},
-      {GV_KEY_COLUMN_ULONG, kU, 1, 1, 0, 1},
+      {GV_KEY_COLUMN_DATETIME, kDT, 2, 0, -1, 0}, {GV_KEY_COLUMN_DATE, kD, 0, 2, 1, 0},
+      {GV_KEY_COLUMN_TIME, kT, 2, 0, -1, 0},      {GV_KEY_COLUMN_DECIMAL, kDec, 2, 0, -1, 0},
+      {GV_KEY_COLUMN_LONG, kL, 0, 2, -1, 0},      {GV_KEY_COLUMN_REAL, kR, 0, 2, 1, 0},
+      {GV_KEY_COLUMN_ULONG, kU, 0, 2, 1, 0},      {GV_KEY_COLUMN_ULONG, kU, 1, 1, 0, 1},
       {GV_KEY_COLUMN_LONG, 99, 0, 2, 0, 0},  // no such column
   };
   for (const KeyCase& c : cases) {

@@ -149,9 +149,11 @@ TEST(Dependencies, NamedValuesThatReferToEachOther) {
 // A computed column shown by a column gob: the entries made meanwhile name the
 // column, and an aggregate in it marks the column.
 TEST(Dependencies, ComputedColumns) {
-  const std::wstring table = L"release 17;\r\ndetail(height=20)\r\ntable(column=(type=number name=price dbname=\"price\") "
-                             L"column=(name=share compute=\"price / sum(price for all)\") column=(type=number name=qty dbname=\"qty\") "
-                             L"retrieve=\"select 1\")\r\ndata(1 5 3 6)\r\ncolumn(band=detail id=2 x=\"0\" y=\"0\" height=\"10\" width=\"10\" name=c_share)\r\n";
+  const std::wstring table =
+      L"release 17;\r\ndetail(height=20)\r\ntable(column=(type=number name=price dbname=\"price\") "
+      L"column=(name=share compute=\"price / sum(price for all)\") column=(type=number name=qty dbname=\"qty\") "
+      L"retrieve=\"select 1\")\r\ndata(1 5 3 6)\r\ncolumn(band=detail id=2 x=\"0\" y=\"0\" height=\"10\" width=\"10\" "
+      L"name=c_share)\r\n";
   Report computed(table);
   ASSERT_TRUE(computed.ok()) << Narrow(computed.error);
   computed.Prepare();
@@ -249,10 +251,10 @@ TEST_F(Repainting, ExactlyTheRowsWhereTheGobIsShown) {
 // Sparse columns: a repeated value is painted only at the top of its run; the
 // list is hierarchical.
 struct SparseCase {
-  const wchar_t* names;     // the sparse list, tab-separated
-  const wchar_t* rows;      // dept, name
+  const wchar_t* names;  // the sparse list, tab-separated
+  const wchar_t* rows;   // dept, name
   int32_t row;
-  const wchar_t* hidden;    // for each listed object: 1 hidden, 0 painted
+  const wchar_t* hidden;  // for each listed object: 1 hidden, 0 painted
 };
 
 const SparseCase kSparseCases[] = {
@@ -266,7 +268,7 @@ const SparseCase kSparseCases[] = {
     {L"name", L"1 null 1 \"x\"", 1, L"0"},
     {L"name\tlabel", L"1 \"x\" 1 \"x\"", 1, L"11"},
     {L"label", L"1 null 1 \"x\"", 1, L"0"},  // a computed text that appears
-    {L"dept", L"1 \"x\" 1 \"x\"", 0, L"0"},   // the first row shows everything
+    {L"dept", L"1 \"x\" 1 \"x\"", 0, L"0"},  // the first row shows everything
 };
 
 class SparseColumns : public ::testing::TestWithParam<SparseCase> {};

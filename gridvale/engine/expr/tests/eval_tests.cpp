@@ -443,8 +443,7 @@ TEST_F(Eval, CaseForms) {
       {L"case(9 when 1 then 'x')", 0, L"<null>"},
       {L"case(s when 'ab  ' then 'padded' else 'other')", 0, L"padded"},
       {L"string(case(1 when 1 then date(2024, 1, 1) else date(2025, 1, 1)), 'yyyy')", 0, L"2024"},
-      {L"string(case(d when is >= date(2024, 6, 1) then time('23:00:00') else time('01:00:00')), 'hh')", 0,
-       L"01"},
+      {L"string(case(d when is >= date(2024, 6, 1) then time('23:00:00') else time('01:00:00')), 'hh')", 0, L"01"},
       {L"string(case(dec when dec('1.25') then dec('7.5') else dec('0')))", 0, L"7.5"},
       {L"case(dec when is > dec('1') then 'big' else 'small')", 0, L"big"},
   };
@@ -717,10 +716,14 @@ struct FakeAggregates {
 const void* fakeEntry(const GVEvalContext*, int16_t range, int16_t index) {
   if (range != GV_RANGE_ALL) return nullptr;
   switch (index) {
-    case 0: return &gFake.number;
-    case 1: return &gFake.decimal;
-    case 2: return &gFake.cumulative;
-    default: return nullptr;
+    case 0:
+      return &gFake.number;
+    case 1:
+      return &gFake.decimal;
+    case 2:
+      return &gFake.cumulative;
+    default:
+      return nullptr;
   }
 }
 const GVExprNode* fakeNode(GVInstance*, int16_t range, int16_t index) {

@@ -28,8 +28,7 @@ inline HookLog& hookLog() {
   static HookLog log;
   return log;
 }
-inline int testHook(const wchar_t* name, int count, const uint16_t* types, void** values, void* result,
-                    int evaluate) {
+inline int testHook(const wchar_t* name, int count, const uint16_t* types, void** values, void* result, int evaluate) {
   HookLog& log = hookLog();
   ++log.calls;
   log.name = name;
@@ -58,9 +57,12 @@ class ExprFixture : public ::testing::Test {
   void SetUp() override {
     pool = KcPoolCreate(0);
     ASSERT_NE(pool, nullptr);
-    static const struct { uint8_t type; const wchar_t* name; int32_t width; } columns[] = {
-        {1, L"Name", 20}, {2, L"amount", 8}, {10, L"price", 16}, {4, L"hired", 12},
-        {5, L"start", 8}, {3, L"stamp", 20}, {7, L"pic", 0}, {12, L"qty", 8}};
+    static const struct {
+      uint8_t type;
+      const wchar_t* name;
+      int32_t width;
+    } columns[] = {{1, L"Name", 20}, {2, L"amount", 8}, {10, L"price", 16}, {4, L"hired", 12},
+                   {5, L"start", 8}, {3, L"stamp", 20}, {7, L"pic", 0},     {12, L"qty", 8}};
     std::vector<GVExprColumnSource> sources;
     for (const auto& c : columns) sources.push_back({c.type, KcPoolStrDup(pool, c.name, nullptr), c.width});
     objects = KcHashCreate(31, &gobName, KC_HASH_NOCASE, 0, pool, nullptr);
@@ -76,8 +78,8 @@ class ExprFixture : public ::testing::Test {
     args->entries[1] = {KcPoolStrDup(pool, L"arg_n", nullptr), nullptr, 2, 0};
     args->entries[2] = {KcPoolStrDup(pool, L"arg_d", nullptr), nullptr, 4, 0};
     args->entries[3] = {KcPoolStrDup(pool, L"arg_list", nullptr), nullptr, 2, 1};
-    GVExprContextSetup setup{pool, nullptr, static_cast<uint16_t>(sources.size()), sources.data(), 2,
-                             objects, args, &testHook};
+    GVExprContextSetup setup{pool, nullptr,  static_cast<uint16_t>(sources.size()), sources.data(), 2, objects,
+                             args, &testHook};
     ctx = gvExprContextInit(setup, nullptr);
     ASSERT_NE(ctx, nullptr);
     hookLog() = HookLog();

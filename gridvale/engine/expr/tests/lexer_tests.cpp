@@ -48,10 +48,12 @@ TEST_F(Lexer, EveryKeywordIsFoundInAnyCase) {
 }
 
 TEST_F(Lexer, LongAndShortCumulativeFormsShareTheirCode) {
-  static const struct { const wchar_t *longForm, *shortForm; uint16_t code; } pairs[] = {
-      {L"CUMULATIVESUM", L"cumsum", 59}, {L"CumulativeAvg", L"CUMAVG", 61},
-      {L"cumulativecount", L"CumCount", 60}, {L"CUMULATIVEMAX", L"cummax", 63},
-      {L"CUMULATIVEMIN", L"cummin", 67}, {L"CUMULATIVEPERCENT", L"cumpct", 62}};
+  static const struct {
+    const wchar_t *longForm, *shortForm;
+    uint16_t code;
+  } pairs[] = {{L"CUMULATIVESUM", L"cumsum", 59},     {L"CumulativeAvg", L"CUMAVG", 61},
+               {L"cumulativecount", L"CumCount", 60}, {L"CUMULATIVEMAX", L"cummax", 63},
+               {L"CUMULATIVEMIN", L"cummin", 67},     {L"CUMULATIVEPERCENT", L"cumpct", 62}};
   for (const auto& p : pairs) {
     EXPECT_EQ(gvExprFindKeyword(gvExprKeywords, 151, p.longForm), p.code);
     EXPECT_EQ(gvExprFindKeyword(gvExprKeywords, 151, p.shortForm), p.code);
@@ -71,11 +73,12 @@ TEST_F(Lexer, ANonKeywordIsGivenBack) {
 }
 
 TEST_F(Lexer, OperatorsAreReadFromPunctuationAndWords) {
-  static const struct { const wchar_t* text; uint16_t code; } cases[] = {
-      {L"*", 48}, {L"+", 49}, {L"-", 50}, {L"/", 51}, {L"<", 0}, {L"<=", 1}, {L"<>", 2},
-      {L"=", 3}, {L">", 4}, {L">=", 5}, {L"and", 44}, {L"Between", 254}, {L"IN", 249},
-      {L"like", 248}, {L"NOT", 46}, {L"or", 45}, {L"^", 159}, {L"for", 175}, {L",", 175},
-      {L")", 175}, {L"", 175}};
+  static const struct {
+    const wchar_t* text;
+    uint16_t code;
+  } cases[] = {{L"*", 48},   {L"+", 49},  {L"-", 50},  {L"/", 51},    {L"<", 0},         {L"<=", 1},   {L"<>", 2},
+               {L"=", 3},    {L">", 4},   {L">=", 5},  {L"and", 44},  {L"Between", 254}, {L"IN", 249}, {L"like", 248},
+               {L"NOT", 46}, {L"or", 45}, {L"^", 159}, {L"for", 175}, {L",", 175},       {L")", 175},  {L"", 175}};
   for (const auto& c : cases)
     EXPECT_EQ(onParser(c.text, [](GVExprParser& p) { return gvExprReadOperator(&p); }), c.code)
         << testing::PrintToString(std::wstring(c.text));
@@ -89,9 +92,11 @@ TEST_F(Lexer, PowerIsAnOperatorWithOrWithoutBlanks) {
 }
 
 TEST_F(Lexer, PrecedenceOfEveryOperatorFamily) {
-  static const struct { uint16_t code; int precedence; } cases[] = {
-      {44, 1}, {45, 1}, {0, 2}, {5, 2}, {46, 3}, {248, 4}, {249, 4}, {254, 4}, {251, 4},
-      {257, 4}, {333, 4}, {334, 4}, {49, 5}, {50, 5}, {48, 6}, {51, 6}, {159, 7}};
+  static const struct {
+    uint16_t code;
+    int precedence;
+  } cases[] = {{44, 1},  {45, 1},  {0, 2},   {5, 2},  {46, 3}, {248, 4}, {249, 4}, {254, 4}, {251, 4},
+               {257, 4}, {333, 4}, {334, 4}, {49, 5}, {50, 5}, {48, 6},  {51, 6},  {159, 7}};
   for (const auto& c : cases)
     EXPECT_EQ(onParser(L"", [&](GVExprParser& p) { return gvExprPrecedence(&p, c.code); }), c.precedence);
   uint16_t message = onParser(L"", [](GVExprParser& p) {
@@ -103,16 +108,18 @@ TEST_F(Lexer, PrecedenceOfEveryOperatorFamily) {
 
 TEST_F(Lexer, TakeExactAndClosingBracket) {
   EXPECT_EQ(onParser(L"WHEN", [](GVExprParser& p) { return gvExprTakeExact(&p, L"when", KC_LEX_WORD); }), 1);
-  EXPECT_EQ(onParser(L"then", [](GVExprParser& p) {
-              int taken = gvExprTakeExact(&p, L"when", KC_LEX_WORD);
-              return taken * 10 + gvExprTakeExact(&p, L"then", KC_LEX_WORD);
-            }),
+  EXPECT_EQ(onParser(L"then",
+                     [](GVExprParser& p) {
+                       int taken = gvExprTakeExact(&p, L"when", KC_LEX_WORD);
+                       return taken * 10 + gvExprTakeExact(&p, L"then", KC_LEX_WORD);
+                     }),
             1);
   // "])" glued: the "]" is taken and ")" is read again.
-  EXPECT_EQ(onParser(L"])", [](GVExprParser& p) {
-              int bracket = gvExprTakeClosingBracket(&p, L"]", KC_LEX_PUNCT);
-              return bracket * 10 + KcLexTakeToken(p.scanner, KC_LEX_CLOSE);
-            }),
+  EXPECT_EQ(onParser(L"])",
+                     [](GVExprParser& p) {
+                       int bracket = gvExprTakeClosingBracket(&p, L"]", KC_LEX_PUNCT);
+                       return bracket * 10 + KcLexTakeToken(p.scanner, KC_LEX_CLOSE);
+                     }),
             11);
   EXPECT_EQ(onParser(L")", [](GVExprParser& p) { return gvExprTakeClosingBracket(&p, L"]", KC_LEX_PUNCT); }), 0);
 }
@@ -162,14 +169,13 @@ TEST_F(Lexer, ColumnReferences) {
     const wchar_t* text;
     uint16_t code, column, original;
     int16_t offset;
-  } cases[] = {
-      {L"#1", 25, 1, 0, 0},          {L"#3.original", 285, 3, 1, 0},
-      {L"name", 25, 1, 0, 0},        {L"NAME.Original", 25, 1, 1, 0},
-      {L"emp.amount", 24, 2, 0, 0},  {L"emp.amount.original", 24, 2, 1, 0},
-      {L"hired", 26, 4, 0, 0},       {L"start", 27, 5, 0, 0},
-      {L"stamp", 28, 6, 0, 0},       {L"qty", 24, 8, 0, 0},
-      {L"amount[-1]", 24, 2, 0, -1}, {L"amount[2]", 24, 2, 0, 2},
-      {L"#2[-3]", 24, 2, 0, -3},     {L"amount_t", 24, 2, 0, 0}};
+  } cases[] = {{L"#1", 25, 1, 0, 0},          {L"#3.original", 285, 3, 1, 0},
+               {L"name", 25, 1, 0, 0},        {L"NAME.Original", 25, 1, 1, 0},
+               {L"emp.amount", 24, 2, 0, 0},  {L"emp.amount.original", 24, 2, 1, 0},
+               {L"hired", 26, 4, 0, 0},       {L"start", 27, 5, 0, 0},
+               {L"stamp", 28, 6, 0, 0},       {L"qty", 24, 8, 0, 0},
+               {L"amount[-1]", 24, 2, 0, -1}, {L"amount[2]", 24, 2, 0, 2},
+               {L"#2[-3]", 24, 2, 0, -3},     {L"amount_t", 24, 2, 0, 0}};
   for (const auto& c : cases) {
     auto* ref = reinterpret_cast<GVExprColumnRef*>(tree(c.text));
     ASSERT_NE(ref, nullptr) << testing::PrintToString(std::wstring(c.text));
@@ -201,8 +207,8 @@ TEST_F(Lexer, AColumnObjectNameKeepsTheObject) {
 }
 
 TEST_F(Lexer, BadColumnReferencesGiveMessage31) {
-  for (const wchar_t* text : {L"#0", L"#9", L"#99999", L"#7", L"pic", L"#3.foo", L"amount[",
-                              L"amount[-x]", L"amount[1", L"#2[-]"})
+  for (const wchar_t* text :
+       {L"#0", L"#9", L"#99999", L"#7", L"pic", L"#3.foo", L"amount[", L"amount[-x]", L"amount[1", L"#2[-]"})
     EXPECT_EQ(messageOf(text), GV_MSG_BAD_COLUMN) << testing::PrintToString(std::wstring(text));
   EXPECT_EQ(value(L"#0").error, message(GV_MSG_BAD_COLUMN));
 }
@@ -244,8 +250,10 @@ TEST_F(Lexer, NamedValuesFromTheAlternativeTable) {
 }
 
 TEST_F(Lexer, RetrievalArguments) {
-  static const struct { const wchar_t* text; uint16_t code, index; } cases[] = {
-      {L"ARG_S", 240, 0}, {L"arg_n", 239, 1}, {L"arg_d", 241, 2}, {L"arg_list", 240, 3}};
+  static const struct {
+    const wchar_t* text;
+    uint16_t code, index;
+  } cases[] = {{L"ARG_S", 240, 0}, {L"arg_n", 239, 1}, {L"arg_d", 241, 2}, {L"arg_list", 240, 3}};
   for (const auto& c : cases) {
     GVExprNode* node = tree(c.text);
     ASSERT_EQ(codeOf(node), c.code);

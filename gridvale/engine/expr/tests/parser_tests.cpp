@@ -37,14 +37,15 @@ TEST_F(Parser, OperatorsGroupByPrecedenceAndAssociateLeft) {
 }
 
 TEST_F(Parser, OperatorsGetTheirTypedCode) {
-  static const struct { const wchar_t* text; uint16_t code; } cases[] = {
-      {L"name + 1", 94},         {L"1 + name", 94},         {L"amount + price", 49},
-      {L"price + price", 294},   {L"price - price", 295},   {L"price * price", 293},
-      {L"price / price", 296},   {L"price * 2", 48},        {L"amount = price", 3},
-      {L"name < 'x'", 6},        {L"name = name", 9},       {L"start >= start", 17},
-      {L"hired <> hired", 20},   {L"stamp = hired", 21},    {L"price = price", 289},
-      {L"price ^ 2", 159},       {L"-amount", 47},          {L"-price", 292},
-      {L"amount NOT = 1", 2},    {L"amount NOT < 1", 5},    {L"amount NOT >= 1", 0}};
+  static const struct {
+    const wchar_t* text;
+    uint16_t code;
+  } cases[] = {{L"name + 1", 94},       {L"1 + name", 94},       {L"amount + price", 49}, {L"price + price", 294},
+               {L"price - price", 295}, {L"price * price", 293}, {L"price / price", 296}, {L"price * 2", 48},
+               {L"amount = price", 3},  {L"name < 'x'", 6},      {L"name = name", 9},     {L"start >= start", 17},
+               {L"hired <> hired", 20}, {L"stamp = hired", 21},  {L"price = price", 289}, {L"price ^ 2", 159},
+               {L"-amount", 47},        {L"-price", 292},        {L"amount NOT = 1", 2},  {L"amount NOT < 1", 5},
+               {L"amount NOT >= 1", 0}};
   for (const auto& c : cases) EXPECT_EQ(codeOf(tree(c.text)), c.code) << testing::PrintToString(show(c.text));
 }
 
@@ -58,7 +59,10 @@ TEST_F(Parser, AStringColumnEqualToALiteralPutsTheColumnLeft) {
 }
 
 TEST_F(Parser, Messages) {
-  static const struct { const wchar_t* text; uint16_t message; } cases[] = {
+  static const struct {
+    const wchar_t* text;
+    uint16_t message;
+  } cases[] = {
       {L"(amount = 1) = (amount = 2)", 25},
       {L"name = 1", 109},
       {L"hired = start", 109},
@@ -109,8 +113,7 @@ TEST_F(Parser, Messages) {
       {L"badtype(1)", 14},
       {L"isexpanded(1, price)", 25},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(messageOf(c.text), c.message) << testing::PrintToString(show(c.text));
+  for (const auto& c : cases) EXPECT_EQ(messageOf(c.text), c.message) << testing::PrintToString(show(c.text));
 }
 
 TEST_F(Parser, SpecialForms) {
@@ -153,24 +156,44 @@ TEST_F(Parser, SpecialForms) {
 }
 
 TEST_F(Parser, AggregatesAreTypedByTheirArgument) {
-  static const struct { const wchar_t* text; uint16_t code; } cases[] = {
-      {L"sum(price)", 300},   {L"sum(amount)", 53},    {L"avg(price)", 302},
-      {L"cumsum(price)", 303}, {L"var(price)", 306},   {L"varp(price)", 307},
-      {L"median(price)", 309}, {L"mode(price)", 308},  {L"stdev(price)", 171},
-      {L"max(name)", 84},      {L"min(hired)", 89},    {L"count(hired)", 57},
-      {L"first(start)", 74},   {L"last(price)", 320},  {L"count(price)", 325},
-      {L"max(amount)", 83},    {L"large(name, amount, 3)", 210},
-      {L"small(price, amount, 2)", 321},              {L"large(amount, amount, 1)", 209}};
+  static const struct {
+    const wchar_t* text;
+    uint16_t code;
+  } cases[] = {{L"sum(price)", 300},
+               {L"sum(amount)", 53},
+               {L"avg(price)", 302},
+               {L"cumsum(price)", 303},
+               {L"var(price)", 306},
+               {L"varp(price)", 307},
+               {L"median(price)", 309},
+               {L"mode(price)", 308},
+               {L"stdev(price)", 171},
+               {L"max(name)", 84},
+               {L"min(hired)", 89},
+               {L"count(hired)", 57},
+               {L"first(start)", 74},
+               {L"last(price)", 320},
+               {L"count(price)", 325},
+               {L"max(amount)", 83},
+               {L"large(name, amount, 3)", 210},
+               {L"small(price, amount, 2)", 321},
+               {L"large(amount, amount, 1)", 209}};
   for (const auto& c : cases) EXPECT_EQ(codeOf(tree(c.text)), c.code) << testing::PrintToString(show(c.text));
 }
 
 TEST_F(Parser, AggregateRangesAndDistinct) {
-  static const struct { const wchar_t* text; int16_t range; } cases[] = {
-      {L"sum(amount)", -1},               {L"sum(amount for all)", -1},
-      {L"sum(amount for page)", -2},      {L"sum(amount for graph)", -3},
-      {L"sum(amount for object)", -3},    {L"sum(amount for crosstab)", -3},
-      {L"sum(amount for group 1)", 0},    {L"sum(amount FOR GROUP 2)", 1},
-      {L"sum(amount for 2)", 1}};
+  static const struct {
+    const wchar_t* text;
+    int16_t range;
+  } cases[] = {{L"sum(amount)", -1},
+               {L"sum(amount for all)", -1},
+               {L"sum(amount for page)", -2},
+               {L"sum(amount for graph)", -3},
+               {L"sum(amount for object)", -3},
+               {L"sum(amount for crosstab)", -3},
+               {L"sum(amount for group 1)", 0},
+               {L"sum(amount FOR GROUP 2)", 1},
+               {L"sum(amount for 2)", 1}};
   for (const auto& c : cases) {
     auto* node = reinterpret_cast<GVExprAggregate*>(tree(c.text));
     ASSERT_NE(node, nullptr);
@@ -206,28 +229,51 @@ TEST_F(Parser, PercentFunctionsBecomeDivisions) {
 }
 
 TEST_F(Parser, BuiltInFunctions) {
-  static const struct { const wchar_t* text; uint16_t code; } cases[] = {
-      {L"abs(price)", 310},                 {L"abs(amount)", 138},
-      {L"mod(price, price)", 324},          {L"mod(amount, price)", 115},
-      {L"string(hired)", 140},              {L"string(start, 'hh')", 141},
-      {L"string(name)", 180},               {L"string(price)", 332},
-      {L"string(amount)", 139},             {L"date(name)", 160},
-      {L"date(stamp)", 176},                {L"date(2020, 1, 2)", 177},
-      {L"datetime(hired, start)", 179},     {L"datetime(hired)", 179},
-      {L"datetime('x')", 161},              {L"time(stamp)", 178},
-      {L"time('10:00')", 162},              {L"if(amount > 1, 1, price)", 143},
-      {L"if(amount > 1, price, price)", 318}, {L"if(amount > 1, 'a', 'b')", 144},
-      {L"if(amount > 1, hired, hired)", 202}, {L"if(amount > 1, amount > 2, amount > 3)", 143},
-      {L"isnull(name)", 152},               {L"isnull(start)", 153},
-      {L"isnull(amount)", 151},             {L"isselected()", 156},
-      {L"isrownew(1)", 246},                {L"today()", 130},
-      {L"mid(name, 2)", 100},               {L"pos(name, 'a', 2)", 101},
-      {L"replace(name, 1, 2, 'x')", 102},   {L"fill('ab', 3)", 95},
-      {L"hour(stamp)", 132},                {L"daysafter(hired, hired)", 126},
-      {L"relativedate(hired, 1)", 129},     {L"rgb(1, 2, 3)", 269},
-      {L"crosstabsum(1)", 191},             {L"crosstabsum(1, 2, 'v')", 228},
-      {L"crosstabmaxdec(1, 2, 'v')", 330},  {L"profileint('a', 'b', 'c', 1)", 158},
-      {L"paint(name)", 349},                {L"bitmap('x.bmp')", 166}};
+  static const struct {
+    const wchar_t* text;
+    uint16_t code;
+  } cases[] = {{L"abs(price)", 310},
+               {L"abs(amount)", 138},
+               {L"mod(price, price)", 324},
+               {L"mod(amount, price)", 115},
+               {L"string(hired)", 140},
+               {L"string(start, 'hh')", 141},
+               {L"string(name)", 180},
+               {L"string(price)", 332},
+               {L"string(amount)", 139},
+               {L"date(name)", 160},
+               {L"date(stamp)", 176},
+               {L"date(2020, 1, 2)", 177},
+               {L"datetime(hired, start)", 179},
+               {L"datetime(hired)", 179},
+               {L"datetime('x')", 161},
+               {L"time(stamp)", 178},
+               {L"time('10:00')", 162},
+               {L"if(amount > 1, 1, price)", 143},
+               {L"if(amount > 1, price, price)", 318},
+               {L"if(amount > 1, 'a', 'b')", 144},
+               {L"if(amount > 1, hired, hired)", 202},
+               {L"if(amount > 1, amount > 2, amount > 3)", 143},
+               {L"isnull(name)", 152},
+               {L"isnull(start)", 153},
+               {L"isnull(amount)", 151},
+               {L"isselected()", 156},
+               {L"isrownew(1)", 246},
+               {L"today()", 130},
+               {L"mid(name, 2)", 100},
+               {L"pos(name, 'a', 2)", 101},
+               {L"replace(name, 1, 2, 'x')", 102},
+               {L"fill('ab', 3)", 95},
+               {L"hour(stamp)", 132},
+               {L"daysafter(hired, hired)", 126},
+               {L"relativedate(hired, 1)", 129},
+               {L"rgb(1, 2, 3)", 269},
+               {L"crosstabsum(1)", 191},
+               {L"crosstabsum(1, 2, 'v')", 228},
+               {L"crosstabmaxdec(1, 2, 'v')", 330},
+               {L"profileint('a', 'b', 'c', 1)", 158},
+               {L"paint(name)", 349},
+               {L"bitmap('x.bmp')", 166}};
   for (const auto& c : cases) EXPECT_EQ(codeOf(tree(c.text)), c.code) << testing::PrintToString(show(c.text));
   EXPECT_EQ(gvExprResultType(tree(L"if(amount > 1, amount > 2, amount > 3)")), GV_CLASS_NUMBER);
   auto* xtab = reinterpret_cast<GVExprCrosstabValue3*>(tree(L"crosstabavg(3, 4, 'sales')"));
@@ -238,8 +284,7 @@ TEST_F(Parser, BuiltInFunctions) {
 }
 
 TEST_F(Parser, Case) {
-  auto* node = reinterpret_cast<GVExprCase*>(
-      tree(L"CASE(amount WHEN 1, 2 THEN 'a' WHEN 3 TO 5 THEN 'b' ELSE 'c')"));
+  auto* node = reinterpret_cast<GVExprCase*>(tree(L"CASE(amount WHEN 1, 2 THEN 'a' WHEN 3 TO 5 THEN 'b' ELSE 'c')"));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->head.code, 259);
   ASSERT_EQ(node->count, 2);
@@ -282,14 +327,11 @@ TEST_F(Parser, TypedValuesForTheExpectedType) {
     uint16_t expected, code;
     uint8_t kind;
     int32_t length;
-  } cases[] = {
-      {L"name", 175, 37, 1, 20},         {L"amount", 175, 35, 2, 8},
-      {L"hired", 175, 41, 3, 12},        {L"start", 175, 40, 5, 12},
-      {L"price", 175, 299, 10, 16},      {L"amount > 1", 175, 34, 1, 6},
-      {L"price", 35, 299, 10, 16},       {L"amount * 2", 36, 36, 2, 8},
-      {L"left(name, 5)", 37, 37, 1, 5},  {L"name + 'abc'", 38, 38, 1, 23},
-      {L"fill('ab', 3)", 43, 43, 1, 6},  {L"dayname(hired)", 37, 37, 1, 10},
-      {L"bitmap('x')", 42, 42, 1, 255},  {L"paint(1)", 350, 350, 1, 255}};
+  } cases[] = {{L"name", 175, 37, 1, 20},        {L"amount", 175, 35, 2, 8},       {L"hired", 175, 41, 3, 12},
+               {L"start", 175, 40, 5, 12},       {L"price", 175, 299, 10, 16},     {L"amount > 1", 175, 34, 1, 6},
+               {L"price", 35, 299, 10, 16},      {L"amount * 2", 36, 36, 2, 8},    {L"left(name, 5)", 37, 37, 1, 5},
+               {L"name + 'abc'", 38, 38, 1, 23}, {L"fill('ab', 3)", 43, 43, 1, 6}, {L"dayname(hired)", 37, 37, 1, 10},
+               {L"bitmap('x')", 42, 42, 1, 255}, {L"paint(1)", 350, 350, 1, 255}};
   for (const auto& c : cases) {
     Parsed p = value(c.text, c.expected);
     ASSERT_NE(p.node, nullptr) << testing::PrintToString(show(c.text)) << testing::PrintToString(p.error);
@@ -305,10 +347,12 @@ TEST_F(Parser, TypedValuesForTheExpectedType) {
 }
 
 TEST_F(Parser, TypedValueMismatches) {
-  static const struct { const wchar_t* text; uint16_t expected, message; } cases[] = {
-      {L"amount", 34, 23}, {L"amount", 299, 25}, {L"name", 35, 25}, {L"amount", 37, 26},
-      {L"amount", 40, 27}, {L"amount", 41, 24},  {L"amount", 42, 29}, {L"amount", 357, 29},
-      {L"amount )", 175, 8}, {L"name = 1", 175, 109}};
+  static const struct {
+    const wchar_t* text;
+    uint16_t expected, message;
+  } cases[] = {{L"amount", 34, 23},   {L"amount", 299, 25},   {L"name", 35, 25},   {L"amount", 37, 26},
+               {L"amount", 40, 27},   {L"amount", 41, 24},    {L"amount", 42, 29}, {L"amount", 357, 29},
+               {L"amount )", 175, 8}, {L"name = 1", 175, 109}};
   for (const auto& c : cases) {
     Parsed p = value(c.text, c.expected);
     EXPECT_EQ(p.node, nullptr);
@@ -357,8 +401,10 @@ TEST_F(Parser, ExpressionLists) {
   ASSERT_NE(list, nullptr);
   EXPECT_STREQ(error, L"");
   ASSERT_EQ(list->count, 3);
-  static const struct { uint16_t code; const wchar_t* text; } expected[] = {
-      {35, L"amount"}, {37, L"name"}, {41, L"hired"}};
+  static const struct {
+    uint16_t code;
+    const wchar_t* text;
+  } expected[] = {{35, L"amount"}, {37, L"name"}, {41, L"hired"}};
   for (int i = 0; i < 3; ++i) {
     auto* v = reinterpret_cast<GVExprValue*>(list->values[i]);
     EXPECT_EQ(v->head.code, expected[i].code);
@@ -380,8 +426,11 @@ TEST_F(Parser, SortSpecifications) {
   GVExprSortKeyList* keys = gvExprParseSortList(ctx, 0);
   ASSERT_NE(keys, nullptr);
   ASSERT_EQ(keys->count, 4);
-  static const struct { uint8_t order; const wchar_t* text; uint16_t code; } expected[] = {
-      {1, L"#1", 37}, {0, L"amount", 35}, {0, L"price", 299}, {3, L"hired", 41}};
+  static const struct {
+    uint8_t order;
+    const wchar_t* text;
+    uint16_t code;
+  } expected[] = {{1, L"#1", 37}, {0, L"amount", 35}, {0, L"price", 299}, {3, L"hired", 41}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(keys->keys[i].order, expected[i].order) << i;
     auto* v = reinterpret_cast<GVExprValue*>(keys->keys[i].value);
@@ -398,9 +447,12 @@ TEST_F(Parser, SortSpecifications) {
 }
 
 TEST_F(Parser, SortKeysForColumns) {
-  static const struct { int column; uint16_t value, column_code; const wchar_t* text; } cases[] = {
-      {1, 37, 25, L"name"}, {2, 35, 24, L"amount"}, {3, 299, 285, L"price"},
-      {4, 41, 26, L"hired"}, {6, 41, 28, L"stamp"}, {8, 35, 24, L"qty"}};
+  static const struct {
+    int column;
+    uint16_t value, column_code;
+    const wchar_t* text;
+  } cases[] = {{1, 37, 25, L"name"},  {2, 35, 24, L"amount"}, {3, 299, 285, L"price"},
+               {4, 41, 26, L"hired"}, {6, 41, 28, L"stamp"},  {8, 35, 24, L"qty"}};
   for (const auto& c : cases) {
     auto* v = reinterpret_cast<GVExprValue*>(gvExprParseSortKey(ctx, c.column));
     ASSERT_NE(v, nullptr);
@@ -416,9 +468,11 @@ TEST_F(Parser, SortKeysForColumns) {
 
 TEST_F(Parser, NewNodes) {
   ctx->text = L"x > 1";
-  static const struct { uint16_t code, result; uint8_t kind; int32_t length; } cases[] = {
-      {34, 34, 1, 10}, {36, 36, 2, 8}, {37, 37, 1, 10}, {175, 247, 2, 8}, {299, 299, 10, 8},
-      {35, 35, 2, 8}};
+  static const struct {
+    uint16_t code, result;
+    uint8_t kind;
+    int32_t length;
+  } cases[] = {{34, 34, 1, 10}, {36, 36, 2, 8}, {37, 37, 1, 10}, {175, 247, 2, 8}, {299, 299, 10, 8}, {35, 35, 2, 8}};
   for (const auto& c : cases) {
     auto* v = reinterpret_cast<GVExprValue*>(gvExprNewNode(ctx, c.code));
     ASSERT_NE(v, nullptr);
@@ -439,14 +493,15 @@ TEST_F(Parser, NewNodes) {
 }
 
 TEST_F(Parser, TypeClassesArePureFunctionsOfTheCode) {
-  static const struct { uint16_t code; GVExprTypeClass c; } cases[] = {
-      {0, GV_CLASS_BOOLEAN},   {23, GV_CLASS_BOOLEAN},  {24, GV_CLASS_NUMBER},
-      {25, GV_CLASS_STRING},   {26, GV_CLASS_DATE},     {27, GV_CLASS_TIME},
-      {36, GV_CLASS_NONE},     {42, GV_CLASS_BITMAP},   {84, GV_CLASS_STRING},
-      {143, GV_CLASS_NUMBER},  {145, GV_CLASS_NONE},    {175, GV_CLASS_NONE},
-      {259, GV_CLASS_STRING},  {285, GV_CLASS_DECIMAL}, {300, GV_CLASS_DECIMAL},
-      {323, GV_CLASS_NONE},    {336, GV_CLASS_DECIMAL}, {349, GV_CLASS_PAINT},
-      {357, GV_CLASS_RICHTEXT}, {358, GV_CLASS_RICHTEXTFILE}, {360, GV_CLASS_NONE}};
+  static const struct {
+    uint16_t code;
+    GVExprTypeClass c;
+  } cases[] = {{0, GV_CLASS_BOOLEAN},   {23, GV_CLASS_BOOLEAN},  {24, GV_CLASS_NUMBER},    {25, GV_CLASS_STRING},
+               {26, GV_CLASS_DATE},     {27, GV_CLASS_TIME},     {36, GV_CLASS_NONE},      {42, GV_CLASS_BITMAP},
+               {84, GV_CLASS_STRING},   {143, GV_CLASS_NUMBER},  {145, GV_CLASS_NONE},     {175, GV_CLASS_NONE},
+               {259, GV_CLASS_STRING},  {285, GV_CLASS_DECIMAL}, {300, GV_CLASS_DECIMAL},  {323, GV_CLASS_NONE},
+               {336, GV_CLASS_DECIMAL}, {349, GV_CLASS_PAINT},   {357, GV_CLASS_RICHTEXT}, {358, GV_CLASS_RICHTEXTFILE},
+               {360, GV_CLASS_NONE}};
   for (const auto& c : cases) {
     GVExprNode node{c.code, 0};
     EXPECT_EQ(gvExprResultType(&node), c.c) << c.code;
@@ -460,8 +515,8 @@ TEST_F(Parser, TypeClassesArePureFunctionsOfTheCode) {
 }
 
 TEST_F(Parser, CopiesAndFreesGiveEveryBlockBack) {
-  GVExprNode* original = tree(
-      L"case(amount when 1 then name + 'x' else string(hired)) + myfunc(percent(amount for all distinct name))");
+  GVExprNode* original =
+      tree(L"case(amount when 1 then name + 'x' else string(hired)) + myfunc(percent(amount for all distinct name))");
   ASSERT_NE(original, nullptr);
   KcPoolStatsRecord before{}, during{}, after{};
   KcPoolStats(pool, &before);
@@ -502,8 +557,10 @@ TEST_F(Parser, LongChainsAreHeldToTheNestingLimit) {
   EXPECT_EQ(messageOf(chain(L"1", L"+", 1000).c_str()), 0);
   for (const wchar_t* op : {L"+", L"*", L" and ", L" or "}) {
     const wchar_t* term = op[0] == L' ' ? L"amount > 1" : L"amount";
-    EXPECT_EQ(messageOf(chain(term, op, 1001).c_str()), GV_MSG_EXPR_TOO_DEEP) << testing::PrintToString(std::wstring(op));
-    EXPECT_EQ(messageOf(chain(term, op, 20000).c_str()), GV_MSG_EXPR_TOO_DEEP) << testing::PrintToString(std::wstring(op));
+    EXPECT_EQ(messageOf(chain(term, op, 1001).c_str()), GV_MSG_EXPR_TOO_DEEP)
+        << testing::PrintToString(std::wstring(op));
+    EXPECT_EQ(messageOf(chain(term, op, 20000).c_str()), GV_MSG_EXPR_TOO_DEEP)
+        << testing::PrintToString(std::wstring(op));
   }
   // Inside a function call or a sub-expression the chain counts from the outer text.
   EXPECT_EQ(messageOf((L"abs(" + chain(L"1", L"+", 1000) + L")").c_str()), GV_MSG_EXPR_TOO_DEEP);

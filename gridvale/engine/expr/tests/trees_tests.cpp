@@ -89,10 +89,9 @@ TEST_F(Trees, CopiesAreEqualAndOwnTheirStrings) {
 TEST_F(Trees, RenamingAndStateNodes) {
   GVExprNode* tree = Parse(L"s + \"old\"", 37);
   ASSERT_NE(tree, nullptr);
-  GVExprRenamer renamer{[](void*, const wchar_t* name) -> const wchar_t* {
-                          return wcscmp(name, L"old") == 0 ? L"new" : nullptr;
-                        },
-                        nullptr};
+  GVExprRenamer renamer{
+      [](void*, const wchar_t* name) -> const wchar_t* { return wcscmp(name, L"old") == 0 ? L"new" : nullptr; },
+      nullptr};
   GVExprNode* renamed = gvExprCopy(instance, tree, &renamer);
   ASSERT_NE(renamed, nullptr);
   GVEvalContext context{};

@@ -44,19 +44,32 @@ int XmlRegionalNumbers() {
 
 const wchar_t* gvImportFailureText(int32_t code) {
   switch (code) {
-    case GV_IMPORT_NO_FIELD: return L"the file cannot be read or is empty, or the clipboard holds no text";
-    case GV_IMPORT_BAD_RANGE: return L"the rows or columns asked for are out of order or beyond the report's columns, or there is no source";
-    case GV_IMPORT_REFUSED: return L"a value failed the column's type or validation";
-    case GV_IMPORT_DBF_OPEN: return L"the dBase file cannot be opened";
-    case GV_IMPORT_DBF_BAD: return L"the dBase file's header or a record is shorter than its sizes say";
-    case GV_IMPORT_DBF_VERSION: return L"the dBase file's version byte is not 2, 3 or 0x83";
-    case GV_IMPORT_XML_FAILED: return L"the XML data does not parse, or the XML service cannot read it";
-    case GV_IMPORT_TEMPLATE: return L"the XML import template is missing, does not parse or matches no column";
-    case GV_IMPORT_NO_ROWS: return L"the source holds no row to import";
-    case GV_IMPORT_NUL_TEXT: return L"the text holds NUL characters (binary data, or UTF-16 that cannot be recognised)";
-    case GV_IMPORT_NO_MEMORY: return L"memory ran out";
-    case GV_IMPORT_LINE_TOO_LONG: return L"a line of the text is longer than 1,048,576 characters";
-    default: return nullptr;
+    case GV_IMPORT_NO_FIELD:
+      return L"the file cannot be read or is empty, or the clipboard holds no text";
+    case GV_IMPORT_BAD_RANGE:
+      return L"the rows or columns asked for are out of order or beyond the report's columns, or there is no source";
+    case GV_IMPORT_REFUSED:
+      return L"a value failed the column's type or validation";
+    case GV_IMPORT_DBF_OPEN:
+      return L"the dBase file cannot be opened";
+    case GV_IMPORT_DBF_BAD:
+      return L"the dBase file's header or a record is shorter than its sizes say";
+    case GV_IMPORT_DBF_VERSION:
+      return L"the dBase file's version byte is not 2, 3 or 0x83";
+    case GV_IMPORT_XML_FAILED:
+      return L"the XML data does not parse, or the XML service cannot read it";
+    case GV_IMPORT_TEMPLATE:
+      return L"the XML import template is missing, does not parse or matches no column";
+    case GV_IMPORT_NO_ROWS:
+      return L"the source holds no row to import";
+    case GV_IMPORT_NUL_TEXT:
+      return L"the text holds NUL characters (binary data, or UTF-16 that cannot be recognised)";
+    case GV_IMPORT_NO_MEMORY:
+      return L"memory ran out";
+    case GV_IMPORT_LINE_TOO_LONG:
+      return L"a line of the text is longer than 1,048,576 characters";
+    default:
+      return nullptr;
   }
 }
 
@@ -96,10 +109,12 @@ GVImportData::GVImportData(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub, con
   targetColumn_ = request.targetColumn < 1 ? 1 : request.targetColumn;
   importable_ = instance ? static_cast<int16_t>(gvCountImportableColumns(instance)) : 3;
   const int widest = startColumn_ - targetColumn_ + importable_;
-  endColumn_ = request.endColumn >= 1 && request.endColumn <= widest ? request.endColumn
-                                                                     : static_cast<int16_t>(widest + 1);
+  endColumn_ =
+      request.endColumn >= 1 && request.endColumn <= widest ? request.endColumn : static_cast<int16_t>(widest + 1);
   line_ = startRow_;
-  format_ = request.flags & GV_IMPORT_CSV ? GV_IMPORT_CSV : request.flags & GV_IMPORT_XML ? GV_IMPORT_XML : GV_IMPORT_TEXT;
+  format_ = request.flags & GV_IMPORT_CSV   ? GV_IMPORT_CSV
+            : request.flags & GV_IMPORT_XML ? GV_IMPORT_XML
+                                            : GV_IMPORT_TEXT;
   delimiter_ = format_ == GV_IMPORT_CSV ? L',' : L'\t';
 }
 
@@ -271,10 +286,10 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
   // the fields of CSV, as the CSV save writes them). The host's setting is read once for
   // the import, not once a field.
   if (numbersMode_ < 0)
-    numbersMode_ = format_ == GV_IMPORT_DBASE || format_ == GV_IMPORT_CSV ||
-                           (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
-                       ? GV_NUMBERS_POINT
-                       : GV_NUMBERS_LOCALE;
+    numbersMode_ =
+        format_ == GV_IMPORT_DBASE || format_ == GV_IMPORT_CSV || (format_ == GV_IMPORT_XML && !XmlRegionalNumbers())
+            ? GV_NUMBERS_POINT
+            : GV_NUMBERS_LOCALE;
   int accepted = 0;
   void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, numbersMode_);
   data = instance_->rowData;

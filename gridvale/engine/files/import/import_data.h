@@ -29,18 +29,18 @@ enum : uint16_t {
 
 // Results of the readers' steps and of Run.
 enum : int32_t {
-  GV_IMPORT_END = -1,         // end of the data: ends the import normally
-  GV_IMPORT_NO_FIELD = -2,    // no more field in the line, no text, file not readable
-  GV_IMPORT_BAD_RANGE = -3,   // rows or columns out of order, or no source
-  GV_IMPORT_REFUSED = -4,     // the user stopped after a value failed validation
-  GV_IMPORT_DBF_OPEN = -5,    // the dBase file cannot be opened
-  GV_IMPORT_DBF_BAD = -7,     // dBase header or record shorter than its sizes say, or sizes that do not fit
+  GV_IMPORT_END = -1,        // end of the data: ends the import normally
+  GV_IMPORT_NO_FIELD = -2,   // no more field in the line, no text, file not readable
+  GV_IMPORT_BAD_RANGE = -3,  // rows or columns out of order, or no source
+  GV_IMPORT_REFUSED = -4,    // the user stopped after a value failed validation
+  GV_IMPORT_DBF_OPEN = -5,   // the dBase file cannot be opened
+  GV_IMPORT_DBF_BAD = -7,    // dBase header or record shorter than its sizes say, or sizes that do not fit
   GV_IMPORT_DBF_VERSION = -10,
-  GV_IMPORT_NEW_ROW = -100,   // the next field belongs to the next row
-  GV_IMPORT_XML_FAILED = -11, // the XML service, a reader or a parse failed
-  GV_IMPORT_TEMPLATE = -12,   // the import template cannot be used
-  GV_IMPORT_NO_ROWS = -13,    // the source holds no row to import (from the start row on)
-  GV_IMPORT_NUL_TEXT = -14,   // the text holds NUL characters: binary data, or UTF-16 not recognised
+  GV_IMPORT_NEW_ROW = -100,    // the next field belongs to the next row
+  GV_IMPORT_XML_FAILED = -11,  // the XML service, a reader or a parse failed
+  GV_IMPORT_TEMPLATE = -12,    // the import template cannot be used
+  GV_IMPORT_NO_ROWS = -13,     // the source holds no row to import (from the start row on)
+  GV_IMPORT_NUL_TEXT = -14,    // the text holds NUL characters: binary data, or UTF-16 not recognised
   GV_IMPORT_NO_MEMORY = -15,
   GV_IMPORT_LINE_TOO_LONG = -16,  // a line of text longer than GV_IMPORT_MAX_LINE
 };

@@ -35,14 +35,13 @@ UINT CodePageOfDriver(unsigned char driver) {
     UINT codePage;
   };
   static const Entry kDrivers[] = {
-      {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x08, 865}, {0x09, 437},  {0x0A, 850},
-      {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437},   {0x10, 850}, {0x11, 437},  {0x12, 850},
-      {0x13, 932},  {0x14, 850},  {0x15, 437},  {0x16, 850},   {0x17, 865}, {0x18, 437},  {0x19, 437},
-      {0x1A, 850},  {0x1B, 437},  {0x1C, 863},  {0x1D, 850},   {0x1F, 852}, {0x22, 852},  {0x23, 852},
-      {0x24, 860},  {0x25, 850},  {0x26, 866},  {0x37, 850},   {0x40, 852}, {0x4D, 936},  {0x4E, 949},
-      {0x4F, 950},  {0x50, 874},  {0x58, 1252}, {0x59, 1252},  {0x64, 852}, {0x65, 866},  {0x66, 865},
-      {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x78, 950},   {0x79, 949}, {0x7A, 936},  {0x7B, 932},
-      {0x7C, 874},  {0x7D, 1255}, {0x7E, 1256}, {0x86, 737},   {0x87, 852}, {0x88, 857},  {0xC8, 1250},
+      {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x08, 865}, {0x09, 437},  {0x0A, 850},  {0x0B, 437},
+      {0x0D, 437},  {0x0E, 850},  {0x0F, 437},  {0x10, 850},   {0x11, 437}, {0x12, 850},  {0x13, 932},  {0x14, 850},
+      {0x15, 437},  {0x16, 850},  {0x17, 865},  {0x18, 437},   {0x19, 437}, {0x1A, 850},  {0x1B, 437},  {0x1C, 863},
+      {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},   {0x24, 860}, {0x25, 850},  {0x26, 866},  {0x37, 850},
+      {0x40, 852},  {0x4D, 936},  {0x4E, 949},  {0x4F, 950},   {0x50, 874}, {0x58, 1252}, {0x59, 1252}, {0x64, 852},
+      {0x65, 866},  {0x66, 865},  {0x67, 861},  {0x6A, 737},   {0x6B, 857}, {0x78, 950},  {0x79, 949},  {0x7A, 936},
+      {0x7B, 932},  {0x7C, 874},  {0x7D, 1255}, {0x7E, 1256},  {0x86, 737}, {0x87, 852},  {0x88, 857},  {0xC8, 1250},
       {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
   };
   for (const Entry& entry : kDrivers)
@@ -96,8 +95,7 @@ bool Blank(const unsigned char* bytes, size_t count) {
 
 }  // namespace
 
-GVImportDataDBF::GVImportDataDBF(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub,
-                                 const GVImportRequestData& request)
+GVImportDataDBF::GVImportDataDBF(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub, const GVImportRequestData& request)
     : GVImportData(instance, pool, sub, request) {
   format_ = GV_IMPORT_DBASE;
 }
@@ -226,7 +224,8 @@ int GVImportDataDBF::SkipToStartRow() {
 wchar_t* GVImportDataDBF::Decode(const unsigned char* bytes, uint32_t count) const {
   const auto* text = reinterpret_cast<const char*>(bytes);
   const int units = count ? MultiByteToWideChar(codePage_, 0, text, static_cast<int>(count), nullptr, 0) : 0;
-  auto* out = static_cast<wchar_t*>(KcPoolAlloc(pool_, (static_cast<size_t>(units > 0 ? units : 0) + 1) * sizeof(wchar_t), sub_));
+  auto* out = static_cast<wchar_t*>(
+      KcPoolAlloc(pool_, (static_cast<size_t>(units > 0 ? units : 0) + 1) * sizeof(wchar_t), sub_));
   if (!out) return nullptr;
   if (units > 0) MultiByteToWideChar(codePage_, 0, text, static_cast<int>(count), out, units);
   out[units > 0 ? units : 0] = L'\0';

@@ -11,8 +11,7 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_pool.h"
 
-GVImportDataTXT::GVImportDataTXT(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub,
-                                 const GVImportRequestData& request)
+GVImportDataTXT::GVImportDataTXT(GVInstance* instance, KCPOOL pool, KCSUBPOOL sub, const GVImportRequestData& request)
     : GVImportData(instance, pool, sub, request) {}
 
 GVImportDataTXT::~GVImportDataTXT() { Close(); }

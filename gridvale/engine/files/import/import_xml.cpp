@@ -213,10 +213,10 @@ int GVImportDataXML::Open() {
   }
   result = SkipToStartRow();
   if (result == GV_IMPORT_END) {
-    ReportFailure(std::wstring(L"Import failed (") + std::to_wstring(GV_IMPORT_NO_ROWS) + L"): " +
-                  (templateMode_ ? L"no element of the XML data is a row of the import template"
-                                 : L"the XML data holds no row") +
-                  (startRow_ > 1 ? L" from the start row on" : L"") + L".");
+    ReportFailure(
+        std::wstring(L"Import failed (") + std::to_wstring(GV_IMPORT_NO_ROWS) + L"): " +
+        (templateMode_ ? L"no element of the XML data is a row of the import template" : L"the XML data holds no row") +
+        (startRow_ > 1 ? L" from the start row on" : L"") + L".");
     return GV_IMPORT_NO_ROWS;
   }
   return result;
@@ -423,7 +423,8 @@ int GVImportDataXML::MatchColumns() {
       entry->number = -1;
     } else {
       // An export template's "~t" expression that is a column's name reads into it.
-      const wchar_t* wanted = entry->column && wcsncmp(entry->column, L"~t", 2) == 0 ? entry->column + 2 : entry->column;
+      const wchar_t* wanted =
+          entry->column && wcsncmp(entry->column, L"~t", 2) == 0 ? entry->column + 2 : entry->column;
       for (int c = 1; c <= columns; ++c) {
         if (!gvIsImportableColumn(data, c) || !data->columns[c].name || !wanted ||
             wcscmp(data->columns[c].name, wanted) != 0)
@@ -434,7 +435,8 @@ int GVImportDataXML::MatchColumns() {
       }
       // A template of the export names the column control, which may differ from its column.
       GVGobRecord* control = !named && wanted ? GVXMLFindControl(instance_, wanted) : nullptr;
-      const int c = control && control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber : 0;
+      const int c =
+          control && control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber : 0;
       if (c >= 1 && c <= columns && gvIsImportableColumn(data, c)) {
         named = c;
         entry->number = static_cast<int16_t>(taken[static_cast<size_t>(c)] ? -2 : c);

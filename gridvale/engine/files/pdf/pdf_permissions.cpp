@@ -14,9 +14,8 @@ struct Permission {
 };
 
 constexpr Permission kPermissions[] = {
-    {L"noprint!", 1},      {L"nohiresprint!", 2},  {L"nomodify!", 4},
-    {L"noassemble!", 8},   {L"noannots!", 16},     {L"noforms!", 32},
-    {L"nocopy!", 64},      {L"noaccessible!", 128}, {L"plainmetadata!", 256},
+    {L"noprint!", 1},  {L"nohiresprint!", 2}, {L"nomodify!", 4},       {L"noassemble!", 8},      {L"noannots!", 16},
+    {L"noforms!", 32}, {L"nocopy!", 64},      {L"noaccessible!", 128}, {L"plainmetadata!", 256},
 };
 
 int32_t permissionFlag(const std::wstring& piece) {

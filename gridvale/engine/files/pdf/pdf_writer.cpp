@@ -50,8 +50,8 @@ void CNorrantPDFDllManageEx::EnsureInstance() {
   if (module_ && createInstance_ && document_ <= 0) createInstance_(&document_);
 }
 
-int CNorrantPDFDllManageEx::SetParamEx(const wchar_t* temporaryMetafile, const wchar_t* pdfPath, int width,
-                                       int height, int includeCustomFonts) {
+int CNorrantPDFDllManageEx::SetParamEx(const wchar_t* temporaryMetafile, const wchar_t* pdfPath, int width, int height,
+                                       int includeCustomFonts) {
   if (paramsSet_ == 1) return 1;
   Bind();
   EnsureInstance();

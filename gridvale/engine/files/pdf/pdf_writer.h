@@ -78,8 +78,7 @@ class GVPDFSession {
   static const wchar_t* StandardName(int code);
   void SetStandard(int code);
   // Null texts: the title "Gridvale", the others empty.
-  void SetDocumentInfo(const wchar_t* title, const wchar_t* author, const wchar_t* subject,
-                       const wchar_t* keywords);
+  void SetDocumentInfo(const wchar_t* title, const wchar_t* author, const wchar_t* subject, const wchar_t* keywords);
   // 1 jpg, 2 png, 3 gif, any other bmp.
   void SetImageFormat(int code);
   // Each part only when given (a mask only when nonzero).

@@ -85,9 +85,8 @@ int copyKeptRows(GVInstance* instance, const GVColumnGobRecord* column, GVStorag
   GVStreamHold stream(gvQFROpenStream(kept.get(), name.c_str()));
   if (!stream) return 0;
   std::vector<uint8_t> bytes;
-  return gvQFRReadWhole(stream.get(), &bytes) && gvQFRWriteStream(nested, name.c_str(), bytes.data(), bytes.size())
-             ? 0
-             : 1;
+  return gvQFRReadWhole(stream.get(), &bytes) && gvQFRWriteStream(nested, name.c_str(), bytes.data(), bytes.size()) ? 0
+                                                                                                                    : 1;
 }
 
 struct ReadWalk {
@@ -153,5 +152,6 @@ bool gvQFRLoadKeptDropDownRows(GVInstance* owner, const GVColumnGobRecord* colum
   if (!nested) return false;
   GVStreamHold stream(gvQFROpenStream(nested.get(), dropDownName(owner, column).c_str()));
   if (!stream) return false;
-  return readChildRows(stream.get(), child, static_cast<GVQFRTextForm>(static_cast<GVQFRFile*>(record->reader)->TextForm())) == 0;
+  return readChildRows(stream.get(), child,
+                       static_cast<GVQFRTextForm>(static_cast<GVQFRFile*>(record->reader)->TextForm())) == 0;
 }

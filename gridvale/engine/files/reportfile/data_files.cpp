@@ -21,9 +21,9 @@
 namespace {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x1012
-constexpr DWORD kRead = STGM_SHARE_EXCLUSIVE | STGM_READ;                        // 0x10
-constexpr DWORD kFileUpdate = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;             // 0x12
-constexpr DWORD kFileRead = STGM_SHARE_DENY_WRITE | STGM_READ;                   // 0x20
+constexpr DWORD kRead = STGM_SHARE_EXCLUSIVE | STGM_READ;                       // 0x10
+constexpr DWORD kFileUpdate = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;            // 0x12
+constexpr DWORD kFileRead = STGM_SHARE_DENY_WRITE | STGM_READ;                  // 0x20
 
 // Releases a wrapper when the holder goes.
 template <class T>
@@ -115,7 +115,7 @@ void keepNestedStorage(GVStorage* storage, GVInstance* instance, int rowHeaders)
   for (int k = 0; k < 2; ++k) {
     const BufferStreams& b = kBuffers[k + 1];
     const GVDataBuffer* buffer = b.kind == GV_QFR_BUFFER_DELETE ? static_cast<GVDataBuffer*>(instance->rowData->deleted)
-                                                               : instance->rowData->filter;
+                                                                : instance->rowData->filter;
     if (!buffer || buffer->rowCount == 0 || !(record->bufferNodes[k] = keptNode(storage, record, b.nested))) continue;
     try {
       for (int32_t row = 0; row < buffer->rowCount; ++row)
@@ -156,8 +156,8 @@ IStorage* memoryCopy(GVStorage* source) {
   if (FAILED(source->EnumElements(0, nullptr, 0, &elements)) || !elements) return nullptr;
   IStorage* node = nullptr;
   GVStorage* raw = nullptr;
-  bool copied = SUCCEEDED(gvNewMemoryStorage(nullptr, 0, 0, &node)) && node &&
-                SUCCEEDED(gvWrapStorage(node, false, &raw)) && raw;
+  bool copied =
+      SUCCEEDED(gvNewMemoryStorage(nullptr, 0, 0, &node)) && node && SUCCEEDED(gvWrapStorage(node, false, &raw)) && raw;
   Held<GVStorage> target(raw);
   STATSTG status{};
   ULONG fetched = 0;
@@ -185,9 +185,7 @@ GVStorage* openFile(const wchar_t* path, DWORD mode) {
   return storage;
 }
 
-GVInstance* windowInstance(HWND window) {
-  return window && IsWindow(window) ? gvInstanceFromWindow(window) : nullptr;
-}
+GVInstance* windowInstance(HWND window) { return window && IsWindow(window) ? gvInstanceFromWindow(window) : nullptr; }
 
 }  // namespace
 
@@ -260,14 +258,14 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
   return status;
 }
 
-int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream,
-                            GVQFRTextForm form) {
+int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream, GVQFRTextForm form) {
   if (!path || !stream) return GV_QFR_NO_ARGUMENT;
   Held<GVStorage> file(openFile(path, kFileRead));
   Held<GVStream> data(gvQFROpenStream(file.get(), stream));
   if (!data) {
     wchar_t stripped[648];
-    if (gvQFRStripUnderscores(stream, stripped, std::size(stripped)) >= 0) data.Reset(gvQFROpenStream(file.get(), stripped));
+    if (gvQFRStripUnderscores(stream, stripped, std::size(stripped)) >= 0)
+      data.Reset(gvQFROpenStream(file.get(), stripped));
   }
   if (!data) return GV_QFR_FAILED;
   GVRowHeaderScope headers(instance, 0);
@@ -301,8 +299,8 @@ int32_t gvQFRSaveDataToFile(const wchar_t* path, HWND window) {
   if (window && !(instance = windowInstance(window))) return GV_QFR_NO_ARGUMENT;
   Held<GVStorage> file(openFile(path, kFileUpdate));
   if (!file) return GV_QFR_FAILED;
-  int32_t status = instance ? gvQFRSaveData(file.get(), instance, instance->rowHeaderSaves)
-                            : gvQFREmptyData(file.get(), 1);
+  int32_t status =
+      instance ? gvQFRSaveData(file.get(), instance, instance->rowHeaderSaves) : gvQFREmptyData(file.get(), 1);
   if (status == 0 && FAILED(file.get()->Commit(STGC_DEFAULT))) status = GV_QFR_FAILED;
   return status;
 }
@@ -332,8 +330,8 @@ int32_t gvQFRCopyFileData(const wchar_t* target, const wchar_t* source) {
   Held<GVStorage> to(openFile(target, kFileUpdate));
   if (!to) return GV_QFR_FAILED;
   Held<GVStorage> from(openFile(source, kFileRead));
-  const bool copied = from && copyStream(to.get(), from.get(), L"data") &&
-                      copyStorageIfPresent(to.get(), from.get(), L"neststg");
+  const bool copied =
+      from && copyStream(to.get(), from.get(), L"data") && copyStorageIfPresent(to.get(), from.get(), L"neststg");
   if (!copied) gvQFREmptyData(to.get(), 1);
   if (FAILED(to.get()->Commit(STGC_DEFAULT))) return GV_QFR_FAILED;
   return copied ? 0 : GV_QFR_FAILED;

@@ -27,7 +27,7 @@ constexpr int16_t kCompositeStyle = 5;
 
 GVDataBuffer* bufferOf(GVInstance* parent, int32_t kind) {
   GVTableData* data = parent->rowData;
-  return kind == GV_QFR_BUFFER_PRIMARY ? data->primary
+  return kind == GV_QFR_BUFFER_PRIMARY  ? data->primary
          : kind == GV_QFR_BUFFER_DELETE ? static_cast<GVDataBuffer*>(data->deleted)
                                         : data->filter;
 }
@@ -37,7 +37,8 @@ GVDataBuffer* bufferOf(GVInstance* parent, int32_t kind) {
 // (composites excepted), which follows the row through sorts and filters.
 long nestedRowNumber(GVInstance* parent, int32_t kind, int32_t row, int rowHeaders) {
   if (rowHeaders && parent->presentationStyle != kCompositeStyle)
-    if (const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row))) return static_cast<long>(header->rowId) + 1;
+    if (const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row)))
+      return static_cast<long>(header->rowId) + 1;
   return static_cast<long>(row) + 1;
 }
 
@@ -82,21 +83,24 @@ void gvQFRWriteNestedRows(GVDataWriter& out, GVStorage* nested, GVInstance* pare
     int32_t kind;
     int32_t row;
   } walk{nested, parent, kind, row};
-  gvNestedForEachRowObject(parent, kind, row, [](GVGobRecord* object, void* argument) {
-    const auto* w = static_cast<const Walk*>(argument);
-    const int objectIndex = gvNestedObjectNumber(object) - 1;
-    GVNestedReport holder;
-    GVInstance* child = holder.AttachBufferRow(w->parent, object, w->kind, w->row);
-    if (!child) return;
-    GVStream* stream =
-        gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->kind, w->row, objectIndex).c_str());
-    if (!stream) return;
-    {
-      GVRowHeaderScope headers(child, gvQFRRowHeaders(w->parent));
-      gvQFRWriteRows(stream, w->nested, child, GV_QFR_BUFFER_PRIMARY, nullptr);
-    }
-    stream->Release();
-  }, &walk);
+  gvNestedForEachRowObject(
+      parent, kind, row,
+      [](GVGobRecord* object, void* argument) {
+        const auto* w = static_cast<const Walk*>(argument);
+        const int objectIndex = gvNestedObjectNumber(object) - 1;
+        GVNestedReport holder;
+        GVInstance* child = holder.AttachBufferRow(w->parent, object, w->kind, w->row);
+        if (!child) return;
+        GVStream* stream =
+            gvQFRCreateStream(w->nested, nestedName(w->parent, child, w->kind, w->row, objectIndex).c_str());
+        if (!stream) return;
+        {
+          GVRowHeaderScope headers(child, gvQFRRowHeaders(w->parent));
+          gvQFRWriteRows(stream, w->nested, child, GV_QFR_BUFFER_PRIMARY, nullptr);
+        }
+        stream->Release();
+      },
+      &walk);
 }
 
 namespace {
@@ -140,7 +144,7 @@ IStorage* keptBufferNode(const GVReportFileRecord* record, const GVInstance* roo
     auto found = record->bufferRows[k].find(header->rowId);
     if (!record->bufferNodes[k] || found == record->bufferRows[k].end()) continue;
     *number = record->nestedRowHeaders && root->presentationStyle != kCompositeStyle ? header->rowId + 1L
-                                                                                      : static_cast<long>(found->second);
+                                                                                     : static_cast<long>(found->second);
     return record->bufferNodes[k];
   }
   return nullptr;
@@ -164,7 +168,8 @@ bool copyStream(GVStorage* from, const wchar_t* oldName, GVStorage* to, const wc
 }  // namespace
 
 void gvQFRCopyKeptNestedRows(GVStorage* nested, GVInstance* parent, int32_t kind, int32_t row) {
-  GVReportFileRecord* record = kind != GV_QFR_BUFFER_PRIMARY && !gvNestedContextOf(parent) ? gvQFRRecord(parent, 0) : nullptr;
+  GVReportFileRecord* record =
+      kind != GV_QFR_BUFFER_PRIMARY && !gvNestedContextOf(parent) ? gvQFRRecord(parent, 0) : nullptr;
   if (!record || !record->nestedNode || !parent->report) return;
   const GVRowHeader* header = gvRowHeader(bufferOf(parent, kind)->RowAt(row));
   long keptNumber = 0;
@@ -180,21 +185,25 @@ void gvQFRCopyKeptNestedRows(GVStorage* nested, GVInstance* parent, int32_t kind
     int32_t kind, row;
     long keptNumber;
   } walk{kept.get(), nested, parent, kind, row, keptNumber};
-  parent->report->FindGobIf(&walk, [](GVGridvale*, GVGob* gob, void* argument) {
-    const auto* w = static_cast<const Walk*>(argument);
-    GVGobRecord* object = gob ? gob->Record() : nullptr;
-    const int objectIndex = object ? gvNestedObjectNumber(object) - 1 : -1;
-    if (objectIndex < 0) return 0;
-    // A row whose child holds its rows wrote them itself.
-    GVNestedReport holder;
-    if (holder.AttachBufferRow(w->parent, object, w->kind, w->row)) return 0;
-    wchar_t from[48], to[48];
-    swprintf(from, std::size(from), L"datanest_%ld_%d", w->keptNumber, objectIndex);
-    swprintf(to, std::size(to), L"datanest_%ld_%d",
-             static_cast<long>(nestedRowNumber(w->parent, w->kind, w->row, gvQFRRowHeaders(w->parent))), objectIndex);
-    copyStream(w->kept, from, w->nested, to);
-    return 0;
-  }, GV_GOB_REPORT);
+  parent->report->FindGobIf(
+      &walk,
+      [](GVGridvale*, GVGob* gob, void* argument) {
+        const auto* w = static_cast<const Walk*>(argument);
+        GVGobRecord* object = gob ? gob->Record() : nullptr;
+        const int objectIndex = object ? gvNestedObjectNumber(object) - 1 : -1;
+        if (objectIndex < 0) return 0;
+        // A row whose child holds its rows wrote them itself.
+        GVNestedReport holder;
+        if (holder.AttachBufferRow(w->parent, object, w->kind, w->row)) return 0;
+        wchar_t from[48], to[48];
+        swprintf(from, std::size(from), L"datanest_%ld_%d", w->keptNumber, objectIndex);
+        swprintf(to, std::size(to), L"datanest_%ld_%d",
+                 static_cast<long>(nestedRowNumber(w->parent, w->kind, w->row, gvQFRRowHeaders(w->parent))),
+                 objectIndex);
+        copyStream(w->kept, from, w->nested, to);
+        return 0;
+      },
+      GV_GOB_REPORT);
 }
 
 bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row) {
@@ -218,8 +227,7 @@ bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* c
     // The streams were written in the mode of the save the parent's rows came from.
     GVRowHeaderScope headers(child, record->nestedRowHeaders);
     status = static_cast<GVQFRFile*>(record->reader)
-                 ->LoadNestedData(nested.get(), child, paths[0], paths[1], objectIndex,
-                                  number - 1);
+                 ->LoadNestedData(nested.get(), child, paths[0], paths[1], objectIndex, number - 1);
   }
   for (wchar_t* path : paths)
     if (path) KcPoolFree(child->pool, path);
@@ -229,9 +237,8 @@ bool gvQFRLoadKeptNestedRows(GVInstance* root, GVInstance* parent, GVInstance* c
   return true;
 }
 
-int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath,
-                            const wchar_t* rowPath, int32_t nestedIndex, int32_t parentRow,
-                            GVQFRTextForm form) {
+int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath, const wchar_t* rowPath,
+                            int32_t nestedIndex, int32_t parentRow, GVQFRTextForm form) {
   if (!storage || !child || !child->rowData) return GV_QFR_NO_ARGUMENT;
   wchar_t head[48];
   swprintf(head, std::size(head), L"datanest_%ld_%d", static_cast<long>(parentRow) + 1, static_cast<int>(nestedIndex));

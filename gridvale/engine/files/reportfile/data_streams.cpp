@@ -39,16 +39,22 @@ constexpr uint32_t kTimestampBytes = 64;
 // types without an encoding.
 uint32_t fixedBytes(int type) {
   switch (type) {
-    case GV_COL_NUMBER: return sizeof(double);
+    case GV_COL_NUMBER:
+      return sizeof(double);
     case GV_COL_DATETIME:
     case GV_COL_DATE:
-    case GV_COL_TIME: return sizeof(KcDateTime);
-    case GV_COL_TIMESTAMP: return kTimestampBytes;
-    case GV_COL_DECIMAL: return sizeof(KcDecimal);
+    case GV_COL_TIME:
+      return sizeof(KcDateTime);
+    case GV_COL_TIMESTAMP:
+      return kTimestampBytes;
+    case GV_COL_DECIMAL:
+      return sizeof(KcDecimal);
     case GV_COL_REAL:
     case GV_COL_LONG:
-    case GV_COL_ULONG: return 4;
-    default: return 0;
+    case GV_COL_ULONG:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -60,7 +66,9 @@ uint32_t descriptorSize(const GVColumnEntry& column) { return static_cast<uint32
 
 void swapValue(int type, void* value) {
   switch (type) {
-    case GV_COL_NUMBER: KcSwap64(value); break;
+    case GV_COL_NUMBER:
+      KcSwap64(value);
+      break;
     case GV_COL_DATETIME:
     case GV_COL_DATE:
     case GV_COL_TIME: {
@@ -69,11 +77,16 @@ void swapValue(int type, void* value) {
       KcSwap16(&dt->year);
       break;
     }
-    case GV_COL_DECIMAL: KcSwapDecimal(value); break;
+    case GV_COL_DECIMAL:
+      KcSwapDecimal(value);
+      break;
     case GV_COL_REAL:
     case GV_COL_LONG:
-    case GV_COL_ULONG: KcSwap32(value); break;
-    default: break;
+    case GV_COL_ULONG:
+      KcSwap32(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -120,9 +133,9 @@ bool readBlob(GVDataReader& in, GVInstance* instance, GVBlobCellKind kind, uint3
     if (!in.U32(&secondLength) || !readBlobPart(in, secondLength, &second, &hasSecond)) return false;
   }
   if (!hasFirst && !hasSecond) return true;
-  GVBlobValue* value = gvNewBlobValue(instance, first.data(), static_cast<uint32_t>(first.size()),
-                                      hasSecond ? second.data() : nullptr,
-                                      hasSecond ? static_cast<uint32_t>(second.size()) : GV_BLOB_NO_PART);
+  GVBlobValue* value =
+      gvNewBlobValue(instance, first.data(), static_cast<uint32_t>(first.size()), hasSecond ? second.data() : nullptr,
+                     hasSecond ? static_cast<uint32_t>(second.size()) : GV_BLOB_NO_PART);
   *out = value;
   return value != nullptr;
 }
@@ -302,13 +315,18 @@ namespace {
 // The stored type of an argument kind: the column type whose encoding it shares.
 int argumentValueType(int kind) {
   switch (kind) {
-    case GV_ARG_STRING: return GV_COL_CHAR;
-    case GV_ARG_NUMBER: return GV_COL_NUMBER;
+    case GV_ARG_STRING:
+      return GV_COL_CHAR;
+    case GV_ARG_NUMBER:
+      return GV_COL_NUMBER;
     case GV_ARG_DATETIME:
     case GV_ARG_DATE:
-    case GV_ARG_TIME: return GV_COL_DATETIME;
-    case GV_ARG_DECIMAL: return GV_COL_DECIMAL;
-    default: return 0;
+    case GV_ARG_TIME:
+      return GV_COL_DATETIME;
+    case GV_ARG_DECIMAL:
+      return GV_COL_DECIMAL;
+    default:
+      return 0;
   }
 }
 
@@ -365,8 +383,7 @@ GVRetrieveValues* readArguments(GVDataReader& in, GVInstance* instance, int lega
     int16_t e = 0;
     for (; e < elements; ++e) {
       uint32_t elementLength = 0;
-      if (!in.U32(&elementLength) ||
-          !gvQFRReadValue(in, instance, type, elementLength, legacyDecimal, form, &array[e]))
+      if (!in.U32(&elementLength) || !gvQFRReadValue(in, instance, type, elementLength, legacyDecimal, form, &array[e]))
         break;
     }
     if (e < elements) break;
@@ -533,10 +550,8 @@ int32_t gvQFRWriteRows(GVStream* stream, GVStorage* nested, GVInstance* instance
     for (int c = 1; c < table->slotsPerRow; ++c) {
       const GVColumnEntry& column = table->columns[c];
       void* value = row ? gvFetchItemValue(instance, c, buffer->storageKind, row[c]) : nullptr;
-      if (column.IsBlob())
-        writeBlob(out, gvBlobCellKind(column), static_cast<const GVBlobValue*>(value));
-      else
-        gvQFRWriteValue(out, column.type, value);
+      if (column.IsBlob()) writeBlob(out, gvBlobCellKind(column), static_cast<const GVBlobValue*>(value));
+      else gvQFRWriteValue(out, column.type, value);
       if (value) gvReleaseItemValue(instance, c, buffer->storageKind, value);
     }
   }
@@ -580,8 +595,8 @@ int32_t gvQFRWriteOriginalData(GVStream* stream, GVInstance* instance, int32_t k
   return out.Flush() ? 0 : GV_QFR_FAILED;
 }
 
-int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                      int32_t kind, GVQFRTextForm form) {
+int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file, int32_t kind,
+                      GVQFRTextForm form) {
   GVDataBuffer* buffer = bufferOf(instance, kind);
   if (!stream || !buffer) return GV_QFR_FAILED;
   GVTableData* table = instance->rowData;
@@ -615,8 +630,9 @@ int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
     for (uint32_t c = 1; c < header.entries; ++c) {
       const GVColumnEntry& column = table->columns[c];
       if (!in.U32(&length) ||
-          !(column.IsBlob() ? readBlob(in, instance, gvBlobCellKind(column), length, &pending.values[c])
-                            : gvQFRReadValue(in, instance, column.type, length, legacyDecimal, form, &pending.values[c]))) {
+          !(column.IsBlob()
+                ? readBlob(in, instance, gvBlobCellKind(column), length, &pending.values[c])
+                : gvQFRReadValue(in, instance, column.type, length, legacyDecimal, form, &pending.values[c]))) {
         freePending(instance, pending);
         return GV_QFR_FAILED;
       }
@@ -631,7 +647,8 @@ int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
     table->retrieveValues = arguments;
   }
   // A nested child finds its drop-down children's rows beside its own.
-  if (kind == GV_QFR_BUFFER_PRIMARY) return gvQFRReadDropDownRows(gvNestedContextOf(instance) ? file : nested, instance, form);
+  if (kind == GV_QFR_BUFFER_PRIMARY)
+    return gvQFRReadDropDownRows(gvNestedContextOf(instance) ? file : nested, instance, form);
   return 0;
 }
 

@@ -44,11 +44,11 @@ int32_t gvQFRWriteData(GVStream* stream, GVStorage* nested, GVInstance* instance
 int32_t gvQFRWriteOriginalData(GVStream* stream, GVInstance* instance, int32_t kind);
 // A data stream into one buffer; `nested` holds the rows' nested children (may be null),
 // `file` the drop-down children of a nested child. 0 or -8.
-int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file,
-                      int32_t kind, GVQFRTextForm form);
+int32_t gvQFRReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file, int32_t kind,
+                      GVQFRTextForm form);
 // An original-value stream into the rows of one buffer. 0 or -8.
-int32_t gvQFRReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                              GVStorage* file, GVQFRTextForm form);
+int32_t gvQFRReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file,
+                              GVQFRTextForm form);
 
 // Every data stream of the report into `storage` ("data", "neststg", the delete and filter
 // buffers when they hold rows, the original values), row headers when asked. 0 or -8.
@@ -57,9 +57,8 @@ int32_t gvQFRSaveData(GVStorage* storage, GVInstance* instance, int rowHeaders);
 int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, GVQFRTextForm form);
 // One nested child's rows from its "datanest" stream (tried without underscores too);
 // the paths may be null. The read's result, -8 when the stream is missing.
-int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath,
-                            const wchar_t* rowPath, int32_t nestedIndex, int32_t parentRow,
-                            GVQFRTextForm form);
+int32_t gvQFRLoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath, const wchar_t* rowPath,
+                            int32_t nestedIndex, int32_t parentRow, GVQFRTextForm form);
 // A nested child's rows for parent row `row` from the "neststg" its root report kept at
 // its last data load: true when they were read, false when the root keeps none or the
 // file holds no rows for it (the child is then retrieved as usual).
@@ -73,8 +72,7 @@ void gvQFRBringInNestedRows(GVInstance* parent, int depth = 0);
 // the rows of its definition).
 bool gvQFRLoadKeptDropDownRows(GVInstance* owner, const GVColumnGobRecord* column, GVInstance* child);
 // A named stream of a file into the primary buffer, without row headers. -5 no path, -8.
-int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream,
-                            GVQFRTextForm form);
+int32_t gvQFRLoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream, GVQFRTextForm form);
 // The primary rows of a report into a named stream of a file, the file's root as the
 // nested storage, without row headers. 0, -5, -8.
 int32_t gvQFRSaveCrosstabData(const wchar_t* path, GVInstance* instance, const wchar_t* stream);

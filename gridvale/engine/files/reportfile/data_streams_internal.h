@@ -64,10 +64,8 @@ class GVRowHeaderScope {
 
  private:
   void Set(int on) {
-    if (on)
-      gvQFRSetRowHeaders(instance_);
-    else
-      gvQFRClearRowHeaders(instance_);
+    if (on) gvQFRSetRowHeaders(instance_);
+    else gvQFRClearRowHeaders(instance_);
   }
   GVInstance* instance_;
   int saved_;

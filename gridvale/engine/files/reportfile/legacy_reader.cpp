@@ -30,12 +30,13 @@ bool widen(const char* text, size_t length, std::wstring* out) {
 }  // namespace
 
 int32_t GVAnsiQFRFile::ReadChildTable(GVStream* lookup, GVQFRChildTable** table) {
-  return gvQFRReadChildEntries(lookup, kGVQFRAnsiChildEntry, 42,
-                               [](const uint8_t* at, std::wstring* name) {
-                                 const auto* text = reinterpret_cast<const char*>(at);
-                                 return widen(text, strnlen(text, kGVQFRChildNameChars), name);
-                               },
-                               table);
+  return gvQFRReadChildEntries(
+      lookup, kGVQFRAnsiChildEntry, 42,
+      [](const uint8_t* at, std::wstring* name) {
+        const auto* text = reinterpret_cast<const char*>(at);
+        return widen(text, strnlen(text, kGVQFRChildNameChars), name);
+      },
+      table);
 }
 
 GVInstance* GVAnsiQFRFile::LoadSource(GVStorage* storage, void* context, int32_t child) {

@@ -153,8 +153,7 @@ int gvSaveObjectToLibrary(const void* image, uint32_t length, const wchar_t* lib
   return KcLibClose(target.release()) == 0 ? 1 : 0;
 }
 
-int gvLoadObjectFromLibrary(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count,
-                            const wchar_t* entry) {
+int gvLoadObjectFromLibrary(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count, const wchar_t* entry) {
   if (!out) return 0;
   out->image.clear();
   out->companion.clear();

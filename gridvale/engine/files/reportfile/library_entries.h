@@ -53,5 +53,4 @@ int gvSaveObjectToLibrary(const void* image, uint32_t length, const wchar_t* lib
 // Reads the entry from the first of the libraries that holds it (with a session, exactly
 // one library is accepted): 1 when `out` holds an image of version 1700 or later whose
 // records fit its bytes, else 0 with `out` emptied.
-int gvLoadObjectFromLibrary(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count,
-                            const wchar_t* entry);
+int gvLoadObjectFromLibrary(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count, const wchar_t* entry);

@@ -70,11 +70,9 @@ class GVQFRFile : public GVFile, public GVReportFile {
  public:
   // --- reader slots -----------------------------------------------------------------------
   // One buffer's rows from a data stream, read in the file's text form: 0 or -8.
-  virtual int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested,
-                           GVStorage* file, int32_t kind);
+  virtual int32_t ReadData(GVStream* stream, GVInstance* instance, GVStorage* nested, GVStorage* file, int32_t kind);
   // Original values of one buffer's rows: 0 or -8.
-  virtual int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind,
-                                   GVStorage* file);
+  virtual int32_t ReadOriginalData(GVStream* stream, GVInstance* instance, int32_t kind, GVStorage* file);
   // The drop-down child's rows of one column object from `storage`: 1 when they could
   // not be read, 0 read or nothing to read (the walk over column objects calls it).
   virtual int32_t ReadDropDownData(GVGridvale* report, GVGob* column, GVStorage* storage);
@@ -123,20 +121,19 @@ class GVQFRFile : public GVFile, public GVReportFile {
   // 0 or -8 (a missing "data" is -8).
   int32_t LoadData(GVStorage* storage, GVInstance* instance, int rowHeaders);
   // One nested child's "datanest" stream: the read's result, -8 when it is missing.
-  int32_t LoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath,
-                         const wchar_t* rowPath, int32_t nestedIndex, int32_t parentRow);
+  int32_t LoadNestedData(GVStorage* storage, GVInstance* child, const wchar_t* reportPath, const wchar_t* rowPath,
+                         int32_t nestedIndex, int32_t parentRow);
   // A named stream of a file into the primary buffer: the read's result; -5; -8.
   int32_t LoadDataStream(GVInstance* instance, const wchar_t* path, const wchar_t* stream);
   // The OLE objects of "olestg" handed to the report's OLE objects (child -1: the report).
   void LoadOleObjects(GVStorage* oleStorage, GVInstance* instance, int32_t child);
 
   // --- the report object's storage operations (model/report_file.h) -------------------------
-  int32_t Save(GVInstance* instance, IStorage* storage, const GVFSInfo& info,
-               const wchar_t* source, int flags) override;
+  int32_t Save(GVInstance* instance, IStorage* storage, const GVFSInfo& info, const wchar_t* source,
+               int flags) override;
   int32_t SaveData(GVInstance* instance, IStorage* storage, int flags) override;
   int32_t SaveRows(GVInstance* instance, IStorage* storage, const wchar_t* stream) override;
-  int32_t LoadNestedRows(GVInstance* child, IStorage* storage, const wchar_t* stream,
-                         int prepare) override;
+  int32_t LoadNestedRows(GVInstance* child, IStorage* storage, const wchar_t* stream, int prepare) override;
   int32_t LoadData(GVInstance* instance, IStorage* storage) override;
 };
 

@@ -276,8 +276,8 @@ GVInstance* GVQFRFile::LoadFileBlob(void*, void* context, int32_t, GVStorage* st
     // file, which empties it first, still finds those of children never shown.
     if (!record->childNode && !record->rootNode) record->childNode = memoryCopyOf(childHold.get());
     GVStream* lookup = nullptr;
-    if (!record->lookup &&
-        SUCCEEDED(childHold->OpenStream(L"gvlookup", nullptr, GV_QFR_OPEN_READ, 0, &lookup)) && lookup) {
+    if (!record->lookup && SUCCEEDED(childHold->OpenStream(L"gvlookup", nullptr, GV_QFR_OPEN_READ, 0, &lookup)) &&
+        lookup) {
       GVStreamHold lookupHold(lookup);
       GVQFRChildTable* table = nullptr;
       if (ReadChildTable(lookupHold.get(), &table) == 1) record->lookup = table;
@@ -348,7 +348,8 @@ void GVQFRFile::LoadOleObjects(GVStorage* oleStorage, GVInstance* instance, int3
   while (elements->Next(1, &status, &fetched) == S_OK && fetched == 1) {
     const wchar_t* name = status.pwcsName ? status.pwcsName : L"";
     const wchar_t* rest = wcsncmp(name, L"ole_", 4) == 0 ? wcschr(name + 4, L'_') : nullptr;
-    const bool mine = wcsncmp(name, L"ole_", 4) == 0 && (child < 0 ? rest == nullptr : rest && _wtoi(rest + 1) == child);
+    const bool mine =
+        wcsncmp(name, L"ole_", 4) == 0 && (child < 0 ? rest == nullptr : rest && _wtoi(rest + 1) == child);
     if (status.type == STGTY_STREAM && mine) ++found;
     CoTaskMemFree(status.pwcsName);
     status.pwcsName = nullptr;
@@ -432,14 +433,15 @@ int32_t GVQFRFile::ReadOriginalData(GVStream* stream, GVInstance* instance, int3
 // Current files.
 
 int32_t GVUnicodeQFRFile::ReadChildTable(GVStream* lookup, GVQFRChildTable** table) {
-  return gvQFRReadChildEntries(lookup, kGVQFRChildEntry, kGVQFRChildName * sizeof(wchar_t),
-                               [](const uint8_t* at, std::wstring* name) {
-                                 wchar_t units[kGVQFRChildName] = {};
-                                 memcpy(units, at, sizeof units);
-                                 name->assign(units, wcsnlen(units, kGVQFRChildNameChars));
-                                 return true;
-                               },
-                               table);
+  return gvQFRReadChildEntries(
+      lookup, kGVQFRChildEntry, kGVQFRChildName * sizeof(wchar_t),
+      [](const uint8_t* at, std::wstring* name) {
+        wchar_t units[kGVQFRChildName] = {};
+        memcpy(units, at, sizeof units);
+        name->assign(units, wcsnlen(units, kGVQFRChildNameChars));
+        return true;
+      },
+      table);
 }
 
 GVInstance* GVUnicodeQFRFile::LoadSource(GVStorage* storage, void* context, int32_t child) {

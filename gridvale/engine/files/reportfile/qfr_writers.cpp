@@ -124,8 +124,7 @@ int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
   }
   if (!child) return 0;
   if (!save->childStorage &&
-      (FAILED(save->root->CreateStorage(L"gvstg", GV_QFR_CREATE, 0, 0, &save->childStorage)) ||
-       !save->childStorage)) {
+      (FAILED(save->root->CreateStorage(L"gvstg", GV_QFR_CREATE, 0, 0, &save->childStorage)) || !save->childStorage)) {
     save->childStorage = nullptr;
     save->failed = true;
     return 1;
@@ -159,7 +158,8 @@ void saveChildrenOf(GVInstance* parent, ChildSave* save) {
 
 bool hasOleObjects(GVInstance* instance) {
   if (!instance || !instance->report) return false;
-  return instance->report->FindGobIf(nullptr, [](GVGridvale*, GVGob*, void*) { return 1; }, GV_GOB_OLE) != nullptr;
+  return instance->report->FindGobIf(
+             nullptr, [](GVGridvale*, GVGob*, void*) { return 1; }, GV_GOB_OLE) != nullptr;
 }
 
 }  // namespace
@@ -317,8 +317,7 @@ int32_t withWrapped(IStorage* node, int32_t missing, const std::function<int32_t
 }  // namespace
 
 int32_t GVQFRFile::Save(GVInstance* instance, IStorage* storage, const GVFSInfo&, const wchar_t*, int flags) {
-  return withWrapped(storage, GV_QFR_MISSING,
-                     [&](GVStorage* s) { return SaveToStorage(s, instance, flags); });
+  return withWrapped(storage, GV_QFR_MISSING, [&](GVStorage* s) { return SaveToStorage(s, instance, flags); });
 }
 
 int32_t GVQFRFile::SaveData(GVInstance* instance, IStorage* storage, int flags) {

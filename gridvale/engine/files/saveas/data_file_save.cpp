@@ -26,8 +26,8 @@ namespace {
 constexpr int32_t kDecimalDigits = 28;
 
 struct ExportColumn {
-  int number;               // table column
-  GVCodeTable* codeTable;   // display values, or null
+  int number;              // table column
+  GVCodeTable* codeTable;  // display values, or null
   std::wstring name;
   int32_t kind, width, decimals;
 };
@@ -46,18 +46,31 @@ std::vector<ExportColumn> ExportColumns(GVInstance* instance) {
     if ((e.flags & GV_COLF_REMOVED) || e.type == GV_COL_TIMESTAMP || e.IsBlob()) continue;
     ExportColumn column{c, gvBuildValueList(instance, c), L"", KC_DATA_STRING, 0, 0};
     switch (e.type) {
-      case GV_COL_CHAR: column.width = e.size - 1; break;
-      case GV_COL_NUMBER: case GV_COL_REAL:
+      case GV_COL_CHAR:
+        column.width = e.size - 1;
+        break;
+      case GV_COL_NUMBER:
+      case GV_COL_REAL:
         column = {c, column.codeTable, L"", KC_DATA_NUMBER, 8, KC_DATA_ANY_DECIMALS};
         break;
-      case GV_COL_LONG: case GV_COL_ULONG: column = {c, column.codeTable, L"", KC_DATA_NUMBER, 8, 0}; break;
-      case GV_COL_DATETIME: column = {c, column.codeTable, L"", KC_DATA_DATETIME, e.size, 0}; break;
-      case GV_COL_DATE: column = {c, column.codeTable, L"", KC_DATA_DATE, e.size, 0}; break;
-      case GV_COL_TIME: column = {c, column.codeTable, L"", KC_DATA_TIME, e.size, 0}; break;
+      case GV_COL_LONG:
+      case GV_COL_ULONG:
+        column = {c, column.codeTable, L"", KC_DATA_NUMBER, 8, 0};
+        break;
+      case GV_COL_DATETIME:
+        column = {c, column.codeTable, L"", KC_DATA_DATETIME, e.size, 0};
+        break;
+      case GV_COL_DATE:
+        column = {c, column.codeTable, L"", KC_DATA_DATE, e.size, 0};
+        break;
+      case GV_COL_TIME:
+        column = {c, column.codeTable, L"", KC_DATA_TIME, e.size, 0};
+        break;
       case GV_COL_DECIMAL:
         column = {c, column.codeTable, L"", KC_DATA_DECIMAL, kDecimalDigits, e.decimals};
         break;
-      default: continue;
+      default:
+        continue;
     }
     if (column.codeTable) {
       // Display texts are what the file shows: a text column as wide as the longest.
@@ -97,25 +110,39 @@ KcDataValue CellValue(GVInstance* instance, const ExportColumn& column, int32_t 
       value.kind = KC_DATA_VALUE_TEXT;
       value.u.text = item.as<wchar_t>();
       break;
-    case GV_COL_NUMBER: value.kind = KC_DATA_VALUE_DOUBLE; value.u.number = *item.as<double>(); break;
-    case GV_COL_REAL: value.kind = KC_DATA_VALUE_DOUBLE; value.u.number = *item.as<float>(); break;
-    case GV_COL_LONG: value.kind = KC_DATA_VALUE_DOUBLE; value.u.number = *item.as<int32_t>(); break;
-    case GV_COL_ULONG: value.kind = KC_DATA_VALUE_DOUBLE; value.u.number = *item.as<uint32_t>(); break;
+    case GV_COL_NUMBER:
+      value.kind = KC_DATA_VALUE_DOUBLE;
+      value.u.number = *item.as<double>();
+      break;
+    case GV_COL_REAL:
+      value.kind = KC_DATA_VALUE_DOUBLE;
+      value.u.number = *item.as<float>();
+      break;
+    case GV_COL_LONG:
+      value.kind = KC_DATA_VALUE_DOUBLE;
+      value.u.number = *item.as<int32_t>();
+      break;
+    case GV_COL_ULONG:
+      value.kind = KC_DATA_VALUE_DOUBLE;
+      value.u.number = *item.as<uint32_t>();
+      break;
     case GV_COL_DECIMAL: {
       // The exact digits: a double would lose those past its fifteenth.
       wchar_t digits[KC_DEC_TEXT_SIZE];
-      if (KcDecIsNull(item.as<KcDecimal>()) || KcDecToTextN(digits, KC_DEC_TEXT_SIZE, item.as<KcDecimal>()) < 0)
-        break;
+      if (KcDecIsNull(item.as<KcDecimal>()) || KcDecToTextN(digits, KC_DEC_TEXT_SIZE, item.as<KcDecimal>()) < 0) break;
       *text = digits;
       value.kind = KC_DATA_VALUE_TEXT;
       value.u.text = text->c_str();
       break;
     }
-    case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME:
+    case GV_COL_DATETIME:
+    case GV_COL_DATE:
+    case GV_COL_TIME:
       value.kind = KC_DATA_VALUE_DATETIME;
       value.u.dateTime = *item.as<KcDateTime>();
       break;
-    default: break;
+    default:
+      break;
   }
   return value;
 }
@@ -136,15 +163,25 @@ std::wstring InsertTable(GVInstance* instance) {
 // The format's name in a refusal.
 const wchar_t* FormatName(int32_t format) {
   switch (format) {
-    case KC_DATA_SYLK: return L"SYLK";
-    case KC_DATA_WKS: return L"WKS";
-    case KC_DATA_WK1: return L"WK1";
-    case KC_DATA_DIF: return L"DIF";
-    case KC_DATA_DBASE2: case KC_DATA_DBASE3: return L"dBase";
-    case KC_DATA_SQL: return L"SQL";
-    case KC_DATA_EXCEL5: return L"Excel 5";
-    case KC_DATA_EXCEL8: return L"Excel 8";
-    default: return L"CSV";
+    case KC_DATA_SYLK:
+      return L"SYLK";
+    case KC_DATA_WKS:
+      return L"WKS";
+    case KC_DATA_WK1:
+      return L"WK1";
+    case KC_DATA_DIF:
+      return L"DIF";
+    case KC_DATA_DBASE2:
+    case KC_DATA_DBASE3:
+      return L"dBase";
+    case KC_DATA_SQL:
+      return L"SQL";
+    case KC_DATA_EXCEL5:
+      return L"Excel 5";
+    case KC_DATA_EXCEL8:
+      return L"Excel 8";
+    default:
+      return L"CSV";
   }
 }
 
@@ -153,12 +190,17 @@ const wchar_t* FormatName(int32_t format) {
 void RefuseCell(GVInstance* instance, KcDataWriter* writer, int32_t row, int column) {
   const wchar_t* format = FormatName(writer->format);
   switch (KcDataWriterError(writer)) {
-    case KC_DATA_ERROR_TOO_LONG: gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_TOO_LONG, format); break;
+    case KC_DATA_ERROR_TOO_LONG:
+      gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_TOO_LONG, format);
+      break;
     case KC_DATA_ERROR_UNMAPPABLE:
       gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_UNMAPPABLE, format);
       break;
-    case KC_DATA_ERROR_VALUE: gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_VALUE, format); break;
-    default: break;
+    case KC_DATA_ERROR_VALUE:
+      gvSaveAsRefuseCell(instance, row, column, GV_SAVEAS_CELL_VALUE, format);
+      break;
+    default:
+      break;
   }
 }
 
@@ -167,9 +209,8 @@ int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
   GVInstance* instance = request->Instance();
   const std::vector<ExportColumn> columns = ExportColumns(instance);
   const int32_t rows = gvSaveAsRowCount(instance);
-  const KCDATAFILE file =
-      writer->open(writer, instance->pool, instance->subPool, request->FileName(), rows,
-                   static_cast<int32_t>(columns.size()), request->Flags(), request->Encoding());
+  const KCDATAFILE file = writer->open(writer, instance->pool, instance->subPool, request->FileName(), rows,
+                                       static_cast<int32_t>(columns.size()), request->Flags(), request->Encoding());
   if (file == KC_DATA_OPEN_FAILED || file == KC_DATA_NO_WRITER) return -1;
   bool ok = true;
   try {

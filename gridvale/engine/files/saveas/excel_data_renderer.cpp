@@ -108,7 +108,8 @@ void GVExcelDataRenderer::WriteLabel(uint16_t row, uint16_t column, const wchar_
   bool refused = bytes > kLabelBytes;
   if (!refused && bytes > 0) {
     wchar_t back[kLabelBytes + 1];
-    const int units = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(label + 8), bytes, back, kLabelBytes);
+    const int units =
+        MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(label + 8), bytes, back, kLabelBytes);
     refused = units != length || wmemcmp(back, value, static_cast<size_t>(length)) != 0;
     fault = GV_SAVEAS_CELL_UNMAPPABLE;
   }
@@ -172,7 +173,9 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
         case KC_SAVE_STRING:
           WriteLabel(sheetRow, column, static_cast<const wchar_t*>(value), false, row + 1);
           break;
-        case KC_SAVE_NUMBER: WriteNumber(sheetRow, column, *static_cast<const double*>(value)); break;
+        case KC_SAVE_NUMBER:
+          WriteNumber(sheetRow, column, *static_cast<const double*>(value));
+          break;
         case KC_SAVE_DECIMAL: {
           const auto* decimal = static_cast<const KcDecimal*>(value);
           double number = 0;
@@ -198,7 +201,8 @@ void GVExcelDataRenderer::WriteCell(int32_t row, int position) {
           WriteLabel(sheetRow, column, text, false, row + 1);
           break;
         }
-        default: throw GVSaveAsColumnException{};
+        default:
+          throw GVSaveAsColumnException{};
       }
     }
   } catch (...) {
@@ -235,7 +239,8 @@ int GVExcel12DataRenderer::BindInterop() {
   GVInstance* instance = Instance();
   if (instance) {
     if (instance->saveAsErrorText) KcPoolFree(instance->pool, instance->saveAsErrorText);
-    instance->saveAsErrorText = gvLoadMessage(instance->pool, instance->subPool, kWorkbookRefused, 0, mode_ ? L".xlsb" : L".xlsx");
+    instance->saveAsErrorText =
+        gvLoadMessage(instance->pool, instance->subPool, kWorkbookRefused, 0, mode_ ? L".xlsb" : L".xlsx");
   }
   return 0;
 }

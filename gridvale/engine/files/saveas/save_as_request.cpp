@@ -89,11 +89,16 @@ void GVSaveAsRequest::SetTarget(const wchar_t* fileName, int32_t type, int32_t f
 
 int32_t GVSaveAsRequest::WriterFormat() const {
   switch (type_) {
-    case GV_SAVEAS_NO_FILE: return 15;
-    case GV_SAVEAS_EXCEL5: return 11;
-    case GV_SAVEAS_XML: return 12;
-    case GV_SAVEAS_EXCEL8: return 13;
-    default: return type_ == GV_SAVEAS_EXCEL || (type_ >= GV_SAVEAS_CSV && type_ <= GV_SAVEAS_SQL) ? type_ : 2;
+    case GV_SAVEAS_NO_FILE:
+      return 15;
+    case GV_SAVEAS_EXCEL5:
+      return 11;
+    case GV_SAVEAS_XML:
+      return 12;
+    case GV_SAVEAS_EXCEL8:
+      return 13;
+    default:
+      return type_ == GV_SAVEAS_EXCEL || (type_ >= GV_SAVEAS_CSV && type_ <= GV_SAVEAS_SQL) ? type_ : 2;
   }
 }
 
@@ -163,11 +168,24 @@ void GVSaveAsRequest::PrepareColumn(int position) {
       kind_ = KC_SAVE_NUMBER;
       width_ = 8;
       break;
-    case GV_COL_DATETIME: kind_ = KC_SAVE_DATETIME; width_ = column.size; break;
-    case GV_COL_DATE: kind_ = KC_SAVE_DATE; width_ = column.size; break;
-    case GV_COL_TIME: kind_ = KC_SAVE_TIME; width_ = column.size; break;
-    case GV_COL_DECIMAL: kind_ = KC_SAVE_DECIMAL; width_ = column.decimals; break;
-    default: throw GVSaveAsColumnException{};
+    case GV_COL_DATETIME:
+      kind_ = KC_SAVE_DATETIME;
+      width_ = column.size;
+      break;
+    case GV_COL_DATE:
+      kind_ = KC_SAVE_DATE;
+      width_ = column.size;
+      break;
+    case GV_COL_TIME:
+      kind_ = KC_SAVE_TIME;
+      width_ = column.size;
+      break;
+    case GV_COL_DECIMAL:
+      kind_ = KC_SAVE_DECIMAL;
+      width_ = column.decimals;
+      break;
+    default:
+      throw GVSaveAsColumnException{};
   }
   const wchar_t* name = column.dbName && column.dbName[0] ? column.dbName : column.name;
   if (name && name[0]) {
@@ -187,10 +205,20 @@ void GVSaveAsRequest::FetchValue(int32_t row, int position) {
   value_ = rawValue_;
   if (!rawValue_) return;
   switch (data->columns[id].type) {
-    case GV_COL_REAL: number_ = *static_cast<const float*>(rawValue_); value_ = &number_; break;
-    case GV_COL_LONG: number_ = *static_cast<const int32_t*>(rawValue_); value_ = &number_; break;
-    case GV_COL_ULONG: number_ = *static_cast<const uint32_t*>(rawValue_); value_ = &number_; break;
-    default: break;
+    case GV_COL_REAL:
+      number_ = *static_cast<const float*>(rawValue_);
+      value_ = &number_;
+      break;
+    case GV_COL_LONG:
+      number_ = *static_cast<const int32_t*>(rawValue_);
+      value_ = &number_;
+      break;
+    case GV_COL_ULONG:
+      number_ = *static_cast<const uint32_t*>(rawValue_);
+      value_ = &number_;
+      break;
+    default:
+      break;
   }
 }
 

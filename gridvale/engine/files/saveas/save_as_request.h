@@ -37,7 +37,7 @@ enum : int32_t {
   GV_SAVEAS_XML = 17,
   GV_SAVEAS_EXCEL8 = 20,
   GV_SAVEAS_LAST = 23,
-  GV_SAVEAS_SHORT_LIST = 999,  // the dialog's shorter list of formats
+  GV_SAVEAS_SHORT_LIST = 999,    // the dialog's shorter list of formats
   GV_SAVEAS_EXCEL12_LIST = 888,  // the dialog's list with the Excel 12 types
 };
 

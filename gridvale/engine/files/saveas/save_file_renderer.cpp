@@ -28,8 +28,7 @@ void setRefusal(GVInstance* instance, const wchar_t* text) {
 
 }  // namespace
 
-void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsCellFault fault,
-                        const wchar_t* format) {
+void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsCellFault fault, const wchar_t* format) {
   const GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return;
   std::wstring name;
@@ -39,9 +38,9 @@ void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsC
     else if (entry.dbName && entry.dbName[0]) name = entry.dbName;
   }
   if (name.empty()) name = L"col_" + std::to_wstring(column);
-  wchar_t* cell = row > 0 ? gvLoadMessage(instance->pool, instance->subPool, kCellInRow, 0, static_cast<long>(row),
-                                          name.c_str())
-                          : gvLoadMessage(instance->pool, instance->subPool, kCellInHeading, 0, name.c_str());
+  wchar_t* cell =
+      row > 0 ? gvLoadMessage(instance->pool, instance->subPool, kCellInRow, 0, static_cast<long>(row), name.c_str())
+              : gvLoadMessage(instance->pool, instance->subPool, kCellInHeading, 0, name.c_str());
   wchar_t* text = gvLoadMessage(instance->pool, instance->subPool, kFaultMessages[fault], 0, cell ? cell : L"",
                                 format ? format : L"");
   setRefusal(instance, text);
@@ -98,8 +97,9 @@ void GVSaveFileRenderer::Reset() {
 void GVSaveFileRenderer::OpenOutput(int columns, int32_t kind) {
   GVSaveAsRequest* request = Request();
   GVInstance* instance = Instance();
-  KcSaveFile* record = KcSaveFileOpen(instance->pool, instance->subPool, request->FileName(), gvSaveAsRowCount(instance),
-                                      columns, static_cast<uint32_t>(request->Flags()), request->Encoding(), 0);
+  KcSaveFile* record =
+      KcSaveFileOpen(instance->pool, instance->subPool, request->FileName(), gvSaveAsRowCount(instance), columns,
+                     static_cast<uint32_t>(request->Flags()), request->Encoding(), 0);
   if (!record) throw GVSaveAsOpenException{};
   record->kind = kind;
   SetOutputRecord(record);

@@ -29,8 +29,7 @@ struct GVSaveAsCellException {};
 // Names a refused cell in the instance's save-as error text and in the export message
 // (the one the host reads with GetExportMessage): `row` from 1 (0 for the heading
 // line), the table column `column`, the fault and the file's format ("dBase", ...).
-void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsCellFault fault,
-                        const wchar_t* format);
+void gvSaveAsRefuseCell(GVInstance* instance, int32_t row, int column, GVSaveAsCellFault fault, const wchar_t* format);
 // True when the ANSI code page holds every character of `text` as it is.
 bool gvSaveAsAnsiHolds(const wchar_t* text);
 // Clears what an earlier refusal left, when a save begins.

@@ -55,8 +55,7 @@ bool takePunct(GVDescribeContext* context, const wchar_t* text) {
 
 // "[" n "]" "." item after the name TEMPLATE: the item word's token (in `items`)
 // and the template number; 1 read, -1 no "[" (given back), 0 malformed.
-int readItemPath(GVDescribeContext* context, const GVKeywordEntry* items, int16_t count, int* number,
-                 int16_t* item) {
+int readItemPath(GVDescribeContext* context, const GVKeywordEntry* items, int16_t count, int* number, int16_t* item) {
   KCLEX scanner = context->scanner;
   KcLexToken* open = KcLexTakeValue(scanner, KC_LEX_PUNCT);
   if (!open) return -1;
@@ -105,15 +104,32 @@ GVAnswer describeXmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXMLTe
   if (!at) return GVAnswer::Failed;
   IKcString* text = nullptr;
   switch (item) {
-    case GV_XMLITEM_COMMENT: text = at->GetComment(); break;
-    case GV_XMLITEM_ENCODING: text = at->GetEncoding(); break;
-    case GV_XMLITEM_INTERNALSUBSET: text = at->GetInternalSubset(); break;
-    case GV_XMLITEM_NAME: text = at->GetName(); break;
-    case GV_XMLITEM_OPTIONS: text = at->GetOptions(); break;
-    case GV_XMLITEM_PUBLICID: text = at->GetPublicId(); break;
-    case GV_XMLITEM_SYSTEMID: text = at->GetSystemId(); break;
-    case GV_XMLITEM_XML: text = at->GetXml(); break;
-    default: return GVAnswer::Failed;
+    case GV_XMLITEM_COMMENT:
+      text = at->GetComment();
+      break;
+    case GV_XMLITEM_ENCODING:
+      text = at->GetEncoding();
+      break;
+    case GV_XMLITEM_INTERNALSUBSET:
+      text = at->GetInternalSubset();
+      break;
+    case GV_XMLITEM_NAME:
+      text = at->GetName();
+      break;
+    case GV_XMLITEM_OPTIONS:
+      text = at->GetOptions();
+      break;
+    case GV_XMLITEM_PUBLICID:
+      text = at->GetPublicId();
+      break;
+    case GV_XMLITEM_SYSTEMID:
+      text = at->GetSystemId();
+      break;
+    case GV_XMLITEM_XML:
+      text = at->GetXml();
+      break;
+    default:
+      return GVAnswer::Failed;
   }
   gvDescribeAppend(context, textOf(text));
   return GVAnswer::Answered;
@@ -122,8 +138,7 @@ GVAnswer describeXmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXMLTe
 GVAnswer describeXhtmlTemplateItem(GVDescribeContext* context, IGV_ExportDataXHTMLTemplate* first) {
   int number = 0;
   int16_t item = -1;
-  const int path =
-      readItemPath(context, gvXhtmlTemplateItemKeywords, GV_XHTMLITEM_KEYWORD_COUNT, &number, &item);
+  const int path = readItemPath(context, gvXhtmlTemplateItemKeywords, GV_XHTMLITEM_KEYWORD_COUNT, &number, &item);
   if (path < 0) {
     // Without an index the request names no item: an empty answer.
     gvDescribeAppend(context, L"");
@@ -163,7 +178,8 @@ GVAnswer describeWeb(GVSettingsKind kind, void* record, GVDescribeContext* conte
     case GV_HTMLGEN_SELFLINKARGS:
       gvDescribeAppend(context, html->selfLink ? (html->selfLink->text ? html->selfLink->text : L"") : L"?");
       return GVAnswer::Answered;
-    default: break;
+    default:
+      break;
   }
   const GVHtmlGenSwitch* entry = gvFindHtmlGenSwitch(token);
   if (!entry || !entry->answered) return GVAnswer::Failed;
@@ -183,47 +199,68 @@ GVAnswer describeWeb(GVSettingsKind kind, void* record, GVDescribeContext* conte
 
 GVAnswer describeExportXml(CGV_ExportDataXMLTemplateList* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
-    case GV_EXPORTXML_EXPANDEMPTYTAGS: gvDescribeAppendValue(context, list->ExpandEmptyTagsAttribute(), nullptr); return GVAnswer::Answered;
-    case GV_EXPORTXML_HEADGROUPS: gvDescribeAppendValue(context, list->HeadGroupsAttribute(), nullptr); return GVAnswer::Answered;
+    case GV_EXPORTXML_EXPANDEMPTYTAGS:
+      gvDescribeAppendValue(context, list->ExpandEmptyTagsAttribute(), nullptr);
+      return GVAnswer::Answered;
+    case GV_EXPORTXML_HEADGROUPS:
+      gvDescribeAppendValue(context, list->HeadGroupsAttribute(), nullptr);
+      return GVAnswer::Answered;
     case GV_EXPORTXML_INCLUDEWHITESPACE:
       gvDescribeAppendValue(context, list->IncludeWhitespaceAttribute(), nullptr);
       return GVAnswer::Answered;
-    case GV_EXPORTXML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return GVAnswer::Answered;
+    case GV_EXPORTXML_USETEMPLATE:
+      gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr);
+      return GVAnswer::Answered;
     case GV_EXPORTXML_METADATATYPE:
       return answerName(context, list->GetMetaDataType(), {L"XMLNone!", L"XMLSchema!", L"XMLDTD!"});
     case GV_EXPORTXML_SAVEMETADATA:
       return answerName(context, list->GetSaveMetaData(), {L"MetaDataInternal!", L"MetaDataExternal!"});
-    case GV_EXPORTXML_TEMPLATECOUNT: gvDescribeAppendLong(context, gvTemplateCount(list->First())); return GVAnswer::Answered;
+    case GV_EXPORTXML_TEMPLATECOUNT:
+      gvDescribeAppendLong(context, gvTemplateCount(list->First()));
+      return GVAnswer::Answered;
     case GV_EXPORTXML_TEMPLATE:
       if (!list->First()) {
         gvDescribeAppend(context, L"?");
         return GVAnswer::Failed;
       }
       return describeXmlTemplateItem(context, list->First());
-    default: return GVAnswer::Failed;
+    default:
+      return GVAnswer::Failed;
   }
 }
 
 GVAnswer describeImportXml(CGV_ImportDataXMLTemplateList* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
-    case GV_IMPORTXML_TRACE: gvDescribeAppendBoolean(context, list->trace != 0); return GVAnswer::Answered;
-    case GV_IMPORTXML_TRACEFILE: gvDescribeAppend(context, list->traceFile ? list->traceFile : L""); return GVAnswer::Answered;
-    case GV_IMPORTXML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return GVAnswer::Answered;
-    default: return GVAnswer::Failed;
+    case GV_IMPORTXML_TRACE:
+      gvDescribeAppendBoolean(context, list->trace != 0);
+      return GVAnswer::Answered;
+    case GV_IMPORTXML_TRACEFILE:
+      gvDescribeAppend(context, list->traceFile ? list->traceFile : L"");
+      return GVAnswer::Answered;
+    case GV_IMPORTXML_USETEMPLATE:
+      gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr);
+      return GVAnswer::Answered;
+    default:
+      return GVAnswer::Failed;
   }
 }
 
 GVAnswer describeExportXhtml(CGV_ExportDataXHTMLTemplateList* list, GVDescribeContext* context, int16_t token) {
   switch (token) {
-    case GV_EXPORTXHTML_USETEMPLATE: gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr); return GVAnswer::Answered;
-    case GV_EXPORTXHTML_TEMPLATECOUNT: gvDescribeAppendLong(context, gvTemplateCount(list->First())); return GVAnswer::Answered;
+    case GV_EXPORTXHTML_USETEMPLATE:
+      gvDescribeAppendValue(context, list->UseTemplateAttribute(), nullptr);
+      return GVAnswer::Answered;
+    case GV_EXPORTXHTML_TEMPLATECOUNT:
+      gvDescribeAppendLong(context, gvTemplateCount(list->First()));
+      return GVAnswer::Answered;
     case GV_EXPORTXHTML_TEMPLATE:
       if (!list->First()) {
         gvDescribeAppend(context, L"?");
         return GVAnswer::Failed;
       }
       return describeXhtmlTemplateItem(context, list->First());
-    default: return GVAnswer::Failed;
+    default:
+      return GVAnswer::Failed;
   }
 }
 
@@ -232,12 +269,19 @@ GVAnswer describeExportPdf(CGV_ExportDataPDF* list, GVDescribeContext* context, 
     case GV_EXPORTPDF_CUSTOMPOSTSCRIPT:
       gvDescribeAppendValue(context, list->CustomPostScriptAttribute(), nullptr);
       return GVAnswer::Answered;
-    case GV_EXPORTPDF_XSLFOPPRINT: gvDescribeAppendValue(context, list->XslfopPrintAttribute(), nullptr); return GVAnswer::Answered;
-    case GV_EXPORTPDF_METHOD: return answerName(context, list->GetMethod(), {L"Distill!", L"XSLFOP!", L"NativePDF!"});
-    case GV_EXPORTPDF_CUSTOMSIZE: return answerRange(context, list->GetCustomSize(), 6);
-    case GV_EXPORTPDF_CUSTOMORIENTATION: return answerRange(context, list->GetCustomOrientation(), 2);
-    case GV_EXPORTPDF_PDFSTANDARD: return answerRange(context, list->GetPdfStandard(), 5);
-    case GV_EXPORTPDF_IMAGEFORMAT: return answerRange(context, list->GetImageFormat(), 3);
+    case GV_EXPORTPDF_XSLFOPPRINT:
+      gvDescribeAppendValue(context, list->XslfopPrintAttribute(), nullptr);
+      return GVAnswer::Answered;
+    case GV_EXPORTPDF_METHOD:
+      return answerName(context, list->GetMethod(), {L"Distill!", L"XSLFOP!", L"NativePDF!"});
+    case GV_EXPORTPDF_CUSTOMSIZE:
+      return answerRange(context, list->GetCustomSize(), 6);
+    case GV_EXPORTPDF_CUSTOMORIENTATION:
+      return answerRange(context, list->GetCustomOrientation(), 2);
+    case GV_EXPORTPDF_PDFSTANDARD:
+      return answerRange(context, list->GetPdfStandard(), 5);
+    case GV_EXPORTPDF_IMAGEFORMAT:
+      return answerRange(context, list->GetImageFormat(), 3);
     case GV_EXPORTPDF_USEPRINTSPEC: {
       const int32_t value = list->GetUsePrintSpec();
       gvDescribeAppend(context, value == 1 ? L"yes" : value == 0 ? L"no" : L"!");
@@ -254,7 +298,8 @@ GVAnswer describeExportPdf(CGV_ExportDataPDF* list, GVDescribeContext* context, 
       else gvDescribeAppend(context, gvPdfPermissionTable()->Evaluate(text) >= 0 ? text : L"!");
       return GVAnswer::Answered;
     }
-    default: return GVAnswer::Failed;
+    default:
+      return GVAnswer::Failed;
   }
 }
 
@@ -274,10 +319,12 @@ GVAnswer gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext
       return describeExportXml(static_cast<CGV_ExportDataXMLTemplateList*>(record), context, token);
     case GV_SETTINGS_IMPORT_XML:
       return describeImportXml(static_cast<CGV_ImportDataXMLTemplateList*>(record), context, token);
-    case GV_SETTINGS_EXPORT_PDF: return describeExportPdf(static_cast<CGV_ExportDataPDF*>(record), context, token);
+    case GV_SETTINGS_EXPORT_PDF:
+      return describeExportPdf(static_cast<CGV_ExportDataPDF*>(record), context, token);
     case GV_SETTINGS_EXPORT_XHTML:
       return describeExportXhtml(static_cast<CGV_ExportDataXHTMLTemplateList*>(record), context, token);
-    default: return describeWeb(kind, record, context, token);
+    default:
+      return describeWeb(kind, record, context, token);
   }
 }
 
@@ -294,10 +341,10 @@ GVAnswer gvDescribeSettings(GVDescribeContext* context, const wchar_t* head, con
 
 int gvDescribeSettingsAttributeNames(GVDescribeContext* context) {
   if (!context || !context->instance) return 0;
-  static const GVSettingsKind kOrder[] = {
-      GV_SETTINGS_HTMLTABLE,  GV_SETTINGS_HTMLGEN,      GV_SETTINGS_EXPORT_XML, GV_SETTINGS_IMPORT_XML,
-      GV_SETTINGS_EXPORT_XHTML, GV_SETTINGS_EXPORT_PDF, GV_SETTINGS_CSSGEN,     GV_SETTINGS_JSGEN,
-      GV_SETTINGS_XHTMLGEN,   GV_SETTINGS_XMLGEN,       GV_SETTINGS_XSLTGEN};
+  static const GVSettingsKind kOrder[] = {GV_SETTINGS_HTMLTABLE,  GV_SETTINGS_HTMLGEN,      GV_SETTINGS_EXPORT_XML,
+                                          GV_SETTINGS_IMPORT_XML, GV_SETTINGS_EXPORT_XHTML, GV_SETTINGS_EXPORT_PDF,
+                                          GV_SETTINGS_CSSGEN,     GV_SETTINGS_JSGEN,        GV_SETTINGS_XHTMLGEN,
+                                          GV_SETTINGS_XMLGEN,     GV_SETTINGS_XSLTGEN};
   int result = 1;
   for (GVSettingsKind kind : kOrder) {
     if (!gvSettingsRecord(context->instance, kind, 0)) continue;

@@ -7,7 +7,7 @@
 namespace {
 
 #define GV_ATTR(record, token, kind, field, name, carried) \
-  {token, kind, static_cast<uint16_t>(offsetof(record, field)), name, carried}
+  { token, kind, static_cast<uint16_t>(offsetof(record, field)), name, carried }
 
 const GVSettingsAttr kHtmlTable[] = {
     GV_ATTR(GVHTMLTableRecord, GV_HTMLTABLE_BORDER, GV_ATTR_INTEGER, border, L"border", 0),
@@ -30,13 +30,13 @@ const GVSettingsAttr kHtmlGen[] = {
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_CLIENTVALIDATION, GV_ATTR_BOOLEAN, clientValidation, L"clientValidation", 0),
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_COMMONJSFILE, GV_ATTR_TEXT, commonJSFile, L"commonJSFile", 1),
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_DATEJSFILE, GV_ATTR_TEXT, dateJSFile, L"dateJSFile", 1),
-    GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_ENCODESELFLINKARGS, GV_ATTR_BOOLEAN, encodeSelfLinkArgs,
-            L"encodeSelfLinkArgs", 0),
+    GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_ENCODESELFLINKARGS, GV_ATTR_BOOLEAN, encodeSelfLinkArgs, L"encodeSelfLinkArgs",
+            0),
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_FIRSTONPAGE, GV_ATTR_BOOLEAN, firstOnPage, L"firstOnPage", 0),
-    GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_GENERATEDDGVFRAMES, GV_ATTR_BOOLEAN, generateDDGVFrames,
-            L"generateDDGVFrames", 0),
-    GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_GENERATEJAVASCRIPT, GV_ATTR_BOOLEAN, generateJavaScript,
-            L"generateJavaScript", 0),
+    GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_GENERATEDDGVFRAMES, GV_ATTR_BOOLEAN, generateDDGVFrames, L"generateDDGVFrames",
+            0),
+    GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_GENERATEJAVASCRIPT, GV_ATTR_BOOLEAN, generateJavaScript, L"generateJavaScript",
+            0),
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_HTMLVERSION, GV_ATTR_TEXT, htmlVersion, L"htmlVersion", 1),
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_NETSCAPELAYERS, GV_ATTR_BOOLEAN, netscapeLayers, L"netscapeLayers", 0),
     GV_ATTR(GVHTMLGenRecord, GV_HTMLGEN_NUMBERJSFILE, GV_ATTR_TEXT, numberJSFile, L"numberJSFile", 1),
@@ -72,7 +72,7 @@ const GVSettingsAttr kXsltGen[] = {
 #undef GV_ATTR
 
 #define GV_SWITCH(token, field, text, inverted, carried, answered) \
-  {token, static_cast<uint16_t>(offsetof(GVHTMLGenState, field)), text, inverted, carried, answered}
+  { token, static_cast<uint16_t>(offsetof(GVHTMLGenState, field)), text, inverted, carried, answered }
 
 const GVHtmlGenSwitch kSwitches[] = {
     GV_SWITCH(GV_HTMLGEN_CLIENTCALLBACKABLE, clientCallbackable, 0, 0, 1, 1),
@@ -117,14 +117,21 @@ GVSettingsAttrList listOf(const GVSettingsAttr (&attrs)[N]) {
 
 GVSettingsAttrList gvSettingsAttrs(GVSettingsKind kind) {
   switch (kind) {
-    case GV_SETTINGS_HTMLTABLE: return listOf(kHtmlTable);
-    case GV_SETTINGS_HTMLGEN: return listOf(kHtmlGen);
-    case GV_SETTINGS_XHTMLGEN: return listOf(kXhtmlGen);
-    case GV_SETTINGS_CSSGEN: return listOf(kCssGen);
-    case GV_SETTINGS_XMLGEN: return listOf(kXmlGen);
+    case GV_SETTINGS_HTMLTABLE:
+      return listOf(kHtmlTable);
+    case GV_SETTINGS_HTMLGEN:
+      return listOf(kHtmlGen);
+    case GV_SETTINGS_XHTMLGEN:
+      return listOf(kXhtmlGen);
+    case GV_SETTINGS_CSSGEN:
+      return listOf(kCssGen);
+    case GV_SETTINGS_XMLGEN:
+      return listOf(kXmlGen);
     case GV_SETTINGS_XSLTGEN:
-    case GV_SETTINGS_JSGEN: return listOf(kXsltGen);
-    default: return {nullptr, 0};
+    case GV_SETTINGS_JSGEN:
+      return listOf(kXsltGen);
+    default:
+      return {nullptr, 0};
   }
 }
 

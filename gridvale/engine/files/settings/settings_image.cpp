@@ -82,8 +82,9 @@ uint32_t writeTemplates(W* writer, Template* first, uint32_t length, Fill fill) 
 
 uint32_t writeXmlTemplates(W* writer, IGV_ExportDataXMLTemplate* first) {
   return writeTemplates(writer, first, 40, [writer](const B& block, IGV_ExportDataXMLTemplate* at) {
-    IKcString* texts[] = {at->GetName(),     at->GetComment(),  at->GetXml(),            at->GetEncoding(),
-                          at->GetPublicId(), at->GetSystemId(), at->GetInternalSubset(), at->GetOptions()};
+    IKcString* texts[] = {at->GetName(),           at->GetComment(),  at->GetXml(),
+                          at->GetEncoding(),       at->GetPublicId(), at->GetSystemId(),
+                          at->GetInternalSubset(), at->GetOptions()};
     uint32_t offset = 8;
     for (IKcString* text : texts) {
       writer->Put32(block, offset, writeText(writer, text));
@@ -135,14 +136,13 @@ uint32_t writePdf(W* writer, CGV_ExportDataPDF* list, CGV_DataTemplateList* head
 // A fresh settings record of at least `length` bytes to build, or none (reference
 // 0, a refused image: false).
 bool lookupFresh(R* reader, uint32_t reference, uint32_t length) {
-  return reader && reference &&
-         reader->Lookup(reference, kKind, length, false, nullptr) == R::Look::Fresh;
+  return reader && reference && reader->Lookup(reference, kKind, length, false, nullptr) == R::Look::Fresh;
 }
 
 // Reads a record of attribute values (offsets 0, 4, ...) into the fields.
 template <class Record>
 Record* readAttrRecord(R* reader, uint32_t reference, uint32_t length,
-                       std::initializer_list<GVExprNode* Record::*> fields) {
+                       std::initializer_list<GVExprNode * Record::*> fields) {
   if (!reader) return nullptr;
   if (!reference) return static_cast<Record*>(reader->Alloc(sizeof(Record)));
   if (!lookupFresh(reader, reference, length)) return nullptr;
@@ -205,12 +205,12 @@ CGV_ExportDataXHTMLTemplateList* readXhtmlList(R* reader, uint32_t reference) {
   GVImageBuild build(*reader, reference);
   const V view = build.View();
   list->SetUseTemplateAttribute(gvObjectImageReadExpr(reader, view.Ref(8)));
-  list->SetFirst(readTemplates<CGV_ExportDataXHTMLTemplate>(
-      reader, view.Ref(12), 20, [reader](CGV_ExportDataXHTMLTemplate* made, const V& item) {
-        made->SetName(readText(reader, item, 8).GetObject());
-        made->SetComment(readText(reader, item, 12).GetObject());
-        made->SetXhtml(readText(reader, item, 16).GetObject());
-      }));
+  list->SetFirst(readTemplates<CGV_ExportDataXHTMLTemplate>(reader, view.Ref(12), 20,
+                                                            [reader](CGV_ExportDataXHTMLTemplate* made, const V& item) {
+                                                              made->SetName(readText(reader, item, 8).GetObject());
+                                                              made->SetComment(readText(reader, item, 12).GetObject());
+                                                              made->SetXhtml(readText(reader, item, 16).GetObject());
+                                                            }));
   if (reader->Failed()) {
     list->Release();
     return nullptr;
@@ -243,7 +243,7 @@ uint32_t gvObjectImageWriteHtmlGen(GVImageWriter* writer, const GVHTMLGenRecord*
   if (!writer || !record) return 0;
   const B block = writer->AddBlock(record, kKind, 100);
   if (block.existing) return block.ref;
-  const GVExprNode* leading[] = {record->generateJavaScript, record->clientEvents,     record->clientValidation,
+  const GVExprNode* leading[] = {record->generateJavaScript,   record->clientEvents,     record->clientValidation,
                                  record->clientComputedFields, record->clientFormatting, record->clientScriptable,
                                  record->firstOnPage,          record->pageSize};
   uint32_t offset = 0;
@@ -320,7 +320,7 @@ GVHTMLGenRecord* gvObjectImageReadHtmlGen(GVImageReader* reader, uint32_t refere
   if (!reference) return record;
   GVImageBuild build(*reader, reference);
   const V view = build.View();
-  GVExprNode** leading[] = {&record->generateJavaScript, &record->clientEvents,     &record->clientValidation,
+  GVExprNode** leading[] = {&record->generateJavaScript,   &record->clientEvents,     &record->clientValidation,
                             &record->clientComputedFields, &record->clientFormatting, &record->clientScriptable,
                             &record->firstOnPage,          &record->pageSize};
   uint32_t offset = 0;
@@ -357,7 +357,8 @@ GVCSSGenRecord* gvObjectImageReadCssGen(GVImageReader* reader, uint32_t referenc
 
 GVXMLGenRecord* gvObjectImageReadXmlGen(GVImageReader* reader, uint32_t reference) {
   return readAttrRecord<GVXMLGenRecord>(
-      reader, reference, 16, {&GVXMLGenRecord::resourceBase, &GVXMLGenRecord::publishPath, &GVXMLGenRecord::inlineData});
+      reader, reference, 16,
+      {&GVXMLGenRecord::resourceBase, &GVXMLGenRecord::publishPath, &GVXMLGenRecord::inlineData});
 }
 
 GVXSLTGenRecord* gvObjectImageReadXsltGen(GVImageReader* reader, uint32_t reference) {

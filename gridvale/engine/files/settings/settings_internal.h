@@ -8,8 +8,7 @@
 
 // Describe, modify and write one settings record or list of a kind (null: the
 // object has none).
-GVAnswer gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext* context,
-                            const wchar_t* name);
+GVAnswer gvSettingsDescribe(GVSettingsKind kind, void* record, GVDescribeContext* context, const wchar_t* name);
 int gvSettingsModifyRecord(GVSettingsKind kind, void* record, GVSettingsModify* modify, const wchar_t* name);
 void gvSettingsWriteRecord(GVSettingsKind kind, void* record, GVWriteContext* context);
 

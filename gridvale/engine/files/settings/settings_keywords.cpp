@@ -10,9 +10,12 @@
 #include "model/modify.h"
 
 const GVKeywordEntry gvHtmlTableKeywords[GV_HTMLTABLE_KEYWORD_COUNT] = {
-    {L"BORDER", GV_HTMLTABLE_BORDER, 1},           {L"CELLPADDING", GV_HTMLTABLE_CELLPADDING, 1},
-    {L"CELLSPACING", GV_HTMLTABLE_CELLSPACING, 1}, {L"GENERATECSS", GV_HTMLTABLE_GENERATECSS, 1},
-    {L"NOWRAP", GV_HTMLTABLE_NOWRAP, 1},           {L"STYLESHEET", GV_HTMLTABLE_STYLESHEET, 1},
+    {L"BORDER", GV_HTMLTABLE_BORDER, 1},
+    {L"CELLPADDING", GV_HTMLTABLE_CELLPADDING, 1},
+    {L"CELLSPACING", GV_HTMLTABLE_CELLSPACING, 1},
+    {L"GENERATECSS", GV_HTMLTABLE_GENERATECSS, 1},
+    {L"NOWRAP", GV_HTMLTABLE_NOWRAP, 1},
+    {L"STYLESHEET", GV_HTMLTABLE_STYLESHEET, 1},
     {L"WIDTH", GV_HTMLTABLE_WIDTH, 1},
 };
 
@@ -92,21 +95,21 @@ const GVKeywordEntry gvXsltGenKeywords[GV_XSLTGEN_KEYWORD_COUNT] = {
 };
 
 const GVKeywordEntry gvExportXmlKeywords[GV_EXPORTXML_KEYWORD_COUNT] = {
-    {L"EXPANDEMPTYTAGS", GV_EXPORTXML_EXPANDEMPTYTAGS, 0},
-    {L"HEADGROUPS", GV_EXPORTXML_HEADGROUPS, 1},
-    {L"INCLUDEWHITESPACE", GV_EXPORTXML_INCLUDEWHITESPACE, 1},
-    {L"METADATATYPE", GV_EXPORTXML_METADATATYPE, 1},
-    {L"SAVEMETADATA", GV_EXPORTXML_SAVEMETADATA, 1},
-    {L"TEMPLATE", GV_EXPORTXML_TEMPLATE, 1},
-    {L"TEMPLATECOUNT", GV_EXPORTXML_TEMPLATECOUNT, 1},
-    {L"USETEMPLATE", GV_EXPORTXML_USETEMPLATE, 1},
+    {L"EXPANDEMPTYTAGS", GV_EXPORTXML_EXPANDEMPTYTAGS, 0},     {L"HEADGROUPS", GV_EXPORTXML_HEADGROUPS, 1},
+    {L"INCLUDEWHITESPACE", GV_EXPORTXML_INCLUDEWHITESPACE, 1}, {L"METADATATYPE", GV_EXPORTXML_METADATATYPE, 1},
+    {L"SAVEMETADATA", GV_EXPORTXML_SAVEMETADATA, 1},           {L"TEMPLATE", GV_EXPORTXML_TEMPLATE, 1},
+    {L"TEMPLATECOUNT", GV_EXPORTXML_TEMPLATECOUNT, 1},         {L"USETEMPLATE", GV_EXPORTXML_USETEMPLATE, 1},
 };
 
 const GVKeywordEntry gvXmlTemplateItemKeywords[GV_XMLITEM_KEYWORD_COUNT] = {
-    {L"COMMENT", GV_XMLITEM_COMMENT, 1},   {L"ENCODING", GV_XMLITEM_ENCODING, 1},
-    {L"INTERNALSUBSET", GV_XMLITEM_INTERNALSUBSET, 1}, {L"NAME", GV_XMLITEM_NAME, 1},
-    {L"OPTIONS", GV_XMLITEM_OPTIONS, 1},   {L"PUBLICID", GV_XMLITEM_PUBLICID, 1},
-    {L"SYSTEMID", GV_XMLITEM_SYSTEMID, 1}, {L"XML", GV_XMLITEM_XML, 1},
+    {L"COMMENT", GV_XMLITEM_COMMENT, 1},
+    {L"ENCODING", GV_XMLITEM_ENCODING, 1},
+    {L"INTERNALSUBSET", GV_XMLITEM_INTERNALSUBSET, 1},
+    {L"NAME", GV_XMLITEM_NAME, 1},
+    {L"OPTIONS", GV_XMLITEM_OPTIONS, 1},
+    {L"PUBLICID", GV_XMLITEM_PUBLICID, 1},
+    {L"SYSTEMID", GV_XMLITEM_SYSTEMID, 1},
+    {L"XML", GV_XMLITEM_XML, 1},
 };
 
 const GVKeywordEntry gvImportXmlKeywords[GV_IMPORTXML_KEYWORD_COUNT] = {
@@ -152,8 +155,7 @@ const GVSettingsTable gvSettingsTables[GV_SETTINGS_COUNT] = {
     {GV_SETTINGS_EXPORT_XML, L"export.xml", L"export.xml.", gvExportXmlKeywords, GV_EXPORTXML_KEYWORD_COUNT},
     {GV_SETTINGS_IMPORT_XML, L"import.xml", L"import.xml.", gvImportXmlKeywords, GV_IMPORTXML_KEYWORD_COUNT},
     {GV_SETTINGS_EXPORT_PDF, L"export.pdf", L"export.pdf.", gvExportPdfKeywords, GV_EXPORTPDF_KEYWORD_COUNT},
-    {GV_SETTINGS_EXPORT_XHTML, L"export.xhtml", L"export.xhtml.", gvExportXhtmlKeywords,
-     GV_EXPORTXHTML_KEYWORD_COUNT},
+    {GV_SETTINGS_EXPORT_XHTML, L"export.xhtml", L"export.xhtml.", gvExportXhtmlKeywords, GV_EXPORTXHTML_KEYWORD_COUNT},
 };
 
 int gvSettingsKindOf(const wchar_t* head) {
@@ -233,18 +235,30 @@ GVJSGenRecord* gvJsGenRecord(GVInstance* instance, int create) {
 
 void* gvSettingsRecord(GVInstance* instance, GVSettingsKind kind, int create) {
   switch (kind) {
-    case GV_SETTINGS_HTMLTABLE: return gvHtmlTableRecord(instance, create);
-    case GV_SETTINGS_HTMLGEN: return gvHtmlGenRecord(instance, create);
-    case GV_SETTINGS_XHTMLGEN: return gvXhtmlGenRecord(instance, create);
-    case GV_SETTINGS_CSSGEN: return gvCssGenRecord(instance, create);
-    case GV_SETTINGS_XMLGEN: return gvXmlGenRecord(instance, create);
-    case GV_SETTINGS_XSLTGEN: return gvXsltGenRecord(instance, create);
-    case GV_SETTINGS_JSGEN: return gvJsGenRecord(instance, create);
-    case GV_SETTINGS_EXPORT_XML: return gvExportXmlList(instance, create);
-    case GV_SETTINGS_IMPORT_XML: return gvImportXmlList(instance, create);
-    case GV_SETTINGS_EXPORT_PDF: return gvExportPdfList(instance, create);
-    case GV_SETTINGS_EXPORT_XHTML: return gvExportXhtmlList(instance, create);
-    default: return nullptr;
+    case GV_SETTINGS_HTMLTABLE:
+      return gvHtmlTableRecord(instance, create);
+    case GV_SETTINGS_HTMLGEN:
+      return gvHtmlGenRecord(instance, create);
+    case GV_SETTINGS_XHTMLGEN:
+      return gvXhtmlGenRecord(instance, create);
+    case GV_SETTINGS_CSSGEN:
+      return gvCssGenRecord(instance, create);
+    case GV_SETTINGS_XMLGEN:
+      return gvXmlGenRecord(instance, create);
+    case GV_SETTINGS_XSLTGEN:
+      return gvXsltGenRecord(instance, create);
+    case GV_SETTINGS_JSGEN:
+      return gvJsGenRecord(instance, create);
+    case GV_SETTINGS_EXPORT_XML:
+      return gvExportXmlList(instance, create);
+    case GV_SETTINGS_IMPORT_XML:
+      return gvImportXmlList(instance, create);
+    case GV_SETTINGS_EXPORT_PDF:
+      return gvExportPdfList(instance, create);
+    case GV_SETTINGS_EXPORT_XHTML:
+      return gvExportXhtmlList(instance, create);
+    default:
+      return nullptr;
   }
 }
 
@@ -281,21 +295,30 @@ GVSettingsObject* gvNewSettingsObject(GVInstance* instance, GVSettingsKind kind)
   void* record = gvSettingsRecord(instance, kind, 0);
   if (!record) return nullptr;
   switch (kind) {
-    case GV_SETTINGS_HTMLTABLE: return new (std::nothrow) GVHTMLTable(static_cast<GVHTMLTableRecord*>(record));
-    case GV_SETTINGS_HTMLGEN: return new (std::nothrow) GVHTMLGen(static_cast<GVHTMLGenRecord*>(record));
-    case GV_SETTINGS_XHTMLGEN: return new (std::nothrow) GVXHTMLGen(static_cast<GVXHTMLGenRecord*>(record));
-    case GV_SETTINGS_CSSGEN: return new (std::nothrow) GVCSSGen(static_cast<GVCSSGenRecord*>(record));
-    case GV_SETTINGS_XMLGEN: return new (std::nothrow) GVXMLGen(static_cast<GVXMLGenRecord*>(record));
-    case GV_SETTINGS_XSLTGEN: return new (std::nothrow) GVXSLTGen(static_cast<GVXSLTGenRecord*>(record));
-    case GV_SETTINGS_JSGEN: return new (std::nothrow) GVJSGen(static_cast<GVJSGenRecord*>(record));
+    case GV_SETTINGS_HTMLTABLE:
+      return new (std::nothrow) GVHTMLTable(static_cast<GVHTMLTableRecord*>(record));
+    case GV_SETTINGS_HTMLGEN:
+      return new (std::nothrow) GVHTMLGen(static_cast<GVHTMLGenRecord*>(record));
+    case GV_SETTINGS_XHTMLGEN:
+      return new (std::nothrow) GVXHTMLGen(static_cast<GVXHTMLGenRecord*>(record));
+    case GV_SETTINGS_CSSGEN:
+      return new (std::nothrow) GVCSSGen(static_cast<GVCSSGenRecord*>(record));
+    case GV_SETTINGS_XMLGEN:
+      return new (std::nothrow) GVXMLGen(static_cast<GVXMLGenRecord*>(record));
+    case GV_SETTINGS_XSLTGEN:
+      return new (std::nothrow) GVXSLTGen(static_cast<GVXSLTGenRecord*>(record));
+    case GV_SETTINGS_JSGEN:
+      return new (std::nothrow) GVJSGen(static_cast<GVJSGenRecord*>(record));
     case GV_SETTINGS_EXPORT_XML:
       return new (std::nothrow) GVXMLExport(static_cast<CGV_ExportDataXMLTemplateList*>(record));
     case GV_SETTINGS_IMPORT_XML:
       return new (std::nothrow) GVXMLImport(static_cast<CGV_ImportDataXMLTemplateList*>(record));
-    case GV_SETTINGS_EXPORT_PDF: return new (std::nothrow) GVPDFExport(static_cast<CGV_ExportDataPDF*>(record));
+    case GV_SETTINGS_EXPORT_PDF:
+      return new (std::nothrow) GVPDFExport(static_cast<CGV_ExportDataPDF*>(record));
     case GV_SETTINGS_EXPORT_XHTML:
       return new (std::nothrow) GVXHTMLExport(static_cast<CGV_ExportDataXHTMLTemplateList*>(record));
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -236,8 +236,8 @@ GVNamedExprList* ModifyNamedExpressions(GVSettingsModify* modify, int16_t* error
     }
     GVExprNode* value = TakeAttributeValue(&local, &failed, GV_ATTR_ANY);
     const size_t bytes = offsetof(GVNamedExprList, entries) + (list->count + 2u) * sizeof(GVNamedExpr);
-    auto* grown = failed ? nullptr
-                         : static_cast<GVNamedExprList*>(KcPoolRealloc(instance->pool, list, bytes, instance->subPool));
+    auto* grown =
+        failed ? nullptr : static_cast<GVNamedExprList*>(KcPoolRealloc(instance->pool, list, bytes, instance->subPool));
     wchar_t* name = grown ? gvInstanceStrDup(instance, word->text) : nullptr;
     Drop(&local, word);
     if (!name) {
@@ -268,8 +268,7 @@ using namespace gvsettings;
 
 // A number 0..high, or one of the words (index = value) followed by an optional
 // punctuation token ("Callback!"); false otherwise.
-bool takeChoice(GVSettingsModify* modify, int32_t high, std::initializer_list<const wchar_t*> words,
-                int32_t* value) {
+bool takeChoice(GVSettingsModify* modify, int32_t high, std::initializer_list<const wchar_t*> words, int32_t* value) {
   int32_t number = 0;
   if (TakeLong(modify, &number)) {
     if (number < 0 || number > high) return false;
@@ -372,7 +371,8 @@ int modifyHtmlGenSpecial(GVSettingsModify* modify, GVHTMLGenRecord* record, int1
       record->selfLink = ModifyNamedExpressions(modify, &error, text, record->selfLink);
       return error ? 0 : 1;
     }
-    default: break;
+    default:
+      break;
   }
   const GVHtmlGenSwitch* entry = gvFindHtmlGenSwitch(token);
   if (!entry) return 0;
@@ -475,8 +475,10 @@ int modifyExportXml(CGV_ExportDataXMLTemplateList* list, GVSettingsModify* modif
       list->SetSaveMetaData(value);
       return 1;
     }
-    case GV_EXPORTXML_USETEMPLATE: return modifyUseTemplate(modify, list);
-    default: return 0;  // the templates change through the list's interfaces only
+    case GV_EXPORTXML_USETEMPLATE:
+      return modifyUseTemplate(modify, list);
+    default:
+      return 0;  // the templates change through the list's interfaces only
   }
 }
 
@@ -497,8 +499,10 @@ int modifyImportXml(CGV_ImportDataXMLTemplateList* list, GVSettingsModify* modif
       list->traceFile = text;
       return 1;
     }
-    case GV_IMPORTXML_USETEMPLATE: return modifyUseTemplate(modify, list);
-    default: return 0;
+    case GV_IMPORTXML_USETEMPLATE:
+      return modifyUseTemplate(modify, list);
+    default:
+      return 0;
   }
 }
 
@@ -507,9 +511,9 @@ int modifyImportXml(CGV_ImportDataXMLTemplateList* list, GVSettingsModify* modif
 // The value of a custom size, orientation, PDF standard or image format named by a
 // word or a quoted text; -1 when it names none.
 int32_t pdfNamedValue(int16_t token, const wchar_t* text) {
-  static const wchar_t* const kPapers[] = {L"Default",         L"A1 594 x 841 mm",      L"A2 420 x 594 mm",
-                                           L"A3 297 x 420 mm", L"A4 210 x 297 mm",      L"letter 8 1/2 x 11 in",
-                                           L"Legal 8 1/2 x 14 in"};
+  static const wchar_t* const kPapers[] = {
+      L"Default",         L"A1 594 x 841 mm",      L"A2 420 x 594 mm",    L"A3 297 x 420 mm",
+      L"A4 210 x 297 mm", L"letter 8 1/2 x 11 in", L"Legal 8 1/2 x 14 in"};
   static const wchar_t* const kOrientations[] = {L"Default", L"Landscape", L"Portrait"};
   if (token == GV_EXPORTPDF_CUSTOMSIZE) {
     for (int32_t i = 0; i < 7; ++i)
@@ -540,10 +544,18 @@ int modifyPdfRange(CGV_ExportDataPDF* list, GVSettingsModify* modify, int16_t to
   const bool good = value >= 0 && value <= high;
   if (!good) value = -1;  // a rejected value shows as "!"
   switch (token) {
-    case GV_EXPORTPDF_CUSTOMSIZE: list->SetCustomSize(value); break;
-    case GV_EXPORTPDF_CUSTOMORIENTATION: list->SetCustomOrientation(value); break;
-    case GV_EXPORTPDF_PDFSTANDARD: list->SetPdfStandard(value); break;
-    default: list->SetImageFormat(value); break;
+    case GV_EXPORTPDF_CUSTOMSIZE:
+      list->SetCustomSize(value);
+      break;
+    case GV_EXPORTPDF_CUSTOMORIENTATION:
+      list->SetCustomOrientation(value);
+      break;
+    case GV_EXPORTPDF_PDFSTANDARD:
+      list->SetPdfStandard(value);
+      break;
+    default:
+      list->SetImageFormat(value);
+      break;
   }
   return good ? 1 : 0;
 }
@@ -575,7 +587,8 @@ int modifyExportPdf(CGV_ExportDataPDF* list, GVSettingsModify* modify, int16_t t
     case GV_EXPORTPDF_CUSTOMSIZE:
     case GV_EXPORTPDF_CUSTOMORIENTATION:
     case GV_EXPORTPDF_PDFSTANDARD:
-    case GV_EXPORTPDF_IMAGEFORMAT: return modifyPdfRange(list, modify, token);
+    case GV_EXPORTPDF_IMAGEFORMAT:
+      return modifyPdfRange(list, modify, token);
     case GV_EXPORTPDF_USEPRINTSPEC: {
       const int value = gvSyntaxTakeYesNo(modify->pool, modify->scanner);
       list->SetUsePrintSpec(value);
@@ -599,7 +612,8 @@ int modifyExportPdf(CGV_ExportDataPDF* list, GVSettingsModify* modify, int16_t t
       if (text) KcPoolFree(instance->pool, text);
       return good ? 1 : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -616,12 +630,14 @@ int gvSettingsModifyRecord(GVSettingsKind kind, void* record, GVSettingsModify* 
       return modifyExportXml(static_cast<CGV_ExportDataXMLTemplateList*>(record), modify, token);
     case GV_SETTINGS_IMPORT_XML:
       return modifyImportXml(static_cast<CGV_ImportDataXMLTemplateList*>(record), modify, token);
-    case GV_SETTINGS_EXPORT_PDF: return modifyExportPdf(static_cast<CGV_ExportDataPDF*>(record), modify, token);
+    case GV_SETTINGS_EXPORT_PDF:
+      return modifyExportPdf(static_cast<CGV_ExportDataPDF*>(record), modify, token);
     case GV_SETTINGS_EXPORT_XHTML:
       if (!TakeEquals(modify)) return 0;
       if (token != GV_EXPORTXHTML_USETEMPLATE) return 0;
       return modifyUseTemplate(modify, static_cast<CGV_ExportDataXHTMLTemplateList*>(record));
-    default: return modifyWeb(kind, record, modify, token);
+    default:
+      return modifyWeb(kind, record, modify, token);
   }
 }
 

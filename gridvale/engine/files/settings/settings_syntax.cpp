@@ -42,8 +42,7 @@ int takeShort(GVCompileContext* context, int32_t* value) {
 
 // The next word looked up in `table`: its token, -1 for a word not in it (the
 // word consumed; `word` gets its text when asked), -2 when no word follows.
-int16_t takeKeyword(GVCompileContext* context, const GVKeywordEntry* table, int16_t count,
-                    bool* isPaging = nullptr) {
+int16_t takeKeyword(GVCompileContext* context, const GVKeywordEntry* table, int16_t count, bool* isPaging = nullptr) {
   KcLexToken* word = gvSyntaxTake(context, KC_LEX_WORD);
   if (!word) return -2;
   const int16_t token = gvLookupKeyword(word->text, table, count);
@@ -73,10 +72,10 @@ int16_t readWebSection(GVCompileContext* context, GVSettingsKind kind) {
     if (token == -2) break;
     if (token < 0 && !isPaging) return 1;
     const GVSettingsAttr* attr = isPaging ? nullptr : gvFindSettingsAttr(kind, token);
-    const bool special = (kind == GV_SETTINGS_HTMLTABLE && token == GV_HTMLTABLE_STYLESHEET) ||
-                         (kind == GV_SETTINGS_HTMLGEN && (token == GV_HTMLGEN_PAGINGMETHOD ||
-                                                          token == GV_HTMLGEN_SELFLINK ||
-                                                          token == GV_HTMLGEN_SELFLINKARGS));
+    const bool special =
+        (kind == GV_SETTINGS_HTMLTABLE && token == GV_HTMLTABLE_STYLESHEET) ||
+        (kind == GV_SETTINGS_HTMLGEN &&
+         (token == GV_HTMLGEN_PAGINGMETHOD || token == GV_HTMLGEN_SELFLINK || token == GV_HTMLGEN_SELFLINKARGS));
     // The run-time switches of htmlgen are modify-only.
     if (!isPaging && !attr && !special) return 1;
     if (!gvSyntaxTakeEquals(context)) return 1;
@@ -246,12 +245,24 @@ int16_t gvSyntaxExportXml(GVCompileContext* context) {
     if (token < 0 || token == GV_EXPORTXML_TEMPLATECOUNT || !gvSyntaxTakeEquals(context)) return fail();
     bool good = true;
     switch (token) {
-      case GV_EXPORTXML_EXPANDEMPTYTAGS: good = takeAttribute(context, GV_ATTR_BOOLEAN, &expandEmptyTags); break;
-      case GV_EXPORTXML_HEADGROUPS: good = takeAttribute(context, GV_ATTR_BOOLEAN, &headGroups); break;
-      case GV_EXPORTXML_INCLUDEWHITESPACE: good = takeAttribute(context, GV_ATTR_BOOLEAN, &includeWhitespace); break;
-      case GV_EXPORTXML_METADATATYPE: good = takeShort(context, &metaDataType) == 0; break;
-      case GV_EXPORTXML_SAVEMETADATA: good = takeShort(context, &saveMetaData) == 0; break;
-      case GV_EXPORTXML_USETEMPLATE: good = takeAttribute(context, GV_ATTR_TEXT, &useTemplate); break;
+      case GV_EXPORTXML_EXPANDEMPTYTAGS:
+        good = takeAttribute(context, GV_ATTR_BOOLEAN, &expandEmptyTags);
+        break;
+      case GV_EXPORTXML_HEADGROUPS:
+        good = takeAttribute(context, GV_ATTR_BOOLEAN, &headGroups);
+        break;
+      case GV_EXPORTXML_INCLUDEWHITESPACE:
+        good = takeAttribute(context, GV_ATTR_BOOLEAN, &includeWhitespace);
+        break;
+      case GV_EXPORTXML_METADATATYPE:
+        good = takeShort(context, &metaDataType) == 0;
+        break;
+      case GV_EXPORTXML_SAVEMETADATA:
+        good = takeShort(context, &saveMetaData) == 0;
+        break;
+      case GV_EXPORTXML_USETEMPLATE:
+        good = takeAttribute(context, GV_ATTR_TEXT, &useTemplate);
+        break;
       case GV_EXPORTXML_TEMPLATE: {
         CGV_ExportDataXMLTemplate* added = gvSyntaxXmlTemplate(context);
         good = added != nullptr;
@@ -262,7 +273,9 @@ int16_t gvSyntaxExportXml(GVCompileContext* context) {
         }
         break;
       }
-      default: good = false; break;
+      default:
+        good = false;
+        break;
     }
     if (!good) return fail();
   }
@@ -417,10 +430,14 @@ int16_t gvSyntaxJsGen(GVCompileContext* context) { return readWebSection(context
 
 int16_t gvSyntaxSettingsSection(GVCompileContext* context, GVSettingsKind kind) {
   switch (kind) {
-    case GV_SETTINGS_EXPORT_XML: return gvSyntaxExportXml(context);
-    case GV_SETTINGS_IMPORT_XML: return gvSyntaxImportXml(context);
-    case GV_SETTINGS_EXPORT_PDF: return gvSyntaxExportPdf(context);
-    case GV_SETTINGS_EXPORT_XHTML: return gvSyntaxExportXhtml(context);
+    case GV_SETTINGS_EXPORT_XML:
+      return gvSyntaxExportXml(context);
+    case GV_SETTINGS_IMPORT_XML:
+      return gvSyntaxImportXml(context);
+    case GV_SETTINGS_EXPORT_PDF:
+      return gvSyntaxExportPdf(context);
+    case GV_SETTINGS_EXPORT_XHTML:
+      return gvSyntaxExportXhtml(context);
     default:
       if (kind >= GV_SETTINGS_HTMLTABLE && kind <= GV_SETTINGS_JSGEN) return readWebSection(context, kind);
       return 1;

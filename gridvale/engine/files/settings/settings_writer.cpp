@@ -124,8 +124,12 @@ void writeExportXhtml(GVWriteContext* context, CGV_ExportDataXHTMLTemplateList* 
 void gvSettingsWriteRecord(GVSettingsKind kind, void* record, GVWriteContext* context) {
   if (!record || !context) return;
   switch (kind) {
-    case GV_SETTINGS_HTMLTABLE: writeHtmlTable(context, static_cast<GVHTMLTableRecord*>(record)); break;
-    case GV_SETTINGS_HTMLGEN: writeHtmlGen(context, static_cast<GVHTMLGenRecord*>(record)); break;
+    case GV_SETTINGS_HTMLTABLE:
+      writeHtmlTable(context, static_cast<GVHTMLTableRecord*>(record));
+      break;
+    case GV_SETTINGS_HTMLGEN:
+      writeHtmlGen(context, static_cast<GVHTMLGenRecord*>(record));
+      break;
     case GV_SETTINGS_XHTMLGEN:
       gvWriteText(context, L"xhtmlgen(");
       writeAttrs(context, record, kind, 0, 1);
@@ -140,13 +144,20 @@ void gvSettingsWriteRecord(GVSettingsKind kind, void* record, GVWriteContext* co
       writeAttrs(context, record, kind, 0, gvSettingsAttrs(kind).count);
       gvWriteText(context, L")\r\n");
       break;
-    case GV_SETTINGS_EXPORT_XML: writeExportXml(context, static_cast<CGV_ExportDataXMLTemplateList*>(record)); break;
-    case GV_SETTINGS_IMPORT_XML: writeImportXml(context, static_cast<CGV_ImportDataXMLTemplateList*>(record)); break;
-    case GV_SETTINGS_EXPORT_PDF: writeExportPdf(context, static_cast<CGV_ExportDataPDF*>(record)); break;
+    case GV_SETTINGS_EXPORT_XML:
+      writeExportXml(context, static_cast<CGV_ExportDataXMLTemplateList*>(record));
+      break;
+    case GV_SETTINGS_IMPORT_XML:
+      writeImportXml(context, static_cast<CGV_ImportDataXMLTemplateList*>(record));
+      break;
+    case GV_SETTINGS_EXPORT_PDF:
+      writeExportPdf(context, static_cast<CGV_ExportDataPDF*>(record));
+      break;
     case GV_SETTINGS_EXPORT_XHTML:
       writeExportXhtml(context, static_cast<CGV_ExportDataXHTMLTemplateList*>(record));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -156,5 +167,6 @@ void gvWriteSettingsSection(GVWriteContext* context, GVSettingsKind kind) {
 }
 
 void gvWriteSettingsSyntax(GVWriteContext* context) {
-  for (int kind = 0; kind < GV_SETTINGS_COUNT; ++kind) gvWriteSettingsSection(context, static_cast<GVSettingsKind>(kind));
+  for (int kind = 0; kind < GV_SETTINGS_COUNT; ++kind)
+    gvWriteSettingsSection(context, static_cast<GVSettingsKind>(kind));
 }

@@ -14,8 +14,7 @@ namespace {
 
 // The attribute value's text cut at its first TAB: the constant part and, when
 // there is a TAB, the expression part. False for a missing value or text.
-bool splitAttribute(const GVExprNode* value, std::wstring* constant, std::wstring* expression,
-                    bool* hasExpression) {
+bool splitAttribute(const GVExprNode* value, std::wstring* constant, std::wstring* expression, bool* hasExpression) {
   const wchar_t* text = value ? gvAttrValue(value)->text : nullptr;
   if (!text) return false;
   const wchar_t* tab = wcschr(text, L'\t');
@@ -129,7 +128,9 @@ void unlink(T* previous, T* next) {
 
 // --- XML export templates ------------------------------------------------------------
 
-CGV_ExportDataXMLTemplate* CGV_ExportDataXMLTemplate::Create() { return new (std::nothrow) CGV_ExportDataXMLTemplate(); }
+CGV_ExportDataXMLTemplate* CGV_ExportDataXMLTemplate::Create() {
+  return new (std::nothrow) CGV_ExportDataXMLTemplate();
+}
 
 HRESULT CGV_ExportDataXMLTemplate::FindByName(IKcString* name, IGV_ExportDataXMLTemplate** found) {
   return findInChain<IGV_ExportDataXMLTemplate>(this, name, found);
@@ -433,8 +434,8 @@ CGV_ExportDataXHTMLTemplateList* gvExportXhtmlList(GVInstance* instance, int cre
 
 CGV_ImportDataXMLTemplateList* gvImportXmlList(GVInstance* instance, int create) {
   if (!instance) return nullptr;
-  auto* list = static_cast<CGV_ImportDataXMLTemplateList*>(
-      static_cast<CGV_DataTemplateList*>(instance->importTemplates));
+  auto* list =
+      static_cast<CGV_ImportDataXMLTemplateList*>(static_cast<CGV_DataTemplateList*>(instance->importTemplates));
   if (list || !create) return list;
   list = CGV_ImportDataXMLTemplateList::Create();
   instance->importTemplates = static_cast<CGV_DataTemplateList*>(list);

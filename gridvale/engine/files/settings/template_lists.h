@@ -68,18 +68,18 @@ struct IGV_DataTemplateList {
 };
 
 struct IGV_ExportDataXMLTemplateListProp {
-  virtual int32_t STDMETHODCALLTYPE GetHeadGroups() = 0;                                  // 0
-  virtual IKcString* STDMETHODCALLTYPE GetHeadGroupsExpression() = 0;                     // 1
-  virtual HRESULT STDMETHODCALLTYPE SetHeadGroups(int32_t value) = 0;                     // 2
-  virtual HRESULT STDMETHODCALLTYPE SetHeadGroupsExpression(IKcString* expression) = 0;   // 3
-  virtual int32_t STDMETHODCALLTYPE GetIncludeWhitespace() = 0;                           // 4
-  virtual IKcString* STDMETHODCALLTYPE GetIncludeWhitespaceExpression() = 0;              // 5
-  virtual HRESULT STDMETHODCALLTYPE SetIncludeWhitespace(int32_t value) = 0;              // 6
+  virtual int32_t STDMETHODCALLTYPE GetHeadGroups() = 0;                                        // 0
+  virtual IKcString* STDMETHODCALLTYPE GetHeadGroupsExpression() = 0;                           // 1
+  virtual HRESULT STDMETHODCALLTYPE SetHeadGroups(int32_t value) = 0;                           // 2
+  virtual HRESULT STDMETHODCALLTYPE SetHeadGroupsExpression(IKcString* expression) = 0;         // 3
+  virtual int32_t STDMETHODCALLTYPE GetIncludeWhitespace() = 0;                                 // 4
+  virtual IKcString* STDMETHODCALLTYPE GetIncludeWhitespaceExpression() = 0;                    // 5
+  virtual HRESULT STDMETHODCALLTYPE SetIncludeWhitespace(int32_t value) = 0;                    // 6
   virtual HRESULT STDMETHODCALLTYPE SetIncludeWhitespaceExpression(IKcString* expression) = 0;  // 7
-  virtual int32_t STDMETHODCALLTYPE GetMetaDataType() = 0;                                // 8
-  virtual HRESULT STDMETHODCALLTYPE SetMetaDataType(int32_t value) = 0;                   // 9
-  virtual int32_t STDMETHODCALLTYPE GetSaveMetaData() = 0;                                // 10
-  virtual HRESULT STDMETHODCALLTYPE SetSaveMetaData(int32_t value) = 0;                   // 11
+  virtual int32_t STDMETHODCALLTYPE GetMetaDataType() = 0;                                      // 8
+  virtual HRESULT STDMETHODCALLTYPE SetMetaDataType(int32_t value) = 0;                         // 9
+  virtual int32_t STDMETHODCALLTYPE GetSaveMetaData() = 0;                                      // 10
+  virtual HRESULT STDMETHODCALLTYPE SetSaveMetaData(int32_t value) = 0;                         // 11
 
  protected:
   ~IGV_ExportDataXMLTemplateListProp() = default;
@@ -90,30 +90,30 @@ struct IGV_ExportDataXMLTemplateListProp {
 // matches. The out template is null when there is none.
 struct IGV_ExportDataXMLTemplate {
   virtual HRESULT STDMETHODCALLTYPE FindByName(IKcString* name, IGV_ExportDataXMLTemplate** found) = 0;  // 0
-  virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_ExportDataXMLTemplate** next) = 0;          // 1
-  virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_ExportDataXMLTemplate** previous) = 0;  // 2
-  virtual HRESULT STDMETHODCALLTYPE InsertAfter(IGV_ExportDataXMLTemplate* added) = 0;      // 3
-  virtual HRESULT STDMETHODCALLTYPE InsertBefore(IGV_ExportDataXMLTemplate* added) = 0;     // 4
+  virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_ExportDataXMLTemplate** next) = 0;                       // 1
+  virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_ExportDataXMLTemplate** previous) = 0;               // 2
+  virtual HRESULT STDMETHODCALLTYPE InsertAfter(IGV_ExportDataXMLTemplate* added) = 0;                   // 3
+  virtual HRESULT STDMETHODCALLTYPE InsertBefore(IGV_ExportDataXMLTemplate* added) = 0;                  // 4
   // 5: unlinks and frees the template; a list's first-template pointer is the
   // caller's to move first.
   virtual HRESULT STDMETHODCALLTYPE Remove() = 0;
-  virtual IKcString* STDMETHODCALLTYPE GetName() = 0;                          // 6
-  virtual HRESULT STDMETHODCALLTYPE SetName(IKcString* text) = 0;              // 7
-  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;                       // 8
-  virtual HRESULT STDMETHODCALLTYPE SetComment(IKcString* text) = 0;           // 9
-  virtual IKcString* STDMETHODCALLTYPE GetXml() = 0;                           // 10
-  virtual HRESULT STDMETHODCALLTYPE SetXml(IKcString* text) = 0;               // 11
-  virtual IKcString* STDMETHODCALLTYPE GetEncoding() = 0;                      // 12
-  virtual HRESULT STDMETHODCALLTYPE SetEncoding(IKcString* text) = 0;          // 13
-  virtual IKcString* STDMETHODCALLTYPE GetPublicId() = 0;                      // 14
-  virtual HRESULT STDMETHODCALLTYPE SetPublicId(IKcString* text) = 0;          // 15
-  virtual IKcString* STDMETHODCALLTYPE GetSystemId() = 0;                      // 16
-  virtual HRESULT STDMETHODCALLTYPE SetSystemId(IKcString* text) = 0;          // 17
-  virtual IKcString* STDMETHODCALLTYPE GetInternalSubset() = 0;                // 18
-  virtual HRESULT STDMETHODCALLTYPE SetInternalSubset(IKcString* text) = 0;    // 19
-  virtual IKcString* STDMETHODCALLTYPE GetOptions() = 0;                       // 20
-  virtual HRESULT STDMETHODCALLTYPE SetOptions(IKcString* text) = 0;           // 21
-  virtual IGV_ImportDataXMLTemplate* STDMETHODCALLTYPE GetImportTemplate() = 0;  // 22
+  virtual IKcString* STDMETHODCALLTYPE GetName() = 0;                                          // 6
+  virtual HRESULT STDMETHODCALLTYPE SetName(IKcString* text) = 0;                              // 7
+  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;                                       // 8
+  virtual HRESULT STDMETHODCALLTYPE SetComment(IKcString* text) = 0;                           // 9
+  virtual IKcString* STDMETHODCALLTYPE GetXml() = 0;                                           // 10
+  virtual HRESULT STDMETHODCALLTYPE SetXml(IKcString* text) = 0;                               // 11
+  virtual IKcString* STDMETHODCALLTYPE GetEncoding() = 0;                                      // 12
+  virtual HRESULT STDMETHODCALLTYPE SetEncoding(IKcString* text) = 0;                          // 13
+  virtual IKcString* STDMETHODCALLTYPE GetPublicId() = 0;                                      // 14
+  virtual HRESULT STDMETHODCALLTYPE SetPublicId(IKcString* text) = 0;                          // 15
+  virtual IKcString* STDMETHODCALLTYPE GetSystemId() = 0;                                      // 16
+  virtual HRESULT STDMETHODCALLTYPE SetSystemId(IKcString* text) = 0;                          // 17
+  virtual IKcString* STDMETHODCALLTYPE GetInternalSubset() = 0;                                // 18
+  virtual HRESULT STDMETHODCALLTYPE SetInternalSubset(IKcString* text) = 0;                    // 19
+  virtual IKcString* STDMETHODCALLTYPE GetOptions() = 0;                                       // 20
+  virtual HRESULT STDMETHODCALLTYPE SetOptions(IKcString* text) = 0;                           // 21
+  virtual IGV_ImportDataXMLTemplate* STDMETHODCALLTYPE GetImportTemplate() = 0;                // 22
   virtual HRESULT STDMETHODCALLTYPE SetNextLink(IGV_ExportDataXMLTemplate* next) = 0;          // 23
   virtual HRESULT STDMETHODCALLTYPE SetPreviousLink(IGV_ExportDataXMLTemplate* previous) = 0;  // 24
 
@@ -125,16 +125,16 @@ struct IGV_ExportDataXMLTemplate {
 // find, next and previous hand out the views of the templates found.
 struct IGV_ImportDataXMLTemplate {
   virtual HRESULT STDMETHODCALLTYPE FindByName(IKcString* name, IGV_ImportDataXMLTemplate** found) = 0;  // 0
-  virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_ImportDataXMLTemplate** next) = 0;          // 1
-  virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_ImportDataXMLTemplate** previous) = 0;  // 2
-  virtual IKcString* STDMETHODCALLTYPE GetName() = 0;             // 3
-  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;          // 4
-  virtual IKcString* STDMETHODCALLTYPE GetXml() = 0;              // 5
-  virtual IKcString* STDMETHODCALLTYPE GetEncoding() = 0;         // 6
-  virtual IKcString* STDMETHODCALLTYPE GetPublicId() = 0;         // 7
-  virtual IKcString* STDMETHODCALLTYPE GetSystemId() = 0;         // 8
-  virtual IKcString* STDMETHODCALLTYPE GetInternalSubset() = 0;   // 9
-  virtual IKcString* STDMETHODCALLTYPE GetOptions() = 0;          // 10
+  virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_ImportDataXMLTemplate** next) = 0;                       // 1
+  virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_ImportDataXMLTemplate** previous) = 0;               // 2
+  virtual IKcString* STDMETHODCALLTYPE GetName() = 0;                                                    // 3
+  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;                                                 // 4
+  virtual IKcString* STDMETHODCALLTYPE GetXml() = 0;                                                     // 5
+  virtual IKcString* STDMETHODCALLTYPE GetEncoding() = 0;                                                // 6
+  virtual IKcString* STDMETHODCALLTYPE GetPublicId() = 0;                                                // 7
+  virtual IKcString* STDMETHODCALLTYPE GetSystemId() = 0;                                                // 8
+  virtual IKcString* STDMETHODCALLTYPE GetInternalSubset() = 0;                                          // 9
+  virtual IKcString* STDMETHODCALLTYPE GetOptions() = 0;                                                 // 10
 
  protected:
   ~IGV_ImportDataXMLTemplate() = default;
@@ -142,19 +142,19 @@ struct IGV_ImportDataXMLTemplate {
 
 struct IGV_ExportDataXHTMLTemplate {
   virtual HRESULT STDMETHODCALLTYPE FindByName(IKcString* name, IGV_ExportDataXHTMLTemplate** found) = 0;  // 0
-  virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_ExportDataXHTMLTemplate** next) = 0;          // 1
-  virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_ExportDataXHTMLTemplate** previous) = 0;  // 2
-  virtual HRESULT STDMETHODCALLTYPE InsertAfter(IGV_ExportDataXHTMLTemplate* added) = 0;      // 3
-  virtual HRESULT STDMETHODCALLTYPE InsertBefore(IGV_ExportDataXHTMLTemplate* added) = 0;     // 4
-  virtual HRESULT STDMETHODCALLTYPE Remove() = 0;                              // 5
-  virtual IKcString* STDMETHODCALLTYPE GetName() = 0;                          // 6
-  virtual HRESULT STDMETHODCALLTYPE SetName(IKcString* text) = 0;              // 7
-  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;                       // 8
-  virtual HRESULT STDMETHODCALLTYPE SetComment(IKcString* text) = 0;           // 9
-  virtual IKcString* STDMETHODCALLTYPE GetXhtml() = 0;                         // 10
-  virtual HRESULT STDMETHODCALLTYPE SetXhtml(IKcString* text) = 0;             // 11
-  virtual HRESULT STDMETHODCALLTYPE SetNextLink(IGV_ExportDataXHTMLTemplate* next) = 0;          // 12
-  virtual HRESULT STDMETHODCALLTYPE SetPreviousLink(IGV_ExportDataXHTMLTemplate* previous) = 0;  // 13
+  virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_ExportDataXHTMLTemplate** next) = 0;                       // 1
+  virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_ExportDataXHTMLTemplate** previous) = 0;               // 2
+  virtual HRESULT STDMETHODCALLTYPE InsertAfter(IGV_ExportDataXHTMLTemplate* added) = 0;                   // 3
+  virtual HRESULT STDMETHODCALLTYPE InsertBefore(IGV_ExportDataXHTMLTemplate* added) = 0;                  // 4
+  virtual HRESULT STDMETHODCALLTYPE Remove() = 0;                                                          // 5
+  virtual IKcString* STDMETHODCALLTYPE GetName() = 0;                                                      // 6
+  virtual HRESULT STDMETHODCALLTYPE SetName(IKcString* text) = 0;                                          // 7
+  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;                                                   // 8
+  virtual HRESULT STDMETHODCALLTYPE SetComment(IKcString* text) = 0;                                       // 9
+  virtual IKcString* STDMETHODCALLTYPE GetXhtml() = 0;                                                     // 10
+  virtual HRESULT STDMETHODCALLTYPE SetXhtml(IKcString* text) = 0;                                         // 11
+  virtual HRESULT STDMETHODCALLTYPE SetNextLink(IGV_ExportDataXHTMLTemplate* next) = 0;                    // 12
+  virtual HRESULT STDMETHODCALLTYPE SetPreviousLink(IGV_ExportDataXHTMLTemplate* previous) = 0;            // 13
 
  protected:
   ~IGV_ExportDataXHTMLTemplate() = default;
@@ -364,14 +364,11 @@ class CGV_DataTemplateList : public IGV_DataTemplateList {
   volatile LONG refCount_ = 1;
 };
 
-class CGV_ExportDataXMLTemplateList final : public CGV_DataTemplateList,
-                                            public IGV_ExportDataXMLTemplateListProp {
+class CGV_ExportDataXMLTemplateList final : public CGV_DataTemplateList, public IGV_ExportDataXMLTemplateListProp {
  public:
   static CGV_ExportDataXMLTemplateList* Create();
 
-  void* STDMETHODCALLTYPE GetExtension() override {
-    return static_cast<IGV_ExportDataXMLTemplateListProp*>(this);
-  }
+  void* STDMETHODCALLTYPE GetExtension() override { return static_cast<IGV_ExportDataXMLTemplateListProp*>(this); }
   int IsValidUseTemplate(const GVExprNode* value) override;
 
   int32_t STDMETHODCALLTYPE GetHeadGroups() override { return headGroups_; }
@@ -447,8 +444,8 @@ class CGV_ImportDataXMLTemplateList final : public CGV_DataTemplateList {
   IGV_ImportDataXMLTemplate* First() const { return static_cast<IGV_ImportDataXMLTemplate*>(first_); }
   void SetFirst(IGV_ImportDataXMLTemplate* first) { first_ = first; }
 
-  int32_t trace = 0;                 // 1: the import writes its trace
-  wchar_t* traceFile = nullptr;      // in the instance's pool, or null
+  int32_t trace = 0;             // 1: the import writes its trace
+  wchar_t* traceFile = nullptr;  // in the instance's pool, or null
 
  private:
   CGV_ImportDataXMLTemplateList() : CGV_DataTemplateList(GV_LIST_XML) {}

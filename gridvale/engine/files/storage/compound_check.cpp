@@ -151,8 +151,7 @@ class CompoundFile {
     }
     uint64_t count = 0;
     for (uint32_t s = start; s != kEndOfChain; s = miniFat_[s]) {
-      if (s >= miniFat_.size() || static_cast<uint64_t>(s + 1) * kMiniSectorBytes > miniStreamBytes ||
-          miniUsed_[s])
+      if (s >= miniFat_.size() || static_cast<uint64_t>(s + 1) * kMiniSectorBytes > miniStreamBytes || miniUsed_[s])
         return false;
       miniUsed_[s] = true;
       ++count;

@@ -37,8 +37,7 @@ HANDLE createSpillFile() {
   wchar_t folder[MAX_PATH + 1];
   wchar_t path[MAX_PATH + 1];
   DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"KXGV", 0, path))
-    return INVALID_HANDLE_VALUE;
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"KXGV", 0, path)) return INVALID_HANDLE_VALUE;
   HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) DeleteFileW(path);
@@ -82,8 +81,7 @@ bool GVMemStream::append(const void* bytes, uint32_t count) {
   if (length > UINT32_MAX - count) return false;
   if (spill != INVALID_HANDLE_VALUE) {
     LARGE_INTEGER end{};
-    if (!SetFilePointerEx(spill, end, nullptr, FILE_END) || !writeAll(spill, bytes, count))
-      return false;
+    if (!SetFilePointerEx(spill, end, nullptr, FILE_END) || !writeAll(spill, bytes, count)) return false;
     length += count;
     return true;
   }
@@ -164,8 +162,7 @@ HRESULT GVMemStream::SetSize(ULARGE_INTEGER size) {
   if (spill != INVALID_HANDLE_VALUE) {
     LARGE_INTEGER at{};
     at.QuadPart = n;
-    if (!SetFilePointerEx(spill, at, nullptr, FILE_BEGIN) || !SetEndOfFile(spill))
-      return STG_E_MEDIUMFULL;
+    if (!SetFilePointerEx(spill, at, nullptr, FILE_BEGIN) || !SetEndOfFile(spill)) return STG_E_MEDIUMFULL;
   } else {
     try {
       data.resize(n);
@@ -177,8 +174,7 @@ HRESULT GVMemStream::SetSize(ULARGE_INTEGER size) {
   return S_OK;
 }
 
-HRESULT GVMemStream::CopyTo(IStream* dest, ULARGE_INTEGER count, ULARGE_INTEGER* read,
-                            ULARGE_INTEGER* written) {
+HRESULT GVMemStream::CopyTo(IStream* dest, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) {
   if (read) read->QuadPart = 0;
   if (written) written->QuadPart = 0;
   if (!dest) return STG_E_INVALIDPOINTER;
@@ -205,12 +201,8 @@ HRESULT GVMemStream::CopyTo(IStream* dest, ULARGE_INTEGER count, ULARGE_INTEGER*
 
 HRESULT GVMemStream::Commit(DWORD) { return E_NOTIMPL; }
 HRESULT GVMemStream::Revert() { return E_NOTIMPL; }
-HRESULT GVMemStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) {
-  return STG_E_INVALIDFUNCTION;
-}
-HRESULT GVMemStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) {
-  return STG_E_INVALIDFUNCTION;
-}
+HRESULT GVMemStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
+HRESULT GVMemStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return STG_E_INVALIDFUNCTION; }
 
 HRESULT GVMemStream::Stat(STATSTG* stat, DWORD flags) {
   status.cbSize.QuadPart = length;
@@ -233,13 +225,11 @@ GVMemStorage* GVMemStorage::root() {
 GVMemStorage* gvMemStorageOf(IStorage* node) {
   // Our nodes carry our operation table; another implementation's carry theirs.
   static GVMemStorage probe;
-  if (!node || *reinterpret_cast<void**>(node) != *reinterpret_cast<void**>(&probe))
-    return nullptr;
+  if (!node || *reinterpret_cast<void**>(node) != *reinterpret_cast<void**>(&probe)) return nullptr;
   return static_cast<GVMemStorage*>(node);
 }
 
-HRESULT gvNewStorageNode(GVMemStorage** out, const wchar_t* name, GVMemStorage* parent,
-                         DWORD kind) {
+HRESULT gvNewStorageNode(GVMemStorage** out, const wchar_t* name, GVMemStorage* parent, DWORD kind) {
   *out = nullptr;
   if (!validName(name)) return STG_E_INVALIDNAME;
   auto* node = new (std::nothrow) GVMemStorage;
@@ -317,13 +307,11 @@ ULONG GVMemStorage::Release() {
   return 0;
 }
 
-HRESULT GVMemStorage::CreateStream(LPCOLESTR name, DWORD, DWORD reserved1, DWORD reserved2,
-                                   IStream** out) {
+HRESULT GVMemStorage::CreateStream(LPCOLESTR name, DWORD, DWORD reserved1, DWORD reserved2, IStream** out) {
   if (out) *out = nullptr;
   if (!name || !out || reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
   if (!validName(name)) return STG_E_INVALIDNAME;
-  auto old = std::find_if(streams.begin(), streams.end(),
-                          [&](GVMemStream* s) { return s->name == name; });
+  auto old = std::find_if(streams.begin(), streams.end(), [&](GVMemStream* s) { return s->name == name; });
   if (old != streams.end()) {
     GVMemStream* replaced = *old;
     streams.erase(old);
@@ -338,8 +326,7 @@ HRESULT GVMemStorage::CreateStream(LPCOLESTR name, DWORD, DWORD reserved1, DWORD
   return S_OK;
 }
 
-HRESULT GVMemStorage::OpenStream(LPCOLESTR name, void* reserved1, DWORD, DWORD reserved2,
-                                 IStream** out) {
+HRESULT GVMemStorage::OpenStream(LPCOLESTR name, void* reserved1, DWORD, DWORD reserved2, IStream** out) {
   if (out) *out = nullptr;
   if (!name || !out || reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
   for (GVMemStream* s : streams) {
@@ -353,13 +340,11 @@ HRESULT GVMemStorage::OpenStream(LPCOLESTR name, void* reserved1, DWORD, DWORD r
   return STG_E_FILENOTFOUND;
 }
 
-HRESULT GVMemStorage::CreateStorage(LPCOLESTR name, DWORD, DWORD reserved1, DWORD reserved2,
-                                    IStorage** out) {
+HRESULT GVMemStorage::CreateStorage(LPCOLESTR name, DWORD, DWORD reserved1, DWORD reserved2, IStorage** out) {
   if (out) *out = nullptr;
   if (!out || reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
   if (!validName(name)) return STG_E_INVALIDNAME;
-  auto old = std::find_if(children.begin(), children.end(),
-                          [&](GVMemStorage* c) { return c->name == name; });
+  auto old = std::find_if(children.begin(), children.end(), [&](GVMemStorage* c) { return c->name == name; });
   if (old != children.end()) {
     GVMemStorage* replaced = *old;
     children.erase(old);
@@ -374,8 +359,8 @@ HRESULT GVMemStorage::CreateStorage(LPCOLESTR name, DWORD, DWORD reserved1, DWOR
   return S_OK;
 }
 
-HRESULT GVMemStorage::OpenStorage(LPCOLESTR name, IStorage* priority, DWORD, SNB exclusions,
-                                  DWORD reserved, IStorage** out) {
+HRESULT GVMemStorage::OpenStorage(LPCOLESTR name, IStorage* priority, DWORD, SNB exclusions, DWORD reserved,
+                                  IStorage** out) {
   if (out) *out = nullptr;
   if (!name || !out || priority || exclusions || reserved) return STG_E_INVALIDPARAMETER;
   for (GVMemStorage* c : children) {
@@ -422,8 +407,7 @@ HRESULT GVMemStorage::Commit(DWORD) {
   // Every commit writes the whole image from the file's start, so a second one replaces
   // the first rather than following it.
   if (file == INVALID_HANDLE_VALUE) {
-    file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                       CREATE_ALWAYS,
+    file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return E_FAIL;
   }
@@ -440,8 +424,7 @@ HRESULT GVMemStorage::EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) {
 }
 HRESULT GVMemStorage::DestroyElement(LPCOLESTR) { return E_NOTIMPL; }
 HRESULT GVMemStorage::RenameElement(LPCOLESTR, LPCOLESTR) { return E_NOTIMPL; }
-HRESULT GVMemStorage::SetElementTimes(LPCOLESTR, const FILETIME*, const FILETIME*,
-                                      const FILETIME*) {
+HRESULT GVMemStorage::SetElementTimes(LPCOLESTR, const FILETIME*, const FILETIME*, const FILETIME*) {
   return E_NOTIMPL;
 }
 
@@ -452,6 +435,4 @@ HRESULT GVMemStorage::SetClass(REFCLSID clsid) {
 
 HRESULT GVMemStorage::SetStateBits(DWORD, DWORD) { return S_OK; }
 
-HRESULT GVMemStorage::Stat(STATSTG* stat, DWORD flags) {
-  return copyStatus(status, name, stat, flags);
-}
+HRESULT GVMemStorage::Stat(STATSTG* stat, DWORD flags) { return copyStatus(status, name, stat, flags); }

@@ -27,8 +27,8 @@ HRESULT gvNewMemoryStorage(const wchar_t* name, DWORD ignored1, DWORD ignored2, 
 void* gvSaveStorageToBlob(IStorage* root, KCPOOL pool, KCSUBPOOL sub, uint32_t* length);
 // A new root of kind 3 named "Temp" read from an image; negative and null when the image
 // is refused.
-HRESULT gvLoadStorageFromBlob(const void* bytes, uint32_t length, DWORD ignored1, DWORD ignored2,
-                              DWORD ignored3, DWORD ignored4, IStorage** out);
+HRESULT gvLoadStorageFromBlob(const void* bytes, uint32_t length, DWORD ignored1, DWORD ignored2, DWORD ignored3,
+                              DWORD ignored4, IStorage** out);
 // A root of kind 1 whose image file is created at once: at `path`, or without one a new
 // temporary file ("gve" prefix) in the temporary folder. 0 or E_FAIL (out null).
 HRESULT gvCreateImageStorageFile(const wchar_t* path, DWORD mode, DWORD reserved, IStorage** out);
@@ -36,8 +36,8 @@ HRESULT gvCreateImageStorageFile(const wchar_t* path, DWORD mode, DWORD reserved
 // is closed again; a later Commit rewrites it from the tree). A compound file whose header
 // or sector chains do not fit the file is refused with STG_E_DOCFILECORRUPT before the
 // OLE open sees it.
-HRESULT gvOpenStorageFile(const wchar_t* path, IStorage* priority, DWORD mode, SNB exclusions,
-                          DWORD reserved, IStorage** out);
+HRESULT gvOpenStorageFile(const wchar_t* path, IStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                          IStorage** out);
 
 // The report-file code's view of a storage: IStorage's slots, with wrappers in place of
 // the storages and streams passed in or handed out.
@@ -47,26 +47,20 @@ class GVStorage {
   virtual ~GVStorage() = default;
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
-  virtual HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
-                               GVStream** out) = 0;
-  virtual HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2,
-                             GVStream** out) = 0;
-  virtual HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
-                                GVStorage** out) = 0;
-  virtual HRESULT OpenStorage(const OLECHAR* name, GVStorage* priority, DWORD mode,
-                              SNB exclusions, DWORD reserved, GVStorage** out) = 0;
-  virtual HRESULT CopyTo(DWORD count, const IID* interfaces, SNB exclusions,
-                         GVStorage* destination) = 0;
-  virtual HRESULT MoveElementTo(const OLECHAR* name, GVStorage* destination,
-                                const OLECHAR* newName, DWORD flags) = 0;
+  virtual HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, GVStream** out) = 0;
+  virtual HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2, GVStream** out) = 0;
+  virtual HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, GVStorage** out) = 0;
+  virtual HRESULT OpenStorage(const OLECHAR* name, GVStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                              GVStorage** out) = 0;
+  virtual HRESULT CopyTo(DWORD count, const IID* interfaces, SNB exclusions, GVStorage* destination) = 0;
+  virtual HRESULT MoveElementTo(const OLECHAR* name, GVStorage* destination, const OLECHAR* newName, DWORD flags) = 0;
   virtual HRESULT Commit(DWORD flags) = 0;
   virtual HRESULT Revert() = 0;
-  virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
-                               IEnumSTATSTG** out) = 0;
+  virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** out) = 0;
   virtual HRESULT DestroyElement(const OLECHAR* name) = 0;
   virtual HRESULT RenameElement(const OLECHAR* oldName, const OLECHAR* newName) = 0;
-  virtual HRESULT SetElementTimes(const OLECHAR* name, const FILETIME* created,
-                                  const FILETIME* accessed, const FILETIME* modified) = 0;
+  virtual HRESULT SetElementTimes(const OLECHAR* name, const FILETIME* created, const FILETIME* accessed,
+                                  const FILETIME* modified) = 0;
   virtual HRESULT SetClass(REFCLSID clsid) = 0;
   virtual HRESULT SetStateBits(DWORD bits, DWORD mask) = 0;
   virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
@@ -112,22 +106,16 @@ class GVWinStorage final : public GVStorage {
   GVWinStorage(IStorage* node, bool owns) : GVStorage(node, owns) {}
   ULONG AddRef() override;
   ULONG Release() override;
-  HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
-                       GVStream** out) override;
-  HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2,
-                     GVStream** out) override;
-  HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
-                        GVStorage** out) override;
-  HRESULT OpenStorage(const OLECHAR* name, GVStorage* priority, DWORD mode, SNB exclusions,
-                      DWORD reserved, GVStorage** out) override;
-  HRESULT CopyTo(DWORD count, const IID* interfaces, SNB exclusions,
-                 GVStorage* destination) override;
-  HRESULT MoveElementTo(const OLECHAR* name, GVStorage* destination, const OLECHAR* newName,
-                        DWORD flags) override;
+  HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, GVStream** out) override;
+  HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2, GVStream** out) override;
+  HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, GVStorage** out) override;
+  HRESULT OpenStorage(const OLECHAR* name, GVStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                      GVStorage** out) override;
+  HRESULT CopyTo(DWORD count, const IID* interfaces, SNB exclusions, GVStorage* destination) override;
+  HRESULT MoveElementTo(const OLECHAR* name, GVStorage* destination, const OLECHAR* newName, DWORD flags) override;
   HRESULT Commit(DWORD flags) override;
   HRESULT Revert() override;
-  HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
-                       IEnumSTATSTG** out) override;
+  HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** out) override;
   HRESULT DestroyElement(const OLECHAR* name) override;
   HRESULT RenameElement(const OLECHAR* oldName, const OLECHAR* newName) override;
   HRESULT SetElementTimes(const OLECHAR* name, const FILETIME* created, const FILETIME* accessed,
@@ -146,8 +134,7 @@ class GVWinStream final : public GVStream {
   HRESULT Write(const void* data, ULONG count, ULONG* written) override;
   HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override;
   HRESULT SetSize(ULARGE_INTEGER size) override;
-  HRESULT CopyTo(GVStream* destination, ULARGE_INTEGER count, ULARGE_INTEGER* read,
-                 ULARGE_INTEGER* written) override;
+  HRESULT CopyTo(GVStream* destination, ULARGE_INTEGER count, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override;
   HRESULT Commit(DWORD flags) override;
   HRESULT Revert() override;
   HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) override;
@@ -160,8 +147,8 @@ class GVWinStream final : public GVStream {
 HRESULT gvWrapStorage(IStorage* node, bool owns, GVStorage** out);
 HRESULT gvWrapStream(IStream* node, bool owns, GVStream** out);
 // gvOpenStorageFile, its node wrapped (owning); the open's status.
-HRESULT gvOpenStorage(const wchar_t* path, GVStorage* priority, DWORD mode, SNB exclusions,
-                      DWORD reserved, GVStorage** out);
+HRESULT gvOpenStorage(const wchar_t* path, GVStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                      GVStorage** out);
 // A new compound file (StgCreateDocfile), wrapped (owning); the creation's status.
 HRESULT gvCreateStorageFile(const wchar_t* path, DWORD mode, DWORD reserved, GVStorage** out);
 // A wrapper over a root of `kind` read from the storage image file at `path`; 0, or

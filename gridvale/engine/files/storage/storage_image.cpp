@@ -23,8 +23,7 @@ bool putName(GVImageSink& sink, const std::wstring& name) {
 }
 
 bool writeStream(GVMemStream* s, GVImageSink& sink) {
-  if (!sink.putU32(kStorageImageStreamKind) || !putName(sink, s->name) || !sink.putU32(s->length))
-    return false;
+  if (!sink.putU32(kStorageImageStreamKind) || !putName(sink, s->name) || !sink.putU32(s->length)) return false;
   uint8_t chunk[16384];
   for (uint32_t done = 0; done < s->length;) {
     uint32_t n = std::min<uint32_t>(sizeof chunk, s->length - done);
@@ -56,9 +55,7 @@ class ImageReader {
     uint32_t bytes = 0;
     if (!source_.getU32(&bytes)) return kCorrupt;
     uint32_t unit = narrow_ ? 1 : 2;
-    if (bytes < unit || bytes % unit || bytes / unit > kStorageNameChars + 1 ||
-        bytes > source_.left())
-      return kCorrupt;
+    if (bytes < unit || bytes % unit || bytes / unit > kStorageNameChars + 1 || bytes > source_.left()) return kCorrupt;
     std::vector<uint8_t> raw(bytes);
     if (!source_.get(raw.data(), bytes)) return kCorrupt;
     if (!narrow_) {
@@ -69,12 +66,12 @@ class ImageReader {
     if (raw[bytes - 1]) return kCorrupt;
     out->clear();
     if (bytes == 1) return S_OK;
-    int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(raw.data()),
-                                static_cast<int>(bytes - 1), nullptr, 0);
+    int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(raw.data()), static_cast<int>(bytes - 1),
+                                nullptr, 0);
     if (n <= 0) return kCorrupt;
     out->resize(n);
-    MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(raw.data()),
-                        static_cast<int>(bytes - 1), out->data(), n);
+    MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(raw.data()), static_cast<int>(bytes - 1), out->data(),
+                        n);
     return S_OK;
   }
 
@@ -204,8 +201,8 @@ bool GVImageSource::get(void* into, uint32_t count) {
 }
 
 bool gvWriteStorageImage(GVMemStorage* root, GVImageSink& sink) {
-  return sink.putU32(kBannerBytes) && sink.put(kBanner, kBannerBytes) &&
-         writeStorage(root, sink) && sink.putU32(kStorageImageTrailer);
+  return sink.putU32(kBannerBytes) && sink.put(kBanner, kBannerBytes) && writeStorage(root, sink) &&
+         sink.putU32(kStorageImageTrailer);
 }
 
 HRESULT gvReadStorageImage(GVMemStorage* root, GVImageSource& source) {
@@ -232,8 +229,8 @@ HRESULT gvReadStorageImage(GVMemStorage* root, GVImageSource& source) {
 
 HRESULT gvReadImageFile(const wchar_t* path, DWORD kind, GVMemStorage** out) {
   *out = nullptr;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return E_FAIL;
   LARGE_INTEGER size{};
   GVMemStorage* root = nullptr;
@@ -273,8 +270,7 @@ void* gvSaveStorageToBlob(IStorage* node, KCPOOL pool, KCSUBPOOL sub, uint32_t* 
   return block;
 }
 
-HRESULT gvLoadStorageFromBlob(const void* bytes, uint32_t length, DWORD, DWORD, DWORD, DWORD,
-                              IStorage** out) {
+HRESULT gvLoadStorageFromBlob(const void* bytes, uint32_t length, DWORD, DWORD, DWORD, DWORD, IStorage** out) {
   if (!out) return STG_E_INVALIDPARAMETER;
   *out = nullptr;
   if (!bytes) return STG_E_INVALIDPARAMETER;
@@ -308,8 +304,7 @@ HRESULT gvCreateImageStorageFile(const wchar_t* path, DWORD, DWORD, IStorage** o
     if (made) DeleteFileW(path);
     return E_FAIL;
   }
-  root->file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           CREATE_ALWAYS,
+  root->file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (root->file == INVALID_HANDLE_VALUE) {
     gvDestroyStorageTree(root);
@@ -320,8 +315,8 @@ HRESULT gvCreateImageStorageFile(const wchar_t* path, DWORD, DWORD, IStorage** o
   return S_OK;
 }
 
-HRESULT gvOpenStorageFile(const wchar_t* path, IStorage* priority, DWORD mode, SNB exclusions,
-                          DWORD reserved, IStorage** out) {
+HRESULT gvOpenStorageFile(const wchar_t* path, IStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                          IStorage** out) {
   if (!out) return STG_E_INVALIDPARAMETER;
   *out = nullptr;
   if (!path) return STG_E_INVALIDPARAMETER;

@@ -45,10 +45,8 @@ struct GVMemStream final : IStream {
                                    ULARGE_INTEGER* written) override;
   HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Revert() override;
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count,
-                                       DWORD type) override;
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count,
-                                         DWORD type) override;
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) override;
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER count, DWORD type) override;
   HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Clone(IStream** out) override;
 
@@ -69,32 +67,29 @@ struct GVMemStorage final : IStorage {
   uint32_t childCount = 0;
   uint32_t streamCount = 0;
   DWORD kind = GV_STORAGE_FILE;
-  KCPOOL pool = nullptr;                  // roots
-  HANDLE file = INVALID_HANDLE_VALUE;     // roots of kind 1 while the image file is open
+  KCPOOL pool = nullptr;               // roots
+  HANDLE file = INVALID_HANDLE_VALUE;  // roots of kind 1 while the image file is open
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1,
-                                         DWORD reserved2, IStream** out) override;
-  HRESULT STDMETHODCALLTYPE OpenStream(LPCOLESTR name, void* reserved1, DWORD mode,
-                                       DWORD reserved2, IStream** out) override;
-  HRESULT STDMETHODCALLTYPE CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1,
-                                          DWORD reserved2, IStorage** out) override;
-  HRESULT STDMETHODCALLTYPE OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode,
-                                        SNB exclusions, DWORD reserved, IStorage** out) override;
-  HRESULT STDMETHODCALLTYPE CopyTo(DWORD count, const IID* interfaces, SNB exclusions,
-                                   IStorage* dest) override;
-  HRESULT STDMETHODCALLTYPE MoveElementTo(LPCOLESTR name, IStorage* dest, LPCOLESTR newName,
-                                          DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                         IStream** out) override;
+  HRESULT STDMETHODCALLTYPE OpenStream(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2,
+                                       IStream** out) override;
+  HRESULT STDMETHODCALLTYPE CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                          IStorage** out) override;
+  HRESULT STDMETHODCALLTYPE OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                                        IStorage** out) override;
+  HRESULT STDMETHODCALLTYPE CopyTo(DWORD count, const IID* interfaces, SNB exclusions, IStorage* dest) override;
+  HRESULT STDMETHODCALLTYPE MoveElementTo(LPCOLESTR name, IStorage* dest, LPCOLESTR newName, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Revert() override;
   HRESULT STDMETHODCALLTYPE EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
                                          IEnumSTATSTG** out) override;
   HRESULT STDMETHODCALLTYPE DestroyElement(LPCOLESTR name) override;
   HRESULT STDMETHODCALLTYPE RenameElement(LPCOLESTR oldName, LPCOLESTR newName) override;
-  HRESULT STDMETHODCALLTYPE SetElementTimes(LPCOLESTR name, const FILETIME* created,
-                                            const FILETIME* accessed,
+  HRESULT STDMETHODCALLTYPE SetElementTimes(LPCOLESTR name, const FILETIME* created, const FILETIME* accessed,
                                             const FILETIME* modified) override;
   HRESULT STDMETHODCALLTYPE SetClass(REFCLSID clsid) override;
   HRESULT STDMETHODCALLTYPE SetStateBits(DWORD bits, DWORD mask) override;
@@ -108,8 +103,7 @@ GVMemStorage* gvMemStorageOf(IStorage* node);
 
 // Node factories: 0, or STG_E_INVALIDNAME for a missing or overlong name. The new node
 // holds one reference; a child is appended to its parent's list.
-HRESULT gvNewStorageNode(GVMemStorage** out, const wchar_t* name, GVMemStorage* parent,
-                         DWORD kind);
+HRESULT gvNewStorageNode(GVMemStorage** out, const wchar_t* name, GVMemStorage* parent, DWORD kind);
 HRESULT gvNewStreamNode(GVMemStream** out, const wchar_t* name, GVMemStorage* storage);
 // Frees a subtree whatever its references (a root with its backing).
 void gvDestroyStorageTree(GVMemStorage* node);

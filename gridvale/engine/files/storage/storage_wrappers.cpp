@@ -48,22 +48,20 @@ ULONG GVWinStorage::Release() {
   return left;
 }
 
-HRESULT GVWinStorage::CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1,
-                                   DWORD reserved2, GVStream** out) {
+HRESULT GVWinStorage::CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, GVStream** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStream* node = nullptr;
   return wrapResult(node_->CreateStream(name, mode, reserved1, reserved2, &node), node, out);
 }
 
-HRESULT GVWinStorage::OpenStream(const OLECHAR* name, void* reserved1, DWORD mode,
-                                 DWORD reserved2, GVStream** out) {
+HRESULT GVWinStorage::OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2, GVStream** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStream* node = nullptr;
   return wrapResult(node_->OpenStream(name, reserved1, mode, reserved2, &node), node, out);
 }
 
-HRESULT GVWinStorage::CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1,
-                                    DWORD reserved2, GVStorage** out) {
+HRESULT GVWinStorage::CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                    GVStorage** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStorage* node = nullptr;
   HRESULT hr = node_->CreateStorage(name, mode, reserved1, reserved2, &node);
@@ -72,8 +70,8 @@ HRESULT GVWinStorage::CreateStorage(const OLECHAR* name, DWORD mode, DWORD reser
   return hr;
 }
 
-HRESULT GVWinStorage::OpenStorage(const OLECHAR* name, GVStorage* priority, DWORD mode,
-                                  SNB exclusions, DWORD reserved, GVStorage** out) {
+HRESULT GVWinStorage::OpenStorage(const OLECHAR* name, GVStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                                  GVStorage** out) {
   if (!out) return STG_E_INVALIDPOINTER;
   IStorage* node = nullptr;
   HRESULT hr = node_->OpenStorage(name, nodeOf(priority), mode, exclusions, reserved, &node);
@@ -82,34 +80,29 @@ HRESULT GVWinStorage::OpenStorage(const OLECHAR* name, GVStorage* priority, DWOR
   return hr;
 }
 
-HRESULT GVWinStorage::CopyTo(DWORD count, const IID* interfaces, SNB exclusions,
-                             GVStorage* destination) {
+HRESULT GVWinStorage::CopyTo(DWORD count, const IID* interfaces, SNB exclusions, GVStorage* destination) {
   return node_->CopyTo(count, interfaces, exclusions, nodeOf(destination));
 }
 
-HRESULT GVWinStorage::MoveElementTo(const OLECHAR* name, GVStorage* destination,
-                                    const OLECHAR* newName, DWORD flags) {
+HRESULT GVWinStorage::MoveElementTo(const OLECHAR* name, GVStorage* destination, const OLECHAR* newName, DWORD flags) {
   return node_->MoveElementTo(name, nodeOf(destination), newName, flags);
 }
 
 HRESULT GVWinStorage::Commit(DWORD flags) { return node_->Commit(flags); }
 HRESULT GVWinStorage::Revert() { return node_->Revert(); }
-HRESULT GVWinStorage::EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
-                                   IEnumSTATSTG** out) {
+HRESULT GVWinStorage::EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** out) {
   return node_->EnumElements(reserved1, reserved2, reserved3, out);
 }
 HRESULT GVWinStorage::DestroyElement(const OLECHAR* name) { return node_->DestroyElement(name); }
 HRESULT GVWinStorage::RenameElement(const OLECHAR* oldName, const OLECHAR* newName) {
   return node_->RenameElement(oldName, newName);
 }
-HRESULT GVWinStorage::SetElementTimes(const OLECHAR* name, const FILETIME* created,
-                                      const FILETIME* accessed, const FILETIME* modified) {
+HRESULT GVWinStorage::SetElementTimes(const OLECHAR* name, const FILETIME* created, const FILETIME* accessed,
+                                      const FILETIME* modified) {
   return node_->SetElementTimes(name, created, accessed, modified);
 }
 HRESULT GVWinStorage::SetClass(REFCLSID clsid) { return node_->SetClass(clsid); }
-HRESULT GVWinStorage::SetStateBits(DWORD bits, DWORD mask) {
-  return node_->SetStateBits(bits, mask);
-}
+HRESULT GVWinStorage::SetStateBits(DWORD bits, DWORD mask) { return node_->SetStateBits(bits, mask); }
 HRESULT GVWinStorage::Stat(STATSTG* stat, DWORD flags) { return node_->Stat(stat, flags); }
 
 ULONG GVWinStream::AddRef() { return node_->AddRef(); }
@@ -120,12 +113,8 @@ ULONG GVWinStream::Release() {
   return 0;
 }
 
-HRESULT GVWinStream::Read(void* buffer, ULONG count, ULONG* read) {
-  return node_->Read(buffer, count, read);
-}
-HRESULT GVWinStream::Write(const void* data, ULONG count, ULONG* written) {
-  return node_->Write(data, count, written);
-}
+HRESULT GVWinStream::Read(void* buffer, ULONG count, ULONG* read) { return node_->Read(buffer, count, read); }
+HRESULT GVWinStream::Write(const void* data, ULONG count, ULONG* written) { return node_->Write(data, count, written); }
 HRESULT GVWinStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
   return node_->Seek(move, origin, position);
 }
@@ -166,8 +155,8 @@ HRESULT gvWrapStream(IStream* node, bool owns, GVStream** out) {
   return *out ? S_OK : E_FAIL;
 }
 
-HRESULT gvOpenStorage(const wchar_t* path, GVStorage* priority, DWORD mode, SNB exclusions,
-                      DWORD reserved, GVStorage** out) {
+HRESULT gvOpenStorage(const wchar_t* path, GVStorage* priority, DWORD mode, SNB exclusions, DWORD reserved,
+                      GVStorage** out) {
   if (!out) return STG_E_INVALIDPARAMETER;
   *out = nullptr;
   IStorage* node = nullptr;

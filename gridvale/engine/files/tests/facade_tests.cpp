@@ -114,7 +114,7 @@ TEST(Facade, ImportTypesAndExtensions) {
     int16_t flags;
     int32_t result;
   } cases[] = {
-      {L"C:\\data\\rows.foo", 4, -8}, {L"C:\\data\\rows", 4, -8}, {L"C:\\data.d\\rows", 4, -8},
+      {L"C:\\data\\rows.foo", 4, -8},     {L"C:\\data\\rows", 4, -8},      {L"C:\\data.d\\rows", 4, -8},
       {L"C:\\data\\rows.CSV", 4, -2},  // a listed extension: the text reader, which finds no file
       {L"C:\\data\\rows.txt", 0x100, -3}, {L"C:\\data\\rows.txt", 64, -3},
   };
@@ -130,8 +130,8 @@ TEST(Facade, PageThatIsNoWebPageWritesTheTitlePair) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   wchar_t* text = nullptr;
   uint32_t length = 0, capacity = 0;
-  report.report()->Renderer()->GenerateHTMLDefault(0, 1, report.instance->pool, nullptr, &text, &length,
-                                                   &capacity, nullptr, nullptr, nullptr);
+  report.report()->Renderer()->GenerateHTMLDefault(0, 1, report.instance->pool, nullptr, &text, &length, &capacity,
+                                                   nullptr, nullptr, nullptr);
   ASSERT_NE(text, nullptr);
   // The title part comes first, whatever the page renderer writes after it.
   EXPECT_EQ(std::wstring(text, length).rfind(L"<title></title>\r\n", 0), 0u);
@@ -187,11 +187,11 @@ class NestedPage : public ::testing::Test {
     CreateDirectoryW(folder_.c_str(), nullptr);
     library_ = folder_ + L"\\children.kxl";
     ASSERT_EQ(KcLibCreate(nullptr, library_.c_str(), nullptr), 0);
-    Report child(std::wstring(
-        L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
-        L"header(height=0)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-        L"table(column=(type=char(10) name=v dbname=\"v\"))\r\ndata(\"x<y\", \"z\")\r\n"
-        L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\r\n"));
+    Report child(
+        std::wstring(L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
+                     L"header(height=0)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                     L"table(column=(type=char(10) name=v dbname=\"v\"))\r\ndata(\"x<y\", \"z\")\r\n"
+                     L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\r\n"));
     ASSERT_TRUE(child.ok()) << Narrow(child.error);
     ASSERT_EQ(gvSaveLibrary(child.instance, library_.c_str(), L"child"), 1);
     Parts parts = TwoColumns();
@@ -227,11 +227,16 @@ TEST_F(NestedPage, ByControlName) {
   ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"KID", &text), 1);
   ASSERT_NE(text, nullptr);
   const std::string events = "{if (typeof(my_ord_kid) != 'object' || my_ord_kid == null) return true; return ";
-  EXPECT_EQ(Narrow(text), "<TABLE WIDTH=44>\r\n\r\n<TR><TD WIDTH=44></TR>\r\n"
-                          "<TR onClick=\"" + events + "my_ord_kid.itemClicked(0,-1,'gridvale',0,0);}\">\r\n"
-                          "    <TD WIDTH=44><SPAN>x&lt;y</SPAN></TD>\r\n</TR>\r\n"
-                          "<TR onClick=\"" + events + "my_ord_kid.itemClicked(1,-1,'gridvale',0,0);}\">\r\n"
-                          "    <TD WIDTH=44><SPAN>z</SPAN></TD>\r\n</TR>\r\n</TABLE>\r\n");
+  EXPECT_EQ(Narrow(text),
+            "<TABLE WIDTH=44>\r\n\r\n<TR><TD WIDTH=44></TR>\r\n"
+            "<TR onClick=\"" +
+                events +
+                "my_ord_kid.itemClicked(0,-1,'gridvale',0,0);}\">\r\n"
+                "    <TD WIDTH=44><SPAN>x&lt;y</SPAN></TD>\r\n</TR>\r\n"
+                "<TR onClick=\"" +
+                events +
+                "my_ord_kid.itemClicked(1,-1,'gridvale',0,0);}\">\r\n"
+                "    <TD WIDTH=44><SPAN>z</SPAN></TD>\r\n</TR>\r\n</TABLE>\r\n");
   KcPoolFree(parent->pool, text);
   ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"nosuch", &text), 1);
   EXPECT_EQ(text, nullptr);
@@ -263,8 +268,8 @@ TEST(Facade, ScriptSinkReceivesTheScriptBlocksOfAPage) {
   report.report()->SetScriptSink(&Sink);
   wchar_t* text = nullptr;
   uint32_t length = 0, capacity = 0;
-  report.report()->Renderer()->GenerateHTMLDefault(0, 0, report.instance->pool, nullptr, &text, &length,
-                                                   &capacity, nullptr, nullptr, nullptr);
+  report.report()->Renderer()->GenerateHTMLDefault(0, 0, report.instance->pool, nullptr, &text, &length, &capacity,
+                                                   nullptr, nullptr, nullptr);
   g_sunk = nullptr;
   ASSERT_NE(text, nullptr);
   KcPoolFree(report.instance->pool, text);
@@ -361,8 +366,7 @@ TEST_P(PlainText, WritesOneLinePerBandRow) {
   DeleteFileW(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlainText, ::testing::ValuesIn(kTextCases),
-                         CaseName<TextCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, PlainText, ::testing::ValuesIn(kTextCases), CaseName<TextCase>);
 
 TEST(PlainText, EncodingsReadBack) {
   Report report(TwoColumns());
@@ -377,7 +381,9 @@ TEST(PlainText, EncodingsReadBack) {
   ASSERT_EQ(report.report()->GenerateText(path.c_str(), L"\t", nullptr, L"\r\n", 0, 1), 1);
   const std::string utf16 = ReadBytes(path);
   ASSERT_GE(utf16.size(), 6u);
-  EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE" "G\0", 4));
+  EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE"
+                                            "G\0",
+                                            4));
   EXPECT_NE(utf16.find(std::string("\xE9\0t\0\xE9\0", 6)), std::string::npos);
   EXPECT_EQ(report.report()->GenerateText(path.c_str(), L"\t", nullptr, L"\r\n", 0, 9), -1);
   DeleteFileW(path.c_str());
@@ -440,8 +446,7 @@ TEST_P(PlainTextGrid, CellsFollowTheTableGrid) {
   DeleteFileW(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlainTextGrid, ::testing::ValuesIn(kGridCases),
-                         CaseName<GridCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, PlainTextGrid, ::testing::ValuesIn(kGridCases), CaseName<GridCase>);
 
 // --- metafile pictures ----------------------------------------------------------------------
 
@@ -567,10 +572,12 @@ TEST(FacadeTool, TextSaveAsAndPageThroughTheExports) {
   const std::wstring other = kxsupport::FreshTempPath(L"gvfacade", L"tool.txt");
   const std::wstring page = kxsupport::FreshTempPath(L"gvfacade", L"tool.html");
   const std::wstring csv = kxsupport::FreshTempPath(L"gvfacade", L"tool3.csv");
-  const kxsupport::ProcessRun run = Gvtool(
-      {L"-", L"--text-sep", L",", L"--text-quote", L"'", L"--text-eol", L"\\n", L"--text-encoding", L"3", L"--text",
-       text, L"--save-as", L"24", other, L"--save-as", L"3", csv, L"--locator", L"--html", page},
-      source);
+  const kxsupport::ProcessRun run = Gvtool({L"-",  L"--text-sep", L",",         L"--text-quote",
+                                            L"'",  L"--text-eol", L"\\n",       L"--text-encoding",
+                                            L"3",  L"--text",     text,         L"--save-as",
+                                            L"24", other,         L"--save-as", L"3",
+                                            csv,   L"--locator",  L"--html",    page},
+                                           source);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   ASSERT_EQ(run.out.substr(0, 6), "1\n2\n2\n") << run.out;
   EXPECT_EQ(ReadBytes(csv), "\"a,b\",1\r\nc,2\r\n");

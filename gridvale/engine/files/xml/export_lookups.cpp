@@ -35,9 +35,7 @@ const wchar_t* TextOf(IKcString* text) {
 
 }  // namespace
 
-std::wstring GVXMLTrim(const wchar_t* text) {
-  return text ? gvTrim(text, L" ") : std::wstring();
-}
+std::wstring GVXMLTrim(const wchar_t* text) { return text ? gvTrim(text, L" ") : std::wstring(); }
 
 CGV_ExportDataXMLTemplateList* GVXMLGetExportTemplateList(GVInstance* instance) {
   instance = SettingsInstance(instance);
@@ -86,8 +84,8 @@ int GVXMLIsValidName(IKcString* name) {
   GVXMLNames::Init();
   GVXML scratch;
   IKcXmlNode* root = nullptr;
-  const HRESULT status = scratch.CreateDocument(GVXMLNames::empty, name, name, GVXMLNames::empty,
-                                                GVXMLNames::empty, &root);
+  const HRESULT status =
+      scratch.CreateDocument(GVXMLNames::empty, name, name, GVXMLNames::empty, GVXMLNames::empty, &root);
   const int valid = SUCCEEDED(status) && root ? 1 : 0;
   if (root) root->Release();
   return valid;
@@ -129,8 +127,8 @@ const GVSelectColumn* GVXMLResultSet::Find(const wchar_t* name) const {
 GVXMLResultSet* GVXMLDescribeResultSet(GVInstance* instance) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data || !data->sqlText || !*data->sqlText) return nullptr;
-  auto* transaction = static_cast<KcDbTransaction*>(data->hostTransaction ? data->hostTransaction
-                                                                           : data->currentTransaction);
+  auto* transaction =
+      static_cast<KcDbTransaction*>(data->hostTransaction ? data->hostTransaction : data->currentTransaction);
   if (!transaction || (data->flags & GV_TABLE_RETRIEVE_CANCEL)) return nullptr;
   // The statement keeps its bind variables as markers: they go back as their names,
   // which the database binds, so argument values never enter the text.
@@ -154,8 +152,8 @@ GVXMLResultSet* GVXMLDescribeResultSet(GVInstance* instance) {
   std::vector<const wchar_t*> pointers;
   for (const std::wstring& name : names) pointers.push_back(name.c_str());
   KCLIST columns = nullptr;
-  const int described = KcDbDescribeSelect(transaction, text.c_str(), pointers.data(),
-                                           static_cast<int32_t>(pointers.size()), &columns);
+  const int described =
+      KcDbDescribeSelect(transaction, text.c_str(), pointers.data(), static_cast<int32_t>(pointers.size()), &columns);
   KcDbResetError(transaction);
   if (described != 1 || !columns) return nullptr;
   return new (std::nothrow) GVXMLResultSet(transaction, columns);

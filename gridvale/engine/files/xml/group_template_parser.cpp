@@ -101,7 +101,8 @@ void GVXMLGVGroupTemplateParser::ParseHeaderGroup(IKcXmlNode* templateNode, GVXM
         if (kept) header->children.push_back(std::move(kept));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -50,14 +50,22 @@ void GVXMLRowWriter::Break(std::wstring& out, int depth) {
 const wchar_t* GVXMLRowWriter::Replacement(long code, Where where) {
   const bool text = where == kText || where == kAttribute;
   switch (code) {
-    case L'&': return text ? L"&amp;" : nullptr;
-    case L'<': return text ? L"&lt;" : nullptr;
-    case L'>': return text ? L"&gt;" : nullptr;
-    case L'"': return where == kAttribute ? L"&quot;" : nullptr;
-    case L'\r': return text ? L"&#xD;" : where == kCdata ? L"]]>&#xD;<![CDATA[" : nullptr;
-    case L'\n': return where == kAttribute ? L"&#xA;" : nullptr;
-    case L'\t': return where == kAttribute ? L"&#x9;" : nullptr;
-    default: return nullptr;
+    case L'&':
+      return text ? L"&amp;" : nullptr;
+    case L'<':
+      return text ? L"&lt;" : nullptr;
+    case L'>':
+      return text ? L"&gt;" : nullptr;
+    case L'"':
+      return where == kAttribute ? L"&quot;" : nullptr;
+    case L'\r':
+      return text ? L"&#xD;" : where == kCdata ? L"]]>&#xD;<![CDATA[" : nullptr;
+    case L'\n':
+      return where == kAttribute ? L"&#xA;" : nullptr;
+    case L'\t':
+      return where == kAttribute ? L"&#x9;" : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -80,10 +88,8 @@ void GVXMLRowWriter::Put(std::wstring& out, const wchar_t* text, size_t length, 
     if (!IsXmlChar(code)) {
       if (failure_.empty()) {
         wchar_t described[64];
-        if (code < 0)
-          _snwprintf(described, 64, L"an unpaired surrogate");
-        else
-          _snwprintf(described, 64, L"U+%04lX", code);
+        if (code < 0) _snwprintf(described, 64, L"an unpaired surrogate");
+        else _snwprintf(described, 64, L"U+%04lX", code);
         described[63] = L'\0';
         failure_ = std::wstring(L"The character ") + described + L" cannot be written in XML";
       }

@@ -47,9 +47,10 @@ HRESULT GVXMLSchemaGVTemplateParser::Prepare(GVXML* templateDocument) {
     GVXMLNodeRef templateRoot, root, document;
     if (FAILED(templateDocument->GetDocumentElement(templateRoot.Out())) || !templateRoot) return E_FAIL;
     const CKX_String rootName = options_->metadataType == 1 ? CKX_String::Attach(GVXMLNames::xsSchema)
-                                                             : GVXMLMake(GVXMLNodeName(templateRoot.Get()));
-    if (FAILED(output->CreateDocument(GVXMLNames::empty, rootName.GetObject(), rootName.GetObject(),
-                                      GVXMLNames::empty, GVXMLNames::empty, root.Out())) || !root)
+                                                            : GVXMLMake(GVXMLNodeName(templateRoot.Get()));
+    if (FAILED(output->CreateDocument(GVXMLNames::empty, rootName.GetObject(), rootName.GetObject(), GVXMLNames::empty,
+                                      GVXMLNames::empty, root.Out())) ||
+        !root)
       return E_FAIL;
     root->GetParentNode(document.Out());
     if (!document) return E_FAIL;

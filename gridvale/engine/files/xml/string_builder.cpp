@@ -6,9 +6,7 @@
 
 #include "kxcommon/kc_pool.h"
 
-GVStringBuilder::~GVStringBuilder() {
-  KcDelete(text_);
-}
+GVStringBuilder::~GVStringBuilder() { KcDelete(text_); }
 
 int GVStringBuilder::Grow(size_t capacity) {
   void* block = KcHeapRealloc(text_, (capacity + 1) * sizeof(wchar_t));

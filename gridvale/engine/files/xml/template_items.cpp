@@ -85,8 +85,10 @@ int FontCharset(GVInstance* instance, GVGobRecord* control) {
     case GV_GOB_COMPUTE:
     case GV_GOB_TEXT:
     case GV_GOB_BUTTON:
-    case GV_GOB_GROUPBOX: break;
-    default: return 0;
+    case GV_GOB_GROUPBOX:
+      break;
+    default:
+      return 0;
   }
   const GVFontRecord* font = reinterpret_cast<FontHead*>(control)->font;
   if (!font || !font->slot[GV_FONT_CHARSET]) return 0;
@@ -97,7 +99,8 @@ int FontCharset(GVInstance* instance, GVGobRecord* control) {
 std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t row, int xsdMode) {
   const GVEvalContext context = ContextFor(instance, row);
   switch (tree->code) {
-    case GV_EXPR_VALUE_BOOLEAN: return gvEvalBoolean(tree, &context) ? L"true" : L"false";
+    case GV_EXPR_VALUE_BOOLEAN:
+      return gvEvalBoolean(tree, &context) ? L"true" : L"false";
     case GV_EXPR_VALUE_NUMBER:
     case GV_EXPR_VALUE_INTEGER:
     case GV_EXPR_VALUE_DECIMAL: {
@@ -108,7 +111,8 @@ std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t r
     case GV_EXPR_VALUE_STRING:
     case GV_EXPR_VALUE_STRING_TYPED:
     case GV_EXPR_VALUE_BITMAP:
-    case GV_EXPR_VALUE_STRING_CURSOR: return TakeText(instance, gvEvalString(tree, &context));
+    case GV_EXPR_VALUE_STRING_CURSOR:
+      return TakeText(instance, gvEvalString(tree, &context));
     case GV_EXPR_VALUE_DATE:
     case GV_EXPR_VALUE_DATETIME:
     case GV_EXPR_VALUE_TIME: {
@@ -118,7 +122,8 @@ std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t r
       if (tree->code == GV_EXPR_VALUE_TIME) return GVXMLIsoTime(value);
       return GVXMLIsoDateTime(value, xsdMode);
     }
-    default: return std::wstring();
+    default:
+      return std::wstring();
   }
 }
 
@@ -282,8 +287,11 @@ int32_t GVXMLGVControlItem::TakeRow(int32_t* row) {
     case GV_GOB_COMPUTE:
     case GV_GOB_TABLEBLOB:
     case GV_GOB_INKPIC:  // its blob is the row's, like a table blob's
-    case GV_GOB_REPORT: ++rowCursor_; break;
-    default: break;
+    case GV_GOB_REPORT:
+      ++rowCursor_;
+      break;
+    default:
+      break;
   }
   return current;
 }
@@ -356,8 +364,10 @@ bool GVXMLGVControlItem::DataBound() const {
     case GV_GOB_COMPUTE:
     case GV_GOB_TABLEBLOB:
     case GV_GOB_INKPIC:
-    case GV_GOB_REPORT: return true;
-    default: return false;
+    case GV_GOB_REPORT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -395,15 +405,20 @@ std::wstring GVXMLGVControlItem::OtherText(int32_t row) {
       for (wchar_t& c : text)
         if (c == L'\\') c = L'/';
       return text;
-    case GV_GOB_COMPUTE: return ComputeText(row);
-    case GV_GOB_TEXT: return AttributeText(instance_, reinterpret_cast<GVTextGobRecord*>(control_)->text);
-    case GV_GOB_GROUPBOX: return AttributeText(instance_, reinterpret_cast<GVGroupBoxGobRecord*>(control_)->text);
+    case GV_GOB_COMPUTE:
+      return ComputeText(row);
+    case GV_GOB_TEXT:
+      return AttributeText(instance_, reinterpret_cast<GVTextGobRecord*>(control_)->text);
+    case GV_GOB_GROUPBOX:
+      return AttributeText(instance_, reinterpret_cast<GVGroupBoxGobRecord*>(control_)->text);
     case GV_GOB_TABLEBLOB:
-    case GV_GOB_INKPIC: return BlobHexText(row);
+    case GV_GOB_INKPIC:
+      return BlobHexText(row);
     case GV_GOB_REPORT:
       RenderNestedReport(row);
       return std::wstring();
-    default: return std::wstring();
+    default:
+      return std::wstring();
   }
 }
 
@@ -441,7 +456,8 @@ void GVXMLGVControlItem::ColumnText(int32_t row, std::wstring* out) {
       if (out->size() >= 127) {
         text = nullptr;
         if (gvItemGetText(data, instance_, 0, row, column, &text, 0, 0, nullptr, instance_->pool, instance_->subPool,
-                          format) != GV_ITEM_OK || !text) {
+                          format) != GV_ITEM_OK ||
+            !text) {
           if (text) KcPoolFree(instance_->pool, text);
           out->clear();
           return;
@@ -452,7 +468,8 @@ void GVXMLGVControlItem::ColumnText(int32_t row, std::wstring* out) {
       if (type == GV_COL_NUMBER || type == GV_COL_DECIMAL || type == GV_COL_REAL) GVXMLPlainDecimal(out);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

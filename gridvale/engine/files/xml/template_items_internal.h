@@ -287,7 +287,7 @@ class GVXMLRowWriter {
   };
   struct Frame {
     size_t start;
-    size_t firstChild;  // into children_
+    size_t firstChild;      // into children_
     size_t firstAttribute;  // into attributes_
     bool tagWritten;
   };

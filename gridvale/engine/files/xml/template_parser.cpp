@@ -175,10 +175,8 @@ HRESULT GVXMLGVTemplateParser::CreateOutputDocument(GVXML* templateDocument, con
       }
       break;
     case 2:
-      if (options_->saveMetadata == 0)
-        standalone = CKX_String(L"yes");
-      else if (!system.HasText())
-        system = options_->schemaLocation;
+      if (options_->saveMetadata == 0) standalone = CKX_String(L"yes");
+      else if (!system.HasText()) system = options_->schemaLocation;
       [[fallthrough]];
     default:
       status = output_->CreateDocument(empty, rootName.GetObject(), docType.GetObject(), publicId.GetObject(),
@@ -296,8 +294,8 @@ HRESULT GVXMLGVTemplateParser::ParseDocument(GVXML* templateDocument, bool stric
     if (name.empty() || SameNoCase(name, L"UTF-16LE")) return true;
     int allowed = 0;
     if (FAILED(templateDocument->IsEncodingAllowed(encoding.GetObject(), &allowed))) allowed = 0;
-    return allowed || (!strictEncoding && (SameNoCase(name, L"GB2312") || SameNoCase(name, L"BIG5") ||
-                                           SameNoCase(name, L"EUC-KR")));
+    return allowed || (!strictEncoding &&
+                       (SameNoCase(name, L"GB2312") || SameNoCase(name, L"BIG5") || SameNoCase(name, L"EUC-KR")));
   };
   // The template's encoding setting holds also for a template text without a declaration.
   if (current) {
@@ -335,7 +333,8 @@ HRESULT GVXMLGVTemplateParser::ParseDocument(GVXML* templateDocument, bool stric
         ApplyRootAttributes(child.Get());
         if (FAILED(status = ParseRootChildren(templateDocument, child.Get()))) return status;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return status;
@@ -407,14 +406,16 @@ void GVXMLGVTemplateParser::ParseHeader(IKcXmlNode* templateNode, IKcXmlNode* ou
         GVXMLNodeRef node;
         if (SplitExpression(GVXMLTextOf(text.Get()), &before, &after))
           GVXMLGVExprCDATASectionItem(instance_, GVXMLMake(after)).Emit(output_, outputParent, nullptr, node.Out());
-        else
-          output_->CreateCDATASection(text.Get(), node.Out());
+        else output_->CreateCDATASection(text.Get(), node.Out());
         if (node) GVXMLAppend(outputParent, node.Get());
         break;
       }
       case KC_XML_PROCESSING_INSTRUCTION:
-      case KC_XML_COMMENT: CopyNode(child, outputParent, nullptr); break;
-      default: break;
+      case KC_XML_COMMENT:
+        CopyNode(child, outputParent, nullptr);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -457,8 +458,7 @@ void GVXMLGVTemplateParser::ParseContentNode(IKcXmlNode* child, GVXMLElementItem
       std::wstring before, after;
       if (SplitExpression(GVXMLTextOf(text.Get()), &before, &after))
         parent->children.push_back(std::make_unique<GVXMLGVExprCDATASectionItem>(instance_, GVXMLMake(after)));
-      else
-        parent->children.push_back(std::make_unique<GVXMLCDATASectionItem>(CKX_String::Attach(text.Get())));
+      else parent->children.push_back(std::make_unique<GVXMLCDATASectionItem>(CKX_String::Attach(text.Get())));
       break;
     }
     case KC_XML_PROCESSING_INSTRUCTION:
@@ -468,7 +468,8 @@ void GVXMLGVTemplateParser::ParseContentNode(IKcXmlNode* child, GVXMLElementItem
       if (kept) parent->children.push_back(std::move(kept));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -86,8 +86,7 @@ class GVXMLGVTemplateParser {
   void CopyPrologueNode(IKcXmlNode* node);
   // A copy of a processing instruction or comment, appended to `parent` when given;
   // `kept` receives its item, `made` the copy.
-  void CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::unique_ptr<GVXMLItem>* kept,
-                GVXMLNodeRef* made = nullptr);
+  void CopyNode(IKcXmlNode* node, IKcXmlNode* parent, std::unique_ptr<GVXMLItem>* kept, GVXMLNodeRef* made = nullptr);
 
   static bool SplitExpression(const std::wstring& text, std::wstring* before, std::wstring* after);
 
@@ -96,9 +95,9 @@ class GVXMLGVTemplateParser {
   wchar_t* timeFormat_ = nullptr;
   std::unique_ptr<GVXMLElementItem> root_;
   std::unique_ptr<GVXMLResultSet> resultSet_;
-  GVXML* output_ = nullptr;       // the options' document
+  GVXML* output_ = nullptr;  // the options' document
   GVXMLNodeRef outputRoot_;
-  GVXMLNodeRef outputDocument_;   // null when appending to a parent export
+  GVXMLNodeRef outputDocument_;  // null when appending to a parent export
   GVXML* template_ = nullptr;
   bool rowsStarted_ = false;
 };
@@ -118,8 +117,7 @@ class GVXMLGVGroupTemplateParser final : public GVXMLGVTemplateParser {
   HRESULT ParseRootChildren(GVXML* templateDocument, IKcXmlNode* templateRoot) override;
 
  private:
-  void ParseHeaderGroup(IKcXmlNode* templateNode, GVXMLGroupElementItem* header, IKcXmlNode* outputParent,
-                        bool* done);
+  void ParseHeaderGroup(IKcXmlNode* templateNode, GVXMLGroupElementItem* header, IKcXmlNode* outputParent, bool* done);
   void ParseBand(IKcXmlNode* templateNode, GVXMLElementItem* parent, int first);
   void RenderBands(IKcXmlNode* parent);
   void RenderHeader(GVXMLItem* item, IKcXmlNode* parent, int32_t row, GVXMLNodeRef* node);

@@ -6,13 +6,16 @@
 
 namespace {
 
-
 const wchar_t* Occurrence(int code) {
   switch (code) {
-    case 1: return L"?";
-    case 2: return L"*";
-    case 3: return L"+";
-    default: return L"";
+    case 1:
+      return L"?";
+    case 2:
+      return L"*";
+    case 3:
+      return L"+";
+    default:
+      return L"";
   }
 }
 

@@ -40,9 +40,12 @@ std::wstring FilePart(const std::wstring& path) {
 
 std::unique_ptr<GVXMLRendererBase> MakeRenderer(Kind kind, GVXMLExportOptions* options) {
   switch (kind) {
-    case kSchema: return std::make_unique<GVXSDRenderer>(options);
-    case kDtd: return std::make_unique<GVDTDRenderer>(options);
-    default: return std::make_unique<GVXMLRenderer>(options);
+    case kSchema:
+      return std::make_unique<GVXSDRenderer>(options);
+    case kDtd:
+      return std::make_unique<GVDTDRenderer>(options);
+    default:
+      return std::make_unique<GVXMLRenderer>(options);
   }
 }
 

@@ -29,9 +29,7 @@ int32_t SwitchValue(GVInstance* instance, GVExprNode* attribute, IKcString* expr
   return constant;
 }
 
-bool Exportable(const GVColumnEntry& column) {
-  return !column.IsBlob() && !(column.flags & GV_COLF_REMOVED);
-}
+bool Exportable(const GVColumnEntry& column) { return !column.IsBlob() && !(column.flags & GV_COLF_REMOVED); }
 
 void AppendElement(std::wstring* text, const std::wstring& name) {
   *text += L"<" + name + L">" + name + L"</" + name + L">";
@@ -45,7 +43,8 @@ thread_local std::wstring* t_valueFailure = nullptr;
 long NextCode(const std::wstring& text, size_t& at) {
   const wchar_t unit = text[at++];
   if (unit >= 0xD800 && unit <= 0xDBFF) {
-    if (at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF) return 0x10000 + ((unit - 0xD800) << 10) + (text[at++] - 0xDC00);
+    if (at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF)
+      return 0x10000 + ((unit - 0xD800) << 10) + (text[at++] - 0xDC00);
     return -1;
   }
   return unit >= 0xDC00 && unit <= 0xDFFF ? -1 : unit;
@@ -101,8 +100,8 @@ GVXMLExportOptions::GVXMLExportOptions(GVInstance* instance) : instance(instance
   if (CGV_ExportDataXMLTemplateList* list = GVXMLGetExportTemplateList(settings)) {
     metadataType = list->GetMetaDataType();
     saveMetadata = list->GetSaveMetaData();
-    headGroups = SwitchValue(instance, list->HeadGroupsAttribute(), list->GetHeadGroupsExpression(),
-                             list->GetHeadGroups());
+    headGroups =
+        SwitchValue(instance, list->HeadGroupsAttribute(), list->GetHeadGroupsExpression(), list->GetHeadGroups());
     includeWhitespace = SwitchValue(instance, list->IncludeWhitespaceAttribute(),
                                     list->GetIncludeWhitespaceExpression(), list->GetIncludeWhitespace());
     if (list->ExpandEmptyTagsAttribute())
@@ -230,10 +229,8 @@ HRESULT GVXMLRenderer::Build() {
   HRESULT status = LoadTemplate(&scratch);
   if (FAILED(status)) return status;
   std::unique_ptr<GVXMLGVTemplateParser> parser;
-  if (instance_ && instance_->groups && options_->headGroups)
-    parser.reset(new GVXMLGVGroupTemplateParser(options_));
-  else
-    parser.reset(new GVXMLGVTemplateParser(options_));
+  if (instance_ && instance_->groups && options_->headGroups) parser.reset(new GVXMLGVGroupTemplateParser(options_));
+  else parser.reset(new GVXMLGVTemplateParser(options_));
   status = parser->Parse(&scratch);
   if (FAILED(status) || options_->metadataType == 0 || options_->saveMetadata != 0) return status;
   // The group parser takes the band markers out of the template it read; the schema is

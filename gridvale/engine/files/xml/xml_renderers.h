@@ -32,13 +32,13 @@ struct GVXMLExportOptions {
   GVXMLExportOptions& operator=(const GVXMLExportOptions&) = delete;
 
   GVInstance* instance = nullptr;
-  GVXML* document = nullptr;        // owned unless parentOptions is set
-  GVXMLSchema* schema = nullptr;    // the generator the parser made; owned
-  CKX_String version;               // "1.0"
-  CKX_String encoding;              // empty: "UTF-16LE"
+  GVXML* document = nullptr;      // owned unless parentOptions is set
+  GVXMLSchema* schema = nullptr;  // the generator the parser made; owned
+  CKX_String version;             // "1.0"
+  CKX_String encoding;            // empty: "UTF-16LE"
   CKX_String templateText;
-  CKX_String schemaLocation;        // the external schema or DTD the output points to
-  CKX_String rootName;              // "table" unless the template's options name one
+  CKX_String schemaLocation;  // the external schema or DTD the output points to
+  CKX_String rootName;        // "table" unless the template's options name one
   CKX_String namespaceUri;
   CKX_String namespacePrefix;
   CKX_String dtdText;

@@ -12,10 +12,7 @@
 #include "rowdata/table_data.h"
 #include "core/text.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // --- shared -------------------------------------------------------------------------------
 
@@ -180,44 +177,71 @@ HRESULT GVXMLSchema2001::AddSchemaLocation(IKcXmlNode* element, IKcString* locat
 IKcString* GVXMLSchema2001::TypeOfResultColumn(int type) {
   switch (type) {
     case 1:
-    case 2: return GVXMLNames::xsString;
-    case 3: return GVXMLNames::xsDouble;
+    case 2:
+      return GVXMLNames::xsString;
+    case 3:
+      return GVXMLNames::xsDouble;
     case 4:
-    case 17: return GVXMLNames::xsDecimal;
+    case 17:
+      return GVXMLNames::xsDecimal;
     case 5:
-    case 22: return GVXMLNames::xsInt;
-    case 6: return GVXMLNames::xsShort;
-    case 7: return GVXMLNames::xsDate;
-    case 8: return GVXMLNames::xsTime;
-    case 9: return GVXMLNames::xsDateTime;
+    case 22:
+      return GVXMLNames::xsInt;
+    case 6:
+      return GVXMLNames::xsShort;
+    case 7:
+      return GVXMLNames::xsDate;
+    case 8:
+      return GVXMLNames::xsTime;
+    case 9:
+      return GVXMLNames::xsDateTime;
     case 11:
-    case 16: return GVXMLNames::xsByte;
+    case 16:
+      return GVXMLNames::xsByte;
     // Our database layer hands binary columns out as 14.
     case 14:
-    case 15: return GVXMLNames::xsHexBinary;
-    case 19: return GVXMLNames::xsUnsignedShort;
-    case 20: return GVXMLNames::xsUnsignedInt;
-    case 21: return GVXMLNames::xsFloat;
-    case 23: return GVXMLNames::xsLong;
-    default: return nullptr;
+    case 15:
+      return GVXMLNames::xsHexBinary;
+    case 19:
+      return GVXMLNames::xsUnsignedShort;
+    case 20:
+      return GVXMLNames::xsUnsignedInt;
+    case 21:
+      return GVXMLNames::xsFloat;
+    case 23:
+      return GVXMLNames::xsLong;
+    default:
+      return nullptr;
   }
 }
 
 IKcString* GVXMLSchema2001::TypeOfColumnType(int type) {
   switch (type) {
     case GV_COL_CHAR:
-    case GV_COL_BLOB2: return GVXMLNames::xsString;
-    case GV_COL_NUMBER: return GVXMLNames::xsDouble;
-    case GV_COL_DATETIME: return GVXMLNames::xsDateTime;
-    case GV_COL_DATE: return GVXMLNames::xsDate;
-    case GV_COL_TIME: return GVXMLNames::xsTime;
-    case GV_COL_BLOB: return GVXMLNames::xsHexBinary;
-    case 9: return GVXMLNames::xsBoolean;
-    case GV_COL_DECIMAL: return GVXMLNames::xsDecimal;
-    case GV_COL_REAL: return GVXMLNames::xsFloat;
-    case GV_COL_LONG: return GVXMLNames::xsInt;
-    case GV_COL_ULONG: return GVXMLNames::xsUnsignedInt;
-    default: return nullptr;
+    case GV_COL_BLOB2:
+      return GVXMLNames::xsString;
+    case GV_COL_NUMBER:
+      return GVXMLNames::xsDouble;
+    case GV_COL_DATETIME:
+      return GVXMLNames::xsDateTime;
+    case GV_COL_DATE:
+      return GVXMLNames::xsDate;
+    case GV_COL_TIME:
+      return GVXMLNames::xsTime;
+    case GV_COL_BLOB:
+      return GVXMLNames::xsHexBinary;
+    case 9:
+      return GVXMLNames::xsBoolean;
+    case GV_COL_DECIMAL:
+      return GVXMLNames::xsDecimal;
+    case GV_COL_REAL:
+      return GVXMLNames::xsFloat;
+    case GV_COL_LONG:
+      return GVXMLNames::xsInt;
+    case GV_COL_ULONG:
+      return GVXMLNames::xsUnsignedInt;
+    default:
+      return nullptr;
   }
 }
 
@@ -225,14 +249,21 @@ IKcString* GVXMLSchema2001::TypeOfExpression(int token) {
   switch (token) {
     case 34:
     case 37:
-    case 42: return GVXMLNames::xsString;
+    case 42:
+      return GVXMLNames::xsString;
     case 35:
-    case 36: return GVXMLNames::xsDouble;
-    case 39: return GVXMLNames::xsDate;
-    case 40: return GVXMLNames::xsTime;
-    case 41: return GVXMLNames::xsDateTime;
-    case 299: return GVXMLNames::xsDecimal;
-    default: return nullptr;
+    case 36:
+      return GVXMLNames::xsDouble;
+    case 39:
+      return GVXMLNames::xsDate;
+    case 40:
+      return GVXMLNames::xsTime;
+    case 41:
+      return GVXMLNames::xsDateTime;
+    case 299:
+      return GVXMLNames::xsDecimal;
+    default:
+      return nullptr;
   }
 }
 

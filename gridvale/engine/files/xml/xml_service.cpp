@@ -52,8 +52,8 @@ GVXML::~GVXML() {
   release(service_);
 }
 
-HRESULT GVXML::CreateDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName,
-                              IKcString* publicId, IKcString* systemId, IKcXmlNode** root) {
+HRESULT GVXML::CreateDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName, IKcString* publicId,
+                              IKcString* systemId, IKcXmlNode** root) {
   clearOut(root);
   if (!document_) return E_UNEXPECTED;
   HRESULT status = document_->CreateNewDocument(nameSpace, rootName, docTypeName, publicId, systemId);
@@ -76,8 +76,7 @@ HRESULT GVXML::CreateTextNode(IKcString* text, IKcXmlNode** node) {
   return document_ ? document_->CreateTextNode(text, node) : E_UNEXPECTED;
 }
 
-HRESULT GVXML::CreateDeclaration(IKcString* version, IKcString* encoding, IKcString* standalone,
-                                 IKcXmlNode** node) {
+HRESULT GVXML::CreateDeclaration(IKcString* version, IKcString* encoding, IKcString* standalone, IKcXmlNode** node) {
   clearOut(node);
   return document_ ? document_->CreateDeclaration(version, encoding, standalone, node) : E_UNEXPECTED;
 }
@@ -112,8 +111,7 @@ HRESULT GVXML::CreateDocumentFragment(IKcXmlNode** node) {
   return document_ ? document_->CreateDocumentFragment(node) : E_UNEXPECTED;
 }
 
-HRESULT GVXML::GetDeclarationInfo(IKcXmlNode* node, IKcString** version, IKcString** encoding,
-                                  IKcString** standalone) {
+HRESULT GVXML::GetDeclarationInfo(IKcXmlNode* node, IKcString** version, IKcString** encoding, IKcString** standalone) {
   clearOut(version);
   clearOut(encoding);
   clearOut(standalone);
@@ -125,8 +123,8 @@ HRESULT GVXML::GetDeclarationInfo(IKcXmlNode* node, IKcString** version, IKcStri
   });
 }
 
-HRESULT GVXML::GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString** publicId,
-                                   IKcString** systemId, IKcString** internalSubset) {
+HRESULT GVXML::GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString** publicId, IKcString** systemId,
+                                   IKcString** internalSubset) {
   clearOut(name);
   clearOut(publicId);
   clearOut(systemId);
@@ -143,22 +141,23 @@ HRESULT GVXML::GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString
 HRESULT GVXML::GetProcessingInstructionInfo(IKcXmlNode* node, IKcString** target, IKcString** data) {
   clearOut(target);
   clearOut(data);
-  return withView<IKcXmlProcessingInstruction>(node, IID_IKcXmlProcessingInstruction, [&](IKcXmlProcessingInstruction* view) {
-    HRESULT status = view->GetTarget(target);
-    if (SUCCEEDED(status)) status = view->GetData(data);
-    return status;
-  });
+  return withView<IKcXmlProcessingInstruction>(node, IID_IKcXmlProcessingInstruction,
+                                               [&](IKcXmlProcessingInstruction* view) {
+                                                 HRESULT status = view->GetTarget(target);
+                                                 if (SUCCEEDED(status)) status = view->GetData(data);
+                                                 return status;
+                                               });
 }
 
 HRESULT GVXML::GetCDATAText(IKcXmlNode* node, IKcString** text) {
   clearOut(text);
-  return withView<IKcXmlCharacterData>(node, IID_IKcXmlCharacterData, [&](IKcXmlCharacterData* view) { return view->GetData(text); });
+  return withView<IKcXmlCharacterData>(node, IID_IKcXmlCharacterData,
+                                       [&](IKcXmlCharacterData* view) { return view->GetData(text); });
 }
 
 HRESULT GVXML::GetCommentText(IKcXmlNode* node, IKcString** text) { return GetCDATAText(node, text); }
 
-HRESULT GVXML::GetEntityInfo(IKcXmlNode* node, IKcString** publicId, IKcString** systemId,
-                             IKcString** notationName) {
+HRESULT GVXML::GetEntityInfo(IKcXmlNode* node, IKcString** publicId, IKcString** systemId, IKcString** notationName) {
   clearOut(publicId);
   clearOut(systemId);
   clearOut(notationName);
@@ -215,20 +214,24 @@ HRESULT GVXML::GetElementText(IKcXmlNode* node, IKcString** text) {
 }
 
 HRESULT GVXML::SetAttribute(IKcXmlNode* element, IKcString* name, IKcString* value) {
-  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->SetAttribute(name, value); });
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement,
+                                 [&](IKcXmlElement* view) { return view->SetAttribute(name, value); });
 }
 
 HRESULT GVXML::GetAttribute(IKcXmlNode* element, IKcString* name, IKcString** value) {
   clearOut(value);
-  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->GetAttribute(name, value); });
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement,
+                                 [&](IKcXmlElement* view) { return view->GetAttribute(name, value); });
 }
 
 HRESULT GVXML::SetAttributeNode(IKcXmlNode* element, IKcXmlNode* attribute) {
-  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->SetAttributeNode(attribute, nullptr); });
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement,
+                                 [&](IKcXmlElement* view) { return view->SetAttributeNode(attribute, nullptr); });
 }
 
 HRESULT GVXML::RemoveAttributeNode(IKcXmlNode* element, IKcXmlNode* attribute) {
-  return withView<IKcXmlElement>(element, IID_IKcXmlElement, [&](IKcXmlElement* view) { return view->RemoveAttributeNode(attribute, nullptr); });
+  return withView<IKcXmlElement>(element, IID_IKcXmlElement,
+                                 [&](IKcXmlElement* view) { return view->RemoveAttributeNode(attribute, nullptr); });
 }
 
 namespace {
@@ -357,9 +360,7 @@ HRESULT GVXML::IsEncodingAllowed(IKcString* encoding, int* flag) {
     const wchar_t* name = nullptr;
     encoding->GetText(&name);
     if (!name) return S_OK;
-    if (flag)
-      *flag = wcscmp(name, L"UTF-8") == 0 || wcscmp(name, L"UTF-16LE") == 0 ||
-              wcscmp(name, L"UTF-16BE") == 0;
+    if (flag) *flag = wcscmp(name, L"UTF-8") == 0 || wcscmp(name, L"UTF-16LE") == 0 || wcscmp(name, L"UTF-16BE") == 0;
     return S_OK;
   }
   return service_ ? service_->IsEncodingSupported(encoding, flag) : E_UNEXPECTED;
@@ -372,28 +373,32 @@ HRESULT GVXML::SetLocale(int category, IKcString* locale) {
 // The name table.
 bool GVXMLNames::initialized = false;
 #define GV_XML_NAME(field) IKcString* GVXMLNames::field = nullptr;
-#define GV_XML_NAMES(X)                                                                         \
-  X(bandMarker, L"__kxband") X(bandDetail, L"detail") X(bandGroup, L"group") X(empty, L"")      \
-  X(xsdNamespace, L"http://www.w3.org/2001/XMLSchema")                                           \
-  X(xsiNamespace, L"http://www.w3.org/2001/XMLSchema-instance")                                  \
-  X(xsiNoNamespaceSchemaLocation, L"xsi:noNamespaceSchemaLocation")                              \
-  X(xsiSchemaLocation, L"xsi:schemaLocation") X(xsiNil, L"xsi:nil") X(xmlns, L"xmlns")           \
-  X(xmlnsXs, L"xmlns:xs") X(xmlnsXsi, L"xmlns:xsi") X(xsPrefix, L"xs")                           \
-  X(xsString, L"xs:string") X(xsDecimal, L"xs:decimal") X(xsDouble, L"xs:double")                \
-  X(xsFloat, L"xs:float") X(xsInteger, L"xs:integer") X(xsLong, L"xs:long") X(xsInt, L"xs:int")  \
-  X(xsShort, L"xs:short") X(xsByte, L"xs:byte") X(xsBoolean, L"xs:boolean")                      \
-  X(xsUnsignedLong, L"xs:unsignedLong") X(xsUnsignedInt, L"xs:unsignedInt")                      \
-  X(xsUnsignedShort, L"xs:unsignedShort") X(xsUnsignedByte, L"xs:unsignedByte")                  \
-  X(xsDate, L"xs:date") X(xsTime, L"xs:time") X(xsDateTime, L"xs:dateTime")                      \
-  X(xsHexBinary, L"xs:hexBinary") X(xsSchema, L"xs:schema") X(xsElement, L"xs:element")          \
-  X(xsAttribute, L"xs:attribute") X(xsComplexType, L"xs:complexType")                            \
-  X(xsSequence, L"xs:sequence") X(xsGroup, L"xs:group") X(xsSimpleContent, L"xs:simpleContent")  \
-  X(xsExtension, L"xs:extension") X(name, L"name") X(type, L"type") X(nillable, L"nillable")     \
-  X(trueValue, L"true") X(falseValue, L"false") X(yes, L"yes") X(no, L"no") X(ref, L"ref")       \
-  X(minOccurs, L"minOccurs") X(maxOccurs, L"maxOccurs") X(unbounded, L"unbounded")               \
-  X(mixed, L"mixed") X(base, L"base") X(targetNamespace, L"targetNamespace")                     \
-  X(elementFormDefault, L"elementFormDefault") X(attributeFormDefault, L"attributeFormDefault")  \
-  X(qualified, L"qualified") X(unqualified, L"unqualified") X(pcdata, L"#PCDATA")
+#define GV_XML_NAMES(X)                                                                                                \
+  X(bandMarker, L"__kxband")                                                                                           \
+  X(bandDetail, L"detail") X(bandGroup, L"group") X(empty, L"") X(                                                     \
+      xsdNamespace, L"http://www.w3.org/2001/XMLSchema") X(xsiNamespace, L"http://www.w3.org/2001/XMLSchema-instance") \
+      X(xsiNoNamespaceSchemaLocation, L"xsi:noNamespaceSchemaLocation") X(xsiSchemaLocation, L"xsi:schemaLocation") X( \
+          xsiNil, L"xsi:nil") X(xmlns, L"xmlns") X(xmlnsXs, L"xmlns:xs") X(xmlnsXsi, L"xmlns:xsi") X(xsPrefix, L"xs")  \
+          X(xsString, L"xs:string") X(xsDecimal, L"xs:decimal") X(xsDouble, L"xs:double") X(xsFloat, L"xs:float")      \
+              X(xsInteger, L"xs:integer") X(xsLong, L"xs:long") X(xsInt, L"xs:int") X(xsShort, L"xs:short")            \
+                  X(xsByte, L"xs:byte") X(xsBoolean, L"xs:boolean") X(xsUnsignedLong, L"xs:unsignedLong")              \
+                      X(xsUnsignedInt, L"xs:unsignedInt") X(xsUnsignedShort, L"xs:unsignedShort")                      \
+                          X(xsUnsignedByte, L"xs:unsignedByte") X(xsDate, L"xs:date") X(xsTime, L"xs:time")            \
+                              X(xsDateTime, L"xs:dateTime") X(xsHexBinary, L"xs:hexBinary") X(xsSchema, L"xs:schema")  \
+                                  X(xsElement, L"xs:element") X(xsAttribute, L"xs:attribute")                          \
+                                      X(xsComplexType, L"xs:complexType") X(xsSequence, L"xs:sequence")                \
+                                          X(xsGroup, L"xs:group") X(xsSimpleContent, L"xs:simpleContent")              \
+                                              X(xsExtension, L"xs:extension") X(name, L"name") X(type, L"type") X(     \
+                                                  nillable, L"nillable") X(trueValue, L"true") X(falseValue, L"false") \
+                                                  X(yes, L"yes") X(no, L"no") X(ref, L"ref")                           \
+                                                      X(minOccurs, L"minOccurs") X(maxOccurs, L"maxOccurs")            \
+                                                          X(unbounded, L"unbounded") X(mixed, L"mixed")                \
+                                                              X(base, L"base") X(targetNamespace, L"targetNamespace")  \
+                                                                  X(elementFormDefault, L"elementFormDefault")         \
+                                                                      X(attributeFormDefault, L"attributeFormDefault") \
+                                                                          X(qualified, L"qualified")                   \
+                                                                              X(unqualified, L"unqualified")           \
+                                                                                  X(pcdata, L"#PCDATA")
 #define GV_XML_DEFINE(field, text) GV_XML_NAME(field)
 GV_XML_NAMES(GV_XML_DEFINE)
 GV_XML_NAME(ansiLocale)
@@ -434,7 +439,6 @@ int GVHasUnmappableCharacters(const wchar_t* text) {
 
 UINT GVCodePageOfCharset(int charset) {
   CHARSETINFO info{};
-  if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(charset)), &info, TCI_SRCCHARSET))
-    return 0;
+  if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(charset)), &info, TCI_SRCCHARSET)) return 0;
   return info.ciACP;
 }

@@ -24,14 +24,13 @@ class GVXML final {
   // The operations in slot order.
   // 0: a new document with its root element (and a document type when a name is
   // given); callers pass empty strings for the parts they do not need.
-  virtual HRESULT CreateDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName,
-                                 IKcString* publicId, IKcString* systemId, IKcXmlNode** root);
+  virtual HRESULT CreateDocument(IKcString* nameSpace, IKcString* rootName, IKcString* docTypeName, IKcString* publicId,
+                                 IKcString* systemId, IKcXmlNode** root);
   virtual HRESULT CreateElement(IKcString* name, IKcXmlNode** node);
   virtual HRESULT CreateAttribute(IKcString* name, IKcXmlNode** node);
   virtual HRESULT CreateTextNode(IKcString* text, IKcXmlNode** node);
   // 4: an XML declaration, which callers insert before the document's first child.
-  virtual HRESULT CreateDeclaration(IKcString* version, IKcString* encoding, IKcString* standalone,
-                                    IKcXmlNode** node);
+  virtual HRESULT CreateDeclaration(IKcString* version, IKcString* encoding, IKcString* standalone, IKcXmlNode** node);
   virtual HRESULT CreateEntityReference(IKcString* name, IKcXmlNode** node);
   virtual HRESULT CreateProcessingInstruction(IKcString* target, IKcString* data, IKcXmlNode** node);
   virtual HRESULT CreateCDATASection(IKcString* text, IKcXmlNode** node);
@@ -42,13 +41,12 @@ class GVXML final {
   // status of the interface query.
   virtual HRESULT GetDeclarationInfo(IKcXmlNode* node, IKcString** version, IKcString** encoding,
                                      IKcString** standalone);
-  virtual HRESULT GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString** publicId,
-                                      IKcString** systemId, IKcString** internalSubset);
+  virtual HRESULT GetDocumentTypeInfo(IKcXmlNode* node, IKcString** name, IKcString** publicId, IKcString** systemId,
+                                      IKcString** internalSubset);
   virtual HRESULT GetProcessingInstructionInfo(IKcXmlNode* node, IKcString** target, IKcString** data);
   virtual HRESULT GetCDATAText(IKcXmlNode* node, IKcString** text);
   virtual HRESULT GetCommentText(IKcXmlNode* node, IKcString** text);
-  virtual HRESULT GetEntityInfo(IKcXmlNode* node, IKcString** publicId, IKcString** systemId,
-                                IKcString** notationName);
+  virtual HRESULT GetEntityInfo(IKcXmlNode* node, IKcString** publicId, IKcString** systemId, IKcString** notationName);
   virtual HRESULT GetNotationInfo(IKcXmlNode* node, IKcString** publicId, IKcString** systemId);
   // 18: a new text node as the parent's last child.
   virtual HRESULT AppendText(IKcXmlNode* parent, IKcString* text);
@@ -61,8 +59,7 @@ class GVXML final {
   // 24: E_FAIL when the file parsed with errors (GetErrorText gives them).
   virtual HRESULT LoadFile(IKcString* path);
   // 25: with `expandEmptyTags` the document keeps bit 0x80 set afterwards.
-  virtual HRESULT SaveFile(IKcString* path, IKcString* encoding, int includeWhitespace,
-                           int expandEmptyTags);
+  virtual HRESULT SaveFile(IKcString* path, IKcString* encoding, int includeWhitespace, int expandEmptyTags);
   virtual HRESULT GetDocumentElement(IKcXmlNode** node);
   // 27: E_FAIL when the text parsed with errors.
   virtual HRESULT LoadText(IKcString* text);

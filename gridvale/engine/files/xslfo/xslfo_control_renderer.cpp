@@ -30,8 +30,8 @@
 namespace {
 
 constexpr uint32_t kWindowColour = 0x20000000u;
-constexpr uint32_t kShowsNames = 0x20;     // design view: controls show their names
-constexpr uint16_t kBitmapResult = 42;     // a computed field that gives a picture
+constexpr uint32_t kShowsNames = 0x20;  // design view: controls show their names
+constexpr uint16_t kBitmapResult = 42;  // a computed field that gives a picture
 constexpr uint32_t kOneLineLess = 0x8000000u;
 constexpr uint32_t kTextLeft = 0x80000000u;
 
@@ -168,7 +168,9 @@ void GVXSLFORenderer::NextRow() {
   int32_t first = 0, end = 0, step = 1;
   GetRowRange(&first, &end, &step);
   const GVGroupRowRecord* breaks = gvRowGroupRecord(instance_, row);
-  const GVGroupRecord* starting = row == first ? instance_->groups : breaks && breaks->starting ? breaks->starting->record : nullptr;
+  const GVGroupRecord* starting = row == first                 ? instance_->groups
+                                  : breaks && breaks->starting ? breaks->starting->record
+                                                               : nullptr;
   const GVGroupRecord* ending = breaks && breaks->ending ? breaks->ending->record : nullptr;
   int32_t needed = BandHeight(instance_->detailBand, row);
   bool started = false, ended = false;
@@ -181,7 +183,8 @@ void GVXSLFORenderer::NextRow() {
   if (row + step >= end && instance_->summaryBand && instance_->summaryBand->firstGob)
     needed += BandHeight(instance_->summaryBand, row);
   // A row taller than a page breaks no empty page ahead of itself.
-  if (pagePosition + needed <= 10 * writer_->Inch() || pagePosition <= beforeHeight) return;  // ten inches of body a page
+  if (pagePosition + needed <= 10 * writer_->Inch() || pagePosition <= beforeHeight)
+    return;  // ten inches of body a page
   writer_->PageBreak();
   pagePosition = pictureTop = beforeHeight;
   ++pageCount;
@@ -198,7 +201,12 @@ void GVXSLFORenderer::NextRow() {
 int GVXSLFORenderer::IsRendered(GVGobRecord* control) {
   if (!control) return 0;
   switch (control->kind) {
-    case GV_GOB_BITMAP: case GV_GOB_COLUMN: case GV_GOB_COMPUTE: case GV_GOB_LINE: case GV_GOB_TEXT: break;
+    case GV_GOB_BITMAP:
+    case GV_GOB_COLUMN:
+    case GV_GOB_COMPUTE:
+    case GV_GOB_LINE:
+    case GV_GOB_TEXT:
+      break;
     case GV_GOB_BUTTON: {
       const int32_t action = AttrLong(instance_, reinterpret_cast<GVButtonGobRecord*>(control)->action, 0);
       if (action == 3 || (action >= 8 && action <= 20)) return 0;
@@ -257,16 +265,17 @@ void GVXSLFORenderer::ApplyFont(GVTextStyle* style, const GVFontRecord* font, co
   style->avgCharWidth = fontHeight * 60 / 100;
   const wchar_t* face = slot(GV_FONT_FACE) ? gvEvalAttrString(instance_, slot(GV_FONT_FACE)) : nullptr;
   const int family = static_cast<int>(AttrLong(instance_, slot(GV_FONT_FAMILY), 0));
-  const std::wstring fontText = std::to_wstring(points) + L"pt " +
-                                gvXSLFOFontFamily(face ? face : L"", family, FitsCodePage1252(text) ? 0 : 1);
+  const std::wstring fontText =
+      std::to_wstring(points) + L"pt " + gvXSLFOFontFamily(face ? face : L"", family, FitsCodePage1252(text) ? 0 : 1);
   const size_t kept = std::min(fontText.size(), static_cast<size_t>(GVTextStyle::kFontCapacity - 1));
   wmemcpy(style->font, fontText.c_str(), kept);
   style->font[kept] = 0;
   CHARSETINFO charset = {};
   const DWORD set = static_cast<DWORD>(AttrLong(instance_, slot(GV_FONT_CHARSET), 0));
-  style->codePage = TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(set)), &charset, TCI_SRCCHARSET)
-                        ? static_cast<int32_t>(charset.ciACP)
-                        : 1252;
+  style->codePage =
+      TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(set)), &charset, TCI_SRCCHARSET)
+          ? static_cast<int32_t>(charset.ciACP)
+          : 1252;
 }
 
 void GVXSLFORenderer::EstimateWrappedHeight(const wchar_t* text, GVTextStyle* style) {
@@ -326,14 +335,20 @@ const wchar_t* GVXSLFORenderer::GetControlText(GVGobRecord* control, GVTextStyle
       style->height = AttrLong(instance_, line->y2, 0) - y1;
       break;
     }
-    case GV_GOB_ELLIPSE: case GV_GOB_RECTANGLE: case GV_GOB_ROUNDRECTANGLE: Position(instance_, control, style); break;
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_RECTANGLE:
+    case GV_GOB_ROUNDRECTANGLE:
+      Position(instance_, control, style);
+      break;
     case GV_GOB_TEXT: {
       auto* record = reinterpret_cast<GVTextGobRecord*>(control);
       label(record, record->alignment);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
       break;
     }
-    case GV_GOB_GROUPBOX: label(reinterpret_cast<GVGroupBoxGobRecord*>(control), nullptr); break;
+    case GV_GOB_GROUPBOX:
+      label(reinterpret_cast<GVGroupBoxGobRecord*>(control), nullptr);
+      break;
     case GV_GOB_BUTTON: {
       auto* record = reinterpret_cast<GVButtonGobRecord*>(control);
       label(record, record->hTextAlign);
@@ -378,7 +393,8 @@ const wchar_t* GVXSLFORenderer::GetControlText(GVGobRecord* control, GVTextStyle
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return text_.c_str();
 }
@@ -388,22 +404,31 @@ const wchar_t* GVXSLFORenderer::GetControlText(GVGobRecord* control, GVTextStyle
 void GVXSLFORenderer::RenderControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   if (!IsRendered(control)) return;
   switch (control->kind) {
-    case GV_GOB_BITMAP: RenderPicture(style, text); break;
+    case GV_GOB_BITMAP:
+      RenderPicture(style, text);
+      break;
     case GV_GOB_COLUMN:
       if (currentRow_ >= 0) RenderColumn(control, style, text);
       break;
     case GV_GOB_COMPUTE: {
-      const auto* value = reinterpret_cast<const GVExprValue*>(reinterpret_cast<GVComputeGobRecord*>(control)->expression);
+      const auto* value =
+          reinterpret_cast<const GVExprValue*>(reinterpret_cast<GVComputeGobRecord*>(control)->expression);
       if (value && value->head.code == kBitmapResult && !(instance_->stateFlags & kShowsNames))
         RenderPicture(style, text);
-      else
-        RenderText(style, text, 0, 1);
+      else RenderText(style, text, 0, 1);
       break;
     }
-    case GV_GOB_LINE: RenderLine(style); break;
-    case GV_GOB_TEXT: RenderText(style, text, 1, 1); break;
-    case GV_GOB_BUTTON: RenderButton(control, style, text); break;
-    default: break;
+    case GV_GOB_LINE:
+      RenderLine(style);
+      break;
+    case GV_GOB_TEXT:
+      RenderText(style, text, 1, 1);
+      break;
+    case GV_GOB_BUTTON:
+      RenderButton(control, style, text);
+      break;
+    default:
+      break;
   }
 }
 
@@ -423,12 +448,9 @@ void GVXSLFORenderer::RenderText(GVTextStyle* style, const wchar_t* text, int fi
 
 void GVXSLFORenderer::RenderColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   const uint32_t kind = reinterpret_cast<GVColumnGobRecord*>(control)->editStyle & GV_EDIT_STYLE_MASK;
-  if (kind == GV_EDIT_STYLE_RADIOBUTTONS)
-    RenderRadioButtons(control, style, text);
-  else if (kind == GV_EDIT_STYLE_CHECKBOX)
-    RenderCheckBox(control, style, text);
-  else
-    RenderText(style, text, 0, 0);
+  if (kind == GV_EDIT_STYLE_RADIOBUTTONS) RenderRadioButtons(control, style, text);
+  else if (kind == GV_EDIT_STYLE_CHECKBOX) RenderCheckBox(control, style, text);
+  else RenderText(style, text, 0, 0);
 }
 
 void GVXSLFORenderer::RenderCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
@@ -454,10 +476,8 @@ void GVXSLFORenderer::RenderCheckBox(GVGobRecord* control, GVTextStyle* style, c
     writer_->EndContainer();
     writer_->BeginPositionedContainer(style);
   }
-  if (textLeft)
-    writer_->WriteCheckBoxMark(name.c_str(), on, style, checked, threeD, scale);
-  else
-    writer_->WriteBlock(label.c_str(), style, 0);
+  if (textLeft) writer_->WriteCheckBoxMark(name.c_str(), on, style, checked, threeD, scale);
+  else writer_->WriteBlock(label.c_str(), style, 0);
   if (positioned_) writer_->EndContainer();
   writer_->WriteNewLine();
 }
@@ -485,10 +505,8 @@ void GVXSLFORenderer::RenderRadioButtons(GVGobRecord* control, GVTextStyle* styl
       const std::wstring display = gvXSLFOFilterAmpersands(entry.display);
       if ((i + 1) % columns == 0) mode = 2;
       if (positioned_) writer_->BeginPositionedContainer(style);
-      if (mark)
-        writer_->WriteRadioMark(name.c_str(), entry.data, style, checked, threeD, scale);
-      else
-        writer_->WriteBlock(display.c_str(), style, mode);
+      if (mark) writer_->WriteRadioMark(name.c_str(), entry.data, style, checked, threeD, scale);
+      else writer_->WriteBlock(display.c_str(), style, mode);
       if (positioned_) {
         writer_->EndContainer();
         if (mode == 2) style->y += size + 100;
@@ -506,7 +524,8 @@ void GVXSLFORenderer::RenderPicture(GVTextStyle* style, const wchar_t* source) {
   style->y = top;
   writer_->WritePicture(source, style->height, style->width, style);
   const int style_ = instance_->presentationStyle;
-  const bool grid = style_ == GV_PRESENTATION_GRID || style_ == GV_PRESENTATION_CROSSTAB || style_ == GV_PRESENTATION_GRID_TREE;
+  const bool grid =
+      style_ == GV_PRESENTATION_GRID || style_ == GV_PRESENTATION_CROSSTAB || style_ == GV_PRESENTATION_GRID_TREE;
   pictureTop = pictureTop + top + style->height + (grid ? writer_->Thousandths(40) : 0);
 }
 
@@ -531,24 +550,42 @@ void GVXSLFORenderer::RenderButton(GVGobRecord* control, GVTextStyle* style, con
   auto* button = reinterpret_cast<GVButtonGobRecord*>(control);
   const wchar_t* action = nullptr;
   switch (AttrLong(instance_, button->action, 0)) {
-    case 1: case 2: action = L"Retrieve"; break;
-    case 4: action = L"PageNext"; break;
-    case 5: action = L"PagePrior"; break;
-    case 6: action = L"PageFirst"; break;
-    case 7: action = L"PageLast"; break;
-    case 10: action = L"DeleteRow"; break;
-    case 11: action = L"AppendRow"; break;
-    case 12: action = L"InsertRow"; break;
-    case 13: action = L"Update"; break;
-    default: break;
+    case 1:
+    case 2:
+      action = L"Retrieve";
+      break;
+    case 4:
+      action = L"PageNext";
+      break;
+    case 5:
+      action = L"PagePrior";
+      break;
+    case 6:
+      action = L"PageFirst";
+      break;
+    case 7:
+      action = L"PageLast";
+      break;
+    case 10:
+      action = L"DeleteRow";
+      break;
+    case 11:
+      action = L"AppendRow";
+      break;
+    case 12:
+      action = L"InsertRow";
+      break;
+    case 13:
+      action = L"Update";
+      break;
+    default:
+      break;
   }
   const std::wstring label = gvXSLFOFilterAmpersands(text);
   const std::wstring name = ControlName(control);
   const wchar_t* picture = button->fileName ? gvEvalAttrString(instance_, button->fileName) : nullptr;
   if (action && (button->buttonFlags & GV_BUTTON_DEFAULTPICTURE))
     writer_->WritePictureButton(name.c_str(), (std::wstring(action) + L".gif").c_str(), label.c_str(), style);
-  else if (picture && *picture)
-    writer_->WritePictureButton(name.c_str(), picture, label.c_str(), style);
-  else
-    writer_->WriteButton(name.c_str(), label.c_str(), style);
+  else if (picture && *picture) writer_->WritePictureButton(name.c_str(), picture, label.c_str(), style);
+  else writer_->WriteButton(name.c_str(), label.c_str(), style);
 }

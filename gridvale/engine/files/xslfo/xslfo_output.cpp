@@ -53,8 +53,8 @@ int32_t GVGridvaleRenderer::SaveAsXSLFOFile(const wchar_t* fileName) {
       // UTF-16 with its byte-order mark, as the document's declaration says.
       const wchar_t mark = 0xFEFF;
       const uint32_t bytes = static_cast<uint32_t>(document.length) * sizeof(wchar_t);
-      const bool written = KcFileWrite(file, &mark, sizeof mark) == KC_FILE_OK &&
-                           KcFileWrite(file, document.text, bytes) == KC_FILE_OK;
+      const bool written =
+          KcFileWrite(file, &mark, sizeof mark) == KC_FILE_OK && KcFileWrite(file, document.text, bytes) == KC_FILE_OK;
       KcFileClose(file);
       if (written) {
         const GVTableData* data = instance->rowData;

@@ -139,12 +139,9 @@ GVTextRegion* GVXSLFOAbsPositionRenderer::CreateRegion(GVBandRecord* band) {
 void GVXSLFOAbsPositionRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
   if (!band || !instance_) return;
   std::unique_ptr<GVTextRegion> region;
-  if (band == instance_->footerBand)
-    region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionAfter(this, band));
-  else if (band == instance_->headerBands)
-    region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionBefore(this, band));
-  else
-    region.reset(CreateRegion(band));
+  if (band == instance_->footerBand) region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionAfter(this, band));
+  else if (band == instance_->headerBands) region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionBefore(this, band));
+  else region.reset(CreateRegion(band));
   if (!region) {
     failed_ = 1;
     return;
@@ -158,8 +155,7 @@ void GVXSLFOAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
     return;
   }
   std::wstring document;
-  writer_->WriteProlog(&document, widestRight, paged ? 10 * writer_->Inch() : totalHeight, afterHeight,
-                       beforeHeight);
+  writer_->WriteProlog(&document, widestRight, paged ? 10 * writer_->Inch() : totalHeight, afterHeight, beforeHeight);
   writer_->AppendRegions(&document);
   writer_->EndDocument(&document);
   document += L"\r\n";

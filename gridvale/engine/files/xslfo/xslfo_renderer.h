@@ -77,8 +77,8 @@ class GVXSLFORenderer : public GVTextRenderer {
   void RenderPicture(GVTextStyle* style, const wchar_t* source);
   void RenderLine(GVTextStyle* style);
   void RenderButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
-  void ApplyFont(GVTextStyle* style, const GVFontRecord* font, const GVGobBackground* background,
-                 GVExprNode* alignment, uint32_t textColor, int32_t bandColor, const wchar_t* text);
+  void ApplyFont(GVTextStyle* style, const GVFontRecord* font, const GVGobBackground* background, GVExprNode* alignment,
+                 uint32_t textColor, int32_t bandColor, const wchar_t* text);
   void EstimateWrappedHeight(const wchar_t* text, GVTextStyle* style);
 
   GVInstance* instance_ = nullptr;

@@ -48,13 +48,24 @@ int AppendXmlChar(std::wstring* out, const wchar_t* p) {
 void AppendAttr(std::wstring* out, const wchar_t* text) {
   for (const wchar_t* p = text; p && *p;) {
     switch (*p) {
-      case L'&': *out += L"&amp;"; break;
-      case L'<': *out += L"&lt;"; break;
-      case L'>': *out += L"&gt;"; break;
-      case L'"': *out += L"&quot;"; break;
+      case L'&':
+        *out += L"&amp;";
+        break;
+      case L'<':
+        *out += L"&lt;";
+        break;
+      case L'>':
+        *out += L"&gt;";
+        break;
+      case L'"':
+        *out += L"&quot;";
+        break;
       case L'\r':
-      case L'\n': break;
-      default: p += AppendXmlChar(out, p); continue;
+      case L'\n':
+        break;
+      default:
+        p += AppendXmlChar(out, p);
+        continue;
     }
     ++p;
   }
@@ -165,8 +176,8 @@ void GVXSLFO::WriteProlog(std::wstring* out, int32_t width, int32_t height, int3
     *out += std::wstring(L"<fo:simple-page-master") + kEol + L"margin-right=\"0.25in\" margin-left=\"0.25in\"";
     if (!after) *out += L" margin-bottom=\"0.25in\"";
     *out += std::wstring(L" margin-top=\"0.25in\"") + kEol;
-    *out += L"page-width=\"" + pageWidth + L"\" page-height=\"" + pageHeight + L"\" master-name=\"" + master +
-            L"\">" + kEol;
+    *out += L"page-width=\"" + pageWidth + L"\" page-height=\"" + pageHeight + L"\" master-name=\"" + master + L"\">" +
+            kEol;
     // The body's area covers the region before, and a formatter paints it over the page
     // header: with a header the colour goes to the header's region and the body stays clear.
     *out += L"<fo:region-body background-color=\"" + (before ? std::wstring(L"transparent") : background);
@@ -225,10 +236,8 @@ void GVXSLFO::EndAfterRegion() {
   if (region_ != kBody) {
     // A static content without a formatting object is refused: it goes, and its
     // region with it.
-    if (text->find(L"<fo:", regionStart_ + 1) == std::wstring::npos)
-      text->resize(regionStart_);
-    else
-      *text += std::wstring(L"</fo:static-content>") + kEol;
+    if (text->find(L"<fo:", regionStart_ + 1) == std::wstring::npos) text->resize(regionStart_);
+    else *text += std::wstring(L"</fo:static-content>") + kEol;
   }
   region_ = kBody;
 }
@@ -289,10 +298,17 @@ void GVXSLFO::EscapeText(std::wstring* out, const wchar_t* text, int mode, int p
   for (const wchar_t* p = text; p && *p; ++p) {
     const wchar_t c = *p;
     switch (c) {
-      case L'\n': *out += c; break;
-      case L'\r': break;
-      case L'"': *out += L"&quot;"; break;
-      case L'>': *out += L"&gt;"; break;
+      case L'\n':
+        *out += c;
+        break;
+      case L'\r':
+        break;
+      case L'"':
+        *out += L"&quot;";
+        break;
+      case L'>':
+        *out += L"&gt;";
+        break;
       case L'&':
         // "&nbsp;" is HTML's blank that does not break; XML knows it by number only.
         if (StartsWith(p, L"&nbsp;")) {
@@ -315,7 +331,9 @@ void GVXSLFO::EscapeText(std::wstring* out, const wchar_t* text, int mode, int p
         }
         break;
       }
-      case 0x80: *out += L"&#x20AC;"; break;
+      case 0x80:
+        *out += L"&#x20AC;";
+        break;
       case 0xA3:
         if (p[1] == 0xA4) {
           *out += L"&#x00A5;";
@@ -324,7 +342,9 @@ void GVXSLFO::EscapeText(std::wstring* out, const wchar_t* text, int mode, int p
           *out += c;
         }
         break;
-      case L'\t': *out += c; break;
+      case L'\t':
+        *out += c;
+        break;
       default:
         // Controls, U+FFFE, U+FFFF and surrogates without their partner are no XML
         // characters at all; the text goes without them, a pair stays whole.
@@ -340,16 +360,31 @@ void GVXSLFO::EscapeText(std::wstring* out, const wchar_t* text, int mode, int p
 void GVXSLFO::WriteBorder(int kind) {
   std::wstring* out = Current();
   switch (kind) {
-    case 0: *out += L" border-style=\"none\""; break;
-    case 1: *out += L" border-style=\"groove\" border-width=\"0.001in\""; break;
-    case 2: *out += L" border-style=\"solid\" border-width=\"0.001in\""; break;
-    case 3: *out += L" border-style=\"double\" border-width=\"0.001in\""; break;
-    case 4: *out += L" border-style=\"none none solid\" border-width=\"0.001in\""; break;
+    case 0:
+      *out += L" border-style=\"none\"";
+      break;
+    case 1:
+      *out += L" border-style=\"groove\" border-width=\"0.001in\"";
+      break;
+    case 2:
+      *out += L" border-style=\"solid\" border-width=\"0.001in\"";
+      break;
+    case 3:
+      *out += L" border-style=\"double\" border-width=\"0.001in\"";
+      break;
+    case 4:
+      *out += L" border-style=\"none none solid\" border-width=\"0.001in\"";
+      break;
     case 5:
-    case 8: *out += L" border-style=\"inset\" border-width=\"0.001in\""; break;
+    case 8:
+      *out += L" border-style=\"inset\" border-width=\"0.001in\"";
+      break;
     case 6:
-    case 7: *out += L" border-style=\"outset\" border-width=\"0.001in\""; break;
-    default: break;
+    case 7:
+      *out += L" border-style=\"outset\" border-width=\"0.001in\"";
+      break;
+    default:
+      break;
   }
 }
 
@@ -379,10 +414,18 @@ void GVXSLFO::WriteFontAttributes(GVTextStyle* style) {
   if (style->strikeout) *out += L" text-decoration=\"line-through\"";
   if (!style->underline && !style->strikeout) *out += L" text-decoration=\"none\"";
   switch (style->alignment) {
-    case 1: *out += L" text-align=\"right\""; break;
-    case 2: *out += L" text-align=\"center\""; break;
-    case 3: *out += L" text-align=\"justify\""; break;
-    default: *out += L" text-align=\"left\""; break;
+    case 1:
+      *out += L" text-align=\"right\"";
+      break;
+    case 2:
+      *out += L" text-align=\"center\"";
+      break;
+    case 3:
+      *out += L" text-align=\"justify\"";
+      break;
+    default:
+      *out += L" text-align=\"left\"";
+      break;
   }
   WriteBorder(style->borderStyle);
 }
@@ -436,14 +479,14 @@ void GVXSLFO::WriteBoxed(const wchar_t* text, GVTextStyle* style, bool asterisks
   *Current() += std::wstring(L">") + kEol + L"<fo:block";
   if (style) WriteFontAttributes(style);
   *Current() += L">";
-  if (asterisks)
-    Current()->append(text ? wcslen(text) : 0, L'*');
-  else
-    WriteText(text, style ? style->codePage : 1252, 0);
+  if (asterisks) Current()->append(text ? wcslen(text) : 0, L'*');
+  else WriteText(text, style ? style->codePage : 1252, 0);
   *Current() += std::wstring(kEol) + L"</fo:block>" + kEol + L"</fo:block-container>" + kEol;
 }
 
-void GVXSLFO::WriteBoxedText(const wchar_t*, const wchar_t* text, GVTextStyle* style) { WriteBoxed(text, style, false); }
+void GVXSLFO::WriteBoxedText(const wchar_t*, const wchar_t* text, GVTextStyle* style) {
+  WriteBoxed(text, style, false);
+}
 
 void GVXSLFO::WriteBoxedTextAlt(const wchar_t*, const wchar_t* text, GVTextStyle* style) {
   WriteBoxed(text, style, false);
@@ -497,8 +540,10 @@ void GVXSLFO::BeginTable(std::wstring* out, int bordered, const GVTextStyle* siz
   *out += L"<fo:block-container height=\"" + height + L"\" width=\"" + width + L"\" background-color=\"transparent\">" +
           kEol + L"<fo:table";
   if (bordered)
-    *out += L" border-collapse=\"collapse\" border-color=\"black\" border-style=\"solid\" border-width=\"0.001in\" "
-            L"height=\"" + height + L"\"";
+    *out +=
+        L" border-collapse=\"collapse\" border-color=\"black\" border-style=\"solid\" border-width=\"0.001in\" "
+        L"height=\"" +
+        height + L"\"";
   *out += std::wstring(L" background-color=\"transparent\">") + kEol;
 }
 
@@ -520,10 +565,18 @@ void GVXSLFO::BeginTableCell(GVTextStyle* style, int columnSpan, int rowSpan, in
   if (style) {
     WritePositionAttributes(style);
     switch (style->alignment) {
-      case 1: *Current() += L" text-align=\"right\""; break;
-      case 2: *Current() += L" text-align=\"center\""; break;
-      case 3: *Current() += L" text-align=\"justify\""; break;
-      default: *Current() += L" text-align=\"left\""; break;
+      case 1:
+        *Current() += L" text-align=\"right\"";
+        break;
+      case 2:
+        *Current() += L" text-align=\"center\"";
+        break;
+      case 3:
+        *Current() += L" text-align=\"justify\"";
+        break;
+      default:
+        *Current() += L" text-align=\"left\"";
+        break;
     }
   }
   if (columnSpan > 1) *Current() += L" number-columns-spanned=\"" + Number(columnSpan) + L"\"";
@@ -540,7 +593,8 @@ void GVXSLFO::WritePicture(const wchar_t* source, int32_t height, int32_t width,
   std::wstring* out = Current();
   const bool spacer = style && style->x != -1;
   if (spacer) {
-    *out += std::wstring(L"<fo:table>") + kEol + L"<fo:table-column column-width=\"" + Length(style->x) + L"\"/>" + kEol;
+    *out +=
+        std::wstring(L"<fo:table>") + kEol + L"<fo:table-column column-width=\"" + Length(style->x) + L"\"/>" + kEol;
     if (width != -1) *out += L"<fo:table-column column-width=\"" + Length(width) + L"\"/>" + kEol;
     *out += std::wstring(L"<fo:table-body>") + kEol;
     if (style->y != -1)
@@ -565,7 +619,8 @@ void GVXSLFO::WritePictureButton(const wchar_t*, const wchar_t* source, const wc
   std::wstring* out = Current();
   const bool spacer = style && style->x != -1;
   if (spacer) {
-    *out += std::wstring(L"<fo:table>") + kEol + L"<fo:table-column column-width=\"" + Length(style->x) + L"\"/>" + kEol;
+    *out +=
+        std::wstring(L"<fo:table>") + kEol + L"<fo:table-column column-width=\"" + Length(style->x) + L"\"/>" + kEol;
     if (style->width != -1) *out += L"<fo:table-column column-width=\"" + Length(style->width) + L"\"/>" + kEol;
     *out += std::wstring(L"<fo:table-body>") + kEol;
     if (style->y != -1)
@@ -573,8 +628,9 @@ void GVXSLFO::WritePictureButton(const wchar_t*, const wchar_t* source, const wc
               L"\"><fo:block></fo:block></fo:table-cell></fo:table-row>" + kEol;
     *out += std::wstring(L"<fo:table-row><fo:table-cell><fo:block></fo:block></fo:table-cell><fo:table-cell>") + kEol;
   }
-  *out += L"<fo:block border-style=\"outset\" border-width=\"0.02in\" background-color=\"silver\" "
-          L"border-color=\"silver\"><fo:external-graphic src=\"";
+  *out +=
+      L"<fo:block border-style=\"outset\" border-width=\"0.02in\" background-color=\"silver\" "
+      L"border-color=\"silver\"><fo:external-graphic src=\"";
   AppendAttr(out, source);
   *out += L"\"";
   if (style && style->width != -1) *out += L" content-width=\"" + Length(style->width) + L"\"";
@@ -644,8 +700,7 @@ void GVXSLFO::WriteCheckBoxMark(const wchar_t*, const wchar_t*, GVTextStyle* sty
   *out += std::wstring(L"</svg:g>") + kEol + L"</svg:svg>" + kEol + L"</fo:instream-foreign-object></fo:block>" + kEol;
 }
 
-void GVXSLFO::WriteRadioMark(const wchar_t*, const wchar_t*, GVTextStyle* style, int checked, int threeD,
-                             int scale) {
+void GVXSLFO::WriteRadioMark(const wchar_t*, const wchar_t*, GVTextStyle* style, int checked, int threeD, int scale) {
   std::wstring size = L" width=\"10\" height=\"10\"";
   std::wstring circle = L" cx=\"5\" cy=\"5\" r=\"4\"";
   int h = 5;
@@ -698,11 +753,21 @@ void GVXSLFO::UrlEncode(std::wstring* out, const wchar_t* text) {
 void GVXSLFO::ScriptEscape(std::wstring* out, const wchar_t* text) {
   for (const wchar_t* p = text; p && *p; ++p) {
     switch (*p) {
-      case L'\n': *out += L"\\n"; break;
-      case L'\r': *out += L"\\r"; break;
-      case L'"': *out += L"\\\""; break;
-      case L'\\': *out += L"\\\\"; break;
-      default: *out += *p; break;
+      case L'\n':
+        *out += L"\\n";
+        break;
+      case L'\r':
+        *out += L"\\r";
+        break;
+      case L'"':
+        *out += L"\\\"";
+        break;
+      case L'\\':
+        *out += L"\\\\";
+        break;
+      default:
+        *out += *p;
+        break;
     }
   }
 }

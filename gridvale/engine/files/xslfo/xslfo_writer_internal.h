@@ -122,7 +122,7 @@ class GVXSLFO {
   int16_t region_ = kBody;
   int16_t savedResolution_[4] = {};
   int32_t pageBreaks_ = 0;
-  size_t regionStart_ = 0;    // where the open static content's text began
-  size_t flowStart_ = 0;      // where the body flow's content began
-  int32_t afterExtent_ = 0;   // the bottom extent the masters were written with
+  size_t regionStart_ = 0;   // where the open static content's text began
+  size_t flowStart_ = 0;     // where the body flow's content began
+  int32_t afterExtent_ = 0;  // the bottom extent the masters were written with
 };

@@ -118,8 +118,8 @@ TEST_F(Attrs, FormatsFollowingTheRegionalSettingsAreCompiledOnEveryUse) {
     const wchar_t* text;
     uint16_t evaluate;
   };
-  for (const Case& c : {Case{L"[SHORTDATE]", 1}, Case{L"[longdate]", 1}, Case{L"[shortdate] hh", 0},
-                        Case{L"yyyy-mm-dd", 0}}) {
+  for (const Case& c :
+       {Case{L"[SHORTDATE]", 1}, Case{L"[longdate]", 1}, Case{L"[shortdate] hh", 0}, Case{L"yyyy-mm-dd", 0}}) {
     GVExprValue* format = New(GV_EXPR_VALUE_STRING_TYPED);
     format->value.text.extra = GV_COL_DATE;
     format->value.text.constant = gvInstanceStrDup(instance, c.text);

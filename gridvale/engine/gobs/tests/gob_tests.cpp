@@ -56,9 +56,7 @@ class GobCompile : public ::testing::Test {
   static std::wstring Text(const GVExprNode* value) {
     return value && gvAttrValue(value)->text ? gvAttrValue(value)->text : L"<null>";
   }
-  static int Axis(const GVExprNode* value) {
-    return value ? gvAttrValue(value)->value.integer.unitAxis : -1;
-  }
+  static int Axis(const GVExprNode* value) { return value ? gvAttrValue(value)->value.integer.unitAxis : -1; }
 
   // The gob sections of the instance's written source.
   static std::wstring WrittenGobs(GVInstance* instance) {
@@ -72,8 +70,8 @@ class GobCompile : public ::testing::Test {
       size_t end = all.find(L"\r\n", at);
       if (end == std::wstring::npos) end = all.size();
       std::wstring line = all.substr(at, end - at);
-      for (const wchar_t* kind : {L"text(", L"column(", L"compute(", L"bitmap(", L"line(",
-                                  L"rectangle(", L"roundrectangle(", L"ellipse(", L"groupbox("})
+      for (const wchar_t* kind : {L"text(", L"column(", L"compute(", L"bitmap(", L"line(", L"rectangle(",
+                                  L"roundrectangle(", L"ellipse(", L"groupbox("})
         if (line.rfind(kind, 0) == 0) gobs += line + L"\r\n";
       at = end + 2;
     }
@@ -88,8 +86,7 @@ TEST(GobKeywords, TablesAreSortedAndSearchable) {
   for (int t = 0; t < gvAllGobKeywordTableCount; ++t) {
     const GVGobKeywordTable& table = *gvAllGobKeywordTables[t];
     for (int i = 1; i < table.count; ++i)
-      EXPECT_LT(gvKeywordCompare(table.entries[i - 1].name, table.entries[i].name), 0)
-          << table.entries[i].name;
+      EXPECT_LT(gvKeywordCompare(table.entries[i - 1].name, table.entries[i].name), 0) << table.entries[i].name;
     for (int i = 0; i < table.count; ++i)
       EXPECT_EQ(gvGobLookupKeyword(table.entries[i].name, table), table.entries[i].token);
   }
@@ -162,10 +159,9 @@ TEST_F(GobCompile, TextWithItsAttributes) {
   EXPECT_EQ(Text(text->background.slot[GV_BG_COLOR]), L"536870912");
   EXPECT_EQ(Text(text->head.tooltip[GV_TIP_TIP]), L"the name");
   EXPECT_EQ(Text(text->effects.transparency), L"20");
-  EXPECT_EQ(text->head.flags & (GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_MOVEABLE |
-                                GV_GOB_FLAG_HEIGHT_AUTOSIZE | GV_GOB_FLAG_FOCUSRECT),
-            GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_MOVEABLE | GV_GOB_FLAG_HEIGHT_AUTOSIZE |
-                GV_GOB_FLAG_FOCUSRECT);
+  EXPECT_EQ(text->head.flags &
+                (GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_MOVEABLE | GV_GOB_FLAG_HEIGHT_AUTOSIZE | GV_GOB_FLAG_FOCUSRECT),
+            GV_GOB_FLAG_SLIDEUP_ALL | GV_GOB_FLAG_MOVEABLE | GV_GOB_FLAG_HEIGHT_AUTOSIZE | GV_GOB_FLAG_FOCUSRECT);
   EXPECT_NE(instance->stateFlags & GV_STATE_OBJECT_POINTERS, 0u);
   EXPECT_EQ(text->tabSequence, 3);
   EXPECT_EQ(text->accessibleRole, 9);
@@ -178,9 +174,12 @@ TEST_F(GobCompile, TextWithItsAttributes) {
 
 TEST_F(GobCompile, EqualFontsAreShared) {
   GVInstance* instance = Compile(
-      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face=\"Arial\" font.height=\"-10\")\r\n"
-      L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face=\"Arial\" font.height=\"-10\")\r\n"
-      L"text(band=detail text=\"c\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face=\"Tahoma\" font.height=\"-10\")\r\n");
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face=\"Arial\" "
+      L"font.height=\"-10\")\r\n"
+      L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face=\"Arial\" "
+      L"font.height=\"-10\")\r\n"
+      L"text(band=detail text=\"c\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face=\"Tahoma\" "
+      L"font.height=\"-10\")\r\n");
   ASSERT_NE(instance, nullptr) << error;
   auto* a = reinterpret_cast<GVTextGobRecord*>(instance->headerBands->firstGob);
   auto* b = reinterpret_cast<GVTextGobRecord*>(instance->detailBand->firstGob);
@@ -193,7 +192,8 @@ TEST_F(GobCompile, EqualFontsAreShared) {
 
 TEST_F(GobCompile, ComputeNumbersAndFormats) {
   GVInstance* instance = Compile(
-      L"compute(band=detail expression=\"emp_id * 2\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=twice accent=\"2\")\r\n"
+      L"compute(band=detail expression=\"emp_id * 2\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=twice "
+      L"accent=\"2\")\r\n"
       L"compute(band=summary expression=\"today()\" format=\"yyyy\" x=\"1\" y=\"2\" height=\"3\" width=\"4\")\r\n");
   ASSERT_NE(instance, nullptr) << error;
   auto* first = reinterpret_cast<GVComputeGobRecord*>(First(instance->detailBand, GV_GOB_COMPUTE));
@@ -246,10 +246,13 @@ TEST_F(GobCompile, ColumnWithEditStyles) {
 TEST_F(GobCompile, ShapesBitmapAndGroupBox) {
   GVInstance* instance = Compile(
       L"line(band=detail x1=\"100\" y1=\"50\" x2=\"20\" y2=\"10\" pen.style=\"0\" pen.width=\"5\" pen.color=\"0\")\r\n"
-      L"rectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" brush.hatch=\"6\" brush.color=\"255\" pen.width=\"1\")\r\n"
-      L"roundrectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" ellipseheight=\"36\" ellipsewidth=\"41\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" brush.hatch=\"6\" brush.color=\"255\" "
+      L"pen.width=\"1\")\r\n"
+      L"roundrectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" ellipseheight=\"36\" "
+      L"ellipsewidth=\"41\")\r\n"
       L"oval(band=footer x=\"1\" y=\"2\" height=\"3\" width=\"4\" brush.color=\"65280\")\r\n"
-      L"bitmap(band=header filename=\"logo.bmp\" x=\"1\" y=\"2\" height=\"30\" width=\"40\" originalsize=yes invert=\"0\")\r\n"
+      L"bitmap(band=header filename=\"logo.bmp\" x=\"1\" y=\"2\" height=\"30\" width=\"40\" originalsize=yes "
+      L"invert=\"0\")\r\n"
       L"groupbox(band=detail text=\"Box\" border=\"5\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" righttoleft=1)\r\n");
   ASSERT_NE(instance, nullptr) << error;
   auto* line = reinterpret_cast<GVLineGobRecord*>(First(instance->detailBand, GV_GOB_LINE));
@@ -280,31 +283,31 @@ TEST_F(GobCompile, ShapesBitmapAndGroupBox) {
 // Sections that must fail the compile (and never crash it).
 TEST_F(GobCompile, BadSectionsFail) {
   const wchar_t* const cases[] = {
-      L"text(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",                  // no text
-      L"text(band=detail text=\"a\" x=\"1\" y=\"1\" width=\"1\")",                    // no height
-      L"text(text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\")",                   // no band
+      L"text(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",  // no text
+      L"text(band=detail text=\"a\" x=\"1\" y=\"1\" width=\"1\")",    // no height
+      L"text(text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\")",   // no band
       L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" bogus=\"1\")",
       L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" type=\"text\")",
-      L"text(band=detail text \"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\")",      // no "="
+      L"text(band=detail text \"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\")",  // no "="
       L"text(band=nowhere text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\")",
       L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" moveable=yes)",
       L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" slideup=sideways)",
       L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.face)",
-      L"compute(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",               // no expression
-      L"column(id=9 x=\"1\" y=\"1\" height=\"1\" width=\"1\")",                       // no such column
-      L"column(id=1 y=\"1\" height=\"1\" width=\"1\")",                               // no x
+      L"compute(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",  // no expression
+      L"column(id=9 x=\"1\" y=\"1\" height=\"1\" width=\"1\")",          // no such column
+      L"column(id=1 y=\"1\" height=\"1\" width=\"1\")",                  // no x
       L"column(id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\" accelerator=\"ab\")",
       L"column(id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\" dddw.name=d checkbox.text=\"t\")",
       L"column(id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\" row_in_detail=0)",
       L"column(edit.format=\"0\" id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\")",
       L"column(id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\" dbname=\"x\")",
-      L"groupbox(band=detail x=\"1\" y=\"1\" height=\"1\")",                            // no width
+      L"groupbox(band=detail x=\"1\" y=\"1\" height=\"1\")",  // no width
       L"line(band=detail x1=\"1\" y1=\"1\" x2=\"1\")",
       L"rectangle(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" text=\"no\")",
       L"ellipse(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" ellipsewidth=\"1\")",
       L"bitmap(band=detail filename=\"a\" x=\"1\" y=\"1\" width=\"1\")",
-      L"graph(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",                   // later kinds
-      L"button(band=detail x=\"1\" y=\"1\" height=\"1\")",                              // no width
+      L"graph(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",  // later kinds
+      L"button(band=detail x=\"1\" y=\"1\" height=\"1\")",             // no width
       L"tableblob(id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\")",
       L"text(band=detail text=\"a\" x=\"1\" y=",
       L"text(",
@@ -349,7 +352,8 @@ TEST_F(GobCompile, WritersRoundTrip) {
       L"line(band=detail x1=\"100\" y1=\"50\" x2=\"20\" y2=\"10\" pen.style=\"0\" pen.width=\"5\" pen.color=\"0\" "
       L"background.color=\"1\")\r\n"
       L"rectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" brush.hatch=\"6\" brush.color=\"255\")\r\n"
-      L"roundrectangle(band=footer x=\"1\" y=\"2\" height=\"3\" width=\"4\" ellipseheight=\"36\" ellipsewidth=\"41\")\r\n"
+      L"roundrectangle(band=footer x=\"1\" y=\"2\" height=\"3\" width=\"4\" ellipseheight=\"36\" "
+      L"ellipsewidth=\"41\")\r\n"
       L"ellipse(band=summary x=\"1\" y=\"2\" height=\"3\" width=\"4\" tooltip.enabled=\"1\")\r\n"
       L"groupbox(band=detail text=\"Box\" border=\"5\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
       L"font.face=\"Tahoma\" accessiblerole=3)\r\n";
@@ -369,7 +373,7 @@ TEST_F(GobCompile, WritersRoundTrip) {
   EXPECT_NE(written.find(L"editmask.ddcal_backcolor=7 "), std::wstring::npos);
   EXPECT_EQ(written.find(L"editmask.ddcal_textcolor"), std::wstring::npos);
   EXPECT_NE(written.find(L"font.orientation"), std::wstring::npos);  // kept, not dropped
-  EXPECT_NE(written.find(L"tabsequence=0 "), std::wstring::npos);  // a column not in the tab order
+  EXPECT_NE(written.find(L"tabsequence=0 "), std::wstring::npos);    // a column not in the tab order
 
   GVInstance* second = Compile(written);
   ASSERT_NE(second, nullptr) << error << L"\n" << written;

@@ -34,9 +34,15 @@ std::wstring GridSource(const std::wstring& extra = L"", const std::wstring& pro
          L"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
          L"column=(type=char(10) name=c dbname=\"c\") retrieve=\"select a, b, c from t\")\r\n"
          L"data(\"a1\",\"b1\",\"c1\",\"a2\",\"b2\",\"c2\")\r\n"
-         L"column(band=detail id=1 x=\"" + ax + L"\" y=\"2\" height=\"20\" width=\"60\" name=a tabsequence=30)\r\n"
-         L"column(band=detail id=2 x=\"" + bx + L"\" y=\"2\" height=\"20\" width=\"80\" name=b tabsequence=10)\r\n"
-         L"column(band=detail id=3 x=\"" + cx + L"\" y=\"2\" height=\"20\" width=\"40\" name=c tabsequence=20)\r\n"
+         L"column(band=detail id=1 x=\"" +
+         ax +
+         L"\" y=\"2\" height=\"20\" width=\"60\" name=a tabsequence=30)\r\n"
+         L"column(band=detail id=2 x=\"" +
+         bx +
+         L"\" y=\"2\" height=\"20\" width=\"80\" name=b tabsequence=10)\r\n"
+         L"column(band=detail id=3 x=\"" +
+         cx +
+         L"\" y=\"2\" height=\"20\" width=\"40\" name=c tabsequence=20)\r\n"
          L"text(band=header text=\"A\" x=\"305\" y=\"2\" height=\"16\" width=\"50\" name=a_t)\r\n"
          L"text(band=header text=\"B\" x=\"50\" y=\"2\" height=\"16\" width=\"80\" name=b_t)\r\n"
          L"text(band=header text=\"C\" x=\"172\" y=\"2\" height=\"16\" width=\"30\" name=c_t)\r\n" +
@@ -70,9 +76,7 @@ class Grid {
     return text;
   }
   GVGridColumnTable* Table() const { return instance->gridColumns; }
-  GVGob* Gob(const wchar_t* name) const {
-    return instance->report->FindGob(instance->report->FindObjectByName(name));
-  }
+  GVGob* Gob(const wchar_t* name) const { return instance->report->FindGob(instance->report->FindObjectByName(name)); }
 
   GVInstance* instance = nullptr;
   std::string error;
@@ -114,10 +118,11 @@ TEST(GridColumns, AttachedGobsAndShapesFollowTheirColumn) {
   // Columns already packed: a text overlapping c and a goes to the column its name
   // starts with, one that overlaps no column to column 0, and a rectangle 10
   // pixels into a keeps its size and place in the build.
-  Grid grid(GridSource(L"text(band=summary text=\"x\" x=\"100\" y=\"0\" height=\"8\" width=\"120\" name=c_sum)\r\n"
-                       L"text(band=summary text=\"y\" x=\"900\" y=\"0\" height=\"8\" width=\"20\" name=far)\r\n"
-                       L"rectangle(band=summary x=\"136\" y=\"0\" height=\"8\" width=\"20\" name=box)\r\n",
-                       L"1", L"126", L"2", L"84"));
+  Grid grid(
+      GridSource(L"text(band=summary text=\"x\" x=\"100\" y=\"0\" height=\"8\" width=\"120\" name=c_sum)\r\n"
+                 L"text(band=summary text=\"y\" x=\"900\" y=\"0\" height=\"8\" width=\"20\" name=far)\r\n"
+                 L"rectangle(band=summary x=\"136\" y=\"0\" height=\"8\" width=\"20\" name=box)\r\n",
+                 L"1", L"126", L"2", L"84"));
   ASSERT_NE(grid.instance, nullptr) << grid.error;
   EXPECT_EQ(Places(grid, {L"c_sum", L"far", L"box"}), "84/40 2/80 136/20");
   // A move lays the grid out with the shapes following: the box keeps its offset.
@@ -155,8 +160,8 @@ TEST(GridColumns, AWidthWithAnExpressionKeepsAllOfItWhenLaidOut) {
   source.replace(source.find(L"width=\"80\""), 10, L"width=\"80~t" + expression + L"\"");
   Grid grid(source);
   ASSERT_NE(grid.instance, nullptr) << grid.error;
-  auto* width = reinterpret_cast<const GVExprValue*>(
-      reinterpret_cast<GVColumnGobRecord*>(grid.Gob(L"b")->Record())->width);
+  auto* width =
+      reinterpret_cast<const GVExprValue*>(reinterpret_cast<GVColumnGobRecord*>(grid.Gob(L"b")->Record())->width);
   ASSERT_NE(width, nullptr);
   const std::wstring text = width->text ? width->text : L"";
   const size_t tab = text.find(L'\t');

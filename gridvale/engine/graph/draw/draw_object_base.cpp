@@ -6,12 +6,12 @@ int32_t bgrKeyPlus(int32_t key, int32_t n) { return key == QFCPP_NO_ZORDER ? key
 
 BGRDRAWOBJECT::BGRDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t partCode, int32_t subPart, QFCPPDRAWABLE* model,
                              int32_t index, int32_t hide, int32_t key, QFCPPDRAWCONTEXT* context) noexcept
-    : QFCPPDRAWOBJECT(drawable ? drawable->root : nullptr, drawable, partCode, subPart, hide, key), element(model),
-      dataIndex(index), drawContext(context) {}
+    : QFCPPDRAWOBJECT(drawable ? drawable->root : nullptr, drawable, partCode, subPart, hide, key),
+      element(model),
+      dataIndex(index),
+      drawContext(context) {}
 
-int32_t BGRDRAWOBJECT::SubPartCode() const {
-  return subCode == QFCPP_PART_OWNER && owner ? owner->Kind() : subCode;
-}
+int32_t BGRDRAWOBJECT::SubPartCode() const { return subCode == QFCPP_PART_OWNER && owner ? owner->Kind() : subCode; }
 
 int32_t BGRDRAWOBJECT::Finish(int32_t registerNow, int32_t result) {
   if (registerNow && result == 0) DrawNow();

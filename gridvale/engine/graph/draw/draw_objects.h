@@ -23,11 +23,24 @@
 
 // Kind codes (slot 4).
 enum : int32_t {
-  BGR_OBJECT_2DBOX = 0, BGR_OBJECT_2DBITMAP = 1, BGR_OBJECT_2DBAR = 2, BGR_OBJECT_2DPIESLICE = 3,
-  BGR_OBJECT_2DLINE = 4, BGR_OBJECT_2DPOLYGON = 5, BGR_OBJECT_2DRECTANGLE = 6, BGR_OBJECT_2DTEXT = 7,
-  BGR_OBJECT_3DBAR = 9, BGR_OBJECT_3DFRAME = 10, BGR_OBJECT_3DPIESLICE = 11, BGR_OBJECT_3DLINE = 12,
-  BGR_OBJECT_3DRECTANGLE = 14, BGR_OBJECT_3DANCHORLINE = 15, BGR_OBJECT_3DTEXT = 16,
-  BGR_OBJECT_2DLINEAS3DRECTANGLE = 17, BGR_OBJECT_2DPOLYGONAS3DSOLID = 18, BGR_OBJECT_2DPOLYLINE = 19,
+  BGR_OBJECT_2DBOX = 0,
+  BGR_OBJECT_2DBITMAP = 1,
+  BGR_OBJECT_2DBAR = 2,
+  BGR_OBJECT_2DPIESLICE = 3,
+  BGR_OBJECT_2DLINE = 4,
+  BGR_OBJECT_2DPOLYGON = 5,
+  BGR_OBJECT_2DRECTANGLE = 6,
+  BGR_OBJECT_2DTEXT = 7,
+  BGR_OBJECT_3DBAR = 9,
+  BGR_OBJECT_3DFRAME = 10,
+  BGR_OBJECT_3DPIESLICE = 11,
+  BGR_OBJECT_3DLINE = 12,
+  BGR_OBJECT_3DRECTANGLE = 14,
+  BGR_OBJECT_3DANCHORLINE = 15,
+  BGR_OBJECT_3DTEXT = 16,
+  BGR_OBJECT_2DLINEAS3DRECTANGLE = 17,
+  BGR_OBJECT_2DPOLYGONAS3DSOLID = 18,
+  BGR_OBJECT_2DPOLYLINE = 19,
 };
 
 // An order key raised by n; no key stays no key.
@@ -72,7 +85,8 @@ class BGRDRAWOBJECT : public QFCPPDRAWOBJECT {
 
  protected:
   BGRDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
-                int32_t hidden, int32_t orderKey, QFCPPDRAWCONTEXT* context) noexcept;
+                int32_t hidden, int32_t orderKey, QFCPPDRAWCONTEXT* context)
+  noexcept;
 };
 
 // The table of a draw-object class: its build and kind code, the plain destructor
@@ -89,9 +103,10 @@ constexpr QFCPPDRAWOBJECTVtbl bgrObjectTable(
 
 class BGR2DBOXDRAWOBJECT : public BGRDRAWOBJECT {
  public:
-  BGR2DBOXDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
-                     int32_t dataIndex, int32_t hidden, int32_t orderKey, int32_t x, int32_t y, int32_t width,
-                     int32_t height, int32_t shade, QFCPPDRAWCONTEXT* context, uint32_t pen) noexcept;
+  BGR2DBOXDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
+                     int32_t hidden, int32_t orderKey, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t shade, QFCPPDRAWCONTEXT* context, uint32_t pen)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t x, y, width, height, shade;
   uint32_t pen;
@@ -101,7 +116,8 @@ class BGR2DBITMAP : public BGRDRAWOBJECT {
  public:
   BGR2DBITMAP(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
               int32_t hidden, int32_t orderKey, int32_t centreX, int32_t centreY, int32_t width, int32_t height,
-              int32_t shade, const QFCPPBITMAP* bitmap, QFCPPDRAWCONTEXT* context) noexcept;
+              int32_t shade, const QFCPPBITMAP* bitmap, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t centreX, centreY, width, height, shade;
   const QFCPPBITMAP* bitmap;
@@ -111,10 +127,10 @@ class BGR2DBITMAP : public BGRDRAWOBJECT {
 // when the offset is 0 or less).
 class BGR2DBARDRAWOBJECT : public BGRDRAWOBJECT {
  public:
-  BGR2DBARDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
-                     int32_t dataIndex, int32_t hidden, int32_t orderKey, int32_t x, int32_t y, int32_t width,
-                     int32_t height, int32_t offset, int32_t shade, int32_t threeDLook, QFCPPDRAWCONTEXT* context,
-                     int32_t graphType) noexcept;
+  BGR2DBARDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
+                     int32_t hidden, int32_t orderKey, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t offset, int32_t shade, int32_t threeDLook, QFCPPDRAWCONTEXT* context, int32_t graphType)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t x, y, width, height, offset, shade, threeDLook;
   // Type 1 raises the top's key by 1 and the side's by 2; the others the other way.
@@ -126,7 +142,8 @@ class BGR2DPIESLICE : public BGRDRAWOBJECT {
  public:
   BGR2DPIESLICE(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
                 int32_t hidden, int32_t orderKey, int32_t centreX, int32_t centreY, int32_t radius, double start,
-                double end, QFCPPDRAWCONTEXT* context) noexcept;
+                double end, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t centreX, centreY, radius;
   double start, end;
@@ -137,7 +154,8 @@ class BGR2DLINEDRAWOBJECT : public BGRDRAWOBJECT {
  public:
   BGR2DLINEDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                       int32_t dataIndex, int32_t hidden, int32_t orderKey, int32_t x1, int32_t y1, int32_t x2,
-                      int32_t y2, uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context) noexcept;
+                      int32_t y2, uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int16_t x1, y1, x2, y2;
   uint32_t pen;
@@ -148,7 +166,8 @@ class BGR2DPOLYGON : public BGRDRAWOBJECT {
  public:
   BGR2DPOLYGON(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
                int32_t hidden, int32_t orderKey, const POINT* points, int32_t count, int32_t shade,
-               QFCPPDRAWCONTEXT* context) noexcept;
+               QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   POINT* points;
   int32_t count, shade;
@@ -158,7 +177,8 @@ class BGR2DRECTANGLEDRAWOBJECT : public BGRDRAWOBJECT {
  public:
   BGR2DRECTANGLEDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                            int32_t dataIndex, int32_t hidden, int32_t orderKey, int32_t x, int32_t y, int32_t width,
-                           int32_t height, int32_t shade, QFCPPDRAWCONTEXT* context) noexcept;
+                           int32_t height, int32_t shade, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t x, y, width, height, shade;
 };
@@ -169,7 +189,8 @@ class BGR2DTEXTDRAWOBJECT : public BGRDRAWOBJECT {
   BGR2DTEXTDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                       int32_t dataIndex, int32_t hidden, int32_t orderKey, QFCPPDATA* value, int32_t x, int32_t y,
                       int32_t horizontal, int32_t vertical, int32_t boxLeft, int32_t boxTop, int32_t boxWidth,
-                      int32_t boxHeight) noexcept;
+                      int32_t boxHeight)
+  noexcept;
   // Count 0 removes the clip; 0, or -1 when the copy cannot be had (then no clip).
   int32_t SetClipPolygon(int32_t count, const POINT* points);
   static const QFCPPDRAWOBJECTVtbl kVtbl;
@@ -184,7 +205,8 @@ class BGR2DPOLYLINEDRAWOBJECT : public BGRDRAWOBJECT {
  public:
   BGR2DPOLYLINEDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                           int32_t dataIndex, int32_t hidden, int32_t orderKey, const POINT* points, int16_t count,
-                          uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context) noexcept;
+                          uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   POINT* points;
   int16_t count;
@@ -199,7 +221,8 @@ class BGR3DBAR : public BGRDRAWOBJECT {
  public:
   BGR3DBAR(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
            int32_t hidden, int32_t orderKey, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height,
-           int32_t depth, QFCPPDRAWCONTEXT* context) noexcept;
+           int32_t depth, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t x, y, z, width, height, depth;
 };
@@ -208,7 +231,8 @@ class BGR3DFRAME : public BGRDRAWOBJECT {
  public:
   BGR3DFRAME(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
              int32_t hidden, int32_t orderKey, const QFCPPPOINT corners[4], uint32_t pen, int32_t shade,
-             QFCPPDRAWCONTEXT* context) noexcept;
+             QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   QFCPPPOINT corners[4];
   uint32_t pen;
@@ -221,7 +245,8 @@ class BGR3DPIESLICE : public BGRDRAWOBJECT {
  public:
   BGR3DPIESLICE(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
                 int32_t hidden, int32_t orderKey, int32_t centreX, int32_t centreY, int32_t z, int32_t depth,
-                int32_t radius, double start, double end, QFCPPDRAWCONTEXT* context) noexcept;
+                int32_t radius, double start, double end, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t centreX, centreY, z, depth, radius;
   double start, end;
@@ -232,7 +257,8 @@ class BGR3DLINEDRAWOBJECT : public BGRDRAWOBJECT {
  public:
   BGR3DLINEDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                       int32_t dataIndex, int32_t hidden, int32_t orderKey, const QFCPPPOINT& first,
-                      const QFCPPPOINT& second, uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context) noexcept;
+                      const QFCPPPOINT& second, uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   QFCPPPOINT first, second;
   uint32_t pen;
@@ -243,7 +269,8 @@ class BGR3DRECTANGLE : public BGRDRAWOBJECT {
  public:
   BGR3DRECTANGLE(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element, int32_t dataIndex,
                  int32_t hidden, int32_t orderKey, const QFCPPPOINT corners[4], int32_t shade,
-                 QFCPPDRAWCONTEXT* context) noexcept;
+                 QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   QFCPPPOINT corners[4];
   int32_t shade;
@@ -254,7 +281,8 @@ class BGR3DANCHORLINEDRAWOBJECT : public BGRDRAWOBJECT {
  public:
   BGR3DANCHORLINEDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                             int32_t dataIndex, int32_t hidden, int32_t orderKey, int32_t anchorX, int32_t anchorY,
-                            const QFCPPPOINT& end, uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context) noexcept;
+                            const QFCPPPOINT& end, uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int16_t anchorX, anchorY;
   QFCPPPOINT end;
@@ -268,7 +296,8 @@ class BGR3DTEXTDRAWOBJECT : public BGRDRAWOBJECT {
   BGR3DTEXTDRAWOBJECT(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                       int32_t dataIndex, int32_t hidden, int32_t orderKey, QFCPPDATA* value, int32_t x, int32_t y,
                       int32_t z, int32_t horizontal, int32_t vertical, int32_t boxX, int32_t boxY, int32_t boxWidth,
-                      int32_t boxHeight, int32_t offsetX, int32_t offsetY) noexcept;
+                      int32_t boxHeight, int32_t offsetX, int32_t offsetY)
+  noexcept;
   int32_t SetClipPolygon(int32_t count, const POINT* points);
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t x, y, z, offsetX, offsetY, boxX, boxY, boxWidth, boxHeight, horizontal, vertical;
@@ -283,7 +312,8 @@ class BGR2DLINEAS3DRECTANGLE : public BGRDRAWOBJECT {
  public:
   BGR2DLINEAS3DRECTANGLE(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                          int32_t dataIndex, int32_t hidden, int32_t orderKey, const QFCPPPOINT& first,
-                         const QFCPPPOINT& second, int32_t depth, QFCPPDRAWCONTEXT* context) noexcept;
+                         const QFCPPPOINT& second, int32_t depth, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   QFCPPPOINT first, second;
   int32_t depth;
@@ -295,8 +325,8 @@ class BGR2DPOLYGONAS3DSOLID : public BGRDRAWOBJECT {
  public:
   BGR2DPOLYGONAS3DSOLID(QFCPPDRAWABLE* owner, int32_t partCode, int32_t subCode, QFCPPDRAWABLE* element,
                         int32_t dataIndex, int32_t hidden, int32_t orderKey, int32_t z, int32_t depth,
-                        const POINT* points, int32_t count, QFCPPDRAWCONTEXT* secondContext,
-                        QFCPPDRAWCONTEXT* context) noexcept;
+                        const POINT* points, int32_t count, QFCPPDRAWCONTEXT* secondContext, QFCPPDRAWCONTEXT* context)
+  noexcept;
   static const QFCPPDRAWOBJECTVtbl kVtbl;
   int32_t z, depth;
   POINT* points;

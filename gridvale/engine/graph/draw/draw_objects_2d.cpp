@@ -35,8 +35,13 @@ BGR2DBOXDRAWOBJECT::BGR2DBOXDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, in
                                        int32_t index, int32_t hide, int32_t key, int32_t px, int32_t py, int32_t w,
                                        int32_t h, int32_t shadeCode, QFCPPDRAWCONTEXT* context,
                                        uint32_t penWord) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), x(px), y(py), width(w), height(h),
-      shade(shadeCode), pen(penWord) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      x(px),
+      y(py),
+      width(w),
+      height(h),
+      shade(shadeCode),
+      pen(penWord) {
   vtbl = &kVtbl.base;
 }
 
@@ -57,8 +62,13 @@ const QFCPPDRAWOBJECTVtbl BGR2DBITMAP::kVtbl = bgrObjectTable<BGR_OBJECT_2DBITMA
 BGR2DBITMAP::BGR2DBITMAP(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                          int32_t hide, int32_t key, int32_t x, int32_t y, int32_t w, int32_t h, int32_t shadeCode,
                          const QFCPPBITMAP* symbol, QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), centreX(x), centreY(y), width(w),
-      height(h), shade(shadeCode), bitmap(symbol) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      centreX(x),
+      centreY(y),
+      width(w),
+      height(h),
+      shade(shadeCode),
+      bitmap(symbol) {
   vtbl = &kVtbl.base;
 }
 
@@ -94,8 +104,15 @@ BGR2DBARDRAWOBJECT::BGR2DBARDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, in
                                        int32_t index, int32_t hide, int32_t key, int32_t px, int32_t py, int32_t w,
                                        int32_t h, int32_t depthOffset, int32_t shadeCode, int32_t look,
                                        QFCPPDRAWCONTEXT* context, int32_t type) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), x(px), y(py), width(w), height(h),
-      offset(depthOffset > 0 ? depthOffset : w), shade(shadeCode), threeDLook(look), graphType(type) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      x(px),
+      y(py),
+      width(w),
+      height(h),
+      offset(depthOffset > 0 ? depthOffset : w),
+      shade(shadeCode),
+      threeDLook(look),
+      graphType(type) {
   vtbl = &kVtbl.base;
 }
 
@@ -139,8 +156,12 @@ const QFCPPDRAWOBJECTVtbl BGR2DPIESLICE::kVtbl = bgrObjectTable<BGR_OBJECT_2DPIE
 BGR2DPIESLICE::BGR2DPIESLICE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                              int32_t hide, int32_t key, int32_t x, int32_t y, int32_t r, double first, double second,
                              QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), centreX(x), centreY(y), radius(r),
-      start(first), end(second) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      centreX(x),
+      centreY(y),
+      radius(r),
+      start(first),
+      end(second) {
   vtbl = &kVtbl.base;
 }
 
@@ -162,8 +183,12 @@ BGR2DLINEDRAWOBJECT::BGR2DLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, 
                                          int32_t index, int32_t hide, int32_t key, int32_t ax, int32_t ay, int32_t bx,
                                          int32_t by, uint32_t penWord, int32_t shadeCode,
                                          QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), x1(static_cast<int16_t>(ax)),
-      y1(static_cast<int16_t>(ay)), x2(static_cast<int16_t>(bx)), y2(static_cast<int16_t>(by)), pen(penWord),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      x1(static_cast<int16_t>(ax)),
+      y1(static_cast<int16_t>(ay)),
+      x2(static_cast<int16_t>(bx)),
+      y2(static_cast<int16_t>(by)),
+      pen(penWord),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
 }
@@ -203,7 +228,9 @@ const QFCPPDRAWOBJECTVtbl BGR2DPOLYGON::kVtbl =
 BGR2DPOLYGON::BGR2DPOLYGON(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                            int32_t hide, int32_t key, const POINT* from, int32_t n, int32_t shadeCode,
                            QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), points(nullptr), count(0),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      points(nullptr),
+      count(0),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
   points = qfcppCopyPoints(this, from, n);
@@ -216,7 +243,11 @@ BGR2DRECTANGLEDRAWOBJECT::BGR2DRECTANGLEDRAWOBJECT(QFCPPDRAWABLE* drawable, int3
                                                    QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
                                                    int32_t px, int32_t py, int32_t w, int32_t h, int32_t shadeCode,
                                                    QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), x(px), y(py), width(w), height(h),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      x(px),
+      y(py),
+      width(w),
+      height(h),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
 }
@@ -228,7 +259,10 @@ BGR2DPOLYLINEDRAWOBJECT::BGR2DPOLYLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_
                                                  QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
                                                  const POINT* from, int16_t n, uint32_t penWord, int32_t shadeCode,
                                                  QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), points(nullptr), count(0), pen(penWord),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      points(nullptr),
+      count(0),
+      pen(penWord),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
   points = qfcppCopyPoints(this, from, n);

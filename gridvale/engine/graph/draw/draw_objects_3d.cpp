@@ -128,7 +128,12 @@ const QFCPPDRAWOBJECTVtbl BGR3DBAR::kVtbl = bgrObjectTable<BGR_OBJECT_3DBAR>(bui
 BGR3DBAR::BGR3DBAR(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                    int32_t hide, int32_t key, int32_t px, int32_t py, int32_t pz, int32_t w, int32_t h, int32_t d,
                    QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), x(px), y(py), z(pz), width(w), height(h),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      x(px),
+      y(py),
+      z(pz),
+      width(w),
+      height(h),
       depth(d) {
   vtbl = &kVtbl.base;
 }
@@ -229,8 +234,8 @@ int32_t GV_THISCALL buildPieSlice(QFCPPDRAWOBJECT* self, int32_t registerNow) {
     }
     if (frontArc->Insert(frontNext, 0) == 0 || backArc->Insert(backNext, 0) == 0) break;
     // Each of the four edges holds its two points.
-    for (QFCPPPLOTPOINT* point : {frontPrevious, frontNext, backPrevious, backNext, backNext, frontNext, backPrevious,
-                                  frontNext})
+    for (QFCPPPLOTPOINT* point :
+         {frontPrevious, frontNext, backPrevious, backNext, backNext, frontNext, backPrevious, frontNext})
       ++point->refCount;
     QFCPPDRAWEDGE* front = mesh.Edge(frontPrevious, frontNext);
     QFCPPDRAWEDGE* back = mesh.Edge(backPrevious, backNext);
@@ -291,8 +296,15 @@ const QFCPPDRAWOBJECTVtbl BGR3DPIESLICE::kVtbl = bgrObjectTable<BGR_OBJECT_3DPIE
 BGR3DPIESLICE::BGR3DPIESLICE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
                              int32_t hide, int32_t key, int32_t x, int32_t y, int32_t pz, int32_t d, int32_t r,
                              double first, double second, QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), centreX(x), centreY(y), z(pz), depth(d),
-      radius(r), start(first), end(second), sideContext(nullptr) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      centreX(x),
+      centreY(y),
+      z(pz),
+      depth(d),
+      radius(r),
+      start(first),
+      end(second),
+      sideContext(nullptr) {
   vtbl = &kVtbl.base;
 }
 
@@ -324,13 +336,11 @@ int32_t GV_THISCALL buildPolygonSolid(QFCPPDRAWOBJECT* self, int32_t registerNow
       if (i == 1) downwards = p.y > q.y;
       // Both directions give the front face the same turn, so that it faces the viewer.
       if (front && frontEdge) front->AddEdge(frontEdge, downwards);
-      const int32_t shade = p.x < q.x                                             ? QFCPP_BACKGROUND
+      const int32_t shade = p.x < q.x                                               ? QFCPP_BACKGROUND
                             : (!downwards && p.y > q.y) || (downwards && p.y < q.y) ? QFCPP_SHADE
                                                                                     : QFCPP_FOREGROUND;
-      if (downwards)
-        mesh.Face(shade, nullptr, 4, bgrKeyPlus(key, 1), {depthPrevious, frontEdge, depthEdge, backEdge});
-      else
-        mesh.Face(shade, nullptr, 4, bgrKeyPlus(key, 1), {depthPrevious, backEdge, depthEdge, frontEdge});
+      if (downwards) mesh.Face(shade, nullptr, 4, bgrKeyPlus(key, 1), {depthPrevious, frontEdge, depthEdge, backEdge});
+      else mesh.Face(shade, nullptr, 4, bgrKeyPlus(key, 1), {depthPrevious, backEdge, depthEdge, frontEdge});
     }
     frontPrevious = f;
     backPrevious = b;
@@ -341,16 +351,19 @@ int32_t GV_THISCALL buildPolygonSolid(QFCPPDRAWOBJECT* self, int32_t registerNow
 
 }  // namespace
 
-const QFCPPDRAWOBJECTVtbl BGR2DPOLYGONAS3DSOLID::kVtbl =
-    bgrObjectTable<BGR_OBJECT_2DPOLYGONAS3DSOLID>(buildPolygonSolid,
-                                                  BGRDRAWOBJECT::PointsDestructor<BGR2DPOLYGONAS3DSOLID>);
+const QFCPPDRAWOBJECTVtbl BGR2DPOLYGONAS3DSOLID::kVtbl = bgrObjectTable<BGR_OBJECT_2DPOLYGONAS3DSOLID>(
+    buildPolygonSolid, BGRDRAWOBJECT::PointsDestructor<BGR2DPOLYGONAS3DSOLID>);
 
 BGR2DPOLYGONAS3DSOLID::BGR2DPOLYGONAS3DSOLID(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
                                              int32_t index, int32_t hide, int32_t key, int32_t pz, int32_t d,
                                              const POINT* from, int32_t n, QFCPPDRAWCONTEXT* second,
                                              QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), z(pz), depth(d), points(nullptr),
-      count(0), secondContext(second) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      z(pz),
+      depth(d),
+      points(nullptr),
+      count(0),
+      secondContext(second) {
   vtbl = &kVtbl.base;
   if (!from || n <= 0) return;
   const bool open = from[n - 1].x != from[0].x || from[n - 1].y != from[0].y;
@@ -411,8 +424,8 @@ int32_t GV_THISCALL buildLineRectangle(QFCPPDRAWOBJECT* self, int32_t registerNo
   o->DropPrimitives();
   const QFCPPPOINT& a = o->first;
   const QFCPPPOINT& b = o->second;
-  const QFCPPPOINT loop[5] = {{a.x, a.y, a.z}, {a.x, a.y, a.z + o->depth}, {b.x, b.y, a.z + o->depth}, {b.x, b.y, a.z},
-                              {a.x, a.y, a.z}};
+  const QFCPPPOINT loop[5] = {
+      {a.x, a.y, a.z}, {a.x, a.y, a.z + o->depth}, {b.x, b.y, a.z + o->depth}, {b.x, b.y, a.z}, {a.x, a.y, a.z}};
   new (o) QFCPP3DPOLYGONPRIMITIVE(o, loop, 5, a.y < b.y ? QFCPP_SHADE : QFCPP_FOREGROUND, o->drawContext, o->hidden,
                                   o->orderKey);
   return o->Finish(registerNow, 0);
@@ -432,8 +445,8 @@ BGR3DFRAME::BGR3DFRAME(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPP
 
 const QFCPPDRAWOBJECTVtbl BGR3DRECTANGLE::kVtbl = bgrObjectTable<BGR_OBJECT_3DRECTANGLE>(buildRectangle);
 
-BGR3DRECTANGLE::BGR3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
-                               int32_t index, int32_t hide, int32_t key, const QFCPPPOINT from[4], int32_t shadeCode,
+BGR3DRECTANGLE::BGR3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model, int32_t index,
+                               int32_t hide, int32_t key, const QFCPPPOINT from[4], int32_t shadeCode,
                                QFCPPDRAWCONTEXT* context) noexcept
     : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), shade(shadeCode) {
   vtbl = &kVtbl.base;
@@ -446,7 +459,10 @@ BGR3DLINEDRAWOBJECT::BGR3DLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, 
                                          int32_t index, int32_t hide, int32_t key, const QFCPPPOINT& a,
                                          const QFCPPPOINT& b, uint32_t penWord, int32_t shadeCode,
                                          QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), first(a), second(b), pen(penWord),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      first(a),
+      second(b),
+      pen(penWord),
       shade(shadeCode) {
   vtbl = &kVtbl.base;
 }
@@ -457,18 +473,21 @@ BGR3DANCHORLINEDRAWOBJECT::BGR3DANCHORLINEDRAWOBJECT(QFCPPDRAWABLE* drawable, in
                                                      QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
                                                      int32_t ax, int32_t ay, const QFCPPPOINT& to, uint32_t penWord,
                                                      int32_t shadeCode, QFCPPDRAWCONTEXT* context) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), anchorX(static_cast<int16_t>(ax)),
-      anchorY(static_cast<int16_t>(ay)), end(to), pen(penWord), shade(shadeCode) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context),
+      anchorX(static_cast<int16_t>(ax)),
+      anchorY(static_cast<int16_t>(ay)),
+      end(to),
+      pen(penWord),
+      shade(shadeCode) {
   vtbl = &kVtbl.base;
 }
 
 const QFCPPDRAWOBJECTVtbl BGR2DLINEAS3DRECTANGLE::kVtbl =
     bgrObjectTable<BGR_OBJECT_2DLINEAS3DRECTANGLE>(buildLineRectangle);
 
-BGR2DLINEAS3DRECTANGLE::BGR2DLINEAS3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub,
-                                               QFCPPDRAWABLE* model, int32_t index, int32_t hide, int32_t key,
-                                               const QFCPPPOINT& a, const QFCPPPOINT& b, int32_t d,
-                                               QFCPPDRAWCONTEXT* context) noexcept
+BGR2DLINEAS3DRECTANGLE::BGR2DLINEAS3DRECTANGLE(QFCPPDRAWABLE* drawable, int32_t part, int32_t sub, QFCPPDRAWABLE* model,
+                                               int32_t index, int32_t hide, int32_t key, const QFCPPPOINT& a,
+                                               const QFCPPPOINT& b, int32_t d, QFCPPDRAWCONTEXT* context) noexcept
     : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, context), first(a), second(b.x, b.y, a.z), depth(d) {
   vtbl = &kVtbl.base;
 }

@@ -18,9 +18,10 @@
 class QFCPP3DTEXTPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  public:
   // The value is not owned; the box is drawn at the projected box corner.
-  QFCPP3DTEXTPRIMITIVE(QFCPPDRAWOBJECT* object, const QFCPPPOINT& anchor, int32_t boxX, int32_t boxY,
-                       int32_t boxWidth, int32_t boxHeight, int32_t offsetX, int32_t offsetY, QFCPPDATA* value,
-                       int32_t horizontal, int32_t vertical, int32_t hidden, int32_t zOrder) noexcept;
+  QFCPP3DTEXTPRIMITIVE(QFCPPDRAWOBJECT* object, const QFCPPPOINT& anchor, int32_t boxX, int32_t boxY, int32_t boxWidth,
+                       int32_t boxHeight, int32_t offsetX, int32_t offsetY, QFCPPDATA* value, int32_t horizontal,
+                       int32_t vertical, int32_t hidden, int32_t zOrder)
+  noexcept;
   // Shared with the draw object, not copied.
   void SetClip(const POINT* points, int32_t count);
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
@@ -38,8 +39,8 @@ class QFCPP3DANCHORLINEPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  public:
   // From the fixed surface point (anchorX, anchorY) to the projected end.
   QFCPP3DANCHORLINEPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t anchorX, int32_t anchorY, const QFCPPPOINT& end,
-                             uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
-                             int32_t zOrder) noexcept;
+                             uint32_t pen, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   POINT anchorPoint;
@@ -50,7 +51,8 @@ class QFCPP3DANCHORLINEPRIMITIVE : public QFCPPDRAWPRIMITIVE {
 class QFCPP3DPOLYLINEPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  public:
   QFCPP3DPOLYLINEPRIMITIVE(QFCPPDRAWOBJECT* object, const QFCPPPOINT* points, int32_t count, uint32_t pen,
-                           int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder) noexcept;
+                           int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   int32_t count;
@@ -61,7 +63,8 @@ class QFCPP3DPOLYLINEPRIMITIVE : public QFCPPDRAWPRIMITIVE {
 class QFCPP3DPOLYGONPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  public:
   QFCPP3DPOLYGONPRIMITIVE(QFCPPDRAWOBJECT* object, const QFCPPPOINT* points, int32_t count, int32_t shade,
-                          QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder) noexcept;
+                          QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   int32_t count;
@@ -73,7 +76,8 @@ class QFCPP3DPOLYGONPRIMITIVE : public QFCPPDRAWPRIMITIVE {
 class QFCPP3DSURFACEPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  public:
   QFCPP3DSURFACEPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t growth, int32_t shade, QFCPPDRAWCONTEXT* context,
-                          int32_t hidden, int32_t zOrder) noexcept;
+                          int32_t hidden, int32_t zOrder)
+  noexcept;
   // 0, or -1 when the table cannot grow.
   int32_t AddEdge(QFCPPDRAWEDGE* edge, bool atHead = false);
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
@@ -86,7 +90,8 @@ class QFCPP3DSURFACEPRIMITIVE : public QFCPPDRAWPRIMITIVE {
 class QFCPP3DSOLIDPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  public:
   QFCPP3DSOLIDPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
-                        int32_t zOrder) noexcept;
+                        int32_t zOrder)
+  noexcept;
   int32_t AddFace(QFCPP3DSURFACEPRIMITIVE* face);
   // Takes the edge; an edge that cannot be kept is destroyed (-1).
   int32_t AddEdge(QFCPPDRAWEDGE* edge);
@@ -107,7 +112,8 @@ POINT* qfcppSurfaceOutline(const QFCPP3DSURFACEPRIMITIVE* surface, int32_t* coun
 class QFCPP2DDRAWPRIMITIVE : public QFCPPDRAWPRIMITIVE {
  protected:
   QFCPP2DDRAWPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
-                       int32_t zOrder) noexcept;
+                       int32_t zOrder)
+  noexcept;
   // The slots the flat classes share.
   static int32_t GV_THISCALL SlotProject(QFCPPDRAWPRIMITIVE* self, QFCPPVIEW* view);
   static int32_t GV_THISCALL SlotDrawDirect(QFCPPDRAWPRIMITIVE* self);
@@ -119,7 +125,8 @@ class QFCPP2DBITMAPPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
  public:
   QFCPP2DBITMAPPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t centreX, int32_t centreY, int32_t width, int32_t height,
                          const QFCPPBITMAP* bitmap, int32_t shade, QFCPPDRAWCONTEXT* context, int32_t hidden,
-                         int32_t zOrder) noexcept;
+                         int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   int32_t centreX, centreY, width, height;
@@ -129,9 +136,10 @@ class QFCPP2DBITMAPPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
 class QFCPP2DTEXTPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
  public:
   // A box width or height of -1: the text bounds itself by measuring.
-  QFCPP2DTEXTPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t x, int32_t y, int32_t boxLeft, int32_t boxTop,
-                       int32_t boxWidth, int32_t boxHeight, QFCPPDATA* value, int32_t horizontal, int32_t vertical,
-                       int32_t hidden, int32_t zOrder) noexcept;
+  QFCPP2DTEXTPRIMITIVE(QFCPPDRAWOBJECT* object, int32_t x, int32_t y, int32_t boxLeft, int32_t boxTop, int32_t boxWidth,
+                       int32_t boxHeight, QFCPPDATA* value, int32_t horizontal, int32_t vertical, int32_t hidden,
+                       int32_t zOrder)
+  noexcept;
   void SetClip(const POINT* points, int32_t count);
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
@@ -145,7 +153,8 @@ class QFCPP2DTEXTPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
 class QFCPP2DPOLYLINEPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
  public:
   QFCPP2DPOLYLINEPRIMITIVE(QFCPPDRAWOBJECT* object, const POINT* points, int32_t count, uint32_t pen, int32_t shade,
-                           QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder) noexcept;
+                           QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   int32_t count;
@@ -156,7 +165,8 @@ class QFCPP2DPOLYLINEPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
 class QFCPP2DPOLYGONPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
  public:
   QFCPP2DPOLYGONPRIMITIVE(QFCPPDRAWOBJECT* object, const POINT* points, int32_t count, int32_t shade,
-                          QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder) noexcept;
+                          QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   int32_t count;
@@ -167,7 +177,8 @@ class QFCPP2DPOLYGONPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
 class QFCPP2DPIEPRIMITIVE : public QFCPP2DDRAWPRIMITIVE {
  public:
   QFCPP2DPIEPRIMITIVE(QFCPPDRAWOBJECT* object, const POINT* points, int32_t count, int32_t radius, int32_t shade,
-                      QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder) noexcept;
+                      QFCPPDRAWCONTEXT* context, int32_t hidden, int32_t zOrder)
+  noexcept;
   static const QFCPPDRAWPRIMITIVEVtbl kVtbl;
 
   int32_t count;

@@ -18,9 +18,19 @@ constexpr UINT kMarkerNames = 2500;
 const QFCPPDRAWABLEVtbl BGRITEM::kVtbl = {{emptyHook, BGRITEM::DeletingDestructor}, BGRITEM::KindCode};
 
 BGRITEM::BGRITEM(QFCPPDRAWROOT* tree, QFCPPDRAWCONTEXT* shared) noexcept
-    : QFCPPDRAWABLE(tree, shared), noValue(1), first(nullptr), second(nullptr), explode(0), markerKind(kInherit),
-      markerName(nullptr), marker(nullptr), lineStyle(kInherit), lineContext(nullptr), ownsLineContext(0),
-      further1(-1), further2(-1) {
+    : QFCPPDRAWABLE(tree, shared),
+      noValue(1),
+      first(nullptr),
+      second(nullptr),
+      explode(0),
+      markerKind(kInherit),
+      markerName(nullptr),
+      marker(nullptr),
+      lineStyle(kInherit),
+      lineContext(nullptr),
+      ownsLineContext(0),
+      further1(-1),
+      further2(-1) {
   vtbl = &kVtbl.base;
 }
 

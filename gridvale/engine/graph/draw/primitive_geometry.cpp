@@ -14,8 +14,7 @@ bool qfcppBeginFill(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC outp
   return qfcppSelectFill(qfcppPrimitiveContext(primitive), attribute, output, save, primitive->shade) == 0;
 }
 
-bool qfcppBeginLine(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC output, QFCPPGDISAVE* save,
-                    uint32_t pen) {
+bool qfcppBeginLine(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC output, QFCPPGDISAVE* save, uint32_t pen) {
   return qfcppSelectLine(qfcppPrimitiveContext(primitive), attribute, output, save, primitive->shade, pen) == 0;
 }
 

@@ -13,8 +13,7 @@ const QFCPPDRAWCONTEXT* qfcppPrimitiveContext(const QFCPPDRAWPRIMITIVE* primitiv
 
 // Fill or line tools of the primitive's shade: true when selected (restore afterwards).
 bool qfcppBeginFill(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC output, QFCPPGDISAVE* save);
-bool qfcppBeginLine(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC output, QFCPPGDISAVE* save,
-                    uint32_t pen);
+bool qfcppBeginLine(const QFCPPDRAWPRIMITIVE* primitive, HDC attribute, HDC output, QFCPPGDISAVE* save, uint32_t pen);
 
 // One plot point per point in the root's point list, or null (none made) when the
 // root, the array or a point cannot be had.

@@ -96,10 +96,14 @@ int32_t GV_THISCALL polylineHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at)
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPOLYLINEPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPoints<QFCPP2DPOLYLINEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, polylineDraw,
-    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, polylineKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
-    boundPoints<QFCPP2DPOLYLINEPRIMITIVE>, polylineHit};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPOLYLINEPRIMITIVE::kVtbl = {{emptyHook, destroyPoints<QFCPP2DPOLYLINEPRIMITIVE>},
+                                                                QFCPP2DDRAWPRIMITIVE::SlotProject,
+                                                                polylineDraw,
+                                                                QFCPP2DDRAWPRIMITIVE::SlotDrawDirect,
+                                                                polylineKind,
+                                                                QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
+                                                                boundPoints<QFCPP2DPOLYLINEPRIMITIVE>,
+                                                                polylineHit};
 
 QFCPP2DPOLYLINEPRIMITIVE::QFCPP2DPOLYLINEPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n,
                                                    uint32_t penWord, int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext,
@@ -116,10 +120,14 @@ namespace {
 int32_t GV_THISCALL polygonKind(const QFCPPDRAWPRIMITIVE*) { return QFCPP_PRIM_POLYGON; }
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPOLYGONPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPoints<QFCPP2DPOLYGONPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, fillPolygon,
-    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, polygonKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
-    boundPoints<QFCPP2DPOLYGONPRIMITIVE>, regionHit<QFCPP2DPOLYGONPRIMITIVE>};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPOLYGONPRIMITIVE::kVtbl = {{emptyHook, destroyPoints<QFCPP2DPOLYGONPRIMITIVE>},
+                                                               QFCPP2DDRAWPRIMITIVE::SlotProject,
+                                                               fillPolygon,
+                                                               QFCPP2DDRAWPRIMITIVE::SlotDrawDirect,
+                                                               polygonKind,
+                                                               QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
+                                                               boundPoints<QFCPP2DPOLYGONPRIMITIVE>,
+                                                               regionHit<QFCPP2DPOLYGONPRIMITIVE>};
 
 QFCPP2DPOLYGONPRIMITIVE::QFCPP2DPOLYGONPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n,
                                                  int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext, int32_t hide,
@@ -149,11 +157,14 @@ int32_t GV_THISCALL pieKind(const QFCPPDRAWPRIMITIVE*) { return QFCPP_PRIM_PIE; 
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPIEPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPoints<QFCPP2DPIEPRIMITIVE>}, QFCPP2DDRAWPRIMITIVE::SlotProject, pieDraw,
-    QFCPP2DDRAWPRIMITIVE::SlotDrawDirect, pieKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
-    boundPoints<QFCPP2DPIEPRIMITIVE>,
-    regionHit<QFCPP2DPIEPRIMITIVE>};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP2DPIEPRIMITIVE::kVtbl = {{emptyHook, destroyPoints<QFCPP2DPIEPRIMITIVE>},
+                                                           QFCPP2DDRAWPRIMITIVE::SlotProject,
+                                                           pieDraw,
+                                                           QFCPP2DDRAWPRIMITIVE::SlotDrawDirect,
+                                                           pieKind,
+                                                           QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
+                                                           boundPoints<QFCPP2DPIEPRIMITIVE>,
+                                                           regionHit<QFCPP2DPIEPRIMITIVE>};
 
 QFCPP2DPIEPRIMITIVE::QFCPP2DPIEPRIMITIVE(QFCPPDRAWOBJECT* owner, const POINT* from, int32_t n, int32_t r,
                                          int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext, int32_t hide,
@@ -202,14 +213,23 @@ int32_t GV_THISCALL bitmapBounds(QFCPPDRAWPRIMITIVE* self) {
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP2DBITMAPPRIMITIVE::kVtbl = {
-    {emptyHook, bitmapDestroy}, QFCPP2DDRAWPRIMITIVE::SlotProject, bitmapDraw, QFCPP2DDRAWPRIMITIVE::SlotDrawDirect,
-    bitmapKind, QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted, bitmapBounds, QFCPP2DDRAWPRIMITIVE::SlotHitTest};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP2DBITMAPPRIMITIVE::kVtbl = {{emptyHook, bitmapDestroy},
+                                                              QFCPP2DDRAWPRIMITIVE::SlotProject,
+                                                              bitmapDraw,
+                                                              QFCPP2DDRAWPRIMITIVE::SlotDrawDirect,
+                                                              bitmapKind,
+                                                              QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
+                                                              bitmapBounds,
+                                                              QFCPP2DDRAWPRIMITIVE::SlotHitTest};
 
 QFCPP2DBITMAPPRIMITIVE::QFCPP2DBITMAPPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t x, int32_t y, int32_t w, int32_t h,
                                                const QFCPPBITMAP* symbol, int32_t shadeCode,
                                                QFCPPDRAWCONTEXT* drawContext, int32_t hide, int32_t z) noexcept
-    : QFCPP2DDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z), centreX(x), centreY(y), width(w), height(h),
+    : QFCPP2DDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z),
+      centreX(x),
+      centreY(y),
+      width(w),
+      height(h),
       bitmap(symbol) {
   vtbl = &kVtbl.base;
 }

@@ -20,8 +20,7 @@ void adopt(QFCPPREFTABLE* table, const QFCPPMEM* owner) {
 POINT* screenPoints(const QFCPPDRAWPRIMITIVE* primitive, QFCPPPLOTPOINT* const* points, int32_t count) {
   if (!points || count <= 0) return nullptr;
   auto* out = static_cast<POINT*>(primitive->Alloc(sizeof(POINT) * count));
-  if (!out)
-    return nullptr;
+  if (!out) return nullptr;
   for (int32_t i = 0; i < count; ++i) out[i] = {points[i]->screen.x, points[i]->screen.y};
   return out;
 }
@@ -119,9 +118,14 @@ int32_t GV_THISCALL polylineHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at)
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP3DPOLYLINEPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPointRun<QFCPP3DPOLYLINEPRIMITIVE>}, projectPointRun<QFCPP3DPOLYLINEPRIMITIVE>, polylineDraw,
-    noDirectDraw, polylineKind, depthSorted, boundPointRun<QFCPP3DPOLYLINEPRIMITIVE>, polylineHit};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP3DPOLYLINEPRIMITIVE::kVtbl = {{emptyHook, destroyPointRun<QFCPP3DPOLYLINEPRIMITIVE>},
+                                                                projectPointRun<QFCPP3DPOLYLINEPRIMITIVE>,
+                                                                polylineDraw,
+                                                                noDirectDraw,
+                                                                polylineKind,
+                                                                depthSorted,
+                                                                boundPointRun<QFCPP3DPOLYLINEPRIMITIVE>,
+                                                                polylineHit};
 
 QFCPP3DPOLYLINEPRIMITIVE::QFCPP3DPOLYLINEPRIMITIVE(QFCPPDRAWOBJECT* owner, const QFCPPPOINT* from, int32_t n,
                                                    uint32_t penWord, int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext,
@@ -152,9 +156,14 @@ int32_t GV_THISCALL polygonHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at) 
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP3DPOLYGONPRIMITIVE::kVtbl = {
-    {emptyHook, destroyPointRun<QFCPP3DPOLYGONPRIMITIVE>}, projectPointRun<QFCPP3DPOLYGONPRIMITIVE>, polygonDraw,
-    noDirectDraw, polygonKind, depthSorted, boundPointRun<QFCPP3DPOLYGONPRIMITIVE>, polygonHit};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP3DPOLYGONPRIMITIVE::kVtbl = {{emptyHook, destroyPointRun<QFCPP3DPOLYGONPRIMITIVE>},
+                                                               projectPointRun<QFCPP3DPOLYGONPRIMITIVE>,
+                                                               polygonDraw,
+                                                               noDirectDraw,
+                                                               polygonKind,
+                                                               depthSorted,
+                                                               boundPointRun<QFCPP3DPOLYGONPRIMITIVE>,
+                                                               polygonHit};
 
 QFCPP3DPOLYGONPRIMITIVE::QFCPP3DPOLYGONPRIMITIVE(QFCPPDRAWOBJECT* owner, const QFCPPPOINT* from, int32_t n,
                                                  int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext, int32_t hide,
@@ -215,9 +224,14 @@ int32_t GV_THISCALL surfaceHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at) 
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP3DSURFACEPRIMITIVE::kVtbl = {
-    {emptyHook, surfaceDestroy}, surfaceProject, surfaceDraw, noDirectDraw, surfaceKind, depthSorted, surfaceBounds,
-    surfaceHit};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP3DSURFACEPRIMITIVE::kVtbl = {{emptyHook, surfaceDestroy},
+                                                               surfaceProject,
+                                                               surfaceDraw,
+                                                               noDirectDraw,
+                                                               surfaceKind,
+                                                               depthSorted,
+                                                               surfaceBounds,
+                                                               surfaceHit};
 
 QFCPP3DSURFACEPRIMITIVE::QFCPP3DSURFACEPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t growth, int32_t shadeCode,
                                                  QFCPPDRAWCONTEXT* drawContext, int32_t hide, int32_t z) noexcept
@@ -333,10 +347,11 @@ const QFCPPDRAWPRIMITIVEVtbl QFCPP3DANCHORLINEPRIMITIVE::kVtbl = {
     {emptyHook, anchorDestroy}, anchorProject, anchorDraw, noDirectDraw, anchorKind, flat, anchorBounds, anchorHit};
 
 QFCPP3DANCHORLINEPRIMITIVE::QFCPP3DANCHORLINEPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t anchorX, int32_t anchorY,
-                                                       const QFCPPPOINT& endPoint, uint32_t penWord,
-                                                       int32_t shadeCode, QFCPPDRAWCONTEXT* drawContext, int32_t hide,
-                                                       int32_t z) noexcept
-    : QFCPPDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z), anchorPoint{anchorX, anchorY}, end(nullptr),
+                                                       const QFCPPPOINT& endPoint, uint32_t penWord, int32_t shadeCode,
+                                                       QFCPPDRAWCONTEXT* drawContext, int32_t hide, int32_t z) noexcept
+    : QFCPPDRAWPRIMITIVE(owner, shadeCode, drawContext, hide, z),
+      anchorPoint{anchorX, anchorY},
+      end(nullptr),
       pen(penWord) {
   vtbl = &kVtbl.base;
   if (root) end = qfcppMakePlotPointFrom(&root->plotPoints, this, endPoint);

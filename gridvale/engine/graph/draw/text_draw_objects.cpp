@@ -4,7 +4,6 @@
 
 namespace {
 
-
 // The primitive, if the object still has it (a rebuild replaces it).
 template <class P>
 P* ownPrimitive(const QFCPPDRAWOBJECT* object, P* primitive) {
@@ -46,8 +45,8 @@ void* GV_THISCALL textDestroy(QFCPPMEM* self, uint32_t flags) {
 int32_t GV_THISCALL buildFlat(QFCPPDRAWOBJECT* self, int32_t registerNow) {
   auto* o = static_cast<BGR2DTEXTDRAWOBJECT*>(self);
   o->DropPrimitives();
-  o->primitive = new (o) QFCPP2DTEXTPRIMITIVE(o, o->x, o->y, o->boxLeft, o->boxTop, o->boxWidth, o->boxHeight,
-                                              o->value, o->horizontal, o->vertical, o->hidden, o->orderKey);
+  o->primitive = new (o) QFCPP2DTEXTPRIMITIVE(o, o->x, o->y, o->boxLeft, o->boxTop, o->boxWidth, o->boxHeight, o->value,
+                                              o->horizontal, o->vertical, o->hidden, o->orderKey);
   if (!o->primitive) return -1;
   if (o->clipCount > 0) o->primitive->SetClip(o->clip, o->clipCount);
   return o->Finish(registerNow, 0);
@@ -62,9 +61,9 @@ int32_t GV_THISCALL drawFlatNow(QFCPPDRAWOBJECT* self) {
 int32_t GV_THISCALL buildSpace(QFCPPDRAWOBJECT* self, int32_t registerNow) {
   auto* o = static_cast<BGR3DTEXTDRAWOBJECT*>(self);
   o->DropPrimitives();
-  o->primitive = new (o) QFCPP3DTEXTPRIMITIVE(o, QFCPPPOINT(o->x, o->y, o->z), o->boxX, o->boxY, o->boxWidth,
-                                              o->boxHeight, o->offsetX, o->offsetY, o->value, o->horizontal,
-                                              o->vertical, o->hidden, o->orderKey);
+  o->primitive = new (o)
+      QFCPP3DTEXTPRIMITIVE(o, QFCPPPOINT(o->x, o->y, o->z), o->boxX, o->boxY, o->boxWidth, o->boxHeight, o->offsetX,
+                           o->offsetY, o->value, o->horizontal, o->vertical, o->hidden, o->orderKey);
   if (!o->primitive) return -1;
   if (o->clipCount > 0) o->primitive->SetClip(o->clip, o->clipCount);
   return o->Finish(registerNow, 0);
@@ -79,8 +78,18 @@ BGR2DTEXTDRAWOBJECT::BGR2DTEXTDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, 
                                          int32_t index, int32_t hide, int32_t key, QFCPPDATA* text, int32_t px,
                                          int32_t py, int32_t h, int32_t v, int32_t left, int32_t top, int32_t width,
                                          int32_t height) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, nullptr), x(px), y(py), boxLeft(left), boxTop(top),
-      boxWidth(width), boxHeight(height), horizontal(h), vertical(v), value(text), clip(nullptr), clipCount(0),
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, nullptr),
+      x(px),
+      y(py),
+      boxLeft(left),
+      boxTop(top),
+      boxWidth(width),
+      boxHeight(height),
+      horizontal(h),
+      vertical(v),
+      value(text),
+      clip(nullptr),
+      clipCount(0),
       primitive(nullptr) {
   vtbl = &kVtbl.base;
 }
@@ -94,9 +103,22 @@ BGR3DTEXTDRAWOBJECT::BGR3DTEXTDRAWOBJECT(QFCPPDRAWABLE* drawable, int32_t part, 
                                          int32_t index, int32_t hide, int32_t key, QFCPPDATA* text, int32_t px,
                                          int32_t py, int32_t pz, int32_t h, int32_t v, int32_t bx, int32_t by,
                                          int32_t width, int32_t height, int32_t dx, int32_t dy) noexcept
-    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, nullptr), x(px), y(py), z(pz), offsetX(dx),
-      offsetY(dy), boxX(bx), boxY(by), boxWidth(width), boxHeight(height), horizontal(h), vertical(v), value(text),
-      clip(nullptr), clipCount(0), primitive(nullptr) {
+    : BGRDRAWOBJECT(drawable, part, sub, model, index, hide, key, nullptr),
+      x(px),
+      y(py),
+      z(pz),
+      offsetX(dx),
+      offsetY(dy),
+      boxX(bx),
+      boxY(by),
+      boxWidth(width),
+      boxHeight(height),
+      horizontal(h),
+      vertical(v),
+      value(text),
+      clip(nullptr),
+      clipCount(0),
+      primitive(nullptr) {
   vtbl = &kVtbl.base;
 }
 

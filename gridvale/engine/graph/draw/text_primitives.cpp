@@ -87,8 +87,8 @@ int32_t GV_THISCALL flatTextDraw(QFCPPDRAWPRIMITIVE* self, HDC attribute, HDC ou
     PolygonClip clip(p, attribute, output, p->clip, p->clipCount, 0, 0);
     return qfcppValueDrawText(p->value, attribute, output, p->x, p->y, p->horizontal, p->vertical, -1, -1, -1, -1);
   }
-  return qfcppValueDrawText(p->value, attribute, output, p->x, p->y, p->horizontal, p->vertical, p->boxLeft,
-                            p->boxTop, p->boxWidth, p->boxHeight);
+  return qfcppValueDrawText(p->value, attribute, output, p->x, p->y, p->horizontal, p->vertical, p->boxLeft, p->boxTop,
+                            p->boxWidth, p->boxHeight);
 }
 
 int32_t GV_THISCALL flatTextDrawDirect(QFCPPDRAWPRIMITIVE* self) {
@@ -140,15 +140,30 @@ int32_t GV_THISCALL flatTextHit(const QFCPPDRAWPRIMITIVE* self, const POINT* at)
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP2DTEXTPRIMITIVE::kVtbl = {
-    {emptyHook, flatTextDestroy}, QFCPP2DDRAWPRIMITIVE::SlotProject, flatTextDraw, flatTextDrawDirect, textKind,
-    QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted, flatTextBounds, flatTextHit};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP2DTEXTPRIMITIVE::kVtbl = {{emptyHook, flatTextDestroy},
+                                                            QFCPP2DDRAWPRIMITIVE::SlotProject,
+                                                            flatTextDraw,
+                                                            flatTextDrawDirect,
+                                                            textKind,
+                                                            QFCPP2DDRAWPRIMITIVE::SlotIsDepthSorted,
+                                                            flatTextBounds,
+                                                            flatTextHit};
 
 QFCPP2DTEXTPRIMITIVE::QFCPP2DTEXTPRIMITIVE(QFCPPDRAWOBJECT* owner, int32_t px, int32_t py, int32_t left, int32_t top,
                                            int32_t width, int32_t height, QFCPPDATA* text, int32_t h, int32_t v,
                                            int32_t hide, int32_t z) noexcept
-    : QFCPP2DDRAWPRIMITIVE(owner, kNoShade, nullptr, hide, z), x(px), y(py), boxLeft(left), boxTop(top),
-      boxHeight(height), boxWidth(width), value(text), horizontal(h), vertical(v), clip(nullptr), clipCount(0) {
+    : QFCPP2DDRAWPRIMITIVE(owner, kNoShade, nullptr, hide, z),
+      x(px),
+      y(py),
+      boxLeft(left),
+      boxTop(top),
+      boxHeight(height),
+      boxWidth(width),
+      value(text),
+      horizontal(h),
+      vertical(v),
+      clip(nullptr),
+      clipCount(0) {
   vtbl = &kVtbl.base;
 }
 
@@ -233,15 +248,30 @@ int32_t GV_THISCALL depthSorted(const QFCPPDRAWPRIMITIVE*) { return 1; }
 
 }  // namespace
 
-const QFCPPDRAWPRIMITIVEVtbl QFCPP3DTEXTPRIMITIVE::kVtbl = {
-    {emptyHook, spaceTextDestroy}, spaceTextProject, spaceTextDraw, noDirectDraw, textKind, depthSorted,
-    spaceTextBounds, spaceTextHit};
+const QFCPPDRAWPRIMITIVEVtbl QFCPP3DTEXTPRIMITIVE::kVtbl = {{emptyHook, spaceTextDestroy},
+                                                            spaceTextProject,
+                                                            spaceTextDraw,
+                                                            noDirectDraw,
+                                                            textKind,
+                                                            depthSorted,
+                                                            spaceTextBounds,
+                                                            spaceTextHit};
 
 QFCPP3DTEXTPRIMITIVE::QFCPP3DTEXTPRIMITIVE(QFCPPDRAWOBJECT* owner, const QFCPPPOINT& at, int32_t bx, int32_t by,
                                            int32_t width, int32_t height, int32_t dx, int32_t dy, QFCPPDATA* text,
                                            int32_t h, int32_t v, int32_t hide, int32_t z) noexcept
-    : QFCPPDRAWPRIMITIVE(owner, kNoShade, nullptr, hide, z), anchor(nullptr), boxX(bx), boxY(by), boxHeight(height),
-      boxWidth(width), offsetX(dx), offsetY(dy), value(text), horizontal(h), vertical(v), clip(nullptr),
+    : QFCPPDRAWPRIMITIVE(owner, kNoShade, nullptr, hide, z),
+      anchor(nullptr),
+      boxX(bx),
+      boxY(by),
+      boxHeight(height),
+      boxWidth(width),
+      offsetX(dx),
+      offsetY(dy),
+      value(text),
+      horizontal(h),
+      vertical(v),
+      clip(nullptr),
       clipCount(0) {
   vtbl = &kVtbl.base;
   if (root) anchor = qfcppMakePlotPointFrom(&root->plotPoints, this, at);

@@ -31,15 +31,15 @@ bool makeQuad(BGRGRAPH* graph, BGRSERIES* series, BGRITEM* item, int32_t key, in
               int32_t right, int32_t rightY, int32_t y0) {
   const POINT points[5] = {{left, y0}, {left, leftY}, {right, rightY}, {right, y0}, {left, y0}};
   QFCPPDRAWCONTEXT* context = solidContext(graph, item);
-  auto* polygon = new (graph)
-      BGR2DPOLYGON(item, QFCPP_PART_SERIES, QFCPP_PART_SERIES, series, 0, 0, key, points, 5, 0, context);
+  auto* polygon =
+      new (graph) BGR2DPOLYGON(item, QFCPP_PART_SERIES, QFCPP_PART_SERIES, series, 0, 0, key, points, 5, 0, context);
   if (!polygon && context) context->Delete();
   return polygon != nullptr;
 }
 
-bool makeFlatLine(BGRGRAPH* graph, QFCPPDRAWABLE* owner, int32_t part, BGRSERIES* series, int32_t index,
-                  int32_t hidden, int32_t key, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t pen,
-                  int32_t shade, QFCPPDRAWCONTEXT* context) {
+bool makeFlatLine(BGRGRAPH* graph, QFCPPDRAWABLE* owner, int32_t part, BGRSERIES* series, int32_t index, int32_t hidden,
+                  int32_t key, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t pen, int32_t shade,
+                  QFCPPDRAWCONTEXT* context) {
   auto* line = new (graph)
       BGR2DLINEDRAWOBJECT(owner, part, part, series, index, hidden, key, x1, y1, x2, y2, pen, shade, context);
   if (!line && context) context->Delete();
@@ -48,8 +48,8 @@ bool makeFlatLine(BGRGRAPH* graph, QFCPPDRAWABLE* owner, int32_t part, BGRSERIES
 
 bool make3DDrop(BGRGRAPH* graph, BGRITEM* item, BGRSERIES* series, int32_t index, const QFCPPPOINT& a,
                 const QFCPPPOINT& b, int32_t style) {
-  return new (graph) BGR3DLINEDRAWOBJECT(item, QFCPP_PART_ITEM, QFCPP_PART_ITEM, series, index, 0, QFCPP_NO_ZORDER,
-                                         a, b, (uint32_t)style, 1, nullptr) != nullptr;
+  return new (graph) BGR3DLINEDRAWOBJECT(item, QFCPP_PART_ITEM, QFCPP_PART_ITEM, series, index, 0, QFCPP_NO_ZORDER, a,
+                                         b, (uint32_t)style, 1, nullptr) != nullptr;
 }
 
 }  // namespace
@@ -89,12 +89,12 @@ int32_t BuildAreaGraph2D(BGRGRAPH* graph) {
         }
         if (!makeFlatLine(graph, item, QFCPP_PART_ITEM, series, i, 1, -1, x, y0, x, y, 0, 1, nullptr)) return 0;
         if (categoryDrops != 5 && count > 2 && i != 1 && i != count &&
-            !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, -1, x, y, x, y0 + 1, (uint32_t)categoryDrops,
-                          0, nullptr))
+            !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, -1, x, y, x, y0 + 1, (uint32_t)categoryDrops, 0,
+                          nullptr))
           return 0;
         if (valueDrops != 5 && i > 1 &&
-            !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, -1, plot.left, y, x + 1, y,
-                          (uint32_t)valueDrops, 0, nullptr))
+            !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, -1, plot.left, y, x + 1, y, (uint32_t)valueDrops,
+                          0, nullptr))
           return 0;
       }
       previousX = x;
@@ -245,8 +245,8 @@ int32_t BuildScatterGraph(BGRGRAPH* graph) {
       if (categoryDrops != 5 && !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, 50000, x, y, x,
                                               plot.Bottom() - 1, (uint32_t)categoryDrops, 0, nullptr))
         return 0;
-      if (valueDrops != 5 && !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, 50000, plot.left, y, x + 1,
-                                           y, (uint32_t)valueDrops, 0, nullptr))
+      if (valueDrops != 5 && !makeFlatLine(graph, graph, QFCPP_PART_ITEM, series, i, 0, 50000, plot.left, y, x + 1, y,
+                                           (uint32_t)valueDrops, 0, nullptr))
         return 0;
       previousX = x;
       previousY = y;

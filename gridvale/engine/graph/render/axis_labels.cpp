@@ -84,9 +84,14 @@ struct LabelRun {
 
 LabelRun labelRun(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAME& frame, int32_t part) {
   const BGRDRAWAREAS* areas = axis->graph->areas;
-  LabelRun run{axis, side, frame, placeLabel(axis, side), axis->majorTickLength * 3 / 2,
+  LabelRun run{axis,
+               side,
+               frame,
+               placeLabel(axis, side),
+               axis->majorTickLength * 3 / 2,
                side.vertical ? areas->width[BGR_AREA_VERTICAL_LABELS] : areas->height[BGR_AREA_HORIZONTAL_LABELS],
-               part, axis->Kind()};
+               part,
+               axis->Kind()};
   return run;
 }
 
@@ -139,16 +144,16 @@ bool makeLabel(const LabelRun& run, int32_t position, int32_t extent, int32_t in
     clip[4] = clip[0];
   }
   if (graph->threeD) {
-    auto* text = new (graph) BGR3DTEXTDRAWOBJECT(axis, part, run.subPart, nullptr, dataIndex, 0, QFCPP_NO_ZORDER,
-                                                 value, x, y, 0, run.placement.horizontal, run.placement.vertical,
-                                                 boxLeft, boxTop, boxWidth, boxHeight, 0, 0);
+    auto* text = new (graph) BGR3DTEXTDRAWOBJECT(axis, part, run.subPart, nullptr, dataIndex, 0, QFCPP_NO_ZORDER, value,
+                                                 x, y, 0, run.placement.horizontal, run.placement.vertical, boxLeft,
+                                                 boxTop, boxWidth, boxHeight, 0, 0);
     if (!text) return value->Delete(), false;
     if (slant != 0) text->SetClipPolygon(5, clip);
     return true;
   }
-  auto* text = new (graph) BGR2DTEXTDRAWOBJECT(axis, part, run.subPart, nullptr, dataIndex, 0, -1, value, x, y,
-                                               run.placement.horizontal, run.placement.vertical, boxLeft, boxTop,
-                                               boxWidth, boxHeight);
+  auto* text = new (graph)
+      BGR2DTEXTDRAWOBJECT(axis, part, run.subPart, nullptr, dataIndex, 0, -1, value, x, y, run.placement.horizontal,
+                          run.placement.vertical, boxLeft, boxTop, boxWidth, boxHeight);
   if (!text) return value->Delete(), false;
   if (slant != 0) text->SetClipPolygon(5, clip);
   return true;
@@ -309,13 +314,13 @@ int32_t BuildSeriesAxis(BGRAXIS* seriesAxis, const BGRAXISFRAME& frame) {
       if (!series || (overlaysFirst && (series->overlay != 0) != (pass == 0))) continue;
       const int32_t z = ++k * step;
       if ((k - 1) % every == 0 && texts[j - 1]) {
-        if (new (graph) BGR3DTEXTDRAWOBJECT(seriesAxis, part, part, nullptr, 0, 0, QFCPP_NO_ZORDER, texts[j - 1], x,
-                                            y, z, right ? 2 : 0, below ? 2 : 0, x, y, 0, 0, 0, 0))
+        if (new (graph) BGR3DTEXTDRAWOBJECT(seriesAxis, part, part, nullptr, 0, 0, QFCPP_NO_ZORDER, texts[j - 1], x, y,
+                                            z, right ? 2 : 0, below ? 2 : 0, x, y, 0, 0, 0, 0))
           texts[j - 1] = nullptr;
       }
       if (seriesAxis->styles[kMajorTickStyleWord] >= 1 && seriesAxis->styles[kMajorTickStyleWord] <= 3)
-        bgrAxisLine(seriesAxis, {edgeX, y, z}, {right ? edgeX - seriesAxis->majorTickLength
-                                                      : edgeX + seriesAxis->majorTickLength, y, z},
+        bgrAxisLine(seriesAxis, {edgeX, y, z},
+                    {right ? edgeX - seriesAxis->majorTickLength : edgeX + seriesAxis->majorTickLength, y, z},
                     bgrPrimaryStyle(seriesAxis), -1);
     }
   }

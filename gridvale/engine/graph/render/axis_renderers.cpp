@@ -12,9 +12,8 @@ constexpr int32_t kLineKey = 99999;
 // A wall: filled when the axis shades its back edge, then framed.
 bool makeWall(BGRAXIS* axis, const QFCPPPOINT corners[4]) {
   BGRGRAPH* graph = axis->graph;
-  if (bgrShadeBackEdge(axis) &&
-      !new (graph) BGR3DRECTANGLE(graph, QFCPP_PART_OWNER, QFCPP_PART_OWNER, nullptr, -1, 0, QFCPP_NO_ZORDER, corners,
-                                  QFCPP_SHADE, nullptr))
+  if (bgrShadeBackEdge(axis) && !new (graph) BGR3DRECTANGLE(graph, QFCPP_PART_OWNER, QFCPP_PART_OWNER, nullptr, -1, 0,
+                                                            QFCPP_NO_ZORDER, corners, QFCPP_SHADE, nullptr))
     return false;
   return new (graph) BGR3DFRAME(graph, QFCPP_PART_OWNER, QFCPP_PART_OWNER, nullptr, -1, 0, QFCPP_NO_ZORDER, corners,
                                 (uint32_t)bgrFrameStyle(axis), 0, nullptr) != nullptr;
@@ -25,9 +24,7 @@ bool hasWall(const BGRAXIS* axis) {
 }
 
 // The depth three-dimensional objects of a flat graph stand out by; 0 otherwise.
-int32_t objectOffset(const BGRGRAPH* graph) {
-  return graph->threeDObjects && !graph->threeD ? graph->BlockDepth() : 0;
-}
+int32_t objectOffset(const BGRGRAPH* graph) { return graph->threeDObjects && !graph->threeD ? graph->BlockDepth() : 0; }
 
 QFCPPPOINT along(const BGRAXISSIDE& side, int32_t position, int32_t across, int32_t z = 0) {
   return side.vertical ? QFCPPPOINT(across, position, z) : QFCPPPOINT(position, across, z);
@@ -82,8 +79,8 @@ bool bgrAxisLine(BGRAXIS* axis, const QFCPPPOINT& a, const QFCPPPOINT& b, int32_
   if (graph->threeD)
     return new (graph) BGR3DLINEDRAWOBJECT(axis, part, part, nullptr, -1, 0, QFCPP_NO_ZORDER, a, b, (uint32_t)style, 0,
                                            nullptr) != nullptr;
-  return new (graph) BGR2DLINEDRAWOBJECT(axis, part, part, nullptr, -1, 0, key, a.x, a.y, b.x, b.y, (uint32_t)style,
-                                         0, nullptr) != nullptr;
+  return new (graph) BGR2DLINEDRAWOBJECT(axis, part, part, nullptr, -1, 0, key, a.x, a.y, b.x, b.y, (uint32_t)style, 0,
+                                         nullptr) != nullptr;
 }
 
 BGRAXISSIDE bgrVerticalSide(BGRGRAPH* graph, const BGRAXISFRAME& frame) {
@@ -99,8 +96,8 @@ BGRAXISSIDE bgrHorizontalSide(BGRGRAPH* graph, const BGRAXISFRAME& frame) {
 int32_t BuildVerticalAxisWall(BGRAXIS* axis, const BGRAXISFRAME& frame) {
   if (!hasWall(axis)) return 0;
   const int32_t x = bgrWallOnRight(axis->graph) ? frame.right : frame.left;
-  const QFCPPPOINT corners[4] = {{x, frame.top, 0}, {x, frame.top, frame.depth}, {x, frame.bottom, frame.depth},
-                                 {x, frame.bottom, 0}};
+  const QFCPPPOINT corners[4] = {
+      {x, frame.top, 0}, {x, frame.top, frame.depth}, {x, frame.bottom, frame.depth}, {x, frame.bottom, 0}};
   makeWall(axis, corners);
   return 0;
 }
@@ -108,8 +105,8 @@ int32_t BuildVerticalAxisWall(BGRAXIS* axis, const BGRAXISFRAME& frame) {
 int32_t BuildFloor(BGRAXIS* axis, const BGRAXISFRAME& frame) {
   if (!hasWall(axis)) return 0;
   const int32_t y = bgrFloorFromBelow(axis->graph) ? frame.top : frame.bottom;
-  const QFCPPPOINT corners[4] = {{frame.left, y, frame.depth}, {frame.right, y, frame.depth}, {frame.right, y, 0},
-                                 {frame.left, y, 0}};
+  const QFCPPPOINT corners[4] = {
+      {frame.left, y, frame.depth}, {frame.right, y, frame.depth}, {frame.right, y, 0}, {frame.left, y, 0}};
   makeWall(axis, corners);
   return 0;
 }
@@ -118,8 +115,10 @@ int32_t BuildBackWall(BGRAXIS* seriesAxis, const BGRAXISFRAME& frame) {
   if (!seriesAxis || seriesAxis->axisKind != BGR_AXIS_SERIES) return -1;
   if (!hasWall(seriesAxis)) return 0;
   BGRGRAPH* graph = seriesAxis->graph;
-  const QFCPPPOINT corners[4] = {{frame.left, frame.top, frame.depth}, {frame.right, frame.top, frame.depth},
-                                 {frame.right, frame.bottom, frame.depth}, {frame.left, frame.bottom, frame.depth}};
+  const QFCPPPOINT corners[4] = {{frame.left, frame.top, frame.depth},
+                                 {frame.right, frame.top, frame.depth},
+                                 {frame.right, frame.bottom, frame.depth},
+                                 {frame.left, frame.bottom, frame.depth}};
   if (!makeWall(seriesAxis, corners)) return 0;
   // The depth edges at the wall side: at the floor, and opposite when the axis draws it.
   const int32_t x = bgrWallOnRight(graph) ? frame.right : frame.left;
@@ -152,8 +151,7 @@ int32_t BuildSeriesGridLines(BGRAXIS* seriesAxis, const BGRAXISFRAME& frame, dou
     const int32_t z = bgrRound((double)k * span / (count + 1));
     if (z <= 0 || z > frame.depth) continue;
     if (floor && !bgrAxisLine(seriesAxis, {wallX, floorY, z}, {otherX, floorY, z}, style, kLineKey)) return 0;
-    if (wall && !bgrAxisLine(seriesAxis, {wallX, frame.bottom, z}, {wallX, frame.top, z}, style, kLineKey))
-      return 0;
+    if (wall && !bgrAxisLine(seriesAxis, {wallX, frame.bottom, z}, {wallX, frame.top, z}, style, kLineKey)) return 0;
   }
   return 0;
 }
@@ -186,8 +184,8 @@ int32_t bgrAxisTicks(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFRAME&
                      double interval, bool minors) {
   int32_t from = 0, to = 0;
   axis->MajorTickEnds(side.line, side.outward, &from, &to);
-  if (from != to && !bgrAxisLine(axis, along(side, position, from), along(side, position, to),
-                                 bgrPrimaryStyle(axis), -1))
+  if (from != to &&
+      !bgrAxisLine(axis, along(side, position, from), along(side, position, to), bgrPrimaryStyle(axis), -1))
     return 0;
   if (!minors || !minorsApply(axis)) return 0;
   forEachMinor(axis, side, frame, position, interval, [&](int32_t p) {
@@ -213,11 +211,10 @@ int32_t bgrAxisGridLines(BGRAXIS* axis, const BGRAXISSIDE& side, const BGRAXISFR
       if (!bgrAxisLine(axis, a, b, style, kLineKey)) return false;
       if (f && !bgrAxisLine(axis, unmoved, a, style, kLineKey)) return false;
     }
-    return !alongWall || bgrAxisLine(axis, along(side, p, side.line, 0), along(side, p, side.line, frame.depth),
-                                     style, kLineKey);
+    return !alongWall ||
+           bgrAxisLine(axis, along(side, p, side.line, 0), along(side, p, side.line, frame.depth), style, kLineKey);
   };
-  if (bgrMajorGridStyle(axis) != 5 && position != low && position != high &&
-      !grid(position, bgrMajorGridStyle(axis)))
+  if (bgrMajorGridStyle(axis) != 5 && position != low && position != high && !grid(position, bgrMajorGridStyle(axis)))
     return 0;
   if (minors && bgrMinorGridStyle(axis) != 5 && minorsApply(axis))
     forEachMinor(axis, side, frame, position, interval,

@@ -15,9 +15,9 @@ constexpr int32_t kSolidKey = 75000;
 // A flat bar of the item; false when it cannot be allocated, which ends the renderer.
 bool makeBar(BGRGRAPH* graph, BGRSERIES* series, BGRITEM* item, int32_t index, int32_t key, int32_t x, int32_t y,
              int32_t width, int32_t height, int32_t offset) {
-  return new (graph) BGR2DBARDRAWOBJECT(item, QFCPP_PART_ITEM, QFCPP_PART_ITEM, series, index, 0, key, x, y, width,
-                                        height, offset, 0, graph->threeDObjects, nullptr,
-                                        (int32_t)graph->type) != nullptr;
+  return new (graph)
+             BGR2DBARDRAWOBJECT(item, QFCPP_PART_ITEM, QFCPP_PART_ITEM, series, index, 0, key, x, y, width, height,
+                                offset, 0, graph->threeDObjects, nullptr, (int32_t)graph->type) != nullptr;
 }
 
 bool makeSolid(BGRGRAPH* graph, BGRSERIES* series, BGRITEM* item, int32_t index, int32_t key, int32_t x, int32_t y,
@@ -92,8 +92,7 @@ int32_t BuildBarGraph2D(BGRGRAPH* graph) {
       if (!item) continue;
       const int32_t x = AxisValueToCoordinate(axis, plot.left, plot.Right(), item->second);
       const int32_t width = abs(x - x0);
-      if (!makeBar(graph, series, item, i, key, x < x0 ? x : x0, bgrRound(y) - bar, width, bar,
-                   bar >= 1 ? bar : width))
+      if (!makeBar(graph, series, item, i, key, x < x0 ? x : x0, bgrRound(y) - bar, width, bar, bar >= 1 ? bar : width))
         return 0;
       key += keyStep;
     }
@@ -155,8 +154,7 @@ int32_t BuildStackedColumnGraph2D(BGRGRAPH* graph) {
       stacks.positive += value;
       const int32_t y = AxisNumberToCoordinate(axis, plot.Bottom(), plot.top, stacks.positive);
       stacks.positiveKey -= 4;
-      const bool made =
-          makeBar(graph, series, item, i, stacks.positiveKey, left, y, bar, stacks.positiveEnd - y, bar);
+      const bool made = makeBar(graph, series, item, i, stacks.positiveKey, left, y, bar, stacks.positiveEnd - y, bar);
       stacks.positiveEnd = y;
       return made;
     });
@@ -183,8 +181,7 @@ int32_t BuildStackedBarGraph2D(BGRGRAPH* graph) {
         stacks.negative += value;
         const int32_t x = AxisNumberToCoordinate(axis, plot.left, plot.Right(), stacks.negative);
         stacks.negativeKey += 4;
-        const bool made =
-            makeBar(graph, series, item, i, stacks.negativeKey, x, top, stacks.negativeEnd - x, bar, bar);
+        const bool made = makeBar(graph, series, item, i, stacks.negativeKey, x, top, stacks.negativeEnd - x, bar, bar);
         stacks.negativeEnd = x;
         return made;
       }

@@ -20,10 +20,8 @@ int32_t entryCount(const BGRGRAPH* graph) {
 // The legend text of entry `index`, evaluated for its series or category; the caller
 // owns it.
 QFCPPDATA* entryText(BGRGRAPH* graph, int32_t index) {
-  if (isPie(graph))
-    bgrStoreCategoryRow(graph, index);
-  else
-    bgrStoreSeriesRow(graph, index);
+  if (isPie(graph)) bgrStoreCategoryRow(graph, index);
+  else bgrStoreSeriesRow(graph, index);
   return bgrDisplayValue(graph, BGR_TEXT_LEGEND);
 }
 
@@ -77,11 +75,10 @@ Cursor layOut(const BGRGRAPH* graph, const BGRDRAWAREAS* areas, int32_t count) {
   return c;
 }
 
-bool makeText(BGRGRAPH* graph, const Cursor& c, int32_t part, QFCPPDRAWABLE* element, int32_t index,
-              QFCPPDATA* value) {
+bool makeText(BGRGRAPH* graph, const Cursor& c, int32_t part, QFCPPDRAWABLE* element, int32_t index, QFCPPDATA* value) {
   BGRLEGEND* legend = graph->legend;
-  auto* text = new (graph) BGR2DTEXTDRAWOBJECT(legend, part, QFCPP_PART_LEGEND, element, index, 0, -1, value,
-                                               c.textX, c.baseline, 0, 2, c.textX, c.baseline - c.symbolHeight,
+  auto* text = new (graph) BGR2DTEXTDRAWOBJECT(legend, part, QFCPP_PART_LEGEND, element, index, 0, -1, value, c.textX,
+                                               c.baseline, 0, 2, c.textX, c.baseline - c.symbolHeight,
                                                c.entryWidth - c.indent - c.symbolWidth, c.symbolHeight);
   if (!text) value->Delete();
   return text != nullptr;
@@ -90,8 +87,8 @@ bool makeText(BGRGRAPH* graph, const Cursor& c, int32_t part, QFCPPDRAWABLE* ele
 bool makeSwatch(BGRGRAPH* graph, const Cursor& c, int32_t part, QFCPPDRAWABLE* element, int32_t index,
                 QFCPPDRAWCONTEXT* context) {
   auto* swatch = new (graph)
-      BGR2DRECTANGLEDRAWOBJECT(graph->legend, part, QFCPP_PART_LEGEND, element, index, 0, QFCPP_NO_ZORDER,
-                               c.symbolX, c.baseline - c.symbolHeight, c.symbolWidth, c.symbolHeight, 0, context);
+      BGR2DRECTANGLEDRAWOBJECT(graph->legend, part, QFCPP_PART_LEGEND, element, index, 0, QFCPP_NO_ZORDER, c.symbolX,
+                               c.baseline - c.symbolHeight, c.symbolWidth, c.symbolHeight, 0, context);
   if (!swatch && context) context->Delete();
   return swatch != nullptr;
 }
@@ -103,19 +100,18 @@ bool makeSymbol(BGRGRAPH* graph, const Cursor& c, BGRSERIES* series, bool overla
   if (markers && hasMarker(series)) {
     const int32_t side = c.symbolWidth < c.symbolHeight ? c.symbolWidth : c.symbolHeight;
     QFCPPDRAWCONTEXT* context = bgrCopyContext(graph, series->context);
-    auto* marker = new (graph) BGR2DBITMAP(legend, QFCPP_PART_SERIES, QFCPP_PART_SERIES, series, 0, 0, -1,
-                                           c.symbolX + c.symbolWidth / 2, c.baseline - c.symbolHeight / 2, side,
-                                           side, 0, series->symbolBitmap, context);
+    auto* marker = new (graph)
+        BGR2DBITMAP(legend, QFCPP_PART_SERIES, QFCPP_PART_SERIES, series, 0, 0, -1, c.symbolX + c.symbolWidth / 2,
+                    c.baseline - c.symbolHeight / 2, side, side, 0, series->symbolBitmap, context);
     if (!marker && context) context->Delete();
     return marker != nullptr;
   }
   if (markers && series->lineStyle != 5) {
-    QFCPPDRAWCONTEXT* context =
-        bgrCopyContext(graph, series->lineColours ? series->lineColours : series->context);
+    QFCPPDRAWCONTEXT* context = bgrCopyContext(graph, series->lineColours ? series->lineColours : series->context);
     const int32_t y = c.baseline - c.symbolHeight / 2;
-    auto* line = new (graph)
-        BGR2DLINEDRAWOBJECT(legend, QFCPP_PART_SERIES, QFCPP_PART_LEGEND, series, -1, 0, -1, c.symbolX, y,
-                            c.symbolX + c.symbolWidth, y, (uint32_t)series->lineStyle, 0, context);
+    auto* line =
+        new (graph) BGR2DLINEDRAWOBJECT(legend, QFCPP_PART_SERIES, QFCPP_PART_LEGEND, series, -1, 0, -1, c.symbolX, y,
+                                        c.symbolX + c.symbolWidth, y, (uint32_t)series->lineStyle, 0, context);
     if (!line && context) context->Delete();
     return line != nullptr;
   }
@@ -175,8 +171,7 @@ int32_t BuildLegend(BGRGRAPH* graph) {
   if (back) back->SetColour(QFCPP_BACKGROUND, face);
   auto* background = new (graph) BGR2DRECTANGLEDRAWOBJECT(
       legend, QFCPP_PART_LEGEND, QFCPP_PART_LEGEND, nullptr, 0, 0, kBackgroundKey, areas->x[BGR_AREA_LEGEND],
-      areas->y[BGR_AREA_LEGEND], areas->width[BGR_AREA_LEGEND], areas->height[BGR_AREA_LEGEND], QFCPP_BACKGROUND,
-      back);
+      areas->y[BGR_AREA_LEGEND], areas->width[BGR_AREA_LEGEND], areas->height[BGR_AREA_LEGEND], QFCPP_BACKGROUND, back);
   if (!background) {
     if (back) back->Delete();
     return 0;

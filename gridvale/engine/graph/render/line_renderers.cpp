@@ -111,9 +111,9 @@ int32_t BuildLineGraph2D(BGRGRAPH* graph, int32_t overlayPass) {
     const int32_t count = series->PointCount();
     for (int32_t i = 1; i <= count && ok; ++i) {
       BGRITEM* item = bgrLiveItem(series, i);
-      const POINT point{(LONG)(spread.first + (int32_t)((i - 1) * spread.step + 0.5)),
-                        (LONG)(item ? AxisValueToCoordinate(values, plot.Bottom(), plot.top, item->second)
-                                    : plot.Bottom())};
+      const POINT point{
+          (LONG)(spread.first + (int32_t)((i - 1) * spread.step + 0.5)),
+          (LONG)(item ? AxisValueToCoordinate(values, plot.Bottom(), plot.top, item->second) : plot.Bottom())};
       if (breakPending) previous = point;
       if (!item) {
         if (!graph->plotNullData) breakPending = true;

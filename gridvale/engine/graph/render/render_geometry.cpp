@@ -4,8 +4,7 @@
 BGRPLOT bgrPlot(const BGRGRAPH* graph) {
   const BGRDRAWAREAS* areas = graph->areas;
   if (!areas) return {0, 0, 0, 0};
-  return {areas->x[BGR_AREA_PLOT], areas->y[BGR_AREA_PLOT], areas->width[BGR_AREA_PLOT],
-          areas->height[BGR_AREA_PLOT]};
+  return {areas->x[BGR_AREA_PLOT], areas->y[BGR_AREA_PLOT], areas->width[BGR_AREA_PLOT], areas->height[BGR_AREA_PLOT]};
 }
 
 int32_t bgrBandWidth(const BGRGRAPH* graph) {
@@ -49,7 +48,8 @@ int32_t bgrItemLineStyle(const BGRSERIES* series, int32_t index) {
 const QFCPPDRAWCONTEXT* bgrSegmentSource(const BGRSERIES* series, const BGRITEM* item) {
   const QFCPPDRAWCONTEXT* candidate = nullptr;
   if (item) candidate = item->lineContext ? item->lineContext : item->context;
-  if (!candidate || candidate == series->context) candidate = series->lineColours ? series->lineColours : series->context;
+  if (!candidate || candidate == series->context)
+    candidate = series->lineColours ? series->lineColours : series->context;
   return candidate;
 }
 

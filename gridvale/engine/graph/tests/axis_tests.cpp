@@ -83,8 +83,8 @@ TEST_F(AxisTest, ValuesMapToPixelsRoundingAwayFromTheMinimum) {
     double value;
     int32_t pixel;
   } cases[] = {
-      {0, 100, 25, 50}, {0, 100, -5, 0}, {0, 100, 80, 100}, {0, 5, 12.5, 1}, {0, 4, 6.25, 1},
-      {100, 0, 6.25, 87}, {400, 0, 25, 200}, {0, 101, 25, 51},  // 50.5 rounds away from a
+      {0, 100, 25, 50}, {0, 100, -5, 0},    {0, 100, 80, 100}, {0, 5, 12.5, 1},
+      {0, 4, 6.25, 1},  {100, 0, 6.25, 87}, {400, 0, 25, 200}, {0, 101, 25, 51},  // 50.5 rounds away from a
       {101, 0, 25, 50},
   };
   for (const auto& c : cases)
@@ -104,8 +104,8 @@ TEST_F(AxisTest, TickPlacements) {
   axis->majorTickLength = 4;
   const struct {
     int32_t placement, direction, from, to;
-  } cases[] = {{1, 1, 6, 10}, {1, -1, 10, 14}, {2, 1, 10, 14}, {2, -1, 6, 10}, {3, 1, 6, 14}, {0, 1, 10, 10},
-               {5, -1, 10, 10}};
+  } cases[] = {{1, 1, 6, 10}, {1, -1, 10, 14}, {2, 1, 10, 14}, {2, -1, 6, 10},
+               {3, 1, 6, 14}, {0, 1, 10, 10},  {5, -1, 10, 10}};
   for (const auto& c : cases) {
     axis->styles[BGR_STYLE_MAJOR_TICKS] = c.placement;
     int32_t from = 0, to = 0;
@@ -120,10 +120,10 @@ TEST_F(AxisTest, DateAxesStepByTheirSpan) {
     const wchar_t *low, *high;
     int32_t unit, step;
   } cases[] = {
-      {L"2024-01-01", L"2024-01-11", BGR_UNIT_DAYS, 2},     // 10 days
-      {L"2024-01-01", L"2024-10-27", BGR_UNIT_MONTHS, 2},   // 300 days
-      {L"2024-01-01", L"2024-07-19", BGR_UNIT_MONTHS, 1},   // 200 days
-      {L"2000-01-01", L"2030-06-01", BGR_UNIT_YEARS, 5},    // 30 years
+      {L"2024-01-01", L"2024-01-11", BGR_UNIT_DAYS, 2},    // 10 days
+      {L"2024-01-01", L"2024-10-27", BGR_UNIT_MONTHS, 2},  // 300 days
+      {L"2024-01-01", L"2024-07-19", BGR_UNIT_MONTHS, 1},  // 200 days
+      {L"2000-01-01", L"2030-06-01", BGR_UNIT_YEARS, 5},   // 30 years
   };
   for (const auto& c : cases) {
     BGRAXIS* axis = Axis(BGR_AXIS_VALUE);

@@ -144,12 +144,12 @@ TEST_F(DrawContextTest, MonochromeFillsBecomeBlackHatches) {
     uint32_t colour, pattern;
     uint32_t brushColour, brushStyle;
   } const cases[] = {
-      {0x0000FF, 0, 0, HS_VERTICAL + 1},      // palette index 1
-      {0xFFFFFF, 0, 0xFFFFFF, 0},             // white stays solid white
+      {0x0000FF, 0, 0, HS_VERTICAL + 1},  // palette index 1
+      {0xFFFFFF, 0, 0xFFFFFF, 0},         // white stays solid white
       {0x20000000u | 0x0000FF, 0, 0xFFFFFF, 0},
-      {0x123457, 0, 0, 2},                    // no palette match: (colour & 1) % 6 + 1
-      {0x00FF00, 5, 0, 5},                    // an own pattern wins
-      {0x808080, 0, 0, 1},                    // index 0
+      {0x123457, 0, 0, 2},  // no palette match: (colour & 1) % 6 + 1
+      {0x00FF00, 5, 0, 5},  // an own pattern wins
+      {0x808080, 0, 0, 1},  // index 0
   };
   for (const Case& c : cases) {
     QFCPPCOLORCONTEXT* context = Colour(c.colour, c.pattern);
@@ -185,7 +185,8 @@ TEST_F(DrawContextTest, EverySelectIsRestoredAndNoObjectIsLeft) {
     qfcppRestoreLine(dc, &save);
     ASSERT_EQ(qfcppFillRect(context, dc, 2, 2, 4, 4, 1), 0);
     for (QFCPPLISTENTRY* head : {cache_.pens, cache_.brushes})
-      for (QFCPPLISTENTRY* entry = head; entry; entry = entry->next) made.insert(static_cast<QFCPPGDIINST*>(entry)->handle);
+      for (QFCPPLISTENTRY* entry = head; entry; entry = entry->next)
+        made.insert(static_cast<QFCPPGDIINST*>(entry)->handle);
     // A colour change makes new objects and lets the old ones go.
     context->SetColour(QFCPP_SHADE, (i % 2) ? 0xFF0000 : 0x00FFFF);
   }

@@ -160,8 +160,8 @@ TEST_F(DrawObjectsTest, FlatBarWithTheLookAddsTopAndSide) {
     int32_t type, key, top, side;
   } const cases[] = {{1, 10, 11, 12}, {6, 10, 12, 11}, {6, QFCPP_NO_ZORDER, QFCPP_NO_ZORDER + 2, QFCPP_NO_ZORDER + 1}};
   for (const Case& c : cases) {
-    auto* bar = new (owner_) BGR2DBARDRAWOBJECT(owner_, QFCPP_PART_ITEM, 0, nullptr, 1, 0, c.key, 10, 20, 8, 30, 0, 0,
-                                                1, nullptr, c.type);
+    auto* bar = new (owner_)
+        BGR2DBARDRAWOBJECT(owner_, QFCPP_PART_ITEM, 0, nullptr, 1, 0, c.key, 10, 20, 8, 30, 0, 0, 1, nullptr, c.type);
     ASSERT_EQ(bar->BuildPrimitives(0), 0);
     EXPECT_EQ(bar->offset, 8);  // the width when none is given
     const std::vector<QFCPPDRAWPRIMITIVE*> parts = chain(bar);
@@ -190,19 +190,19 @@ TEST_F(DrawObjectsTest, PieSlicesStepAlongTheirArc) {
     std::vector<double> arc;  // the front arc's angles
     size_t triangles;
   } const cases[] = {
-      {0.0, {1.0, 0.0}, 2},                                        // r |da| = 10: no points between
+      {0.0, {1.0, 0.0}, 2},                                                  // r |da| = 10: no points between
       {1.0 - 2.4, {1.0, 1.0 - 0.48, 1.0 - 0.96, 1.0 - 1.44, 1.0 - 2.4}, 8},  // n = 5
   };
   for (const Case& c : cases) {
-    auto* slice = new (owner_) BGR3DPIESLICE(owner_, QFCPP_PART_ITEM, 0, nullptr, 1, 0, 20, 100, 100, 0, 6, 10, a0,
-                                             c.a1, nullptr);
+    auto* slice = new (owner_)
+        BGR3DPIESLICE(owner_, QFCPP_PART_ITEM, 0, nullptr, 1, 0, 20, 100, 100, 0, 6, 10, a0, c.a1, nullptr);
     ASSERT_EQ(slice->BuildPrimitives(0), 0);
     const std::vector<QFCPPDRAWPRIMITIVE*> parts = chain(slice);
     ASSERT_EQ(parts.size(), 4 + c.triangles);
-    EXPECT_EQ(keys(slice)[0], 20);                    // solid
-    EXPECT_EQ(keys(slice)[1], 20);                    // front sector
-    EXPECT_EQ(keys(slice)[2], QFCPP_NO_ZORDER);       // start cut
-    EXPECT_EQ(keys(slice)[3], QFCPP_NO_ZORDER);       // end cut
+    EXPECT_EQ(keys(slice)[0], 20);               // solid
+    EXPECT_EQ(keys(slice)[1], 20);               // front sector
+    EXPECT_EQ(keys(slice)[2], QFCPP_NO_ZORDER);  // start cut
+    EXPECT_EQ(keys(slice)[3], QFCPP_NO_ZORDER);  // end cut
     for (size_t i = 4; i < parts.size(); ++i) EXPECT_EQ(parts[i]->zOrder, 21);
     auto* sector = static_cast<QFCPP3DSURFACEPRIMITIVE*>(parts[1]);
     auto* arc = static_cast<QFCPPDRAWEDGE*>(sector->edges.GetAt(2));
@@ -228,11 +228,10 @@ TEST_F(DrawObjectsTest, FlatSliceNeedsOneStepOfArc) {
   ASSERT_EQ(one->BuildPrimitives(0), 0);
   auto* pie = static_cast<QFCPP2DPIEPRIMITIVE*>(one->firstPrimitive);
   // point(a), the centre, point(b)
-  EXPECT_EQ(flatPoints(pie->points, pie->count),
-            (std::vector<POINT>{{50 - static_cast<int32_t>(10 * cos(0.5) - 0.5),
-                                 50 - static_cast<int32_t>(10 * sin(0.5) - 0.5)},
-                                {50, 50},
-                                {41, 50}}));  // 50 - trunc(10 - 0.5)
+  EXPECT_EQ(flatPoints(pie->points, pie->count), (std::vector<POINT>{{50 - static_cast<int32_t>(10 * cos(0.5) - 0.5),
+                                                                      50 - static_cast<int32_t>(10 * sin(0.5) - 0.5)},
+                                                                     {50, 50},
+                                                                     {41, 50}}));  // 50 - trunc(10 - 0.5)
 }
 
 TEST_F(DrawObjectsTest, ConstructorsKeepTheirGeometryAsStated) {
@@ -298,9 +297,8 @@ TEST_F(DrawObjectsTest, SegmentsAreHitWithinTwoUnits) {
     POINT a, b, at;
     bool hit;
   } const cases[] = {
-      {{0, 0}, {20, 20}, {10, 12}, true},   {{0, 0}, {20, 20}, {10, 13}, false},
-      {{0, 0}, {20, 20}, {23, 23}, false},  {{5, 0}, {5, 20}, {3, -2}, true},
-      {{5, 0}, {5, 20}, {7, 22}, true},     {{5, 0}, {5, 20}, {8, 10}, false},
+      {{0, 0}, {20, 20}, {10, 12}, true}, {{0, 0}, {20, 20}, {10, 13}, false}, {{0, 0}, {20, 20}, {23, 23}, false},
+      {{5, 0}, {5, 20}, {3, -2}, true},   {{5, 0}, {5, 20}, {7, 22}, true},    {{5, 0}, {5, 20}, {8, 10}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qfcppSegmentHit(c.a.x, c.a.y, c.b.x, c.b.y, c.at.x, c.at.y), c.hit) << c.at.x << "," << c.at.y;
@@ -316,15 +314,15 @@ TEST_F(DrawObjectsTest, SegmentsAreHitWithinTwoUnits) {
   auto* polyline = new (owner_) BGR2DPOLYLINEDRAWOBJECT(owner_, 1, 0, nullptr, 1, 0, 1, vee, 3, 0, 0, nullptr);
   ASSERT_EQ(polyline->BuildPrimitives(0), 0);
   polyline->firstPrimitive->ComputeBounds();
-  EXPECT_TRUE(polyline->firstPrimitive->Contains({11, 21}));   // inside, on the first segment
+  EXPECT_TRUE(polyline->firstPrimitive->Contains({11, 21}));  // inside, on the first segment
   EXPECT_FALSE(polyline->firstPrimitive->Contains({9, 21}));  // as near, but outside
 }
 
 TEST_F(DrawObjectsTest, HitsAnswerWithTheObjectAndItsCodes) {
   QFCPPTEXT* text = new (root_) QFCPPTEXT(nullptr, L"axis");
   ASSERT_NE(text, nullptr);
-  auto* label = new (owner_) BGR2DTEXTDRAWOBJECT(owner_, QFCPP_PART_OWNER, QFCPP_PART_OWNER, nullptr, 4, 0, 1, text,
-                                                 60, 60, 88, 88, 50, 50, 40, 20);
+  auto* label = new (owner_) BGR2DTEXTDRAWOBJECT(owner_, QFCPP_PART_OWNER, QFCPP_PART_OWNER, nullptr, 4, 0, 1, text, 60,
+                                                 60, 88, 88, 50, 50, 40, 20);
   auto* bar = new (owner_) BGR3DBAR(owner_, QFCPP_PART_ITEM, 12, owner_, 7, 0, 1, 120, 150, 0, 30, 60, 20, nullptr);
   auto* solid = static_cast<BGRDRAWOBJECT*>(bar);
   ASSERT_EQ(root_->Run(3), 0);
@@ -358,8 +356,8 @@ TEST_F(DrawObjectsTest, ThreeDimensionalBarPaintsItsFaceAndShade) {
   auto* front = static_cast<QFCPP3DSURFACEPRIMITIVE*>(chain(bar)[1]);
   const QFCPPBOUNDARYBOX& box = front->box;
   EXPECT_EQ(canvas_.At((box.minimum.x + box.maximum.x) / 2, (box.minimum.y + box.maximum.y) / 2), kFace);
-  EXPECT_GT(Count(kFace), 1500u);         // front and top
-  EXPECT_GT(Count(kSecondShade), 200u);   // the right side in the second shade
+  EXPECT_GT(Count(kFace), 1500u);        // front and top
+  EXPECT_GT(Count(kSecondShade), 200u);  // the right side in the second shade
   EXPECT_EQ(Count(0x00FFFF), 0u);
   // The back, left and bottom face away.
   QFCPPGDISAVE work{};

@@ -51,8 +51,12 @@ class TestPrimitive : public QFCPPDRAWPRIMITIVE {
     qfcppRestoreFillAndLine(output, work);
     return 0;
   }
-  static int32_t GV_THISCALL Kind(const QFCPPDRAWPRIMITIVE* self) { return static_cast<const TestPrimitive*>(self)->shape.kind; }
-  static int32_t GV_THISCALL ThreeD(const QFCPPDRAWPRIMITIVE* self) { return static_cast<const TestPrimitive*>(self)->shape.threeD; }
+  static int32_t GV_THISCALL Kind(const QFCPPDRAWPRIMITIVE* self) {
+    return static_cast<const TestPrimitive*>(self)->shape.kind;
+  }
+  static int32_t GV_THISCALL ThreeD(const QFCPPDRAWPRIMITIVE* self) {
+    return static_cast<const TestPrimitive*>(self)->shape.threeD;
+  }
   static int32_t GV_THISCALL Bounds(QFCPPDRAWPRIMITIVE* self) {
     auto* p = static_cast<TestPrimitive*>(self);
     p->box.Reset();
@@ -68,10 +72,14 @@ class TestPrimitive : public QFCPPDRAWPRIMITIVE {
   static int32_t GV_THISCALL DrawDirect(QFCPPDRAWPRIMITIVE*) { return 0; }
 };
 
-const QFCPPDRAWPRIMITIVEVtbl TestPrimitive::kVtbl = {{emptyHook, TestPrimitive::DeletingDestructor}, TestPrimitive::Project,
-                                                     TestPrimitive::Paint,   TestPrimitive::DrawDirect,
-                                                     TestPrimitive::Kind,    TestPrimitive::ThreeD,
-                                                     TestPrimitive::Bounds,  TestPrimitive::Inside};
+const QFCPPDRAWPRIMITIVEVtbl TestPrimitive::kVtbl = {{emptyHook, TestPrimitive::DeletingDestructor},
+                                                     TestPrimitive::Project,
+                                                     TestPrimitive::Paint,
+                                                     TestPrimitive::DrawDirect,
+                                                     TestPrimitive::Kind,
+                                                     TestPrimitive::ThreeD,
+                                                     TestPrimitive::Bounds,
+                                                     TestPrimitive::Inside};
 
 class TestDrawable : public QFCPPDRAWABLE {
  public:
@@ -79,7 +87,9 @@ class TestDrawable : public QFCPPDRAWABLE {
     vtbl = &kVtbl.base;
   }
   static const QFCPPDRAWABLEVtbl kVtbl;
-  static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags) { return QFCPPDRAWABLE::Destroy(self, flags); }
+  static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
+    return QFCPPDRAWABLE::Destroy(self, flags);
+  }
   static int32_t GV_THISCALL Kind(const QFCPPDRAWABLE*) { return QFCPP_PART_SERIES; }
 };
 const QFCPPDRAWABLEVtbl TestDrawable::kVtbl = {{emptyHook, TestDrawable::DeletingDestructor}, TestDrawable::Kind};
@@ -87,7 +97,8 @@ const QFCPPDRAWABLEVtbl TestDrawable::kVtbl = {{emptyHook, TestDrawable::Deletin
 // Builds one primitive per shape when generated.
 class TestObject : public QFCPPDRAWOBJECT {
  public:
-  TestObject(QFCPPDRAWROOT* root, QFCPPDRAWABLE* owner, int32_t kind, std::vector<Shape> shapes, std::string* log) noexcept
+  TestObject(QFCPPDRAWROOT* root, QFCPPDRAWABLE* owner, int32_t kind, std::vector<Shape> shapes,
+             std::string* log) noexcept
       : QFCPPDRAWOBJECT(root, owner, kind, 0, 0, 0), shapes_(std::move(shapes)), log_(log) {
     vtbl = &kVtbl.base;
   }
@@ -111,10 +122,12 @@ class TestObject : public QFCPPDRAWOBJECT {
   static int32_t GV_THISCALL Query(QFCPPDRAWOBJECT*) { return 0; }
   static int32_t GV_THISCALL ObjectKind(const QFCPPDRAWOBJECT*) { return 0; }
 };
-const QFCPPDRAWOBJECTVtbl TestObject::kVtbl = {{emptyHook, TestObject::DeletingDestructor}, TestObject::Generate,
-                                               TestObject::Query, TestObject::ObjectKind};
+const QFCPPDRAWOBJECTVtbl TestObject::kVtbl = {
+    {emptyHook, TestObject::DeletingDestructor}, TestObject::Generate, TestObject::Query, TestObject::ObjectKind};
 
-Shape flat(const char* name, int32_t z, RECT box = {0, 0, 10, 10}) { return {name, z, false, QFCPP_PRIM_POLYGON, box, 0, 0, 0}; }
+Shape flat(const char* name, int32_t z, RECT box = {0, 0, 10, 10}) {
+  return {name, z, false, QFCPP_PRIM_POLYGON, box, 0, 0, 0};
+}
 Shape solid(const char* name, int32_t z, int32_t minDepth, int32_t maxDepth, RECT box = {0, 0, 10, 10}) {
   return {name, z, true, QFCPP_PRIM_SOLID, box, minDepth, maxDepth, 0};
 }
@@ -285,7 +298,8 @@ TEST_F(DrawingKernelTest, PaintsLeaveNoGdiObjectAndRestoreTheDevice) {
   auto cached = [this] {
     std::vector<HGDIOBJ> objects;
     for (QFCPPLISTENTRY* head : {root_->gdi.pens, root_->gdi.brushes})
-      for (QFCPPLISTENTRY* entry = head; entry; entry = entry->next) objects.push_back(static_cast<QFCPPGDIINST*>(entry)->handle);
+      for (QFCPPLISTENTRY* entry = head; entry; entry = entry->next)
+        objects.push_back(static_cast<QFCPPGDIINST*>(entry)->handle);
     return objects;
   };
   const std::vector<HGDIOBJ> made = cached();
@@ -308,12 +322,16 @@ TEST(PenWidthTest, WidthsScaleToTheTargetResolution) {
     int32_t target, screen;
     uint32_t scaled;
   } const cases[] = {
-      {(2u << 8) | PS_SOLID, 600, 96, (12u << 8) | PS_SOLID}, {(2u << 8) | PS_DASH, 96, 96, (2u << 8) | PS_DASH},
-      {(1u << 8) | PS_DOT, 600, 96, (6u << 8) | PS_DOT},      {(3u << 8) | 5, 600, 96, 5},
-      {(3u << 8) | 88, 600, 96, 88},                          {(3u << 8) | 99, 600, 96, 99},
+      {(2u << 8) | PS_SOLID, 600, 96, (12u << 8) | PS_SOLID},
+      {(2u << 8) | PS_DASH, 96, 96, (2u << 8) | PS_DASH},
+      {(1u << 8) | PS_DOT, 600, 96, (6u << 8) | PS_DOT},
+      {(3u << 8) | 5, 600, 96, 5},
+      {(3u << 8) | 88, 600, 96, 88},
+      {(3u << 8) | 99, 600, 96, 99},
       {0, 600, 96, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(qfcppScalePenStyle(c.style, c.target, c.screen), c.scaled) << std::hex << c.style;
+  for (const Case& c : cases)
+    EXPECT_EQ(qfcppScalePenStyle(c.style, c.target, c.screen), c.scaled) << std::hex << c.style;
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(qfcppScalePenStyleFor(screen, (2u << 8) | PS_SOLID), (2u << 8) | PS_SOLID);
   ReleaseDC(nullptr, screen);

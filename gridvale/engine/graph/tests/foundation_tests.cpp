@@ -49,11 +49,11 @@ TEST_F(FoundationTest, ComparisonIsByUnsignedUnitAndMissingSortsFirst) {
     bool equal, less, greater;
   };
   const Case cases[] = {
-      {nullptr, nullptr, true, false, false},  {nullptr, L"", false, true, false},
-      {L"", nullptr, false, false, true},      {L"", L"", true, false, false},
-      {L"B", L"a", false, true, false},        {L"a", L"\u00e4", false, true, false},
-      {L"\uffff", L"a", false, false, true},   {L"ab", L"abc", false, true, false},
-      {L"abc", L"abc", true, false, false},    {L"abd", L"abc", false, false, true},
+      {nullptr, nullptr, true, false, false}, {nullptr, L"", false, true, false},
+      {L"", nullptr, false, false, true},     {L"", L"", true, false, false},
+      {L"B", L"a", false, true, false},       {L"a", L"\u00e4", false, true, false},
+      {L"\uffff", L"a", false, false, true},  {L"ab", L"abc", false, true, false},
+      {L"abc", L"abc", true, false, false},   {L"abd", L"abc", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.a ? "text" : "none") << " vs " << (c.b ? "text" : "none"));
@@ -100,7 +100,8 @@ TEST_F(FoundationTest, AssigningKeepsOrReplacesTheText) {
   QFCPPSTRING* copy = new (owner_) QFCPPSTRING(*Make(L"copied"));
   EXPECT_EQ(textOf(*copy), L"copied");
   EXPECT_NE(copy->text, nullptr);
-  auto* init = QFCPPSTRING::InitFromText(static_cast<QFCPPSTRING*>(QFCPPMEM::operator new(sizeof(QFCPPSTRING), owner_)), L"init");
+  auto* init = QFCPPSTRING::InitFromText(static_cast<QFCPPSTRING*>(QFCPPMEM::operator new(sizeof(QFCPPSTRING), owner_)),
+                                         L"init");
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(init->vtbl, &QFCPPSTRING::kVtbl.base);
   EXPECT_EQ(textOf(*init), L"init");
@@ -335,7 +336,7 @@ TEST(SourceEscape, EscapesQuotesAndTildesAndCutsBeforeAPair) {
       {L"abcdef", 4, L"abc", 0},          // cut after size - 1 units
       {L"ab\"", 4, L"ab", -3},            // the pair does not fit: cut before it
       {L"ab~c", 4, L"ab", -3},
-      {L"a\"", 4, L"a~\"", 0},            // fits exactly
+      {L"a\"", 4, L"a~\"", 0},  // fits exactly
       {L"", 1, L"", 0},
       {L"x", 1, L"", 0},
       {L"\"", 2, L"", -3},

@@ -96,7 +96,8 @@ TEST_F(CategoryTest, DescendingAddWalksFromTheEnd) {
     const wchar_t* text;
     int32_t position;
     const wchar_t* labels;
-  } const steps[] = {{L"M", 1, L"M"}, {L"C", 2, L"M,C"}, {L"X", 1, L"X,M,C"}, {L"M", 2, L"X,M,C"}, {L"A", 4, L"X,M,C,A"}};
+  } const steps[] = {
+      {L"M", 1, L"M"}, {L"C", 2, L"M,C"}, {L"X", 1, L"X,M,C"}, {L"M", 2, L"X,M,C"}, {L"A", 4, L"X,M,C,A"}};
   for (const Step& s : steps) {
     EXPECT_EQ(table_->AddText(s.text, 0, 0), s.position);
     EXPECT_EQ(Labels(), s.labels);
@@ -105,7 +106,7 @@ TEST_F(CategoryTest, DescendingAddWalksFromTheEnd) {
 
 TEST_F(CategoryTest, SortMovesTheSeriesPointsWithTheirCategories) {
   Fill({L"pear", L"apple", L"fig", L"kiwi", L"apple2"});
-  EXPECT_EQ(table_->Sort(), -1);  // unsorted table
+  EXPECT_EQ(table_->Sort(), -1);                           // unsorted table
   ASSERT_EQ(table_->SetSortOrder(BGR_SORT_ASCENDING), 0);  // real data: sorted at once
   EXPECT_EQ(Labels(), L"apple,apple2,fig,kiwi,pear");
   EXPECT_EQ(Points(0), L"apple,apple2,fig,kiwi,pear");

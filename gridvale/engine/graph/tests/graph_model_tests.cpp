@@ -14,7 +14,6 @@
 #include "graph/tests/graph_canvas.h"
 #include "kxcommon/kc_pool.h"
 
-
 namespace {
 
 class GraphModelTest : public ::testing::Test {

@@ -15,15 +15,23 @@ TEST(GraphNamesTest, GettersAnswerTheirRangeOnly) {
     int32_t code;
     const wchar_t* name;
   } const cases[] = {
-      {QFCPP_NAMES_GRAPH_TYPE, 0, L"Area"},         {QFCPP_NAMES_GRAPH_TYPE, 16, L"3D Line"},
-      {QFCPP_NAMES_GRAPH_TYPE, 17, L"Invalid"},     {QFCPP_NAMES_GRAPH_TYPE, 18, nullptr},
+      {QFCPP_NAMES_GRAPH_TYPE, 0, L"Area"},
+      {QFCPP_NAMES_GRAPH_TYPE, 16, L"3D Line"},
+      {QFCPP_NAMES_GRAPH_TYPE, 17, L"Invalid"},
+      {QFCPP_NAMES_GRAPH_TYPE, 18, nullptr},
       {QFCPP_NAMES_GRAPH_TYPE, 10, L"Stacked Column with 3D Objects"},
-      {QFCPP_NAMES_TIME_UNIT, 9, L"Default"},       {QFCPP_NAMES_TIME_UNIT, 10, nullptr},
-      {QFCPP_NAMES_SYMBOL, 0, nullptr},             {QFCPP_NAMES_SYMBOL, 13, L"BGRSOLPL"},
-      {QFCPP_NAMES_TEXT_ELEMENT, 0, nullptr},       {QFCPP_NAMES_TEXT_ELEMENT, 9, L"Pie Graph Labels"},
-      {QFCPP_NAMES_AXIS_TYPE, 3, L"DateTime"},      {QFCPP_NAMES_LEGEND, 4, L"Bottom"},
-      {QFCPP_NAMES_TIC_STYLE, 4, nullptr},          {QFCPP_NAMES_SCALE_VALUE, 3, L"Cum Percent"},
-      {QFCPP_NAMES_FONT_STYLE, 3, L"Bold Italic"},  {QFCPP_NAMES_SORT_ORDER, 2, L"Descending"},
+      {QFCPP_NAMES_TIME_UNIT, 9, L"Default"},
+      {QFCPP_NAMES_TIME_UNIT, 10, nullptr},
+      {QFCPP_NAMES_SYMBOL, 0, nullptr},
+      {QFCPP_NAMES_SYMBOL, 13, L"BGRSOLPL"},
+      {QFCPP_NAMES_TEXT_ELEMENT, 0, nullptr},
+      {QFCPP_NAMES_TEXT_ELEMENT, 9, L"Pie Graph Labels"},
+      {QFCPP_NAMES_AXIS_TYPE, 3, L"DateTime"},
+      {QFCPP_NAMES_LEGEND, 4, L"Bottom"},
+      {QFCPP_NAMES_TIC_STYLE, 4, nullptr},
+      {QFCPP_NAMES_SCALE_VALUE, 3, L"Cum Percent"},
+      {QFCPP_NAMES_FONT_STYLE, 3, L"Bold Italic"},
+      {QFCPP_NAMES_SORT_ORDER, 2, L"Descending"},
       {QFCPP_NAMES_SCALE_TYPE, -1, nullptr},
   };
   for (const Case& c : cases)

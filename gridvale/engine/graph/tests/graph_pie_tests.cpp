@@ -66,7 +66,7 @@ TEST_F(PieTest, ExplodeShrinksTheScale) {
   ASSERT_EQ(slices_.size(), 2u);
   EXPECT_EQ(slices_[0].radius, 67);
   EXPECT_EQ(slices_[0].centreX, 150);  // not exploded
-  const double m = slices_[1].middle;   // exploded by half its radius along its middle
+  const double m = slices_[1].middle;  // exploded by half its radius along its middle
   EXPECT_EQ(slices_[1].centreX, 150 - static_cast<LONG>(cos(m) * 0.5 * 67));
   EXPECT_EQ(bgrPieScale(graph_, 0), 1);
 }
@@ -107,7 +107,7 @@ TEST_F(PieTest, SlicesPaintInPaletteColoursAtTheirAngles) {
   };
   EXPECT_EQ(at(1.570796 + 0.25 * 3.141592, 60), qfcppPaletteColour(1) & 0xFFFFFF);  // upper right: point 1
   EXPECT_EQ(at(1.570796 + 1.2 * 3.141592, 60), qfcppPaletteColour(2) & 0xFFFFFF);   // lower left: point 2
-  EXPECT_EQ(canvas.At(2, 2), 0x563412u);  // outside the pie the canvas stays
+  EXPECT_EQ(canvas.At(2, 2), 0x563412u);                                            // outside the pie the canvas stays
   graph_->root->Run(4);
 }
 

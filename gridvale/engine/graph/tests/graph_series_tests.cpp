@@ -18,7 +18,8 @@ class SeriesTest : public GraphTest {
  protected:
   std::wstring Names() {
     std::wstring all;
-    for (int32_t i = 1; i <= graph_->SeriesCount(); ++i) all += (i > 1 ? L"," : L"") + std::wstring(graph_->SeriesAt(i)->Name());
+    for (int32_t i = 1; i <= graph_->SeriesCount(); ++i)
+      all += (i > 1 ? L"," : L"") + std::wstring(graph_->SeriesAt(i)->Name());
     return all;
   }
 };
@@ -72,9 +73,7 @@ TEST_F(SeriesTest, SymbolsWrapAfterThirteen) {
   ASSERT_EQ(graph_->SetType(BGR_TYPE_LINE, 0), 0);
   graph_->seriesSort = 0;
   for (int i = 1; i <= 27; ++i) ASSERT_EQ(bgrGraphAddSeries(graph_, (L"s" + std::to_wstring(i)).c_str(), 0), i);
-  const struct {
-    int32_t series, symbol;
-  } cases[] = {{1, 1}, {13, 13}, {14, 1}, {26, 13}, {27, 1}};
+  const struct { int32_t series, symbol; } cases[] = {{1, 1}, {13, 13}, {14, 1}, {26, 13}, {27, 1}};
   for (const auto& c : cases) {
     BGRSERIES* s = graph_->SeriesAt(c.series);
     EXPECT_EQ(s->symbol, c.symbol) << c.series;

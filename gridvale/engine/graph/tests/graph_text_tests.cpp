@@ -40,9 +40,16 @@ TEST(GraphTextEscapes, ExpandAsTheSyntaxSays) {
   const struct {
     const wchar_t *text, *expanded;
   } cases[] = {
-      {L"~065~h41~o101", L"AAA"}, {L"~q", L"q"}, {L"a~nb", L"a\nb"}, {L"~N~r~t~b~f~v", L"\n\r\t\b\v\v"},
-      {L"~~", L"~"}, {L"~\"", L"\""}, {L"end~", L"end~"}, {L"~321", L"A"},  // low 8 bits
-      {L"~h4g", L"\x04g"}, {L"~o79", L"\a9"},
+      {L"~065~h41~o101", L"AAA"},
+      {L"~q", L"q"},
+      {L"a~nb", L"a\nb"},
+      {L"~N~r~t~b~f~v", L"\n\r\t\b\v\v"},
+      {L"~~", L"~"},
+      {L"~\"", L"\""},
+      {L"end~", L"end~"},
+      {L"~321", L"A"},  // low 8 bits
+      {L"~h4g", L"\x04g"},
+      {L"~o79", L"\a9"},
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expanded) << c.text;
   EXPECT_EQ(qfcppCountLines(L"one~ntwo~nthree"), 3);
@@ -152,9 +159,16 @@ TEST_F(GraphTextTest, NameTables) {
   const struct {
     int32_t escapement;
     const wchar_t* name;
-  } rotations[] = {{0, L"(None)"}, {3600, L"(None)"}, {1, L"45 Degrees Left"}, {450, L"45 Degrees Left"},
-                   {451, L"90 Degrees Left"}, {1800, L"90 Degrees Left"}, {1801, L"90 Degrees Right"},
-                   {-900, L"90 Degrees Right"}, {3150, L"45 Degrees Right"}, {-1, L"45 Degrees Right"}};
+  } rotations[] = {{0, L"(None)"},
+                   {3600, L"(None)"},
+                   {1, L"45 Degrees Left"},
+                   {450, L"45 Degrees Left"},
+                   {451, L"90 Degrees Left"},
+                   {1800, L"90 Degrees Left"},
+                   {1801, L"90 Degrees Right"},
+                   {-900, L"90 Degrees Right"},
+                   {3150, L"45 Degrees Right"},
+                   {-1, L"45 Degrees Right"}};
   for (const auto& r : rotations) EXPECT_STREQ(qfcppRotationName(r.escapement), r.name) << r.escapement;
   EXPECT_EQ(qfcppRotationCode(L"90 Degrees Right"), 2700);
   EXPECT_EQ(qfcppRotationCode(L"sideways"), -1);

@@ -50,11 +50,9 @@ TEST_F(GraphValueTest, TextFactoryPicksTheTypeTheTextHolds) {
     int32_t type;
   };
   const Case cases[] = {
-      {L"12:30", QFCPP_TYPE_TIME},          {L"12", QFCPP_TYPE_NUMBER},
-      {L"12abc", QFCPP_TYPE_TEXT},          {L"1e999", QFCPP_TYPE_TEXT},
-      {L"2024-02-29", QFCPP_TYPE_DATE},     {L"2024-02-29T13:45:10", QFCPP_TYPE_DATETIME},
-      {L"-2.5", QFCPP_TYPE_NUMBER},         {L"", QFCPP_TYPE_TEXT},
-      {L"2023-02-29", QFCPP_TYPE_TEXT},
+      {L"12:30", QFCPP_TYPE_TIME},  {L"12", QFCPP_TYPE_NUMBER},       {L"12abc", QFCPP_TYPE_TEXT},
+      {L"1e999", QFCPP_TYPE_TEXT},  {L"2024-02-29", QFCPP_TYPE_DATE}, {L"2024-02-29T13:45:10", QFCPP_TYPE_DATETIME},
+      {L"-2.5", QFCPP_TYPE_NUMBER}, {L"", QFCPP_TYPE_TEXT},           {L"2023-02-29", QFCPP_TYPE_TEXT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + wcslen(c.text)));
@@ -128,9 +126,9 @@ TEST_F(GraphValueTest, CompareOrdersEachKindAndNeverMatchesAcrossTypes) {
   struct Case {
     QFCPPDATA *a, *b;
     int32_t result;
-  } const cases[] = {{none, empty, -1}, {empty, none, 1},  {none, none, 0}, {upper, lower, -1},
-                     {lower, upper, 1}, {one, two, -1},    {two, one, 1},   {one, one, 0},
-                     {one, lower, -1},  {lower, one, -1},  {date, date, 0}};
+  } const cases[] = {{none, empty, -1}, {empty, none, 1}, {none, none, 0}, {upper, lower, -1},
+                     {lower, upper, 1}, {one, two, -1},   {two, one, 1},   {one, one, 0},
+                     {one, lower, -1},  {lower, one, -1}, {date, date, 0}};
   for (const Case& c : cases) EXPECT_EQ(c.a->Compare(c.b), c.result);
 
   // Times compare only when both records have one.
@@ -151,9 +149,8 @@ TEST_F(GraphValueTest, PlainNumberFormatRoundsHalfAwayFromZeroInSixtyFourBits) {
   struct Case {
     double number;
     const wchar_t* text;
-  } const cases[] = {{2.5, L"3"},   {-2.5, L"-3"}, {0.49, L"0"},  {-0.5, L"-1"},
-                     {1.5, L"2"},   {3e9, L"3000000000"}, {-3e9, L"-3000000000"},
-                     {1e20, L"100000000000000000000"}};
+  } const cases[] = {{2.5, L"3"}, {-2.5, L"-3"},        {0.49, L"0"},           {-0.5, L"-1"},
+                     {1.5, L"2"}, {3e9, L"3000000000"}, {-3e9, L"-3000000000"}, {1e20, L"100000000000000000000"}};
   for (const Case& c : cases) {
     value->value = c.number;
     EXPECT_EQ(Formatted(value), c.text) << c.number;
@@ -180,8 +177,10 @@ TEST_F(GraphValueTest, FormatsThroughTheDisplayFormat) {
 TEST_F(GraphValueTest, TimeAndGeneralFormatsFollowTheKind) {
   struct Case {
     const wchar_t *format, *text, *after;
-  } const cases[] = {{L"[time]", L"2024-02-29", L"[General]"}, {L"[general]", L"12:30", L"[TIME]"},
-                     {L"[TIME]", L"13:00", L"[TIME]"},         {L"yyyy", L"2024-02-29", L"yyyy"}};
+  } const cases[] = {{L"[time]", L"2024-02-29", L"[General]"},
+                     {L"[general]", L"12:30", L"[TIME]"},
+                     {L"[TIME]", L"13:00", L"[TIME]"},
+                     {L"yyyy", L"2024-02-29", L"yyyy"}};
   for (const Case& c : cases) {
     QFCPPDISPLAYDEF* shared = new (pool_, sub_) QFCPPDISPLAYDEF();
     ASSERT_NE(shared, nullptr);
@@ -235,11 +234,11 @@ TEST_F(GraphValueTest, RecordFactoryAnswersEachTypeCode) {
     void* pointer;
     int32_t value, status, typeCode;
   } const cases[] = {
-      {1, 2, nullptr, 5, -4, 0},     {0, 1, nullptr, 0xFFFF, 0, 2},   {0, 2, nullptr, -7, 0, 2},
-      {0, 9, nullptr, 0xFFFF, 0, 2}, {0, 10, nullptr, -1, 0, 2},      {0, 4, &real, 0, 0, 2},
-      {0, 4, nullptr, 0, -5, 0},     {0, 5, nullptr, 0, -15, 0},      {0, 6, (void*)text, 0, 0, 1},
-      {0, 6, nullptr, 0, -7, 0},     {0, 12, &stamp, 0, 0, 4},        {0, 12, nullptr, 0, -9, 0},
-      {0, 13, &stamp, 0, 0, 5},      {0, 13, nullptr, 0, -10, 0},     {0, 14, &stamp, 0, 0, 3},
+      {1, 2, nullptr, 5, -4, 0},     {0, 1, nullptr, 0xFFFF, 0, 2}, {0, 2, nullptr, -7, 0, 2},
+      {0, 9, nullptr, 0xFFFF, 0, 2}, {0, 10, nullptr, -1, 0, 2},    {0, 4, &real, 0, 0, 2},
+      {0, 4, nullptr, 0, -5, 0},     {0, 5, nullptr, 0, -15, 0},    {0, 6, (void*)text, 0, 0, 1},
+      {0, 6, nullptr, 0, -7, 0},     {0, 12, &stamp, 0, 0, 4},      {0, 12, nullptr, 0, -9, 0},
+      {0, 13, &stamp, 0, 0, 5},      {0, 13, nullptr, 0, -10, 0},   {0, 14, &stamp, 0, 0, 3},
       {0, 14, nullptr, 0, -11, 0},   {0, 7, nullptr, 0, -14, 0},
   };
   for (const Case& c : cases) {

@@ -133,9 +133,32 @@ TEST_F(TextReportTest, FuzzedExpressionsNeverTouchAnotherColumn) {
   std::vector<std::wstring> before;
   for (int32_t e = 2; e <= 9; ++e) before.push_back(Display(e));
   const std::wstring title = Column(BGR_COL_TITLE);
-  const wchar_t* pieces[] = {L"\"", L"~", L"~\"", L"'", L"(", L")", L" ", L"=", L"title", L"+", L"1", L"name=",
-                             L"displaypie", L".expression=", L"\" displaycategory.expression=\"0", L"\n", L",",
-                             L"if(", L"~~", L"~n", L"string(", L"\\", L"/*", L"*/", L"\t", L"é"};
+  const wchar_t* pieces[] = {L"\"",
+                             L"~",
+                             L"~\"",
+                             L"'",
+                             L"(",
+                             L")",
+                             L" ",
+                             L"=",
+                             L"title",
+                             L"+",
+                             L"1",
+                             L"name=",
+                             L"displaypie",
+                             L".expression=",
+                             L"\" displaycategory.expression=\"0",
+                             L"\n",
+                             L",",
+                             L"if(",
+                             L"~~",
+                             L"~n",
+                             L"string(",
+                             L"\\",
+                             L"/*",
+                             L"*/",
+                             L"\t",
+                             L"é"};
   std::mt19937 random(20261228);
   for (int round = 0; round < 300; ++round) {
     std::wstring expression;

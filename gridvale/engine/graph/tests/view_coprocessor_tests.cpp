@@ -35,9 +35,17 @@ class Host : public QFCPPDRAWHOST {
   static int32_t GV_THISCALL Diameter(const QFCPPDRAWHOST*) { return 0; }
 };
 const QFCPPDRAWHOSTVtbl Host::kVtbl = {{{emptyHook, Host::Destroy}, Host::Kind},
-                                       Host::Width, Host::Height, Host::Depth, Host::CentreX, Host::CentreY,
-                                       Host::Elevation, Host::Rotation, Host::Perspective, Host::HasAxes,
-                                       Host::HasAxes, Host::Diameter};
+                                       Host::Width,
+                                       Host::Height,
+                                       Host::Depth,
+                                       Host::CentreX,
+                                       Host::CentreY,
+                                       Host::Elevation,
+                                       Host::Rotation,
+                                       Host::Perspective,
+                                       Host::HasAxes,
+                                       Host::HasAxes,
+                                       Host::Diameter};
 
 class ViewTest : public ::testing::Test {
  protected:

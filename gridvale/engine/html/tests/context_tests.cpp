@@ -275,10 +275,11 @@ TEST_F(Context, ClientChangeAfterServerChangeTargetsTheRowTheServerFound) {
 
 TEST_F(Context, ClientEditsPasswordAndTildeRoundTrip) {
   b = Open(Report(kRows));
-  EXPECT_EQ(gvApplyWebContext(b, L"",
-                              L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~~y~060~'z') (3 0 '2025-12-31 23:59:58:000001')"
-                              L"(4 0 'stolen')(5 0 'ro!'))))"),
-            0);
+  EXPECT_EQ(
+      gvApplyWebContext(b, L"",
+                        L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~~y~060~'z') (3 0 '2025-12-31 23:59:58:000001')"
+                        L"(4 0 'stolen')(5 0 'ro!'))))"),
+      0);
   EXPECT_EQ(Item(b, 1, 2), L"x~y<'z");
   EXPECT_EQ(Item(b, 1, 4), L"secret");  // a password column is ignored on post
   EXPECT_EQ(Item(b, 1, 5), L"r1");      // not an editable input
@@ -297,10 +298,10 @@ TEST_F(Context, HostileContextsGiveMinusFiveAndChangeNothing) {
     const wchar_t* context;
     int result;
   } cases[] = {
-      {L"", L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((99 0 'x'))))", -5},      // column outside the report
-      {L"", L"(gv_1 0)(3 )((ModifyRow 0 ((0 0 '1')) ((2 0 'x'))))", -5},       // key column outside
-      {L"", L"(gv_1 0)(3 )((UnModifyRow 50 ))", -5},                          // row outside
-      {L"", L"(gv_1 0)(3 )((InsertRow 9 ((2 0 'x'))))", -5},                  // insert past the end
+      {L"", L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((99 0 'x'))))", -5},  // column outside the report
+      {L"", L"(gv_1 0)(3 )((ModifyRow 0 ((0 0 '1')) ((2 0 'x'))))", -5},   // key column outside
+      {L"", L"(gv_1 0)(3 )((UnModifyRow 50 ))", -5},                       // row outside
+      {L"", L"(gv_1 0)(3 )((InsertRow 9 ((2 0 'x'))))", -5},               // insert past the end
       {L"", L"(gv_1 0)(3 )((CURRENTROW 3))", -5},
       {L"", L"(gv_1 0)(3 )((CURRENTCOL 6))", -5},
       {L"", L"(gv_1 -2)(3 )", -5},
@@ -310,10 +311,10 @@ TEST_F(Context, HostileContextsGiveMinusFiveAndChangeNothing) {
       {L"SORT", L"(gv_1 0)(3 )((SORTSTRING 'describe(~'x~') A'))", -5},
       {L"SORT", L"(gv_1 0)(3 )((SORTSTRING 'nosuch A'))", -5},
       {L"SORT", L"(gv_1 0)(3 )((SORTSTRING 's X'))", -5},
-      {L"DELETEROW", L"(gv_1 0)(3 )((ROW 1))", -5},                           // a row action needs the key
-      {L"DELETEROW", L"(gv_1 0)(3 )((ROW 1 (((1 0 '77')))))", -1},            // the keyed row is gone
+      {L"DELETEROW", L"(gv_1 0)(3 )((ROW 1))", -5},                 // a row action needs the key
+      {L"DELETEROW", L"(gv_1 0)(3 )((ROW 1 (((1 0 '77')))))", -1},  // the keyed row is gone
       {L"NOSUCH", L"(gv_1 0)(3 )", -5},
-      {L"", L"(gv_1 0)(3 (SELECTROW", -5},                                    // truncated
+      {L"", L"(gv_1 0)(3 (SELECTROW", -5},  // truncated
       {L"", L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x'))) trailing", -5},
   };
   for (const auto& c : cases) {
@@ -331,8 +332,9 @@ TEST_F(Context, KeysWithQuotesAndExpressionTextFindOnlyTheirRow) {
   source.replace(source.find(column), column.size(), column + L" key=yes");
   b = Open(source);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(gvApplyWebContext(b, L"", L"(gv_1 0)(3 )((ModifyRow 1 ((2 0 'x~' or 1=1 or ~'')) ((5 0 'no')))"
-                                     L"(ModifyRow 1 ((2 0 'x~' or 1=1 or ~\"~~~'')) ((1 0 '7'))))"),
+  EXPECT_EQ(gvApplyWebContext(b, L"",
+                              L"(gv_1 0)(3 )((ModifyRow 1 ((2 0 'x~' or 1=1 or ~'')) ((5 0 'no')))"
+                              L"(ModifyRow 1 ((2 0 'x~' or 1=1 or ~\"~~~'')) ((1 0 '7'))))"),
             0);
   EXPECT_EQ(Item(b, 1, 1) + L"|" + Item(b, 2, 1), L"7|2");
   // A numeric key that is not a number finds no row.
@@ -367,9 +369,8 @@ TEST_F(Context, Paging) {
     const wchar_t* action;
     int32_t expected;
   } cases[] = {
-      {25, 10, L"PAGENEXT", 20}, {25, 20, L"PAGENEXT", 20}, {20, 0, L"PAGELAST", 10},
-      {21, 0, L"PAGELAST", 20},  {25, 20, L"PAGEPRIOR", 10}, {25, 5, L"PAGEPRIOR", 0},
-      {25, 20, L"PAGEFIRST", 0},
+      {25, 10, L"PAGENEXT", 20},  {25, 20, L"PAGENEXT", 20}, {20, 0, L"PAGELAST", 10},  {21, 0, L"PAGELAST", 20},
+      {25, 20, L"PAGEPRIOR", 10}, {25, 5, L"PAGEPRIOR", 0},  {25, 20, L"PAGEFIRST", 0},
   };
   for (const auto& c : cases) {
     GVInstance* instance = Open(Report(Rows(c.rows)));
@@ -383,8 +384,8 @@ TEST_F(Context, Paging) {
 
 TEST_F(Context, CapsOnLengthItemsAndDepth) {
   b = Open(Report(kRows));
-  std::wstring longText = L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 '" +
-                          std::wstring(GV_CONTEXT_MAX_LENGTH, L'x') + L"'))))";
+  std::wstring longText =
+      L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 '" + std::wstring(GV_CONTEXT_MAX_LENGTH, L'x') + L"'))))";
   EXPECT_EQ(gvApplyWebContext(b, L"", longText.c_str()), -5);
   std::wstring many = L"(gv_1 0)(3 )(";
   for (int i = 0; i <= GV_CONTEXT_MAX_ITEMS; ++i) many += L"(X)";
@@ -415,9 +416,10 @@ TEST_F(Context, FuzzedContexts) {
   gvSetWebContextSecret(a, "k", 1);
   gvItemSetString(a->rowData, a, 0, 2, 2, L"srv");
   gvReportSelectRow(a->report, 1, 1, 0);
-  const std::wstring seed = ContextOf(a, 9) +
-                            L"((ModifyRow 0 ((1 0 '1')) ((2 0 'c~~')))(SelectRow ((1 0 '2')) 1 2 1)(ROW 0 (((1 0 '1'))))"
-                            L"(CURRENTROW 1)(CURRENTCOL 2)(SORTSTRING 'id A')(InsertRow 1 ((2 0 'n'))))";
+  const std::wstring seed =
+      ContextOf(a, 9) +
+      L"((ModifyRow 0 ((1 0 '1')) ((2 0 'c~~')))(SelectRow ((1 0 '2')) 1 2 1)(ROW 0 (((1 0 '1'))))"
+      L"(CURRENTROW 1)(CURRENTCOL 2)(SORTSTRING 'id A')(InsertRow 1 ((2 0 'n'))))";
   std::mt19937 random(22);
   const wchar_t alphabet[] = L"()'~ 0123456789-ABZaz\"<\n";
   for (int round = 0; round < 400; ++round) {
@@ -426,12 +428,18 @@ TEST_F(Context, FuzzedContexts) {
     gvSetWebContextSecret(instance, "k", 1);
     std::wstring text = seed;
     switch (round % 4) {
-      case 0: text.resize(random() % text.size()); break;
+      case 0:
+        text.resize(random() % text.size());
+        break;
       case 1:
         for (int i = 0; i < 3; ++i) text[random() % text.size()] = alphabet[random() % (std::size(alphabet) - 1)];
         break;
-      case 2: text.insert(random() % text.size(), std::wstring(random() % 64, L'(')); break;
-      default: text = text.substr(0, random() % text.size()) + text.substr(random() % text.size()); break;
+      case 2:
+        text.insert(random() % text.size(), std::wstring(random() % 64, L'('));
+        break;
+      default:
+        text = text.substr(0, random() % text.size()) + text.substr(random() % text.size());
+        break;
     }
     const int result = gvApplyWebContext(instance, round % 3 ? L"PAGENEXT" : L"DELETEROW", text.c_str());
     EXPECT_GE(result, -5) << round;
@@ -488,9 +496,9 @@ TEST_F(Context, TokenRulesOfTheContextText) {
       {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0))))", 0, L"<null>"},
       {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 ''))))", 0, L""},
       {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~"
-       L"'))))", -5, nullptr},
-      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~",
+       L"'))))",
        -5, nullptr},
+      {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x~", -5, nullptr},
       {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x'y'))))", -5, nullptr},
       {L"(gv_1 0)(3 )((ModifyRow 0 ((1 0 '1')) ((2 0 'x' 'y'))))", -5, nullptr},
       {L"(gv_1 0)(3 )('tag')((ModifyRow 0 ((1 0 '1')) ((2 0 'after'))))", 0, L"after"},

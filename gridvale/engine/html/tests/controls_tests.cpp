@@ -50,9 +50,8 @@ struct NameCase {
 
 TEST(ClientObjectName, OnlyIdentifiersAreNames) {
   const NameCase cases[] = {
-      {L"dw_emp", 1}, {L"_x9", 1},   {L"A", 1},       {L"", 0},        {L"9lives", 0},
-      {L"a b", 0},    {L"a-b", 0},   {L"a\"b", 0},    {L"x</script>", 0}, {L"caf\u00e9", 0},
-      {L"a.b", 0},    {L"a'b", 0},
+      {L"dw_emp", 1}, {L"_x9", 1},  {L"A", 1},          {L"", 0},          {L"9lives", 0}, {L"a b", 0},
+      {L"a-b", 0},    {L"a\"b", 0}, {L"x</script>", 0}, {L"caf\u00e9", 0}, {L"a.b", 0},    {L"a'b", 0},
   };
   for (const NameCase& c : cases) EXPECT_EQ(gvIsClientObjectName(c.name), c.valid) << Narrow(c.name);
   EXPECT_EQ(gvIsClientObjectName(nullptr), 0);
@@ -109,11 +108,11 @@ TEST(ButtonAction, ActionNumbersAndTheirConditions) {
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {1, 0, 0, L"Retrieve"},     {2, 0, 0, L"Retrieve"},     {3, 0, 0, nullptr},       {3, 1, 0, L"Cancel"},
-      {4, 0, 0, L"PageNext"},     {5, 0, 0, L"PagePrior"},    {6, 0, 0, L"PageFirst"},  {7, 0, 0, L"PageLast"},
-      {8, 1, 0, L"Sort"},         {9, 1, 0, L"Filter"},       {10, 0, 0, L"DeleteRow"}, {11, 0, 0, L"AppendRow"},
+      {1, 0, 0, L"Retrieve"},     {2, 0, 0, L"Retrieve"},     {3, 0, 0, nullptr},        {3, 1, 0, L"Cancel"},
+      {4, 0, 0, L"PageNext"},     {5, 0, 0, L"PagePrior"},    {6, 0, 0, L"PageFirst"},   {7, 0, 0, L"PageLast"},
+      {8, 1, 0, L"Sort"},         {9, 1, 0, L"Filter"},       {10, 0, 0, L"DeleteRow"},  {11, 0, 0, L"AppendRow"},
       {12, 0, 0, L"InsertRow"},   {13, 0, 0, L"Update"},      {14, 1, 0, L"SaveRowsAs"}, {15, 0, 0, nullptr},
-      {15, 1, 0, L"Print2"},      {16, 1, 0, L"Preview"},     {17, 1, 0, L"Ruler"},     {18, 1, 0, nullptr},
+      {15, 1, 0, L"Print2"},      {16, 1, 0, L"Preview"},     {17, 1, 0, L"Ruler"},      {18, 1, 0, nullptr},
       {18, 0, 1, L"QueryModeOn"}, {19, 0, 1, L"QuerySortOn"}, {20, 0, 1, L"QueryClear"}, {0, 1, 1, nullptr},
       {21, 1, 1, nullptr},        {-3, 1, 1, nullptr},
   };
@@ -184,7 +183,8 @@ const wchar_t kValues[] =
     L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" format=\"dd/mm/yyyy\" name=born)\r\n"
     L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code"
     L" edit.codetable=yes)\r\n"
-    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=secret tabsequence=20 edit.password=yes)\r\n"
+    L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=secret tabsequence=20 "
+    L"edit.password=yes)\r\n"
     L"column(band=detail id=5 x=\"240\" y=\"0\" height=\"16\" width=\"60\" format=\"[general]\" name=plain)\r\n"
     L"data(1234.5, 2024-03-05, \"G\", \"hunter2\", 42, -7, 1999-12-31, \"Q\", \"x\", 0)\r\n";
 
@@ -206,10 +206,9 @@ TEST(ColumnValueText, DisplayFormatsCodeTablesAndPasswords) {
     int32_t row;
     const wchar_t* expected;
   } cases[] = {
-      {L"amount", 0, L"1,234.50"}, {L"amount", 1, L"-7.00"},
-      {L"born", 0, L"05/03/2024"}, {L"born", 1, L"31/12/1999"},
-      {L"code", 0, L"Green"},      {L"code", 1, L"Q"},  // not in the table: the value itself
-      {L"secret", 0, L""},         {L"secret", 1, L""},  // a password never reaches the page
+      {L"amount", 0, L"1,234.50"}, {L"amount", 1, L"-7.00"}, {L"born", 0, L"05/03/2024"},
+      {L"born", 1, L"31/12/1999"}, {L"code", 0, L"Green"},   {L"code", 1, L"Q"},  // not in the table: the value itself
+      {L"secret", 0, L""},         {L"secret", 1, L""},                           // a password never reaches the page
       {L"plain", 0, L"42"},        {L"plain", 1, L"0"},
   };
   const int32_t evalRow = report.instance->evalRow;
@@ -264,8 +263,8 @@ TEST(SpacesToNbsp, BlanksBecomeEntitiesWithinTheLimit) {
   } cases[] = {
       {L"a b", -1, L"a&nbsp;b"},
       {L"   ", 14, L"&nbsp;&nbsp;"},  // cut at a whole entity
-      {L"ab cd", 8, L"ab&nbsp;"},       // "c" and "d" do not fit
-      {L"a bc", 3, L"abc"},             // the blank does not fit, the letters do
+      {L"ab cd", 8, L"ab&nbsp;"},     // "c" and "d" do not fit
+      {L"a bc", 3, L"abc"},           // the blank does not fit, the letters do
       {L"", 10, L""},
   };
   for (const auto& c : cases) {
@@ -282,8 +281,8 @@ TEST(CurrencyFormats, PositiveOrders) {
     int32_t digits, order;
     const wchar_t* expected;
   } cases[] = {
-      {2, 0, L"$#,##0.00"}, {2, 1, L"#,##0.00$"}, {2, 2, L"$ #,##0.00"},
-      {2, 3, L"#,##0.00 $"}, {2, 5, L"$#,##0.00"}, {0, 0, L"$#,##0"}, {3, 1, L"#,##0.000$"},
+      {2, 0, L"$#,##0.00"}, {2, 1, L"#,##0.00$"}, {2, 2, L"$ #,##0.00"}, {2, 3, L"#,##0.00 $"},
+      {2, 5, L"$#,##0.00"}, {0, 0, L"$#,##0"},    {3, 1, L"#,##0.000$"},
   };
   for (const auto& c : cases) {
     GVCurrencySettings settings = {c.digits, c.order, 0, L"$"};
@@ -295,8 +294,8 @@ TEST(CurrencyFormats, PositiveOrders) {
 
 TEST(CurrencyFormats, NegativeOrders) {
   const wchar_t* const expected[] = {
-      L"($#,##0.00)", L"-$#,##0.00",  L"$-#,##0.00",   L"$#,##0.00-",   L"(#,##0.00$)",   L"-#,##0.00$",
-      L"#,##0.00-$",  L"#,##0.00$-",  L"-#,##0.00 $",  L"-$ #,##0.00",  L"#,##0.00 $-",   L"$ #,##0.00-",
+      L"($#,##0.00)", L"-$#,##0.00",  L"$-#,##0.00",   L"$#,##0.00-",   L"(#,##0.00$)", L"-#,##0.00$",
+      L"#,##0.00-$",  L"#,##0.00$-",  L"-#,##0.00 $",  L"-$ #,##0.00",  L"#,##0.00 $-", L"$ #,##0.00-",
       L"$ -#,##0.00", L"#,##0.00- $", L"($ #,##0.00)", L"(#,##0.00 $)", L"($#,##0.00)",  // 16 gives 0
   };
   for (int32_t order = 0; order <= 16; ++order) {
@@ -347,9 +346,19 @@ TEST(ClientColumnType, RequiredBitsOfEachEditStyle) {
     uint32_t flags;
     int required;
   } cases[] = {
-      {0x01 | 0x80000, 1},     {0x01, 0},        {0x80 | 0x1000000, 1}, {0x80 | 0x80000, 1}, {0x80, 0},
-      {0x40 | 0x80000, 1},     {0x10 | 0x400000, 1}, {0x10 | 0x80000, 0}, {0x20 | 0x80000000u, 1},
-      {0x20 | 0x80000, 0},     {0x02 | 0x400000, 1}, {0x04 | 0x400000, 0}, {0x08 | 0x80000000u, 0},
+      {0x01 | 0x80000, 1},
+      {0x01, 0},
+      {0x80 | 0x1000000, 1},
+      {0x80 | 0x80000, 1},
+      {0x80, 0},
+      {0x40 | 0x80000, 1},
+      {0x10 | 0x400000, 1},
+      {0x10 | 0x80000, 0},
+      {0x20 | 0x80000000u, 1},
+      {0x20 | 0x80000, 0},
+      {0x02 | 0x400000, 1},
+      {0x04 | 0x400000, 0},
+      {0x08 | 0x80000000u, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(gvEditStyleRequired(c.flags), c.required) << std::hex << c.flags;
 }
@@ -364,7 +373,6 @@ TEST(ColumnCreationCall, NamesAreScriptStrings) {
   EXPECT_EQ(text.rfind(L"'a\\u0027b\\u003C/script>',GV_FloatParse,GV_IsNumber,null,null,null,null);\r\n", 0), 0u)
       << Narrow(text);
 }
-
 
 // --- input controls on a page -----------------------------------------------------------------
 
@@ -398,8 +406,8 @@ class InputPage {
     return nullptr;
   }
   // What writing the control adds to the page's body.
-  std::wstring Written(void (GVHTMLRenderer::*write)(GVGobRecord*, GVTextStyle*, const wchar_t*),
-                       const wchar_t* name, const wchar_t* text, GVTextStyle* cell = nullptr) {
+  std::wstring Written(void (GVHTMLRenderer::*write)(GVGobRecord*, GVTextStyle*, const wchar_t*), const wchar_t* name,
+                       const wchar_t* text, GVTextStyle* cell = nullptr) {
     GVTextStyle style = {};
     style.Reset();
     style.width = 120;
@@ -425,7 +433,8 @@ const wchar_t kInputs[] =
     L" column=(type=char(10) name=flag dbname=\"flag\")"
     L" retrieve=\"select who, secret, code, flag from t\")\r\n"
     L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=who tabsequence=10 edit.limit=20)\r\n"
-    L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=secret tabsequence=20 edit.password=yes)\r\n"
+    L"column(band=detail id=2 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=secret tabsequence=20 "
+    L"edit.password=yes)\r\n"
     L"column(band=detail id=3 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=code tabsequence=30 ddlb.limit=0)\r\n"
     L"column(band=detail id=4 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=flag"
     L" tabsequence=40 checkbox.text=\"F&lag\" checkbox.on=\"Y~\"<\" checkbox.off=\"N\")\r\n"
@@ -452,8 +461,7 @@ TEST(InputControls, TheTextsOfEachKind) {
       {"a drop-down list, its code table escaped", &GVHTMLRenderer::WriteDropDownListColumn, L"code", L"Gr&een",
        L"<SELECT NAME=\"code_0\"  ><OPTION VALUE=\"R\">R&quot;ed\r\n<OPTION VALUE=\"G&quot;\" SELECTED>Gr&amp;een\r\n"
        L"</SELECT>"},
-      {"a text outside the code table is one more option", &GVHTMLRenderer::WriteDropDownListColumn, L"code",
-       L"Blue\"",
+      {"a text outside the code table is one more option", &GVHTMLRenderer::WriteDropDownListColumn, L"code", L"Blue\"",
        L"<SELECT NAME=\"code_0\"  ><OPTION VALUE=\"R\">R&quot;ed\r\n<OPTION VALUE=\"G&quot;\">Gr&amp;een\r\n"
        L"<OPTION VALUE=\"Blue&quot;\" SELECTED>Blue&quot;\r\n</SELECT>"},
       {"a query-sort selector", &GVHTMLRenderer::WriteQuerySortColumn, L"who", L"Descending",
@@ -514,7 +522,6 @@ TEST(InputControls, AttributeModeEventsEscapeTheCheckBoxValues) {
   EXPECT_EQ(text.find(L"\"<"), std::wstring::npos) << Narrow(text);
 }
 
-
 TEST(ColumnCreation, ColumnsKeptFromTheClientGetNone) {
   InputPage page(kInputs);
   ASSERT_TRUE(page.ok()) << Narrow(page.error);
@@ -532,7 +539,6 @@ TEST(ColumnCreation, ColumnsKeptFromTheClientGetNone) {
   EXPECT_EQ(std::wstring(script.text), L"kept");
   KcTextBufFree(&script);
 }
-
 
 // --- computed fields, buttons, group boxes and pictures ---------------------------------------
 
@@ -617,7 +623,6 @@ TEST(DisplayControls, APictureWithItsLink) {
             L"<A HREF=\"go.htm?x=1\" NAME=\"pic_0\" ><IMG SRC=\"img/a&quot;&lt;b.gif\"></A>");
 }
 
-
 // --- currency settings from the regional settings ----------------------------------------------
 
 // Regional values set in the user profile for a test's lifetime, put back after.
@@ -655,8 +660,8 @@ TEST(CurrencyFormats, ThePageTakesTheRegionalSettings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.symbol));
-    ProfileValues profile({{L"iCurrDigits", c.digits}, {L"iCurrency", c.order}, {L"iNegCurr", c.negative},
-                           {L"sCurrency", c.symbol}});
+    ProfileValues profile(
+        {{L"iCurrDigits", c.digits}, {L"iCurrency", c.order}, {L"iNegCurr", c.negative}, {L"sCurrency", c.symbol}});
     GVCurrencySettings settings = {};
     gvPageCurrencySettings(nullptr, &settings);
     wchar_t positive[100] = {}, negative[100] = {};
@@ -676,7 +681,8 @@ const wchar_t kMasked[] =
     L" column=(type=char(10) name=code dbname=\"code\")"
     L" column=(type=char(200) name=note dbname=\"note\")"
     L" retrieve=\"select phone, day, code, note from t\")\r\n"
-    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=phone editmask.mask=\"(###) ###-####\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=phone editmask.mask=\"(###) "
+    L"###-####\")\r\n"
     L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=day editmask.mask=\"dd/mm/yyyy\")\r\n"
     L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"16\" width=\"60\" name=code editmask.mask=\"!!-###\")\r\n"
     L"column(band=detail id=4 x=\"180\" y=\"0\" height=\"16\" width=\"60\" name=note height.autosize=yes"
@@ -703,7 +709,8 @@ const wchar_t kMaskedDatetime[] =
     L"table(column=(type=datetime name=seen dbname=\"seen\")"
     L" column=(type=datetime name=kept dbname=\"kept\")"
     L" retrieve=\"select seen, kept from t\")\r\n"
-    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"90\" name=seen editmask.mask=\"yyyy-mm-dd hh:mm\")\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"90\" name=seen editmask.mask=\"yyyy-mm-dd "
+    L"hh:mm\")\r\n"
     L"column(band=detail id=2 x=\"90\" y=\"0\" height=\"16\" width=\"90\" name=kept format=\"[shortdate]\""
     L" editmask.mask=\"yyyy-mm-dd hh:mm\")\r\n"
     L"data(2024-03-05 12:30:05, 2024-03-05 12:30:05)\r\n";
@@ -908,7 +915,8 @@ TEST(InputControls, ADropDownListsFrameOnceWithItsCodeTable) {
             L"<iframe src=\"javascript:false;\" id=\"" + object +
                 L"_code_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" scrolling=\"no\" "
                 L"style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
-                object + L"_code_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;height:60px;"
+                object +
+                L"_code_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;height:60px;"
                 L"z-index:32767;border:1px solid black;overflow:auto;background-color:#FFFFFF;\"")
       << Narrow(trailer);
   // Its focus events call the page object the frame belongs to.
@@ -916,8 +924,10 @@ TEST(InputControls, ADropDownListsFrameOnceWithItsCodeTable) {
                          L".focusCurrentCell();"),
             std::wstring::npos)
       << Narrow(trailer);
-  const std::wstring rows = L"<TABLE BORDER=0>\r\n<TR><TD NOWRAP id=\"" + object + L"_detail_0\">R&quot;ed</TD></TR>"
-                           L"<TR><TD NOWRAP id=\"" + object + L"_detail_1\">Gr&amp;een</TD></TR></TABLE>\r\n</div>\r\n";
+  const std::wstring rows = L"<TABLE BORDER=0>\r\n<TR><TD NOWRAP id=\"" + object +
+                            L"_detail_0\">R&quot;ed</TD></TR>"
+                            L"<TR><TD NOWRAP id=\"" +
+                            object + L"_detail_1\">Gr&amp;een</TD></TR></TABLE>\r\n</div>\r\n";
   EXPECT_EQ(trailer.substr(trailer.size() - std::min(trailer.size(), rows.size())), rows) << Narrow(trailer);
   // The second row's list refers to the frame the first wrote.
   page.renderer->SetCurrentRow(1);
@@ -950,19 +960,22 @@ TEST(DropDownReport, TheOptionArrayOnceAndTheFrame) {
   const std::wstring object = args->objectName ? args->objectName : L"";
   const std::wstring first = page.Written(&GVHTMLRenderer::WriteDDGVColumn, L"town", L"Oslo");
   // Hostile child texts stay script strings: no quote or end tag breaks out.
-  const std::wstring array = object + L".town_options = [ [\"Oslo\",\"OS\"], [\"Ber\\u0022gen\\u003C/SCRIPT>\","
-                                      L"\"B\\u0022\\u003C/script>\"] ];";
-  EXPECT_NE(first.find(L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n" + array + L"\r\n</SCRIPT>"), std::wstring::npos) << Narrow(first);
+  const std::wstring array = object +
+                             L".town_options = [ [\"Oslo\",\"OS\"], [\"Ber\\u0022gen\\u003C/SCRIPT>\","
+                             L"\"B\\u0022\\u003C/script>\"] ];";
+  EXPECT_NE(first.find(L"<SCRIPT LANGUAGE=\"JavaScript\">\r\n" + array + L"\r\n</SCRIPT>"), std::wstring::npos)
+      << Narrow(first);
   EXPECT_NE(first.find(L"<INPUT TYPE=\"text\" NAME=\"town_0\"  VALUE=\"Oslo\" READONLY >"), std::wstring::npos)
       << Narrow(first);
   // The frame waits in the trailer, with the child's rows inside its block.
   const std::wstring trailer = page.renderer->Trailer()->text ? page.renderer->Trailer()->text : L"";
-  EXPECT_EQ(trailer.rfind(L"<iframe src=\"javascript:false;\" id=\"" + object +
-                              L"_town_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" "
-                              L"scrolling=\"no\" style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
-                              object + L"_town_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;",
-                          0),
-            0u)
+  EXPECT_EQ(
+      trailer.rfind(L"<iframe src=\"javascript:false;\" id=\"" + object +
+                        L"_town_frame\" marginheight=\"0\" marginwidth=\"0\" noresize frameborder=\"0\" "
+                        L"scrolling=\"no\" style=\"position:absolute;display:none;\"></iframe>\r\n<div id=\"" +
+                        object + L"_town_ddgv\" selected=\"0\" style=\"position:absolute;display:none;width:120px;",
+                    0),
+      0u)
       << Narrow(trailer);
   EXPECT_NE(trailer.find(L"Ber&quot;gen&lt;/SCRIPT&gt;"), std::wstring::npos) << Narrow(trailer);
   EXPECT_EQ(trailer.find(L"</SCRIPT>"), std::wstring::npos) << Narrow(trailer);

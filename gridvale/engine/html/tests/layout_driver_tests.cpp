@@ -59,9 +59,7 @@ class Recorder : public GVTextRenderer {
     std::string name_;
   };
 
-  static std::string Row(int32_t row, int section) {
-    return std::to_string(row) + (section ? " section" : "");
-  }
+  static std::string Row(int32_t row, int section) { return std::to_string(row) + (section ? " section" : ""); }
   std::string Name(const GVBandRecord* band) const {
     if (band == instance_->detailBand) return "detail";
     if (band == instance_->summaryBand) return "summary";
@@ -84,8 +82,8 @@ class Recorder : public GVTextRenderer {
 
 // A text control in a band.
 std::wstring Text(const std::wstring& band, const std::wstring& name) {
-  return L"text(band=" + band + L" text=\"" + name + L"\" x=\"0\" y=\"0\" height=\"8\" width=\"40\" name=" +
-         name + L")\r\n";
+  return L"text(band=" + band + L" text=\"" + name + L"\" x=\"0\" y=\"0\" height=\"8\" width=\"40\" name=" + name +
+         L")\r\n";
 }
 
 struct DriverCase {
@@ -193,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverOrder, ::testing::ValuesIn(kCases),
 TEST(DriverOrder, NoGroupPageBreaksFlagSuppressesTheRequests) {
   Parts parts;
   parts.rows = Rows(L"AB");
-  parts.sections = L"group(level=1 header.height=10 trailer.height=10 by=(\"g\") newpage=yes)\r\n" +
-                   Controls(L"detail gtrailer");
+  parts.sections =
+      L"group(level=1 header.height=10 trailer.height=10 by=(\"g\") newpage=yes)\r\n" + Controls(L"detail gtrailer");
   Report report(parts);
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.instance->viewFlags |= GV_VIEW_NO_GROUP_PAGE_BREAKS;
@@ -211,8 +209,7 @@ TEST(DriverOrder, StepsOverMultiRowDetails) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   Recorder recorder(0, 5, 2);
   GVTextLayoutDriver({&recorder, report.instance}).Run(nullptr, 0);
-  EXPECT_NE(recorder.log.find("rows detail 4 to 5\nend 4\nbegin 4 section\n"), std::string::npos)
-      << recorder.log;
+  EXPECT_NE(recorder.log.find("rows detail 4 to 5\nend 4\nbegin 4 section\n"), std::string::npos) << recorder.log;
   EXPECT_EQ(recorder.log.find("begin 1\n"), std::string::npos) << recorder.log;
 }
 

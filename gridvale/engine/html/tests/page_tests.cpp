@@ -33,8 +33,11 @@ std::wstring Source(int rows, const std::wstring& sections = L"", const std::wst
   return L"release 17;\r\ngridvale(units=1 processing=0 " + report +
          L")\r\nheader(height=20)\r\ndetail(height=24)\r\nsummary(height=10)\r\nfooter(height=10)\r\n"
          L"table(column=(type=long name=n dbname=\"n\") retrieve=\"select n from t\")\r\n"
-         L"data(" + Rows(rows) + L")\r\n"
-         L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"60\" name=n)\r\n" + sections;
+         L"data(" +
+         Rows(rows) +
+         L")\r\n"
+         L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"60\" name=n)\r\n" +
+         sections;
 }
 
 class Page {
@@ -153,8 +156,9 @@ TEST(PageRenderer, PrintPreviewWritesButtonsOnlyWhenItShowsThem) {
 }
 
 TEST(PageRenderer, ShapesAndLinesByLayout) {
-  Page page(Source(1, L"rectangle(band=detail x=\"70\" y=\"0\" height=\"10\" width=\"10\" brush.hatch=\"6\" name=r)\r\n"
-                      L"ellipse(band=detail x=\"90\" y=\"0\" height=\"10\" width=\"10\" name=e)\r\n"));
+  Page page(Source(1,
+                   L"rectangle(band=detail x=\"70\" y=\"0\" height=\"10\" width=\"10\" brush.hatch=\"6\" name=r)\r\n"
+                   L"ellipse(band=detail x=\"90\" y=\"0\" height=\"10\" width=\"10\" name=e)\r\n"));
   ASSERT_TRUE(page.ok());
   GVTextStyle style;
   style.Reset();
@@ -177,9 +181,9 @@ TEST(PageRenderer, WrappedLineCounts) {
     int32_t maxLines;
     int32_t lines;
   } cases[] = {
-      {L"abc", 2, 0, -1, 2},       {L"abc", 2, 1, -1, 1},      {nullptr, 5, 0, -1, 1},
-      {L"", 5, 0, -1, 1},          {L"abc", 0, 0, -1, 1},      {L"a\r\nb\nc", 5, 0, -1, 3},
-      {L"abcdefg", 3, 0, -1, 3},   {L"aa bb cc", 5, 1, -1, 2}, {L"aa bb cc dd", 2, 1, 2, 3},
+      {L"abc", 2, 0, -1, 2},     {L"abc", 2, 1, -1, 1},      {nullptr, 5, 0, -1, 1},
+      {L"", 5, 0, -1, 1},        {L"abc", 0, 0, -1, 1},      {L"a\r\nb\nc", 5, 0, -1, 3},
+      {L"abcdefg", 3, 0, -1, 3}, {L"aa bb cc", 5, 1, -1, 2}, {L"aa bb cc dd", 2, 1, 2, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text ? kxsupport::Narrow(c.text) : "null");
@@ -191,7 +195,8 @@ TEST(PageRenderer, MnemonicAmpersands) {
   struct {
     const wchar_t* text;
     const wchar_t* out;
-  } cases[] = {{L"&Save", L"Save"}, {L"a&&b", L"a&amp;b"}, {L"x&nbsp;y", L"x&nbsp;y"}, {L"&&&x", L"&amp;&amp;x"}, {L"", L""}};
+  } cases[] = {
+      {L"&Save", L"Save"}, {L"a&&b", L"a&amp;b"}, {L"x&nbsp;y", L"x&nbsp;y"}, {L"&&&x", L"&amp;&amp;x"}, {L"", L""}};
   for (const auto& c : cases) {
     GVTextBuffer out = {};
     GVHTMLRenderer::AppendEscapedAmpersands(&out, c.text);
@@ -221,8 +226,9 @@ TEST(PageRenderer, BandIds) {
 std::string Spans(int height, int step) {
   std::string out;
   for (int row = 0; row < 2; ++row)
-    out += "<SPAN ID=\"ord_detail_" + std::to_string(row) + "\" CLASS=ord%d STYLE=\"position:absolute; left:0px; top:" +
-           std::to_string(44 + row * step) + "px; margin-top:-24px; height:" + std::to_string(height) +
+    out += "<SPAN ID=\"ord_detail_" + std::to_string(row) +
+           "\" CLASS=ord%d STYLE=\"position:absolute; left:0px; top:" + std::to_string(44 + row * step) +
+           "px; margin-top:-24px; height:" + std::to_string(height) +
            "px\" onClick=\"{if (typeof(ord) != 'object' || ord == null) return true; return ord.itemClicked(" +
            std::to_string(row) + ",-1,'gridvale',0,0);}\">\n";
   return out;
@@ -233,19 +239,17 @@ std::string Spans(int height, int step) {
 // high as the band, or as the controls reach when they reach further.
 TEST(AbsolutePositionPage, DetailSpansTakeANegativeTopMargin) {
   const std::wstring tall = L"column(band=detail id=1 x=\"70\" y=\"10\" height=\"30\" width=\"40\" name=m)\r\n";
-  for (const auto& [name, sections, expected] :
-       {std::tuple{"controls within the band", std::wstring(), Spans(24, 24)},
-        std::tuple{"a control below the band", tall, Spans(40, 40)}}) {
+  for (const auto& [name, sections, expected] : {std::tuple{"controls within the band", std::wstring(), Spans(24, 24)},
+                                                 std::tuple{"a control below the band", tall, Spans(40, 40)}}) {
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    GVInstance* instance =
-        gvCompile(Source(2, sections + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(), error,
-                  nullptr, nullptr);
+    GVInstance* instance = gvCompile(
+        Source(2, sections + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(), error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
     ASSERT_TRUE(instance->report->InitData());
     GVTextBuffer page = {};
     int wrote = 0;
-    instance->report->Renderer()->RenderHTMLPage(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr, nullptr, &wrote, &page);
+    instance->report->Renderer()->RenderHTMLPage(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr, &wrote, &page);
     std::string spans;
     const std::wstring text = page.text ? page.text : L"";
     for (size_t at = text.find(L"<SPAN ID=\"ord_detail_"); at != std::wstring::npos;
@@ -271,9 +275,8 @@ TEST(AbsolutePositionPage, LayerBandsGrowThePageHeight) {
         std::tuple{"the foreground", 0, 1, L"height:320px;"}, std::tuple{"both", 1, 1, L"height:320px;"}}) {
     SCOPED_TRACE(name);
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-    GVInstance* instance =
-        gvCompile(Source(2, layers + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(), error,
-                  nullptr, nullptr);
+    GVInstance* instance = gvCompile(Source(2, layers + L"htmlgen(objectName=\"ord\" htmlVersion=\"4.0\")\r\n").c_str(),
+                                     error, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
     ASSERT_TRUE(instance->report->InitData());
     auto* args = new GVHTMLGenArgs(instance);
@@ -340,8 +343,7 @@ TEST(PagesForCheck, WriteOnePageOfEachLayout) {
     GVTextBuffer page = {};
     GVTextLayoutDriver({renderer, instance}).Run(&page, 0);
     renderer->WriteTrailer(&page);
-    const std::wstring path =
-        kxsupport::FromUtf8(std::string(folder) + "\\" + layout.name + ".html").value_or(L"");
+    const std::wstring path = kxsupport::FromUtf8(std::string(folder) + "\\" + layout.name + ".html").value_or(L"");
     KCFILE file = KcFileCreate(path.c_str());
     ASSERT_NE(file, nullptr);
     int first = 1;
@@ -472,10 +474,8 @@ Shape Prepared(const std::wstring& section, const wchar_t* name) {
   EXPECT_NE(record, nullptr);
   GVTextStyle style;
   style.Reset();
-  if (record->kind == GV_GOB_LINE)
-    page.renderer->PrepareLine(record, &style);
-  else
-    page.renderer->PrepareRectangle(record, &style);
+  if (record->kind == GV_GOB_LINE) page.renderer->PrepareLine(record, &style);
+  else page.renderer->PrepareRectangle(record, &style);
   return {style.x, style.y, style.width, style.height, style.borderStyle, style.borderWidth, style.transparent};
 }
 
@@ -485,8 +485,8 @@ TEST(PageShapes, LinesAreBlocksAsThickAsTheirPenAndOnlySolidStraightOnesShow) {
     const wchar_t* line;
     int32_t x, y, width, height;
   } cases[] = {
-      {"solid horizontal, drawn right to left", L"x1=\"100\" y1=\"5\" x2=\"20\" y2=\"5\" pen.style=\"0\" pen.width=\"3\"", 20,
-       5, 80, 3},
+      {"solid horizontal, drawn right to left",
+       L"x1=\"100\" y1=\"5\" x2=\"20\" y2=\"5\" pen.style=\"0\" pen.width=\"3\"", 20, 5, 80, 3},
       {"solid vertical", L"x1=\"10\" y1=\"40\" x2=\"10\" y2=\"4\" pen.style=\"0\" pen.width=\"2\"", 10, 4, 2, 36},
       {"dotted horizontal", L"x1=\"20\" y1=\"5\" x2=\"100\" y2=\"5\" pen.style=\"2\" pen.width=\"1\"", 20, 5, 80, 0},
       {"diagonal", L"x1=\"20\" y1=\"5\" x2=\"100\" y2=\"25\" pen.style=\"0\" pen.width=\"1\"", 20, 5, 80, 0},
@@ -513,9 +513,9 @@ TEST(PageShapes, RectanglesTakeTheirPenAsBorder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Shape s = Prepared(std::wstring(L"rectangle(band=detail x=\"70\" y=\"1\" height=\"10\" width=\"30\" ") + c.pen +
-                                 L" name=r)\r\n",
-                             L"r");
+    const Shape s = Prepared(
+        std::wstring(L"rectangle(band=detail x=\"70\" y=\"1\" height=\"10\" width=\"30\" ") + c.pen + L" name=r)\r\n",
+        L"r");
     EXPECT_EQ(s.x, 70);
     EXPECT_EQ(s.width, 30);
     EXPECT_EQ(s.borderStyle, c.borderStyle);

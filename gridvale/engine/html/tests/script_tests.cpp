@@ -31,9 +31,20 @@ namespace {
 // Every switch on (on = true) or off, with the client name "ord".
 GVScriptSwitches AllSwitches(bool on) {
   GVScriptSwitches s;
-  int32_t* flags[] = {&s.inputForm, &s.clientValidation, &s.clientEvents, &s.clientScriptable, &s.clientFormatting,
-                      &s.clientComputedFields, &s.javaScript40, &s.web4GL, &s.xslMode, &s.shareDataRendering,
-                      &s.queryModeRendering, &s.rowFocusIndicator, &s.dynamicEventHook, &s.clientCallback,
+  int32_t* flags[] = {&s.inputForm,
+                      &s.clientValidation,
+                      &s.clientEvents,
+                      &s.clientScriptable,
+                      &s.clientFormatting,
+                      &s.clientComputedFields,
+                      &s.javaScript40,
+                      &s.web4GL,
+                      &s.xslMode,
+                      &s.shareDataRendering,
+                      &s.queryModeRendering,
+                      &s.rowFocusIndicator,
+                      &s.dynamicEventHook,
+                      &s.clientCallback,
                       &s.treeView};
   for (int32_t* flag : flags) *flag = on ? 1 : 0;
   s.objectName = L"ord";
@@ -104,9 +115,9 @@ TEST(ScriptTemplate, LettersAfterInit) {
   };
   args.Init(7, 3, nullptr, 20);
   const Case cases[] = {
-      {L'R', L"7"}, {L'C', L"3"}, {L'I', L"20"}, {L'G', L"no_name"}, {L'0', L"-1"}, {L'4', L"-1"},
-      {L'5', L"false"}, {L'9', L"false"}, {L'N', L"ord"}, {L'M', L"master"}, {L'A', nullptr}, {L'B', nullptr},
-      {L'D', nullptr}, {L'E', nullptr}, {L'S', nullptr}, {L'Z', nullptr}, {L'x', nullptr},
+      {L'R', L"7"},     {L'C', L"3"},     {L'I', L"20"},   {L'G', L"no_name"}, {L'0', L"-1"},   {L'4', L"-1"},
+      {L'5', L"false"}, {L'9', L"false"}, {L'N', L"ord"},  {L'M', L"master"},  {L'A', nullptr}, {L'B', nullptr},
+      {L'D', nullptr},  {L'E', nullptr},  {L'S', nullptr}, {L'Z', nullptr},    {L'x', nullptr},
   };
   for (const Case& c : cases) {
     const wchar_t* got = args.GetArgument(c.letter);
@@ -268,7 +279,8 @@ TEST(ScriptTemplate, ExactTextsOfPageSections) {
       {L"DefineColumnGob", false,
        L"ord.gobs.g1 = new HTGV_ColumnGob('g1',2, 0, 1, true, false, false, false, GV_FormatNumber, \"#,##0\", "
        L"\"0\", ord.cols[2]);"},
-      {L"DefineComputeGob", false, L"ord.gobs.g1 = new HTGV_ComputeGob('g1', 1, ord_g1_compute, GV_FormatNumber, \"#,##0\");"},
+      {L"DefineComputeGob", false,
+       L"ord.gobs.g1 = new HTGV_ComputeGob('g1', 1, ord_g1_compute, GV_FormatNumber, \"#,##0\");"},
       {L"AssignContext", false, L"ord.context = \"sort\";\r\n"},
       {L"ControlCompletion", false,
        L"ord.firstRow = 0;\r\nord.lastRow = 1 - 1;\r\nord.bSingleRow = (ord.firstRow == ord.lastRow);\r\n"
@@ -377,9 +389,9 @@ TEST(ScriptLibrary, SectionGroups) {
     int group;
   };
   const Case cases[] = {
-      {L"CommonClass", 0}, {L"GV_InByFunc", 0},     {L"DatetimeManagement", 1}, {L"GV_DayName", 1},
-      {L"GV_FormatNumber", 2}, {L"GV_Truncate", 2}, {L"StringManagement", 3},   {L"GV_WordCap", 3},
-      {L"GV_LogTen", -1},  {L"CommonClassHeader", -1}, {L"gv_formatnumber", -1},
+      {L"CommonClass", 0},     {L"GV_InByFunc", 0},        {L"DatetimeManagement", 1}, {L"GV_DayName", 1},
+      {L"GV_FormatNumber", 2}, {L"GV_Truncate", 2},        {L"StringManagement", 3},   {L"GV_WordCap", 3},
+      {L"GV_LogTen", -1},      {L"CommonClassHeader", -1}, {L"gv_formatnumber", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(gvScriptSectionGroup(c.section), c.group);
   EXPECT_EQ(gvScriptSectionGroup(nullptr), -1);
@@ -440,13 +452,21 @@ TEST(RegionalFormats, MasksAndPatternsFromTheLocale) {
     int position;
   };
   const Case cases[] = {
-      {{{L"iCurrency", L"3"}, {L"iCurrDigits", L"2"}, {L"sCurrency", L"EUR"}}, L"decimal(8)", L"###,###.00 EUR",
-       L" EUR", 0, 3},
+      {{{L"iCurrency", L"3"}, {L"iCurrDigits", L"2"}, {L"sCurrency", L"EUR"}},
+       L"decimal(8)",
+       L"###,###.00 EUR",
+       L" EUR",
+       0,
+       3},
       {{{L"iCurrency", L"0"}, {L"iCurrDigits", L"0"}, {L"sCurrency", L"$"}}, L"number", L"$#,###,###", L"$", 1, 0},
       {{{L"iCurrency", L"1"}, {L"iCurrDigits", L"2"}, {L"sCurrency", L"kr"}}, L"decimal(5)", L"###.00kr", L"kr", 0, 1},
       {{{L"iCurrency", L"2"}, {L"iCurrDigits", L"4"}, {L"sCurrency", L"F"}}, L"decimal(2)", L"F .0000", L"F ", 1, 2},
-      {{{L"iCurrency", L"7"}, {L"iCurrDigits", L"2"}, {L"sCurrency", L"$"}}, L"decimal(11)", L"$###,###,###.00",
-       L"$", 1, 0},
+      {{{L"iCurrency", L"7"}, {L"iCurrDigits", L"2"}, {L"sCurrency", L"$"}},
+       L"decimal(11)",
+       L"$###,###,###.00",
+       L"$",
+       1,
+       0},
   };
   for (const Case& c : cases) {
     GVRegionalFormats formats(c.locale.data(), static_cast<int>(c.locale.size()));
@@ -463,8 +483,9 @@ TEST(RegionalFormats, MasksAndPatternsFromTheLocale) {
     const wchar_t* mask;
   };
   const DateCase dates[] = {
-      {L"d/M/yyyy", L"dd/mm/yyyy"}, {L"M/d/yy", L"mm/dd/yy"}, {L"dd.MM.yyyy", L"dd.mm.yyyy"},
-      {L"yyyy-MM-dd", L"yyyy-mm-dd"}, {L"MMMM d, yyyy", L"mmmm dd, yyyy"}, {L"dd/M/yy d", L"dd/mm/yy d"},
+      {L"d/M/yyyy", L"dd/mm/yyyy"},        {L"M/d/yy", L"mm/dd/yy"},
+      {L"dd.MM.yyyy", L"dd.mm.yyyy"},      {L"yyyy-MM-dd", L"yyyy-mm-dd"},
+      {L"MMMM d, yyyy", L"mmmm dd, yyyy"}, {L"dd/M/yy d", L"dd/mm/yy d"},
   };
   for (const DateCase& d : dates) {
     const GVRegionalValue locale[] = {{L"sShortDate", d.shortDate}};
@@ -473,8 +494,9 @@ TEST(RegionalFormats, MasksAndPatternsFromTheLocale) {
     EXPECT_STREQ(out, d.mask);
   }
 
-  const GVRegionalValue clock12[] = {{L"sTime", L"."}, {L"iTime", L"0"}, {L"sShortDate", L"d/M/yyyy"},
-                                     {L"sLongDate", L"d MMMM yyyy"}, {L"sDecimal", L","}, {L"sThousand", L"."}};
+  const GVRegionalValue clock12[] = {
+      {L"sTime", L"."},    {L"iTime", L"0"},    {L"sShortDate", L"d/M/yyyy"}, {L"sLongDate", L"d MMMM yyyy"},
+      {L"sDecimal", L","}, {L"sThousand", L"."}};
   GVRegionalFormats formats(clock12, 6);
   wchar_t out[100];
   formats.GetMaskTimeFormat(out, 100, 0);

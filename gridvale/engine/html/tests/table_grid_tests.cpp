@@ -56,9 +56,7 @@ class Grid {
   Grid& operator=(const Grid&) = delete;
 
   bool ok() const { return instance && instance->report; }
-  const GVCellRect* Cell(const wchar_t* name) const {
-    return layout.CellOf(instance->report->FindObjectByName(name));
-  }
+  const GVCellRect* Cell(const wchar_t* name) const { return layout.CellOf(instance->report->FindObjectByName(name)); }
   // "first-end" column range of a control, "-" when it takes no cell.
   std::string Columns(const wchar_t* name) const {
     const GVCellRect* c = Cell(name);
@@ -90,10 +88,18 @@ class Grid {
             out += static_cast<char>(name[0]);
             break;
           }
-          case GV_CELL_COVERED_LEFT: out += "<"; break;
-          case GV_CELL_COVERED_ABOVE: out += "^"; break;
-          case GV_CELL_ROW_START_FREE: out += "|"; break;
-          default: out += "."; break;
+          case GV_CELL_COVERED_LEFT:
+            out += "<";
+            break;
+          case GV_CELL_COVERED_ABOVE:
+            out += "^";
+            break;
+          case GV_CELL_ROW_START_FREE:
+            out += "|";
+            break;
+          default:
+            out += ".";
+            break;
         }
       }
     }
@@ -105,8 +111,7 @@ class Grid {
 };
 
 TEST(TableGrid, SpansAcrossTheColumnsOfOtherBands) {
-  Grid g(Text(L"h", L"header", 0, 0, 20, 2) + Text(L"b", L"detail", 0, 0, 10, 2) +
-         Text(L"c", L"detail", 10, 0, 10, 2));
+  Grid g(Text(L"h", L"header", 0, 0, 20, 2) + Text(L"b", L"detail", 0, 0, 10, 2) + Text(L"c", L"detail", 10, 0, 10, 2));
   ASSERT_TRUE(g.ok());
   EXPECT_EQ(g.layout.ColumnCount(), 2);
   EXPECT_EQ(g.Boundaries(), "0:10 10:20 ");
@@ -118,8 +123,7 @@ TEST(TableGrid, SpansAcrossTheColumnsOfOtherBands) {
 }
 
 TEST(TableGrid, EdgesOneUnitApartShareABoundaryButAOneUnitControlKeepsItsColumn) {
-  Grid g(Text(L"b", L"detail", 0, 0, 10, 2) + Text(L"c", L"detail", 11, 0, 9, 2) +
-         Text(L"d", L"detail", 20, 0, 1, 2));
+  Grid g(Text(L"b", L"detail", 0, 0, 10, 2) + Text(L"c", L"detail", 11, 0, 9, 2) + Text(L"d", L"detail", 20, 0, 1, 2));
   ASSERT_TRUE(g.ok());
   EXPECT_EQ(g.Boundaries(), "0:10 10:20 20:21 ");
   EXPECT_EQ(g.Columns(L"b"), "0-1");
@@ -147,8 +151,8 @@ struct OverlapCase {
 
 TEST(TableGrid, OverlapsArePushedApartOrDropped) {
   const OverlapCase cases[] = {
-      {"inside another: dropped", Text(L"s", L"detail", 0, 0, 20, 4) + Text(L"r", L"detail", 5, 1, 10, 2), "s", L"s",
-       0, 0},
+      {"inside another: dropped", Text(L"s", L"detail", 0, 0, 20, 4) + Text(L"r", L"detail", 5, 1, 10, 2), "s", L"s", 0,
+       0},
       {"same left, the outer wider: the first placed goes",
        Text(L"s", L"detail", 0, 0, 10, 4) + Text(L"r", L"detail", 0, 0, 20, 4), "r", L"r", 0, 0},
       {"over the lower half, right of its middle: moved right",
@@ -174,8 +178,7 @@ TEST(TableGrid, OverlapsArePushedApartOrDropped) {
 }
 
 TEST(TableGrid, WithoutOverlapResolutionALaterControlReplacesAnEarlierOne) {
-  Grid g(Text(L"s", L"detail", 0, 0, 10, 4) + Text(L"r", L"detail", 5, 2, 10, 4) +
-             Text(L"t", L"detail", 15, 0, 5, 2),
+  Grid g(Text(L"s", L"detail", 0, 0, 10, 4) + Text(L"r", L"detail", 5, 2, 10, 4) + Text(L"t", L"detail", 15, 0, 5, 2),
          0);
   ASSERT_TRUE(g.ok());
   // s went entirely when r claimed its cell; t keeps its own.

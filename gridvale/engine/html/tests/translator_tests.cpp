@@ -90,7 +90,8 @@ TEST_F(Translator, StatementsOfExpressions) {
        L"        result = null;\r\n    else\r\n        result = (temp0 + \"it\\u0027s \\u003C/\");\r\n"},
       {L"n between 1 and 2", 34, GV_XLATE_BOOLEAN,
        L"    /* n between 1 and 2 */\r\n    var temp0 = exprCtx.gv.rows[exprCtx.row][3];\r\n    var bool_temp1;\r\n"
-       L"    if (temp0 == null)\r\n        bool_temp1 = false;\r\n    else\r\n        bool_temp1 = GV_Between(temp0,1,2);\r\n"
+       L"    if (temp0 == null)\r\n        bool_temp1 = false;\r\n    else\r\n        bool_temp1 = "
+       L"GV_Between(temp0,1,2);\r\n"
        L"    result = bool_temp1;\r\n"},
       {L"id in (1, 2)", 34, GV_XLATE_BOOLEAN,
        L"    /* id in (1, 2) */\r\n    var temp0 = exprCtx.gv.rows[exprCtx.row][2];\r\n    if (temp0 == null)\r\n"
@@ -106,8 +107,7 @@ TEST_F(Translator, StatementsOfExpressions) {
 // The statements of an expression over one column: its temporary, then the guarded value.
 std::wstring OverColumn(const std::wstring& source, int column, const std::wstring& value) {
   return L"    /* " + source + L" */\r\n    var temp0 = exprCtx.gv.rows[exprCtx.row][" + std::to_wstring(column) +
-         L"];\r\n    if (temp0 == null)\r\n        result = null;\r\n    else\r\n        result = " + value +
-         L";\r\n";
+         L"];\r\n    if (temp0 == null)\r\n        result = null;\r\n    else\r\n        result = " + value + L";\r\n";
 }
 
 TEST_F(Translator, LibraryFunctions) {
@@ -135,12 +135,25 @@ TEST_F(Translator, LibraryFunctions) {
       {L"string(n)", 37, GV_XLATE_TEXT, 3, L"(temp0).toString()", {}},
       {L"string(n, \"#,##0\")", 37, GV_XLATE_TEXT, 3, L"GV_FormatNumber(\"#,##0\", temp0)", {L"GV_FormatNumber"}},
       {L"string(d)", 37, GV_XLATE_TEXT, 4, L"temp0.toString()", {L"DatetimeManagement"}},
-      {L"string(d, \"yyyy\")", 37, GV_XLATE_TEXT, 4, L"GV_FormatDate(\"yyyy\", temp0)",
+      {L"string(d, \"yyyy\")",
+       37,
+       GV_XLATE_TEXT,
+       4,
+       L"GV_FormatDate(\"yyyy\", temp0)",
        {L"DatetimeManagement", L"GV_FormatDate"}},
       {L"string(s)", 37, GV_XLATE_TEXT, 1, L"temp0", {}},
       {L"string(s, \"@@\")", 37, GV_XLATE_TEXT, 1, L"GV_FormatString(\"@@\", temp0)", {L"GV_FormatString"}},
-      {L"date(id, 3, 5)", 39, GV_XLATE_DATETIME, 2, L"(new GV_DateClass(temp0 - 1900, 3 - 1, 5))", {L"DatetimeManagement"}},
-      {L"datetime(date(d))", 41, GV_XLATE_DATETIME, 4, L"(new GV_DatetimeClass(GV_DatetimeToDate(temp0),null))",
+      {L"date(id, 3, 5)",
+       39,
+       GV_XLATE_DATETIME,
+       2,
+       L"(new GV_DateClass(temp0 - 1900, 3 - 1, 5))",
+       {L"DatetimeManagement"}},
+      {L"datetime(date(d))",
+       41,
+       GV_XLATE_DATETIME,
+       4,
+       L"(new GV_DatetimeClass(GV_DatetimeToDate(temp0),null))",
        {L"DatetimeManagement", L"DatetimeManagement", L"GV_DatetimeToDate"}},
       // PROFILESTRING and PROFILEINT are their default value.
       {L"profilestring(\"a.ini\", \"x\", \"k\", s)", 37, GV_XLATE_TEXT, 1, L"temp0", {}},

@@ -40,27 +40,27 @@ TEST(WebGenArgs, BrowserRules) {
     Writer writer;
   };
   const Case cases[] = {
-      {"IE 6", L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\")",
-       1, 0, 0, 6, 1, 1, 1, 1, k40},
-      {"IE 3", L"htmlgen(browser=\"Mozilla/2.0 (compatible; MSIE 3.02; Windows 95)\" htmlVersion=\"4.0\")",
-       1, 0, 0, 3, 0, 1, 1, 0, kSheet},
-      {"IE 2", L"htmlgen(browser=\"Mozilla/1.22 (compatible; MSIE 2.0; Windows 95)\")",
-       1, 0, 0, 2, 0, 0, 0, 0, kPlain},
-      {"Netscape 7", L"htmlgen(browser=\"Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.0.2) Gecko/20030208 Netscape/7.02\")",
+      {"IE 6", L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\")", 1, 0, 0, 6, 1, 1, 1, 1, k40},
+      {"IE 3", L"htmlgen(browser=\"Mozilla/2.0 (compatible; MSIE 3.02; Windows 95)\" htmlVersion=\"4.0\")", 1, 0, 0, 3,
+       0, 1, 1, 0, kSheet},
+      {"IE 2", L"htmlgen(browser=\"Mozilla/1.22 (compatible; MSIE 2.0; Windows 95)\")", 1, 0, 0, 2, 0, 0, 0, 0, kPlain},
+      {"Netscape 7",
+       L"htmlgen(browser=\"Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.0.2) Gecko/20030208 Netscape/7.02\")",
        0, 1, 0, 7, 1, 1, 1, 1, k40},
       // Firefox and Chromium take the standard-DOM path of a Netscape 6 page.
-      {"Firefox", L"htmlgen(browser=\"Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0\")",
+      {"Firefox", L"htmlgen(browser=\"Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0\")", 0, 1,
+       0, 6, 1, 1, 1, 1, k40},
+      {"Chromium",
+       L"htmlgen(browser=\"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 "
+       L"Safari/537.36\")",
        0, 1, 0, 6, 1, 1, 1, 1, k40},
-      {"Chromium", L"htmlgen(browser=\"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36\")",
-       0, 1, 0, 6, 1, 1, 1, 1, k40},
-      {"Netscape 4", L"htmlgen(browser=\"Mozilla/4.79 [en] (X11; U; Linux 2.4.18 i686)\")",
-       0, 1, 0, 4, 0, 1, 1, 1, kSheet},
-      {"Netscape 4 with layers", L"htmlgen(browser=\"Mozilla/4.79 [en] (X11; U; Linux)\" netscapeLayers=\"yes\")",
-       0, 1, 0, 4, 1, 1, 1, 1, k40},
-      {"Opera", L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; en) Opera 8.50\")",
-       0, 0, 1, 8, 0, 0, 1, 0, kPlain},
-      {"no browser, HTML 4.0", L"htmlgen(browser=\"Lynx/2.8.4\" htmlVersion=\"4.0\")",
-       0, 0, 0, 0, 1, 1, 1, 1, k40},
+      {"Netscape 4", L"htmlgen(browser=\"Mozilla/4.79 [en] (X11; U; Linux 2.4.18 i686)\")", 0, 1, 0, 4, 0, 1, 1, 1,
+       kSheet},
+      {"Netscape 4 with layers", L"htmlgen(browser=\"Mozilla/4.79 [en] (X11; U; Linux)\" netscapeLayers=\"yes\")", 0, 1,
+       0, 4, 1, 1, 1, 1, k40},
+      {"Opera", L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; en) Opera 8.50\")", 0, 0, 1, 8,
+       0, 0, 1, 0, kPlain},
+      {"no browser, HTML 4.0", L"htmlgen(browser=\"Lynx/2.8.4\" htmlVersion=\"4.0\")", 0, 0, 0, 0, 1, 1, 1, 1, k40},
       {"no browser, style sheet", L"htmltable(generateCSS=\"yes\")", 0, 0, 0, 0, 0, 1, 1, 0, kSheet},
       {"nothing set", L"", 0, 0, 0, 0, 0, 0, 1, 0, kPlain},
   };
@@ -83,9 +83,9 @@ TEST(WebGenArgs, BrowserRules) {
 }
 
 TEST(WebGenArgs, SettingsAndPagingState) {
-  Compiled report(Report(
-      L"htmlgen(objectName=\"emp-list-1\" pageSize=\"20\" clientScriptable=\"yes\" clientEvents=\"no\" "
-      L"tabIndexBase=\"5\")"));
+  Compiled report(
+      Report(L"htmlgen(objectName=\"emp-list-1\" pageSize=\"20\" clientScriptable=\"yes\" clientEvents=\"no\" "
+             L"tabIndexBase=\"5\")"));
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
   GVHTMLGenArgs first(report.instance);
   EXPECT_STREQ(first.objectName, L"emp_list_1");
@@ -149,9 +149,9 @@ TEST(WebGenArgs, ResolveResourceJoinsWithOneSlash) {
 }
 
 TEST(WebGenArgs, ScriptFilesIncludedOncePerPage) {
-  Compiled report(Report(
-      L"htmlgen(resourceBase=\"/res/\" commonJSFile=\"/gv.js\" dateJSFile=\"gv.js\" "
-      L"numberJSFile=\"http://cdn//n.js\")"));
+  Compiled report(
+      Report(L"htmlgen(resourceBase=\"/res/\" commonJSFile=\"/gv.js\" dateJSFile=\"gv.js\" "
+             L"numberJSFile=\"http://cdn//n.js\")"));
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
   GVHTMLGenArgs args(report.instance);
   EXPECT_EQ(args.ResolveCommonJSFile(), 0);

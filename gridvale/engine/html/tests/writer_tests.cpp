@@ -74,59 +74,139 @@ struct ElementCase {
 
 TEST(ElementWriter, ElementTexts) {
   const std::vector<ElementCase> cases = {
-      {"anchor", [](GVHTML32& w, GVTextStyle*) { w.BeginAnchor(L"n", L"page.htm?a=1&b=2", L"_top", L" X=1", L"onClick=\"f()\""); w.EndAnchor(); },
+      {"anchor",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginAnchor(L"n", L"page.htm?a=1&b=2", L"_top", L" X=1", L"onClick=\"f()\"");
+         w.EndAnchor();
+       },
        L"<A HREF=\"page.htm?a=1&amp;b=2\" NAME=\"n\" TARGET= \"_top\" X=1 onClick=\"f()\"></A>"},
-      {"div", [](GVHTML32& w, GVTextStyle* s) { w.BeginDiv(L" A=1", s, L"d"); w.EndDiv(); },
+      {"div",
+       [](GVHTML32& w, GVTextStyle* s) {
+         w.BeginDiv(L" A=1", s, L"d");
+         w.EndDiv();
+       },
        L"<DIV A=1>\r\n</DIV>\r\n"},
-      {"form", [](GVHTML32& w, GVTextStyle*) { w.BeginForm(L"f", L"POST", L"x.asp?a&b", nullptr); w.EndForm(); },
+      {"form",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginForm(L"f", L"POST", L"x.asp?a&b", nullptr);
+         w.EndForm();
+       },
        L"<FORM  NAME=\"f\" METHOD=\"POST\" ACTION=\"x.asp?a&amp;b\">\r\n</FORM>\r\n"},
       {"rule", [](GVHTML32& w, GVTextStyle* s) { w.HorizontalRule(s); }, L"<hr>\r\n"},
-      {"layer", [](GVHTML32& w, GVTextStyle*) { w.BeginLayer(L"#ff0000"); w.BeginLayer(L""); },
+      {"layer",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginLayer(L"#ff0000");
+         w.BeginLayer(L"");
+       },
        L"<ILAYER BGCOLOR=\"#ff0000\">\r\n<ILAYER>\r\n"},
-      {"image", [](GVHTML32& w, GVTextStyle* s) { s->borderStyle = 0; w.Image(L"a.gif", L"a \"b\"", 10, 20, L" Z", s, 0); },
+      {"image",
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->borderStyle = 0;
+         w.Image(L"a.gif", L"a \"b\"", 10, 20, L" Z", s, 0);
+       },
        L"<IMG SRC=\"a.gif\" border=\"0\" ALT=\"a &quot;b&quot;\" HEIGHT=10 WIDTH=20 Z>"},
       {"button", [](GVHTML32& w, GVTextStyle* s) { w.Button(L"b", L"<OK>", L" onClick=\"go()\"", s, L" A"); },
        L"<INPUT TYPE=\"button\" NAME=\"b\"  A VALUE=\"&lt;OK&gt;\" onClick=\"go()\">"},
-      {"checkbox", [](GVHTML32& w, GVTextStyle*) { w.CheckBox(L"c", L"Y", 1, L" E", 3, 0, L"T", L" A", nullptr, nullptr); },
+      {"checkbox",
+       [](GVHTML32& w, GVTextStyle*) { w.CheckBox(L"c", L"Y", 1, L" E", 3, 0, L"T", L" A", nullptr, nullptr); },
        L"<INPUT TYPE=\"checkbox\" NAME=\"c\"  A CHECKED VALUE=\"Y\" TABINDEX=3 E T>"},
-      {"checkbox disabled", [](GVHTML32& w, GVTextStyle*) { w.CheckBox(L"c", L"Y", 0, L" E", -1, 1, nullptr, nullptr, nullptr, nullptr); },
-       L"<INPUT TYPE=\"checkbox\" NAME=\"c\"  VALUE=\"Y\" DISABLED onClick=\"{if (HTGV_GridvaleClass.isNav4 == false) return false;}\">"},
-      {"radio", [](GVHTML32& w, GVTextStyle*) { w.RadioButton(L"r", L"a&b", 0, L" E", -1, 1, nullptr, nullptr, nullptr, L" D"); },
+      {"checkbox disabled",
+       [](GVHTML32& w, GVTextStyle*) { w.CheckBox(L"c", L"Y", 0, L" E", -1, 1, nullptr, nullptr, nullptr, nullptr); },
+       L"<INPUT TYPE=\"checkbox\" NAME=\"c\"  VALUE=\"Y\" DISABLED onClick=\"{if (HTGV_GridvaleClass.isNav4 == false) "
+       L"return false;}\">"},
+      {"radio",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.RadioButton(L"r", L"a&b", 0, L" E", -1, 1, nullptr, nullptr, nullptr, L" D");
+       },
        L"<INPUT TYPE=\"radio\" NAME=\"r\"  VALUE=\"a&amp;b\" DISABLED D>"},
       {"hidden html", [](GVHTML32& w, GVTextStyle*) { w.HiddenField(L"h", L"x\"<y>", L" T", nullptr, 1, L" A"); },
        L"<INPUT TYPE=\"hidden\" NAME=\"h\"  A VALUE=\"x&quot;&lt;y&gt;\" T>"},
-      {"hidden script", [](GVHTML32& w, GVTextStyle*) { w.HiddenField(L"h", L"a\"b\\c\r\n", nullptr, nullptr, 0, nullptr); },
+      {"hidden script",
+       [](GVHTML32& w, GVTextStyle*) { w.HiddenField(L"h", L"a\"b\\c\r\n", nullptr, nullptr, 0, nullptr); },
        L"<INPUT TYPE=\"hidden\" NAME=\"h\"  VALUE=\"a\\u0022b\\u005Cc\\u000D\\u000A\">"},
       {"password", [](GVHTML32& w, GVTextStyle*) { w.PasswordField(L"p", 10, 8, L"", L" E", nullptr, L"T", nullptr); },
        L"<INPUT TYPE=\"password\" NAME=\"p\"  SIZE=10 MAXLENGTH=8 VALUE=\"\" E T>"},
-      {"reset and submit", [](GVHTML32& w, GVTextStyle*) { w.ResetButton(L"r", L"R", nullptr, nullptr); w.SubmitButton(L"s", L"S", nullptr, nullptr); },
+      {"reset and submit",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.ResetButton(L"r", L"R", nullptr, nullptr);
+         w.SubmitButton(L"s", L"S", nullptr, nullptr);
+       },
        L"<INPUT TYPE=\"reset\" NAME=\"r\"  VALUE=\"R\"><INPUT TYPE=\"submit\" NAME=\"s\"  VALUE=\"S\">"},
-      {"text field", [](GVHTML32& w, GVTextStyle* s) { s->enabled = 0; w.TextField(L"t", 5, 0, L"1 < 2", L" E", s, 1, L"T", L" A"); },
+      {"text field",
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->enabled = 0;
+         w.TextField(L"t", 5, 0, L"1 < 2", L" E", s, 1, L"T", L" A");
+       },
        L"<INPUT TYPE=\"text\" NAME=\"t\"  A SIZE=5 VALUE=\"1 &lt; 2\" READONLY  DISABLED E T>"},
-      {"select", [](GVHTML32& w, GVTextStyle*) { w.BeginSelect(L"s", L" E", nullptr, L"T", L" A"); w.Option(L"'x'", 1); w.Option(L"y", 0); w.EndSelect(); },
+      {"select",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginSelect(L"s", L" E", nullptr, L"T", L" A");
+         w.Option(L"'x'", 1);
+         w.Option(L"y", 0);
+         w.EndSelect();
+       },
        L"<SELECT NAME=\"s\"  A  E T><OPTION VALUE=\"&#39;x&#39;\" SELECTED><OPTION VALUE=\"y\"></SELECT>"},
-      {"span", [](GVHTML32& w, GVTextStyle*) { w.BeginSpan(L" A", nullptr, L"E", L"i"); w.EndSpan(); },
+      {"span",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginSpan(L" A", nullptr, L"E", L"i");
+         w.EndSpan();
+       },
        L"<SPAN A E></SPAN>"},
-      {"table", [](GVHTML32& w, GVTextStyle*) { w.BeginTable(1, nullptr, -1, 0, 2, 100, 1, nullptr); w.EndTable(); },
+      {"table",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginTable(1, nullptr, -1, 0, 2, 100, 1, nullptr);
+         w.EndTable();
+       },
        L"<TABLE CELLSPACING=0 CELLPADDING=2 BORDER RULES=COLS WIDTH=100>\r\n</TABLE>\r\n"},
       {"table border", [](GVHTML32& w, GVTextStyle*) { w.BeginTable(0, nullptr, 3, -1, -1, -1, 9, nullptr); },
        L"<TABLE BORDER=3>\r\n"},
-      {"cell", [](GVHTML32& w, GVTextStyle* s) { s->alignment = 1; s->verticalAlign = 3; s->hidden = 1; w.BeginCell(L" A", s, 2, 1, 40, 1); w.EndCell(); },
+      {"cell",
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->alignment = 1;
+         s->verticalAlign = 3;
+         s->hidden = 1;
+         w.BeginCell(L" A", s, 2, 1, 40, 1);
+         w.EndCell();
+       },
        L"<TD NOWRAP ALIGN=right VALIGN=TOP Style='visibility:hidden;' COLSPAN=2 WIDTH=40 A></TD>"},
-      {"header cell left", [](GVHTML32& w, GVTextStyle* s) { w.BeginHeaderCell(nullptr, s, 1, 3, 0); w.EndHeaderCell(); },
+      {"header cell left",
+       [](GVHTML32& w, GVTextStyle* s) {
+         w.BeginHeaderCell(nullptr, s, 1, 3, 0);
+         w.EndHeaderCell();
+       },
        L"<TH ALIGN=left ROWSPAN=3></TH>"},
-      {"header cell center", [](GVHTML32& w, GVTextStyle* s) { s->alignment = 2; w.BeginHeaderCell(nullptr, s, 1, 1, 0); },
+      {"header cell center",
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->alignment = 2;
+         w.BeginHeaderCell(nullptr, s, 1, 1, 0);
+       },
        L"<TH>"},
-      {"text area", [](GVHTML32& w, GVTextStyle*) { w.BeginTextArea(L"a", 3, 20, 0, L" E", nullptr, nullptr, nullptr); w.EndTextArea(); },
+      {"text area",
+       [](GVHTML32& w, GVTextStyle*) {
+         w.BeginTextArea(L"a", 3, 20, 0, L" E", nullptr, nullptr, nullptr);
+         w.EndTextArea();
+       },
        L"    <TEXTAREA NAME=\"a\"  ROWS=3 COLS=20 WRAP=\"off\" E></TEXTAREA>"},
-      {"row", [](GVHTML32& w, GVTextStyle* s) { w.BeginRow(L" A", s, L"r"); w.EndRow(); w.LineBreak(); },
+      {"row",
+       [](GVHTML32& w, GVTextStyle* s) {
+         w.BeginRow(L" A", s, L"r");
+         w.EndRow();
+         w.LineBreak();
+       },
        L"<TR A></TR><BR>"},
       {"push button", [](GVHTML32& w, GVTextStyle* s) { w.PushButton(L"b", L"Go", L"pic.gif", nullptr, s, nullptr); },
        L"<INPUT TYPE=\"button\" NAME=\"b\"  VALUE=\"Go\">"},
-      {"4.0 only elements", [](GVHTML32& w, GVTextStyle* s) { w.BeginFieldSet(nullptr, s, nullptr); w.BeginLegend(nullptr, s, nullptr); w.BeginLabel(L"x", nullptr, s, nullptr, nullptr); GVTextBuffer b{}; w.CalendarFrame(&b, L"x"); EXPECT_EQ(b.length, 0); },
+      {"4.0 only elements",
+       [](GVHTML32& w, GVTextStyle* s) {
+         w.BeginFieldSet(nullptr, s, nullptr);
+         w.BeginLegend(nullptr, s, nullptr);
+         w.BeginLabel(L"x", nullptr, s, nullptr, nullptr);
+         GVTextBuffer b{};
+         w.CalendarFrame(&b, L"x");
+         EXPECT_EQ(b.length, 0);
+       },
        L""},
-      {"comment", [](GVHTML32& w, GVTextStyle*) { w.Comment(L"a -- b -->"); },
-       L"<!-- a - - b - -> -->"},
+      {"comment", [](GVHTML32& w, GVTextStyle*) { w.Comment(L"a -- b -->"); }, L"<!-- a - - b - -> -->"},
   };
   for (const ElementCase& c : cases) {
     GVHTML32 writer(0, 0, 0);
@@ -144,18 +224,43 @@ TEST(ElementWriter, BrowserRules) {
     const wchar_t* expected;
   };
   const std::vector<Case> cases = {
-      {"disabled button IE 6", 1, 0, 6, [](GVHTML32& w, GVTextStyle* s) { s->enabled = 0; w.Button(L"b", L"v", L" E", s, nullptr); },
+      {"disabled button IE 6", 1, 0, 6,
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->enabled = 0;
+         w.Button(L"b", L"v", L" E", s, nullptr);
+       },
        L"<INPUT TYPE=\"button\" NAME=\"b\"  VALUE=\"v\" DISABLED E>"},
-      {"disabled button IE 3 loses its events", 1, 0, 3, [](GVHTML32& w, GVTextStyle* s) { s->enabled = 0; w.Button(L"b", L"v", L" E", s, nullptr); },
+      {"disabled button IE 3 loses its events", 1, 0, 3,
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->enabled = 0;
+         w.Button(L"b", L"v", L" E", s, nullptr);
+       },
        L"<INPUT TYPE=\"button\" NAME=\"b\"  VALUE=\"v\">"},
-      {"image button Netscape", 0, 1, 4, [](GVHTML32& w, GVTextStyle* s) { s->width = 20; s->height = 10; w.ImageButton(L"i", L"p.gif", L"a", L"E", s, nullptr); },
-       L"<DIV STYLE=\"DISPLAY:block;VISIBILITY:visible;BORDER-WIDTH:3px;BORDER-STYLE:outset;\"><A HREF=\"#\" E><IMG NAME=\"i\"  SRC=\"p.gif\" ALT=\"a\" WIDTH=20 HEIGHT=10> </A></DIV>"},
-      {"image button IE disabled", 1, 0, 6, [](GVHTML32& w, GVTextStyle* s) { s->enabled = 0; w.ImageButton(L"i", L"p.gif", nullptr, L" E", s, nullptr); },
+      {"image button Netscape", 0, 1, 4,
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->width = 20;
+         s->height = 10;
+         w.ImageButton(L"i", L"p.gif", L"a", L"E", s, nullptr);
+       },
+       L"<DIV STYLE=\"DISPLAY:block;VISIBILITY:visible;BORDER-WIDTH:3px;BORDER-STYLE:outset;\"><A HREF=\"#\" E><IMG "
+       L"NAME=\"i\"  SRC=\"p.gif\" ALT=\"a\" WIDTH=20 HEIGHT=10> </A></DIV>"},
+      {"image button IE disabled", 1, 0, 6,
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->enabled = 0;
+         w.ImageButton(L"i", L"p.gif", nullptr, L" E", s, nullptr);
+       },
        L"<INPUT TYPE=\"image\" NAME=\"i\"  SRC=\"p.gif\" DISABLED style=\"filter:gray\" E>"},
-      {"drop-down button", 0, 0, 0, [](GVHTML32& w, GVTextStyle* s) { s->x = 10; s->width = 100; w.DropDownButton(L"c\"x", L" E", s, 1, 1); },
+      {"drop-down button", 0, 0, 0,
+       [](GVHTML32& w, GVTextStyle* s) {
+         s->x = 10;
+         s->width = 100;
+         w.DropDownButton(L"c\"x", L" E", s, 1, 1);
+       },
        L"<DIV style=\"display: table;border:0px;overflow: hidden;background-color:#D1E0FD;\" >\r\n"
-       L"<DIV style=\" #position: absolute; top: 50%; border:1px grey;left:50%;display: table-cell; vertical-align: middle;\" >\r\n"
-       L"<IMG SRC=\"images/scr_down_xp.png\" style=\"#position: relative; #top: -50%; #left:-50%;size:original;overflow: hidden;\" >"
+       L"<DIV style=\" #position: absolute; top: 50%; border:1px grey;left:50%;display: table-cell; vertical-align: "
+       L"middle;\" >\r\n"
+       L"<IMG SRC=\"images/scr_down_xp.png\" style=\"#position: relative; #top: -50%; "
+       L"#left:-50%;size:original;overflow: hidden;\" >"
        L"</DIV>\r\n</DIV>\r\n<IMG SRC=\"images/ddgv1.gif\" NAME=\"c&quot;x_dArrow\" E>"},
   };
   for (const Case& c : cases) {
@@ -209,12 +314,24 @@ TEST(ElementWriter, OnlySafeUrlsInHrefAndSrc) {
     int safe;
   };
   const Case cases[] = {
-      {L"http://example.com/a", 1}, {L"HTTPS://x", 1},  {L"mailto:a@b.c", 1},
-      {L"page.htm", 1},             {L"/abs/page", 1},  {L"../up?x=a:b", 1},
-      {L"#top", 1},                 {L"//host/x", 1},   {L"", 1},
-      {L"javascript:alert(1)", 0},  {L" JavaScript:x", 0}, {L"java\tscript:x", 0},
-      {L"vbscript:x", 0},           {L"data:text/html,x", 0}, {L"file:///c:/x", 0},
-      {L"C:\\pics\\a.bmp", 0},      {L"\x01javascript:x", 0}, {L"a b:c", 0},
+      {L"http://example.com/a", 1},
+      {L"HTTPS://x", 1},
+      {L"mailto:a@b.c", 1},
+      {L"page.htm", 1},
+      {L"/abs/page", 1},
+      {L"../up?x=a:b", 1},
+      {L"#top", 1},
+      {L"//host/x", 1},
+      {L"", 1},
+      {L"javascript:alert(1)", 0},
+      {L" JavaScript:x", 0},
+      {L"java\tscript:x", 0},
+      {L"vbscript:x", 0},
+      {L"data:text/html,x", 0},
+      {L"file:///c:/x", 0},
+      {L"C:\\pics\\a.bmp", 0},
+      {L"\x01javascript:x", 0},
+      {L"a b:c", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(gvHtmlIsSafeUrl(c.url), c.safe) << kxsupport::Narrow(c.url);
   EXPECT_EQ(gvHtmlIsSafeUrl(nullptr), 0);
@@ -233,8 +350,7 @@ TEST(ElementWriter, UrlAndScriptEscaping) {
   EXPECT_EQ(Text(out), L"a%20b%2Fc%3Fd%3De%26f~g-h_i.j%C3%A9%E2%82%AC");
   KcTextBufClear(&out);
   writer.AppendScriptEscaped(&out, L"</SCRIPT>\"'\\\r\n\x2028\x2029~");
-  EXPECT_EQ(Text(out),
-            L"\\u003C/SCRIPT>\\u0022\\u0027\\u005C\\u000D\\u000A\\u2028\\u2029~");
+  EXPECT_EQ(Text(out), L"\\u003C/SCRIPT>\\u0022\\u0027\\u005C\\u000D\\u000A\\u2028\\u2029~");
   KcTextBufFree(&out);
 }
 
@@ -318,8 +434,8 @@ TEST(StyleSheetWriter, FormatLengthAndColours) {
     long value;
     int units;
     const wchar_t* text;
-  } lengths[] = {{12, 1, L"12px"}, {1000, 2, L"1.000in"}, {1250, 0, L"1.250in"}, {5, 2, L"0.005in"},
-                 {-5, 2, L"-.005in"}};
+  } lengths[] = {
+      {12, 1, L"12px"}, {1000, 2, L"1.000in"}, {1250, 0, L"1.250in"}, {5, 2, L"0.005in"}, {-5, 2, L"-.005in"}};
   for (const auto& c : lengths) {
     wchar_t text[32];
     GVHTMLFormatLength(c.value, c.units, text);
@@ -391,20 +507,72 @@ TEST(StyleSheetWriter, RuleDeclarations) {
   };
   const std::vector<Case> cases = {
       {"reset style", 1, 0, [](GVTextStyle&) {}, L""},
-      {"border none", 1, 0, [](GVTextStyle& s) { s.borderStyle = 0; s.borderWidth = 3; }, L";BORDER-STYLE:none"},
-      {"transparent IE", 1, 0, [](GVTextStyle& s) { s.transparent = 1; s.backColor = 0xFF; }, L";background-color:transparent"},
+      {"border none", 1, 0,
+       [](GVTextStyle& s) {
+         s.borderStyle = 0;
+         s.borderWidth = 3;
+       },
+       L";BORDER-STYLE:none"},
+      {"transparent IE", 1, 0,
+       [](GVTextStyle& s) {
+         s.transparent = 1;
+         s.backColor = 0xFF;
+       },
+       L";background-color:transparent"},
       {"transparent other", 0, 0, [](GVTextStyle& s) { s.transparent = 1; }, L""},
-      {"width given", 1, 0, [](GVTextStyle& s) { s.backColor = 0; s.widthGiven = 1; }, L";background-color:#000000"},
+      {"width given", 1, 0,
+       [](GVTextStyle& s) {
+         s.backColor = 0;
+         s.widthGiven = 1;
+       },
+       L";background-color:#000000"},
       {"overflow x", 1, 0, [](GVTextStyle& s) { s.overflow = 4; }, L";OVERFLOW-X:scroll;OVERFLOW-Y:hidden"},
-      {"netscape font", 0, 1, [](GVTextStyle& s) { std::wcscpy(s.font, L"9pt Times New Roman"); s.textColor = -1; s.fontWeight = 700; s.italic = 1; s.underline = 1; s.alignment = 2; s.wordBreak = 1; },
-       L";font-size:9pt;font-family:Times New Roman;FONT-STYLE:italic;FONT-WEIGHT:bold;TEXT-DECORATION:underline;TEXT-ALIGN:center;padding:0px;WORD-BREAK:break-all"},
-      {"rtl dummy font", 1, 0, [](GVTextStyle& s) { std::wcscpy(s.font, L"DUMMY"); s.rtl = 1; s.strikeout = 1; s.textColor = -1; },
+      {"netscape font", 0, 1,
+       [](GVTextStyle& s) {
+         std::wcscpy(s.font, L"9pt Times New Roman");
+         s.textColor = -1;
+         s.fontWeight = 700;
+         s.italic = 1;
+         s.underline = 1;
+         s.alignment = 2;
+         s.wordBreak = 1;
+       },
+       L";font-size:9pt;font-family:Times New "
+       L"Roman;FONT-STYLE:italic;FONT-WEIGHT:bold;TEXT-DECORATION:underline;TEXT-ALIGN:center;padding:0px;WORD-BREAK:"
+       L"break-all"},
+      {"rtl dummy font", 1, 0,
+       [](GVTextStyle& s) {
+         std::wcscpy(s.font, L"DUMMY");
+         s.rtl = 1;
+         s.strikeout = 1;
+         s.textColor = -1;
+       },
        L";FONT:DUMMY;FONT-STYLE:normal;FONT-WEIGHT:normal;TEXT-DECORATION:line-through;FONT-SIZE:0;LINE-HEIGHT:0"},
-      {"colour without font", 1, 0, [](GVTextStyle& s) { s.colorWithoutFont = 1; s.textColor = 0x2000000; }, L";COLOR:windowtext"},
-      {"lowered thick with colour", 1, 0, [](GVTextStyle& s) { s.borderStyle = 5; s.borderWidthKind = 2; s.borderColor = 0x00FF00; },
+      {"colour without font", 1, 0,
+       [](GVTextStyle& s) {
+         s.colorWithoutFont = 1;
+         s.textColor = 0x2000000;
+       },
+       L";COLOR:windowtext"},
+      {"lowered thick with colour", 1, 0,
+       [](GVTextStyle& s) {
+         s.borderStyle = 5;
+         s.borderWidthKind = 2;
+         s.borderColor = 0x00FF00;
+       },
        L";BORDER-STYLE:inset;BORDER-WIDTH:thick;BORDER-COLOR:#00ff00"},
-      {"raised, shadow, ridge", 1, 0, [](GVTextStyle& s) { s.borderStyle = 9; s.borderWidthKind = 1; }, L";BORDER-STYLE:ridge;BORDER-WIDTH:thin"},
-      {"hidden w-resize", 1, 0, [](GVTextStyle& s) { s.hidden = 1; s.cursor = 24; }, L";VISIBILITY:hidden;cursor:w-resize"},
+      {"raised, shadow, ridge", 1, 0,
+       [](GVTextStyle& s) {
+         s.borderStyle = 9;
+         s.borderWidthKind = 1;
+       },
+       L";BORDER-STYLE:ridge;BORDER-WIDTH:thin"},
+      {"hidden w-resize", 1, 0,
+       [](GVTextStyle& s) {
+         s.hidden = 1;
+         s.cursor = 24;
+       },
+       L";VISIBILITY:hidden;cursor:w-resize"},
   };
   Compiled report(kReport);
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
@@ -445,8 +613,7 @@ TEST(StyleSheetWriter, TabIndexAndReadOnly) {
   writer.TextField(L"u", 0, 0, nullptr, nullptr, &other, 0, nullptr, nullptr);
   const std::wstring body = Text(writer.Body());
   // One READONLY only, the tab index negated, the position in inches from the right.
-  EXPECT_EQ(body, std::wstring(L"<INPUT TYPE=\"text\" NAME=\"t\"  VALUE=\"v\" READONLY  CLASS=") +
-                      style.className +
+  EXPECT_EQ(body, std::wstring(L"<INPUT TYPE=\"text\" NAME=\"t\"  VALUE=\"v\" READONLY  CLASS=") + style.className +
                       L" DIR=RTL TABINDEX=-32766 STYLE=\"position:absolute; right:1.250in; top:0.000in; "
                       L"width:0.500in\">"
                       L"<INPUT TYPE=\"text\" NAME=\"u\"  CLASS=" +
@@ -487,12 +654,21 @@ TEST(StyleSheetWriter, Html40Elements) {
     const wchar_t* expected;
   };
   const std::vector<Case> cases = {
-      {"field set and legend", 0, 0, [](GVHTML40& w) { w.BeginFieldSet(L" A", nullptr, L"f\"1"); w.BeginLegend(nullptr, nullptr, L"l"); w.EndLegend(); w.EndFieldSet(); },
+      {"field set and legend", 0, 0,
+       [](GVHTML40& w) {
+         w.BeginFieldSet(L" A", nullptr, L"f\"1");
+         w.BeginLegend(nullptr, nullptr, L"l");
+         w.EndLegend();
+         w.EndFieldSet();
+       },
        L"<FIELDSET ID=\"f&quot;1\" A>\r\n<LEGEND ID=\"l\">\r\n</LEGEND>\r\n</FIELDSET>\r\n"},
-      {"label", 0, 0, [](GVHTML40& w) { w.BeginLabel(L"c", nullptr, nullptr, L"E", L"i"); w.EndLabel(); },
+      {"label", 0, 0,
+       [](GVHTML40& w) {
+         w.BeginLabel(L"c", nullptr, nullptr, L"E", L"i");
+         w.EndLabel();
+       },
        L"<LABEL ID=\"i\" for=\"c\" E></LABEL>"},
-      {"label Netscape 4", 1, 4, [](GVHTML40& w) { w.BeginLabel(L"c", nullptr, nullptr, nullptr, L"i"); },
-       L"<LABEL>"},
+      {"label Netscape 4", 1, 4, [](GVHTML40& w) { w.BeginLabel(L"c", nullptr, nullptr, nullptr, L"i"); }, L"<LABEL>"},
       {"push button", 0, 0, [](GVHTML40& w) { w.PushButton(L"b", L"Save <all>", nullptr, L" E", nullptr, nullptr); },
        L"<BUTTON TYPE=\"button\" NAME=\"b\"  TITLE=\"Save &lt;all&gt;\" E></BUTTON>"},
   };
@@ -509,9 +685,18 @@ TEST(StyleSheetWriter, Html40WritesOneStyleAttribute) {
   Compiled report(kReport);
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
   const std::vector<std::function<void(GVHTML40&, GVTextStyle&)>> writes = {
-      [](GVHTML40& w, GVTextStyle& s) { s.hidden = 1; w.BeginCell(nullptr, &s, 1, 1, 0, 0); },
-      [](GVHTML40& w, GVTextStyle& s) { s.enabled = 0; w.ImageButton(L"i", L"p.gif", nullptr, nullptr, &s, nullptr); },
-      [](GVHTML40& w, GVTextStyle& s) { s.width = 100; w.DropDownButton(L"d", nullptr, &s, 1, 1); },
+      [](GVHTML40& w, GVTextStyle& s) {
+        s.hidden = 1;
+        w.BeginCell(nullptr, &s, 1, 1, 0, 0);
+      },
+      [](GVHTML40& w, GVTextStyle& s) {
+        s.enabled = 0;
+        w.ImageButton(L"i", L"p.gif", nullptr, nullptr, &s, nullptr);
+      },
+      [](GVHTML40& w, GVTextStyle& s) {
+        s.width = 100;
+        w.DropDownButton(L"d", nullptr, &s, 1, 1);
+      },
   };
   const wchar_t* const declarations[] = {L"; visibility:hidden\"", L"; filter:gray\"",
                                          L"; display: table;border:0px;overflow: hidden;background-color:#D1E0FD;\""};

@@ -31,17 +31,19 @@ using Generic = void (*)(void);
 // Calls a slot of `argc` 32-bit arguments after the object pointer.
 int32_t CallSlot(Generic fn, void* self, int argc, const Word* a) {
   switch (argc) {
-    case 0: return reinterpret_cast<int32_t(GV_STDCALL*)(void*)>(fn)(self);
-    case 1: return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word)>(fn)(self, a[0]);
-    case 2: return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word)>(fn)(self, a[0], a[1]);
+    case 0:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*)>(fn)(self);
+    case 1:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word)>(fn)(self, a[0]);
+    case 2:
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word)>(fn)(self, a[0], a[1]);
     case 3:
       return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word)>(fn)(self, a[0], a[1], a[2]);
     case 4:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word)>(fn)(self, a[0], a[1],
-                                                                                     a[2], a[3]);
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word)>(fn)(self, a[0], a[1], a[2], a[3]);
     case 5:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word)>(fn)(
-          self, a[0], a[1], a[2], a[3], a[4]);
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word)>(fn)(self, a[0], a[1], a[2],
+                                                                                             a[3], a[4]);
     case 6:
       return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word)>(fn)(
           self, a[0], a[1], a[2], a[3], a[4], a[5]);
@@ -49,25 +51,25 @@ int32_t CallSlot(Generic fn, void* self, int argc, const Word* a) {
       return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word)>(fn)(
           self, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
     case 8:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word)>(
-          fn)(self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     case 9:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
-                                                   Word)>(fn)(self, a[0], a[1], a[2], a[3], a[4], a[5],
-                                                              a[6], a[7], a[8]);
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word, Word)>(fn)(
+          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
     case 10:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
-                                                   Word, Word)>(fn)(self, a[0], a[1], a[2], a[3], a[4],
-                                                                    a[5], a[6], a[7], a[8], a[9]);
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word, Word, Word)>(
+          fn)(self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
     case 12:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
-                                                   Word, Word, Word, Word)>(fn)(
-          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11]);
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word, Word, Word,
+                                                   Word, Word)>(fn)(self, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
+                                                                    a[7], a[8], a[9], a[10], a[11]);
     case 13:
-      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word,
-                                                   Word, Word, Word, Word, Word)>(fn)(
-          self, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12]);
-    default: ADD_FAILURE() << "no caller for " << argc << " arguments"; return -999;
+      return reinterpret_cast<int32_t(GV_STDCALL*)(void*, Word, Word, Word, Word, Word, Word, Word, Word, Word, Word,
+                                                   Word, Word, Word)>(fn)(self, a[0], a[1], a[2], a[3], a[4], a[5],
+                                                                          a[6], a[7], a[8], a[9], a[10], a[11], a[12]);
+    default:
+      ADD_FAILURE() << "no caller for " << argc << " arguments";
+      return -999;
   }
 }
 
@@ -88,79 +90,152 @@ struct NullRule {
 
 // Slots 0, 1 (the object's own) and 60 (a module switch) are tested on their own.
 const NullRule kNullRules[] = {
-    {2, 13, 11, false, 12, 1, 0},     {3, 12, 10, false, 11, 1, 0},
-    {4, 4, 0, false, kNone, 0, 0},    {5, 2, 0, false, kNone, 0, 0},
-    {6, 2, 0, false, kNone, 0, 0},    {7, 5, kNone, false, 4, 1, 0},
-    {8, 3, kNone, false, 2, 1, 0},    {9, 5, kNone, false, 4, 1, 0},
-    {10, 3, 0, false, 2, 0, 0},       {11, 3, 1, false, kNone, 0, 0},
-    {12, 1, 0, false, kNone, 0, 0},   {13, 4, 1, false, kNone, 1, 0},
-    {14, 3, 0, false, kNone, 0, 0},   {15, 1, 0, false, kNone, 1, 0},
-    {16, 3, 0, false, kNone, 0, 0},   {17, 3, 0, false, 2, 0, kKeep},
-    {18, 3, 0, true, 2, 0, kKeep},    {19, 2, 0, false, kNone, 1, 0},
-    {20, 2, 0, true, kNone, 1, 0},    {21, 2, kNone, false, kNone, 1, 0},
-    {22, 9, kNone, false, 8, 0, 0},   {23, 6, kNone, false, 5, 0, 0},
-    {24, 8, kNone, false, 7, 0, 0},   {25, 2, 0, true, kNone, 0, 0},
-    {26, 5, kNone, false, 4, 1, 0},   {27, 5, kNone, false, kNone, 0, 0},
-    {28, 2, kNone, false, kNone, 1, 0}, {29, 6, kNone, false, 4, 1, -2},
-    {30, 2, kNone, false, kNone, 1, 0}, {31, 2, 0, true, 1, 0, kKeep},
-    {32, 2, 0, true, kNone, 1, 0},    {33, 4, 0, true, 3, 1, GV_ERR_NOT_BUILT},
-    {34, 1, 0, true, kNone, 1, 0},    {35, 3, 1, false, 2, 0, kKeep},
-    {36, 3, 0, false, 2, 1, 0},       {37, 2, 0, false, 1, 0, -5},
-    {38, 3, 0, false, 2, 0, -5},      {39, 3, 0, false, 2, 0, kKeep},
-    {40, 6, 0, false, 5, 0, -5},      {41, 6, 0, true, 5, 0, -5},
-    {42, 6, 0, false, 5, 0, -5},      {43, 6, 0, true, 5, 0, -5},
-    {44, 6, 0, false, 5, 0, -5},      {45, 6, 0, false, 5, 0, -5},
-    {46, 2, 0, false, 1, 0, -5},      {47, 2, 0, false, 1, 0, -5},
-    {48, 2, 0, false, 1, 0, -5},      {49, 2, 0, false, 1, 0, -5},
-    {50, 2, 0, false, 1, 0, -5},      {51, 2, 0, false, 1, 0, -5},
-    {52, 2, 0, false, 1, 0, -5},      {53, 2, 0, false, 1, 0, -5},
-    {54, 2, 0, false, 1, 0, -5},      {55, 3, 0, false, 2, 0, -5},
-    {56, 4, 0, false, 3, 0, -5},      {57, 1, 0, false, kNone, 0, 0},
-    {58, 4, 0, false, kNone, 0, 0, 0, true}, {59, 4, 0, false, kNone, 0, 0, 0, true},
-    {61, 2, kNone, false, 1, 1, kKeep}, {62, 3, kNone, false, kNone, 1, 0},
-    {63, 2, kNone, false, 1, 1, kKeep}, {64, 3, kNone, false, kNone, 1, 0},
-    {65, 2, 0, false, 1, 0, kKeep},   {66, 2, 0, false, kNone, 1, 0},
-    {67, 2, 0, false, kNone, 0, 0},   {68, 2, 0, false, kNone, 0, 0},
-    {69, 3, 0, false, kNone, 0, 0},   {70, 2, 0, false, 1, 0, kKeep},
-    {71, 1, 0, false, kNone, 0, 0},   {72, 2, 0, false, kNone, 0, 0},
-    {73, 5, 0, false, kNone, 0, 0},   {74, 2, 0, false, kNone, 0, 0},
-    {75, 2, 0, false, 1, 0, kKeep},   {76, 2, 0, false, kNone, 0, 0},
-    {77, 3, 0, false, 1, 0, kKeep},   {78, 3, 0, false, kNone, 0, 0},
-    {79, 4, 0, false, 3, 0, -13},     {80, 2, 0, false, 1, 0, kKeep},
-    {81, 3, kNone, false, 2, 0, kKeep}, {82, 3, kNone, false, 2, 0, kKeep},
-    {83, 2, 0, false, 1, 0, -13},     {84, 3, 0, false, kNone, 0, 0},
-    {85, 2, 0, false, kNone, 0, 0},   {86, 3, 0, false, 2, 0, -13},
-    {87, 4, 0, false, 2, 0, kKeep},   {88, 6, 0, false, 5, 0, kKeep},
-    {89, 4, 0, false, 3, 0, -5},      {90, 4, 0, false, 3, 0, -1},
-    {91, 4, kNone, false, 3, 0, -1},  {92, 2, 0, false, kNone, 0, 0},
-    {93, 0, kNone, false, kNone, 1, 0}, {94, 1, 0, false, kNone, 0, 0},
-    {95, 2, 0, false, kNone, 0, 0},   {96, 2, 0, false, 1, 0, 0},
-    {97, 2, 0, false, 1, 0, kKeep},   {98, 2, 0, false, kNone, 0, 0},
-    {99, 2, 0, false, kNone, 0, 0},   {100, 2, 0, false, kNone, 0, 0},
-    {101, 2, 0, false, kNone, 0, 0},  {103, 3, kNone, false, kNone, 0, 0},
-    {104, 6, 0, false, 3, 0, kKeep},  {105, 5, 0, false, 2, 0, kKeep},
-    {106, 4, 0, false, 3, 0, kKeep},  {107, 2, 0, false, kNone, 0, 0},
-    {108, 5, 0, false, 3, 0, 0},      {109, 4, 0, false, 2, 0, 0},
-    {110, 3, 1, false, kNone, 1, 0},  {111, 10, 0, false, 9, 0, -5},
-    {112, 2, 0, false, kNone, 0, 0},  {114, 4, 0, false, 3, 0, 0},
-    {115, 2, 0, false, kNone, 0, 0},  {116, 2, 1, false, kNone, 0, 0},
-    {117, 2, 0, false, 1, 0, kKeep},  {118, 5, 0, false, 4, 0, -5},
-    {119, 5, 0, false, 4, 0, -5},     {120, 2, 0, false, 1, 0, kKeep},
-    {121, 2, 0, false, kNone, 0, 0},  {122, 1, 0, false, kNone, 0, 0},
-    {123, 2, 0, false, kNone, 0, 0},  {124, 2, 0, false, 1, 0, -5},
-    {125, 2, 0, false, kNone, 0, 0},  {126, 7, 0, false, 6, 0, kKeep},
-    {127, 4, 0, false, 3, 0, kKeep},  {128, 3, 0, false, 2, 0, -5},
-    {129, 2, 0, false, 1, 0, -5},     {130, 2, 0, false, kNone, 0, 0},
-    {131, 2, 0, false, kNone, 0, 0},  {132, 2, 0, false, kNone, 0, 0},
-    {133, 4, 0, false, 3, 0, -5},     {134, 2, 0, false, 1, 0, -5},
-    {135, 3, 0, false, 2, 0, 0},      {136, 2, 0, false, kNone, 0, 0},
-    {137, 2, 0, false, 1, 0, kKeep},  {138, 4, kNone, false, kNone, 1, 0},
-    {139, 2, kNone, false, kNone, 1, 0}, {140, 0, kNone, false, kNone, 1, 0},
-    {141, 0, kNone, false, kNone, 0, 0}, {142, 1, kNone, false, kNone, 1, 0},
-    {143, 3, kNone, false, kNone, 1, 0}, {144, 1, kNone, false, kNone, 1, 0},
-    {145, 3, 0, false, kNone, 0, 0, 1}, {146, 2, 0, false, 1, 0, 1},
-    {147, 1, 0, false, kNone, 0, 0},  {148, 2, 0, false, 1, 0, kKeep},
-    {149, 2, 0, false, kNone, 0, 0},  {150, 1, 0, false, kNone, 0, 0},
+    {2, 13, 11, false, 12, 1, 0},
+    {3, 12, 10, false, 11, 1, 0},
+    {4, 4, 0, false, kNone, 0, 0},
+    {5, 2, 0, false, kNone, 0, 0},
+    {6, 2, 0, false, kNone, 0, 0},
+    {7, 5, kNone, false, 4, 1, 0},
+    {8, 3, kNone, false, 2, 1, 0},
+    {9, 5, kNone, false, 4, 1, 0},
+    {10, 3, 0, false, 2, 0, 0},
+    {11, 3, 1, false, kNone, 0, 0},
+    {12, 1, 0, false, kNone, 0, 0},
+    {13, 4, 1, false, kNone, 1, 0},
+    {14, 3, 0, false, kNone, 0, 0},
+    {15, 1, 0, false, kNone, 1, 0},
+    {16, 3, 0, false, kNone, 0, 0},
+    {17, 3, 0, false, 2, 0, kKeep},
+    {18, 3, 0, true, 2, 0, kKeep},
+    {19, 2, 0, false, kNone, 1, 0},
+    {20, 2, 0, true, kNone, 1, 0},
+    {21, 2, kNone, false, kNone, 1, 0},
+    {22, 9, kNone, false, 8, 0, 0},
+    {23, 6, kNone, false, 5, 0, 0},
+    {24, 8, kNone, false, 7, 0, 0},
+    {25, 2, 0, true, kNone, 0, 0},
+    {26, 5, kNone, false, 4, 1, 0},
+    {27, 5, kNone, false, kNone, 0, 0},
+    {28, 2, kNone, false, kNone, 1, 0},
+    {29, 6, kNone, false, 4, 1, -2},
+    {30, 2, kNone, false, kNone, 1, 0},
+    {31, 2, 0, true, 1, 0, kKeep},
+    {32, 2, 0, true, kNone, 1, 0},
+    {33, 4, 0, true, 3, 1, GV_ERR_NOT_BUILT},
+    {34, 1, 0, true, kNone, 1, 0},
+    {35, 3, 1, false, 2, 0, kKeep},
+    {36, 3, 0, false, 2, 1, 0},
+    {37, 2, 0, false, 1, 0, -5},
+    {38, 3, 0, false, 2, 0, -5},
+    {39, 3, 0, false, 2, 0, kKeep},
+    {40, 6, 0, false, 5, 0, -5},
+    {41, 6, 0, true, 5, 0, -5},
+    {42, 6, 0, false, 5, 0, -5},
+    {43, 6, 0, true, 5, 0, -5},
+    {44, 6, 0, false, 5, 0, -5},
+    {45, 6, 0, false, 5, 0, -5},
+    {46, 2, 0, false, 1, 0, -5},
+    {47, 2, 0, false, 1, 0, -5},
+    {48, 2, 0, false, 1, 0, -5},
+    {49, 2, 0, false, 1, 0, -5},
+    {50, 2, 0, false, 1, 0, -5},
+    {51, 2, 0, false, 1, 0, -5},
+    {52, 2, 0, false, 1, 0, -5},
+    {53, 2, 0, false, 1, 0, -5},
+    {54, 2, 0, false, 1, 0, -5},
+    {55, 3, 0, false, 2, 0, -5},
+    {56, 4, 0, false, 3, 0, -5},
+    {57, 1, 0, false, kNone, 0, 0},
+    {58, 4, 0, false, kNone, 0, 0, 0, true},
+    {59, 4, 0, false, kNone, 0, 0, 0, true},
+    {61, 2, kNone, false, 1, 1, kKeep},
+    {62, 3, kNone, false, kNone, 1, 0},
+    {63, 2, kNone, false, 1, 1, kKeep},
+    {64, 3, kNone, false, kNone, 1, 0},
+    {65, 2, 0, false, 1, 0, kKeep},
+    {66, 2, 0, false, kNone, 1, 0},
+    {67, 2, 0, false, kNone, 0, 0},
+    {68, 2, 0, false, kNone, 0, 0},
+    {69, 3, 0, false, kNone, 0, 0},
+    {70, 2, 0, false, 1, 0, kKeep},
+    {71, 1, 0, false, kNone, 0, 0},
+    {72, 2, 0, false, kNone, 0, 0},
+    {73, 5, 0, false, kNone, 0, 0},
+    {74, 2, 0, false, kNone, 0, 0},
+    {75, 2, 0, false, 1, 0, kKeep},
+    {76, 2, 0, false, kNone, 0, 0},
+    {77, 3, 0, false, 1, 0, kKeep},
+    {78, 3, 0, false, kNone, 0, 0},
+    {79, 4, 0, false, 3, 0, -13},
+    {80, 2, 0, false, 1, 0, kKeep},
+    {81, 3, kNone, false, 2, 0, kKeep},
+    {82, 3, kNone, false, 2, 0, kKeep},
+    {83, 2, 0, false, 1, 0, -13},
+    {84, 3, 0, false, kNone, 0, 0},
+    {85, 2, 0, false, kNone, 0, 0},
+    {86, 3, 0, false, 2, 0, -13},
+    {87, 4, 0, false, 2, 0, kKeep},
+    {88, 6, 0, false, 5, 0, kKeep},
+    {89, 4, 0, false, 3, 0, -5},
+    {90, 4, 0, false, 3, 0, -1},
+    {91, 4, kNone, false, 3, 0, -1},
+    {92, 2, 0, false, kNone, 0, 0},
+    {93, 0, kNone, false, kNone, 1, 0},
+    {94, 1, 0, false, kNone, 0, 0},
+    {95, 2, 0, false, kNone, 0, 0},
+    {96, 2, 0, false, 1, 0, 0},
+    {97, 2, 0, false, 1, 0, kKeep},
+    {98, 2, 0, false, kNone, 0, 0},
+    {99, 2, 0, false, kNone, 0, 0},
+    {100, 2, 0, false, kNone, 0, 0},
+    {101, 2, 0, false, kNone, 0, 0},
+    {103, 3, kNone, false, kNone, 0, 0},
+    {104, 6, 0, false, 3, 0, kKeep},
+    {105, 5, 0, false, 2, 0, kKeep},
+    {106, 4, 0, false, 3, 0, kKeep},
+    {107, 2, 0, false, kNone, 0, 0},
+    {108, 5, 0, false, 3, 0, 0},
+    {109, 4, 0, false, 2, 0, 0},
+    {110, 3, 1, false, kNone, 1, 0},
+    {111, 10, 0, false, 9, 0, -5},
+    {112, 2, 0, false, kNone, 0, 0},
+    {114, 4, 0, false, 3, 0, 0},
+    {115, 2, 0, false, kNone, 0, 0},
+    {116, 2, 1, false, kNone, 0, 0},
+    {117, 2, 0, false, 1, 0, kKeep},
+    {118, 5, 0, false, 4, 0, -5},
+    {119, 5, 0, false, 4, 0, -5},
+    {120, 2, 0, false, 1, 0, kKeep},
+    {121, 2, 0, false, kNone, 0, 0},
+    {122, 1, 0, false, kNone, 0, 0},
+    {123, 2, 0, false, kNone, 0, 0},
+    {124, 2, 0, false, 1, 0, -5},
+    {125, 2, 0, false, kNone, 0, 0},
+    {126, 7, 0, false, 6, 0, kKeep},
+    {127, 4, 0, false, 3, 0, kKeep},
+    {128, 3, 0, false, 2, 0, -5},
+    {129, 2, 0, false, 1, 0, -5},
+    {130, 2, 0, false, kNone, 0, 0},
+    {131, 2, 0, false, kNone, 0, 0},
+    {132, 2, 0, false, kNone, 0, 0},
+    {133, 4, 0, false, 3, 0, -5},
+    {134, 2, 0, false, 1, 0, -5},
+    {135, 3, 0, false, 2, 0, 0},
+    {136, 2, 0, false, kNone, 0, 0},
+    {137, 2, 0, false, 1, 0, kKeep},
+    {138, 4, kNone, false, kNone, 1, 0},
+    {139, 2, kNone, false, kNone, 1, 0},
+    {140, 0, kNone, false, kNone, 1, 0},
+    {141, 0, kNone, false, kNone, 0, 0},
+    {142, 1, kNone, false, kNone, 1, 0},
+    {143, 3, kNone, false, kNone, 1, 0},
+    {144, 1, kNone, false, kNone, 1, 0},
+    {145, 3, 0, false, kNone, 0, 0, 1},
+    {146, 2, 0, false, 1, 0, 1},
+    {147, 1, 0, false, kNone, 0, 0},
+    {148, 2, 0, false, 1, 0, kKeep},
+    {149, 2, 0, false, kNone, 0, 0},
+    {150, 1, 0, false, kNone, 0, 0},
     {151, 2, 0, false, kNone, 0, 0},
 };
 
@@ -301,8 +376,7 @@ class ExternalLibrary : public ExternalTable {
     FileTimeToLocalFileTime(&utc, &local);
     FileTimeToSystemTime(&local, &t);
     wchar_t text[32];
-    swprintf(text, 32, L"%02u/%02u/%04u %02u:%02u:%02u", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute,
-             t.wSecond);
+    swprintf(text, 32, L"%02u/%02u/%04u %02u:%02u:%02u", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
     return text;
   }
   static std::set<std::wstring> Split(const std::wstring& text, const std::wstring& separator) {
@@ -342,8 +416,7 @@ TEST_F(ExternalLibrary, DetailsByExtension) {
   for (const wchar_t* name : {L"app.pbx", L"noextension"}) {
     const std::wstring other = MakeLibrary(name);
     EXPECT_EQ(Split(List(63, other), L"\r\n"),
-              (std::set<std::wstring>{L"orders\t" + stamp + L"\tall orders  by date",
-                                      L"items\t" + stamp + L"\tplain"}))
+              (std::set<std::wstring>{L"orders\t" + stamp + L"\tall orders  by date", L"items\t" + stamp + L"\tplain"}))
         << kxsupport::Narrow(name);
   }
 }
@@ -386,9 +459,9 @@ TEST_F(ExternalTable, CreationRecord) {
     uint32_t exStyle_after;
   };
   const uint32_t rtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-  for (const Case& c : {Case{L"0", 0x1, 0x1 + 0x101000 + 0x6000000, 0},
-                        Case{L"0", 0x800, 0x800 | 0x1000 | 0x6000000, rtlReading},
-                        Case{L"9", 0x800, 0x800 | 0x1000 | 0x6000000, WS_EX_LAYOUTRTL}}) {
+  for (const Case& c :
+       {Case{L"0", 0x1, 0x1 + 0x101000 + 0x6000000, 0}, Case{L"0", 0x800, 0x800 | 0x1000 | 0x6000000, rtlReading},
+        Case{L"9", 0x800, 0x800 | 0x1000 | 0x6000000, WS_EX_LAYOUTRTL}}) {
     GVInstance* instance = Report(std::wstring(L"processing=") + c.processing);
     ASSERT_NE(instance, nullptr);
     GVCreateRecord r{nullptr, c.style, c.exStyle_after == WS_EX_LAYOUTRTL ? rtlReading : 0, nullptr, 1, 1};
@@ -407,10 +480,10 @@ TEST_F(ExternalTable, PresentationCode) {
     int rowsPerDetail;
     int32_t code;
   };
-  for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 2}, Case{2, 1, 6}, Case{3, 1, 4}, Case{5, 1, 9},
-                        Case{8, 1, 10}, Case{9, 1, 11}, Case{0, 2, 7}, Case{1, 3, 7}, Case{2, 2, 6}}) {
-    GVInstance* instance = Report(L"processing=" + std::to_wstring(c.style) +
-                                  L" rows_per_detail=" + std::to_wstring(c.rowsPerDetail));
+  for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 2}, Case{2, 1, 6}, Case{3, 1, 4}, Case{5, 1, 9}, Case{8, 1, 10},
+                        Case{9, 1, 11}, Case{0, 2, 7}, Case{1, 3, 7}, Case{2, 2, 6}}) {
+    GVInstance* instance =
+        Report(L"processing=" + std::to_wstring(c.style) + L" rows_per_detail=" + std::to_wstring(c.rowsPerDetail));
     ASSERT_NE(instance, nullptr);
     int32_t code = kSentinel;
     EXPECT_EQ(vt_->GetPresentationCode(table_, instance, &code), 1);
@@ -432,9 +505,7 @@ TEST_F(ExternalTable, FunctionPrototypeLists) {
 
   const std::wstring first = all.substr(0, all.find(L'\t'));
   std::wstring shortBuffer(first.size() + 2, L'?');
-  EXPECT_EQ(vt_->GetFunctionPrototypeList(table_, 0, shortBuffer.data(),
-                                          static_cast<int32_t>(first.size() + 2)),
-            1);
+  EXPECT_EQ(vt_->GetFunctionPrototypeList(table_, 0, shortBuffer.data(), static_cast<int32_t>(first.size() + 2)), 1);
   EXPECT_EQ(std::wstring(shortBuffer.c_str()), first);
   EXPECT_EQ(vt_->GetFunctionPrototypeListLength(table_, -4, &length), 1);
   EXPECT_EQ(length, static_cast<int32_t>(all.size()));  // negative ranges count as 0
@@ -456,8 +527,8 @@ TEST_F(ExternalTable, CheckExpression) {
     int32_t valid;
   };
   // Codes map to the parser's expected types: 0 boolean, 2 number, 4 string.
-  for (const Case& c : {Case{L"n > 1", 0, 1}, Case{L"n + 1", 2, 1}, Case{L"s + 'x'", 4, 1},
-                        Case{L"n + 1", 0, 0}, Case{L"s", 2, 0}}) {
+  for (const Case& c :
+       {Case{L"n > 1", 0, 1}, Case{L"n + 1", 2, 1}, Case{L"s + 'x'", 4, 1}, Case{L"n + 1", 0, 0}, Case{L"s", 2, 0}}) {
     valid = kSentinel;
     EXPECT_EQ(vt_->CheckExpression(table_, instance, c.text, c.code, &valid, nullptr, 0), 1);
     EXPECT_EQ(valid, c.valid) << kxsupport::Narrow(c.text) << " code " << c.code;
@@ -522,7 +593,7 @@ TEST_F(ExternalTable, ExternalFunctionHookIsAsked) {
     EXPECT_EQ(set(table_, instance, reinterpret_cast<void*>(&HostTwice)), 1);
     EXPECT_EQ(vt_->CheckExpression(table_, instance, L"twice(n) > 1", 0, &valid, nullptr, 0), 1);
     EXPECT_EQ(valid, 1) << "checked " << checked;
-      EXPECT_EQ(vt_->CheckExpression(table_, instance, L"thrice(n) > 1", 0, &valid, nullptr, 0), 1);
+    EXPECT_EQ(vt_->CheckExpression(table_, instance, L"thrice(n) > 1", 0, &valid, nullptr, 0), 1);
     EXPECT_EQ(valid, 0);
   }
 }
@@ -531,8 +602,8 @@ TEST_F(ExternalTable, ExternalFunctionHookIsAsked) {
 TEST_F(ExternalTable, SettingWords) {
   GVInstance* instance = Report();
   ASSERT_NE(instance, nullptr);
-  for (auto set : {vt_->SetReportWordA, vt_->SetReportWordB, vt_->SetReportWordC,
-                   vt_->SetControlWordA, vt_->SetControlWordB, vt_->SetExternalFunctionContext})
+  for (auto set : {vt_->SetReportWordA, vt_->SetReportWordB, vt_->SetReportWordC, vt_->SetControlWordA,
+                   vt_->SetControlWordB, vt_->SetExternalFunctionContext})
     EXPECT_EQ(set(table_, instance, 7), 1);
   EXPECT_EQ(vt_->SetControlWordB(table_, instance, 7), 1);  // unchanged: no repaint
   EXPECT_EQ(vt_->SetReportWordE(table_, instance), 1);
@@ -551,16 +622,14 @@ TEST_F(ExternalTable, QueryModeAllowed) {
     const wchar_t* text;
     int32_t allowed;
   };
-  for (const Case& c : {Case{L"select a from t", 1}, Case{L" ( SELECT a from t)", 1},
-                        Case{L"KXSELECT(TABLE(NAME=\"t\"))", 1},
-                        Case{L"select a from t union select b from u", 0},
-                        Case{L"select a from t\r\nUNION ALL select b from u", 0},
-                        Case{L"select 'union' from t", 1}, Case{L"select \"union\" from t", 1},
-                        Case{L"select a -- union\r\nfrom t", 1}, Case{L"select a /* union */ from t", 1},
-                        Case{L"select a from reunion", 1}, Case{L"selected", 0},
-                        Case{L"select a from t where b in (select b from u)", 0},
-                        Case{L"KXSELECT(TABLE(NAME=\"t\") UNION TABLE(NAME=\"u\"))", 0},
-                        Case{L"exec proc", 0}, Case{L"", 0}, Case{nullptr, 0}}) {
+  for (const Case& c :
+       {Case{L"select a from t", 1}, Case{L" ( SELECT a from t)", 1}, Case{L"KXSELECT(TABLE(NAME=\"t\"))", 1},
+        Case{L"select a from t union select b from u", 0}, Case{L"select a from t\r\nUNION ALL select b from u", 0},
+        Case{L"select 'union' from t", 1}, Case{L"select \"union\" from t", 1}, Case{L"select a -- union\r\nfrom t", 1},
+        Case{L"select a /* union */ from t", 1}, Case{L"select a from reunion", 1}, Case{L"selected", 0},
+        Case{L"select a from t where b in (select b from u)", 0},
+        Case{L"KXSELECT(TABLE(NAME=\"t\") UNION TABLE(NAME=\"u\"))", 0}, Case{L"exec proc", 0}, Case{L"", 0},
+        Case{nullptr, 0}}) {
     int32_t flag = kSentinel;
     EXPECT_EQ(vt_->QueryModeAllowed(table_, c.text, &flag), 1);
     EXPECT_EQ(flag, c.allowed) << (c.text ? kxsupport::Narrow(c.text) : "null");
@@ -704,8 +773,8 @@ TEST_F(ExternalTable, BandHeights) {
     int32_t height;
   };
   for (const Case& c : {Case{L"header", 20}, Case{L"Summary", 7}, Case{L"footer", 9}, Case{L"detail", 30},
-                        Case{L"header.1", 11}, Case{L"trailer.1", 12}, Case{L"header.2", 13},
-                        Case{L"trailer.2", 14}, Case{L"trailer.3", 0}, Case{L"background", 0}}) {
+                        Case{L"header.1", 11}, Case{L"trailer.1", 12}, Case{L"header.2", 13}, Case{L"trailer.2", 14},
+                        Case{L"trailer.3", 0}, Case{L"background", 0}}) {
     int32_t height = kSentinel;
     EXPECT_EQ(vt_->GetBandHeight(table_, instance, c.band, 1, &height), 1);
     EXPECT_EQ(height, c.height) << kxsupport::Narrow(c.band);
@@ -742,11 +811,11 @@ TEST_F(ExternalTable, GraphFactoriesStoreNull) {
 TEST_F(ExternalTable, PaintToDevicePaintsTheControlIntoTheHostsContext) {
   GVInstance* instance = Report(L"processing=0 color=255");
   ASSERT_NE(instance, nullptr);
-  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
   HWND window = nullptr;
-  vt_->CreateControlEx(table_, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent, 1, 0,
-                       instance, &window);
+  vt_->CreateControlEx(table_, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent, 1, 0, instance,
+                       &window);
   ASSERT_NE(window, nullptr);
   kxsupport::Dib dib(60, 40);
   const RECT rect = {0, 0, 60, 40};
@@ -767,11 +836,9 @@ TEST_F(ExternalTable, ControlWindowsOfInstances) {
   // The windows own their instances from now on.
   made_.clear();
   HWND extended = nullptr, plain = nullptr;
-  EXPECT_EQ(vt_->CreateControlEx(table_, 0, L"ignored", L"", WS_POPUP, 0, 0, 200, 100, nullptr, 0, 0, first,
-                                 &extended),
+  EXPECT_EQ(vt_->CreateControlEx(table_, 0, L"ignored", L"", WS_POPUP, 0, 0, 200, 100, nullptr, 0, 0, first, &extended),
             1);
-  EXPECT_EQ(vt_->CreateControl(table_, L"ignored", L"", WS_POPUP, 0, 0, 200, 100, nullptr, 0, 0, second, &plain),
-            1);
+  EXPECT_EQ(vt_->CreateControl(table_, L"ignored", L"", WS_POPUP, 0, 0, 200, 100, nullptr, 0, 0, second, &plain), 1);
   ASSERT_TRUE(IsWindow(extended));
   ASSERT_TRUE(IsWindow(plain));
   wchar_t className[32] = {};

@@ -117,15 +117,14 @@ TEST_F(GridvaleFunctions, NullHandleRules) {
       {19, [=](GVInstance* h, int32_t* out) { return s->RowCount(f, h, out); }, E_FAIL, -13},
       {20, [=](GVInstance* h, int32_t* out) { return s->FilteredCount(f, h, out); }, E_FAIL, -13},
       {21, [=](GVInstance* h, int32_t* out) { return s->DeletedCount(f, h, out); }, E_FAIL, -13},
-      {22, [=](GVInstance* h, int32_t* out) {
-         return s->GetItemString(f, h, 1, 1, 0, 0, reinterpret_cast<BSTR*>(out));
-       }, E_FAIL, kSentinel},
-      {26, [=](GVInstance* h, int32_t* out) {
-         return s->GetItemStatus(f, h, 1, 1, 0, reinterpret_cast<int16_t*>(out));
-       }, E_FAIL, kSentinel},
-      {27, [=](GVInstance* h, int32_t* out) {
-         return s->GetColumnTypeCode(f, h, 1, reinterpret_cast<int16_t*>(out));
-       }, E_FAIL, kSentinel},
+      {22,
+       [=](GVInstance* h, int32_t* out) { return s->GetItemString(f, h, 1, 1, 0, 0, reinterpret_cast<BSTR*>(out)); },
+       E_FAIL, kSentinel},
+      {26,
+       [=](GVInstance* h, int32_t* out) { return s->GetItemStatus(f, h, 1, 1, 0, reinterpret_cast<int16_t*>(out)); },
+       E_FAIL, kSentinel},
+      {27, [=](GVInstance* h, int32_t* out) { return s->GetColumnTypeCode(f, h, 1, reinterpret_cast<int16_t*>(out)); },
+       E_FAIL, kSentinel},
       {28, [=](GVInstance* h, int32_t* out) { return s->GetColumnNumber(f, h, L"g", out); }, S_OK, 0},
   };
   int local = 0;

@@ -68,11 +68,10 @@ TEST(HostLoaders, NullArgumentsAndReportFilesAreRefused) {
   GV_MemoryImage empty{};
   EXPECT_EQ(engine.ByName<GV_PFN_gvLoadMemory>("gvLoadMemory")(&empty), nullptr);
   EXPECT_EQ(engine.ByName<GV_PFN_gvSaveLibrary>("gvSaveLibrary")(nullptr, libraries[0], L"rep"), GV_ERR_NOT_REPORT);
-  EXPECT_EQ(engine.ByName<GV_PFN_gvSaveLibrary>("gvSaveLibrary")(notInstance, libraries[0], L"rep"),
-            GV_ERR_NOT_REPORT);
-  EXPECT_EQ(engine.ByName<GV_PFN_gvListReportReferences>("gvListReportReferences")(nullptr, nullptr, libraries[0],
-                                                                                    L"rep"),
-            nullptr);
+  EXPECT_EQ(engine.ByName<GV_PFN_gvSaveLibrary>("gvSaveLibrary")(notInstance, libraries[0], L"rep"), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(
+      engine.ByName<GV_PFN_gvListReportReferences>("gvListReportReferences")(nullptr, nullptr, libraries[0], L"rep"),
+      nullptr);
 
   EXPECT_EQ(engine.ByName<GV_PFN_gvCreateFromQFRFile>("gvCreateFromQFRFile")(L"a.qfr", nullptr), nullptr);
   EXPECT_EQ(engine.ByName<GV_PFN_gvLoadFromQFRStorage>("gvLoadFromQFRStorage")(storage, nullptr, 0, storage), nullptr);

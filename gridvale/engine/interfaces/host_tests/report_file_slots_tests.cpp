@@ -127,8 +127,8 @@ TEST_F(ReportFileSlots, MemoryImageRebuildsTheReportWithItsRows) {
   void* storage = nullptr;
   GVInstance* made = nullptr;
   int32_t status = 0;
-  EXPECT_EQ(sem_->lpVtbl->CreateFromMemory(sem_, nullptr, image.data(), static_cast<int32_t>(image.size()),
-                                           &storage, &made, &status),
+  EXPECT_EQ(sem_->lpVtbl->CreateFromMemory(sem_, nullptr, image.data(), static_cast<int32_t>(image.size()), &storage,
+                                           &made, &status),
             1);
   Keep(made, storage);
   EXPECT_EQ(status, 3);
@@ -147,8 +147,8 @@ TEST_F(ReportFileSlots, MemoryImageRebuildsTheReportWithItsRows) {
   for (const Case& c : cases) {
     GVInstance* old = Open(*c.source);
     storage = nullptr, made = nullptr, status = 0;
-    EXPECT_EQ(sem_->lpVtbl->CreateFromMemory(sem_, old, image.data(), static_cast<int32_t>(image.size()),
-                                             &storage, &made, &status),
+    EXPECT_EQ(sem_->lpVtbl->CreateFromMemory(sem_, old, image.data(), static_cast<int32_t>(image.size()), &storage,
+                                             &made, &status),
               1);
     Keep(made, storage);
     EXPECT_EQ(status, c.result);
@@ -172,8 +172,8 @@ TEST_F(ReportFileSlots, MemoryImageWithAWindowOrWithout) {
     HWND window = reinterpret_cast<HWND>(&storage);
     int32_t status = 0;
     EXPECT_EQ(sem_->lpVtbl->CreateFromMemoryWithWindow(sem_, nullptr, nullptr, image.data(),
-                                                       static_cast<int32_t>(image.size()), windowless, nullptr, 0,
-                                                       0, &storage, &made, &window, &status),
+                                                       static_cast<int32_t>(image.size()), windowless, nullptr, 0, 0,
+                                                       &storage, &made, &window, &status),
               1);
     if (window) {
       windows_.push_back(window);  // the window takes its instance with it
@@ -227,16 +227,15 @@ TEST_F(ReportFileSlots, DamagedBlocksAreRefused) {
     void* storage = &storage;
     GVInstance* made = reinterpret_cast<GVInstance*>(&storage);
     int32_t status = 0;
-    EXPECT_EQ(sem_->lpVtbl->CreateFromMemory(sem_, nullptr, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                             &storage, &made, &status),
+    EXPECT_EQ(sem_->lpVtbl->CreateFromMemory(sem_, nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), &storage,
+                                             &made, &status),
               1);
     Keep(made, storage);
     EXPECT_EQ(status, -1) << bytes.size();
     EXPECT_EQ(made, nullptr);
     status = 0;
     GVInstance* empty = Open(kEmpty);
-    EXPECT_EQ(ext_->lpVtbl->LoadDataFromMemory(ext_, empty, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                               &status),
+    EXPECT_EQ(ext_->lpVtbl->LoadDataFromMemory(ext_, empty, bytes.data(), static_cast<int32_t>(bytes.size()), &status),
               0);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(Rows(empty), 0);

@@ -96,21 +96,25 @@ std::vector<ReportCase> Reports() {
            L"width=\"60\" name=subtotal)\r\n",
        0, true},
       {"tree", Grouped(L"rt_tree"),
-       std::wstring(kGroupBands) + L"tree(type=1 defaultexpandtolevel=2 indent=64 showconnectlines=yes)\r\n", 0,
-       true},
+       std::wstring(kGroupBands) + L"tree(type=1 defaultexpandtolevel=2 indent=64 showconnectlines=yes)\r\n", 0, true},
       {"nested",
        {L"rt_nested", {kId, Text(L"name", 20)}, {{L"1", L"ann"}, {L"2", L"bob"}, {L"3", L"cy"}}},
        L"report(band=detail x=\"200\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"kid\" "
        L"nest_arguments=((\"id\")))\r\n",
-       0, false,
+       0,
+       false,
        Table{L"rt_nested_kid",
              {Column{L"pk", L"long", L"INTEGER"}, Column{L"k", L"long", L"INTEGER"}, Text(L"v", 20)},
              {{L"1", L"1", L"a1"}, {L"1", L"2", std::nullopt}, {L"3", L"1", L"c\u00e91"}}}},
       {"label", Grouped(L"rt_label"), L"", 2},
       {"nulls",
        {L"rt_nulls",
-        {kId, Text(L"s", 20), {L"n", L"number", L"DOUBLE PRECISION"}, {L"d", L"date", L"DATE"},
-         {L"at", L"datetime", L"TIMESTAMP"}, {L"dec", L"decimal(4)", L"DECIMAL(14,4)"}},
+        {kId,
+         Text(L"s", 20),
+         {L"n", L"number", L"DOUBLE PRECISION"},
+         {L"d", L"date", L"DATE"},
+         {L"at", L"datetime", L"TIMESTAMP"},
+         {L"dec", L"decimal(4)", L"DECIMAL(14,4)"}},
         {{L"1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
          {L"2", L"", L"0", L"2026-01-02", L"2026-01-02 03:04:05", L"0.0000"},
          {L"3", L"x", std::nullopt, L"1999-12-31", std::nullopt, L"-1.2500"}}}},
@@ -163,7 +167,9 @@ std::vector<ReportCase> Reports() {
 }
 
 bool IsBlob(const Column& c) { return c.type == L"blob"; }
-bool IsQuoted(const Column& c) { return c.type.rfind(L"char", 0) == 0 || c.type == L"date" || c.type == L"datetime" || c.type == L"time"; }
+bool IsQuoted(const Column& c) {
+  return c.type.rfind(L"char", 0) == 0 || c.type == L"date" || c.type == L"datetime" || c.type == L"time";
+}
 
 std::wstring Quoted(const std::wstring& text, wchar_t quote) {
   std::wstring out(1, quote);
@@ -210,7 +216,8 @@ std::wstring ColumnObjects(const Table& table, int x) {
 }
 
 std::wstring Bands(int detail) {
-  return L"header(height=16)\r\ndetail(height=" + std::to_wstring(detail) + L")\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+  return L"header(height=16)\r\ndetail(height=" + std::to_wstring(detail) +
+         L")\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
 }
 
 std::wstring ChildSource(const Table& child) {
@@ -258,10 +265,9 @@ std::wstring XmlSettings(const ReportCase& report, Template kind) {
   std::wstring leaves;
   for (const Column& c : report.table.columns)
     if (!IsBlob(c)) leaves += L"<" + c.name + L">" + c.name + L"</" + c.name + L">";
-  std::wstring xml = kind == Template::Detail
-                         ? L"<rows><row __kxband=\"detail\">" + leaves + L"</row></rows>"
-                         : L"<groups><g __kxband=\"group\" grp=\"grp\"><row __kxband=\"detail\">" + leaves +
-                               L"</row></g></groups>";
+  std::wstring xml = kind == Template::Detail ? L"<rows><row __kxband=\"detail\">" + leaves + L"</row></rows>"
+                                              : L"<groups><g __kxband=\"group\" grp=\"grp\"><row __kxband=\"detail\">" +
+                                                    leaves + L"</row></g></groups>";
   return L"export.xml(usetemplate=\"t\" template=(name=\"t\" encoding=\"UTF-8\" xml=" + SyntaxText(xml) +
          L"))\r\nimport.xml(usetemplate=\"t\")\r\n";
 }
@@ -274,7 +280,6 @@ std::wstring Source(const ReportCase& report, const Output& output) {
          TableSection(report.table, L"", L"") + ColumnObjects(report.table, 1) + report.layout +
          (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
 }
-
 
 // --- the databases --------------------------------------------------------------------------------
 
@@ -404,7 +409,6 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     }
   }
 
-
   GVInstance* Keep(GVInstance* instance) {
     if (instance) instances_.push_back(instance);
     return instance;
@@ -427,8 +431,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     EXPECT_EQ(ext_->lpVtbl->InitData(ext_, instance), 1);
     const std::wstring params = L"ConnectString=" + Quoted(db_->connectString, L'\'');
     int32_t result = 0;
-    sem_->lpVtbl->SetTransTexts(sem_, instance, L"", L"ODBC", L"", db_->user.c_str(), db_->password.c_str(), L"",
-                                L"", params.c_str(), &result);
+    sem_->lpVtbl->SetTransTexts(sem_, instance, L"", L"ODBC", L"", db_->user.c_str(), db_->password.c_str(), L"", L"",
+                                params.c_str(), &result);
     return instance;
   }
 
@@ -494,8 +498,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
   }
   std::wstring Evaluate(GVInstance* instance, const std::wstring& expression, int32_t row) {
     wchar_t* answer = nullptr;
-    sem_->lpVtbl->Describe(sem_, instance, (L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")").c_str(),
-                           &answer);
+    sem_->lpVtbl->Describe(sem_, instance,
+                           (L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")").c_str(), &answer);
     std::wstring text = answer ? answer : L"";
     if (answer) ext_->lpVtbl->PoolFree(ext_, instance, answer);
     return text;
@@ -572,8 +576,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
       }
       default:
         if (output_.saveType == kXmlText) return SaveXmlText(instance, path);
-        return engine_.ByName<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded")(
-            instance, output_.saveType, path.c_str(), output_.headings ? 1 : 0, output_.encoding);
+        return engine_.ByName<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded")(instance, output_.saveType, path.c_str(),
+                                                                         output_.headings ? 1 : 0, output_.encoding);
     }
   }
 
@@ -589,7 +593,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
         return target;
       }
       case Reader::ReportFile: {
-        GVInstance* loaded = Prepare(Keep(engine_.ByName<GV_PFN_gvCreateFromQFRFile>("gvCreateFromQFRFile")(path.c_str(), nullptr)));
+        GVInstance* loaded =
+            Prepare(Keep(engine_.ByName<GV_PFN_gvCreateFromQFRFile>("gvCreateFromQFRFile")(path.c_str(), nullptr)));
         if (loaded) {
           EXPECT_EQ(engine_.ByName<GV_PFN_gvLoadReportFileData>("gvLoadReportFileData")(loaded, -1), 0);
         }
@@ -620,7 +625,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
         }
         return loaded;
       }
-      case Reader::None: break;
+      case Reader::None:
+        break;
     }
     return nullptr;
   }
@@ -663,17 +669,18 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
       }
     }
     const std::vector<std::wstring> names = ColumnNames(instance);
-    std::string note = "{\"format\": " + Json(Wide(output_.name)) + ", \"file\": " + Json(Wide(stem) + output_.extension) +
-                       ", \"report\": " + Json(Wide(report_.name)) + ", \"grouped\": " +
-                       (report_.grouped ? "true" : "false") + ", \"columns\": [";
+    std::string note = "{\"format\": " + Json(Wide(output_.name)) +
+                       ", \"file\": " + Json(Wide(stem) + output_.extension) +
+                       ", \"report\": " + Json(Wide(report_.name)) +
+                       ", \"grouped\": " + (report_.grouped ? "true" : "false") + ", \"columns\": [";
     for (size_t c = 0; c < names.size(); ++c)
       note += std::string(c ? ", " : "") + "[" + Json(names[c]) + ", " + Json(report_.table.columns[c].type) + "]";
     note += "], \"rows\": [";
     for (size_t r = 0; r < rows.size(); ++r) {
       note += r ? ", [" : "[";
       for (size_t c = 0; c < rows[r].size(); ++c) {
-        const Cell value = rows[r][c] ? Canonical(instance, static_cast<int32_t>(r + 1), report_.table.columns[c])
-                                      : std::nullopt;
+        const Cell value =
+            rows[r][c] ? Canonical(instance, static_cast<int32_t>(r + 1), report_.table.columns[c]) : std::nullopt;
         note += std::string(c ? ", " : "") + (value ? Json(*value) : "null");
       }
       note += "]";

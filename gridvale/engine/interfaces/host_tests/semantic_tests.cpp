@@ -23,8 +23,8 @@ constexpr int32_t kUnchanged = 0x7FFFFFF1;  // the result argument keeps the sen
 // Calls a stdcall slot with `count` 32-bit arguments after the object and gives its
 // return value; `removed` receives the bytes the slot took off the stack, so a slot
 // whose argument count strays from the table shows.
-__attribute__((noinline)) int32_t CallSlot(const void* function, const uint32_t* arguments,
-                                           uint32_t count, uint32_t* removed) {
+__attribute__((noinline)) int32_t CallSlot(const void* function, const uint32_t* arguments, uint32_t count,
+                                           uint32_t* removed) {
   int32_t result;
   uint32_t left;
   const void* target = function;
@@ -184,14 +184,12 @@ class SemanticTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine_.Loaded()) << std::string(engine_.Error().begin(), engine_.Error().end());
-    auto create =
-        Export<GV_PFN_CreateSemanticFunctions>(engine_, GV_ORDINAL_CreateSemanticFunctions);
+    auto create = Export<GV_PFN_CreateSemanticFunctions>(engine_, GV_ORDINAL_CreateSemanticFunctions);
     ASSERT_NE(create, nullptr);
     sem_ = create();
     ASSERT_NE(sem_, nullptr);
     // The external table makes an instance's data side and frees its blocks.
-    if (auto createExternal =
-            Export<GV_PFN_CreateExternalFunctions>(engine_, GV_ORDINAL_CreateExternalFunctions))
+    if (auto createExternal = Export<GV_PFN_CreateExternalFunctions>(engine_, GV_ORDINAL_CreateExternalFunctions))
       ext_ = createExternal();
   }
   void TearDown() override {
@@ -213,9 +211,7 @@ class SemanticTable : public ::testing::Test {
   }
 
   const IKX_GV_SemanticFunctionsVtbl* S() const { return sem_->lpVtbl; }
-  const void* SlotAddress(int slot) const {
-    return reinterpret_cast<const void* const*>(sem_->lpVtbl)[slot];
-  }
+  const void* SlotAddress(int slot) const { return reinterpret_cast<const void* const*>(sem_->lpVtbl)[slot]; }
 
   // Calls a row's slot with `handle` in the handle's place; checks the arguments it took.
   int32_t Call(const Row& row, Arguments& args, uint32_t handle) {
@@ -225,8 +221,7 @@ class SemanticTable : public ::testing::Test {
     for (int i = 0; i < row.count; ++i) all[i + 1] = args.values[i];
     uint32_t removed = 0;
     const int32_t result = CallSlot(SlotAddress(row.slot), all.data(), row.count + 1, &removed);
-    EXPECT_EQ(removed, 4u * (row.count + 1))
-        << "slot " << row.slot << " takes " << row.count << " arguments";
+    EXPECT_EQ(removed, 4u * (row.count + 1)) << "slot " << row.slot << " takes " << row.count << " arguments";
     return result;
   }
 
@@ -268,10 +263,8 @@ class SemanticTable : public ::testing::Test {
 TEST_F(SemanticTable, EverySlotKeepsItsRuleForANullHandle) {
   uint32_t notAnInstance[64];
   std::fill(std::begin(notAnInstance), std::end(notAnInstance), kSentinel);
-  const uint32_t strangers[] = {0u,
-                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(notAnInstance))};
-  const uint32_t strangeWindows[] = {
-      0u, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetDesktopWindow()))};
+  const uint32_t strangers[] = {0u, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(notAnInstance))};
+  const uint32_t strangeWindows[] = {0u, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetDesktopWindow()))};
   for (const Row& row : kRows) {
     for (int k = 0; k < 2; ++k) {
       SCOPED_TRACE("slot " + std::to_string(row.slot) + (k ? ", no instance" : ", null"));
@@ -383,8 +376,7 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
     // Numbers are 0 (a row 0 lies within the rows); pointers keep their buffers.
     for (int i = 0; i < row->count; ++i)
       if (i != row->result && !(row->clears & (1u << i)) && slot != 195) args.values[i] = 0;
-    const int32_t returned =
-        Call(*row, args, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(report)));
+    const int32_t returned = Call(*row, args, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(report)));
     EXPECT_EQ(returned, 1);
     if (row->result == kNone) return;
     EXPECT_EQ(static_cast<int32_t>(args.First(row->result)), stored);
@@ -597,8 +589,8 @@ TEST_F(SemanticTable, ThePasswordHasNoGetter) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
   int32_t result = kSentinel;
-  EXPECT_EQ(S()->SetTransTexts(sem_, report, nullptr, L"ODBC", nullptr, L"someone", L"pw-s3cr3t",
-                               nullptr, nullptr, L"ConnectString='DSN=none'", &result),
+  EXPECT_EQ(S()->SetTransTexts(sem_, report, nullptr, L"ODBC", nullptr, L"someone", L"pw-s3cr3t", nullptr, nullptr,
+                               L"ConnectString='DSN=none'", &result),
             1);
   wchar_t buffer[64];
   std::fill(std::begin(buffer), std::end(buffer), L'#');
@@ -617,8 +609,8 @@ class HoldingWindow {
     type.hInstance = GetModuleHandleW(nullptr);
     type.lpszClassName = L"kx_semantic_holder";
     RegisterClassW(&type);
-    window_ = CreateWindowW(L"kx_semantic_holder", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                            type.hInstance, nullptr);
+    window_ =
+        CreateWindowW(L"kx_semantic_holder", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
     if (window_) SetWindowLongPtrW(window_, 0, reinterpret_cast<LONG_PTR>(instance));
   }
   ~HoldingWindow() {
@@ -684,8 +676,7 @@ class SemanticDatabase : public SemanticTable {
     SemanticTable::SetUp();
     path_ = kxsupport::FreshTempPath(L"kx_semantic_", L"rows.db");
     connect_ = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path_);
-    ASSERT_TRUE(
-        Exec(L"create table kx_sem (id integer primary key, s varchar(40), n double precision)"));
+    ASSERT_TRUE(Exec(L"create table kx_sem (id integer primary key, s varchar(40), n double precision)"));
     ASSERT_TRUE(Exec(L"insert into kx_sem values (1, 'ann', 1.5)"));
     ASSERT_TRUE(Exec(L"insert into kx_sem values (2, 'bob', 3)"));
   }
@@ -696,16 +687,14 @@ class SemanticDatabase : public SemanticTable {
 
   bool Exec(const std::wstring& sql) {
     SQLHANDLE env = nullptr, dbc = nullptr, stmt = nullptr;
-    if (!kxsupport::OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-      return false;
+    if (!kxsupport::OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return false;
     kxsupport::OdbcHandle envOwner(SQL_HANDLE_ENV, env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!kxsupport::OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return false;
     kxsupport::OdbcHandle dbcOwner(SQL_HANDLE_DBC, dbc);
     std::wstring text = connect_;
-    if (!kxsupport::OdbcSucceeded(
-            SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS,
-                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+    if (!kxsupport::OdbcSucceeded(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS,
+                                                    nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
       return false;
     if (!kxsupport::OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) return false;
     kxsupport::OdbcHandle stmtOwner(SQL_HANDLE_STMT, stmt);
@@ -729,8 +718,8 @@ TEST_F(SemanticDatabase, RetrieveAndUpdate) {
   ASSERT_NE(report, nullptr);
   int32_t result = kSentinel;
   const std::wstring parameters = L"ConnectString='" + connect_ + L"'";
-  EXPECT_EQ(S()->SetTransTexts(sem_, report, nullptr, L"ODBC", nullptr, nullptr, nullptr, nullptr,
-                               nullptr, parameters.c_str(), &result),
+  EXPECT_EQ(S()->SetTransTexts(sem_, report, nullptr, L"ODBC", nullptr, nullptr, nullptr, nullptr, nullptr,
+                               parameters.c_str(), &result),
             1);
   EXPECT_EQ(result, 0);
   wchar_t interfaceName[16] = {};

@@ -22,8 +22,7 @@ class TransactionTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine_.Loaded()) << kxsupport::Narrow(engine_.Error());
-    auto create = engine_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(
-        GV_ORDINAL_GV_CreateTransactionFunctions);
+    auto create = engine_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(GV_ORDINAL_GV_CreateTransactionFunctions);
     ASSERT_NE(create, nullptr) << kxsupport::Narrow(engine_.Error());
     ASSERT_EQ(create(&table_), 1);
     ASSERT_NE(table_, nullptr);
@@ -39,8 +38,7 @@ class TransactionTable : public ::testing::Test {
 
   // Connect parameters for the test's SQLite file.
   std::wstring Params(const std::wstring& extra = L"") const {
-    return L"ConnectString='DRIVER=SQLite3;Database=" + kxsupport::DriverPath(database_) + L"'" +
-           extra;
+    return L"ConnectString='DRIVER=SQLite3;Database=" + kxsupport::DriverPath(database_) + L"'" + extra;
   }
   GVTransactionParams Block(const std::wstring& params) {
     params_ = params;
@@ -82,11 +80,10 @@ TEST_F(TransactionTable, NullRecordRules) {
     int32_t value;  // what the result argument holds afterwards
   };
   int32_t block = 0;
-  for (const Row& row : {Row{1, 0, 0}, Row{2, 0, kSentinel}, Row{3, 0, kSentinel},
-                         Row{4, 0, kSentinel}, Row{5, 0, kSentinel}, Row{6, 0, kSentinel},
-                         Row{7, 0, 0}, Row{8, 0, kSentinel}, Row{9, 0, kSentinel},
-                         Row{10, 0, kSentinel}, Row{11, 0, kSentinel}, Row{12, 0, kSentinel},
-                         Row{13, 0, kSentinel}}) {
+  for (const Row& row :
+       {Row{1, 0, 0}, Row{2, 0, kSentinel}, Row{3, 0, kSentinel}, Row{4, 0, kSentinel}, Row{5, 0, kSentinel},
+        Row{6, 0, kSentinel}, Row{7, 0, 0}, Row{8, 0, kSentinel}, Row{9, 0, kSentinel}, Row{10, 0, kSentinel},
+        Row{11, 0, kSentinel}, Row{12, 0, kSentinel}, Row{13, 0, kSentinel}}) {
     int32_t out[2] = {kSentinel, kSentinel};  // room for a pointer-sized answer
     void* outPointer = out;
     int32_t got = -99;
@@ -94,17 +91,39 @@ TEST_F(TransactionTable, NullRecordRules) {
       case 1:
         got = vt_->Connect(table_, nullptr, reinterpret_cast<void**>(out));
         break;
-      case 2: got = vt_->Disconnect(table_, nullptr, nullptr); break;
-      case 3: got = vt_->Commit(table_, nullptr); break;
-      case 4: got = vt_->Rollback(table_, nullptr); break;
-      case 5: got = vt_->BeginTransaction(table_, nullptr); break;
-      case 6: got = vt_->RequestWithArgument(table_, nullptr, 5); break;
-      case 7: got = vt_->RequestValue(table_, nullptr, 5, out); break;
-      case 8: got = vt_->FreeBlock(table_, nullptr, &block); break;
-      case 9: got = vt_->GetErrorCode(table_, nullptr, out); break;
-      case 10: got = vt_->GetSecondCode(table_, nullptr, out); break;
-      case 11: got = vt_->GetRecordIfValid(table_, nullptr, static_cast<void**>(outPointer)); break;
-      case 12: got = vt_->GetValueIfValid(table_, nullptr, out); break;
+      case 2:
+        got = vt_->Disconnect(table_, nullptr, nullptr);
+        break;
+      case 3:
+        got = vt_->Commit(table_, nullptr);
+        break;
+      case 4:
+        got = vt_->Rollback(table_, nullptr);
+        break;
+      case 5:
+        got = vt_->BeginTransaction(table_, nullptr);
+        break;
+      case 6:
+        got = vt_->RequestWithArgument(table_, nullptr, 5);
+        break;
+      case 7:
+        got = vt_->RequestValue(table_, nullptr, 5, out);
+        break;
+      case 8:
+        got = vt_->FreeBlock(table_, nullptr, &block);
+        break;
+      case 9:
+        got = vt_->GetErrorCode(table_, nullptr, out);
+        break;
+      case 10:
+        got = vt_->GetSecondCode(table_, nullptr, out);
+        break;
+      case 11:
+        got = vt_->GetRecordIfValid(table_, nullptr, static_cast<void**>(outPointer));
+        break;
+      case 12:
+        got = vt_->GetValueIfValid(table_, nullptr, out);
+        break;
       case 13:
         got = vt_->GetAnswerText(table_, nullptr, static_cast<const wchar_t**>(outPointer));
         break;
@@ -114,8 +133,7 @@ TEST_F(TransactionTable, NullRecordRules) {
   }
   EXPECT_EQ(vt_->FreeBlock(table_, nullptr, nullptr), 1);
   EXPECT_EQ(vt_->Release(nullptr), 1);
-  auto create = engine_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(
-      GV_ORDINAL_GV_CreateTransactionFunctions);
+  auto create = engine_.ByOrdinal<GV_PFN_GV_CreateTransactionFunctions>(GV_ORDINAL_GV_CreateTransactionFunctions);
   EXPECT_EQ(create(nullptr), 0);
 }
 
@@ -211,8 +229,8 @@ TEST_F(TransactionTable, DisconnectCommitsRollsBackOrLeavesAlone) {
     bool committed;
   };
   int key = 0;
-  for (const Case& c : {Case{1, 0, true, true}, Case{0, 0, false, false}, Case{1, 1, true, false},
-                        Case{1, 0, false, true}}) {
+  for (const Case& c :
+       {Case{1, 0, true, true}, Case{0, 0, false, false}, Case{1, 1, true, false}, Case{1, 0, false, true}}) {
     GVTransactionParams block = Block(Params());
     KcDbTransaction* t = Connect(block);
     ASSERT_NE(t, nullptr) << kxsupport::Narrow(block.message);

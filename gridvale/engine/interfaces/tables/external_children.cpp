@@ -40,8 +40,7 @@ void ForEachCursorColumn(GVInstance* instance, F&& visit) {
 // A nested object's child attached to parent row `row` (from 1), retrieved for it
 // when needed; else a child report of that name. 1 found, 0 none. A nested child stays
 // attached until slot 110 releases it.
-int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal*, GVInstance* instance,
-                                             const wchar_t* name, int32_t row,
+int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal*, GVInstance* instance, const wchar_t* name, int32_t row,
                                              GVInstance** outChild, HWND* outWindow) {
   GVGridvale* report = gvExtReport(instance);
   GVInstance* child = nullptr;
@@ -76,21 +75,16 @@ int32_t GV_STDCALL gvExtCountCursorColumns(GVExternal*, GVInstance* instance, in
   return 1;
 }
 
-int32_t GV_STDCALL gvExtListCursorColumnWindows(GVExternal*, GVInstance* instance,
-                                                HWND* outWindows) {
+int32_t GV_STDCALL gvExtListCursorColumnWindows(GVExternal*, GVInstance* instance, HWND* outWindows) {
   if (!gvExtLive(instance)) return 0;
-  if (outWindows)
-    ForEachCursorColumn(instance, [&](const GVColumnGobRecord*, HWND window) { *outWindows++ = window; });
+  if (outWindows) ForEachCursorColumn(instance, [&](const GVColumnGobRecord*, HWND window) { *outWindows++ = window; });
   return 1;
 }
 
-int32_t GV_STDCALL gvExtListCursorColumnIds(GVExternal*, GVInstance* instance,
-                                            int32_t* outColumns) {
+int32_t GV_STDCALL gvExtListCursorColumnIds(GVExternal*, GVInstance* instance, int32_t* outColumns) {
   if (!gvExtLive(instance)) return 0;
   if (outColumns)
-    ForEachCursorColumn(instance, [&](const GVColumnGobRecord* column, HWND) {
-      *outColumns++ = column->columnNumber;
-    });
+    ForEachCursorColumn(instance, [&](const GVColumnGobRecord* column, HWND) { *outColumns++ = column->columnNumber; });
   return 1;
 }
 

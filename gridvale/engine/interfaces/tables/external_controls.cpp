@@ -7,10 +7,9 @@
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/window_entries.h"
 
-int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t exStyle, const wchar_t* className,
-                                        const wchar_t* title, uint32_t style, int32_t x, int32_t y,
-                                        int32_t width, int32_t height, HWND parent, int32_t id,
-                                        int32_t, GVInstance* instance, HWND* outWindow) {
+int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t exStyle, const wchar_t* className, const wchar_t* title,
+                                        uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
+                                        HWND parent, int32_t id, int32_t, GVInstance* instance, HWND* outWindow) {
   GVInstance* live = gvExtLive(instance);
   HWND window = live ? gvCreateControlEx(exStyle, className, title, style, x, y, width, height, parent,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, live)
@@ -19,10 +18,9 @@ int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t exStyle, const wch
   return 1;
 }
 
-int32_t GV_STDCALL gvExtCreateControl(GVExternal*, const wchar_t* className, const wchar_t* title,
-                                      uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
-                                      HWND parent, int32_t menuOrId, int32_t, GVInstance* instance,
-                                      HWND* outWindow) {
+int32_t GV_STDCALL gvExtCreateControl(GVExternal*, const wchar_t* className, const wchar_t* title, uint32_t style,
+                                      int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
+                                      int32_t menuOrId, int32_t, GVInstance* instance, HWND* outWindow) {
   GVInstance* live = gvExtLive(instance);
   HWND window = live ? gvCreateControl(className, title, style, x, y, width, height, parent,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(menuOrId)), nullptr, live)

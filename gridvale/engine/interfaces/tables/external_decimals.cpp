@@ -5,8 +5,7 @@
 #include "interfaces/tables/external_slots_internal.h"
 #include "kxcommon/kc_decimal.h"
 
-int32_t GV_STDCALL gvExtCheckDecimalText(GVExternal*, const wchar_t* text, void* decimal,
-                                         int32_t* outFlag) {
+int32_t GV_STDCALL gvExtCheckDecimalText(GVExternal*, const wchar_t* text, void* decimal, int32_t* outFlag) {
   if (!text || !decimal) return 0;
   auto* value = static_cast<KcDecimal*>(decimal);
   int32_t flag = 0;
@@ -33,10 +32,8 @@ int32_t GV_STDCALL gvExtCheckDecimalText(GVExternal*, const wchar_t* text, void*
   return 1;
 }
 
-int32_t GV_STDCALL gvExtDecimalToText(GVExternal*, const void* decimal, wchar_t* buffer,
-                                      int32_t* outFlag) {
+int32_t GV_STDCALL gvExtDecimalToText(GVExternal*, const void* decimal, wchar_t* buffer, int32_t* outFlag) {
   if (!decimal || !buffer) return 0;
-  if (KcDecToText(buffer, static_cast<const KcDecimal*>(decimal)) == KC_DEC_OK && outFlag)
-    *outFlag = 1;
+  if (KcDecToText(buffer, static_cast<const KcDecimal*>(decimal)) == KC_DEC_OK && outFlag) *outFlag = 1;
   return 1;
 }

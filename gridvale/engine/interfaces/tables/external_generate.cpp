@@ -14,22 +14,17 @@ static_assert(sizeof(GVSyntaxError) == GV_SYNTAX_ERROR_CHARS * sizeof(wchar_t),
               "the error record is the slots' wide buffer");
 
 int32_t GV_STDCALL gvExtSyntaxFromDescription(GVExternal*, void* pool, void* subPool,
-                                              const GVSyntaxDescription* description,
-                                              const wchar_t* selectText,
-                                              const GV_SqlArgumentList* arguments,
-                                              const wchar_t* presentation, wchar_t* error,
-                                              const void* richText, wchar_t** outText) {
-  wchar_t* text = gvSyntaxFromDesc(static_cast<KCPOOL>(pool), static_cast<KCSUBPOOL>(subPool),
-                                   description, selectText, arguments, presentation,
-                                   reinterpret_cast<GVSyntaxError*>(error), richText);
+                                              const GVSyntaxDescription* description, const wchar_t* selectText,
+                                              const GV_SqlArgumentList* arguments, const wchar_t* presentation,
+                                              wchar_t* error, const void* richText, wchar_t** outText) {
+  wchar_t* text = gvSyntaxFromDesc(static_cast<KCPOOL>(pool), static_cast<KCSUBPOOL>(subPool), description, selectText,
+                                   arguments, presentation, reinterpret_cast<GVSyntaxError*>(error), richText);
   if (outText) *outText = text;
   return text ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal*, void* transaction,
-                                                   const wchar_t* selectText,
-                                                   const GV_SqlArgumentList* arguments,
-                                                   const wchar_t* presentation,
+int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal*, void* transaction, const wchar_t* selectText,
+                                                   const GV_SqlArgumentList* arguments, const wchar_t* presentation,
                                                    wchar_t** outError, wchar_t** outText) {
   if (outError) *outError = nullptr;
   if (outText) *outText = nullptr;
@@ -45,14 +40,12 @@ int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal*, void* transactio
   return text ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal*, void* pool, void* subPool,
-                                      void* transaction, const wchar_t* selectText,
-                                      const GV_SqlArgumentList* arguments,
-                                      const wchar_t* presentation, wchar_t* error,
-                                      wchar_t** outText) {
+int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal*, void* pool, void* subPool, void* transaction,
+                                      const wchar_t* selectText, const GV_SqlArgumentList* arguments,
+                                      const wchar_t* presentation, wchar_t* error, wchar_t** outText) {
   wchar_t* text = gvSyntaxFromSQL(static_cast<KCPOOL>(pool), static_cast<KCSUBPOOL>(subPool),
-                                  static_cast<KcDbTransaction*>(transaction), selectText,
-                                  arguments, presentation, reinterpret_cast<GVSyntaxError*>(error));
+                                  static_cast<KcDbTransaction*>(transaction), selectText, arguments, presentation,
+                                  reinterpret_cast<GVSyntaxError*>(error));
   if (outText) *outText = text;
   return text ? 1 : 0;
 }

@@ -58,27 +58,24 @@ int32_t GV_STDCALL gvExtSetRightToLeft(GVExternal*, GVInstance* instance, int32_
     SetBit(instance->style, GV_STYLE_RIGHT_TO_LEFT, on);
     if (HWND window = instance->window; window && IsWindow(window)) {
       constexpr uint32_t kRtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-      const bool mirrored =
-          instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+      const bool mirrored = instance->presentationStyle == GV_PRESENTATION_TREE ||
+                            instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
       auto exStyle = static_cast<uint32_t>(GetWindowLongW(window, GWL_EXSTYLE));
-      if (mirrored)
-        exStyle = on ? (exStyle & ~kRtlReading) | WS_EX_LAYOUTRTL : exStyle & ~WS_EX_LAYOUTRTL;
-      else
-        SetBit(exStyle, kRtlReading, on);
+      if (mirrored) exStyle = on ? (exStyle & ~kRtlReading) | WS_EX_LAYOUTRTL : exStyle & ~WS_EX_LAYOUTRTL;
+      else SetBit(exStyle, kRtlReading, on);
       SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle));
       gvWndSetStyle(window, instance->style);
     }
     if (instance->report)
       ForEachGobRecord(instance, [&](GVGobRecord* gob) {
-        gob->flags = on ? gob->flags | GV_GOB_FLAG_RIGHTTOLEFT
-                        : gob->flags & static_cast<uint16_t>(~GV_GOB_FLAG_RIGHTTOLEFT);
+        gob->flags =
+            on ? gob->flags | GV_GOB_FLAG_RIGHTTOLEFT : gob->flags & static_cast<uint16_t>(~GV_GOB_FLAG_RIGHTTOLEFT);
       });
     return 1;
   });
 }
 
-int32_t GV_STDCALL gvExtIsValidInstance(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                        int32_t) {
+int32_t GV_STDCALL gvExtIsValidInstance(GVExternal*, GVInstance* instance, int32_t, int32_t, int32_t) {
   return gvExtReport(instance) ? 1 : 0;
 }
 
@@ -88,18 +85,16 @@ int32_t GV_STDCALL gvExtSetInstanceHostWord(GVExternal*, GVInstance* instance, i
   return 1;
 }
 
-int32_t GV_STDCALL gvExtCreate(GVExternal*, const wchar_t* source, const wchar_t*,
-                               wchar_t* errorText, int32_t, GVInstance** outInstance) {
+int32_t GV_STDCALL gvExtCreate(GVExternal*, const wchar_t* source, const wchar_t*, wchar_t* errorText, int32_t,
+                               GVInstance** outInstance) {
   GVInstance* instance = nullptr;
   if (source)
-    instance = gvRecover<GVInstance*>(nullptr, nullptr,
-                                      [&] { return gvCompile(source, errorText, nullptr, nullptr); });
+    instance = gvRecover<GVInstance*>(nullptr, nullptr, [&] { return gvCompile(source, errorText, nullptr, nullptr); });
   if (outInstance) *outInstance = instance;
   return 1;
 }
 
-int32_t GV_STDCALL gvExtIsLiveInstance(GVExternal*, GVInstance* instance, HWND window,
-                                       int32_t* outFlag) {
+int32_t GV_STDCALL gvExtIsLiveInstance(GVExternal*, GVInstance* instance, HWND window, int32_t* outFlag) {
   if (!outFlag) return 0;
   *outFlag = gvIsLiveInstance(instance, window);
   return *outFlag;
@@ -119,16 +114,13 @@ int32_t GV_STDCALL gvExtDestroyInstance(GVExternal*, GVInstance* instance) {
   return 1;
 }
 
-int32_t GV_STDCALL gvExtPoolAlloc(GVExternal*, GVInstance* instance, int32_t size,
-                                  void** outBlock) {
+int32_t GV_STDCALL gvExtPoolAlloc(GVExternal*, GVInstance* instance, int32_t size, void** outBlock) {
   if (!gvExtLive(instance) || !outBlock) return 0;
-  *outBlock = size < 0 ? nullptr
-                       : KcPoolAlloc(instance->pool, static_cast<size_t>(size), instance->subPool);
+  *outBlock = size < 0 ? nullptr : KcPoolAlloc(instance->pool, static_cast<size_t>(size), instance->subPool);
   return 1;
 }
 
-int32_t GV_STDCALL gvExtPoolAllocByWindow(GVExternal* self, HWND window, int32_t size,
-                                          void** outBlock) {
+int32_t GV_STDCALL gvExtPoolAllocByWindow(GVExternal* self, HWND window, int32_t size, void** outBlock) {
   return self->lpVtbl->PoolAlloc(self, gvExtLiveFromWindow(window), size, outBlock);
 }
 
@@ -146,9 +138,7 @@ int32_t GV_STDCALL gvExtPoolFreeIn(GVExternal*, void* pool, void* block) {
   return 1;
 }
 
-int32_t GV_STDCALL gvExtEmpty27(GVExternal*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
-}
+int32_t GV_STDCALL gvExtEmpty27(GVExternal*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 
 int32_t GV_STDCALL gvExtEmpty28(GVExternal*, int32_t, int32_t) { return 1; }
 
@@ -157,8 +147,7 @@ int32_t GV_STDCALL gvExtPoolFreeIfAny(GVExternal*, void* pool, void* block) {
   return 1;
 }
 
-int32_t GV_STDCALL gvExtGetHostWordArray(GVExternal*, HWND window, GVInstance* instance,
-                                         void** outAddress) {
+int32_t GV_STDCALL gvExtGetHostWordArray(GVExternal*, HWND window, GVInstance* instance, void** outAddress) {
   GVInstance* owner = window ? gvExtLiveFromWindow(window) : gvExtLive(instance);
   if (!owner || !outAddress) return 0;
   *outAddress = owner->eventArgs;
@@ -177,8 +166,7 @@ int32_t GV_STDCALL gvExtSetWindowlessSwitch(GVExternal*, int32_t value, int32_t*
   return 1;
 }
 
-int32_t GV_STDCALL gvExtPrepareCreateRecord(GVExternal*, GVInstance* instance,
-                                            GVCreateRecord* record) {
+int32_t GV_STDCALL gvExtPrepareCreateRecord(GVExternal*, GVInstance* instance, GVCreateRecord* record) {
   if (!record) return 1;
   const uint32_t incoming = record->style;
   record->style |= GV_STYLE_CREATE_RECORD;
@@ -197,8 +185,7 @@ int32_t GV_STDCALL gvExtPrepareCreateRecord(GVExternal*, GVInstance* instance,
     constexpr uint32_t kRtlReading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
     if (instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE)
       record->exStyle = (record->exStyle & ~kRtlReading) | WS_EX_LAYOUTRTL;
-    else
-      record->exStyle |= kRtlReading;
+    else record->exStyle |= kRtlReading;
   }
   if (!record->createParam) record->createParam = instance;
   return 1;
@@ -214,9 +201,9 @@ int32_t GV_STDCALL gvExtGetPresentationCode(GVExternal*, GVInstance* instance, i
   return 1;
 }
 
-int32_t GV_STDCALL gvExtSetDateNames(GVExternal*, GVInstance* instance,
-                                     const wchar_t* const* months1, const wchar_t* const* months2,
-                                     const wchar_t* const* days1, const wchar_t* const* days2) {
+int32_t GV_STDCALL gvExtSetDateNames(GVExternal*, GVInstance* instance, const wchar_t* const* months1,
+                                     const wchar_t* const* months2, const wchar_t* const* days1,
+                                     const wchar_t* const* days2) {
   GVGridvale* report = gvExtReport(instance);
   if (!report) return 0;
   return gvExtRun(instance, 0, [&] {
@@ -228,23 +215,19 @@ int32_t GV_STDCALL gvExtSetDateNames(GVExternal*, GVInstance* instance,
 int32_t GV_STDCALL gvExtGetChildKind(GVExternal*, GVInstance* instance, int32_t* outKind) {
   if (!gvExtLive(instance)) return 0;
   int32_t kind = 0;
-  if (instance->style & kFlagDropDownChild)
-    kind = 1;
-  else if (gvHasNestedParent(instance))
-    kind = 2;
+  if (instance->style & kFlagDropDownChild) kind = 1;
+  else if (gvHasNestedParent(instance)) kind = 2;
   if (outKind) *outKind = kind;
   return 1;
 }
 
-int32_t GV_STDCALL gvExtGetInstanceFlags(GVExternal*, GVInstance* instance, int32_t* outFlags,
-                                         int32_t) {
+int32_t GV_STDCALL gvExtGetInstanceFlags(GVExternal*, GVInstance* instance, int32_t* outFlags, int32_t) {
   if (!gvExtLive(instance)) return 0;
   if (outFlags) *outFlags = static_cast<int32_t>(instance->style);
   return 1;
 }
 
-int32_t GV_STDCALL gvExtSetInstanceFlags(GVExternal*, GVInstance* instance, int32_t flags,
-                                         int32_t) {
+int32_t GV_STDCALL gvExtSetInstanceFlags(GVExternal*, GVInstance* instance, int32_t flags, int32_t) {
   if (!gvExtLive(instance)) return 0;
   instance->style = static_cast<uint32_t>(flags);
   return 1;
@@ -256,8 +239,7 @@ int32_t GV_STDCALL gvExtSetModeBit40000000(GVExternal*, GVInstance* instance, in
   return 1;
 }
 
-int32_t GV_STDCALL gvExtGetSharePrimary(GVExternal*, GVInstance* instance,
-                                        GVInstance** outInstance) {
+int32_t GV_STDCALL gvExtGetSharePrimary(GVExternal*, GVInstance* instance, GVInstance** outInstance) {
   if (!gvExtLive(instance)) {
     if (outInstance) *outInstance = nullptr;
     return 0;
@@ -283,8 +265,7 @@ int32_t GV_STDCALL gvExtSetExternalFunctionHook(GVExternal*, GVInstance* instanc
   return 1;
 }
 
-int32_t GV_STDCALL gvExtSetExternalFunctionHookChecked(GVExternal* self, GVInstance* instance,
-                                                       void* hook) {
+int32_t GV_STDCALL gvExtSetExternalFunctionHookChecked(GVExternal* self, GVInstance* instance, void* hook) {
   if (!gvExtReport(instance)) return 0;
   return gvExtSetExternalFunctionHook(self, instance, hook);
 }
@@ -319,8 +300,7 @@ int32_t GV_STDCALL gvExtEmpty143(GVExternal*, int32_t, int32_t, int32_t) { retur
 int32_t GV_STDCALL gvExtRuntimeReset(GVExternal*) { return 1; }
 int32_t GV_STDCALL gvExtRuntimeNotify(GVExternal*, int32_t) { return 1; }
 
-int32_t GV_STDCALL gvExtGetDataSourceKindMapped(GVExternal*, GVInstance* instance,
-                                                int32_t* outKind) {
+int32_t GV_STDCALL gvExtGetDataSourceKindMapped(GVExternal*, GVInstance* instance, int32_t* outKind) {
   if (outKind) *outKind = 1;
   if (!gvExtLive(instance) || !instance->rowData) return 0;
   const int kind = instance->rowData->sourceKind;

@@ -79,8 +79,7 @@ int AppendDetails(KcLibEntryRecord* record, void* data) {
     text += L'\t';
     text += StampText(record->time);
     text += L'\t';
-    for (const wchar_t* c = record->comment; *c; ++c)
-      text += *c == L'\t' || *c == L'\n' || *c == L'\r' ? L' ' : *c;
+    for (const wchar_t* c = record->comment; *c; ++c) text += *c == L'\t' || *c == L'\n' || *c == L'\r' ? L' ' : *c;
   });
 }
 
@@ -100,11 +99,8 @@ bool List(const wchar_t* path, bool details, std::wstring& text) {
     return false;
   }
   Listing listing;
-  if (!details)
-    KcLibEnumEntries(library, L".gvo", AppendName, &listing);
-  else
-    KcLibEnumEntriesMatching(library, IsKxl(path) ? L".+\\.srd$" : L".+\\.gvo$", AppendDetails,
-                             &listing);
+  if (!details) KcLibEnumEntries(library, L".gvo", AppendName, &listing);
+  else KcLibEnumEntriesMatching(library, IsKxl(path) ? L".+\\.srd$" : L".+\\.gvo$", AppendDetails, &listing);
   KcLibClose(library);
   KcPoolDestroy(pool);
   if (listing.failed) return false;
@@ -134,8 +130,7 @@ int32_t Copy(const wchar_t* path, bool details, wchar_t* buffer, int32_t bufferL
 
 }  // namespace
 
-int32_t GV_STDCALL gvExtGetLibraryEntryListLength(GVExternal*, const wchar_t* library,
-                                                  int32_t* outLength) {
+int32_t GV_STDCALL gvExtGetLibraryEntryListLength(GVExternal*, const wchar_t* library, int32_t* outLength) {
   return Length(library, false, outLength);
 }
 
@@ -144,12 +139,11 @@ int32_t GV_STDCALL gvExtGetLibraryEntryList(GVExternal*, const wchar_t* library,
   return Copy(library, false, buffer, bufferLength);
 }
 
-int32_t GV_STDCALL gvExtGetLibraryEntryDetailsLength(GVExternal*, const wchar_t* library,
-                                                     int32_t* outLength) {
+int32_t GV_STDCALL gvExtGetLibraryEntryDetailsLength(GVExternal*, const wchar_t* library, int32_t* outLength) {
   return Length(library, true, outLength);
 }
 
-int32_t GV_STDCALL gvExtGetLibraryEntryDetails(GVExternal*, const wchar_t* library,
-                                               wchar_t* buffer, int32_t bufferLength) {
+int32_t GV_STDCALL gvExtGetLibraryEntryDetails(GVExternal*, const wchar_t* library, wchar_t* buffer,
+                                               int32_t bufferLength) {
   return Copy(library, true, buffer, bufferLength);
 }

@@ -6,8 +6,7 @@
 
 // `options` names the nested-report control; the text is a pool string of the
 // instance, null when nothing was rendered.
-int32_t GV_STDCALL gvExtGenerateHTML(GVExternal*, GVInstance* instance, const wchar_t* options,
-                                     wchar_t** outText) {
+int32_t GV_STDCALL gvExtGenerateHTML(GVExternal*, GVInstance* instance, const wchar_t* options, wchar_t** outText) {
   if (outText) *outText = nullptr;
   GVInstance* live = gvExtLive(instance);
   if (!live) return 0;

@@ -20,8 +20,8 @@ int32_t GV_STDCALL gvExtPrepareCriteriaReport(GVExternal*, GVInstance* instance,
 }
 
 // No criteria rows exist before the query-mode manager: no text, and -5.
-int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal*, GVInstance* instance, wchar_t** outText,
-                                          int32_t, int32_t, int32_t* out) {
+int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal*, GVInstance* instance, wchar_t** outText, int32_t, int32_t,
+                                          int32_t* out) {
   if (outText) *outText = nullptr;
   if (out) *out = GV_ERR_NOT_BUILT;
   return gvExtLive(instance) ? 1 : 0;

@@ -30,9 +30,7 @@ int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
 
 // ---- control windows ----
 
-int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) {
-  return gvExtLive(instance) ? 1 : 0;
-}
+int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) { return gvExtLive(instance) ? 1 : 0; }
 
 // ---- OLE ----
 
@@ -57,12 +55,10 @@ int32_t GV_STDCALL gvExtGetRichTextSettings(GVExternal*, GVInstance*, void*) { r
 
 int32_t GV_STDCALL gvExtAttachRichTextWindow(GVExternal*, GVInstance*, HWND) { return 0; }
 
-int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance,
-                                              wchar_t*** outList1, int32_t* outCount1,
-                                              wchar_t*** outList2, int32_t* outCount2,
-                                              wchar_t*** outList3, int32_t* outCount3,
-                                              wchar_t*** outList4, int32_t* outCount4,
-                                              int32_t* outStatus) {
+int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance, wchar_t*** outList1,
+                                              int32_t* outCount1, wchar_t*** outList2, int32_t* outCount2,
+                                              wchar_t*** outList3, int32_t* outCount3, wchar_t*** outList4,
+                                              int32_t* outCount4, int32_t* outStatus) {
   for (wchar_t*** list : {outList1, outList2, outList3, outList4}) Put<wchar_t**>(list, nullptr);
   for (int32_t* count : {outCount1, outCount2, outCount3, outCount4}) Put(count, 0);
   return Stored(instance, outStatus, GV_ERR_NOT_BUILT);
@@ -76,13 +72,13 @@ int32_t GV_STDCALL gvExtSetWebStateWordA(GVExternal*, GVInstance* instance, int3
 
 // The library file of the groups in bits 0-3 of `groups` with the options in bits 0-1
 // of `options`: the status of gvGenerateScriptLibrary, whose writer this is.
-int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t groups,
-                                                 int32_t options, int32_t* outStatus) {
+int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t groups, int32_t options,
+                                                 int32_t* outStatus) {
   return gvGenerateScriptLibrary(path, groups & 0xF, options & 0x3, outStatus);
 }
 
-int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal*, GVInstance* instance, const wchar_t*,
-                                           void*, wchar_t** outText) {
+int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal*, GVInstance* instance, const wchar_t*, void*,
+                                           wchar_t** outText) {
   Put<wchar_t*>(outText, nullptr);
   return gvExtLive(instance) ? 1 : 0;
 }
@@ -107,8 +103,7 @@ int32_t GV_STDCALL gvExtSetWebStateText(GVExternal*, GVInstance* instance, const
   return gvExtLive(instance) ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtIsWebStateRowMarked(GVExternal*, GVInstance* instance, int32_t, int32_t,
-                                            int32_t* outFlag) {
+int32_t GV_STDCALL gvExtIsWebStateRowMarked(GVExternal*, GVInstance* instance, int32_t, int32_t, int32_t* outFlag) {
   return Stored(instance, outFlag, GV_ERR_NOT_BUILT);
 }
 
@@ -118,8 +113,8 @@ int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal*, GVInstance* instance, in
 
 // ---- report options ----
 
-int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const wchar_t*,
-                                       int32_t* outFlag, int32_t* outStatus) {
+int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const wchar_t*, int32_t* outFlag,
+                                       int32_t* outStatus) {
   if (!gvExtLive(instance)) {
     Put(outStatus, GV_ERR_NO_INSTANCE);
     return 0;

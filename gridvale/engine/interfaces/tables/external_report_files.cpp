@@ -42,8 +42,8 @@ int32_t GV_STDCALL gvExtLoadDataFromStorage(GVExternal*, GVInstance* instance, v
   return gvLoadDataFromStorage(storage, live, 1);
 }
 
-int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal*, GVInstance* instance, void** outBlob,
-                                         int32_t* outSize, int32_t* outStatus) {
+int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal*, GVInstance* instance, void** outBlob, int32_t* outSize,
+                                         int32_t* outStatus) {
   Put<void*>(outBlob, nullptr);
   if (!outBlob || !outSize) {
     Put(outStatus, kGvExtNoInstance);
@@ -80,8 +80,8 @@ int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal*, GVInstance* instance, void
   return 1;
 }
 
-int32_t GV_STDCALL gvExtLoadDataFromMemory(GVExternal*, GVInstance* instance, const void* blob,
-                                           int32_t length, int32_t* outStatus) {
+int32_t GV_STDCALL gvExtLoadDataFromMemory(GVExternal*, GVInstance* instance, const void* blob, int32_t length,
+                                           int32_t* outStatus) {
   // A negative length is no block size a host could mean.
   if (!blob || length <= 0) {
     Put(outStatus, kNoBlob);

@@ -80,12 +80,10 @@ int32_t GV_STDCALL gvExtGetTransTextLength8(GVExternal*, GVInstance* instance, i
   return ConnectionLength(instance, GV_CONNECT_PARAMETERS, out);
 }
 
-int32_t GV_STDCALL gvExtHasRetrieveStatement(GVExternal*, GVInstance* instance,
-                                             int32_t* outFlag) {
+int32_t GV_STDCALL gvExtHasRetrieveStatement(GVExternal*, GVInstance* instance, int32_t* outFlag) {
   if (!gvExtLive(instance)) return 0;
   const GVTableData* data = instance->rowData;
-  const bool has = data && (data->sourceKind == GV_SOURCE_SELECT ||
-                            data->sourceKind == GV_SOURCE_PROCEDURE);
+  const bool has = data && (data->sourceKind == GV_SOURCE_SELECT || data->sourceKind == GV_SOURCE_PROCEDURE);
   return Stored(outFlag, has ? 1 : 0);
 }
 
@@ -97,23 +95,20 @@ int32_t GV_STDCALL gvExtGetDataSourceKind(GVExternal*, GVInstance* instance, int
   return Stored(outKind, instance->rowData ? instance->rowData->sourceKind : 0);
 }
 
-int32_t GV_STDCALL gvExtGetColumnCount(GVExternal*, GVInstance* instance, int16_t* outCount,
-                                       int32_t* outStatus) {
+int32_t GV_STDCALL gvExtGetColumnCount(GVExternal*, GVInstance* instance, int16_t* outCount, int32_t* outStatus) {
   if (!gvExtLive(instance)) {
     if (outStatus) *outStatus = GV_ERR_NO_INSTANCE;
     return 0;
   }
-  if (outCount)
-    *outCount = static_cast<int16_t>(instance->rowData ? instance->rowData->ColumnCount() : 0);
+  if (outCount) *outCount = static_cast<int16_t>(instance->rowData ? instance->rowData->ColumnCount() : 0);
   return Stored(outStatus, 0);
 }
 
-int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal*, GVInstance* instance, int32_t column,
-                                             const wchar_t** outName, int32_t) {
+int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal*, GVInstance* instance, int32_t column, const wchar_t** outName,
+                                             int32_t) {
   if (!gvExtLive(instance)) return 0;
   const GVTableData* data = instance->rowData;
-  if (data && outName && column >= 1 && column <= data->ColumnCount())
-    *outName = data->columns[column].name;
+  if (data && outName && column >= 1 && column <= data->ColumnCount()) *outName = data->columns[column].name;
   return 1;
 }
 
@@ -127,17 +122,15 @@ int32_t GV_STDCALL gvExtHasGraph(GVExternal*, GVInstance* instance) {
   return report && report->CountGobsOfKind(kGraphKind) > 0 ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal*, GVInstance* instance, const wchar_t*,
-                                           int32_t, int32_t, int32_t*, int32_t*,
-                                           int32_t* outSeries) {
+int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal*, GVInstance* instance, const wchar_t*, int32_t, int32_t,
+                                           int32_t*, int32_t*, int32_t* outSeries) {
   if (!gvExtReport(instance)) return 0;
   // No chart is drawn before the graph engine, so no point hits one.
   return Stored(outSeries, kNoGraph);
 }
 
-int32_t GV_STDCALL gvExtCheckExpression(GVExternal*, GVInstance* instance, const wchar_t* text,
-                                        int32_t expectedType, int32_t* outValid,
-                                        wchar_t* errorBuffer, int32_t errorLength) {
+int32_t GV_STDCALL gvExtCheckExpression(GVExternal*, GVInstance* instance, const wchar_t* text, int32_t expectedType,
+                                        int32_t* outValid, wchar_t* errorBuffer, int32_t errorLength) {
   if (!gvExtLive(instance) || !text || !outValid) return 0;
   return gvExtRun(instance, 1, [&] {
     *outValid = 0;
@@ -161,8 +154,7 @@ int32_t GV_STDCALL gvExtCheckExpression(GVExternal*, GVInstance* instance, const
   });
 }
 
-int32_t GV_STDCALL gvExtBuildRetrieveArgs(GVExternal*, GVInstance* instance,
-                                          const wchar_t* const* texts, int32_t count,
+int32_t GV_STDCALL gvExtBuildRetrieveArgs(GVExternal*, GVInstance* instance, const wchar_t* const* texts, int32_t count,
                                           void** outArguments) {
   GVGridvale* report = gvExtReport(instance);
   if (!report || !texts || !outArguments || count <= 0) return 0;

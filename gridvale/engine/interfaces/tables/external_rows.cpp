@@ -21,8 +21,7 @@ bool MakeRoom(GVDataBuffer* buffer, int32_t last) {
 
 }  // namespace
 
-int32_t GV_STDCALL gvExtAppendEmptyRows(GVExternal*, GVInstance* instance, int32_t bufferKind,
-                                        int32_t count) {
+int32_t GV_STDCALL gvExtAppendEmptyRows(GVExternal*, GVInstance* instance, int32_t bufferKind, int32_t count) {
   if (count == 0) return 1;
   if (!gvExtLive(instance)) return 0;
   GVTableData* data = instance->rowData;

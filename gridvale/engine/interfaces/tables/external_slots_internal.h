@@ -46,40 +46,38 @@ int32_t gvExtRun(GVInstance* instance, int32_t failure, F&& work) noexcept {
 
 int32_t GV_STDCALL gvExtRelease(GVExternal* self);                            // 0
 void* GV_THISCALL gvExtDeletingDestructor(GVExternal* self, uint32_t flags);  // 1
-int32_t GV_STDCALL gvExtCreateControlEx(GVExternal* self, uint32_t exStyle,
-                                        const wchar_t* className, const wchar_t* title,
-                                        uint32_t style, int32_t x, int32_t y, int32_t width,
-                                        int32_t height, HWND parent, int32_t id, int32_t ignored,
-                                        GVInstance* instance, HWND* outWindow);  // 2
-int32_t GV_STDCALL gvExtCreateControl(GVExternal* self, const wchar_t* className,
-                                      const wchar_t* title, uint32_t style, int32_t x, int32_t y,
-                                      int32_t width, int32_t height, HWND parent, int32_t menuOrId,
-                                      int32_t ignored, GVInstance* instance, HWND* outWindow);  // 3
-int32_t GV_STDCALL gvExtIsValidInstance(GVExternal* self, GVInstance* instance, int32_t ignored1,
-                                        int32_t ignored2, int32_t ignored3);  // 4
+int32_t GV_STDCALL gvExtCreateControlEx(GVExternal* self, uint32_t exStyle, const wchar_t* className,
+                                        const wchar_t* title, uint32_t style, int32_t x, int32_t y, int32_t width,
+                                        int32_t height, HWND parent, int32_t id, int32_t ignored, GVInstance* instance,
+                                        HWND* outWindow);  // 2
+int32_t GV_STDCALL gvExtCreateControl(GVExternal* self, const wchar_t* className, const wchar_t* title, uint32_t style,
+                                      int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
+                                      int32_t menuOrId, int32_t ignored, GVInstance* instance, HWND* outWindow);  // 3
+int32_t GV_STDCALL gvExtIsValidInstance(GVExternal* self, GVInstance* instance, int32_t ignored1, int32_t ignored2,
+                                        int32_t ignored3);  // 4
 int32_t GV_STDCALL gvExtLoadAnsiReportData(GVExternal* self, GVInstance* instance,
                                            void* storage);  // 5
 int32_t GV_STDCALL gvExtSetInstanceHostWord(GVExternal* self, GVInstance* instance,
                                             int32_t value);  // 6
-int32_t GV_STDCALL gvExtCreateFromLibrary(GVExternal* self, const wchar_t* const* libraries,
-                                          int32_t count, const wchar_t* entry, void* context,
+int32_t GV_STDCALL gvExtCreateFromLibrary(GVExternal* self, const wchar_t* const* libraries, int32_t count,
+                                          const wchar_t* entry, void* context,
                                           GVInstance** outInstance);  // 7
 int32_t GV_STDCALL gvExtCreateFromReportFile(GVExternal* self, const wchar_t* path, void* context,
                                              GVInstance** outInstance);  // 8
-int32_t GV_STDCALL gvExtCreate(GVExternal* self, const wchar_t* source, const wchar_t* options,
-                               wchar_t* errorText, int32_t flag, GVInstance** outInstance);  // 9
+int32_t GV_STDCALL gvExtCreate(GVExternal* self, const wchar_t* source, const wchar_t* options, wchar_t* errorText,
+                               int32_t flag, GVInstance** outInstance);  // 9
 int32_t GV_STDCALL gvExtIsLiveInstance(GVExternal* self, GVInstance* instance, HWND window,
                                        int32_t* outFlag);  // 10
 int32_t GV_STDCALL gvExtSetOwnerValue(GVExternal* self, HWND window, GVInstance* instance,
                                       int32_t value);                            // 11
 int32_t GV_STDCALL gvExtReleaseRuntime(GVExternal* self, GVInstance* instance);  // 12
-int32_t GV_STDCALL gvExtSetNotifyWords(GVExternal* self, HWND window, GVInstance* instance,
-                                       int32_t word, int32_t eventMask);  // 13
-int32_t GV_STDCALL gvExtSetLibraryList(GVExternal* self, GVInstance* instance,
-                                       const wchar_t* const* paths, int32_t count);  // 14
-int32_t GV_STDCALL gvExtDestroyInstance(GVExternal* self, GVInstance* instance);     // 15
-int32_t GV_STDCALL gvExtSaveIntoLibrary(GVExternal* self, GVInstance* instance,
-                                        const wchar_t* library, const wchar_t* entry);  // 16
+int32_t GV_STDCALL gvExtSetNotifyWords(GVExternal* self, HWND window, GVInstance* instance, int32_t word,
+                                       int32_t eventMask);  // 13
+int32_t GV_STDCALL gvExtSetLibraryList(GVExternal* self, GVInstance* instance, const wchar_t* const* paths,
+                                       int32_t count);                            // 14
+int32_t GV_STDCALL gvExtDestroyInstance(GVExternal* self, GVInstance* instance);  // 15
+int32_t GV_STDCALL gvExtSaveIntoLibrary(GVExternal* self, GVInstance* instance, const wchar_t* library,
+                                        const wchar_t* entry);  // 16
 int32_t GV_STDCALL gvExtPoolAlloc(GVExternal* self, GVInstance* instance, int32_t size,
                                   void** outBlock);  // 17
 int32_t GV_STDCALL gvExtPoolAllocByWindow(GVExternal* self, HWND window, int32_t size,
@@ -88,33 +86,28 @@ int32_t GV_STDCALL gvExtPoolFree(GVExternal* self, GVInstance* instance, void* b
 int32_t GV_STDCALL gvExtPoolFreeByWindow(GVExternal* self, HWND window, void* block);   // 20
 int32_t GV_STDCALL gvExtPoolFreeIn(GVExternal* self, void* pool, void* block);          // 21
 int32_t GV_STDCALL gvExtSyntaxFromDescription(GVExternal* self, void* pool, void* subPool,
-                                              const GVSyntaxDescription* description,
-                                              const wchar_t* selectText,
-                                              const GV_SqlArgumentList* arguments,
-                                              const wchar_t* presentation, wchar_t* error,
-                                              const void* richText, wchar_t** outText);  // 22
-int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal* self, void* transaction,
-                                                   const wchar_t* selectText,
-                                                   const GV_SqlArgumentList* arguments,
-                                                   const wchar_t* presentation,
+                                              const GVSyntaxDescription* description, const wchar_t* selectText,
+                                              const GV_SqlArgumentList* arguments, const wchar_t* presentation,
+                                              wchar_t* error, const void* richText, wchar_t** outText);  // 22
+int32_t GV_STDCALL gvExtSyntaxFromSQLInTransaction(GVExternal* self, void* transaction, const wchar_t* selectText,
+                                                   const GV_SqlArgumentList* arguments, const wchar_t* presentation,
                                                    wchar_t** outError, wchar_t** outText);  // 23
-int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal* self, void* pool, void* subPool,
-                                      void* transaction, const wchar_t* selectText,
-                                      const GV_SqlArgumentList* arguments,
+int32_t GV_STDCALL gvExtSyntaxFromSQL(GVExternal* self, void* pool, void* subPool, void* transaction,
+                                      const wchar_t* selectText, const GV_SqlArgumentList* arguments,
                                       const wchar_t* presentation, wchar_t* error,
-                                      wchar_t** outText);  // 24
+                                      wchar_t** outText);                                  // 24
 int32_t GV_STDCALL gvExtSetControlStyleWord(GVExternal* self, HWND window, int32_t word);  // 25
-int32_t GV_STDCALL gvExtListReportReferences(GVExternal* self, void* pool, void* subPool,
-                                             const wchar_t* library, const wchar_t* entry,
+int32_t GV_STDCALL gvExtListReportReferences(GVExternal* self, void* pool, void* subPool, const wchar_t* library,
+                                             const wchar_t* entry,
                                              void** outList);  // 26
-int32_t GV_STDCALL gvExtEmpty27(GVExternal* self, int32_t ignored1, int32_t ignored2,
-                                int32_t ignored3, int32_t ignored4, int32_t ignored5);  // 27
+int32_t GV_STDCALL gvExtEmpty27(GVExternal* self, int32_t ignored1, int32_t ignored2, int32_t ignored3,
+                                int32_t ignored4, int32_t ignored5);                    // 27
 int32_t GV_STDCALL gvExtEmpty28(GVExternal* self, int32_t ignored1, int32_t ignored2);  // 28
-int32_t GV_STDCALL gvExtSubstituteSqlArguments(GVExternal* self, void* pool, const wchar_t* sql,
-                                               void* transaction, const GV_SqlArgumentList* arguments,
-                                               int32_t* outStatus, wchar_t** outText);  // 29
-int32_t GV_STDCALL gvExtPoolFreeIfAny(GVExternal* self, void* pool, void* block);       // 30
-int32_t GV_STDCALL gvExtGetOleManager(GVExternal* self, HWND window, void** out);       // 31
+int32_t GV_STDCALL gvExtSubstituteSqlArguments(GVExternal* self, void* pool, const wchar_t* sql, void* transaction,
+                                               const GV_SqlArgumentList* arguments, int32_t* outStatus,
+                                               wchar_t** outText);                 // 29
+int32_t GV_STDCALL gvExtPoolFreeIfAny(GVExternal* self, void* pool, void* block);  // 30
+int32_t GV_STDCALL gvExtGetOleManager(GVExternal* self, HWND window, void** out);  // 31
 int32_t GV_STDCALL gvExtOleActiveObjectCommand(GVExternal* self, HWND window,
                                                int32_t argument);  // 32
 int32_t GV_STDCALL gvExtOleUIDeactivate(GVExternal* self, HWND window, int32_t noRetry, void* data,
@@ -126,27 +119,26 @@ int32_t GV_STDCALL gvExtLookupName(GVExternal* self, GVInstance* instance, const
                                    int32_t* outNumber);  // 36
 int32_t GV_STDCALL gvExtGetDbErrorLength(GVExternal* self, GVInstance* instance,
                                          int32_t* outLength);  // 37
-int32_t GV_STDCALL gvExtGetColumnTextAttributeLength(GVExternal* self, GVInstance* instance,
-                                                     int32_t column, int32_t* outLength);  // 38
+int32_t GV_STDCALL gvExtGetColumnTextAttributeLength(GVExternal* self, GVInstance* instance, int32_t column,
+                                                     int32_t* outLength);  // 38
 int32_t GV_STDCALL gvExtGetColumnTypeCode(GVExternal* self, GVInstance* instance, int32_t column,
                                           int32_t* outCode);  // 39
-int32_t GV_STDCALL gvExtGetItemLength(GVExternal* self, GVInstance* instance, int32_t row,
-                                      int32_t column, int32_t buffer, int32_t oldValue,
+int32_t GV_STDCALL gvExtGetItemLength(GVExternal* self, GVInstance* instance, int32_t row, int32_t column,
+                                      int32_t buffer, int32_t oldValue,
                                       int32_t* outLength);  // 40
-int32_t GV_STDCALL gvExtGetItemLengthByWindow(GVExternal* self, HWND window, int32_t row,
-                                              int32_t column, int32_t buffer, int32_t oldValue,
+int32_t GV_STDCALL gvExtGetItemLengthByWindow(GVExternal* self, HWND window, int32_t row, int32_t column,
+                                              int32_t buffer, int32_t oldValue,
                                               int32_t* outLength);  // 41
-int32_t GV_STDCALL gvExtGetItemStringLength(GVExternal* self, GVInstance* instance, int32_t row,
-                                            int32_t column, int32_t optionA, int32_t optionB,
+int32_t GV_STDCALL gvExtGetItemStringLength(GVExternal* self, GVInstance* instance, int32_t row, int32_t column,
+                                            int32_t optionA, int32_t optionB,
                                             int32_t* outLength);  // 42
-int32_t GV_STDCALL gvExtGetItemStringLengthByWindow(GVExternal* self, HWND window, int32_t row,
-                                                    int32_t column, int32_t optionA,
-                                                    int32_t optionB, int32_t* outLength);  // 43
-int32_t GV_STDCALL gvExtGetItemStringLengthEx(GVExternal* self, GVInstance* instance, int32_t row,
-                                              int32_t column, int32_t optionA, int32_t optionB,
+int32_t GV_STDCALL gvExtGetItemStringLengthByWindow(GVExternal* self, HWND window, int32_t row, int32_t column,
+                                                    int32_t optionA, int32_t optionB, int32_t* outLength);  // 43
+int32_t GV_STDCALL gvExtGetItemStringLengthEx(GVExternal* self, GVInstance* instance, int32_t row, int32_t column,
+                                              int32_t optionA, int32_t optionB,
                                               int32_t* outLength);  // 44
-int32_t GV_STDCALL gvExtGetItemFormattedLength(GVExternal* self, GVInstance* instance, int32_t row,
-                                               int32_t column, int32_t optionA, int32_t optionB,
+int32_t GV_STDCALL gvExtGetItemFormattedLength(GVExternal* self, GVInstance* instance, int32_t row, int32_t column,
+                                               int32_t optionA, int32_t optionB,
                                                int32_t* outLength);  // 45
 int32_t GV_STDCALL gvExtGetTextLength(GVExternal* self, GVInstance* instance,
                                       int32_t* outLength);  // 46
@@ -168,23 +160,23 @@ int32_t GV_STDCALL gvExtGetTransTextLength8(GVExternal* self, GVInstance* instan
                                             int32_t* outLength);  // 54
 int32_t GV_STDCALL gvExtGetValidateLength(GVExternal* self, GVInstance* instance, int32_t column,
                                           int32_t* outLength);  // 55
-int32_t GV_STDCALL gvExtGetValueLength(GVExternal* self, GVInstance* instance, int32_t column,
-                                       int32_t index, int32_t* outLength);  // 56
-int32_t GV_STDCALL gvExtInitData(GVExternal* self, GVInstance* instance);   // 57
-LRESULT GV_STDCALL gvExtRouteMessage(HWND window, GVInstance* instance, uint32_t message,
-                                     WPARAM wparam, LPARAM lparam);  // 58
-LRESULT GV_STDCALL gvExtRouteMessage2(HWND window, GVInstance* instance, uint32_t message,
-                                      WPARAM wparam, LPARAM lparam);  // 59
+int32_t GV_STDCALL gvExtGetValueLength(GVExternal* self, GVInstance* instance, int32_t column, int32_t index,
+                                       int32_t* outLength);                // 56
+int32_t GV_STDCALL gvExtInitData(GVExternal* self, GVInstance* instance);  // 57
+LRESULT GV_STDCALL gvExtRouteMessage(HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
+                                     LPARAM lparam);  // 58
+LRESULT GV_STDCALL gvExtRouteMessage2(HWND window, GVInstance* instance, uint32_t message, WPARAM wparam,
+                                      LPARAM lparam);  // 59
 int32_t GV_STDCALL gvExtSetWindowlessSwitch(GVExternal* self, int32_t value,
                                             int32_t* outOld);  // 60
 int32_t GV_STDCALL gvExtGetLibraryEntryListLength(GVExternal* self, const wchar_t* library,
                                                   int32_t* outLength);  // 61
-int32_t GV_STDCALL gvExtGetLibraryEntryList(GVExternal* self, const wchar_t* library,
-                                            wchar_t* buffer, int32_t bufferLength);  // 62
+int32_t GV_STDCALL gvExtGetLibraryEntryList(GVExternal* self, const wchar_t* library, wchar_t* buffer,
+                                            int32_t bufferLength);  // 62
 int32_t GV_STDCALL gvExtGetLibraryEntryDetailsLength(GVExternal* self, const wchar_t* library,
                                                      int32_t* outLength);  // 63
-int32_t GV_STDCALL gvExtGetLibraryEntryDetails(GVExternal* self, const wchar_t* library,
-                                               wchar_t* buffer, int32_t bufferLength);  // 64
+int32_t GV_STDCALL gvExtGetLibraryEntryDetails(GVExternal* self, const wchar_t* library, wchar_t* buffer,
+                                               int32_t bufferLength);  // 64
 int32_t GV_STDCALL gvExtGetEditWindow(GVExternal* self, GVInstance* instance,
                                       HWND* outWindow);  // 65
 int32_t GV_STDCALL gvExtPrepareCreateRecord(GVExternal* self, GVInstance* instance,
@@ -200,9 +192,8 @@ int32_t GV_STDCALL gvExtGetPresentationCode(GVExternal* self, GVInstance* instan
 int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal* self, GVInstance* instance);  // 71
 int32_t GV_STDCALL gvExtSetReportWordA(GVExternal* self, GVInstance* instance,
                                        int32_t value);  // 72
-int32_t GV_STDCALL gvExtSetDateNames(GVExternal* self, GVInstance* instance,
-                                     const wchar_t* const* months1, const wchar_t* const* months2,
-                                     const wchar_t* const* days1,
+int32_t GV_STDCALL gvExtSetDateNames(GVExternal* self, GVInstance* instance, const wchar_t* const* months1,
+                                     const wchar_t* const* months2, const wchar_t* const* days1,
                                      const wchar_t* const* days2);  // 73
 int32_t GV_STDCALL gvExtSetSecondTextOnReportTree(GVExternal* self, GVInstance* instance,
                                                   const wchar_t* text);  // 74
@@ -213,8 +204,8 @@ int32_t GV_STDCALL gvExtGetInstanceFlags(GVExternal* self, GVInstance* instance,
                                          int32_t ignored);  // 77
 int32_t GV_STDCALL gvExtSetInstanceFlags(GVExternal* self, GVInstance* instance, int32_t flags,
                                          int32_t ignored);  // 78
-int32_t GV_STDCALL gvExtGetGraphOption(GVExternal* self, GVInstance* instance, const wchar_t* name,
-                                       int32_t* outFlag, int32_t* outStatus);  // 79
+int32_t GV_STDCALL gvExtGetGraphOption(GVExternal* self, GVInstance* instance, const wchar_t* name, int32_t* outFlag,
+                                       int32_t* outStatus);  // 79
 int32_t GV_STDCALL gvExtHasRetrieveStatement(GVExternal* self, GVInstance* instance,
                                              int32_t* outFlag);  // 80
 int32_t GV_STDCALL gvExtCheckDecimalText(GVExternal* self, const wchar_t* text, void* decimal,
@@ -231,15 +222,15 @@ int32_t GV_STDCALL gvExtGetColumnCount(GVExternal* self, GVInstance* instance, i
                                        int32_t* outStatus);  // 86
 int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal* self, GVInstance* instance, int32_t column,
                                              const wchar_t** outName, int32_t ignored);  // 87
-int32_t GV_STDCALL gvExtExpressionDialog(GVExternal* self, GVInstance* instance, HWND owner,
-                                         int32_t value, int32_t secondValue, wchar_t** expression,
+int32_t GV_STDCALL gvExtExpressionDialog(GVExternal* self, GVInstance* instance, HWND owner, int32_t value,
+                                         int32_t secondValue, wchar_t** expression,
                                          int32_t* outStatus);  // 88
-int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal* self, GVInstance* instance, void** outBlob,
-                                         int32_t* outSize, int32_t* outStatus);  // 89
-int32_t GV_STDCALL gvExtLoadDataFromMemory(GVExternal* self, GVInstance* instance, const void* blob,
-                                           int32_t length, int32_t* outStatus);  // 90
-int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal* self, const wchar_t* path,
-                                                 int32_t optionsA, int32_t optionsB,
+int32_t GV_STDCALL gvExtSaveDataToMemory(GVExternal* self, GVInstance* instance, void** outBlob, int32_t* outSize,
+                                         int32_t* outStatus);  // 89
+int32_t GV_STDCALL gvExtLoadDataFromMemory(GVExternal* self, GVInstance* instance, const void* blob, int32_t length,
+                                           int32_t* outStatus);  // 90
+int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal* self, const wchar_t* path, int32_t optionsA,
+                                                 int32_t optionsB,
                                                  int32_t* outStatus);  // 91
 int32_t GV_STDCALL gvExtSetModeBit40000000(GVExternal* self, GVInstance* instance,
                                            int32_t flag);                       // 92
@@ -264,45 +255,42 @@ int32_t GV_STDCALL gvExtGetFunctionPrototypeListLength(GVExternal* self, int32_t
 int32_t GV_STDCALL gvExtGetFunctionPrototypeList(GVExternal* self, int32_t range, wchar_t* buffer,
                                                  int32_t bufferLength);  // 103
 int32_t GV_STDCALL gvExtCheckExpression(GVExternal* self, GVInstance* instance, const wchar_t* text,
-                                        int32_t expectedType, int32_t* outValid,
-                                        wchar_t* errorBuffer, int32_t errorLength);  // 104
-int32_t GV_STDCALL gvExtVerifyFilter(GVExternal* self, GVInstance* instance, const wchar_t* text,
-                                     int32_t* outValid, wchar_t* errorBuffer,
+                                        int32_t expectedType, int32_t* outValid, wchar_t* errorBuffer,
+                                        int32_t errorLength);  // 104
+int32_t GV_STDCALL gvExtVerifyFilter(GVExternal* self, GVInstance* instance, const wchar_t* text, int32_t* outValid,
+                                     wchar_t* errorBuffer,
                                      int32_t errorLength);  // 105
-int32_t GV_STDCALL gvExtBuildRetrieveArgs(GVExternal* self, GVInstance* instance,
-                                          const wchar_t* const* texts, int32_t count,
+int32_t GV_STDCALL gvExtBuildRetrieveArgs(GVExternal* self, GVInstance* instance, const wchar_t* const* texts,
+                                          int32_t count,
                                           void** outArguments);  // 106
 int32_t GV_STDCALL gvExtFreeRetrieveArgs(GVExternal* self, GVInstance* instance,
                                          void* arguments);  // 107
-int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal* self, GVInstance* instance,
-                                             const wchar_t* name, int32_t row,
+int32_t GV_STDCALL gvExtGetNestedReportChild(GVExternal* self, GVInstance* instance, const wchar_t* name, int32_t row,
                                              GVInstance** outChild, HWND* outWindow);  // 108
-int32_t GV_STDCALL gvExtGetChild(GVExternal* self, GVInstance* instance, const wchar_t* name,
-                                 GVInstance** outChild, HWND* outWindow);  // 109
+int32_t GV_STDCALL gvExtGetChild(GVExternal* self, GVInstance* instance, const wchar_t* name, GVInstance** outChild,
+                                 HWND* outWindow);  // 109
 int32_t GV_STDCALL gvExtReleaseNestedChild(GVExternal* self, int32_t ignored, GVInstance* child,
                                            int32_t value);  // 110
-int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal* self, GVInstance* instance,
-                                              wchar_t*** outList1, int32_t* outCount1,
-                                              wchar_t*** outList2, int32_t* outCount2,
-                                              wchar_t*** outList3, int32_t* outCount3,
-                                              wchar_t*** outList4, int32_t* outCount4,
+int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal* self, GVInstance* instance, wchar_t*** outList1,
+                                              int32_t* outCount1, wchar_t*** outList2, int32_t* outCount2,
+                                              wchar_t*** outList3, int32_t* outCount3, wchar_t*** outList4,
+                                              int32_t* outCount4,
                                               int32_t* outStatus);                            // 111
 int32_t GV_STDCALL gvExtSetRetrieveHook(GVExternal* self, GVInstance* instance, void* hook);  // 112
 int32_t GV_STDCALL gvExtQueryModeAllowed(GVExternal* self, const wchar_t* text,
                                          int32_t* outFlag);  // 113
-int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal* self, GVInstance* instance,
-                                           const wchar_t* text, void* settings,
+int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal* self, GVInstance* instance, const wchar_t* text, void* settings,
                                            wchar_t** outText);  // 114
 int32_t GV_STDCALL gvExtPrepareCriteriaReport(GVExternal* self, GVInstance* instance,
                                               GVInstance* other);                          // 115
 int32_t GV_STDCALL gvExtCopyDataText(GVExternal* self, void* target, GVInstance* source);  // 116
 int32_t GV_STDCALL gvExtGetModeBit2(GVExternal* self, GVInstance* instance,
                                     int32_t* outFlag);  // 117
-int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal* self, GVInstance* instance, int32_t row,
-                                           int32_t column, const wchar_t* text,
+int32_t GV_STDCALL gvExtAcceptCriteriaText(GVExternal* self, GVInstance* instance, int32_t row, int32_t column,
+                                           const wchar_t* text,
                                            int32_t* out);  // 118
-int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal* self, GVInstance* instance, wchar_t** outText,
-                                          int32_t row, int32_t column, int32_t* out);  // 119
+int32_t GV_STDCALL gvExtQueryCriteriaText(GVExternal* self, GVInstance* instance, wchar_t** outText, int32_t row,
+                                          int32_t column, int32_t* out);  // 119
 int32_t GV_STDCALL gvExtCountCursorColumns(GVExternal* self, GVInstance* instance,
                                            int16_t* outCount);  // 120
 int32_t GV_STDCALL gvExtListCursorColumnWindows(GVExternal* self, GVInstance* instance,
@@ -314,12 +302,11 @@ int32_t GV_STDCALL gvExtGetWebStateWordB(GVExternal* self, GVInstance* instance,
                                          int32_t* outValue);  // 124
 int32_t GV_STDCALL gvExtSetWebStateWordB(GVExternal* self, GVInstance* instance,
                                          int32_t value);  // 125
-int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal* self, GVInstance* instance,
-                                           const wchar_t* graph, int32_t x, int32_t y,
-                                           int32_t* outData, int32_t* outPart,
+int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal* self, GVInstance* instance, const wchar_t* graph, int32_t x,
+                                           int32_t y, int32_t* outData, int32_t* outPart,
                                            int32_t* outSeries);  // 126
-int32_t GV_STDCALL gvExtGetBandHeight(GVExternal* self, GVInstance* instance, const wchar_t* band,
-                                      int32_t row, int32_t* outHeight);  // 127
+int32_t GV_STDCALL gvExtGetBandHeight(GVExternal* self, GVInstance* instance, const wchar_t* band, int32_t row,
+                                      int32_t* outHeight);  // 127
 int32_t GV_STDCALL gvExtGetRowExtraHeight(GVExternal* self, GVInstance* instance, int32_t row,
                                           int32_t* outHeight);  // 128
 int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal* self, GVInstance* instance,
@@ -330,8 +317,8 @@ int32_t GV_STDCALL gvExtInsertWebStateKey(GVExternal* self, GVInstance* instance
                                           int32_t key);  // 131
 int32_t GV_STDCALL gvExtSetWebStateText(GVExternal* self, GVInstance* instance,
                                         const wchar_t* text);  // 132
-int32_t GV_STDCALL gvExtIsWebStateRowMarked(GVExternal* self, GVInstance* instance, int32_t row,
-                                            int32_t level, int32_t* outFlag);  // 133
+int32_t GV_STDCALL gvExtIsWebStateRowMarked(GVExternal* self, GVInstance* instance, int32_t row, int32_t level,
+                                            int32_t* outFlag);  // 133
 int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal* self, GVInstance* instance,
                                            int32_t* outCount);  // 134
 int32_t GV_STDCALL gvExtGenerateHTML(GVExternal* self, GVInstance* instance, const wchar_t* options,
@@ -340,8 +327,8 @@ int32_t GV_STDCALL gvExtSetModeBit8000000(GVExternal* self, GVInstance* instance
                                           int32_t flag);  // 136
 int32_t GV_STDCALL gvExtGetModeBit8000000(GVExternal* self, GVInstance* instance,
                                           int32_t* outFlag);  // 137
-int32_t GV_STDCALL gvExtEmpty138(GVExternal* self, int32_t ignored1, int32_t ignored2,
-                                 int32_t ignored3, int32_t ignored4);                    // 138
+int32_t GV_STDCALL gvExtEmpty138(GVExternal* self, int32_t ignored1, int32_t ignored2, int32_t ignored3,
+                                 int32_t ignored4);                                      // 138
 int32_t GV_STDCALL gvExtEmpty139(GVExternal* self, int32_t ignored1, int32_t ignored2);  // 139
 int32_t GV_STDCALL gvExtEmpty140(GVExternal* self);                                      // 140
 int32_t GV_STDCALL gvExtEmpty141(GVExternal* self);                                      // 141

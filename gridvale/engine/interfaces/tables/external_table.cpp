@@ -169,9 +169,7 @@ const IKX_GV_ExternalFunctionsVtbl kExternalTable = {
 
 }  // namespace
 
-GVInstance* gvExtLive(GVInstance* instance) {
-  return gvIsKnownInstance(instance) ? instance : nullptr;
-}
+GVInstance* gvExtLive(GVInstance* instance) { return gvIsKnownInstance(instance) ? instance : nullptr; }
 
 GVInstance* gvExtLiveFromWindow(HWND window) {
   if (!window || !IsWindow(window)) return nullptr;

@@ -65,8 +65,7 @@ int32_t GV_STDCALL gvExtSetControlWordB(GVExternal*, GVInstance* instance, int32
 }
 
 // The context word goes where the instance keeps what the host handed to its hooks.
-int32_t GV_STDCALL gvExtSetExternalFunctionContext(GVExternal*, GVInstance* instance,
-                                                   int32_t value) {
+int32_t GV_STDCALL gvExtSetExternalFunctionContext(GVExternal*, GVInstance* instance, int32_t value) {
   if (!gvExtLive(instance)) return 0;
   instance->hostData = reinterpret_cast<void*>(static_cast<intptr_t>(value));
   return 1;

@@ -48,101 +48,83 @@ bool SameName(const wchar_t* a, const wchar_t* b) { return a && b && _wcsicmp(a,
 // --- value lists, rules, attributes --------------------------------------------------------------
 
 int32_t GV_STDCALL SemClearValues(Self*, GVInstance* instance, int32_t column, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportClearColumnValues(report, column); });
+}
+
+int32_t GV_STDCALL SemGetValue(Self*, GVInstance* instance, int32_t column, int32_t index, wchar_t* buffer,
+                               int32_t length, int32_t* out) {
   return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportClearColumnValues(report, column); });
+              [&](GVGridvale* report) { return gvReportGetValueListItem(report, column, buffer, length, index); });
 }
 
-int32_t GV_STDCALL SemGetValue(Self*, GVInstance* instance, int32_t column, int32_t index,
-                               wchar_t* buffer, int32_t length, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportGetValueListItem(report, column, buffer, length, index);
-  });
-}
-
-int32_t GV_STDCALL SemSetValue(Self*, GVInstance* instance, int32_t column, const wchar_t* value,
-                               int32_t index, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetValueListItem(report, column, value, index);
-  });
-}
-
-int32_t GV_STDCALL SemGetColumnHasValues(Self*, GVInstance* instance, int32_t column, int32_t* flag,
-                                         int32_t* out) {
+int32_t GV_STDCALL SemSetValue(Self*, GVInstance* instance, int32_t column, const wchar_t* value, int32_t index,
+                               int32_t* out) {
   return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportColumnHasValueList(report, column, flag); });
+              [&](GVGridvale* report) { return gvReportSetValueListItem(report, column, value, index); });
 }
 
-int32_t GV_STDCALL SemGetValidate(Self*, GVInstance* instance, int32_t column, wchar_t* buffer,
-                                  int32_t length, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportGetValidationRule(report, column, buffer, length);
-  });
+int32_t GV_STDCALL SemGetColumnHasValues(Self*, GVInstance* instance, int32_t column, int32_t* flag, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportColumnHasValueList(report, column, flag); });
 }
 
-int32_t GV_STDCALL SemSetValidate(Self*, GVInstance* instance, int32_t column, const wchar_t* rule,
+int32_t GV_STDCALL SemGetValidate(Self*, GVInstance* instance, int32_t column, wchar_t* buffer, int32_t length,
                                   int32_t* out) {
   return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportSetValidationRule(report, column, rule); });
+              [&](GVGridvale* report) { return gvReportGetValidationRule(report, column, buffer, length); });
 }
 
-int32_t GV_STDCALL SemGetColumnStyleCode(Self*, GVInstance* instance, int32_t column,
-                                         int32_t* out) {
+int32_t GV_STDCALL SemSetValidate(Self*, GVInstance* instance, int32_t column, const wchar_t* rule, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetValidationRule(report, column, rule); });
+}
+
+int32_t GV_STDCALL SemGetColumnStyleCode(Self*, GVInstance* instance, int32_t column, int32_t* out) {
   return CallRouted(instance, out, {GV_MSG_COLUMN_STYLE_CODE, Word16(column), 0},
                     [&](GVGridvale* report) { return gvReportColumnStyleCode(report, column); });
 }
 
-int32_t GV_STDCALL SemSetColumnStyleCode(Self*, GVInstance* instance, int32_t column, int32_t code,
-                                         int32_t* out) {
-  return CallRouted(
-      instance, out,
-      {GV_MSG_SET_COLUMN_STYLE_CODE, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(code))},
-      [&](GVGridvale* report) { return gvReportSetColumnStyleCode(report, column, code); });
+int32_t GV_STDCALL SemSetColumnStyleCode(Self*, GVInstance* instance, int32_t column, int32_t code, int32_t* out) {
+  return CallRouted(instance, out,
+                    {GV_MSG_SET_COLUMN_STYLE_CODE, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(code))},
+                    [&](GVGridvale* report) { return gvReportSetColumnStyleCode(report, column, code); });
 }
 
 // `*buffer` is the caller's buffer; no result argument, no code.
-int32_t GV_STDCALL SemGetColumnTextAttribute(Self*, GVInstance* instance, int32_t column,
-                                             wchar_t** buffer, int32_t length) {
+int32_t GV_STDCALL SemGetColumnTextAttribute(Self*, GVInstance* instance, int32_t column, wchar_t** buffer,
+                                             int32_t length) {
   return gvsem::CallNoCode(instance, [&](GVGridvale* report) {
     if (buffer && *buffer) gvReportColumnTextAttribute(report, column, *buffer, length);
   });
 }
 
-int32_t GV_STDCALL SemSetColumnTextAttribute(Self*, GVInstance* instance, int32_t column,
-                                             const wchar_t* text, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetColumnTextAttribute(report, column, text);
-  });
+int32_t GV_STDCALL SemSetColumnTextAttribute(Self*, GVInstance* instance, int32_t column, const wchar_t* text,
+                                             int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetColumnTextAttribute(report, column, text); });
 }
 
 // --- tab order and position ---------------------------------------------------------------------
 
-int32_t GV_STDCALL SemSetTabOrder(Self*, GVInstance* instance, int32_t column, int32_t value,
-                                  int32_t* out) {
-  return CallRouted(
-      instance, out,
-      {GV_MSG_SET_TAB_ORDER, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(value))},
-      [&](GVGridvale* report) { return gvReportSetTabOrder(report, column, value); });
+int32_t GV_STDCALL SemSetTabOrder(Self*, GVInstance* instance, int32_t column, int32_t value, int32_t* out) {
+  return CallRouted(instance, out,
+                    {GV_MSG_SET_TAB_ORDER, Word16(column), static_cast<LPARAM>(static_cast<int16_t>(value))},
+                    [&](GVGridvale* report) { return gvReportSetTabOrder(report, column, value); });
 }
 
-int32_t GV_STDCALL SemGetTabOrder(Self*, GVInstance* instance, const wchar_t* name, int32_t* value,
-                                  int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportTabOrder(report, name, value); });
+int32_t GV_STDCALL SemGetTabOrder(Self*, GVInstance* instance, const wchar_t* name, int32_t* value, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportTabOrder(report, name, value); });
 }
 
-int32_t GV_STDCALL SemSetPosition(Self*, GVInstance* instance, const wchar_t* object,
-                                  const wchar_t* band, int32_t toFront, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetPosition(report, object, band, toFront);
-  });
+int32_t GV_STDCALL SemSetPosition(Self*, GVInstance* instance, const wchar_t* object, const wchar_t* band,
+                                  int32_t toFront, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetPosition(report, object, band, toFront); });
 }
 
 // --- descriptions --------------------------------------------------------------------------------
 
 // An object by name ("kind<TAB>name", a column object "1<TAB>name<TAB>its column number"),
-// else a column of that name without an object ("1<TAB>name<TAB>number less one"). At most GV_OBJECT_DESCRIPTION_CHARS characters.
-int32_t GV_STDCALL SemDescribeObjectByName(Self*, GVInstance* instance, const wchar_t* name,
-                                           wchar_t* buffer, int32_t* out) {
+// else a column of that name without an object ("1<TAB>name<TAB>number less one"). At most GV_OBJECT_DESCRIPTION_CHARS
+// characters.
+int32_t GV_STDCALL SemDescribeObjectByName(Self*, GVInstance* instance, const wchar_t* name, wchar_t* buffer,
+                                           int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) -> int32_t {
     if (!name || !buffer) return GV_ERR_NOT_REPORT;
     std::wstring lower(name, wcsnlen(name, kObjectNameMax));
@@ -175,8 +157,8 @@ int32_t GV_STDCALL SemDescribeObjectByName(Self*, GVInstance* instance, const wc
 // A column by number: "kind<TAB>name<TAB>number" with kind 1 for a column, 8 for a
 // computed one. At most GV_COLUMN_DESCRIPTION_CHARS characters; the result argument is
 // left as it was on success.
-int32_t GV_STDCALL SemDescribeColumnByNumber(Self*, GVInstance* instance, int32_t column,
-                                             wchar_t* buffer, int32_t* out) {
+int32_t GV_STDCALL SemDescribeColumnByNumber(Self*, GVInstance* instance, int32_t column, wchar_t* buffer,
+                                             int32_t* out) {
   GVGridvale* report = gvsem::ReportOf(instance);
   if (!report) {
     Store(out, GV_ERR_NO_INSTANCE);
@@ -188,8 +170,7 @@ int32_t GV_STDCALL SemDescribeColumnByNumber(Self*, GVInstance* instance, int32_
     if (!buffer) return GV_ERR_NOT_REPORT;
     const GVColumnEntry& entry = data->columns[column];
     const int32_t kind = entry.compute ? kKindComputed : kKindColumn;
-    const wchar_t* name =
-        entry.boundControl && entry.boundControl->name ? entry.boundControl->name : entry.name;
+    const wchar_t* name = entry.boundControl && entry.boundControl->name ? entry.boundControl->name : entry.name;
     CopyCut(buffer, GV_COLUMN_DESCRIPTION_CHARS, Described(kind, name, &column));
     return GV_OK;
   });

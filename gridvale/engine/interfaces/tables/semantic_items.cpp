@@ -22,11 +22,10 @@ constexpr int32_t kNotOfType = -4;
 // Computed fields are numbered from 1001.
 constexpr int32_t kLastColumn = 1000;
 
-int32_t GetValue(GVInstance* instance, int32_t row, int32_t column, void* value, int32_t type,
-                 int32_t buffer, int32_t original, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvGetItemValue(report, row, column, value, type, buffer, original);
-  });
+int32_t GetValue(GVInstance* instance, int32_t row, int32_t column, void* value, int32_t type, int32_t buffer,
+                 int32_t original, int32_t* out) {
+  return Call(instance, out,
+              [&](GVGridvale* report) { return gvGetItemValue(report, row, column, value, type, buffer, original); });
 }
 
 // A text getter's result into the host's string record: the pool text (null for null)
@@ -48,99 +47,85 @@ int32_t GetText(GVInstance* instance, GVItemString* text, int32_t* out, Get&& ge
 
 // --- values -----------------------------------------------------------------------------------
 
-int32_t GV_STDCALL SemGetItemDate(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                  void* value, int32_t buffer, int32_t original, int32_t* out) {
+int32_t GV_STDCALL SemGetItemDate(Self*, GVInstance* instance, int32_t row, int32_t column, void* value, int32_t buffer,
+                                  int32_t original, int32_t* out) {
   return GetValue(instance, row, column, value, kTypeDate, buffer, original, out);
 }
 
-int32_t GV_STDCALL SemGetItemDecimal(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                     void* value, int32_t buffer, int32_t original, int32_t* out) {
+int32_t GV_STDCALL SemGetItemDecimal(Self*, GVInstance* instance, int32_t row, int32_t column, void* value,
+                                     int32_t buffer, int32_t original, int32_t* out) {
   return GetValue(instance, row, column, value, kTypeDecimal, buffer, original, out);
 }
 
-int32_t GV_STDCALL SemGetItemNumber(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                    void* value, int32_t buffer, int32_t original, int32_t* out) {
+int32_t GV_STDCALL SemGetItemNumber(Self*, GVInstance* instance, int32_t row, int32_t column, void* value,
+                                    int32_t buffer, int32_t original, int32_t* out) {
   return GetValue(instance, row, column, value, kTypeNumber, buffer, original, out);
 }
 
-int32_t GV_STDCALL SemGetItemDateByWindow(Self* self, HWND window, int32_t row, int32_t column,
-                                          void* value, int32_t buffer, int32_t original,
-                                          int32_t* out) {
-  return self->lpVtbl->GetItemDate(self, gvsem::InstanceOfWindow(window), row, column, value,
-                                   buffer, original, out);
+int32_t GV_STDCALL SemGetItemDateByWindow(Self* self, HWND window, int32_t row, int32_t column, void* value,
+                                          int32_t buffer, int32_t original, int32_t* out) {
+  return self->lpVtbl->GetItemDate(self, gvsem::InstanceOfWindow(window), row, column, value, buffer, original, out);
 }
 
-int32_t GV_STDCALL SemGetItemString(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                    GVItemString* text, int32_t buffer, int32_t original,
-                                    int32_t* out) {
+int32_t GV_STDCALL SemGetItemString(Self*, GVInstance* instance, int32_t row, int32_t column, GVItemString* text,
+                                    int32_t buffer, int32_t original, int32_t* out) {
   return GetText(instance, text, out, [&](GVGridvale* report, wchar_t** value, int32_t* length) {
     return gvGetItemStringEx(report, row, column, buffer, original, value, length, nullptr, 0);
   });
 }
 
-int32_t GV_STDCALL SemGetItemStringByWindow(Self* self, HWND window, int32_t row, int32_t column,
-                                            GVItemString* text, int32_t buffer, int32_t original,
-                                            int32_t* out) {
-  return self->lpVtbl->GetItemString(self, gvsem::InstanceOfWindow(window), row, column, text,
-                                     buffer, original, out);
+int32_t GV_STDCALL SemGetItemStringByWindow(Self* self, HWND window, int32_t row, int32_t column, GVItemString* text,
+                                            int32_t buffer, int32_t original, int32_t* out) {
+  return self->lpVtbl->GetItemString(self, gvsem::InstanceOfWindow(window), row, column, text, buffer, original, out);
 }
 
-int32_t GV_STDCALL SemGetItemStringDefault(Self* self, GVInstance* instance, int32_t row,
-                                           int32_t column, GVItemString* text, int32_t buffer,
-                                           int32_t original, int32_t second, int32_t* out) {
-  return self->lpVtbl->GetItemStringEx2(self, instance, row, column, text, buffer, original, second,
-                                        out, 0);
+int32_t GV_STDCALL SemGetItemStringDefault(Self* self, GVInstance* instance, int32_t row, int32_t column,
+                                           GVItemString* text, int32_t buffer, int32_t original, int32_t second,
+                                           int32_t* out) {
+  return self->lpVtbl->GetItemStringEx2(self, instance, row, column, text, buffer, original, second, out, 0);
 }
 
 // Columns through the row data (a code-table column shows its display text), computed
 // fields through their own text.
-int32_t GV_STDCALL SemGetItemStringEx2(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                       GVItemString* text, int32_t buffer, int32_t original,
-                                       int32_t, int32_t* out, int32_t) {
+int32_t GV_STDCALL SemGetItemStringEx2(Self*, GVInstance* instance, int32_t row, int32_t column, GVItemString* text,
+                                       int32_t buffer, int32_t original, int32_t, int32_t* out, int32_t) {
   return GetText(instance, text, out, [&](GVGridvale* report, wchar_t** value, int32_t* length) {
-    if (column > kLastColumn)
-      return gvReportComputeTextEx(report, row, column, buffer, value, length, nullptr, 0);
+    if (column > kLastColumn) return gvReportComputeTextEx(report, row, column, buffer, value, length, nullptr, 0);
     return gvReportItemTextEx(report, row, column, buffer, original, value, length, nullptr, 0);
   });
 }
 
-int32_t GV_STDCALL SemGetItemFormattedString(Self*, GVInstance* instance, int32_t row,
-                                             int32_t column, GVItemString* text, int32_t buffer,
-                                             int32_t original, int32_t, int32_t* out) {
+int32_t GV_STDCALL SemGetItemFormattedString(Self*, GVInstance* instance, int32_t row, int32_t column,
+                                             GVItemString* text, int32_t buffer, int32_t original, int32_t,
+                                             int32_t* out) {
   return GetText(instance, text, out, [&](GVGridvale* report, wchar_t** value, int32_t* length) {
-    return gvReportItemFormattedText(report, row, column, buffer, original, value, length, nullptr,
-                                     0);
+    return gvReportItemFormattedText(report, row, column, buffer, original, value, length, nullptr, 0);
   });
 }
 
-int32_t GV_STDCALL SemGetItemRaw(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                 int32_t buffer, int32_t flag, void** value, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportGetItemRaw(report, row, column, buffer, flag, value);
-  });
+int32_t GV_STDCALL SemGetItemRaw(Self*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer, int32_t flag,
+                                 void** value, int32_t* out) {
+  return Call(instance, out,
+              [&](GVGridvale* report) { return gvReportGetItemRaw(report, row, column, buffer, flag, value); });
 }
 
-int32_t GV_STDCALL SemSetItem(Self*, GVInstance* instance, int32_t type, int32_t row,
-                              int32_t column, int32_t buffer, const void* value, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvSetItem(report, row, column, type, buffer, value);
-  });
+int32_t GV_STDCALL SemSetItem(Self*, GVInstance* instance, int32_t type, int32_t row, int32_t column, int32_t buffer,
+                              const void* value, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvSetItem(report, row, column, type, buffer, value); });
 }
 
-int32_t GV_STDCALL SemSetItemPrimary(Self* self, GVInstance* instance, int32_t type, int32_t row,
-                                     int32_t column, const void* value, int32_t* out) {
+int32_t GV_STDCALL SemSetItemPrimary(Self* self, GVInstance* instance, int32_t type, int32_t row, int32_t column,
+                                     const void* value, int32_t* out) {
   return self->lpVtbl->SetItem(self, instance, type, row, column, 0, value, out);
 }
 
-int32_t GV_STDCALL SemSetItemText(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                  int32_t buffer, const wchar_t* text, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvSetItemFromText(report, row, column, buffer, text);
-  });
+int32_t GV_STDCALL SemSetItemText(Self*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                  const wchar_t* text, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvSetItemFromText(report, row, column, buffer, text); });
 }
 
-int32_t GV_STDCALL SemSetItemDecimal(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                     const wchar_t* text, int32_t buffer, int32_t* out) {
+int32_t GV_STDCALL SemSetItemDecimal(Self*, GVInstance* instance, int32_t row, int32_t column, const wchar_t* text,
+                                     int32_t buffer, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) -> int32_t {
     if (!text) return GV_ERR_NOT_REPORT;
     // A text that is no number is refused, not stored as null.
@@ -151,8 +136,7 @@ int32_t GV_STDCALL SemSetItemDecimal(Self*, GVInstance* instance, int32_t row, i
 }
 
 // Computed fields and columns whose type is unknown cannot be set to null: -2.
-int32_t GV_STDCALL SemSetItemNull(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                  int32_t* out) {
+int32_t GV_STDCALL SemSetItemNull(Self*, GVInstance* instance, int32_t row, int32_t column, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) -> int32_t {
     if (column > kLastColumn) return GV_ERR_COLUMN;
     const int32_t type = gvGetColumnType(report, column);
@@ -163,17 +147,14 @@ int32_t GV_STDCALL SemSetItemNull(Self*, GVInstance* instance, int32_t row, int3
 
 // --- status ------------------------------------------------------------------------------------
 
-int32_t GV_STDCALL SemGetItemStatus(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                    int32_t buffer, int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvGetItemStatus(report, row, column, buffer); });
+int32_t GV_STDCALL SemGetItemStatus(Self*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                    int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvGetItemStatus(report, row, column, buffer); });
 }
 
-int32_t GV_STDCALL SemSetItemStatus(Self*, GVInstance* instance, int32_t row, int32_t column,
-                                    int32_t buffer, int32_t status, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvSetItemStatus(report, row, column, buffer, status);
-  });
+int32_t GV_STDCALL SemSetItemStatus(Self*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                    int32_t status, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvSetItemStatus(report, row, column, buffer, status); });
 }
 
 // --- the current cell and its editor -------------------------------------------------------------
@@ -203,16 +184,14 @@ int32_t GV_STDCALL SemGetColumnName(Self*, GVInstance* instance, wchar_t** name)
     if (!gvsem::IsRichText(instance)) {
       gvsem::StorePointer(name, const_cast<wchar_t*>(gvReportCurrentColumnName(report)));
     } else if (HWND window = gvsem::WindowOf(instance)) {
-      gvsem::StorePointer(
-          name, reinterpret_cast<wchar_t*>(SendMessageW(window, GV_MSG_CURRENT_COLUMN, 1, 0)));
+      gvsem::StorePointer(name, reinterpret_cast<wchar_t*>(SendMessageW(window, GV_MSG_CURRENT_COLUMN, 1, 0)));
     }
   });
 }
 
 int32_t GV_STDCALL SemSetColumn(Self*, GVInstance* instance, int32_t column, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetCurrentCell(report, gvReportCurrentRow(report), column);
-  });
+  return Call(instance, out,
+              [&](GVGridvale* report) { return gvReportSetCurrentCell(report, gvReportCurrentRow(report), column); });
 }
 
 int32_t GV_STDCALL SemSetColumnByWindow(Self* self, HWND window, int32_t column, int32_t* out) {
@@ -223,8 +202,7 @@ int32_t GV_STDCALL SemSetColumnByWindow(Self* self, HWND window, int32_t column,
 int32_t GV_STDCALL SemSetRow(Self*, GVInstance* instance, int32_t row, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) {
     int32_t column = 0;
-    if (!gvsem::IsRichText(instance))
-      column = gvReportCurrentColumn(report);
+    if (!gvsem::IsRichText(instance)) column = gvReportCurrentColumn(report);
     else if (HWND window = gvsem::WindowOf(instance))
       column = static_cast<int32_t>(SendMessageW(window, GV_MSG_CURRENT_COLUMN, 0, 0));
     return gvReportSetCurrentCell(report, row, column);
@@ -235,10 +213,8 @@ int32_t GV_STDCALL SemSetRowByWindow(Self* self, HWND window, int32_t row, int32
   return self->lpVtbl->SetRow(self, gvsem::InstanceOfWindow(window), row, out);
 }
 
-int32_t GV_STDCALL SemGetText(Self*, GVInstance* instance, wchar_t* buffer, int32_t length,
-                              int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportGetEditText(report, buffer, length); });
+int32_t GV_STDCALL SemGetText(Self*, GVInstance* instance, wchar_t* buffer, int32_t length, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportGetEditText(report, buffer, length); });
 }
 
 int32_t GV_STDCALL SemSetText(Self*, GVInstance* instance, const wchar_t* text, int32_t* out) {

@@ -27,8 +27,8 @@ bool clearOuts(void** storage, GVInstance** made, int32_t* status) {
 }
 
 // The image loaded over the old instance, or over a window's (or no) instance.
-int32_t createFrom(GVInstance* old, HWND window, const void* block, void* context, int32_t length,
-                   void** storage, GVInstance** made) {
+int32_t createFrom(GVInstance* old, HWND window, const void* block, void* context, int32_t length, void** storage,
+                   GVInstance** made) {
   if (old) {
     IStorage* node = nullptr;
     const int32_t result = gvCreateFromMemoryImage(old, block, context, length, &node, made);
@@ -68,8 +68,7 @@ HWND placeWindow(GVInstance* made, GVInstance* old, HWND given) {
 }  // namespace
 
 // For a null handle the size argument, not the result, takes -13.
-int32_t GV_STDCALL SemSaveToMemoryImage(Self*, GVInstance* instance, void** block, int32_t* size,
-                                        int32_t* out) {
+int32_t GV_STDCALL SemSaveToMemoryImage(Self*, GVInstance* instance, void** block, int32_t* size, int32_t* out) {
   GVGridvale* report = gvsem::ReportOf(instance);
   if (!report) {
     Store(size, GV_ERR_NO_INSTANCE);
@@ -79,18 +78,16 @@ int32_t GV_STDCALL SemSaveToMemoryImage(Self*, GVInstance* instance, void** bloc
   return 1;
 }
 
-int32_t GV_STDCALL SemCreateFromMemory(Self*, GVInstance* old, const void* block, int32_t length,
-                                       void** storage, GVInstance** newInstance, int32_t* status) {
+int32_t GV_STDCALL SemCreateFromMemory(Self*, GVInstance* old, const void* block, int32_t length, void** storage,
+                                       GVInstance** newInstance, int32_t* status) {
   if (!clearOuts(storage, newInstance, status) || !block) return 0;
-  *status = createFrom(gvIsKnownInstance(old) ? old : nullptr, nullptr, block, nullptr, length, storage,
-                       newInstance);
+  *status = createFrom(gvIsKnownInstance(old) ? old : nullptr, nullptr, block, nullptr, length, storage, newInstance);
   return 1;
 }
 
-int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance* old, HWND window, const void* block,
-                                                 int32_t length, int32_t windowless, void* context, int32_t,
-                                                 int32_t, void** storage, GVInstance** newInstance,
-                                                 HWND* newWindow, int32_t* status) {
+int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance* old, HWND window, const void* block, int32_t length,
+                                                 int32_t windowless, void* context, int32_t, int32_t, void** storage,
+                                                 GVInstance** newInstance, HWND* newWindow, int32_t* status) {
   if (newWindow) *newWindow = nullptr;
   if (!clearOuts(storage, newInstance, status) || !block) return 0;
   if (!gvIsKnownInstance(old)) old = nullptr;
@@ -103,8 +100,7 @@ int32_t GV_STDCALL SemCreateFromMemoryWithWindow(Self*, GVInstance* old, HWND wi
     *status = kNoImage;
     return 1;
   }
-  const bool stayWindowless = gvModule().windowCreation == 0 &&
-                              ((made->style & GV_STYLE_DATA_ONLY) || windowless) &&
+  const bool stayWindowless = gvModule().windowCreation == 0 && ((made->style & GV_STYLE_DATA_ONLY) || windowless) &&
                               made->presentationStyle != GV_PRESENTATION_RICHTEXT;
   if (stayWindowless) {
     if (made->report) gvRecover(made, 0, [&] { return made->report->InitData(); });

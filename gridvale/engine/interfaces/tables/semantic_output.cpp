@@ -16,8 +16,7 @@ const wchar_t* TextOf(int32_t word) {
 
 }  // namespace
 
-int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t request, const wchar_t* file,
-                                 int32_t* out) {
+int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t request, const wchar_t* file, int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale* report) {
     GVImportRequest import = {file, static_cast<int16_t>(request)};
     return report->ImportFile(&import);
@@ -26,9 +25,8 @@ int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t request, c
 
 int32_t GV_STDCALL SemApplyWebContext(Self*, GVInstance* instance, int32_t action, const wchar_t* context,
                                       int32_t* out) {
-  return gvsem::Call(instance, out, [&](GVGridvale* report) -> int32_t {
-    return report->ApplyWebContext(TextOf(action), context);
-  });
+  return gvsem::Call(instance, out,
+                     [&](GVGridvale* report) -> int32_t { return report->ApplyWebContext(TextOf(action), context); });
 }
 
 int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t type, const wchar_t* file, int32_t flags,
@@ -43,20 +41,17 @@ int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t type, const wc
   });
 }
 
-int32_t GV_STDCALL SemGenerateTextMode2(Self*, GVInstance* instance, int32_t file, int32_t separator,
-                                        int32_t quote, int32_t lineEnd, int32_t keepLineBreaks,
-                                        int32_t* out) {
+int32_t GV_STDCALL SemGenerateTextMode2(Self*, GVInstance* instance, int32_t file, int32_t separator, int32_t quote,
+                                        int32_t lineEnd, int32_t keepLineBreaks, int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale* report) {
-    return report->GenerateTextMode2(TextOf(file), TextOf(separator), TextOf(quote), TextOf(lineEnd),
-                                     keepLineBreaks);
+    return report->GenerateTextMode2(TextOf(file), TextOf(separator), TextOf(quote), TextOf(lineEnd), keepLineBreaks);
   });
 }
 
-int32_t GV_STDCALL SemGenerateText(Self*, GVInstance* instance, int32_t file, int32_t separator,
-                                   int32_t quote, int32_t lineEnd, int32_t keepLineBreaks,
-                                   int32_t encoding, int32_t* out) {
+int32_t GV_STDCALL SemGenerateText(Self*, GVInstance* instance, int32_t file, int32_t separator, int32_t quote,
+                                   int32_t lineEnd, int32_t keepLineBreaks, int32_t encoding, int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale* report) {
-    return report->GenerateText(TextOf(file), TextOf(separator), TextOf(quote), TextOf(lineEnd),
-                                keepLineBreaks, encoding);
+    return report->GenerateText(TextOf(file), TextOf(separator), TextOf(quote), TextOf(lineEnd), keepLineBreaks,
+                                encoding);
   });
 }

@@ -12,9 +12,9 @@
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 
+using gvsem::NotBuilt;
 using gvsem::Self;
 using gvsem::Store;
-using gvsem::NotBuilt;
 
 namespace {
 
@@ -44,33 +44,29 @@ int32_t GV_STDCALL SemCrosstabDialog(Self*, HWND window, int32_t* out) {
   return 1;
 }
 
-int32_t GV_STDCALL SemOleActivate(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
-                                  int32_t* out) {
+int32_t GV_STDCALL SemOleActivate(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t* out) {
   return NotBuilt(instance, out);
 }
 
-int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t*, int32_t start,
-                                    int32_t* out) {
+int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t*, int32_t start, int32_t* out) {
   return InkCell(instance, start, out);
 }
 
-int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t*, int32_t row, void*,
-                                   int32_t, int32_t, int32_t* out) {
+int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t*, int32_t row, void*, int32_t, int32_t,
+                                   int32_t* out) {
   return InkCell(instance, row, out);
 }
 
-int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row,
-                                     void**, int32_t* out) {
+int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row, void**, int32_t* out) {
   return InkCell(instance, row, out);
 }
 
-int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row,
-                                     void*, int32_t, int32_t, int32_t* out) {
+int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row, void*, int32_t, int32_t,
+                                     int32_t* out) {
   return InkCell(instance, row, out);
 }
 
 // --- printing -----------------------------------------------------------------------------
-
 
 // The run-time's printer-support hooks: the first fails, the second accepts.
 int32_t GV_STDCALL SemPrinterHookA(Self*, int32_t) { return kPrintFailed; }
@@ -78,8 +74,7 @@ int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
 
 // --- import, export and the web -----------------------------------------------------------
 
-int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor,
-                                        int32_t* out) {
+int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor, int32_t* out) {
   return NotBuilt(descriptor ? instance : nullptr, out);
 }
 
@@ -119,8 +114,7 @@ int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, w
 }
 
 // Without a control window: 0 stored and 0.
-int32_t GV_STDCALL SemCallControlProc(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
-                                      int32_t* result) {
+int32_t GV_STDCALL SemCallControlProc(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t* result) {
   if (!gvsem::ReportOf(instance) || !gvsem::WindowOf(instance)) {
     Store(result, 0);
     return 0;
@@ -131,12 +125,11 @@ int32_t GV_STDCALL SemCallControlProc(Self*, GVInstance* instance, int32_t, int3
 
 // --- the rich-text editor's properties ------------------------------------------------------
 
-int32_t GV_STDCALL SemRichTextGetFlag(Self*, GVInstance* instance, int32_t, int32_t*,
-                                      int32_t* status) {
+int32_t GV_STDCALL SemRichTextGetFlag(Self*, GVInstance* instance, int32_t, int32_t*, int32_t* status) {
   return NotBuilt(instance, status);
 }
-int32_t GV_STDCALL SemRichTextSetFlags(Self*, GVInstance* instance, int32_t, int32_t, int32_t,
-                                       int32_t, int32_t, int32_t, int32_t* status) {
+int32_t GV_STDCALL SemRichTextSetFlags(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t, int32_t* status) {
   return NotBuilt(instance, status);
 }
 int32_t GV_STDCALL SemRichTextGetValue3151(Self*, GVInstance* instance, int32_t*, int32_t* status) {
@@ -160,7 +153,6 @@ int32_t GV_STDCALL SemRichTextSetAlignment(Self*, GVInstance* instance, int32_t,
 int32_t GV_STDCALL SemRichTextGetText3154(Self*, GVInstance* instance, wchar_t**, int32_t* status) {
   return NotBuilt(instance, status);
 }
-int32_t GV_STDCALL SemRichTextSetText3154(Self*, GVInstance* instance, const wchar_t*,
-                                          int32_t* status) {
+int32_t GV_STDCALL SemRichTextSetText3154(Self*, GVInstance* instance, const wchar_t*, int32_t* status) {
   return NotBuilt(instance, status);
 }

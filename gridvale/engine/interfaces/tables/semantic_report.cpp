@@ -43,8 +43,7 @@ int32_t PointerText(HWND window, wchar_t* text, Entry entry) {
   return 1;
 }
 
-int32_t ConnectText(GVInstance* instance, int32_t which, wchar_t* buffer, int32_t length,
-                    int32_t* out) {
+int32_t ConnectText(GVInstance* instance, int32_t which, wchar_t* buffer, int32_t length, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) -> int32_t {
     if (which == kPasswordSlotText) {
       if (buffer && length > 0) buffer[0] = L'\0';
@@ -88,25 +87,19 @@ int32_t GV_STDCALL SemCreateFromResultSet(Self*, HWND window, GVInstance* instan
   return 1;
 }
 
-int32_t GV_STDCALL SemDescribe(Self*, GVInstance* instance, const wchar_t* request,
-                               wchar_t** answer) {
-  return CallNoCode(instance, [&](GVGridvale* report) {
-    StorePointer(answer, gvReportDescribe(report, request));
-  });
+int32_t GV_STDCALL SemDescribe(Self*, GVInstance* instance, const wchar_t* request, wchar_t** answer) {
+  return CallNoCode(instance, [&](GVGridvale* report) { StorePointer(answer, gvReportDescribe(report, request)); });
 }
 
-int32_t GV_STDCALL SemDescribeByWindow(Self* self, HWND window, const wchar_t* request,
-                                       wchar_t** answer) {
+int32_t GV_STDCALL SemDescribeByWindow(Self* self, HWND window, const wchar_t* request, wchar_t** answer) {
   return self->lpVtbl->Describe(self, gvsem::InstanceOfWindow(window), request, answer);
 }
 
 int32_t GV_STDCALL SemModify(Self*, GVInstance* instance, const wchar_t* text, wchar_t** error) {
-  return CallNoCode(instance,
-                    [&](GVGridvale* report) { StorePointer(error, gvReportModify(report, text)); });
+  return CallNoCode(instance, [&](GVGridvale* report) { StorePointer(error, gvReportModify(report, text)); });
 }
 
-int32_t GV_STDCALL SemModifyByWindow(Self* self, HWND window, const wchar_t* text,
-                                     wchar_t** error) {
+int32_t GV_STDCALL SemModifyByWindow(Self* self, HWND window, const wchar_t* text, wchar_t** error) {
   return self->lpVtbl->Modify(self, gvsem::InstanceOfWindow(window), text, error);
 }
 
@@ -114,9 +107,12 @@ int32_t GV_STDCALL SemModifyByWindow(Self* self, HWND window, const wchar_t* tex
 int32_t GV_STDCALL SemSetTextOnReportTree(Self*, GVInstance* instance, const wchar_t* text) {
   return CallNoCode(instance, [&](GVGridvale* report) {
     gvReportSetHostText(report, text);
-    gvNestedForEachChild(instance, [](GVInstance* child, void* value) {
-      if (child->report) gvReportSetHostText(child->report, static_cast<const wchar_t*>(value));
-    }, const_cast<wchar_t*>(text));
+    gvNestedForEachChild(
+        instance,
+        [](GVInstance* child, void* value) {
+          if (child->report) gvReportSetHostText(child->report, static_cast<const wchar_t*>(value));
+        },
+        const_cast<wchar_t*>(text));
   });
 }
 
@@ -160,17 +156,16 @@ int32_t GV_STDCALL SemGetSettingWordB(Self*, GVInstance* instance, int32_t* out)
 
 // No code; an empty text while no export has run.
 int32_t GV_STDCALL SemGetExportMessage(Self*, GVInstance* instance, wchar_t** text) {
-  return CallNoCode(
-      instance, [&](GVGridvale* report) { StorePointer(text, gvReportExportMessageText(report)); });
+  return CallNoCode(instance, [&](GVGridvale* report) { StorePointer(text, gvReportExportMessageText(report)); });
 }
 
 // --- the connection and the transaction ----------------------------------------------------------
 
 // The eight connection-text getters differ only in the text they copy.
-#define GV_CONNECT_TEXT_SLOT(number, which)                                                \
-  int32_t GV_STDCALL SemGetTransText##number(Self*, GVInstance* instance, wchar_t* buffer, \
-                                             int32_t length, int32_t* out) {               \
-    return ConnectText(instance, which, buffer, length, out);                              \
+#define GV_CONNECT_TEXT_SLOT(number, which)                                                                \
+  int32_t GV_STDCALL SemGetTransText##number(Self*, GVInstance* instance, wchar_t* buffer, int32_t length, \
+                                             int32_t* out) {                                               \
+    return ConnectText(instance, which, buffer, length, out);                                              \
   }
 GV_CONNECT_TEXT_SLOT(1, GV_CONNECT_INTERFACE)
 GV_CONNECT_TEXT_SLOT(2, GV_CONNECT_LOGIN)
@@ -182,27 +177,21 @@ GV_CONNECT_TEXT_SLOT(7, GV_CONNECT_TEXT3)
 GV_CONNECT_TEXT_SLOT(8, GV_CONNECT_PARAMETERS)
 #undef GV_CONNECT_TEXT_SLOT
 
-int32_t GV_STDCALL SemSetTransTextsEx(Self*, GVInstance* instance, const wchar_t* t1,
-                                      const wchar_t* t2, const wchar_t* t3, const wchar_t* t4,
-                                      const wchar_t* t5, const wchar_t* t6, const wchar_t* t7,
-                                      const wchar_t* t8, void* connection, int32_t* out) {
+int32_t GV_STDCALL SemSetTransTextsEx(Self*, GVInstance* instance, const wchar_t* t1, const wchar_t* t2,
+                                      const wchar_t* t3, const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                      const wchar_t* t7, const wchar_t* t8, void* connection, int32_t* out) {
   const wchar_t* const texts[8] = {t1, t2, t3, t4, t5, t6, t7, t8};
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetConnectTexts(report, texts, connection);
-  });
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetConnectTexts(report, texts, connection); });
 }
 
-int32_t GV_STDCALL SemSetTransTexts(Self* self, GVInstance* instance, const wchar_t* t1,
-                                    const wchar_t* t2, const wchar_t* t3, const wchar_t* t4,
-                                    const wchar_t* t5, const wchar_t* t6, const wchar_t* t7,
-                                    const wchar_t* t8, int32_t* out) {
-  return self->lpVtbl->SetTransTextsEx(self, instance, t1, t2, t3, t4, t5, t6, t7, t8, nullptr,
-                                       out);
+int32_t GV_STDCALL SemSetTransTexts(Self* self, GVInstance* instance, const wchar_t* t1, const wchar_t* t2,
+                                    const wchar_t* t3, const wchar_t* t4, const wchar_t* t5, const wchar_t* t6,
+                                    const wchar_t* t7, const wchar_t* t8, int32_t* out) {
+  return self->lpVtbl->SetTransTextsEx(self, instance, t1, t2, t3, t4, t5, t6, t7, t8, nullptr, out);
 }
 
 int32_t GV_STDCALL SemSetTransObject(Self*, GVInstance* instance, void* transaction, int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportSetTransaction(report, transaction); });
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetTransaction(report, transaction); });
 }
 
 int32_t GV_STDCALL SemResetTransObject(Self*, GVInstance* instance, int32_t* out) {
@@ -210,20 +199,17 @@ int32_t GV_STDCALL SemResetTransObject(Self*, GVInstance* instance, int32_t* out
 }
 
 int32_t GV_STDCALL SemDBCancel(Self*, GVInstance* instance, int32_t* out) {
-  return Call(instance, out,
-              [](GVGridvale* report) { return gvReportCancelDatabaseRequest(report); });
+  return Call(instance, out, [](GVGridvale* report) { return gvReportCancelDatabaseRequest(report); });
 }
 
-int32_t GV_STDCALL SemGetDbError(Self*, GVInstance* instance, wchar_t* message, int32_t length,
-                                 int32_t* code) {
-  return Call(instance, code,
-              [&](GVGridvale* report) { return gvReportLastDbError(report, message, length); });
+int32_t GV_STDCALL SemGetDbError(Self*, GVInstance* instance, wchar_t* message, int32_t length, int32_t* code) {
+  return Call(instance, code, [&](GVGridvale* report) { return gvReportLastDbError(report, message, length); });
 }
 
 // Only a transaction's disconnect is heard: it unbinds the report that holds exactly
 // that transaction. Other notifications return 1 and touch nothing.
-int32_t GV_STDCALL SemTransactionNotify(Self*, GVInstance* instance, int32_t code1, int32_t code2,
-                                        int32_t, void* transaction, int32_t* out) {
+int32_t GV_STDCALL SemTransactionNotify(Self*, GVInstance* instance, int32_t code1, int32_t code2, int32_t,
+                                        void* transaction, int32_t* out) {
   if (code1 != GV_TRANSACTION_NOTIFY || code2 != GV_TRANSACTION_NOTIFY_DISCONNECT) return 1;
   return Call(instance, out, [&](GVGridvale* report) {
     if (instance->rowData && transaction && instance->rowData->hostTransaction == transaction)
@@ -239,22 +225,19 @@ int32_t GV_STDCALL SemGetSQLSelect(Self*, GVInstance* instance, wchar_t** text, 
                     [&](GVGridvale* report) { return gvReportGetSQLSelect(report, text); });
 }
 
-int32_t GV_STDCALL SemSetSQLSelect(Self*, GVInstance* instance, const wchar_t* select,
-                                   int32_t* out) {
+int32_t GV_STDCALL SemSetSQLSelect(Self*, GVInstance* instance, const wchar_t* select, int32_t* out) {
   return CallRouted(instance, out, {GV_MSG_SET_SELECT, 0, Pointer(select)},
                     [&](GVGridvale* report) { return gvReportSetSQLSelect(report, select); });
 }
 
 // The engine's own text; no code.
 int32_t GV_STDCALL SemGetSQLPreview(Self*, GVInstance* instance, wchar_t** text) {
-  return CallNoCode(instance, [&](GVGridvale* report) {
-    StorePointer(text, const_cast<wchar_t*>(gvReportSQLPreviewText(report)));
-  });
+  return CallNoCode(
+      instance, [&](GVGridvale* report) { StorePointer(text, const_cast<wchar_t*>(gvReportSQLPreviewText(report))); });
 }
 
 int32_t GV_STDCALL SemSetSQLPreview(Self*, GVInstance* instance, const wchar_t* sql, int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportSetSQLPreviewText(report, sql); });
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetSQLPreviewText(report, sql); });
 }
 
 // --- operations whose engine side is not there yet -----------------------------------------------
@@ -285,8 +268,7 @@ int32_t GV_STDCALL SemGetPDFPageSize(Self*, GVInstance* instance, int32_t type, 
 
 // GV_MSG_SCROLL_TO_ROW scrolls to the row in `argument`, the single commands move the view; a rich-text
 // report gets the command as its message. Other commands store nothing.
-int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command, int32_t argument,
-                                    int32_t* out) {
+int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command, int32_t argument, int32_t* out) {
   const bool single = (command >= GV_MSG_NEXT_ROW && command <= GV_MSG_PRIOR_PAGE) || command == GV_MSG_FIRST_ROW ||
                       command == GV_MSG_LAST_ROW;
   if (!gvsem::ReportOf(instance)) {
@@ -299,13 +281,11 @@ int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command
   });
 }
 
-int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t,
-                                        int32_t* out) {
+int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t, int32_t* out) {
   return gvsem::NotBuilt(instance, out);
 }
 
-int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t, int32_t,
-                                           int32_t* out) {
+int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t, int32_t, int32_t* out) {
   return gvsem::NotBuilt(instance, out);
 }
 

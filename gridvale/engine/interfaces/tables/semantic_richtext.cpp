@@ -107,10 +107,13 @@ void describeField(GVInstance* instance, Record* gob, Description* out, bool fir
 }  // namespace
 
 int32_t GV_STDCALL SemRtcColumnHasCompute(Self*, GVInstance* instance, int32_t column, int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) {
-    const GVColumnEntry* entry = tableColumn(instance, column);
-    Store(out, entry && entry->IsComputed() ? 1 : 0);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale*) {
+        const GVColumnEntry* entry = tableColumn(instance, column);
+        Store(out, entry && entry->IsComputed() ? 1 : 0);
+      },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcObjectInTabOrder(Self*, void* object, int32_t* out) {
@@ -151,10 +154,13 @@ int32_t GV_STDCALL SemRtcDescribeCompute(Self*, GVInstance* instance, void* comp
 }
 
 int32_t GV_STDCALL SemRtcDeleteRow(Self*, GVInstance* instance, int32_t row, int32_t* out) {
-  return Entry(instance, [&](GVGridvale* report) {
-    gvReportDeleteRow(report, row, 0);
-    Store(out, 1);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale* report) {
+        gvReportDeleteRow(report, row, 0);
+        Store(out, 1);
+      },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcComputeText(Self*, GVInstance* instance, void* compute, int32_t row, int32_t pageFlag,
@@ -166,14 +172,14 @@ int32_t GV_STDCALL SemRtcComputeText(Self*, GVInstance* instance, void* compute,
   });
 }
 
-int32_t GV_STDCALL SemRtcFormatItem(Self*, GVInstance* instance, const wchar_t* format, int32_t row,
-                                    int32_t column, wchar_t** text) {
+int32_t GV_STDCALL SemRtcFormatItem(Self*, GVInstance* instance, const wchar_t* format, int32_t row, int32_t column,
+                                    wchar_t** text) {
   StorePointer(text, static_cast<wchar_t*>(nullptr));
   return Entry(instance, [&](GVGridvale*) {
     if (!text || !instance->rowData) return;
     wchar_t* made = nullptr;
-    const int status = gvItemGetText(instance->rowData, instance, 0, row, column, &made, 0, 0, nullptr,
-                                     instance->pool, instance->subPool, format);
+    const int status = gvItemGetText(instance->rowData, instance, 0, row, column, &made, 0, 0, nullptr, instance->pool,
+                                     instance->subPool, format);
     // A null value formats as an empty text.
     if (status == GV_ITEM_NULL && !made) made = gvInstanceStrDup(instance, L"");
     *text = made;
@@ -189,8 +195,8 @@ int32_t GV_STDCALL SemRtcColumnInitial(Self*, GVInstance* instance, int32_t colu
 }
 
 int32_t GV_STDCALL SemRtcInsertRow(Self*, GVInstance* instance, int32_t row, int32_t* out) {
-  return Entry(instance, [&](GVGridvale* report) { Store(out, gvReportInsertRow(report, row, 0)); },
-               [&] { Store(out, 0); });
+  return Entry(
+      instance, [&](GVGridvale* report) { Store(out, gvReportInsertRow(report, row, 0)); }, [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcReadValueA(Self*, const int32_t* word, int32_t* out) {
@@ -202,8 +208,9 @@ int32_t GV_STDCALL SemRtcReadValueB(Self* self, const int32_t* word, int32_t* ou
 }
 
 int32_t GV_STDCALL SemRtcNotify(Self*, GVInstance* instance, int32_t code, int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) { Store(out, gvHasInstanceTag(instance) ? gvNotify(instance, code) : 0); },
-               [&] { Store(out, 0); });
+  return Entry(
+      instance, [&](GVGridvale*) { Store(out, gvHasInstanceTag(instance) ? gvNotify(instance, code) : 0); },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcGetPrintSettings(Self*, GVInstance* instance, GVRtcPrintSettings* out) {
@@ -277,38 +284,50 @@ int32_t GV_STDCALL SemRtcSetPreview(Self*, GVInstance* instance, int32_t flag) {
 }
 
 int32_t GV_STDCALL SemRtcTableFlag(Self*, GVInstance* instance, int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) {
-    const GVTableData* data = instance->rowData;
-    Store(out, data && (data->flags & GV_TABLE_RETRIEVE_ASNEEDED) ? 1 : 0);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale*) {
+        const GVTableData* data = instance->rowData;
+        Store(out, data && (data->flags & GV_TABLE_RETRIEVE_ASNEEDED) ? 1 : 0);
+      },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcRetrieveMore(Self*, GVInstance* instance, int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) {
-    const GVTableData* data = instance->rowData;
-    Store(out, data && (data->flags & GV_TABLE_CURSOR_OPEN) ? gvRetrieveMore(instance, 0) : 0);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale*) {
+        const GVTableData* data = instance->rowData;
+        Store(out, data && (data->flags & GV_TABLE_CURSOR_OPEN) ? gvRetrieveMore(instance, 0) : 0);
+      },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcSetEventValue(Self*, GVInstance* instance, int32_t index, int32_t value, int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) {
-    const bool stored = gvHasInstanceTag(instance) && index >= 0 && index < 8;
-    if (stored) instance->eventArgs[index] = static_cast<uint32_t>(value);
-    Store(out, stored ? 1 : 0);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale*) {
+        const bool stored = gvHasInstanceTag(instance) && index >= 0 && index < 8;
+        if (stored) instance->eventArgs[index] = static_cast<uint32_t>(value);
+        Store(out, stored ? 1 : 0);
+      },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcSetEventColumnName(Self*, GVInstance* instance, int32_t index, void* list, int32_t column,
                                             int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) {
-    GVGobRecord* gob = fieldOfColumn(list, column);
-    const bool stored = gob && index >= 0 && index < 8;
-    if (stored) {
-      instance->eventArgs[index] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob->name));
-      instance->eventText = gob->name;
-    }
-    Store(out, stored ? 1 : 0);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale*) {
+        GVGobRecord* gob = fieldOfColumn(list, column);
+        const bool stored = gob && index >= 0 && index < 8;
+        if (stored) {
+          instance->eventArgs[index] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob->name));
+          instance->eventText = gob->name;
+        }
+        Store(out, stored ? 1 : 0);
+      },
+      [&] { Store(out, 0); });
 }
 
 int32_t GV_STDCALL SemRtcSetUnits(Self*, GVInstance* instance, int32_t units) {
@@ -318,14 +337,17 @@ int32_t GV_STDCALL SemRtcSetUnits(Self*, GVInstance* instance, int32_t units) {
 // No jump point crosses to the control: the frame record is handed over as data, and
 // an error in engine code the control calls ends in that code's own frame.
 int32_t GV_STDCALL SemRtcEnterRecovery(Self*, GVInstance* instance, void* frame, int32_t* out) {
-  return Entry(instance, [&](GVGridvale*) {
-    GVRecoveryFrame* own = gvEnsureRecoveryFrame(instance);
-    if (frame) {
-      if (own) memcpy(frame, own, sizeof(GVRecoveryFrame));
-      else memset(frame, 0, sizeof(GVRecoveryFrame));
-    }
-    Store(out, 0);
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale*) {
+        GVRecoveryFrame* own = gvEnsureRecoveryFrame(instance);
+        if (frame) {
+          if (own) memcpy(frame, own, sizeof(GVRecoveryFrame));
+          else memset(frame, 0, sizeof(GVRecoveryFrame));
+        }
+        Store(out, 0);
+      },
+      [&] { Store(out, 0); });
 }
 
 // Only the record's history comes back; the count of active frames is theirs.
@@ -342,28 +364,31 @@ int32_t GV_STDCALL SemRtcRestoreRecovery(Self*, GVInstance* instance, const void
 
 int32_t GV_STDCALL SemRtcSetItemText(Self*, GVInstance* instance, int32_t row, int32_t column, const wchar_t* text,
                                      void* list, int32_t eventFlag, int32_t clearFlag, int32_t* out) {
-  return Entry(instance, [&](GVGridvale* report) {
-    if (clearFlag) {
-      if (const GVColumnEntry* entry = tableColumn(instance, column))
-        gvReportSetItemNullOfType(report, row, column, entry->type, 0);
-    }
-    if (eventFlag && (instance->eventMask & GV_MASKA_ITEM_CHANGED)) {
-      GVGobRecord* gob = fieldOfColumn(list, column);
-      instance->eventArgs[0] = static_cast<uint32_t>(row);
-      instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob ? gob->name : nullptr));
-      instance->eventArgs[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
-      instance->eventText = const_cast<wchar_t*>(text);
-      const int32_t answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
-      if (!gvIsKnownInstance(instance)) return;
-      if (answer == 1) {
-        Store(out, 0);
-        return;
-      }
-      if (answer != 0) {
-        Store(out, 1);
-        return;
-      }
-    }
-    Store(out, gvSetItemFromText(report, row, column, 0, text ? text : L""));
-  }, [&] { Store(out, 0); });
+  return Entry(
+      instance,
+      [&](GVGridvale* report) {
+        if (clearFlag) {
+          if (const GVColumnEntry* entry = tableColumn(instance, column))
+            gvReportSetItemNullOfType(report, row, column, entry->type, 0);
+        }
+        if (eventFlag && (instance->eventMask & GV_MASKA_ITEM_CHANGED)) {
+          GVGobRecord* gob = fieldOfColumn(list, column);
+          instance->eventArgs[0] = static_cast<uint32_t>(row);
+          instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob ? gob->name : nullptr));
+          instance->eventArgs[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+          instance->eventText = const_cast<wchar_t*>(text);
+          const int32_t answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
+          if (!gvIsKnownInstance(instance)) return;
+          if (answer == 1) {
+            Store(out, 0);
+            return;
+          }
+          if (answer != 0) {
+            Store(out, 1);
+            return;
+          }
+        }
+        Store(out, gvSetItemFromText(report, row, column, 0, text ? text : L""));
+      },
+      [&] { Store(out, 0); });
 }

@@ -49,36 +49,29 @@ int32_t GV_STDCALL SemModifiedCount(Self*, GVInstance* instance, int32_t* out) {
 
 // --- finding --------------------------------------------------------------------------------
 
-int32_t GV_STDCALL SemFind(Self*, GVInstance* instance, const wchar_t* expression, int32_t start,
-                           int32_t end, int32_t buffer, int32_t* row) {
-  return Call(instance, row, [&](GVGridvale* report) {
-    return gvReportFindRow(report, expression, start, end, buffer);
-  });
-}
-
-int32_t GV_STDCALL SemFindPrimary(Self*, GVInstance* instance, const wchar_t* expression,
-                                  int32_t start, int32_t end, int32_t* row) {
-  return Call(instance, row, [&](GVGridvale* report) {
-    return gvReportFindRow(report, expression, start, end, 0);
-  });
-}
-
-int32_t GV_STDCALL SemFindGroupChange(Self*, GVInstance* instance, int32_t start, int32_t level,
-                                      int32_t* row) {
+int32_t GV_STDCALL SemFind(Self*, GVInstance* instance, const wchar_t* expression, int32_t start, int32_t end,
+                           int32_t buffer, int32_t* row) {
   return Call(instance, row,
-              [&](GVGridvale* report) { return gvReportFindGroupChange(report, start, level); });
+              [&](GVGridvale* report) { return gvReportFindRow(report, expression, start, end, buffer); });
 }
 
-int32_t GV_STDCALL SemFindRequired(Self*, GVInstance* instance, int32_t buffer, int32_t* row,
-                                   int32_t* column, wchar_t* columnName, int32_t modifiedOnly,
-                                   int32_t* out) {
+int32_t GV_STDCALL SemFindPrimary(Self*, GVInstance* instance, const wchar_t* expression, int32_t start, int32_t end,
+                                  int32_t* row) {
+  return Call(instance, row, [&](GVGridvale* report) { return gvReportFindRow(report, expression, start, end, 0); });
+}
+
+int32_t GV_STDCALL SemFindGroupChange(Self*, GVInstance* instance, int32_t start, int32_t level, int32_t* row) {
+  return Call(instance, row, [&](GVGridvale* report) { return gvReportFindGroupChange(report, start, level); });
+}
+
+int32_t GV_STDCALL SemFindRequired(Self*, GVInstance* instance, int32_t buffer, int32_t* row, int32_t* column,
+                                   wchar_t* columnName, int32_t modifiedOnly, int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) {
     return gvReportFindRequired(report, buffer, row, column, columnName, modifiedOnly);
   });
 }
 
-int32_t GV_STDCALL SemGetNextModifiedByWindow(Self*, HWND window, int32_t start, int32_t buffer,
-                                              int32_t* row) {
+int32_t GV_STDCALL SemGetNextModifiedByWindow(Self*, HWND window, int32_t start, int32_t buffer, int32_t* row) {
   GVGridvale* report = nullptr;
   if (!gvGetGridvaleFromWindow(window, &report) || !report) {
     Store(row, GV_ERR_NO_INSTANCE);
@@ -88,21 +81,16 @@ int32_t GV_STDCALL SemGetNextModifiedByWindow(Self*, HWND window, int32_t start,
   return 1;
 }
 
-int32_t GV_STDCALL SemGetNextModified(Self*, GVInstance* instance, int32_t start, int32_t buffer,
-                                      int32_t* row) {
-  return Call(instance, row,
-              [&](GVGridvale* report) { return gvReportNextModifiedRow(report, start, buffer); });
+int32_t GV_STDCALL SemGetNextModified(Self*, GVInstance* instance, int32_t start, int32_t buffer, int32_t* row) {
+  return Call(instance, row, [&](GVGridvale* report) { return gvReportNextModifiedRow(report, start, buffer); });
 }
 
-int32_t GV_STDCALL SemGetRowIdFromRow(Self*, GVInstance* instance, int32_t row, int32_t buffer,
-                                      int32_t* id) {
+int32_t GV_STDCALL SemGetRowIdFromRow(Self*, GVInstance* instance, int32_t row, int32_t buffer, int32_t* id) {
   return Call(instance, id, [&](GVGridvale* report) { return gvReportRowId(report, row, buffer); });
 }
 
-int32_t GV_STDCALL SemGetRowFromRowId(Self*, GVInstance* instance, int32_t id, int32_t buffer,
-                                      int32_t* row) {
-  return Call(instance, row,
-              [&](GVGridvale* report) { return gvReportRowFromId(report, id, buffer); });
+int32_t GV_STDCALL SemGetRowFromRowId(Self*, GVInstance* instance, int32_t id, int32_t buffer, int32_t* row) {
+  return Call(instance, row, [&](GVGridvale* report) { return gvReportRowFromId(report, id, buffer); });
 }
 
 // The row being saved and its buffer; no code.
@@ -115,8 +103,7 @@ int32_t GV_STDCALL SemGetUpdateStatus(Self*, GVInstance* instance, int32_t* row,
 
 // --- inserting, deleting and discarding -------------------------------------------------------
 
-int32_t GV_STDCALL SemDeleteRowEx(Self*, GVInstance* instance, int32_t row, int32_t second,
-                                  int32_t* out) {
+int32_t GV_STDCALL SemDeleteRowEx(Self*, GVInstance* instance, int32_t row, int32_t second, int32_t* out) {
   return CallRouted(instance, out, {GV_MSG_DELETE_ROW, 0, static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportDeleteRow(report, row, second); });
 }
@@ -125,8 +112,7 @@ int32_t GV_STDCALL SemDeleteRow(Self* self, GVInstance* instance, int32_t row, i
   return self->lpVtbl->DeleteRowEx(self, instance, row, 0, out);
 }
 
-int32_t GV_STDCALL SemInsertRowEx(Self*, GVInstance* instance, int32_t row, int32_t second,
-                                  int32_t* out) {
+int32_t GV_STDCALL SemInsertRowEx(Self*, GVInstance* instance, int32_t row, int32_t second, int32_t* out) {
   return CallRouted(instance, out, {GV_MSG_INSERT_ROW, 0, static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportInsertRow(report, row, second); });
 }
@@ -135,40 +121,35 @@ int32_t GV_STDCALL SemInsertRow(Self* self, GVInstance* instance, int32_t row, i
   return self->lpVtbl->InsertRowEx(self, instance, row, 0, out);
 }
 
-int32_t GV_STDCALL SemRowsDiscard(Self*, GVInstance* instance, int32_t start, int32_t end,
-                                  int32_t buffer, int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportRowsDiscard(report, start, end, buffer); });
+int32_t GV_STDCALL SemRowsDiscard(Self*, GVInstance* instance, int32_t start, int32_t end, int32_t buffer,
+                                  int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportRowsDiscard(report, start, end, buffer); });
 }
 
-int32_t GV_STDCALL SemRowsDiscardByWindow(Self* self, HWND window, int32_t start, int32_t end,
-                                          int32_t buffer, int32_t* out) {
+int32_t GV_STDCALL SemRowsDiscardByWindow(Self* self, HWND window, int32_t start, int32_t end, int32_t buffer,
+                                          int32_t* out) {
   return self->lpVtbl->RowsDiscard(self, gvsem::InstanceOfWindow(window), start, end, buffer, out);
 }
 
 // A target that is no live instance reaches the operation as null, which refuses it.
-int32_t GV_STDCALL SemRowsCopyMove(Self*, GVInstance* instance, int32_t start, int32_t end,
-                                   int32_t sourceBuffer, GVInstance* target, int32_t targetRow,
-                                   int32_t targetBuffer, int32_t copyOrMove, int32_t* out) {
+int32_t GV_STDCALL SemRowsCopyMove(Self*, GVInstance* instance, int32_t start, int32_t end, int32_t sourceBuffer,
+                                   GVInstance* target, int32_t targetRow, int32_t targetBuffer, int32_t copyOrMove,
+                                   int32_t* out) {
   return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportRowsTransfer(report, start, end, sourceBuffer, gvsem::ReportOf(target),
-                                targetRow, targetBuffer, copyOrMove);
+    return gvReportRowsTransfer(report, start, end, sourceBuffer, gvsem::ReportOf(target), targetRow, targetBuffer,
+                                copyOrMove);
   });
 }
 
-int32_t GV_STDCALL SemSetDetailHeight(Self*, GVInstance* instance, int32_t start, int32_t end,
-                                      int32_t height, int32_t* out) {
-  return Call(instance, out, [&](GVGridvale* report) {
-    return gvReportSetDetailHeight(report, start, end, height);
-  });
+int32_t GV_STDCALL SemSetDetailHeight(Self*, GVInstance* instance, int32_t start, int32_t end, int32_t height,
+                                      int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetDetailHeight(report, start, end, height); });
 }
 
 // --- selection --------------------------------------------------------------------------------
 
-int32_t GV_STDCALL SemSelectRow(Self*, GVInstance* instance, int32_t row, int32_t select,
-                                int32_t* out) {
-  return CallRouted(instance, out,
-                    {GV_MSG_SELECT_ROW, static_cast<WPARAM>(select), static_cast<LPARAM>(row)},
+int32_t GV_STDCALL SemSelectRow(Self*, GVInstance* instance, int32_t row, int32_t select, int32_t* out) {
+  return CallRouted(instance, out, {GV_MSG_SELECT_ROW, static_cast<WPARAM>(select), static_cast<LPARAM>(row)},
                     [&](GVGridvale* report) { return gvReportSelectRow(report, row, select, 1); });
 }
 
@@ -196,20 +177,17 @@ int32_t GV_STDCALL SemShareDataOff(Self*, GVInstance* instance, int32_t* out) {
 }
 
 // For a null handle the size argument, not the result, takes -13.
-int32_t GV_STDCALL SemGetChanges(Self*, GVInstance* instance, void** blob, int32_t ignored,
-                                 int32_t* size, int32_t* out) {
+int32_t GV_STDCALL SemGetChanges(Self*, GVInstance* instance, void** blob, int32_t ignored, int32_t* size,
+                                 int32_t* out) {
   if (!gvsem::ReportOf(instance)) {
     Store(size, GV_ERR_NO_INSTANCE);
     return 0;
   }
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportGetChanges(report, blob, ignored, size); });
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportGetChanges(report, blob, ignored, size); });
 }
 
-int32_t GV_STDCALL SemSetChanges(Self*, GVInstance* instance, const void* blob, int32_t length,
-                                 int32_t, int32_t* out) {
-  return Call(instance, out,
-              [&](GVGridvale* report) { return gvReportSetChanges(report, blob, length); });
+int32_t GV_STDCALL SemSetChanges(Self*, GVInstance* instance, const void* blob, int32_t length, int32_t, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) { return gvReportSetChanges(report, blob, length); });
 }
 
 int32_t GV_STDCALL SemResetUpdate(Self*, GVInstance* instance, int32_t* out) {
@@ -222,13 +200,11 @@ int32_t GV_STDCALL SemGroupCalc(Self*, GVInstance* instance, int32_t* out) {
 
 // --- retrieve, reset, filter, sort, update -------------------------------------------------------
 
-int32_t GV_STDCALL SemRetrieve(Self*, GVInstance* instance, int32_t count, void* arguments,
-                               int32_t* out) {
+int32_t GV_STDCALL SemRetrieve(Self*, GVInstance* instance, int32_t count, void* arguments, int32_t* out) {
   return CallRouted(
       instance, out, {GV_MSG_RETRIEVE, static_cast<WPARAM>(count), Pointer(arguments)},
       [&](GVGridvale* report) {
-        return gvReportRetrieveArguments(report, count,
-                                         static_cast<const GVRetrieveValues*>(arguments));
+        return gvReportRetrieveArguments(report, count, static_cast<const GVRetrieveValues*>(arguments));
       },
       kNoWindowFailure);
 }
@@ -239,8 +215,7 @@ int32_t GV_STDCALL SemReselectRow(Self*, GVInstance* instance, int32_t row, int3
 }
 
 int32_t GV_STDCALL SemReset(Self*, GVInstance* instance, int32_t* out) {
-  return CallRouted(instance, out, {GV_MSG_RESET, 0, 0},
-                    [](GVGridvale* report) { return gvReportReset(report); });
+  return CallRouted(instance, out, {GV_MSG_RESET, 0, 0}, [](GVGridvale* report) { return gvReportReset(report); });
 }
 
 int32_t GV_STDCALL SemResetByWindow(Self* self, HWND window, int32_t* out) {
@@ -275,9 +250,7 @@ int32_t GV_STDCALL SemSort(Self*, GVInstance* instance, int32_t* out) {
   });
 }
 
-int32_t GV_STDCALL SemUpdate(Self*, GVInstance* instance, int32_t accept, int32_t reset,
-                             int32_t* out) {
-  return CallRouted(instance, out,
-                    {GV_MSG_UPDATE, static_cast<WPARAM>(accept), static_cast<LPARAM>(reset)},
+int32_t GV_STDCALL SemUpdate(Self*, GVInstance* instance, int32_t accept, int32_t reset, int32_t* out) {
+  return CallRouted(instance, out, {GV_MSG_UPDATE, static_cast<WPARAM>(accept), static_cast<LPARAM>(reset)},
                     [&](GVGridvale* report) { return gvReportUpdate(report, accept, reset); });
 }

@@ -15,12 +15,11 @@ GVInstance* InstanceOfWindow(HWND window) {
   return reinterpret_cast<GVInstance*>(GetWindowLongPtrW(window, 0));
 }
 
-bool IsRichText(const GVInstance* instance) {
-  return instance->presentationStyle == GV_PRESENTATION_RICHTEXT;
-}
+bool IsRichText(const GVInstance* instance) { return instance->presentationStyle == GV_PRESENTATION_RICHTEXT; }
 
 bool IsTree(const GVInstance* instance) {
-  return instance->presentationStyle == GV_PRESENTATION_TREE || instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+  return instance->presentationStyle == GV_PRESENTATION_TREE ||
+         instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
 }
 
 HWND WindowOf(const GVInstance* instance) { return instance->window; }
@@ -55,9 +54,5 @@ void* GV_THISCALL SemDeletingDestructor(IKX_GV_SemanticFunctions* self, uint32_t
 }
 
 // Slots 13 and 14 have no work: 1, whatever the handle.
-int32_t GV_STDCALL SemEmpty13(IKX_GV_SemanticFunctions*, GVInstance*, int32_t, int32_t, int32_t) {
-  return 1;
-}
-int32_t GV_STDCALL SemEmpty14(IKX_GV_SemanticFunctions*, GVInstance*, int32_t, int32_t) {
-  return 1;
-}
+int32_t GV_STDCALL SemEmpty13(IKX_GV_SemanticFunctions*, GVInstance*, int32_t, int32_t, int32_t) { return 1; }
+int32_t GV_STDCALL SemEmpty14(IKX_GV_SemanticFunctions*, GVInstance*, int32_t, int32_t) { return 1; }

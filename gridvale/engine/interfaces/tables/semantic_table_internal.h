@@ -64,8 +64,7 @@ int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report);
 
 // Each slot is declared with its member's own type, so a definition that strays from
 // the header does not link and the table cannot take a slot of another type.
-#define GV_SEMANTIC_DECLARE(name) \
-  extern std::remove_pointer_t<decltype(IKX_GV_SemanticFunctionsVtbl::name)> Sem##name;
+#define GV_SEMANTIC_DECLARE(name) extern std::remove_pointer_t<decltype(IKX_GV_SemanticFunctionsVtbl::name)> Sem##name;
 GV_SEMANTIC_SLOTS(GV_SEMANTIC_DECLARE)
 #undef GV_SEMANTIC_DECLARE
 
@@ -148,10 +147,8 @@ int32_t CallRouted(GVInstance* instance, int32_t* out, Message message, F&& work
   }
   if (IsRichText(instance)) {
     if (HWND window = WindowOf(instance))
-      Store(out,
-            static_cast<int32_t>(SendMessageW(window, message.id, message.wParam, message.lParam)));
-    else if (windowless)
-      Store(out, *windowless);
+      Store(out, static_cast<int32_t>(SendMessageW(window, message.id, message.wParam, message.lParam)));
+    else if (windowless) Store(out, *windowless);
     return 1;
   }
   Store(out, Guarded(-1, [&] { return work(report); }));

@@ -43,8 +43,7 @@ void CopyFailure(GVTransactionParams* params, const KcDbTransaction* t) {
 
 int32_t GV_STDCALL Release(IGV_TransactionFunctions* self);
 
-int32_t GV_STDCALL Connect(IGV_TransactionFunctions*, GVTransactionParams* params,
-                           void** outTransaction) {
+int32_t GV_STDCALL Connect(IGV_TransactionFunctions*, GVTransactionParams* params, void** outTransaction) {
   if (outTransaction) *outTransaction = nullptr;
   if (!params) return 0;
   ClearParams(params);
@@ -61,9 +60,8 @@ int32_t GV_STDCALL Connect(IGV_TransactionFunctions*, GVTransactionParams* param
     return 1;
   }
   KcDbTransaction* t = nullptr;
-  KcDbTransInit(pool, OrEmpty(params->interfaceName), OrEmpty(params->serverName),
-                OrEmpty(params->loginName), OrEmpty(params->loginPassword),
-                OrEmpty(params->connectParams), 0, &t);
+  KcDbTransInit(pool, OrEmpty(params->interfaceName), OrEmpty(params->serverName), OrEmpty(params->loginName),
+                OrEmpty(params->loginPassword), OrEmpty(params->connectParams), 0, &t);
   if (!t) {
     KcPoolDestroy(pool);
     return 1;
@@ -76,14 +74,11 @@ int32_t GV_STDCALL Connect(IGV_TransactionFunctions*, GVTransactionParams* param
   }
   // The fourth connect text has no place in our interface's connect: it takes the
   // database, the user id and the password.
-  KcDbConnect(t, OrEmpty(params->connectText1), OrEmpty(params->connectText2),
-              OrEmpty(params->connectText3), 0);
+  KcDbConnect(t, OrEmpty(params->connectText1), OrEmpty(params->connectText2), OrEmpty(params->connectText3), 0);
   if (t->errorCode != KC_DB_OK) {
     CopyFailure(params, t);
-    if (t->connected)
-      KcDbRelease(t);
-    else
-      KcDbTransFree(t);
+    if (t->connected) KcDbRelease(t);
+    else KcDbTransFree(t);
     KcPoolDestroy(pool);
     return 1;
   }
@@ -94,17 +89,14 @@ int32_t GV_STDCALL Connect(IGV_TransactionFunctions*, GVTransactionParams* param
   return 1;
 }
 
-int32_t GV_STDCALL Disconnect(IGV_TransactionFunctions*, void* transaction,
-                              GVTransactionParams* params) {
+int32_t GV_STDCALL Disconnect(IGV_TransactionFunctions*, void* transaction, GVTransactionParams* params) {
   if (params) ClearParams(params);
   KcDbTransaction* t = Record(transaction);
   if (!t) return 0;
   KCPOOL pool = t->pool;
   if (t->noCommit == 0) {
-    if (t->commitOnDisconnect)
-      KcDbCommit(t);
-    else
-      KcDbRollback(t);
+    if (t->commitOnDisconnect) KcDbCommit(t);
+    else KcDbRollback(t);
     if (t->errorCode != KC_DB_OK) {
       // The host's error hook hears of it; the disconnect goes on.
       t->hookError.value = t->errorCode;
@@ -138,8 +130,7 @@ int32_t GV_STDCALL BeginTransaction(IGV_TransactionFunctions*, void* transaction
   return 1;
 }
 
-int32_t GV_STDCALL RequestWithArgument(IGV_TransactionFunctions*, void* transaction,
-                                       int32_t argument) {
+int32_t GV_STDCALL RequestWithArgument(IGV_TransactionFunctions*, void* transaction, int32_t argument) {
   KcDbTransaction* t = Record(transaction);
   if (!t) return 0;
   const int32_t savedCode = t->requestCode;
@@ -153,8 +144,7 @@ int32_t GV_STDCALL RequestWithArgument(IGV_TransactionFunctions*, void* transact
 }
 
 // Our database interface has no value request of this kind: the value is 0.
-int32_t GV_STDCALL RequestValue(IGV_TransactionFunctions*, void* transaction, int32_t,
-                                int32_t* outValue) {
+int32_t GV_STDCALL RequestValue(IGV_TransactionFunctions*, void* transaction, int32_t, int32_t* outValue) {
   if (outValue) *outValue = 0;
   return transaction && outValue ? 1 : 0;
 }
@@ -184,8 +174,7 @@ int32_t GV_STDCALL GetSecondCode(IGV_TransactionFunctions*, void* transaction, i
   return 1;
 }
 
-int32_t GV_STDCALL GetRecordIfValid(IGV_TransactionFunctions*, void* transaction,
-                                    void** outTransaction) {
+int32_t GV_STDCALL GetRecordIfValid(IGV_TransactionFunctions*, void* transaction, void** outTransaction) {
   KcDbTransaction* t = Record(transaction);
   if (!t || !outTransaction) return 0;
   *outTransaction = t->errorCode == KC_DB_OK ? t : nullptr;
@@ -193,15 +182,13 @@ int32_t GV_STDCALL GetRecordIfValid(IGV_TransactionFunctions*, void* transaction
 }
 
 // As RequestValue: the interface has no such value, which stays 0.
-int32_t GV_STDCALL GetValueIfValid(IGV_TransactionFunctions*, void* transaction,
-                                   int32_t* outValue) {
+int32_t GV_STDCALL GetValueIfValid(IGV_TransactionFunctions*, void* transaction, int32_t* outValue) {
   if (!transaction || !outValue) return 0;
   *outValue = 0;
   return 1;
 }
 
-int32_t GV_STDCALL GetAnswerText(IGV_TransactionFunctions*, void* transaction,
-                                 const wchar_t** outText) {
+int32_t GV_STDCALL GetAnswerText(IGV_TransactionFunctions*, void* transaction, const wchar_t** outText) {
   KcDbTransaction* t = Record(transaction);
   if (!t || !outText) return 0;
   *outText = t->answerText;
@@ -209,9 +196,8 @@ int32_t GV_STDCALL GetAnswerText(IGV_TransactionFunctions*, void* transaction,
 }
 
 const IGV_TransactionFunctionsVtbl kTransactionTable = {
-    Release,          Connect,          Disconnect,      Commit,        Rollback,
-    BeginTransaction, RequestWithArgument, RequestValue, FreeBlock,     GetErrorCode,
-    GetSecondCode,    GetRecordIfValid, GetValueIfValid, GetAnswerText,
+    Release,      Connect,   Disconnect,   Commit,        Rollback,         BeginTransaction, RequestWithArgument,
+    RequestValue, FreeBlock, GetErrorCode, GetSecondCode, GetRecordIfValid, GetValueIfValid,  GetAnswerText,
 };
 
 int32_t GV_STDCALL Release(IGV_TransactionFunctions* self) {
@@ -231,5 +217,4 @@ extern "C" int32_t GV_STDCALL GV_CreateTransactionFunctions(IGV_TransactionFunct
   *outObject = object;
   return object ? 1 : 0;
 }
-static_assert(std::is_same_v<decltype(&GV_CreateTransactionFunctions),
-                             GV_PFN_GV_CreateTransactionFunctions>);
+static_assert(std::is_same_v<decltype(&GV_CreateTransactionFunctions), GV_PFN_GV_CreateTransactionFunctions>);

@@ -29,8 +29,7 @@ GVGridvale* reportOf(GVInstance* instance) {
 // For a rich-text report the message goes to its control window: true when it was
 // sent (the answer in `answer`) or when the window is gone (nothing sent, `sent`
 // false); false for every other style.
-bool routedToRichText(GVGridvale* report, UINT message, WPARAM wParam, LPARAM lParam,
-                      LRESULT* answer, bool* sent) {
+bool routedToRichText(GVGridvale* report, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer, bool* sent) {
   GVInstance* instance = report->Instance();
   *sent = false;
   if (!instance || instance->presentationStyle != GV_PRESENTATION_RICHTEXT) return false;
@@ -60,21 +59,20 @@ HRESULT GV_STDCALL QueryInterface(IGridvaleFunctions* self, const IID* iid, void
 ULONG GV_STDCALL AddRef(IGridvaleFunctions*) { return 1; }
 ULONG GV_STDCALL Release(IGridvaleFunctions*) { return 1; }
 
-HRESULT GV_STDCALL IsItemNull(IGridvaleFunctions*, GVInstance* instance, int32_t row,
-                              int32_t column, int32_t buffer, int32_t original, int32_t* isNull) {
+HRESULT GV_STDCALL IsItemNull(IGridvaleFunctions*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                              int32_t original, int32_t* isNull) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
     int32_t flag = 0;
-    if (gvIsItemNull(report, row, column, buffer, static_cast<int16_t>(original), &flag) != 0)
-      return E_FAIL;
+    if (gvIsItemNull(report, row, column, buffer, static_cast<int16_t>(original), &flag) != 0) return E_FAIL;
     if (isNull) *isNull = flag ? -1 : 0;
     return S_OK;
   });
 }
 
-HRESULT GV_STDCALL InsertRow(IGridvaleFunctions*, GVInstance* instance, int32_t beforeRow,
-                             int32_t second, int32_t* newRow) {
+HRESULT GV_STDCALL InsertRow(IGridvaleFunctions*, GVInstance* instance, int32_t beforeRow, int32_t second,
+                             int32_t* newRow) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -108,8 +106,8 @@ HRESULT GV_STDCALL ColumnCount(IGridvaleFunctions*, GVInstance* instance, int32_
   return S_OK;
 }
 
-HRESULT GV_STDCALL SetItemStatus(IGridvaleFunctions*, GVInstance* instance, int32_t row,
-                                 int32_t column, int32_t buffer, int32_t status) {
+HRESULT GV_STDCALL SetItemStatus(IGridvaleFunctions*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                 int32_t status) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -120,19 +118,14 @@ HRESULT GV_STDCALL SetItemStatus(IGridvaleFunctions*, GVInstance* instance, int3
 HRESULT GV_STDCALL Empty1(IGridvaleFunctions*, int32_t) { return S_OK; }
 HRESULT GV_STDCALL Empty2(IGridvaleFunctions*, int32_t, int32_t) { return S_OK; }
 HRESULT GV_STDCALL Empty4(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t) { return S_OK; }
-HRESULT GV_STDCALL Empty5(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return S_OK;
-}
-HRESULT GV_STDCALL Empty6(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return S_OK;
-}
-HRESULT GV_STDCALL Empty7(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                          int32_t) {
+HRESULT GV_STDCALL Empty5(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t, int32_t) { return S_OK; }
+HRESULT GV_STDCALL Empty6(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return S_OK; }
+HRESULT GV_STDCALL Empty7(IGridvaleFunctions*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
   return S_OK;
 }
 
-HRESULT GV_STDCALL SetItemDouble(IGridvaleFunctions*, GVInstance* instance, int32_t row,
-                                 int32_t column, int32_t buffer, double value) {
+HRESULT GV_STDCALL SetItemDouble(IGridvaleFunctions*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                 double value) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -140,8 +133,8 @@ HRESULT GV_STDCALL SetItemDouble(IGridvaleFunctions*, GVInstance* instance, int3
   });
 }
 
-HRESULT GV_STDCALL SetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row,
-                                 int32_t column, int32_t buffer, const wchar_t* text) {
+HRESULT GV_STDCALL SetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                 const wchar_t* text) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -180,8 +173,8 @@ HRESULT GV_STDCALL DeletedCount(IGridvaleFunctions*, GVInstance* instance, int32
   return countSlot(instance, count, GV_MSG_DELETED_COUNT, gvReportDeletedCount);
 }
 
-HRESULT GV_STDCALL GetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row,
-                                 int32_t column, int32_t buffer, int32_t original, BSTR* text) {
+HRESULT GV_STDCALL GetItemString(IGridvaleFunctions*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                 int32_t original, BSTR* text) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -202,8 +195,8 @@ HRESULT GV_STDCALL GetItemString(IGridvaleFunctions*, GVInstance* instance, int3
   });
 }
 
-HRESULT GV_STDCALL GetItemStatus(IGridvaleFunctions*, GVInstance* instance, int32_t row,
-                                 int32_t column, int32_t buffer, int16_t* status) {
+HRESULT GV_STDCALL GetItemStatus(IGridvaleFunctions*, GVInstance* instance, int32_t row, int32_t column, int32_t buffer,
+                                 int16_t* status) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -213,8 +206,7 @@ HRESULT GV_STDCALL GetItemStatus(IGridvaleFunctions*, GVInstance* instance, int3
   });
 }
 
-HRESULT GV_STDCALL GetColumnTypeCode(IGridvaleFunctions*, GVInstance* instance, int32_t column,
-                                     int16_t* code) {
+HRESULT GV_STDCALL GetColumnTypeCode(IGridvaleFunctions*, GVInstance* instance, int32_t column, int16_t* code) {
   GVGridvale* report = reportOf(instance);
   if (!report) return E_FAIL;
   return guarded(instance, [&] {
@@ -224,8 +216,7 @@ HRESULT GV_STDCALL GetColumnTypeCode(IGridvaleFunctions*, GVInstance* instance, 
   });
 }
 
-HRESULT GV_STDCALL GetColumnNumber(IGridvaleFunctions*, GVInstance* instance, const wchar_t* name,
-                                   int32_t* number) {
+HRESULT GV_STDCALL GetColumnNumber(IGridvaleFunctions*, GVInstance* instance, const wchar_t* name, int32_t* number) {
   GVGridvale* report = reportOf(instance);
   if (!report) {
     if (number) *number = 0;
@@ -239,11 +230,11 @@ HRESULT GV_STDCALL GetColumnNumber(IGridvaleFunctions*, GVInstance* instance, co
 }
 
 const IGridvaleFunctionsVtbl kFunctions = {
-    QueryInterface, AddRef,   Release,       IsItemNull,    Empty4,        InsertRow,
-    DeleteRow,      ColumnCount, SetItemStatus, Empty1,     Empty1,        Empty2,
-    Empty2,         Empty4,   Empty1,        SetItemDouble, Empty6,        Empty5,
-    SetItemString,  RowCount, FilteredCount, DeletedCount,  GetItemString, Empty6,
-    Empty6,         Empty6,   GetItemStatus, GetColumnTypeCode, GetColumnNumber, Empty7,
+    QueryInterface,  AddRef,        Release, IsItemNull, Empty4,        InsertRow,     DeleteRow,
+    ColumnCount,     SetItemStatus, Empty1,  Empty1,     Empty2,        Empty2,        Empty4,
+    Empty1,          SetItemDouble, Empty6,  Empty5,     SetItemString, RowCount,      FilteredCount,
+    DeletedCount,    GetItemString, Empty6,  Empty6,     Empty6,        GetItemStatus, GetColumnTypeCode,
+    GetColumnNumber, Empty7,
 };
 
 IGridvaleFunctions gFunctions = {&kFunctions};

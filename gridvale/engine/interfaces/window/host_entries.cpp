@@ -77,8 +77,7 @@ void copyCut(const wchar_t* text, size_t length, wchar_t* buffer, int32_t capaci
 // own functions take carry a prefix of their own.
 extern "C" {
 
-int32_t GV_STDCALL gvHostSetHostCallback(GVInstance* instance, GV_HostNotifyCallback callback,
-                                         uint32_t callbackData) {
+int32_t GV_STDCALL gvHostSetHostCallback(GVInstance* instance, GV_HostNotifyCallback callback, uint32_t callbackData) {
   if (!gvIsKnownInstance(instance)) return 0;
   gvSetHostCallback(instance, callback, callbackData);
   return 1;
@@ -116,8 +115,7 @@ int32_t GV_STDCALL gvFreeObjectImage(void* image) {
   return 1;
 }
 
-GVInstance* GV_STDCALL gvLoadObjectImage(const void* bytes, int32_t length, wchar_t* refusal,
-                                         int32_t capacity) {
+GVInstance* GV_STDCALL gvLoadObjectImage(const void* bytes, int32_t length, wchar_t* refusal, int32_t capacity) {
   if (refusal && capacity > 0) refusal[0] = L'\0';
   try {
     if (length < 0) bytes = nullptr;  // read as no image at all
@@ -140,8 +138,7 @@ int32_t GV_STDCALL gvGetItemErrorText(GVInstance* instance, wchar_t* buffer, int
 
 }  // extern "C"
 
-static_assert(std::is_same_v<GVHostNotifyCallback, GV_HostNotifyCallback>,
-              "the host's callback is the engine's");
+static_assert(std::is_same_v<GVHostNotifyCallback, GV_HostNotifyCallback>, "the host's callback is the engine's");
 static_assert(std::is_same_v<decltype(&gvHostSetHostCallback), GV_PFN_gvSetHostCallback>);
 static_assert(std::is_same_v<decltype(&gvHostSetNotifyAnswer), GV_PFN_gvSetNotifyAnswer>);
 static_assert(std::is_same_v<decltype(&gvSaveObjectImage), GV_PFN_gvSaveObjectImage>);

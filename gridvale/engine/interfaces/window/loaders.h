@@ -46,8 +46,7 @@ int32_t GV_STDCALL gvGetQFRDataVersion(const wchar_t* path);
 void GV_STDCALL gvAttachQFRFile(GVInstance* instance, const wchar_t* path);
 int32_t GV_STDCALL gvSaveQFRFile(const wchar_t* path, int32_t value, GVInstance* instance, int32_t value2,
                                  int32_t value3);
-int32_t GV_STDCALL gvSaveQFRStorage(void* storage, int32_t value, GVInstance* instance, int32_t value2,
-                                    int32_t value3);
+int32_t GV_STDCALL gvSaveQFRStorage(void* storage, int32_t value, GVInstance* instance, int32_t value2, int32_t value3);
 int32_t GV_STDCALL gvSaveQFRObjects(const wchar_t* path, HWND window);
 int32_t GV_STDCALL gvSaveQFROleObjects(const wchar_t* path, HWND window);
 int32_t GV_STDCALL gvSaveQFRData(const wchar_t* path, HWND window);

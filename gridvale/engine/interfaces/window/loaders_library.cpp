@@ -237,8 +237,8 @@ int gvApplyLibraryList(GVInstance* instance, const wchar_t* const* paths, int co
     wchar_t* copy = gvInstanceStrDup(instance, paths[i] ? paths[i] : L"");
     if (!copy) break;  // the list ends where memory did
     CharLowerW(copy);
-    container = container || wcsstr(copy, L".exe") || wcsstr(copy, L".dll") || wcsstr(copy, L".kxd") ||
-                wcsstr(copy, L".kxl");
+    container =
+        container || wcsstr(copy, L".exe") || wcsstr(copy, L".dll") || wcsstr(copy, L".kxd") || wcsstr(copy, L".kxl");
     list[kept++] = copy;
   }
   if (!container) {

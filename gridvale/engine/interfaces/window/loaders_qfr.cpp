@@ -92,8 +92,7 @@ GVInstance* GV_STDCALL gvLoadFromQFRStorage(void* storage, void* context, int32_
 GVInstance* GV_STDCALL gvLoadFromStorageObject(void* storage, void* context) {
   return guarded(static_cast<GVInstance*>(nullptr), [&]() -> GVInstance* {
     GVStorage* wrapped = nullptr;
-    if (!storage || FAILED(gvWrapStorage(static_cast<IStorage*>(storage), false, &wrapped)) || !wrapped)
-      return nullptr;
+    if (!storage || FAILED(gvWrapStorage(static_cast<IStorage*>(storage), false, &wrapped)) || !wrapped) return nullptr;
     StorageHold hold(wrapped);
     GVQFRFile* raw = nullptr;
     if (FAILED(gvQFRReaderFromStorage(hold.get(), &raw)) || !raw) return nullptr;
@@ -141,7 +140,8 @@ int32_t GV_STDCALL gvSaveQFRFile(const wchar_t* path, int32_t source, GVInstance
   if (!path) return kMissing;
   return guarded(-1, [&]() -> int32_t {
     if (!gvIsKnownInstance(instance)) return kMissing;
-    return static_cast<int16_t>(gvSaveFile(path, reinterpret_cast<const wchar_t*>(static_cast<intptr_t>(source)), instance));
+    return static_cast<int16_t>(
+        gvSaveFile(path, reinterpret_cast<const wchar_t*>(static_cast<intptr_t>(source)), instance));
   });
 }
 
@@ -158,12 +158,13 @@ int32_t GV_STDCALL gvSaveQFRStorage(void* storage, int32_t source, GVInstance* i
 }
 
 int32_t GV_STDCALL gvSaveQFRObjects(const wchar_t* path, HWND window) {
-  return guarded<int32_t>(GV_QFR_STREAM, [&]() -> int32_t { return static_cast<int16_t>(gvSaveObjects(path, window)); });
+  return guarded<int32_t>(GV_QFR_STREAM,
+                          [&]() -> int32_t { return static_cast<int16_t>(gvSaveObjects(path, window)); });
 }
 
 int32_t GV_STDCALL gvSaveQFROleObjects(const wchar_t* path, HWND window) {
   return guarded<int32_t>(GV_QFR_STREAM,
-                   [&]() -> int32_t { return static_cast<int16_t>(gvSaveOleObjectsToFile(path, window)); });
+                          [&]() -> int32_t { return static_cast<int16_t>(gvSaveOleObjectsToFile(path, window)); });
 }
 
 static_assert(std::is_same_v<decltype(&gvCreateFromQFRFile), GV_PFN_gvCreateFromQFRFile>);
@@ -193,7 +194,8 @@ int32_t GV_STDCALL gvSaveReportToStorage(void* storage, GVInstance* instance, in
 
 int32_t GV_STDCALL gvSaveReportToImageFile(const wchar_t* path, GVInstance* instance, int32_t rowHeaders) {
   if (!path || !path[0] || !gvIsKnownInstance(instance)) return GV_QFR_MISSING;
-  return guarded(-1, [&]() -> int32_t { return gvSaveReportImageFile(path, instance, rowHeadersOf(instance, rowHeaders)); });
+  return guarded(
+      -1, [&]() -> int32_t { return gvSaveReportImageFile(path, instance, rowHeadersOf(instance, rowHeaders)); });
 }
 
 int32_t GV_STDCALL gvLoadReportFileData(GVInstance* instance, int32_t rowHeaders) {
@@ -202,8 +204,9 @@ int32_t GV_STDCALL gvLoadReportFileData(GVInstance* instance, int32_t rowHeaders
     GVReportFileRecord* record = gvQFRRecord(instance, 0);
     if (!record || !record->reader || (!record->path && !record->rootNode)) return GV_QFR_MISSING;
     GVStorage* raw = nullptr;
-    if (record->rootNode ? FAILED(gvWrapStorage(record->rootNode, false, &raw))
-                         : FAILED(gvOpenStorage(record->path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &raw)))
+    if (record->rootNode
+            ? FAILED(gvWrapStorage(record->rootNode, false, &raw))
+            : FAILED(gvOpenStorage(record->path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &raw)))
       return GV_QFR_STREAM;
     if (!raw) return GV_QFR_STREAM;
     StorageHold file(raw);

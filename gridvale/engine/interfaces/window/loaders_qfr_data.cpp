@@ -64,8 +64,7 @@ int32_t GV_STDCALL gvLoadDataFromFile(GVInstance* instance, const wchar_t* path)
     if (!path || !path[0] || !gvIsKnownInstance(instance)) return kMissing;
     GVStorage* file = nullptr;
     // A file that cannot be opened is a failure, not an empty load.
-    if (FAILED(gvOpenStorage(path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &file)) || !file)
-      return -8;
+    if (FAILED(gvOpenStorage(path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &file)) || !file) return -8;
     const int32_t status = loadData(file, instance, instance->rowHeaderSaves);
     // The file is closed: nested children go back to their database.
     gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
@@ -86,8 +85,7 @@ int32_t GV_STDCALL gvGetQFRDataVersion(const wchar_t* path) {
   try {
     if (!path) return -1;
     GVStorage* file = nullptr;
-    if (FAILED(gvOpenStorage(path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &file)) || !file)
-      return -1;
+    if (FAILED(gvOpenStorage(path, nullptr, STGM_SHARE_DENY_WRITE | STGM_READ, nullptr, 0, &file)) || !file) return -1;
     const int32_t version = gvQFRDataVersion(file);
     file->Release();
     return version;

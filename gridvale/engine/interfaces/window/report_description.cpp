@@ -102,9 +102,9 @@ void backgroundTexts(GVExprNode* const* slot, const wchar_t** out) {
 
 void fontTexts(const GVFontRecord* font, const wchar_t** out) {
   if (!font) return;
-  static const int kOrder[12] = {GV_FONT_HEIGHT,  GV_FONT_WIDTH,   GV_FONT_WEIGHT, GV_FONT_ITALIC,
-                                 GV_FONT_UNDERLINE, GV_FONT_STRIKETHROUGH, GV_FONT_CHARSET, GV_FONT_PITCH,
-                                 GV_FONT_FAMILY, GV_FONT_FACE,    GV_FONT_ORIENTATION, GV_FONT_ESCAPEMENT};
+  static const int kOrder[12] = {GV_FONT_HEIGHT,    GV_FONT_WIDTH,         GV_FONT_WEIGHT,      GV_FONT_ITALIC,
+                                 GV_FONT_UNDERLINE, GV_FONT_STRIKETHROUGH, GV_FONT_CHARSET,     GV_FONT_PITCH,
+                                 GV_FONT_FAMILY,    GV_FONT_FACE,          GV_FONT_ORIENTATION, GV_FONT_ESCAPEMENT};
   for (int i = 0; i < 12; ++i) out[i] = textOf(font->slot[kOrder[i]]);
 }
 
@@ -114,8 +114,8 @@ void tooltipTexts(const GVGobRecord* head, const wchar_t** out) {
 
 GVDescDisplaySwitches displaySwitches(uint16_t flags) {
   auto bit = [&](uint16_t mask) { return (flags & mask) ? 1 : 0; };
-  return {bit(GV_GOB_FLAG_RESIZEABLE),   bit(GV_GOB_FLAG_MOVEABLE),       bit(GV_GOB_FLAG_HEIGHT_AUTOSIZE),
-          bit(GV_GOB_FLAG_SLIDELEFT),    bit(GV_GOB_FLAG_SLIDEUP_ALL),    bit(GV_GOB_FLAG_SLIDEUP_DIRECTLY),
+  return {bit(GV_GOB_FLAG_RESIZEABLE), bit(GV_GOB_FLAG_MOVEABLE),    bit(GV_GOB_FLAG_HEIGHT_AUTOSIZE),
+          bit(GV_GOB_FLAG_SLIDELEFT),  bit(GV_GOB_FLAG_SLIDEUP_ALL), bit(GV_GOB_FLAG_SLIDEUP_DIRECTLY),
           bit(GV_GOB_FLAG_HIDESNAKED)};
 }
 
@@ -160,8 +160,8 @@ class Builder {
   }
 
   void GroupBand(const GVGroupRecord* group, bool header, int16_t number) {
-    GVDescBandEntry* entry = Band(header ? &group->header : &group->trailer,
-                                  header ? GV_DESC_GROUP_HEADER : GV_DESC_GROUP_TRAILER, number);
+    GVDescBandEntry* entry =
+        Band(header ? &group->header : &group->trailer, header ? GV_DESC_GROUP_HEADER : GV_DESC_GROUP_TRAILER, number);
     if (!entry) return;
     entry->columnCount = static_cast<int16_t>(group->byCount);
     if (group->byCount) {
@@ -194,8 +194,7 @@ class Builder {
 // The crosstab's source report when the report is a crosstab whose crosstab object
 // keeps one, else the report itself.
 GVInstance* describedInstance(GVInstance* instance) {
-  if (instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !instance->crosstabSource ||
-      !instance->foregroundBand)
+  if (instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !instance->crosstabSource || !instance->foregroundBand)
     return instance;
   for (const GVGobRecord* gob = instance->foregroundBand->firstGob; gob; gob = gob->next)
     if (gob->kind == GV_GOB_CROSSTAB) return instance->crosstabSource;
@@ -283,8 +282,8 @@ void gvDescribeColumnObject(GVReportDescription*, const GVGobRecord* object, GVD
   entry->rowInDetail = static_cast<int16_t>(c->rowInDetail + 1);
   entry->limit = c->limit;
   entry->columnNumber = c->columnNumber;
-  entry->tabSequence = c->tabSequence == GV_TAB_SEQUENCE_NONE ? static_cast<int16_t>(c->columnNumber * 10)
-                                                               : c->tabSequence;
+  entry->tabSequence =
+      c->tabSequence == GV_TAB_SEQUENCE_NONE ? static_cast<int16_t>(c->columnNumber * 10) : c->tabSequence;
   entry->bitmapName = (c->columnFlags & GV_COLUMN_BITMAPNAME) ? 1 : 0;
   entry->accelerator = c->accelerator;
   entry->display = displaySwitches(object->flags);

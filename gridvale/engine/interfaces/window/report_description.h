@@ -35,29 +35,29 @@ enum : int16_t {
 // A band entry. The sort list of a group header is a 16-bit count followed by one
 // 5-byte key per sort key: a 32-bit column number and 'd' (descending) or 'a'.
 struct GVDescBandEntry {
-  GVGobRecord* objects;         // the band's first object record
-  int32_t height;               // report units
-  int16_t kind;                 // GV_DESC_*
-  int16_t index;                // header index (kind 1), group number from 1 (5, 6)
-  int16_t columnCount;          // group key columns (5, 6)
-  int32_t* groupColumns;        // their column numbers (5, 6)
-  const wchar_t* pointer;       // the mouse-pointer value text
+  GVGobRecord* objects;    // the band's first object record
+  int32_t height;          // report units
+  int16_t kind;            // GV_DESC_*
+  int16_t index;           // header index (kind 1), group number from 1 (5, 6)
+  int16_t columnCount;     // group key columns (5, 6)
+  int32_t* groupColumns;   // their column numbers (5, 6)
+  const wchar_t* pointer;  // the mouse-pointer value text
   const wchar_t* background[12];
-  uint8_t* sortList;            // kind 5 only, or null
-  int32_t groupFlag1;           // kind 5: new page
-  int32_t groupFlag2;           // kind 5: reset page count
-  int32_t autoHeight;           // height.autosize
-  int32_t groupFlag3;           // kind 5: header suppressed
+  uint8_t* sortList;   // kind 5 only, or null
+  int32_t groupFlag1;  // kind 5: new page
+  int32_t groupFlag2;  // kind 5: reset page count
+  int32_t autoHeight;  // height.autosize
+  int32_t groupFlag3;  // kind 5: header suppressed
 };
 
 struct GVReportDescription {
-  GVInstance* instance;   // the described instance (a crosstab's source report)
+  GVInstance* instance;  // the described instance (a crosstab's source report)
   KCPOOL pool;
   KCSUBPOOL subPool;
-  KCLIST allocations;     // every array the description made
-  KCLIST entries;         // GVDescBandEntry*, in band order
-  int16_t marker;         // -1
-  void* definition;       // the extra definition block; this engine keeps none (null)
+  KCLIST allocations;  // every array the description made
+  KCLIST entries;      // GVDescBandEntry*, in band order
+  int16_t marker;      // -1
+  void* definition;    // the extra definition block; this engine keeps none (null)
 };
 
 // Font block: height, width, weight, italic, underline, strikethrough, character set,
@@ -95,30 +95,30 @@ struct GVDescColumnEntry {
   const wchar_t* appendedHtml;
   uint32_t editFlags;
   const wchar_t* editName;
-  const wchar_t* dddwTexts[3];  // drop-down report: its name, display and data columns
-  const wchar_t* editFirstText; // an edit style's format, a check box's text
+  const wchar_t* dddwTexts[3];   // drop-down report: its name, display and data columns
+  const wchar_t* editFirstText;  // an edit style's format, a check box's text
   const wchar_t* protect;
-  int16_t rowInDetail;          // 1-based row of an N-up detail
+  int16_t rowInDetail;  // 1-based row of an N-up detail
   int16_t dddwPercentWidth;
   int16_t limit;
   int16_t columnNumber;
-  int16_t tabSequence;          // its own, or column number x 10 when it has none
+  int16_t tabSequence;  // its own, or column number x 10 when it has none
   int16_t dddwLines;
-  int32_t bitmapName;           // bit 5 of the column flags: the value names a picture
-  int16_t editOption;           // focus rectangle of an edit, rich-edit or edit-mask style
+  int32_t bitmapName;  // bit 5 of the column flags: the value names a picture
+  int16_t editOption;  // focus rectangle of an edit, rich-edit or edit-mask style
   uint16_t accelerator;
   GVDescDisplaySwitches display;
   const wchar_t* accessibleName;
   const wchar_t* accessibleDescription;
   int32_t accessibleRole;
-  int32_t extraWords[3];        // this engine keeps no extra record: zero
+  int32_t extraWords[3];  // this engine keeps no extra record: zero
   int16_t extraValues[4];
   const wchar_t* editMask;
   const wchar_t* editMaskSpinRange;
-  int16_t editMaskValues[3];    // focus rectangle, spin increment, calendar flags
+  int16_t editMaskValues[3];        // focus rectangle, spin increment, calendar flags
   const wchar_t* checkboxTexts[6];  // on, off, other of a check box; the rest null
-  int16_t gridBits;             // a column object's two grid width-mode bits
-  uint8_t flagBits;             // bits 7, 6, 5, 4 from the flag words (4: right to left)
+  int16_t gridBits;                 // a column object's two grid width-mode bits
+  uint8_t flagBits;                 // bits 7, 6, 5, 4 from the flag words (4: right to left)
 };
 
 struct GVDescTextEntry {
@@ -149,7 +149,7 @@ struct GVDescTextEntry {
   int32_t accessibleRole;
   int16_t tabSequence;
   const wchar_t* enabled;
-  int32_t focusRectangle;       // bit 1 of the display flags
+  int32_t focusRectangle;  // bit 1 of the display flags
 };
 
 #pragma pack(pop)
@@ -161,8 +161,7 @@ void gvDescribeReport(GVInstance* instance, GVReportDescription* description);
 void gvFreeReportDescription(GVReportDescription* description);
 // Fill a zeroed entry from a column (kind 1) or text (kind 7) object record; another
 // kind or a null argument leaves the entry as it is.
-void gvDescribeColumnObject(GVReportDescription* description, const GVGobRecord* object,
-                            GVDescColumnEntry* entry);
+void gvDescribeColumnObject(GVReportDescription* description, const GVGobRecord* object, GVDescColumnEntry* entry);
 void gvDescribeTextObject(void* ignored, const GVGobRecord* object, GVDescTextEntry* entry);
 
 // --- expression checks ---------------------------------------------------------------
@@ -179,10 +178,10 @@ struct GVCheckName {
 // that many entries (allocate offsetof(GVCheckContext, names) + count entries).
 struct GVCheckContext {
   KCPOOL pool;
-  KCSUBPOOL subPool;     // a labelled sub-pool takes its place during a check
+  KCSUBPOOL subPool;  // a labelled sub-pool takes its place during a check
   int32_t count;
-  KCHASH table;          // the parser's name table while a check runs, else null
-  wchar_t error[256];    // the message of a refused expression
+  KCHASH table;        // the parser's name table while a check runs, else null
+  wchar_t error[256];  // the message of a refused expression
   GVCheckName names[1];
 };
 

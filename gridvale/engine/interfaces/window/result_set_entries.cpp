@@ -14,8 +14,7 @@ extern "C" {
 int32_t GV_STDCALL gvHostCreateResultSet(GVInstance* instance, int32_t buffer, void** resultSet) {
   if (!resultSet) return GV_ERR_NOT_REPORT;
   *resultSet = nullptr;
-  if (!gvIsLiveInstance(instance, instance ? instance->window : nullptr) || !instance->report)
-    return GV_ERR_NOT_REPORT;
+  if (!gvIsLiveInstance(instance, instance ? instance->window : nullptr) || !instance->report) return GV_ERR_NOT_REPORT;
   try {
     IKX_ResultSet* made = nullptr;
     const int32_t status = gvCreateResultSet(instance->report, static_cast<int16_t>(buffer), &made);

@@ -140,8 +140,8 @@ void liftTopZero(std::wstring& text) {
   }
 }
 
-wchar_t* substitute(KCPOOL pool, const wchar_t* sql, KcDbTransaction* transaction,
-                    const GV_SqlArgumentList* arguments, int32_t* status) {
+wchar_t* substitute(KCPOOL pool, const wchar_t* sql, KcDbTransaction* transaction, const GV_SqlArgumentList* arguments,
+                    int32_t* status) {
   const int count = arguments ? arguments->count : 0;
   std::vector<char> used(static_cast<size_t>(count), 0);
   std::wstring out;

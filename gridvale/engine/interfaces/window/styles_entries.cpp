@@ -83,7 +83,8 @@ int32_t GV_STDCALL gvTreeNextNode(GVInstance* instance, int32_t* row, int32_t* l
   if (!node) return 0;
   *row = node->row + 1;
   *level = node->level + 1;
-  *state = (node->collapsed ? GV_TREE_NODE_COLLAPSED : 0) | (node->level == tree->LevelCount() ? GV_TREE_NODE_LEAF : 0) |
+  *state = (node->collapsed ? GV_TREE_NODE_COLLAPSED : 0) |
+           (node->level == tree->LevelCount() ? GV_TREE_NODE_LEAF : 0) |
            (tree->IsVisible(node) ? GV_TREE_NODE_SHOWN : 0) | (tree->Selected() == node ? GV_TREE_NODE_SELECTED : 0);
   return 1;
 }
@@ -123,8 +124,8 @@ int32_t GV_STDCALL gvGetLabelClones(GVInstance* instance, wchar_t* buffer, int32
         if (!record || !(record->flags & GV_GOB_FLAG_LABEL_PLACED)) continue;
         const GVGobState* state = gvGobState(record);
         if (!text.empty()) text += L'\t';
-        text += (record->name ? record->name : L"") + std::wstring(L"#") +
-                std::to_wstring(state ? state->labelCopy : 0);
+        text +=
+            (record->name ? record->name : L"") + std::wstring(L"#") + std::to_wstring(state ? state->labelCopy : 0);
       }
     }
     if (buffer && capacity > 0) lstrcpynW(buffer, text.c_str(), capacity);

@@ -20,8 +20,7 @@ constexpr int32_t kItemTextSize = 513;
 // is given back when the object ends, whatever was measured.
 class MeasuringContext {
  public:
-  MeasuringContext(GVInstance* instance, HWND window, const GVGobRecord* gob)
-      : window_(window), dc_(GetDC(window)) {
+  MeasuringContext(GVInstance* instance, HWND window, const GVGobRecord* gob) : window_(window), dc_(GetDC(window)) {
     if (!dc_) return;
     SetMapMode(dc_, MM_TEXT);
     font_ = gvCreateGobFont(instance, dc_, gob);

@@ -29,9 +29,8 @@ int32_t setConnectText(HWND window, int32_t which, const wchar_t* text) {
 }  // namespace
 
 int32_t GV_STDCALL gvWndGetValidationRule(HWND window, int32_t column, wchar_t* buffer, int32_t capacity) {
-  return forward(window, [&](GVGridvale* report) {
-    return gvReportGetValidationRule(report, column, buffer, capacity);
-  });
+  return forward(window,
+                 [&](GVGridvale* report) { return gvReportGetValidationRule(report, column, buffer, capacity); });
 }
 int32_t GV_STDCALL gvWndGetValidationRuleLength(HWND window, int32_t column) {
   return forward(window, [&](GVGridvale* report) { return gvReportValidationRuleLength(report, column); });
@@ -41,9 +40,8 @@ int32_t GV_STDCALL gvWndSetValidationRule(HWND window, int32_t column, const wch
 }
 int32_t GV_STDCALL gvWndGetValueListItem(HWND window, int32_t column, wchar_t* buffer, int32_t capacity,
                                          int32_t index) {
-  return forward(window, [&](GVGridvale* report) {
-    return gvReportGetValueListItem(report, column, buffer, capacity, index);
-  });
+  return forward(window,
+                 [&](GVGridvale* report) { return gvReportGetValueListItem(report, column, buffer, capacity, index); });
 }
 int32_t GV_STDCALL gvWndGetValueListItemLength(HWND window, int32_t column, int32_t index) {
   return forward(window, [&](GVGridvale* report) { return gvReportValueListItemLength(report, column, index); });
@@ -58,9 +56,8 @@ int32_t GV_STDCALL gvWndSetColumnExpression(HWND window, int32_t column, const w
   return forward(window, [&](GVGridvale* report) { return gvReportSetColumnExpression(report, column, text); });
 }
 int32_t GV_STDCALL gvWndGetColumnObjectText(HWND window, int32_t column, wchar_t* buffer, int32_t capacity) {
-  return forward(window, [&](GVGridvale* report) {
-    return gvReportColumnTextAttribute(report, column, buffer, capacity);
-  });
+  return forward(window,
+                 [&](GVGridvale* report) { return gvReportColumnTextAttribute(report, column, buffer, capacity); });
 }
 int32_t GV_STDCALL gvWndGetColumnObjectTextLength(HWND window, int32_t column) {
   return forward(window, [&](GVGridvale* report) { return gvReportColumnTextLength(report, column); });
@@ -70,19 +67,17 @@ int32_t GV_STDCALL gvWndLookupName(HWND window, const wchar_t* name) {
 }
 int32_t GV_STDCALL gvWndMoveObjectToBand(HWND window, const wchar_t* objectName, const wchar_t* bandName,
                                          int32_t front) {
-  return forward(window, [&](GVGridvale* report) {
-    return gvReportSetPosition(report, objectName, bandName, front);
-  });
+  return forward(window, [&](GVGridvale* report) { return gvReportSetPosition(report, objectName, bandName, front); });
 }
 
 // One getter, length and setter per connection text (GV_CONNECT_* 1-8).
-#define GV_CONNECT_ENTRIES(n)                                                                    \
-  int32_t GV_STDCALL gvWndGetTransactionText##n(HWND window, wchar_t* buffer, int32_t capacity) { \
-    return connectText(window, n, buffer, capacity);                                             \
-  }                                                                                              \
+#define GV_CONNECT_ENTRIES(n)                                                                               \
+  int32_t GV_STDCALL gvWndGetTransactionText##n(HWND window, wchar_t* buffer, int32_t capacity) {           \
+    return connectText(window, n, buffer, capacity);                                                        \
+  }                                                                                                         \
   int32_t GV_STDCALL gvWndGetTransactionTextLength##n(HWND window) { return connectTextLength(window, n); } \
-  int32_t GV_STDCALL gvWndSetTransactionText##n(HWND window, const wchar_t* text) {              \
-    return setConnectText(window, n, text);                                                      \
+  int32_t GV_STDCALL gvWndSetTransactionText##n(HWND window, const wchar_t* text) {                         \
+    return setConnectText(window, n, text);                                                                 \
   }
 GV_CONNECT_ENTRIES(1)
 GV_CONNECT_ENTRIES(2)

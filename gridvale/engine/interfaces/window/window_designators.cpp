@@ -14,8 +14,8 @@
 namespace {
 
 constexpr uint16_t kData = GV_BUFFER_DATA, kPrimary = GV_BUFFER_PRIMARY, kCurrent = GV_BUFFER_CURRENT,
-                   kSelected = GV_BUFFER_SELECTED, kOriginal = GV_BUFFER_ORIGINAL,
-                   kFilter = GV_BUFFER_FILTER, kDelete = GV_BUFFER_DELETE;
+                   kSelected = GV_BUFFER_SELECTED, kOriginal = GV_BUFFER_ORIGINAL, kFilter = GV_BUFFER_FILTER,
+                   kDelete = GV_BUFFER_DELETE;
 constexpr uint16_t kObject = GV_DESIGNATOR_OBJECT, kRows = GV_DESIGNATOR_ROWS;
 
 struct Designator {
@@ -80,8 +80,7 @@ int32_t GV_STDCALL gvExtendBufferToRow(void*, GVInstance* instance, void* refere
       }
       if (!row) return 0;
       GVRowHeader* header = gvRowHeader(row);
-      header->state = static_cast<uint16_t>(header->state | kGrownRowState |
-                                            (kind == 1 ? kGrownDeletedState : 0));
+      header->state = static_cast<uint16_t>(header->state | kGrownRowState | (kind == 1 ? kGrownDeletedState : 0));
       if (kind != 0) data->flags |= kTableRowsAddressed;
       gvSharingRowAdded(owner, index, kind);
     }

@@ -39,18 +39,25 @@ int32_t GV_STDCALL gvWndObjectAtPoint(HWND window, int32_t x, int32_t y);
 int32_t GV_STDCALL gvWndPointToObject(HWND window, const wchar_t* name, int32_t* point, int32_t row);
 int32_t GV_STDCALL gvWndGetBandAtPointer(HWND window, wchar_t* text);
 int32_t GV_STDCALL gvWndGetObjectAtPointer(HWND window, wchar_t* text);
-int32_t GV_STDCALL gvWndAutoSizeColumn(HWND window, int32_t column, int32_t rowLimit, int32_t printer, const wchar_t* extraText);
+int32_t GV_STDCALL gvWndAutoSizeColumn(HWND window, int32_t column, int32_t rowLimit, int32_t printer,
+                                       const wchar_t* extraText);
 LRESULT GV_STDCALL gvWndSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int32_t GV_STDCALL gvSetLibraryList(GVInstance* instance, const wchar_t* const* paths, int32_t count);
 int32_t GV_STDCALL gvWndCheckExpression(HWND window, const wchar_t* text);
 int32_t GV_STDCALL gvParseDataDesignator(void* ignored, void* reference, const wchar_t* word);
 int32_t GV_STDCALL gvWndSetOwnerValue(HWND window, int32_t value, GVInstance* instance);
-int32_t GV_STDCALL gvWndGetItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text, int32_t* length);
-int32_t GV_STDCALL gvWndGetItemStringAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text, int32_t* length);
-int32_t GV_STDCALL gvWndGetItemStringEx(HWND window, int32_t row, int32_t column, wchar_t** text, int32_t further, int32_t buffer, int32_t original, int32_t* length, void* pool, void* subPool);
-int32_t GV_STDCALL gvWndGetItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t buffer, int32_t original);
-int32_t GV_STDCALL gvWndGetItemDate(HWND window, int32_t row, int32_t column, void* value, int32_t buffer, int32_t original);
-int32_t GV_STDCALL gvWndGetItemDecimal(HWND window, int32_t row, int32_t column, void* value, int32_t buffer, int32_t original);
+int32_t GV_STDCALL gvWndGetItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options,
+                                      wchar_t* text, int32_t* length);
+int32_t GV_STDCALL gvWndGetItemStringAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options,
+                                         wchar_t* text, int32_t* length);
+int32_t GV_STDCALL gvWndGetItemStringEx(HWND window, int32_t row, int32_t column, wchar_t** text, int32_t further,
+                                        int32_t buffer, int32_t original, int32_t* length, void* pool, void* subPool);
+int32_t GV_STDCALL gvWndGetItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t buffer,
+                                     int32_t original);
+int32_t GV_STDCALL gvWndGetItemDate(HWND window, int32_t row, int32_t column, void* value, int32_t buffer,
+                                    int32_t original);
+int32_t GV_STDCALL gvWndGetItemDecimal(HWND window, int32_t row, int32_t column, void* value, int32_t buffer,
+                                       int32_t original);
 int32_t GV_STDCALL gvWndGetItemLength(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t original);
 int32_t GV_STDCALL gvWndGetItemLengthAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t original);
 int32_t GV_STDCALL gvWndGetItemStatus(HWND window, int32_t row, int32_t column, int32_t buffer);
@@ -70,7 +77,8 @@ int32_t GV_STDCALL gvWndRowFromId(HWND window, int32_t id, int32_t buffer);
 int32_t GV_STDCALL gvWndNextModifiedRow(HWND window, int32_t start, int32_t buffer);
 int32_t GV_STDCALL gvWndFindRow(HWND window, const wchar_t* expression, int32_t start, int32_t end);
 int32_t GV_STDCALL gvWndFindGroupChange(HWND window, int32_t start, int32_t level);
-int32_t GV_STDCALL gvWndFindRequired(HWND window, int32_t buffer, int32_t* row, int32_t* column, wchar_t* columnName, int32_t updatableOnly);
+int32_t GV_STDCALL gvWndFindRequired(HWND window, int32_t buffer, int32_t* row, int32_t* column, wchar_t* columnName,
+                                     int32_t updatableOnly);
 int32_t GV_STDCALL gvWndGetCurrentPosition(HWND window, int32_t* row, int32_t* column);
 int32_t GV_STDCALL gvWndCurrentColumn(HWND window, int32_t nameFlag);
 int32_t GV_STDCALL gvWndSetCurrentCell(HWND window, int32_t row, int32_t column);
@@ -88,7 +96,8 @@ int32_t GV_STDCALL gvWndSetColumnExpression(HWND window, int32_t column, const w
 int32_t GV_STDCALL gvWndGetColumnObjectText(HWND window, int32_t column, wchar_t* buffer, int32_t capacity);
 int32_t GV_STDCALL gvWndGetColumnObjectTextLength(HWND window, int32_t column);
 int32_t GV_STDCALL gvWndLookupName(HWND window, const wchar_t* name);
-int32_t GV_STDCALL gvWndMoveObjectToBand(HWND window, const wchar_t* objectName, const wchar_t* bandName, int32_t front);
+int32_t GV_STDCALL gvWndMoveObjectToBand(HWND window, const wchar_t* objectName, const wchar_t* bandName,
+                                         int32_t front);
 int32_t GV_STDCALL gvWndGetTransactionText1(HWND window, wchar_t* buffer, int32_t capacity);
 int32_t GV_STDCALL gvWndGetTransactionTextLength1(HWND window);
 int32_t GV_STDCALL gvWndSetTransactionText1(HWND window, const wchar_t* text);
@@ -126,16 +135,19 @@ int32_t GV_STDCALL gvWndSetChanges(HWND window, const void* block, int32_t size)
 int32_t GV_STDCALL gvWndShareData(HWND window, HWND target);
 int32_t GV_STDCALL gvWndShareDataOff(HWND window);
 int32_t GV_STDCALL gvWndRowsDiscard(HWND window, int32_t first, int32_t last, int32_t buffer);
-int32_t GV_STDCALL gvWndRowsTransfer(HWND window, int32_t start, int32_t end, int32_t sourceBuffer, HWND target, int32_t targetRow, int32_t targetBuffer, int32_t move);
+int32_t GV_STDCALL gvWndRowsTransfer(HWND window, int32_t start, int32_t end, int32_t sourceBuffer, HWND target,
+                                     int32_t targetRow, int32_t targetBuffer, int32_t move);
 int32_t GV_STDCALL gvWndSetDetailHeight(HWND window, int32_t first, int32_t last, int32_t height);
 int32_t GV_STDCALL gvWndOleActivateCell(HWND window, int32_t row, int32_t column, int32_t verb);
 int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void* storage, int32_t flag);
 int32_t GV_STDCALL gvWndSaveToMemoryImage(HWND window, void** block, int32_t* size);
-int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND window, const void* block, void* context, int32_t length, void** storage, GVInstance** instance);
+int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND window, const void* block, void* context, int32_t length,
+                                              void** storage, GVInstance** instance);
 int32_t GV_STDCALL gvWndLoadAnsiData(void* storage, HWND window);
 int32_t GV_STDCALL gvLoadAnsiData(void* storage, GVInstance* instance);
 int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output);
-int32_t GV_STDCALL gvWndGenerateHTMLParts(HWND window, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7);
+int32_t GV_STDCALL gvWndGenerateHTMLParts(HWND window, void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
+                                          void* a7);
 int32_t GV_STDCALL gvWndGenerateTextMode2(HWND window, void* a1, void* a2, void* a3, void* a4);
 int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void* context);
 // The output facade by instance (model/output_facade.h).

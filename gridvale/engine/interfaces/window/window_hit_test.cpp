@@ -143,8 +143,7 @@ GVBandRecord* headerAt(GVInstance* instance, int32_t y) {
 
 // The topmost visible object of the band at the point, evaluated for the row; the
 // band's own coordinates start at the client y `top`.
-GVGobRecord* objectAt(GVInstance* instance, GVBandRecord* band, int32_t top, int32_t row, int32_t x,
-                      int32_t y) {
+GVGobRecord* objectAt(GVInstance* instance, GVBandRecord* band, int32_t top, int32_t row, int32_t x, int32_t y) {
   GVGridvale* report = instance->report;
   if (!band || !report) return nullptr;
   const int32_t saved = instance->evalRow;
@@ -176,8 +175,7 @@ int32_t gvWndBandClientTop(GVInstance* instance, const GVBandRecord* band) {
   if (!band || !report) return 0;
   if (band == instance->detailBand) return rowsTop(instance);
   if (band == instance->summaryBand) return rowsBottom(instance);
-  if (bandsLaidOut(instance) && !gvWndIsGroupBand(instance, band))
-    return band->layout[1];
+  if (bandsLaidOut(instance) && !gvWndIsGroupBand(instance, band)) return band->layout[1];
   if (band == instance->footerBand) return clientHeight(instance) - bandPixels(instance, band) - 1;
   for (GVHeaderBand* header = report->FirstHeaderBand(); header; header = header->next)
     if (header->Record() == band) return report->HeaderHeightBefore(header);
@@ -214,8 +212,7 @@ int gvWndHitTest(GVInstance* instance, int32_t x, int32_t y, GVWndHit* hit) {
       }
       break;
     }
-  } else if (instance->summaryBand &&
-             y < rowsBottom(instance) + bandPixels(instance, instance->summaryBand)) {
+  } else if (instance->summaryBand && y < rowsBottom(instance) + bandPixels(instance, instance->summaryBand)) {
     band = instance->summaryBand;
     row = rows - 1;
   } else {

@@ -28,8 +28,7 @@ int32_t GV_STDCALL gvWndSetOwnerValue(HWND window, int32_t value, GVInstance* in
   return GV_OK;
 }
 
-int32_t GV_STDCALL gvWndSetNotifyWords(int32_t, HWND window, int32_t word, uint32_t mask,
-                                       GVInstance* instance) {
+int32_t GV_STDCALL gvWndSetNotifyWords(int32_t, HWND window, int32_t word, uint32_t mask, GVInstance* instance) {
   if (GVInstance* target = instanceOrWindow(instance, window)) {
     target->hostNotifyWord = word;
     target->eventMask = mask;

@@ -8,24 +8,29 @@ namespace {
 
 // Value types of the item setters.
 enum : int32_t {
-  kString = 1, kDouble = 2, kDateTime = 3, kDecimal = 10, kReal = 11, kLong = 12, kULong = 13,
+  kString = 1,
+  kDouble = 2,
+  kDateTime = 3,
+  kDecimal = 10,
+  kReal = 11,
+  kLong = 12,
+  kULong = 13,
 };
 
 int32_t setItem(HWND window, int32_t row, int32_t column, int32_t type, const void* value) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
-    return gvSetItem(report, row, column, type, 0, value);
-  });
+  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT,
+                               [&](GVGridvale* report) { return gvSetItem(report, row, column, type, 0, value); });
 }
 
-int32_t getItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t type,
-                     int32_t buffer, int32_t original) {
+int32_t getItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t type, int32_t buffer,
+                     int32_t original) {
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
     return gvGetItemValue(report, row, column, value, type, buffer, original);
   });
 }
 
-int32_t getItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options,
-                      wchar_t* text, int32_t* length) {
+int32_t getItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text,
+                      int32_t* length) {
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
     return gvGetItemString(report, row, column, buffer, options, text, length);
   });
@@ -39,54 +44,50 @@ int32_t getItemLength(HWND window, int32_t row, int32_t column, int32_t buffer, 
 
 }  // namespace
 
-int32_t GV_STDCALL gvWndGetItemString(HWND window, int32_t row, int32_t column, int32_t buffer,
-                                      int32_t options, wchar_t* text, int32_t* length) {
+int32_t GV_STDCALL gvWndGetItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options,
+                                      wchar_t* text, int32_t* length) {
   return getItemString(window, row, column, buffer, static_cast<uint16_t>(options), text, length);
 }
 
-int32_t GV_STDCALL gvWndGetItemStringAlt(HWND window, int32_t row, int32_t column, int32_t buffer,
-                                         int32_t options, wchar_t* text, int32_t* length) {
+int32_t GV_STDCALL gvWndGetItemStringAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options,
+                                         wchar_t* text, int32_t* length) {
   return getItemString(window, row, column, buffer, options, text, length);
 }
 
-int32_t GV_STDCALL gvWndGetItemStringEx(HWND window, int32_t row, int32_t column, wchar_t** text,
-                                        int32_t, int32_t buffer, int32_t original, int32_t* length,
-                                        void* pool, void* subPool) {
+int32_t GV_STDCALL gvWndGetItemStringEx(HWND window, int32_t row, int32_t column, wchar_t** text, int32_t,
+                                        int32_t buffer, int32_t original, int32_t* length, void* pool, void* subPool) {
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
-    return gvGetItemStringEx(report, row, column, buffer, original, text, length,
-                             static_cast<KCPOOL>(pool), static_cast<KCSUBPOOL>(subPool));
+    return gvGetItemStringEx(report, row, column, buffer, original, text, length, static_cast<KCPOOL>(pool),
+                             static_cast<KCSUBPOOL>(subPool));
   });
 }
 
-int32_t GV_STDCALL gvWndGetItemValue(HWND window, int32_t row, int32_t column, void* value,
-                                     int32_t buffer, int32_t original) {
+int32_t GV_STDCALL gvWndGetItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t buffer,
+                                     int32_t original) {
   return getItemValue(window, row, column, value, kDouble, buffer, original);
 }
 
-int32_t GV_STDCALL gvWndGetItemDate(HWND window, int32_t row, int32_t column, void* value,
-                                    int32_t buffer, int32_t original) {
+int32_t GV_STDCALL gvWndGetItemDate(HWND window, int32_t row, int32_t column, void* value, int32_t buffer,
+                                    int32_t original) {
   return getItemValue(window, row, column, value, kDateTime, buffer, original);
 }
 
-int32_t GV_STDCALL gvWndGetItemDecimal(HWND window, int32_t row, int32_t column, void* value,
-                                       int32_t buffer, int32_t original) {
+int32_t GV_STDCALL gvWndGetItemDecimal(HWND window, int32_t row, int32_t column, void* value, int32_t buffer,
+                                       int32_t original) {
   return getItemValue(window, row, column, value, kDecimal, buffer, original);
 }
 
-int32_t GV_STDCALL gvWndGetItemLength(HWND window, int32_t row, int32_t column, int32_t buffer,
-                                      int32_t original) {
+int32_t GV_STDCALL gvWndGetItemLength(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t original) {
   return getItemLength(window, row, column, buffer, original);
 }
 
-int32_t GV_STDCALL gvWndGetItemLengthAlt(HWND window, int32_t row, int32_t column, int32_t buffer,
-                                         int32_t original) {
+int32_t GV_STDCALL gvWndGetItemLengthAlt(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t original) {
   return getItemLength(window, row, column, buffer, original);
 }
 
 int32_t GV_STDCALL gvWndGetItemStatus(HWND window, int32_t row, int32_t column, int32_t buffer) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
-    return gvGetItemStatus(report, row, column, buffer);
-  });
+  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT,
+                               [&](GVGridvale* report) { return gvGetItemStatus(report, row, column, buffer); });
 }
 
 int32_t GV_STDCALL gvWndGetColumnType(HWND window, int32_t column) {
@@ -125,19 +126,30 @@ int32_t GV_STDCALL gvWndSetItemNull(HWND window, int32_t row, int32_t column) {
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
     int32_t type = 0;
     switch (gvGetColumnType(report, column)) {
-      case GV_COL_CHAR: case GV_COL_TIMESTAMP: type = kString; break;
-      case GV_COL_NUMBER: case GV_COL_DECIMAL: case GV_COL_REAL: case GV_COL_LONG: case GV_COL_ULONG:
+      case GV_COL_CHAR:
+      case GV_COL_TIMESTAMP:
+        type = kString;
+        break;
+      case GV_COL_NUMBER:
+      case GV_COL_DECIMAL:
+      case GV_COL_REAL:
+      case GV_COL_LONG:
+      case GV_COL_ULONG:
         type = kLong;
         break;
-      case GV_COL_DATETIME: case GV_COL_DATE: case GV_COL_TIME: type = kDateTime; break;
-      default: return 1;  // a type without a null of its own
+      case GV_COL_DATETIME:
+      case GV_COL_DATE:
+      case GV_COL_TIME:
+        type = kDateTime;
+        break;
+      default:
+        return 1;  // a type without a null of its own
     }
     return static_cast<uint16_t>(gvReportSetItemNullOfType(report, row, column, type, 0));
   });
 }
 
-int32_t GV_STDCALL gvWndSetItemStatus(HWND window, int32_t row, int32_t column, int32_t buffer,
-                                      int32_t status) {
+int32_t GV_STDCALL gvWndSetItemStatus(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t status) {
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
     return gvSetItemStatus(report, row, column, buffer, status);
   });

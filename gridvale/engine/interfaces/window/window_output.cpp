@@ -49,8 +49,7 @@ int32_t GV_STDCALL gvGenerateHTMLPage(GVInstance* instance, wchar_t* buffer, int
     if (!facade) return 0;
     GVTextBuffer page = {};
     int wrote = 0;
-    facade->RenderHTMLPage(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &wrote,
-                           &page);
+    facade->RenderHTMLPage(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &wrote, &page);
     const int32_t length = page.length;
     if (buffer && capacity > 0 && page.text) lstrcpynW(buffer, page.text, capacity);
     KcTextBufFree(&page);

@@ -25,9 +25,7 @@ constexpr size_t kObjectTextSize = GV_MAX_OBJECT_NAME + 40;
 // The rich-text control's private messages.
 enum : UINT { kMessageCurrentRow = 3096, kMessageCurrentObject = 3098, kMessageCurrentBand = 3117 };
 
-bool isRichText(const GVInstance* instance) {
-  return instance->presentationStyle == GV_PRESENTATION_RICHTEXT;
-}
+bool isRichText(const GVInstance* instance) { return instance->presentationStyle == GV_PRESENTATION_RICHTEXT; }
 
 // The mouse pointer in the control's client coordinates.
 POINT pointerInClient(const GVInstance* instance) {
@@ -53,10 +51,8 @@ void nameBand(GVInstance* instance, const GVBandRecord* band, int32_t row, wchar
   }
   for (const GVBandRecord* header = instance->headerBands; band && header; header = header->next)
     if (header == band) {
-      if (band->headerIndex > 0)
-        swprintf(text, kBandTextSize, L"header[%d]\t%ld", band->headerIndex + 1, shown);
-      else
-        swprintf(text, kBandTextSize, L"header\t%ld", shown);
+      if (band->headerIndex > 0) swprintf(text, kBandTextSize, L"header[%d]\t%ld", band->headerIndex + 1, shown);
+      else swprintf(text, kBandTextSize, L"header\t%ld", shown);
       return;
     }
   const wchar_t* plain = band == instance->footerBand       ? L"footer"
@@ -71,8 +67,7 @@ void nameBand(GVInstance* instance, const GVBandRecord* band, int32_t row, wchar
     const int number = group->level + 1;
     if (band == &group->header) {
       swprintf(text, kBandTextSize,
-               instance->presentationStyle == GV_PRESENTATION_GRID_TREE ? L"tree.level.%d\t%ld"
-                                                                   : L"header.%d\t%ld",
+               instance->presentationStyle == GV_PRESENTATION_GRID_TREE ? L"tree.level.%d\t%ld" : L"header.%d\t%ld",
                number, shown);
       return;
     }
@@ -122,15 +117,13 @@ int32_t GV_STDCALL gvWndGetObjectAtPointer(HWND window, wchar_t* text) {
     const POINT point = pointerInClient(instance);
     GVWndHit hit;
     if (gvWndHitTest(instance, point.x, point.y, &hit) > 0 && hit.object->name)
-      swprintf(text, kObjectTextSize, L"%ld\t%.390ls\t%ld\t%ld", static_cast<long>(hit.object->kind),
-               hit.object->name, static_cast<long>(objectColumn(hit.object)),
-               static_cast<long>(hit.row) + 1);
+      swprintf(text, kObjectTextSize, L"%ld\t%.390ls\t%ld\t%ld", static_cast<long>(hit.object->kind), hit.object->name,
+               static_cast<long>(objectColumn(hit.object)), static_cast<long>(hit.row) + 1);
     return 1;
   });
 }
 
-int32_t GV_STDCALL gvWndGetObjectAtPoint(HWND window, int32_t x, int32_t y, wchar_t** name,
-                                         int32_t* row) {
+int32_t GV_STDCALL gvWndGetObjectAtPoint(HWND window, int32_t x, int32_t y, wchar_t** name, int32_t* row) {
   GVInstance* instance = gvWndInstance(window);
   if (!instance || !name || !row) return GV_ERR_NOT_REPORT;
   *name = nullptr;
@@ -144,8 +137,7 @@ int32_t GV_STDCALL gvWndGetObjectAtPoint(HWND window, int32_t x, int32_t y, wcha
   });
 }
 
-int32_t GV_STDCALL gvWndRowColumnAtPoint(HWND window, int32_t x, int32_t y, int32_t* row,
-                                         int16_t* column) {
+int32_t GV_STDCALL gvWndRowColumnAtPoint(HWND window, int32_t x, int32_t y, int32_t* row, int16_t* column) {
   if (row) *row = 0;
   if (column) *column = 0;
   GVInstance* instance = gvWndInstance(window);

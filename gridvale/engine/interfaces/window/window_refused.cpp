@@ -6,9 +6,7 @@
 
 namespace {
 
-int32_t notBuilt(HWND window, int32_t badWindow) {
-  return gvWndInstance(window) ? GV_ERR_NOT_BUILT : badWindow;
-}
+int32_t notBuilt(HWND window, int32_t badWindow) { return gvWndInstance(window) ? GV_ERR_NOT_BUILT : badWindow; }
 
 }  // namespace
 

@@ -5,9 +5,8 @@
 #include "interfaces/window/window_guard_internal.h"
 
 int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void* storage, int32_t flag) {
-  return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT}, [&](GVGridvale* report) {
-    return report->SaveToStorage(static_cast<IStorage*>(storage), flag);
-  });
+  return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT},
+                      [&](GVGridvale* report) { return report->SaveToStorage(static_cast<IStorage*>(storage), flag); });
 }
 
 int32_t GV_STDCALL gvWndSaveToMemoryImage(HWND window, void** block, int32_t* size) {
@@ -38,9 +37,8 @@ int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND window, const void* block, vo
 }
 
 int32_t GV_STDCALL gvWndLoadAnsiData(void* storage, HWND window) {
-  return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT}, [&](GVGridvale* report) {
-    return report->LoadAnsiReportData(static_cast<IStorage*>(storage));
-  });
+  return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT},
+                      [&](GVGridvale* report) { return report->LoadAnsiReportData(static_cast<IStorage*>(storage)); });
 }
 
 int32_t GV_STDCALL gvLoadAnsiData(void* storage, GVInstance* instance) {

@@ -33,8 +33,8 @@ int32_t GV_STDCALL gvWndFindRow(HWND window, const wchar_t* expression, int32_t 
 int32_t GV_STDCALL gvWndFindGroupChange(HWND window, int32_t start, int32_t level) {
   return forward(window, [&](GVGridvale* report) { return gvReportFindGroupChange(report, start, level); });
 }
-int32_t GV_STDCALL gvWndFindRequired(HWND window, int32_t buffer, int32_t* row, int32_t* column,
-                                     wchar_t* columnName, int32_t updatableOnly) {
+int32_t GV_STDCALL gvWndFindRequired(HWND window, int32_t buffer, int32_t* row, int32_t* column, wchar_t* columnName,
+                                     int32_t updatableOnly) {
   return forward(window, [&](GVGridvale* report) {
     return gvReportFindRequired(report, buffer, row, column, columnName, updatableOnly);
   });
@@ -101,8 +101,8 @@ int32_t GV_STDCALL gvWndShareDataOff(HWND window) {
 int32_t GV_STDCALL gvWndRowsDiscard(HWND window, int32_t first, int32_t last, int32_t buffer) {
   return forward(window, [&](GVGridvale* report) { return gvReportRowsDiscard(report, first, last, buffer); });
 }
-int32_t GV_STDCALL gvWndRowsTransfer(HWND window, int32_t start, int32_t end, int32_t sourceBuffer,
-                                     HWND target, int32_t targetRow, int32_t targetBuffer, int32_t move) {
+int32_t GV_STDCALL gvWndRowsTransfer(HWND window, int32_t start, int32_t end, int32_t sourceBuffer, HWND target,
+                                     int32_t targetRow, int32_t targetBuffer, int32_t move) {
   return forward(window, [&](GVGridvale* report) -> int32_t {
     GVGridvale* other = reportOfWindow(target);
     if (!other) return GV_ERR_NOT_REPORT;

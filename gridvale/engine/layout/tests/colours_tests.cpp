@@ -26,15 +26,15 @@ TEST(Colours, ResolveColorWords) {
     uint32_t word;
     COLORREF colour;
   } cases[] = {
-      {0x00123456u, 0x123456u},                              // no flags: the low 24 bits
-      {0x01ABCDEFu, 0xABCDEFu},                              // a bit outside the flags is dropped
+      {0x00123456u, 0x123456u},  // no flags: the low 24 bits
+      {0x01ABCDEFu, 0xABCDEFu},  // a bit outside the flags is dropped
       {0x40000000u, GetSysColor(COLOR_WINDOW)},
       {0x40000000u | 0x8000000u | 128, GetSysColor(COLOR_WINDOW)},  // the window bit wins
       {0x10000000u, GetSysColor(COLOR_APPWORKSPACE)},
-      {0x20000000u, GetSysColor(COLOR_WINDOW)},              // transparent
+      {0x20000000u, GetSysColor(COLOR_WINDOW)},  // transparent
       {0x04000000u, GetSysColor(COLOR_BTNFACE)},
       {0x02000000u, GetSysColor(COLOR_WINDOWTEXT)},
-      {0x08000000u | 5, GetSysColor(COLOR_WINDOW)},          // index 5 is the window colour
+      {0x08000000u | 5, GetSysColor(COLOR_WINDOW)},  // index 5 is the window colour
       {0x08000000u | 18, GetSysColor(COLOR_BTNTEXT)},
       {0x08000000u | 128, RGB(0, 0, 255)},
       {0x08000000u | 129, RGB(255, 0, 0)},

@@ -19,10 +19,7 @@ using layouttest::Rows;
 
 namespace {
 
-std::wstring Group(const std::wstring& attributes) {
-  return L"group(level=1 by=(\"g\") " + attributes + L")\r\n";
-}
-
+std::wstring Group(const std::wstring& attributes) { return L"group(level=1 by=(\"g\") " + attributes + L")\r\n"; }
 
 // --- row positions on screen -------------------------------------------------------------
 
@@ -37,8 +34,8 @@ struct PositionCase {
 
 const PositionCase kPositions[] = {
     {"plain rows", L"", L"AAA", L"", "0|30|60", 90},
-    {"one group: header before the first row of each run, trailer after the last",
-     L"", L"AAB", L"group(level=1 header.height=15 trailer.height=5 by=(\"g\"))\r\n", "15|45|95", 130},
+    {"one group: header before the first row of each run, trailer after the last", L"", L"AAB",
+     L"group(level=1 header.height=15 trailer.height=5 by=(\"g\"))\r\n", "15|45|95", 130},
     {"two levels", L"", L"AB",
      L"group(level=1 header.height=10 trailer.height=4 by=(\"g\"))\r\n"
      L"group(level=2 header.height=6 trailer.height=2 by=(\"n\"))\r\n",
@@ -112,7 +109,8 @@ TEST(BandMeasure, AutoSizedDetailGrowsWithItsText) {
   Parts parts;
   parts.bands = L"header(height=20)\r\ndetail(height=20 height.autosize=yes)\r\n";
   parts.rows = L"\"a\" 1, \"a~nb~nc\" 2, \"a\" 3";
-  parts.sections = L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"16\" width=\"200\" height.autosize=yes name=g)\r\n";
+  parts.sections =
+      L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"16\" width=\"200\" height.autosize=yes name=g)\r\n";
   Report report(parts);
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const int32_t line = OneLine(report, L"g");
@@ -158,7 +156,8 @@ TEST(BandMeasure, HeaderWithTwoLinesGrowsByTheLine) {
 
   Parts two = parts;
   two.sections =
-      L"text(band=header text=\"one~ntwo\" x=\"0\" y=\"2\" height=\"16\" width=\"300\" height.autosize=yes name=t1)\r\n";
+      L"text(band=header text=\"one~ntwo\" x=\"0\" y=\"2\" height=\"16\" width=\"300\" height.autosize=yes "
+      L"name=t1)\r\n";
   Report grown(two);
   ASSERT_TRUE(grown.ok());
   gvRunLayout(grown.report(), nullptr, 1);
@@ -219,16 +218,16 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"a row that does not fit starts a new page", L"AAAAAAA", L"", 100, "0|30|60|100|130|160|200",
-     "1|1|1|2|2|2|3", "1|1|1|2|2|2|3", 3},
+    {"a row that does not fit starts a new page", L"AAAAAAA", L"", 100, "0|30|60|100|130|160|200", "1|1|1|2|2|2|3",
+     "1|1|1|2|2|2|3", 3},
     {"a row that fits exactly stays", L"AAAAAA", L"", 90, "0|30|60|90|120|150", "1|1|1|2|2|2", "1|1|1|2|2|2", 2},
     {"newpage breaks at a group's first row", L"AABB", L"group(level=1 by=(\"g\") newpage=yes)\r\n", 1000,
      "0|30|1000|1030", "1|1|2|2", "1|1|2|2", 2},
     {"resetpagecount restarts the shown number", L"AABBC",
      L"group(level=1 by=(\"g\") newpage=yes resetpagecount=yes)\r\n", 1000, "0|30|1000|1030|2000", "1|1|1|1|1",
      "1|1|2|2|3", 3},
-    {"group headers repeat at page tops", L"AAAA",
-     L"group(level=1 header.height=10 by=(\"g\"))\r\n", 75, "10|40|85|115", "1|1|2|2", "1|1|2|2", 2},
+    {"group headers repeat at page tops", L"AAAA", L"group(level=1 header.height=10 by=(\"g\"))\r\n", 75,
+     "10|40|85|115", "1|1|2|2", "1|1|2|2", 2},
 };
 
 std::string Join(const Report& report, int32_t (*field)(const Report&, int32_t)) {
@@ -336,8 +335,9 @@ TEST(PageBreaks, PreviewStoresScaledPositions) {
 TEST(LayoutPass, NoRowsWithoutForceEndsAtZero) {
   Parts parts;
   parts.bands = L"header(height=20 height.autosize=yes)\r\ndetail(height=30)\r\n";
-  parts.sections = L"text(band=header text=\"one~ntwo~nthree\" x=\"0\" y=\"0\" height=\"10\" width=\"300\" "
-                   L"height.autosize=yes name=t1)\r\n";
+  parts.sections =
+      L"text(band=header text=\"one~ntwo~nthree\" x=\"0\" y=\"0\" height=\"10\" width=\"300\" "
+      L"height.autosize=yes name=t1)\r\n";
   Report report(parts);
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.state()->totalHeight = 77;

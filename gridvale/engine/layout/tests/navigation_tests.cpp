@@ -29,14 +29,18 @@ std::wstring NavigationReport(int rows) {
   std::wstring table, objects, data;
   const wchar_t* names = L"abcdefg";
   const int xs[] = {1, 60, 120, 180, 240, 300, 500};
-  const wchar_t* extras[] = {L"tabsequence=10", L"tabsequence=0", L"tabsequence=20 protect=\"1\"",
-                             L"tabsequence=30", L"tabsequence=40", L"tabsequence=50", L"tabsequence=60"};
+  const wchar_t* extras[] = {L"tabsequence=10", L"tabsequence=0",  L"tabsequence=20 protect=\"1\"",
+                             L"tabsequence=30", L"tabsequence=40", L"tabsequence=50",
+                             L"tabsequence=60"};
   for (int i = 0; i < 7; ++i) {
     const std::wstring name(1, names[i]);
     table += L"column=(type=char(10) name=" + name + L" dbname=\"" + name + L"\") ";
     objects += L"column(band=detail id=" + std::to_wstring(i + 1) + L" x=\"" + std::to_wstring(xs[i]) +
-               L"\" y=\"1\" height=\"18\" width=\"" + (i == 4 ? L"0" : i == 6 ? L"60" : L"50") + L"\" " +
-               extras[i] + L" name=" + name + L")\r\n";
+               L"\" y=\"1\" height=\"18\" width=\"" +
+               (i == 4   ? L"0"
+                : i == 6 ? L"60"
+                         : L"50") +
+               L"\" " + extras[i] + L" name=" + name + L")\r\n";
   }
   for (int row = 1; row <= rows; ++row)
     for (int i = 0; i < 7; ++i) data += L"\"" + std::wstring(1, names[i]) + std::to_wstring(row) + L"\" ";
@@ -352,15 +356,38 @@ TEST(NavigationRows, GoingToARowFetchesItFirst) {
   const std::string report =
       "release 17;\ngridvale(units=1 color=16777215 processing=0)\n"
       "header(height=20) detail(height=20) summary(height=0) footer(height=0)\n"
-      "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t order by id\" retrieve.asneeded=yes)\n"
+      "table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t order by id\" "
+      "retrieve.asneeded=yes)\n"
       "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" tabsequence=10 name=id)\n";
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--db", L"ODBC", L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(file), L"--exec",
-       L"CREATE TABLE t (id INTEGER)", L"--exec",
+      {L"-",
+       L"--db",
+       L"ODBC",
+       L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(file),
+       L"--exec",
+       L"CREATE TABLE t (id INTEGER)",
+       L"--exec",
        L"INSERT INTO t WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100) SELECT x FROM c",
-       L"--send", L"1320", L"-r", L"--send", L"1320", L"--send", L"1315", L"0", L"60", L"--current", L"--send",
-       L"1320", L"--send", L"1315", L"0", L"500", L"--current", L"--send", L"1320"},
+       L"--send",
+       L"1320",
+       L"-r",
+       L"--send",
+       L"1320",
+       L"--send",
+       L"1315",
+       L"0",
+       L"60",
+       L"--current",
+       L"--send",
+       L"1320",
+       L"--send",
+       L"1315",
+       L"0",
+       L"500",
+       L"--current",
+       L"--send",
+       L"1320"},
       report);
   DeleteFileW(file.c_str());
   ASSERT_EQ(run.exitCode, 0u) << run.out;

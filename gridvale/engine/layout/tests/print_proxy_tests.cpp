@@ -36,8 +36,9 @@ Parts TwoGroups() {
   Parts parts;
   parts.columns += L" column=(type=char(5) name=h dbname=\"h\")";
   parts.rows = L"\"a\" 1 \"x\", \"a\" 2 \"y\", \"b\" 3 \"y\"";
-  parts.sections = L"group(level=1 header.height=10 trailer.height=4 by=(\"g\"))\r\n"
-                   L"group(level=2 header.height=10 trailer.height=4 by=(\"h\"))\r\n";
+  parts.sections =
+      L"group(level=1 header.height=10 trailer.height=4 by=(\"g\"))\r\n"
+      L"group(level=2 header.height=10 trailer.height=4 by=(\"h\"))\r\n";
   return parts;
 }
 
@@ -56,9 +57,12 @@ TEST(RowBandState, EachBandKindHasItsSlot) {
     int slot;
   };
   const std::vector<Case> cases = {
-      {gv->DetailBand(), GV_ROWSTATE_DETAIL},         {gv->FirstHeaderBand(), GV_ROWSTATE_HEADER},
-      {gv->FooterBand(), GV_ROWSTATE_FOOTER},         {gv->SummaryBand(), GV_ROWSTATE_SUMMARY},
-      {gv->FirstGroup()->Header(), GV_ROWSTATE_GROUP_HEADER}, {second->Trailer(), GV_ROWSTATE_GROUP_TRAILER},
+      {gv->DetailBand(), GV_ROWSTATE_DETAIL},
+      {gv->FirstHeaderBand(), GV_ROWSTATE_HEADER},
+      {gv->FooterBand(), GV_ROWSTATE_FOOTER},
+      {gv->SummaryBand(), GV_ROWSTATE_SUMMARY},
+      {gv->FirstGroup()->Header(), GV_ROWSTATE_GROUP_HEADER},
+      {second->Trailer(), GV_ROWSTATE_GROUP_TRAILER},
   };
   for (const Case& c : cases) {
     void** slot = gv->RowBandStateSlot(c.band, 1, 1);
@@ -122,8 +126,8 @@ class ProxyEvents : public ::testing::Test {
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     proxy = gvCompile(layouttest::SourceOf(TwoGroups()).c_str(), error, nullptr, nullptr);
     ASSERT_NE(proxy, nullptr);
-    window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr, gvModule().module,
-                               proxy);
+    window =
+        gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr, gvModule().module, proxy);
     ASSERT_NE(window, nullptr);
     gvSetHostCallback(proxy, &gvPrintProxyEventHook, 0);
     SetPropW(window, GV_PRINT_PROXY_OWNER_PROPERTY, owner->instance);
@@ -175,8 +179,8 @@ TEST(OleRowObjects, OnlyAReleasingCallClearsTheMark) {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* instance = gvCompile(layouttest::SourceOf(TwoGroups()).c_str(), error, nullptr, nullptr);
   ASSERT_NE(instance, nullptr);
-  HWND window = gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                  gvModule().module, instance);
+  HWND window =
+      gvCreateControlEx(0, GV_WINDOW_CLASS_REPORT, L"", 0, 0, 0, 0, 0, nullptr, nullptr, gvModule().module, instance);
   ASSERT_NE(window, nullptr);
   instance->modeFlags |= GV_MODE_OLE_ROW_OBJECTS;
   gvReleaseOleRowObjects(window, 0);
@@ -199,7 +203,9 @@ std::wstring PagedSource() {
   return L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
          L"header(height=24)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=24)\r\n"
          L"table(column=(type=char(20) name=a dbname=\"a\" update=yes) retrieve=\"select a from t\" update=\"t\")\r\n"
-         L"data(" + rows + L")\r\n"
+         L"data(" +
+         rows +
+         L")\r\n"
          L"text(band=header text=\"Rows\" x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=t_title)\r\n"
          L"column(band=detail id=1 x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=a)\r\n"
          L"compute(band=footer expression=\"'Page ' + string(page()) + ' of ' + string(pagecount())\" "
@@ -279,8 +285,8 @@ class PrintSide {
     if (!instance_) return;
     if (windowed) {
       frame_ = painttest::MakeTopLevel(400, 300);
-      window_ = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, frame_, nullptr, nullptr,
-                                instance_);
+      window_ =
+          gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, frame_, nullptr, nullptr, instance_);
     } else if (dataSide) {
       instance_->report->InitData();
     }

@@ -51,15 +51,15 @@ TEST_F(PageRange, ReadsPagesAndSpans) {
       {L"3", 1, L"3-3"},
       {L"1,3-5,8", 1, L"1-1 3-5 8-8"},
       {L" 2 - 3 , 7 ", 1, L"2-3 7-7"},
-      {L"4 6", 1, L"4-4 6-6"},           // a number after a page starts the next entry
+      {L"4 6", 1, L"4-4 6-6"},  // a number after a page starts the next entry
       {L"2,", 1, L"2-2"},
-      {L"2-", 0, L""},                   // a span needs its last page
-      {L"1,2-4x", 0, L"1-1 2-4"},        // what came before the fault is kept
+      {L"2-", 0, L""},             // a span needs its last page
+      {L"1,2-4x", 0, L"1-1 2-4"},  // what came before the fault is kept
       {L"-3", 0, L""},
       {L"a", 0, L""},
       {L"1.5", 0, L""},
       {L"2147483647", 1, L"2147483647-2147483647"},
-      {L"2147483648", 0, L""},           // beyond 32 bits
+      {L"2147483648", 0, L""},  // beyond 32 bits
       {L"99999999999999999999-1", 0, L""},
   };
   for (const auto& c : cases) {
@@ -100,8 +100,7 @@ std::wstring ReportSource(int rows) {
   painttest::Source source;
   source.bands = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=20)\r\n";
   for (int i = 1; i <= rows; ++i) source.rows += L"\"Row " + std::to_wstring(i) + L"\" ";
-  source.sections =
-      L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"120\" name=a)\r\n";
+  source.sections = L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"120\" name=a)\r\n";
   return painttest::TextOf(source);
 }
 
@@ -112,12 +111,12 @@ struct Host {
     uint32_t first, second;
   };
   std::vector<Event> events;
-  int answerPage = 0;          // 2324 for this page answers 1
-  int actOnPage = 0;           // at 2324 for this page, `act` runs
+  int answerPage = 0;  // 2324 for this page answers 1
+  int actOnPage = 0;   // at 2324 for this page, `act` runs
   void (*act)(Host*) = nullptr;
   GVInstance* instance = nullptr;
   HWND window = nullptr;
-  int32_t nested = 0;          // what the act's own call gave
+  int32_t nested = 0;  // what the act's own call gave
 
   static LRESULT CALLBACK Callback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t data) {
     Host* host = reinterpret_cast<Host*>(static_cast<uintptr_t>(data));

@@ -35,13 +35,11 @@ TEST(PaperSizes, KindsBecomePixelsAtTheDeviceResolution) {
   const GVPaperSizeTable& table = GVPaperSizeTable::Instance();
   EXPECT_EQ(41u, table.Count());
   const PaperCase cases[] = {
-      {9, GVPaperSizeTable::kPortrait, 793, 1122},   // A4: 793.46 and 1122.74 truncated
-      {2, GVPaperSizeTable::kDefault, 816, 1056},    // a landscape kind turns upright
-      {2, GVPaperSizeTable::kLandscape, 1056, 816},
-      {1, GVPaperSizeTable::kLandscape, 1056, 816},
-      {99, GVPaperSizeTable::kPortrait, 816, 1056},  // unknown: letter
-      {0, GVPaperSizeTable::kDefault, 816, 1056},
-      {35, 7, 665, 472},                             // other orientations keep the table's
+      {9, GVPaperSizeTable::kPortrait, 793, 1122},  // A4: 793.46 and 1122.74 truncated
+      {2, GVPaperSizeTable::kDefault, 816, 1056},   // a landscape kind turns upright
+      {2, GVPaperSizeTable::kLandscape, 1056, 816}, {1, GVPaperSizeTable::kLandscape, 1056, 816},
+      {99, GVPaperSizeTable::kPortrait, 816, 1056},                     // unknown: letter
+      {0, GVPaperSizeTable::kDefault, 816, 1056},   {35, 7, 665, 472},  // other orientations keep the table's
   };
   for (const PaperCase& c : cases) {
     int32_t w = 0, h = 0;
@@ -154,7 +152,10 @@ TEST_F(PrinterContext, OrientationAndPaperReachTheContext) {
     int16_t orientation, paper;
     int width, height;  // inches x 100
   } const cases[] = {
-      {2, 9, 826, 1169}, {1, 9, 1169, 826}, {2, 1, 850, 1100}, {1, 1, 1100, 850},
+      {2, 9, 826, 1169},
+      {1, 9, 1169, 826},
+      {2, 1, 850, 1100},
+      {1, 1, 1100, 850},
   };
   for (const Case& c : cases) {
     in_->print.orientation = c.orientation;
@@ -254,14 +255,19 @@ TEST_F(PrinterContext, MarginsAreThePrinterPixelsLessTheBorder) {
   in_->resolutionX = in_->resolutionY = 300;
   in_->zoom = 200;  // the view's zoom is no part of a margin
   const MarginCase cases[] = {
-      {"an inch less a quarter-inch border", 1000, 1000, 1000, 1000, {75, 75, 75, 75}, 3300, 2550,
+      {"an inch less a quarter-inch border",
+       1000,
+       1000,
+       1000,
+       1000,
+       {75, 75, 75, 75},
+       3300,
+       2550,
        {225, 225, 225, 225}},
       {"no margins, no border", 0, 0, 0, 0, {0, 0, 0, 0}, 3300, 2550, {0, 0, 0, 0}},
       {"a border wider than the margin", 100, 100, 100, 100, {75, 75, 75, 75}, 3300, 2550, {0, 0, 0, 0}},
-      {"printable width from the left margin", 1000, 0, -6000, 0, {0, 0, 0, 0}, 3300, 2400,
-       {300, 0, 300, 0}},
-      {"printable height from the top margin", 0, 500, 0, -10000, {0, 50, 0, 60}, 3300, 2550,
-       {0, 100, 0, 90}},
+      {"printable width from the left margin", 1000, 0, -6000, 0, {0, 0, 0, 0}, 3300, 2400, {300, 0, 300, 0}},
+      {"printable height from the top margin", 0, 500, 0, -10000, {0, 50, 0, 60}, 3300, 2550, {0, 100, 0, 90}},
       {"printable width past the page", 1000, 0, -9000, 0, {0, 0, 0, 0}, 3300, 2400, {300, 0, 0, 0}},
       {"left and right meet the page width", 4000, 0, 4000, 0, {0, 0, 0, 0}, 3300, 2400, {0, 0, 0, 0}},
       {"top and bottom cross the page height", 0, 6000, 0, 6000, {0, 0, 0, 0}, 3300, 2400, {0, 0, 0, 0}},

@@ -20,14 +20,11 @@ TEST(RotatePoint, TurnsClockwiseOnTheScreenAndTruncates) {
     int angle;
     POINT expected;
   } cases[] = {
-      {{10, 0}, {0, 0}, 90, {0, 10}},
-      {{-5, 3}, {0, 3}, 0, {-5, 3}},      // straight left of the centre, not turned
-      {{7, 7}, {7, 7}, 45, {7, 7}},       // the centre stays
-      {{10, 0}, {0, 0}, 180, {-10, 0}},
-      {{10, 0}, {0, 0}, 270, {0, -10}},
-      {{10, 0}, {0, 0}, 450, {0, 10}},    // taken modulo 360
-      {{0, 10}, {0, 0}, -90, {10, 0}},
-      {{20, 10}, {10, 10}, 45, {17, 17}}, // 10 * cos 45 = 7.07 truncated
+      {{10, 0}, {0, 0}, 90, {0, 10}},   {{-5, 3}, {0, 3}, 0, {-5, 3}},  // straight left of the centre, not turned
+      {{7, 7}, {7, 7}, 45, {7, 7}},                                     // the centre stays
+      {{10, 0}, {0, 0}, 180, {-10, 0}}, {{10, 0}, {0, 0}, 270, {0, -10}},
+      {{10, 0}, {0, 0}, 450, {0, 10}},                                       // taken modulo 360
+      {{0, 10}, {0, 0}, -90, {10, 0}},  {{20, 10}, {10, 10}, 45, {17, 17}},  // 10 * cos 45 = 7.07 truncated
   };
   for (const auto& c : cases) {
     const POINT turned = gvRotatePoint(c.point, c.centre, c.angle);
@@ -162,15 +159,16 @@ TEST(FormattedText, JustifiedLinesReachTheRightEdge) {
   SelectObject(dib.dc(), GetStockObject(SYSTEM_FONT));
   RECT rect = {0, 0, 150, 100};
   const int line = gvLineHeight(dib.dc());
-  const int height = KcDrawTextEx(dib.dc(), L"aa bb cc dd ee ff gg hh ii jj kk", -1, &rect, KC_DT_JUSTIFY | DT_WORDBREAK,
-                                  nullptr, 0, 1.0, 0.0, 0);
+  const int height = KcDrawTextEx(dib.dc(), L"aa bb cc dd ee ff gg hh ii jj kk", -1, &rect,
+                                  KC_DT_JUSTIFY | DT_WORDBREAK, nullptr, 0, 1.0, 0.0, 0);
   ASSERT_GE(height, 2 * line);
   const RECT first = InkBox(dib, RGB(255, 255, 255));
   EXPECT_GE(first.right, 148) << "the first line is spread to the edge";
   EXPECT_LE(first.right, 150);
   RECT measure = {0, 0, 150, 0};
   EXPECT_EQ(KcDrawTextEx(dib.dc(), L"aa bb cc dd ee ff gg hh ii jj kk", -1, &measure,
-                         KC_DT_JUSTIFY | DT_WORDBREAK | DT_CALCRECT, nullptr, 0, 1.0, 0.0, 0), height);
+                         KC_DT_JUSTIFY | DT_WORDBREAK | DT_CALCRECT, nullptr, 0, 1.0, 0.0, 0),
+            height);
   EXPECT_EQ(measure.bottom, height);
 }
 

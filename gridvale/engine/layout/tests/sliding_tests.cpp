@@ -156,8 +156,8 @@ TEST(SlideUp, FollowsTheAutoSizedObjectAbove) {
     bool slides;
   } cases[] = {
       {"all above", above + Rect(L"b", L"x=\"300\" y=\"40\" height=\"10\" width=\"30\" slideup=allabove"), true},
-      {"directly above, overlapping", above + Rect(L"b", L"x=\"0\" y=\"40\" height=\"10\" width=\"30\" slideup=directlyabove"),
-       true},
+      {"directly above, overlapping",
+       above + Rect(L"b", L"x=\"0\" y=\"40\" height=\"10\" width=\"30\" slideup=directlyabove"), true},
       {"directly above ignores objects beside it",
        above + Rect(L"b", L"x=\"300\" y=\"40\" height=\"10\" width=\"30\" slideup=directlyabove"), false},
       {"nothing above sizes itself",
@@ -222,7 +222,8 @@ TEST(SlideUp, ACutObjectMovesBelowThePageBoundaryWhenAsked) {
     PushSwitch on(c.switchValue);
     Parts parts;
     parts.rows = L"\"a\" 1";
-    parts.sections = Rect(L"b", std::wstring(L"x=\"0\" y=\"90\" width=\"30\" slideup=allabove height=\"") + c.height + L"\"");
+    parts.sections =
+        Rect(L"b", std::wstring(L"x=\"0\" y=\"90\" width=\"30\" slideup=allabove height=\"") + c.height + L"\"");
     Report report(parts);
     ASSERT_TRUE(report.ok()) << c.name << ": " << Narrow(report.error);
     report.state()->pageHeight = 100;

@@ -21,12 +21,18 @@ int Pitch(BYTE pitchAndFamily) {
 int Family(BYTE pitchAndFamily) {
   if (pitchAndFamily <= 15) return 0;
   switch (pitchAndFamily & 0xf0) {
-    case 16: return 1;
-    case 32: return 2;
-    case 48: return 3;
-    case 64: return 4;
-    case 80: return 5;
-    default: return 0;
+    case 16:
+      return 1;
+    case 32:
+      return 2;
+    case 48:
+      return 3;
+    case 64:
+      return 4;
+    case 80:
+      return 5;
+    default:
+      return 0;
   }
 }
 
@@ -46,13 +52,14 @@ std::wstring Printed(const wchar_t* format, ...) {
 // The gradient and tooltip settings every generated column and text carries; the text
 // form has two blanks before tooltip.isbubble.
 std::wstring FixedPart(bool textForm) {
-  return Printed(L"background.brushmode=\"0\" background.gradient.color=\"8421504\" "
-                 L"background.gradient.scale=\"100\" background.gradient.spread=\"100\" "
-                 L"background.gradient.repetition.mode=\"0\" background.gradient.repetition.count=\"0\" "
-                 L"background.gradient.repetition.length=\"100\" tooltip.enabled=\"0\" tooltip.icon=\"0\" "
-                 L"tooltip.backcolor=\"%ld\" tooltip.textcolor=\"%ld\" tooltip.delay.initial=\"0\" "
-                 L"tooltip.delay.visible=\"32000\" %lstooltip.isbubble=\"0\" ",
-                 134217752L, 134217751L, textForm ? L" " : L"");
+  return Printed(
+      L"background.brushmode=\"0\" background.gradient.color=\"8421504\" "
+      L"background.gradient.scale=\"100\" background.gradient.spread=\"100\" "
+      L"background.gradient.repetition.mode=\"0\" background.gradient.repetition.count=\"0\" "
+      L"background.gradient.repetition.length=\"100\" tooltip.enabled=\"0\" tooltip.icon=\"0\" "
+      L"tooltip.backcolor=\"%ld\" tooltip.textcolor=\"%ld\" tooltip.delay.initial=\"0\" "
+      L"tooltip.delay.visible=\"32000\" %lstooltip.isbubble=\"0\" ",
+      134217752L, 134217751L, textForm ? L" " : L"");
 }
 
 // The font, border and colour attributes of a column or text object.
@@ -63,12 +70,11 @@ std::wstring FontPart(const GVGenFont& font, int32_t border, int32_t color, int3
       L"font.face=\"%ls\" font.height=\"-%d\" font.weight=\"%d\" font.charset=\"%d\" font.pitch=\"%d\" "
       L"font.family=\"%d\" font.underline=\"%d\" font.italic=\"%d\" ",
       given.lfFaceName, static_cast<int>(font.points), static_cast<int>(weight), given.lfCharSet,
-      Pitch(given.lfPitchAndFamily), Family(given.lfPitchAndFamily), given.lfUnderline ? 1 : 0,
-      given.lfItalic ? 1 : 0);
+      Pitch(given.lfPitchAndFamily), Family(given.lfPitchAndFamily), given.lfUnderline ? 1 : 0, given.lfItalic ? 1 : 0);
   if (strikethrough) text += Printed(L"font.strikethrough=\"%d\" ", given.lfStrikeOut ? 1 : 0);
-  text += Printed(L"border=\"%d\" color=\"%ld\" background.mode=\"%d\" background.color=\"%ld\" ",
-                  static_cast<int>(border), static_cast<long>(color), static_cast<int>(mode),
-                  static_cast<long>(background));
+  text +=
+      Printed(L"border=\"%d\" color=\"%ld\" background.mode=\"%d\" background.color=\"%ld\" ", static_cast<int>(border),
+              static_cast<long>(color), static_cast<int>(mode), static_cast<long>(background));
   return text;
 }
 
@@ -127,9 +133,8 @@ void gvGenWriteTextAttrs(GVSyntaxGenContext* gen) {
 void gvGenWriteComputeAttrs(GVSyntaxGenContext* gen) {
   // Computed fields are always bold in the column font, never cached.
   const GVGenColumnOptions& o = gen->options.column;
-  gvGenWriteText(gen, FontPart(gen->columnFontInfo, o.border, o.color, o.backgroundMode, o.backgroundColor,
-                               false, 700)
-                          .c_str());
+  gvGenWriteText(
+      gen, FontPart(gen->columnFontInfo, o.border, o.color, o.backgroundMode, o.backgroundColor, false, 700).c_str());
 }
 
 int32_t gvGenMeasureText(GVSyntaxGenContext* gen, const wchar_t* text, int columnFont, int32_t* height,

@@ -19,8 +19,7 @@ void gvGenWriteEscaped(GVSyntaxGenContext* gen, const wchar_t* text) {
     if (p > run) {
       // Whole runs at once keep long texts cheap.
       const size_t length = static_cast<size_t>(p - run);
-      wchar_t* piece = static_cast<wchar_t*>(
-          KcPoolAlloc(gen->pool, (length + 1) * sizeof(wchar_t), gen->sub));
+      wchar_t* piece = static_cast<wchar_t*>(KcPoolAlloc(gen->pool, (length + 1) * sizeof(wchar_t), gen->sub));
       if (!piece) {
         gen->failed = 1;
         return;
@@ -43,8 +42,7 @@ wchar_t* gvGenEscapeText(GVSyntaxGenContext* gen, const wchar_t* text) {
   for (const wchar_t* p = text; *p; ++p)
     if (*p == L'"' || *p == L'~') ++extra;
   const size_t length = wcslen(text);
-  auto* out = static_cast<wchar_t*>(
-      KcPoolAlloc(gen->pool, (length + extra + 1) * sizeof(wchar_t), gen->sub));
+  auto* out = static_cast<wchar_t*>(KcPoolAlloc(gen->pool, (length + extra + 1) * sizeof(wchar_t), gen->sub));
   if (!out) return nullptr;
   wchar_t* q = out;
   for (const wchar_t* p = text; *p; ++p) {
@@ -62,8 +60,7 @@ namespace {
 void WriteUniqueName(GVSyntaxGenContext* gen, wchar_t* base, int textFlag, int force) {
   if (!base) return;
   if (!gen->names) {
-    gen->names = KcHashCreate(gvNextTablePrime(3u * static_cast<uint32_t>(
-                                  gen->columnCount > 0 ? gen->columnCount : 1)),
+    gen->names = KcHashCreate(gvNextTablePrime(3u * static_cast<uint32_t>(gen->columnCount > 0 ? gen->columnCount : 1)),
                               nullptr, KC_HASH_NOCASE, 0, gen->pool, gen->sub);
     if (!gen->names) {
       gen->failed = 1;
@@ -77,8 +74,7 @@ void WriteUniqueName(GVSyntaxGenContext* gen, wchar_t* base, int textFlag, int f
     wchar_t* unique = gvMakeUniqueName(gen->pool, gen->names, gen->sub, base, textFlag);
     if (!unique) {
       const int length = _scwprintf(L"%ls_%d", base, gen->nameCounter);
-      unique = static_cast<wchar_t*>(
-          KcPoolAlloc(gen->pool, (length + 1) * sizeof(wchar_t), gen->sub));
+      unique = static_cast<wchar_t*>(KcPoolAlloc(gen->pool, (length + 1) * sizeof(wchar_t), gen->sub));
       if (!unique) {
         gen->failed = 1;
         return;
@@ -98,8 +94,7 @@ void WriteUniqueName(GVSyntaxGenContext* gen, wchar_t* base, int textFlag, int f
 
 }  // namespace
 
-void gvGenWriteName(GVSyntaxGenContext* gen, const GVSelectColumn* column, int textFlag,
-                    int row, int id, int force) {
+void gvGenWriteName(GVSyntaxGenContext* gen, const GVSelectColumn* column, int textFlag, int row, int id, int force) {
   int tableCount = gen->tableCount > 0 ? gen->tableCount : 1;
   if (gen->options.qualifyNames && tableCount < 2) tableCount = 2;
   GVObjectNameColumn source{};
@@ -109,16 +104,14 @@ void gvGenWriteName(GVSyntaxGenContext* gen, const GVSelectColumn* column, int t
     source.computed = column->computed;
     source.computedCancelled = column->computedOverride;
   }
-  wchar_t* base = gvMakeObjectName(gen->pool, gen->sub, textFlag, row, gen->options.rowsPerDetail,
-                                   column ? &source : nullptr, tableCount,
-                                   gen->options.style == GV_GEN_STYLE_CROSSTAB, id);
+  wchar_t* base =
+      gvMakeObjectName(gen->pool, gen->sub, textFlag, row, gen->options.rowsPerDetail, column ? &source : nullptr,
+                       tableCount, gen->options.style == GV_GEN_STYLE_CROSSTAB, id);
   WriteUniqueName(gen, base, textFlag, force);
 }
 
-void gvGenWriteDescName(GVSyntaxGenContext* gen, const wchar_t* name, int textFlag, int row,
-                        int force) {
-  wchar_t* base = gvMakeIdentifierName(gen->pool, gen->sub, textFlag, row,
-                                       gen->options.rowsPerDetail, name, 0, 0);
+void gvGenWriteDescName(GVSyntaxGenContext* gen, const wchar_t* name, int textFlag, int row, int force) {
+  wchar_t* base = gvMakeIdentifierName(gen->pool, gen->sub, textFlag, row, gen->options.rowsPerDetail, name, 0, 0);
   WriteUniqueName(gen, base, textFlag, force);
 }
 
@@ -128,14 +121,32 @@ namespace {
 
 const wchar_t* ReferenceText(int32_t type) {
   switch (type) {
-    case 1: case 2: case 14: return L" gettext() ";
-    case 3: case 4: case 5: case 6: case 11: case 16: case 17: case 19: case 20: case 21:
-    case 22: case 23: case 25:
+    case 1:
+    case 2:
+    case 14:
+      return L" gettext() ";
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
       return L" real(gettext()) ";
-    case 7: return L" date(gettext()) ";
-    case 8: return L" time(gettext()) ";
-    case 9: return L" datetime(gettext()) ";
-    default: return nullptr;
+    case 7:
+      return L" date(gettext()) ";
+    case 8:
+      return L" time(gettext()) ";
+    case 9:
+      return L" datetime(gettext()) ";
+    default:
+      return nullptr;
   }
 }
 
@@ -149,8 +160,7 @@ void WritePlain(GVSyntaxGenContext* gen, wchar_t c) {
 }
 
 // The quoting state machine: 0 outside quotes, else the quote that opened the part.
-void WriteRewritten(GVSyntaxGenContext* gen, const wchar_t* text, const wchar_t* reference,
-                    wchar_t* state) {
+void WriteRewritten(GVSyntaxGenContext* gen, const wchar_t* text, const wchar_t* reference, wchar_t* state) {
   for (const wchar_t* p = text; *p; ++p) {
     const wchar_t c = *p;
     if (c == L'@' && iswalpha(p[1])) {
@@ -191,9 +201,7 @@ void WriteRewritten(GVSyntaxGenContext* gen, const wchar_t* text, const wchar_t*
 }  // namespace
 
 void gvGenWriteValidation(GVSyntaxGenContext* gen, const GVSelectColumn* column) {
-  if (!gen->transaction || !gen->transaction->validationRules || !column ||
-      !column->validationRule)
-    return;
+  if (!gen->transaction || !gen->transaction->validationRules || !column || !column->validationRule) return;
   auto* entry = static_cast<const KcDbValidationRule*>(
       KcHashFind(static_cast<KCHASH>(gen->transaction->validationRules), column->validationRule));
   if (!entry) return;

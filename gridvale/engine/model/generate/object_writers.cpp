@@ -47,7 +47,10 @@ void WriteOptions(GVSyntaxGenContext* gen, uint32_t word, const Option* options,
 
 // A case choice: upper for one bit, lower for another, else any.
 void WriteCase(GVSyntaxGenContext* gen, const wchar_t* prefix, uint32_t word, int upper, int lower) {
-  gvGenWriteFormatted(gen, L"%ls.case=%ls ", prefix, Bit(word, upper) ? L"upper" : Bit(word, lower) ? L"lower" : L"any");
+  gvGenWriteFormatted(gen, L"%ls.case=%ls ", prefix,
+                      Bit(word, upper)   ? L"upper"
+                      : Bit(word, lower) ? L"lower"
+                                         : L"any");
 }
 
 void WriteQuoted(GVSyntaxGenContext* gen, const wchar_t* attribute, const wchar_t* text) {
@@ -65,7 +68,8 @@ void WriteCheckBoxTexts(GVSyntaxGenContext* gen, const wchar_t* value) {
     return;
   }
   const wchar_t* tab = wcschr(value, L'\t');
-  WriteQuoted(gen, L"checkbox.text", std::wstring(value, tab ? static_cast<size_t>(tab - value) : wcslen(value)).c_str());
+  WriteQuoted(gen, L"checkbox.text",
+              std::wstring(value, tab ? static_cast<size_t>(tab - value) : wcslen(value)).c_str());
   if (!tab) return;
   const wchar_t* names[] = {L"checkbox.on", L"checkbox.off", L"checkbox.other"};
   const wchar_t* p = tab + 1;
@@ -149,12 +153,9 @@ const Option kRichOptions[] = {
     {29, -1, L"richedit.autovscroll=yes ", nullptr, false, false},
 };
 const Option kListOptions[] = {
-    {22, -1, L"ddlb.required=yes ", nullptr, true, false},
-    {23, -1, L"ddlb.nilisnull=yes ", nullptr, false, false},
-    {29, -1, L"ddlb.autohscroll=yes ", nullptr, false, true},
-    {28, -1, L"ddlb.vscrollbar=yes ", nullptr, false, false},
-    {27, -1, L"ddlb.showlist=yes ", nullptr, true, false},
-    {26, -1, L"ddlb.useasborder=yes ", nullptr, true, false},
+    {22, -1, L"ddlb.required=yes ", nullptr, true, false},    {23, -1, L"ddlb.nilisnull=yes ", nullptr, false, false},
+    {29, -1, L"ddlb.autohscroll=yes ", nullptr, false, true}, {28, -1, L"ddlb.vscrollbar=yes ", nullptr, false, false},
+    {27, -1, L"ddlb.showlist=yes ", nullptr, true, false},    {26, -1, L"ddlb.useasborder=yes ", nullptr, true, false},
 };
 const Option kReportOptions[] = {
     {22, -1, L"ddgv.required=yes ", nullptr, true, false},
@@ -177,7 +178,8 @@ const Option kMaskOptions[] = {
 
 // The kind a style's option word names: the first kind bit set, in this order.
 uint32_t KindOf(uint32_t word) {
-  const uint32_t order[] = {kEdit, kInkEdit, kRichEdit, kDropDownList, kCheckBox, kDropDownReport, kRadioButtons, kEditMask};
+  const uint32_t order[] = {kEdit,     kInkEdit,        kRichEdit,     kDropDownList,
+                            kCheckBox, kDropDownReport, kRadioButtons, kEditMask};
   for (uint32_t kind : order)
     if (word & kind) return kind;
   return 0;

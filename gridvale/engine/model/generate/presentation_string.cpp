@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kDefaultColor = 1073741824;      // the window colour
+constexpr int32_t kDefaultColor = 1073741824;     // the window colour
 constexpr int32_t kTransparentColor = 536870912;  // transparent background
 
 void SetFont(LOGFONTW* font, int32_t height) {
@@ -55,10 +55,8 @@ struct Reader {
     KcLexToken* token = Take(KC_LEX_PUNCT);
     if (!token) return false;
     const bool equals = wcscmp(token->text, L"=") == 0;
-    if (equals)
-      Drop(token);
-    else
-      GiveBack(token);
+    if (equals) Drop(token);
+    else GiveBack(token);
     return equals;
   }
 
@@ -87,12 +85,9 @@ struct Reader {
     KcLexToken* word = Take(KC_LEX_WORD);
     if (!word) return false;
     bool ok = true;
-    if (_wcsicmp(word->text, L"yes") == 0 || _wcsicmp(word->text, L"true") == 0)
-      *value = 1;
-    else if (_wcsicmp(word->text, L"no") == 0 || _wcsicmp(word->text, L"false") == 0)
-      *value = 0;
-    else
-      ok = false;
+    if (_wcsicmp(word->text, L"yes") == 0 || _wcsicmp(word->text, L"true") == 0) *value = 1;
+    else if (_wcsicmp(word->text, L"no") == 0 || _wcsicmp(word->text, L"false") == 0) *value = 0;
+    else ok = false;
     Drop(word);
     return ok;
   }
@@ -116,15 +111,12 @@ struct Reader {
 
 // ---- clause bodies: each gives true when the body was read -----------------------------------
 
-enum FontKey : int16_t {
-  kCharset, kFace, kFamily, kHeight, kItalic, kPitch, kStrike, kUnderline, kWeight, kWidth
-};
-const GVKeywordEntry kFontKeys[] = {
-    {L"FONT.CHARSET", kCharset, 0}, {L"FONT.FACE", kFace, 0},
-    {L"FONT.FAMILY", kFamily, 0},   {L"FONT.HEIGHT", kHeight, 0},
-    {L"FONT.ITALIC", kItalic, 0},   {L"FONT.PITCH", kPitch, 0},
-    {L"FONT.STRIKETHROUGH", kStrike, 0}, {L"FONT.UNDERLINE", kUnderline, 0},
-    {L"FONT.WEIGHT", kWeight, 0},   {L"FONT.WIDTH", kWidth, 0}};
+enum FontKey : int16_t { kCharset, kFace, kFamily, kHeight, kItalic, kPitch, kStrike, kUnderline, kWeight, kWidth };
+const GVKeywordEntry kFontKeys[] = {{L"FONT.CHARSET", kCharset, 0},      {L"FONT.FACE", kFace, 0},
+                                    {L"FONT.FAMILY", kFamily, 0},        {L"FONT.HEIGHT", kHeight, 0},
+                                    {L"FONT.ITALIC", kItalic, 0},        {L"FONT.PITCH", kPitch, 0},
+                                    {L"FONT.STRIKETHROUGH", kStrike, 0}, {L"FONT.UNDERLINE", kUnderline, 0},
+                                    {L"FONT.WEIGHT", kWeight, 0},        {L"FONT.WIDTH", kWidth, 0}};
 
 // 1 after one font keyword and its value, -1 when the next word is no font keyword (it is
 // left), 0 on a bad value.
@@ -148,19 +140,29 @@ int ParseFontAttr(Reader& r, LOGFONTW* font) {
     case kHeight:
       font->lfHeight = n < 0 ? -MulDiv(-n, r.gen->logPixelsY, 72) : gvGenUnitsToPixelsY(r.gen, n);
       break;
-    case kWidth: font->lfWidth = n; break;
-    case kWeight: font->lfWeight = n; break;
-    case kItalic: font->lfItalic = static_cast<BYTE>(n); break;
-    case kUnderline: font->lfUnderline = static_cast<BYTE>(n); break;
-    case kStrike: font->lfStrikeOut = static_cast<BYTE>(n); break;
-    case kCharset: font->lfCharSet = static_cast<BYTE>(n); break;
+    case kWidth:
+      font->lfWidth = n;
+      break;
+    case kWeight:
+      font->lfWeight = n;
+      break;
+    case kItalic:
+      font->lfItalic = static_cast<BYTE>(n);
+      break;
+    case kUnderline:
+      font->lfUnderline = static_cast<BYTE>(n);
+      break;
+    case kStrike:
+      font->lfStrikeOut = static_cast<BYTE>(n);
+      break;
+    case kCharset:
+      font->lfCharSet = static_cast<BYTE>(n);
+      break;
     case kFamily:
-      if (n >= 1 && n <= 5)
-        font->lfPitchAndFamily = static_cast<BYTE>((font->lfPitchAndFamily & 0x0F) | (n << 4));
+      if (n >= 1 && n <= 5) font->lfPitchAndFamily = static_cast<BYTE>((font->lfPitchAndFamily & 0x0F) | (n << 4));
       break;
     case kPitch:
-      if (n >= 0 && n <= 2)
-        font->lfPitchAndFamily = static_cast<BYTE>((font->lfPitchAndFamily & 0xF0) | n);
+      if (n >= 0 && n <= 2) font->lfPitchAndFamily = static_cast<BYTE>((font->lfPitchAndFamily & 0xF0) | n);
       break;
   }
   return 1;
@@ -206,23 +208,26 @@ bool ParseObjectClause(Reader& r, GVGenFont* target, const GVKeywordEntry* table
 
 bool ParseColumnClause(Reader& r) {
   GVGenColumnOptions& c = r.gen->options.column;
-  int32_t* const fields[] = {&c.backgroundColor, &c.backgroundMode, &c.border, &c.color,
-                             &c.autoHScroll,     &c.autoSelect,     &c.autoVScroll,
-                             &c.focusRectangle};
-  static const GVKeywordEntry keys[] = {
-      {L"BACKGROUND.COLOR", 0, 0},      {L"BACKGROUND.MODE", 1, 0}, {L"BORDER", 2, 0},
-      {L"COLOR", 3, 0},                 {L"EDIT.AUTOHSCROLL", 104, 0},
-      {L"EDIT.AUTOSELECT", 105, 0},     {L"EDIT.AUTOVSCROLL", 106, 0},
-      {L"EDIT.FOCUSRECTANGLE", 107, 0}};
+  int32_t* const fields[] = {&c.backgroundColor, &c.backgroundMode, &c.border,      &c.color,
+                             &c.autoHScroll,     &c.autoSelect,     &c.autoVScroll, &c.focusRectangle};
+  static const GVKeywordEntry keys[] = {{L"BACKGROUND.COLOR", 0, 0},
+                                        {L"BACKGROUND.MODE", 1, 0},
+                                        {L"BORDER", 2, 0},
+                                        {L"COLOR", 3, 0},
+                                        {L"EDIT.AUTOHSCROLL", 104, 0},
+                                        {L"EDIT.AUTOSELECT", 105, 0},
+                                        {L"EDIT.AUTOVSCROLL", 106, 0},
+                                        {L"EDIT.FOCUSRECTANGLE", 107, 0}};
   return ParseObjectClause(r, &r.gen->columnFontInfo, keys, 8, fields);
 }
 
 bool ParseTextClause(Reader& r) {
   GVGenTextOptions& t = r.gen->options.text;
-  int32_t* const fields[] = {&t.alignment, &t.backgroundColor, &t.backgroundMode, &t.border,
-                             &t.color};
-  static const GVKeywordEntry keys[] = {{L"ALIGNMENT", 0, 0}, {L"BACKGROUND.COLOR", 1, 0},
-                                        {L"BACKGROUND.MODE", 2, 0}, {L"BORDER", 3, 0},
+  int32_t* const fields[] = {&t.alignment, &t.backgroundColor, &t.backgroundMode, &t.border, &t.color};
+  static const GVKeywordEntry keys[] = {{L"ALIGNMENT", 0, 0},
+                                        {L"BACKGROUND.COLOR", 1, 0},
+                                        {L"BACKGROUND.MODE", 2, 0},
+                                        {L"BORDER", 3, 0},
                                         {L"COLOR", 4, 0}};
   return ParseObjectClause(r, &r.gen->textFontInfo, keys, 5, fields);
 }
@@ -234,10 +239,9 @@ bool ApplyType(GVSyntaxGenContext* gen, const wchar_t* word) {
     const wchar_t* word;
     int16_t style, subStyle;
   };
-  static const Type types[] = {{L"tabular", 1, 0},  {L"spreadsheet", 1, 1}, {L"grid", 1, 1},
-                               {L"query", 1, 1},    {L"form", 2, 0},        {L"graph", 4, 3},
-                               {L"ole", 8, 6},      {L"group", 6, 0},       {L"label", 3, 2},
-                               {L"crosstab", 5, 4}, {L"nested", 7, 5},      {L"tree", 6, 8},
+  static const Type types[] = {{L"tabular", 1, 0}, {L"spreadsheet", 1, 1}, {L"grid", 1, 1},   {L"query", 1, 1},
+                               {L"form", 2, 0},    {L"graph", 4, 3},       {L"ole", 8, 6},    {L"group", 6, 0},
+                               {L"label", 3, 2},   {L"crosstab", 5, 4},    {L"nested", 7, 5}, {L"tree", 6, 8},
                                {L"gridtree", 6, 9}};
   const Type* type = nullptr;
   for (const Type& t : types)
@@ -257,8 +261,7 @@ bool ApplyType(GVSyntaxGenContext* gen, const wchar_t* word) {
     case 1:
     case 2:  // grid
       o.leftMargin = o.horizontalSpread = gvGenPixelsToUnitsX(gen, 3);
-      o.headerTopMargin = o.headerBottomMargin = o.detailTopMargin = o.detailBottomMargin =
-          gvGenPixelsToUnitsY(gen, 2);
+      o.headerTopMargin = o.headerBottomMargin = o.detailTopMargin = o.detailBottomMargin = gvGenPixelsToUnitsY(gen, 2);
       break;
     case 4:  // form
       o.text.alignment = 1;
@@ -285,23 +288,27 @@ bool ApplyType(GVSyntaxGenContext* gen, const wchar_t* word) {
 bool ParseStyleClause(Reader& r) {
   GVGenOptions& o = r.gen->options;
   enum { kType = 20, kReport = 21, kQualify = 22 };
-  static const GVKeywordEntry keys[] = {
-      {L"DETAIL_BOTTOM_MARGIN", 0, 0}, {L"DETAIL_TOP_MARGIN", 1, 0},
-      {L"HEADER_BOTTOM_MARGIN", 2, 0}, {L"HEADER_TOP_MARGIN", 3, 0},
-      {L"HEADERS", 4, 0},              {L"HORIZONTAL_SPREAD", 5, 0},
-      {L"LEFT_MARGIN", 6, 0},          {L"REPORT", kReport, 0},
-      {L"TABLE_QUALIFY_NAMES", kQualify, 0}, {L"TYPE", kType, 0},
-      {L"VERTICAL_SIZE", 7, 0},        {L"VERTICAL_SPREAD", 8, 0}};
-  int32_t* const lengths[][2] = {
-      {&o.detailBottomMargin, &o.detailBottomMarginGiven},
-      {&o.detailTopMargin, &o.detailTopMarginGiven},
-      {&o.headerBottomMargin, &o.headerBottomMarginGiven},
-      {&o.headerTopMargin, &o.headerTopMarginGiven},
-      {&o.headers, &o.headersGiven},
-      {&o.horizontalSpread, &o.horizontalSpreadGiven},
-      {&o.leftMargin, &o.leftMarginGiven},
-      {&o.verticalSize, &o.verticalSizeGiven},
-      {&o.verticalSpread, &o.verticalSpreadGiven}};
+  static const GVKeywordEntry keys[] = {{L"DETAIL_BOTTOM_MARGIN", 0, 0},
+                                        {L"DETAIL_TOP_MARGIN", 1, 0},
+                                        {L"HEADER_BOTTOM_MARGIN", 2, 0},
+                                        {L"HEADER_TOP_MARGIN", 3, 0},
+                                        {L"HEADERS", 4, 0},
+                                        {L"HORIZONTAL_SPREAD", 5, 0},
+                                        {L"LEFT_MARGIN", 6, 0},
+                                        {L"REPORT", kReport, 0},
+                                        {L"TABLE_QUALIFY_NAMES", kQualify, 0},
+                                        {L"TYPE", kType, 0},
+                                        {L"VERTICAL_SIZE", 7, 0},
+                                        {L"VERTICAL_SPREAD", 8, 0}};
+  int32_t* const lengths[][2] = {{&o.detailBottomMargin, &o.detailBottomMarginGiven},
+                                 {&o.detailTopMargin, &o.detailTopMarginGiven},
+                                 {&o.headerBottomMargin, &o.headerBottomMarginGiven},
+                                 {&o.headerTopMargin, &o.headerTopMarginGiven},
+                                 {&o.headers, &o.headersGiven},
+                                 {&o.horizontalSpread, &o.horizontalSpreadGiven},
+                                 {&o.leftMargin, &o.leftMarginGiven},
+                                 {&o.verticalSize, &o.verticalSizeGiven},
+                                 {&o.verticalSpread, &o.verticalSpreadGiven}};
   for (;;) {
     const int key = r.TakeKeyword(keys, 12);
     if (key == -1) return true;
@@ -336,78 +343,115 @@ bool ParseReportClause(Reader& r) {
   int32_t color = kDefaultColor;
   if (gen->description && gen->description->templ && gen->description->templ->sourceInstance)
     color = static_cast<int32_t>(gen->description->templ->sourceInstance->background.color);
-  int32_t subStyle = o.subStyle, rowsPerDetail = o.rowsPerDetail, units = 0, timer = 0,
-          rowResize = 0;
+  int32_t subStyle = o.subStyle, rowsPerDetail = o.rowsPerDetail, units = 0, timer = 0, rowResize = 0;
   GVGenRichTextOptions rich{};
   rich.inputFieldsVisible = 1;
   enum Key : int16_t {
-    kColor, kDynamic, kLabelColumns, kLabelColumnsSpacing, kLabelEllipseHeight,
-    kLabelEllipseWidth, kLabelHeight, kLabelName, kLabelRows, kLabelRowsSpacing, kLabelShape,
-    kLabelSheet, kLabelTopDown, kLabelWidth, kMessageTitle, kMarginBottom, kMarginLeft,
-    kMarginRight, kMarginTop, kPreviewButtons, kProcessing, kRichBackColor, kRichIgnored,
-    kRichDisplayOnly, kRichHeaderFooter, kRichInitialFile, kRichInputFieldBackColor,
-    kRichInputFieldNames, kRichInputFields, kRichPictureFrame, kRichPopMenu, kRichReturns,
-    kRichRulerBar, kRichSpaces, kRichTabBar, kRichTabs, kRichToolBar, kRichWordWrap,
-    kRowResize, kRowsPerDetail, kTimer, kUnits
+    kColor,
+    kDynamic,
+    kLabelColumns,
+    kLabelColumnsSpacing,
+    kLabelEllipseHeight,
+    kLabelEllipseWidth,
+    kLabelHeight,
+    kLabelName,
+    kLabelRows,
+    kLabelRowsSpacing,
+    kLabelShape,
+    kLabelSheet,
+    kLabelTopDown,
+    kLabelWidth,
+    kMessageTitle,
+    kMarginBottom,
+    kMarginLeft,
+    kMarginRight,
+    kMarginTop,
+    kPreviewButtons,
+    kProcessing,
+    kRichBackColor,
+    kRichIgnored,
+    kRichDisplayOnly,
+    kRichHeaderFooter,
+    kRichInitialFile,
+    kRichInputFieldBackColor,
+    kRichInputFieldNames,
+    kRichInputFields,
+    kRichPictureFrame,
+    kRichPopMenu,
+    kRichReturns,
+    kRichRulerBar,
+    kRichSpaces,
+    kRichTabBar,
+    kRichTabs,
+    kRichToolBar,
+    kRichWordWrap,
+    kRowResize,
+    kRowsPerDetail,
+    kTimer,
+    kUnits
   };
-  static const GVKeywordEntry keys[] = {
-      {L"COLOR", kColor, 0},
-      {L"CROSSTAB.DYNAMIC", kDynamic, 0},
-      {L"LABEL.COLUMNS", kLabelColumns, 0},
-      {L"LABEL.COLUMNS.SPACING", kLabelColumnsSpacing, 0},
-      {L"LABEL.ELLIPSE_HEIGHT", kLabelEllipseHeight, 0},
-      {L"LABEL.ELLIPSE_WIDTH", kLabelEllipseWidth, 0},
-      {L"LABEL.HEIGHT", kLabelHeight, 0},
-      {L"LABEL.NAME", kLabelName, 0},
-      {L"LABEL.ROWS", kLabelRows, 0},
-      {L"LABEL.ROWS.SPACING", kLabelRowsSpacing, 0},
-      {L"LABEL.SHAPE", kLabelShape, 0},
-      {L"LABEL.SHEET", kLabelSheet, 0},
-      {L"LABEL.TOPDOWN", kLabelTopDown, 0},
-      {L"LABEL.WIDTH", kLabelWidth, 0},
-      {L"MESSAGE.TITLE", kMessageTitle, 0},
-      {L"PRINT.MARGIN.BOTTOM", kMarginBottom, 0},
-      {L"PRINT.MARGIN.LEFT", kMarginLeft, 0},
-      {L"PRINT.MARGIN.RIGHT", kMarginRight, 0},
-      {L"PRINT.MARGIN.TOP", kMarginTop, 0},
-      {L"PRINT.PREVIEW.BUTTONS", kPreviewButtons, 0},
-      {L"PROCESSING", kProcessing, 0},
-      {L"RICHTEXT.BACKCOLOR", kRichBackColor, 0},
-      {L"RICHTEXT.CONTROLCHARSVISIBLE", kRichIgnored, 0},
-      {L"RICHTEXT.DISPLAYONLY", kRichDisplayOnly, 0},
-      {L"RICHTEXT.HEADERFOOTER", kRichHeaderFooter, 0},
-      {L"RICHTEXT.INITIALFILE", kRichInitialFile, 0},
-      {L"RICHTEXT.INPUTFIELDBACKCOLOR", kRichInputFieldBackColor, 0},
-      {L"RICHTEXT.INPUTFIELDNAMESVISIBLE", kRichInputFieldNames, 0},
-      {L"RICHTEXT.INPUTFIELDSVISIBLE", kRichInputFields, 0},
-      {L"RICHTEXT.PICTUREFRAME", kRichPictureFrame, 0},
-      {L"RICHTEXT.POPMENU", kRichPopMenu, 0},
-      {L"RICHTEXT.READONLY", kRichDisplayOnly, 0},
-      {L"RICHTEXT.RETURNSVISIBLE", kRichReturns, 0},
-      {L"RICHTEXT.RULERBAR", kRichRulerBar, 0},
-      {L"RICHTEXT.SPACESVISIBLE", kRichSpaces, 0},
-      {L"RICHTEXT.STATUSBAR", kRichIgnored, 0},
-      {L"RICHTEXT.TABBAR", kRichTabBar, 0},
-      {L"RICHTEXT.TABSVISIBLE", kRichTabs, 0},
-      {L"RICHTEXT.TOOLBAR", kRichToolBar, 0},
-      {L"RICHTEXT.WORDWRAP", kRichWordWrap, 0},
-      {L"ROW.RESIZE", kRowResize, 0},
-      {L"ROWS_PER_DETAIL", kRowsPerDetail, 0},
-      {L"TIMER_INTERVAL", kTimer, 0},
-      {L"UNITS", kUnits, 0}};
-  int16_t* const labelSizes[] = {&o.label.columns,      &o.label.columnsSpacing,
-                                 &o.label.ellipseHeight, &o.label.ellipseWidth,
-                                 &o.label.height,        nullptr,
-                                 &o.label.rows,          &o.label.rowsSpacing};
-  int16_t* const margins[] = {&o.printMarginBottom, &o.printMarginLeft, &o.printMarginRight,
-                              &o.printMarginTop};
-  int32_t* const richFlags[] = {&rich.displayOnly,   &rich.headerFooter,
-                                nullptr,             nullptr,
-                                &rich.inputFieldNamesVisible, &rich.inputFieldsVisible,
-                                &rich.pictureFrame,  &rich.popMenu,
-                                &rich.returnsVisible, &rich.rulerBar,
-                                &rich.spacesVisible, &rich.tabBar,
-                                &rich.tabsVisible,   &rich.toolBar,
+  static const GVKeywordEntry keys[] = {{L"COLOR", kColor, 0},
+                                        {L"CROSSTAB.DYNAMIC", kDynamic, 0},
+                                        {L"LABEL.COLUMNS", kLabelColumns, 0},
+                                        {L"LABEL.COLUMNS.SPACING", kLabelColumnsSpacing, 0},
+                                        {L"LABEL.ELLIPSE_HEIGHT", kLabelEllipseHeight, 0},
+                                        {L"LABEL.ELLIPSE_WIDTH", kLabelEllipseWidth, 0},
+                                        {L"LABEL.HEIGHT", kLabelHeight, 0},
+                                        {L"LABEL.NAME", kLabelName, 0},
+                                        {L"LABEL.ROWS", kLabelRows, 0},
+                                        {L"LABEL.ROWS.SPACING", kLabelRowsSpacing, 0},
+                                        {L"LABEL.SHAPE", kLabelShape, 0},
+                                        {L"LABEL.SHEET", kLabelSheet, 0},
+                                        {L"LABEL.TOPDOWN", kLabelTopDown, 0},
+                                        {L"LABEL.WIDTH", kLabelWidth, 0},
+                                        {L"MESSAGE.TITLE", kMessageTitle, 0},
+                                        {L"PRINT.MARGIN.BOTTOM", kMarginBottom, 0},
+                                        {L"PRINT.MARGIN.LEFT", kMarginLeft, 0},
+                                        {L"PRINT.MARGIN.RIGHT", kMarginRight, 0},
+                                        {L"PRINT.MARGIN.TOP", kMarginTop, 0},
+                                        {L"PRINT.PREVIEW.BUTTONS", kPreviewButtons, 0},
+                                        {L"PROCESSING", kProcessing, 0},
+                                        {L"RICHTEXT.BACKCOLOR", kRichBackColor, 0},
+                                        {L"RICHTEXT.CONTROLCHARSVISIBLE", kRichIgnored, 0},
+                                        {L"RICHTEXT.DISPLAYONLY", kRichDisplayOnly, 0},
+                                        {L"RICHTEXT.HEADERFOOTER", kRichHeaderFooter, 0},
+                                        {L"RICHTEXT.INITIALFILE", kRichInitialFile, 0},
+                                        {L"RICHTEXT.INPUTFIELDBACKCOLOR", kRichInputFieldBackColor, 0},
+                                        {L"RICHTEXT.INPUTFIELDNAMESVISIBLE", kRichInputFieldNames, 0},
+                                        {L"RICHTEXT.INPUTFIELDSVISIBLE", kRichInputFields, 0},
+                                        {L"RICHTEXT.PICTUREFRAME", kRichPictureFrame, 0},
+                                        {L"RICHTEXT.POPMENU", kRichPopMenu, 0},
+                                        {L"RICHTEXT.READONLY", kRichDisplayOnly, 0},
+                                        {L"RICHTEXT.RETURNSVISIBLE", kRichReturns, 0},
+                                        {L"RICHTEXT.RULERBAR", kRichRulerBar, 0},
+                                        {L"RICHTEXT.SPACESVISIBLE", kRichSpaces, 0},
+                                        {L"RICHTEXT.STATUSBAR", kRichIgnored, 0},
+                                        {L"RICHTEXT.TABBAR", kRichTabBar, 0},
+                                        {L"RICHTEXT.TABSVISIBLE", kRichTabs, 0},
+                                        {L"RICHTEXT.TOOLBAR", kRichToolBar, 0},
+                                        {L"RICHTEXT.WORDWRAP", kRichWordWrap, 0},
+                                        {L"ROW.RESIZE", kRowResize, 0},
+                                        {L"ROWS_PER_DETAIL", kRowsPerDetail, 0},
+                                        {L"TIMER_INTERVAL", kTimer, 0},
+                                        {L"UNITS", kUnits, 0}};
+  int16_t* const labelSizes[] = {&o.label.columns,      &o.label.columnsSpacing, &o.label.ellipseHeight,
+                                 &o.label.ellipseWidth, &o.label.height,         nullptr,
+                                 &o.label.rows,         &o.label.rowsSpacing};
+  int16_t* const margins[] = {&o.printMarginBottom, &o.printMarginLeft, &o.printMarginRight, &o.printMarginTop};
+  int32_t* const richFlags[] = {&rich.displayOnly,
+                                &rich.headerFooter,
+                                nullptr,
+                                nullptr,
+                                &rich.inputFieldNamesVisible,
+                                &rich.inputFieldsVisible,
+                                &rich.pictureFrame,
+                                &rich.popMenu,
+                                &rich.returnsVisible,
+                                &rich.rulerBar,
+                                &rich.spacesVisible,
+                                &rich.tabBar,
+                                &rich.tabsVisible,
+                                &rich.toolBar,
                                 &rich.wordWrap};
   bool ok = true;
   for (;;) {
@@ -435,12 +479,9 @@ bool ParseReportClause(Reader& r) {
           ok = false;
           break;
         }
-        if (_wcsicmp(word->text, L"oval") == 0 || _wcsicmp(word->text, L"ellipse") == 0)
-          o.label.shape = L"oval";
-        else if (_wcsicmp(word->text, L"rectangle") == 0)
-          o.label.shape = L"rectangle";
-        else if (_wcsicmp(word->text, L"roundrectangle") == 0)
-          o.label.shape = L"roundrectangle";
+        if (_wcsicmp(word->text, L"oval") == 0 || _wcsicmp(word->text, L"ellipse") == 0) o.label.shape = L"oval";
+        else if (_wcsicmp(word->text, L"rectangle") == 0) o.label.shape = L"rectangle";
+        else if (_wcsicmp(word->text, L"roundrectangle") == 0) o.label.shape = L"roundrectangle";
         r.Drop(word);
         break;
       }
@@ -468,8 +509,7 @@ bool ParseReportClause(Reader& r) {
         if (key >= kLabelColumns && key <= kLabelRowsSpacing && labelSizes[key - kLabelColumns])
           *labelSizes[key - kLabelColumns] = static_cast<int16_t>(n);
         else if (key == kLabelWidth) o.label.width = static_cast<int16_t>(n);
-        else if (key >= kMarginBottom && key <= kMarginTop)
-          *margins[key - kMarginBottom] = static_cast<int16_t>(n);
+        else if (key >= kMarginBottom && key <= kMarginTop) *margins[key - kMarginBottom] = static_cast<int16_t>(n);
         else if (key == kColor) color = n;
         else if (key == kProcessing) subStyle = n;
         else if (key == kRichBackColor) rich.backColor = n;
@@ -519,8 +559,7 @@ bool ParseGroupClause(Reader& r) {
     if (kind != KC_LEX_INTEGER && kind != KC_LEX_OPEN && kind != KC_LEX_PUNCT) break;
     int32_t n = 0;
     if (!r.TakeNumber(&n)) return false;
-    auto* grown = static_cast<int16_t*>(
-        KcPoolRealloc(r.gen->pool, list, (count + 1) * sizeof(int16_t), r.gen->sub));
+    auto* grown = static_cast<int16_t*>(KcPoolRealloc(r.gen->pool, list, (count + 1) * sizeof(int16_t), r.gen->sub));
     if (!grown) return false;
     list = grown;
     list[count++] = static_cast<int16_t>(n);
@@ -545,8 +584,8 @@ bool ParseComputations(Reader& r) {
       r.Drop(text);
       break;
     }
-    auto* grown = static_cast<wchar_t*>(
-        KcPoolRealloc(r.gen->pool, list, (used + length + 2) * sizeof(wchar_t), r.gen->sub));
+    auto* grown =
+        static_cast<wchar_t*>(KcPoolRealloc(r.gen->pool, list, (used + length + 2) * sizeof(wchar_t), r.gen->sub));
     if (!grown) {
       r.Drop(text);
       return false;
@@ -566,18 +605,15 @@ bool ParseComputations(Reader& r) {
 
 bool ParseCrosstabClause(Reader& r) {
   GVGenCrosstabOptions& c = r.gen->options.crosstab;
-  enum { kColumns, kComputations, kOnly, kNumColumns, kNumRows, kNumValues, kRows, kSources,
-         kValues };
-  static const GVKeywordEntry keys[] = {
-      {L"COLUMNS", kColumns, 0},       {L"COMPUTATIONS", kComputations, 0},
-      {L"CROSSTABONLY", kOnly, 0},     {L"NUMCOLUMNS", kNumColumns, 0},
-      {L"NUMROWS", kNumRows, 0},       {L"NUMVALUES", kNumValues, 0},
-      {L"ROWS", kRows, 0},             {L"SOURCENAMES", kSources, 0},
-      {L"VALUES", kValues, 0}};
-  wchar_t** const texts[] = {&c.columns, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             &c.rows,    &c.sourceNames, &c.values};
-  int32_t* const numbers[] = {nullptr, nullptr, nullptr, &c.numColumns, &c.numRows,
-                              &c.numValues};
+  enum { kColumns, kComputations, kOnly, kNumColumns, kNumRows, kNumValues, kRows, kSources, kValues };
+  static const GVKeywordEntry keys[] = {{L"COLUMNS", kColumns, 0},   {L"COMPUTATIONS", kComputations, 0},
+                                        {L"CROSSTABONLY", kOnly, 0}, {L"NUMCOLUMNS", kNumColumns, 0},
+                                        {L"NUMROWS", kNumRows, 0},   {L"NUMVALUES", kNumValues, 0},
+                                        {L"ROWS", kRows, 0},         {L"SOURCENAMES", kSources, 0},
+                                        {L"VALUES", kValues, 0}};
+  wchar_t** const texts[] = {&c.columns, nullptr, nullptr,        nullptr,  nullptr,
+                             nullptr,    &c.rows, &c.sourceNames, &c.values};
+  int32_t* const numbers[] = {nullptr, nullptr, nullptr, &c.numColumns, &c.numRows, &c.numValues};
   for (;;) {
     const int key = r.TakeKeyword(keys, 9);
     if (key == -1) return true;
@@ -603,11 +639,9 @@ bool ParseCrosstabClause(Reader& r) {
 
 bool ParseHtmlTableClause(Reader& r) {
   GVGenOptions& o = r.gen->options;
-  static const GVKeywordEntry keys[] = {{L"BORDER", 0, 0},      {L"CELLPADDING", 1, 0},
-                                        {L"CELLSPACING", 2, 0}, {L"GENERATECSS", 3, 0},
-                                        {L"NOWRAP", 4, 0}};
-  int32_t* const fields[] = {&o.htmlBorder, &o.htmlCellPadding, &o.htmlCellSpacing,
-                             &o.htmlGenerateCss, &o.htmlNoWrap};
+  static const GVKeywordEntry keys[] = {
+      {L"BORDER", 0, 0}, {L"CELLPADDING", 1, 0}, {L"CELLSPACING", 2, 0}, {L"GENERATECSS", 3, 0}, {L"NOWRAP", 4, 0}};
+  int32_t* const fields[] = {&o.htmlBorder, &o.htmlCellPadding, &o.htmlCellSpacing, &o.htmlGenerateCss, &o.htmlNoWrap};
   for (;;) {
     const int key = r.TakeKeyword(keys, 5);
     if (key == -1) return true;
@@ -627,13 +661,11 @@ bool ParseTitleClause(Reader& r) {
 bool ReadClauses(Reader& r) {
   enum { kColumn, kCrosstab, kGridvale, kGroup, kHtmlTable, kStyle, kText, kTitle };
   static const GVKeywordEntry clauses[] = {
-      {L"COLUMN", kColumn, 0},       {L"CROSSTAB", kCrosstab, 0}, {L"GRIDVALE", kGridvale, 0},
-      {L"GROUP", kGroup, 0},         {L"HTMLTABLE", kHtmlTable, 0}, {L"STYLE", kStyle, 0},
-      {L"TEXT", kText, 0},           {L"TITLE", kTitle, 0}};
+      {L"COLUMN", kColumn, 0},       {L"CROSSTAB", kCrosstab, 0}, {L"GRIDVALE", kGridvale, 0}, {L"GROUP", kGroup, 0},
+      {L"HTMLTABLE", kHtmlTable, 0}, {L"STYLE", kStyle, 0},       {L"TEXT", kText, 0},         {L"TITLE", kTitle, 0}};
   using Body = bool (*)(Reader&);
-  static const Body bodies[] = {ParseColumnClause,    ParseCrosstabClause, ParseReportClause,
-                                ParseGroupClause,     ParseHtmlTableClause, ParseStyleClause,
-                                ParseTextClause,      ParseTitleClause};
+  static const Body bodies[] = {ParseColumnClause,    ParseCrosstabClause, ParseReportClause, ParseGroupClause,
+                                ParseHtmlTableClause, ParseStyleClause,    ParseTextClause,   ParseTitleClause};
   for (;;) {
     if (KcLexNextKind(r.lex) != KC_LEX_WORD) return true;  // the end, or what is ignored
     const int clause = r.TakeKeyword(clauses, 8);
@@ -660,8 +692,7 @@ void gvGenOptionDefaults(GVSyntaxGenContext* gen) {
   }
   o.rowsPerDetail = 1;
   o.leftMargin = o.horizontalSpread = gvGenPixelsToUnitsX(gen, 1);
-  o.headerTopMargin = o.headerBottomMargin = o.detailTopMargin = o.detailBottomMargin =
-      gvGenPixelsToUnitsY(gen, 1);
+  o.headerTopMargin = o.headerBottomMargin = o.detailTopMargin = o.detailBottomMargin = gvGenPixelsToUnitsY(gen, 1);
   o.verticalSpread = gvGenPixelsToUnitsY(gen, 15);
   SetFont(&gen->columnFontInfo.given, 13);
   gen->columnFontInfo.wasGiven = 0;
@@ -669,8 +700,7 @@ void gvGenOptionDefaults(GVSyntaxGenContext* gen) {
   gen->textFontInfo.wasGiven = 0;
   o.column = {0, kTransparentColor, 1, 0, 1, 1, 0, 0};
   o.text = {0, kTransparentColor, 1, 0, 2};
-  o.richText.headerFooter = o.richText.wordWrap = o.richText.popMenu =
-      o.richText.inputFieldsVisible = 1;
+  o.richText.headerFooter = o.richText.wordWrap = o.richText.popMenu = o.richText.inputFieldsVisible = 1;
   o.richText.backColor = o.richText.inputFieldBackColor = kDefaultColor;
   o.htmlCellPadding = o.htmlCellSpacing = 1;
   o.maxColumnWidth = MaxColumnWidth(gen);

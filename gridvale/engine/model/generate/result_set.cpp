@@ -23,19 +23,31 @@ namespace {
 // The result-set code of a column type; 0 for types a result set does not carry.
 int16_t ResultSetCode(int columnType) {
   switch (columnType) {
-    case GV_COL_LONG: return GV_RS_LONG2;
-    case GV_COL_REAL: return GV_RS_REAL;
-    case GV_COL_NUMBER: return GV_RS_NUMBER;
-    case GV_COL_DECIMAL: return GV_RS_DECIMAL;
+    case GV_COL_LONG:
+      return GV_RS_LONG2;
+    case GV_COL_REAL:
+      return GV_RS_REAL;
+    case GV_COL_NUMBER:
+      return GV_RS_NUMBER;
+    case GV_COL_DECIMAL:
+      return GV_RS_DECIMAL;
     case GV_COL_CHAR:
-    case GV_COL_BLOB2: return GV_RS_CHAR;
-    case 9: return GV_RS_BOOLEAN;
-    case GV_COL_ULONG: return GV_RS_ULONG;
-    case GV_COL_BLOB: return GV_RS_BLOB;
-    case GV_COL_DATE: return GV_RS_DATE;
-    case GV_COL_TIME: return GV_RS_TIME;
-    case GV_COL_DATETIME: return GV_RS_DATETIME;
-    default: return 0;
+    case GV_COL_BLOB2:
+      return GV_RS_CHAR;
+    case 9:
+      return GV_RS_BOOLEAN;
+    case GV_COL_ULONG:
+      return GV_RS_ULONG;
+    case GV_COL_BLOB:
+      return GV_RS_BLOB;
+    case GV_COL_DATE:
+      return GV_RS_DATE;
+    case GV_COL_TIME:
+      return GV_RS_TIME;
+    case GV_COL_DATETIME:
+      return GV_RS_DATETIME;
+    default:
+      return 0;
   }
 }
 
@@ -44,18 +56,29 @@ const wchar_t* TypeWord(int16_t code) {
   switch (code) {
     case GV_RS_LONG:
     case GV_RS_LONG2:
-    case GV_RS_LONG9: return L"long";
-    case GV_RS_REAL: return L"real";
+    case GV_RS_LONG9:
+      return L"long";
+    case GV_RS_REAL:
+      return L"real";
     case GV_RS_NUMBER:
-    case GV_RS_BOOLEAN: return L"number";
-    case GV_RS_DECIMAL: return L"decimal";
-    case GV_RS_CHAR: return L"char";
-    case GV_RS_ULONG: return L"ulong";
-    case GV_RS_BLOB: return L"blob";
-    case GV_RS_DATE: return L"date";
-    case GV_RS_TIME: return L"time";
-    case GV_RS_DATETIME: return L"datetime";
-    default: return L"bad type";
+    case GV_RS_BOOLEAN:
+      return L"number";
+    case GV_RS_DECIMAL:
+      return L"decimal";
+    case GV_RS_CHAR:
+      return L"char";
+    case GV_RS_ULONG:
+      return L"ulong";
+    case GV_RS_BLOB:
+      return L"blob";
+    case GV_RS_DATE:
+      return L"date";
+    case GV_RS_TIME:
+      return L"time";
+    case GV_RS_DATETIME:
+      return L"datetime";
+    default:
+      return L"bad type";
   }
 }
 
@@ -97,8 +120,8 @@ class GVResultSetImpl final : public IKX_ResultSet {
     return S_OK;
   }
 
-  STDMETHODIMP DescribeColumn(int32_t column, IKcString** name, int32_t* reserved1, int16_t* type,
-                              int32_t* size, int32_t* reserved2) override {
+  STDMETHODIMP DescribeColumn(int32_t column, IKcString** name, int32_t* reserved1, int16_t* type, int32_t* size,
+                              int32_t* reserved2) override {
     if (name) *name = nullptr;
     if (reserved1) *reserved1 = 0;
     if (reserved2) *reserved2 = 0;
@@ -222,9 +245,15 @@ int AppendEscaped(GVTextBuffer* text, const wchar_t* value) {
   for (const wchar_t* p = value; p && *p; ++p) {
     int status;
     switch (*p) {
-      case L'\r': status = KcTextBufAppend(text, L"~r", 2); break;
-      case L'\n': status = KcTextBufAppend(text, L"~n", 2); break;
-      case L'\t': status = KcTextBufAppend(text, L"~t", 2); break;
+      case L'\r':
+        status = KcTextBufAppend(text, L"~r", 2);
+        break;
+      case L'\n':
+        status = KcTextBufAppend(text, L"~n", 2);
+        break;
+      case L'\t':
+        status = KcTextBufAppend(text, L"~t", 2);
+        break;
       case L'\'':
       case L'"':
       case L'\\':
@@ -232,7 +261,9 @@ int AppendEscaped(GVTextBuffer* text, const wchar_t* value) {
         status = KcTextBufAppendChar(text, L'~');
         if (status == KC_TEXTBUF_OK) status = KcTextBufAppendChar(text, *p);
         break;
-      default: status = KcTextBufAppendChar(text, *p); break;
+      default:
+        status = KcTextBufAppendChar(text, *p);
+        break;
     }
     if (status != KC_TEXTBUF_OK) return status;
   }
@@ -295,8 +326,8 @@ void gvResultSetColumnName(const wchar_t* resultName, wchar_t* name, size_t capa
 wchar_t* gvSyntaxFromResultSet(IKX_ResultSet* resultSet) {
   if (!resultSet) return nullptr;
   GVTextBuffer text{};
-  int status = KcTextBufAppend(&text,
-                               L"release 17;\ngridvale()\nheader()\nsummary()\nfooter()\ndetail()\ntable(\n", -1);
+  int status =
+      KcTextBufAppend(&text, L"release 17;\ngridvale()\nheader()\nsummary()\nfooter()\ndetail()\ntable(\n", -1);
   int32_t count = 0;
   bool described = SUCCEEDED(resultSet->GetColumnCount(&count));
   for (int32_t column = 1; described && status == KC_TEXTBUF_OK && column <= count; ++column) {
@@ -329,8 +360,8 @@ wchar_t* gvSyntaxFromResultSet(IKX_ResultSet* resultSet) {
   return text.text;
 }
 
-int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resultSet, GVInstance* instance,
-                               int32_t row, int16_t typeCode) {
+int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resultSet, GVInstance* instance, int32_t row,
+                               int16_t typeCode) {
   instance = TargetInstance(window, instance);
   if (!instance || !instance->report || !resultSet) return GV_ERR_NOT_REPORT;
   if (typeCode < 1 || typeCode > 14 || typeCode == 8) return -4;
@@ -401,14 +432,12 @@ int32_t gvLoadResultSetRows(IKX_ResultSet* resultSet, HWND window, GVInstance* i
       break;
     }
     for (int32_t column = 1; status == 0 && column <= columns; ++column)
-      status = gvSetItemFromResultSet(nullptr, column, resultSet, instance, made,
-                                      static_cast<int16_t>(types[column]));
+      status = gvSetItemFromResultSet(nullptr, column, resultSet, instance, made, static_cast<int16_t>(types[column]));
   }
   return status;
 }
 
-int32_t gvReportFromResultSet(HWND window, GVInstance* instance, IKX_ResultSet* resultSet,
-                              GVInstance** newInstance) {
+int32_t gvReportFromResultSet(HWND window, GVInstance* instance, IKX_ResultSet* resultSet, GVInstance** newInstance) {
   if (newInstance) *newInstance = nullptr;
   if (window && !IsWindow(window)) return GV_ERR_NOT_REPORT;
   wchar_t* syntax = gvSyntaxFromResultSet(resultSet);

@@ -18,8 +18,7 @@ struct GVInstance;
 class GVGridvale;
 
 // {D8B27656-393B-11D2-92D4-080009DC1C95}
-inline constexpr IID IID_IKX_ResultSet = {
-    0xd8b27656, 0x393b, 0x11d2, {0x92, 0xd4, 0x08, 0x00, 0x09, 0xdc, 0x1c, 0x95}};
+inline constexpr IID IID_IKX_ResultSet = {0xd8b27656, 0x393b, 0x11d2, {0x92, 0xd4, 0x08, 0x00, 0x09, 0xdc, 0x1c, 0x95}};
 
 // Type codes of describe column.
 enum : int16_t {
@@ -47,31 +46,31 @@ DECLARE_INTERFACE_(IKX_ResultSet, IUnknown) {
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3, 4: the numbers of rows and columns.
-  STDMETHOD(GetRowCount)(THIS_ int32_t* count) PURE;
-  STDMETHOD(GetColumnCount)(THIS_ int32_t* count) PURE;
+  STDMETHOD(GetRowCount)(THIS_ int32_t * count) PURE;
+  STDMETHOD(GetColumnCount)(THIS_ int32_t * count) PURE;
   // 5: a column's name (null when it has none), type code (GV_RS_*) and size (decimal
   // places of a decimal, characters of a char column); the reserved outputs are 0.
-  STDMETHOD(DescribeColumn)(THIS_ int32_t column, IKcString** name, int32_t* reserved1,
-                            int16_t* type, int32_t* size, int32_t* reserved2) PURE;
+  STDMETHOD(DescribeColumn)
+  (THIS_ int32_t column, IKcString * *name, int32_t * reserved1, int16_t * type, int32_t * size, int32_t * reserved2)
+      PURE;
   // 6: a string cell; a null cell gives a null object and S_OK.
-  STDMETHOD(GetString)(THIS_ int32_t row, int32_t column, IKcString** value) PURE;
+  STDMETHOD(GetString)(THIS_ int32_t row, int32_t column, IKcString * *value) PURE;
   // 7-9: date-time, date and time cells; a column of another type leaves the value alone.
-  STDMETHOD(GetDateTime)(THIS_ int32_t row, int32_t column, IKcDateTimeObject** value) PURE;
-  STDMETHOD(GetDate)(THIS_ int32_t row, int32_t column, IKcDateTimeObject** value) PURE;
-  STDMETHOD(GetTime)(THIS_ int32_t row, int32_t column, IKcDateTimeObject** value) PURE;
+  STDMETHOD(GetDateTime)(THIS_ int32_t row, int32_t column, IKcDateTimeObject * *value) PURE;
+  STDMETHOD(GetDate)(THIS_ int32_t row, int32_t column, IKcDateTimeObject * *value) PURE;
+  STDMETHOD(GetTime)(THIS_ int32_t row, int32_t column, IKcDateTimeObject * *value) PURE;
   // 10: a number cell; a null cell sets *isNull and a 0 value.
   STDMETHOD(GetNumber)(THIS_ int32_t row, int32_t column, double* value, int32_t* isNull) PURE;
   // 11: a decimal cell; a null cell gives a null object.
-  STDMETHOD(GetDecimal)(THIS_ int32_t row, int32_t column, IKcDecimalObject** value) PURE;
+  STDMETHOD(GetDecimal)(THIS_ int32_t row, int32_t column, IKcDecimalObject * *value) PURE;
   // 12: E_NOTIMPL.
   STDMETHOD(NotImplemented)(THIS) PURE;
   // 13: sets *value to 1.
-  STDMETHOD(QueryConstant)(THIS_ int32_t* value) PURE;
+  STDMETHOD(QueryConstant)(THIS_ int32_t * value) PURE;
 };
 #undef INTERFACE
 
-__CRT_UUID_DECL(IKX_ResultSet, 0xd8b27656, 0x393b, 0x11d2, 0x92, 0xd4, 0x08, 0x00, 0x09, 0xdc,
-                0x1c, 0x95)
+__CRT_UUID_DECL(IKX_ResultSet, 0xd8b27656, 0x393b, 0x11d2, 0x92, 0xd4, 0x08, 0x00, 0x09, 0xdc, 0x1c, 0x95)
 
 // A result set over a report's buffer (0 primary, 1 delete, 2 filter), with one
 // reference; a report that shows another's rows offers the owner's. 0, or -5 for a
@@ -84,8 +83,7 @@ wchar_t* gvSyntaxFromResultSet(IKX_ResultSet* resultSet);
 
 // Appends to `name` (capacity characters, always terminated) a usable report column
 // name made from a result column's name, or col<number> without one.
-void gvResultSetColumnName(const wchar_t* resultName, wchar_t* name, size_t capacity,
-                           int32_t column);
+void gvResultSetColumnName(const wchar_t* resultName, wchar_t* name, size_t capacity, int32_t column);
 
 // Copies every row and cell of the result set into the report of the window (or the
 // instance when the window is null). 0, or the status of the step that failed.
@@ -94,11 +92,10 @@ int32_t gvLoadResultSetRows(IKX_ResultSet* resultSet, HWND window, GVInstance* i
 // Sets one item of the instance's primary buffer from a result-set cell of the given
 // type code; 0 for a skipped blob, -4 for a type code it does not take, -5 when the
 // cell cannot be read.
-int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resultSet,
-                               GVInstance* instance, int32_t row, int16_t typeCode);
+int32_t gvSetItemFromResultSet(HWND window, int32_t column, IKX_ResultSet* resultSet, GVInstance* instance, int32_t row,
+                               int16_t typeCode);
 
 // Builds a report from the result set: generated, compiled, taken over by the window's
 // control when a window is given, rows loaded. The new instance (or null) goes to
 // *newInstance; -5 when it cannot be built, else the load status.
-int32_t gvReportFromResultSet(HWND window, GVInstance* instance, IKX_ResultSet* resultSet,
-                              GVInstance** newInstance);
+int32_t gvReportFromResultSet(HWND window, GVInstance* instance, IKX_ResultSet* resultSet, GVInstance** newInstance);

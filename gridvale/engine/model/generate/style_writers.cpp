@@ -88,8 +88,8 @@ void SetHeadingAlignment(GVSyntaxGenContext* gen, int32_t justification, int32_t
   gen->options.text.alignment = justification == 23 ? 0 : justification == 24 ? 1 : justification == 25 ? 2 : given;
 }
 
-void WriteHeadingText(GVSyntaxGenContext* gen, const wchar_t* band, const std::wstring& heading, int32_t x,
-                      int32_t y, int32_t height, int32_t width) {
+void WriteHeadingText(GVSyntaxGenContext* gen, const wchar_t* band, const std::wstring& heading, int32_t x, int32_t y,
+                      int32_t height, int32_t width) {
   gvGenWriteFormatted(gen, L"\r\ntext(band=%ls text=\"", band);
   gvGenWriteEscaped(gen, heading.c_str());
   gvGenWriteFormatted(gen, L"\" x=\"%ld\" y=\"%ld\" height=\"%ld\" width=\"%ld\" ", static_cast<long>(x),
@@ -201,7 +201,9 @@ int gvGenLabelFromSelect(GVSyntaxGenContext* gen) {
     WriteBitmapAndFormat(gen, column);
     gvGenWriteEditStyle(gen, column->editStyle);
     gvGenWriteFormatted(gen, L"alignment=\"%d\" ",
-                        column->justification == 23 ? 0 : column->justification == 24 ? 1 : 2);
+                        column->justification == 23   ? 0
+                        : column->justification == 24 ? 1
+                                                      : 2);
     gvGenWriteColumnAttrs(gen, column);
     gvGenWriteName(gen, column, 0, -1, i + 1, 0);
     gvGenWriteChar(gen, L')');
@@ -288,7 +290,9 @@ int gvGenFormFromSelect(GVSyntaxGenContext* gen) {
         }
         if (!gvGenWriteEditStyle(gen, column->editStyle)) WriteFallbackEdit(gen, column);
         gvGenWriteFormatted(gen, L"alignment=\"%d\" ",
-                            column->justification == 23 ? 0 : column->justification == 24 ? 1 : 2);
+                            column->justification == 23   ? 0
+                            : column->justification == 24 ? 1
+                                                          : 2);
         gvGenWriteColumnAttrs(gen, column);
         gvGenWriteName(gen, column, 0, r, written, 0);
         gvGenWriteChar(gen, L')');
@@ -372,7 +376,9 @@ void gvGenWriteOleObject(GVSyntaxGenContext* gen) {
   gvGenWriteText(gen, L"\r\ndetail(height=0)ole(band=background x='1' y='1' height='1' width='1' sizetodisplay=1)");
 }
 
-int gvGenGraphFromSelect(GVSyntaxGenContext* gen) { return WithObject(gen, gvGenTableFromSelect, gvGenWriteGraphObject); }
+int gvGenGraphFromSelect(GVSyntaxGenContext* gen) {
+  return WithObject(gen, gvGenTableFromSelect, gvGenWriteGraphObject);
+}
 int gvGenGraphFromDesc(GVSyntaxGenContext* gen) { return WithObject(gen, gvGenTableFromDesc, gvGenWriteGraphObject); }
 int gvGenOleFromSelect(GVSyntaxGenContext* gen) { return WithObject(gen, gvGenTableFromSelect, gvGenWriteOleObject); }
 int gvGenOleFromDesc(GVSyntaxGenContext* gen) { return WithObject(gen, gvGenTableFromDesc, gvGenWriteOleObject); }

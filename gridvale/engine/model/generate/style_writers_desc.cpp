@@ -251,8 +251,8 @@ int gvGenCrosstabFromDesc(GVSyntaxGenContext* gen) {
       const int32_t W = std::max(EntryWidth(gen, entry), headingWidth);
       auto geometry = [&] {
         gvGenWriteFormatted(gen, L"x=\"%ld\" y=\"%ld\" height=\"%ld\" width=\"%ld\" alignment=\"1\" ",
-                            static_cast<long>(x), static_cast<long>(o.detailTopMargin),
-                            static_cast<long>(TH ? TH : T), static_cast<long>(W));
+                            static_cast<long>(x), static_cast<long>(o.detailTopMargin), static_cast<long>(TH ? TH : T),
+                            static_cast<long>(W));
       };
       if (p == i && !last) {
         gvGenWriteFormatted(gen, L"\r\ncompute(band=trailer.%ld ", static_cast<long>(i + 1));

@@ -38,9 +38,22 @@ bool IsGroupColumn(const GVSyntaxGenContext* gen, int index) {
 
 bool IsNumeric(const GVSelectColumn* column) {
   switch (column->type) {
-    case 3: case 4: case 5: case 6: case 11: case 16: case 17: case 19:
-    case 20: case 21: case 22: case 23: case 25: return true;
-    default: return false;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -79,7 +92,6 @@ void WriteBars(GVSyntaxGenContext* gen, int32_t firstY, int32_t secondY, int32_t
                         L"background.color='553648127')",
                         0L, static_cast<long>(y), static_cast<long>(height), static_cast<long>(width));
 }
-
 
 // What the grouped styles read of a column: a result column of the SELECT or an entry
 // of a painter's description.
@@ -180,8 +192,8 @@ void WriteGroupClause(GVSyntaxGenContext* gen, const Road& road, int32_t headerH
   const GVGenOptions& o = gen->options;
   gvGenWriteFormatted(gen,
                       L"\r\ngroup(level=1 header.height=%ld trailer.height=%ld newpage=%ls resetpagecount=%ls by=(",
-                      static_cast<long>(headerHeight), static_cast<long>(trailerHeight), o.groupNewPage ? L"yes" : L"no",
-                      o.groupResetPageCount ? L"yes" : L"no");
+                      static_cast<long>(headerHeight), static_cast<long>(trailerHeight),
+                      o.groupNewPage ? L"yes" : L"no", o.groupResetPageCount ? L"yes" : L"no");
   for (int32_t g = 0; g < o.groupCount; ++g) {
     const int index = o.groupColumns[g] - 1;
     gvGenWriteText(gen, L" \"");
@@ -311,10 +323,11 @@ int WriteTreeStyle(GVSyntaxGenContext* gen, const Road& road, bool select) {
   const int32_t givenAlignment = o.text.alignment;
   const int32_t I = gvGenPixelsToUnitsY(gen, 32);
   gvGenWriteFormatted(gen,
-                      select ? L"\r\ntree(type=1 showconnectlines=%ls showleafnodeconnectLines=%ls showtreenodeicon=%ls "
-                               L"indent=%ld  defaultexpandtolevel=%d StateIconAlignMode=%d )\r\n"
-                             : L"\r\ntree(type=1 showconnectlines=%ls showleafnodeconnectLines=%ls showtreenodeicon=%ls "
-                               L"indent=%ld  defaultexpandtolevel=%d  StateIconAlignMode=%d )\r\n",
+                      select
+                          ? L"\r\ntree(type=1 showconnectlines=%ls showleafnodeconnectLines=%ls showtreenodeicon=%ls "
+                            L"indent=%ld  defaultexpandtolevel=%d StateIconAlignMode=%d )\r\n"
+                          : L"\r\ntree(type=1 showconnectlines=%ls showleafnodeconnectLines=%ls showtreenodeicon=%ls "
+                            L"indent=%ld  defaultexpandtolevel=%d  StateIconAlignMode=%d )\r\n",
                       L"yes", L"yes", L"no", static_cast<long>(I), 1, 0);
   int32_t G = gridTree ? 0 : m.L, H = m.T;
   int M = 1, groups = 0;
@@ -329,7 +342,8 @@ int WriteTreeStyle(GVSyntaxGenContext* gen, const Road& road, bool select) {
     }
   }
   if (!select) G = gridTree ? m.L * groups : m.L;
-  const int32_t HH = (gridTree ? TextLines(gen, M) : m.E + TextLines(gen, M)) + o.headerTopMargin + o.headerBottomMargin;
+  const int32_t HH =
+      (gridTree ? TextLines(gen, M) : m.E + TextLines(gen, M)) + o.headerTopMargin + o.headerBottomMargin;
   gvGenWriteFormatted(gen, L"\r\nheader(height=%ld)", static_cast<long>(HH));
   WriteGroupClause(gen, road, o.headerTopMargin + o.headerBottomMargin + G, 0);
   gvGenWriteFormatted(gen, L"\r\ndetail(height=%ld)", static_cast<long>(o.detailTopMargin + o.detailBottomMargin + H));

@@ -34,8 +34,8 @@ int Alignment(int32_t justification);
 // The text alignment option for a heading: 23, 24, 25 give 0, 1, 2, else `given`.
 void SetHeadingAlignment(GVSyntaxGenContext* gen, int32_t justification, int32_t given);
 // "\r\ntext(band=BAND text=\"...\" x= y= height= width= " with the text escaped.
-void WriteHeadingText(GVSyntaxGenContext* gen, const wchar_t* band, const std::wstring& heading, int32_t x,
-                      int32_t y, int32_t height, int32_t width);
+void WriteHeadingText(GVSyntaxGenContext* gen, const wchar_t* band, const std::wstring& heading, int32_t x, int32_t y,
+                      int32_t height, int32_t width);
 // The heading's width measured in the text font; its height into *height.
 int32_t HeadingWidth(GVSyntaxGenContext* gen, const std::wstring& heading, int32_t* height);
 

@@ -70,24 +70,37 @@ Writer StyleWriter(const GVSyntaxGenContext* gen, Mode mode) {
   const bool tree = o.subStyle == 8 || o.subStyle == 9;
   if (mode == Mode::Description) {
     switch (o.style) {
-      case 1: return gvGenTabularFromDesc;
+      case 1:
+        return gvGenTabularFromDesc;
       case 2:
-      case 7: return gvGenFormFromDesc;
-      case 4: return gvGenGraphFromDesc;
-      case 5: return gvGenCrosstabFromDesc;
-      case 6: return tree ? gvGenTreeFromDesc : gvGenGroupFromDesc;
-      case 8: return gvGenOleFromDesc;
-      default: return gvGenLabelFromDesc;
+      case 7:
+        return gvGenFormFromDesc;
+      case 4:
+        return gvGenGraphFromDesc;
+      case 5:
+        return gvGenCrosstabFromDesc;
+      case 6:
+        return tree ? gvGenTreeFromDesc : gvGenGroupFromDesc;
+      case 8:
+        return gvGenOleFromDesc;
+      default:
+        return gvGenLabelFromDesc;
     }
   }
   switch (o.style) {
     case 1:
-    case 5: return gvGenTabularFromSelect;
-    case 2: return gvGenFormFromSelect;
-    case 4: return gvGenGraphFromSelect;
-    case 6: return tree ? gvGenTreeFromSelect : gvGenGroupFromSelect;
-    case 8: return gvGenOleFromSelect;
-    default: return gvGenLabelFromSelect;
+    case 5:
+      return gvGenTabularFromSelect;
+    case 2:
+      return gvGenFormFromSelect;
+    case 4:
+      return gvGenGraphFromSelect;
+    case 6:
+      return tree ? gvGenTreeFromSelect : gvGenGroupFromSelect;
+    case 8:
+      return gvGenOleFromSelect;
+    default:
+      return gvGenLabelFromSelect;
   }
 }
 
@@ -99,8 +112,8 @@ void ClearError(GVSyntaxError* error) {
 // entries share and the screen metrics, runs `body` and gives the text or null.
 template <typename Body>
 wchar_t* Generate(KCPOOL pool, KCSUBPOOL callerSub, const wchar_t* label, GVSyntaxError* error,
-                  const wchar_t* selectText, const GV_SqlArgumentList* arguments,
-                  const wchar_t* presentation, Body&& body) {
+                  const wchar_t* selectText, const GV_SqlArgumentList* arguments, const wchar_t* presentation,
+                  Body&& body) {
   ClearError(error);
   if (!pool) return nullptr;
   KCSUBPOOL sub = KcSubPoolOpen(pool);
@@ -143,65 +156,60 @@ wchar_t* Generate(KCPOOL pool, KCSUBPOOL callerSub, const wchar_t* label, GVSynt
 
 // ---- entries ---------------------------------------------------------------------------
 
-wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription* description,
-                          const wchar_t* selectText, const GV_SqlArgumentList* arguments,
-                          const wchar_t* presentation, GVSyntaxError* error,
+wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription* description, const wchar_t* selectText,
+                          const GV_SqlArgumentList* arguments, const wchar_t* presentation, GVSyntaxError* error,
                           const void* /*richText*/) {
   return Generate(pool, sub, L"gvSyntaxFromDesc", error, selectText, arguments, presentation,
                   [&](GVSyntaxGenContext* gen) {
-    gen->description = description;
-    if (description && description->templ) {
-      const GVSyntaxDescTemplate* t = description->templ;
-      gen->headingFont = t->headingFont;
-      gen->headingBackground = t->headingBackground;
-      gen->headingColor = t->headingColor;
-      gen->headingBorder = t->headingBorder;
-      gen->headingHeight = t->headingHeight;
-      gen->columnFont = t->columnFont;
-      gen->columnBackground = t->columnBackground;
-      gen->columnColor = t->columnColor;
-      gen->columnHeight = t->columnHeight;
-      gen->columnBorder = t->columnBorder;
-      if (gen->headingFont) gen->screenFont = gvGenFontFromText(gen, gen->headingFont);
-    }
-    if (!description) return 0;  // nothing to generate from
-    if (!gvGenParsePresentation(gen, presentation)) return 0;
-    if (!gvGenWriteHeader(gen)) return 0;
-    if (!StyleWriter(gen, Mode::Description)(gen)) return 0;
-    return gvGenWriteHtmlTable(gen);
-  });
+                    gen->description = description;
+                    if (description && description->templ) {
+                      const GVSyntaxDescTemplate* t = description->templ;
+                      gen->headingFont = t->headingFont;
+                      gen->headingBackground = t->headingBackground;
+                      gen->headingColor = t->headingColor;
+                      gen->headingBorder = t->headingBorder;
+                      gen->headingHeight = t->headingHeight;
+                      gen->columnFont = t->columnFont;
+                      gen->columnBackground = t->columnBackground;
+                      gen->columnColor = t->columnColor;
+                      gen->columnHeight = t->columnHeight;
+                      gen->columnBorder = t->columnBorder;
+                      if (gen->headingFont) gen->screenFont = gvGenFontFromText(gen, gen->headingFont);
+                    }
+                    if (!description) return 0;  // nothing to generate from
+                    if (!gvGenParsePresentation(gen, presentation)) return 0;
+                    if (!gvGenWriteHeader(gen)) return 0;
+                    if (!StyleWriter(gen, Mode::Description)(gen)) return 0;
+                    return gvGenWriteHtmlTable(gen);
+                  });
 }
 
-wchar_t* gvSyntaxFromSQL(KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* transaction,
-                         const wchar_t* selectText, const GV_SqlArgumentList* arguments,
-                         const wchar_t* presentation, GVSyntaxError* error) {
+wchar_t* gvSyntaxFromSQL(KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* transaction, const wchar_t* selectText,
+                         const GV_SqlArgumentList* arguments, const wchar_t* presentation, GVSyntaxError* error) {
   return Generate(pool, sub, L"gvSyntaxFromSQL", error, selectText, arguments, presentation,
                   [&](GVSyntaxGenContext* gen) {
-    gen->transaction = transaction;
-    // A bad presentation string leaves its message and generation goes on with what
-    // was read.
-    gvGenParsePresentation(gen, presentation);
-    if (!gvGenWriteHeader(gen)) return 0;
-    if (selectText && !*selectText) return gvGenFail(gen, 103);
-    if (!StyleWriter(gen, Mode::Select)(gen)) return 0;
-    return gvGenWriteHtmlTable(gen);
-  });
+                    gen->transaction = transaction;
+                    // A bad presentation string leaves its message and generation goes on with what
+                    // was read.
+                    gvGenParsePresentation(gen, presentation);
+                    if (!gvGenWriteHeader(gen)) return 0;
+                    if (selectText && !*selectText) return gvGenFail(gen, 103);
+                    if (!StyleWriter(gen, Mode::Select)(gen)) return 0;
+                    return gvGenWriteHtmlTable(gen);
+                  });
 }
 
 // ---- appending -------------------------------------------------------------------------
 
 int gvGenWriteText(GVSyntaxGenContext* gen, const wchar_t* text) {
   if (!text || !*text) return 1;
-  if (gvBufAppendText(gen->pool, gen->callerSub, &gen->text, &gen->capacity, &gen->length, text))
-    return 1;
+  if (gvBufAppendText(gen->pool, gen->callerSub, &gen->text, &gen->capacity, &gen->length, text)) return 1;
   gen->failed = 1;
   return 0;
 }
 
 int gvGenWriteChar(GVSyntaxGenContext* gen, wchar_t character) {
-  if (gvBufAppendChar(gen->pool, gen->callerSub, &gen->text, &gen->capacity, &gen->length,
-                      character))
-    return 1;
+  if (gvBufAppendChar(gen->pool, gen->callerSub, &gen->text, &gen->capacity, &gen->length, character)) return 1;
   gen->failed = 1;
   return 0;
 }
@@ -253,19 +261,26 @@ long long Half(int32_t a, long long half) { return a >= 0 ? half : -half; }
 
 int32_t ToPixels(int16_t units, int32_t a, int32_t d, bool x) {
   switch (units) {
-    case 1: return a;
-    case 2: return Scale(a, d, 499, 1000);
-    case 3: return Scale(a, d, 1269, 2540);
-    default: return x ? Scale(a, 7LL * d, Half(a, 1536), 3072) : Scale(a, d, Half(a, 192), 384);
+    case 1:
+      return a;
+    case 2:
+      return Scale(a, d, 499, 1000);
+    case 3:
+      return Scale(a, d, 1269, 2540);
+    default:
+      return x ? Scale(a, 7LL * d, Half(a, 1536), 3072) : Scale(a, d, Half(a, 192), 384);
   }
 }
 
 int32_t ToUnits(int16_t units, int32_t a, int32_t d, bool x) {
   if (d <= 0) d = 96;
   switch (units) {
-    case 1: return a;
-    case 2: return Scale(a, 1000, 0, d);
-    case 3: return Scale(a, 2540, 0, d);
+    case 1:
+      return a;
+    case 2:
+      return Scale(a, 1000, 0, d);
+    case 3:
+      return Scale(a, 2540, 0, d);
     default:
       return x ? Scale(a, 6144, Half(a, 7LL * d), 14LL * d) : Scale(a, 768, Half(a, d), 2LL * d);
   }
@@ -294,10 +309,10 @@ int gvGenWriteHeader(GVSyntaxGenContext* gen) {
                       L"gridvale(units=%d timer_interval=%ld color=%ld processing=%d "
                       L"print.margin.bottom=%ld print.margin.left=%ld print.margin.right=%ld "
                       L"print.margin.top=%ld print.preview.buttons=%ls ",
-                      o.units, static_cast<long>(o.timerInterval), static_cast<long>(o.color),
-                      o.subStyle, static_cast<long>(o.printMarginBottom),
-                      static_cast<long>(o.printMarginLeft), static_cast<long>(o.printMarginRight),
-                      static_cast<long>(o.printMarginTop), YesNo(o.printPreviewButtons));
+                      o.units, static_cast<long>(o.timerInterval), static_cast<long>(o.color), o.subStyle,
+                      static_cast<long>(o.printMarginBottom), static_cast<long>(o.printMarginLeft),
+                      static_cast<long>(o.printMarginRight), static_cast<long>(o.printMarginTop),
+                      YesNo(o.printPreviewButtons));
   if (o.subStyle == 8 || o.subStyle == 9) gvGenWriteText(gen, L" hidegrayline=yes ");
   if (o.messageTitle) {
     gvGenWriteText(gen, L" message.title=\"");
@@ -305,8 +320,7 @@ int gvGenWriteHeader(GVSyntaxGenContext* gen) {
     gvGenWriteText(gen, L"\"");
   }
   if (o.rowResize > 0) gvGenWriteFormatted(gen, L" row.resize=%d ", o.rowResize);
-  if (o.style == GV_GEN_STYLE_GRAPH || o.style == GV_GEN_STYLE_OLE)
-    gvGenWriteText(gen, L" print.orientation=1 ");
+  if (o.style == GV_GEN_STYLE_GRAPH || o.style == GV_GEN_STYLE_OLE) gvGenWriteText(gen, L" print.orientation=1 ");
   if (o.subStyle == 2) {
     const GVGenLabelOptions& l = o.label;
     gvGenWriteFormatted(gen,
@@ -314,10 +328,9 @@ int gvGenWriteHeader(GVSyntaxGenContext* gen) {
                         L"label.ellipse_width=%d label.height=%d label.rows=%d "
                         L"label.rows.spacing=%d label.shape=%ls label.sheet=%ls "
                         L"label.topdown=%ls label.width=%d",
-                        l.columns ? l.columns : 1, l.columnsSpacing, l.ellipseHeight,
-                        l.ellipseWidth, l.height, l.rows ? l.rows : 1, l.rowsSpacing,
-                        l.shape && *l.shape ? l.shape : L"roundrectangle", YesNo(l.sheet),
-                        YesNo(l.topDown), l.width);
+                        l.columns ? l.columns : 1, l.columnsSpacing, l.ellipseHeight, l.ellipseWidth, l.height,
+                        l.rows ? l.rows : 1, l.rowsSpacing, l.shape && *l.shape ? l.shape : L"roundrectangle",
+                        YesNo(l.sheet), YesNo(l.topDown), l.width);
     if (l.name) {
       gvGenWriteText(gen, L" label.name=\"");
       gvGenWriteEscaped(gen, l.name);
@@ -331,19 +344,18 @@ int gvGenWriteHeader(GVSyntaxGenContext* gen) {
     gvGenWriteFormatted(gen, L" rows_per_detail=%d)", o.rowsPerDetail);
   } else if (o.subStyle == 7) {
     const GVGenRichTextOptions& r = o.richText;
-    gvGenWriteFormatted(
-        gen,
-        L" richtext.headerfooter=%ls richtext.wordwrap=%ls richtext.popmenu=%ls "
-        L"richtext.displayonly=%ls richtext.rulerbar=%ls richtext.tabbar=%ls "
-        L"richtext.toolbar=%ls richtext.pictureframe=%ls richtext.inputfieldnamesvisible=%ls "
-        L"richtext.inputfieldsvisible=%ls richtext.tabsvisible=%ls richtext.returnsvisible=%ls "
-        L"richtext.spacesvisible=%ls richtext.inputfieldbackcolor=%ld richtext.backcolor=%ld "
-        L"richtext.initialfile=\"",
-        YesNo(r.headerFooter), YesNo(r.wordWrap), YesNo(r.popMenu), YesNo(r.displayOnly),
-        YesNo(r.rulerBar), YesNo(r.tabBar), YesNo(r.toolBar), YesNo(r.pictureFrame),
-        YesNo(r.inputFieldNamesVisible), YesNo(r.inputFieldsVisible), YesNo(r.tabsVisible),
-        YesNo(r.returnsVisible), YesNo(r.spacesVisible),
-        static_cast<long>(r.inputFieldBackColor), static_cast<long>(r.backColor));
+    gvGenWriteFormatted(gen,
+                        L" richtext.headerfooter=%ls richtext.wordwrap=%ls richtext.popmenu=%ls "
+                        L"richtext.displayonly=%ls richtext.rulerbar=%ls richtext.tabbar=%ls "
+                        L"richtext.toolbar=%ls richtext.pictureframe=%ls richtext.inputfieldnamesvisible=%ls "
+                        L"richtext.inputfieldsvisible=%ls richtext.tabsvisible=%ls richtext.returnsvisible=%ls "
+                        L"richtext.spacesvisible=%ls richtext.inputfieldbackcolor=%ld richtext.backcolor=%ld "
+                        L"richtext.initialfile=\"",
+                        YesNo(r.headerFooter), YesNo(r.wordWrap), YesNo(r.popMenu), YesNo(r.displayOnly),
+                        YesNo(r.rulerBar), YesNo(r.tabBar), YesNo(r.toolBar), YesNo(r.pictureFrame),
+                        YesNo(r.inputFieldNamesVisible), YesNo(r.inputFieldsVisible), YesNo(r.tabsVisible),
+                        YesNo(r.returnsVisible), YesNo(r.spacesVisible), static_cast<long>(r.inputFieldBackColor),
+                        static_cast<long>(r.backColor));
     gvGenWriteEscaped(gen, r.initialFile);
     gvGenWriteText(gen, L"\")");
   } else {
@@ -358,8 +370,7 @@ int gvGenWriteHtmlTable(GVSyntaxGenContext* gen) {
                       L"\r\nhtmltable(border=\"%li\" cellpadding=\"%li\" cellspacing=\"%li\" "
                       L"generatecss=\"%ls\" nowrap=\"%ls\")",
                       static_cast<long>(o.htmlBorder), static_cast<long>(o.htmlCellPadding),
-                      static_cast<long>(o.htmlCellSpacing), YesNo(o.htmlGenerateCss),
-                      YesNo(o.htmlNoWrap));
+                      static_cast<long>(o.htmlCellSpacing), YesNo(o.htmlGenerateCss), YesNo(o.htmlNoWrap));
   return gen->failed ? 0 : 1;
 }
 
@@ -371,8 +382,8 @@ namespace {
 bool StoredFont(const GVSyntaxGenContext* gen, const KcDbStoredFont& stored, LOGFONTW* font) {
   if (stored.height == 0) return false;
   std::memset(font, 0, sizeof(*font));
-  font->lfHeight = stored.height < 0 ? -MulDiv(-stored.height, gen->logPixelsY, 72)
-                                     : stored.height * gen->charHeight * 2 / 128;
+  font->lfHeight =
+      stored.height < 0 ? -MulDiv(-stored.height, gen->logPixelsY, 72) : stored.height * gen->charHeight * 2 / 128;
   font->lfWeight = stored.weight;
   font->lfItalic = stored.italic;
   font->lfUnderline = stored.underline;
@@ -410,8 +421,7 @@ void SettleFont(GVSyntaxGenContext* gen, GVGenFont* font, const KcDbStoredFont* 
     TEXTMETRICW metrics;
     if (GetTextMetricsW(dc, &metrics)) {
       font->lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-      font->points =
-          MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, gen->logPixelsY);
+      font->points = MulDiv(metrics.tmHeight - metrics.tmInternalLeading, 72, gen->logPixelsY);
       font->averageWidth = metrics.tmAveCharWidth;
     }
     SelectObject(dc, old);
@@ -427,8 +437,7 @@ void gvGenResolveFonts(GVSyntaxGenContext* gen, int labelFlag) {
   if (gen->transaction && gen->columnCount > 0 && gen->columns && gen->columns[0])
     table = gen->columns[0]->tableAttributes;
   SettleFont(gen, &gen->columnFontInfo, table ? &table->data : nullptr);
-  SettleFont(gen, &gen->textFontInfo,
-             table ? (labelFlag ? &table->label : &table->heading) : nullptr);
+  SettleFont(gen, &gen->textFontInfo, table ? (labelFlag ? &table->label : &table->heading) : nullptr);
 }
 
 HFONT gvGenFontFromText(GVSyntaxGenContext* gen, const GVFontText* text) {
@@ -436,9 +445,8 @@ HFONT gvGenFontFromText(GVSyntaxGenContext* gen, const GVFontText* text) {
   LOGFONTW font;
   std::memset(&font, 0, sizeof(font));
   const long height = ReadLong(text->height);
-  font.lfHeight = static_cast<int16_t>(height) < 0
-                      ? -MulDiv(-static_cast<int16_t>(height), gen->logPixelsY, 72)
-                      : height * gen->charHeight * 2 / 128;
+  font.lfHeight = static_cast<int16_t>(height) < 0 ? -MulDiv(-static_cast<int16_t>(height), gen->logPixelsY, 72)
+                                                   : height * gen->charHeight * 2 / 128;
   const long width = ReadLong(text->width);
   if (width != 0) font.lfWidth = gvGenUnitsToPixelsX(gen, width);
   font.lfWeight = ReadLong(text->weight);
@@ -468,27 +476,47 @@ int32_t gvGenColumnWidth(GVSyntaxGenContext* gen, const GVSelectColumn* column) 
     int32_t p = gen->columnFontInfo.averageWidth;
     switch (column->type) {
       case 1:
-      case 2: c += std::min(c / 5 + 1, 5); break;
-      case 3: c = 20, p += 1; break;
-      case 4: case 5: case 6: case 7: case 11: case 16: case 17: case 19: case 20: case 22:
+      case 2:
+        c += std::min(c / 5 + 1, 5);
+        break;
+      case 3:
+        c = 20, p += 1;
+        break;
+      case 4:
+      case 5:
+      case 6:
+      case 7:
+      case 11:
+      case 16:
+      case 17:
+      case 19:
+      case 20:
+      case 22:
         c = 12, p += 1;
         break;
-      case 8: c = 10, p += 1; break;
-      case 9: c = 22, p += 1; break;
-      case 21: case 23: case 25: c = 15, p += 1; break;
+      case 8:
+        c = 10, p += 1;
+        break;
+      case 9:
+        c = 22, p += 1;
+        break;
+      case 21:
+      case 23:
+      case 25:
+        c = 15, p += 1;
+        break;
       case 14:
         if (column->sqlType >= -4 && column->sqlType <= -2) p += 1;
         break;
-      default: break;
+      default:
+        break;
     }
     // Long texts keep to the widest column the screen shows; capped first in pixels so
     // that the conversion cannot overflow.
     const long long pixels = std::min<long long>(static_cast<long long>(c) * p, 65535);
-    width = std::min(gvGenPixelsToUnitsX(gen, static_cast<int32_t>(pixels)),
-                     gen->options.maxColumnWidth);
+    width = std::min(gvGenPixelsToUnitsX(gen, static_cast<int32_t>(pixels)), gen->options.maxColumnWidth);
   }
-  if (gen->options.queryMode)
-    width = std::max(width, gvGenPixelsToUnitsX(gen, gen->logPixelsX));
+  if (gen->options.queryMode) width = std::max(width, gvGenPixelsToUnitsX(gen, gen->logPixelsX));
   return width;
 }
 
@@ -528,12 +556,6 @@ void gvGenWriteBackground(GVSyntaxGenContext* gen, const GVBackgroundText* backg
   Quoted(gen, L"background.color=\"", background->color);
 }
 
-void gvGenWriteAlignment(GVSyntaxGenContext* gen, const wchar_t* text) {
-  Quoted(gen, L"alignment=\"", text);
-}
-void gvGenWriteColor(GVSyntaxGenContext* gen, const wchar_t* text) {
-  Quoted(gen, L"color =\"", text);
-}
-void gvGenWriteBorder(GVSyntaxGenContext* gen, const wchar_t* text) {
-  Quoted(gen, L"border =\"", text);
-}
+void gvGenWriteAlignment(GVSyntaxGenContext* gen, const wchar_t* text) { Quoted(gen, L"alignment=\"", text); }
+void gvGenWriteColor(GVSyntaxGenContext* gen, const wchar_t* text) { Quoted(gen, L"color =\"", text); }
+void gvGenWriteBorder(GVSyntaxGenContext* gen, const wchar_t* text) { Quoted(gen, L"border =\"", text); }

@@ -55,11 +55,11 @@ enum : int16_t {
 
 // A column or text font as the presentation string gives it and as it is settled.
 struct GVGenFont {
-  LOGFONTW given;     // as the presentation string (or defaults) gave it
-  int32_t wasGiven;   // the string named this font
-  LOGFONTW resolved;  // as settled by gvGenResolveFonts
-  int32_t lineHeight;  // pixels: character height + external leading
-  int32_t points;      // size in points
+  LOGFONTW given;        // as the presentation string (or defaults) gave it
+  int32_t wasGiven;      // the string named this font
+  LOGFONTW resolved;     // as settled by gvGenResolveFonts
+  int32_t lineHeight;    // pixels: character height + external leading
+  int32_t points;        // size in points
   int32_t averageWidth;  // pixels
 };
 
@@ -74,16 +74,14 @@ struct GVGenTextOptions {
 
 struct GVGenLabelOptions {
   wchar_t* name;  // or null
-  int16_t width, height, columns, columnsSpacing, rows, rowsSpacing, ellipseHeight,
-      ellipseWidth;
+  int16_t width, height, columns, columnsSpacing, rows, rowsSpacing, ellipseHeight, ellipseWidth;
   int32_t topDown, sheet;
   const wchar_t* shape;  // "oval", "rectangle", "roundrectangle" or null
 };
 
 struct GVGenRichTextOptions {
-  int32_t headerFooter, wordWrap, popMenu, displayOnly, rulerBar, tabBar, toolBar,
-      pictureFrame, inputFieldNamesVisible, inputFieldsVisible, tabsVisible, returnsVisible,
-      spacesVisible;
+  int32_t headerFooter, wordWrap, popMenu, displayOnly, rulerBar, tabBar, toolBar, pictureFrame, inputFieldNamesVisible,
+      inputFieldsVisible, tabsVisible, returnsVisible, spacesVisible;
   int32_t inputFieldBackColor, backColor;
   wchar_t* initialFile;  // or null
   int32_t printScale;
@@ -102,8 +100,7 @@ struct GVGenCrosstabOptions {
 };
 
 struct GVGenTreeOptions {
-  int32_t showConnectLines, showLeafConnectLines, showTreeNodeIcon, indent,
-      defaultExpandLevel, stateIconAlignMode;
+  int32_t showConnectLines, showLeafConnectLines, showTreeNodeIcon, indent, defaultExpandLevel, stateIconAlignMode;
 };
 
 // The options the presentation string sets (lengths in report units).
@@ -111,13 +108,12 @@ struct GVGenOptions {
   int16_t style;     // GV_GEN_STYLE_*
   int16_t subStyle;  // processing
   int32_t queryMode;
-  int32_t reportOnly;     // REPORT: no update analysis, no tab orders
-  int32_t qualifyNames;   // TABLE_QUALIFY_NAMES
-  int32_t leftMargin, horizontalSpread, headerTopMargin, headerBottomMargin,
-      detailTopMargin, detailBottomMargin, verticalSpread, verticalSize, headers;
-  int32_t leftMarginGiven, horizontalSpreadGiven, headerTopMarginGiven,
-      headerBottomMarginGiven, detailTopMarginGiven, detailBottomMarginGiven,
-      verticalSpreadGiven, verticalSizeGiven, headersGiven;
+  int32_t reportOnly;    // REPORT: no update analysis, no tab orders
+  int32_t qualifyNames;  // TABLE_QUALIFY_NAMES
+  int32_t leftMargin, horizontalSpread, headerTopMargin, headerBottomMargin, detailTopMargin, detailBottomMargin,
+      verticalSpread, verticalSize, headers;
+  int32_t leftMarginGiven, horizontalSpreadGiven, headerTopMarginGiven, headerBottomMarginGiven, detailTopMarginGiven,
+      detailBottomMarginGiven, verticalSpreadGiven, verticalSizeGiven, headersGiven;
   int16_t units;
   int32_t color;
   int32_t rowsPerDetail;
@@ -142,9 +138,9 @@ struct GVGenOptions {
 struct GVSyntaxGenContext {
   // inputs
   KCPOOL pool;
-  KCSUBPOOL callerSub;  // the result text's sub-pool (0 for none)
-  KCSUBPOOL sub;        // the working sub-pool, closed at the end
-  KcDbTransaction* transaction;  // SELECT mode only
+  KCSUBPOOL callerSub;                  // the result text's sub-pool (0 for none)
+  KCSUBPOOL sub;                        // the working sub-pool, closed at the end
+  KcDbTransaction* transaction;         // SELECT mode only
   const GV_SqlArgumentList* arguments;  // null when the caller gave none (count 0)
   const wchar_t* selectText;
   const wchar_t* presentation;
@@ -167,7 +163,7 @@ struct GVSyntaxGenContext {
   wchar_t* text;
   uint32_t capacity;
   uint32_t length;
-  int32_t failed;  // a piece could not be appended
+  int32_t failed;    // a piece could not be appended
   wchar_t* message;  // the failure's message, or null
 
   // screen metrics
@@ -181,9 +177,9 @@ struct GVSyntaxGenContext {
   GVSelectColumn** columns;  // columnCount entries (SELECT mode), or null
   KCLIST columnList;         // the list they came from
   int16_t columnCount;
-  int32_t tableCount;  // tables of the FROM clause, at least 1
-  int32_t updatable;   // an update table was found
-  int32_t procedure;   // the text is a procedure call
+  int32_t tableCount;         // tables of the FROM clause, at least 1
+  int32_t updatable;          // an update table was found
+  int32_t procedure;          // the text is a procedure call
   wchar_t* cachedColumnText;  // column attribute text kept by the attribute writers
   wchar_t* cachedTextText;    // the same for text objects
 
@@ -198,14 +194,12 @@ struct GVSyntaxGenContext {
 // none) that the caller frees, or null with the message in `error`. `selectText` (may be
 // null) becomes the retrieve text; `arguments` count only with a count above 0.
 // `richText` is accepted and not read.
-wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription* description,
-                          const wchar_t* selectText, const GV_SqlArgumentList* arguments,
-                          const wchar_t* presentation, GVSyntaxError* error,
+wchar_t* gvSyntaxFromDesc(KCPOOL pool, KCSUBPOOL sub, const GVSyntaxDescription* description, const wchar_t* selectText,
+                          const GV_SqlArgumentList* arguments, const wchar_t* presentation, GVSyntaxError* error,
                           const void* richText);
 // The same from a SELECT described through `transaction` (never executed).
-wchar_t* gvSyntaxFromSQL(KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* transaction,
-                         const wchar_t* selectText, const GV_SqlArgumentList* arguments,
-                         const wchar_t* presentation, GVSyntaxError* error);
+wchar_t* gvSyntaxFromSQL(KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* transaction, const wchar_t* selectText,
+                         const GV_SqlArgumentList* arguments, const wchar_t* presentation, GVSyntaxError* error);
 
 // ---- shared writers (each takes the context first) ---------------------------------------
 
@@ -251,11 +245,9 @@ void gvGenWriteEscaped(GVSyntaxGenContext* gen, const wchar_t* text);
 wchar_t* gvGenEscapeText(GVSyntaxGenContext* gen, const wchar_t* text);
 // " name=" and a name unique in the generation, made for a result column (null on the
 // description road: `id` names the column then) and a blank; see generated_names.cpp.
-void gvGenWriteName(GVSyntaxGenContext* gen, const GVSelectColumn* column, int textFlag,
-                    int row, int id, int force);
+void gvGenWriteName(GVSyntaxGenContext* gen, const GVSelectColumn* column, int textFlag, int row, int id, int force);
 // The same for a description entry's name.
-void gvGenWriteDescName(GVSyntaxGenContext* gen, const wchar_t* name, int textFlag, int row,
-                        int force);
+void gvGenWriteDescName(GVSyntaxGenContext* gen, const wchar_t* name, int textFlag, int row, int force);
 // The column's stored validation rule and message.
 void gvGenWriteValidation(GVSyntaxGenContext* gen, const GVSelectColumn* column);
 
@@ -289,12 +281,10 @@ void gvGenWriteTextAttrs(GVSyntaxGenContext* gen);
 void gvGenWriteComputeAttrs(GVSyntaxGenContext* gen);
 // The height of `text` in report units; its width in *width (both may be measured in the
 // column font with `columnFont`).
-int32_t gvGenMeasureText(GVSyntaxGenContext* gen, const wchar_t* text, int columnFont,
-                         int32_t* height, int32_t* width);
+int32_t gvGenMeasureText(GVSyntaxGenContext* gen, const wchar_t* text, int columnFont, int32_t* height, int32_t* width);
 // Catalogue edit styles: 1 when the style was found, else 0.
 int gvGenWriteEditStyle(GVSyntaxGenContext* gen, const wchar_t* name);
 int gvGenWriteValues(GVSyntaxGenContext* gen, const wchar_t* name);
 // Crosstab objects: the width used.
 int32_t gvGenWriteCrosstabColumn(GVSyntaxGenContext* gen, int entry, int id, int32_t x);
-int32_t gvGenWriteCrosstabCompute(GVSyntaxGenContext* gen, int entry, int32_t x,
-                                  int32_t minimumWidth, int bold);
+int32_t gvGenWriteCrosstabCompute(GVSyntaxGenContext* gen, int entry, int32_t x, int32_t minimumWidth, int bold);

@@ -17,17 +17,38 @@ namespace {
 
 const wchar_t* SelectTypeWord(int32_t type) {
   switch (type) {
-    case 1: case 2: case 14: return L"char";
-    case 3: case 16: return L"number";
-    case 4: case 17: case 23: case 25: return L"decimal";
-    case 5: case 6: case 11: case 22: return L"long";
-    case 7: return L"date";
-    case 8: return L"time";
-    case 9: return L"datetime";
-    case 18: return L"timestamp";
-    case 19: case 20: return L"ulong";
-    case 21: return L"real";
-    default: return nullptr;
+    case 1:
+    case 2:
+    case 14:
+      return L"char";
+    case 3:
+    case 16:
+      return L"number";
+    case 4:
+    case 17:
+    case 23:
+    case 25:
+      return L"decimal";
+    case 5:
+    case 6:
+    case 11:
+    case 22:
+      return L"long";
+    case 7:
+      return L"date";
+    case 8:
+      return L"time";
+    case 9:
+      return L"datetime";
+    case 18:
+      return L"timestamp";
+    case 19:
+    case 20:
+      return L"ulong";
+    case 21:
+      return L"real";
+    default:
+      return nullptr;
   }
 }
 
@@ -38,17 +59,15 @@ bool IsNumericWord(const wchar_t* word) {
 }
 
 const wchar_t* ArgumentTypeWord(int type) {
-  static const wchar_t* const words[] = {L"number",      L"numberlist", L"string",
-                                         L"stringlist",  L"datetime",   L"datetimelist",
-                                         L"date",        L"datelist",   L"time",
-                                         L"timelist",    L"decimal",    L"decimallist"};
+  static const wchar_t* const words[] = {L"number",   L"numberlist",   L"string",  L"stringlist",
+                                         L"datetime", L"datetimelist", L"date",    L"datelist",
+                                         L"time",     L"timelist",     L"decimal", L"decimallist"};
   return type >= 1 && type <= 12 ? words[type - 1] : L"";
 }
 
 // "execute", "exec " or a leading digit: a procedure call.
 bool IsProcedureText(const wchar_t* text) {
-  return _wcsnicmp(text, L"execute", 7) == 0 || _wcsnicmp(text, L"exec ", 5) == 0 ||
-         iswdigit(text[0]);
+  return _wcsnicmp(text, L"execute", 7) == 0 || _wcsnicmp(text, L"exec ", 5) == 0 || iswdigit(text[0]);
 }
 
 const wchar_t* AfterLastPoint(const wchar_t* name) {
@@ -60,13 +79,10 @@ bool IsBinary(const GVSelectColumn* column) {
   return column->type == 14 && column->sqlType >= -4 && column->sqlType <= -2;
 }
 
-bool IsComputed(const GVSelectColumn* column) {
-  return column->computed && !column->computedOverride;
-}
+bool IsComputed(const GVSelectColumn* column) { return column->computed && !column->computedOverride; }
 
 // Each lead text followed by its value escaped (an absent value is written empty).
-void WriteQuotedTexts(GVSyntaxGenContext* gen,
-                      std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> texts) {
+void WriteQuotedTexts(GVSyntaxGenContext* gen, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> texts) {
   for (const auto& [lead, value] : texts) {
     gvGenWriteText(gen, lead);
     gvGenWriteEscaped(gen, value);
@@ -80,8 +96,7 @@ bool TakeColumns(GVSyntaxGenContext* gen, KCLIST list) {
   if (count > GV_GEN_MAX_COLUMNS) return gvGenFail(gen, 92, L"1000");
   gen->columnCount = static_cast<int16_t>(count);
   if (count == 0) return true;
-  gen->columns = static_cast<GVSelectColumn**>(
-      KcPoolAlloc(gen->pool, count * sizeof(GVSelectColumn*), gen->sub));
+  gen->columns = static_cast<GVSelectColumn**>(KcPoolAlloc(gen->pool, count * sizeof(GVSelectColumn*), gen->sub));
   if (!gen->columns) return gvGenFail(gen, GV_MSG_OUT_OF_MEMORY);
   uint32_t i = 0;
   for (void* item = KcListFirst(list); item && i < count; item = KcListNext(list))
@@ -122,8 +137,7 @@ void AnalyseUpdate(GVSyntaxGenContext* gen, const std::wstring& text, std::wstri
     if (IsComputed(gen->columns[i])) candidate = false;
   if (!candidate) return;
   wchar_t** keys = nullptr;
-  if (!KcDbKeyColumns(nullptr, t, table.c_str(), owner.empty() ? nullptr : owner.c_str(), &keys) ||
-      !keys) {
+  if (!KcDbKeyColumns(nullptr, t, table.c_str(), owner.empty() ? nullptr : owner.c_str(), &keys) || !keys) {
     KcDbResetError(t);
     return;
   }
@@ -142,10 +156,8 @@ void AnalyseUpdate(GVSyntaxGenContext* gen, const std::wstring& text, std::wstri
   if (!all) return;
   for (GVSelectColumn* c : marked) c->key = 1;
   const wchar_t* user = t->userName;
-  if (!owner.empty() && !(user && owner == user))
-    *updateTable = owner + L"." + table;
-  else
-    *updateTable = table;
+  if (!owner.empty() && !(user && owner == user)) *updateTable = owner + L"." + table;
+  else *updateTable = table;
   gen->updatable = 1;
 }
 
@@ -154,10 +166,8 @@ void WriteColumn(GVSyntaxGenContext* gen, GVSelectColumn* c, int k, const wchar_
   gvGenWriteText(gen, L"\r\n\tcolumn=(type=");
   if (c->type == 1 || c->type == 2 || c->type == 14)
     gvGenWriteFormatted(gen, L"char(%ld)", static_cast<long>(c->length - 1));
-  else if (wcscmp(word, L"decimal") == 0)
-    gvGenWriteFormatted(gen, L"decimal(%d)", c->decimals);
-  else
-    gvGenWriteText(gen, word);
+  else if (wcscmp(word, L"decimal") == 0) gvGenWriteFormatted(gen, L"decimal(%d)", c->decimals);
+  else gvGenWriteText(gen, word);
   if (c->justification != 23 && c->justification != 24 && c->justification != 25)
     c->justification = IsNumericWord(word) ? 24 : 23;
   if (c->validationRule && gen->transaction && gen->transaction->validationRules) {
@@ -217,21 +227,18 @@ int gvGenTableFromSelect(GVSyntaxGenContext* gen) {
   const std::vector<const wchar_t*> names = ArgumentNames(gen->arguments);
   if (s && t->noPrepare) {
     gen->procedure = IsProcedureText(s);
-    if (!KcDbDescribeSelect(t, nullptr, nullptr, 0, &list))
-      return gvGenFail(gen, 58, t->message, s);
+    if (!KcDbDescribeSelect(t, nullptr, nullptr, 0, &list)) return gvGenFail(gen, 58, t->message, s);
   } else if (s) {
     if (_wcsnicmp(s, L"KXSELECT", 8) == 0) {
       wchar_t* built = nullptr;
-      if (!KcDbBuildSelect(s, gen->pool, gen->sub, t, &built) || !built)
-        return gvGenFail(gen, 58, t->message, s);
+      if (!KcDbBuildSelect(s, gen->pool, gen->sub, t, &built) || !built) return gvGenFail(gen, 58, t->message, s);
       text = built;
       KcPoolFree(gen->pool, built);
     }
     for (wchar_t& c : text)
       if (c == L'\r' || c == L'\n') c = L' ';
     gen->procedure = IsProcedureText(text.c_str());
-    const int described = KcDbDescribeSelect(t, text.c_str(), names.data(),
-                                             static_cast<int32_t>(names.size()), &list);
+    const int described = KcDbDescribeSelect(t, text.c_str(), names.data(), static_cast<int32_t>(names.size()), &list);
     if (described < 0) return gvGenFail(gen, 68);
     if (described == 0) return gvGenFail(gen, 58, t->message, text.c_str());
     if (!gen->procedure) {
@@ -275,8 +282,7 @@ int gvGenTableFromSelect(GVSyntaxGenContext* gen) {
       if (number < 1 || number > gen->columnCount) continue;
       const GVSelectColumn* c = gen->columns[number - 1];
       GVObjectNameColumn source{c->name, c->tableName, c->computed, c->computedOverride};
-      wchar_t* name = gvMakeObjectName(gen->pool, gen->sub, 0, 0, 1, &source, gen->tableCount,
-                                       0, number);
+      wchar_t* name = gvMakeObjectName(gen->pool, gen->sub, 0, 0, 1, &source, gen->tableCount, 0, number);
       gvGenWriteText(gen, name);
       gvGenWriteText(gen, L" a ");
       if (name) KcPoolFree(gen->pool, name);
@@ -309,16 +315,36 @@ int gvGenTableFromDesc(GVSyntaxGenContext* gen) {
     if (c.computedExpression) continue;
     gvGenWriteText(gen, L"\r\n\tcolumn=(type=");
     switch (c.type) {
-      case 2: gvGenWriteText(gen, L"number"); break;
-      case 3: gvGenWriteText(gen, L"datetime"); break;
-      case 4: gvGenWriteText(gen, L"date"); break;
-      case 5: gvGenWriteText(gen, L"time"); break;
-      case 7: gvGenWriteText(gen, L"blob"); break;
-      case 10: gvGenWriteFormatted(gen, L"decimal(%d)", c.decimals); break;
-      case 11: gvGenWriteText(gen, L"real"); break;
-      case 12: gvGenWriteText(gen, L"long"); break;
-      case 13: gvGenWriteText(gen, L"ulong"); break;
-      default: gvGenWriteFormatted(gen, L"char(%ld)", static_cast<long>(c.length)); break;
+      case 2:
+        gvGenWriteText(gen, L"number");
+        break;
+      case 3:
+        gvGenWriteText(gen, L"datetime");
+        break;
+      case 4:
+        gvGenWriteText(gen, L"date");
+        break;
+      case 5:
+        gvGenWriteText(gen, L"time");
+        break;
+      case 7:
+        gvGenWriteText(gen, L"blob");
+        break;
+      case 10:
+        gvGenWriteFormatted(gen, L"decimal(%d)", c.decimals);
+        break;
+      case 11:
+        gvGenWriteText(gen, L"real");
+        break;
+      case 12:
+        gvGenWriteText(gen, L"long");
+        break;
+      case 13:
+        gvGenWriteText(gen, L"ulong");
+        break;
+      default:
+        gvGenWriteFormatted(gen, L"char(%ld)", static_cast<long>(c.length));
+        break;
     }
     if (c.key == 1) gvGenWriteText(gen, L" key=yes");
     gvGenWriteText(gen, L" name=");
@@ -369,8 +395,7 @@ int gvGenTableFromDesc(GVSyntaxGenContext* gen) {
   gvGenWriteChar(gen, L')');
   const GVGenCrosstabOptions& x = gen->options.crosstab;
   if (x.crosstabOnly) {
-    WriteQuotedTexts(gen, {{L"\r\ncrosstab(crosstabonly = yes band = foreground columns = \"",
-                            x.columns},
+    WriteQuotedTexts(gen, {{L"\r\ncrosstab(crosstabonly = yes band = foreground columns = \"", x.columns},
                            {L"\" rows = \"", x.rows},
                            {L"\" values = \"", x.values},
                            {L"\" sourcenames = \"", x.sourceNames}});

@@ -49,8 +49,10 @@ const wchar_t kReport[] =
     L"roundrectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" ellipseheight=\"36\" name=rr_box)\n"
     L"line(band=footer x1=\"100\" y1=\"5\" x2=\"20\" y2=\"5\" pen.width=\"5\" name=l_rule)\n"
     L"ellipse(band=header.1 x=\"1\" y=\"2\" height=\"3\" width=\"4\" brush.color=\"65280\" name=o_dot)\n"
-    L"bitmap(band=trailer.1 filename=\"logo.bmp\" x=\"1\" y=\"2\" height=\"30\" width=\"40\" originalsize=yes name=p_logo)\n"
-    L"groupbox(band=detail text=\"Box\" border=\"5\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=gb_box font.face=\"Arial\")\n";
+    L"bitmap(band=trailer.1 filename=\"logo.bmp\" x=\"1\" y=\"2\" height=\"30\" width=\"40\" originalsize=yes "
+    L"name=p_logo)\n"
+    L"groupbox(band=detail text=\"Box\" border=\"5\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=gb_box "
+    L"font.face=\"Arial\")\n";
 
 class Describe : public ::testing::Test {
  protected:
@@ -235,8 +237,7 @@ const Case kCases[] = {
 };
 
 TEST_F(Describe, AnswersEveryKindOfObject) {
-  for (const Case& c : kCases)
-    EXPECT_EQ(Ask(c.request), c.answer) << Narrow(c.request);
+  for (const Case& c : kCases) EXPECT_EQ(Ask(c.request), c.answer) << Narrow(c.request);
 }
 
 // A request that fails ends the answer with "!" and nothing after it is looked at.
@@ -282,8 +283,7 @@ const Case kFailures[] = {
 };
 
 TEST_F(Describe, FailuresEndTheAnswerWithTheMark) {
-  for (const Case& c : kFailures)
-    EXPECT_EQ(Ask(c.request), c.answer) << Narrow(c.request);
+  for (const Case& c : kFailures) EXPECT_EQ(Ask(c.request), c.answer) << Narrow(c.request);
 }
 
 TEST_F(Describe, OverlongWordsFail) {
@@ -362,7 +362,8 @@ TEST_F(Describe, SyntaxAnswersTheReportSource) {
 TEST(DescribeEmpty, ReportWithoutRowsAnswersNoDataLine) {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* instance = gvCompile(
-      L"release 17;\ngridvale(processing=0)\ntable(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n",
+      L"release 17;\ngridvale(processing=0)\ntable(column=(type=long name=id dbname=\"id\") retrieve=\"select id from "
+      L"t\")\n",
       error, nullptr, nullptr);
   ASSERT_NE(instance, nullptr);
   ASSERT_EQ(instance->report->InitData(), 1);

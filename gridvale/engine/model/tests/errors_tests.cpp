@@ -26,15 +26,31 @@ struct ReleaseCase {
 
 TEST(CompileErrors, ReleaseStatements) {
   const ReleaseCase cases[] = {
-      {L"release 2;\r\n", true},       {L"release 9;\r\n", true},      {L"release 10.5;\r\n", true},
-      {L"release 11.5;\r\n", true},    {L"release 12;\r\n", true},     {L"release 12.5;\r\n", true},
-      {L"release 12.6;\r\n", true},    {L"release 15;\r\n", true},     {L"release 17;\r\n", true},
-      {L"RELEASE 17 ;\r\n", true},     {L"  release\r\n12.5\r\n;", true},
-      {L"release 16;\r\n", false},     {L"release 13;\r\n", false},    {L"release 1;\r\n", false},
-      {L"release 12.7;\r\n", false},   {L"release 18;\r\n", false},    {L"release 0;\r\n", false},
-      {L"release 12.5\r\n", false},    {L"release ;\r\n", false},      {L"release \"12.5\";\r\n", false},
-      {L"release -12.5;\r\n", false},  {L"releases 12.5;\r\n", false}, {L"gridvale(units=1)\r\n", false},
-      {L"release 12.5:\r\n", false},   {L"release 1e1;\r\n", true},  // a real number token: 10
+      {L"release 2;\r\n", true},
+      {L"release 9;\r\n", true},
+      {L"release 10.5;\r\n", true},
+      {L"release 11.5;\r\n", true},
+      {L"release 12;\r\n", true},
+      {L"release 12.5;\r\n", true},
+      {L"release 12.6;\r\n", true},
+      {L"release 15;\r\n", true},
+      {L"release 17;\r\n", true},
+      {L"RELEASE 17 ;\r\n", true},
+      {L"  release\r\n12.5\r\n;", true},
+      {L"release 16;\r\n", false},
+      {L"release 13;\r\n", false},
+      {L"release 1;\r\n", false},
+      {L"release 12.7;\r\n", false},
+      {L"release 18;\r\n", false},
+      {L"release 0;\r\n", false},
+      {L"release 12.5\r\n", false},
+      {L"release ;\r\n", false},
+      {L"release \"12.5\";\r\n", false},
+      {L"release -12.5;\r\n", false},
+      {L"releases 12.5;\r\n", false},
+      {L"gridvale(units=1)\r\n", false},
+      {L"release 12.5:\r\n", false},
+      {L"release 1e1;\r\n", true},  // a real number token: 10
       // Header lines are skipped only when they start with "$KXExport" exactly.
       {L"$KXExport$$ one\r\n$KXExport$$ two\r\nrelease 12.5;\r\n", true},
       {L"$KXExport\nrelease 17;\r\n", true},
@@ -53,8 +69,8 @@ TEST(CompileErrors, ReleaseStatements) {
 }
 
 TEST(CompileErrors, HeaderLineWithoutLineFeedIsAReleaseError) {
-  for (const wchar_t* source : {L"$KXExport$$ no line end", L"$KXExport$$ one\n$KXExport",
-                                L"$KXExport$$ one\n$KXExport$$ two"}) {
+  for (const wchar_t* source :
+       {L"$KXExport$$ no line end", L"$KXExport$$ one\n$KXExport", L"$KXExport$$ one\n$KXExport$$ two"}) {
     Compiled compiled(source);
     EXPECT_EQ(compiled.instance, nullptr) << Narrow(source);
     EXPECT_EQ(compiled.error, kBadRelease) << Narrow(source);

@@ -145,7 +145,8 @@ TEST(FinishComputedColumns, WrittenSyntaxRoundTrips) {
 // A report over columns a (number), b (char) and the given further ones, then the
 // given objects.
 std::wstring exprReport(const std::wstring& columns, const std::wstring& objects, const std::wstring& clause = L"") {
-  return L"release 17;\r\ngridvale(units=1 processing=0" + clause + L")\r\nheader(height=20)\r\ndetail(height=40)\r\n"
+  return L"release 17;\r\ngridvale(units=1 processing=0" + clause +
+         L")\r\nheader(height=20)\r\ndetail(height=40)\r\n"
          L"summary(height=0)\r\nfooter(height=0)\r\n"
          L"table(column=(type=number dbname=\"t.a\" name=a)\r\n"
          L"column=(type=char(10) dbname=\"t.b\" name=b)\r\n" +
@@ -153,8 +154,8 @@ std::wstring exprReport(const std::wstring& columns, const std::wstring& objects
 }
 
 std::wstring columnObject(int id, const wchar_t* name, const std::wstring& more = L"") {
-  return L"column(band=detail id=" + std::to_wstring(id) + L" x=\"1\" y=\"2\" height=\"10\" width=\"30\" name=" +
-         name + L" " + more + L")\r\n";
+  return L"column(band=detail id=" + std::to_wstring(id) + L" x=\"1\" y=\"2\" height=\"10\" width=\"30\" name=" + name +
+         L" " + more + L")\r\n";
 }
 
 // Every gob record of the detail band, in list order.
@@ -203,8 +204,7 @@ TEST(FinishExpressionColumns, TrailingComputedColumnsShownByObjectsBecomeCompute
       {"blob columns among them stay and move down",
        L"column=(compute=\"a * 2\" name=twice)\r\ncolumn=(type=blob dbname=\"t.pic\" name=pic)\r\n"
        L"column=(compute=\"a * 3\" name=thrice)\r\n",
-       columnObject(3, L"twice") + columnObject(4, L"pic") + columnObject(5, L"thrice"), L"a,b,pic",
-       L"twice,thrice"},
+       columnObject(3, L"twice") + columnObject(4, L"pic") + columnObject(5, L"thrice"), L"a,b,pic", L"twice,thrice"},
       {"an expression column no object shows stays in the table",
        L"column=(compute=\"a * 2\" name=twice)\r\ncolumn=(compute=\"a * 3\" name=thrice)\r\n",
        columnObject(4, L"thrice"), L"a,b,twice", L"thrice"},
@@ -309,8 +309,7 @@ TEST(FinishExpressionColumns, TheFieldTakesTheColumnObjectsPlaceAndAttributes) {
   EXPECT_NE(written.find(L"compute(name=twice visible=\"1\" pointer=\"Cross!\" tag=\"tg\" slideleft=yes band=detail "),
             std::wstring::npos)
       << Narrow(written);
-  EXPECT_NE(written.find(L"format=\"#,##0.00\" expression=\"a * 2\" alignment=\"1\" border=\"2\""),
-            std::wstring::npos)
+  EXPECT_NE(written.find(L"format=\"#,##0.00\" expression=\"a * 2\" alignment=\"1\" border=\"2\""), std::wstring::npos)
       << Narrow(written);
   Compiled again(written);
   ASSERT_NE(again.instance, nullptr) << Narrow(again.error);
@@ -318,10 +317,10 @@ TEST(FinishExpressionColumns, TheFieldTakesTheColumnObjectsPlaceAndAttributes) {
 }
 
 TEST(FinishExpressionColumns, EveryRowOfAnNUpLayoutGetsItsOwnField) {
-  Compiled c(exprReport(L"column=(compute=\"a * 2\" name=twice)\r\n",
-                        columnObject(3, L"twice_1", L"row_in_detail=1") +
-                            columnObject(3, L"twice_2", L"row_in_detail=2"),
-                        L" rows_per_detail=2"));
+  Compiled c(
+      exprReport(L"column=(compute=\"a * 2\" name=twice)\r\n",
+                 columnObject(3, L"twice_1", L"row_in_detail=1") + columnObject(3, L"twice_2", L"row_in_detail=2"),
+                 L" rows_per_detail=2"));
   ASSERT_NE(c.instance, nullptr) << Narrow(c.error);
   auto* first = reinterpret_cast<GVComputeGobRecord*>(gobNamed(c, L"twice_1"));
   auto* second = reinterpret_cast<GVComputeGobRecord*>(gobNamed(c, L"twice_2"));
@@ -360,8 +359,8 @@ TEST(FinishComputedFields, ASettledTypeLeavesASharedFormatAlone) {
     return std::wstring(L"compute(band=detail expression=\"") + expression +
            L"\" format=\"0.00\" x=\"1\" y=\"1\" height=\"10\" width=\"50\" name=" + name + L")\r\n";
   };
-  Compiled c(exprReport(L"", compute(L"label", L"b + '!'") + compute(L"early", L"later + 1") +
-                                 compute(L"later", L"a * 3")));
+  Compiled c(
+      exprReport(L"", compute(L"label", L"b + '!'") + compute(L"early", L"later + 1") + compute(L"later", L"a * 3")));
   ASSERT_NE(c.instance, nullptr) << Narrow(c.error);
   auto* label = reinterpret_cast<GVComputeGobRecord*>(gobNamed(c, L"label"));
   auto* early = reinterpret_cast<GVComputeGobRecord*>(gobNamed(c, L"early"));

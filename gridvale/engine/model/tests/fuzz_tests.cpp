@@ -51,14 +51,30 @@ class Mutator {
       const size_t a = Below(pieces.size());
       const size_t b = Below(pieces.size());
       switch (Below(8)) {
-        case 0: pieces.erase(pieces.begin() + a); break;
-        case 1: pieces.insert(pieces.begin() + a, pieces[b]); break;
-        case 2: std::swap(pieces[a], pieces[b]); break;
-        case 3: pieces[a] = CutInside(pieces[a]); break;
-        case 4: pieces[a].insert(Below(pieces[a].size() + 1), 1, Punctuation()); break;
-        case 5: if (!pieces[a].empty()) pieces[a][Below(pieces[a].size())] = AnyCharacter(); break;
-        case 6: pieces[a].insert(Below(pieces[a].size() + 1), RandomText()); break;
-        case 7: pieces.resize(a); break;  // the source ends early
+        case 0:
+          pieces.erase(pieces.begin() + a);
+          break;
+        case 1:
+          pieces.insert(pieces.begin() + a, pieces[b]);
+          break;
+        case 2:
+          std::swap(pieces[a], pieces[b]);
+          break;
+        case 3:
+          pieces[a] = CutInside(pieces[a]);
+          break;
+        case 4:
+          pieces[a].insert(Below(pieces[a].size() + 1), 1, Punctuation());
+          break;
+        case 5:
+          if (!pieces[a].empty()) pieces[a][Below(pieces[a].size())] = AnyCharacter();
+          break;
+        case 6:
+          pieces[a].insert(Below(pieces[a].size() + 1), RandomText());
+          break;
+        case 7:
+          pieces.resize(a);
+          break;  // the source ends early
       }
     }
     std::wstring text;
@@ -128,13 +144,17 @@ TEST(MutatedSources, CompileOrFailCleanlyAndWriteBack) {
     if (!second.instance) {
       if (++unstable <= 3)
         ADD_FAILURE() << "mutant " << run << " compiled, its written form did not: " << Narrow(second.error)
-                      << "\n--- mutant\n" << Narrow(source) << "\n--- written\n" << Narrow(written);
+                      << "\n--- mutant\n"
+                      << Narrow(source) << "\n--- written\n"
+                      << Narrow(written);
       continue;
     }
     const std::wstring again = Written(second.instance);
     if (again != written && ++unstable <= 3)
       ADD_FAILURE() << "mutant " << run << ": written form changed on a second round\n--- mutant\n"
-                    << Narrow(source) << "\n--- first\n" << Narrow(written) << "\n--- second\n" << Narrow(again);
+                    << Narrow(source) << "\n--- first\n"
+                    << Narrow(written) << "\n--- second\n"
+                    << Narrow(again);
   }
   std::printf("%d mutants, %d compiled, %d written forms that did not round-trip\n", run, compiled, unstable);
   // No compile showed a box: every one had its buffer.

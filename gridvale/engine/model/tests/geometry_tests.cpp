@@ -74,12 +74,10 @@ TEST(GobRect, DetailGobsStandAtTheirRow) {
     int16_t offset;
     RECT expected;
   } cases[] = {
-      {-1, 0, {10, 2, 100, 18}},   // no current row: no shift
-      {0, 0, {10, 2, 100, 18}},
-      {2, 0, {10, 62, 100, 78}},
-      {1, 5, {10, 37, 100, 53}},
-      {1, -3, {10, 29, 100, 45}},  // the offset is signed
-      {3, 0, {10, 2, 100, 18}},    // beyond the rows: no shift
+      {-1, 0, {10, 2, 100, 18}},  // no current row: no shift
+      {0, 0, {10, 2, 100, 18}},  {2, 0, {10, 62, 100, 78}},
+      {1, 5, {10, 37, 100, 53}}, {1, -3, {10, 29, 100, 45}},  // the offset is signed
+      {3, 0, {10, 2, 100, 18}},                               // beyond the rows: no shift
   };
   for (const auto& c : cases) {
     report.instance->evalRow = c.row;
@@ -128,9 +126,7 @@ TEST(GobRect, LineFromItsEndPoints) {
 }
 
 // Only graphs are sized to the display by their source; the flag is set by hand here.
-void SizeToDisplay(const Report& report, const wchar_t* name) {
-  report.Gob(name)->flags |= GV_GOB_FLAG_SIZETODISPLAY;
-}
+void SizeToDisplay(const Report& report, const wchar_t* name) { report.Gob(name)->flags |= GV_GOB_FLAG_SIZETODISPLAY; }
 
 TEST(GobRect, SizedToDisplayTakesTheDisplay) {
   Report report(GobReport());
@@ -176,10 +172,16 @@ TEST(GobRect, BorderRoomByKind) {
     int border;
     RECT grow;
   } cases[] = {
-      {0, {0, 0, 0, 0}},   {1, {-1, -1, 4, 4}}, {2, {-1, -1, 1, 1}}, {4, {0, 0, 0, 2}},
-      {5, {-2, -2, 2, 2}}, {6, {-2, -2, 2, 2}}, {7, {0, 0, 0, 0}},
-      {3, {-GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME), GetSystemMetrics(SM_CXFRAME),
-           GetSystemMetrics(SM_CYFRAME)}},
+      {0, {0, 0, 0, 0}},
+      {1, {-1, -1, 4, 4}},
+      {2, {-1, -1, 1, 1}},
+      {4, {0, 0, 0, 2}},
+      {5, {-2, -2, 2, 2}},
+      {6, {-2, -2, 2, 2}},
+      {7, {0, 0, 0, 0}},
+      {3,
+       {-GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME), GetSystemMetrics(SM_CXFRAME),
+        GetSystemMetrics(SM_CYFRAME)}},
   };
   for (const auto& c : cases) {
     Parts parts;
@@ -266,8 +268,7 @@ TEST(GobHeights, WidthAtRowOfLeftAlignedTextIsItsText) {
   EXPECT_LT(measured, 50);
   // A right-aligned column answers its declared width.
   Parts parts = GobReport();
-  parts.sections =
-      L"column(band=detail id=1 alignment=\"1\" x=\"10\" y=\"2\" height=\"16\" width=\"90\" name=g)\r\n";
+  parts.sections = L"column(band=detail id=1 alignment=\"1\" x=\"10\" y=\"2\" height=\"16\" width=\"90\" name=g)\r\n";
   Report right(parts);
   ASSERT_TRUE(right.ok()) << Narrow(right.error);
   EXPECT_EQ(right.report()->GobWidthAtRow(right.Object(L"g"), nullptr, 0, 0), 90);
@@ -431,7 +432,7 @@ TEST(Removal, DestroyGobTakesItOutOfEverything) {
 TEST(Removal, DestroyColumnByNameAndByNumber) {
   struct Case {
     const char* name;
-    const wchar_t* first;   // "#n" or a name
+    const wchar_t* first;  // "#n" or a name
     const wchar_t* second;
     int secondResult;
   } cases[] = {
@@ -489,9 +490,8 @@ TEST(Helpers, BracketIndex) {
     int result;
     int32_t number;
   } cases[] = {
-      {L"[3]", 1, 3},    {L"x[ 12 ]", 1, 12},  {L"a[-4]b", 1, -4}, {L"[]", 0, 0},
-      {L"[a]", 0, 0},    {L"3]", 0, 0},        {L"[3", 0, 0},      {L"[1 2]", 0, 0},
-      {L"[99999999999]", 0, 0}, {nullptr, 0, 0},
+      {L"[3]", 1, 3}, {L"x[ 12 ]", 1, 12}, {L"a[-4]b", 1, -4},       {L"[]", 0, 0},   {L"[a]", 0, 0}, {L"3]", 0, 0},
+      {L"[3", 0, 0},  {L"[1 2]", 0, 0},    {L"[99999999999]", 0, 0}, {nullptr, 0, 0},
   };
   for (const auto& c : cases) {
     int32_t number = 77;

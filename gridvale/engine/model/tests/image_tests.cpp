@@ -124,8 +124,8 @@ std::vector<std::wstring> DescribeRequests(GVInstance* instance) {
       L"gridvale.pointer",       L"gridvale.timer_interval",  L"gridvale.message.title"};
   for (const std::wstring& name : Split(DescribeText(instance, L"gridvale.objects"), L'\t')) {
     if (name.empty() || name == L"?" || name == L"!") continue;
-    for (const wchar_t* attribute : {L".type", L".band", L".x", L".y", L".width", L".height", L".visible",
-                                     L".text", L".expression", L".font.face", L".format", L".pointer"})
+    for (const wchar_t* attribute : {L".type", L".band", L".x", L".y", L".width", L".height", L".visible", L".text",
+                                     L".expression", L".font.face", L".format", L".pointer"})
       requests.push_back(name + attribute);
   }
   const int columns = instance->rowData ? instance->rowData->ColumnCount() : 0;
@@ -238,8 +238,7 @@ void ExpectRoundTrip(const std::wstring& source, const std::string& label) {
   int answered = 0;
   for (const std::wstring& request : DescribeRequests(compiled.instance)) {
     const std::wstring answer = DescribeText(compiled.instance, request);
-    EXPECT_EQ(DescribeText(loaded.instance, inLoaded(request)), inLoaded(answer))
-        << label << ": " << Narrow(request);
+    EXPECT_EQ(DescribeText(loaded.instance, inLoaded(request)), inLoaded(answer)) << label << ": " << Narrow(request);
     if (!answer.empty() && answer != L"!" && answer != L"?") ++answered;
   }
   EXPECT_GE(answered, 10) << label;
@@ -431,9 +430,9 @@ TEST(ImageLoad, RetainedRowsBecomeRows) {
   ASSERT_EQ(compiled.instance->report->InitData(), 1);
   ASSERT_EQ(loaded.instance->report->InitData(), 1);
   EXPECT_EQ(loaded.instance->rowData->RowCount(0), 3);
-  for (const wchar_t* request : {L"evaluate('emp_name', 1)", L"evaluate('pay * 2', 2)", L"evaluate('string(hired)', 1)",
-                                 L"evaluate('ratio', 1)", L"evaluate('string(stamp)', 2)", L"evaluate('flags', 2)",
-                                 L"evaluate('isnull(pay)', 3)"})
+  for (const wchar_t* request :
+       {L"evaluate('emp_name', 1)", L"evaluate('pay * 2', 2)", L"evaluate('string(hired)', 1)", L"evaluate('ratio', 1)",
+        L"evaluate('string(stamp)', 2)", L"evaluate('flags', 2)", L"evaluate('isnull(pay)', 3)"})
     EXPECT_EQ(DescribeText(loaded.instance, request), DescribeText(compiled.instance, request)) << Narrow(request);
 }
 
@@ -585,39 +584,82 @@ TEST_F(ImageRefusal, EachDamageGivesItsOwnReason) {
     const wchar_t* reason;
   } cases[] = {
       {"empty", [](std::vector<uint8_t>) { return std::vector<uint8_t>{}; }, L"No object image was given."},
-      {"short header", [](std::vector<uint8_t> i) { i.resize(11); return i; },
+      {"short header",
+       [](std::vector<uint8_t> i) {
+         i.resize(11);
+         return i;
+       },
        L"The object image is too short for its header."},
-      {"magic", [](std::vector<uint8_t> i) { i[0] = 'X'; return i; }, L"The data is no object image."},
-      {"version digit", [](std::vector<uint8_t> i) { i[6] = '/'; return i; },
+      {"magic",
+       [](std::vector<uint8_t> i) {
+         i[0] = 'X';
+         return i;
+       },
+       L"The data is no object image."},
+      {"version digit",
+       [](std::vector<uint8_t> i) {
+         i[6] = '/';
+         return i;
+       },
        L"The object image has no valid version."},
-      {"old version", [](std::vector<uint8_t> i) { i[4] = '6', i[5] = '9', i[6] = '9'; return i; },
+      {"old version",
+       [](std::vector<uint8_t> i) {
+         i[4] = '6', i[5] = '9', i[6] = '9';
+         return i;
+       },
        L"The object image is of a version no longer read."},
-      {"block count too large", [](std::vector<uint8_t> i) { i[10] = 0xFF; return i; },
+      {"block count too large",
+       [](std::vector<uint8_t> i) {
+         i[10] = 0xFF;
+         return i;
+       },
        L"The object image's block count does not fit its size."},
-      {"one block more than there are", [&](std::vector<uint8_t> i) { put32(i, 8, count + 1); return i; },
+      {"one block more than there are",
+       [&](std::vector<uint8_t> i) {
+         put32(i, 8, count + 1);
+         return i;
+       },
        L"The object image ends inside its block list."},
-      {"one block fewer than there are", [&](std::vector<uint8_t> i) { put32(i, 8, count - 1); return i; },
+      {"one block fewer than there are",
+       [&](std::vector<uint8_t> i) {
+         put32(i, 8, count - 1);
+         return i;
+       },
        L"The object image has bytes after its last block."},
-      {"last block cut", [](std::vector<uint8_t> i) { i.pop_back(); return i; },
+      {"last block cut",
+       [](std::vector<uint8_t> i) {
+         i.pop_back();
+         return i;
+       },
        L"A block of the object image runs past its end."},
-      {"trailing byte", [](std::vector<uint8_t> i) { i.push_back(0); return i; },
+      {"trailing byte",
+       [](std::vector<uint8_t> i) {
+         i.push_back(0);
+         return i;
+       },
        L"The object image has bytes after its last block."},
       // Shorter than the whole image, longer than what is left after it.
-      {"middle block past the end", [&](std::vector<uint8_t> i) {
+      {"middle block past the end",
+       [&](std::vector<uint8_t> i) {
          const size_t at = lengthAt(i, middle);
          put32(i, at, static_cast<uint32_t>(i.size() - (at + 4) + 4));
          return i;
-       }, L"A block of the object image runs past its end."},
-      {"instance record too short", [](std::vector<uint8_t> i) {
+       },
+       L"A block of the object image runs past its end."},
+      {"instance record too short",
+       [](std::vector<uint8_t> i) {
          Blocks blocks(i);
          blocks[1].resize(300);
          return blocks.Image();
-       }, L"A block of the object image is shorter than its record."},
-      {"reference past the last block", [](std::vector<uint8_t> i) {
+       },
+       L"A block of the object image is shorter than its record."},
+      {"reference past the last block",
+       [](std::vector<uint8_t> i) {
          Blocks blocks(i);
          blocks.Set32(1, 68, static_cast<uint32_t>(blocks.data.size() + 5));
          return blocks.Image();
-       }, L"A reference of the object image names no block."},
+       },
+       L"A reference of the object image names no block."},
   };
   ASSERT_GT(middle, 1u);
   for (const auto& c : cases) {
@@ -718,18 +760,19 @@ DWORD WINAPI RunDeep(void* parameter) {
 
 TEST(ImageDeepExpressions, TheDeepestAcceptedExpressionsRunOnASmallStack) {
   std::wstring chain = L"pay";
-  for (int i = 1; i < 1000; ++i) chain += L"+pay";  // a tree 1000 nodes deep
+  for (int i = 1; i < 1000; ++i) chain += L"+pay";                                 // a tree 1000 nodes deep
   std::wstring nest = std::wstring(999, L'(') + L"pay" + std::wstring(999, L')');  // 1000 levels
   std::wstring ifs = L"pay";
   for (int i = 0; i < 300; ++i) ifs = L"if(pay > 0, " + ifs + L", 0)";
   auto compute = [](const std::wstring& expression, const wchar_t* name) {
-    return L"compute(band=detail expression=\"" + expression +
-           L"\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=" + name + L")\r\n";
+    return L"compute(band=detail expression=\"" + expression + L"\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=" +
+           name + L")\r\n";
   };
   DeepRun run;
-  run.source = L"release 17;\r\ngridvale(units=0)\r\ndetail(height=20)\r\n"
-               L"table(column=(type=long name=pay dbname=\"pay\"))\r\n" +
-               compute(chain, L"c_chain") + compute(nest, L"c_nest") + compute(ifs, L"c_if") + L"data(2)\r\n";
+  run.source =
+      L"release 17;\r\ngridvale(units=0)\r\ndetail(height=20)\r\n"
+      L"table(column=(type=long name=pay dbname=\"pay\"))\r\n" +
+      compute(chain, L"c_chain") + compute(nest, L"c_nest") + compute(ifs, L"c_if") + L"data(2)\r\n";
   HANDLE thread = CreateThread(nullptr, 512 * 1024, &RunDeep, &run, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   ASSERT_NE(thread, nullptr);
   WaitForSingleObject(thread, INFINITE);

@@ -20,8 +20,9 @@
 
 namespace {
 
-const std::wstring kTable = L"table(column=(type=char(10) name=a dbname=\"a\") "
-                            L"column=(type=long name=b dbname=\"b\") retrieve=\"select a, b from t\")\r\n";
+const std::wstring kTable =
+    L"table(column=(type=char(10) name=a dbname=\"a\") "
+    L"column=(type=long name=b dbname=\"b\") retrieve=\"select a, b from t\")\r\n";
 
 struct Compiled {
   GVInstance* instance = nullptr;
@@ -97,8 +98,7 @@ TEST(MendWriter, ReportAttributesSurviveARoundTrip) {
        [](const GVInstance* i) { return i->label.width == 300 && i->label.shape == 5 && i->label.topDown == 1; }},
       {L"ole.client.class=\"Sheet\" ole.client.name=\"Book\"", L" ole.client.class=\"Sheet\" ",
        [](const GVInstance* i) {
-         return i->rowData && str(i->rowData->oleClientClass) == L"Sheet" &&
-                str(i->rowData->oleClientName) == L"Book";
+         return i->rowData && str(i->rowData->oleClientClass) == L"Sheet" && str(i->rowData->oleClientName) == L"Book";
        }},
       {L"processing=2 rows_per_detail=3", L" rows_per_detail=3",
        [](const GVInstance* i) { return i->rowsPerDetail == 3; }},
@@ -149,13 +149,11 @@ TEST(MendWriter, DefaultsWriteOnlyTheFixedClause) {
   compile(report(L"units=0"), c);
   ASSERT_NE(c.instance, nullptr) << c.error;
   const std::wstring text = written(c.instance);
-  for (const wchar_t* absent :
-       {L"message.title", L"print.copies", L"print.quality", L"print.color", L"print.duplex", L"print.scale",
-        L"print.page", L"print.collate", L"print.preview=", L"print.custompage", L"nouserprompt", L"font.bias",
-        L"grid.", L"label.", L"ole.client", L"print.columns"})
+  for (const wchar_t* absent : {L"message.title", L"print.copies", L"print.quality", L"print.color", L"print.duplex",
+                                L"print.scale", L"print.page", L"print.collate", L"print.preview=", L"print.custompage",
+                                L"nouserprompt", L"font.bias", L"grid.", L"label.", L"ole.client", L"print.columns"})
     EXPECT_EQ(text.find(absent), std::wstring::npos) << absent << L"\n" << text;
-  EXPECT_NE(text.find(L" selected.mouse=no hidegrayline=no showbackcoloronxp=no)\r\n"), std::wstring::npos)
-      << text;
+  EXPECT_NE(text.find(L" selected.mouse=no hidegrayline=no showbackcoloronxp=no)\r\n"), std::wstring::npos) << text;
 }
 
 // --- escaping -----------------------------------------------------------------------------
@@ -164,16 +162,23 @@ TEST(MendWriter, QuotedTextsWithQuotesTildesAndBackslashesReadBack) {
   // As written in source: a quote, a tilde and a backslash, each escaped by "~".
   const std::wstring odd = L"a~\"b~~c~\\d";
   const std::wstring plain = L"a\"b~c\\d";
-  const std::wstring source =
-      L"release 17;\r\ngridvale(message.title=\"" + odd + L"\" picture.file=\"" + odd +
-      L"\" print.printername=\"" + odd + L"\" print.documentname=\"" + odd + L"\" print.filename=\"" + odd +
-      L"\" print.page.range=\"" + odd + L"\" label.name=\"" + odd + L"\" ole.client.class=\"" + odd +
-      L"\" ole.client.name=\"" + odd + L"\")\r\n"
-      L"table(column=(type=char(10) name=a dbname=\"" + odd + L"\" dbalias=\"" + odd + L"\" initial=\"" + odd +
-      L"\") retrieve=\"select ~\"a~\" from t\" sort.sequence=\"" + odd + L"\")\r\n"
-      L"text(band=detail text=\"" + odd + L"\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
-      L"tooltip.tip=\"" + odd + L"\")\r\n"
-      L"sparse(names=\"" + odd + L"\")\r\n";
+  const std::wstring source = L"release 17;\r\ngridvale(message.title=\"" + odd + L"\" picture.file=\"" + odd +
+                              L"\" print.printername=\"" + odd + L"\" print.documentname=\"" + odd +
+                              L"\" print.filename=\"" + odd + L"\" print.page.range=\"" + odd + L"\" label.name=\"" +
+                              odd + L"\" ole.client.class=\"" + odd + L"\" ole.client.name=\"" + odd +
+                              L"\")\r\n"
+                              L"table(column=(type=char(10) name=a dbname=\"" +
+                              odd + L"\" dbalias=\"" + odd + L"\" initial=\"" + odd +
+                              L"\") retrieve=\"select ~\"a~\" from t\" sort.sequence=\"" + odd +
+                              L"\")\r\n"
+                              L"text(band=detail text=\"" +
+                              odd +
+                              L"\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" "
+                              L"tooltip.tip=\"" +
+                              odd +
+                              L"\")\r\n"
+                              L"sparse(names=\"" +
+                              odd + L"\")\r\n";
   Compiled first;
   compile(source, first);
   ASSERT_NE(first.instance, nullptr) << first.error;
@@ -223,9 +228,8 @@ TEST(MendReaders, IntegersBeyondThirtyTwoBitsAreRefused) {
     int result;
     int32_t value;
   } cases[] = {
-      {L"2147483647", 0, INT32_MAX},  {L"-2147483648", 0, INT32_MIN}, {L"2147483648", 1, 0},
-      {L"3000000000", 1, 0},          {L"-2147483649", 1, 0},         {L"9999999999", 1, 0},
-      {L"(4294967296)", 1, 0},        {L"0", 0, 0},
+      {L"2147483647", 0, INT32_MAX}, {L"-2147483648", 0, INT32_MIN}, {L"2147483648", 1, 0},   {L"3000000000", 1, 0},
+      {L"-2147483649", 1, 0},        {L"9999999999", 1, 0},          {L"(4294967296)", 1, 0}, {L"0", 0, 0},
   };
   for (const Case& c : cases) {
     GVCompileContext context{};
@@ -257,11 +261,11 @@ TEST(MendCompile, IntegersTooLargeForTheirFieldAreSyntaxErrors) {
     int line;  // 0: any line and column
     int column;
   } cases[] = {
-      {report(L"print.copies=70000"), 2, 28},          // 16-bit
-      {report(L"print.scale=-40000"), 0, 0},           // 16-bit, negative
-      {report(L"picture.scale.x=70000"), 0, 0},        // unsigned 16-bit
-      {report(L"gradient.angle=\"70000\""), 0, 0},     // quoted number, 16-bit
-      {report(L"timer_interval=3000000000"), 2, 35},   // 32-bit
+      {report(L"print.copies=70000"), 2, 28},         // 16-bit
+      {report(L"print.scale=-40000"), 0, 0},          // 16-bit, negative
+      {report(L"picture.scale.x=70000"), 0, 0},       // unsigned 16-bit
+      {report(L"gradient.angle=\"70000\""), 0, 0},    // quoted number, 16-bit
+      {report(L"timer_interval=3000000000"), 2, 35},  // 32-bit
       {report(L"print.margin.left=99999999999"), 0, 0},
       {report(L"label.width=40000"), 0, 0},
       {report(L"grid.color=70000"), 0, 0},
@@ -270,8 +274,10 @@ TEST(MendCompile, IntegersTooLargeForTheirFieldAreSyntaxErrors) {
       {report(L"units=0", L"header.99999999999(height=5)\r\n"), 0, 0},
       {report(L"units=0", column + L"tabsequence=70000)\r\n"), 0, 0},
       {report(L"units=0", column + L"edit.imemode=70000)\r\n"), 0, 0},
-      {report(L"units=0", L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" "
-                          L"tabsequence=3000000000)\r\n"), 0, 0},
+      {report(L"units=0",
+              L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" "
+              L"tabsequence=3000000000)\r\n"),
+       0, 0},
   };
   for (const Case& c : cases) {
     Compiled compiled;
@@ -279,8 +285,8 @@ TEST(MendCompile, IntegersTooLargeForTheirFieldAreSyntaxErrors) {
     EXPECT_EQ(compiled.instance, nullptr) << c.source;
     EXPECT_TRUE(isSyntaxError(compiled.error)) << c.source << L"\n" << compiled.error;
     if (c.line) {
-      EXPECT_EQ(compiled.error, L"Line " + std::to_wstring(c.line) + L"  Column " + std::to_wstring(c.column) +
-                                    L": incorrect syntax.")
+      EXPECT_EQ(compiled.error,
+                L"Line " + std::to_wstring(c.line) + L"  Column " + std::to_wstring(c.column) + L": incorrect syntax.")
           << c.source;
     }
   }
@@ -341,8 +347,6 @@ TEST(MendWriter, GobAttributesSurviveARoundTrip) {
   }
   EXPECT_EQ(columnsWithFlags, 1);
 }
-
-
 
 TEST(MendWriter, RichTextInputFieldsAreWrittenAndReadBack) {
   Compiled first;

@@ -232,8 +232,7 @@ const Case kTableCases[] = {
     {L"gridvale.table.select=\"select a from b where c = :nosuch\"", At(1, 58), L"gridvale.table.select",
      L"select emp_name, emp_id, pay, hired, rate from emp where emp_id > :low"},
     {L"gridvale.table.sort=\"nosuch(\"", At(1, 30), L"gridvale.table.sort", L"emp_id A"},
-    {L"gridvale.table.columns=\"x\"", At(1, 24), L"gridvale.table.columns",
-     L"emp_name\temp_id\tpay\thired\trate"},
+    {L"gridvale.table.columns=\"x\"", At(1, 24), L"gridvale.table.columns", L"emp_name\temp_id\tpay\thired\trate"},
     {L"gridvale.table.crosstabdata(2=\"c\"", At(1, 30), L"gridvale.table.crosstabdata", L"?"},
     // columns: the table column's attributes, with or without an object
     {L"pay.dbname=\"emp.wage\"", kOk, L"pay.dbname", L"emp.wage"},
@@ -273,7 +272,8 @@ const Case kColumnCases[] = {
     // a setting of another style switches the column to that style, every yes/no
     // setting off and the limit kept
     {L"emp_name.dddw.name=people", kOk,
-     L"emp_name.edit.style emp_name.dddw.name emp_name.dddw.percentwidth emp_name.dddw.autoretrieve emp_name.edit.limit",
+     L"emp_name.edit.style emp_name.dddw.name emp_name.dddw.percentwidth emp_name.dddw.autoretrieve "
+     L"emp_name.edit.limit",
      L"dddw\npeople\n0\nno\n20"},
     {L"emp_name.checkbox.on=\"Y\"", kOk, L"emp_name.edit.style emp_name.checkbox.on", L"checkbox\nY"},
     {L"emp_name.editmask.mask=\"###\"", kOk, L"emp_name.edit.style emp_name.editmask.mask", L"editmask\n###"},
@@ -357,8 +357,8 @@ TEST(Modify, ObjectsOfEveryKind) { RunCases(kObjectCases, std::size(kObjectCases
 const Case kCreateCases[] = {
     {L"create text(band=detail text=\"New\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_new)", kOk,
      L"t_new.text t_new.band t_new.x", L"New\ndetail\n1"},
-    {L"CREATE TEXT(band=header[2] text=\"New\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=T_New) t_new.x=\"7\"",
-     kOk, L"t_new.band t_new.x", L"header[2]\n7"},
+    {L"CREATE TEXT(band=header[2] text=\"New\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=T_New) t_new.x=\"7\"", kOk,
+     L"t_new.band t_new.x", L"header[2]\n7"},
     {L"create compute(band=summary expression=\"sum(emp_id for all)\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" "
      L"name=c_sum)",
      kOk, L"c_sum.expression c_sum.coltype", L"sum(emp_id for all)\nnumber"},
@@ -379,29 +379,28 @@ const Case kCreateCases[] = {
     // a new table column takes the first removed column's number
     {L"destroy column emp_id create tablecolumn(type=long name=emp_no dbname=\"emp.no\")", kOk,
      L"emp_no.id gridvale.table.columns", L"2\nemp_name\temp_no\tpay\thired\trate"},
-    {L"create tablecolumn((type=char(8) name=code dbname=\"emp.code\"))", kOk, L"code.id code.coltype gridvale.column.count",
-     L"6\nchar(8)\n6"},
+    {L"create tablecolumn((type=char(8) name=code dbname=\"emp.code\"))", kOk,
+     L"code.id code.coltype gridvale.column.count", L"6\nchar(8)\n6"},
     {L"create tablecolumn(type=number name=twice compute=\"rate * 2\")", kOk, L"twice.coltype twice.compute",
      L"number\nrate * 2"},
     // what does not complete is not made
     {L"create text(band=detail text=\"New\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_new", At(1, 79),
-     L"gridvale.objects", L"pay\thired\trate\tt_title\temp_name\temp_id\tr_box\trr_box\tgb_box\tl_rule\tc_double\to_dot\tp_logo"},
+     L"gridvale.objects",
+     L"pay\thired\trate\tt_title\temp_name\temp_id\tr_box\trr_box\tgb_box\tl_rule\tc_double\to_dot\tp_logo"},
     {L"create text(band=detail text=\"A\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_title)", At(1, 79),
      L"t_title.text", L"Employee"},
     {L"create text(band=nosuch text=\"A\" x=\"1\" y=\"2\" height=\"3\" width=\"4\")", At(1, 25),
      L"gridvale.column.count", L"5"},
-    {L"create text(band=detail text=\"A\" y=\"2\" height=\"3\" width=\"4\" name=t_x)", At(1, 69), L"t_x.text",
-     L"!"},
-    {L"create text(band=detail text=\"A\" x=\"0\tnosuch\" y=\"2\" height=\"3\" width=\"4\" name=t_x)",
-     At(1, 82), L"t_x.text", L"!"},
+    {L"create text(band=detail text=\"A\" y=\"2\" height=\"3\" width=\"4\" name=t_x)", At(1, 69), L"t_x.text", L"!"},
+    {L"create text(band=detail text=\"A\" x=\"0\tnosuch\" y=\"2\" height=\"3\" width=\"4\" name=t_x)", At(1, 82),
+     L"t_x.text", L"!"},
     {L"create widget(band=detail)", At(1, 14), L"gridvale.column.count", L"5"},
     {L"create text band=detail", At(1, 13), L"gridvale.column.count", L"5"},
     {L"destroy nosuch", At(1, 15), L"t_title.x", L"10"},
     {L"destroy", At(1, 8), L"t_title.x", L"10"},
     {L"create tablecolumn(type=long name=emp_name dbname=\"x\")", At(1, 55), L"gridvale.column.count", L"5"},
     {L"create tablecolumn((type=long name=extra dbname=\"x\")", At(1, 53), L"gridvale.column.count", L"5"},
-    {L"create tablecolumn(type=number name=bad compute=\"nosuch * 2\")", At(1, 62),
-     L"gridvale.column.count", L"5"},
+    {L"create tablecolumn(type=number name=bad compute=\"nosuch * 2\")", At(1, 62), L"gridvale.column.count", L"5"},
 };
 
 TEST(Modify, CreateAndDestroyObjectsAndColumns) { RunCases(kCreateCases, std::size(kCreateCases)); }
@@ -412,16 +411,15 @@ const Case kTableSectionCases[] = {
     // emp_name keeps its object; emp_id's object goes with its column; the rows go.
     {L"table(column=(type=char(20) name=emp_name dbname=\"emp.name\") column=(type=long name=staff_id "
      L"dbname=\"emp.sid\") retrieve=\"select emp_name, staff_id from emp\")",
-     kOk, L"gridvale.table.columns emp_name.x emp_name.id gridvale.data",
-     L"emp_name\tstaff_id\n10\n1"},
+     kOk, L"gridvale.table.columns emp_name.x emp_name.id gridvale.data", L"emp_name\tstaff_id\n10\n1"},
     {L"table(column=(type=long name=staff_id dbname=\"emp.sid\") column=(type=char(9) name=emp_name "
      L"dbname=\"emp.name\"))",
      kOk, L"emp_name.id emp_name.coltype gridvale.objects",
      L"2\nchar(9)\nstaff_id\tt_title\temp_name\tr_box\trr_box\tgb_box\tl_rule\tc_double\to_dot\tp_logo"},
     {L"table(column=(type=bogus name=x dbname=\"x\"))", At(1, 26), L"gridvale.table.columns",
      L"emp_name\temp_id\tpay\thired\trate"},
-    {L"table(column=(type=long name=x dbname=\"x\") retrieve=\"select x from t where x = :nosuch\")",
-     At(1, 88), L"gridvale.table.columns gridvale.data",
+    {L"table(column=(type=long name=x dbname=\"x\") retrieve=\"select x from t where x = :nosuch\")", At(1, 88),
+     L"gridvale.table.columns gridvale.data",
      L"emp_name\temp_id\tpay\thired\trate\nAlice\t1\t10.5\t1/15/2024\t1.5\r\nBob\t2\t20.25\t6/30/2023\t-2"},
     {L"table(column=(type=long name=x dbname=\"x\")", At(1, 43), L"gridvale.column.count", L"5"},
     {L"table column=(type=long name=x dbname=\"x\")", At(1, 7), L"gridvale.column.count", L"5"},
@@ -544,8 +542,8 @@ TEST(Modify, ManyChangesLeaveNoObjectBehind) {
     ASSERT_TRUE(report.Ready());
     for (int i = 0; i < 20; ++i) {
       const std::wstring name = L"t_" + std::to_wstring(i);
-      ASSERT_EQ(report.Modify(L"create text(band=detail text=\"x\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=" + name +
-                              L") " + name + L".font.height=\"" + std::to_wstring(i + 8) + L"\""),
+      ASSERT_EQ(report.Modify(L"create text(band=detail text=\"x\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=" +
+                              name + L") " + name + L".font.height=\"" + std::to_wstring(i + 8) + L"\""),
                 L"");
       if (i % 2) {
         ASSERT_EQ(report.Modify(L"destroy " + name), L"");

@@ -47,12 +47,10 @@ TEST_F(Names, SanitizedNamesAreLowerCaseIdentifiers) {
       {L"my-col", L"my_col"},           {L"Emp$Id_1", L"emp$id_1"}, {L"_x", L"cx"},
       {L"column_0003", L"column_0003"}, {L"a.b c", L"a_b_c"},       {L"", L"(null)"},
   };
-  for (const TextCase& t : cases)
-    EXPECT_EQ(Take(gvSanitizeName(pool, 0, t.input)), t.expected) << Narrow(t.input);
+  for (const TextCase& t : cases) EXPECT_EQ(Take(gvSanitizeName(pool, 0, t.input)), t.expected) << Narrow(t.input);
   EXPECT_EQ(Take(gvSanitizeName(pool, 0, nullptr)), L"(null)");
   const std::wstring longName(600, L'N');
-  EXPECT_EQ(Take(gvSanitizeName(pool, 0, longName.c_str())),
-            std::wstring(GV_MAX_OBJECT_NAME, L'n'));
+  EXPECT_EQ(Take(gvSanitizeName(pool, 0, longName.c_str())), std::wstring(GV_MAX_OBJECT_NAME, L'n'));
 }
 
 TEST_F(Names, ColumnNamesTakeTheirSuffixes) {
@@ -68,8 +66,7 @@ TEST_F(Names, ColumnNamesTakeTheirSuffixes) {
       {0, 0, 1, L"Order Date", 3, L"order_date"}, {0, 0, 1, L"Column", 1, L"column_c"},
   };
   for (const auto& t : cases)
-    EXPECT_EQ(Take(gvMakeColumnName(pool, 0, t.textFlag, t.index, t.count, t.name, 0, t.number)),
-              t.expected)
+    EXPECT_EQ(Take(gvMakeColumnName(pool, 0, t.textFlag, t.index, t.count, t.name, 0, t.number)), t.expected)
         << Narrow(t.expected);
   EXPECT_EQ(Take(gvMakeIdentifierName(pool, 0, 0, 0, 1, L"X Y", 0, 1)), L"x_y");
 }
@@ -90,9 +87,7 @@ TEST_F(Names, ObjectNamesOfResultColumns) {
       {{L"dbo.sales.Total Due", nullptr, 0, 0}, 1, 1, 2, 3, L"total_due_t_3"},
   };
   for (const auto& t : cases)
-    EXPECT_EQ(Take(gvMakeObjectName(pool, 0, t.textFlag, t.index, t.count, &t.column, t.tableCount,
-                                    0, 4)),
-              t.expected)
+    EXPECT_EQ(Take(gvMakeObjectName(pool, 0, t.textFlag, t.index, t.count, &t.column, t.tableCount, 0, 4)), t.expected)
         << Narrow(t.expected);
   EXPECT_EQ(Take(gvMakeObjectName(pool, 0, 0, 0, 1, nullptr, 1, 0, 4)), L"(null)");
 }
@@ -201,11 +196,9 @@ TEST_F(Names, CriteriaMergedIntoPlainSql) {
       {L"select a from t order by a", L"(x = 1)", L"select a from t where (x = 1) order by a"},
       {L"select a from t group by a having count(*) > 1", L"(x = 1)",
        L"select a from t where (x = 1) group by a having count(*) > 1"},
-      {L"select a from t where b = 2 order by a", L"(x = 1)",
-       L"select a from t where (b = 2) and (x = 1) order by a"},
+      {L"select a from t where b = 2 order by a", L"(x = 1)", L"select a from t where (b = 2) and (x = 1) order by a"},
       // The statement's own condition keeps its meaning next to the criteria.
-      {L"select a from t where b = 1 or c = 2", L"(x = 1)",
-       L"select a from t where (b = 1 or c = 2) and (x = 1)"},
+      {L"select a from t where b = 1 or c = 2", L"(x = 1)", L"select a from t where (b = 1 or c = 2) and (x = 1)"},
       {L"select a from t where b = 'order by' group by a", L"(x = 1)",
        L"select a from t where (b = 'order by') and (x = 1) group by a"},
       {L"select a from (select a from u where z = 1) v", L"(x = 1)",
@@ -224,8 +217,7 @@ TEST_F(Names, CriteriaMergedIntoPlainSql) {
        L"kxselect(TABLE(NAME=\"t\") COLUMN(NAME=\"t.a\") C )"},
   };
   for (const MergeCase& t : cases)
-    EXPECT_EQ(Take(gvSqlMergeCriteriaText(pool, 0, t.statement, t.added)), t.expected)
-        << Narrow(t.statement);
+    EXPECT_EQ(Take(gvSqlMergeCriteriaText(pool, 0, t.statement, t.added)), t.expected) << Narrow(t.statement);
   EXPECT_EQ(Take(gvSqlMergeCriteriaText(pool, 0, nullptr, L"x")), L"(null)");
 }
 
@@ -234,8 +226,7 @@ TEST_F(Names, SortMergedIntoTheStatement) {
       {L"select a from t", L"a asc ", L"select a from t order by a asc "},
       {L"select a from t ORDER BY x DESC", L" 1 asc ", L"select a from t ORDER BY  1 asc "},
       {L"select a from t order  by x", L"a", L"select a from t order  by a"},
-      {L"select a from t where b = 'order by x'", L"a",
-       L"select a from t where b = 'order by x' order by a"},
+      {L"select a from t where b = 'order by x'", L"a", L"select a from t where b = 'order by x' order by a"},
       {L"select a from t", L"", L"select a from t"},
       // The engine's own form: its ORDER( groups give way, else the sort goes inside the form.
       {L"KXSELECT(TABLE(NAME=\"t\") COLUMN(NAME=\"t.a\") ORDER(NAME=\"t.a\" ASC=yes))",
@@ -249,8 +240,7 @@ TEST_F(Names, SortMergedIntoTheStatement) {
        L"ARG(NAME=\"x\" TYPE=number))"},
   };
   for (const MergeCase& t : cases)
-    EXPECT_EQ(Take(gvSqlMergeSortText(pool, 0, t.statement, t.added)), t.expected)
-        << Narrow(t.statement);
+    EXPECT_EQ(Take(gvSqlMergeSortText(pool, 0, t.statement, t.added)), t.expected) << Narrow(t.statement);
 }
 
 TEST_F(Names, SelectCriteriaAppendToTheBufferAndNeverOverrunIt) {
@@ -298,8 +288,7 @@ TEST_F(Names, ParenGroupsAndCharacterReplacement) {
     const wchar_t* text;
     int after;  // -1: null
   } groups[] = {
-      {L"(a)b", 3}, {L"x(a(b)c)d", 8}, {L"('(' )z", 6}, {L"('it''s)' )!", 11},
-      {L"(a", -1},  {L"abc", -1},      {L"", -1},
+      {L"(a)b", 3}, {L"x(a(b)c)d", 8}, {L"('(' )z", 6}, {L"('it''s)' )!", 11}, {L"(a", -1}, {L"abc", -1}, {L"", -1},
   };
   for (const auto& g : groups) {
     const wchar_t* end = gvSkipParenGroup(g.text);
@@ -313,13 +302,11 @@ TEST_F(Names, ParenGroupsAndCharacterReplacement) {
     const wchar_t* replacement;
     const wchar_t* expected;
   } replacements[] = {
-      {L"a.b.c", L'.', L"::", L"a::b::c"}, {L"abc", L'.', L"x", L"abc"},
-      {L"a.b", L'.', L"", L"ab"},          {L"a.b", L'.', nullptr, L"ab"},
-      {L"..", L'.', L"~.", L"~.~."},       {L"", L'.', L"x", L""},
+      {L"a.b.c", L'.', L"::", L"a::b::c"}, {L"abc", L'.', L"x", L"abc"},  {L"a.b", L'.', L"", L"ab"},
+      {L"a.b", L'.', nullptr, L"ab"},      {L"..", L'.', L"~.", L"~.~."}, {L"", L'.', L"x", L""},
   };
   for (const auto& r : replacements)
-    EXPECT_EQ(Take(gvStrReplaceChar(pool, r.text, r.character, r.replacement)), r.expected)
-        << Narrow(r.text);
+    EXPECT_EQ(Take(gvStrReplaceChar(pool, r.text, r.character, r.replacement)), r.expected) << Narrow(r.text);
   EXPECT_EQ(Take(gvStrReplaceChar(pool, nullptr, L'.', L"x")), L"(null)");
 }
 

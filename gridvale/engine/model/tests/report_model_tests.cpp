@@ -29,8 +29,7 @@ class ReportModel : public ::testing::Test {
   }
 
   // A column gob record appended to a band's list.
-  GVGobRecord* addGob(GVBandRecord* band, const wchar_t* name, uint16_t kind = GV_GOB_COLUMN,
-                      int16_t column = 0) {
+  GVGobRecord* addGob(GVBandRecord* band, const wchar_t* name, uint16_t kind = GV_GOB_COLUMN, int16_t column = 0) {
     auto* record = static_cast<GVColumnGobRecord*>(gvInstanceAlloc(instance, sizeof(GVColumnGobRecord)));
     record->head.kind = kind;
     record->head.name = name ? gvInstanceStrDup(instance, name) : nullptr;
@@ -59,9 +58,11 @@ class ReportModel : public ::testing::Test {
 };
 
 TEST_F(ReportModel, ReportObjectFollowsThePresentationStyle) {
-  static const struct { int16_t style; const std::type_info& type; } cases[] = {
-      {2, typeid(GVLabelGV)},   {4, typeid(GVCrosstabGV)}, {7, typeid(GVRichTextGV)},
-      {0, typeid(GVGridvale)},  {1, typeid(GVGridvale)},   {9, typeid(GVGridvale)}};
+  static const struct {
+    int16_t style;
+    const std::type_info& type;
+  } cases[] = {{2, typeid(GVLabelGV)},  {4, typeid(GVCrosstabGV)}, {7, typeid(GVRichTextGV)},
+               {0, typeid(GVGridvale)}, {1, typeid(GVGridvale)},   {9, typeid(GVGridvale)}};
   for (const auto& c : cases) {
     instance->presentationStyle = c.style;
     GVGridvale* report = nullptr;
@@ -166,8 +167,9 @@ TEST_F(ReportModel, NameTablesHoldLowerCaseNamesAndKeepTheFirst) {
 }
 
 TEST_F(ReportModel, TablePrimesSizeTheTables) {
-  static const struct { uint32_t n, prime; } cases[] = {
-      {0, 7}, {6, 7}, {7, 13}, {500, 509}, {16380, 16381}, {16381, 16381}, {90000, 16381}};
+  static const struct {
+    uint32_t n, prime;
+  } cases[] = {{0, 7}, {6, 7}, {7, 13}, {500, 509}, {16380, 16381}, {16381, 16381}, {90000, 16381}};
   for (const auto& c : cases) EXPECT_EQ(gvNextTablePrime(c.n), c.prime) << c.n;
 }
 
@@ -254,12 +256,13 @@ class SlotVisitor : public IGVVisitor {
 };
 
 TEST_F(ReportModel, EachClassVisitsItsOwnSlot) {
-  static const struct { uint16_t kind; int slot; } gobs[] = {
-      {GV_GOB_BITMAP, 8},    {GV_GOB_COLUMN, 10},  {GV_GOB_COMPUTE, 11}, {GV_GOB_ELLIPSE, 13},
-      {GV_GOB_LINE, 17},     {GV_GOB_RECTANGLE, 19}, {GV_GOB_ROUNDRECTANGLE, 21},
-      {GV_GOB_TEXT, 23},     {GV_GOB_TABLEBLOB, 22}, {GV_GOB_GRAPH, 14}, {GV_GOB_CROSSTAB, 12},
-      {GV_GOB_REPORT, 20},   {GV_GOB_OLE, 18},     {GV_GOB_BUTTON, 9},   {GV_GOB_GROUPBOX, 15},
-      {GV_GOB_INKPIC, 16}};
+  static const struct {
+    uint16_t kind;
+    int slot;
+  } gobs[] = {{GV_GOB_BITMAP, 8},     {GV_GOB_COLUMN, 10},    {GV_GOB_COMPUTE, 11},        {GV_GOB_ELLIPSE, 13},
+              {GV_GOB_LINE, 17},      {GV_GOB_RECTANGLE, 19}, {GV_GOB_ROUNDRECTANGLE, 21}, {GV_GOB_TEXT, 23},
+              {GV_GOB_TABLEBLOB, 22}, {GV_GOB_GRAPH, 14},     {GV_GOB_CROSSTAB, 12},       {GV_GOB_REPORT, 20},
+              {GV_GOB_OLE, 18},       {GV_GOB_BUTTON, 9},     {GV_GOB_GROUPBOX, 15},       {GV_GOB_INKPIC, 16}};
   for (const auto& g : gobs) addGob(instance->detailBand, nullptr, g.kind);
   addGob(instance->detailBand, nullptr, 99);  // an unknown kind gets no object
   gvNewGroupRecord(instance, 1, nullptr, 0);

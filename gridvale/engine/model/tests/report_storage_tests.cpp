@@ -69,10 +69,8 @@ class ReportStorage : public ::testing::Test {
   void SetUp() override {
     instance_ = Compile();
     ASSERT_NE(nullptr, instance_);
-    ASSERT_HRESULT_SUCCEEDED(StgCreateDocfile(nullptr,
-                                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE |
-                                                  STGM_DELETEONRELEASE,
-                                              0, &storage_));
+    ASSERT_HRESULT_SUCCEEDED(StgCreateDocfile(
+        nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE, 0, &storage_));
   }
   void TearDown() override {
     for (GVInstance* in : {child_, instance_}) {
@@ -156,7 +154,7 @@ TEST_F(ReportStorage, RowsOfAStreamAreWrittenWithTheRowsBitClear) {
   EXPECT_EQ(L"rows xtab_source;", file_.calls);
   EXPECT_EQ(0u, file_.modeDuringWrite & GV_MODE_ROW_HEADERS);
   EXPECT_NE(0u, file_.modeDuringWrite & GV_MODE_PRINT_PROMPT);  // other switches untouched
-  EXPECT_NE(0u, instance_->modeFlags & GV_MODE_ROW_HEADERS);  // put back
+  EXPECT_NE(0u, instance_->modeFlags & GV_MODE_ROW_HEADERS);    // put back
 }
 
 TEST_F(ReportStorage, ANestedChildReadsItsStreamThroughItsOwner) {

@@ -20,8 +20,9 @@
 
 namespace {
 
-const std::wstring kTable = L"table(column=(type=char(10) name=a dbname=\"a\") "
-                            L"column=(type=long name=b dbname=\"b\") retrieve=\"select a, b from t\")\r\n";
+const std::wstring kTable =
+    L"table(column=(type=char(10) name=a dbname=\"a\") "
+    L"column=(type=long name=b dbname=\"b\") retrieve=\"select a, b from t\")\r\n";
 
 std::wstring withTable(const std::wstring& body) { return L"release 12.5;\r\n" + body + kTable; }
 
@@ -116,9 +117,9 @@ TEST_F(SyntaxReaders, IntegerForms) {
     int result;
     int32_t value;
   } cases[] = {
-      {L"12", 0, 12}, {L"-12", 0, -12}, {L"(7)", 0, 7}, {L"(-7)", 0, -7},
-      {L"= 3", 0, 3},  // other punctuation before the number is consumed
-      {L"abc", 1, 0}, {L"\"5\"", 1, 0}, {L"", 1, 0},
+      {L"12", 0, 12},   {L"-12", 0, -12}, {L"(7)", 0, 7},
+      {L"(-7)", 0, -7}, {L"= 3", 0, 3},  // other punctuation before the number is consumed
+      {L"abc", 1, 0},   {L"\"5\"", 1, 0}, {L"", 1, 0},
   };
   for (const Case& c : cases) {
     open(c.text);
@@ -235,9 +236,8 @@ TEST_F(SyntaxExpressionReaders, SharedValuesMatchWhatAParseWouldShare) {
   struct Read {
     uint16_t kind, axis;
     int sameAs;  // index of the earlier read it shares, -1 for a value of its own
-  } reads[] = {{GV_ATTR_INTEGER, GV_AXIS_X, -1}, {GV_ATTR_INTEGER, GV_AXIS_X, 0},
-               {GV_ATTR_INTEGER, GV_AXIS_Y, -1}, {GV_ATTR_TEXT, GV_AXIS_NONE, -1},
-               {GV_ATTR_TEXT, GV_AXIS_NONE, -1}, {GV_ATTR_TEXT, GV_AXIS_NONE, 4},
+  } reads[] = {{GV_ATTR_INTEGER, GV_AXIS_X, -1}, {GV_ATTR_INTEGER, GV_AXIS_X, 0},  {GV_ATTR_INTEGER, GV_AXIS_Y, -1},
+               {GV_ATTR_TEXT, GV_AXIS_NONE, -1}, {GV_ATTR_TEXT, GV_AXIS_NONE, -1}, {GV_ATTR_TEXT, GV_AXIS_NONE, 4},
                {GV_ATTR_INTEGER, GV_AXIS_X, -1}, {GV_ATTR_INTEGER, GV_AXIS_X, -1}};
   std::vector<GVExprNode*> values;
   for (const Read& r : reads) {
@@ -258,8 +258,8 @@ TEST_F(SyntaxExpressionReaders, SharedValuesMatchWhatAParseWouldShare) {
 }
 
 TEST_F(SyntaxReaders, NamesAreLowerCasedInAnyScript) {
-  for (const auto& [text, lower] : {std::pair{L"Col_1", L"col_1"}, {L"\u00C4rger_X", L"\u00e4rger_x"},
-                                    {L"T_\u0394\u03A3", L"t_\u03b4\u03c3"}}) {
+  for (const auto& [text, lower] :
+       {std::pair{L"Col_1", L"col_1"}, {L"\u00C4rger_X", L"\u00e4rger_x"}, {L"T_\u0394\u03A3", L"t_\u03b4\u03c3"}}) {
     open(text);
     int16_t error = 1;
     wchar_t* name = gvSyntaxTakeNameLower(&context_, &error);
@@ -387,13 +387,13 @@ TEST(SyntaxCompile, SectionErrorsCarryLineAndColumn) {
     std::wstring body;
     int line, column;
   } cases[] = {
-      {L"gridvalx(units=1)\r\n", 2, 9},           // unknown section: at the "("
+      {L"gridvalx(units=1)\r\n", 2, 9},            // unknown section: at the "("
       {L"gridvale(units=1 nosuch=2)\r\n", 2, 24},  // unknown attribute: at the "="
       {L"gridvale(zoom=100)\r\n", 2, 14},          // a describe-only attribute
       {L"gridvale(units=1\r\n", 3, 6},             // missing ")": "table" read as an attribute
       {L"detail[2](height=5)\r\n", 2, 11},         // only HEADER takes an index
       {L"custom()\r\n", 2, 8},
-      {L"viewport3d()\r\n", 2, 12},                // no reader built for the section
+      {L"viewport3d()\r\n", 2, 12},  // no reader built for the section
       {L"combine(x=1)\r\n", 2, 9},
   };
   for (const Case& entry : cases) {
@@ -422,9 +422,13 @@ TEST(SyntaxCompile, TableIsRequiredAndComesBeforeGroups) {
 
 TEST(SyntaxCompile, ReportAttributeRanges) {
   const wchar_t* failing[] = {
-      L"processing=10", L"units=4", L"print.orientation=4", L"print.color=3", L"print.quality=5",
-      L"print.paper.size=32001", L"rows_per_detail=0", L"row.resize=0", L"print.copies=-1",
-      L"label.shape=star", L"selected.mouse=maybe", L"print.documentname=word", L"units=\"1\"",
+      L"processing=10",        L"units=4",
+      L"print.orientation=4",  L"print.color=3",
+      L"print.quality=5",      L"print.paper.size=32001",
+      L"rows_per_detail=0",    L"row.resize=0",
+      L"print.copies=-1",      L"label.shape=star",
+      L"selected.mouse=maybe", L"print.documentname=word",
+      L"units=\"1\"",
   };
   for (const wchar_t* attribute : failing) {
     Compiled c;
@@ -545,10 +549,10 @@ TEST(SyntaxCompile, BandsAndGroups) {
 
 TEST(SyntaxCompile, GroupSectionErrors) {
   const wchar_t* failing[] = {
-      L"group(level=1)",                 // no BY
-      L"group(level=0 by=(1))",          // level 0
-      L"group(level=1 by=(9))",          // no such column
-      L"group(level=1 by=(1)",           // missing ")"
+      L"group(level=1)",         // no BY
+      L"group(level=0 by=(1))",  // level 0
+      L"group(level=1 by=(9))",  // no such column
+      L"group(level=1 by=(1)",   // missing ")"
       L"group(level=1 by=(1) nosuch=1)",
   };
   for (const wchar_t* body : failing) {
@@ -603,8 +607,8 @@ TEST(SyntaxCompile, MalformedSourcesNeverCrash) {
 
 TEST(SyntaxCompile, ErrorBoxesFollowNoUserPrompt) {
   KcClearLastMessage();
-  GVInstance* quiet = gvCompile(
-      (L"release 12.5;\r\ngridvale(nouserprompt=yes)\r\nbogus()\r\n" + kTable).c_str(), nullptr, nullptr, nullptr);
+  GVInstance* quiet = gvCompile((L"release 12.5;\r\ngridvale(nouserprompt=yes)\r\nbogus()\r\n" + kTable).c_str(),
+                                nullptr, nullptr, nullptr);
   EXPECT_EQ(quiet, nullptr);
   EXPECT_STREQ(KcLastMessage(), L"");
 
@@ -626,12 +630,13 @@ TEST(SyntaxCompile, SparseSection) {
 
 TEST(SyntaxWriter, ReportClauseAndRoundTrip) {
   const std::wstring source =
-      withTable(L"gridvale(units=1 processing=1 timer_interval=3 color=255 print.documentname=\"Doc ~\"1~\"\" "
-                L"print.margin.left=10 print.prompt=yes print.preview.outline=no print.columns=2 "
-                L"grid.lines=1 grid.columnmove=no row.resize=1 rows_per_detail=2 hidegrayline=yes "
-                L"pointer=\"Cross!\" picture.file=\"c:~\\pic.bmp\")\r\n"
-                L"header(height=40)\r\nheader[2](height=20)\r\n"
-                L"detail(height=100 height.autosize=yes pointer=\"Arrow!\")\r\n") +
+      withTable(
+          L"gridvale(units=1 processing=1 timer_interval=3 color=255 print.documentname=\"Doc ~\"1~\"\" "
+          L"print.margin.left=10 print.prompt=yes print.preview.outline=no print.columns=2 "
+          L"grid.lines=1 grid.columnmove=no row.resize=1 rows_per_detail=2 hidegrayline=yes "
+          L"pointer=\"Cross!\" picture.file=\"c:~\\pic.bmp\")\r\n"
+          L"header(height=40)\r\nheader[2](height=20)\r\n"
+          L"detail(height=100 height.autosize=yes pointer=\"Arrow!\")\r\n") +
       L"group(level=1 header.height=15 by=(1 \"b\") resetpagecount=yes sort=\"a\")\r\n"
       L"sparse(names=\"a\")\r\n";
   Compiled first;
@@ -661,7 +666,8 @@ TEST(SyntaxWriter, ReportClauseAndRoundTrip) {
 
 TEST(SyntaxWriter, LabelReportWritesItsShapeBare) {
   Compiled c;
-  compile(withTable(L"gridvale(processing=2 label.name=\"L1\" label.shape=oval label.width=100 label.sheet=yes)\r\n"), c);
+  compile(withTable(L"gridvale(processing=2 label.name=\"L1\" label.shape=oval label.width=100 label.sheet=yes)\r\n"),
+          c);
   ASSERT_NE(c.instance, nullptr) << c.error;
   const std::wstring text = written(c.instance);
   EXPECT_NE(text.find(L" label.name=\"L1\" label.width=100 "), std::wstring::npos) << text;

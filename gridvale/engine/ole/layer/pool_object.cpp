@@ -85,9 +85,7 @@ void* GV_THISCALL QFCPPREFTABLE::DeletingDestructor(QFCPPMEM* self, uint32_t fla
   return QFCPPMEM::Destroy(self, flags);
 }
 
-void* QFCPPREFTABLE::GetAt(int32_t index) const {
-  return index < 1 || index > count ? nullptr : items[index - 1];
-}
+void* QFCPPREFTABLE::GetAt(int32_t index) const { return index < 1 || index > count ? nullptr : items[index - 1]; }
 
 int QFCPPREFTABLE::Reserve(int32_t needed) {
   if (needed < 1) return 0;
@@ -97,8 +95,9 @@ int QFCPPREFTABLE::Reserve(int32_t needed) {
       static_cast<uint64_t>(slots) * sizeof(void*) > std::numeric_limits<size_t>::max() / 2)
     return -1;
   // A failed reallocation leaves the old array (and the table) as it was.
-  auto* grown = static_cast<void**>(items ? KcPoolRealloc(pool, items, static_cast<size_t>(slots) * sizeof(void*), subPool)
-                                          : KcPoolAlloc(pool, static_cast<size_t>(slots) * sizeof(void*), subPool));
+  auto* grown =
+      static_cast<void**>(items ? KcPoolRealloc(pool, items, static_cast<size_t>(slots) * sizeof(void*), subPool)
+                                : KcPoolAlloc(pool, static_cast<size_t>(slots) * sizeof(void*), subPool));
   if (!grown) return -1;
   if (slots > capacity) memset(grown + capacity, 0, static_cast<size_t>(slots - capacity) * sizeof(void*));
   items = grown;

@@ -22,8 +22,8 @@
 class QFCPPMEM;
 
 struct QFCPPMEMVtbl {
-  void(GV_THISCALL* Hook)(QFCPPMEM* self);                                  // 0
-  void*(GV_THISCALL* DeletingDestructor)(QFCPPMEM* self, uint32_t flags);   // 1
+  void(GV_THISCALL* Hook)(QFCPPMEM* self);                                 // 0
+  void*(GV_THISCALL* DeletingDestructor)(QFCPPMEM* self, uint32_t flags);  // 1
 };
 
 class QFCPPMEM {

@@ -36,7 +36,8 @@ const wchar_t kReport[] =
     L"column=(type=char(10) name=v dbname=\"v\" validation=\"len(gettext()) > 2\"))\r\n"
     L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=s tabsequence=10)\r\n"
     L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=r edit.required=yes tabsequence=20)\r\n"
-    L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=e edit.nilisnull=yes tabsequence=30)\r\n"
+    L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=e edit.nilisnull=yes "
+    L"tabsequence=30)\r\n"
     L"column(band=detail id=10 x=\"180\" y=\"0\" height=\"20\" width=\"50\" name=c edit.validatecode=yes "
     L"edit.codetable=yes tabsequence=40)\r\n"
     L"data(\"abc\", \"xy\", \"e\", 5, 7, 7, 1.5, 2024-01-15, 1.25, \"1\", \"long\")\r\n";
@@ -63,7 +64,8 @@ class Accept : public ::testing::Test {
   std::wstring Text(int column) {
     wchar_t buffer[128] = {};
     wchar_t* text = buffer;
-    const int result = gvItemGetText(instance->rowData, instance, 0, 1, column, &text, 0, 128, nullptr, nullptr, 0, nullptr);
+    const int result =
+        gvItemGetText(instance->rowData, instance, 0, 1, column, &text, 0, 128, nullptr, nullptr, 0, nullptr);
     if (result == GV_ITEM_NULL) return L"<null>";
     return buffer;
   }

@@ -21,8 +21,9 @@ using kxsupport::Narrow;
 class CodeTables : public ::testing::Test {
  protected:
   void Open(const std::wstring& values, const wchar_t* type = L"char(10)", const wchar_t* style = L"ddlb.limit=0") {
-    const std::wstring source = std::wstring(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                                             L"table(column=(type=") +
+    const std::wstring source = std::wstring(
+                                    L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+                                    L"table(column=(type=") +
                                 type + L" name=c dbname=\"c\" values=\"" + values +
                                 L"\"))\r\ncolumn(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=c " +
                                 style + L")\r\n";

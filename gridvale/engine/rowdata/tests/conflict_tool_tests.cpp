@@ -33,8 +33,8 @@ TEST_P(GvtoolConflicts, AnotherUsersChangeToAComparedTextColumnFailsTheSave) {
   for (const Case& c : cases) {
     const std::string what = Narrow(c.textType) + " updatewhere=" + std::to_string(c.updateWhere);
     Table({L"DROP TABLE IF EXISTS kx_emp",
-           std::wstring(L"CREATE TABLE kx_emp (id INTEGER PRIMARY KEY, ename ") + c.textType + L", dept " +
-               c.textType + L")",
+           std::wstring(L"CREATE TABLE kx_emp (id INTEGER PRIMARY KEY, ename ") + c.textType + L", dept " + c.textType +
+               L")",
            L"INSERT INTO kx_emp VALUES (1, 'ann', NULL)", L"INSERT INTO kx_emp VALUES (2, 'bob', 'sales')"});
     const std::string source =
         "release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
@@ -43,9 +43,8 @@ TEST_P(GvtoolConflicts, AnotherUsersChangeToAComparedTextColumnFailsTheSave) {
         " column=(type=char(40) name=dept dbname=\"dept\" update=yes)\r\n"
         " retrieve=\"select id, ename, dept from kx_emp order by id\" update=\"kx_emp\" updatewhere=" +
         std::to_string(c.updateWhere) + ")\r\n";
-    const std::string out =
-        Tool(source, {L"-r", L"--exec", L"UPDATE kx_emp SET ename = 'other' WHERE id = 1", L"--set", L"1", L"ename",
-                      L"carl", L"--preview", L"-u"});
+    const std::string out = Tool(source, {L"-r", L"--exec", L"UPDATE kx_emp SET ename = 'other' WHERE id = 1", L"--set",
+                                          L"1", L"ename", L"carl", L"--preview", L"-u"});
     const std::string update = std::string("SQL: UPDATE kx_emp SET ename = ?") + c.where;
     EXPECT_EQ(out.substr(0, 4), "2\n1\n") << what << "\n" << out;
     EXPECT_NE(out.find(update), std::string::npos) << what << "\n" << out;
@@ -68,8 +67,8 @@ TEST_P(GvtoolConflicts, AnUnchangedRowWithADateTimeColumnSaves) {
       " column=(type=datetime name=updated_at dbname=\"updated_at\" update=yes)\r\n"
       " retrieve=\"select note_id, rating, updated_at from kx_note order by note_id\" update=\"kx_note\" "
       "updatewhere=1)\r\n";
-  const std::string out = Tool(source, {L"-r", L"--set", L"1", L"rating", L"1.5", L"--set", L"2", L"rating", L"2.5",
-                                        L"--preview", L"-u"});
+  const std::string out =
+      Tool(source, {L"-r", L"--set", L"1", L"rating", L"1.5", L"--set", L"2", L"rating", L"2.5", L"--preview", L"-u"});
   EXPECT_NE(out.find("SQL: UPDATE kx_note SET rating = ? WHERE note_id = ? AND rating IS NULL AND updated_at = ?"),
             std::string::npos)
       << out;

@@ -288,17 +288,20 @@ TEST_F(DataRows, ValuesThatDoNotFitStopTheDataWithError) {
   ASSERT_EQ(Compile(L"column=(type=char(10) dbname=\"s\") column=(type=number dbname=\"n\") "
                     L"column=(type=date dbname=\"d\") column=(type=time dbname=\"t\")"),
             0);
-  static const struct { const wchar_t* values; int32_t rows; } cases[] = {
-      {L"2024-01-01", 0},                              // a date for a string column
-      {L"12", 0},                                      // a number for a string column
-      {L"\"a\" \"b\"", 1},                             // a string for a number column
-      {L"\"a\" 1 10:00", 1},                           // a time for a date column
-      {L"\"a\" 1 2024-01-01 2024-01-01", 1},           // a date for a time column
-      {L"\"a\" 1 2024-02-31", 1},                      // a date neither parse accepts
-      {L"\"a\" nothing", 1},                           // a word other than null
-      {L"\"a\" - \"x\"", 1},                           // "-" without a number
+  static const struct {
+    const wchar_t* values;
+    int32_t rows;
+  } cases[] = {
+      {L"2024-01-01", 0},                     // a date for a string column
+      {L"12", 0},                             // a number for a string column
+      {L"\"a\" \"b\"", 1},                    // a string for a number column
+      {L"\"a\" 1 10:00", 1},                  // a time for a date column
+      {L"\"a\" 1 2024-01-01 2024-01-01", 1},  // a date for a time column
+      {L"\"a\" 1 2024-02-31", 1},             // a date neither parse accepts
+      {L"\"a\" nothing", 1},                  // a word other than null
+      {L"\"a\" - \"x\"", 1},                  // "-" without a number
       {L"\"a\" 1 2024-01-01, 10:00 \"b\" 2 2024-01-02, -1", 2},
-      {L"\"a\" 1 2024-01-01 10:00 \"b\"", 1},         // a date-time token, then a string for the time
+      {L"\"a\" 1 2024-01-01 10:00 \"b\"", 1},  // a date-time token, then a string for the time
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.values));
@@ -311,7 +314,7 @@ TEST_F(DataRows, ValuesThatDoNotFitStopTheDataWithError) {
 
 TEST_F(DataRows, SeparatorsEndAndStorage) {
   ASSERT_EQ(Compile(L"column=(type=long dbname=\"a\") column=(type=long dbname=\"b\") data.storage=disk"), 0);
-  ASSERT_EQ(Read(L"1 2 3,4,,5 6"), 0);  // blanks or commas; "," ends the data when no value follows it
+  ASSERT_EQ(Read(L"1 2 3,4,,5 6"), 0);                  // blanks or commas; "," ends the data when no value follows it
   EXPECT_EQ(KcLexNextKind(ctx.scanner), KC_LEX_PUNCT);  // the second "," was given back
   EXPECT_EQ(Table()->savedRowCount, 2);
   EXPECT_EQ(*static_cast<int32_t*>(Value(1, 2)), 4);
@@ -366,9 +369,10 @@ class WholeReports : public ::testing::Test {
     if (instance) gvDestroyInstance(instance);
   }
   GVInstance* CompileReport(const std::wstring& tableAndData) {
-    const std::wstring source = L"release 12;\r\ngridvale(units=1)\r\nheader(height=10)\r\ndetail(height=20)\r\n"
-                                L"summary(height=0)\r\nfooter(height=0)\r\n" +
-                                tableAndData;
+    const std::wstring source =
+        L"release 12;\r\ngridvale(units=1)\r\nheader(height=10)\r\ndetail(height=20)\r\n"
+        L"summary(height=0)\r\nfooter(height=0)\r\n" +
+        tableAndData;
     error[0] = 0;
     instance = gvCompile(source.c_str(), error, nullptr, nullptr);
     return instance;

@@ -25,9 +25,10 @@ using kxsupport::Narrow;
 // Rows: (s, n, d) = ("b", 2, 2024-01-02), ("a", null, null), ("C", 1, 2023-12-31),
 // ("b", 3, 2024-01-01), (null, 5, 2024-01-03).
 std::wstring Source(const wchar_t* storage) {
-  return std::wstring(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                      L"table(column=(type=char(10) name=s dbname=\"s\") column=(type=number name=n dbname=\"n\") "
-                      L"column=(type=date name=d dbname=\"d\") column=(type=long name=k dbname=\"k\") data.storage=") +
+  return std::wstring(
+             L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+             L"table(column=(type=char(10) name=s dbname=\"s\") column=(type=number name=n dbname=\"n\") "
+             L"column=(type=date name=d dbname=\"d\") column=(type=long name=k dbname=\"k\") data.storage=") +
          storage +
          L")\r\n"
          L"data(\"b\", 2, 2024-01-02, 1, \"a\", null, null, 2, \"C\", 1, 2023-12-31, 3, \"b\", 3, 2024-01-01, 4, "
@@ -130,7 +131,7 @@ TEST_P(FilterSort, SortKeysQuickAndGeneralForms) {
       {L"d D", {2, 5, 1, 4, 3}},
       {L"k D", {5, 4, 3, 2, 1}},
       // Not the quick form: a blank between number and letter (the general parser reads a
-  // constant), expression keys.
+      // constant), expression keys.
       {L"2 D", {1, 2, 3, 4, 5}},
       {L"k * -1 A", {5, 4, 3, 2, 1}},
       {L"upper(s) A, k A", {5, 2, 1, 4, 3}},

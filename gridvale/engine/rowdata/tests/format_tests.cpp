@@ -146,8 +146,8 @@ TEST_P(Formats, CellTextsComeThroughTheFetch) {
   GVColumnGobRecord gob{};
   gob.columnNumber = kL;
   EXPECT_EQ(Take(gvGetItemText(instance, 0, &gob)), L"-7");
-  EXPECT_EQ(Take(gvGetItemText(instance, 1, &gob)), L"");   // null
-  EXPECT_EQ(Take(gvGetItemText(instance, 3, &gob)), L"");   // beyond the rows
+  EXPECT_EQ(Take(gvGetItemText(instance, 1, &gob)), L"");  // null
+  EXPECT_EQ(Take(gvGetItemText(instance, 3, &gob)), L"");  // beyond the rows
   EXPECT_EQ(Take(gvGetItemText(instance, -1, &gob)), L"");
   EXPECT_EQ(Take(gvCellRawText(instance, 0, kDT)), L"2024-01-15 10:30:00:000000");
   EXPECT_EQ(Take(gvCellRawText(instance, 0, kD)), L"2024-02-29");

@@ -24,9 +24,9 @@ std::wstring Group(int level, const std::wstring& by, const std::wstring& sort =
 struct GroupCase {
   const wchar_t* columns;
   const wchar_t* rows;
-  const wchar_t* groups;      // 1: by g; 2: by g, then by h
+  const wchar_t* groups;  // 1: by g; 2: by g, then by h
   const wchar_t* expression;
-  const wchar_t* expected;    // the value at every row
+  const wchar_t* expected;  // the value at every row
 };
 
 const GroupCase kGroupCases[] = {
@@ -96,8 +96,9 @@ TEST(GroupBreaks, RecordWhereRunsStartAndEnd) {
 
 // A break expression at two rows: 0 for equal values (two nulls are equal).
 TEST(BreakComparisons, ByTheKindOfTheExpression) {
-  Report report(Source(L"s:char(5),n:number,d:date,t:time,c:decimal(2)",
-                       L"\"a\", null, 2024-01-01, 10:00, 1.5, \"A\", null, 2024-01-01, 11:00, 1.50, \"a\", 3, null, 10:00, null", L""));
+  Report report(Source(
+      L"s:char(5),n:number,d:date,t:time,c:decimal(2)",
+      L"\"a\", null, 2024-01-01, 10:00, 1.5, \"A\", null, 2024-01-01, 11:00, 1.50, \"a\", 3, null, 10:00, null", L""));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   GVExprContext* context = report.instance->exprContext;
   ASSERT_NE(context, nullptr);
@@ -107,17 +108,12 @@ TEST(BreakComparisons, ByTheKindOfTheExpression) {
     int32_t a, b;
     bool differs;
   } cases[] = {
-      {L"s", 37, 0, 1, true},     // case tells
-      {L"s", 37, 0, 2, false},
-      {L"n", 35, 0, 1, false},    // null and null
-      {L"n", 35, 1, 2, true},     // null and a value
-      {L"d", 41, 0, 1, false},
-      {L"d", 41, 1, 2, true},
-      {L"t", 40, 0, 1, true},
-      {L"t", 40, 0, 2, false},
-      {L"c", 299, 0, 1, false},   // 1.5 and 1.50
-      {L"c", 299, 1, 2, true},
-      {L"n > 1", 34, 1, 2, false},  // booleans never break
+      {L"s", 37, 0, 1, true},                            // case tells
+      {L"s", 37, 0, 2, false}, {L"n", 35, 0, 1, false},  // null and null
+      {L"n", 35, 1, 2, true},                            // null and a value
+      {L"d", 41, 0, 1, false}, {L"d", 41, 1, 2, true},      {L"t", 40, 0, 1, true},
+      {L"t", 40, 0, 2, false}, {L"c", 299, 0, 1, false},     // 1.5 and 1.50
+      {L"c", 299, 1, 2, true}, {L"n > 1", 34, 1, 2, false},  // booleans never break
   };
   for (const auto& c : cases) {
     wchar_t error[256] = {};
@@ -197,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GroupSort, ::testing::ValuesIn(kSortCases));
 // Group results follow a changed value with the recalculation after a changed
 // item; a text result that becomes null leaves no text in any row of the group.
 TEST(GroupResults, KeptCurrentAfterAValueChanges) {
-  Report report(Source(L"g:char(2),x:number,s:char(2)", L"\"A\" 1 \"p\" \"A\" 2 null \"B\" 3 \"q\"",
-                       Group(1, L"\"g\"") + Compute(L"sum", L"sum(x for group 1)") +
-                           Compute(L"top", L"max(s for group 1)")));
+  Report report(
+      Source(L"g:char(2),x:number,s:char(2)", L"\"A\" 1 \"p\" \"A\" 2 null \"B\" 3 \"q\"",
+             Group(1, L"\"g\"") + Compute(L"sum", L"sum(x for group 1)") + Compute(L"top", L"max(s for group 1)")));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.Prepare();
   EXPECT_EQ(Narrow(report.Values(L"sum")), "3|3|3");
@@ -226,7 +222,8 @@ TEST(GroupResults, KeptCurrentAfterAValueChanges) {
 
 // While redraw is off regrouping waits; the no-deferral flag computes anyway.
 TEST(GroupResults, RegroupingWaitsWhileRedrawIsOff) {
-  Report report(Source(L"g:char(2),x:number", L"\"A\" 1 \"B\" 2", Group(1, L"\"g\"") + Compute(L"sum", L"sum(x for group 1)")));
+  Report report(
+      Source(L"g:char(2),x:number", L"\"A\" 1 \"B\" 2", Group(1, L"\"g\"") + Compute(L"sum", L"sum(x for group 1)")));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.Prepare();
   GVInstance* instance = report.instance;

@@ -61,8 +61,8 @@ TEST_P(Items, GettersReadEveryTypeAndNull) {
     int column;
     double value;
   };
-  for (const NumberCase& c : {NumberCase{kN, 1.5}, NumberCase{kDec, 1.25}, NumberCase{kR, 2.5},
-                              NumberCase{kL, -7}, NumberCase{kU, 4000000000.0}}) {
+  for (const NumberCase& c : {NumberCase{kN, 1.5}, NumberCase{kDec, 1.25}, NumberCase{kR, 2.5}, NumberCase{kL, -7},
+                              NumberCase{kU, 4000000000.0}}) {
     int code = 1;
     EXPECT_DOUBLE_EQ(Number(1, c.column, &code), c.value) << c.column;
     EXPECT_EQ(code, 0);
@@ -154,10 +154,10 @@ struct SetCase {
   const char* name;
   int valueType;  // GV_COL_* of the value given
   int column;
-  double number;      // for double, real, long, ulong values
+  double number;        // for double, real, long, ulong values
   const wchar_t* text;  // for string and decimal values
   int code;
-  double expected;      // read back as a number (NAN: a refused call leaves the value)
+  double expected;  // read back as a number (NAN: a refused call leaves the value)
 };
 
 TEST_P(Items, SettersConvertToTheColumnType) {
@@ -184,7 +184,9 @@ TEST_P(Items, SettersConvertToTheColumnType) {
     const std::wstring before = Text(1, c.column);
     int code = 99;
     switch (c.valueType) {
-      case GV_COL_NUMBER: code = gvItemSetDouble(Table(), instance, 0, 1, c.column, &c.number); break;
+      case GV_COL_NUMBER:
+        code = gvItemSetDouble(Table(), instance, 0, 1, c.column, &c.number);
+        break;
       case GV_COL_REAL: {
         const float f = static_cast<float>(c.number);
         code = gvItemSetReal(Table(), instance, 0, 1, c.column, &f);
@@ -205,7 +207,9 @@ TEST_P(Items, SettersConvertToTheColumnType) {
         code = gvItemSetDecimal(Table(), instance, 0, 1, c.column, &d);
         break;
       }
-      default: code = gvItemSetString(Table(), instance, 0, 1, c.column, c.text); break;
+      default:
+        code = gvItemSetString(Table(), instance, 0, 1, c.column, c.text);
+        break;
     }
     EXPECT_EQ(code, c.code);
     if (!isnan(c.expected)) {
@@ -394,8 +398,8 @@ TEST_F(RowFile, IsARealTemporaryFileRemovedWithTheInstance) {
 TEST_F(RowFile, RecordsAreAppendedAndNeverRewritten) {
   // Row 1's first value was the first record written.
   EXPECT_EQ(Slot(0, kS), GV_ROW_FILE_FIRST);
-  EXPECT_EQ(Slot(1, kS), 0u);   // a null never reaches the file
-  EXPECT_NE(Slot(2, kS), 0u);   // an empty text is a 4-byte record
+  EXPECT_EQ(Slot(1, kS), 0u);  // a null never reaches the file
+  EXPECT_NE(Slot(2, kS), 0u);  // an empty text is a 4-byte record
   const uint32_t end = File()->position;
   ASSERT_EQ(gvItemSetString(Table(), instance, 0, 3, kS, L"x"), 0);
   ASSERT_EQ(gvItemSetString(Table(), instance, 0, 3, kS, L"yz"), 0);

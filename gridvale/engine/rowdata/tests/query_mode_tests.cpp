@@ -88,9 +88,10 @@ TEST_F(Grammar, CellsBecomeOperatorConnectorAndValueTokens) {
 }
 
 TEST_F(Grammar, RandomTextsFailCleanly) {
-  const wchar_t* const pieces[] = {L"'", L"\"", L";", L"--", L"/*", L"*/", L"(", L")", L",", L"=", L"<", L">",
-                                   L"<>", L"or ", L"and ", L"in ", L"like ", L"not ", L"-", L"+", L"1", L"2.5",
-                                   L"e", L"x", L" ", L"~", L"\\", L"\r\n", L"\t", L"%", L"2024-01-15", L"#3"};
+  const wchar_t* const pieces[] = {L"'",     L"\"",   L";",  L"--",   L"/*", L"*/",  L"(",          L")",
+                                   L",",     L"=",    L"<",  L">",    L"<>", L"or ", L"and ",       L"in ",
+                                   L"like ", L"not ", L"-",  L"+",    L"1",  L"2.5", L"e",          L"x",
+                                   L" ",     L"~",    L"\\", L"\r\n", L"\t", L"%",   L"2024-01-15", L"#3"};
   std::mt19937 random(16);
   for (int n = 0; n < 3000; ++n) {
     std::wstring text;
@@ -126,7 +127,9 @@ std::wstring Report(const std::wstring& retrieve) {
   return L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable("
          L"column=(type=long name=id dbname=\"q.id\") column=(type=char(40) name=s dbname=\"q.s\") "
          L"column=(type=number name=n dbname=\"q.n\") column=(type=date name=d dbname=\"q.d\") "
-         L"retrieve=\"" + retrieve + L"\")\r\n"
+         L"retrieve=\"" +
+         retrieve +
+         L"\")\r\n"
          L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=id)\r\n"
          L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=s)\r\n"
          L"column(band=detail id=3 x=\"120\" y=\"0\" height=\"20\" width=\"50\" name=n)\r\n"
@@ -294,12 +297,9 @@ TEST_P(Criteria, HostileCriteriaGiveTheirRowsAndNothingElse) {
     const wchar_t* text;
     std::vector<int> ids;
   } cases[] = {
-      {2, L"x' OR '1'='1", {4}},
-      {2, L"ann'; DROP TABLE q; --", {}},
-      {2, L"O'Hara; --", {3}},
-      {2, L"= 'ann' /* x */", {1}},
-      {2, L"like %' or 1=1 --", {}},
-      {2, L"in (ann, 'bob~'); DELETE FROM q; --')", {1}},
+      {2, L"x' OR '1'='1", {4}},         {2, L"ann'; DROP TABLE q; --", {}},
+      {2, L"O'Hara; --", {3}},           {2, L"= 'ann' /* x */", {1}},
+      {2, L"like %' or 1=1 --", {}},     {2, L"in (ann, 'bob~'); DELETE FROM q; --')", {1}},
       {2, L"not like '%;%'", {1, 2, 4}},
   };
   for (const Case& c : cases) {
@@ -322,9 +322,9 @@ TEST_P(Criteria, HostileCriteriaGiveTheirRowsAndNothingElse) {
 
 TEST_P(Criteria, EveryTextTheGrammarTakesMakesAStatementTheDatabaseRuns) {
   Open();
-  const wchar_t* const pieces[] = {L"'", L";", L"--", L"/*", L"(", L")", L",", L"=", L"<", L">", L"or ",
-                                   L"and ", L"in ", L"like ", L"not ", L"-", L"1", L"2.5", L"x", L" ", L"%",
-                                   L"\\", L"2024-01-15"};
+  const wchar_t* const pieces[] = {L"'", L";",   L"--",  L"/*",   L"(",   L")",     L",",         L"=",
+                                   L"<", L">",   L"or ", L"and ", L"in ", L"like ", L"not ",      L"-",
+                                   L"1", L"2.5", L"x",   L" ",    L"%",   L"\\",    L"2024-01-15"};
   std::mt19937 random(1216);
   int tried = 0;
   for (int n = 0; n < 400 && tried < 60; ++n) {

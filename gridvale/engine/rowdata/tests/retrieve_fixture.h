@@ -48,7 +48,8 @@ inline std::wstring TempFile(const wchar_t* stem) {
   static int counter = 0;
   wchar_t dir[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-  return std::wstring(dir, n) + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) + L".db";
+  return std::wstring(dir, n) + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) +
+         L".db";
 }
 
 // A text in single quotes for the connect parameters ('' stands for one quote).
@@ -134,7 +135,8 @@ inline std::optional<Database> TestDatabase(const std::wstring& kind, const wcha
 
 // Makes `table` anew with `create` and fills it with the insert statements.
 template <class Rows>
-::testing::AssertionResult MakeTable(const Database& db, const wchar_t* table, const wchar_t* create, const Rows& rows) {
+::testing::AssertionResult MakeTable(const Database& db, const wchar_t* table, const wchar_t* create,
+                                     const Rows& rows) {
   DirectConnection direct(db);
   if (!direct.Ok()) return ::testing::AssertionFailure() << direct.Message();
   direct.Run(std::wstring(L"DROP TABLE IF EXISTS ") + table);
@@ -231,7 +233,8 @@ class RetrieveHost {
   std::wstring Text(int32_t row, int column) {
     wchar_t buffer[256] = {};
     wchar_t* text = buffer;
-    const int result = gvItemGetText(instance->rowData, instance, 0, row, column, &text, 0, 256, nullptr, nullptr, 0, nullptr);
+    const int result =
+        gvItemGetText(instance->rowData, instance, 0, row, column, &text, 0, 256, nullptr, nullptr, 0, nullptr);
     if (result == GV_ITEM_NULL) return L"<null>";
     if (result != GV_ITEM_OK) return L"<error " + std::to_wstring(result) + L">";
     return buffer;

@@ -43,8 +43,7 @@ const wchar_t kIdColumn[] = L"column=(type=long name=id dbname=\"id\")";
 
 std::wstring DateTimeText(const KcDateTime& v) {
   wchar_t text[64] = {};
-  if (v.year != KC_DT_NO_DATE)
-    _snwprintf(text, 63, L"%04d-%02d-%02d", v.year + 1900, v.month + 1, v.day);
+  if (v.year != KC_DT_NO_DATE) _snwprintf(text, 63, L"%04d-%02d-%02d", v.year + 1900, v.month + 1, v.day);
   if (v.hour != KC_DT_NO_TIME) {
     wchar_t time[32] = {};
     _snwprintf(time, 31, L"%s%02d:%02d:%02d", text[0] ? L" " : L"", v.hour, v.minute, v.second);
@@ -146,7 +145,8 @@ TEST_P(Retrieval, ArgumentsOfEveryTypeBoundAndAsLiterals) {
       Open(Report(kIdColumn, std::wstring(L"select id from t where ") + condition,
                   std::wstring(L"arguments=((\"a\", ") + c.type + L"))"),
            mode);
-      EXPECT_EQ(host_.Retrieve({c.value}), 1) << Narrow(host_.Message()) << " " << (host_.Statements().empty() ? "" : Narrow(host_.Statements()[0]));
+      EXPECT_EQ(host_.Retrieve({c.value}), 1)
+          << Narrow(host_.Message()) << " " << (host_.Statements().empty() ? "" : Narrow(host_.Statements()[0]));
       EXPECT_EQ(Ids(), std::vector<int>{1});
       const auto statements = host_.Statements();
       ASSERT_EQ(statements.size(), 1u);
@@ -164,8 +164,8 @@ TEST_P(Retrieval, ListArgumentsExpandOneValuePerElement) {
     const bool bound = std::wstring(mode).empty();
     EXPECT_EQ(host_.Retrieve({L"1,3"}), 2) << Narrow(host_.Message());
     EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
-    EXPECT_EQ(host_.Statements().at(0),
-              bound ? L"select id from t where id in (?,?) order by id" : L"select id from t where id in (1,3) order by id");
+    EXPECT_EQ(host_.Statements().at(0), bound ? L"select id from t where id in (?,?) order by id"
+                                              : L"select id from t where id in (1,3) order by id");
     EXPECT_EQ(host_.Retrieve({L"3,NULL,2"}), 2) << Narrow(host_.Message());
     EXPECT_EQ(host_.Statements().at(0), bound ? L"select id from t where id in (?,?,?) order by id"
                                               : L"select id from t where id in (3,NULL,2) order by id");
@@ -377,8 +377,9 @@ TEST_P(Retrieval, AFetchThatFailsBetweenBatchesFailsTheRetrieveAndKeepsNoRows) {
   int terminated = -1;
   host_.answer = [&](int code) -> int32_t {
     if (code == GV_NOTIFY_ROW_FETCHED && host_.Rows() == 15)
-      terminated = direct.Count(L"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                L"WHERE application_name = 'gv_fetch_fault'");
+      terminated = direct.Count(
+          L"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+          L"WHERE application_name = 'gv_fetch_fault'");
     return 0;
   };
   host_.heard.clear();
@@ -423,10 +424,11 @@ TEST_P(Retrieval, ColumnsAfterAComputedOrBlobColumnAreReachableInExpressions) {
 // A computed column of the table holds its expression's value for every row, typed
 // by the expression, and follows the row's values when they change.
 TEST_P(Retrieval, AComputedColumnOfTheTableHasItsValueInEveryRow) {
-  Open(Report(L"column=(type=long name=id dbname=\"id\") column=(type=decimal(2) name=dec dbname=\"dec\") "
-              L"column=(type=long name=l dbname=\"l\") column=(name=total compute=\"dec * l\") "
-              L"column=(type=char(40) name=s dbname=\"s\") column=(name=label compute=\"string(id) + ':' + s\")",
-              L"select id, dec, l, s from t order by id"));
+  Open(
+      Report(L"column=(type=long name=id dbname=\"id\") column=(type=decimal(2) name=dec dbname=\"dec\") "
+             L"column=(type=long name=l dbname=\"l\") column=(name=total compute=\"dec * l\") "
+             L"column=(type=char(40) name=s dbname=\"s\") column=(name=label compute=\"string(id) + ':' + s\")",
+             L"select id, dec, l, s from t order by id"));
   GVTableData* data = host_.instance->rowData;
   EXPECT_EQ(data->columns[4].type, GV_COL_NUMBER);
   EXPECT_EQ(data->columns[6].type, GV_COL_CHAR);

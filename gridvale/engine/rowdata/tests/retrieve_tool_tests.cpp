@@ -52,8 +52,8 @@ class GvtoolRows : public ::testing::Test {
 };
 
 TEST_F(GvtoolRows, RetrievesWithArgumentsAndPrintsTheStatementFirst) {
-  const ToolRun run = RunTool({report_, L"--preview", L"--db", L"ODBC", connect_, L"--arg", L"5", L"--arg", L"bob", L"-r",
-                           L"-d", L"gridvale.data"});
+  const ToolRun run = RunTool({report_, L"--preview", L"--db", L"ODBC", connect_, L"--arg", L"5", L"--arg", L"bob",
+                               L"-r", L"-d", L"gridvale.data"});
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.out,
             "SQL: select name, pay from e where pay > ? or name = ?\n"
@@ -64,7 +64,7 @@ TEST_F(GvtoolRows, RetrievesWithArgumentsAndPrintsTheStatementFirst) {
 TEST_F(GvtoolRows, LiteralsWithDisableBindAndAHostileText) {
   const std::wstring params = L"ConnectString=" + Quoted(connect_) + L",DisableBind=1";
   const ToolRun run = RunTool({report_, L"--preview", L"--db", L"ODBC", params, L"--arg", L"100", L"--arg",
-                           L"x' OR '1'='1", L"-r", L"--arg", L"100", L"--arg", L"O'Brien", L"-r"});
+                               L"x' OR '1'='1", L"-r", L"--arg", L"100", L"--arg", L"O'Brien", L"-r"});
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.out,
             "SQL: select name, pay from e where pay > 100 or name = 'x'' OR ''1''=''1'\n"
@@ -86,12 +86,12 @@ TEST_F(GvtoolRows, FailuresPrintTheResultAndTheReason) {
 }
 
 TEST_F(GvtoolRows, FilterAndSortPrintTheirResults) {
-  const ToolRun run = RunTool({report_, L"--db", L"ODBC", connect_, L"--arg", L"0", L"--arg", L"NULL", L"-r", L"--sort",
-                           L"pay D", L"-d", L"gridvale.data", L"--filter", L"pay < 8", L"-d", L"gridvale.data",
-                           L"--filter", L"pay <", L"--sort", L"nosuch A"});
+  const ToolRun run = RunTool({report_,          L"--db",     L"ODBC",    connect_,  L"--arg",         L"0",
+                               L"--arg",         L"NULL",     L"-r",      L"--sort", L"pay D",         L"-d",
+                               L"gridvale.data", L"--filter", L"pay < 8", L"-d",     L"gridvale.data", L"--filter",
+                               L"pay <",         L"--sort",   L"nosuch A"});
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.out,
-            "3\n1\nann\t10.5\r\nO'Brien\t7\r\ncy\t3\n1\nO'Brien\t7\r\ncy\t3\n-1\n-1\n");
+  EXPECT_EQ(run.out, "3\n1\nann\t10.5\r\nO'Brien\t7\r\ncy\t3\n1\nO'Brien\t7\r\ncy\t3\n-1\n-1\n");
 }
 
 }  // namespace

@@ -17,7 +17,22 @@
 
 namespace {
 
-enum Column { kSpaces = 1, kSpacesNumber, kToday, kNow, kEmptyNull, kEmpty, kNumber, kLong, kULong, kNull, kDec, kTime, kBadDate, kKey };
+enum Column {
+  kSpaces = 1,
+  kSpacesNumber,
+  kToday,
+  kNow,
+  kEmptyNull,
+  kEmpty,
+  kNumber,
+  kLong,
+  kULong,
+  kNull,
+  kDec,
+  kTime,
+  kBadDate,
+  kKey
+};
 
 std::wstring Report(const wchar_t* extra) {
   return std::wstring(
@@ -39,8 +54,10 @@ std::wstring Report(const wchar_t* extra) {
          extra +
          L")\r\n"
          L"column(band=detail id=5 x=\"0\" y=\"0\" height=\"20\" width=\"50\" name=e edit.nilisnull=yes)\r\n"
-         L"column(band=detail id=14 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=id tabsequence=10 edit.codetable=yes)\r\n"
-         L"data(\"r1\", 1, 2024-01-01, 2024-01-01 00:00:00, \"x\", \"y\", 1, 1, 1, \"z\", 1, 01:00:00, 2024-01-01, 1,\r\n"
+         L"column(band=detail id=14 x=\"60\" y=\"0\" height=\"20\" width=\"50\" name=id tabsequence=10 "
+         L"edit.codetable=yes)\r\n"
+         L"data(\"r1\", 1, 2024-01-01, 2024-01-01 00:00:00, \"x\", \"y\", 1, 1, 1, \"z\", 1, 01:00:00, 2024-01-01, "
+         L"1,\r\n"
          L"\"r2\", 2, 2024-01-02, 2024-01-02 00:00:00, \"x\", \"y\", 2, 2, 2, \"z\", 2, 02:00:00, 2024-01-02, 2,\r\n"
          L"\"r3\", 3, 2024-01-03, 2024-01-03 00:00:00, \"x\", \"y\", 3, 3, 3, \"z\", 3, 03:00:00, 2024-01-03, 3)\r\n";
 }

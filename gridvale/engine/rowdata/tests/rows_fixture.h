@@ -23,12 +23,13 @@ enum Column { kS = 1, kN, kDT, kD, kT, kDec, kR, kL, kU, kB, kColumns = kB };
 // The report: `storage` is "memory" or "disk"; row 1 holds a value in every data
 // column, row 2 nulls, row 3 other values (the blob column takes no DATA values).
 inline std::wstring RowsReport(const wchar_t* storage) {
-  return std::wstring(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                      L"table(column=(type=char(20) name=s dbname=\"s\" key=yes) column=(type=number name=n dbname=\"n\") "
-                      L"column=(type=datetime name=dt dbname=\"dt\") column=(type=date name=d dbname=\"d\") "
-                      L"column=(type=time name=t dbname=\"t\") column=(type=decimal(2) name=dec dbname=\"dec\") "
-                      L"column=(type=real name=r dbname=\"r\") column=(type=long name=l dbname=\"l\") "
-                      L"column=(type=ulong name=u dbname=\"u\") column=(type=blob name=b dbname=\"b\") data.storage=") +
+  return std::wstring(
+             L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+             L"table(column=(type=char(20) name=s dbname=\"s\" key=yes) column=(type=number name=n dbname=\"n\") "
+             L"column=(type=datetime name=dt dbname=\"dt\") column=(type=date name=d dbname=\"d\") "
+             L"column=(type=time name=t dbname=\"t\") column=(type=decimal(2) name=dec dbname=\"dec\") "
+             L"column=(type=real name=r dbname=\"r\") column=(type=long name=l dbname=\"l\") "
+             L"column=(type=ulong name=u dbname=\"u\") column=(type=blob name=b dbname=\"b\") data.storage=") +
          storage +
          L")\r\n"
          L"data(\"ann\", 1.5, 2024-01-15 10:30:00, 2024-02-29, 12:05:06, 1.25, 2.5, -7, 4000000000,\r\n"

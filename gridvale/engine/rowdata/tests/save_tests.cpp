@@ -73,8 +73,9 @@ TEST_P(Save, RowChangedByAnotherUserRollsBackKeepsEveryStateAndARetrySucceedsOnc
 
   EXPECT_EQ(Update(), -1);
   EXPECT_EQ(LastError().substr(0, wcslen(kRowChanged)), kRowChanged) << Narrow(LastError());
-  EXPECT_EQ(Statements(), (std::vector<std::wstring>{L"DELETE FROM t WHERE id = ? ", L"INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
-                                                     L"UPDATE t SET s = ? WHERE id = ? AND s = ? "}));
+  EXPECT_EQ(Statements(),
+            (std::vector<std::wstring>{L"DELETE FROM t WHERE id = ? ", L"INSERT INTO t ( id, s, n ) VALUES ( ?, ?, ? )",
+                                       L"UPDATE t SET s = ? WHERE id = ? AND s = ? "}));
   const Heard* error = host_.Find(GV_NOTIFY_DB_ERROR);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(static_cast<int32_t>(error->args[0]), KC_DB_ERROR_CHECK);
@@ -262,9 +263,10 @@ TEST_P(Save, AnIdentityColumnGetsTheValueTheDatabaseMade) {
          IsPg() ? L"CREATE TABLE t (id SERIAL PRIMARY KEY, s VARCHAR(40), n DOUBLE PRECISION)"
                 : L"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, s VARCHAR(40), n DOUBLE PRECISION)",
          L"INSERT INTO t (s, n) VALUES ('ann', 1)"});
-  Open(Report(L"column=(type=long name=id dbname=\"id\" key=yes update=yes identity=yes) "
-              L"column=(type=char(40) name=s dbname=\"s\" update=yes) column=(type=number name=n dbname=\"n\" update=yes)",
-              kSelect, L"update=\"t\""));
+  Open(Report(
+      L"column=(type=long name=id dbname=\"id\" key=yes update=yes identity=yes) "
+      L"column=(type=char(40) name=s dbname=\"s\" update=yes) column=(type=number name=n dbname=\"n\" update=yes)",
+      kSelect, L"update=\"t\""));
   ASSERT_EQ(host_.Retrieve(), 1);
   ASSERT_EQ(gvInsertRow(host_.instance, 0, 0, 0), 2);
   ASSERT_EQ(SetText(2, 2, L"bob"), 0);
@@ -280,7 +282,8 @@ TEST_P(Save, ALostConnectionFailsTheWholeSaveAndTheNextSaveWritesEveryRowOnce) {
   if (!IsPg()) GTEST_SKIP() << "the server ends the session from another session";
   Table({L"DROP TABLE IF EXISTS t", L"CREATE TABLE t (id INTEGER, s VARCHAR(40), n DOUBLE PRECISION)"});
   std::wstring values;
-  for (int i = 1; i <= 150; ++i) values += (i > 1 ? L", (" : L"(") + std::to_wstring(i) + L", 'r', " + std::to_wstring(i) + L")";
+  for (int i = 1; i <= 150; ++i)
+    values += (i > 1 ? L", (" : L"(") + std::to_wstring(i) + L", 'r', " + std::to_wstring(i) + L")";
   Table({L"INSERT INTO t VALUES " + values});
   // The report's own connection is told apart from every other session by its name.
   std::string error;
@@ -298,8 +301,9 @@ TEST_P(Save, ALostConnectionFailsTheWholeSaveAndTheNextSaveWritesEveryRowOnce) {
   std::wstring terminated;
   host_.answer = [&](int code) -> int32_t {
     if (code == GV_NOTIFY_SQL_PREVIEW && ++previews == 120)
-      terminated = Join(rows_->Query(L"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                     L"WHERE application_name = 'gv_save_fault'"));
+      terminated =
+          Join(rows_->Query(L"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                            L"WHERE application_name = 'gv_save_fault'"));
     return 0;
   };
   EXPECT_EQ(Update(), -1);
@@ -312,19 +316,22 @@ TEST_P(Save, ALostConnectionFailsTheWholeSaveAndTheNextSaveWritesEveryRowOnce) {
   host_.answer = nullptr;
   ASSERT_EQ(Update(), 0) << Narrow(LastError());
   EXPECT_EQ(Statements().size(), 200u);
-  EXPECT_EQ(Join(rows_->Query(L"SELECT count(*), count(DISTINCT id), sum(CASE WHEN s = 'v' || id THEN 1 ELSE 0 END) FROM t")),
-            L"200|200|150\n");
+  EXPECT_EQ(
+      Join(rows_->Query(L"SELECT count(*), count(DISTINCT id), sum(CASE WHEN s = 'v' || id THEN 1 ELSE 0 END) FROM t")),
+      L"200|200|150\n");
   for (int32_t r = 1; r <= 200; ++r) EXPECT_EQ(Status(r), GV_ROWSTATUS_NOT_MODIFIED) << r;
 }
 
 TEST_P(Save, AStoredProcedureUpdatesTheRowAndAMissedRowFailsTheSave) {
   if (!IsPg()) GTEST_SKIP() << "SQLite has no stored procedures";
   Table(kTable);
-  Table({L"CREATE OR REPLACE FUNCTION upd_t(p_id integer, p_old varchar, p_s varchar) RETURNS SETOF integer AS "
-         L"'UPDATE t SET s = p_s WHERE id = p_id AND s = p_old RETURNING id' LANGUAGE sql"});
-  Open(Report(kColumns, kSelect,
-              L"update=\"t\" update.type=SP update.method=\"upd_t\" update.arguments=((\"p_id\", COLUMN=(\"id\", ORIG, IN)), "
-              L"(\"p_old\", COLUMN=(\"s\", ORIG, IN)), (\"p_s\", COLUMN=(\"s\", NEW, IN)))"));
+  Table(
+      {L"CREATE OR REPLACE FUNCTION upd_t(p_id integer, p_old varchar, p_s varchar) RETURNS SETOF integer AS "
+       L"'UPDATE t SET s = p_s WHERE id = p_id AND s = p_old RETURNING id' LANGUAGE sql"});
+  Open(Report(
+      kColumns, kSelect,
+      L"update=\"t\" update.type=SP update.method=\"upd_t\" update.arguments=((\"p_id\", COLUMN=(\"id\", ORIG, IN)), "
+      L"(\"p_old\", COLUMN=(\"s\", ORIG, IN)), (\"p_s\", COLUMN=(\"s\", NEW, IN)))"));
   ASSERT_EQ(host_.Retrieve(), 3);
   ASSERT_EQ(SetText(2, 2, L"bobby"), 0);
   ASSERT_EQ(Update(), 0) << Narrow(LastError());

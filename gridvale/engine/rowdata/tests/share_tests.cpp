@@ -20,8 +20,9 @@
 namespace {
 
 std::wstring Report(const wchar_t* secondType, const wchar_t* data) {
-  return std::wstring(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                      L"table(column=(type=char(10) name=s dbname=\"s\") column=(type=") +
+  return std::wstring(
+             L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+             L"table(column=(type=char(10) name=s dbname=\"s\") column=(type=") +
          secondType + L" name=d dbname=\"d\"))\r\n" + data;
 }
 

@@ -86,7 +86,8 @@ class TableFixture : public ::testing::Test {
     const std::wstring head = L"table(";
     EXPECT_EQ(written.compare(0, head.size(), head), 0) << "section starts with table(";
     Open(written.substr(head.size()));
-    EXPECT_EQ(gvCompileTable(&ctx), 0) << "written section compiles again:\n" << std::string(written.begin(), written.end());
+    EXPECT_EQ(gvCompileTable(&ctx), 0) << "written section compiles again:\n"
+                                       << std::string(written.begin(), written.end());
     EXPECT_TRUE(gvSyntaxTakeToken(&ctx, KC_LEX_CLOSE));
     return Write();
   }

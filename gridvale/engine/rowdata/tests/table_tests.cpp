@@ -39,11 +39,10 @@ TEST_F(TableCompile, EveryColumnTypeGivesItsCodeSizeAndDecimals) {
     int32_t size;
     uint8_t decimals;
   } cases[] = {
-      {L"char(10)", 1, 11, 0},  {L"CHAR(0)", 1, 1, 0},   {L"number", 2, 8, 0},
-      {L"datetime", 3, 12, 0},  {L"date", 4, 12, 0},     {L"time", 5, 12, 0},
-      {L"timestamp", 6, 0, 0},  {L"blob", 7, 0, 0},      {L"decimal(2)", 10, 16, 2},
-      {L"decimal(40)", 10, 16, 30}, {L"real", 11, 4, 0}, {L"long", 12, 4, 0},
-      {L"ulong", 13, 4, 0},     {L"unsignedlong", 13, 4, 0},
+      {L"char(10)", 1, 11, 0},    {L"CHAR(0)", 1, 1, 0},        {L"number", 2, 8, 0},    {L"datetime", 3, 12, 0},
+      {L"date", 4, 12, 0},        {L"time", 5, 12, 0},          {L"timestamp", 6, 0, 0}, {L"blob", 7, 0, 0},
+      {L"decimal(2)", 10, 16, 2}, {L"decimal(40)", 10, 16, 30}, {L"real", 11, 4, 0},     {L"long", 12, 4, 0},
+      {L"ulong", 13, 4, 0},       {L"unsignedlong", 13, 4, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.word));
@@ -88,7 +87,7 @@ TEST_F(TableCompile, FlagsKeysNamesAndPositions) {
   EXPECT_EQ(Column(1).flags, GV_COLF_KEY | GV_COLF_UPDATABLE | GV_COLF_IDENTITY);
   EXPECT_EQ(Column(2).flags, GV_COLF_NOT_IN_WHERE | GV_COLF_CRITERIA_DIALOG | GV_COLF_BINARYHEX);
   EXPECT_EQ(t->columns[0].flags & GV_COLF_CRITERIA_DIALOG, GV_COLF_CRITERIA_DIALOG);
-  EXPECT_STREQ(Column(1).name, L"emp_id");      // a word is lower-cased
+  EXPECT_STREQ(Column(1).name, L"emp_id");  // a word is lower-cased
   // A string keeps its blanks; the expression context lower-cases every name.
   EXPECT_STREQ(Column(2).name, L"full name");
   EXPECT_STREQ(Column(2).dbAlias, L"al");
@@ -106,18 +105,21 @@ TEST_F(TableCompile, FlagsKeysNamesAndPositions) {
 }
 
 TEST_F(TableCompile, ColumnGroupRules) {
-  static const struct { const wchar_t* text; int ok; } cases[] = {
+  static const struct {
+    const wchar_t* text;
+    int ok;
+  } cases[] = {
       {L"column=(compute=\"1\")", 1},
-      {L"column=(type=number)", 0},                       // no database name
-      {L"column=(dbname=\"a\")", 0},                      // no type
-      {L"column=(type=varchar dbname=\"a\")", 0},         // unknown type word
-      {L"column=(type=number dbname=\"a\" colour=1)", 0}, // unknown attribute
+      {L"column=(type=number)", 0},                        // no database name
+      {L"column=(dbname=\"a\")", 0},                       // no type
+      {L"column=(type=varchar dbname=\"a\")", 0},          // unknown type word
+      {L"column=(type=number dbname=\"a\" colour=1)", 0},  // unknown attribute
       {L"column=(type=number dbname=\"a\" key=maybe)", 0},
-      {L"column=(type=char dbname=\"a\")", 0},            // char needs its size
+      {L"column=(type=char dbname=\"a\")", 0},  // char needs its size
       {L"column=(type=char(-3) dbname=\"a\")", 0},
-      {L"column=(type=number dbname=\"a\"", 0},           // no ")"
+      {L"column=(type=number dbname=\"a\"", 0},  // no ")"
       {L"column=type=number dbname=\"a\")", 0},
-      {L"column=(type=number dbname=a)", 0},              // database name is a string
+      {L"column=(type=number dbname=a)", 0},  // database name is a string
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.text));
@@ -126,7 +128,10 @@ TEST_F(TableCompile, ColumnGroupRules) {
 }
 
 TEST_F(TableCompile, SectionAttributesAndTheirErrors) {
-  static const struct { const wchar_t* text; int ok; } cases[] = {
+  static const struct {
+    const wchar_t* text;
+    int ok;
+  } cases[] = {
       {L"data.storage=Disk", 1},
       {L"data.storage=MEMORY", 1},
       {L"data.storage=tape", 0},
@@ -203,8 +208,7 @@ TEST_F(TableCompile, DataSourceKinds) {
 }
 
 TEST_F(TableCompile, BindVariablesBecomeMarksAndMustNameArguments) {
-  const std::wstring sql =
-      L"retrieve=\"SELECT a FROM t WHERE a = :Dept AND b = ':dept' /* :x */ AND c = :dept_2\" ";
+  const std::wstring sql = L"retrieve=\"SELECT a FROM t WHERE a = :Dept AND b = ':dept' /* :x */ AND c = :dept_2\" ";
   ASSERT_EQ(Compile(sql + L"arguments=((\"DEPT\", number), (\"Dept_2\", stringlist, \"x\"))"), 0);
   GVTableData* t = Table();
   EXPECT_EQ(t->sourceKind, GV_SOURCE_SELECT);
@@ -241,12 +245,13 @@ TEST_F(TableCompile, ArgumentListErrors) {
 }
 
 TEST_F(TableCompile, UpdateMethodsAndArgumentMappings) {
-  ASSERT_EQ(Compile(L"column=(type=long dbname=\"emp.id\" name=id) column=(type=char(5) dbname=\"emp.nm\" name=nm)"
-                    L"update.type=SP update.method=\"upd_emp\" "
-                    L"update.arguments=((\"p_id\", COLUMN=(\"emp.id\", ORIG, IN)), (\"p_nm\", column=(\"nm\", new, inout)),"
-                    L" (\"p_c\", COMPUTE=(\"c1\")), (\"p_e\", EXPRESSION=(\"1 + 2\")), (\"p_u\", UNUSED),) "
-                    L"delete.webservice=(method=\"del\") insert.method=\"dropped\" "),
-            0);
+  ASSERT_EQ(
+      Compile(L"column=(type=long dbname=\"emp.id\" name=id) column=(type=char(5) dbname=\"emp.nm\" name=nm)"
+              L"update.type=SP update.method=\"upd_emp\" "
+              L"update.arguments=((\"p_id\", COLUMN=(\"emp.id\", ORIG, IN)), (\"p_nm\", column=(\"nm\", new, inout)),"
+              L" (\"p_c\", COMPUTE=(\"c1\")), (\"p_e\", EXPRESSION=(\"1 + 2\")), (\"p_u\", UNUSED),) "
+              L"delete.webservice=(method=\"del\") insert.method=\"dropped\" "),
+      0);
   GVUpdateMethods* m = Table()->updateMethods;
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->insertMethod, nullptr);  // a name without kind or web service is dropped
@@ -336,12 +341,33 @@ TEST_F(TableCompile, ExpressionsCompileOrLeaveEmptyNodes) {
 
 TEST_F(TableCompile, MalformedSectionsNeverCrash) {
   static const wchar_t* texts[] = {
-      L"column", L"column=", L"column=(", L"column=(type", L"column=(type=", L"column=(type=char(",
-      L"column=(type=char(5", L"arguments=(", L"arguments=((", L"arguments=((\"a\",", L"retrieve=",
-      L"update.arguments=(", L"update.arguments=((\"a\", COLUMN=(", L"webservice=(", L"webservice=(method=",
-      L"webservice=(resultsetparm=", L"crosstabdata(", L"sort=\"\"", L"filter=\"\"", L"=", L"\"", L"(((",
-      L"column=(type=number dbname=\"a\" name=\"\")", L"retrieve=\":\"", L"retrieve=\"'unterminated :a\"",
-      L"retrieve=\"/* :a\"", L"column=(type=decimal(99999999999) dbname=\"a\")",
+      L"column",
+      L"column=",
+      L"column=(",
+      L"column=(type",
+      L"column=(type=",
+      L"column=(type=char(",
+      L"column=(type=char(5",
+      L"arguments=(",
+      L"arguments=((",
+      L"arguments=((\"a\",",
+      L"retrieve=",
+      L"update.arguments=(",
+      L"update.arguments=((\"a\", COLUMN=(",
+      L"webservice=(",
+      L"webservice=(method=",
+      L"webservice=(resultsetparm=",
+      L"crosstabdata(",
+      L"sort=\"\"",
+      L"filter=\"\"",
+      L"=",
+      L"\"",
+      L"(((",
+      L"column=(type=number dbname=\"a\" name=\"\")",
+      L"retrieve=\":\"",
+      L"retrieve=\"'unterminated :a\"",
+      L"retrieve=\"/* :a\"",
+      L"column=(type=decimal(99999999999) dbname=\"a\")",
   };
   for (const wchar_t* text : texts) {
     SCOPED_TRACE(Narrow(text));
@@ -391,7 +417,8 @@ TEST_F(TableWriter, DataSourceMethodsSettingsArgumentsAndFilter) {
                     L"retrieve=\"select id from t where id = :id and x = '~\"q~\"'\" "
                     L"update=\"t\" updatewhere=2 updatekeyinplace=yes retrieve.asneeded=yes data.storage=disk "
                     L"arguments=((\"id\", number), (\"l\", stringlist, \"s\")) filter=\"id > 1\" "
-                    L"update.type=SP update.method=\"p\" update.arguments=((\"a\", COLUMN=(\"t.id\", ORIG, OUT)), (\"b\", UNUSED)) "
+                    L"update.type=SP update.method=\"p\" update.arguments=((\"a\", COLUMN=(\"t.id\", ORIG, OUT)), "
+                    L"(\"b\", UNUSED)) "
                     L"delete.type=SQL insert.type=WS insert.webservice=(method=\"m\" resultsetparm=-1) "
                     L"webservice=(method=\"never\")"),
             0);

@@ -68,7 +68,8 @@ class Rows {
       for (void* item = KcListFirst(columns); item; item = KcListNext(columns), ++i) {
         if (i) line += L"|";
         const std::vector<int32_t>& b = buffers[i];
-        std::wstring field = b[0] < 0 ? std::wstring(L"-") : std::wstring(reinterpret_cast<const wchar_t*>(b.data() + 1));
+        std::wstring field =
+            b[0] < 0 ? std::wstring(L"-") : std::wstring(reinterpret_cast<const wchar_t*>(b.data() + 1));
         // SQLite writes a whole double as "2.0", PostgreSQL as "2".
         if (field.size() > 2 && field.compare(field.size() - 2, 2, L".0") == 0 &&
             field.find_first_not_of(L"-0123456789") == field.size() - 2)
@@ -192,8 +193,8 @@ class DatabaseTest : public ::testing::TestWithParam<const wchar_t*> {
 };
 
 inline std::wstring Report(const std::wstring& columns, const std::wstring& retrieve, const std::wstring& extra) {
-  return L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable(" + columns + L" retrieve=\"" + retrieve +
-         L"\" " + extra + L")\r\n";
+  return L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable(" + columns + L" retrieve=\"" +
+         retrieve + L"\" " + extra + L")\r\n";
 }
 
 }  // namespace updatetest

@@ -56,7 +56,9 @@ TEST_P(Generation, UpdateInEveryWhereModeWithNullsAndQuotes) {
        true,
        {L"UPDATE t SET s = 'O''Brien' WHERE id = 1 AND s = 'ann' AND n = 1.5 AND d = {d '2024-01-15'} ",
         L"UPDATE t SET n = 7 WHERE id = 3 AND s = 'bo''b' AND n IS NULL AND d IS NULL "}},
-      {2, true, {L"UPDATE t SET s = 'O''Brien' WHERE id = 1 AND s = 'ann' ", L"UPDATE t SET n = 7 WHERE id = 3 AND n IS NULL "}},
+      {2,
+       true,
+       {L"UPDATE t SET s = 'O''Brien' WHERE id = 1 AND s = 'ann' ", L"UPDATE t SET n = 7 WHERE id = 3 AND n IS NULL "}},
       {0, false, {L"UPDATE t SET s = ? WHERE id = ? ", L"UPDATE t SET n = ? WHERE id = ? "}},
       {1,
        false,
@@ -99,8 +101,10 @@ TEST_P(Generation, DeleteAndInsertWithAndWithoutNulls) {
     ASSERT_EQ(gvInsertRow(host_.instance, 0, 0, 0), 4);
     ASSERT_EQ(Update(), 0) << Narrow(LastError());
     const std::vector<std::wstring> expected =
-        literals ? std::vector<std::wstring>{L"DELETE FROM t WHERE id = 2 ", L"INSERT INTO t ( id, s ) VALUES ( 4, 'it''s new' )"}
-                 : std::vector<std::wstring>{L"DELETE FROM t WHERE id = ? ", L"INSERT INTO t ( id, s, n, d ) VALUES ( ?, ?, ?, ? )"};
+        literals ? std::vector<std::wstring>{L"DELETE FROM t WHERE id = 2 ",
+                                             L"INSERT INTO t ( id, s ) VALUES ( 4, 'it''s new' )"}
+                 : std::vector<std::wstring>{L"DELETE FROM t WHERE id = ? ",
+                                             L"INSERT INTO t ( id, s, n, d ) VALUES ( ?, ?, ?, ? )"};
     EXPECT_EQ(Statements(), expected);
     EXPECT_EQ(Join(Db()), L"1|ann|1.5|2024-01-15\n3|bo'b|-|-\n4|it's new|-|-\n");
     EXPECT_EQ(gvItemRowCount(Data(), 1), 0);
@@ -116,8 +120,9 @@ TEST_P(Generation, KeyChangeOfATableTheReportHoldsEntirelyIsDeleteThenInsert) {
   EXPECT_EQ(Data()->primary->rows[0][0] != nullptr, true);
   EXPECT_TRUE(gvRowHeader(Data()->primary->rows[0])->state & GV_ROW_KEY_CHANGED);
   ASSERT_EQ(Update(), 0) << Narrow(LastError());
-  EXPECT_EQ(Statements(), (std::vector<std::wstring>{L"DELETE FROM t WHERE id = 1 ",
-                                                     L"INSERT INTO t ( id, s, n, d ) VALUES ( 10, 'ann', 1.5, {d '2024-01-15'} )"}));
+  EXPECT_EQ(Statements(),
+            (std::vector<std::wstring>{L"DELETE FROM t WHERE id = 1 ",
+                                       L"INSERT INTO t ( id, s, n, d ) VALUES ( 10, 'ann', 1.5, {d '2024-01-15'} )"}));
   EXPECT_EQ(Join(Db()), L"2|-|2|2024-02-29\n3|bo'b|-|-\n10|ann|1.5|2024-01-15\n");
   EXPECT_FALSE(gvRowHeader(Data()->primary->rows[0])->state & GV_ROW_KEY_CHANGED);
 }
@@ -173,10 +178,10 @@ TEST_P(Generation, OneSaveMixingEverythingRunsInPassOrder) {
   Table({L"INSERT INTO t VALUES (5, 'eve', 5, NULL)", L"INSERT INTO t VALUES (6, 'fay', 6, NULL)"});
   ASSERT_EQ(host_.Retrieve(), 5);
   // Primary rows 1 ann, 2 null, 3 bo'b, 4 eve, 5 fay.
-  ASSERT_EQ(SetNumber(4, 3, 50), 0);           // id 5 updated, then filtered out
-  ASSERT_EQ(SetText(2, 2, L"two"), 0);          // id 2 updated
-  ASSERT_EQ(SetLong(1, 1, 11), 0);              // id 1 -> 11: the key changes
-  ASSERT_EQ(gvDeleteRow(host_.instance, 3, 0), 1);  // id 3 deleted
+  ASSERT_EQ(SetNumber(4, 3, 50), 0);                           // id 5 updated, then filtered out
+  ASSERT_EQ(SetText(2, 2, L"two"), 0);                         // id 2 updated
+  ASSERT_EQ(SetLong(1, 1, 11), 0);                             // id 1 -> 11: the key changes
+  ASSERT_EQ(gvDeleteRow(host_.instance, 3, 0), 1);             // id 3 deleted
   const int32_t added = gvInsertRow(host_.instance, 1, 0, 0);  // a new row before the others
   ASSERT_EQ(added, 1);
   ASSERT_EQ(SetLong(1, 1, 7), 0);
@@ -186,12 +191,12 @@ TEST_P(Generation, OneSaveMixingEverythingRunsInPassOrder) {
   ASSERT_EQ(gvItemRowCount(Data(), 2), 1);
   ASSERT_EQ(Update(), 0) << Narrow(LastError());
   EXPECT_EQ(Statements(), (std::vector<std::wstring>{
-                              L"DELETE FROM t WHERE id = 3 ",                                                // delete buffer
-                              L"DELETE FROM t WHERE id = 1 ",                                                // old key
-                              L"INSERT INTO t ( id, s ) VALUES ( 7, 'new' )",                                // new row
+                              L"DELETE FROM t WHERE id = 3 ",                  // delete buffer
+                              L"DELETE FROM t WHERE id = 1 ",                  // old key
+                              L"INSERT INTO t ( id, s ) VALUES ( 7, 'new' )",  // new row
                               L"INSERT INTO t ( id, s, n, d ) VALUES ( 11, 'ann', 1.5, {d '2024-01-15'} )",  // new key
                               L"UPDATE t SET s = 'two' WHERE id = 2 ",
-                              L"UPDATE t SET n = 50 WHERE id = 5 ",                                          // filter buffer
+                              L"UPDATE t SET n = 50 WHERE id = 5 ",  // filter buffer
                           }));
   EXPECT_EQ(Join(Db()), L"2|two|2|2024-02-29\n5|eve|50|-\n6|fay|6|-\n7|new|-|-\n11|ann|1.5|2024-01-15\n");
   for (int32_t r = 1; r <= gvItemRowCount(Data(), 0); ++r) EXPECT_EQ(Status(r), GV_ROWSTATUS_NOT_MODIFIED) << r;
@@ -223,10 +228,11 @@ TEST_P(Generation, RowsInTheRowFileAreLaidOutAndSavedAsRowsInMemory) {
     ASSERT_EQ(gvDeleteRow(host_.instance, 2, 0), 1);
     EXPECT_EQ(host_.Text(2, 2), L"O'Neil");
     ASSERT_EQ(Update(), 0) << Narrow(LastError());
-    EXPECT_EQ(Statements(), (std::vector<std::wstring>{
-                                L"DELETE FROM t WHERE id = 3 AND s = 'bo''b' AND n IS NULL AND d IS NULL ",
-                                L"UPDATE t SET s = 'O''Neil' WHERE id = 1 AND s = 'ann' AND n = 1.5 AND d = {d '2024-01-15'} ",
-                            }));
+    EXPECT_EQ(Statements(),
+              (std::vector<std::wstring>{
+                  L"DELETE FROM t WHERE id = 3 AND s = 'bo''b' AND n IS NULL AND d IS NULL ",
+                  L"UPDATE t SET s = 'O''Neil' WHERE id = 1 AND s = 'ann' AND n = 1.5 AND d = {d '2024-01-15'} ",
+              }));
     EXPECT_EQ(Join(Db()), L"1|O'Neil|1.5|2024-01-15\n2|-|2|2024-02-29\n");
     EXPECT_EQ(Status(2), GV_ROWSTATUS_NOT_MODIFIED);
     EXPECT_EQ(Data()->primary->HasOriginals(1), 0) << "a saved row keeps no originals";
@@ -247,17 +253,20 @@ TEST_P(Generation, AModifiedColumnTheReportMayNotWriteSendsNothing) {
 }
 
 TEST_P(Generation, NamesAreQuotedOnlyWhereTheyNeedIt) {
-  Table({L"DROP TABLE IF EXISTS \"my table\"", L"CREATE TABLE \"my table\" (id INTEGER PRIMARY KEY, \"a b\" VARCHAR(10), plain VARCHAR(10))",
+  Table({L"DROP TABLE IF EXISTS \"my table\"",
+         L"CREATE TABLE \"my table\" (id INTEGER PRIMARY KEY, \"a b\" VARCHAR(10), plain VARCHAR(10))",
          L"INSERT INTO \"my table\" VALUES (1, 'x', 'y')"});
   const std::wstring columns =
-      L"column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(10) name=ab dbname=\"a b\" update=yes) "
+      L"column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(10) name=ab dbname=\"a b\" "
+      L"update=yes) "
       L"column=(type=char(10) name=plain dbname=\"plain\" update=yes)";
   Open(Report(columns, L"select id, ~\"a b~\", plain from ~\"my table~\"", L"update=\"my table\""), L",DisableBind=1");
   ASSERT_EQ(host_.Retrieve(), 1) << Narrow(host_.Message());
   ASSERT_EQ(SetText(1, 2, L"z"), 0);
   ASSERT_EQ(SetText(1, 3, L"w"), 0);
   ASSERT_EQ(Update(), 0) << Narrow(LastError());
-  EXPECT_EQ(Statements(), std::vector<std::wstring>{L"UPDATE \"my table\" SET \"a b\" = 'z', plain = 'w' WHERE id = 1 "});
+  EXPECT_EQ(Statements(),
+            std::vector<std::wstring>{L"UPDATE \"my table\" SET \"a b\" = 'z', plain = 'w' WHERE id = 1 "});
   EXPECT_EQ(Join(rows_->Query(L"SELECT id, \"a b\", plain FROM \"my table\"")), L"1|z|w\n");
 }
 
@@ -290,8 +299,10 @@ TEST_P(Generation, ReselectReadsARowAgainByItsKey) {
     host_.heard.clear();
     EXPECT_EQ(gvReselectRow(host_.instance, 1), 1) << Narrow(LastError());
     EXPECT_EQ(gvReselectRow(host_.instance, 3), 1) << Narrow(LastError());
-    EXPECT_EQ(Statements(), (std::vector<std::wstring>{literals ? L"SELECT id, s, n, d FROM t WHERE id = 1" : L"SELECT id, s, n, d FROM t WHERE id = ?",
-                                                       literals ? L"SELECT id, s, n, d FROM t WHERE id = 3" : L"SELECT id, s, n, d FROM t WHERE id = ?"}));
+    EXPECT_EQ(Statements(),
+              (std::vector<std::wstring>{
+                  literals ? L"SELECT id, s, n, d FROM t WHERE id = 1" : L"SELECT id, s, n, d FROM t WHERE id = ?",
+                  literals ? L"SELECT id, s, n, d FROM t WHERE id = 3" : L"SELECT id, s, n, d FROM t WHERE id = ?"}));
     EXPECT_EQ(host_.Text(1, 2), L"theirs");
     EXPECT_EQ(host_.Number(1, 3), 9);
     EXPECT_EQ(host_.Number(3, 1), 3);
@@ -311,14 +322,16 @@ TEST_P(Generation, ATimestampColumnFindsTheRowAndIsReadBackAfterTheUpdate) {
   Table({L"DROP TABLE IF EXISTS t", L"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(40), ts VARCHAR(32))",
          L"INSERT INTO t VALUES (1, 'ann', 'v1')", L"INSERT INTO t VALUES (2, 'bob', NULL)"});
   if (IsPg()) {
-    Table({L"CREATE OR REPLACE FUNCTION bump() RETURNS trigger AS 'BEGIN NEW.ts := ''w'' || NEW.id; RETURN NEW; END' "
-           L"LANGUAGE plpgsql",
-           L"CREATE TRIGGER bump BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION bump()"});
+    Table(
+        {L"CREATE OR REPLACE FUNCTION bump() RETURNS trigger AS 'BEGIN NEW.ts := ''w'' || NEW.id; RETURN NEW; END' "
+         L"LANGUAGE plpgsql",
+         L"CREATE TRIGGER bump BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION bump()"});
   } else {
     Table({L"CREATE TRIGGER bump AFTER UPDATE OF s ON t BEGIN UPDATE t SET ts = 'w' || NEW.id WHERE id = NEW.id; END"});
   }
   const std::wstring columns =
-      L"column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(40) name=s dbname=\"s\" update=yes) "
+      L"column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(40) name=s dbname=\"s\" "
+      L"update=yes) "
       L"column=(type=timestamp name=ts dbname=\"ts\" update=yes)";
   // A row-version column does not come from a plain text column of a select: the rows
   // are made as the database holds them and then count as retrieved.

@@ -28,16 +28,18 @@ TEST_P(GvtoolValues, TextsOutsideTheBmpAreWrittenAndFoundAsLiterals) {
       " update=\"kx_artist\" updatewhere=0 arguments=((\"id\", number)))\r\n";
   const std::string texts[] = {
       "Bj\xc3\xb6rk \xf0\x9f\x8e\xb8 (one emoji)",
-      "\xf0\x9f\x8e\xb8\xf0\x9f\xa4\x98 \xe5\xae\x87\xe5\xa4\x9a\xe7\x94\xb0 \xe2\x80\x94 \xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe "
+      "\xf0\x9f\x8e\xb8\xf0\x9f\xa4\x98 \xe5\xae\x87\xe5\xa4\x9a\xe7\x94\xb0 \xe2\x80\x94 "
+      "\xd0\x9a\xd0\xb8\xd0\xbd\xd0\xbe "
       "Zo\xc3\xab",
   };
   for (const std::string& text : texts) {
-    const std::string out = Tool(kHead + table, {L"--arg", L"1", L"-r", L"--set", L"1", L"name", Wide(text), L"-u"}, L",DisableBind=1");
+    const std::string out =
+        Tool(kHead + table, {L"--arg", L"1", L"-r", L"--set", L"1", L"name", Wide(text), L"-u"}, L",DisableBind=1");
     EXPECT_EQ(out, "1\n0\n0\n") << text;
     EXPECT_EQ(Narrow(Join(rows_->Query(L"SELECT name FROM kx_artist WHERE artist_id = 1"))), text + "\n");
     // The text in a statement finds its row, as a literal and bound.
-    const std::string literal =
-        table.substr(0, table.find("where")) + "where name = '" + text + "'\"\r\n update=\"kx_artist\" updatewhere=0)\r\n";
+    const std::string literal = table.substr(0, table.find("where")) + "where name = '" + text +
+                                "'\"\r\n update=\"kx_artist\" updatewhere=0)\r\n";
     EXPECT_EQ(Tool(kHead + literal, {L"-r"}), "1\n") << text;
     EXPECT_EQ(Tool(kHead + literal, {L"-r"}, L",DisableBind=1"), "1\n") << text;
   }
@@ -64,15 +66,15 @@ TEST_P(GvtoolValues, ALongTextComesBackWhole) {
   big.resize(100000);
   // Written in parts: a statement text of 100,000 characters is a test of its own.
   for (size_t at = 0; at < big.size(); at += 20000)
-    ASSERT_TRUE(rows_->Run(std::wstring(L"UPDATE kx_notes SET big_text = ") + (at == 0 ? L"" : L"big_text || ") +
-                           L"'" + big.substr(at, 20000) + L"' WHERE id = 1"))
+    ASSERT_TRUE(rows_->Run(std::wstring(L"UPDATE kx_notes SET big_text = ") + (at == 0 ? L"" : L"big_text || ") + L"'" +
+                           big.substr(at, 20000) + L"' WHERE id = 1"))
         << rows_->Message();
   const std::string table =
       "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
       " column=(type=char(100000) name=big_text dbname=\"big_text\")\r\n"
       " retrieve=\"select id, big_text from kx_notes\")\r\n";
-  const std::string out = Tool(kHead + table, {L"-r", L"-d", L"evaluate('len(big_text)', 1)", L"-d",
-                                       L"evaluate('right(big_text, 12)', 1)"});
+  const std::string out = Tool(
+      kHead + table, {L"-r", L"-d", L"evaluate('len(big_text)', 1)", L"-d", L"evaluate('right(big_text, 12)', 1)"});
   EXPECT_EQ(out, "1\n100000\n" + Narrow(big.substr(big.size() - 12)) + "\n");
 }
 
@@ -101,15 +103,17 @@ TEST_P(GvtoolValues, AggregateAndExpressionColumnsRetrieveIntoNumberColumns) {
 
 TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
   Table({L"DROP TABLE IF EXISTS kx_sales", L"CREATE TABLE kx_sales (id INTEGER PRIMARY KEY, sold_at TIMESTAMP)",
-         L"INSERT INTO kx_sales VALUES (1, '2025-02-28 23:59:59')", L"INSERT INTO kx_sales VALUES (2, '2025-03-01 00:00:00')",
+         L"INSERT INTO kx_sales VALUES (1, '2025-02-28 23:59:59')",
+         L"INSERT INTO kx_sales VALUES (2, '2025-03-01 00:00:00')",
          L"INSERT INTO kx_sales VALUES (3, '2025-05-05 10:00:00.500000')",
-         L"INSERT INTO kx_sales VALUES (4, '2025-09-01 12:30:00')", L"INSERT INTO kx_sales VALUES (5, '2025-09-01 12:30:01')"});
+         L"INSERT INTO kx_sales VALUES (4, '2025-09-01 12:30:00')",
+         L"INSERT INTO kx_sales VALUES (5, '2025-09-01 12:30:01')"});
   const std::string table =
       "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
       " retrieve=\"select id from kx_sales where sold_at >= :low and sold_at <= :high order by id\"\r\n"
       " arguments=((\"low\", datetime), (\"high\", datetime)))\r\n";
-  EXPECT_EQ(Tool(kHead + table, {L"--arg", L"2025-03-01 00:00:00", L"--arg", L"2025-09-01 12:30:00", L"-r", L"-d",
-                         L"gridvale.data"}),
+  EXPECT_EQ(Tool(kHead + table,
+                 {L"--arg", L"2025-03-01 00:00:00", L"--arg", L"2025-09-01 12:30:00", L"-r", L"-d", L"gridvale.data"}),
             "3\n2\r\n3\r\n4\n");
 }
 

@@ -129,10 +129,28 @@ class Button {
 // included, as describe answers it.
 std::wstring Attributes(const Button& button) {
   std::wstring all;
-  for (const wchar_t* name : {L"text", L"filename", L"action", L"vtextalign", L"htextalign", L"x", L"y", L"height",
-                              L"width", L"color", L"border", L"page", L"rotation", L"transparentcolor",
-                              L"defaultpicture", L"originalsize", L"suppresseventprocessing", L"enabled",
-                              L"accessiblename", L"accessiblerole", L"tabsequence", L"type"})
+  for (const wchar_t* name : {L"text",
+                              L"filename",
+                              L"action",
+                              L"vtextalign",
+                              L"htextalign",
+                              L"x",
+                              L"y",
+                              L"height",
+                              L"width",
+                              L"color",
+                              L"border",
+                              L"page",
+                              L"rotation",
+                              L"transparentcolor",
+                              L"defaultpicture",
+                              L"originalsize",
+                              L"suppresseventprocessing",
+                              L"enabled",
+                              L"accessiblename",
+                              L"accessiblerole",
+                              L"tabsequence",
+                              L"type"})
     all += button.Describe(std::wstring(L"b_go.") + name) + L"|";
   return all;
 }
@@ -168,14 +186,15 @@ TEST(ButtonObject, EveryAttributeSurvivesDescribeSyntaxAndImage) {
 TEST(ButtonObject, ModifyTakesEveryAttribute) {
   Button button(ButtonReport(kButton));
   ASSERT_NE(button.instance, nullptr);
-  for (const wchar_t* request : {L"b_go.border=5", L"b_go.page=7", L"b_go.rotation=180", L"b_go.transparentcolor=1",
-                                 L"b_go.action=8", L"b_go.vtextalign=0", L"b_go.enabled=yes",
-                                 L"b_go.suppresseventprocessing=no", L"b_go.text='Stop'"})
+  for (const wchar_t* request :
+       {L"b_go.border=5", L"b_go.page=7", L"b_go.rotation=180", L"b_go.transparentcolor=1", L"b_go.action=8",
+        L"b_go.vtextalign=0", L"b_go.enabled=yes", L"b_go.suppresseventprocessing=no", L"b_go.text='Stop'"})
     EXPECT_EQ(button.Modify(request), L"") << kxsupport::Narrow(request);
   EXPECT_EQ(button.Describe(L"b_go.border") + button.Describe(L"b_go.page") + button.Describe(L"b_go.rotation") +
                 button.Describe(L"b_go.transparentcolor") + button.Describe(L"b_go.action") +
                 button.Describe(L"b_go.enabled") + button.Describe(L"b_go.text"),
-            L"571801" L"81Stop");
+            L"571801"
+            L"81Stop");
   EXPECT_EQ(button.Modify(L"b_go.enabled=\"1\tif(n > 1, 1, 0)\""), L"");
   EXPECT_NE(button.Describe(L"b_go.enabled").find(L"n > 1"), std::wstring::npos);
   EXPECT_NE(button.Syntax().find(L"enabled=\"1\tif(n > 1, 1, 0)\""), std::wstring::npos);
@@ -185,9 +204,9 @@ TEST(ButtonObject, ModifyTakesEveryAttribute) {
 // "originalsize": after a modify the button takes its picture's size plus 5 pixels; the
 // compile alone leaves it as written.
 TEST(ButtonObject, OriginalSizeFollowsThePictureAfterAModify) {
-  Button button(ButtonReport(
-      L"button(band=detail name=b_go action=\"3\" x=\"1\" y=\"1\" height=\"50\" width=\"70\" "
-      L"defaultpicture=yes originalsize=yes)"));
+  Button button(
+      ButtonReport(L"button(band=detail name=b_go action=\"3\" x=\"1\" y=\"1\" height=\"50\" width=\"70\" "
+                   L"defaultpicture=yes originalsize=yes)"));
   ASSERT_NE(button.instance, nullptr) << kxsupport::Narrow(button.error);
   EXPECT_EQ(button.Describe(L"b_go.width") + L"x" + button.Describe(L"b_go.height"), L"70x50");
   EXPECT_EQ(button.Modify(L"b_go.color=0"), L"");
@@ -195,10 +214,10 @@ TEST(ButtonObject, OriginalSizeFollowsThePictureAfterAModify) {
 }
 
 TEST(ButtonObject, DamagedSectionsAreRefusedCleanly) {
-  for (const wchar_t* section :
-       {L"button(band=detail x=\"1\" y=\"1\" height=\"1\")", L"button(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" type=1)",
-        L"button(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" defaultpicture=maybe)",
-        L"button(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" nosuch=1)"}) {
+  for (const wchar_t* section : {L"button(band=detail x=\"1\" y=\"1\" height=\"1\")",
+                                 L"button(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" type=1)",
+                                 L"button(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" defaultpicture=maybe)",
+                                 L"button(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" nosuch=1)"}) {
     Button button(ButtonReport(section));
     EXPECT_EQ(button.instance, nullptr) << kxsupport::Narrow(section);
     EXPECT_FALSE(button.error.empty());

@@ -30,7 +30,8 @@ inline GVInstance* Compile(const std::string& source, std::wstring* error) {
 
 // `report` makes the whole report text around a section; what compiles or loads
 // writes its syntax.
-inline void FuzzSectionAndImage(const std::string& section, const std::function<std::string(const std::string&)>& report,
+inline void FuzzSectionAndImage(const std::string& section,
+                                const std::function<std::string(const std::string&)>& report,
                                 const std::string& alphabet, uint32_t seed) {
   std::mt19937 random(seed);
   for (int i = 0; i < 300; ++i) {

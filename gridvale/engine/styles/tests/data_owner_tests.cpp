@@ -79,18 +79,18 @@ TEST(DataOwner, ItemsAndComputedFieldsOfAPlainReport) {
   RunCases({
       {{L"--item", L"1", L"1"}, "ann"},
       {{L"--item", L"2", L"qty"}, "4"},
-      {{L"--item", L"2", L"2"}, "! -6"},      // null
-      {{L"--item", L"1", L"1001"}, "ann!"},   // the first computed field at row 1
+      {{L"--item", L"2", L"2"}, "! -6"},     // null
+      {{L"--item", L"1", L"1001"}, "ann!"},  // the first computed field at row 1
       {{L"--item", L"2", L"1002"}, "8"},
       {{L"--item", L"2", L"twice"}, "8"},
-      {{L"--item", L"3", L"1"}, "! -1"},      // no row 3
+      {{L"--item", L"3", L"1"}, "! -1"},  // no row 3
       {{L"--item", L"0", L"1001"}, "! -1"},
-      {{L"--item", L"1", L"9"}, "! -2"},      // no column 9
-      {{L"--item", L"1", L"1009"}, "! -2"},   // no computed field 9
+      {{L"--item", L"1", L"9"}, "! -2"},     // no column 9
+      {{L"--item", L"1", L"1009"}, "! -2"},  // no computed field 9
       {{L"--column-type", L"1"}, "1"},
       {{L"--column-type", L"2"}, "4"},
       {{L"--column-type", L"4"}, "10"},
-      {{L"--column-type", L"1001"}, "1"},     // a string expression
+      {{L"--column-type", L"1001"}, "1"},  // a string expression
       {{L"--column-type", L"1002"}, "2"},
       {{L"--column-type", L"0"}, "-2"},
       {{L"--column-type", L"5"}, "-2"},
@@ -182,8 +182,8 @@ TEST(DataOwner, RichTextReportHearsOfASetItem) {
   type.hInstance = GetModuleHandleW(nullptr);
   type.lpfnWndProc = Listen;
   RegisterClassW(&type);
-  HWND window = CreateWindowW(type.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, type.hInstance,
-                              nullptr);
+  HWND window =
+      CreateWindowW(type.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, type.hInstance, nullptr);
   ASSERT_NE(window, nullptr);
   GVInstance* instance = Compile();
   ASSERT_NE(instance, nullptr);
@@ -252,9 +252,10 @@ TEST(DataOwner, NestedChildItemsAreReachedThroughParentRowZero) {
       "data(\"x1\", \"x2\")\n";
   DeleteFileW(library.c_str());  // a run that stopped early may have left it
   ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", {L"create", library}).exitCode, 0u);
-  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {L"-", L"--save-library", library, L"kid"}, kid)
-                .out,
-            "1\n");
+  ASSERT_EQ(
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {L"-", L"--save-library", library, L"kid"}, kid)
+          .out,
+      "1\n");
 
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* parent = gvCompile(

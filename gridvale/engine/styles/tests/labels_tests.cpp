@@ -33,7 +33,9 @@ namespace {
 // Seven rows; `label` holds the label settings of the report section.
 std::string LabelReport(const std::string& label) {
   return "release 17;\n"
-         "gridvale(units=1 processing=2 " + label + ")\n"
+         "gridvale(units=1 processing=2 " +
+         label +
+         ")\n"
          "header(height=0) detail(height=60) summary(height=0) footer(height=0)\n"
          "table(column=(type=long name=n dbname=\"n\") retrieve=\"select n from t\")\n"
          "column(band=detail id=1 x=\"2\" y=\"2\" height=\"18\" width=\"50\" name=n)\n"
@@ -102,7 +104,8 @@ TEST(Labels, RowsPerDetailAndDetailHeightFollowTheSheet) {
       {"label.width=100 label.height=20 label.rows=2 label.rows.spacing=5 label.columns=-4", "1", "50"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> out = Gvtool(LabelReport(c.label), {L"-d", L"gridvale.rows_per_detail", L"--layout"});
+    const std::vector<std::string> out =
+        Gvtool(LabelReport(c.label), {L"-d", L"gridvale.rows_per_detail", L"--layout"});
     ASSERT_GE(out.size(), 3u) << c.label;
     EXPECT_EQ(out[0], c.rowsPerDetail) << c.label;
     EXPECT_EQ(out[1], "pages 1") << c.label;
@@ -111,9 +114,9 @@ TEST(Labels, RowsPerDetailAndDetailHeightFollowTheSheet) {
 }
 
 TEST(Labels, EveryDetailObjectHasOneClonePerPositionAfterALabelWidthModify) {
-  const std::vector<std::string> out =
-      Gvtool(LabelReport(kSheet), {L"--band-objects", L"detail", L"-m", L"gridvale.label.width=40 gridvale.label.columns=2",
-                                   L"--band-objects", L"detail", L"-d", L"gridvale.rows_per_detail"});
+  const std::vector<std::string> out = Gvtool(
+      LabelReport(kSheet), {L"--band-objects", L"detail", L"-m", L"gridvale.label.width=40 gridvale.label.columns=2",
+                            L"--band-objects", L"detail", L"-d", L"gridvale.rows_per_detail"});
   ASSERT_EQ(out.size(), 4u);
   const std::vector<std::string> before = Tabs(out[0]);
   ASSERT_GE(before.size(), 3u);
@@ -134,7 +137,8 @@ TEST(Labels, AnImageSavedAfterTheLayoutLoadsWithOneGenerationOfClones) {
   const std::wstring path = kxsupport::FreshTempPath(L"labels", L"sheet.gvo");
   // The sheet is laid out (the clones made) before the image is taken.
   Gvtool(LabelReport(kSheet), {L"--band-objects", L"detail", L"--save-image", path});
-  const std::vector<std::wstring> args = {L"--image", path, L"--band-objects", L"detail", L"-d", L"gridvale.rows_per_detail"};
+  const std::vector<std::wstring> args = {L"--image", path,  L"--band-objects",
+                                          L"detail",  L"-d", L"gridvale.rows_per_detail"};
   const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, "");
   DeleteFileW(path.c_str());
   EXPECT_EQ(run.exitCode, 0u) << run.out;
@@ -189,7 +193,8 @@ TEST(Labels, ExtremeLabelSettingsNeitherOverflowNorCrash) {
   };
   const char* rowsPerDetail[] = {"30000", "30000", "30000"};
   for (size_t i = 0; i < std::size(sheets); ++i) {
-    const std::vector<std::string> out = Gvtool(LabelReport(sheets[i]), {L"-d", L"gridvale.rows_per_detail", L"--layout"});
+    const std::vector<std::string> out =
+        Gvtool(LabelReport(sheets[i]), {L"-d", L"gridvale.rows_per_detail", L"--layout"});
     ASSERT_GE(out.size(), 3u) << sheets[i];
     EXPECT_EQ(out[0], rowsPerDetail[i]) << sheets[i];
     EXPECT_EQ(out[1], "pages 1") << sheets[i];
@@ -223,7 +228,8 @@ TEST(Labels, TheDesignedVisibilityIsWrittenAndDescribedAfterTheLayout) {
 
 TEST(Labels, ComputedFieldClonesReadTheRowOfTheirPosition) {
   std::string source = LabelReport(kSheet);
-  source.insert(source.find("data("), "compute(band=detail expression=\"n*10\" x=\"2\" y=\"30\" height=\"18\" width=\"50\" name=c)\n");
+  source.insert(source.find("data("),
+                "compute(band=detail expression=\"n*10\" x=\"2\" y=\"30\" height=\"18\" width=\"50\" name=c)\n");
   Compiled report(source);
   ASSERT_NE(report.instance, nullptr);
   ASSERT_EQ(report.instance->report->InitData(), 1);
@@ -240,7 +246,8 @@ TEST(Labels, ComputedFieldClonesReadTheRowOfTheirPosition) {
     texts[state->labelCopy] = text ? text : L"";
     if (text) KcPoolFree(report.instance->pool, text);
   }
-  for (int position = 1; position <= 7; ++position) EXPECT_EQ(texts[position], std::to_wstring(position * 10)) << position;
+  for (int position = 1; position <= 7; ++position)
+    EXPECT_EQ(texts[position], std::to_wstring(position * 10)) << position;
 }
 
 TEST(Labels, EveryPositionsOutlineIsDrawnAndTheLastRowsIsOnePixelShorter) {

@@ -40,12 +40,13 @@ std::string Gvtool(const std::vector<std::wstring>& args, const std::string& inp
   return run.out;
 }
 
-
 // A parent over table p (id, name) whose detail holds the nested object `kid`.
 std::string Parent(const std::string& report, const std::string& detail = "detail(height=40)") {
   return "release 17;\n"
          "gridvale(units=1 processing=0)\n"
-         "header(height=0) " + detail + " summary(height=0) footer(height=0)\n"
+         "header(height=0) " +
+         detail +
+         " summary(height=0) footer(height=0)\n"
          "table(column=(type=long name=id dbname=\"id\") column=(type=char(10) name=name dbname=\"name\")\n"
          " retrieve=\"select id, name from p order by id\")\n"
          "column(band=detail id=2 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=name)\n" +
@@ -58,7 +59,9 @@ std::string Child(const std::string& table, const std::string& extra = "") {
          "gridvale(units=1 processing=0)\n"
          "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
          "table(column=(type=long name=k dbname=\"k\") column=(type=char(10) name=v dbname=\"v\")\n"
-         " retrieve=\"select k, v from " + table + " where pk = :pk order by k\" arguments=((\"pk\", number)))\n"
+         " retrieve=\"select k, v from " +
+         table +
+         " where pk = :pk order by k\" arguments=((\"pk\", number)))\n"
          "column(band=detail id=2 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v)\n" +
          extra + "\n";
 }
@@ -136,11 +139,33 @@ class NestedReports : public ::testing::Test {
 
 TEST_F(NestedReports, EachParentRowHasItsOwnChildRows) {
   Entry(L"child", Child("c"));
-  const std::string out = Run(Parent(kKid), {L"-r", L"--child", L"kid", L"1", L"gridvale.data", L"--child", L"kid",
-                                             L"2", L"evaluate(\"rowcount()\", 1)", L"--child", L"kid", L"3",
-                                             L"gridvale.data", L"--child", L"kid", L"1", L"evaluate(\"v\", 2)",
-                                             L"--child", L"kid", L"4", L"gridvale.data", L"-m", L"destroy kid",
-                                             L"--child", L"kid", L"1", L"gridvale.data"});
+  const std::string out = Run(Parent(kKid), {L"-r",
+                                             L"--child",
+                                             L"kid",
+                                             L"1",
+                                             L"gridvale.data",
+                                             L"--child",
+                                             L"kid",
+                                             L"2",
+                                             L"evaluate(\"rowcount()\", 1)",
+                                             L"--child",
+                                             L"kid",
+                                             L"3",
+                                             L"gridvale.data",
+                                             L"--child",
+                                             L"kid",
+                                             L"1",
+                                             L"evaluate(\"v\", 2)",
+                                             L"--child",
+                                             L"kid",
+                                             L"4",
+                                             L"gridvale.data",
+                                             L"-m",
+                                             L"destroy kid",
+                                             L"--child",
+                                             L"kid",
+                                             L"1",
+                                             L"gridvale.data"});
   // Row 4 does not exist; a destroyed object takes its child with it.
   EXPECT_EQ(out, "3\n1\ta1\r\n2\ta2\n0\n1\tc1\na2\n!\n\n!\n") << out;
 }
@@ -179,9 +204,12 @@ TEST_F(NestedReports, ChildRowsLoadFromAReportFileWithoutADatabase) {
   } cases[] = {
       {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file}, "1 0\n" + plain},
       {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--sort", L"id D"}, "1 0\n1\n" + sorted},
-      {{L"--row-headers", L"-r", L"--save-qfr", file}, {L"--row-headers", L"--load-qfr", file, L"--sort", L"id D"},
+      {{L"--row-headers", L"-r", L"--save-qfr", file},
+       {L"--row-headers", L"--load-qfr", file, L"--sort", L"id D"},
        "1 0\n1\n" + sorted},
-      {{L"-r", L"--save-qfr", file}, {L"--load-qfr", file, L"--save-qfr", again, L"--load-qfr", again}, "1 0\n3\n1 0\n" + plain},
+      {{L"-r", L"--save-qfr", file},
+       {L"--load-qfr", file, L"--save-qfr", again, L"--load-qfr", again},
+       "1 0\n3\n1 0\n" + plain},
       // A compound file stays free to be written again while its rows are shown.
       {{L"-r", L"--save-storage", compound},
        [&] {
@@ -219,18 +247,28 @@ TEST_F(NestedReports, ChildrenOfFilteredAndDeletedRowsLoadFromAReportFile) {
   updating.replace(updating.find("order by id\")"), 13, "order by id\" update=\"p\" updatewhere=0)");
   for (const std::wstring& headers : {std::wstring(), std::wstring(L"--row-headers")}) {
     for (const std::wstring& file : {compound, image}) {
-      std::vector<std::wstring> save = {L"-r", L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)", L"--child",
-                                        L"kid", L"3", L"evaluate(\"rowcount()\", 1)", L"--filter", L"id <> 3",
-                                        L"--delete", L"1"};
+      std::vector<std::wstring> save = {L"-r",
+                                        L"--child",
+                                        L"kid",
+                                        L"1",
+                                        L"evaluate(\"rowcount()\", 1)",
+                                        L"--child",
+                                        L"kid",
+                                        L"3",
+                                        L"evaluate(\"rowcount()\", 1)",
+                                        L"--filter",
+                                        L"id <> 3",
+                                        L"--delete",
+                                        L"1"};
       if (!headers.empty()) save.push_back(headers);
       save.insert(save.end(), {file == compound ? L"--save-storage" : L"--save-qfr", file});
       EXPECT_EQ(Run(updating, save), "3\n2\n1\n1\n1\n1\n");
       DeleteFileW(database_.c_str());
       std::vector<std::wstring> load = {Write(L"other.srd", Child("c"))};
       if (!headers.empty()) load.push_back(headers);
-      load.insert(load.end(), {L"--load-qfr", file, L"--filter", L"", L"-d", L"evaluate(\"name\", 1)", L"-d", L"evaluate(\"name\", 2)",
-                               L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)", L"--child", L"kid", L"2",
-                               L"gridvale.data"});
+      load.insert(load.end(), {L"--load-qfr", file, L"--filter", L"", L"-d", L"evaluate(\"name\", 1)", L"-d",
+                               L"evaluate(\"name\", 2)", L"--child", L"kid", L"1", L"evaluate(\"rowcount()\", 1)",
+                               L"--child", L"kid", L"2", L"gridvale.data"});
       EXPECT_EQ(Gvtool(load), "1 0\n0\nbob\ncy\n0\n1\tc1\n") << kxsupport::Narrow(headers) << kxsupport::Narrow(file);
       // Saved again while the row is still filtered out, its children stay in the file.
       std::vector<std::wstring> again = {Write(L"other.srd", Child("c"))};
@@ -296,20 +334,23 @@ TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
   Entry(L"child", Child("c", grand));
   Entry(L"grand", Child("g"));
   // Parent row 1's child rows are k 1 and 2; the grandchild of k 2 holds g21 and g22.
-  const std::string out = Run(Parent(kKid), {L"-r", L"--child", L"kid/gk", L"1/2", L"gridvale.data", L"--child",
-                                             L"kid/gk", L"1/1", L"gridvale.data", L"--child", L"kid/gk", L"3/1",
-                                             L"gridvale.data"});
+  const std::string out =
+      Run(Parent(kKid), {L"-r", L"--child", L"kid/gk", L"1/2", L"gridvale.data", L"--child", L"kid/gk", L"1/1",
+                         L"gridvale.data", L"--child", L"kid/gk", L"3/1", L"gridvale.data"});
   EXPECT_EQ(out, "3\n1\tg21\r\n2\tg22\n1\tg11\n1\tg11\n") << out;
 }
 
 TEST_F(NestedReports, ChildrenThatCannotServeSayWhyOncePerObject) {
   Entry(L"child", Child("c"));
-  Entry(L"rich", "release 17;\ngridvale(processing=7)\ndetail(text=\"body\")\n"
-                 "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c\")\n");
-  Entry(L"unioned", "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\n"
-                    "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c union select k from g\")\n");
-  Entry(L"loop", Child("c", "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=again "
-                            "dataobject=\"loop\" nest_arguments=((\"k\")))"));
+  Entry(L"rich",
+        "release 17;\ngridvale(processing=7)\ndetail(text=\"body\")\n"
+        "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c\")\n");
+  Entry(L"unioned",
+        "release 17;\ngridvale(units=1 processing=0)\ndetail(height=20)\n"
+        "table(column=(type=long name=k dbname=\"k\") retrieve=\"select k from c union select k from g\")\n");
+  Entry(L"loop", Child("c",
+                       "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=again "
+                       "dataobject=\"loop\" nest_arguments=((\"k\")))"));
   struct Case {
     const char* report;
     std::vector<std::wstring> ops;
@@ -356,8 +397,8 @@ TEST_F(NestedReports, ADataObjectIsAPlainEntryNameThatLoads) {
   Entry(L"other", Child("g"));
   const std::string out =
       Run(Parent(kKid), {L"-m", L"kid.dataobject='..\\\\child'", L"-m", L"kid.dataobject='c:child'", L"-m",
-                         L"kid.dataobject='nosuch'", L"-d", L"kid.dataobject", L"-m", L"kid.dataobject='other'",
-                         L"-d", L"kid.dataobject", L"-r", L"--child", L"kid", L"2", L"gridvale.data"});
+                         L"kid.dataobject='nosuch'", L"-d", L"kid.dataobject", L"-m", L"kid.dataobject='other'", L"-d",
+                         L"kid.dataobject", L"-r", L"--child", L"kid", L"2", L"gridvale.data"});
   EXPECT_EQ(out.substr(out.find("child\n")), "child\n\nother\n3\n1\tg21\r\n2\tg22\n") << out;
   EXPECT_NE(out.find("incorrect syntax"), std::string::npos) << out;
 }
@@ -416,7 +457,8 @@ TEST(NestedSection, FuzzedSectionsAndImagesAreRefusedCleanly) {
   const std::string base =
       "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
       "criteria=\"v = 1\" newpage=yes nest_arguments=((\"id\"),(\"name\")))";
-  styletest::FuzzSectionAndImage(base, [](const std::string& section) { return Parent(section); }, "()=\",~ .xnid", 4120);
+  styletest::FuzzSectionAndImage(
+      base, [](const std::string& section) { return Parent(section); }, "()=\",~ .xnid", 4120);
 }
 
 // The service the data owner, the print proxy and the rich-text host call: one child
@@ -426,8 +468,7 @@ TEST(NestedService, AChildServesOneRowAtATime) {
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring library = folder + L"\\service.kxl";
   ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
-  const std::string inner =
-      "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=gk dataobject=\"grand\")";
+  const std::string inner = "report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=gk dataobject=\"grand\")";
   for (const auto& [entry, source] : {std::pair{L"child", Child("c", inner)}, std::pair{L"grand", Child("g")}}) {
     GVInstance* made = Compile(source, nullptr);
     ASSERT_NE(made, nullptr);
@@ -451,7 +492,8 @@ TEST(NestedService, AChildServesOneRowAtATime) {
   // A host's text reaches the child made after it.
   EXPECT_STREQ(gvNestedChildOf(parent, kid)->report->HostText(0), L"host");
   int visited = 0;
-  gvNestedForEachChild(parent, [](GVInstance*, void* count) { ++*static_cast<int*>(count); }, &visited);
+  gvNestedForEachChild(
+      parent, [](GVInstance*, void* count) { ++*static_cast<int*>(count); }, &visited);
   EXPECT_EQ(visited, 1);
   {
     GVNestedReport second;

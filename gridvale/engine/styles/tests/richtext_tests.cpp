@@ -85,7 +85,8 @@ std::string DocumentReport(const std::vector<std::string>& documents) {
   return "release 17;\ngridvale(processing=0)\ndetail(height=20)\n"
          "table(column=(type=char(4000) name=doc dbname=\"doc\") retrieve=\"select doc from t\")\n"
          "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=doc)\n"
-         "data(" + data + ")\n";
+         "data(" +
+         data + ")\n";
 }
 
 // gvtool's output for a report on its standard input; empty when the rich-text module
@@ -308,8 +309,9 @@ TEST_F(RichTextReport, ItemServicesFormatAndSetThroughTheTable) {
 // --- through the rich-text control --------------------------------------------------------------
 
 TEST(RichTextControl, RtfBecomesItsPlainText) {
-  const std::string out = Gvtool(DocumentReport({"{\\rtf1\\ansi Hello {\\b bold} world\\par Second & <b>\\par}", "plain & text"}),
-                                 {L"--rtf-plain", L"1", L"1", L"--rtf-plain", L"2", L"doc", L"--rtf-plain", L"3", L"1"});
+  const std::string out =
+      Gvtool(DocumentReport({"{\\rtf1\\ansi Hello {\\b bold} world\\par Second & <b>\\par}", "plain & text"}),
+             {L"--rtf-plain", L"1", L"1", L"--rtf-plain", L"2", L"doc", L"--rtf-plain", L"3", L"1"});
   if (out.empty()) GTEST_SKIP() << "the rich-text module is not there";
   EXPECT_EQ(out, "Hello bold world\nSecond & <b>\nplain & text\n! -1\n");
 }
@@ -360,9 +362,10 @@ TEST(RichTextControl, RichTextAttributesReachTheControl) {
 // answered as done.
 TEST(RichTextControl, RichTextAttributesWithoutTheControlAreRefused) {
   for (const bool noPrompt : {true, false}) {
-    const std::string source = std::string("release 17;\ngridvale(processing=7") + (noPrompt ? " nouserprompt=yes" : "") +
-                               ")\ntable(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\n"
-                               "column(band=detail id=1 name=who)\ndata(\"ann\")\n";
+    const std::string source =
+        std::string("release 17;\ngridvale(processing=7") + (noPrompt ? " nouserprompt=yes" : "") +
+        ")\ntable(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\n"
+        "column(band=detail id=1 name=who)\ndata(\"ann\")\n";
     std::vector<std::wstring> args = {L"-"};
     if (noPrompt) args.insert(args.end(), {L"--send", L"0"});  // asks for the control window
     args.insert(args.end(), {L"-d", L"gridvale.richtext.backcolor", L"-m", L"gridvale.richtext.backcolor=255", L"-m",
@@ -406,7 +409,8 @@ TEST(RichTextControl, AValueIsDrawnIntoItsCellOnly) {
   const auto* pixel = static_cast<const uint32_t*>(bits);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x)
-      if ((pixel[y * 200 + x] & 0xFFFFFF) != 0xFFFFFF) ++(x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom ? inside : outside);
+      if ((pixel[y * 200 + x] & 0xFFFFFF) != 0xFFFFFF)
+        ++(x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom ? inside : outside);
   EXPECT_GT(inside, 0);
   EXPECT_EQ(outside, 0);
   SelectObject(dc, old);

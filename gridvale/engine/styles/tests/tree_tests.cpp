@@ -63,7 +63,8 @@ std::string Groups(const std::string& state) {
   for (size_t end; (end = state.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = state.substr(start, end - start);
     if (line.find("expanded") != std::string::npos || line.find("collapsed") != std::string::npos)
-      out += line.substr(0, line.find(' ', line.find(' ') + 1)) + (line.find("expanded") != std::string::npos ? " e|" : " c|");
+      out += line.substr(0, line.find(' ', line.find(' ') + 1)) +
+             (line.find("expanded") != std::string::npos ? " e|" : " c|");
   }
   return out;
 }
@@ -105,16 +106,16 @@ TEST(Tree, CallsAnswerTheirCodes) {
     const char* answer;
   };
   const Case cases[] = {
-      {L"expand 2 1", "1"},          {L"isexpanded 3 1", "0 1"}, {L"isexpanded 4 1", "0 0"},
-      {L"collapse 3 1", "1"},        {L"isexpanded 1 1", "0 0"}, {L"expand 5 2", "1"},
-      {L"isexpanded 4 2", "0 1"},    {L"expand 1 3", "-5"},      {L"collapse 1 3", "-5"},
-      {L"isexpanded 1 3", "-5 0"},   {L"expand 9 1", "-5"},      {L"expand 1 0", "-5"},
-      {L"expandlevel 3", "-5"},      {L"expandlevel 2", "1"},    {L"isexpanded 3 2", "0 1"},
-      {L"collapseall", "1"},         {L"isexpanded 4 2", "0 0"}, {L"expandrecursive 2 1", "1"},
-      {L"isexpanded 3 2", "0 1"},    {L"isexpanded 4 2", "0 0"}, {L"collapserecursive 1 1", "1"},
-      {L"isexpanded 2 2", "0 0"},    {L"expandall", "1"},        {L"isexpanded 5 2", "0 1"},
-      {L"select 2 3 1", "1"},        {L"select 2 4 1", "-5"},    {L"next", "1"},
-      {L"previous", "1"},            {L"previous", "1"},         {L"select 1 1 0", "1"},
+      {L"expand 2 1", "1"},        {L"isexpanded 3 1", "0 1"}, {L"isexpanded 4 1", "0 0"},
+      {L"collapse 3 1", "1"},      {L"isexpanded 1 1", "0 0"}, {L"expand 5 2", "1"},
+      {L"isexpanded 4 2", "0 1"},  {L"expand 1 3", "-5"},      {L"collapse 1 3", "-5"},
+      {L"isexpanded 1 3", "-5 0"}, {L"expand 9 1", "-5"},      {L"expand 1 0", "-5"},
+      {L"expandlevel 3", "-5"},    {L"expandlevel 2", "1"},    {L"isexpanded 3 2", "0 1"},
+      {L"collapseall", "1"},       {L"isexpanded 4 2", "0 0"}, {L"expandrecursive 2 1", "1"},
+      {L"isexpanded 3 2", "0 1"},  {L"isexpanded 4 2", "0 0"}, {L"collapserecursive 1 1", "1"},
+      {L"isexpanded 2 2", "0 0"},  {L"expandall", "1"},        {L"isexpanded 5 2", "0 1"},
+      {L"select 2 3 1", "1"},      {L"select 2 4 1", "-5"},    {L"next", "1"},
+      {L"previous", "1"},          {L"previous", "1"},         {L"select 1 1 0", "1"},
   };
   std::vector<std::wstring> args;
   std::string expected;
@@ -133,9 +134,9 @@ TEST(Tree, CallsAnswerTheirCodes) {
 }
 
 TEST(Tree, WithoutADefinitionEveryCallIsNotATree) {
-  const std::string out = Gvtool(TreeReport(""), {L"--tree", L"expand 1 1", L"--tree", L"isexpanded 1 1", L"--tree",
-                                                L"select 1 1 1", L"--tree", L"next", L"--tree-state", L"-d",
-                                                L"gridvale.tree.indent"});
+  const std::string out =
+      Gvtool(TreeReport(""), {L"--tree", L"expand 1 1", L"--tree", L"isexpanded 1 1", L"--tree", L"select 1 1 1",
+                              L"--tree", L"next", L"--tree-state", L"-d", L"gridvale.tree.indent"});
   EXPECT_EQ(out, "-16\n-16 0\n-16\n-16\n-16\n?\n");
 }
 
@@ -143,23 +144,23 @@ TEST(Tree, WithoutADefinitionEveryCallIsNotATree) {
 // the row and level the host asked for.
 TEST(Tree, TheHostVetoesThroughItsAnswer) {
   const std::string refused = Gvtool(TreeReport(kTree), {L"--on", L"3073", L"1", L"--on", L"3075", L"0", L"--tree",
-                                                       L"expand 2 1", L"--tree", L"isexpanded 1 1"});
+                                                         L"expand 2 1", L"--tree", L"isexpanded 1 1"});
   EXPECT_EQ(refused, "EVENT 3073 2 1\n0\n0 0\n");
   const std::string taken = Gvtool(TreeReport(kTree), {L"--on", L"3073", L"0", L"--on", L"3075", L"0", L"--tree",
-                                                     L"expand 2 1", L"--tree", L"isexpanded 1 1"});
+                                                       L"expand 2 1", L"--tree", L"isexpanded 1 1"});
   EXPECT_EQ(taken, "EVENT 3073 2 1\nEVENT 3075 2 1\n1\n0 1\n");
   const std::string all = Gvtool(TreeReport(kTree), {L"--on", L"3074", L"0", L"--tree", L"collapseall"});
   EXPECT_EQ(all, "EVENT 3074 -1 -1\n1\n");
-  const std::string select = Gvtool(TreeReport(kTree), {L"--on", L"3077", L"1", L"--tree", L"select 1 1 1",
-                                                      L"--tree-state"});
+  const std::string select =
+      Gvtool(TreeReport(kTree), {L"--on", L"3077", L"1", L"--tree", L"select 1 1 1", L"--tree-state"});
   EXPECT_NE(select.find("EVENT 3077 1 1\n0\n"), std::string::npos) << select;
   EXPECT_NE(select.find("selected none\n"), std::string::npos) << select;
 }
 
 // Deleting a row keeps the expansion of the groups before and after it.
 TEST(Tree, ExpansionIsKeptAcrossADelete) {
-  const std::string out = Gvtool(TreeReport(kTree), {L"--tree", L"expand 4 1", L"--tree", L"expand 3 2", L"--delete",
-                                                   L"2", L"--tree-state"});
+  const std::string out = Gvtool(
+      TreeReport(kTree), {L"--tree", L"expand 4 1", L"--tree", L"expand 3 2", L"--delete", L"2", L"--tree-state"});
   // Rows now: A/x 1, A/y 2, B/z 3-4.
   EXPECT_EQ(Groups(out.substr(out.find("1\n1\n1\n") + 6)), "1 1 c|1 2 c|2 2 e|3 1 e|3 2 c|") << out;
   const std::string first = Gvtool(TreeReport(kTree), {L"--tree", L"expand 1 1", L"--delete", L"1", L"--tree-state"});
@@ -171,8 +172,7 @@ TEST(Tree, SortingBuildsTheTreeAgain) {
   const std::string out =
       Gvtool(TreeReport(kTree), {L"--tree", L"expand 1 1", L"--sort", L"g1 D, g2 A, n A", L"--tree-state"});
   EXPECT_EQ(Groups(out.substr(out.find("\n", 2) + 1)), "1 1 c|1 2 c|3 1 c|3 2 c|5 2 c|") << out;
-  const std::string filtered =
-      Gvtool(TreeReport(kTree), {L"--tree-state", L"--filter", L"g2 <> 'x'", L"--tree-state"});
+  const std::string filtered = Gvtool(TreeReport(kTree), {L"--tree-state", L"--filter", L"g2 <> 'x'", L"--tree-state"});
   EXPECT_EQ(Groups(filtered.substr(filtered.find("selected none\n") + 14)), "1 1 c|1 2 c|2 1 c|2 2 c|") << filtered;
 }
 
@@ -224,7 +224,9 @@ TEST(Tree, ACollapsedTreePaintsEveryNodeInTheClient) {
       "group(level=1 header.height=20 trailer.height=0 by=(\"g\"))\n"
       "column(band=header.1 id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=g)\n"
       "column(band=detail id=2 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=n)\n"
-      "data(" + data + ")\n"
+      "data(" +
+      data +
+      ")\n"
       "tree(type=1 defaultexpandtolevel=1 indent=20)\n";
   const std::wstring bmp = kxsupport::FreshTempPath(L"kxtree", L"collapsed.bmp");
   const std::string out = Gvtool(source, {L"--tree", L"collapseall", L"--paint", bmp, L"400x300"});
@@ -299,8 +301,8 @@ TEST(Tree, DescribeAndModifyTheDefinition) {
   EXPECT_EQ(Gvtool(TreeReport(kTree), args), expected);
   // Bad values and paths are refused.
   const std::string refused = Gvtool(TreeReport(kTree), {L"-m", L"gridvale.tree.indent=x", L"-m",
-                                                       L"gridvale.tree.level.0.expandedtreenodeiconname='a'", L"-m",
-                                                       L"gridvale.tree.level=1", L"-d", L"gridvale.tree.nosuch"});
+                                                         L"gridvale.tree.level.0.expandedtreenodeiconname='a'", L"-m",
+                                                         L"gridvale.tree.level=1", L"-d", L"gridvale.tree.nosuch"});
   EXPECT_EQ(std::count(refused.begin(), refused.end(), '\n'), 4) << refused;
   EXPECT_EQ(refused.find("\n\n"), std::string::npos) << refused;
   EXPECT_NE(refused.find("\n!\n"), std::string::npos) << refused;
@@ -312,9 +314,14 @@ using styletest::Compile;
 
 TEST(Tree, DamagedSectionsAreRefusedWithTheSyntaxMessage) {
   const char* const sections[] = {
-      "tree(type=x)",        "tree(nosuch=1)",           "tree(indent 5)",
-      "tree(level=(x=\"a\"))", "tree(level=(expandedtreenodeiconname=\"a\"", "tree(showconnectlines=maybe)",
-      "tree(level=1)",       "tree(type=99999999999)",
+      "tree(type=x)",
+      "tree(nosuch=1)",
+      "tree(indent 5)",
+      "tree(level=(x=\"a\"))",
+      "tree(level=(expandedtreenodeiconname=\"a\"",
+      "tree(showconnectlines=maybe)",
+      "tree(level=1)",
+      "tree(type=99999999999)",
   };
   for (const char* section : sections) {
     std::wstring error;

@@ -14,29 +14,29 @@
 // bits; 0x20000000 marks a transparent colour; the callers resolve their system-colour
 // flags before painting.
 typedef struct KcBackground {
-  int16_t brushMode;           // KC_BRUSH_* (1-6); anything else counts as 0
+  int16_t brushMode;  // KC_BRUSH_* (1-6); anything else counts as 0
   uint32_t color;
-  int16_t transparency;        // percent, 0 opaque .. 100 invisible
+  int16_t transparency;  // percent, 0 opaque .. 100 invisible
   uint32_t gradientColor;
   int16_t gradientTransparency;
-  int16_t gradientAngle;       // degrees, for KC_BRUSH_ANGLE
+  int16_t gradientAngle;  // degrees, for KC_BRUSH_ANGLE
   // Repetition and focus apply to the horizontal and vertical gradients.
-  int16_t gradientRepetitionMode;    // 0 none, 1 by count, 2 by length (report units)
+  int16_t gradientRepetitionMode;  // 0 none, 1 by count, 2 by length (report units)
   int32_t gradientRepetitionCount;
   int32_t gradientRepetitionLength;  // 100 when absent
-  int16_t gradientFocus;       // 1-99: percent of each run where the gradient colour is
-                               // reached, the colour again at its end; else none
-  int16_t gradientScale;       // 100 when absent; kept, not applied
-  int16_t gradientSpread;      // 100 when absent; kept, not applied
-  const wchar_t* pictureFile;  // KC_BRUSH_PICTURE: the file, when `picture` is null
-  int16_t pictureMode;         // KC_PICTURE_MODE_*
-  int16_t pictureScaleX;       // percent, 0 = 100
+  int16_t gradientFocus;             // 1-99: percent of each run where the gradient colour is
+                                     // reached, the colour again at its end; else none
+  int16_t gradientScale;             // 100 when absent; kept, not applied
+  int16_t gradientSpread;            // 100 when absent; kept, not applied
+  const wchar_t* pictureFile;        // KC_BRUSH_PICTURE: the file, when `picture` is null
+  int16_t pictureMode;               // KC_PICTURE_MODE_*
+  int16_t pictureScaleX;             // percent, 0 = 100
   int16_t pictureScaleY;
   int16_t pictureClipLeft, pictureClipRight, pictureClipTop, pictureClipBottom;  // kept
-  int16_t pictureBlur;         // kept, not applied
+  int16_t pictureBlur;                                                           // kept, not applied
   int16_t pictureTransparency;  // percent of the picture's opacity taken away
-  KCPICTURE picture;           // the loaded picture (the caller loads and frees it); when
-                               // null the painter loads `pictureFile` itself for the call
+  KCPICTURE picture;            // the loaded picture (the caller loads and frees it); when
+                                // null the painter loads `pictureFile` itself for the call
 } KcBackground;
 #pragma pack(pop)
 
@@ -70,13 +70,12 @@ KCAPI int KcBackgroundIsTransparent(const KcBackground* background);
 // `zoomY` scale lengths given in report units (pixels per report unit; 0 = 1). `flags`
 // and `reserved` are 0. 1 when painted, 0 when nothing was to be painted or an argument
 // is missing.
-KCAPI int KcBackgroundPaint(HDC dc, const KcBackground* background, const RECT* layout, int flags,
-                            double zoomX, double zoomY, int reserved1, int reserved2);
+KCAPI int KcBackgroundPaint(HDC dc, const KcBackground* background, const RECT* layout, int flags, double zoomX,
+                            double zoomY, int reserved1, int reserved2);
 // The same with a second device context (the measuring device; may be null or equal to
 // `dc`) and three further parameters: `transparency` (0 opaque .. 1 invisible) is taken
 // away from everything painted, so a plain colour with a transparency above 0 is
 // blended too; `blur` and `reserved3` are kept, not applied.
-KCAPI int KcBackgroundPaintEx(HDC dc, HDC measureDc, const KcBackground* background,
-                              const RECT* layout, int flags, double zoomX, double zoomY,
-                              int reserved1, int reserved2, double transparency, double blur,
-                              double reserved3);
+KCAPI int KcBackgroundPaintEx(HDC dc, HDC measureDc, const KcBackground* background, const RECT* layout, int flags,
+                              double zoomX, double zoomY, int reserved1, int reserved2, double transparency,
+                              double blur, double reserved3);

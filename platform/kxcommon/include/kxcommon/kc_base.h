@@ -27,8 +27,8 @@ KCAPI void KcSetQuiet(int quiet);
 
 // A message box that honours quiet mode. Returns the button pressed, or
 // `defaultAnswer` (IDOK, IDYES, ...) when quiet.
-KCAPI int KcMessageBox(void* ownerWindow, const wchar_t* text, const wchar_t* caption,
-                       unsigned int style, int defaultAnswer);
+KCAPI int KcMessageBox(void* ownerWindow, const wchar_t* text, const wchar_t* caption, unsigned int style,
+                       int defaultAnswer);
 
 // The last message KcMessageBox reported on this thread (empty when none); cleared by
 // KcClearLastMessage.

@@ -95,14 +95,15 @@ struct KcDataWriter {
   // negative estimate counts as 0). Scratch memory comes from `pool` and `subPool`
   // (null: the global allocation). -> the file, KC_DATA_OPEN_FAILED or
   // KC_DATA_NO_WRITER. Nothing is left on disk when open fails.
-  KCDATAFILE (*open)(KcDataWriter* self, KCPOOL pool, KCSUBPOOL subPool, const wchar_t* fileName,
-                     int32_t rowEstimate, int32_t columns, int32_t options, int32_t encoding);
+  KCDATAFILE (*open)
+  (KcDataWriter* self, KCPOOL pool, KCSUBPOOL subPool, const wchar_t* fileName, int32_t rowEstimate, int32_t columns,
+   int32_t options, int32_t encoding);
   // Declares the next column: its name, its width in characters, its kind
   // (KC_DATA_STRING ...) and its decimals (KC_DATA_ANY_DECIMALS for a double without
   // a scale of its own). Every column is declared before the first value cell.
   // -> nonzero on success.
-  int (*headerCell)(KcDataWriter* self, KCDATAFILE file, const wchar_t* name, int32_t width,
-                    int32_t kind, int32_t decimals);
+  int (*headerCell)(KcDataWriter* self, KCDATAFILE file, const wchar_t* name, int32_t width, int32_t kind,
+                    int32_t decimals);
   // The next value, row by row and column by column. A value the file cannot hold as
   // it is (its kind does not fit the column, a text longer than its field, characters
   // the encoding lacks) is refused, never cut or replaced; KcDataWriterError tells why.
@@ -136,5 +137,4 @@ KCAPI KcDataWriter* KcSaveAsWriterCreate(int32_t format);
 // stay whole; lone surrogates become U+FFFD. Characters the code page lacks become its
 // default character. -> the bytes written (no terminator is added), or -1 for a null
 // text or buffer, a negative capacity or an unknown code page.
-KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out,
-                         int capacity);
+KCAPI int KcMultiByteCut(uint32_t codePage, const wchar_t* text, int length, char* out, int capacity);

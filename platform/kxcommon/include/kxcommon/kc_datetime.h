@@ -86,8 +86,8 @@ KCAPI int KcDateTimeNow(KcDateTime* result);
 // Year, month and day all 0 give no date part; hour KC_DT_NO_TIME gives no time
 // part (minute, second and microseconds are then ignored). A date that does not
 // exist (2024-02-31) or a time out of range fails: nonzero, and the result is null.
-KCAPI int KcDateTimeMake(KcDateTime* result, int year, int month, int day, int hour, int minute,
-                         int second, int32_t microseconds);
+KCAPI int KcDateTimeMake(KcDateTime* result, int year, int month, int day, int hour, int minute, int second,
+                         int32_t microseconds);
 
 // Days from `b` to `a` (a - b): positive when `a` is later. 0 when either lacks its
 // date part.

@@ -412,17 +412,16 @@ typedef struct KcDbStatementDesc KcDbStatementDesc;
 // Makes a transaction record in `pool` (zero-filled) and keeps the settings; the record
 // is stored in *out even when the settings are refused, with its error code set. 1 done,
 // 0 failed (no record for a null pool or out pointer).
-KCAPI int KcDbTransInit(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* serverName,
-                        const wchar_t* loginName, const wchar_t* loginPassword,
-                        const wchar_t* connectParams, int reserved, KcDbTransaction** out);
+KCAPI int KcDbTransInit(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* serverName, const wchar_t* loginName,
+                        const wchar_t* loginPassword, const wchar_t* connectParams, int reserved,
+                        KcDbTransaction** out);
 // The same for a connection profile: no login, the profile value is kept for callers.
-KCAPI int KcDbTransInitFromProfile(KCPOOL pool, const wchar_t* interfaceName,
-                                   const wchar_t* connectParams, int32_t profileValue, int reserved,
-                                   KcDbTransaction** out);
+KCAPI int KcDbTransInitFromProfile(KCPOOL pool, const wchar_t* interfaceName, const wchar_t* connectParams,
+                                   int32_t profileValue, int reserved, KcDbTransaction** out);
 // Connects a prepared record. `database` is added as DATABASE= when the connection string
 // names none; `userId` and `password` serve when no login was given.
-KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t* userId,
-                      const wchar_t* password, int reserved);
+KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t* userId, const wchar_t* password,
+                      int reserved);
 // Disconnects; an open transaction is rolled back (never committed) first.
 KCAPI int KcDbDisconnect(KcDbTransaction* t, int flag);
 // Frees a record (disconnecting it first when needed); the pointer is dead afterwards.
@@ -492,31 +491,27 @@ KCAPI int KcDbCallProcedure(KcDbTransaction* t, const wchar_t* name, KCLIST args
 // ---- Statement texts ------------------------------------------------------------------
 
 // Analyses a statement: kind and FROM tables. *out gets a new description (pool).
-KCAPI int KcDbParseSelect(KcDbTransaction* t, const wchar_t* text, KcDbStatementDesc** out,
-                          int reserved);
+KCAPI int KcDbParseSelect(KcDbTransaction* t, const wchar_t* text, KcDbStatementDesc** out, int reserved);
 // Makes `desc` the record's current statement (the record owns it; null clears).
 KCAPI int KcDbSetStatement(KcDbTransaction* t, KcDbStatementDesc* desc);
 KCAPI void KcDbFreeStatement(KcDbTransaction* t, KcDbStatementDesc* desc);
 // The internal structured select form is not served over ODBC: fails on `t`.
-KCAPI int KcDbBuildSelect(const wchar_t* text, KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* t,
-                          wchar_t** out);
+KCAPI int KcDbBuildSelect(const wchar_t* text, KCPOOL pool, KCSUBPOOL sub, KcDbTransaction* t, wchar_t** out);
 // Statements are not translated over ODBC: 0, the buffer left as it is.
-KCAPI int KcDbTranslateSql(void* tableData, const wchar_t* text, wchar_t* buffer, int capacity,
-                           int32_t flag);
+KCAPI int KcDbTranslateSql(void* tableData, const wchar_t* text, wchar_t* buffer, int capacity, int32_t flag);
 // Writes `name` quoted by the database's rules into buffer; leaves it empty when the
 // name needs no quotes (or quoting is off). 1 done, 0 failed (buffer empty).
 KCAPI int KcDbQuoteName(KcDbTransaction* t, const wchar_t* name, wchar_t* buffer, int capacity);
 // Rewrites a number text in place as the database reads it: `separator` (0 for ".")
 // becomes ".", thousands separators are dropped; a text that is then no number fails and
 // is emptied.
-KCAPI int KcDbNumberText(KcDbTransaction* t, wchar_t* text, int capacity, wchar_t separator,
-                         int32_t conversion, int reserved);
+KCAPI int KcDbNumberText(KcDbTransaction* t, wchar_t* text, int capacity, wchar_t separator, int32_t conversion,
+                         int reserved);
 // The same check for a decimal text.
 KCAPI int KcDbDecimalText(KcDbTransaction* t, wchar_t* text, int capacity);
 // A date, time or date-time value as an ODBC escape literal: {d '...'}, {t '...'},
 // {ts '...'}; a value that is no valid date-time fails and leaves the buffer empty.
-KCAPI int KcDbDateTimeLiteral(KcDbTransaction* t, const KcDateTime* value, wchar_t* buffer,
-                              int capacity);
+KCAPI int KcDbDateTimeLiteral(KcDbTransaction* t, const KcDateTime* value, wchar_t* buffer, int capacity);
 // A text as a string literal: quotes doubled, nothing else escaped.
 KCAPI int KcDbTextLiteral(KcDbTransaction* t, const wchar_t* text, wchar_t* buffer, int capacity);
 
@@ -524,10 +519,9 @@ KCAPI int KcDbTextLiteral(KcDbTransaction* t, const wchar_t* text, wchar_t* buff
 
 // The primary-key column names of a table: a pool array of texts ended by an empty text
 // (and a null pointer), freed with KcDbFreeList. An empty list for a table without key.
-KCAPI int KcDbPrimaryKeyColumns(KcDbTransaction* t, const wchar_t* table, const wchar_t* owner,
-                                wchar_t*** out);
-KCAPI int KcDbKeyColumns(void* reserved, KcDbTransaction* t, const wchar_t* table,
-                         const wchar_t* owner, wchar_t*** out);
+KCAPI int KcDbPrimaryKeyColumns(KcDbTransaction* t, const wchar_t* table, const wchar_t* owner, wchar_t*** out);
+KCAPI int KcDbKeyColumns(void* reserved, KcDbTransaction* t, const wchar_t* table, const wchar_t* owner,
+                         wchar_t*** out);
 KCAPI void KcDbFreeList(KcDbTransaction* t, void* list);
 
 // The identity value the last INSERT made: 1 with the value in buffer (host type as for
@@ -565,31 +559,31 @@ typedef struct KcDbTableAttributes {
 } KcDbTableAttributes;
 
 typedef struct GVSelectColumn {
-  wchar_t* name;           // the result column's name (pool text), or null
-  wchar_t* tableName;      // the base table, or null for an expression
-  wchar_t* tableText;      // the dbname prefix (the base table name), or null
-  int32_t keepWholeName;   // the whole name is the label source
-  wchar_t* label;          // catalogue label, or null
-  wchar_t* heading;        // catalogue heading, or null
-  int32_t type;            // type class (above)
-  int32_t sqlType;         // the ODBC SQL type (-4 to -2 binary)
-  int32_t length;          // declared length (+1 for type class 1)
-  int32_t decimals;        // scale
-  int32_t displayWidth;    // 1/32 of the average character width; 0 none
-  int32_t height;          // 1/64 of the character height; 0 one line
-  int32_t labelPosition;   // 24 right of the column, else left
-  int32_t justification;   // 23 left, 24 right, 25 centred
-  int32_t caseCode;        // 27 upper, 28 lower, else any
-  int32_t nullableMark;    // 20 when the column takes nulls
-  int32_t bitmap;          // shown as a picture
-  wchar_t* format;         // catalogue display format, or null
-  wchar_t* editStyle;      // catalogue edit style name, or null
-  wchar_t* initialValue;   // or null
-  wchar_t* validationRule; // name of a stored validation rule, or null
-  int32_t computed;        // an expression of the select list
+  wchar_t* name;            // the result column's name (pool text), or null
+  wchar_t* tableName;       // the base table, or null for an expression
+  wchar_t* tableText;       // the dbname prefix (the base table name), or null
+  int32_t keepWholeName;    // the whole name is the label source
+  wchar_t* label;           // catalogue label, or null
+  wchar_t* heading;         // catalogue heading, or null
+  int32_t type;             // type class (above)
+  int32_t sqlType;          // the ODBC SQL type (-4 to -2 binary)
+  int32_t length;           // declared length (+1 for type class 1)
+  int32_t decimals;         // scale
+  int32_t displayWidth;     // 1/32 of the average character width; 0 none
+  int32_t height;           // 1/64 of the character height; 0 one line
+  int32_t labelPosition;    // 24 right of the column, else left
+  int32_t justification;    // 23 left, 24 right, 25 centred
+  int32_t caseCode;         // 27 upper, 28 lower, else any
+  int32_t nullableMark;     // 20 when the column takes nulls
+  int32_t bitmap;           // shown as a picture
+  wchar_t* format;          // catalogue display format, or null
+  wchar_t* editStyle;       // catalogue edit style name, or null
+  wchar_t* initialValue;    // or null
+  wchar_t* validationRule;  // name of a stored validation rule, or null
+  int32_t computed;         // an expression of the select list
   int32_t computedOverride;
-  int32_t identity;        // auto-increment column
-  int32_t key;             // set by the generator's key analysis
+  int32_t identity;                            // auto-increment column
+  int32_t key;                                 // set by the generator's key analysis
   const KcDbTableAttributes* tableAttributes;  // or null
 } GVSelectColumn;
 
@@ -614,9 +608,8 @@ typedef struct KcDbEditStyle {
 // are the retrieval arguments the text may reference. 1 done; 0 a database error on the
 // record (a procedure the driver cannot describe included); -1 a reference names no
 // argument (nothing was sent to the database). Nothing is executed.
-KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text,
-                             const wchar_t* const* argumentNames, int32_t argumentCount,
-                             KCLIST* out);
+KCAPI int KcDbDescribeSelect(KcDbTransaction* t, const wchar_t* text, const wchar_t* const* argumentNames,
+                             int32_t argumentCount, KCLIST* out);
 // Frees a list KcDbDescribeSelect made, with its records.
 KCAPI void KcDbFreeSelectColumns(KcDbTransaction* t, KCLIST list);
 // The catalogue's edit style `name`: 1 with the record filled (texts in the record's

@@ -28,9 +28,8 @@
 // rounding drift between lines). `word` is kept for callers and not used. With
 // DT_CALCRECT nothing is drawn and the rectangle's bottom is set. Answers the height
 // of the text, 0 for a null device context or text.
-KCAPI int KcDrawTextEx(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, HRGN clip,
-                       int32_t word, double widthFactor, double heightCorrection,
-                       int printRendering);
+KCAPI int KcDrawTextEx(HDC dc, const wchar_t* text, int length, RECT* rect, UINT format, HRGN clip, int32_t word,
+                       double widthFactor, double heightCorrection, int printRendering);
 
 // Turns a point about a centre by `angle` degrees, clockwise on the screen (y runs
 // downwards); coordinates truncated toward zero.
@@ -50,31 +49,29 @@ KCAPI UINT KcAlignmentOfFormat(UINT format);
 // Turned text is placed as the upright text would be, turned about the pivot of its
 // alignment (gvRotatePoint's convention: a positive escapement turns it up from its
 // base line). Answers the height of the upright text, 0 when nothing was drawn.
-KCAPI int KcDrawTextRecord(HDC dc, const wchar_t* text, const RECT* rect, const LOGFONTW* font,
-                           UINT alignment);
+KCAPI int KcDrawTextRecord(HDC dc, const wchar_t* text, const RECT* rect, const LOGFONTW* font, UINT alignment);
 
 // An off-screen surface for one drawing: the caller draws into `dc` with the
 // coordinates of the text rectangle, in the target's font and text colour; the blit
 // lays what was drawn onto the target, turned by the angle and with the transparency
 // (percent) given to KcRotatedTextBegin.
 typedef struct KcRotatedText {
-  HDC dc;            // the surface's device context, null when Begin failed
-  void* surface;     // the 32-bpp section holding the drawn coverage
+  HDC dc;         // the surface's device context, null when Begin failed
+  void* surface;  // the 32-bpp section holding the drawn coverage
   HGDIOBJ oldFont;
-  int width, height;   // of the surface: the text rectangle
+  int width, height;     // of the surface: the text rectangle
   int originX, originY;  // the text rectangle's top-left in target coordinates
-  COLORREF color;      // the target's text colour at Begin
-  int angle;           // degrees, clockwise on the screen
-  int transparency;    // 0 opaque .. 100 invisible
-  int pivotX, pivotY;  // the point the surface is turned about
+  COLORREF color;        // the target's text colour at Begin
+  int angle;             // degrees, clockwise on the screen
+  int transparency;      // 0 opaque .. 100 invisible
+  int pivotX, pivotY;    // the point the surface is turned about
 } KcRotatedText;
 
 // Makes the surface for `rect` on `target`; `angle` in degrees (clockwise on the
 // screen), `transparency` in percent. The pivot is the rectangle's top-left corner
 // unless KcRotatedTextSetPivot names another. 1 when made, 0 otherwise (the record
 // is then cleared and Blit and End do nothing).
-KCAPI int KcRotatedTextBegin(HDC target, KcRotatedText* state, const RECT* rect, int angle,
-                             int transparency);
+KCAPI int KcRotatedTextBegin(HDC target, KcRotatedText* state, const RECT* rect, int angle, int transparency);
 KCAPI void KcRotatedTextSetPivot(KcRotatedText* state, int x, int y);
 // Lays the surface onto `target`; `rect` and `angle` may differ from Begin's (the
 // angle replaces it, the rectangle's top-left moves the drawing). 1 when done.

@@ -27,16 +27,16 @@ KCAPI int KcOpenFile(const wchar_t* name, KcOpenFileRecord* record, uint32_t sty
 typedef struct KcFile* KCFILE;
 
 // Encoding codes of KcFileWriteText.
-#define KC_TEXT_ANSI 0      // the system's ANSI code page
-#define KC_TEXT_UTF16LE 1   // UTF-16 little-endian, byte-order mark on the first write
-#define KC_TEXT_UTF8BOM 2   // UTF-8, byte-order mark on the first write
-#define KC_TEXT_UTF8 3      // UTF-8 without a byte-order mark
+#define KC_TEXT_ANSI 0     // the system's ANSI code page
+#define KC_TEXT_UTF16LE 1  // UTF-16 little-endian, byte-order mark on the first write
+#define KC_TEXT_UTF8BOM 2  // UTF-8, byte-order mark on the first write
+#define KC_TEXT_UTF8 3     // UTF-8 without a byte-order mark
 
 // Results of the writing functions.
 #define KC_FILE_OK 0
-#define KC_FILE_EINVAL (-1)     // null file, bad length or unknown encoding code
-#define KC_FILE_ENOMEM (-2)     // no memory for the converted text
-#define KC_FILE_EWRITE (-3)     // the system refused the write (the disk is full, ...)
+#define KC_FILE_EINVAL (-1)  // null file, bad length or unknown encoding code
+#define KC_FILE_ENOMEM (-2)  // no memory for the converted text
+#define KC_FILE_EWRITE (-3)  // the system refused the write (the disk is full, ...)
 
 // Creates (or empties) a file for writing; null on failure, the system error kept
 // for GetLastError.
@@ -51,8 +51,8 @@ KCAPI int KcFileWrite(KCFILE file, const void* bytes, uint32_t count);
 // surrogate without its partner is written as U+FFFD. The converted text is taken
 // from `pool` (null: the global allocation). On failure nothing of the text may have
 // been written, or part of it when the system refused the write.
-KCAPI int KcFileWriteText(KCPOOL pool, KCFILE file, const wchar_t* text, int length,
-                          uint32_t* state, int* firstWrite, int code);
+KCAPI int KcFileWriteText(KCPOOL pool, KCFILE file, const wchar_t* text, int length, uint32_t* state, int* firstWrite,
+                          int code);
 // Closes the file; null is ignored.
 KCAPI void KcFileClose(KCFILE file);
 // Deletes a file: 1 when done, 0 otherwise.

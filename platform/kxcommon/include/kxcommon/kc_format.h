@@ -64,29 +64,24 @@
 #define KC_FORMAT_GIVEN 4     // the format is the user's own (no other effect)
 
 KCAPI int KcFormatCompileNumber(wchar_t* buffer, const wchar_t* text, int capacity);
-KCAPI int KcFormatCompileNumberLocale(wchar_t* buffer, const wchar_t* text, int capacity,
-                                      uint32_t locale);
+KCAPI int KcFormatCompileNumberLocale(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale);
 // The lenient compile, for formats written in expressions: every text compiles.
 // Unknown [keywords], an open quote, a trailing "\" and a fifth section are taken as
 // literal text (or dropped) instead of being faults;
 // a second decimal point or exponent is text, a [GENERAL] among digits is dropped.
-KCAPI int KcFormatCompileNumberLocaleAlt(wchar_t* buffer, const wchar_t* text, int capacity,
-                                         uint32_t locale);
+KCAPI int KcFormatCompileNumberLocaleAlt(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale);
 KCAPI int KcFormatCompileDateTime(wchar_t* buffer, const wchar_t* text, int capacity);
-KCAPI int KcFormatCompileDateTimeLocale(wchar_t* buffer, const wchar_t* text, int capacity,
-                                        uint32_t locale);
+KCAPI int KcFormatCompileDateTimeLocale(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale);
 KCAPI int KcFormatCompileString(wchar_t* buffer, const wchar_t* text, int capacity);
 
 // `flags`: KC_FORMAT_NULL for no value; `value` is then ignored.
-KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* compiled, double value,
-                              int flags);
+KCAPI uint32_t KcFormatNumber(wchar_t* buffer, int capacity, const wchar_t* compiled, double value, int flags);
 // No value: KC_FORMAT_NULL or KC_FORMAT_NULL_ALT in `flags`, a null `value`, or a
 // value with neither part.
-KCAPI uint32_t KcFormatDateTime(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                                const KcDateTime* value, int flags);
+KCAPI uint32_t KcFormatDateTime(wchar_t* buffer, int capacity, const wchar_t* compiled, const KcDateTime* value,
+                                int flags);
 // No value: `isNull` nonzero or a null `text`.
-KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                              const wchar_t* text, int isNull);
+KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* compiled, const wchar_t* text, int isNull);
 
 // Decimals and reals with a number format: the same sections, null section and colour
 // as KcFormatNumber, but from the value's exact digits, with no binary rounding: every
@@ -95,10 +90,8 @@ KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* comp
 // Rounding to the format's decimals is half away from zero. [GENERAL] writes every
 // digit without exponent or grouping and without trailing fraction zeros (1.50 -> 1.5).
 // No value: KC_FORMAT_NULL in `flags`, a null pointer, or a null decimal.
-KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                           const KcDecimal* value, int flags);
-KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compiled,
-                            const float* value, int flags);
+KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compiled, const KcDecimal* value, int flags);
+KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compiled, const float* value, int flags);
 // Whether a decimal is too large for the plain number form used in statement literals,
 // where numbers past the 32-bit range take an exponent format: 1 when its magnitude
 // exceeds 2147483647, else 0 (also for null).

@@ -34,8 +34,7 @@ typedef int (*KcHashVisitFn)(void* context, void* entry);
 // when entries start with their key. `keyKind`: KC_HASH_EXACT or KC_HASH_NOCASE.
 // `reserved`: pass 0. Null for an unknown key kind, a null pool or an unusable
 // sub-pool, or when memory is exhausted.
-KCAPI KCHASH KcHashCreate(uint32_t buckets, KcHashKeyFn keyOf, int keyKind, int reserved,
-                          KCPOOL pool, KCSUBPOOL sub);
+KCAPI KCHASH KcHashCreate(uint32_t buckets, KcHashKeyFn keyOf, int keyKind, int reserved, KCPOOL pool, KCSUBPOOL sub);
 // Frees the table; the entries are left alone.
 KCAPI void KcHashDestroy(KCHASH table);
 // 1 when the entry was added, 2 when an entry with its key is present (the new one

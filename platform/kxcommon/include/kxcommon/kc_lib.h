@@ -19,41 +19,41 @@ typedef struct KcLibrary* KCLIB;
 
 // Results: 0 or a positive count on success, one of these on failure.
 enum KcLibStatus {
-    KC_LIB_OK = 0,
-    KC_LIB_E_ARGUMENT = -1,     // a required argument is null or out of range
-    KC_LIB_E_EXISTS = -2,       // KcLibCreate: the file exists already
-    KC_LIB_E_IO = -3,           // the file cannot be opened, read or written
-    KC_LIB_E_NULL_BUFFER = -4,  // KcLibEntryRead/Write: null buffer
-    KC_LIB_E_NO_MEMORY = -5,
-    KC_LIB_E_NULL_HANDLE = -6,  // null library handle
-    KC_LIB_E_DAMAGED = -7,      // the library's structure is inconsistent
-    KC_LIB_E_BAD_PATTERN = -8,  // a pattern that does not compile
-    KC_LIB_E_BAD_MODE = -9,     // a library or entry mode out of range
-    KC_LIB_E_BAD_NAME = -10,    // empty, too long or, in the single-byte form, not
-                                // representable entry name; an empty library path
-    KC_LIB_E_NOT_LIBRARY = -11, // the file is not a library
-    KC_LIB_E_NOT_FOUND = -12,   // no such entry (or library file)
-    KC_LIB_E_NOT_OPEN = -13,    // no entry is open
-    KC_LIB_E_NOT_READING = -14, // KcLibEntryRead with no entry open for reading
-    KC_LIB_E_READ_ONLY = -15,   // a change through a handle opened with mode 1
-    KC_LIB_E_BUSY = -16,        // an entry is open or a walk runs on the handle
-    KC_LIB_E_NOT_WRITING = -17  // KcLibEntryWrite with no entry open for writing
+  KC_LIB_OK = 0,
+  KC_LIB_E_ARGUMENT = -1,     // a required argument is null or out of range
+  KC_LIB_E_EXISTS = -2,       // KcLibCreate: the file exists already
+  KC_LIB_E_IO = -3,           // the file cannot be opened, read or written
+  KC_LIB_E_NULL_BUFFER = -4,  // KcLibEntryRead/Write: null buffer
+  KC_LIB_E_NO_MEMORY = -5,
+  KC_LIB_E_NULL_HANDLE = -6,   // null library handle
+  KC_LIB_E_DAMAGED = -7,       // the library's structure is inconsistent
+  KC_LIB_E_BAD_PATTERN = -8,   // a pattern that does not compile
+  KC_LIB_E_BAD_MODE = -9,      // a library or entry mode out of range
+  KC_LIB_E_BAD_NAME = -10,     // empty, too long or, in the single-byte form, not
+                               // representable entry name; an empty library path
+  KC_LIB_E_NOT_LIBRARY = -11,  // the file is not a library
+  KC_LIB_E_NOT_FOUND = -12,    // no such entry (or library file)
+  KC_LIB_E_NOT_OPEN = -13,     // no entry is open
+  KC_LIB_E_NOT_READING = -14,  // KcLibEntryRead with no entry open for reading
+  KC_LIB_E_READ_ONLY = -15,    // a change through a handle opened with mode 1
+  KC_LIB_E_BUSY = -16,         // an entry is open or a walk runs on the handle
+  KC_LIB_E_NOT_WRITING = -17   // KcLibEntryWrite with no entry open for writing
 };
 
 // Library modes of KcLibOpen, entry modes of KcLibEntryOpen.
 enum KcLibMode {
-    KC_LIB_READ = 1,       // library: read only; entry: open for reading
-    KC_LIB_WRITE = 2,      // library: read and write (callers say "write")
-    KC_LIB_READWRITE = 3   // library: read and write; entry: open for writing
+  KC_LIB_READ = 1,      // library: read only; entry: open for reading
+  KC_LIB_WRITE = 2,     // library: read and write (callers say "write")
+  KC_LIB_READWRITE = 3  // library: read and write; entry: open for writing
 };
 
 // KcLibOpen flags. The other bits callers pass (0x2000, 0x4000) have no effect.
-#define KC_LIB_DURABLE 0x0001u // flush to disk before and after each directory update
+#define KC_LIB_DURABLE 0x0001u  // flush to disk before and after each directory update
 
 // Forms of a library file.
 enum KcLibForm {
-    KC_LIB_FORM_SINGLE_BYTE = 1, // 8-bit names and texts in the ANSI code page
-    KC_LIB_FORM_UNICODE = 2      // UTF-16 names and texts: the current form
+  KC_LIB_FORM_SINGLE_BYTE = 1,  // 8-bit names and texts in the ANSI code page
+  KC_LIB_FORM_UNICODE = 2       // UTF-16 names and texts: the current form
 };
 
 // Longest entry name (characters of the Unicode form, bytes of the single-byte form) and
@@ -65,9 +65,9 @@ enum KcLibForm {
 // carries without interpreting, and the library's comment (owned by the handle, valid
 // until the next call on it or its close).
 typedef struct KcLibInfo {
-    uint32_t value1;
-    uint32_t value2;
-    const wchar_t* comment;
+  uint32_t value1;
+  uint32_t value2;
+  const wchar_t* comment;
 } KcLibInfo;
 
 // Directory record: filled by KcLibEntryGetComment, handed to the walk callbacks, and
@@ -75,20 +75,20 @@ typedef struct KcLibInfo {
 // not 0, its time stamp). The comment occupies the first 512 bytes, the time stamp
 // (seconds since 1970, UTC) the 32 bits after it.
 typedef struct KcLibEntryRecord {
-    wchar_t comment[256];  // at most 255 characters, NUL-terminated
-    uint32_t time;
-    uint32_t size;         // the body's byte count (comment not included)
-    wchar_t* name;         // the entry name; owned by the engine, valid during the
-                           // callback or until the next call on the handle; a callback
-                           // may change it if it restores it before returning
+  wchar_t comment[256];  // at most 255 characters, NUL-terminated
+  uint32_t time;
+  uint32_t size;  // the body's byte count (comment not included)
+  wchar_t* name;  // the entry name; owned by the engine, valid during the
+                  // callback or until the next call on the handle; a callback
+                  // may change it if it restores it before returning
 } KcLibEntryRecord;
 
 // Entry information (KcLibEntryInfo).
 typedef struct KcLibEntryInfoRecord {
-    uint32_t time;          // seconds since 1970, UTC
-    uint32_t size;          // the body's byte count
-    uint32_t commentLength; // the stored comment's byte count
-    uint32_t reserved;      // 0
+  uint32_t time;           // seconds since 1970, UTC
+  uint32_t size;           // the body's byte count
+  uint32_t commentLength;  // the stored comment's byte count
+  uint32_t reserved;       // 0
 } KcLibEntryInfoRecord;
 
 // Walk callback; its result is not used.
@@ -141,8 +141,7 @@ KCAPI int KcLibSetComment(KCLIB library, const KcLibInfo* info);
 // behind the program's bytes (replacing a library appended earlier) and the trailer
 // block behind it. The executable is rebuilt in a temporary file beside it that then
 // replaces it, so a failure leaves the old executable as it was. 0 or an error.
-KCAPI int KcLibAppendToExecutable(KCPOOL pool, const wchar_t* libraryPath,
-                                  const wchar_t* executablePath);
+KCAPI int KcLibAppendToExecutable(KCPOOL pool, const wchar_t* libraryPath, const wchar_t* executablePath);
 
 // ---- Entries -----------------------------------------------------------------------
 
@@ -151,8 +150,7 @@ KCAPI int KcLibAppendToExecutable(KCPOOL pool, const wchar_t* libraryPath,
 // KcLibEntryClose, replaced), with the description's comment and time stamp (null: no
 // comment, the current time; time 0: the current time). One entry is open at a time
 // (KC_LIB_E_BUSY).
-KCAPI int KcLibEntryOpen(KCLIB library, const wchar_t* name, int mode,
-                         const KcLibEntryRecord* description);
+KCAPI int KcLibEntryOpen(KCLIB library, const wchar_t* name, int mode, const KcLibEntryRecord* description);
 // Reads up to `count` bytes of the open entry's body: the number read, 0 at the end, or
 // an error (KC_LIB_E_DAMAGED for a broken block chain).
 KCAPI int KcLibEntryRead(KCLIB library, void* buffer, uint32_t count);
@@ -180,19 +178,17 @@ KCAPI int KcLibEntryDelete(KCLIB library, const wchar_t* name);
 // into the one at `targetPath` (replacing an entry of that name); `reserved` is not
 // used (callers pass 0). Both libraries may be of either form. 0, KC_LIB_E_NOT_FOUND
 // when the source has no such entry, or an error.
-KCAPI int KcLibEntryCopy(KCPOOL pool, const wchar_t* name, uint32_t reserved,
-                         const wchar_t* sourcePath, const wchar_t* targetPath);
+KCAPI int KcLibEntryCopy(KCPOOL pool, const wchar_t* name, uint32_t reserved, const wchar_t* sourcePath,
+                         const wchar_t* targetPath);
 // As KcLibEntryCopy, then deletes the entry from the source.
-KCAPI int KcLibEntryMove(KCPOOL pool, const wchar_t* name, uint32_t reserved,
-                         const wchar_t* sourcePath, const wchar_t* targetPath);
+KCAPI int KcLibEntryMove(KCPOOL pool, const wchar_t* name, uint32_t reserved, const wchar_t* sourcePath,
+                         const wchar_t* targetPath);
 // The entry's body as hexadecimal text (two upper-case digits a byte, NUL-terminated),
 // allocated in the pool; *length receives its length in characters. 0 or an error.
-KCAPI int KcLibEntryReadHexText(KCLIB library, const wchar_t* name, KCPOOL pool,
-                                wchar_t** text, uint32_t* length);
+KCAPI int KcLibEntryReadHexText(KCLIB library, const wchar_t* name, KCPOOL pool, wchar_t** text, uint32_t* length);
 // Writes the entry's body from hexadecimal text of 2 * byteCount digits (no
 // description). 0; KC_LIB_E_ARGUMENT for a text that is not hexadecimal; an error.
-KCAPI int KcLibEntryWriteHexText(KCLIB library, const wchar_t* name, const wchar_t* text,
-                                 uint32_t byteCount);
+KCAPI int KcLibEntryWriteHexText(KCLIB library, const wchar_t* name, const wchar_t* text, uint32_t byteCount);
 
 // ---- Walks -------------------------------------------------------------------------
 // The pattern is an entry-name pattern, the same that kxlibdir's listings take
@@ -203,15 +199,13 @@ KCAPI int KcLibEntryWriteHexText(KCLIB library, const wchar_t* name, const wchar
 // element; a match is never empty at the name's end, so "$" alone matches nothing. A
 // "*", "+" or "?" with nothing to repeat and an unclosed or empty set do not compile
 // (KC_LIB_E_BAD_PATTERN). In the single-byte form a double-byte character, in the Unicode
-// form a surrogate pair, is one element. Entries are visited in directory order (each node's entries, then its left, then its right
-// subtree). The callback must not use the handle. The walks return the number of
-// matching entries, or an error (KC_LIB_E_BAD_PATTERN, KC_LIB_E_BUSY, ...).
+// form a surrogate pair, is one element. Entries are visited in directory order (each node's entries, then its left,
+// then its right subtree). The callback must not use the handle. The walks return the number of matching entries, or an
+// error (KC_LIB_E_BAD_PATTERN, KC_LIB_E_BUSY, ...).
 
-KCAPI int KcLibEnumEntriesMatching(KCLIB library, const wchar_t* pattern,
-                                   KcLibEnumProc callback, void* userData);
+KCAPI int KcLibEnumEntriesMatching(KCLIB library, const wchar_t* pattern, KcLibEnumProc callback, void* userData);
 // The same walk (callers use both names).
-KCAPI int KcLibEnumEntries(KCLIB library, const wchar_t* pattern, KcLibEnumProc callback,
-                           void* userData);
+KCAPI int KcLibEnumEntries(KCLIB library, const wchar_t* pattern, KcLibEnumProc callback, void* userData);
 // *found = 1 when an entry name matches, else 0; stops at the first match. 0 or an
 // error.
 KCAPI int KcLibHasEntryMatching(KCLIB library, const wchar_t* pattern, int* found);

@@ -45,15 +45,15 @@ typedef struct KcEditMaskCreateInfo {
   KCPOOL pool;
   KCSUBPOOL subPool;
   const wchar_t* mask;
-  int32_t dataKind;           // KC_MASK_*
-  uint32_t options;           // KC_MASK_* option flags
-  int32_t spinMinimum;        // a range with minimum >= maximum is none
+  int32_t dataKind;     // KC_MASK_*
+  uint32_t options;     // KC_MASK_* option flags
+  int32_t spinMinimum;  // a range with minimum >= maximum is none
   int32_t spinMaximum;
-  int32_t spinIncrement;      // 0 is 1
+  int32_t spinIncrement;  // 0 is 1
   COLORREF calendarColors[5];
-  void* valueList;            // the column's value list, kept for the caller
-  const wchar_t* text;        // the first text, or null
-  uint32_t alignment;         // KC_MASK_ALIGN_*
+  void* valueList;      // the column's value list, kept for the caller
+  const wchar_t* text;  // the first text, or null
+  uint32_t alignment;   // KC_MASK_ALIGN_*
 } KcEditMaskCreateInfo;
 #pragma pack(pop)
 

@@ -40,8 +40,7 @@ KCAPI int KcNumberTextCheck(const wchar_t* text, uint32_t locale);
 // Writes the plain form of the text into `buffer` of `capacity` characters (the buffer
 // may be the text itself). KC_NUMTEXT_OK, or a failure that leaves an empty buffer.
 KCAPI int KcNumberTextToPlain(wchar_t* buffer, const wchar_t* text, int capacity);
-KCAPI int KcNumberTextToPlainLocale(wchar_t* buffer, const wchar_t* text, int capacity,
-                                    uint32_t locale);
+KCAPI int KcNumberTextToPlainLocale(wchar_t* buffer, const wchar_t* text, int capacity, uint32_t locale);
 
 // Rewrites a number text in place into its plain form and stores its value (the nearest
 // double; an out-of-range magnitude gives an infinity, a tiny one 0) in `value` when it

@@ -13,8 +13,7 @@
 
 // {5E0C7A31-94B2-4D6F-8E17-3A2C9B61F0D4}
 #ifdef __cplusplus
-inline constexpr IID IID_IKcObjectList = {
-    0x5e0c7a31, 0x94b2, 0x4d6f, {0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61, 0xf0, 0xd4}};
+inline constexpr IID IID_IKcObjectList = {0x5e0c7a31, 0x94b2, 0x4d6f, {0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61, 0xf0, 0xd4}};
 // {5E0C7A32-94B2-4D6F-8E17-3A2C9B61F0D4}
 inline constexpr IID IID_IKcEnumUnknown = {
     0x5e0c7a32, 0x94b2, 0x4d6f, {0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61, 0xf0, 0xd4}};
@@ -29,7 +28,7 @@ DECLARE_INTERFACE_(IKcEnumUnknown, IUnknown) {
   // 3: up to `count` members, each with a reference for the caller; `fetched` (may be
   // null when count is 1) receives how many. S_OK when all were given, S_FALSE (not
   // zero) when fewer were left.
-  STDMETHOD(Next)(THIS_ ULONG count, IUnknown** members, ULONG* fetched) PURE;
+  STDMETHOD(Next)(THIS_ ULONG count, IUnknown * *members, ULONG * fetched) PURE;
   // 4: back to the first member.
   STDMETHOD(Reset)(THIS) PURE;
 };
@@ -43,18 +42,18 @@ DECLARE_INTERFACE_(IKcObjectList, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3, 4: add a member at the front or the end (the list takes a reference);
   // E_INVALIDARG for null.
-  STDMETHOD(InsertFront)(THIS_ IUnknown* member) PURE;
-  STDMETHOD(Append)(THIS_ IUnknown* member) PURE;
+  STDMETHOD(InsertFront)(THIS_ IUnknown * member) PURE;
+  STDMETHOD(Append)(THIS_ IUnknown * member) PURE;
   // 5: takes the front member out and hands over the list's reference; S_FALSE with
   // null when the list is empty.
-  STDMETHOD(RemoveFront)(THIS_ IUnknown** member) PURE;
+  STDMETHOD(RemoveFront)(THIS_ IUnknown * *member) PURE;
   // 6: removes the first occurrence of the member (pointer identity); S_FALSE when it
   // is not there.
-  STDMETHOD(Remove)(THIS_ IUnknown* member) PURE;
+  STDMETHOD(Remove)(THIS_ IUnknown * member) PURE;
   // 7: S_OK when the member is there, S_FALSE when not.
-  STDMETHOD(Find)(THIS_ IUnknown* member) PURE;
+  STDMETHOD(Find)(THIS_ IUnknown * member) PURE;
   // 8: an enumerator of the members in order.
-  STDMETHOD(GetEnumerator)(THIS_ IKcEnumUnknown** out) PURE;
+  STDMETHOD(GetEnumerator)(THIS_ IKcEnumUnknown * *out) PURE;
   // 9: the number of members.
   STDMETHOD(GetCount)(THIS_ int* count) PURE;
   // 10: S_OK when empty, S_FALSE when not.
@@ -65,10 +64,8 @@ DECLARE_INTERFACE_(IKcObjectList, IUnknown) {
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(IKcObjectList, 0x5e0c7a31, 0x94b2, 0x4d6f, 0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61,
-                0xf0, 0xd4)
-__CRT_UUID_DECL(IKcEnumUnknown, 0x5e0c7a32, 0x94b2, 0x4d6f, 0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61,
-                0xf0, 0xd4)
+__CRT_UUID_DECL(IKcObjectList, 0x5e0c7a31, 0x94b2, 0x4d6f, 0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61, 0xf0, 0xd4)
+__CRT_UUID_DECL(IKcEnumUnknown, 0x5e0c7a32, 0x94b2, 0x4d6f, 0x8e, 0x17, 0x3a, 0x2c, 0x9b, 0x61, 0xf0, 0xd4)
 #endif
 
 // A new empty list: S_OK, or E_POINTER / E_OUTOFMEMORY with *out null.

@@ -17,23 +17,23 @@ typedef struct KcPicture* KCPICTURE;
 
 // The picture request (60 bytes on the 32-bit target): zero every field you do not set.
 typedef struct KcPictureRequest {
-  KCPOOL pool;           // the caller's pool (not used for the picture's own memory)
+  KCPOOL pool;  // the caller's pool (not used for the picture's own memory)
   KCSUBPOOL subPool;
-  HDC dc;                // the device the picture is drawn on; null = the screen
-  const wchar_t* name;   // the file or library entry name; with `isBlob`, a KcPictureBlob*
+  HDC dc;                             // the device the picture is drawn on; null = the screen
+  const wchar_t* name;                // the file or library entry name; with `isBlob`, a KcPictureBlob*
   const wchar_t* const* libraryList;  // null-terminated library paths searched for `name`
                                       // after the file system, or null
-  const wchar_t* loader; // the loader's name ("imgman2"): kept, not interpreted
-  uint32_t flags;        // KC_PICTURE_* below
-  COLORREF transparentColor;  // with KC_PICTURE_TRANSPARENT_COLOR: pixels of this colour
-                              // become fully transparent
-  void* context;         // the caller's context record: kept, not interpreted
-  int32_t width;         // the target size in pixels: KcPictureDrawStretched's size
-  int32_t height;        //   when it is given none; 0 = the picture's own
-  int32_t page;          // 1-based frame of a multi-frame file to show; 0 = the first
-  int32_t rotation;      // degrees clockwise; multiples of 90 are applied, others ignored
-  uint32_t extra;        // kept, not interpreted
-  uint32_t isBlob;       // 1: `name` points at a KcPictureBlob holding the file's bytes
+  const wchar_t* loader;              // the loader's name ("imgman2"): kept, not interpreted
+  uint32_t flags;                     // KC_PICTURE_* below
+  COLORREF transparentColor;          // with KC_PICTURE_TRANSPARENT_COLOR: pixels of this colour
+                                      // become fully transparent
+  void* context;                      // the caller's context record: kept, not interpreted
+  int32_t width;                      // the target size in pixels: KcPictureDrawStretched's size
+  int32_t height;                     //   when it is given none; 0 = the picture's own
+  int32_t page;                       // 1-based frame of a multi-frame file to show; 0 = the first
+  int32_t rotation;                   // degrees clockwise; multiples of 90 are applied, others ignored
+  uint32_t extra;                     // kept, not interpreted
+  uint32_t isBlob;                    // 1: `name` points at a KcPictureBlob holding the file's bytes
 } KcPictureRequest;
 
 // Picture bytes handed in place of a name.
@@ -97,9 +97,9 @@ typedef struct KcPictureCacheEntry {
   const void* owner;
   int32_t key;
   KCPICTURE picture;
-  int32_t delay;     // milliseconds the current frame stays
-  int32_t restart;   // nonzero: rewind before the next frame is shown
-  int32_t x, y;      // where the frame was drawn last (window client coordinates)
+  int32_t delay;    // milliseconds the current frame stays
+  int32_t restart;  // nonzero: rewind before the next frame is shown
+  int32_t x, y;     // where the frame was drawn last (window client coordinates)
 } KcPictureCacheEntry;
 
 KCAPI KCPICTURECACHE KcPictureCacheCreate(void);
@@ -110,8 +110,7 @@ KCAPI KcPictureCacheEntry* KcPictureCacheFind(KCPICTURECACHE cache, const void* 
 // The entry of (owner, key), made for `picture` when absent (the cache then owns the
 // picture); an existing entry is answered unchanged and `picture` is not taken. Null
 // when out of memory (the picture stays the caller's).
-KCAPI KcPictureCacheEntry* KcPictureCacheAdd(KCPICTURECACHE cache, const void* owner, int32_t key,
-                                             KCPICTURE picture);
+KCAPI KcPictureCacheEntry* KcPictureCacheAdd(KCPICTURECACHE cache, const void* owner, int32_t key, KCPICTURE picture);
 // Removes the entries of an owner (every key when `key` is -2) and frees their pictures;
 // the number removed.
 KCAPI int KcPictureCacheRemove(KCPICTURECACHE cache, const void* owner, int32_t key);

@@ -20,8 +20,8 @@ KCAPI int KcProfileGetInt(const wchar_t* section, const wchar_t* key, int defaul
 // `buffer` of `capacity` characters, cut to fit and always zero-terminated. Returns the
 // number of characters copied without the terminator; 0 and nothing written for a null
 // buffer or a capacity below 1. Values of up to 4095 characters are read whole.
-KCAPI int KcProfileGetString(const wchar_t* section, const wchar_t* key,
-                             const wchar_t* defaultValue, wchar_t* buffer, int capacity);
+KCAPI int KcProfileGetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, wchar_t* buffer,
+                             int capacity);
 // Writes the key (a null value removes it). 1 on success, 0 on failure or null section
 // or key.
 KCAPI int KcProfileWriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value);

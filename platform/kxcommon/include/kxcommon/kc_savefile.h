@@ -13,10 +13,10 @@
 #include "kxcommon/kc_pool.h"
 
 // Encoding codes of the save-as path (the save-as dialog's choices).
-#define KC_SAVE_ANSI 2       // the system's ANSI (or double-byte) code page, no mark
-#define KC_SAVE_UTF8 4       // UTF-8 after a byte-order mark
-#define KC_SAVE_UTF16LE 8    // UTF-16 little-endian after a byte-order mark
-#define KC_SAVE_UTF16BE 9    // UTF-16 big-endian after a byte-order mark
+#define KC_SAVE_ANSI 2            // the system's ANSI (or double-byte) code page, no mark
+#define KC_SAVE_UTF8 4            // UTF-8 after a byte-order mark
+#define KC_SAVE_UTF16LE 8         // UTF-16 little-endian after a byte-order mark
+#define KC_SAVE_UTF16BE 9         // UTF-16 big-endian after a byte-order mark
 #define KC_SAVE_NO_ENCODING (-1)  // none chosen: UTF-8 without a mark
 
 // Kinds of a record, set by the renderer after the open.
@@ -49,16 +49,16 @@ typedef struct KcSaveColumn {
 typedef struct KcSaveFile {
   KCPOOL pool;
   KCSUBPOOL subPool;
-  KCTEXTFILE file;        // null once closed
-  int32_t kind;           // KC_SAVE_KIND_*
-  uint32_t flags;         // KC_SAVE_HEADINGS
-  int32_t columns;        // the number of descriptors
-  int32_t current;        // the current column position, 0 to columns - 1
-  int32_t rows;           // complete rows written
-  int32_t totalWidth;     // sum of the column widths
-  int32_t rowCount;       // the row count given to the open
-  int32_t encoding;       // KC_SAVE_* code
-  uint32_t locale;        // the number locale (0: the user's default)
+  KCTEXTFILE file;            // null once closed
+  int32_t kind;               // KC_SAVE_KIND_*
+  uint32_t flags;             // KC_SAVE_HEADINGS
+  int32_t columns;            // the number of descriptors
+  int32_t current;            // the current column position, 0 to columns - 1
+  int32_t rows;               // complete rows written
+  int32_t totalWidth;         // sum of the column widths
+  int32_t rowCount;           // the row count given to the open
+  int32_t encoding;           // KC_SAVE_* code
+  uint32_t locale;            // the number locale (0: the user's default)
   KcSaveColumn* descriptors;  // `columns` entries, zeroed at open
   // Display formats compiled for the locale at open.
   wchar_t* numberFormat;    // numbers and decimals: the natural form

@@ -20,5 +20,4 @@ KCAPI int KcSortArray(void** items, uint32_t count, KcSortArrayCompareFn compare
 // Groups equal items together without ordering the groups: the groups keep the order
 // of their first items, and the items of a group keep their order.
 KCAPI int KcSortItemsGrouped(void* context, void** items, uint16_t count, KcSortCompareFn compare);
-KCAPI int KcSortItemsGroupedLarge(void* context, void** items, uint32_t count,
-                                  KcSortCompareFn compare);
+KCAPI int KcSortItemsGroupedLarge(void* context, void** items, uint32_t count, KcSortCompareFn compare);

@@ -13,11 +13,9 @@
 
 // {6B1E2A7C-3D4F-4E8A-9C21-5F7D0B4A93E6}
 #ifdef __cplusplus
-inline constexpr IID IID_IKcString = {
-    0x6b1e2a7c, 0x3d4f, 0x4e8a, {0x9c, 0x21, 0x5f, 0x7d, 0x0b, 0x4a, 0x93, 0xe6}};
+inline constexpr IID IID_IKcString = {0x6b1e2a7c, 0x3d4f, 0x4e8a, {0x9c, 0x21, 0x5f, 0x7d, 0x0b, 0x4a, 0x93, 0xe6}};
 #else
-static const IID IID_IKcString = {
-    0x6b1e2a7c, 0x3d4f, 0x4e8a, {0x9c, 0x21, 0x5f, 0x7d, 0x0b, 0x4a, 0x93, 0xe6}};
+static const IID IID_IKcString = {0x6b1e2a7c, 0x3d4f, 0x4e8a, {0x9c, 0x21, 0x5f, 0x7d, 0x0b, 0x4a, 0x93, 0xe6}};
 #endif
 
 // The status given when Find does not find the text (position -1).
@@ -31,13 +29,13 @@ DECLARE_INTERFACE_(IKcString, IUnknown) {
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: 0 for equal texts, else below or above 0 by the first differing code unit.
-  STDMETHOD(Compare)(THIS_ IKcString* other, int* result) PURE;
+  STDMETHOD(Compare)(THIS_ IKcString * other, int* result) PURE;
   // 4: the number of code units, the terminating zero included.
   STDMETHOD(GetLength)(THIS_ int* length) PURE;
   // 5: the text; owned by the object, valid while a reference is held.
   STDMETHOD(GetText)(THIS_ const wchar_t** text) PURE;
   // 6: as Compare, with texts that differ only in letter case equal.
-  STDMETHOD(CompareNoCase)(THIS_ IKcString* other, int* result) PURE;
+  STDMETHOD(CompareNoCase)(THIS_ IKcString * other, int* result) PURE;
   // 7: a new string of `count` units from `start`, clipped to the text; a negative
   // start counts as 0, a negative count means up to the end.
   STDMETHOD(Mid)(THIS_ int start, int count, IKcString** out) PURE;
@@ -45,19 +43,18 @@ DECLARE_INTERFACE_(IKcString, IUnknown) {
   // -1 and KC_E_NOTFOUND when it does not occur.
   STDMETHOD(Find)(THIS_ const wchar_t* what, int start, int* position) PURE;
   // 9: a new string: this text followed by the other's.
-  STDMETHOD(Concat)(THIS_ IKcString* other, IKcString** out) PURE;
+  STDMETHOD(Concat)(THIS_ IKcString * other, IKcString * *out) PURE;
   // 10: the code unit at a position (E_INVALIDARG outside the text).
   STDMETHOD(GetAt)(THIS_ int position, wchar_t* unit) PURE;
   // 11: a new string without the given character at either end.
-  STDMETHOD(Trim)(THIS_ wchar_t unit, IKcString** out) PURE;
+  STDMETHOD(Trim)(THIS_ wchar_t unit, IKcString * *out) PURE;
   // 12: a new string in lower case.
-  STDMETHOD(ToLower)(THIS_ IKcString** out) PURE;
+  STDMETHOD(ToLower)(THIS_ IKcString * *out) PURE;
 };
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(IKcString, 0x6b1e2a7c, 0x3d4f, 0x4e8a, 0x9c, 0x21, 0x5f, 0x7d, 0x0b, 0x4a, 0x93,
-                0xe6)
+__CRT_UUID_DECL(IKcString, 0x6b1e2a7c, 0x3d4f, 0x4e8a, 0x9c, 0x21, 0x5f, 0x7d, 0x0b, 0x4a, 0x93, 0xe6)
 #endif
 
 // A new string object holding a copy of `text` (null gives an empty string). Gives

@@ -21,10 +21,10 @@
 
 // Results of the expansions. On an error the output buffer is left as it was.
 #define KC_TEMPLATE_OK 0
-#define KC_TEMPLATE_EINVAL (-1)        // null template, buffer or section name
-#define KC_TEMPLATE_ENOSECTION (-2)    // no section of that name
-#define KC_TEMPLATE_EUNTERMINATED (-3) // a section, condition or flag name not ended
-#define KC_TEMPLATE_ENESTING (-4)      // a condition inside one it may not be in, or a stray end
+#define KC_TEMPLATE_EINVAL (-1)         // null template, buffer or section name
+#define KC_TEMPLATE_ENOSECTION (-2)     // no section of that name
+#define KC_TEMPLATE_EUNTERMINATED (-3)  // a section, condition or flag name not ended
+#define KC_TEMPLATE_ENESTING (-4)       // a condition inside one it may not be in, or a stray end
 #define KC_TEMPLATE_ENOMEM (-5)
 
 #ifdef __cplusplus
@@ -50,8 +50,7 @@ class KcTemplateExpander {
  public:
   virtual void Destroy() = 0;
   virtual int ExpandText(const wchar_t* text, GVTextBuffer* out, KcTemplateArgs* args) = 0;
-  virtual int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out,
-                            KcTemplateArgs* args) = 0;
+  virtual int ExpandSection(const wchar_t* text, const wchar_t* section, GVTextBuffer* out, KcTemplateArgs* args) = 0;
 
  protected:
   ~KcTemplateExpander() = default;

@@ -24,19 +24,16 @@ KCAPI KCTHEME KcThemeOpen(HWND window, const wchar_t* classList);
 KCAPI HRESULT KcThemeClose(KCTHEME theme);
 
 // The drawing and measuring calls of the theme interface; a null theme gives E_FAIL.
-KCAPI HRESULT KcThemeDrawBackground(KCTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                    const RECT* clip);
+KCAPI HRESULT KcThemeDrawBackground(KCTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
 KCAPI HRESULT KcThemeDrawParentBackground(HWND window, HDC dc, const RECT* rect);
 // 1 when the part is partly transparent in that state, else 0.
 KCAPI int KcThemeIsPartiallyTransparent(KCTHEME theme, int part, int state);
-KCAPI HRESULT KcThemeContentRect(KCTHEME theme, HDC dc, int part, int state, const RECT* bounds,
-                                 RECT* content);
+KCAPI HRESULT KcThemeContentRect(KCTHEME theme, HDC dc, int part, int state, const RECT* bounds, RECT* content);
 // `sizeKind`: 0 minimum, 1 true size, 2 the size that draws in `rect`.
-KCAPI HRESULT KcThemePartSize(KCTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                              int sizeKind, SIZE* size);
+KCAPI HRESULT KcThemePartSize(KCTHEME theme, HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size);
 KCAPI HRESULT KcThemeColor(KCTHEME theme, int part, int state, int property, COLORREF* color);
-KCAPI HRESULT KcThemeDrawText(KCTHEME theme, HDC dc, int part, int state, const wchar_t* text,
-                              int length, DWORD textFlags, DWORD textFlags2, const RECT* rect);
+KCAPI HRESULT KcThemeDrawText(KCTHEME theme, HDC dc, int part, int state, const wchar_t* text, int length,
+                              DWORD textFlags, DWORD textFlags2, const RECT* rect);
 
 // ---- classic control parts ----------------------------------------------------------
 
@@ -105,19 +102,17 @@ class KXXPThemeHelp {
   bool IsThemeBackgroundPartiallyTransparent(int part, int state) {
     return KcThemeIsPartiallyTransparent(theme_, part, state) != 0;
   }
-  HRESULT GetThemeBackgroundContentRect(HDC dc, int part, int state, const RECT* bounds,
-                                        RECT* content) {
+  HRESULT GetThemeBackgroundContentRect(HDC dc, int part, int state, const RECT* bounds, RECT* content) {
     return KcThemeContentRect(theme_, dc, part, state, bounds, content);
   }
-  HRESULT GetThemePartSize(HDC dc, int part, int state, const RECT* rect, int sizeKind,
-                           SIZE* size) {
+  HRESULT GetThemePartSize(HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size) {
     return KcThemePartSize(theme_, dc, part, state, rect, sizeKind, size);
   }
   HRESULT GetThemeColor(int part, int state, int property, COLORREF* color) {
     return KcThemeColor(theme_, part, state, property, color);
   }
-  HRESULT DrawThemeText(HDC dc, int part, int state, const wchar_t* text, int length,
-                        DWORD textFlags, DWORD textFlags2, const RECT* rect) {
+  HRESULT DrawThemeText(HDC dc, int part, int state, const wchar_t* text, int length, DWORD textFlags, DWORD textFlags2,
+                        const RECT* rect) {
     return KcThemeDrawText(theme_, dc, part, state, text, length, textFlags, textFlags2, rect);
   }
 

@@ -29,9 +29,9 @@
 #define KC_TRACE_MAX_CATEGORY 63
 
 typedef struct KcTraceChannel {
-  uint32_t id;       // serial number of the channel (1, 2, ...)
-  int32_t on;        // the channel's own switch
-  void* reserved;    // the module's own data
+  uint32_t id;     // serial number of the channel (1, 2, ...)
+  int32_t on;      // the channel's own switch
+  void* reserved;  // the module's own data
 } KcTraceChannel;
 
 // The global switch: nonzero when tracing is on.

@@ -34,7 +34,7 @@ DECLARE_INTERFACE_(IKcDateTimeObject, IUnknown) {
   // 3: the kind, KC_VALUE_DATETIME, KC_VALUE_DATE or KC_VALUE_TIME.
   STDMETHOD(GetKind)(THIS_ int* kind) PURE;
   // 4: the 12-byte value (a date has no time part, a time no date part).
-  STDMETHOD(GetValue)(THIS_ KcDateTime* value) PURE;
+  STDMETHOD(GetValue)(THIS_ KcDateTime * value) PURE;
 };
 #undef INTERFACE
 
@@ -45,15 +45,13 @@ DECLARE_INTERFACE_(IKcDecimalObject, IUnknown) {
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: the 16-byte decimal.
-  STDMETHOD(GetValue)(THIS_ KcDecimal* value) PURE;
+  STDMETHOD(GetValue)(THIS_ KcDecimal * value) PURE;
 };
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(IKcDateTimeObject, 0x3c0f6e21, 0x8b47, 0x4a9d, 0xb1, 0xe5, 0x72, 0xd4, 0x0a, 0x9c,
-                0x6f, 0x13)
-__CRT_UUID_DECL(IKcDecimalObject, 0x3c0f6e22, 0x8b47, 0x4a9d, 0xb1, 0xe5, 0x72, 0xd4, 0x0a, 0x9c,
-                0x6f, 0x13)
+__CRT_UUID_DECL(IKcDateTimeObject, 0x3c0f6e21, 0x8b47, 0x4a9d, 0xb1, 0xe5, 0x72, 0xd4, 0x0a, 0x9c, 0x6f, 0x13)
+__CRT_UUID_DECL(IKcDecimalObject, 0x3c0f6e22, 0x8b47, 0x4a9d, 0xb1, 0xe5, 0x72, 0xd4, 0x0a, 0x9c, 0x6f, 0x13)
 #endif
 
 // New objects from a value: S_OK, or a negative status with *out null. The date form

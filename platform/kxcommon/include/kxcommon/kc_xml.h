@@ -107,9 +107,9 @@ DECLARE_INTERFACE_(IKcXmlError, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: KC_XML_WARNING, KC_XML_ERROR or KC_XML_FATAL.
   STDMETHOD(GetKind)(THIS_ int* kind) PURE;
-  STDMETHOD(GetMessageText)(THIS_ IKcString** text) PURE;
+  STDMETHOD(GetMessageText)(THIS_ IKcString * *text) PURE;
   // 5: the system id of the entity the message is about ("" for a text source).
-  STDMETHOD(GetSource)(THIS_ IKcString** text) PURE;
+  STDMETHOD(GetSource)(THIS_ IKcString * *text) PURE;
   STDMETHOD(GetLine)(THIS_ int* line) PURE;
   STDMETHOD(GetColumn)(THIS_ int* column) PURE;
 };
@@ -134,16 +134,16 @@ DECLARE_INTERFACE_(IKcXmlNode, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: the DOM's node name ("#text", "#comment", "#document", ... for nameless kinds;
   // "xml" for the declaration).
-  STDMETHOD(GetNodeName)(THIS_ IKcString** name) PURE;
+  STDMETHOD(GetNodeName)(THIS_ IKcString * *name) PURE;
   // 4: the value of attributes, text, CDATA, comments and processing instructions.
-  STDMETHOD(GetNodeValue)(THIS_ IKcString** value) PURE;
-  STDMETHOD(SetNodeValue)(THIS_ IKcString* value) PURE;
+  STDMETHOD(GetNodeValue)(THIS_ IKcString * *value) PURE;
+  STDMETHOD(SetNodeValue)(THIS_ IKcString * value) PURE;
   STDMETHOD(GetNodeType)(THIS_ int* type) PURE;
-  STDMETHOD(GetParentNode)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetFirstChild)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetLastChild)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetPreviousSibling)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetNextSibling)(THIS_ IKcXmlNode** node) PURE;
+  STDMETHOD(GetParentNode)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetFirstChild)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetLastChild)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetPreviousSibling)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetNextSibling)(THIS_ IKcXmlNode * *node) PURE;
   // 12: the element's attributes in document order (0 for other kinds).
   STDMETHOD(GetAttributeCount)(THIS_ int* count) PURE;
   STDMETHOD(GetAttributeItem)(THIS_ int index, IKcXmlNode** attribute) PURE;
@@ -151,16 +151,16 @@ DECLARE_INTERFACE_(IKcXmlNode, IUnknown) {
   // parent is moved, a fragment gives its children. `out` (optional) gets the node.
   // E_INVALIDARG for a reference that is not a child, a node that would contain
   // itself, or a kind that cannot stand there.
-  STDMETHOD(InsertBefore)(THIS_ IKcXmlNode* node, IKcXmlNode* reference, IKcXmlNode** out) PURE;
-  STDMETHOD(ReplaceChild)(THIS_ IKcXmlNode* node, IKcXmlNode* old, IKcXmlNode** out) PURE;
-  STDMETHOD(RemoveChild)(THIS_ IKcXmlNode* old, IKcXmlNode** out) PURE;
-  STDMETHOD(AppendChild)(THIS_ IKcXmlNode* node, IKcXmlNode** out) PURE;
+  STDMETHOD(InsertBefore)(THIS_ IKcXmlNode * node, IKcXmlNode * reference, IKcXmlNode * *out) PURE;
+  STDMETHOD(ReplaceChild)(THIS_ IKcXmlNode * node, IKcXmlNode * old, IKcXmlNode * *out) PURE;
+  STDMETHOD(RemoveChild)(THIS_ IKcXmlNode * old, IKcXmlNode * *out) PURE;
+  STDMETHOD(AppendChild)(THIS_ IKcXmlNode * node, IKcXmlNode * *out) PURE;
   // 18: S_OK and 1 with children, S_FALSE and 0 without.
   STDMETHOD(HasChildNodes)(THIS_ int* flag) PURE;
   // 19: a copy without parent; `deep` copies the children too (attributes always).
   STDMETHOD(CloneNode)(THIS_ int deep, IKcXmlNode** copy) PURE;
   // 20: the concatenated text of the node and its descendants (text and CDATA).
-  STDMETHOD(GetTextContent)(THIS_ IKcString** text) PURE;
+  STDMETHOD(GetTextContent)(THIS_ IKcString * *text) PURE;
 };
 #undef INTERFACE
 
@@ -170,74 +170,73 @@ DECLARE_INTERFACE_(IKcXmlElement, IKcXmlNode) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(GetNodeName)(THIS_ IKcString** name) PURE;
-  STDMETHOD(GetNodeValue)(THIS_ IKcString** value) PURE;
-  STDMETHOD(SetNodeValue)(THIS_ IKcString* value) PURE;
+  STDMETHOD(GetNodeName)(THIS_ IKcString * *name) PURE;
+  STDMETHOD(GetNodeValue)(THIS_ IKcString * *value) PURE;
+  STDMETHOD(SetNodeValue)(THIS_ IKcString * value) PURE;
   STDMETHOD(GetNodeType)(THIS_ int* type) PURE;
-  STDMETHOD(GetParentNode)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetFirstChild)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetLastChild)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetPreviousSibling)(THIS_ IKcXmlNode** node) PURE;
-  STDMETHOD(GetNextSibling)(THIS_ IKcXmlNode** node) PURE;
+  STDMETHOD(GetParentNode)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetFirstChild)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetLastChild)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetPreviousSibling)(THIS_ IKcXmlNode * *node) PURE;
+  STDMETHOD(GetNextSibling)(THIS_ IKcXmlNode * *node) PURE;
   STDMETHOD(GetAttributeCount)(THIS_ int* count) PURE;
   STDMETHOD(GetAttributeItem)(THIS_ int index, IKcXmlNode** attribute) PURE;
-  STDMETHOD(InsertBefore)(THIS_ IKcXmlNode* node, IKcXmlNode* reference, IKcXmlNode** out) PURE;
-  STDMETHOD(ReplaceChild)(THIS_ IKcXmlNode* node, IKcXmlNode* old, IKcXmlNode** out) PURE;
-  STDMETHOD(RemoveChild)(THIS_ IKcXmlNode* old, IKcXmlNode** out) PURE;
-  STDMETHOD(AppendChild)(THIS_ IKcXmlNode* node, IKcXmlNode** out) PURE;
+  STDMETHOD(InsertBefore)(THIS_ IKcXmlNode * node, IKcXmlNode * reference, IKcXmlNode * *out) PURE;
+  STDMETHOD(ReplaceChild)(THIS_ IKcXmlNode * node, IKcXmlNode * old, IKcXmlNode * *out) PURE;
+  STDMETHOD(RemoveChild)(THIS_ IKcXmlNode * old, IKcXmlNode * *out) PURE;
+  STDMETHOD(AppendChild)(THIS_ IKcXmlNode * node, IKcXmlNode * *out) PURE;
   STDMETHOD(HasChildNodes)(THIS_ int* flag) PURE;
   STDMETHOD(CloneNode)(THIS_ int deep, IKcXmlNode** copy) PURE;
-  STDMETHOD(GetTextContent)(THIS_ IKcString** text) PURE;
+  STDMETHOD(GetTextContent)(THIS_ IKcString * *text) PURE;
   // 21
-  STDMETHOD(GetTagName)(THIS_ IKcString** name) PURE;
-  STDMETHOD(GetAttribute)(THIS_ IKcString* name, IKcString** value) PURE;
+  STDMETHOD(GetTagName)(THIS_ IKcString * *name) PURE;
+  STDMETHOD(GetAttribute)(THIS_ IKcString * name, IKcString * *value) PURE;
   // 23: sets or replaces; E_INVALIDARG for a name that is not an XML name.
-  STDMETHOD(SetAttribute)(THIS_ IKcString* name, IKcString* value) PURE;
+  STDMETHOD(SetAttribute)(THIS_ IKcString * name, IKcString * value) PURE;
   // 24: S_FALSE when there is none.
-  STDMETHOD(RemoveAttribute)(THIS_ IKcString* name) PURE;
-  STDMETHOD(GetAttributeNode)(THIS_ IKcString* name, IKcXmlNode** attribute) PURE;
+  STDMETHOD(RemoveAttribute)(THIS_ IKcString * name) PURE;
+  STDMETHOD(GetAttributeNode)(THIS_ IKcString * name, IKcXmlNode * *attribute) PURE;
   // 26: adds an attribute node (one of another element is refused), replacing one of
   // the same name, which `old` (optional) receives.
-  STDMETHOD(SetAttributeNode)(THIS_ IKcXmlNode* attribute, IKcXmlNode** old) PURE;
+  STDMETHOD(SetAttributeNode)(THIS_ IKcXmlNode * attribute, IKcXmlNode * *old) PURE;
   // 27: E_INVALIDARG when the node is not one of this element's attributes.
-  STDMETHOD(RemoveAttributeNode)(THIS_ IKcXmlNode* attribute, IKcXmlNode** removed) PURE;
+  STDMETHOD(RemoveAttributeNode)(THIS_ IKcXmlNode * attribute, IKcXmlNode * *removed) PURE;
 };
 #undef INTERFACE
 
 // The node operations every kind repeats, for the derived interfaces below.
-#define KC_XML_NODE_METHODS                                                                   \
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                            \
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                       \
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                                                      \
-  STDMETHOD(GetNodeName)(THIS_ IKcString** name) PURE;                                        \
-  STDMETHOD(GetNodeValue)(THIS_ IKcString** value) PURE;                                      \
-  STDMETHOD(SetNodeValue)(THIS_ IKcString* value) PURE;                                       \
-  STDMETHOD(GetNodeType)(THIS_ int* type) PURE;                                               \
-  STDMETHOD(GetParentNode)(THIS_ IKcXmlNode** node) PURE;                                     \
-  STDMETHOD(GetFirstChild)(THIS_ IKcXmlNode** node) PURE;                                     \
-  STDMETHOD(GetLastChild)(THIS_ IKcXmlNode** node) PURE;                                      \
-  STDMETHOD(GetPreviousSibling)(THIS_ IKcXmlNode** node) PURE;                                \
-  STDMETHOD(GetNextSibling)(THIS_ IKcXmlNode** node) PURE;                                    \
-  STDMETHOD(GetAttributeCount)(THIS_ int* count) PURE;                                        \
-  STDMETHOD(GetAttributeItem)(THIS_ int index, IKcXmlNode** attribute) PURE;                  \
-  STDMETHOD(InsertBefore)(THIS_ IKcXmlNode* node, IKcXmlNode* reference, IKcXmlNode** out)    \
-      PURE;                                                                                   \
-  STDMETHOD(ReplaceChild)(THIS_ IKcXmlNode* node, IKcXmlNode* old, IKcXmlNode** out) PURE;    \
-  STDMETHOD(RemoveChild)(THIS_ IKcXmlNode* old, IKcXmlNode** out) PURE;                       \
-  STDMETHOD(AppendChild)(THIS_ IKcXmlNode* node, IKcXmlNode** out) PURE;                      \
-  STDMETHOD(HasChildNodes)(THIS_ int* flag) PURE;                                             \
-  STDMETHOD(CloneNode)(THIS_ int deep, IKcXmlNode** copy) PURE;                               \
-  STDMETHOD(GetTextContent)(THIS_ IKcString** text) PURE;
+#define KC_XML_NODE_METHODS                                                                         \
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                                  \
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                             \
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                                                            \
+  STDMETHOD(GetNodeName)(THIS_ IKcString * *name) PURE;                                             \
+  STDMETHOD(GetNodeValue)(THIS_ IKcString * *value) PURE;                                           \
+  STDMETHOD(SetNodeValue)(THIS_ IKcString * value) PURE;                                            \
+  STDMETHOD(GetNodeType)(THIS_ int* type) PURE;                                                     \
+  STDMETHOD(GetParentNode)(THIS_ IKcXmlNode * *node) PURE;                                          \
+  STDMETHOD(GetFirstChild)(THIS_ IKcXmlNode * *node) PURE;                                          \
+  STDMETHOD(GetLastChild)(THIS_ IKcXmlNode * *node) PURE;                                           \
+  STDMETHOD(GetPreviousSibling)(THIS_ IKcXmlNode * *node) PURE;                                     \
+  STDMETHOD(GetNextSibling)(THIS_ IKcXmlNode * *node) PURE;                                         \
+  STDMETHOD(GetAttributeCount)(THIS_ int* count) PURE;                                              \
+  STDMETHOD(GetAttributeItem)(THIS_ int index, IKcXmlNode** attribute) PURE;                        \
+  STDMETHOD(InsertBefore)(THIS_ IKcXmlNode * node, IKcXmlNode * reference, IKcXmlNode * *out) PURE; \
+  STDMETHOD(ReplaceChild)(THIS_ IKcXmlNode * node, IKcXmlNode * old, IKcXmlNode * *out) PURE;       \
+  STDMETHOD(RemoveChild)(THIS_ IKcXmlNode * old, IKcXmlNode * *out) PURE;                           \
+  STDMETHOD(AppendChild)(THIS_ IKcXmlNode * node, IKcXmlNode * *out) PURE;                          \
+  STDMETHOD(HasChildNodes)(THIS_ int* flag) PURE;                                                   \
+  STDMETHOD(CloneNode)(THIS_ int deep, IKcXmlNode** copy) PURE;                                     \
+  STDMETHOD(GetTextContent)(THIS_ IKcString * *text) PURE;
 
 #define INTERFACE IKcXmlAttribute
 DECLARE_INTERFACE_(IKcXmlAttribute, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetName)(THIS_ IKcString** name) PURE;
-  STDMETHOD(GetValue)(THIS_ IKcString** value) PURE;
-  STDMETHOD(SetValue)(THIS_ IKcString* value) PURE;
+  STDMETHOD(GetName)(THIS_ IKcString * *name) PURE;
+  STDMETHOD(GetValue)(THIS_ IKcString * *value) PURE;
+  STDMETHOD(SetValue)(THIS_ IKcString * value) PURE;
   // 24: the element the attribute belongs to (S_FALSE and null for none).
-  STDMETHOD(GetOwnerElement)(THIS_ IKcXmlNode** element) PURE;
+  STDMETHOD(GetOwnerElement)(THIS_ IKcXmlNode * *element) PURE;
 };
 #undef INTERFACE
 
@@ -246,8 +245,8 @@ DECLARE_INTERFACE_(IKcXmlAttribute, IKcXmlNode) {
 DECLARE_INTERFACE_(IKcXmlCharacterData, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetData)(THIS_ IKcString** text) PURE;
-  STDMETHOD(SetData)(THIS_ IKcString* text) PURE;
+  STDMETHOD(GetData)(THIS_ IKcString * *text) PURE;
+  STDMETHOD(SetData)(THIS_ IKcString * text) PURE;
   // 23: in UTF-16 units.
   STDMETHOD(GetLength)(THIS_ int* length) PURE;
 };
@@ -257,16 +256,16 @@ DECLARE_INTERFACE_(IKcXmlCharacterData, IKcXmlNode) {
 DECLARE_INTERFACE_(IKcXmlDocumentType, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetName)(THIS_ IKcString** name) PURE;
-  STDMETHOD(GetPublicId)(THIS_ IKcString** id) PURE;
-  STDMETHOD(GetSystemId)(THIS_ IKcString** id) PURE;
+  STDMETHOD(GetName)(THIS_ IKcString * *name) PURE;
+  STDMETHOD(GetPublicId)(THIS_ IKcString * *id) PURE;
+  STDMETHOD(GetSystemId)(THIS_ IKcString * *id) PURE;
   // 24: the text between "[" and "]" of the declaration, as written.
-  STDMETHOD(GetInternalSubset)(THIS_ IKcString** text) PURE;
+  STDMETHOD(GetInternalSubset)(THIS_ IKcString * *text) PURE;
   // 25: the text is written between the system id and ">"; a text that does not begin
   // with "[" is enclosed in "[" and "]". Null or empty removes the subset.
-  STDMETHOD(SetInternalSubset)(THIS_ IKcString* text) PURE;
-  STDMETHOD(SetPublicId)(THIS_ IKcString* id) PURE;
-  STDMETHOD(SetSystemId)(THIS_ IKcString* id) PURE;
+  STDMETHOD(SetInternalSubset)(THIS_ IKcString * text) PURE;
+  STDMETHOD(SetPublicId)(THIS_ IKcString * id) PURE;
+  STDMETHOD(SetSystemId)(THIS_ IKcString * id) PURE;
 };
 #undef INTERFACE
 
@@ -274,9 +273,9 @@ DECLARE_INTERFACE_(IKcXmlDocumentType, IKcXmlNode) {
 DECLARE_INTERFACE_(IKcXmlProcessingInstruction, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetTarget)(THIS_ IKcString** target) PURE;
-  STDMETHOD(GetData)(THIS_ IKcString** data) PURE;
-  STDMETHOD(SetData)(THIS_ IKcString* data) PURE;
+  STDMETHOD(GetTarget)(THIS_ IKcString * *target) PURE;
+  STDMETHOD(GetData)(THIS_ IKcString * *data) PURE;
+  STDMETHOD(SetData)(THIS_ IKcString * data) PURE;
 };
 #undef INTERFACE
 
@@ -285,12 +284,12 @@ DECLARE_INTERFACE_(IKcXmlProcessingInstruction, IKcXmlNode) {
 DECLARE_INTERFACE_(IKcXmlDeclaration, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetVersion)(THIS_ IKcString** version) PURE;
-  STDMETHOD(GetEncoding)(THIS_ IKcString** encoding) PURE;
-  STDMETHOD(GetStandalone)(THIS_ IKcString** standalone) PURE;
-  STDMETHOD(SetVersion)(THIS_ IKcString* version) PURE;
-  STDMETHOD(SetEncoding)(THIS_ IKcString* encoding) PURE;
-  STDMETHOD(SetStandalone)(THIS_ IKcString* standalone) PURE;
+  STDMETHOD(GetVersion)(THIS_ IKcString * *version) PURE;
+  STDMETHOD(GetEncoding)(THIS_ IKcString * *encoding) PURE;
+  STDMETHOD(GetStandalone)(THIS_ IKcString * *standalone) PURE;
+  STDMETHOD(SetVersion)(THIS_ IKcString * version) PURE;
+  STDMETHOD(SetEncoding)(THIS_ IKcString * encoding) PURE;
+  STDMETHOD(SetStandalone)(THIS_ IKcString * standalone) PURE;
 };
 #undef INTERFACE
 
@@ -300,9 +299,9 @@ DECLARE_INTERFACE_(IKcXmlDeclaration, IKcXmlNode) {
 DECLARE_INTERFACE_(IKcXmlEntity, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetPublicId)(THIS_ IKcString** id) PURE;
-  STDMETHOD(GetSystemId)(THIS_ IKcString** id) PURE;
-  STDMETHOD(GetNotationName)(THIS_ IKcString** name) PURE;
+  STDMETHOD(GetPublicId)(THIS_ IKcString * *id) PURE;
+  STDMETHOD(GetSystemId)(THIS_ IKcString * *id) PURE;
+  STDMETHOD(GetNotationName)(THIS_ IKcString * *name) PURE;
 };
 #undef INTERFACE
 
@@ -310,8 +309,8 @@ DECLARE_INTERFACE_(IKcXmlEntity, IKcXmlNode) {
 DECLARE_INTERFACE_(IKcXmlNotation, IKcXmlNode) {
   KC_XML_NODE_METHODS
   // 21
-  STDMETHOD(GetPublicId)(THIS_ IKcString** id) PURE;
-  STDMETHOD(GetSystemId)(THIS_ IKcString** id) PURE;
+  STDMETHOD(GetPublicId)(THIS_ IKcString * *id) PURE;
+  STDMETHOD(GetSystemId)(THIS_ IKcString * *id) PURE;
 };
 #undef INTERFACE
 
@@ -324,42 +323,41 @@ DECLARE_INTERFACE_(IKcXmlDocument, IKcXmlNode) {
   // (nothing when it is null or empty). E_INVALIDARG, and an empty document, for a
   // root or document type name that is not an XML name. The namespace is accepted
   // and, when not empty, written as the root's xmlns attribute.
-  STDMETHOD(CreateNewDocument)(THIS_ IKcString* nameSpace, IKcString* rootName,
-                               IKcString* docTypeName, IKcString* publicId,
-                               IKcString* systemId) PURE;
+  STDMETHOD(CreateNewDocument)
+  (THIS_ IKcString * nameSpace, IKcString * rootName, IKcString * docTypeName, IKcString * publicId,
+   IKcString * systemId) PURE;
   // 22: S_FALSE and null when the document has no element.
-  STDMETHOD(GetDocumentElement)(THIS_ IKcXmlNode** element) PURE;
+  STDMETHOD(GetDocumentElement)(THIS_ IKcXmlNode * *element) PURE;
   // 23: the document type node, S_FALSE and null when there is none.
-  STDMETHOD(GetDocumentType)(THIS_ IKcXmlNode** docType) PURE;
+  STDMETHOD(GetDocumentType)(THIS_ IKcXmlNode * *docType) PURE;
   // 24: factories. A name that is not an XML name gives E_INVALIDARG.
-  STDMETHOD(CreateElement)(THIS_ IKcString* name, IKcXmlNode** node) PURE;
-  STDMETHOD(CreateAttribute)(THIS_ IKcString* name, IKcXmlNode** node) PURE;
-  STDMETHOD(CreateTextNode)(THIS_ IKcString* text, IKcXmlNode** node) PURE;
+  STDMETHOD(CreateElement)(THIS_ IKcString * name, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateAttribute)(THIS_ IKcString * name, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateTextNode)(THIS_ IKcString * text, IKcXmlNode * *node) PURE;
   // 27: version null or empty gives "1.0"; encoding and standalone may be null.
-  STDMETHOD(CreateDeclaration)(THIS_ IKcString* version, IKcString* encoding,
-                               IKcString* standalone, IKcXmlNode** node) PURE;
-  STDMETHOD(CreateEntityReference)(THIS_ IKcString* name, IKcXmlNode** node) PURE;
-  STDMETHOD(CreateProcessingInstruction)(THIS_ IKcString* target, IKcString* data,
-                                         IKcXmlNode** node) PURE;
-  STDMETHOD(CreateCDATASection)(THIS_ IKcString* text, IKcXmlNode** node) PURE;
-  STDMETHOD(CreateComment)(THIS_ IKcString* text, IKcXmlNode** node) PURE;
+  STDMETHOD(CreateDeclaration)
+  (THIS_ IKcString * version, IKcString * encoding, IKcString * standalone, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateEntityReference)(THIS_ IKcString * name, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateProcessingInstruction)(THIS_ IKcString * target, IKcString * data, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateCDATASection)(THIS_ IKcString * text, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateComment)(THIS_ IKcString * text, IKcXmlNode * *node) PURE;
   // 32: a document type without ids or subset, to be inserted before the root.
-  STDMETHOD(CreateDocumentType)(THIS_ IKcString* name, IKcXmlNode** node) PURE;
-  STDMETHOD(CreateDocumentFragment)(THIS_ IKcXmlNode** node) PURE;
+  STDMETHOD(CreateDocumentType)(THIS_ IKcString * name, IKcXmlNode * *node) PURE;
+  STDMETHOD(CreateDocumentFragment)(THIS_ IKcXmlNode * *node) PURE;
   // 34: a copy of a node (of any document) that belongs to no parent.
-  STDMETHOD(ImportNode)(THIS_ IKcXmlNode* node, int deep, IKcXmlNode** copy) PURE;
+  STDMETHOD(ImportNode)(THIS_ IKcXmlNode * node, int deep, IKcXmlNode** copy) PURE;
   // 35: parse into this document, replacing its content. A document that does not
   // parse leaves the document empty, gives a negative status and keeps its
   // messages in the error list. `path` is a file name.
-  STDMETHOD(ParseFile)(THIS_ IKcString* path) PURE;
-  STDMETHOD(ParseText)(THIS_ IKcString* text) PURE;
+  STDMETHOD(ParseFile)(THIS_ IKcString * path) PURE;
+  STDMETHOD(ParseText)(THIS_ IKcString * text) PURE;
   // 37: the messages of the last parse (warnings included); an empty list after a
   // clean parse or before any.
-  STDMETHOD(GetErrors)(THIS_ IKcXmlErrorList** errors) PURE;
+  STDMETHOD(GetErrors)(THIS_ IKcXmlErrorList * *errors) PURE;
   // 38: the text of the last failure that was not a parse message (a file that
   // cannot be opened or written, an unsupported encoding, no memory); S_FALSE and
   // null when there is none.
-  STDMETHOD(GetFailureText)(THIS_ IKcString** text) PURE;
+  STDMETHOD(GetFailureText)(THIS_ IKcString * *text) PURE;
   STDMETHOD(GetOptions)(THIS_ unsigned int* options) PURE;
   STDMETHOD(SetOptions)(THIS_ unsigned int options) PURE;
   // 41: the document as text. A declaration node names `encoding` when it is given
@@ -370,7 +368,7 @@ DECLARE_INTERFACE_(IKcXmlDocument, IKcXmlNode) {
   // 42: the document to a file in the encoding (UTF-8 when null or empty); a
   // declaration is written naming the encoding (a document without one gets one
   // unless the encoding is UTF-8). E_INVALIDARG for an unsupported encoding.
-  STDMETHOD(WriteToFile)(THIS_ IKcString* path, IKcString* encoding, int indent) PURE;
+  STDMETHOD(WriteToFile)(THIS_ IKcString * path, IKcString * encoding, int indent) PURE;
 };
 #undef INTERFACE
 
@@ -380,24 +378,24 @@ DECLARE_INTERFACE_(IKcXmlService, IUnknown) {
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: a new empty document.
-  STDMETHOD(CreateDocument)(THIS_ IKcXmlDocument** document) PURE;
+  STDMETHOD(CreateDocument)(THIS_ IKcXmlDocument * *document) PURE;
   // 4: writes a ready text to a file in the encoding (UTF-8 when null or empty),
   // with a byte-order mark for "UTF-16" only; a character the encoding cannot hold
   // becomes a character reference. E_INVALIDARG for an unsupported encoding.
-  STDMETHOD(WriteTextFile)(THIS_ IKcString* text, IKcString* path, IKcString* encoding) PURE;
+  STDMETHOD(WriteTextFile)(THIS_ IKcString * text, IKcString * path, IKcString * encoding) PURE;
   // 5: S_OK with 1 when the writer and the parser both know the encoding name
   // (letter case aside), else 0; E_POINTER for a null name or flag.
-  STDMETHOD(IsEncodingSupported)(THIS_ IKcString* encoding, int* flag) PURE;
+  STDMETHOD(IsEncodingSupported)(THIS_ IKcString * encoding, int* flag) PURE;
   // 6: the C run-time locale of the category (LC_ALL = 0) from a locale text such as
   // ".1252"; E_FAIL when the run-time refuses it.
   STDMETHOD(SetLocale)(THIS_ int category, IKcString* locale) PURE;
   // 7: the import engine of the XML import (kc_xml_import.h).
-  STDMETHOD(CreateImportEngine)(THIS_ IKcXmlImportEngine** engine) PURE;
+  STDMETHOD(CreateImportEngine)(THIS_ IKcXmlImportEngine * *engine) PURE;
   // 8: a trace object of the XML import (kc_xml_import.h).
-  STDMETHOD(CreateTrace)(THIS_ IKcXmlTrace** trace) PURE;
+  STDMETHOD(CreateTrace)(THIS_ IKcXmlTrace * *trace) PURE;
   // 9: the first error of the last parse that failed in any document of this
   // service; S_FALSE and null when none failed.
-  STDMETHOD(GetLastError)(THIS_ IKcXmlError** error) PURE;
+  STDMETHOD(GetLastError)(THIS_ IKcXmlError * *error) PURE;
 };
 #undef INTERFACE
 

@@ -68,7 +68,7 @@ DECLARE_INTERFACE_(IKcXmlTrace, IUnknown) {
   // KC_XML_TRACE_CATEGORY). E_ACCESSDENIED for a file that is not a trace.
   STDMETHOD(Open)(THIS_ int mode, IKcString* path) PURE;
   // 4: writes text to the current line.
-  STDMETHOD(Write)(THIS_ IKcString* text) PURE;
+  STDMETHOD(Write)(THIS_ IKcString * text) PURE;
   // 5: ends the current line.
   STDMETHOD(EndLine)(THIS) PURE;
 };
@@ -79,7 +79,7 @@ DECLARE_INTERFACE_(IKcXmlValueReader, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(AttachTrace)(THIS_ IKcXmlTrace* trace) PURE;    // 3: null detaches
+  STDMETHOD(AttachTrace)(THIS_ IKcXmlTrace * trace) PURE;  // 3: null detaches
   // 4: the number of target columns (mode 3: values beyond it are dropped; mode 4:
   // the matched entries). E_INVALIDARG below 1 or above 32767.
   STDMETHOD(SetColumnCount)(THIS_ int count) PURE;
@@ -101,17 +101,17 @@ DECLARE_INTERFACE_(IKcXmlImportEngine, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(AttachTrace)(THIS_ IKcXmlTrace* trace) PURE;  // 3: null detaches
+  STDMETHOD(AttachTrace)(THIS_ IKcXmlTrace * trace) PURE;  // 3: null detaches
   // 4: a new reader of `mode` whose entries (mode 2) are blocks of pool/sub-pool;
   // it becomes the engine's current reader.
   STDMETHOD(CreateReader)(THIS_ KCPOOL pool, KCSUBPOOL sub, int mode, IKcXmlValueReader** out) PURE;
   // 5, 6: parse a text or the file at a path into the current reader. A failure
   // keeps the parser's message, line and column as the last error.
-  STDMETHOD(ParseText)(THIS_ IKcString* text) PURE;
-  STDMETHOD(ParseFile)(THIS_ IKcString* path) PURE;
+  STDMETHOD(ParseText)(THIS_ IKcString * text) PURE;
+  STDMETHOD(ParseFile)(THIS_ IKcString * path) PURE;
   // 7: the first error of the last failed parse (reference added), or S_FALSE with
   // null when there is none.
-  STDMETHOD(GetError)(THIS_ IKcXmlError** error) PURE;
+  STDMETHOD(GetError)(THIS_ IKcXmlError * *error) PURE;
 };
 #undef INTERFACE
 

@@ -48,9 +48,8 @@ typedef int(KXPDF_CALL* KXPDF_SET_PDF_PROPERTY)(int document, const wchar_t* key
 // is made and its handle stored there. The temporary metafile path is accepted for the
 // engine's sake; pages are played from their handles and never written to disk.
 // 1 = accepted, 0 = refused (bad size, no document, already open).
-typedef int(KXPDF_CALL* KXPDF_EMF_SET_PARAM_EX)(int* document, const wchar_t* temporaryMetafile,
-                                                const wchar_t* pdfPath, int pageWidth, int pageHeight,
-                                                int includeCustomFonts);
+typedef int(KXPDF_CALL* KXPDF_EMF_SET_PARAM_EX)(int* document, const wchar_t* temporaryMetafile, const wchar_t* pdfPath,
+                                                int pageWidth, int pageHeight, int includeCustomFonts);
 // Adds one page: the metafile's records played into a new PDF page. The metafile stays
 // the caller's. 1 = page stored, 0 = failure (GetError says why).
 typedef int(KXPDF_CALL* KXPDF_EMF_SAVE_PAGE_EX)(int document, HENHMETAFILE metafile, HDC dc);
@@ -64,8 +63,8 @@ typedef void(KXPDF_CALL* KXPDF_RELEASE)(int document);
 typedef const wchar_t*(KXPDF_CALL* KXPDF_GET_ERROR)(int document);
 // The older forms: EmfFile_SetParamEx without the custom-font flag, and
 // EmfFile_SavePageEx with the screen's context.
-typedef int(KXPDF_CALL* KXPDF_EMF_SET_PARAM)(int* document, const wchar_t* temporaryMetafile,
-                                             const wchar_t* pdfPath, int pageWidth, int pageHeight);
+typedef int(KXPDF_CALL* KXPDF_EMF_SET_PARAM)(int* document, const wchar_t* temporaryMetafile, const wchar_t* pdfPath,
+                                             int pageWidth, int pageHeight);
 typedef int(KXPDF_CALL* KXPDF_EMF_SAVE_PAGE)(int document, HENHMETAFILE metafile);
 
 // Property keys (SetPDFProperty) and their values.
@@ -86,5 +85,5 @@ typedef int(KXPDF_CALL* KXPDF_EMF_SAVE_PAGE)(int document, HENHMETAFILE metafile
 // 8 assemble, 16 annotate, 32 fill forms, 64 copy, 128 extract for accessibility,
 // 256 leave the metadata unencrypted (which the writer cannot: 0).
 #define KXPDF_KEY_PERMISSIONS L"permissions"
-#define KXPDF_KEY_BUFFER L"getpdfbuffer"        // keep the PDF in memory; also GetData's key
-#define KXPDF_KEY_SAVE L"save"                  // write the file now (value null)
+#define KXPDF_KEY_BUFFER L"getpdfbuffer"  // keep the PDF in memory; also GetData's key
+#define KXPDF_KEY_SAVE L"save"            // write the file now (value null)

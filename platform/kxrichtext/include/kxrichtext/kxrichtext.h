@@ -107,7 +107,7 @@ enum : UINT {
   KXRTC_OPT_DISPLAYONLY = 3087,
   KXRTC_OPT_STATUSBAR = 3089,
   KXRTC_OPT_CONTROLCHARSVISIBLE = 3128,
-  KXRTC_OPT_APPLY = 3134,                 // (3134, 0): apply the options set so far
+  KXRTC_OPT_APPLY = 3134,  // (3134, 0): apply the options set so far
   KXRTC_OPT_EDITOR_COLUMN = 3135,
   KXRTC_OPT_VSCROLLBAR = 3157,
   KXRTC_OPT_FOCUS_COLUMN = 3162,
@@ -137,40 +137,40 @@ enum : int32_t {
 // A document handle: a sized record holding an RTF or plain text. A value of 3165 and
 // 3166 is a document when its first 32 bits are sizeof(KXRTC_DOCUMENT), else a file path.
 typedef struct KXRTC_DOCUMENT {
-  uint32_t size;         // sizeof(KXRTC_DOCUMENT)
-  uint32_t length;       // characters of text, without a terminator
-  const wchar_t* text;   // at least `length` characters
+  uint32_t size;        // sizeof(KXRTC_DOCUMENT)
+  uint32_t length;      // characters of text, without a terminator
+  const wchar_t* text;  // at least `length` characters
 } KXRTC_DOCUMENT;
 
 // Computed-field definition (3095).
 typedef struct KXRTC_FIELD_DEFINITION {
   const wchar_t* name;
   const wchar_t* expression;
-  int32_t reserved1;     // 0
-  int32_t reserved2;     // 0
-  const wchar_t* format; // display format, may be null
+  int32_t reserved1;      // 0
+  int32_t reserved2;      // 0
+  const wchar_t* format;  // display format, may be null
 } KXRTC_FIELD_DEFINITION;
 
 // Print request (3139, 3165). Twips are 1440 per inch.
 typedef struct KXRTC_PRINT_REQUEST {
   HDC dc;
-  int32_t valueKind;        // KXRTC_VALUE_TEXT (0) or, for 3165, KXRTC_VALUE_DOCUMENT
-  const void* value;        // text, file path or document
+  int32_t valueKind;  // KXRTC_VALUE_TEXT (0) or, for 3165, KXRTC_VALUE_DOCUMENT
+  const void* value;  // text, file path or document
   int32_t topTwips;
   int32_t leftTwips;
   int32_t rightTwips;
   int32_t topPixels;
   double twipsPerPixelY;
   int32_t leftPixels;
-  int16_t zoom;             // percent; 0 is 100
+  int16_t zoom;  // percent; 0 is 100
 } KXRTC_PRINT_REQUEST;
 
 // Print settings the control asks the engine for (semantic entries 169 and 172).
 typedef struct KXRTC_PRINT_SETTINGS {
-  const wchar_t* pageRange;       // print.page.range
-  const wchar_t* documentName;    // print.documentname
+  const wchar_t* pageRange;     // print.page.range
+  const wchar_t* documentName;  // print.documentname
   const wchar_t* printerName;
-  const wchar_t* output;          // the output port, or print.filename when set
+  const wchar_t* output;  // the output port, or print.filename when set
   int32_t marginLeft;
   int32_t marginRight;
   int32_t marginTop;
@@ -180,11 +180,11 @@ typedef struct KXRTC_PRINT_SETTINGS {
   int16_t paperSize;
   int16_t paperSource;
   int16_t orientation;
-  int32_t collate;                // byte 42
-  int32_t printJobOpen;           // byte 46
+  int32_t collate;       // byte 42
+  int32_t printJobOpen;  // byte 46
   int32_t reserved50;
-  int32_t prompt;                 // byte 54
-  int32_t noUserPrompt;           // byte 58
+  int32_t prompt;        // byte 54
+  int32_t noUserPrompt;  // byte 58
 } KXRTC_PRINT_SETTINGS;
 
 // Margins (semantic entry 173).

@@ -18,12 +18,10 @@
 
 // 1 when the library reads in the current form, 0 when it is of an earlier version,
 // negative when it cannot be read; *present tells whether the entry is there.
-RTAPI int RtLibraryEntryExists(RtSession* session, const wchar_t* library, const wchar_t* entry,
-                               int* present);
+RTAPI int RtLibraryEntryExists(RtSession* session, const wchar_t* library, const wchar_t* entry, int* present);
 // The class of that name and kind: one made in the session, or one saved in the library
 // (then taken into the session); RT_CLASS_NOT_FOUND otherwise.
-RTAPI uint32_t RtFindClassOfKind(RtSession* session, const wchar_t* library, const wchar_t* name,
-                                 uint32_t kind);
+RTAPI uint32_t RtFindClassOfKind(RtSession* session, const wchar_t* library, const wchar_t* name, uint32_t kind);
 // A new class group for the name in the library: its id, RT_NO_GROUP on failure.
 RTAPI uint32_t RtNewClassId(RtSession* session, const wchar_t* library, const wchar_t* name);
 // The class of the group, of the kind given; `ancestor` is RT_NO_ENTRY for a class of

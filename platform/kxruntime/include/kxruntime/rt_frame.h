@@ -4,10 +4,10 @@
 #include "kxruntime/rt_base.h"
 
 typedef struct RtFrame {
-  uint32_t group_id;    // class group of the routine
-  uint32_t class_id;    // class within the group
-  uint32_t routine;     // routine index within the class
-  void* scope;          // the routine's variable scope, or null
+  uint32_t group_id;  // class group of the routine
+  uint32_t class_id;  // class within the group
+  uint32_t routine;   // routine index within the class
+  void* scope;        // the routine's variable scope, or null
 } RtFrame;
 
 // The innermost frame of the session's stopped run, null when nothing runs.
@@ -17,5 +17,4 @@ RTAPI int RtPushFrame(RtSession* session, const RtFrame* frame);
 RTAPI void RtPopFrame(RtSession* session);
 // The variable definition (descriptor) of a routine of a class; the group and class are
 // resolved in place. Null when unknown.
-RTAPI void* RtGetVariableDef(RtSession* session, uint32_t* groupId, uint32_t* classId,
-                             uint32_t routine);
+RTAPI void* RtGetVariableDef(RtSession* session, uint32_t* groupId, uint32_t* classId, uint32_t routine);

@@ -10,8 +10,8 @@
 #include "kxruntime/rt_base.h"
 
 typedef struct RtTextSlot {
-  wchar_t* text;     // session-pool text, or null
-  uint32_t length;   // in characters, terminator included
+  wchar_t* text;    // session-pool text, or null
+  uint32_t length;  // in characters, terminator included
 } RtTextSlot;
 
 // Flag word bits set when slots are attached.
@@ -21,9 +21,9 @@ typedef struct RtTextSlot {
 #define RT_ENTRY_TEXT_PROTOTYPES 0x40
 
 typedef struct RtClassEntry {
-  const wchar_t* name;   // class name, owned by the group
-  RtTextSlot slots[4];   // declarations, more/instance, external, prototypes
-  uint32_t* flags;       // the entry's flag word
+  const wchar_t* name;  // class name, owned by the group
+  RtTextSlot slots[4];  // declarations, more/instance, external, prototypes
+  uint32_t* flags;      // the entry's flag word
 } RtClassEntry;
 
 // Compile-state bits of a group's 16-bit state word (bits 2-4).
@@ -35,8 +35,7 @@ typedef struct RtClassEntry {
 
 // Makes a group named `className` with its own class as entry 0, installs it in the
 // class table and gives its id (RT_NO_GROUP on failure). `library` may be null.
-RTAPI uint32_t RtCreateClassGroup(RtSession* session, const wchar_t* className,
-                                  const wchar_t* library);
+RTAPI uint32_t RtCreateClassGroup(RtSession* session, const wchar_t* className, const wchar_t* library);
 // The group of an id: the class table's when the slot holds a group not marked for
 // reloading; null for RT_NO_GROUP or an unknown id.
 RTAPI RtClassGroup* RtGetClassGroup(RtSession* session, uint32_t groupId);
@@ -94,8 +93,8 @@ RTAPI void RtAttachText(RtSession* session, RtTextSlot* slot, wchar_t* text, uin
 
 // Stores a block in the group's pool: its offset (from 1), or 0xFFFF on failure. A block
 // equal to one of the same kind stored before gets that block's offset.
-RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data,
-                              int kind, int count, uint32_t bytes);
+RTAPI uint32_t RtAddGroupData(RtSession* session, RtClassGroup* group, const void* data, int kind, int count,
+                              uint32_t bytes);
 RTAPI const void* RtGroupConstant(RtSession* session, RtClassGroup* group, uint32_t offset);
 // A block of the group's pool by offset (from 1) with its kind and size; null past the end.
 RTAPI const void* RtReflectGroupData(RtSession* session, RtClassGroup* group, uint32_t offset, int* kind,
@@ -106,10 +105,10 @@ RTAPI const void* RtReflectGroupData(RtSession* session, RtClassGroup* group, ui
 // with their kinds and count, or null with the reason word set (RT_REASON_READ when no
 // source is stored). `x` and `y` receive the run-time's bookkeeping for the commit; free
 // x with RtSessionFree.
-RTAPI int RtSetGroupSource(RtSession* session, uint32_t groupId, const wchar_t* const* texts,
-                           const int32_t* kinds, int count);
-RTAPI wchar_t** RtGetSourceBlocks(RtSession* session, RtClassGroup* group, int32_t** kinds,
-                                  int* count, KCSUBPOOL sub, void** x, void** y);
+RTAPI int RtSetGroupSource(RtSession* session, uint32_t groupId, const wchar_t* const* texts, const int32_t* kinds,
+                           int count);
+RTAPI wchar_t** RtGetSourceBlocks(RtSession* session, RtClassGroup* group, int32_t** kinds, int* count, KCSUBPOOL sub,
+                                  void** x, void** y);
 // The namespace block of a group: its text (the length in characters without the
 // terminator in *length), or null with length 0 when it has none.
 RTAPI int RtSetNamespaceSource(RtSession* session, uint32_t groupId, const wchar_t* text);

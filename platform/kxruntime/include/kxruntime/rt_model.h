@@ -44,11 +44,11 @@
 #define RT_T_OBJECT 23u
 
 #define RT_TYPE_PLACE_MASK 0xC000
-#define RT_TYPE_SYSTEM 0x4000   // class of the system group
-#define RT_TYPE_GROUP 0x8000    // class of the group the id is used in
+#define RT_TYPE_SYSTEM 0x4000  // class of the system group
+#define RT_TYPE_GROUP 0x8000   // class of the group the id is used in
 #define RT_TYPE_INDEX_MASK 0x3FFF
-#define RT_IS_CLASS_TYPE(t) ((((t) & RT_TYPE_PLACE_MASK) == RT_TYPE_SYSTEM) || \
-                             (((t) & RT_TYPE_PLACE_MASK) == RT_TYPE_GROUP))
+#define RT_IS_CLASS_TYPE(t) \
+  ((((t)&RT_TYPE_PLACE_MASK) == RT_TYPE_SYSTEM) || (((t)&RT_TYPE_PLACE_MASK) == RT_TYPE_GROUP))
 
 // System classes: their type ids in the system group double as their system codes.
 #define RT_SYS_KOROBJECT 0x4000
@@ -70,8 +70,8 @@
 #define RT_CLASS_KIND_CLASS 0x0
 #define RT_CLASS_KIND_STRUCTURE 0x2
 #define RT_CLASS_KIND_ENUM 0x4
-#define RT_CLASS_KIND_IMPORT 0x6   // a reference to a class of another group
-#define RT_CLASS_KIND_SOURCE 0x8   // a source holder ("_initsrc", "_globsrc", "_sharsrc")
+#define RT_CLASS_KIND_IMPORT 0x6  // a reference to a class of another group
+#define RT_CLASS_KIND_SOURCE 0x8  // a source holder ("_initsrc", "_globsrc", "_sharsrc")
 #define RT_CLASS_AUTOINSTANTIATE 0x100
 #define RT_CLASS_GLOBAL 0x200
 #define RT_CLASS_SYSTEM 0x400
@@ -80,9 +80,8 @@
 // holds the dimension count in its low 14 bits and the kind in its two top bits (0
 // unbounded, 1 one dimension from 1, 2 explicit pairs); lower/upper pairs of 32-bit
 // integers follow from byte 4.
-#define RT_BOUNDS_BYTES(dims) ((dims) * 8u + 4u)
-RTAPI int RtMakeArrayBounds(RtSession* session, void* descriptor, uint32_t dims, int kind,
-                            const int32_t* pairs);
+#define RT_BOUNDS_BYTES(dims) ((dims)*8u + 4u)
+RTAPI int RtMakeArrayBounds(RtSession* session, void* descriptor, uint32_t dims, int kind, const int32_t* pairs);
 RTAPI int RtBoundsKind(const void* bounds);
 RTAPI uint32_t RtBoundsDimensions(const void* bounds);
 // The pair of dimension `dim` (from 0); 0 when out of range.
@@ -106,28 +105,27 @@ RTAPI RtClassEntry* RtFindClassEntry(RtSession* session, RtClassGroup** group, u
 RTAPI int RtIsEnumeratedType(RtSession* session, RtClassGroup* group, uint32_t type);
 // `type` (seen from `group`) is `ancestor` (seen from `ancestorGroup`) or derives from it.
 // `status` (may be null) receives 1, or 0 when a reference cannot be resolved.
-RTAPI int RtInheritsFrom(RtSession* session, RtClassGroup* group, uint32_t type,
-                         RtClassGroup* ancestorGroup, uint32_t ancestor, int* status);
-RTAPI int RtIsSameOrAncestor(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor,
-                             RtClassGroup* group, uint32_t type);
+RTAPI int RtInheritsFrom(RtSession* session, RtClassGroup* group, uint32_t type, RtClassGroup* ancestorGroup,
+                         uint32_t ancestor, int* status);
+RTAPI int RtIsSameOrAncestor(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor, RtClassGroup* group,
+                             uint32_t type);
 // `ancestor` is a strict ancestor of `type`.
-RTAPI int RtIsAncestorOf(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor,
-                         RtClassGroup* group, uint32_t type);
-RTAPI int RtIsDescendantClass(RtSession* session, RtClassGroup* group, uint32_t type,
-                              RtClassGroup* ancestorGroup, uint32_t ancestor);
+RTAPI int RtIsAncestorOf(RtSession* session, RtClassGroup* ancestorGroup, uint32_t ancestor, RtClassGroup* group,
+                         uint32_t type);
+RTAPI int RtIsDescendantClass(RtSession* session, RtClassGroup* group, uint32_t type, RtClassGroup* ancestorGroup,
+                              uint32_t ancestor);
 // The class derives from the system class of that code.
 RTAPI int RtClassDerivesFrom(RtSession* session, RtClassGroup* group, uint32_t type, uint32_t code);
 // The nearest common ancestor of two classes, seen from the group it is in (stored in
 // `*group2`); RT_NO_ENTRY when they have none.
-RTAPI uint32_t RtCommonAncestor(RtSession* session, RtClassGroup* group1, uint32_t type1,
-                                RtClassGroup** group2, uint32_t type2);
+RTAPI uint32_t RtCommonAncestor(RtSession* session, RtClassGroup* group1, uint32_t type1, RtClassGroup** group2,
+                                uint32_t type2);
 // Assignment compatibility of right to left: 0 compatible, 1 incompatible arrays, 2
 // incompatible types, 3 array and non-array mixed, 4 unrelated classes. `second`
 // (may be null): 1 for a class that needs no check, 2 when the right side is an
 // ancestor of the left (checked when run), 0 otherwise.
-RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t leftType,
-                         int leftArray, RtClassGroup* rightGroup, uint32_t rightType,
-                         int rightArray, int* second);
+RTAPI int RtAssignCompat(RtSession* session, RtClassGroup* leftGroup, uint32_t leftType, int leftArray,
+                         RtClassGroup* rightGroup, uint32_t rightType, int rightArray, int* second);
 
 // ---- The system group.
 
@@ -140,17 +138,15 @@ RTAPI RtClassGroup* RtSystemGroup(RtSession* session);
 // enumeration. The group's own name fills class entry 0. The type id (RT_TYPE_GROUP |
 // index); RT_NO_ENTRY with `*overflow` 1 when the class table is full, RT_NO_ENTRY with
 // overflow 0 for a name declared twice.
-RTAPI uint32_t RtDeclareType(RtSession* session, RtClassGroup* group, const wchar_t* name, int scope,
-                             int kind, uint32_t parent, uint32_t within, int autoinstantiate,
-                             int* overflow);
+RTAPI uint32_t RtDeclareType(RtSession* session, RtClassGroup* group, const wchar_t* name, int scope, int kind,
+                             uint32_t parent, uint32_t within, int autoinstantiate, int* overflow);
 RTAPI int RtMarkTypeKind(RtSession* session, RtClassGroup* group, uint32_t classId, int kind);
 RTAPI int RtSetAncestor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t parent);
-RTAPI int RtNoteParentType(RtSession* session, RtClassGroup* group, uint32_t parent, int flags,
-                           int global);
+RTAPI int RtNoteParentType(RtSession* session, RtClassGroup* group, uint32_t parent, int flags, int global);
 // Adds a source holder entry (`holder` 2 forward or namespace source, 4 a variable
 // block's source): its class id, RT_NO_ENTRY when the table is full.
-RTAPI uint32_t RtGroupAddEntry(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                               int scope, int holder, uint32_t parent, uint32_t within, int flags);
+RTAPI uint32_t RtGroupAddEntry(RtSession* session, RtClassGroup* group, const wchar_t* name, int scope, int holder,
+                               uint32_t parent, uint32_t within, int flags);
 RTAPI void RtEndTypeBody(RtSession* session, RtClassGroup* group, uint32_t classId);
 // 0 fine, 1 overflow, 2 members declared after the type was finished out of order.
 RTAPI int RtCheckTypeLayout(RtSession* session, RtClassGroup* group, uint32_t classId);
@@ -160,8 +156,8 @@ RTAPI void RtRefreshGroupClasses(RtSession* session, uint32_t groupId);
 // The ancestor of a class (seen from its group), RT_NO_ENTRY for none.
 RTAPI uint32_t RtClassAncestor(RtSession* session, RtClassGroup* group, uint32_t classId);
 // A type nested in `outer` (its "within" class) by name; `*overflow` for a full table.
-RTAPI uint32_t RtFindNestedType(RtSession* session, RtClassGroup* group, const wchar_t* outer,
-                                const wchar_t* name, int* overflow);
+RTAPI uint32_t RtFindNestedType(RtSession* session, RtClassGroup* group, const wchar_t* outer, const wchar_t* name,
+                                int* overflow);
 // The system code of a class (its system-group id for system classes), 0 for none.
 RTAPI uint32_t RtFindEventId(RtSession* session, RtClassGroup* group, uint32_t classId);
 // The code the group recorded for its main type (0 none).
@@ -170,116 +166,106 @@ RTAPI uint32_t RtGroupMainType(const RtClassGroup* group);
 
 // Enumerations: a value without `hasValue` follows the last one (from 0). 1, or 0 when
 // the table is full or the name is there already.
-RTAPI int RtAddEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId,
-                         const wchar_t* name, int hasValue, int32_t value);
+RTAPI int RtAddEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name, int hasValue,
+                         int32_t value);
 RTAPI int RtFinishEnumeration(RtSession* session, RtClassGroup* group, uint32_t classId);
 
 // A type by name as the group sees it: its own classes and imports, the system group,
 // then the global types of the session's other groups (imported on the way).
 // `status`: 1, or 3 when the import overflowed.
-RTAPI uint32_t RtFindTypeByName(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                                int extra, int* status);
+RTAPI uint32_t RtFindTypeByName(RtSession* session, RtClassGroup* group, const wchar_t* name, int extra, int* status);
 // Imports class `classId` of group `fromGroupId` into `group` under `name`: the id valid
 // in `group` (existing imports are reused). `status`: 1, or 3 on overflow.
-RTAPI uint32_t RtImportClass(RtSession* session, const wchar_t* name, RtClassGroup* group,
-                             uint32_t fromGroupId, uint32_t classId, int extra, int* status);
+RTAPI uint32_t RtImportClass(RtSession* session, const wchar_t* name, RtClassGroup* group, uint32_t fromGroupId,
+                             uint32_t classId, int extra, int* status);
 
 // ---- Variables.
 
 // What a variable lookup answers.
 typedef struct RtVarInfo {
-  uint32_t type;            // type id (seen from `group_id`)
-  uint32_t group_id;        // the group the variable lives in
-  uint32_t flags;           // the variable flag word as declared
-  uint32_t modifier;        // read-only / modifier word as declared
-  uint32_t declaring_class; // class id of the declaring class (members), else RT_NO_ENTRY
-  const void* bounds;       // bounds descriptor of an array, else null
-  uint32_t constant;        // constant index attached, RT_NO_INDEX for none
+  uint32_t type;             // type id (seen from `group_id`)
+  uint32_t group_id;         // the group the variable lives in
+  uint32_t flags;            // the variable flag word as declared
+  uint32_t modifier;         // read-only / modifier word as declared
+  uint32_t declaring_class;  // class id of the declaring class (members), else RT_NO_ENTRY
+  const void* bounds;        // bounds descriptor of an array, else null
+  uint32_t constant;         // constant index attached, RT_NO_INDEX for none
 } RtVarInfo;
 
 // Locals of the routine whose body is open (RtOpenScriptBody): arguments first, then
 // locals, from 0. RT_NO_INDEX for a duplicate; with `*overflow` 1 when the table is full
 // or no body is open.
-RTAPI uint32_t RtDeclareLocal(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                              uint32_t flags, uint32_t readOnly, uint32_t type, int* overflow);
-RTAPI uint32_t RtDeclareLocalArray(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                                   uint32_t flags, uint32_t readOnly, uint32_t type,
-                                   const void* bounds, int* overflow);
+RTAPI uint32_t RtDeclareLocal(RtSession* session, RtClassGroup* group, const wchar_t* name, uint32_t flags,
+                              uint32_t readOnly, uint32_t type, int* overflow);
+RTAPI uint32_t RtDeclareLocalArray(RtSession* session, RtClassGroup* group, const wchar_t* name, uint32_t flags,
+                                   uint32_t readOnly, uint32_t type, const void* bounds, int* overflow);
 RTAPI uint32_t RtFindLocal(RtSession* session, const wchar_t* name, RtVarInfo* info);
 // Variables of a class entry (instance variables, or the shared and global variables of
 // the "_sharsrc" / "_globsrc" holders), from 0 per class.
-RTAPI uint32_t RtDeclareClassVariable(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      const wchar_t* name, uint32_t flags, uint32_t modifier,
-                                      uint32_t type, int* overflow);
-RTAPI uint32_t RtDeclareClassArray(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   const wchar_t* name, uint32_t flags, uint32_t modifier,
-                                   uint32_t type, const void* bounds, int* overflow);
-RTAPI uint32_t RtDeclareMember(RtSession* session, RtClassGroup* group, uint32_t classId,
-                               const wchar_t* name, uint32_t flags, uint32_t readOnly,
-                               uint32_t type, int* overflow);
-RTAPI uint32_t RtDeclareMemberArray(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                    const wchar_t* name, uint32_t flags, uint32_t readOnly,
-                                    uint32_t type, const void* bounds, int* overflow);
+RTAPI uint32_t RtDeclareClassVariable(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                      uint32_t flags, uint32_t modifier, uint32_t type, int* overflow);
+RTAPI uint32_t RtDeclareClassArray(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                   uint32_t flags, uint32_t modifier, uint32_t type, const void* bounds, int* overflow);
+RTAPI uint32_t RtDeclareMember(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                               uint32_t flags, uint32_t readOnly, uint32_t type, int* overflow);
+RTAPI uint32_t RtDeclareMemberArray(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                    uint32_t flags, uint32_t readOnly, uint32_t type, const void* bounds,
+                                    int* overflow);
 // Members (fields) of a type being declared. On a duplicate: RT_NO_INDEX with
 // `*duplicate` 1 (an instance variable of that name) or 2 (a property).
-RTAPI uint32_t RtDeclareField(RtSession* session, RtClassGroup* group, uint32_t classId,
-                              const wchar_t* name, uint32_t flags, uint32_t modifier,
-                              uint32_t type, const void* bounds, int* duplicate, int* overflow);
+RTAPI uint32_t RtDeclareField(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                              uint32_t flags, uint32_t modifier, uint32_t type, const void* bounds, int* duplicate,
+                              int* overflow);
 // A member of the class or an ancestor (private ones of ancestors excluded), then a
 // shared variable of the group.
-RTAPI uint32_t RtFindMember(RtSession* session, RtClassGroup* group, uint32_t classId,
-                            const wchar_t* name, RtVarInfo* info);
+RTAPI uint32_t RtFindMember(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                            RtVarInfo* info);
 // Global variables registered in the session (RtRegisterGlobalVariable).
 RTAPI uint32_t RtFindGlobal(RtSession* session, uint32_t owner, const wchar_t* name);
 // The group and details of a global: 1, or 0 for an unknown id. A global declared in a
 // global variable block has bit 2 (4) in its flags.
 RTAPI int RtGetGlobalInfo(RtSession* session, uint32_t* groupId, uint32_t id, RtVarInfo* info);
-RTAPI int RtRegisterGlobalVariable(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                                   int flags, uint32_t type, uint32_t id);
+RTAPI int RtRegisterGlobalVariable(RtSession* session, RtClassGroup* group, const wchar_t* name, int flags,
+                                   uint32_t type, uint32_t id);
 RTAPI void RtBeginVariableBlock(RtSession* session, RtClassGroup* group, int kind);
 // Name registration: the name's id (RT_NO_INDEX when the table is full), linked to a
 // local (of the open body) or to a member of the current class.
-RTAPI uint32_t RtRegisterVariableName(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                                      int flags, uint32_t type, uint32_t owner);
+RTAPI uint32_t RtRegisterVariableName(RtSession* session, RtClassGroup* group, const wchar_t* name, int flags,
+                                      uint32_t type, uint32_t owner);
 RTAPI int RtLinkLocalName(RtSession* session, RtClassGroup* group, uint32_t varId, uint32_t nameId);
-RTAPI int RtLinkMemberName(RtSession* session, RtClassGroup* group, uint32_t classId,
-                           uint32_t varId, uint32_t nameId);
+RTAPI int RtLinkMemberName(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t varId, uint32_t nameId);
 // A local's or member's record; `kind` 0 local of the open body, 2 member of the
 // session's current class.
 typedef struct RtVariableRecord {
-  uint32_t definition;   // first word: the fixed length of a blob
+  uint32_t definition;  // first word: the fixed length of a blob
   uint32_t flags;
   uint32_t modifier;
   uint32_t type;
-  uint32_t keep;         // the initial value is kept when not generating code
-  uint32_t constant;     // attached constant, RT_NO_INDEX for none
+  uint32_t keep;      // the initial value is kept when not generating code
+  uint32_t constant;  // attached constant, RT_NO_INDEX for none
   const void* bounds;
-  uint32_t initial;      // the initial value evaluated at compile time: its number + 1, 0 none
+  uint32_t initial;  // the initial value evaluated at compile time: its number + 1, 0 none
 } RtVariableRecord;
 
 // A value evaluated at compile time: its type and the member its type uses.
 typedef struct RtEvalValue {
-  uint32_t type;         // RT_T_*
-  int64_t integer;       // integer types (byte to longlong, longptr) and boolean
-  double real;           // real and double
+  uint32_t type;    // RT_T_*
+  int64_t integer;  // integer types (byte to longlong, longptr) and boolean
+  double real;      // real and double
   KcDecimal decimal;
-  KcDateTime datetime;   // date, time and datetime
-  const wchar_t* text;   // string: kept by the session
+  KcDateTime datetime;  // date, time and datetime
+  const wchar_t* text;  // string: kept by the session
 } RtEvalValue;
-RTAPI RtVariableRecord* RtGetVariableRecord(RtSession* session, RtClassGroup* group,
-                                            uint32_t varId, int kind);
-RTAPI RtVariableRecord* RtVariableDefinition(RtSession* session, RtClassGroup* group,
-                                             uint32_t varId, int kind);
+RTAPI RtVariableRecord* RtGetVariableRecord(RtSession* session, RtClassGroup* group, uint32_t varId, int kind);
+RTAPI RtVariableRecord* RtVariableDefinition(RtSession* session, RtClassGroup* group, uint32_t varId, int kind);
 // The record of member `memberId` of a class.
-RTAPI RtVariableRecord* RtCreateCodeBlock(RtSession* session, RtClassGroup* group,
-                                          uint32_t classId, uint32_t memberId);
-RTAPI int RtSetMemberConstant(RtSession* session, RtClassGroup* group, uint32_t classId,
-                              uint32_t varId, uint32_t constant);
-RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup* group, uint32_t varId,
-                             uint32_t constant);
+RTAPI RtVariableRecord* RtCreateCodeBlock(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t memberId);
+RTAPI int RtSetMemberConstant(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t varId,
+                              uint32_t constant);
+RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup* group, uint32_t varId, uint32_t constant);
 // Stores `value` (a RtEvalValue) as the variable's initial value: 1, or 0 on failure.
-RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record,
-                            const void* value, int flags);
+RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record, const void* value,
+                            int flags);
 // The initial value of a variable record, null when it has none.
 RTAPI const RtEvalValue* RtInitialValue(RtSession* session, uint32_t groupId, const RtVariableRecord* record);
 // The class whose properties the class may write as its own: its "within" class when it
@@ -289,34 +275,32 @@ RTAPI uint32_t RtFindVariable(RtSession* session, RtClassGroup** group, uint32_t
 // variable, 2 shared variable, 3 property of the class, 4 property of an ancestor;
 // `found` 1 when the name exists; `privateFlag` 1 for an ancestor's private property;
 // `text` a text to print instead of the name (free with RtSessionFree), or null.
-RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32_t classId,
-                                    int classScope, const wchar_t* name, int typedefsPass,
-                                    int extra, int* kind, int* found, int* privateFlag,
-                                    wchar_t** text);
+RTAPI int RtCheckIdentifierConflict(RtSession* session, uint32_t groupId, uint32_t classId, int classScope,
+                                    const wchar_t* name, int typedefsPass, int extra, int* kind, int* found,
+                                    int* privateFlag, wchar_t** text);
 
 // Constants: stored once per group (equal blocks share an index); RT_NO_INDEX when full.
-RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void* data, int kind,
-                             int count, uint32_t bytes);
+RTAPI uint32_t RtAddConstant(RtSession* session, RtClassGroup* group, const void* data, int kind, int count,
+                             uint32_t bytes);
 // The stored block of a constant index and its size in bytes; null for an unknown index.
 RTAPI const void* RtGetConstant(RtSession* session, RtClassGroup* group, uint32_t index, uint32_t* bytes);
 
 // Indirect-property templates (16 bytes each).
 typedef struct RtFuncTemplate {
-  uint32_t name;    // group-data offset of the function name, 0xFFFF for none
-  uint32_t args;    // group-data offset of the argument items
-  uint32_t count;   // argument count
+  uint32_t name;   // group-data offset of the function name, 0xFFFF for none
+  uint32_t args;   // group-data offset of the argument items
+  uint32_t count;  // argument count
   uint16_t role;
   uint16_t flag;
 } RtFuncTemplate;
-RTAPI int RtSetIndirectTemplates(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                 uint32_t memberId, const RtFuncTemplate* templates, uint32_t count);
+RTAPI int RtSetIndirectTemplates(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t memberId,
+                                 const RtFuncTemplate* templates, uint32_t count);
 RTAPI int RtSetDynamicTemplates(RtSession* session, RtClassGroup* group, uint32_t classId,
                                 const RtFuncTemplate* templates, uint32_t count);
-RTAPI const RtFuncTemplate* RtFindScriptRef(RtSession* session, RtClassGroup* group,
-                                            uint32_t classId, uint32_t memberId, uint32_t* count);
-RTAPI const RtFuncTemplate* RtFindScriptRefByName(RtSession* session, RtClassGroup* group,
-                                                  uint32_t classId, const wchar_t* name,
-                                                  uint32_t* count);
+RTAPI const RtFuncTemplate* RtFindScriptRef(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                            uint32_t memberId, uint32_t* count);
+RTAPI const RtFuncTemplate* RtFindScriptRefByName(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                                  const wchar_t* name, uint32_t* count);
 
 // ---- Routines.
 
@@ -332,17 +316,17 @@ typedef struct RtArgDesc {
 
 typedef struct RtRoutineDecl {
   const wchar_t* name;
-  int event;                 // 1 event, 0 function or subroutine
-  uint32_t return_type;      // 0 for a subroutine
+  int event;             // 1 event, 0 function or subroutine
+  uint32_t return_type;  // 0 for a subroutine
   const RtArgDesc* args;
   uint32_t arg_count;
-  int library_kind;          // 0 none, 2 library, 4 rpc, 5 system library, 6 native
-  const wchar_t* library;    // library name, or null
-  const wchar_t* alias;      // alias name, or null
-  int mode;                  // 0 body, 1 appended prototype, 2 forward prototype
-  int access;                // 0 public, 1 private, 2 protected, 3 system
+  int library_kind;        // 0 none, 2 library, 4 rpc, 5 system library, 6 native
+  const wchar_t* library;  // library name, or null
+  const wchar_t* alias;    // alias name, or null
+  int mode;                // 0 body, 1 appended prototype, 2 forward prototype
+  int access;              // 0 public, 1 private, 2 protected, 3 system
   int obsolete;
-  uint32_t event_token;      // 0xFFFF for none
+  uint32_t event_token;  // 0xFFFF for none
   int external_event;
   const uint16_t* throws_list;
   uint32_t throws_count;
@@ -350,22 +334,19 @@ typedef struct RtRoutineDecl {
 } RtRoutineDecl;
 
 // Opens a class's prototype table: 0, or 2 when the class has no room.
-RTAPI int RtOpenPrototypeTable(RtSession* session, RtClassGroup* group, uint32_t classId, int a,
-                               int b, int c, int d, int append);
+RTAPI int RtOpenPrototypeTable(RtSession* session, RtClassGroup* group, uint32_t classId, int a, int b, int c, int d,
+                               int append);
 // Declares a routine: its script index; `status` 0 new, 1 declared already (the existing
 // index), 2 overflow (RT_NO_INDEX).
-RTAPI uint32_t RtDeclareRoutine(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                const RtRoutineDecl* decl, int* status);
+RTAPI uint32_t RtDeclareRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, const RtRoutineDecl* decl,
+                                int* status);
 RTAPI int RtCommitScriptTable(RtSession* session, RtClassGroup* group, uint32_t classId);
 // A routine of the class by name, event flag, return type and arguments.
-RTAPI uint32_t RtFindScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                     const wchar_t* name, int event, uint32_t returnType,
-                                     const RtArgDesc* args, uint32_t count);
+RTAPI uint32_t RtFindScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                     int event, uint32_t returnType, const RtArgDesc* args, uint32_t count);
 // A routine by name in the class and its ancestors; the pair is moved to where it was found.
-RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_t* classId,
-                                  const wchar_t* name);
-RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                 const wchar_t* name);
+RTAPI uint32_t RtFindScriptByName(RtSession* session, uint32_t* groupId, uint32_t* classId, const wchar_t* name);
+RTAPI uint32_t RtFindClassScript(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name);
 // An argument of a call as the matcher sees it: its type (seen from `group_id`) and
 // flags (bit 0 an array, bit 1 an lvalue).
 typedef struct RtCallArg {
@@ -387,26 +368,22 @@ RTAPI uint32_t RtDeclareScript(RtSession* session, RtClassGroup** group, uint32_
                                uint32_t caller, int* status);
 // The class that declares a global function: 1 with its group and class, 0 for none.
 RTAPI int RtFindGlobalFunction(RtSession* session, const wchar_t* name, uint32_t* groupId, uint32_t* classId);
-RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
-                               uint32_t scriptId, uint32_t returnType, const RtArgDesc* args,
-                               uint32_t count);
+RTAPI int RtSameEventPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                               uint32_t returnType, const RtArgDesc* args, uint32_t count);
 // Replaces a prototype's arguments and return type.
-RTAPI int RtSetScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId,
-                               uint32_t scriptId, uint32_t returnType, const RtArgDesc* args,
-                               uint32_t count);
-RTAPI int RtSetScriptThrows(RtSession* session, RtClassGroup* group, uint32_t classId,
-                            uint32_t scriptId, const uint16_t* types, uint32_t count);
+RTAPI int RtSetScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                               uint32_t returnType, const RtArgDesc* args, uint32_t count);
+RTAPI int RtSetScriptThrows(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                            const uint16_t* types, uint32_t count);
 // 0 fine, 1 differs from the ancestor's only by pass mode, 2 only by return type.
-RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                 const wchar_t* name, int event, uint32_t returnType,
-                                 const RtArgDesc* args, uint32_t count);
-RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t scriptId, const wchar_t* name);
-RTAPI int RtRegisterGlobalFunction(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                                   int flags, uint32_t classId, uint32_t scriptId);
-RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wchar_t* name,
-                               int flags, int kind, uint32_t groupId, uint32_t classId,
-                               uint32_t code);
+RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
+                                 int event, uint32_t returnType, const RtArgDesc* args, uint32_t count);
+RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                                   const wchar_t* name);
+RTAPI int RtRegisterGlobalFunction(RtSession* session, RtClassGroup* group, const wchar_t* name, int flags,
+                                   uint32_t classId, uint32_t scriptId);
+RTAPI int RtRegisterGlobalType(RtSession* session, RtClassGroup* group, const wchar_t* name, int flags, int kind,
+                               uint32_t groupId, uint32_t classId, uint32_t code);
 
 // Code blocks: p-code buffers. An instruction is a 16-bit opcode and its operand words
 // (RtTypeSizeWords); positions are byte offsets. A line block maps a source line to the
@@ -417,50 +394,46 @@ typedef struct RtLineBlock {
   uint16_t position;
 } RtLineBlock;
 typedef struct RtCodeBlock {
-  uint32_t length;      // bytes of code
-  uint32_t capacity;    // bytes
-  uint32_t growth;      // bytes added at each growth
+  uint32_t length;    // bytes of code
+  uint32_t capacity;  // bytes
+  uint32_t growth;    // bytes added at each growth
   KCSUBPOOL sub;
   unsigned char* code;
-  int pooled;           // made by RtCreatePcodeBuffer (a body's own block is not)
+  int pooled;  // made by RtCreatePcodeBuffer (a body's own block is not)
   RtLineBlock* lines;
   uint32_t line_count;
   uint32_t line_capacity;
-  uint32_t line_growth; // 0: the block keeps no line blocks
-  uint32_t change;      // 0 after every change of the code
-  uint32_t max_stack;   // the deepest stack the code reaches (set by the optimiser)
+  uint32_t line_growth;  // 0: the block keeps no line blocks
+  uint32_t change;       // 0 after every change of the code
+  uint32_t max_stack;    // the deepest stack the code reaches (set by the optimiser)
 } RtCodeBlock;
 // The largest a code block may grow to, in bytes.
 #define RT_PCODE_LIMIT 0xFFF4u
 // A new empty buffer: `initial` words first, then steps of 256 bytes; `growth` is the
 // line blocks' step. Null when memory is exhausted.
-RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth,
-                                       KCSUBPOOL sub);
+RTAPI RtCodeBlock* RtCreatePcodeBuffer(RtSession* session, uint32_t initial, uint32_t growth, KCSUBPOOL sub);
 // Frees a block made by RtCreatePcodeBuffer; a script body's block is left alone.
 RTAPI void RtFreeCodeSubBlock(RtSession* session, RtCodeBlock* block);
 
 // Bodies and variable tables of scripts.
 typedef struct RtScriptBody RtScriptBody;
 typedef struct RtVariableTable RtVariableTable;
-RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                       uint32_t scriptId);
-RTAPI int RtSetScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                          uint32_t scriptId, RtScriptBody* body);
-RTAPI int RtSetScriptVariables(RtSession* session, RtClassGroup* group, uint32_t classId,
-                               uint32_t scriptId, RtVariableTable* table);
-RTAPI int RtAttachScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                             uint32_t scriptId, RtScriptBody* body);
+RTAPI RtScriptBody* RtCreateScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId);
+RTAPI int RtSetScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                          RtScriptBody* body);
+RTAPI int RtSetScriptVariables(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                               RtVariableTable* table);
+RTAPI int RtAttachScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
+                             RtScriptBody* body);
 // Empties the locals of an existing body for a new compile of it.
-RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      uint32_t scriptId);
+RTAPI RtScriptBody* RtReuseScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId);
 RTAPI RtVariableTable* RtBodyVariables(RtScriptBody* body);
 // Opens a body for compiling: locals go to it until RtCompilerReset. Its code block, or
 // null when the script has no body.
-RTAPI RtCodeBlock* RtOpenScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                    uint32_t scriptId);
+RTAPI RtCodeBlock* RtOpenScriptBody(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId);
 RTAPI int RtEndScriptDeclarations(RtSession* session, RtClassGroup* group);
-RTAPI RtVariableTable* RtScriptVariableTable(RtSession* session, RtClassGroup* group,
-                                             uint32_t classId, uint32_t scriptId);
+RTAPI RtVariableTable* RtScriptVariableTable(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                             uint32_t scriptId);
 RTAPI RtVariableTable* RtClassFieldTable(RtSession* session, RtClassGroup* group, uint32_t classId);
 RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId);
 // Evaluates a code block of constant instructions (pushes of literals and pooled
@@ -468,8 +441,7 @@ RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId);
 // negation) at compile time: 1 with the one value it leaves in `value` (a RtEvalValue),
 // 0 when it holds any other instruction, leaves no single value or fails (a division by
 // zero, an overflow of a decimal).
-RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block,
-                              void* value);
+RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block, void* value);
 
 // System event tokens: the token's number, -1 when unknown; its prototype.
 RTAPI int RtEventTokenId(const wchar_t* token);
@@ -482,8 +454,7 @@ typedef struct RtDescriptorTable RtDescriptorTable;
 typedef struct RtDescriptorTableOps {
   int (*store)(RtDescriptorTable* table, const wchar_t* name, const wchar_t* value);
   uint32_t (*count)(const RtDescriptorTable* table);
-  int (*pair)(const RtDescriptorTable* table, uint32_t index, const wchar_t** name,
-              const wchar_t** value);
+  int (*pair)(const RtDescriptorTable* table, uint32_t index, const wchar_t** name, const wchar_t** value);
 } RtDescriptorTableOps;
 struct RtDescriptorTable {
   const RtDescriptorTableOps* ops;
@@ -495,13 +466,11 @@ typedef struct RtDescriptorHolder {
 } RtDescriptorHolder;
 RTAPI RtDescriptorHolder* RtClassDescriptors(RtSession* session, RtClassGroup* group, uint32_t classId);
 // `field`: counted over the inherited fields first.
-RTAPI RtDescriptorHolder* RtFieldDescriptors(RtSession* session, RtClassGroup* group,
-                                             uint32_t classId, uint32_t field);
-RTAPI RtDescriptorHolder* RtRoutineDescriptors(RtSession* session, RtClassGroup* group,
-                                               uint32_t classId, uint32_t routine);
-RTAPI RtDescriptorHolder* RtArgumentDescriptors(RtSession* session, RtClassGroup* group,
-                                                uint32_t classId, uint32_t routine,
-                                                uint32_t argument);
+RTAPI RtDescriptorHolder* RtFieldDescriptors(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t field);
+RTAPI RtDescriptorHolder* RtRoutineDescriptors(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                               uint32_t routine);
+RTAPI RtDescriptorHolder* RtArgumentDescriptors(RtSession* session, RtClassGroup* group, uint32_t classId,
+                                                uint32_t routine, uint32_t argument);
 
 // ---- Reflection for tools. First/next give an index, RT_NO_INDEX at the end.
 // Classes are every entry of the group's class table: declared types, imports of other
@@ -511,12 +480,12 @@ RTAPI RtDescriptorHolder* RtArgumentDescriptors(RtSession* session, RtClassGroup
 
 typedef struct RtClassInfo {
   const wchar_t* name;
-  uint32_t id;             // RT_TYPE_GROUP | index
-  uint32_t flags;          // the entry's flag word
-  int kind;                // RT_CLASS_KIND_* >> 1
-  uint32_t parent;         // type id, RT_NO_ENTRY none
-  uint32_t within;         // type id, RT_NO_ENTRY none
-  int scope;               // 0 local, 1 global, 2 system
+  uint32_t id;      // RT_TYPE_GROUP | index
+  uint32_t flags;   // the entry's flag word
+  int kind;         // RT_CLASS_KIND_* >> 1
+  uint32_t parent;  // type id, RT_NO_ENTRY none
+  uint32_t within;  // type id, RT_NO_ENTRY none
+  int scope;        // 0 local, 1 global, 2 system
 } RtClassInfo;
 
 typedef struct RtMemberInfo {
@@ -524,12 +493,12 @@ typedef struct RtMemberInfo {
   uint32_t type;
   uint32_t flags;
   uint32_t modifier;
-  int access;              // 0 public, 1 private, 2 protected, 3 system
+  int access;  // 0 public, 1 private, 2 protected, 3 system
   int read;
   int write;
   int constant;
   int indirect;
-  const void* bounds;      // null for a scalar
+  const void* bounds;          // null for a scalar
   const RtEvalValue* initial;  // the initial value, null for none
 } RtMemberInfo;
 
@@ -546,13 +515,13 @@ typedef struct RtRoutineInfo {
   const uint16_t* throws_list;
   uint32_t throws_count;
   int has_body;
-  uint32_t event_token;    // RT_NO_INDEX none
+  uint32_t event_token;  // RT_NO_INDEX none
 } RtRoutineInfo;
 
 typedef struct RtArgumentInfo {
   const wchar_t* name;
   uint32_t type;
-  int pass_mode;           // 0 value, 1 reference, 3 read-only
+  int pass_mode;  // 0 value, 1 reference, 3 read-only
   const void* bounds;
 } RtArgumentInfo;
 
@@ -568,45 +537,38 @@ RTAPI uint32_t RtReflectFirstClass(RtSession* session, RtClassGroup* group);
 RTAPI uint32_t RtReflectNextClass(RtSession* session, RtClassGroup* group, uint32_t classId);
 RTAPI int RtReflectClass(RtSession* session, RtClassGroup* group, uint32_t classId, RtClassInfo* info);
 RTAPI uint32_t RtReflectFirstMember(RtSession* session, RtClassGroup* group, uint32_t classId);
-RTAPI uint32_t RtReflectNextMember(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t member);
+RTAPI uint32_t RtReflectNextMember(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t member);
 RTAPI int RtReflectMember(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t member,
                           RtMemberInfo* info);
 RTAPI uint32_t RtReflectFirstRoutine(RtSession* session, RtClassGroup* group, uint32_t classId);
-RTAPI uint32_t RtReflectNextRoutine(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                    uint32_t routine);
-RTAPI int RtReflectRoutine(RtSession* session, RtClassGroup* group, uint32_t classId,
-                           uint32_t routine, RtRoutineInfo* info);
-RTAPI uint32_t RtReflectFirstArgument(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      uint32_t routine);
-RTAPI uint32_t RtReflectNextArgument(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                     uint32_t routine, uint32_t argument);
-RTAPI int RtReflectArgument(RtSession* session, RtClassGroup* group, uint32_t classId,
-                            uint32_t routine, uint32_t argument, RtArgumentInfo* info);
-RTAPI uint32_t RtReflectFirstLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t routine);
-RTAPI uint32_t RtReflectNextLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                  uint32_t routine, uint32_t local);
-RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t classId,
-                         uint32_t routine, uint32_t local, RtLocalInfo* info);
+RTAPI uint32_t RtReflectNextRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine);
+RTAPI int RtReflectRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                           RtRoutineInfo* info);
+RTAPI uint32_t RtReflectFirstArgument(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine);
+RTAPI uint32_t RtReflectNextArgument(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                     uint32_t argument);
+RTAPI int RtReflectArgument(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                            uint32_t argument, RtArgumentInfo* info);
+RTAPI uint32_t RtReflectFirstLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine);
+RTAPI uint32_t RtReflectNextLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                  uint32_t local);
+RTAPI int RtReflectLocal(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine, uint32_t local,
+                         RtLocalInfo* info);
 // The code block of a routine's body, null when the routine has none or no code.
 RTAPI const RtCodeBlock* RtReflectRoutineCode(RtSession* session, RtClassGroup* group, uint32_t classId,
                                               uint32_t routine);
 // Enumeration values by index: 1 while there is one.
-RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId,
-                             uint32_t index, const wchar_t** name, int32_t* value);
+RTAPI int RtReflectEnumValue(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t index,
+                             const wchar_t** name, int32_t* value);
 // The descriptor pairs of a holder by index: 1 while there is one. A holder that was
 // never made has none (the reflection makes none).
-RTAPI int RtReflectClassDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
+RTAPI int RtReflectClassDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t index,
+                                   const wchar_t** name, const wchar_t** value);
+RTAPI int RtReflectFieldDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t field,
                                    uint32_t index, const wchar_t** name, const wchar_t** value);
-RTAPI int RtReflectFieldDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                   uint32_t field, uint32_t index, const wchar_t** name,
-                                   const wchar_t** value);
-RTAPI int RtReflectRoutineDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                     uint32_t routine, uint32_t index, const wchar_t** name,
-                                     const wchar_t** value);
-RTAPI int RtReflectArgumentDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId,
-                                      uint32_t routine, uint32_t argument, uint32_t index,
-                                      const wchar_t** name, const wchar_t** value);
+RTAPI int RtReflectRoutineDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                     uint32_t index, const wchar_t** name, const wchar_t** value);
+RTAPI int RtReflectArgumentDescriptor(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
+                                      uint32_t argument, uint32_t index, const wchar_t** name, const wchar_t** value);
 // The name of any type id as seen from `group`: built-in names, classes, "" for none.
 RTAPI const wchar_t* RtTypeNameInGroup(RtSession* session, RtClassGroup* group, uint32_t type);

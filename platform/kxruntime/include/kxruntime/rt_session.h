@@ -18,8 +18,8 @@
 
 // Reason words.
 #define RT_REASON_NONE 0
-#define RT_REASON_READ 3     // the object's source could not be read
-#define RT_REASON_SCAN 4     // the object's source could not be split into blocks
+#define RT_REASON_READ 3  // the object's source could not be read
+#define RT_REASON_SCAN 4  // the object's source could not be split into blocks
 
 // A new session, made current on the calling thread. `trace`: the channel to trace to
 // (null: the session makes its own). `pool`: the pool to live in (null: the session
@@ -64,8 +64,7 @@ RTAPI void RtStopRunning(RtSession* session);
 RTAPI int RtSetLibraryList(RtSession* session, const wchar_t* const* paths, int count);
 RTAPI wchar_t** RtGetLibraryList(RtSession* session, int* count);
 RTAPI void RtSessionFree(RtSession* session, void* block);
-RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library,
-                                  const wchar_t* application);
+RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library, const wchar_t* application);
 RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session);
 // The library of the default application ("" when none is set).
 RTAPI const wchar_t* RtGetDefaultLibrary(RtSession* session);

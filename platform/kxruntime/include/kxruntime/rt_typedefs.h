@@ -8,8 +8,7 @@
 // group file `groupName` ("_typedef.grp") into the session. 1 when loaded, 0 when the
 // library cannot be found or `groupName` is not the system group; 2 when they were
 // loaded already.
-RTAPI int RtLoadSystemTypedefs(RtSession* session, const wchar_t* library,
-                               const wchar_t* groupName, int flags);
+RTAPI int RtLoadSystemTypedefs(RtSession* session, const wchar_t* library, const wchar_t* groupName, int flags);
 // Completes the loading (after RtLoadSystemTypedefs returned 1): the session is ready
 // to compile.
 RTAPI void RtSystemTypedefsLoaded(RtSession* session);

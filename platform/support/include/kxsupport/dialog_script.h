@@ -192,8 +192,8 @@ class DialogScript {
   void RunStep(HWND dialog, const std::wstring& step) {
     const bool record = step[0] == L'?';
     const size_t equals = step.find(L'=');
-    const std::wstring idText = step.substr(record ? 1 : 0, equals == std::wstring::npos ? std::wstring::npos
-                                                                                        : equals - (record ? 1 : 0));
+    const std::wstring idText =
+        step.substr(record ? 1 : 0, equals == std::wstring::npos ? std::wstring::npos : equals - (record ? 1 : 0));
     const int id = _wtoi(idText.c_str());
     HWND control = FindControl(dialog, id);
     if (!control) return;
@@ -216,8 +216,8 @@ class DialogScript {
       SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
     };
     if (_wcsicmp(kind, L"ComboBox") == 0) {
-      const LRESULT index = SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(text.c_str()));
+      const LRESULT index =
+          SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
       if (index != CB_ERR) {
         SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         // As a user's choice: the change, then its confirmation (the file dialogs act on it).
@@ -228,8 +228,8 @@ class DialogScript {
         notify(CBN_EDITCHANGE);
       }
     } else if (_wcsicmp(kind, L"ListBox") == 0) {
-      const LRESULT index = SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(text.c_str()));
+      const LRESULT index =
+          SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
       if (index == LB_ERR) return;
       SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
       notify(LBN_SELCHANGE);

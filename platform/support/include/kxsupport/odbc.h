@@ -22,8 +22,8 @@ namespace kxsupport {
 // the file's Unix name; a Windows driver takes the Windows path as it stands.
 inline std::wstring DriverPath(const std::wstring& windowsPath) {
   using ToUnix = char*(CDECL*)(const WCHAR*);
-  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   char* unixPath = toUnix ? toUnix(windowsPath.c_str()) : nullptr;
   if (!unixPath) return windowsPath;
   std::wstring path = FromUtf8(unixPath).value_or(windowsPath);
@@ -38,8 +38,7 @@ class OdbcHandle {
  public:
   OdbcHandle() = default;
   OdbcHandle(SQLSMALLINT type, SQLHANDLE handle) : type_(type), handle_(handle) {}
-  OdbcHandle(OdbcHandle&& other) noexcept
-      : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
+  OdbcHandle(OdbcHandle&& other) noexcept : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
   OdbcHandle& operator=(OdbcHandle&& other) noexcept {
     if (this != &other) {
       Reset();
@@ -85,8 +84,8 @@ inline std::vector<OdbcDiagnostic> OdbcDiagnostics(SQLSMALLINT type, SQLHANDLE h
                                   static_cast<SQLSMALLINT>(message.size()), &length);
     if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
       message.assign(static_cast<size_t>(length) + 1, L'\0');
-      rc = SQLGetDiagRecW(type, handle, i, state, &d.native, message.data(),
-                          static_cast<SQLSMALLINT>(message.size()), &length);
+      rc = SQLGetDiagRecW(type, handle, i, state, &d.native, message.data(), static_cast<SQLSMALLINT>(message.size()),
+                          &length);
     }
     if (!OdbcSucceeded(rc)) break;
     message.resize(wcsnlen(message.c_str(), message.size()));
@@ -134,8 +133,7 @@ inline SQLRETURN OdbcPrepare(SQLHSTMT stmt, const std::wstring& sql, bool utf8) 
 inline bool OdbcTakesUtf8Text(SQLHDBC dbc) {
   wchar_t name[128] = {};
   SQLSMALLINT length = 0;
-  if (!OdbcSucceeded(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name) - sizeof(wchar_t), &length)))
-    return false;
+  if (!OdbcSucceeded(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name) - sizeof(wchar_t), &length))) return false;
   for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
   return wcsstr(name, L"sqlite") != nullptr;
 }

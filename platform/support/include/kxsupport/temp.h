@@ -31,8 +31,6 @@ inline std::string ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
-inline bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+inline bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace kxsupport

@@ -100,10 +100,8 @@ inline std::vector<Field> People() {
 
 inline std::vector<std::string> PeopleRecords() {
   const std::vector<Field> f = People();
-  return {Record(f, {"ann", "3", "1.50", "20240229", "T"}),
-          Record(f, {"gone", "9", "9.00", "20000101", "F"}, true),
-          Record(f, {"bob", "-7", "12345.25", "202403  ", "F"}),
-          Record(f, {"  cy  ", "", "", "        ", "?"})};
+  return {Record(f, {"ann", "3", "1.50", "20240229", "T"}), Record(f, {"gone", "9", "9.00", "20000101", "F"}, true),
+          Record(f, {"bob", "-7", "12345.25", "202403  ", "F"}), Record(f, {"  cy  ", "", "", "        ", "?"})};
 }
 
 }  // namespace dbasetest

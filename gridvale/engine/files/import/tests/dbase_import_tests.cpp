@@ -64,8 +64,9 @@ TEST_F(DbaseImport, DbaseIIAndIIIFiles) {
 // Logical, memo and unknown fields into text columns, characters in the file's code page.
 TEST_F(DbaseImport, FieldTypesAndCodePages) {
   Parts parts;
-  parts.columns = L"column=(type=char(30) name=a dbname=\"a\") column=(type=char(30) name=b dbname=\"b\") "
-                  L"column=(type=char(30) name=c dbname=\"c\")";
+  parts.columns =
+      L"column=(type=char(30) name=a dbname=\"a\") column=(type=char(30) name=b dbname=\"b\") "
+      L"column=(type=char(30) name=c dbname=\"c\")";
   const std::vector<Field> fields = {{"TEXT", 'C', 12, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
   const struct {
     unsigned char driver;
@@ -114,14 +115,15 @@ TEST_F(DbaseImport, DatesInTheRegionalOrder) {
     const wchar_t* form;
     const wchar_t* text;
     const wchar_t* blankDay;
-  } orders[] = {{L"M/d/yyyy", L"03/05/2024", L"12/01/2024"}, {L"dd/MM/yyyy", L"05/03/2024", L"01/12/2024"},
+  } orders[] = {{L"M/d/yyyy", L"03/05/2024", L"12/01/2024"},
+                {L"dd/MM/yyyy", L"05/03/2024", L"01/12/2024"},
                 {L"yyyy/MM/dd", L"2024/03/05", L"2024/12/01"}};
   for (const auto& o : orders) {
     ASSERT_TRUE(regional.Set(o.form));
     Report report(parts);
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
-    const std::string file = DbaseIII(fields, {Record(fields, {"20240305", "20240305"}),
-                                               Record(fields, {"202412  ", "202412  "})});
+    const std::string file =
+        DbaseIII(fields, {Record(fields, {"20240305", "20240305"}), Record(fields, {"202412  ", "202412  "})});
     EXPECT_EQ(ImportBytes(report, file), 2) << Narrow(o.form);
     EXPECT_EQ(Item(report, 1, 1), o.text);
     EXPECT_EQ(Item(report, 2, 1), o.blankDay);

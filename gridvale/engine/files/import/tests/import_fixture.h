@@ -66,8 +66,7 @@ inline void WriteFile(const std::wstring& path, const std::string& bytes) {
 }
 
 // An import of `source` (a file's name or the text) with the flags and rows.
-inline int32_t Import(Report& report, const std::wstring& source, int flags, int32_t startRow = 1,
-                      int32_t endRow = 0) {
+inline int32_t Import(Report& report, const std::wstring& source, int flags, int32_t startRow = 1, int32_t endRow = 0) {
   GVImportRequest request = {source.c_str(), static_cast<int16_t>(flags)};
   request.startRow = startRow;
   request.endRow = endRow;

@@ -115,8 +115,9 @@ TEST(XmlImportFuzz, MutatedTemplatesGiveACountOrACode) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   IGV_ExportDataXMLTemplate* exported = gvExportXmlList(report.instance, 0)->First();
   ASSERT_NE(exported, nullptr);
-  const std::string original = kxsupport::ToUtf8(L"<t><r __kxband='detail' id='count'><n>name</n><a>amount</a>"
-                                                  L"<d>day</d></r></t>");
+  const std::string original = kxsupport::ToUtf8(
+      L"<t><r __kxband='detail' id='count'><n>name</n><a>amount</a>"
+      L"<d>day</d></r></t>");
   const std::wstring data = kxsupport::FromUtf8(kDocument + std::string(kDocument).find("<t>")).value_or(L"");
   std::mt19937 random(1228);
   int imported = 0, refused = 0;
@@ -134,7 +135,6 @@ TEST(XmlImportFuzz, MutatedTemplatesGiveACountOrACode) {
   EXPECT_GT(imported, 100);
   EXPECT_GT(refused, 100);
 }
-
 
 // Bytes flipped, cut, doubled or replaced by huge 16- and 32-bit counts.
 std::string MutateBytes(std::mt19937& random, const std::string& bytes, size_t header) {
@@ -170,10 +170,12 @@ TEST(TextImportFuzz, MutatedFilesGiveACountOrACode) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring base = kxsupport::FreshTempPath(L"gvimportfuzz", L"rows");
   const std::string lines = kxsupport::ToUtf8(
-      L"name,count,amount,day\r\n\"\u00c5ngstr\u00f6m, \"\"q\"\"\",3,1.5,2024-02-29\r\n\u03a9\u0416\u20ac,-7,2,1999-12-31\r\n"
+      L"name,count,amount,day\r\n\"\u00c5ngstr\u00f6m, "
+      L"\"\"q\"\"\",3,1.5,2024-02-29\r\n\u03a9\u0416\u20ac,-7,2,1999-12-31\r\n"
       L"\"two\r\nlines\",1\r\nshort\r\n\r\n,,,\r\n");
   std::string utf16 = "\xFF\xFE";
-  for (wchar_t c : kxsupport::FromUtf8(lines).value_or(L"")) utf16 += static_cast<char>(c & 0xFF), utf16 += static_cast<char>(c >> 8);
+  for (wchar_t c : kxsupport::FromUtf8(lines).value_or(L""))
+    utf16 += static_cast<char>(c & 0xFF), utf16 += static_cast<char>(c >> 8);
   const std::string sources[] = {lines, "\xEF\xBB\xBF" + lines, utf16};
   std::mt19937 random(20261228);
   int imported = 0, refused = 0;

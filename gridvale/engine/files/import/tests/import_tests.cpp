@@ -112,30 +112,38 @@ TEST(XmlImport, DefaultMappingCases) {
       {"nil is null, an empty element keeps the initial value",
        L"<d><r><name xsi:nil='true' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/><count></count>"
        L"<amount>2</amount></r></d>",
-       1, {L"<null>|<null>|2|<null>"}},
+       1,
+       {L"<null>|<null>|2|<null>"}},
       {"group elements pass their rows through",
        L"<d><g __kxband='group'><r><name>a</name></r><g2 __kxband='group'><r><name>b</name></r></g2></g>"
        L"<r><name>c</name></r></d>",
-       3, {L"a|<null>|<null>|<null>", L"b|<null>|<null>|<null>", L"c|<null>|<null>|<null>"}},
+       3,
+       {L"a|<null>|<null>|<null>", L"b|<null>|<null>|<null>", L"c|<null>|<null>|<null>"}},
       {"nested leaves in document order, extra values dropped",
        L"<d><r><x><name>n</name><count>1</count></x><amount>4</amount><day>2020-01-02</day><more>9</more></r></d>",
-       1, {L"n|1|4|1/2/2020"}},
+       1,
+       {L"n|1|4|1/2/2020"}},
       {"a row without child elements is one value", L"<d><r>solo</r></d>", 1, {L"solo|<null>|<null>|<null>"}},
       {"a leaf's text, entities and CDATA joined, its comments and instructions left out",
-       L"<d><r><name>a<!--c-->&amp;<?p x?><![CDATA[<b>]]>c</name><count>7</count></r>\n<!--between--> </d>", 1,
+       L"<d><r><name>a<!--c-->&amp;<?p x?><![CDATA[<b>]]>c</name><count>7</count></r>\n<!--between--> </d>",
+       1,
        {L"a&<b>c|7|<null>|<null>"}},
       {"numbers with signs, exponents and blanks",
        L"<d><r><name>a</name><count> -12 </count><amount>-0.125</amount></r>"
        L"<r><name>b</name><count>+7</count><amount>25E-1</amount></r>"
        L"<r><name>c</name><count>0</count><amount> 1.5e2 </amount></r></d>",
-       3, {L"a|-12|-0.125|<null>", L"b|7|2.5|<null>", L"c|0|150|<null>"}},
+       3,
+       {L"a|-12|-0.125|<null>", L"b|7|2.5|<null>", L"c|0|150|<null>"}},
       {"a document type's entities and attribute defaults apply",
        L"<!DOCTYPE d [<!ENTITY e 'ent'><!ATTLIST r __kxband CDATA 'group'>]>"
        L"<d><r><name>&e;</name><g><count>2</count></g></r></d>",
-       2, {L"ent|<null>|<null>|<null>", L"2|<null>|<null>|<null>"}},
+       2,
+       {L"ent|<null>|<null>|<null>", L"2|<null>|<null>|<null>"}},
       {"no rows", L"<d/>", -13, {}},
       {"a value that does not convert fails the import and leaves no row of it",
-       L"<d><r><name>x</name></r><r><name>y</name><count>no</count></r><r/></d>", -4, {}},
+       L"<d><r><name>x</name></r><r><name>y</name><count>no</count></r><r/></d>",
+       -4,
+       {}},
   };
   for (const Case& c : cases) {
     Report report(Table());
@@ -169,7 +177,9 @@ TEST(XmlImport, NonAsciiTextSurvives) {
   EXPECT_EQ(ImportFile(report, path), 1);
   EXPECT_EQ(Item(report, 1, 1), name);
   // The same through a UTF-16 string.
-  EXPECT_EQ(ImportText(report, L"<d><r><name>\u00c5ngstr\u00f6m \u6f22\u5b57 \U0001F600 &amp;&lt;&gt;&quot;'</name></r></d>"), 1);
+  EXPECT_EQ(
+      ImportText(report, L"<d><r><name>\u00c5ngstr\u00f6m \u6f22\u5b57 \U0001F600 &amp;&lt;&gt;&quot;'</name></r></d>"),
+      1);
   EXPECT_EQ(Item(report, 2, 1), name);
   DeleteFileW(path.c_str());
 }
@@ -193,8 +203,8 @@ TEST(XmlImport, RowsThroughATemplate) {
       L"</people>";
   EXPECT_EQ(ImportText(report, xml), 3);
   // The column named twice keeps its first entry: "again" is never imported.
-  EXPECT_EQ(Rows(report), (std::vector<std::wstring>{L"ann|3|1.5|2/29/2024", L"bob|<null>|2|<null>",
-                                                     L"<null>|5|<null>|<null>"}));
+  EXPECT_EQ(Rows(report),
+            (std::vector<std::wstring>{L"ann|3|1.5|2/29/2024", L"bob|<null>|2|<null>", L"<null>|5|<null>|<null>"}));
 }
 
 TEST(XmlImport, TemplateFailures) {
@@ -211,7 +221,8 @@ TEST(XmlImport, TemplateFailures) {
       {"no such template", L"import.xml(usetemplate=\"missing\")\r\n", -12,
        "The import template was not found or has no XML text."},
       {"template does not parse",
-       L"export.xml(template=(name=\"t\" xml=\"<a><b __kxband='detail'>name</b>\"))\r\nimport.xml(usetemplate=\"t\")\r\n",
+       L"export.xml(template=(name=\"t\" xml=\"<a><b "
+       L"__kxband='detail'>name</b>\"))\r\nimport.xml(usetemplate=\"t\")\r\n",
        -12, "The import template could not be parsed."},
       {"template without a detail band",
        L"export.xml(template=(name=\"t\" xml=\"<a><b>name</b></a>\"))\r\nimport.xml(usetemplate=\"t\")\r\n", -12,
@@ -349,7 +360,8 @@ TEST(XmlImport, TemplateTraceNamesEveryEntry) {
   const std::wstring located = kxsupport::FreshTempPath(L"gvimport", L"template.log");
   static std::wstring target;
   target = located;
-  Report report(Table(std::wstring(kTemplate) + L"import.xml(usetemplate=\"people\" trace=yes tracefile=\"t.log\")\r\n"));
+  Report report(
+      Table(std::wstring(kTemplate) + L"import.xml(usetemplate=\"people\" trace=yes tracefile=\"t.log\")\r\n"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.instance->resourceLocator = [](const wchar_t*, wchar_t* buffer, int capacity, int, int) -> int {
     wcsncpy(buffer, target.c_str(), static_cast<size_t>(capacity - 1));
@@ -357,9 +369,10 @@ TEST(XmlImport, TemplateTraceNamesEveryEntry) {
   };
   EXPECT_EQ(ImportText(report, L"<people><person tag='z'/></people>"), 1);
   const std::string trace = ReadFile(located);
-  for (const char* line : {"Import template: people", "Entry: /people/person", "Entry dropped: the band marker",
-                           "Entry matched: column 1, name", "Entry: info/when (when)", "Entry matched: column 4, day",
-                           "Entry dropped: column 2, count is named twice", "Entry dropped: no importable column is named nothing"})
+  for (const char* line :
+       {"Import template: people", "Entry: /people/person", "Entry dropped: the band marker",
+        "Entry matched: column 1, name", "Entry: info/when (when)", "Entry matched: column 4, day",
+        "Entry dropped: column 2, count is named twice", "Entry dropped: no importable column is named nothing"})
     EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
   DeleteFileW(located.c_str());
 }
@@ -393,13 +406,37 @@ TEST(TextImportTool, ImportAndImportTextPrintTheResult) {
   const std::wstring base = kxsupport::FreshTempPath(L"gvimporttool", L"lines");
   WriteFile(base + L".txt", "a\t1\r\nb\t2\r\nc\t3\r\nd\t4\r\n");
   WriteFile(base + L".csv", "g,n\r\n\"e,f\",5\r\ng,6\r\n");
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--import-text", L"2050", L"x,1\r\ny,2", L"--import", L"264", base, L"--import", base + L".txt", L"2",
-       L"3", L"--import", L"0x808", base + L".csv", L"2", L"0", L"--import-text", L"256", L"z", L"--import",
-       base + L".txt", L"9", L"--import", L"4", base + L".foo", L"-d", L"evaluate('g + string(n)', 9)",
-       L"-d", L"evaluate('g + string(n)', 10)"},
-      kToolSource);
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                                                          {L"-",
+                                                           L"--import-text",
+                                                           L"2050",
+                                                           L"x,1\r\ny,2",
+                                                           L"--import",
+                                                           L"264",
+                                                           base,
+                                                           L"--import",
+                                                           base + L".txt",
+                                                           L"2",
+                                                           L"3",
+                                                           L"--import",
+                                                           L"0x808",
+                                                           base + L".csv",
+                                                           L"2",
+                                                           L"0",
+                                                           L"--import-text",
+                                                           L"256",
+                                                           L"z",
+                                                           L"--import",
+                                                           base + L".txt",
+                                                           L"9",
+                                                           L"--import",
+                                                           L"4",
+                                                           base + L".foo",
+                                                           L"-d",
+                                                           L"evaluate('g + string(n)', 9)",
+                                                           L"-d",
+                                                           L"evaluate('g + string(n)', 10)"},
+                                                          kToolSource);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "2\n4\n2\n2\n-3\n-13\n-8\ne,f5\ng6\n");
   DeleteFileW((base + L".txt").c_str());

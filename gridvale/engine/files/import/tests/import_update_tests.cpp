@@ -31,16 +31,15 @@ TEST_P(ImportUpdate, ImportedRowsAreInsertedBySave) {
       " column=(type=date name=day dbname=\"day\" update=yes)\r\n"
       " retrieve=\"select id, name, amount, day from kx_imp order by id\" update=\"kx_imp\" updatewhere=0)\r\n";
   using namespace dbasetest;
-  const std::vector<Field> fields = {{"ID", 'N', 4, 0}, {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 8, 2}, {"DAY", 'D', 8, 0}};
+  const std::vector<Field> fields = {
+      {"ID", 'N', 4, 0}, {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 8, 2}, {"DAY", 'D', 8, 0}};
   const std::wstring dbf = kxsupport::FreshTempPath(L"gvimportdb", L"rows.dbf");
-  importtest::WriteFile(dbf, DbaseIII(fields,
-                                      {Record(fields, {"4", "caf\xE9 \x80", "4.25", "20241231"}),
-                                       Record(fields, {"9", "gone", "0", "20000101"}, true),
-                                       Record(fields, {"5", "blank day", "", "202402  "})}));
-  const std::string out =
-      Tool(source, {L"-r", L"--import-text", L"2050",
-                    L"2,\"\u03a9\u03bb, \"\"\u0416\u044f\"\"\",2.5,2024-02-29\r\n3,\u20ac,-3,\r\n", L"--import",
-                    dbf, L"-u"});
+  importtest::WriteFile(dbf, DbaseIII(fields, {Record(fields, {"4", "caf\xE9 \x80", "4.25", "20241231"}),
+                                               Record(fields, {"9", "gone", "0", "20000101"}, true),
+                                               Record(fields, {"5", "blank day", "", "202402  "})}));
+  const std::string out = Tool(source, {L"-r", L"--import-text", L"2050",
+                                        L"2,\"\u03a9\u03bb, \"\"\u0416\u044f\"\"\",2.5,2024-02-29\r\n3,\u20ac,-3,\r\n",
+                                        L"--import", dbf, L"-u"});
   EXPECT_EQ(out, "1\n2\n2\n0\n") << out;
   EXPECT_EQ(Join(rows_->Query(L"SELECT id, name, amount, day FROM kx_imp ORDER BY id")),
             L"1|kept|1|2020-01-01\n2|\u03a9\u03bb, \"\u0416\u044f\"|2.5|2024-02-29\n3|\u20ac|-3|-\n"

@@ -284,12 +284,14 @@ TEST_F(PdfSettings, MethodComesFromTheSettingsUnlessNativeIsValid) {
 }
 
 TEST_F(PdfSettings, NativeRequestCarriesTheSettings) {
-  Report report(RowsReport(L"export.pdf(method=2 nativepdf.customsize=5 nativepdf.customorientation=1 "
-                           L"nativepdf.pdfstandard=2 nativepdf.useprintspec=no nativepdf.imageformat=3)\r\n"));
+  Report report(
+      RowsReport(L"export.pdf(method=2 nativepdf.customsize=5 nativepdf.customorientation=1 "
+                 L"nativepdf.pdfstandard=2 nativepdf.useprintspec=no nativepdf.imageformat=3)\r\n"));
   ASSERT_TRUE(report.ok()) << kxsupport::Narrow(report.error);
-  EXPECT_EQ(Modify(report, L"gridvale.export.pdf.nativepdf.masterpassword=\"owner\" "
-                           L"gridvale.export.pdf.nativepdf.userpassword=\"reader\" "
-                           L"gridvale.export.pdf.nativepdf.restrictions=\"NoPrint!, nocopy!\""),
+  EXPECT_EQ(Modify(report,
+                   L"gridvale.export.pdf.nativepdf.masterpassword=\"owner\" "
+                   L"gridvale.export.pdf.nativepdf.userpassword=\"reader\" "
+                   L"gridvale.export.pdf.nativepdf.restrictions=\"NoPrint!, nocopy!\""),
             L"");
   GVPdfRenderRequest request = {};
   GVPDFSaver(report.report()).FillNativeRequest(&request, L"C:\\x.pdf");
@@ -344,7 +346,10 @@ TEST_F(PdfSettings, PageSizesOfTheRequestCodes) {
   // The facade answers the PDF type only, in points.
   GVSaveAsRecord request = {};
   request.type = 19;
-  ASSERT_EQ(Modify(report, L"gridvale.export.pdf.nativepdf.customsize=\"5\" gridvale.export.pdf.nativepdf.customorientation=\"1\""), L"");
+  ASSERT_EQ(
+      Modify(report,
+             L"gridvale.export.pdf.nativepdf.customsize=\"5\" gridvale.export.pdf.nativepdf.customorientation=\"1\""),
+      L"");
   EXPECT_EQ(report.report()->PDFPageSize(&request), 1);
   EXPECT_EQ(request.pageWidth, 792);
   EXPECT_EQ(request.pageHeight, 612);
@@ -401,9 +406,10 @@ TEST_F(PdfSettings, SavesLeaveNoTemporaryFiles) {
 
 // A rich-text report draws its own pages and gives no metafiles: no PDF, and why.
 TEST_F(PdfSettings, RichTextReportSavesNoPdf) {
-  Report report(std::wstring(L"release 17;\r\ngridvale(processing=7)\r\n"
-                             L"table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\r\n"
-                             L"column(band=detail id=1 name=who)\r\ndata(\"ann\", \"bob\")\r\n"));
+  Report report(
+      std::wstring(L"release 17;\r\ngridvale(processing=7)\r\n"
+                   L"table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\r\n"
+                   L"column(band=detail id=1 name=who)\r\ndata(\"ann\", \"bob\")\r\n"));
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
   const std::wstring pdf = kxsupport::FreshTempPath(L"pdf", L"rich.pdf");
   EXPECT_EQ(GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str()), -1);

@@ -74,7 +74,8 @@ class Mutator {
     std::vector<Bytes> out;
     if (valid.empty()) return out;
     const size_t cuts = count / 4;
-    for (size_t i = 0; i < cuts; ++i) out.emplace_back(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(Below(valid.size())));
+    for (size_t i = 0; i < cuts; ++i)
+      out.emplace_back(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(Below(valid.size())));
     while (out.size() < count) {
       Bytes bytes = valid;
       if (random_() % 2 == 0) {
@@ -179,7 +180,8 @@ TEST(ReaderFuzz, StorageImages) {
   for (const Bytes& bytes : mutator.Cases(valid, kCasesPerReader)) {
     GuardedBytes guarded(bytes);
     IStorage* loaded = nullptr;
-    const HRESULT result = gvLoadStorageFromBlob(guarded.data(), static_cast<uint32_t>(bytes.size()), 0, 0, 0, 0, &loaded);
+    const HRESULT result =
+        gvLoadStorageFromBlob(guarded.data(), static_cast<uint32_t>(bytes.size()), 0, 0, 0, 0, &loaded);
     if (SUCCEEDED(result)) {
       ASSERT_NE(loaded, nullptr);
       walk(loaded, 0);
@@ -196,14 +198,14 @@ TEST(ReaderFuzz, StorageImages) {
 // --- change images ---------------------------------------------------------------------------
 
 GVInstance* openReport(const wchar_t* data) {
-  const std::wstring source =
-      std::wstring(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-                   L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
-                   L"column=(type=char(10) name=s dbname=\"s\" update=yes) "
-                   L"column=(type=datetime name=d dbname=\"d\" update=yes) "
-                   L"column=(type=decimal(2) name=m dbname=\"m\" update=yes) "
-                   L"column=(type=number name=n dbname=\"n\" update=yes) update=\"t\")\r\n") +
-      data;
+  const std::wstring source = std::wstring(
+                                  L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+                                  L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+                                  L"column=(type=char(10) name=s dbname=\"s\" update=yes) "
+                                  L"column=(type=datetime name=d dbname=\"d\" update=yes) "
+                                  L"column=(type=decimal(2) name=m dbname=\"m\" update=yes) "
+                                  L"column=(type=number name=n dbname=\"n\" update=yes) update=\"t\")\r\n") +
+                              data;
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
   if (instance) instance->report->InitData();
@@ -212,7 +214,8 @@ GVInstance* openReport(const wchar_t* data) {
 
 TEST(ReaderFuzz, ChangeImages) {
   GVInstance* a = openReport(
-      L"data(1, \"ann\", 2024-01-15 10:00:00, 1.5, 1, 2, \"bob\", null, 2.25, 2, 3, \"cy\", 2024-03-01 00:00:01, null, 3)\r\n");
+      L"data(1, \"ann\", 2024-01-15 10:00:00, 1.5, 1, 2, \"bob\", null, 2.25, 2, 3, \"cy\", 2024-03-01 00:00:01, null, "
+      L"3)\r\n");
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(gvItemSetString(a->rowData, a, 0, 1, 2, L"changed"), 0);
   ASSERT_EQ(gvDeleteRow(a, 2, 0), 1);
@@ -250,13 +253,13 @@ TEST(ReaderFuzz, ChangeImages) {
   gvDestroyInstance(b);
 }
 
-
 // --- report files: the streams of a complete save ---------------------------------------------
 
 // A report with rows in each buffer, an edited item and a retrieval argument.
 GVInstance* savedReport() {
   GVInstance* instance = openReport(
-      L"data(1, \"ann\", 2024-01-15 10:00:00, 1.5, 1, 2, \"bob\", null, 2.25, 2, 3, \"cy\", 2024-03-01 00:00:01, null, 3, "
+      L"data(1, \"ann\", 2024-01-15 10:00:00, 1.5, 1, 2, \"bob\", null, 2.25, 2, 3, \"cy\", 2024-03-01 00:00:01, null, "
+      L"3, "
       L"4, \"dee\", null, 4, 4)\r\n");
   if (!instance) return nullptr;
   gvItemSetString(instance->rowData, instance, 0, 1, 2, L"edited");
@@ -282,7 +285,8 @@ IStream* openStream(IStorage* root, const std::wstring& path, DWORD mode, IStora
   IStorage* at = root;
   std::wstring name = path;
   if (const size_t slash = path.find(L'/'); slash != std::wstring::npos) {
-    if (root->OpenStorage(path.substr(0, slash).c_str(), nullptr, mode | STGM_SHARE_EXCLUSIVE, nullptr, 0, parent) != S_OK)
+    if (root->OpenStorage(path.substr(0, slash).c_str(), nullptr, mode | STGM_SHARE_EXCLUSIVE, nullptr, 0, parent) !=
+        S_OK)
       return nullptr;
     at = *parent;
     name = path.substr(slash + 1);
@@ -342,7 +346,8 @@ IStorage* treeWith(const Bytes& image, const std::wstring& path, const Bytes& by
         for (int original : {0, 1}) {
           wchar_t text[128] = {};
           wchar_t* out = text;
-          const int item = gvItemGetText(instance->rowData, instance, kind, r, c, &out, original, 128, nullptr, nullptr, 0, nullptr);
+          const int item =
+              gvItemGetText(instance->rowData, instance, kind, r, c, &out, original, 128, nullptr, nullptr, 0, nullptr);
           if (item != GV_ITEM_OK && item != GV_ITEM_NULL)
             return ::testing::AssertionFailure() << "item " << kind << "/" << r << "/" << c << " gave " << item;
         }
@@ -362,9 +367,8 @@ struct FuzzedStream {
 Bytes imageRefusing(const Bytes& image, const wchar_t* name) {
   if (!name) return image;
   const std::wstring stream = name;
-  const Bytes refused = stream.find(L"object") != std::wstring::npos
-                            ? Bytes{'P', 'G', 'V', '0', '9', '9', '9', 0, 0, 0, 0, 0}
-                            : Bytes{};
+  const Bytes refused =
+      stream.find(L"object") != std::wstring::npos ? Bytes{'P', 'G', 'V', '0', '9', '9', '9', 0, 0, 0, 0, 0} : Bytes{};
   IStorage* tree = treeWith(image, stream, refused);
   if (!tree) return image;
   Bytes out = imageOf(tree);
@@ -498,7 +502,8 @@ TEST(ReaderFuzz, ChildRowStreams) {
   ASSERT_NE(parent, nullptr);
   const int entry = gvAppendEditEntry(parent);
   ASSERT_GE(entry, 0);
-  reinterpret_cast<GVColumnGobRecord*>(parent->rowData->columns[1].boundControl)->editIndex = static_cast<int16_t>(entry);
+  reinterpret_cast<GVColumnGobRecord*>(parent->rowData->columns[1].boundControl)->editIndex =
+      static_cast<int16_t>(entry);
   struct Reader {
     const wchar_t* stream;
     std::function<int32_t(GVStorage*, GVInstance*)> read;
@@ -533,7 +538,8 @@ TEST(ReaderFuzz, ChildRowStreams) {
     EXPECT_EQ(readInto(reader, valid, child), 0);
     EXPECT_EQ(gvItemRowCount(child->rowData, 0), 2);
     for (size_t cut = 0; cut < valid.size(); cut += 1 + cut / 16)
-      EXPECT_EQ(readInto(reader, Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut)), child), -8) << cut;
+      EXPECT_EQ(readInto(reader, Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut)), child), -8)
+          << cut;
     Mutator mutator(0x5EED0300u + static_cast<uint32_t>(reader.stream[4]));
     for (const Bytes& bytes : mutator.Cases(valid, kCasesPerReader / 3)) {
       const int32_t status = readInto(reader, bytes, child);

@@ -51,8 +51,8 @@ class Tree {
   }
   void Put(const wchar_t* name, const std::vector<uint8_t>& bytes) {
     GVStream* stream = nullptr;
-    ASSERT_TRUE(SUCCEEDED(
-        storage_->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream)));
+    ASSERT_TRUE(
+        SUCCEEDED(storage_->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream)));
     ULONG written = 0;
     if (!bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
     stream->Release();
@@ -115,8 +115,8 @@ TEST_P(ReportData, SavedWithRowHeadersLoadsWithoutRetrievingAndItsUpdateChangesT
   Tree tree;
   ASSERT_EQ(0, gvQFRSaveData(tree.get(), host_.instance, 1));
   const std::vector<uint8_t> first = tree.Bytes(L"data");
-  for (const wchar_t* name : {L"data_deleted", L"data_filtered", L"original_data", L"original_data_filtered",
-                              L"original_data_deleted"})
+  for (const wchar_t* name :
+       {L"data_deleted", L"data_filtered", L"original_data", L"original_data_filtered", L"original_data_deleted"})
     EXPECT_FALSE(tree.Bytes(name).empty()) << Narrow(name);
 
   Reopen();
@@ -138,7 +138,8 @@ TEST_P(ReportData, SavedWithRowHeadersLoadsWithoutRetrievingAndItsUpdateChangesT
   const size_t tail = 2 + 1 + 2 + 4 + 8;
   ASSERT_GT(first.size(), tail);
   ASSERT_GT(second.size(), tail);
-  EXPECT_EQ(std::vector<uint8_t>(first.end() - tail, first.end()), std::vector<uint8_t>(second.end() - tail, second.end()));
+  EXPECT_EQ(std::vector<uint8_t>(first.end() - tail, first.end()),
+            std::vector<uint8_t>(second.end() - tail, second.end()));
   EXPECT_EQ(1, first[7]) << "arguments follow the rows";
   EXPECT_EQ(1, first[first.size() - tail]);
   EXPECT_EQ(2, first[first.size() - tail + 2]) << "a number argument";
@@ -277,7 +278,8 @@ TEST_P(ReportData, APromptingReportWritesNoRowHeadersUnasked) {
   ASSERT_NO_FATAL_FAILURE(RetrieveAndEdit());
   auto rows = [&](Tree& tree) {
     GVStream* stream = nullptr;
-    EXPECT_EQ(S_OK, tree.get()->CreateStream(L"rows", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream));
+    EXPECT_EQ(S_OK,
+              tree.get()->CreateStream(L"rows", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream));
     if (!stream) return std::vector<uint8_t>();
     EXPECT_EQ(0, gvQFRWriteData(stream, nullptr, host_.instance, GV_QFR_BUFFER_PRIMARY, nullptr));
     stream->Release();
@@ -315,7 +317,8 @@ TEST_P(ReportDataTool, LoadsAFilesRowsWithRowHeadersAndEmptiesItsData) {
   ASSERT_EQ(1, gvDeleteRow(host_.instance, 2, 0));
   const std::wstring file = TempFile(L"kx_reportdata_") + L".gvi";
   IStorage* root = nullptr;
-  ASSERT_EQ(S_OK, gvCreateImageStorageFile(file.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root));
+  ASSERT_EQ(S_OK,
+            gvCreateImageStorageFile(file.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root));
   GVStorage* storage = nullptr;
   ASSERT_EQ(S_OK, gvWrapStorage(root, true, &storage));
   ASSERT_EQ(0, gvQFRSaveData(storage, host_.instance, 1));
@@ -325,8 +328,8 @@ TEST_P(ReportDataTool, LoadsAFilesRowsWithRowHeadersAndEmptiesItsData) {
 
   const std::string source = Narrow(Report(kColumns, kSelect, kExtra));
   const std::wstring missing = file + L".missing";
-  const std::string out = Tool(source, {L"--load-data", missing, L"--row-headers", L"--load-data", file, L"--update",
-                                        L"--empty-data", file});
+  const std::string out = Tool(
+      source, {L"--load-data", missing, L"--row-headers", L"--load-data", file, L"--update", L"--empty-data", file});
   // A file that cannot be opened is a failure, not an empty load.
   EXPECT_EQ(0u, out.rfind("-8\n0\n", 0)) << out;
   EXPECT_GE(out.size(), 2u);

@@ -200,18 +200,16 @@ TEST_F(ReportFiles, VersionWordsReadTheirDigits) {
 
 TEST_F(ReportFiles, TheReaderIsChosenByFileInformationElseByTheObjectHeader) {
   struct Case {
-    int fsInfoVersion;      // 0: no "FSInfo"
-    const char* object;     // null: no "object"
-    const char* data;       // the "data" header, or null
+    int fsInfoVersion;   // 0: no "FSInfo"
+    const char* object;  // null: no "object"
+    const char* data;    // the "data" header, or null
     char wholeFile, byData;
   };
   const Case cases[] = {
       {170, "PGV0999", "DAT050", 'U', 'A'},  // FSInfo decides whatever else says
-      {50, "PGV1700", "DAT110", 'A', 'U'},
-      {0, "PGV1700", nullptr, 'U', '-'},
-      {0, "PGV0999", nullptr, 'A', '-'},
-      {0, "PG", nullptr, 'A', '-'},         // a short header is no current one
-      {0, nullptr, "DAT110", '-', 'U'},     // no report file
+      {50, "PGV1700", "DAT110", 'A', 'U'},  {0, "PGV1700", nullptr, 'U', '-'},
+      {0, "PGV0999", nullptr, 'A', '-'},    {0, "PG", nullptr, 'A', '-'},  // a short header is no current one
+      {0, nullptr, "DAT110", '-', 'U'},                                    // no report file
   };
   for (const Case& c : cases) {
     IStorage* node = nullptr;
@@ -356,8 +354,8 @@ TEST_F(ReportFiles, ChildrenLoadByNameFromTheFileWhenFirstAsked) {
   ASSERT_NE(nullptr, parent);
   auto* record = static_cast<GVReportFileRecord*>(parent->reportFile);
   ASSERT_NE(nullptr, record);
-  EXPECT_EQ(nullptr, record->path);      // a memory tree has no path
-  EXPECT_EQ(root_, record->rootNode);    // its children are read from the node kept
+  EXPECT_EQ(nullptr, record->path);    // a memory tree has no path
+  EXPECT_EQ(root_, record->rootNode);  // its children are read from the node kept
   for (const wchar_t* name : {L"kid", L"KID", L"other"}) {
     GVInstance* loaded = keep(gvLoadChildFromQFR(parent, name));
     ASSERT_NE(nullptr, loaded) << name;
@@ -379,13 +377,13 @@ TEST_F(ReportFiles, DamagedChildTablesAreRefused) {
   Bytes unterminated = one;
   for (size_t i = 0; i < 42; ++i) unterminated[4 + i * 2] = 'x';
   const Case cases[] = {
-      {lookupOf({}, 0), 1, 0},                     // no children is a valid table
+      {lookupOf({}, 0), 1, 0},  // no children is a valid table
       {one, 1, 1},
-      {Bytes(one.begin(), one.end() - 1), 0, 0},   // truncated
+      {Bytes(one.begin(), one.end() - 1), 0, 0},    // truncated
       {Bytes(one.begin(), one.begin() + 3), 0, 0},  // no count
       {lookupOf({{L"kid", 1}}, 0xFFFFFFFFu), 0, 0},
       {lookupOf({{L"kid", 1}}, 0x02FA0BE9u), 0, 0},  // count x 86 wraps in 32 bits
-      {unterminated, 1, 1},                         // the name is cut to 41 characters
+      {unterminated, 1, 1},                          // the name is cut to 41 characters
   };
   for (const Case& c : cases) {
     IStorage* node = nullptr;
@@ -421,7 +419,8 @@ TEST_F(ReportFiles, DamagedObjectStreamsNeverLoadPastTheirBytes) {
   };
   EXPECT_TRUE(loads(image));
   // Every cut refuses the image (no source to fall back to).
-  for (size_t cut = 0; cut < image.size(); cut += (cut < 64 ? 1 : 97)) EXPECT_FALSE(loads(Bytes(image.begin(), image.begin() + cut))) << cut;
+  for (size_t cut = 0; cut < image.size(); cut += (cut < 64 ? 1 : 97))
+    EXPECT_FALSE(loads(Bytes(image.begin(), image.begin() + cut))) << cut;
   // Flipped bits and extreme counts and lengths: refused or read, never past the end.
   for (size_t at = 0; at < image.size(); at += 13) {
     Bytes flipped = image;
@@ -505,7 +504,8 @@ TEST_F(ReportFiles, ADropDownChildOfTwoColumnsIsSavedOnce) {
   const std::wstring source =
       L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
       L"summary(height=0)\r\nfooter(height=0)\r\n"
-      L"table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\") retrieve=\"select a, b from t\")\r\n"
+      L"table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\") retrieve=\"select a, b "
+      L"from t\")\r\n"
       L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=a dddw.name=picker "
       L"dddw.displaycolumn=k dddw.datacolumn=k)\r\n"
       L"column(band=detail id=2 x=\"90\" y=\"2\" height=\"20\" width=\"80\" name=b dddw.name=picker "
@@ -567,7 +567,9 @@ TEST_F(ReportFiles, DropDownChildrenKeepTheirRowsInTheFile) {
       L"data(1, 2, 3, 4)\r\n";
   auto childWith = [](const wchar_t* rows) {
     GVInstance* child = compile((L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=12)\r\n"
-                                 L"table(column=(type=long name=k dbname=\"k\"))\r\ndata(" + std::wstring(rows) + L")\r\n").c_str());
+                                 L"table(column=(type=long name=k dbname=\"k\"))\r\ndata(" +
+                                 std::wstring(rows) + L")\r\n")
+                                    .c_str());
     EXPECT_TRUE(child && child->report->InitData());
     return child;
   };

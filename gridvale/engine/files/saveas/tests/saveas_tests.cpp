@@ -124,11 +124,12 @@ TEST(SaveAsRequest, CompleteTarget) {
 // Kinds and widths by data type; headings from the database name's last part, else
 // the name, else "col_" and the id; blobs, timestamps and removed columns are not mapped.
 TEST(SaveAsRequest, ColumnMapKindsWidthsAndHeadings) {
-  Report report(Table(L"column=(type=char(20) name=a dbname=\"t.first\") column=(type=blob name=b dbname=\"b\") "
-                      L"column=(type=number name=num dbname=\"x\") column=(type=decimal(2) name=d dbname=\"d\") "
-                      L"column=(type=date name=e dbname=\"s.t.e\") column=(type=datetime name=f dbname=\"f\") "
-                      L"column=(type=time name=g dbname=\"g\") column=(type=real name=h dbname=\"h\") "
-                      L"column=(type=long name=i dbname=\"i\") column=(type=ulong name=j dbname=\"j\")"));
+  Report report(
+      Table(L"column=(type=char(20) name=a dbname=\"t.first\") column=(type=blob name=b dbname=\"b\") "
+            L"column=(type=number name=num dbname=\"x\") column=(type=decimal(2) name=d dbname=\"d\") "
+            L"column=(type=date name=e dbname=\"s.t.e\") column=(type=datetime name=f dbname=\"f\") "
+            L"column=(type=time name=g dbname=\"g\") column=(type=real name=h dbname=\"h\") "
+            L"column=(type=long name=i dbname=\"i\") column=(type=ulong name=j dbname=\"j\")"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   // A column without names gets a made-up heading.
   GVColumnEntry& last = report.instance->rowData->columns[10];
@@ -143,8 +144,8 @@ TEST(SaveAsRequest, ColumnMapKindsWidthsAndHeadings) {
   struct Expect {
     int32_t kind, width;
     const wchar_t* heading;
-  } expected[] = {{1, 20, L"first"}, {2, 8, L"num"}, {6, 2, L"d"}, {4, 12, L"e"},     {3, 12, L"f"},
-                  {5, 12, L"g"},     {2, 8, L"h"},      {2, 8, L"i"}, {2, 8, L"col_10"}};
+  } expected[] = {{1, 20, L"first"}, {2, 8, L"num"}, {6, 2, L"d"}, {4, 12, L"e"},    {3, 12, L"f"},
+                  {5, 12, L"g"},     {2, 8, L"h"},   {2, 8, L"i"}, {2, 8, L"col_10"}};
   for (int position = 0; position < 9; ++position) {
     request.PrepareColumn(position);
     EXPECT_EQ(request.Kind(), expected[position].kind) << position;
@@ -157,8 +158,9 @@ TEST(SaveAsRequest, ColumnMapKindsWidthsAndHeadings) {
 
 // Reals, longs and unsigned longs reach the writers as doubles; a null stays null.
 TEST(SaveAsRequest, FetchValueConvertsAndKeepsNulls) {
-  Report report(Table(L"column=(type=real name=r dbname=\"r\") column=(type=long name=l dbname=\"l\") "
-                      L"column=(type=ulong name=u dbname=\"u\")"));
+  Report report(
+      Table(L"column=(type=real name=r dbname=\"r\") column=(type=long name=l dbname=\"l\") "
+            L"column=(type=ulong name=u dbname=\"u\")"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   Put(report, 0, 1, 0.25f);
   Put(report, 0, 2, int32_t{-7});
@@ -221,8 +223,12 @@ TEST_F(SaveText, QuotingAndNulls) {
   const struct {
     const wchar_t* value;
     const char* written;
-  } cases[] = {{L"a\tb", "\"a\tb\""},           {L"a\nb", "\"a\nb\""},        {L"a\rb", "\"a\rb\""},
-               {L"\"q\" x", "\"\"\"q\"\" x\""}, {L"say \"hi\"", "say \"hi\""}, {L"plain", "plain"},
+  } cases[] = {{L"a\tb", "\"a\tb\""},
+               {L"a\nb", "\"a\nb\""},
+               {L"a\rb", "\"a\rb\""},
+               {L"\"q\" x", "\"\"\"q\"\" x\""},
+               {L"say \"hi\"", "say \"hi\""},
+               {L"plain", "plain"},
                {L"", ""}};
   std::string expected;
   int32_t row = 0;
@@ -242,9 +248,10 @@ TEST_F(SaveText, QuotingAndNulls) {
 // Numbers in their natural form, decimals with every digit, dates without a fraction,
 // times and date-times with the microseconds' significant digits.
 TEST_F(SaveText, NumbersDatesAndFractions) {
-  Report report(Table(L"column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
-                      L"column=(type=date name=e dbname=\"e\") column=(type=datetime name=f dbname=\"f\") "
-                      L"column=(type=time name=g dbname=\"g\") column=(type=real name=r dbname=\"r\")"));
+  Report report(
+      Table(L"column=(type=number name=n dbname=\"n\") column=(type=decimal(2) name=d dbname=\"d\") "
+            L"column=(type=date name=e dbname=\"e\") column=(type=datetime name=f dbname=\"f\") "
+            L"column=(type=time name=g dbname=\"g\") column=(type=real name=r dbname=\"r\")"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   KcDecimal decimal = {};
   KcDecFromText(&decimal, L"12345678901234567.25");

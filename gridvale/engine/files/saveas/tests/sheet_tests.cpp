@@ -139,8 +139,9 @@ TEST(Sheet, AValueACellCannotHoldFailsTheSaveNamingItsCell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.rows));
     Parts parts = SmallSheet(c.rows);
-    parts.columns = L"column=(type=char(300) name=a_long_heading dbname=\"a\") "
-                    L"column=(type=decimal(2) name=price dbname=\"price\") column=(type=date name=born dbname=\"born\")";
+    parts.columns =
+        L"column=(type=char(300) name=a_long_heading dbname=\"a\") "
+        L"column=(type=decimal(2) name=price dbname=\"price\") column=(type=date name=born dbname=\"born\")";
     Report report(parts);
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
     const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"refused.xls");
@@ -262,7 +263,8 @@ Parts DataFileReport() {
   parts.rows =
       L"\"Zoë, €\", 0.25, 12.5, 7, 1999-12-31, 2024-01-02 03:04:05.120000, \"L\", "
       L"null, null, null, null, null, null, null";
-  parts.sections = L"column(band=detail id=7 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=kind edit.codetable=yes)\r\n";
+  parts.sections =
+      L"column(band=detail id=7 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=kind edit.codetable=yes)\r\n";
   return parts;
 }
 

@@ -132,7 +132,8 @@ TEST(SettingsFixture, EverySectionCompilesAndWritesBackStably) {
       L"clientScriptable=\"no\" clientValidation=\"yes\" commonJSFile=\"common.js\" dateJSFile=\"date.js\" "
       L"encodeSelfLinkArgs=\"yes\" firstOnPage=\"1\" generateDDGVFrames=\"no\" generateJavaScript=\"yes\" "
       L"htmlVersion=\"4.0\" netscapeLayers=\"no\" numberJSFile=\"number.js\" objectName=\"emp\" pageSize=\"20\" "
-      L"pagingMethod=1 resourceBase=\"/res\" selfLink=\"emp.aspx\"  selfLinkArgs=\"id=~\"emp_id~\" | n=~\"emp_name~\"\" "
+      L"pagingMethod=1 resourceBase=\"/res\" selfLink=\"emp.aspx\"  selfLinkArgs=\"id=~\"emp_id~\" | "
+      L"n=~\"emp_name~\"\" "
       L"stringJSFile=\"string.js\" tabIndexBase=\"5\" userJSFile=\"user.js\" )\r\n",
       L"xhtmlgen(browser=\"Firefox\" ) cssgen(publishPath=\"/css\tif(emp_id > 0, ~\"/a~\", ~\"/b~\")\" "
       L"resourceBase=\"/r\" sessionSpecific=\"yes\" )\r\n",
@@ -326,8 +327,11 @@ TEST(SettingsDescribe, WithoutRecordsTheReportHasNoSuchObject) {
   const struct {
     const wchar_t* head;
     const wchar_t* name;
-  } asks[] = {{L"htmltable", L"border"}, {L"htmlgen", L"pagingmethod"}, {L"export.xml", L"usetemplate"},
-              {L"export.pdf", L"method"}, {L"import.xml", L"trace"}};
+  } asks[] = {{L"htmltable", L"border"},
+              {L"htmlgen", L"pagingmethod"},
+              {L"export.xml", L"usetemplate"},
+              {L"export.pdf", L"method"},
+              {L"import.xml", L"trace"}};
   for (const auto& ask : asks) {
     Asked asked(report.instance, ask.head, ask.name);
     EXPECT_EQ(asked.result, 0) << Narrow(ask.head);
@@ -353,8 +357,8 @@ TEST(SettingsDescribe, WithoutRecordsTheReportHasNoSuchObject) {
 TEST(SettingsModify, ThroughTheReportsModify) {
   Report report(ReadFixture(L"settings.srd"));
   ASSERT_NE(report.instance, nullptr) << Narrow(report.error);
-  wchar_t* error = gvModify(report.instance->report,
-                            L"gridvale.export.xml.metadatatype=XMLDTD! gridvale.htmltable.border=\"7\"");
+  wchar_t* error =
+      gvModify(report.instance->report, L"gridvale.export.xml.metadatatype=XMLDTD! gridvale.htmltable.border=\"7\"");
   EXPECT_EQ(error, nullptr) << Narrow(error ? error : L"");
   if (error) KcPoolFree(report.instance->pool, error);
   EXPECT_EQ(Describe(report.instance, L"export.xml", L"metadatatype"), L"XMLDTD!");
@@ -394,8 +398,9 @@ TEST(SettingsDescribe, ListedNamesCarryTheirPrefix) {
   gvDescribeSettingsAttributeNames(&context);
   const std::wstring names = context.answer;
   KcPoolFree(context.pool, context.answer);
-  for (const wchar_t* listed : {L"\thtmltable.border", L"\thtmlgen.pagingmethod", L"\texport.xml.templatecount",
-                                L"\texport.pdf.nativepdf.customsize", L"\txsltgen.publishpath", L"\tjsgen.resourcebase"})
+  for (const wchar_t* listed :
+       {L"\thtmltable.border", L"\thtmlgen.pagingmethod", L"\texport.xml.templatecount",
+        L"\texport.pdf.nativepdf.customsize", L"\txsltgen.publishpath", L"\tjsgen.resourcebase"})
     EXPECT_NE(names.find(listed), std::wstring::npos) << Narrow(listed);
   for (const wchar_t* unlisted : {L"htmlgen.clientcallbackable", L"export.xml.expandemptytags"})
     EXPECT_EQ(names.find(unlisted), std::wstring::npos) << Narrow(unlisted);
@@ -406,7 +411,7 @@ TEST(SettingsDescribe, ListedNamesCarryTheirPrefix) {
 struct ModifyCase {
   const wchar_t* head;
   const wchar_t* name;
-  const wchar_t* value;   // the text after the attribute name
+  const wchar_t* value;  // the text after the attribute name
   int result;
   const wchar_t* answer;  // what describe answers afterwards
 };
@@ -525,11 +530,17 @@ TEST(SettingsModify, InvertedAndRunTimeSwitchesLiveInTheStateBlock) {
   ASSERT_NE(html->state, nullptr);
   EXPECT_EQ(html->state->leading[0], -1);
   html->state->leading[2] = 7;
-  { Changed c(report.instance, L"htmlgen", L"rendergobsinzeroheightband", L"=yes"); EXPECT_EQ(c.result, 1); }
+  {
+    Changed c(report.instance, L"htmlgen", L"rendergobsinzeroheightband", L"=yes");
+    EXPECT_EQ(c.result, 1);
+  }
   EXPECT_EQ(html->state->skipZeroHeightBands, 0u);
   { Changed c(report.instance, L"htmlgen", L"rendergobsinzeroheightband", L"=no"); }
   EXPECT_EQ(html->state->skipZeroHeightBands, 1u);
-  { Changed c(report.instance, L"htmlgen", L"pagesize", L"=30"); EXPECT_EQ(c.result, 1); }
+  {
+    Changed c(report.instance, L"htmlgen", L"pagesize", L"=30");
+    EXPECT_EQ(c.result, 1);
+  }
   EXPECT_EQ(html->state->leading[2], -1);
   { Changed c(report.instance, L"htmlgen", L"fourglweb", L"=yes"); }
   EXPECT_EQ(html->state->fourGLWeb, 1u);
@@ -748,9 +759,15 @@ TEST(PdfSettings, RestrictionsAndPasswordCharacters) {
     const wchar_t* text;
     int32_t mask;
   } restrictions[] = {
-      {L"noprint!", 1},          {L"NoPrint!, nocopy!", 65}, {L"noprint!,noprint!", 2},
-      {L"  plainmetadata!  ", 256}, {L"noprint!,,nocopy!", -1}, {L"", -1},
-      {nullptr, -1},             {L"noprint", -1},           {L"noprint!,", -1},
+      {L"noprint!", 1},
+      {L"NoPrint!, nocopy!", 65},
+      {L"noprint!,noprint!", 2},
+      {L"  plainmetadata!  ", 256},
+      {L"noprint!,,nocopy!", -1},
+      {L"", -1},
+      {nullptr, -1},
+      {L"noprint", -1},
+      {L"noprint!,", -1},
   };
   for (const auto& r : restrictions)
     EXPECT_EQ(gvPdfPermissionTable()->Evaluate(r.text), r.mask) << (r.text ? Narrow(r.text) : "null");
@@ -824,10 +841,9 @@ TEST_P(SettingsImage, RecordsRoundTrip) {
   gvDestroyInstance(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, SettingsImage, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Other" : "Same");
-                         });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SettingsImage, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Other" : "Same");
+});
 
 TEST(SettingsImage, ChainAlwaysComesBackWithItsThreeLists) {
   Report from(kHead + L"export.pdf(method=1) export.xml(metadatatype=2)");
@@ -881,8 +897,7 @@ TEST(SettingsKeywords, TablesAreSorted) {
   } itemTables[] = {{gvXmlTemplateItemKeywords, GV_XMLITEM_KEYWORD_COUNT},
                     {gvXhtmlTemplateItemKeywords, GV_XHTMLITEM_KEYWORD_COUNT}};
   for (const auto& table : itemTables)
-    for (int i = 1; i < table.count; ++i)
-      EXPECT_LT(gvKeywordCompare(table.items[i - 1].name, table.items[i].name), 0);
+    for (int i = 1; i < table.count; ++i) EXPECT_LT(gvKeywordCompare(table.items[i - 1].name, table.items[i].name), 0);
 }
 
 }  // namespace

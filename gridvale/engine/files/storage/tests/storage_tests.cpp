@@ -23,9 +23,7 @@ Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 void put(IStorage* storage, const wchar_t* name, const Bytes& data) {
   IStream* s = nullptr;
-  ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
-                                  0, &s),
-            S_OK);
+  ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &s), S_OK);
   ULONG written = 0;
   ASSERT_EQ(s->Write(data.data(), static_cast<ULONG>(data.size()), &written), S_OK);
   EXPECT_EQ(written, data.size());
@@ -34,8 +32,7 @@ void put(IStorage* storage, const wchar_t* name, const Bytes& data) {
 
 Bytes get(IStorage* storage, const wchar_t* name) {
   IStream* s = nullptr;
-  if (storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) != S_OK)
-    return bytesOf("<missing>");
+  if (storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) != S_OK) return bytesOf("<missing>");
   Bytes out;
   uint8_t chunk[1000];
   ULONG n = 0;
@@ -46,10 +43,8 @@ Bytes get(IStorage* storage, const wchar_t* name) {
 
 IStorage* child(IStorage* storage, const wchar_t* name, bool create) {
   IStorage* c = nullptr;
-  HRESULT hr = create ? storage->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE |
-                                                         STGM_READWRITE, 0, 0, &c)
-                      : storage->OpenStorage(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
-                                             nullptr, 0, &c);
+  HRESULT hr = create ? storage->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &c)
+                      : storage->OpenStorage(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &c);
   return hr == S_OK ? c : nullptr;
 }
 
@@ -115,8 +110,8 @@ std::wstring widen(const char* s) {
 
 Bytes readFile(const std::wstring& path) {
   Bytes out;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+  HANDLE f =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return out;
   uint8_t chunk[4096];
   DWORD n = 0;
@@ -288,7 +283,10 @@ TEST(MemoryStorage, StreamSlotsAnswerAsTheTreeDoes) {
   CoTaskMemFree(stat.pwcsName);
 
   // CopyTo writes from the start, at most the count and at most the length.
-  struct Case { ULONGLONG count; const char* want; } cases[] = {{4, "abcd"}, {100, "abcdef"}};
+  struct Case {
+    ULONGLONG count;
+    const char* want;
+  } cases[] = {{4, "abcd"}, {100, "abcdef"}};
   for (const Case& c : cases) {
     IStream* to = nullptr;
     ASSERT_EQ(root->CreateStream(L"to", 0, 0, 0, &to), S_OK);
@@ -330,9 +328,7 @@ TEST(StorageImage, EmptyTreeHasBannerRootAndTrailer) {
   appendU32(&want, 0xE100F17E);
   EXPECT_EQ(image, want);
   IStorage* back = nullptr;
-  ASSERT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0,
-                                  &back),
-            S_OK);
+  ASSERT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &back), S_OK);
   GVMemStorage* mem = gvMemStorageOf(back);
   EXPECT_EQ(mem->name, L"Temp");
   EXPECT_TRUE(mem->streams.empty() && mem->children.empty());
@@ -357,9 +353,7 @@ TEST(StorageImage, BlobRoundTripKeepsTreeAndBytes) {
   root->Release();
 
   IStorage* back = nullptr;
-  ASSERT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0,
-                                  &back),
-            S_OK);
+  ASSERT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &back), S_OK);
   expectSampleTree(back);
   EXPECT_EQ(blobOf(back), image);
   back->Release();
@@ -380,9 +374,7 @@ TEST(StorageImage, SingleByteImageAndEarlyTrailerAreRead) {
   for (char ch : std::string("xyz")) image.push_back(static_cast<uint8_t>(ch));
   appendU32(&image, 0xE100F17E);
   IStorage* root = nullptr;
-  ASSERT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0,
-                                  &root),
-            S_OK);
+  ASSERT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &root), S_OK);
   wchar_t name[8];
   MultiByteToWideChar(CP_ACP, 0, "fl\xe9t", 5, name, 8);
   EXPECT_EQ(get(root, name), bytesOf("xyz"));
@@ -444,8 +436,7 @@ TEST(StorageImage, NestingAndNodeCountAreCapped) {
   for (uint32_t i = 0; i <= kStorageDepthLimit; ++i) header(1);
   appendU32(&image, 0xE100F17E);
   IStorage* out = nullptr;
-  EXPECT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0,
-                                  &out),
+  EXPECT_EQ(gvLoadStorageFromBlob(image.data(), static_cast<uint32_t>(image.size()), 0, 0, 0, 0, &out),
             STG_E_DOCFILECORRUPT);
   EXPECT_EQ(out, nullptr);
 }
@@ -631,8 +622,7 @@ TEST(StorageWrappers, ImageFilesOpenAsMemoryTrees) {
 // sectors and a storage inside, as its bytes.
 Bytes compoundFileBytes(const std::wstring& path) {
   IStorage* root = nullptr;
-  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK)
-    return {};
+  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK) return {};
   put(root, L"alpha", bytesOf("hello"));
   put(root, L"big", pattern(20000));
   IStorage* sub = child(root, L"sub", true);
@@ -646,8 +636,8 @@ Bytes compoundFileBytes(const std::wstring& path) {
 }
 
 uint32_t u32At(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(b[at + 3]) << 24;
 }
 void setU32(Bytes* b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -710,11 +700,9 @@ TEST(StorageWrappers, DamagedCompoundFilesAreRefusedBeforeTheSystemOpensThem) {
        }},
       {"stream longer than its chain",
        [](Bytes* b, uint32_t big, uint32_t, size_t) { setU32(b, entryAt(*b, big) + 0x78, 2000000); }},
-      {"directory tree loops",
-       [](Bytes* b, uint32_t big, uint32_t, size_t) { setU32(b, entryAt(*b, big) + 0x44, 0); }},
-      {"sibling past the directory", [](Bytes* b, uint32_t big, uint32_t, size_t) {
-         setU32(b, entryAt(*b, big) + 0x48, 5000);
-       }},
+      {"directory tree loops", [](Bytes* b, uint32_t big, uint32_t, size_t) { setU32(b, entryAt(*b, big) + 0x44, 0); }},
+      {"sibling past the directory",
+       [](Bytes* b, uint32_t big, uint32_t, size_t) { setU32(b, entryAt(*b, big) + 0x48, 5000); }},
   };
   for (const Damage& damage : damages) {
     Bytes bytes = sound;
@@ -734,7 +722,8 @@ TEST(StorageWrappers, DamagedCompoundFilesAreRefusedBeforeTheSystemOpensThem) {
   options.ulSectorSize = 4096;
   IStorage* large = nullptr;
   ASSERT_EQ(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, STGFMT_DOCFILE, 0,
-                               &options, nullptr, IID_IStorage, reinterpret_cast<void**>(&large)), S_OK);
+                               &options, nullptr, IID_IStorage, reinterpret_cast<void**>(&large)),
+            S_OK);
   put(large, L"big", pattern(20000));
   put(large, L"alpha", bytesOf("hello"));
   large->Commit(STGC_DEFAULT);
@@ -788,9 +777,7 @@ TEST(StorageFiles, ForTheLinuxCheck) {
   Bytes theirs = readFile(dir + L"check.img");
   ASSERT_FALSE(theirs.empty());
   IStorage* back = nullptr;
-  ASSERT_EQ(gvLoadStorageFromBlob(theirs.data(), static_cast<uint32_t>(theirs.size()), 0, 0, 0,
-                                  0, &back),
-            S_OK);
+  ASSERT_EQ(gvLoadStorageFromBlob(theirs.data(), static_cast<uint32_t>(theirs.size()), 0, 0, 0, 0, &back), S_OK);
   writeFile(dir + L"check-again.img", blobOf(back));
   back->Release();
 }

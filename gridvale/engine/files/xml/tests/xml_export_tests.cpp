@@ -123,9 +123,10 @@ TEST(XmlExportDefaults, TemplatesFollowColumnsAndGroups) {
             "</data_row></data>");
 
   Parts grouped;
-  grouped.columns = L"column=(type=char(10) name=dept dbname=\"dept\") column=(type=char(10) name=team "
-                    L"dbname=\"team\") column=(type=char(10) name=emp dbname=\"emp\") column=(type=blob name=pic "
-                    L"dbname=\"pic\")";
+  grouped.columns =
+      L"column=(type=char(10) name=dept dbname=\"dept\") column=(type=char(10) name=team "
+      L"dbname=\"team\") column=(type=char(10) name=emp dbname=\"emp\") column=(type=blob name=pic "
+      L"dbname=\"pic\")";
   grouped.sections = Column(1, L"dept") + Column(2, L"team") + Column(3, L"emp") +
                      L"group(level=1 header.height=10 trailer.height=10 by=(\"dept\"))\r\n"
                      L"group(level=2 header.height=10 trailer.height=10 by=(\"team\"))\r\n";
@@ -153,8 +154,10 @@ TEST(XmlExportLookups, MetadataFileNames) {
     const char* name;
   };
   const Case cases[] = {
-      {L"my.data.xml", 1, "my.data.xsd"}, {L"C:\\out\\plain", 2, "C:\\out\\plain.dtd"},
-      {L"a.xml", 0, "a"},                 {L"", 1, ".xsd"},
+      {L"my.data.xml", 1, "my.data.xsd"},
+      {L"C:\\out\\plain", 2, "C:\\out\\plain.dtd"},
+      {L"a.xml", 0, "a"},
+      {L"", 1, ".xsd"},
   };
   for (const Case& c : cases) {
     CKX_String path(c.path), out;
@@ -178,9 +181,11 @@ TEST(XmlExportLookups, NamesMarkersAndControls) {
     CKX_String text(name);
     EXPECT_EQ(GVXMLIsValidName(text.GetObject()), valid) << Narrow(name);
   }
-  const std::tuple<const wchar_t*, const wchar_t*, int> markers[] = {
-      {L"__kxband", L"detail", 1}, {L"__kxband", L"group", 1}, {L"__kxband", L"Detail", 0},
-      {L"__kxband", L"row", 0},    {L"band", L"group", 0}};
+  const std::tuple<const wchar_t*, const wchar_t*, int> markers[] = {{L"__kxband", L"detail", 1},
+                                                                     {L"__kxband", L"group", 1},
+                                                                     {L"__kxband", L"Detail", 0},
+                                                                     {L"__kxband", L"row", 0},
+                                                                     {L"band", L"group", 0}};
   for (const auto& [name, value, marker] : markers) {
     CKX_String n(name), v(value);
     EXPECT_EQ(GVXMLIsBandMarker(n.GetObject(), v.GetObject()), marker) << Narrow(name) << "=" << Narrow(value);
@@ -217,15 +222,14 @@ TEST(XmlExportRows, RowPartsAndHeaderValues) {
     const char* body;
   };
   const Case cases[] = {
-      {"siblings after the detail band repeat with it",
-       L"<r><b>name</b><x __kxband=\"detail\"><v>name</v></x><t/></r>",
+      {"siblings after the detail band repeat with it", L"<r><b>name</b><x __kxband=\"detail\"><v>name</v></x><t/></r>",
        "<r><b>ann</b><x><v>ann</v></x><t/><x><v>bob</v></x><t/><x><v>cy</v></x><t/></r>"},
-      {"a wrapped band leaves its sibling after the rows",
-       L"<r><w><x __kxband=\"detail\"><v>id</v></x></w><t/></r>",
+      {"a wrapped band leaves its sibling after the rows", L"<r><w><x __kxband=\"detail\"><v>id</v></x></w><t/></r>",
        "<r><w><x><v>1</v></x><x><v>2</v></x><x><v>3</v></x></w><t/></r>"},
       {"attributes: controls, expressions after ~t, literals",
        L"<r a=\"name\"><x __kxband=\"detail\" b=\"id\" c=\"label~tid * 10\" d=\"lit\"/></r>",
-       "<r a=\"ann\"><x b=\"1\" c=\"10\" d=\"lit\"/><x b=\"2\" c=\"20\" d=\"lit\"/><x b=\"3\" c=\"30\" d=\"lit\"/></r>"},
+       "<r a=\"ann\"><x b=\"1\" c=\"10\" d=\"lit\"/><x b=\"2\" c=\"20\" d=\"lit\"/><x b=\"3\" c=\"30\" "
+       "d=\"lit\"/></r>"},
       {"texts: expressions per row, literals unchanged",
        L"<r><x __kxband=\"detail\"><e>id + 100</e><l>plain words</l></x></r>",
        "<r><x><e>101</e><l>plain words</l></x><x><e>102</e><l>plain words</l></x><x><e>103</e><l>plain "
@@ -253,8 +257,9 @@ TEST(XmlExportRows, BlobsAsHexDigits) {
   // report syntax reads neither kind of section yet: their records join the report's
   // names by hand.
   Parts parts;
-  parts.columns = L"column=(type=long name=id dbname=\"id\") column=(type=blob name=pic dbname=\"pic\") "
-                  L"column=(type=blob name=ink dbname=\"ink\")";
+  parts.columns =
+      L"column=(type=long name=id dbname=\"id\") column=(type=blob name=pic dbname=\"pic\") "
+      L"column=(type=blob name=ink dbname=\"ink\")";
   parts.rows = L"1, 2, 3";  // blob columns take no DATA values
   parts.sections = Column(1, L"id") + ExportSection(L"<r><x __kxband=\"detail\"><p>pic</p><k>ink</k></x></r>");
   Report report(parts);
@@ -290,11 +295,12 @@ TEST(XmlExportRows, RowsWrittenAsTextMatchTheirNodes) {
   };
   const wchar_t* settings[] = {L"", L"includewhitespace=\"1\"", L"metadatatype=1 savemetadata=0",
                                L"metadatatype=1 savemetadata=0 includewhitespace=\"1\""};
-  const std::wstring rows = L"1, \"a~\"b<&>~r~nc~td\", 2026-01-02 03:04:05, 1.5, 2, \"  \", null, null, 3, \"\", "
-                            L"2026-03-04 05:06:07, 2.25";
+  const std::wstring rows =
+      L"1, \"a~\"b<&>~r~nc~td\", 2026-01-02 03:04:05, 1.5, 2, \"  \", null, null, 3, \"\", "
+      L"2026-03-04 05:06:07, 2.25";
   auto section = [](const wchar_t* xml, const wchar_t* setting, const wchar_t* encoding) {
-    return L"export.xml(usetemplate=\"t\" " + std::wstring(setting) + L" template=(name=\"t\" encoding=\"" +
-           encoding + L"\" xml=" + Quoted(xml) + L"))\r\n";
+    return L"export.xml(usetemplate=\"t\" " + std::wstring(setting) + L" template=(name=\"t\" encoding=\"" + encoding +
+           L"\" xml=" + Quoted(xml) + L"))\r\n";
   };
   auto fileText = [](Report& report, const wchar_t* name) {
     const std::wstring path = kxsupport::FreshTempPath(L"gvxmlrows", name);
@@ -302,7 +308,8 @@ TEST(XmlExportRows, RowsWrittenAsTextMatchTheirNodes) {
     return kxsupport::ReadFileBytes(path);
   };
   auto same = [](std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
     return text;
   };
   for (const wchar_t* xml : templates)
@@ -343,15 +350,17 @@ TEST(XmlExportRows, TemplateThatDoesNotParse) {
 
 Parts Departments(const std::wstring& sections) {
   Parts parts;
-  parts.columns = L"column=(type=char(10) name=dept dbname=\"dept\") column=(type=char(10) name=team "
-                  L"dbname=\"team\") column=(type=char(10) name=emp dbname=\"emp\")";
+  parts.columns =
+      L"column=(type=char(10) name=dept dbname=\"dept\") column=(type=char(10) name=team "
+      L"dbname=\"team\") column=(type=char(10) name=emp dbname=\"emp\")";
   parts.rows = L"\"d1\", \"t1\", \"a\", \"d1\", \"t1\", \"b\", \"d1\", \"t2\", \"c\", \"d2\", \"t3\", \"d\"";
   parts.sections = Column(1, L"dept") + Column(2, L"team") + Column(3, L"emp") + sections;
   return parts;
 }
 
-const wchar_t kTwoGroups[] = L"group(level=1 header.height=10 trailer.height=10 by=(\"dept\"))\r\n"
-                             L"group(level=2 header.height=10 trailer.height=10 by=(\"team\"))\r\n";
+const wchar_t kTwoGroups[] =
+    L"group(level=1 header.height=10 trailer.height=10 by=(\"dept\"))\r\n"
+    L"group(level=2 header.height=10 trailer.height=10 by=(\"team\"))\r\n";
 
 TEST(XmlExportGroups, Nesting) {
   struct Case {
@@ -360,8 +369,7 @@ TEST(XmlExportGroups, Nesting) {
     const char* body;
   };
   const Case cases[] = {
-      {"the default template: a row per department, a group per team",
-       kTwoGroups,
+      {"the default template: a row per department, a group per team", kTwoGroups,
        "<data><data_row><dept>d1</dept><data_group1><team>t1</team><data_group2><emp>a</emp></data_group2>"
        "<data_group2><emp>b</emp></data_group2></data_group1><data_group1><team>t2</team><data_group2>"
        "<emp>c</emp></data_group2></data_group1></data_row><data_row><dept>d2</dept><data_group1><team>t3</team>"
@@ -375,8 +383,7 @@ TEST(XmlExportGroups, Nesting) {
                                   L"<e __kxband=\"detail\">emp</e></t></d></r>"),
        "<r><d><k>d1</k><t><n>t1</n><e>a</e><e>b</e></t><t><n>t2</n><e>c</e></t></d><d><k>d2</k><t><n>t3</n>"
        "<e>d</e></t></d></r>"},
-      {"a detail band alone repeats per row",
-       kTwoGroups + ExportSection(L"<r><e __kxband=\"detail\">emp</e></r>"),
+      {"a detail band alone repeats per row", kTwoGroups + ExportSection(L"<r><e __kxband=\"detail\">emp</e></r>"),
        "<r><e>a</e><e>b</e><e>c</e><e>d</e></r>"},
   };
   for (const Case& c : cases) EXPECT_EQ(Body(Xml(Departments(c.sections))), c.body) << c.what;
@@ -385,8 +392,9 @@ TEST(XmlExportGroups, Nesting) {
 // --- schemas and DTDs ------------------------------------------------------------------------
 
 TEST(XmlExportSchemas, TypesAndNillable) {
-  const std::wstring xml = L"<data><data_row __kxband=\"detail\"><id>id</id><name>name</name><at>at</at>"
-                           L"<e>id * 2</e><w>some words</w></data_row></data>";
+  const std::wstring xml =
+      L"<data><data_row __kxband=\"detail\"><id>id</id><name>name</name><at>at</at>"
+      L"<e>id * 2</e><w>some words</w></data_row></data>";
   const std::string xsd = Body(Xml(People(ExportSection(xml)), kSchema));
   EXPECT_EQ(xsd,
             "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"data\"><xs:complexType>"
@@ -401,8 +409,8 @@ TEST(XmlExportSchemas, TypesAndNillable) {
             "<xs:element name=\"w\" type=\"xs:string\" nillable=\"true\"/></xs:schema>");
   // A band element followed by a footer goes into a repeated sequence; an attribute
   // besides the marker gives a simple-content type.
-  const std::string footer = Body(Xml(
-      People(ExportSection(L"<data><row __kxband=\"detail\"><id k=\"x\">id</id></row><foot/></data>")), kSchema));
+  const std::string footer = Body(
+      Xml(People(ExportSection(L"<data><row __kxband=\"detail\"><id k=\"x\">id</id></row><foot/></data>")), kSchema));
   EXPECT_NE(footer.find("<xs:sequence minOccurs=\"0\" maxOccurs=\"unbounded\"><xs:element ref=\"row\"/>"
                         "<xs:element ref=\"foot\"/></xs:sequence>"),
             std::string::npos)
@@ -478,10 +486,18 @@ TEST(XmlExportFuzz, MutatedTemplatesFailCleanly) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
       const size_t at = random() % text.size();
       switch (random() % 4) {
-        case 0: text.erase(at, 1 + random() % 8); break;
-        case 1: text.insert(at, 1, pieces[random() % (std::size(pieces) - 1)]); break;
-        case 2: text[at] = static_cast<wchar_t>(random() % 0x3000); break;
-        default: text.resize(at); break;
+        case 0:
+          text.erase(at, 1 + random() % 8);
+          break;
+        case 1:
+          text.insert(at, 1, pieces[random() % (std::size(pieces) - 1)]);
+          break;
+        case 2:
+          text[at] = static_cast<wchar_t>(random() % 0x3000);
+          break;
+        default:
+          text.resize(at);
+          break;
       }
     }
     CKX_String xml(text.c_str());

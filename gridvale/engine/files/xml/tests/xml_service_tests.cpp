@@ -54,8 +54,8 @@ TEST_F(GvXml, CreatesDocumentWithRootAndDocumentType) {
 
   // A name that is not an XML name makes no root.
   Node none;
-  EXPECT_LT(xml.CreateDocument(S(L"").GetObject(), S(L"1 bad").GetObject(), S(L"").GetObject(),
-                               S(L"").GetObject(), S(L"").GetObject(), &none.p),
+  EXPECT_LT(xml.CreateDocument(S(L"").GetObject(), S(L"1 bad").GetObject(), S(L"").GetObject(), S(L"").GetObject(),
+                               S(L"").GetObject(), &none.p),
             0);
   EXPECT_EQ(none.p, nullptr);
 }

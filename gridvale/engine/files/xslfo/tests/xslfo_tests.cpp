@@ -36,7 +36,8 @@ std::wstring Source(const std::wstring& bands, const std::wstring& rows, const s
 
 std::wstring Bands(int header, int detail, int summary, int footer) {
   return L"header(height=" + std::to_wstring(header) + L")\r\ndetail(height=" + std::to_wstring(detail) +
-         L")\r\nsummary(height=" + std::to_wstring(summary) + L")\r\nfooter(height=" + std::to_wstring(footer) + L")\r\n";
+         L")\r\nsummary(height=" + std::to_wstring(summary) + L")\r\nfooter(height=" + std::to_wstring(footer) +
+         L")\r\n";
 }
 
 std::wstring Rows(int count, const std::wstring& text = L"r") {
@@ -154,7 +155,8 @@ TEST(XslfoDocument, EmptyRegionsAreLeftOutOfThePageMasters) {
     bool header, footer;
   } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const Case& c : cases) {
-    Report report(Source(Bands(500, 1000, 0, 400), Rows(2), kColumn + (c.header ? title : L"") + (c.footer ? end : L"")));
+    Report report(
+        Source(Bands(500, 1000, 0, 400), Rows(2), kColumn + (c.header ? title : L"") + (c.footer ? end : L"")));
     ASSERT_TRUE(report.ok()) << Narrow(report.error);
     const std::wstring fo = Document(report);
     const std::string what = std::string(c.header ? "header" : "-") + (c.footer ? " footer" : " -");
@@ -201,7 +203,8 @@ TEST(XslfoDocument, PagesByTheTenInchRuleWithTheCountWrittenIn) {
 // The writer's own thousandths (a font's least height, a line's drawing height) become
 // pixels in a report measured in pixels.
 TEST(XslfoDocument, PixelReportsKeepTheirControlHeights) {
-  const std::wstring text = L"text(band=detail text=\"T\" x=\"5\" y=\"5\" height=\"40\" width=\"300\" font.height=\"-12\" name=t)\r\n";
+  const std::wstring text =
+      L"text(band=detail text=\"T\" x=\"5\" y=\"5\" height=\"40\" width=\"300\" font.height=\"-12\" name=t)\r\n";
   Report report(Source(Bands(0, 60, 0, 0), Rows(1), text, L"1"));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring fo = Document(report);

@@ -126,9 +126,12 @@ void expectBars(const std::vector<Bar>& actual, const std::vector<Bar>& expected
 TEST_F(RenderTest, ClusteredColumnsStandInTheirSlots) {
   Make(BGR_TYPE_COLUMN, 0, 100, {{10, 50, 100}, {20, 0, 30}});
   ASSERT_EQ(BuildColumnGraph2D(graph_), 0);
-  expectBars(flatBars(Objects<BGR2DBARDRAWOBJECT>(BGR_OBJECT_2DBAR), graph_),
-             {{100, 180, 30, 40, 75010, 2, 1}, {190, 220, 30, 0, 75007, 2, 2}, {280, 160, 30, 60, 75004, 2, 3},
-              {70, 200, 30, 20, 75001, 1, 1}, {160, 120, 30, 100, 74998, 1, 2}, {250, 20, 30, 200, 74995, 1, 3}});
+  expectBars(flatBars(Objects<BGR2DBARDRAWOBJECT>(BGR_OBJECT_2DBAR), graph_), {{100, 180, 30, 40, 75010, 2, 1},
+                                                                               {190, 220, 30, 0, 75007, 2, 2},
+                                                                               {280, 160, 30, 60, 75004, 2, 3},
+                                                                               {70, 200, 30, 20, 75001, 1, 1},
+                                                                               {160, 120, 30, 100, 74998, 1, 2},
+                                                                               {250, 20, 30, 200, 74995, 1, 3}});
 }
 
 // Horizontal bars count their slots up from the bottom: series 1's lower edge at
@@ -147,9 +150,11 @@ TEST_F(RenderTest, StackedColumnsGrowBothWaysFromZero) {
   Make(BGR_TYPE_COLUMN_STACKED, -50, 50, {{10, -20, 0}, {30, -10, 5}});
   ASSERT_EQ(BuildStackedColumnGraph2D(graph_), 0);
   // n 3: bar width 300 / (3 + 4) = 42, gap (300 - 126) / 4 = 43.5, pitch 85.5; y = 120 - 2v.
-  expectBars(flatBars(Objects<BGR2DBARDRAWOBJECT>(BGR_OBJECT_2DBAR), graph_),
-             {{83, 100, 42, 20, 74996, 1, 1}, {83, 40, 42, 60, 74992, 2, 1}, {169, 120, 42, 40, 75004, 1, 2},
-              {169, 160, 42, 20, 75008, 2, 2}, {254, 110, 42, 10, 74996, 2, 3}});
+  expectBars(flatBars(Objects<BGR2DBARDRAWOBJECT>(BGR_OBJECT_2DBAR), graph_), {{83, 100, 42, 20, 74996, 1, 1},
+                                                                               {83, 40, 42, 60, 74992, 2, 1},
+                                                                               {169, 120, 42, 40, 75004, 1, 2},
+                                                                               {169, 160, 42, 20, 75008, 2, 2},
+                                                                               {254, 110, 42, 10, 74996, 2, 3}});
 }
 
 // With every value below an axis maximum below 0 the columns hang from the top edge.
@@ -170,8 +175,10 @@ TEST_F(RenderTest, SolidColumnsTakeDepthSlots) {
   struct Solid {
     int32_t x, y, z, width, height, depth, key;
   };
-  const Solid expected[] = {{100, 220, 177, 60, 40, 59, 75000}, {220, 220, 177, 60, 80, 59, 74994},
-                            {100, 220, 58, 60, 100, 59, 74988}, {220, 220, 58, 60, 200, 59, 74982}};
+  const Solid expected[] = {{100, 220, 177, 60, 40, 59, 75000},
+                            {220, 220, 177, 60, 80, 59, 74994},
+                            {100, 220, 58, 60, 100, 59, 74988},
+                            {220, 220, 58, 60, 200, 59, 74982}};
   ASSERT_EQ(bars.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -452,8 +459,8 @@ TEST_F(RenderTest, ThreeDimensionalAxisTitlesStandInTheView) {
   struct Case {
     uint32_t type;
     int32_t rotation, elevation;
-  } cases[] = {{BGR_TYPE_COLUMN_3D, 0, 0}, {BGR_TYPE_COLUMN_3D, 0, -40}, {BGR_TYPE_AREA_3D, 40, 20},
-               {BGR_TYPE_BAR_3D, -30, 30}};
+  } cases[] = {
+      {BGR_TYPE_COLUMN_3D, 0, 0}, {BGR_TYPE_COLUMN_3D, 0, -40}, {BGR_TYPE_AREA_3D, 40, 20}, {BGR_TYPE_BAR_3D, -30, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 1000 + c.rotation * 10 + c.elevation);
     Make(c.type, 0, 100, {{10, 50}, {20, 40}});
@@ -479,7 +486,8 @@ TEST_F(RenderTest, ThreeDimensionalAxisTitlesStandInTheView) {
         EXPECT_EQ(text->z, 0);
       } else {
         ASSERT_EQ(part, QFCPP_PART_SERIES_LABEL);
-        EXPECT_EQ(text->x, r.x[8] + (graph_->depthSwapped ? r.width[8] + 2 * (3 * graph_->seriesAxis->majorTickLength / 2) : 0));
+        EXPECT_EQ(text->x,
+                  r.x[8] + (graph_->depthSwapped ? r.width[8] + 2 * (3 * graph_->seriesAxis->majorTickLength / 2) : 0));
         EXPECT_GT(text->z, 0);
       }
       // The text keeps its aligned place inside the title's area, shifted by the anchor's projection.

@@ -410,7 +410,7 @@ TEST_F(LibraryEntryTest, HeadersOtherThanTheImageTagAndVersionAreRefused) {
     const char* header;  // the first 8 bytes
     bool loads;
   } cases[] = {
-      {"PGV1700\0", true}, {"PGV1701\0", true}, {"PGV1699\0", false}, {"PGV0999\0", false},
+      {"PGV1700\0", true},  {"PGV1701\0", true},  {"PGV1699\0", false}, {"PGV0999\0", false},
       {"PGX1700\0", false}, {"PGV17x0\0", false}, {"PGV1700\1", false},
   };
   for (const Case& c : cases) {
@@ -458,7 +458,6 @@ TEST_F(LibraryEntryTest, DamagedEntriesAreRefusedCleanly) {
     }
   }
 }
-
 
 // --- memory images ------------------------------------------------------------------------
 

@@ -240,9 +240,9 @@ TEST(FunctionList, ScopeTexts) {
     int32_t scope;
     const wchar_t* avg;
   };
-  for (const Case& c : {Case{2, L"avg( #x for group 2 )"}, Case{-3, L"avg( #x for crosstab )"},
-                        Case{-7, L"avg( #x for all )"}, Case{-2, L"avg( #x for page )"}, Case{0, L"avg( #x for all )"},
-                        Case{-1, L"avg( #x for all )"}}) {
+  for (const Case& c :
+       {Case{2, L"avg( #x for group 2 )"}, Case{-3, L"avg( #x for crosstab )"}, Case{-7, L"avg( #x for all )"},
+        Case{-2, L"avg( #x for page )"}, Case{0, L"avg( #x for all )"}, Case{-1, L"avg( #x for all )"}}) {
     int32_t count = 0;
     const std::vector<std::wstring> lines = Listed(c.scope, &count);
     EXPECT_EQ(count, 133);

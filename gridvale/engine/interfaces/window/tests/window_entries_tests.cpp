@@ -53,8 +53,7 @@ class Control {
     wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
     instance = gvCompile(source, error, nullptr, nullptr);
     if (!instance) return;
-    window = gvCreateControl(nullptr, L"report", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                             instance);
+    window = gvCreateControl(nullptr, L"report", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, instance);
   }
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -144,8 +143,7 @@ TEST(Designators, GrowingABufferToAnAddressedRow) {
   reference.row = 2;
   gvExtendBufferToRow(nullptr, control.instance, &reference, 0);
   ASSERT_EQ(data->deleted->rowCount, 3);
-  for (int32_t row = 0; row < 3; ++row)
-    EXPECT_EQ(gvRowHeader(data->deleted->rows[row])->state & 0xA000, 0xA000) << row;
+  for (int32_t row = 0; row < 3; ++row) EXPECT_EQ(gvRowHeader(data->deleted->rows[row])->state & 0xA000, 0xA000) << row;
   EXPECT_GT(data->deleted->capacity, 3);
 
   GVDataReference primary = {};
@@ -218,9 +216,24 @@ std::vector<Forwarding> ForwardingEntryPoints() {
   static double number;
   static void* block;
   std::vector<Forwarding> all = {
-      {"gvWndGetItemString", [](HWND w) { int32_t n = 64; return gvWndGetItemString(w, 1, 1, 0, 0, text, &n); }, -5},
-      {"gvWndGetItemStringAlt", [](HWND w) { int32_t n = 64; return gvWndGetItemStringAlt(w, 1, 1, 0, 0, text, &n); }, -5},
-      {"gvWndGetItemStringEx", [](HWND w) { wchar_t* t = nullptr; return gvWndGetItemStringEx(w, 1, 1, &t, 0, 0, 0, &a, nullptr, nullptr); }, -5},
+      {"gvWndGetItemString",
+       [](HWND w) {
+         int32_t n = 64;
+         return gvWndGetItemString(w, 1, 1, 0, 0, text, &n);
+       },
+       -5},
+      {"gvWndGetItemStringAlt",
+       [](HWND w) {
+         int32_t n = 64;
+         return gvWndGetItemStringAlt(w, 1, 1, 0, 0, text, &n);
+       },
+       -5},
+      {"gvWndGetItemStringEx",
+       [](HWND w) {
+         wchar_t* t = nullptr;
+         return gvWndGetItemStringEx(w, 1, 1, &t, 0, 0, 0, &a, nullptr, nullptr);
+       },
+       -5},
       {"gvWndGetItemValue", [](HWND w) { return gvWndGetItemValue(w, 1, 2, &number, 0, 0); }, -5},
       {"gvWndGetItemDate", [](HWND w) { return gvWndGetItemDate(w, 1, 2, text, 0, 0); }, -5},
       {"gvWndGetItemDecimal", [](HWND w) { return gvWndGetItemDecimal(w, 1, 2, text, 0, 0); }, -5},
@@ -243,7 +256,13 @@ std::vector<Forwarding> ForwardingEntryPoints() {
       {"gvWndNextModifiedRow", [](HWND w) { return gvWndNextModifiedRow(w, 0, 0); }, -5},
       {"gvWndFindRow", [](HWND w) { return gvWndFindRow(w, L"n = 2", 1, 3); }, -5},
       {"gvWndFindGroupChange", [](HWND w) { return gvWndFindGroupChange(w, 1, 1); }, -5},
-      {"gvWndFindRequired", [](HWND w) { a = 0; b = 0; return gvWndFindRequired(w, 0, &a, &b, text, 0); }, -5},
+      {"gvWndFindRequired",
+       [](HWND w) {
+         a = 0;
+         b = 0;
+         return gvWndFindRequired(w, 0, &a, &b, text, 0);
+       },
+       -5},
       {"gvWndGetCurrentPosition", [](HWND w) { return gvWndGetCurrentPosition(w, &a, &b); }, -5},
       {"gvWndCurrentColumn", [](HWND w) { return gvWndCurrentColumn(w, 0); }, -5},
       {"gvWndSetCurrentCell", [](HWND w) { return gvWndSetCurrentCell(w, 1, 1); }, -5},
@@ -285,7 +304,8 @@ std::vector<Forwarding> ForwardingEntryPoints() {
       {"gvWndGenerateHTMLParts", [](HWND w) { return gvWndGenerateHTMLParts(w, 0, 0, 0, 0, 0, 0, 0); }, -5},
       {"gvWndGenerateTextMode2", [](HWND w) { return gvWndGenerateTextMode2(w, 0, 0, 0, 0); }, -1},
       {"gvWndApplyWebContext", [](HWND w) { return gvWndApplyWebContext(w, nullptr); }, -5},
-      {"gvWndGetExternalFunctionHook", [](HWND w) { return reinterpret_cast<intptr_t>(gvWndGetExternalFunctionHook(w)); }, 0},
+      {"gvWndGetExternalFunctionHook",
+       [](HWND w) { return reinterpret_cast<intptr_t>(gvWndGetExternalFunctionHook(w)); }, 0},
       {"gvWndCrosstabDialog", [](HWND w) { return gvWndCrosstabDialog(w); }, 0},
       {"gvWndExpressionDialog", [](HWND w) { return gvWndExpressionDialog(w, nullptr, 0, &a, 0); }, -5},
       {"gvWndExpressionDialogAlt", [](HWND w) { return gvWndExpressionDialogAlt(w, nullptr, 0, &a, 0); }, -5},
@@ -307,10 +327,25 @@ std::vector<Forwarding> ForwardingEntryPoints() {
       {"gvWndAutoSizeColumn", [](HWND w) { return gvWndAutoSizeColumn(w, 1, 3, 0, nullptr); }, -5},
       {"gvWndGetBandAtPointer", [](HWND w) { return gvWndGetBandAtPointer(w, text); }, -5},
       {"gvWndGetObjectAtPointer", [](HWND w) { return gvWndGetObjectAtPointer(w, text); }, -5},
-      {"gvWndGetObjectAtPoint", [](HWND w) { wchar_t* t = nullptr; return gvWndGetObjectAtPoint(w, 1, 1, &t, &a); }, -5},
-      {"gvWndRowColumnAtPoint", [](HWND w) { int16_t c = 0; return gvWndRowColumnAtPoint(w, 1, 1, &a, &c); }, 0},
+      {"gvWndGetObjectAtPoint",
+       [](HWND w) {
+         wchar_t* t = nullptr;
+         return gvWndGetObjectAtPoint(w, 1, 1, &t, &a);
+       },
+       -5},
+      {"gvWndRowColumnAtPoint",
+       [](HWND w) {
+         int16_t c = 0;
+         return gvWndRowColumnAtPoint(w, 1, 1, &a, &c);
+       },
+       0},
       {"gvWndObjectAtPoint", [](HWND w) { return gvWndObjectAtPoint(w, 1, 1); }, 0},
-      {"gvWndPointToObject", [](HWND w) { int32_t p[2] = {}; return gvWndPointToObject(w, L"g", p, 1); }, -5},
+      {"gvWndPointToObject",
+       [](HWND w) {
+         int32_t p[2] = {};
+         return gvWndPointToObject(w, L"g", p, 1);
+       },
+       -5},
   };
   // The eight connection texts.
   using Get = int32_t(GV_STDCALL*)(HWND, wchar_t*, int32_t);
@@ -530,7 +565,7 @@ TEST(HitTest, BandsWhereThePaintServiceLaidThemOut) {
   EXPECT_EQ(row, 1);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(gvWndRowColumnAtPoint(window, 50, 19, &row, &column), 0);  // the header
-  EXPECT_EQ(gvWndObjectAtPoint(window, 50, 5), 0);                      // the title
+  EXPECT_EQ(gvWndObjectAtPoint(window, 50, 5), 0);                     // the title
 }
 
 // The control's window lays its bands out when it is sized: the free-form report's

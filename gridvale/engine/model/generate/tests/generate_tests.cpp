@@ -80,10 +80,8 @@ TEST(Presentation, ReadsClausesAndRefusesBadOnes) {
     EXPECT_EQ(g.gen->options.style, c.style) << c.text;
     EXPECT_EQ(g.gen->options.subStyle, c.subStyle) << c.text;
     EXPECT_EQ(g.gen->options.units, c.units) << c.text;
-    if (!c.ok)
-      EXPECT_EQ(std::wstring(g.error.text), L"Style string '" + std::wstring(c.text) + L"' is not valid.");
-    else
-      EXPECT_EQ(g.error.text[0], 0) << c.text;
+    if (!c.ok) EXPECT_EQ(std::wstring(g.error.text), L"Style string '" + std::wstring(c.text) + L"' is not valid.");
+    else EXPECT_EQ(g.error.text[0], 0) << c.text;
   }
 }
 
@@ -154,9 +152,10 @@ TEST(ReportClause, ExactTextsAt96Dpi) {
     const wchar_t* clause;
   };
   const Case cases[] = {
-      {L"", L"release 17;\r\ngridvale(units=0 timer_interval=0 color=1073741824 processing=0 "
-            L"print.margin.bottom=0 print.margin.left=0 print.margin.right=0 print.margin.top=0 "
-            L"print.preview.buttons=no )"},
+      {L"",
+       L"release 17;\r\ngridvale(units=0 timer_interval=0 color=1073741824 processing=0 "
+       L"print.margin.bottom=0 print.margin.left=0 print.margin.right=0 print.margin.top=0 "
+       L"print.preview.buttons=no )"},
       {L"style(type=grid)",
        L"release 17;\r\ngridvale(units=0 timer_interval=0 color=1073741824 processing=1 "
        L"print.margin.bottom=96 print.margin.left=110 print.margin.right=110 print.margin.top=96 "
@@ -186,8 +185,9 @@ TEST(ReportClause, ExactTextsAt96Dpi) {
   Gen g;
   gvGenParsePresentation(g.gen, L"");
   gvGenWriteHtmlTable(g.gen);
-  EXPECT_EQ(g.Text(), L"\r\nhtmltable(border=\"0\" cellpadding=\"1\" cellspacing=\"1\" "
-                      L"generatecss=\"no\" nowrap=\"no\")");
+  EXPECT_EQ(g.Text(),
+            L"\r\nhtmltable(border=\"0\" cellpadding=\"1\" cellspacing=\"1\" "
+            L"generatecss=\"no\" nowrap=\"no\")");
 }
 
 TEST(Units, ConvertBothWays) {
@@ -196,8 +196,11 @@ TEST(Units, ConvertBothWays) {
     int16_t units;
     int32_t value, toPixelsX, toPixelsY, fromPixelsX;
   };
-  const Case cases[] = {{0, 100, 22, 25, 457},  {0, -100, -22, -25, -457}, {1, 7, 7, 7, 7},
-                        {2, 1000, 96, 96, 10416}, {3, 2540, 96, 96, 67204}};
+  const Case cases[] = {{0, 100, 22, 25, 457},
+                        {0, -100, -22, -25, -457},
+                        {1, 7, 7, 7, 7},
+                        {2, 1000, 96, 96, 10416},
+                        {3, 2540, 96, 96, 67204}};
   for (const Case& c : cases) {
     g.gen->options.units = c.units;
     EXPECT_EQ(gvGenUnitsToPixelsX(g.gen, c.value), c.toPixelsX) << c.units;
@@ -219,17 +222,15 @@ TEST(Fonts, ColumnWidthsAndFontsFromTexts) {
   struct Case {
     int32_t type, sqlType, length, displayWidth, pixels;
   };
-  const Case cases[] = {{1, 12, 10, 0, 13 * 5}, {5, 4, 0, 0, 12 * 6},      {14, -3, 4, 0, 4 * 6},
-                        {14, -1, 4, 0, 4 * 5},  {1, 12, 10, 64, 32},       {9, 93, 0, 0, 22 * 6},
-                        {2, -1, 100000, 0, -1}};
+  const Case cases[] = {{1, 12, 10, 0, 13 * 5}, {5, 4, 0, 0, 12 * 6},  {14, -3, 4, 0, 4 * 6}, {14, -1, 4, 0, 4 * 5},
+                        {1, 12, 10, 64, 32},    {9, 93, 0, 0, 22 * 6}, {2, -1, 100000, 0, -1}};
   for (const Case& c : cases) {
     GVSelectColumn column{};
     column.type = c.type;
     column.sqlType = c.sqlType;
     column.length = c.length;
     column.displayWidth = c.displayWidth;
-    const int32_t expected =
-        c.pixels < 0 ? g.gen->options.maxColumnWidth : gvGenPixelsToUnitsX(g.gen, c.pixels);
+    const int32_t expected = c.pixels < 0 ? g.gen->options.maxColumnWidth : gvGenPixelsToUnitsX(g.gen, c.pixels);
     EXPECT_EQ(gvGenColumnWidth(g.gen, &column), expected) << c.type << " " << c.length;
   }
   g.gen->options.queryMode = 1;
@@ -237,8 +238,8 @@ TEST(Fonts, ColumnWidthsAndFontsFromTexts) {
   narrow.type = 5;
   EXPECT_EQ(gvGenColumnWidth(g.gen, &narrow), gvGenPixelsToUnitsX(g.gen, 96));
   // Font texts: points, weight, flags, pitch and family bits, the face cut to 31.
-  GVFontText text{L"-10", nullptr, L"700", L"1", L"0", nullptr, L"999999999999999999999999999999999",
-                  L"2", L"2", L"Liberation Sans"};
+  GVFontText text{L"-10", nullptr,           L"700", L"1", L"0", nullptr, L"999999999999999999999999999999999", L"2",
+                  L"2",   L"Liberation Sans"};
   HFONT font = gvGenFontFromText(g.gen, &text);
   ASSERT_NE(font, nullptr);
   LOGFONTW made{};
@@ -291,13 +292,10 @@ TEST(Writers, AttributesAndValidationRules) {
             L"border =\"1\" format=\"#,##0.00~\"x~\"\" ");
 
   // A stored rule: column references by the column's type, quotes kept inside one value.
-  KcDbValidationRule rule{const_cast<wchar_t*>(L"positive"),
-                          const_cast<wchar_t*>(L"@amt > 0 or @amt = \"a'b\""),
+  KcDbValidationRule rule{const_cast<wchar_t*>(L"positive"), const_cast<wchar_t*>(L"@amt > 0 or @amt = \"a'b\""),
                           const_cast<wchar_t*>(L"Bad @amt")};
   KCHASH rules = KcHashCreate(
-      7, [](const void* entry) -> const wchar_t* {
-        return static_cast<const KcDbValidationRule*>(entry)->name;
-      },
+      7, [](const void* entry) -> const wchar_t* { return static_cast<const KcDbValidationRule*>(entry)->name; },
       KC_HASH_NOCASE, 0, g.pool, nullptr);
   KcHashInsert(rules, &rule);
   auto* t = static_cast<KcDbTransaction*>(KcPoolAlloc(g.pool, sizeof(KcDbTransaction), nullptr));
@@ -309,8 +307,9 @@ TEST(Writers, AttributesAndValidationRules) {
   column.validationRule = const_cast<wchar_t*>(L"Positive");
   g.Clear();
   gvGenWriteValidation(g.gen, &column);
-  EXPECT_EQ(g.Text(), L" validation=\" real(gettext())  > 0 or  real(gettext())  = ~\"a~'b~\"\""
-                      L" validationmsg=\"Bad  gettext() \"");
+  EXPECT_EQ(g.Text(),
+            L" validation=\" real(gettext())  > 0 or  real(gettext())  = ~\"a~'b~\"\""
+            L" validationmsg=\"Bad  gettext() \"");
   column.validationRule = const_cast<wchar_t*>(L"nosuch");
   g.Clear();
   gvGenWriteValidation(g.gen, &column);
@@ -386,17 +385,14 @@ TEST(TableFromDesc, ThousandColumnsAndNoMore) {
 TEST(Entries, EmptySelectAndBadPresentation) {
   KCPOOL pool = KcPoolCreate(0);
   GVSyntaxError error{};
-  EXPECT_EQ(gvSyntaxFromSQL(pool, nullptr, nullptr, L"", nullptr, L"style(type=grid)", &error),
-            nullptr);
+  EXPECT_EQ(gvSyntaxFromSQL(pool, nullptr, nullptr, L"", nullptr, L"style(type=grid)", &error), nullptr);
   EXPECT_STREQ(error.text, L"Empty string is not a valid SQL Select.");
   auto columns = Columns(1);
   wcscpy(columns[0].dbname, L"a");
   GVSyntaxDescription d{};
   d.count = 1;
   d.columns = columns.data();
-  EXPECT_EQ(gvSyntaxFromDesc(pool, nullptr, &d, nullptr, nullptr, L"gridvale(units=9)", &error,
-                             nullptr),
-            nullptr);
+  EXPECT_EQ(gvSyntaxFromDesc(pool, nullptr, &d, nullptr, nullptr, L"gridvale(units=9)", &error, nullptr), nullptr);
   EXPECT_STREQ(error.text, L"Style string 'gridvale(units=9)' is not valid.");
   KcPoolDestroy(pool);
 }
@@ -414,8 +410,8 @@ class SelectRoad : public ::testing::TestWithParam<const wchar_t*> {
     DirectConnection direct(db_);
     ASSERT_TRUE(direct.Ok()) << direct.Message();
     for (const wchar_t* sql :
-         {L"DROP TABLE IF EXISTS gen_emp", L"DROP TABLE IF EXISTS gen_dept",
-          L"DROP TABLE IF EXISTS kx_catalog_columns", L"DROP TABLE IF EXISTS kx_catalog_editstyles",
+         {L"DROP TABLE IF EXISTS gen_emp", L"DROP TABLE IF EXISTS gen_dept", L"DROP TABLE IF EXISTS kx_catalog_columns",
+          L"DROP TABLE IF EXISTS kx_catalog_editstyles",
           L"CREATE TABLE gen_dept (dept_id INTEGER PRIMARY KEY, name VARCHAR(30))",
           L"CREATE TABLE gen_emp (emp_id INTEGER PRIMARY KEY, emp_name VARCHAR(40), "
           L"dept_id INTEGER, salary DECIMAL(9,2), active INTEGER)",
@@ -428,13 +424,11 @@ class SelectRoad : public ::testing::TestWithParam<const wchar_t*> {
           L"INSERT INTO kx_catalog_columns VALUES ('gen_emp', 'active', 'Active', 'Active', NULL, "
           L"'yes_no')",
           L"INSERT INTO kx_catalog_editstyles VALUES ('Yes_No', 4, 'Yes\tY/No\tN/', NULL, 0)",
-          L"INSERT INTO gen_dept VALUES (1, 'Sales')",
-          L"INSERT INTO gen_emp VALUES (1, 'Ann', 1, 10.5, 1)"})
+          L"INSERT INTO gen_dept VALUES (1, 'Sales')", L"INSERT INTO gen_emp VALUES (1, 'Ann', 1, 10.5, 1)"})
       ASSERT_TRUE(direct.Run(sql)) << direct.Message() << " " << retrievetest::Narrow(sql);
     pool_ = KcPoolCreate(0);
     const std::wstring params = L"ConnectString=" + Quoted(db_.connectString);
-    KcDbTransInit(pool_, L"ODBC", L"", db_.user.c_str(), db_.password.c_str(), params.c_str(), 0,
-                  &t_);
+    KcDbTransInit(pool_, L"ODBC", L"", db_.user.c_str(), db_.password.c_str(), params.c_str(), 0, &t_);
     ASSERT_TRUE(t_ && t_->errorCode == 0);
     KcDbConnect(t_, L"", L"", L"", 0);
     ASSERT_EQ(t_->errorCode, 0) << retrievetest::Narrow(t_->message);
@@ -462,18 +456,15 @@ class SelectRoad : public ::testing::TestWithParam<const wchar_t*> {
 
 TEST_P(SelectRoad, OneTableWithKeyIsUpdatable) {
   const std::wstring text = Section(L"SELECT emp_id, emp_name FROM gen_emp");
-  EXPECT_NE(text.find(L"\r\n\tcolumn=(type=long update=yes key=yes"), std::wstring::npos)
-      << retrievetest::Narrow(text);
-  EXPECT_NE(text.find(L"updatewhereclause = yes name=emp_id  dbname=\"gen_emp.emp_id\")"),
-            std::wstring::npos);
+  EXPECT_NE(text.find(L"\r\n\tcolumn=(type=long update=yes key=yes"), std::wstring::npos) << retrievetest::Narrow(text);
+  EXPECT_NE(text.find(L"updatewhereclause = yes name=emp_id  dbname=\"gen_emp.emp_id\")"), std::wstring::npos);
   EXPECT_NE(text.find(L"\r\n\tcolumn=(type=char(40) update=yes updatewhereclause = yes "
                       L"name=emp_name  dbname=\"gen_emp.emp_name\")"),
             std::wstring::npos)
       << retrievetest::Narrow(text);
   EXPECT_NE(text.find(L"\r\n\tupdate=\"gen_emp\" updatewhere=1"), std::wstring::npos);
   // REPORT=yes leaves out the whole update analysis.
-  EXPECT_EQ(Section(L"SELECT emp_id FROM gen_emp", nullptr, L"style(report=yes)").find(L"update="),
-            std::wstring::npos);
+  EXPECT_EQ(Section(L"SELECT emp_id FROM gen_emp", nullptr, L"style(report=yes)").find(L"update="), std::wstring::npos);
 }
 
 // With a key of two columns the report is updatable only when the SELECT has both: an
@@ -504,15 +495,17 @@ TEST_P(SelectRoad, APartOfTheKeyLeavesTheReportReadOnly) {
     for (size_t at = text.find(L"key=yes"); at != std::wstring::npos; at = text.find(L"key=yes", at + 1)) ++keys;
     EXPECT_EQ(keys, c.updatable ? 2u : 0u) << retrievetest::Narrow(text);
     if (c.updatable) {
-      EXPECT_NE(text.find(L"key=yes updatewhereclause = yes name=a "), std::wstring::npos) << retrievetest::Narrow(text);
-      EXPECT_NE(text.find(L"key=yes updatewhereclause = yes name=b "), std::wstring::npos) << retrievetest::Narrow(text);
+      EXPECT_NE(text.find(L"key=yes updatewhereclause = yes name=a "), std::wstring::npos)
+          << retrievetest::Narrow(text);
+      EXPECT_NE(text.find(L"key=yes updatewhereclause = yes name=b "), std::wstring::npos)
+          << retrievetest::Narrow(text);
     }
   }
 }
 
 TEST_P(SelectRoad, JoinIsReadOnlyWithQualifiedNames) {
-  const std::wstring text = Section(
-      L"SELECT e.emp_id, d.dept_id, d.name FROM gen_emp e JOIN gen_dept d ON e.dept_id = d.dept_id");
+  const std::wstring text =
+      Section(L"SELECT e.emp_id, d.dept_id, d.name FROM gen_emp e JOIN gen_dept d ON e.dept_id = d.dept_id");
   EXPECT_EQ(text.find(L"update"), text.find(L"updatewhereclause")) << retrievetest::Narrow(text);
   EXPECT_EQ(text.find(L"\tupdate="), std::wstring::npos);
   EXPECT_NE(text.find(L"name=gen_emp_emp_id"), std::wstring::npos) << retrievetest::Narrow(text);
@@ -521,8 +514,7 @@ TEST_P(SelectRoad, JoinIsReadOnlyWithQualifiedNames) {
 
 TEST_P(SelectRoad, LineBreakAndQuotedAliasAreEscaped) {
   const std::wstring text = Section(L"SELECT emp_name AS \"Full Name\"\r\nFROM gen_emp");
-  EXPECT_NE(text.find(L"\r\n\tretrieve=\"SELECT emp_name AS ~\"Full Name~\"~r~nFROM gen_emp\""),
-            std::wstring::npos)
+  EXPECT_NE(text.find(L"\r\n\tretrieve=\"SELECT emp_name AS ~\"Full Name~\"~r~nFROM gen_emp\""), std::wstring::npos)
       << retrievetest::Narrow(text);
 }
 
@@ -532,10 +524,8 @@ TEST_P(SelectRoad, ArgumentsAreMarkersAndNothingRuns) {
   arguments->count = 1;
   wcscpy(arguments->entries[0].name, L"dept");
   arguments->entries[0].type = GV_SQLARG_NUMBER;
-  const std::wstring text =
-      Section(L"SELECT emp_id FROM gen_emp WHERE dept_id = :dept", arguments);
-  EXPECT_NE(text.find(L"\r\narguments=((\"dept\", number))"), std::wstring::npos)
-      << retrievetest::Narrow(text);
+  const std::wstring text = Section(L"SELECT emp_id FROM gen_emp WHERE dept_id = :dept", arguments);
+  EXPECT_NE(text.find(L"\r\narguments=((\"dept\", number))"), std::wstring::npos) << retrievetest::Narrow(text);
   EXPECT_EQ(Section(L"SELECT emp_id FROM gen_emp WHERE dept_id = :nosuch", arguments),
             L"!Arguments for select are invalid or incomplete.");
   // A statement that would change rows is described, never run.
@@ -547,9 +537,7 @@ TEST_P(SelectRoad, ArgumentsAreMarkersAndNothingRuns) {
 
 TEST_P(SelectRoad, CatalogueLabelsAndEditStyles) {
   KCLIST list = nullptr;
-  ASSERT_EQ(KcDbDescribeSelect(t_, L"SELECT emp_id, emp_name, active, salary FROM gen_emp",
-                               nullptr, 0, &list),
-            1)
+  ASSERT_EQ(KcDbDescribeSelect(t_, L"SELECT emp_id, emp_name, active, salary FROM gen_emp", nullptr, 0, &list), 1)
       << retrievetest::Narrow(t_->message);
   std::vector<GVSelectColumn*> columns;
   for (void* item = KcListFirst(list); item; item = KcListNext(list))
@@ -598,9 +586,8 @@ TEST(Gvtool, GenerateOperationsPrintTheMessages) {
       "table(column=(type=long name=a dbname=\"a\"))\r\n";
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--generate", L"grid", L"SELECT a FROM t", L"--db", L"ODBC", db->connectString,
-       L"--generate", L"grid", L"", L"--gen-arg", L"x", L"number", L"--generate-desc",
-       L"gridvale(units=9)", L"a:2:0:A:b"},
+      {L"-", L"--generate", L"grid", L"SELECT a FROM t", L"--db", L"ODBC", db->connectString, L"--generate", L"grid",
+       L"", L"--gen-arg", L"x", L"number", L"--generate-desc", L"gridvale(units=9)", L"a:2:0:A:b"},
       source);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out,

@@ -46,8 +46,7 @@ struct Report {
   std::wstring Text(int32_t row, int column) const {
     wchar_t buffer[512] = {};
     wchar_t* text = buffer;
-    const int result =
-        gvItemGetText(data(), instance, 0, row, column, &text, 0, 512, nullptr, nullptr, 0, nullptr);
+    const int result = gvItemGetText(data(), instance, 0, row, column, &text, 0, 512, nullptr, nullptr, 0, nullptr);
     if (result == GV_ITEM_NULL) return L"<null>";
     if (result != GV_ITEM_OK) return L"<error " + std::to_wstring(result) + L">";
     return buffer;
@@ -137,8 +136,8 @@ class HostColumns final : public IKX_ResultSet {
 };
 
 const std::vector<std::pair<std::wstring, std::wstring>> kEveryType = {
-    {L"char(20)", L"name"}, {L"number", L"amount"}, {L"long", L"count"},    {L"ulong", L"big"},
-    {L"real", L"ratio"},    {L"decimal(2)", L"price"}, {L"date", L"day"},   {L"time", L"at"},
+    {L"char(20)", L"name"},  {L"number", L"amount"},    {L"long", L"count"}, {L"ulong", L"big"},
+    {L"real", L"ratio"},     {L"decimal(2)", L"price"}, {L"date", L"day"},   {L"time", L"at"},
     {L"datetime", L"stamp"}, {L"blob", L"picture"}};
 
 TEST(ResultSet, SyntaxHasOneColumnPerResultColumn) {
@@ -212,7 +211,8 @@ TEST(ResultSet, HostColumnNamesBecomeUsableNamesAndDbnamesAreEscaped) {
       {L"Column", L"column=(type=long updatewhereclause=yes name=Column_c dbname='Column')"},
       {nullptr, L"column=(type=long updatewhereclause=yes name=col3 dbname='')"},
       {L"it's ~\"x\"", L"column=(type=long updatewhereclause=yes name=it_s___x_ dbname='it~'s ~~~\"x~\"')"},
-      {L"a\r\nb') name=evil", L"column=(type=long updatewhereclause=yes name=a__b___name_evil dbname='a~r~nb~') name=evil')"},
+      {L"a\r\nb') name=evil",
+       L"column=(type=long updatewhereclause=yes name=a__b___name_evil dbname='a~r~nb~') name=evil')"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     std::vector<HostColumns::Column> columns = {{L"a", 1, 0}, {L"b", 1, 0}};
@@ -275,10 +275,11 @@ void ExpectSameRows(const Report& source, const Report& built, const char* what)
 }
 
 TEST(ResultSet, ReportBuiltFromResultSetHoldsEveryRowAndCell) {
-  Report source(Source(kEveryType,
-                       L"\"ann\", 1.5, 7, 4000000000, 0.25, 12.34, 2024-03-05, 10:11:12, 2024-03-05 10:11:12.000000,\r\n"
-                       L"null, null, null, null, null, null, null, null, null,\r\n"
-                       L"\"b~\"x\", -2, -7, 0, -1.5, -0.01, 1999-12-31, 00:00:00, 1999-12-31 23:59:59.000000"));
+  Report source(
+      Source(kEveryType,
+             L"\"ann\", 1.5, 7, 4000000000, 0.25, 12.34, 2024-03-05, 10:11:12, 2024-03-05 10:11:12.000000,\r\n"
+             L"null, null, null, null, null, null, null, null, null,\r\n"
+             L"\"b~\"x\", -2, -7, 0, -1.5, -0.01, 1999-12-31, 00:00:00, 1999-12-31 23:59:59.000000"));
   ASSERT_NE(source.instance, nullptr);
   ASSERT_EQ(source.Rows(), 3);
   ResultSet rs(source.instance);
@@ -371,14 +372,13 @@ TEST(ResultSet, ResultSetOfAReportThatHasGoneFails) {
 // Random reports of every column type with random cells (nulls among them) give
 // reports whose rows are the same.
 TEST(ResultSet, FuzzRandomReportsOfEveryColumnType) {
-  const wchar_t* types[] = {L"char(8)", L"number", L"long", L"ulong", L"real", L"decimal(3)",
-                            L"date", L"time", L"datetime", L"blob"};
+  const wchar_t* types[] = {L"char(8)",    L"number", L"long", L"ulong",    L"real",
+                            L"decimal(3)", L"date",   L"time", L"datetime", L"blob"};
   std::mt19937 random(19);
   for (int round = 0; round < 40; ++round) {
     std::vector<std::pair<std::wstring, std::wstring>> columns;
     const int count = 1 + static_cast<int>(random() % 8);
-    for (int c = 0; c < count; ++c)
-      columns.push_back({types[random() % std::size(types)], L"c" + std::to_wstring(c)});
+    for (int c = 0; c < count; ++c) columns.push_back({types[random() % std::size(types)], L"c" + std::to_wstring(c)});
     std::wstring rows;
     const int rowCount = static_cast<int>(random() % 5);
     for (int r = 0; r < rowCount; ++r)
@@ -392,9 +392,11 @@ TEST(ResultSet, FuzzRandomReportsOfEveryColumnType) {
           const wchar_t* texts[] = {L"\"\"", L"\"a b\"", L"\"x~\"y\"", L"\"~~t\"", L"\"12345678\""};
           rows += texts[pick % std::size(texts)];
         } else if (type == L"date") {
-          rows += L"20" + std::to_wstring(10 + pick % 20) + L"-0" + std::to_wstring(1 + pick % 9) + L"-1" + std::to_wstring(pick % 10);
+          rows += L"20" + std::to_wstring(10 + pick % 20) + L"-0" + std::to_wstring(1 + pick % 9) + L"-1" +
+                  std::to_wstring(pick % 10);
         } else if (type == L"time") {
-          rows += L"1" + std::to_wstring(pick % 10) + L":3" + std::to_wstring(pick % 10) + L":0" + std::to_wstring(pick % 10);
+          rows += L"1" + std::to_wstring(pick % 10) + L":3" + std::to_wstring(pick % 10) + L":0" +
+                  std::to_wstring(pick % 10);
         } else if (type == L"datetime") {
           rows += L"2001-02-0" + std::to_wstring(1 + pick % 9) + L" 0" + std::to_wstring(pick % 10) + L":00:00.000000";
         } else if (type == L"ulong") {
@@ -434,14 +436,15 @@ TEST_P(ResultSetDatabase, RetrievedRowsComeBackTheSame) {
       rows));
   retrievetest::RetrieveHost host;
   std::string error;
-  ASSERT_TRUE(host.Open(L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=0) detail(height=20) "
-                        L"summary(height=0) footer(height=0)\r\n"
-                        L"table(column=(type=long name=id dbname=\"rs_emp.id\" key=yes)\r\n"
-                        L"column=(type=char(20) name=name dbname=\"rs_emp.name\")\r\n"
-                        L"column=(type=decimal(2) name=pay dbname=\"rs_emp.pay\")\r\n"
-                        L"column=(type=date name=hired dbname=\"rs_emp.hired\")\r\n"
-                        L"retrieve=\"SELECT id, name, pay, hired FROM rs_emp ORDER BY id\")\r\n",
-                        &error))
+  ASSERT_TRUE(
+      host.Open(L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=0) detail(height=20) "
+                L"summary(height=0) footer(height=0)\r\n"
+                L"table(column=(type=long name=id dbname=\"rs_emp.id\" key=yes)\r\n"
+                L"column=(type=char(20) name=name dbname=\"rs_emp.name\")\r\n"
+                L"column=(type=decimal(2) name=pay dbname=\"rs_emp.pay\")\r\n"
+                L"column=(type=date name=hired dbname=\"rs_emp.hired\")\r\n"
+                L"retrieve=\"SELECT id, name, pay, hired FROM rs_emp ORDER BY id\")\r\n",
+                &error))
       << error;
   host.Connect(*db);
   ASSERT_EQ(host.Retrieve(), 3) << Narrow(host.Message());
@@ -461,13 +464,12 @@ INSTANTIATE_TEST_SUITE_P(Databases, ResultSetDatabase, ::testing::Values(L"sqlit
 // gvtool offers its report, prints the source made from it and goes on with the built
 // report, whose rows it then reads.
 TEST(ResultSet, GvtoolFromResultSetGoesOnWithTheBuiltReport) {
-  const std::wstring source =
-      Source({{L"char(10)", L"name"}, {L"long", L"n"}}, L"\"ann\", 1, \"bob\", null, null, 3");
-  const kxsupport::ProcessRun run = kxsupport::RunProcess(
-      kxsupport::ProgramDir() + L"gvtool.exe",
-      {L"-", L"--from-resultset", L"--item", L"1", L"1", L"--item", L"2", L"2", L"--item", L"3", L"2",
-       L"--describe", L"name.dbname"},
-      kxsupport::ToUtf8(source));
+  const std::wstring source = Source({{L"char(10)", L"name"}, {L"long", L"n"}}, L"\"ann\", 1, \"bob\", null, null, 3");
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                            {L"-", L"--from-resultset", L"--item", L"1", L"1", L"--item", L"2", L"2", L"--item", L"3",
+                             L"2", L"--describe", L"name.dbname"},
+                            kxsupport::ToUtf8(source));
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out,
             "release 17;\ngridvale()\nheader()\nsummary()\nfooter()\ndetail()\ntable(\n"
@@ -480,10 +482,11 @@ TEST(ResultSet, GvtoolFromResultSetGoesOnWithTheBuiltReport) {
 // gvtool reads every item of random reports of every column type before and after
 // --from-resultset: the same texts, and the tool goes on with the built report.
 TEST(ResultSet, GvtoolFuzzFromResultSetKeepsEveryItem) {
-  const wchar_t* types[] = {L"char(6)", L"number", L"long", L"ulong", L"real", L"decimal(2)",
-                            L"date", L"time", L"datetime", L"blob"};
-  const wchar_t* values[] = {L"\"a~\"b\"", L"-3.5", L"42", L"7", L"0.5", L"1.25", L"2020-02-29", L"23:59:59",
-                             L"2020-02-29 12:00:00.000000", L""};
+  const wchar_t* types[] = {L"char(6)",    L"number", L"long", L"ulong",    L"real",
+                            L"decimal(2)", L"date",   L"time", L"datetime", L"blob"};
+  const wchar_t* values[] = {
+      L"\"a~\"b\"", L"-3.5", L"42", L"7", L"0.5", L"1.25", L"2020-02-29", L"23:59:59", L"2020-02-29 12:00:00.000000",
+      L""};
   std::mt19937 random(22);
   for (int round = 0; round < 6; ++round) {
     std::vector<std::pair<std::wstring, std::wstring>> columns;

@@ -96,11 +96,11 @@ const wchar_t kSelect[] = L"SELECT id, emp_name, dept, pay FROM st_emp ORDER BY 
 TEST_P(Styles, EveryStyleCompilesAndRetrievesTheRowsOfTheSelect) {
   // Graph and OLE sections compile once those object kinds are built: their text is
   // checked below.
-  const wchar_t* styles[] = {L"style(type=tabular)", L"style(type=grid)",  L"style(type=query)",
-                             L"style(type=form)",    L"style(type=label)", L"style(type=nested)",
-                             L"style(type=crosstab)",
-                             L"style(type=group) group(1)", L"style(type=tree) group(3)",
-                             L"style(type=gridtree) group(3)"};
+  const wchar_t* styles[] = {L"style(type=tabular)",       L"style(type=grid)",
+                             L"style(type=query)",         L"style(type=form)",
+                             L"style(type=label)",         L"style(type=nested)",
+                             L"style(type=crosstab)",      L"style(type=group) group(1)",
+                             L"style(type=tree) group(3)", L"style(type=gridtree) group(3)"};
   for (const wchar_t* presentation : styles) {
     std::wstring source;
     auto host = Build(presentation, kSelect, &source);
@@ -140,8 +140,9 @@ TEST_P(Styles, TreeClauseTextAndGroupColumnsInTheGroupHeader) {
   auto host = Build(L"style(type=tree) group(3)", kSelect, &source);
   ASSERT_TRUE(host);
   const std::wstring indent = std::to_wstring(host->instance ? 0 : 0);
-  const size_t at = source.find(L"\r\ntree(type=1 showconnectlines=yes showleafnodeconnectLines=yes "
-                                L"showtreenodeicon=no indent=");
+  const size_t at = source.find(
+      L"\r\ntree(type=1 showconnectlines=yes showleafnodeconnectLines=yes "
+      L"showtreenodeicon=no indent=");
   ASSERT_NE(at, std::wstring::npos) << Narrow(source);
   EXPECT_NE(source.find(L"  defaultexpandtolevel=1 StateIconAlignMode=0 )\r\n", at), std::wstring::npos);
   EXPECT_NE(source.find(L"column(band=header.1 "), std::wstring::npos);
@@ -203,8 +204,9 @@ TEST_P(Styles, CatalogueLabelsAndCheckBoxEditStyleAppear) {
     const size_t start = source.rfind(L"column(", active);
     const std::wstring object = source.substr(start, source.find(L"\r\n", active) - start);
     EXPECT_EQ(object.find(L" edit.autoselect="), std::wstring::npos) << Narrow(object);
-    EXPECT_NE(source.find(std::wstring(presentation) == L"style(type=form)" ? L"text=\"Is active\"" : L"text=\"Active?\""),
-              std::wstring::npos)
+    EXPECT_NE(
+        source.find(std::wstring(presentation) == L"style(type=form)" ? L"text=\"Is active\"" : L"text=\"Active?\""),
+        std::wstring::npos)
         << Narrow(source);
     EXPECT_EQ(host->Retrieve(), 3) << Narrow(host->Message());
   }
@@ -284,7 +286,7 @@ TEST(DescriptionRoad, StylesCompileWithNamedObjects) {
     ASSERT_TRUE(host.Open(source, &message)) << Narrow(c.presentation) << ": " << message << "\n" << Narrow(source);
     if (c.named) {
       EXPECT_NE(Narrow(host.Describe(std::wstring(c.named) + L".x")), "!") << Narrow(c.presentation) << "\n"
-                                                                        << Narrow(source);
+                                                                           << Narrow(source);
     }
   }
   KcPoolDestroy(pool);
@@ -308,8 +310,8 @@ TEST(DescriptionRoad, CrosstabTotalsAndGroups) {
   KCPOOL pool = KcPoolCreate(0);
   auto generate = [&](const wchar_t* computation) {
     GVSyntaxError error{};
-    const std::wstring presentation = std::wstring(L"style(type=crosstab) crosstab(numrows=2 numvalues=1 computations=\"") +
-                                      computation + L"\")";
+    const std::wstring presentation =
+        std::wstring(L"style(type=crosstab) crosstab(numrows=2 numvalues=1 computations=\"") + computation + L"\")";
     wchar_t* text = gvSyntaxFromDesc(pool, 0, &description, nullptr, nullptr, presentation.c_str(), &error, nullptr);
     EXPECT_NE(text, nullptr) << Narrow(error.text);
     std::wstring out = text ? text : L"";

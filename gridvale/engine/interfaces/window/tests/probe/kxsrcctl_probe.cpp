@@ -5,8 +5,7 @@
 
 #include <string>
 
-extern "C" __declspec(dllexport) int32_t WINAPI ExportObjectFile(const wchar_t* library, const wchar_t* entry,
-                                                                  BOOL) {
+extern "C" __declspec(dllexport) int32_t WINAPI ExportObjectFile(const wchar_t* library, const wchar_t* entry, BOOL) {
   if (!library || !entry) return 0;
   const std::wstring marker = std::wstring(library) + L"." + entry + L".exported";
   HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
