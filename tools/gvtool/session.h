@@ -39,10 +39,12 @@ namespace gvtool {
 
 // The kxcommon functions the tool calls, from the kxcommon.dll the engine loaded.
 struct Kxcommon {
-#define KX_KC_FUNCTIONS(X)                                                                               \
-  X(KcDateTimeParse)                                                                                     \
-  X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree) X(KcDbTransInit) X(KcDecFromText) \
-      X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) X(KcSetQuiet)
+// clang-format off
+#define KX_KC_FUNCTIONS(X)                                                                       \
+  X(KcDateTimeParse) X(KcDbConnect) X(KcDbExecImmediate) X(KcDbRowCount) X(KcDbTransFree)         \
+  X(KcDbTransInit) X(KcDecFromText) X(KcNumberTextToPlainDouble) X(KcPoolCreate) X(KcPoolDestroy) \
+  X(KcSetQuiet)
+// clang-format on
 #define KX_KC_MEMBER(name) decltype(&::name) name = nullptr;
   KX_KC_FUNCTIONS(KX_KC_MEMBER)
 #undef KX_KC_MEMBER

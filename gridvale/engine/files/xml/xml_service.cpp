@@ -373,32 +373,30 @@ HRESULT GVXML::SetLocale(int category, IKcString* locale) {
 // The name table.
 bool GVXMLNames::initialized = false;
 #define GV_XML_NAME(field) IKcString* GVXMLNames::field = nullptr;
-#define GV_XML_NAMES(X)                                                                                                \
-  X(bandMarker, L"__kxband")                                                                                           \
-  X(bandDetail, L"detail") X(bandGroup, L"group") X(empty, L"") X(                                                     \
-      xsdNamespace, L"http://www.w3.org/2001/XMLSchema") X(xsiNamespace, L"http://www.w3.org/2001/XMLSchema-instance") \
-      X(xsiNoNamespaceSchemaLocation, L"xsi:noNamespaceSchemaLocation") X(xsiSchemaLocation, L"xsi:schemaLocation") X( \
-          xsiNil, L"xsi:nil") X(xmlns, L"xmlns") X(xmlnsXs, L"xmlns:xs") X(xmlnsXsi, L"xmlns:xsi") X(xsPrefix, L"xs")  \
-          X(xsString, L"xs:string") X(xsDecimal, L"xs:decimal") X(xsDouble, L"xs:double") X(xsFloat, L"xs:float")      \
-              X(xsInteger, L"xs:integer") X(xsLong, L"xs:long") X(xsInt, L"xs:int") X(xsShort, L"xs:short")            \
-                  X(xsByte, L"xs:byte") X(xsBoolean, L"xs:boolean") X(xsUnsignedLong, L"xs:unsignedLong")              \
-                      X(xsUnsignedInt, L"xs:unsignedInt") X(xsUnsignedShort, L"xs:unsignedShort")                      \
-                          X(xsUnsignedByte, L"xs:unsignedByte") X(xsDate, L"xs:date") X(xsTime, L"xs:time")            \
-                              X(xsDateTime, L"xs:dateTime") X(xsHexBinary, L"xs:hexBinary") X(xsSchema, L"xs:schema")  \
-                                  X(xsElement, L"xs:element") X(xsAttribute, L"xs:attribute")                          \
-                                      X(xsComplexType, L"xs:complexType") X(xsSequence, L"xs:sequence")                \
-                                          X(xsGroup, L"xs:group") X(xsSimpleContent, L"xs:simpleContent")              \
-                                              X(xsExtension, L"xs:extension") X(name, L"name") X(type, L"type") X(     \
-                                                  nillable, L"nillable") X(trueValue, L"true") X(falseValue, L"false") \
-                                                  X(yes, L"yes") X(no, L"no") X(ref, L"ref")                           \
-                                                      X(minOccurs, L"minOccurs") X(maxOccurs, L"maxOccurs")            \
-                                                          X(unbounded, L"unbounded") X(mixed, L"mixed")                \
-                                                              X(base, L"base") X(targetNamespace, L"targetNamespace")  \
-                                                                  X(elementFormDefault, L"elementFormDefault")         \
-                                                                      X(attributeFormDefault, L"attributeFormDefault") \
-                                                                          X(qualified, L"qualified")                   \
-                                                                              X(unqualified, L"unqualified")           \
-                                                                                  X(pcdata, L"#PCDATA")
+// clang-format off
+#define GV_XML_NAMES(X)                                                                         \
+  X(bandMarker, L"__kxband") X(bandDetail, L"detail") X(bandGroup, L"group") X(empty, L"")      \
+  X(xsdNamespace, L"http://www.w3.org/2001/XMLSchema")                                           \
+  X(xsiNamespace, L"http://www.w3.org/2001/XMLSchema-instance")                                  \
+  X(xsiNoNamespaceSchemaLocation, L"xsi:noNamespaceSchemaLocation")                              \
+  X(xsiSchemaLocation, L"xsi:schemaLocation") X(xsiNil, L"xsi:nil") X(xmlns, L"xmlns")           \
+  X(xmlnsXs, L"xmlns:xs") X(xmlnsXsi, L"xmlns:xsi") X(xsPrefix, L"xs")                           \
+  X(xsString, L"xs:string") X(xsDecimal, L"xs:decimal") X(xsDouble, L"xs:double")                \
+  X(xsFloat, L"xs:float") X(xsInteger, L"xs:integer") X(xsLong, L"xs:long") X(xsInt, L"xs:int")  \
+  X(xsShort, L"xs:short") X(xsByte, L"xs:byte") X(xsBoolean, L"xs:boolean")                      \
+  X(xsUnsignedLong, L"xs:unsignedLong") X(xsUnsignedInt, L"xs:unsignedInt")                      \
+  X(xsUnsignedShort, L"xs:unsignedShort") X(xsUnsignedByte, L"xs:unsignedByte")                  \
+  X(xsDate, L"xs:date") X(xsTime, L"xs:time") X(xsDateTime, L"xs:dateTime")                      \
+  X(xsHexBinary, L"xs:hexBinary") X(xsSchema, L"xs:schema") X(xsElement, L"xs:element")          \
+  X(xsAttribute, L"xs:attribute") X(xsComplexType, L"xs:complexType")                            \
+  X(xsSequence, L"xs:sequence") X(xsGroup, L"xs:group") X(xsSimpleContent, L"xs:simpleContent")  \
+  X(xsExtension, L"xs:extension") X(name, L"name") X(type, L"type") X(nillable, L"nillable")     \
+  X(trueValue, L"true") X(falseValue, L"false") X(yes, L"yes") X(no, L"no") X(ref, L"ref")       \
+  X(minOccurs, L"minOccurs") X(maxOccurs, L"maxOccurs") X(unbounded, L"unbounded")               \
+  X(mixed, L"mixed") X(base, L"base") X(targetNamespace, L"targetNamespace")                     \
+  X(elementFormDefault, L"elementFormDefault") X(attributeFormDefault, L"attributeFormDefault")  \
+  X(qualified, L"qualified") X(unqualified, L"unqualified") X(pcdata, L"#PCDATA")
+// clang-format on
 #define GV_XML_DEFINE(field, text) GV_XML_NAME(field)
 GV_XML_NAMES(GV_XML_DEFINE)
 GV_XML_NAME(ansiLocale)

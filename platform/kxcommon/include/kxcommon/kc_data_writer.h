@@ -95,7 +95,7 @@ struct KcDataWriter {
   // negative estimate counts as 0). Scratch memory comes from `pool` and `subPool`
   // (null: the global allocation). -> the file, KC_DATA_OPEN_FAILED or
   // KC_DATA_NO_WRITER. Nothing is left on disk when open fails.
-  KCDATAFILE (*open)
+  KCDATAFILE(*open)
   (KcDataWriter* self, KCPOOL pool, KCSUBPOOL subPool, const wchar_t* fileName, int32_t rowEstimate, int32_t columns,
    int32_t options, int32_t encoding);
   // Declares the next column: its name, its width in characters, its kind
