@@ -855,6 +855,49 @@ TEST_P(DbTest, PrimaryKeyColumnsComeInKeyOrder) {
   KcDbFreeList(t_, keys);
 }
 
+TEST_P(DbTest, TablesAreListedWithTheirOwnersAndWithoutSystemTables) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer primary key, name varchar(20))"));
+  ASSERT_TRUE(Exec(t_, L"create table kx_orders (id integer)"));
+  KcDbExecImmediate(t_, L"drop view if exists kx_zview");
+  KcDbCommit(t_);
+  ASSERT_TRUE(Exec(t_, L"create view kx_zview as select id from kx_orders"));
+  auto listed = [&](int flags) {
+    KCLIST list = nullptr;
+    std::vector<std::wstring> names;
+    EXPECT_EQ(KcDbListTables(t_, flags, &list), 1) << Msg(t_);
+    for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list)) {
+      auto* table = static_cast<KcDbTable*>(item);
+      EXPECT_EQ(table->keyInfo, 0);
+      EXPECT_EQ(table->foreignKeys, nullptr);
+      const std::wstring name = table->name;
+      EXPECT_NE(name.rfind(L"sqlite_", 0), 0u) << Narrow(name);
+      if (table->owner != nullptr) {
+        EXPECT_STRNE(table->owner, L"pg_catalog");
+        EXPECT_STRNE(table->owner, L"information_schema");
+      }
+      if (name.rfind(L"kx_", 0) == 0)
+        names.push_back((table->owner != nullptr ? table->owner + std::wstring(L".") : L"") + name);
+    }
+    KcDbFreeResult(t_, list);
+    return names;
+  };
+  const std::wstring owner = pg() ? L"public." : L"";
+  EXPECT_EQ(listed(0), (std::vector<std::wstring>{owner + L"kx_orders", owner + L"kx_people"}));
+  EXPECT_EQ(listed(KC_DB_LIST_VIEWS),
+            (std::vector<std::wstring>{owner + L"kx_orders", owner + L"kx_people", owner + L"kx_zview"}));
+  KcDbExecImmediate(t_, L"drop view kx_zview");
+  KcDbCommit(t_);
+  // A record that is not connected lists nothing and says why.
+  KcDbTransaction* idle = nullptr;
+  KcDbTransInit(pool_, L"ODBC", L"", L"", L"", Params(L"").c_str(), 0, &idle);
+  ASSERT_NE(idle, nullptr);
+  KCLIST list = reinterpret_cast<KCLIST>(1);
+  EXPECT_EQ(KcDbListTables(idle, 0, &list), 0);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_NE(idle->errorCode, 0);
+  KcDbTransFree(idle);
+}
+
 TEST_P(DbTest, TheIdentityOfANewRowIsFetched) {
   ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_ident (id serial primary key, name varchar(10))"
                             : L"create table kx_ident (id integer primary key autoincrement, name varchar(10))"));

@@ -524,6 +524,31 @@ KCAPI int KcDbKeyColumns(void* reserved, KcDbTransaction* t, const wchar_t* tabl
                          wchar_t*** out);
 KCAPI void KcDbFreeList(KcDbTransaction* t, void* list);
 
+// A table of the catalogue as KcDbListTables lists it: records from the record's pool,
+// freed with their list by KcDbFreeResult.
+typedef struct KcDbForeignKey {
+  wchar_t* table;  // the table the key refers to
+  wchar_t* owner;  // its owner, or null
+} KcDbForeignKey;
+
+typedef struct KcDbTable {
+  wchar_t* name;       // the table's name
+  wchar_t* owner;      // its owner (schema), or null for a database without owners
+  int32_t keyInfo;     // key information a caller loaded, 0 while none is
+  int32_t described;   // set by callers once the columns are described
+  KCLIST foreignKeys;  // KcDbForeignKey records a caller added, or null
+} KcDbTable;
+
+#define KC_DB_LIST_VIEWS 2  // KcDbListTables flag: views are listed with the tables
+
+// Lists the tables of the connected database (with KC_DB_LIST_VIEWS also the views),
+// ordered by owner and name, into a new list of KcDbTable records in the record's pool;
+// the database's own system tables are left out. 1 done, 0 failed (error on the record,
+// *out null).
+KCAPI int KcDbListTables(KcDbTransaction* t, int flags, KCLIST* out);
+// Frees a table list with its records and their foreign keys; null lists are ignored.
+KCAPI void KcDbFreeResult(KcDbTransaction* t, KCLIST list);
+
 // The identity value the last INSERT made: 1 with the value in buffer (host type as for
 // fetching), 0 when none is known or on error.
 KCAPI int KcDbFetchIdentity(KcDbTransaction* t, int32_t bufferSize, void* buffer, int32_t hostType,
