@@ -481,13 +481,8 @@ std::vector<cm_expr_entry> TakeCall(cm_decl_state& s) {
 
 bool ValueNeeded(cm_context* context, const cm_decl_state& s) { return context->rvalue_flag || !s.calls.empty(); }
 
-// The end of every call: the result pushed, the last operation a call, the flags of
-// this call cleared.
-int Finish(cm_context* context, cm_decl_state& s, int result, uint32_t type, uint32_t group) {
-  s.call_flags &= ~(kWritten | kEvent);
-  if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
-  cm_set_last_lvalue_op(context, kOpCall);
-  if (result != 1) return result;
+// The node of a call's value.
+cm_expr_entry CallResult(uint32_t type, uint32_t group) {
   cm_expr_entry entry{};
   entry.type = type;
   entry.group = group;
@@ -497,6 +492,17 @@ int Finish(cm_context* context, cm_decl_state& s, int result, uint32_t type, uin
   entry.readable = 1;
   entry.fetch_op = CM_OP_NONE;
   entry.var_group = RT_NO_GROUP;
+  return entry;
+}
+
+// The end of every call: the result pushed, the last operation a call, the flags of
+// this call cleared.
+int Finish(cm_context* context, cm_decl_state& s, int result, uint32_t type, uint32_t group) {
+  s.call_flags &= ~(kWritten | kEvent);
+  if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
+  cm_set_last_lvalue_op(context, kOpCall);
+  if (result != 1) return result;
+  const cm_expr_entry entry = CallResult(type, group);
   return cm_expr_push_entry(context, &entry);
 }
 
@@ -842,15 +848,7 @@ int StoreAncestorValue(cm_context* context, const Resolved& r) {
   const uint16_t id = AncestorReturnVariable(context, r.resultType, &result);
   if (result == 1 && id == CM_NO_ID) result = 0;
   if (result == 1) {
-    cm_expr_entry value{};
-    value.type = r.resultType;
-    value.group = r.resultGroup;
-    value.last_op = kOpCall;
-    value.var_class = RT_NO_ENTRY;
-    value.var_index = RT_NO_INDEX;
-    value.readable = 1;
-    value.fetch_op = CM_OP_NONE;
-    value.var_group = RT_NO_GROUP;
+    const cm_expr_entry value = CallResult(r.resultType, r.resultGroup);
     cm_model_push_variable(context, id, static_cast<uint16_t>(r.resultType), static_cast<uint16_t>(r.resultGroup));
     cm_expr_end(context);
     result = cm_assign_lvalue(context);
