@@ -481,13 +481,8 @@ std::vector<cm_expr_entry> TakeCall(cm_decl_state& s) {
 
 bool ValueNeeded(cm_context* context, const cm_decl_state& s) { return context->rvalue_flag || !s.calls.empty(); }
 
-// The end of every call: the result pushed, the last operation a call, the flags of
-// this call cleared.
-int Finish(cm_context* context, cm_decl_state& s, int result, uint32_t type, uint32_t group) {
-  s.call_flags &= ~(kWritten | kEvent);
-  if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
-  cm_set_last_lvalue_op(context, kOpCall);
-  if (result != 1) return result;
+// The node of a call's value.
+cm_expr_entry CallResult(uint32_t type, uint32_t group) {
   cm_expr_entry entry{};
   entry.type = type;
   entry.group = group;
@@ -497,6 +492,17 @@ int Finish(cm_context* context, cm_decl_state& s, int result, uint32_t type, uin
   entry.readable = 1;
   entry.fetch_op = CM_OP_NONE;
   entry.var_group = RT_NO_GROUP;
+  return entry;
+}
+
+// The end of every call: the result pushed, the last operation a call, the flags of
+// this call cleared.
+int Finish(cm_context* context, cm_decl_state& s, int result, uint32_t type, uint32_t group) {
+  s.call_flags &= ~(kWritten | kEvent);
+  if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
+  cm_set_last_lvalue_op(context, kOpCall);
+  if (result != 1) return result;
+  const cm_expr_entry entry = CallResult(type, group);
   return cm_expr_push_entry(context, &entry);
 }
 
@@ -739,4 +745,196 @@ int cm_lvalue_pcode(cm_context* context) {
   }
   cm_reset_last_lvalue_op(context);
   return result;
+}
+
+// Ancestor event calls, CALL CLASS::EVENT: the arguments come from the declarations, the
+// current event's own when it calls its ancestor's version, else the named event's
+// parameters as variables of their names.
+namespace {
+
+constexpr uint32_t kDeclaredArguments = 0x08;
+constexpr uint32_t kOpEventCall = 19;
+constexpr int kMsgSyntax = 636, kMsgIllegalType = 606, kMsgEventQualifierNotAncestor = 730;
+const wchar_t kAncestorReturnValue[] = L"ancestorreturnvalue";
+
+int BeginEventCall(cm_context* context) {
+  return cm_guarded(context, [&](cm_decl_state& s) {
+    if (!cm_push_code_block(context)) return 0;
+    s.calls.emplace_back();
+    s.call_flags |= kDeclaredArguments;
+    return 1;
+  });
+}
+
+// The names of a routine's parameters, in order.
+std::vector<std::wstring> ParameterNames(cm_context* context, RtClassGroup* group, uint32_t classId, uint32_t routine) {
+  std::vector<std::wstring> names;
+  if (routine == RT_NO_INDEX) return names;
+  for (uint32_t a = RtReflectFirstArgument(Session(context), group, classId, routine); a != RT_NO_INDEX;
+       a = RtReflectNextArgument(Session(context), group, classId, routine, a)) {
+    RtArgumentInfo arg{};
+    if (!RtReflectArgument(Session(context), group, classId, routine, a, &arg) || !arg.name) break;
+    names.emplace_back(arg.name);
+  }
+  return names;
+}
+
+// Pushes and records one argument per name: 1, or 636 after a failed push.
+int SupplyDeclaredArguments(cm_context* context, const std::vector<std::wstring>& names) {
+  for (const std::wstring& name : names) {
+    if (cm_push_named_variable(context, name.c_str()) != 1 || cm_expr_end(context) != 1)
+      return _cm_compiler_error(context, kMsgSyntax);
+    const int added = AddArgument(context, false, L"cm_add_exprfuncarg");
+    if (added != 1) return added;
+  }
+  return 1;
+}
+
+// The event of that name in the class or its ancestors; RT_NO_INDEX when there is none.
+Resolved FindEvent(cm_context* context, RtClassGroup* group, uint32_t classId, const wchar_t* name) {
+  Resolved r;
+  uint32_t groupId = RtGroupId(group), c = classId & RT_TYPE_INDEX_MASK;
+  const uint32_t found = RtFindScriptByName(Session(context), &groupId, &c, name);
+  RtClassGroup* g = RtGetClassGroup(Session(context), groupId);
+  RtRoutineInfo info{};
+  if (found == RT_NO_INDEX || !g || !RtReflectRoutine(Session(context), g, c, found, &info) || !info.event) return r;
+  r.routine = found;
+  r.group = g;
+  r.classId = c;
+  Describe(context, r);
+  return r;
+}
+
+// The call's block joined, the event called, its arguments released.
+int EmitEventCall(cm_context* context, const Resolved& r, uint32_t qualifierClass, const std::wstring& name,
+                  std::vector<RtCodeBlock*>& blocks, std::vector<cm_expr_entry>& nodes) {
+  const int joined = JoinArguments(context, blocks, nodes, r.parameters, false);
+  FreeBlocks(context, blocks);
+  if (joined != 1) return joined;
+  if (!context->generate_code) return 1;
+  int status = 1;
+  const uint32_t nameIndex = cm_pool_constant(context, Group(context), name.c_str(), 0, 1,
+                                              static_cast<uint32_t>(2 * name.size() + 2), &status);
+  if (status != 1) return 0;
+  const uint32_t argc = static_cast<uint32_t>(nodes.size());
+  if (cm_emit_op5(context, Block(context), kOpEventCall, r.routine, argc, qualifierClass, nameIndex & 0xFFFF,
+                  nameIndex >> 16) == CM_NO_POSITION)
+    return 0;
+  for (uint32_t i = 0; i < argc; ++i) {
+    Parameter p;
+    if (i < r.parameters.size()) p = r.parameters[i];
+    if (p.pass == 3 && NeedsRelease(nodes[i]) && !Emit(context, kOpReleaseReadonly, argc - i, 0)) return 0;
+    if (p.pass == 1 && nodes[i].access != 2 && !Emit(context, kOpReleaseReference, argc - i, 0)) return 0;
+  }
+  return Emit(context, kOpRelease, argc, 0) ? 1 : 0;
+}
+
+// The local "ancestorreturnvalue" of the routine, declared on first use: its id, or
+// CM_NO_ID after a message in `result`.
+uint16_t AncestorReturnVariable(cm_context* context, uint32_t type, int* result) {
+  uint32_t foundType = 0, groupId = RT_NO_GROUP;
+  int kind = -1, status = 1;
+  RtVarInfo info{};
+  const uint32_t id = cm_find_variable(context, kAncestorReturnValue, &foundType, &kind, &info, &groupId, &status);
+  if (id != RT_NO_INDEX && status == 1 && kind == CM_VAR_LOCAL) return static_cast<uint16_t>(id);
+  return cm_declare_named_variable(context, kAncestorReturnValue, static_cast<uint16_t>(type),
+                                   cm_model_element_flags(context, static_cast<uint16_t>(type)), result);
+}
+
+// Stores the call's value, compiled into a block of its own, in "ancestorreturnvalue".
+int StoreAncestorValue(cm_context* context, const Resolved& r) {
+  void* code = cm_model_take_code_block(context);
+  int result = 1;
+  const uint16_t id = AncestorReturnVariable(context, r.resultType, &result);
+  if (result == 1 && id == CM_NO_ID) result = 0;
+  if (result == 1) {
+    const cm_expr_entry value = CallResult(r.resultType, r.resultGroup);
+    cm_model_push_variable(context, id, static_cast<uint16_t>(r.resultType), static_cast<uint16_t>(r.resultGroup));
+    cm_expr_end(context);
+    result = cm_assign_lvalue(context);
+    if (result == 1) result = cm_model_append_code(context, code, Save(value)) ? 1 : 0;
+    if (result == 1) {
+      cm_expr_end(context);
+      result = cm_assign(context);
+    }
+  }
+  cm_model_free_code(context, code);
+  return result;
+}
+
+}  // namespace
+
+int cm_begin_eventcall(cm_context* context) { return BeginEventCall(context); }
+
+int cm_begin_nested_reswrd_eventcall(cm_context* context) {
+  const int pushed = cm_push_qualified_routine_name(context, cm_take_name(context), false);
+  return pushed == 1 ? BeginEventCall(context) : pushed;
+}
+
+int cm_eventcall(cm_context* context) {
+  const Traced traced(context, L"cm_eventcall");
+  return cm_guarded(context, [&](cm_decl_state& s) {
+    std::wstring qualifier;
+    const std::wstring name = cm_pop_routine_name(context, &qualifier);
+    const bool declared = (s.call_flags & kDeclaredArguments) != 0;
+    // Leaves the statement with the call's frame closed and its flags cleared.
+    const auto finish = [&](int result, std::vector<RtCodeBlock*>* taken) {
+      if (taken) {
+        FreeBlocks(context, *taken);
+      } else {
+        std::vector<cm_expr_entry> open = TakeCall(s);
+        std::vector<RtCodeBlock*> blocks = TakeArgumentBlocks(context, open.size());
+        FreeBlocks(context, blocks);
+      }
+      s.call_flags &= ~(kWritten | kEvent | kDeclaredArguments);
+      if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
+      cm_set_last_lvalue_op(context, kOpCall);
+      return result;
+    };
+    if (qualifier.empty() || name.empty()) return finish(_cm_compiler_error(context, kMsgSyntax), nullptr);
+    int status = 1;
+    const uint32_t type = cm_find_type(context, qualifier.c_str(), 2, &status);
+    if (status != 1) return finish(status, nullptr);
+    if ((type & 0xC000) == 0xC000)
+      return finish(_cm_compiler_error(context, kMsgIllegalType, qualifier.c_str()), nullptr);
+    RtClassGroup* g = Group(context);
+    uint32_t resolved = type;
+    if (!RT_IS_CLASS_TYPE(type) || RtResolveClassRef(Session(context), &g, &resolved) != 1 ||
+        !RtIsSameOrAncestor(Session(context), g, resolved, Group(context), OwnType(context)))
+      return finish(_cm_compiler_error(context, kMsgEventQualifierNotAncestor, qualifier.c_str()), nullptr);
+    RtRoutineInfo current{};
+    const bool haveCurrent = RtReflectRoutine(Session(context), Group(context), context->current_class_id,
+                                              context->current_script_id, &current) != 0;
+    const bool ownEvent = haveCurrent && current.name && _wcsicmp(current.name, name.c_str()) == 0;
+    const bool ownClass =
+        g == Group(context) && (resolved & RT_TYPE_INDEX_MASK) == (context->current_class_id & RT_TYPE_INDEX_MASK);
+    Resolved r = FindEvent(context, g, resolved, name.c_str());
+    // The ancestor's version of the event being compiled: nothing to call.
+    if (ownEvent && (ownClass || r.routine == RT_NO_INDEX)) return finish(1, nullptr);
+    if (r.routine == RT_NO_INDEX) r.resultType = haveCurrent ? current.return_type : RT_T_NONE;
+    if (declared) {
+      const std::vector<std::wstring> names =
+          ownEvent ? ParameterNames(context, Group(context), context->current_class_id, context->current_script_id)
+                   : ParameterNames(context, r.group, r.classId, r.routine);
+      const int supplied = SupplyDeclaredArguments(context, names);
+      if (supplied != 1) return finish(supplied, nullptr);
+    }
+    std::vector<cm_expr_entry> nodes = TakeCall(s);
+    std::vector<RtCodeBlock*> blocks = TakeArgumentBlocks(context, nodes.size());
+    if (ValueNeeded(context, s) && r.resultType == RT_T_NONE)
+      return finish(_cm_compiler_error(context, kMsgNoValue), &blocks);
+    const bool storeValue = ownEvent && declared && r.routine != RT_NO_INDEX && r.resultType != RT_T_NONE;
+    if (storeValue && !cm_push_code_block(context)) return finish(0, &blocks);
+    int result = EmitEventCall(context, r, type, name, blocks, nodes);
+    if (storeValue) {
+      if (result == 1) {
+        result = StoreAncestorValue(context, r);
+      } else {
+        cm_model_free_code(context, cm_model_take_code_block(context));
+      }
+    } else if (result == 1 && context->generate_code && !Emit(context, kOpDiscard)) {
+      result = 0;
+    }
+    return finish(result, &blocks);
+  });
 }

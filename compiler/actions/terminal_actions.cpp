@@ -550,9 +550,3 @@ int cm_expr_index(cm_context* context) {
 }
 
 int cm_check_for_indirect_bounds_call(cm_context*) { return 1; }
-int cm_eventcall(cm_context*) { return 1; }
-int cm_begin_eventcall(cm_context*) { return 1; }
-int cm_begin_nested_reswrd_eventcall(cm_context* context) {
-  gr_get_lex_name(context->parser);
-  return 1;
-}

@@ -411,8 +411,10 @@ RTAPI int RtOpenClassForAppend(RtSession* session, RtClassGroup* group, uint32_t
 RTAPI void RtRefreshGroupClasses(RtSession*, uint32_t) {}
 
 RTAPI uint32_t RtClassAncestor(RtSession* session, RtClassGroup* group, uint32_t classId) {
-  if (!session || !kxrt::Resolve(session, group, classId)) return RT_NO_ENTRY;
-  return kxrt::Entry(group, classId)->model.parent;
+  // A class index names an entry of `group`; a type id carries its own place.
+  uint32_t type = (classId & RT_TYPE_PLACE_MASK) ? classId : kxrt::TypeOf(group, classId);
+  if (!session || !kxrt::Resolve(session, group, type)) return RT_NO_ENTRY;
+  return kxrt::Entry(group, type)->model.parent;
 }
 
 RTAPI uint32_t RtFindNestedType(RtSession* session, RtClassGroup* group, const wchar_t* outer, const wchar_t* name,

@@ -322,6 +322,65 @@ TEST(KxcPcodeTest, CallsPassArgumentsByValueAndByReference) {
   }
 }
 
+// Ancestor event calls take their arguments from the declarations: the event's own
+// arguments when it calls its ancestor's version (whose value lands in
+// "ancestorreturnvalue"), else variables named as the called event's parameters.
+TEST(KxcPcodeTest, AncestorEventCalls) {
+  const auto compile = [](const std::string& events) {
+    return Compile(
+        "//$block class\nglobal type u_base from nonvisualobject\nevent ue_x ( integer ai )\n"
+        "event type long ue_v ( string as )\nend type\n"
+        "//$block event\nevent ue_x ( integer ai )\nend event\n"
+        "//$block event\nevent type long ue_v ( string as )\nreturn 1\nend event\n"
+        "//$block class\nglobal type u_p from u_base\nend type\n" +
+        events);
+  };
+  const auto own = [](const std::string& statements) {
+    return "//$block event\nevent ue_x ( integer ai )\nstring as\n" + statements + "end event\n";
+  };
+  const struct {
+    const char* what;
+    std::string events;
+    std::vector<std::string> code;  // the first routine's instructions
+  } cases[] = {
+      {"super calls the ancestor's version with the event's own arguments",
+       own("call super::ue_x\n"),
+       {"PUSH_ARG 0 0", "EVENT_CALL 0 1 32769 0 0", "RELEASE_ARGS 1 0", "END_LVALUE 0 0", "END"}},
+      {"the ancestor named before \"::\" and another event: its parameters by name",
+       own("call u_base::ue_v\n"),
+       {"PUSH_LOCAL 1 0", "COPY_STRING 1 0", "EVENT_CALL 1 1 32769 0 0", "RELEASE_ARGS 1 0", "END_LVALUE 0 0", "END"}},
+      {"an event the ancestor does not have is still called",
+       own("call super::ue_gone\n"),
+       {"EVENT_CALL 65535 0 32769 0 0", "RELEASE_ARGS 0 0", "END_LVALUE 0 0", "END"}},
+      {"the object's own class calls nothing", own("call u_p::ue_x\n"), {"END"}},
+      {"the value of the ancestor's version is stored once declared",
+       "//$block event\nevent type long ue_v ( string as )\ncall super::ue_v\ncall super::ue_v\n"
+       "return ancestorreturnvalue\nend event\n",
+       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_ARG 0 0", "COPY_STRING 1 0", "EVENT_CALL 1 1 32769 0 0", "RELEASE_ARGS 1 0",
+        "ASSIGN_LONG 0 0", "PUSH_LOCAL_LVALUE 1 0", "PUSH_ARG 0 0", "COPY_STRING 1 0", "EVENT_CALL 1 1 32769 0 0",
+        "RELEASE_ARGS 1 0", "ASSIGN_LONG 0 0", "PUSH_LOCAL 1 0", "RETURN 1", "JUMP 100 0", "END"}},
+  };
+  for (const auto& c : cases) {
+    const Dump dump = compile(c.events);
+    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+    ASSERT_FALSE(dump.routines.empty()) << c.what;
+    EXPECT_EQ(dump.routines[0].second, c.code) << c.what;
+  }
+  const struct {
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"call ue_x", "(0003): Error       C0031: Syntax error"},
+      {"call window::ue_x", "(0003): Error       C0125: Event qualifier type window not ancestor of current object."},
+      {"call long::ue_x", "(0003): Error       C0001: Illegal data type: long"},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = compile(own(std::string(r.statement) + "\n"));
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
+
 // Intrinsics compile inline; LowerBound and UpperBound fold when the bounds are known.
 TEST(KxcPcodeTest, IntrinsicsCompileInline) {
   const std::string declarations = "integer li\nunsignedinteger lu\nlong ll, la[]\nlong lg[2, 3]\nstring ls\nany lx\n";
