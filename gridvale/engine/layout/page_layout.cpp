@@ -263,6 +263,18 @@ void GVLayoutPass::RemeasureGroupBands(int headers) {
 // A tree report shows a group's header only while its node is shown, and the detail
 // only while no group above it is collapsed.
 void GVLayoutPass::LayoutTreeRow() {
+  // Most rows of a type-1 tree begin no group: their leaf follows the row before's in
+  // place, without the tree's hook (the report's tree read as gvTreeLayoutRow does).
+  GVTree* tree = static_cast<GVTree*>(report_->Tree());
+  const GVTreeDef* definition = static_cast<const GVTreeDef*>(instance_->treeSettings);
+  bool shown = false;
+  if (!groupBreak_ && tree && definition && definition->type == 1 &&
+      tree->AppendKnownLeaf(row_, total_, detail_, &shown)) {
+    headers_ = 0;
+    if (!shown) detail_ = 0;
+    if (detail_ == 0) reserve_ = 0;
+    return;
+  }
   const int groups = instance_->groupCount;
   int32_t heights[64];
   const int32_t* levels = nullptr;  // the header heights by level, when a group begins here

@@ -105,6 +105,22 @@ class GVTree : public GVVisualObject {
   // (`row` is the row count): the sibling of the row before's leaf, with whether it is
   // shown. Null when the row is not such a row, or without memory; AddNode places it then.
   GVTreeNode* AppendLeaf(int32_t row, int32_t y, int32_t height, bool* shown);
+  // AppendLeaf's common case, in the layout's loop: the row before's leaf has a parent
+  // whose shown state is known and its slab has room. False with nothing changed
+  // otherwise.
+  bool AppendKnownLeaf(int32_t row, int32_t y, int32_t height, bool* shown) {
+    if (row != rowCount_ || row <= 0 || row >= capacity_ || slabs_.used >= kSlabNodes ||
+        slabs_.current >= slabs_.blocks.size())
+      return false;
+    GVTreeNode* q = table_[row - 1];
+    if (!q || q->level != leafLevel_ || q->nextSibling || !q->parent || q->parent != shownParent_) return false;
+    GVTreeNode* node = &slabs_.blocks[slabs_.current][slabs_.used++];
+    *node = GVTreeNode{q->parent, nullptr, nullptr, nullptr, q, y, leafLevel_, 0, height, row};
+    q->nextSibling = node;
+    table_[rowCount_++] = node;
+    *shown = parentShown_;
+    return true;
+  }
   GVTreeNode* FindNode(int32_t row, int level) const;
   GVTreeNode* FirstNodeOfRow(int32_t row) const;
   int IsCollapsed(int32_t row, int level) const;

@@ -175,6 +175,7 @@ GVTreeNode* GVTree::AddNode(int32_t row, int level, int32_t y, int32_t height) {
 // The common case of a layout building the tree afresh: a row that begins no group
 // follows a row that began none either, and its leaf becomes that leaf's sibling.
 GVTreeNode* GVTree::AppendLeaf(int32_t row, int32_t y, int32_t height, bool* shown) {
+  if (AppendKnownLeaf(row, y, height, shown)) return table_[row];
   if (row != rowCount_ || row <= 0 || row >= capacity_) return nullptr;
   GVTreeNode* q = table_[row - 1];
   if (!q || q->level != leafLevel_ || q->nextSibling) return nullptr;
@@ -185,10 +186,6 @@ GVTreeNode* GVTree::AppendLeaf(int32_t row, int32_t y, int32_t height, bool* sho
   *node = GVTreeNode{q->parent, nullptr, nullptr, nullptr, q, y, leafLevel_, 0, height, row};
   q->nextSibling = node;
   table_[rowCount_++] = node;
-  if (node->parent && node->parent == shownParent_) {
-    *shown = parentShown_;
-    return node;
-  }
   bool visible = true;
   for (const GVTreeNode* up = node->parent; up && visible; up = up->parent) visible = !up->collapsed;
   shownParent_ = node->parent;
