@@ -875,7 +875,8 @@ TEST_P(DbTest, TablesAreListedWithTheirOwnersAndWithoutSystemTables) {
         EXPECT_STRNE(table->owner, L"pg_catalog");
         EXPECT_STRNE(table->owner, L"information_schema");
       }
-      if (name.rfind(L"kx_", 0) == 0)
+      // Only this test's own: other test programs share the server's database.
+      if (name == L"kx_orders" || name == L"kx_people" || name == L"kx_zview")
         names.push_back((table->owner != nullptr ? table->owner + std::wstring(L".") : L"") + name);
     }
     KcDbFreeResult(t_, list);
