@@ -689,3 +689,18 @@ int GVGridvale::DropDownTypeAhead(HWND popup, const wchar_t* typed) {
 void GVGridvale::DrawFocusFrame(int32_t row, int tabIndex) {
   if (editService_) editService_->DrawFocusFrame(row, tabIndex);
 }
+
+int gvEditorShownValue(GVInstance* instance, wchar_t** text) {
+  *text = nullptr;
+  HWND editor = instance ? instance->editWindow : nullptr;
+  if (!editor || !IsWindow(editor)) return 0;
+  const GVEditEntry* entry = gvCurrentEditEntry(instance);
+  GVEditService* service = instance->report ? instance->report->EditService() : nullptr;
+  const uint32_t code = entry ? entry->editCode : 0;
+  const bool shownDiffers =
+      (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW | GV_EDIT_STYLE_RICHEDIT)) ||
+      ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
+  if (!service || !entry || entry->editWindow != editor || !shownDiffers) return 0;
+  *text = service->EditText();
+  return 1;
+}

@@ -71,3 +71,9 @@ int gvIsPlainReportName(const wchar_t* name);
 // The drop-down report `name` compiled from "<folder>\name.srd" of the first library
 // folder that holds it, or null (a name that is not plain reads no file).
 GVInstance* gvLoadReportSourceFromFolder(GVInstance* instance, const wchar_t* name);
+
+// Where the current item's editor shows something else than the value (a masked edit's
+// shape, a drop-down's display text, a rich-text document): 1 with *text the editor
+// service's value in the column's form (pool, null for a null value); 0 when the
+// editor's window text is the value (the row-data layer's editor request).
+int gvEditorShownValue(GVInstance* instance, wchar_t** text);

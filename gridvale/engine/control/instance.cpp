@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "control/dialog_common.h"
 #include "control/editor_service.h"
 #include "control/paint_service.h"
 #include "control/richtext_host.h"
@@ -21,6 +22,7 @@
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
@@ -79,6 +81,9 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 };
 
 EngineServiceMaker engineServices;
+
+// What the row-data layer asks of the control: its dialogs and the in-place editor.
+const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
 
 }  // namespace
 
@@ -160,6 +165,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvReadScreenMetrics(instance);
   // The report objects of the instance take their services from this set-up.
   gvSetReportServiceMaker(&engineServices);
+  gvSetControlRequests(&controlRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

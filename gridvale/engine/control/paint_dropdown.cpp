@@ -10,7 +10,7 @@
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
-#include "control/theme_draw.h"
+#include "layout/theme_draw.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"

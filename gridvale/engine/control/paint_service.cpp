@@ -160,6 +160,11 @@ int GVPaintService::VisitCrosstab(GVCrosstabGob*) { return 1; }
 
 // --- the report object's forwarders -----------------------------------------------------
 
+void GVGridvale::ReleasePaintObjects() {
+  // The drawing objects are the paint service's own: a report without one has none.
+  if (paintService_) paintService_->ReleaseGdiObjects(0);
+}
+
 int32_t GVGridvale::GetPaintDC() { return paintService_ ? paintService_->GetPaintDC() : 0; }
 int32_t GVGridvale::GetPaintRectX() { return paintService_ ? paintService_->GetPaintRectX() : 0; }
 int32_t GVGridvale::GetPaintRectY() { return paintService_ ? paintService_->GetPaintRectY() : 0; }

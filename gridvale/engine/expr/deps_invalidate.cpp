@@ -6,7 +6,7 @@
 #include "expr/deps.h"
 #include "gobs/gob_record.h"
 #include "layout/screen_renderer.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -6,7 +6,6 @@
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "kxcommon/kc_numtext.h"
-#include "model/gridvale.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 

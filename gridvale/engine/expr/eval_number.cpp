@@ -17,7 +17,6 @@
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_text.h"
 #include "layout/print_service.h"
-#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

@@ -6,7 +6,7 @@
 
 #include "core/instance.h"
 #include "gobs/gob_base.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/section_readers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/gridvale.h"
 #include "rowdata/table_data.h"
 

@@ -16,7 +16,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_nested.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/gridvale.h"
 
 namespace {

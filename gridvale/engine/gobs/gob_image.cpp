@@ -13,7 +13,7 @@
 #include "expr/expr_image.h"
 #include "gobs/gob_nested.h"
 #include "model/gridvale.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/syntax_context.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "gobs/gob_compile.h"
 #include "gobs/gob_modify_internal.h"
 #include "gobs/gob_nested.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"

@@ -12,7 +12,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_describe.h"
 #include "gobs/gob_modify_internal.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/syntax_writer.h"
 #include "styles/nested.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/instance.h"
 #include "gobs/gob_base.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/table_data.h"
 
 // --- base -----------------------------------------------------------------------------

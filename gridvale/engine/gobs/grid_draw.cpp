@@ -13,7 +13,7 @@
 #include "gobs/grid_columns.h"
 #include "layout/colours.h"
 #include "layout/units.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

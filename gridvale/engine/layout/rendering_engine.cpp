@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/theme_draw.h"
+#include "layout/theme_draw.h"
 #include "core/instance.h"
 #include "kxcommon/kc_draw.h"
 #include "kxcommon/kc_fontlink.h"

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "control/paint_service.h"
 #include "core/instance.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
@@ -47,13 +46,6 @@ int32_t headerContribution(const GVInstance* instance, const GVHeaderBand* band)
 bool cacheInUse(const GVGobState* state) { return state && (state->flags & GV_GOBSTATE_VALID); }
 
 }  // namespace
-
-// --- paint service -------------------------------------------------------------------------
-
-void GVGridvale::ReleasePaintObjects() {
-  // The drawing objects are the paint service's own: a report without one has none.
-  if (paintService_) paintService_->ReleaseGdiObjects(0);
-}
 
 void GVGridvale::SetDisplaySize(int width, int height) {
   GVLayoutState* state = gvLayoutState(instance_);

@@ -14,8 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "control/edit_table.h"
-#include "control/editor_service.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/messages.h"
@@ -28,8 +26,8 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
-#include "model/gridvale.h"
 #include "rowdata/code_tables.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/criteria_parser.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
@@ -134,18 +132,12 @@ std::optional<std::wstring> editorText(GVInstance* instance) {
   HWND editor = instance->editWindow;
   if (!editor || !IsWindow(editor)) return std::nullopt;
   // Where the editor shows something else than the value (a masked edit's shape, a
-  // drop-down's display text, a rich-text document), the editor service gives the value
-  // back in the column's form.
-  const GVEditEntry* entry = gvCurrentEditEntry(instance);
-  GVEditService* service = instance->report ? instance->report->EditService() : nullptr;
-  const uint32_t code = entry ? entry->editCode : 0;
-  const bool shownDiffers =
-      (code & (GV_EDIT_STYLE_EDITMASK | GV_EDIT_STYLE_DDLB | GV_EDIT_STYLE_DDDW | GV_EDIT_STYLE_RICHEDIT)) ||
-      ((code & GV_EDIT_STYLE_EDIT) && (code & 0x800000u));
-  if (service && entry && entry->editWindow == editor && shownDiffers) {
-    wchar_t* text = service->EditText();
-    std::wstring out = text ? text : GV_CODE_NULL_TEXT;
-    if (text) KcPoolFree(instance->pool, text);
+  // drop-down's display text, a rich-text document), the control gives the value back in
+  // the column's form.
+  wchar_t* value = nullptr;
+  if (gvRequestEditorValue(instance, &value)) {
+    std::wstring out = value ? value : GV_CODE_NULL_TEXT;
+    if (value) KcPoolFree(instance->pool, value);
     return out;
   }
   const int length = GetWindowTextLengthW(editor);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "control/dialog_common.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/eval.h"
@@ -15,6 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "model/syntax_context.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
@@ -70,7 +70,7 @@ int gvSetFilterText(GVInstance* instance, const wchar_t* text) {
   // without a control, or one that suppresses dialogs, has nobody to ask.
   wchar_t* asked = nullptr;
   if (!text) {
-    asked = gvAskFilterText(instance);
+    asked = gvRequestFilterText(instance);
     if (!asked || !gvIsKnownInstance(instance)) return -1;
     data = instance->rowData;
     text = asked;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "control/dialog_common.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/comparators.h"
@@ -20,6 +19,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
 #include "layout/layout_visitor.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"
@@ -381,7 +381,7 @@ int gvParseSortCriteria(GVInstance* instance, const wchar_t* text, GVExprSortKey
   // Without a text the user is asked through the control's sort dialog; a report
   // without a control, or one that suppresses dialogs, has nobody to ask.
   if (!text) {
-    wchar_t* asked = gvAskSortText(instance);
+    wchar_t* asked = gvRequestSortText(instance);
     if (!asked || !gvIsKnownInstance(instance)) return -1;
     // A dialog without criteria answers a blank: no sort.
     const bool none = wcsspn(asked, L" ") == wcslen(asked);

@@ -13,7 +13,7 @@
 #include "expr/comparators.h"
 #include "expr/expr_parser.h"
 #include "layout/screen_renderer.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

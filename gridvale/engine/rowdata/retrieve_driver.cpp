@@ -2,12 +2,12 @@
 
 #include "styles/nested.h"
 
-#include "control/dialog_common.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "files/reportfile/qfr_file.h"
 #include "kxcommon/kc_pool.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
@@ -117,7 +117,7 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
     // The user is asked through the control's argument dialog; a window-less report, or
     // one that suppresses dialogs, has nobody to ask.
     GVRetrieveValues* asked = nullptr;
-    const int answer = noPrompt ? 0 : gvAskRetrieveArguments(instance, &asked);
+    const int answer = noPrompt ? 0 : gvRequestRetrieveArguments(instance, &asked);
     if (!gvIsKnownInstance(instance)) return -1;
     instance->viewFlags &= ~GV_VIEW_NO_ARGUMENT_PROMPT;
     data = instance->rowData;

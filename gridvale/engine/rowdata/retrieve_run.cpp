@@ -15,7 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "layout/wait_cursor.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"

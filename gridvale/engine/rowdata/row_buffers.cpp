@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "gobs/gob_record.h"
 #include "layout/units.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_values.h"

@@ -17,7 +17,7 @@
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/computed_columns.h"

@@ -12,7 +12,7 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"

@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_record.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/row_buffers.h"
 
 int32_t GVTableData::RowCount(int bufferKind) const {

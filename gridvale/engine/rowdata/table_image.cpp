@@ -10,7 +10,6 @@
 
 #include "expr/agg.h"
 #include "expr/expr_image.h"
-#include "model/image_format.h"
 #include "rowdata/item_types_internal.h"
 #include "rowdata/row_buffers.h"
 

@@ -19,7 +19,6 @@
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_hash.h"
-#include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -11,7 +11,7 @@
 
 #include "core/instance.h"
 #include "gobs/gob_record.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"

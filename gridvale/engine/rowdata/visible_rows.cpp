@@ -3,7 +3,7 @@
 #include "core/instance.h"
 #include "expr/agg.h"
 #include "layout/units.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -1,5 +1,5 @@
 // Themed drawing of the control's parts over the "Button", "Combobox" and "Edit" themes.
-#include "control/theme_draw.h"
+#include "layout/theme_draw.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 // painters draw their classic frames.
 #include <gtest/gtest.h>
 
-#include "control/theme_draw.h"
+#include "layout/theme_draw.h"
 
 namespace {
 

@@ -1,0 +1,32 @@
+#include "rowdata/control_requests.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<const GVControlRequests*> installed{nullptr};
+
+}  // namespace
+
+void gvSetControlRequests(const GVControlRequests* requests) { installed.store(requests); }
+
+int gvRequestRetrieveArguments(GVInstance* instance, GVRetrieveValues** arguments) {
+  const GVControlRequests* requests = installed.load();
+  return requests && requests->askRetrieveArguments ? requests->askRetrieveArguments(instance, arguments) : 0;
+}
+
+wchar_t* gvRequestFilterText(GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  return requests && requests->askFilterText ? requests->askFilterText(instance) : nullptr;
+}
+
+wchar_t* gvRequestSortText(GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  return requests && requests->askSortText ? requests->askSortText(instance) : nullptr;
+}
+
+int gvRequestEditorValue(GVInstance* instance, wchar_t** text) {
+  const GVControlRequests* requests = installed.load();
+  *text = nullptr;
+  return requests && requests->editorValue ? requests->editorValue(instance, text) : 0;
+}

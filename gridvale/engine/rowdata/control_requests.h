@@ -1,0 +1,36 @@
+// What the row-data layer asks of the report control above it: the dialogs through which
+// the user gives what a caller left out (retrieval arguments, a filter, a sort) and the
+// value the in-place editor of the current item holds. The control's instance set-up
+// (control/instance.cpp) installs the table; until then, and for a member left null,
+// nobody is asked: no dialog shows and the editor's window text is the value. Each is
+// asked once per operation, never per row.
+#pragma once
+
+struct GVInstance;
+struct GVRetrieveValues;
+
+struct GVControlRequests {
+  // The retrieval arguments through the argument dialog: 1 with a new argument block in
+  // *arguments (the caller frees it with gvFreeRetrieveArgs), 0 cancelled or no dialog
+  // allowed, -1 "Cancel All".
+  int (*askRetrieveArguments)(GVInstance* instance, GVRetrieveValues** arguments);
+  // A filter or sort text through the filter or sort dialog: a new pool text, or null
+  // when cancelled or no dialog is allowed.
+  wchar_t* (*askFilterText)(GVInstance* instance);
+  wchar_t* (*askSortText)(GVInstance* instance);
+  // Where the current item's editor shows something else than the value (a masked
+  // edit's shape, a drop-down's display text, a rich-text document): 1 with *text the
+  // value in the column's form (a pool text, null for a null value); 0 when the editor's
+  // window text is the value.
+  int (*editorValue)(GVInstance* instance, wchar_t** text);
+};
+
+// Installs the table the row-data layer asks (null: nobody is asked). The table must
+// outlive every instance.
+void gvSetControlRequests(const GVControlRequests* requests);
+
+// The requests through the installed table, answering as nobody asked when it has none.
+int gvRequestRetrieveArguments(GVInstance* instance, GVRetrieveValues** arguments);
+wchar_t* gvRequestFilterText(GVInstance* instance);
+wchar_t* gvRequestSortText(GVInstance* instance);
+int gvRequestEditorValue(GVInstance* instance, wchar_t** text);
