@@ -27,9 +27,11 @@ std::optional<std::wstring> TextColumn(SQLHSTMT h, SQLUSMALLINT column) {
   return text;
 }
 
-bool SystemTable(Dialect dialect, const std::wstring& name, const std::wstring& owner) {
+// `owner` is null for a database without owners.
+bool SystemTable(Dialect dialect, const std::wstring& name, const std::wstring* owner) {
   if (dialect == Dialect::SQLite) return name.rfind(L"sqlite_", 0) == 0;
-  if (dialect == Dialect::PostgreSQL) return owner == L"pg_catalog" || owner == L"information_schema";
+  if (dialect == Dialect::PostgreSQL)
+    return owner != nullptr && (*owner == L"pg_catalog" || *owner == L"information_schema");
   return false;
 }
 
@@ -90,7 +92,7 @@ KCAPI int KcDbListTables(KcDbTransaction* t, int flags, KCLIST* out) {
       auto name = TextColumn(h, 3);
       if (!name || name->empty()) continue;
       if (owner && owner->empty()) owner.reset();
-      if (SystemTable(s->connection->dialect, *name, owner.value_or(L""))) continue;
+      if (SystemTable(s->connection->dialect, *name, owner ? &*owner : nullptr)) continue;
       found.emplace_back(std::move(owner), std::move(*name));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
