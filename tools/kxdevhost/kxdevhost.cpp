@@ -378,10 +378,10 @@ void OpSession(Command&) {
 
 // ---- Script functions.
 
-bool SetValue(RtCallContext* call, RtValue* item, const std::wstring& spec) {
-  const size_t colon = spec.find(L':');
+bool SetValue(RtCallContext* call, RtValue* item, const std::wstring& argument) {
+  const size_t colon = argument.find(L':');
   if (colon == std::wstring::npos) return false;
-  const std::wstring kind = spec.substr(0, colon), text = Unescape(spec.substr(colon + 1));
+  const std::wstring kind = argument.substr(0, colon), text = Unescape(argument.substr(colon + 1));
   if (kind == L"n") {
     static const std::map<std::wstring, uint16_t> kTypes = {{L"s", RT_T_STRING},  {L"i", RT_T_INT},
                                                             {L"l", RT_T_LONG},    {L"u", RT_T_ULONG},
@@ -462,12 +462,12 @@ void OpCall(Command& cmd) {
   RtCallContext* call = RtCallCreate(nullptr);
   RtSetCallOptions(call, 1);
   for (long i = 0; i < count; ++i) {
-    std::wstring spec = cmd.Take(L"ARG");
-    const bool byReference = spec.rfind(L"r:", 0) == 0;
-    if (byReference) spec = spec.substr(2);
+    std::wstring argument = cmd.Take(L"ARG");
+    const bool byReference = argument.rfind(L"r:", 0) == 0;
+    if (byReference) argument = argument.substr(2);
     RtValue* item = RtCallPushArg(call, byReference);
-    if (!SetValue(call, item, spec)) {
-      fwprintf(stderr, L"kxdevhost: bad argument %ls\n", spec.c_str());
+    if (!SetValue(call, item, argument)) {
+      fwprintf(stderr, L"kxdevhost: bad argument %ls\n", argument.c_str());
       exit(2);
     }
   }
