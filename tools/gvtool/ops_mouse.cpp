@@ -37,9 +37,15 @@ class Modifiers {
   WPARAM keys_ = 0;
 };
 
+// The pointer's own messages are dropped: the tool is the mouse here, and a move the
+// system makes for the resting pointer (when windows change under it) would come without
+// the button the tool holds, and end its drag.
 void Pump() {
   MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  for (;;) {
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT)) {
+    }
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) break;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

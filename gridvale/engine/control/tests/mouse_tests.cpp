@@ -178,6 +178,21 @@ TEST_F(Mouse, ARowIsResizedByDraggingItsBottomEdge) {
   EXPECT_EQ(gvRowHeight(data, 1), 24);
 }
 
+// The system moves the resting pointer of its own (here as windows change under it): that
+// move, without the button the drag holds, does not end the drag.
+TEST_F(Mouse, APointerMoveOfTheSystemDoesNotEndADrag) {
+  GVTableData* data = instance->rowData;
+  const int edge = 44 - GetSystemMetrics(SM_CYFRAME) + 1;
+  Post(control->window, WM_MOUSEMOVE, 0, 170, edge);
+  Post(control->window, WM_LBUTTONDOWN, MK_LBUTTON, 170, edge);
+  POINT inside = {20, 20};
+  ClientToScreen(control->window, &inside);
+  SetCursorPos(inside.x, inside.y);
+  Post(control->window, WM_MOUSEMOVE, MK_LBUTTON, 170, edge + 16);
+  Post(control->window, WM_LBUTTONUP, 0, 170, edge + 16);
+  EXPECT_EQ(gvRowHeight(data, 0), 40);
+}
+
 TEST_F(Mouse, ADragOverCellsSelectsThemAndAPlainClickSelectsNothing) {
   GVGridvaleCtrl* object = nullptr;
   ASSERT_EQ(gvControlOfWindow(control->window, &object), 1);

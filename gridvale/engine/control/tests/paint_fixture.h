@@ -78,10 +78,15 @@ inline std::wstring ClassOf(HWND window) {
   return buffer;
 }
 
-// Runs the thread's pending messages.
+// Runs the thread's pending messages. The pointer's own mouse messages are dropped: the
+// tests post the mouse they mean, and a move the system makes for the resting pointer would
+// come without the button a posted drag holds.
 inline void Pump() {
   MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  for (;;) {
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT)) {
+    }
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) break;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
