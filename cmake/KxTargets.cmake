@@ -26,9 +26,10 @@ endfunction()
 # tests take the foreground window and the keyboard focus, which all programs on Wine's
 # desktop share: they take turns through a resource lock of their own. PRINTER tests print
 # through the prefix's printer, which Wine's PostScript driver does not serve to two
-# programs at once reliably: they take turns too.
+# programs at once reliably: they take turns too. CLIPBOARD tests put text on the clipboard
+# and read it back; the desktop has one clipboard for every program, so they take turns.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE;CLIPBOARD" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
@@ -53,6 +54,9 @@ function(kx_add_test name)
   endif()
   if(arg_PRINTER)
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
+  endif()
+  if(arg_CLIPBOARD)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_clipboard)
   endif()
   # A program that changes the user's regional settings changes them for every program
   # of the Wine prefix, so it runs alone.

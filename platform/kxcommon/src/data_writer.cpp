@@ -265,6 +265,7 @@ bool Served(int32_t format) {
     case KC_DATA_SQL:
     case KC_DATA_EXCEL5:
     case KC_DATA_EXCEL8:
+    case KC_DATA_CLIPBOARD:
       return true;
     default:
       return false;
@@ -291,6 +292,8 @@ DataFile* NewFile(KcDataWriter* self, int32_t columns) {
       return kcdata::NewBiffFile(columns, false);
     case KC_DATA_EXCEL8:
       return kcdata::NewBiffFile(columns, true);
+    case KC_DATA_CLIPBOARD:
+      return kcdata::NewClipboardFile(columns);
     case KC_DATA_SQL: {
       const wchar_t* table = reinterpret_cast<WriterObject*>(self)->table;
       return kcdata::NewSqlFile(columns, *table ? table : L"data");
@@ -309,8 +312,9 @@ KCDATAFILE OpenFile(KcDataWriter* self, KCPOOL, KCSUBPOOL, const wchar_t* fileNa
                     int32_t columns, int32_t options, int32_t encoding) {
   if (!self) return KC_DATA_OPEN_FAILED;
   if (!Served(self->format)) return KC_DATA_NO_WRITER;
-  if (self->reserved || !fileName || !fileName[0] || columns < 1 || !kcdata::Encoder::Known(encoding))
-    return KC_DATA_OPEN_FAILED;
+  // The clipboard is the one destination without a file name.
+  const bool named = self->format == KC_DATA_CLIPBOARD || (fileName && fileName[0]);
+  if (self->reserved || !named || columns < 1 || !kcdata::Encoder::Known(encoding)) return KC_DATA_OPEN_FAILED;
   DataFile* file = nullptr;
   try {
     file = NewFile(self, columns);

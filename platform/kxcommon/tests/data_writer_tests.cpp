@@ -1,3 +1,4 @@
+// kx_add_test: CLIPBOARD
 #include "kxcommon/kc_data_writer.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,62 @@ TEST(DataWriterCsv, EveryEncodingStartsWithItsMark) {
         << c.encoding;
 }
 
+// The clipboard's Unicode text, or "<none>".
+std::wstring clipboardText() {
+  std::wstring text = L"<none>";
+  if (!OpenClipboard(nullptr)) return L"<busy>";
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* t = static_cast<const wchar_t*>(GlobalLock(block))) {
+      text = std::wstring(t, wcsnlen(t, GlobalSize(block) / sizeof(wchar_t)));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void putOnClipboard(const wchar_t* text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(GlobalLock(block), text, bytes);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+}
+
+// The clipboard takes tab-separated lines in Unicode without a file name, whatever the
+// encoding asked; a refused cell leaves what the clipboard held.
+TEST(DataWriterClipboard, TabSeparatedUnicodeLinesReplaceTheClipboard) {
+  putOnClipboard(L"before");
+  KcDataWriter* writer = KcCreateDataWriter(KC_DATA_CLIPBOARD);
+  KCDATAFILE file = writer->open(writer, nullptr, nullptr, nullptr, 2, 3, KC_DATA_HEADINGS, KC_DATA_ANSI);
+  ASSERT_GT(file, 0);
+  EXPECT_EQ(writer->headerCell(writer, file, L"name", 20, KC_DATA_STRING, 0), 1);
+  EXPECT_EQ(writer->headerCell(writer, file, L"amount", 8, KC_DATA_NUMBER, 2), 1);
+  EXPECT_EQ(writer->headerCell(writer, file, L"day", 10, KC_DATA_DATE, 0), 1);
+  for (const KcDataValue& v :
+       {text(L"tab\there, \"q\"\r\nline"), number(1234.5), when(2026, 12, 28), text(L"\u592A\U0001F600,"), kNull})
+    EXPECT_EQ(writer->valueCell(writer, file, &v), 1);
+  EXPECT_EQ(clipboardText(), L"before");  // nothing reaches it before the close
+  EXPECT_EQ(writer->close(writer, file), 1);
+  EXPECT_EQ(clipboardText(),
+            L"name\tamount\tday\r\n"
+            L"\"tab\there, \"\"q\"\"\r\nline\"\t1234.50\t2026-12-28\r\n"
+            L"\u592A\U0001F600,\t\t\r\n");
+
+  putOnClipboard(L"kept");
+  file = writer->open(writer, nullptr, nullptr, L"", 1, 1, 0, KC_DATA_UTF8);
+  ASSERT_GT(file, 0);
+  EXPECT_EQ(writer->headerCell(writer, file, L"n", 8, KC_DATA_NUMBER, 0), 1);
+  const KcDataValue bad = text(L"not a number");
+  EXPECT_EQ(writer->valueCell(writer, file, &bad), 0);
+  EXPECT_EQ(writer->close(writer, file), 0);
+  EXPECT_EQ(clipboardText(), L"kept");
+  KcDelete(writer);
+}
+
 // The fields of a dBase III header.
 struct DbaseHeader {
   uint32_t records;
@@ -236,7 +293,7 @@ TEST(DataWriterDbase, UnicodeEncodingsWriteUtf8Text) {
 
 TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"none.out");
-  for (int format : {1, 2, 12, 15, 20, 0, -1}) {
+  for (int format : {1, 2, 12, 14, 20, 0, -1}) {
     KcDataWriter* writer = KcSaveAsWriterCreate(format);
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI), KC_DATA_NO_WRITER) << format;

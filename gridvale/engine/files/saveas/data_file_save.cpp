@@ -180,6 +180,8 @@ const wchar_t* FormatName(int32_t format) {
       return L"Excel 5";
     case KC_DATA_EXCEL8:
       return L"Excel 8";
+    case KC_DATA_CLIPBOARD:
+      return L"clipboard";
     default:
       return L"CSV";
   }

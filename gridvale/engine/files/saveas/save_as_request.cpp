@@ -52,7 +52,7 @@ GVSaveAsRequest::~GVSaveAsRequest() {
 }
 
 int GVSaveAsRequest::CompleteTarget() {
-  if (type_ == GV_SAVEAS_NO_FILE) return 1;
+  if (type_ == GV_SAVEAS_CLIPBOARD) return 1;
   if (type_ != 0 && fileName_[0]) return 1;
   if (!instance_ || (instance_->modeFlags & GV_MODE_NOUSERPROMPT)) return 0;
   if (type_ == 0) {
@@ -89,7 +89,7 @@ void GVSaveAsRequest::SetTarget(const wchar_t* fileName, int32_t type, int32_t f
 
 int32_t GVSaveAsRequest::WriterFormat() const {
   switch (type_) {
-    case GV_SAVEAS_NO_FILE:
+    case GV_SAVEAS_CLIPBOARD:
       return 15;
     case GV_SAVEAS_EXCEL5:
       return 11;

@@ -32,7 +32,7 @@ enum : int32_t {
   GV_SAVEAS_CSV = 3,
   GV_SAVEAS_DIF = 7,
   GV_SAVEAS_SQL = 10,
-  GV_SAVEAS_NO_FILE = 11,  // the one type written without a file name
+  GV_SAVEAS_CLIPBOARD = 11,  // the rows on the clipboard: the one type without a file name
   GV_SAVEAS_EXCEL5 = 15,
   GV_SAVEAS_XML = 17,
   GV_SAVEAS_EXCEL8 = 20,

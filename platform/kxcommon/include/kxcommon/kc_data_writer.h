@@ -6,7 +6,8 @@
 //
 // Formats served (the save-as writer codes): 3 comma-separated values, 4 SYLK, 5 WKS and
 // 6 WK1 (Lotus worksheets), 7 DIF, 8 dBase II, 9 dBase III, 10 SQL INSERT statements,
-// 11 Excel 5 and 13 Excel 8 workbooks.
+// 11 Excel 5 and 13 Excel 8 workbooks, 15 the clipboard (tab-separated Unicode text put
+// on the clipboard at the close; no file name).
 // Every other code makes a writer whose open answers KC_DATA_NO_WRITER.
 //
 // Encodings (the codes of the save-as dialog): 2 the ANSI code page (double-byte code
@@ -31,6 +32,7 @@
 #define KC_DATA_SQL 10
 #define KC_DATA_EXCEL5 11
 #define KC_DATA_EXCEL8 13
+#define KC_DATA_CLIPBOARD 15
 
 // The longest table name of the SQL statements, in characters.
 #define KC_DATA_TABLE_CHARS 255

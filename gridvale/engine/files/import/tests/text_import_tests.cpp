@@ -1,4 +1,4 @@
-// kx_add_test: LOCALE
+// kx_add_test: LOCALE CLIPBOARD
 // Text imports through the report's output facade: tab-separated and comma-separated
 // text from strings, files in each encoding and the clipboard; start and end rows,
 // headings, quoted fields, short lines, line breaks, values into the columns' types and

@@ -1,4 +1,5 @@
-// Save as text through the output facade: the request (types, writer formats, the
+// kx_add_test: CLIPBOARD
+// Save as text and to the clipboard through the output facade: the request (types, writer formats, the
 // target, the column map, kinds, widths and headings), and the text files written
 // (headings, quoting, nulls, fractions, encodings byte by byte, refused and short
 // writes, the failures that stop a save).
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/import/tests/import_fixture.h"
 #include "files/saveas/save_as_request.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_datetime.h"
@@ -267,6 +269,43 @@ TEST_F(SaveText, NumbersDatesAndFractions) {
             "n\td\te\tf\tg\tr\r\n"
             "-1234.5\t12345678901234567.25\t2024-02-29\t2024-01-15 10:30:05.12\t23:59:58.000005\t0.100000001490116\r\n"
             "\t\t\t1999-12-31 00:00:00\t\t\r\n");
+}
+
+// The clipboard's Unicode text.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return L"<busy>";
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* t = static_cast<const wchar_t*>(GlobalLock(block))) {
+      text.assign(t, wcsnlen(t, GlobalSize(block) / sizeof(wchar_t)));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Type 11 needs no file name: the rows go on the clipboard as tab-separated Unicode lines,
+// and an import from the clipboard gives them back.
+TEST(SaveClipboard, RowsGoOnTheClipboardAndImportBack) {
+  Report report(importtest::Table());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  const std::wstring names[] = {L"tab\tand \"quote\"", L"two\r\nlines", L"\u592A\U0001F600"};
+  for (int32_t row = 0; row < 3; ++row) {
+    PutText(report, row, 1, names[row]);
+    Put(report, row, 2, static_cast<int32_t>(row * 1000));
+    Put(report, row, 3, row + 0.25);
+  }
+  EXPECT_EQ(Save(report, -11, L""), 3);
+  EXPECT_EQ(ClipboardText(),
+            L"name\tcount\tamount\tday\r\n\"tab\tand \"\"quote\"\"\"\t0\t0.25\t\r\n"
+            L"\"two\r\nlines\"\t1000\t1.25\t\r\n\u592A\U0001F600\t2000\t2.25\t\r\n");
+
+  Report copy(importtest::Table());
+  ASSERT_TRUE(copy.ok()) << Narrow(copy.error);
+  EXPECT_EQ(importtest::Import(copy, L"", 0x101, 2), 3);  // after the heading line
+  EXPECT_EQ(importtest::Rows(copy), importtest::Rows(report));
+  EXPECT_EQ(importtest::Rows(copy)[1], L"two\r\nlines|1000|1.25|<null>");
 }
 
 // The encodings of the save path, byte by byte; another code writes nothing.
