@@ -1891,7 +1891,73 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextItemHeight)(GVInstance* instance, i
  * rich-text entries of the semantic table take it: 1, 0 with null for none, -5. */
 #define GV_ORDINAL_gvRichTextFindField 503
 typedef int32_t(GV_STDCALL* GV_PFN_gvRichTextFindField)(GVInstance* instance, const wchar_t* name, void** object);
-/* Result sets. A result set (IKX_ResultSet) over the instance's buffer (0 primary,
+/* Result sets: a rectangle of rows and columns exchanged between a host and the engine,
+ * whose cells are fetched one at a time by type; rows and columns count from 1. A host
+ * may implement one to build a report from its rows (semantic slot 4), and the engine
+ * offers a report's buffer as one. Texts cross as kxcommon's IKcString objects, date,
+ * time and date-time cells as IKcDateTimeObject, decimals as IKcDecimalObject, each
+ * handed to the caller with one reference (kxcommon/kc_string.h, kc_value_object.h). */
+#ifdef __cplusplus
+struct IKcString;
+struct IKcDateTimeObject;
+struct IKcDecimalObject;
+#else
+typedef struct IKcString IKcString;
+typedef struct IKcDateTimeObject IKcDateTimeObject;
+typedef struct IKcDecimalObject IKcDecimalObject;
+#endif
+
+/* Type codes of DescribeColumn. */
+enum {
+  GV_RS_LONG = 1, /* 1, 2 and 9 all mean long */
+  GV_RS_LONG2 = 2,
+  GV_RS_REAL = 3,
+  GV_RS_NUMBER = 4,
+  GV_RS_DECIMAL = 5,
+  GV_RS_CHAR = 6,
+  GV_RS_BOOLEAN = 7,
+  GV_RS_LONG9 = 9,
+  GV_RS_ULONG = 10,
+  GV_RS_BLOB = 11,
+  GV_RS_DATE = 12,
+  GV_RS_TIME = 13,
+  GV_RS_DATETIME = 14
+};
+
+/* Laid out slot by slot as hosts see it: no destructor in the table. */
+#undef INTERFACE
+#define INTERFACE IKX_ResultSet
+DECLARE_INTERFACE_(IKX_ResultSet, IUnknown) {
+  /* 0-2: IUnknown; QueryInterface answers IUnknown and IID_IKX_ResultSet. */
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  /* 3, 4: the numbers of rows and columns. */
+  STDMETHOD(GetRowCount)(THIS_ int32_t * count) PURE;
+  STDMETHOD(GetColumnCount)(THIS_ int32_t * count) PURE;
+  /* 5: a column's name (null when it has none), type code (GV_RS_*) and size (decimal
+   * places of a decimal, characters of a char column); the reserved outputs are 0. */
+  STDMETHOD(DescribeColumn)
+  (THIS_ int32_t column, IKcString * *name, int32_t * reserved1, int16_t * type, int32_t * size, int32_t * reserved2)
+      PURE;
+  /* 6: a string cell; a null cell gives a null object and S_OK. */
+  STDMETHOD(GetString)(THIS_ int32_t row, int32_t column, IKcString * *value) PURE;
+  /* 7-9: date-time, date and time cells; a column of another type leaves the value alone. */
+  STDMETHOD(GetDateTime)(THIS_ int32_t row, int32_t column, IKcDateTimeObject * *value) PURE;
+  STDMETHOD(GetDate)(THIS_ int32_t row, int32_t column, IKcDateTimeObject * *value) PURE;
+  STDMETHOD(GetTime)(THIS_ int32_t row, int32_t column, IKcDateTimeObject * *value) PURE;
+  /* 10: a number cell; a null cell sets *isNull and a 0 value. */
+  STDMETHOD(GetNumber)(THIS_ int32_t row, int32_t column, double* value, int32_t* isNull) PURE;
+  /* 11: a decimal cell; a null cell gives a null object. */
+  STDMETHOD(GetDecimal)(THIS_ int32_t row, int32_t column, IKcDecimalObject * *value) PURE;
+  /* 12: E_NOTIMPL. */
+  STDMETHOD(NotImplemented)(THIS) PURE;
+  /* 13: sets *value to 1. */
+  STDMETHOD(QueryConstant)(THIS_ int32_t * value) PURE;
+};
+#undef INTERFACE
+
+/* A result set (IKX_ResultSet) over the instance's buffer (0 primary,
  * 1 delete, 2 filter; a report that shows another's rows offers the owner's), with one
  * reference the caller releases: 0, -5 a bad handle or out pointer. */
 #define GV_ORDINAL_gvCreateResultSet 535
@@ -2261,6 +2327,10 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvFreePDFBuffer)(void* block);
 
 #ifdef __cplusplus
 #include <string>
+
+/* {D8B27656-393B-11D2-92D4-080009DC1C95} */
+inline constexpr IID IID_IKX_ResultSet = {0xd8b27656, 0x393b, 0x11d2, {0x92, 0xd4, 0x08, 0x00, 0x09, 0xdc, 0x1c, 0x95}};
+__CRT_UUID_DECL(IKX_ResultSet, 0xd8b27656, 0x393b, 0x11d2, 0x92, 0xd4, 0x08, 0x00, 0x09, 0xdc, 0x1c, 0x95)
 
 /* Loads gvnetengine.dll (by default the one beside the calling program) and finds its
  * exports by ordinal or name. The module is freed with the object. */
