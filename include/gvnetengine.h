@@ -873,10 +873,17 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
   int32_t(GV_STDCALL* RtcSetItemText)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t row, int32_t column,
                                       const wchar_t* text, void* list, int32_t eventFlag, int32_t clearFlag,
                                       int32_t* out); /* 182 */
-  /* 0 (and 0 stored) when the instance has no window. */
+  /* The control's own window procedure (past any subclass) with the message: its answer
+   * stored and 1; 0 (and 0 stored) when the instance has no window. */
   int32_t(GV_STDCALL* CallControlProc)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t message,
                                        int32_t wparam, int32_t lparam, int32_t* result); /* 183 */
-  /* 184-193: the rich-text editor's properties; `status` is the result argument. */
+  /* 184-193: the format of the selection in the current rich-text editor (the editor over
+   * a table-blob cell, else the current column's): 184/185 bold, italic, strikeout,
+   * superscript, subscript and underline (index 0-5; the values in the order of the
+   * arguments), 186/187 the text colour, 188/189 the size in points, 190/191 the alignment
+   * (0 left, 1 centre, 2 right, 3 justified), 192/193 the face name (the text read stays
+   * the editor's until its next read). `status` is the result argument: 0; -2 when the
+   * selection is mixed or the index is not 0-5; -1 without an editor. */
   int32_t(GV_STDCALL* RichTextGetFlag)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t index,
                                        int32_t* value, int32_t* status); /* 184 */
   int32_t(GV_STDCALL* RichTextSetFlags)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t v3145,
@@ -922,10 +929,8 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 
 /* Slots the engine answers without carrying out their operation: they keep their
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
- * argument (null where it is a text) and return 1 (183 stores 0 and returns 0 for an
- * instance without a window). */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS \
-  5, 30, 97, 98, 99, 105, 106, 107, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195
+ * argument (null where it is a text) and return 1. */
+#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 97, 98, 99, 105, 106, 107, 195
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 

@@ -103,6 +103,11 @@ class GVRichTextHost {
   void ShowBlobEditor(GVGobRecord* object, int32_t row, int flag, const RECT& cell);
   void HideBlobEditor();
   void ReleaseActiveEditor();
+  // The editor shown over a table-blob cell, or null when none is shown.
+  HWND ActiveBlobEditor() const {
+    return activeObject_ && activeEditor_ && IsWindow(activeEditor_) && IsWindowVisible(activeEditor_) ? activeEditor_
+                                                                                                       : nullptr;
+  }
   void ReloadValue(void* value);
 
   // The item's document as an HTML fragment (a div), appended to `out`; nothing

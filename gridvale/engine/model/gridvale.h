@@ -352,6 +352,8 @@ class GVGridvale : public GVVisualObject {
   // --- the rich-text report and its host ---
   // The report's rich-text host, made on first use; null when it cannot be made.
   GVRichTextHost* RichTextHost();
+  // The rich-text host when one was made, else null (none is made).
+  GVRichTextHost* MadeRichTextHost() const { return richTextHost_; }
 
   // --- the print job (layout/print_service.h) ---
   // The print service, or null when it could not be made.

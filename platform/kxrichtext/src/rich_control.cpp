@@ -2,6 +2,8 @@
 // fills the control; measuring and printing lay that window out at the asked width.
 #include <richedit.h>
 
+#include <wchar.h>
+
 #include <mutex>
 
 #include "rich_control_internal.h"
@@ -159,6 +161,109 @@ LPARAM RichControl::Option(UINT option) const {
   if (found != options_.end()) return found->second;
   if (isColour(option)) return static_cast<LPARAM>(GetSysColor(COLOR_WINDOW));
   return onByDefault(option) ? 1 : 0;
+}
+
+namespace {
+
+// The effect bit of an on/off selection property, or 0.
+DWORD effectOf(UINT property) {
+  switch (property) {
+    case KXRTC_SEL_BOLD:
+      return CFE_BOLD;
+    case KXRTC_SEL_ITALIC:
+      return CFE_ITALIC;
+    case KXRTC_SEL_UNDERLINE:
+      return CFE_UNDERLINE;
+    case KXRTC_SEL_STRIKEOUT:
+      return CFE_STRIKEOUT;
+    case KXRTC_SEL_SUBSCRIPT:
+      return CFE_SUBSCRIPT;
+    case KXRTC_SEL_SUPERSCRIPT:
+      return CFE_SUPERSCRIPT;
+    default:
+      return 0;
+  }
+}
+
+// The mask bit that says an effect is the same over the selection.
+DWORD maskOf(DWORD effect) {
+  return effect == CFE_SUBSCRIPT || effect == CFE_SUPERSCRIPT ? (CFM_SUBSCRIPT | CFM_SUPERSCRIPT) : effect;
+}
+
+// The property's alignment codes against the rich-edit paragraph's.
+constexpr WORD kAlignments[] = {PFA_LEFT, PFA_RIGHT, PFA_CENTER, PFA_JUSTIFY};
+
+}  // namespace
+
+bool RichControl::GetSelectionFormat(UINT property, LPARAM* value) {
+  if (property < KXRTC_SEL_BOLD || property > KXRTC_SEL_FACE) return false;
+  if (property == KXRTC_SEL_ALIGNMENT) {
+    PARAFORMAT2 para = {};
+    para.cbSize = sizeof para;
+    SendMessageW(editor_, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    *value = -1;
+    if (para.dwMask & PFM_ALIGNMENT)
+      for (LPARAM code = 0; code < 4; ++code)
+        if (kAlignments[code] == para.wAlignment) *value = code;
+    return true;
+  }
+  CHARFORMAT2W format = {};
+  format.cbSize = sizeof format;
+  SendMessageW(editor_, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  if (const DWORD effect = effectOf(property)) {
+    *value = !(format.dwMask & maskOf(effect)) ? -1 : (format.dwEffects & effect) ? 1 : 0;
+  } else if (property == KXRTC_SEL_COLOR) {
+    *value = !(format.dwMask & CFM_COLOR)         ? KXRTC_MIXED
+             : (format.dwEffects & CFE_AUTOCOLOR) ? static_cast<LPARAM>(GetSysColor(COLOR_WINDOWTEXT))
+                                                  : static_cast<LPARAM>(format.crTextColor);
+  } else if (property == KXRTC_SEL_SIZE) {
+    *value = (format.dwMask & CFM_SIZE) ? (format.yHeight + 10) / 20 : 0;
+  } else {
+    face_ = (format.dwMask & CFM_FACE) ? format.szFaceName : L"";
+    *value = reinterpret_cast<LPARAM>(face_.c_str());
+  }
+  return true;
+}
+
+bool RichControl::SetSelectionFormat(UINT property, LPARAM value) {
+  if (property < KXRTC_SEL_BOLD || property > KXRTC_SEL_FACE) return false;
+  if (property == KXRTC_SEL_ALIGNMENT) {
+    if (value < 0 || value > 3) return true;
+    PARAFORMAT2 para = {};
+    para.cbSize = sizeof para;
+    para.dwMask = PFM_ALIGNMENT;
+    para.wAlignment = kAlignments[value];
+    SendMessageW(editor_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    return true;
+  }
+  CHARFORMAT2W format = {};
+  format.cbSize = sizeof format;
+  if (const DWORD effect = effectOf(property)) {
+    format.dwMask = maskOf(effect);
+    format.dwEffects = value ? effect : 0;
+    // Subscript and superscript exclude each other: turning one off keeps the other.
+    if (!value && format.dwMask != effect) {
+      CHARFORMAT2W now = {};
+      now.cbSize = sizeof now;
+      SendMessageW(editor_, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&now));
+      const DWORD other = (CFE_SUBSCRIPT | CFE_SUPERSCRIPT) & ~effect;
+      if ((now.dwMask & format.dwMask) == format.dwMask && (now.dwEffects & other)) return true;
+    }
+  } else if (property == KXRTC_SEL_COLOR) {
+    format.dwMask = CFM_COLOR;
+    format.crTextColor = static_cast<COLORREF>(value);
+  } else if (property == KXRTC_SEL_SIZE) {
+    if (value < 1 || value > 1638) return true;  // a size the editor cannot hold changes nothing
+    format.dwMask = CFM_SIZE;
+    format.yHeight = static_cast<LONG>(value * 20);
+  } else {
+    const auto* face = reinterpret_cast<const wchar_t*>(value);
+    if (!face || !*face || wcslen(face) >= LF_FACESIZE) return true;
+    format.dwMask = CFM_FACE;
+    wcscpy(format.szFaceName, face);
+  }
+  SendMessageW(editor_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return true;
 }
 
 bool RichControl::SetDocument(const wchar_t* text) {
@@ -439,14 +544,18 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case KXRTC_MSG_SELECT_DETAIL:
       return SelectPart(0);
     case KXRTC_MSG_SET_OPTION:
+      if (SetSelectionFormat(static_cast<UINT>(wParam), lParam)) return KXRTC_OK;
       if (wParam == KXRTC_OPT_APPLY) {
         ApplyOptions();
       } else {
         options_[static_cast<UINT>(wParam)] = lParam;
       }
       return KXRTC_OK;
-    case KXRTC_MSG_GET_OPTION:
+    case KXRTC_MSG_GET_OPTION: {
+      LPARAM value = 0;
+      if (GetSelectionFormat(static_cast<UINT>(wParam), &value)) return value;
       return Option(static_cast<UINT>(wParam));
+    }
     case KXRTC_MSG_DEFINE_FIELD:
       return DefineField(wParam, lParam);
     case KXRTC_MSG_PAGE_ROW:

@@ -51,6 +51,9 @@ class RichControl {
   LRESULT CopyTo(const std::wstring& text, WPARAM size, LPARAM buffer) const;
   void ApplyOptions();
   void Notify(UINT code);
+  // The selection's format properties (KXRTC_SEL_*): true when `property` is one.
+  bool GetSelectionFormat(UINT property, LPARAM* value);
+  bool SetSelectionFormat(UINT property, LPARAM value);
 
   HWND window_;
   HWND editor_;
@@ -61,6 +64,7 @@ class RichControl {
   int currentPart_ = 0;
   bool autoSelect_ = false;
   int requestedHeight_ = 0;
+  std::wstring face_;  // the face name the last 3071 answered
   int quiet_ = 0;  // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
 };
 

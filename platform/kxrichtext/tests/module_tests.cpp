@@ -381,6 +381,64 @@ TEST_F(RichTextModule, OptionsAreKeptAndApplied) {
   EXPECT_EQ(Send(KXRTC_MSG_OWNS_WINDOW, reinterpret_cast<WPARAM>(GetDesktopWindow())), 0);
 }
 
+// The selection's format: set over a selection, read back, mixed where the selection
+// holds two formats, and seen in the document the editor saves.
+TEST_F(RichTextModule, TheSelectionsFormatIsReadAndSet) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 plain words}"), KXRTC_OK);
+  HWND editor = GetWindow(window_, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  auto get = [&](UINT property) { return Send(KXRTC_MSG_GET_OPTION, property); };
+  auto set = [&](UINT property, LPARAM value) { SendMessageW(window_, KXRTC_MSG_SET_OPTION, property, value); };
+  SendMessageW(editor, EM_SETSEL, 0, 5);  // "plain"
+  for (UINT property : {KXRTC_SEL_BOLD, KXRTC_SEL_ITALIC, KXRTC_SEL_UNDERLINE, KXRTC_SEL_STRIKEOUT, KXRTC_SEL_SUBSCRIPT,
+                        KXRTC_SEL_SUPERSCRIPT}) {
+    EXPECT_EQ(get(property), 0) << property;
+    set(property, 1);
+    EXPECT_EQ(get(property), 1) << property;
+    set(property, 0);
+  }
+  set(KXRTC_SEL_SUPERSCRIPT, 1);
+  set(KXRTC_SEL_SUBSCRIPT, 0);  // turning the other off keeps it
+  EXPECT_EQ(get(KXRTC_SEL_SUPERSCRIPT), 1);
+  set(KXRTC_SEL_SUBSCRIPT, 1);  // one of the two at a time
+  EXPECT_EQ(get(KXRTC_SEL_SUPERSCRIPT), 0);
+  set(KXRTC_SEL_SUBSCRIPT, 0);
+  set(KXRTC_SEL_BOLD, 1);
+  set(KXRTC_SEL_COLOR, RGB(200, 10, 20));
+  set(KXRTC_SEL_SIZE, 18);
+  set(KXRTC_SEL_FACE, reinterpret_cast<LPARAM>(L"Courier New"));
+  EXPECT_EQ(get(KXRTC_SEL_COLOR), RGB(200, 10, 20));
+  EXPECT_EQ(get(KXRTC_SEL_SIZE), 18);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(get(KXRTC_SEL_FACE))), L"Courier New");
+  // Sizes and faces the editor cannot hold change nothing.
+  set(KXRTC_SEL_SIZE, 0);
+  set(KXRTC_SEL_FACE, reinterpret_cast<LPARAM>(L""));
+  set(KXRTC_SEL_FACE, reinterpret_cast<LPARAM>(std::wstring(40, L'x').c_str()));
+  EXPECT_EQ(get(KXRTC_SEL_SIZE), 18);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(get(KXRTC_SEL_FACE))), L"Courier New");
+
+  SendMessageW(editor, EM_SETSEL, 0, -1);  // both words: two formats
+  EXPECT_EQ(get(KXRTC_SEL_BOLD), -1);
+  EXPECT_EQ(get(KXRTC_SEL_ITALIC), 0);
+  EXPECT_EQ(get(KXRTC_SEL_COLOR), KXRTC_MIXED);
+  EXPECT_EQ(get(KXRTC_SEL_SIZE), 0);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(get(KXRTC_SEL_FACE))), L"");
+
+  for (LPARAM alignment : {1, 2, 3, 0}) {
+    set(KXRTC_SEL_ALIGNMENT, alignment);
+    EXPECT_EQ(get(KXRTC_SEL_ALIGNMENT), alignment);
+  }
+  set(KXRTC_SEL_ALIGNMENT, 2);
+  set(KXRTC_SEL_ALIGNMENT, 7);  // not an alignment: unchanged
+  EXPECT_EQ(get(KXRTC_SEL_ALIGNMENT), 2);
+
+  const std::wstring rtf = Saved(KXRTC_FORMAT_RTF);
+  for (const wchar_t* word : {L"\\b", L"\\fs36", L"Courier New", L"\\qc", L"\\red200\\green10\\blue20"})
+    EXPECT_NE(rtf.find(word), std::wstring::npos) << word << L" in " << rtf;
+  // The options are kept apart from the selection's format.
+  EXPECT_EQ(get(KXRTC_OPT_WORDWRAP), 1);
+}
+
 TEST_F(RichTextModule, PartsKeepTheirOwnTexts) {
   // The detail goes out as RTF and back while the header is edited; its characters stay.
   ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 the d\u00e9tail \u20ac \u65e5}"), KXRTC_OK);

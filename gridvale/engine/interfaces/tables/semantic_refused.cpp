@@ -1,6 +1,5 @@
 // Slots the engine answers without carrying out their operation (the printer hooks,
-// OLE and ink, the rich-text editor's properties, crosstabs, import, export and the
-// web). Each takes its exact arguments and keeps its handle rule; a live handle gets
+// OLE and ink, crosstabs, import, export and the web). Each takes its exact arguments and keeps its handle rule; a live handle gets
 // GV_ERR_NOT_BUILT (-5) in its result argument, the print slots -1.
 #include <wchar.h>
 
@@ -113,46 +112,3 @@ int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, w
   });
 }
 
-// Without a control window: 0 stored and 0.
-int32_t GV_STDCALL SemCallControlProc(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t* result) {
-  if (!gvsem::ReportOf(instance) || !gvsem::WindowOf(instance)) {
-    Store(result, 0);
-    return 0;
-  }
-  Store(result, GV_ERR_NOT_BUILT);
-  return 1;
-}
-
-// --- the rich-text editor's properties ------------------------------------------------------
-
-int32_t GV_STDCALL SemRichTextGetFlag(Self*, GVInstance* instance, int32_t, int32_t*, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextSetFlags(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                       int32_t, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextGetValue3151(Self*, GVInstance* instance, int32_t*, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextSetValue3151(Self*, GVInstance* instance, int32_t, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextGetValue3152(Self*, GVInstance* instance, int32_t*, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextSetValue3152(Self*, GVInstance* instance, int32_t, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextGetAlignment(Self*, GVInstance* instance, int32_t*, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextSetAlignment(Self*, GVInstance* instance, int32_t, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextGetText3154(Self*, GVInstance* instance, wchar_t**, int32_t* status) {
-  return NotBuilt(instance, status);
-}
-int32_t GV_STDCALL SemRichTextSetText3154(Self*, GVInstance* instance, const wchar_t*, int32_t* status) {
-  return NotBuilt(instance, status);
-}

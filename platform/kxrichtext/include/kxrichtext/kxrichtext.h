@@ -113,6 +113,26 @@ enum : UINT {
   KXRTC_OPT_FOCUS_COLUMN = 3162,
 };
 
+// The selection's format through 3070 (set) and 3071 (get): what a formatting toolbar
+// shows and changes. The on/off ones answer 0 or 1, and -1 when the selection is mixed;
+// the colour answers KXRTC_MIXED, the size 0 and the alignment -1 when mixed; the face
+// answers a pointer to the window's copy of the name (valid until the next 3071), an
+// empty text when mixed. Setting applies to the selection (at the caret: to what is
+// typed next); the face is copied; a value a property cannot take changes nothing.
+enum : UINT {
+  KXRTC_SEL_BOLD = 3145,
+  KXRTC_SEL_ITALIC = 3146,
+  KXRTC_SEL_UNDERLINE = 3147,
+  KXRTC_SEL_STRIKEOUT = 3148,
+  KXRTC_SEL_SUBSCRIPT = 3149,
+  KXRTC_SEL_SUPERSCRIPT = 3150,
+  KXRTC_SEL_COLOR = 3151,      // a COLORREF
+  KXRTC_SEL_SIZE = 3152,       // points, above 0
+  KXRTC_SEL_ALIGNMENT = 3153,  // 0 left, 1 right, 2 centre, 3 justified
+  KXRTC_SEL_FACE = 3154,       // const wchar_t*
+};
+#define KXRTC_MIXED ((LPARAM)0x80000000)
+
 // Notification codes a control window sends its parent in WM_COMMAND (HIWORD of
 // wParam; LOWORD the window's id, lParam the window).
 enum : UINT {
