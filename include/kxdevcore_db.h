@@ -1,6 +1,6 @@
 // kxdevcore's database services for the painters: connections that outlive a window,
-// the manager that shares them by name and keeps one current, and the table cache of
-// each connection.
+// the manager that shares them by name and keeps one current, the table cache of each
+// connection, and the layout colour page of the database painter's options sheet.
 //
 // Objects are reference counted (the factories hand out one reference) and live on the
 // user-interface thread. Names, texts and profiles cross as kxcommon string objects
@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <prsht.h>
 #include <stdint.h>
 
 #include "kxcommon/kc_db.h"
@@ -27,6 +28,9 @@ inline constexpr IID IID_IKX_DBConnectionManager = {
 // {559DDFF0-BDAC-11D1-AC03-000697558E28}
 inline constexpr IID IID_IKX_TableManager = {
     0x559DDFF0, 0xBDAC, 0x11D1, {0xAC, 0x03, 0x00, 0x06, 0x97, 0x55, 0x8E, 0x28}};
+// {23F56857-E99F-11D1-A4AF-080009DCA9DB}
+inline constexpr IID IID_IKX_DBLayoutService = {
+    0x23F56857, 0xE99F, 0x11D1, {0xA4, 0xAF, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB}};
 // The IDE's database profile service, told the name of the current connection.
 // {4A697DBF-8AEC-11D3-8C35-00C04F7947D3}
 inline constexpr IID IID_IKX_DBProfileService = {
@@ -55,6 +59,8 @@ inline constexpr IID IID_IKX_CurrentConnectionName = {
 // The IDE messages the manager broadcasts.
 #define KX_IDE_MSG_CONNECTION_CHANGED 1028
 #define KX_IDE_MSG_CONNECTION_EVICTED 1049
+// Broadcast when the layout colours were written: painters repaint.
+#define KX_IDE_MSG_LAYOUT_COLORS 1070
 
 typedef struct KX_TablePair {
   KcDbTable* find;     // the table to look for
@@ -167,7 +173,23 @@ DECLARE_INTERFACE_(IKX_TableManager, IUnknown) {
 };
 #undef INTERFACE
 
+#undef INTERFACE
+#define INTERFACE IKX_DBLayoutService
+DECLARE_INTERFACE_(IKX_DBLayoutService, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // Fills the sheet's page "Object Colors" (dialog 1033 of kxdevcore) and makes the page
+  // object, for the caller to release after the sheet closed. The page sets *applied
+  // (which must outlive the sheet) to 1 once it wrote the colours. The background can
+  // be changed only when the owner is "Database" (any case).
+  STDMETHOD(CreateColorsPage)
+  (THIS_ SyIdeContext * context, int* applied, IKcString* owner, PROPSHEETPAGEW* page, IUnknown** pageObject) PURE;
+};
+#undef INTERFACE
+
 #ifdef __cplusplus
+__CRT_UUID_DECL(IKX_DBLayoutService, 0x23F56857, 0xE99F, 0x11D1, 0xA4, 0xAF, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB)
 __CRT_UUID_DECL(IKX_DBConnection, 0x552A52D0, 0xFB2C, 0x11D1, 0xAC, 0x3F, 0x00, 0x60, 0x97, 0x55, 0x8E, 0x28)
 __CRT_UUID_DECL(IKX_DBConnectionManager, 0xCCA4C700, 0xFB24, 0x11D1, 0xAC, 0x3F, 0x00, 0x60, 0x97, 0x55, 0x8E, 0x28)
 __CRT_UUID_DECL(IKX_TableManager, 0x559DDFF0, 0xBDAC, 0x11D1, 0xAC, 0x03, 0x00, 0x06, 0x97, 0x55, 0x8E, 0x28)
@@ -178,4 +200,14 @@ KXDVAPI HRESULT KX_CreateDBConnection(IKcString* profile, KcDbTransaction* recor
 KXDVAPI HRESULT KX_CreateDBConnectionManager(SyIdeContext* context, int capacity, int makeCurrentOnAdd,
                                              IKX_DBConnectionManager** out);  // ordinal 412
 KXDVAPI HRESULT KX_CreateTableManager(IKX_DBConnection* owner, SyIdeContext* context,
-                                      IKX_TableManager** out);  // ordinal 419
+                                      IKX_TableManager** out);        // ordinal 419
+KXDVAPI HRESULT KX_CreateDBLayoutService(IKX_DBLayoutService** out);  // ordinal 420
+
+// The page's controls: the colour drop-down of setting i (in the order of the keys of
+// section "Database": BackgroundColor, TableHeaderColor, TableHeaderTextColor,
+// TableDetailColor, TableColumnNameTextColor, TableDetailTextColor, IndexKeyLineColor,
+// PrimaryKeyLineColor, ForeignKeyLineColor, JoinColor, AssumedJoinColor) is
+// KX_DB_COLOR_FIRST_ID + i; its items' data are colour values.
+#define KX_DB_COLOR_COUNT 11
+#define KX_DB_COLOR_FIRST_ID 1101
+#define KX_DB_COLOR_DEFAULT_ID 1120

@@ -15,6 +15,9 @@
 // Exit code 0; 2 for a bad command line (with a message on stderr).
 #include <windows.h>
 
+#include <commctrl.h>
+#include <prsht.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
@@ -686,6 +689,108 @@ void OpDbFind(Command& cmd) {
   if (tables) tables->Release();
 }
 
+// ---- The layout colour page.
+
+const wchar_t* const kColorKeys[KX_DB_COLOR_COUNT] = {
+    L"BackgroundColor",   L"TableHeaderColor",         L"TableHeaderTextColor",
+    L"TableDetailColor",  L"TableColumnNameTextColor", L"TableDetailTextColor",
+    L"IndexKeyLineColor", L"PrimaryKeyLineColor",      L"ForeignKeyLineColor",
+    L"JoinColor",         L"AssumedJoinColor"};
+
+struct ColorSheet {
+  IKX_DBLayoutService* service = nullptr;
+  IUnknown* page = nullptr;
+  HWND sheet = nullptr;
+  int applied = 0;
+  void Close() {
+    if (sheet) DestroyWindow(sheet);
+    sheet = nullptr;
+    if (page) page->Release();
+    page = nullptr;
+    if (service) service->Release();
+    service = nullptr;
+  }
+} g_colors;
+
+HWND ColorPage() {
+  if (!g_colors.sheet) {
+    fwprintf(stderr, L"kxdevhost: no colour page is open (--colors OWNER first)\n");
+    exit(2);
+  }
+  return PropSheet_GetCurrentPageHwnd(g_colors.sheet);
+}
+
+HWND ColorControl(const std::wstring& key) {
+  for (int i = 0; i < KX_DB_COLOR_COUNT; ++i)
+    if (key == kColorKeys[i]) return GetDlgItem(ColorPage(), KX_DB_COLOR_FIRST_ID + i);
+  fwprintf(stderr, L"kxdevhost: %ls is no colour setting\n", key.c_str());
+  exit(2);
+}
+
+// A modeless sheet with the page; one control a line: KEY VALUE enabled|disabled.
+void OpColors(Command& cmd) {
+  const std::wstring owner = cmd.Take(L"OWNER");
+  g_colors.Close();
+  g_colors.applied = 0;
+  if (FAILED(Export<decltype(&KX_CreateDBLayoutService)>("KX_CreateDBLayoutService")(&g_colors.service))) exit(2);
+  PROPSHEETPAGEW page{};
+  KcText ownerText(owner);
+  if (FAILED(g_colors.service->CreateColorsPage(Context(), &g_colors.applied, ownerText.object, &page, &g_colors.page)))
+    exit(2);
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof(header);
+  header.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE;
+  header.hwndParent = Context()->mainWindow;
+  header.pszCaption = L"Options";
+  header.nPages = 1;
+  header.ppsp = &page;
+  g_colors.sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+  if (!g_colors.sheet || reinterpret_cast<INT_PTR>(g_colors.sheet) == -1) {
+    g_colors.sheet = nullptr;
+    fwprintf(stderr, L"kxdevhost: the colour page does not open\n");
+    exit(2);
+  }
+  KxsHostPumpMessages();
+  for (const wchar_t* key : kColorKeys) {
+    HWND combo = ColorControl(key);
+    const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const auto value = static_cast<uint32_t>(SendMessageW(combo, CB_GETITEMDATA, index, 0));
+    Line(std::wstring(key) + L" " + std::to_wstring(value) + (IsWindowEnabled(combo) ? L" enabled" : L" disabled"));
+  }
+}
+
+// Selects the colour as the user does (a colour that is not listed is added).
+void OpColor(Command& cmd) {
+  const std::wstring key = cmd.Take(L"KEY");
+  const auto value = static_cast<uint32_t>(cmd.TakeNumber(L"VALUE"));
+  HWND combo = ColorControl(key);
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  int index = -1;
+  for (int i = 0; i < count && index < 0; ++i)
+    if (static_cast<uint32_t>(SendMessageW(combo, CB_GETITEMDATA, i, 0)) == value) index = i;
+  if (index < 0) index = static_cast<int>(SendMessageW(combo, CB_ADDSTRING, 0, value));
+  SendMessageW(combo, CB_SETCURSEL, index, 0);
+  SendMessageW(ColorPage(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  Line(L"");
+}
+
+// Presses "&Default": "changed" when the page told the sheet so (its Apply button).
+void OpColorDefault(Command&) {
+  HWND page = ColorPage();
+  PropSheet_UnChanged(g_colors.sheet, page);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(KX_DB_COLOR_DEFAULT_ID, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, KX_DB_COLOR_DEFAULT_ID)));
+  Line(IsWindowEnabled(GetDlgItem(g_colors.sheet, 0x3021)) ? L"changed" : L"unchanged");
+}
+
+void OpColorApply(Command&) {
+  ColorPage();
+  PropSheet_Apply(g_colors.sheet);
+  KxsHostPumpMessages();
+  Line(std::to_wstring(g_colors.applied));
+}
+
 // ---- The command line.
 
 void Usage() {
@@ -698,7 +803,8 @@ void Usage() {
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
-           L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE\n"
+           L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
+           L"--color KEY VALUE | --color-default | --color-apply\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -762,6 +868,10 @@ int wmain(int argc, wchar_t** argv) {
       {L"--db-disconnect-all", OpDbDisconnectAll},
       {L"--db-tables", OpDbTables},
       {L"--db-find", OpDbFind},
+      {L"--colors", OpColors},
+      {L"--color", OpColor},
+      {L"--color-default", OpColorDefault},
+      {L"--color-apply", OpColorApply},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -777,6 +887,7 @@ int wmain(int argc, wchar_t** argv) {
     KxsHostPumpMessages();
     fflush(stdout);
   }
+  g_colors.Close();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;

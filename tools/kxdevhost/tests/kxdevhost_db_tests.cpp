@@ -199,3 +199,61 @@ TEST_F(KxdevhostDbTest, PostgresCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring IniValue(const std::wstring& ini, const wchar_t* key) {
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(L"Database", key, L"(none)", value, 64, ini.c_str());
+  return value;
+}
+
+// The page "Object Colors": the stored colours shown, "&Default" back to the defaults
+// (and nothing to change the second time), Apply writing them all and the painters told.
+TEST_F(KxdevhostDbTest, LayoutColorPage) {
+  WritePrivateProfileStringW(L"Database", L"JoinColor", L"65280", ini_.c_str());
+  const Lines out = Run({L"--colors", L"Database", L"--color-default", L"--color-default", L"--color",
+                         L"BackgroundColor", L"255", L"--color-apply", L"--colors", L"database"});
+  const Lines shown = {"BackgroundColor 1073741824 enabled",
+                       "TableHeaderColor 8421504 enabled",
+                       "TableHeaderTextColor 33554432 enabled",
+                       "TableDetailColor 67108864 enabled",
+                       "TableColumnNameTextColor 33554432 enabled",
+                       "TableDetailTextColor 8388608 enabled",
+                       "IndexKeyLineColor 255 enabled",
+                       "PrimaryKeyLineColor 32768 enabled",
+                       "ForeignKeyLineColor 16711680 enabled",
+                       "JoinColor 65280 enabled",
+                       "AssumedJoinColor 16711680 enabled"};
+  ASSERT_EQ(out.size(), 27u);
+  EXPECT_EQ(Lines(out.begin(), out.begin() + 11), shown);
+  EXPECT_EQ(Lines(out.begin() + 11, out.begin() + 16), (Lines{"changed", "unchanged", "", "broadcast 0x42e 0", "1"}));
+  Lines again = shown;
+  again[0] = "BackgroundColor 255 enabled";
+  again[9] = "JoinColor 255 enabled";
+  EXPECT_EQ(Lines(out.begin() + 16, out.end()), again);
+  EXPECT_EQ(IniValue(ini_, L"BackgroundColor"), L"255");
+  EXPECT_EQ(IniValue(ini_, L"JoinColor"), L"255");
+  EXPECT_EQ(IniValue(ini_, L"TableDetailColor"), L"67108864");
+}
+
+// Another painter's page leaves the background alone: shown disabled, not reset by
+// "&Default" and not written by Apply.
+TEST_F(KxdevhostDbTest, LayoutColorPageOfAnotherPainter) {
+  WritePrivateProfileStringW(L"Database", L"BackgroundColor", L"0", ini_.c_str());
+  const Lines out = Run({L"--colors", L"Pipeline", L"--color", L"BackgroundColor", L"255", L"--color-default",
+                         L"--color", L"JoinColor", L"0", L"--color-apply"});
+  ASSERT_EQ(out.size(), 16u);
+  EXPECT_EQ(out[0], "BackgroundColor 0 disabled");
+  EXPECT_EQ(out[9], "JoinColor 255 enabled");
+  EXPECT_EQ(Lines(out.begin() + 11, out.end()), (Lines{"", "unchanged", "", "broadcast 0x42e 0", "1"}));
+  EXPECT_EQ(IniValue(ini_, L"BackgroundColor"), L"0");
+  EXPECT_EQ(IniValue(ini_, L"JoinColor"), L"0");
+  DWORD code = 0;
+  Run({L"--color-apply"}, &code);
+  EXPECT_EQ(code, 2u);
+  Run({L"--colors", L"Database", L"--color", L"NoSuchColor", L"1"}, &code);
+  EXPECT_EQ(code, 2u);
+}
+
+}  // namespace
