@@ -8,6 +8,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "ui/db/db_objects.h"
+#include "ui/service_object.h"
 
 namespace kxdv {
 
@@ -30,7 +31,7 @@ HRESULT StringOut(const wchar_t* text, IKcString** out) {
   return KcStringCreate(text, out);
 }
 
-class Connection final : public IKX_DBConnection {
+class Connection final : public kxdv::RefCountedObject<IKX_DBConnection> {
  public:
   Connection(IKcString* profile, KcDbTransaction* record) : profile_(profile), record_(record) {
     if (profile_) profile_->AddRef();
@@ -52,15 +53,6 @@ class Connection final : public IKX_DBConnection {
       return S_OK;
     }
     return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~Connection();
-      KcDelete(this);
-    }
-    return left;
   }
 
   STDMETHODIMP GetProfile(IKcString** profile) override {
@@ -154,7 +146,7 @@ class Connection final : public IKX_DBConnection {
   }
 
  private:
-  ~Connection() {
+  ~Connection() override {
     if (tables_) {
       kxdv::DetachTableManager(tables_);
       tables_->Release();
@@ -173,7 +165,6 @@ class Connection final : public IKX_DBConnection {
     return StringOut(chars.data(), text);
   }
 
-  LONG references_ = 1;
   IKcString* profile_ = nullptr;
   KcDbTransaction* record_ = nullptr;
   IKX_TableManager* tables_ = nullptr;
@@ -184,7 +175,6 @@ class Connection final : public IKX_DBConnection {
 
 KXDVAPI HRESULT KX_CreateDBConnection(IKcString* profile, KcDbTransaction* record, IKX_DBConnection** out) {
   if (!out) return E_INVALIDARG;
-  void* block = KcNew(sizeof(Connection));
-  *out = block ? new (block) Connection(profile, record) : nullptr;
+  *out = kxdv::MakeService<Connection>(profile, record);
   return *out ? S_OK : E_OUTOFMEMORY;
 }

@@ -11,6 +11,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "ui/db/db_objects.h"
+#include "ui/service_object.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool SameTexts(IKX_DBConnection* a, IKX_DBConnection* b) {
   return true;
 }
 
-class ConnectionManager final : public IKX_DBConnectionManager {
+class ConnectionManager final : public kxdv::RefCountedObject<IKX_DBConnectionManager> {
  public:
   ConnectionManager(SyIdeContext* context, int capacity, int makeCurrentOnAdd)
       : context_(context),
@@ -80,16 +81,6 @@ class ConnectionManager final : public IKX_DBConnectionManager {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~ConnectionManager();
-      KcDelete(this);
-    }
-    return left;
-  }
-
   STDMETHODIMP AddConnection(IKcString* name, IKX_DBConnection* connection, int makeCurrent) override {
     if (!connection || !name) return E_INVALIDARG;
     const std::wstring key = kxdv::TextOf(name);
@@ -278,7 +269,7 @@ class ConnectionManager final : public IKX_DBConnectionManager {
  private:
   using Entry = std::pair<std::wstring, IKX_DBConnection*>;
 
-  ~ConnectionManager() {
+  ~ConnectionManager() override {
     DropAll();
     Publish(KXN_CONNECTIONS_DROPPED, nullptr);
     if (publisher_) publisher_->Release();
@@ -406,7 +397,6 @@ class ConnectionManager final : public IKX_DBConnectionManager {
     SySetTitleBase(context_, base.c_str());
   }
 
-  LONG references_ = 1;
   SyIdeContext* context_;
   int capacity_;
   bool makeCurrentOnAdd_;
@@ -423,7 +413,6 @@ class ConnectionManager final : public IKX_DBConnectionManager {
 KXDVAPI HRESULT KX_CreateDBConnectionManager(SyIdeContext* context, int capacity, int makeCurrentOnAdd,
                                              IKX_DBConnectionManager** out) {
   if (!out) return E_INVALIDARG;
-  void* block = KcNew(sizeof(ConnectionManager));
-  *out = block ? new (block) ConnectionManager(context, capacity, makeCurrentOnAdd) : nullptr;
+  *out = kxdv::MakeService<ConnectionManager>(context, capacity, makeCurrentOnAdd);
   return *out ? S_OK : E_OUTOFMEMORY;
 }

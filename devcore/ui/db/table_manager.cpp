@@ -11,10 +11,11 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "ui/db/db_objects.h"
+#include "ui/service_object.h"
 
 namespace {
 
-class TableManager final : public IKX_TableManager {
+class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
  public:
   TableManager(IKX_DBConnection* owner, SyIdeContext* context)
       : owner_(owner), context_(context), publisherPart_(this, &publisher_) {
@@ -46,16 +47,6 @@ class TableManager final : public IKX_TableManager {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~TableManager();
-      KcDelete(this);
-    }
-    return left;
-  }
-
   STDMETHODIMP AddTable(IKX_Subscriber* sender, KcDbTable** holder) override {
     if (!holder || !*holder) return E_INVALIDARG;
     KcDbTable* table = *holder;
@@ -203,7 +194,7 @@ class TableManager final : public IKX_TableManager {
   }
 
  private:
-  ~TableManager() {
+  ~TableManager() override {
     FreeList(main_);
     FreeList(extra_);
     if (publisher_) publisher_->Release();
@@ -285,7 +276,6 @@ class TableManager final : public IKX_TableManager {
     if (publisher_) publisher_->PublishEx(sender, code, data, nullptr);
   }
 
-  LONG references_ = 1;
   IKX_DBConnection* owner_;
   SyIdeContext* context_;
   IKX_Publisher* publisher_ = nullptr;
@@ -313,9 +303,8 @@ void DetachTableManager(IKX_TableManager* tables) {
 KXDVAPI HRESULT KX_CreateTableManager(IKX_DBConnection* owner, SyIdeContext* context, IKX_TableManager** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
-  void* block = KcNew(sizeof(TableManager));
-  if (!block) return E_OUTOFMEMORY;
-  auto* made = new (block) TableManager(owner, context);
+  TableManager* made = kxdv::MakeService<TableManager>(owner, context);
+  if (!made) return E_OUTOFMEMORY;
   const HRESULT hr = made->QueryInterface(IID_IKX_TableManager, reinterpret_cast<void**>(out));
   made->Release();
   return hr;
