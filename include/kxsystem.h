@@ -260,6 +260,18 @@ KXSAPI void SyApplicationOpened(SyIdeContext* context);
 KXSAPI void SyServicesApplicationOpened(ISyServiceProvider* services);
 KXSAPI void SyApplicationLibraryOpened(const wchar_t* fileName);
 
+// ---- The current database connection and the frame title.
+
+// Makes the record the context's current transaction (null: none) and sets the
+// context's connected mark accordingly.
+KXSAPI void SySetCurrentTransaction(SyIdeContext* context, void* transaction);
+// The name of the current database profile (null or empty: none).
+KXSAPI void SySetCurrentProfileName(const wchar_t* name, SyIdeContext* context);
+KXSAPI const wchar_t* SyGetCurrentProfileName(SyIdeContext* context);
+// The part of the main window's title the IDE keeps before its " - " suffix.
+KXSAPI void SySetTitleBase(SyIdeContext* context, const wchar_t* base);
+KXSAPI const wchar_t* SyGetTitleBase(SyIdeContext* context);
+
 // ---- Host API.
 
 // What the IDE shows, as the host hears it.

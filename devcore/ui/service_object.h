@@ -12,8 +12,30 @@
 
 namespace kxdv {
 
+// The interlocked count and the global allocation alone, for objects that answer
+// several interfaces in their own QueryInterface.
+template <class Interface>
+class RefCountedObject : public Interface {
+ public:
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) {
+      this->~RefCountedObject();
+      KcDelete(this);
+    }
+    return left;
+  }
+
+ protected:
+  virtual ~RefCountedObject() = default;
+
+ private:
+  LONG references_ = 1;
+};
+
 template <class Interface, const IID& Iid>
-class ServiceObject : public Interface {
+class ServiceObject : public RefCountedObject<Interface> {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -25,28 +47,13 @@ class ServiceObject : public Interface {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~ServiceObject();
-      KcDelete(this);
-    }
-    return left;
-  }
-
- protected:
-  virtual ~ServiceObject() = default;
-
- private:
-  LONG references_ = 1;
 };
 
 // A new service object in the global allocation, or null.
-template <class Object>
-Object* MakeService() {
+template <class Object, class... Args>
+Object* MakeService(Args&&... args) {
   void* block = KcNew(sizeof(Object));
-  return block ? new (block) Object : nullptr;
+  return block ? new (block) Object(static_cast<Args&&>(args)...) : nullptr;
 }
 
 }  // namespace kxdv

@@ -15,6 +15,9 @@
 // Exit code 0; 2 for a bad command line (with a message on stderr).
 #include <windows.h>
 
+#include <commctrl.h>
+#include <prsht.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
@@ -25,6 +28,7 @@
 
 #include "kxcompiler.h"
 #include "kxdevcore.h"
+#include "kxdevcore_db.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
@@ -493,6 +497,300 @@ void OpCall(Command& cmd) {
   RtCallDestroy(call);
 }
 
+// ---- Shared connections.
+
+// The manager's notifications as "notify 0xCODE [NAME]", NAME the connection's.
+class ConnectionListener final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Subscriber)) return E_NOINTERFACE;
+    *object = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    std::wstring line = L"notify " + Hex(code);
+    IKcString* profile = nullptr;
+    if (data && SUCCEEDED(static_cast<IKX_DBConnection*>(data)->GetProfile(&profile)) && profile) {
+      const wchar_t* text = nullptr;
+      profile->GetText(&text);
+      line += L" " + OneLine(text);
+      profile->Release();
+    }
+    Line(line);
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+};
+
+ConnectionListener g_connectionListener;
+int g_dbCapacity = 4;
+IKX_DBConnectionManager* g_connections = nullptr;
+
+IKX_DBConnectionManager* Connections() {
+  if (g_connections) return g_connections;
+  if (FAILED(Export<decltype(&KX_CreateDBConnectionManager)>("KX_CreateDBConnectionManager")(Context(), g_dbCapacity, 1,
+                                                                                             &g_connections)) ||
+      !g_connections) {
+    fwprintf(stderr, L"kxdevhost: the connection manager cannot be made\n");
+    exit(2);
+  }
+  IKX_Publisher* publisher = nullptr;
+  if (SUCCEEDED(g_connections->QueryInterface(IID_IKX_Publisher, reinterpret_cast<void**>(&publisher)))) {
+    publisher->Subscribe(&g_connectionListener);
+    publisher->Release();
+  }
+  return g_connections;
+}
+
+void DbCapacity(Command& cmd) {
+  const long capacity = cmd.TakeNumber(L"N");
+  if (capacity < 1) {
+    fwprintf(stderr, L"kxdevhost: --db-capacity takes a number from 1 on\n");
+    exit(2);
+  }
+  if (g_connections) {
+    fwprintf(stderr, L"kxdevhost: --db-capacity comes before the first connection operation\n");
+    exit(2);
+  }
+  g_dbCapacity = static_cast<int>(capacity);
+}
+
+// A string object of the text (the program ends when none can be made).
+struct KcText {
+  IKcString* object = nullptr;
+  explicit KcText(const std::wstring& text) {
+    if (FAILED(KcStringCreate(text.c_str(), &object)) || !object) exit(2);
+  }
+  ~KcText() { object->Release(); }
+};
+
+// The connection of the name, with a reference, or null.
+IKX_DBConnection* FindConnection(const std::wstring& name) {
+  IKX_DBConnection* connection = nullptr;
+  KcText key(name);
+  Connections()->FindConnection(key.object, &connection);
+  return connection;
+}
+
+void OpDbAdd(Command& cmd) {
+  const std::wstring name = cmd.Take(L"NAME"), connect = cmd.TakePath(L"CONNECT");
+  IKX_DBConnectionManager* manager = Connections();
+  std::wstring params = L"ConnectString='";
+  for (wchar_t c : connect) params += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+  params += L"'";
+  KcDbTransaction* record = nullptr;
+  KcDbTransInit(Context()->pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &record);
+  if (!record) {
+    Line(Hex(static_cast<uint32_t>(E_OUTOFMEMORY)));
+    return;
+  }
+  // The record's message never holds a password.
+  if (record->errorCode != KC_DB_OK || !KcDbConnect(record, L"", L"", L"", 0)) {
+    Line(Hex(static_cast<uint32_t>(E_FAIL)) + L" " + OneLine(record->message));
+    KcDbTransFree(record);
+    return;
+  }
+  KcText key(name);
+  IKX_DBConnection* connection = nullptr;
+  HRESULT hr = Export<decltype(&KX_CreateDBConnection)>("KX_CreateDBConnection")(key.object, record, &connection);
+  if (SUCCEEDED(hr)) {
+    hr = manager->AddConnection(key.object, connection, 1);
+    connection->Release();
+  }
+  if (FAILED(hr)) KcDbRelease(record);
+  Line(Hex(static_cast<uint32_t>(hr)));
+}
+
+void OpDbCurrent(Command& cmd) {
+  const std::wstring name = cmd.Take(L"NAME");
+  IKX_DBConnection* connection = FindConnection(name);
+  KcText key(name);
+  const HRESULT hr = Connections()->SetCurrent(key.object, connection);
+  if (connection) connection->Release();
+  Line(Hex(static_cast<uint32_t>(hr)));
+}
+
+// The record of a removed connection is the host's: it is closed here.
+void OpDbRemove(Command& cmd) {
+  const std::wstring name = cmd.Take(L"NAME");
+  IKX_DBConnection* connection = FindConnection(name);
+  if (!connection) {
+    Line(Hex(static_cast<uint32_t>(HRESULT_FROM_WIN32(ERROR_NOT_FOUND))));
+    return;
+  }
+  KcDbTransaction* record = nullptr;
+  connection->GetTransaction(&record);
+  KcText key(name);
+  const HRESULT hr = Connections()->RemoveConnection(key.object, connection);
+  if (SUCCEEDED(hr) && record) {
+    KcDbTransaction* none = nullptr;
+    connection->SetTransaction(&none);
+    KcDbRelease(record);
+  }
+  connection->Release();
+  Line(Hex(static_cast<uint32_t>(hr)));
+}
+
+void OpDbCount(Command&) {
+  int count = 0;
+  Connections()->GetCount(&count);
+  Line(std::to_wstring(count));
+}
+
+void OpDbDisconnectAll(Command&) { Line(Hex(static_cast<uint32_t>(Connections()->DisconnectAll()))); }
+
+// The table manager of a named connection, listed; the program ends for an unknown name.
+IKX_TableManager* ListedTables(const std::wstring& name) {
+  IKX_DBConnection* connection = FindConnection(name);
+  if (!connection) {
+    fwprintf(stderr, L"kxdevhost: there is no connection %ls\n", name.c_str());
+    exit(2);
+  }
+  IKX_TableManager* tables = nullptr;
+  connection->QueryInterface(IID_IKX_TableManager, reinterpret_cast<void**>(&tables));
+  if (tables) {
+    const HRESULT hr = tables->EnsureListed(nullptr, 0);
+    if (FAILED(hr)) {
+      KcDbTransaction* record = nullptr;
+      connection->GetTransaction(&record);
+      Line(L"error " + Hex(static_cast<uint32_t>(hr)) + L" " + OneLine(record ? record->message : L""));
+    }
+  }
+  connection->Release();
+  return tables;
+}
+
+std::wstring TableName(const KcDbTable* table) {
+  return (table->owner ? std::wstring(table->owner) + L"." : std::wstring()) + (table->name ? table->name : L"");
+}
+
+void OpDbTables(Command& cmd) {
+  IKX_TableManager* tables = ListedTables(cmd.Take(L"NAME"));
+  if (!tables) return;
+  tables->ResetEnumeration();
+  KcDbTable* table = nullptr;
+  while (SUCCEEDED(tables->NextTable(&table)) && table) Line(OneLine(TableName(table).c_str()));
+  tables->Release();
+}
+
+void OpDbFind(Command& cmd) {
+  const std::wstring name = cmd.Take(L"NAME"), owner = cmd.Take(L"OWNER"), wanted = cmd.Take(L"TABLE");
+  IKX_TableManager* tables = ListedTables(name);
+  KcDbTable* table = nullptr;
+  if (tables) {
+    KcText key(wanted), ownerKey(owner);
+    tables->FindTable(owner == L"-" ? nullptr : ownerKey.object, key.object, &table);
+  }
+  Line(table ? OneLine(TableName(table).c_str()) : L"");
+  if (tables) tables->Release();
+}
+
+// ---- The layout colour page.
+
+const wchar_t* const kColorKeys[KX_DB_COLOR_COUNT] = {
+    L"BackgroundColor",   L"TableHeaderColor",         L"TableHeaderTextColor",
+    L"TableDetailColor",  L"TableColumnNameTextColor", L"TableDetailTextColor",
+    L"IndexKeyLineColor", L"PrimaryKeyLineColor",      L"ForeignKeyLineColor",
+    L"JoinColor",         L"AssumedJoinColor"};
+
+struct ColorSheet {
+  IKX_DBLayoutService* service = nullptr;
+  IUnknown* page = nullptr;
+  HWND sheet = nullptr;
+  int applied = 0;
+  void Close() {
+    if (sheet) DestroyWindow(sheet);
+    sheet = nullptr;
+    if (page) page->Release();
+    page = nullptr;
+    if (service) service->Release();
+    service = nullptr;
+  }
+} g_colors;
+
+HWND ColorPage() {
+  if (!g_colors.sheet) {
+    fwprintf(stderr, L"kxdevhost: no colour page is open (--colors OWNER first)\n");
+    exit(2);
+  }
+  return PropSheet_GetCurrentPageHwnd(g_colors.sheet);
+}
+
+HWND ColorControl(const std::wstring& key) {
+  for (int i = 0; i < KX_DB_COLOR_COUNT; ++i)
+    if (key == kColorKeys[i]) return GetDlgItem(ColorPage(), KX_DB_COLOR_FIRST_ID + i);
+  fwprintf(stderr, L"kxdevhost: %ls is no colour setting\n", key.c_str());
+  exit(2);
+}
+
+// A modeless sheet with the page; one control a line: KEY VALUE enabled|disabled.
+void OpColors(Command& cmd) {
+  const std::wstring owner = cmd.Take(L"OWNER");
+  g_colors.Close();
+  g_colors.applied = 0;
+  if (FAILED(Export<decltype(&KX_CreateDBLayoutService)>("KX_CreateDBLayoutService")(&g_colors.service))) exit(2);
+  PROPSHEETPAGEW page{};
+  KcText ownerText(owner);
+  if (FAILED(g_colors.service->CreateColorsPage(Context(), &g_colors.applied, ownerText.object, &page, &g_colors.page)))
+    exit(2);
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof(header);
+  header.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE;
+  header.hwndParent = Context()->mainWindow;
+  header.pszCaption = L"Options";
+  header.nPages = 1;
+  header.ppsp = &page;
+  g_colors.sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+  if (!g_colors.sheet || reinterpret_cast<INT_PTR>(g_colors.sheet) == -1) {
+    g_colors.sheet = nullptr;
+    fwprintf(stderr, L"kxdevhost: the colour page does not open\n");
+    exit(2);
+  }
+  KxsHostPumpMessages();
+  for (const wchar_t* key : kColorKeys) {
+    HWND combo = ColorControl(key);
+    const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const auto value = static_cast<uint32_t>(SendMessageW(combo, CB_GETITEMDATA, index, 0));
+    Line(std::wstring(key) + L" " + std::to_wstring(value) + (IsWindowEnabled(combo) ? L" enabled" : L" disabled"));
+  }
+}
+
+// Selects the colour as the user does (a colour that is not listed is added).
+void OpColor(Command& cmd) {
+  const std::wstring key = cmd.Take(L"KEY");
+  const auto value = static_cast<uint32_t>(cmd.TakeNumber(L"VALUE"));
+  HWND combo = ColorControl(key);
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  int index = -1;
+  for (int i = 0; i < count && index < 0; ++i)
+    if (static_cast<uint32_t>(SendMessageW(combo, CB_GETITEMDATA, i, 0)) == value) index = i;
+  if (index < 0) index = static_cast<int>(SendMessageW(combo, CB_ADDSTRING, 0, value));
+  SendMessageW(combo, CB_SETCURSEL, index, 0);
+  SendMessageW(ColorPage(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  Line(L"");
+}
+
+// Presses "&Default": "changed" when the page told the sheet so (its Apply button).
+void OpColorDefault(Command&) {
+  HWND page = ColorPage();
+  PropSheet_UnChanged(g_colors.sheet, page);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(KX_DB_COLOR_DEFAULT_ID, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, KX_DB_COLOR_DEFAULT_ID)));
+  Line(IsWindowEnabled(GetDlgItem(g_colors.sheet, 0x3021)) ? L"changed" : L"unchanged");
+}
+
+void OpColorApply(Command&) {
+  ColorPage();
+  PropSheet_Apply(g_colors.sheet);
+  KxsHostPumpMessages();
+  Line(std::to_wstring(g_colors.applied));
+}
+
 // ---- The command line.
 
 void Usage() {
@@ -504,7 +802,10 @@ void Usage() {
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
-           L"--call FUNCTION N ARG...\n");
+           L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
+           L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
+           L"--color KEY VALUE | --color-default | --color-apply\n"
+           L"connection setting: --db-capacity N (4)\n");
 }
 
 }  // namespace
@@ -559,6 +860,18 @@ int wmain(int argc, wchar_t** argv) {
       {L"--liblist-validate", OpLibListValidate},
       {L"--session", OpSession},
       {L"--call", OpCall},
+      {L"--db-capacity", DbCapacity},
+      {L"--db-add", OpDbAdd},
+      {L"--db-current", OpDbCurrent},
+      {L"--db-remove", OpDbRemove},
+      {L"--db-count", OpDbCount},
+      {L"--db-disconnect-all", OpDbDisconnectAll},
+      {L"--db-tables", OpDbTables},
+      {L"--db-find", OpDbFind},
+      {L"--colors", OpColors},
+      {L"--color", OpColor},
+      {L"--color-default", OpColorDefault},
+      {L"--color-apply", OpColorApply},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -574,6 +887,17 @@ int wmain(int argc, wchar_t** argv) {
     KxsHostPumpMessages();
     fflush(stdout);
   }
+  g_colors.Close();
+  // The manager's last release closes the records it still holds, unheard.
+  if (g_connections) {
+    IKX_Publisher* publisher = nullptr;
+    if (SUCCEEDED(g_connections->QueryInterface(IID_IKX_Publisher, reinterpret_cast<void**>(&publisher)))) {
+      publisher->Unsubscribe(&g_connectionListener);
+      publisher->Release();
+    }
+    g_connections->Release();
+  }
+  g_connections = nullptr;
   if (context->compiler) cm_terminate(static_cast<cm_context*>(context->compiler));
   context->compiler = nullptr;
   KxsHostDestroy();

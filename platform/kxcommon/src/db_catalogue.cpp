@@ -35,16 +35,19 @@ bool SystemTable(Dialect dialect, const std::wstring& name, const std::wstring* 
   return false;
 }
 
-void FreeTable(KCPOOL pool, KcDbTable* table) {
-  if (table->foreignKeys != nullptr) {
-    for (void* item = KcListFirst(table->foreignKeys); item != nullptr; item = KcListNext(table->foreignKeys)) {
-      auto* key = static_cast<KcDbForeignKey*>(item);
-      KcPoolFree(pool, key->table);
-      KcPoolFree(pool, key->owner);
-      KcPoolFree(pool, key);
-    }
-    KcListDestroy(table->foreignKeys);
+void FreeForeignKeys(KCPOOL pool, KCLIST keys) {
+  if (keys == nullptr) return;
+  for (void* item = KcListFirst(keys); item != nullptr; item = KcListNext(keys)) {
+    auto* key = static_cast<KcDbForeignKey*>(item);
+    KcPoolFree(pool, key->table);
+    KcPoolFree(pool, key->owner);
+    KcPoolFree(pool, key);
   }
+  KcListDestroy(keys);
+}
+
+void FreeTable(KCPOOL pool, KcDbTable* table) {
+  FreeForeignKeys(pool, table->foreignKeys);
   KcPoolFree(pool, table->name);
   KcPoolFree(pool, table->owner);
   KcPoolFree(pool, table);
@@ -122,4 +125,143 @@ KCAPI int KcDbListTables(KcDbTransaction* t, int flags, KCLIST* out) {
   }
   *out = list;
   return 1;
+}
+
+namespace kxdb {
+
+namespace {
+
+// The tables a table's foreign keys refer to, one entry per key, in key order.
+std::optional<std::vector<std::pair<std::optional<std::wstring>, std::wstring>>> ForeignKeys(KcDbTransaction* t,
+                                                                                             State& s,
+                                                                                             const KcDbTable& table) {
+  OdbcHandle stmt = TemporaryStatement(t, s);
+  if (!stmt) return std::nullopt;
+  auto h = static_cast<SQLHSTMT>(stmt.get());
+  std::wstring name = table.name;
+  std::wstring owner = table.owner != nullptr ? table.owner : L"";
+  SQLRETURN rc;
+  // Columns read: the referenced owner, the referenced table, the column's place in its key.
+  SQLUSMALLINT ownerColumn = 2, tableColumn = 3, sequenceColumn = 9;
+  int firstSequence = 1;
+  if (s.connection->dialect == Dialect::SQLite) {
+    // The database itself numbers the keys; the name travels as a parameter.
+    wchar_t sql[] = L"SELECT NULL, \"table\", seq FROM pragma_foreign_key_list(?) ORDER BY id DESC, seq";
+    SQLLEN ind = SQL_NTS;
+    SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<size_t>(name.size(), 1), 0, name.data(),
+                     0, &ind);
+    rc = SQLExecDirectW(h, sql, SQL_NTS);
+    ownerColumn = 1, tableColumn = 2, sequenceColumn = 3;
+    firstSequence = 0;
+  } else {
+    rc = SQLForeignKeysW(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, owner.empty() ? nullptr : owner.data(),
+                         owner.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS), name.data(), SQL_NTS);
+  }
+  if (!OdbcSucceeded(rc)) {
+    SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::optional<std::wstring>, std::wstring>> keys;
+  while (true) {
+    rc = SQLFetch(h);
+    if (rc == SQL_NO_DATA) break;
+    if (!OdbcSucceeded(rc)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
+      return std::nullopt;
+    }
+    SQLINTEGER sequence = 0;
+    SQLLEN got = 0;
+    SQLGetData(h, sequenceColumn, SQL_C_SLONG, &sequence, sizeof(sequence), &got);
+    if (got == SQL_NULL_DATA || sequence != firstSequence) continue;
+    auto refOwner = TextColumn(h, ownerColumn);
+    auto refTable = TextColumn(h, tableColumn);
+    if (!refTable || refTable->empty()) continue;
+    if (refOwner && refOwner->empty()) refOwner.reset();
+    keys.emplace_back(std::move(refOwner), std::move(*refTable));
+  }
+  return keys;
+}
+
+}  // namespace
+
+}  // namespace kxdb
+
+KCAPI void KcDbFreeTable(KCPOOL pool, KcDbTable* table) {
+  if (pool == nullptr || table == nullptr) return;
+  FreeTable(pool, table);
+}
+
+KCAPI int KcDbDescribeTable(KcDbTransaction* t, KcDbTable* table, int /*flags*/) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  if (table == nullptr || table->name == nullptr || table->name[0] == L'\0') {
+    SetError(t, KC_DB_ERROR, L"No table was given.");
+    return 0;
+  }
+  wchar_t** columns = nullptr;
+  if (!KcDbPrimaryKeyColumns(t, table->name, table->owner != nullptr ? table->owner : L"", &columns)) return 0;
+  int32_t keyColumns = 0;
+  for (wchar_t** column = columns; *column != nullptr && **column != L'\0'; ++column) ++keyColumns;
+  KcDbFreeList(t, columns);
+  KCLIST list = nullptr;
+  const int done = Guard(t, [&]() -> int {
+    ClearError(t);
+    auto keys = ForeignKeys(t, *s, *table);
+    if (!keys) return 0;
+    list = KcListCreate(t->pool, t->subPool);
+    if (list == nullptr) throw std::bad_alloc();
+    for (const auto& [owner, name] : *keys) {
+      auto* key = static_cast<KcDbForeignKey*>(KcPoolAlloc(t->pool, sizeof(KcDbForeignKey), t->subPool));
+      if (key == nullptr) throw std::bad_alloc();
+      *key = KcDbForeignKey{};
+      if (!KcListAppend(list, key)) {
+        KcPoolFree(t->pool, key);
+        throw std::bad_alloc();
+      }
+      key->table = PoolText(t, name);
+      key->owner = owner ? PoolText(t, *owner) : nullptr;
+      if (key->table == nullptr || (owner && key->owner == nullptr)) throw std::bad_alloc();
+    }
+    return 1;
+  });
+  if (!done) {
+    FreeForeignKeys(t->pool, list);
+    return 0;
+  }
+  FreeForeignKeys(t->pool, table->foreignKeys);
+  table->foreignKeys = list;
+  table->keyInfo = keyColumns > 0 ? keyColumns : -1;
+  table->described = 1;
+  return 1;
+}
+
+KCAPI int KcDbConnectionText(KcDbTransaction* t, int which, wchar_t* buffer, int capacity) {
+  if (buffer != nullptr && capacity > 0) buffer[0] = L'\0';
+  if (t == nullptr) return -1;
+  auto* s = static_cast<State*>(t->state);
+  if (s == nullptr || s->magic != kStateMagic) return -1;
+  const Settings& settings = s->settings;
+  std::wstring text;
+  switch (which) {
+    case KC_DB_TEXT_SERVER:
+      text = settings.server;
+      break;
+    case KC_DB_TEXT_LOGIN:
+      text = settings.login;
+      break;
+    case KC_DB_TEXT_CONNECT:
+      text = settings.connectString;
+      break;
+    default:
+      return -1;
+  }
+  if (text.empty()) return -1;
+  text = Scrub(settings.secrets, std::move(text));
+  if (s->connection) text = s->connection->Scrub(std::move(text));
+  if (buffer != nullptr && capacity > 0) {
+    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(capacity - 1));
+    std::wmemcpy(buffer, text.data(), n);
+    buffer[n] = L'\0';
+  }
+  return static_cast<int>(text.size());
 }

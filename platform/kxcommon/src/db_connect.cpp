@@ -212,9 +212,26 @@ ULONG __stdcall FormatRelease(FormatObject* self) {
   return static_cast<ULONG>(self->refs);
 }
 HRESULT __stdcall FormatNotImplemented(FormatObject*) { return E_NOTIMPL; }
-HRESULT __stdcall FormatProperty(FormatObject*, int32_t /*kind*/, int32_t id, int32_t* out) {
+// Catalogue names: SQLite matches them without regard to case; PostgreSQL keeps them as
+// they were made (quoted names keep their case); other databases say so themselves.
+int32_t NamesCaseSensitive(KcDbTransaction* t) {
+  auto* s = static_cast<State*>(t->state);
+  if (s == nullptr || s->magic != kStateMagic || !s->connection || !s->connection->connected) return 0;
+  if (s->connection->dialect == Dialect::SQLite) return 0;
+  if (s->connection->dialect == Dialect::PostgreSQL) return 1;
+  SQLUSMALLINT answer = 0;
+  if (!OdbcSucceeded(
+          SQLGetInfoW(s->connection->dbc.get(), SQL_QUOTED_IDENTIFIER_CASE, &answer, sizeof(answer), nullptr)))
+    return 0;
+  return answer == SQL_IC_SENSITIVE ? 1 : 0;
+}
+
+HRESULT __stdcall FormatProperty(FormatObject* self, int32_t /*kind*/, int32_t id, int32_t* out) {
   if (out == nullptr) return E_POINTER;
   switch (id) {
+    case KC_DB_PROP_NAMES_CASE_SENSITIVE:
+      *out = NamesCaseSensitive(self->transaction);
+      return S_OK;
     case KC_DB_PROP_NUMBER_CONVERSION:
       *out = 0;
       return S_OK;

@@ -899,6 +899,65 @@ TEST_P(DbTest, TablesAreListedWithTheirOwnersAndWithoutSystemTables) {
   KcDbTransFree(idle);
 }
 
+// A listed table described: the size of its primary key (-1 without one) and one foreign
+// key per key, naming the table it refers to; the record's texts never hold a password.
+TEST_P(DbTest, ListedTablesAreDescribedWithTheirKeys) {
+  for (auto name : {L"kx_fk_child", L"kx_fk_parent"}) {
+    KcDbExecImmediate(t_, (std::wstring(L"drop table if exists ") + name).c_str());
+    KcDbCommit(t_);
+  }
+  ASSERT_TRUE(Exec(t_, L"create table kx_fk_parent (a integer, b integer, primary key (a, b))"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_fk_child (id integer, pa integer, pb integer, "
+                   L"foreign key (pa, pb) references kx_fk_parent (a, b))"));
+  KCLIST list = nullptr;
+  ASSERT_EQ(KcDbListTables(t_, 0, &list), 1) << Msg(t_);
+  KcDbTable* parent = nullptr;
+  KcDbTable* child = nullptr;
+  for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list)) {
+    auto* table = static_cast<KcDbTable*>(item);
+    if (std::wstring(table->name) == L"kx_fk_parent") parent = table;
+    if (std::wstring(table->name) == L"kx_fk_child") child = table;
+  }
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(KcDbDescribeTable(t_, parent, 0), 1) << Msg(t_);
+  ASSERT_EQ(KcDbDescribeTable(t_, child, 0), 1) << Msg(t_);
+  EXPECT_EQ(parent->keyInfo, 2);
+  EXPECT_EQ(parent->described, 1);
+  EXPECT_EQ(KcListCount(parent->foreignKeys), 0u);
+  EXPECT_EQ(child->keyInfo, -1);
+  ASSERT_EQ(KcListCount(child->foreignKeys), 1u);
+  auto* key = static_cast<KcDbForeignKey*>(KcListFirst(child->foreignKeys));
+  EXPECT_STREQ(key->table, L"kx_fk_parent");
+  if (pg()) EXPECT_STREQ(key->owner, L"public");
+  else EXPECT_EQ(key->owner, nullptr);
+  // Described again, the keys are read afresh, not added twice.
+  ASSERT_EQ(KcDbDescribeTable(t_, child, 1), 1) << Msg(t_);
+  EXPECT_EQ(KcListCount(child->foreignKeys), 1u);
+  EXPECT_EQ(KcDbDescribeTable(t_, nullptr, 0), 0);
+  EXPECT_NE(t_->errorCode, 0);
+  KcDbFreeResult(t_, list);
+  for (auto name : {L"kx_fk_child", L"kx_fk_parent"}) {
+    KcDbExecImmediate(t_, (std::wstring(L"drop table ") + name).c_str());
+    KcDbCommit(t_);
+  }
+
+  // The connection string without its password; no server and no login were given.
+  KcDbTransaction* secret = nullptr;
+  KcDbTransInit(pool_, L"ODBC", L"srv", L"", L"", L"ConnectString='DRIVER=X;PWD=Hid''den9'", 0, &secret);
+  ASSERT_NE(secret, nullptr);
+  wchar_t text[64] = {};
+  EXPECT_EQ(KcDbConnectionText(secret, KC_DB_TEXT_CONNECT, text, 64), 21);
+  EXPECT_STREQ(text, L"DRIVER=X;PWD=********");
+  EXPECT_EQ(KcDbConnectionText(secret, KC_DB_TEXT_CONNECT, text, 9), 21);
+  EXPECT_STREQ(text, L"DRIVER=X");
+  EXPECT_EQ(KcDbConnectionText(secret, KC_DB_TEXT_SERVER, text, 64), 3);
+  EXPECT_EQ(KcDbConnectionText(secret, KC_DB_TEXT_LOGIN, text, 64), -1);
+  EXPECT_STREQ(text, L"");
+  KcDbTransFree(secret);
+}
+
 TEST_P(DbTest, TheIdentityOfANewRowIsFetched) {
   ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_ident (id serial primary key, name varchar(10))"
                             : L"create table kx_ident (id integer primary key autoincrement, name varchar(10))"));

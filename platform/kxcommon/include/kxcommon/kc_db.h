@@ -403,9 +403,10 @@ typedef struct KcDbStatementDesc KcDbStatementDesc;
 // Formatting interface of the connection object (QueryInterface with this id).
 // {A1D933DB-BF49-43DA-B1CC-0ACCB15DFA57}; slot 25 reads a property (kind, id, out value),
 // slot 26 writes a date-time value as a literal (value, out text, capacity).
-#define KC_DB_PROP_NUMBER_CONVERSION 250  // 0
-#define KC_DB_PROP_NUMBERS_AS_TEXT 292    // 0
-#define KC_DB_PROP_EXPONENT_FORMAT 295    // 1
+#define KC_DB_PROP_NUMBER_CONVERSION 250     // 0
+#define KC_DB_PROP_NUMBERS_AS_TEXT 292       // 0
+#define KC_DB_PROP_EXPONENT_FORMAT 295       // 1
+#define KC_DB_PROP_NAMES_CASE_SENSITIVE 101  // 1 when catalogue names are matched with case
 
 // ---- Transactions and connections ---------------------------------------------------
 
@@ -548,6 +549,23 @@ typedef struct KcDbTable {
 KCAPI int KcDbListTables(KcDbTransaction* t, int flags, KCLIST* out);
 // Frees a table list with its records and their foreign keys; null lists are ignored.
 KCAPI void KcDbFreeResult(KcDbTransaction* t, KCLIST list);
+// Describes a table of a listing: keyInfo becomes the number of its primary-key columns
+// (-1 for a table without key), its foreign keys are read again (one KcDbForeignKey per
+// key, in the database's order), and `described` is set. 1 done, 0 failed (error on the
+// record, the table as it was). `flags` is reserved (0 or 1).
+KCAPI int KcDbDescribeTable(KcDbTransaction* t, KcDbTable* table, int flags);
+// Frees one table record of a listing (one taken out of its list) into the pool of the
+// record that listed it; null is ignored.
+KCAPI void KcDbFreeTable(KCPOOL pool, KcDbTable* table);
+
+// Texts of a record's connection settings: the server, the login name and the ODBC
+// connection string, each with every password replaced by "********".
+#define KC_DB_TEXT_SERVER 1
+#define KC_DB_TEXT_LOGIN 2
+#define KC_DB_TEXT_CONNECT 3
+// Copies the text (cut to capacity - 1 characters) and answers its whole length; -1 when
+// the record holds none (an empty setting included) or is not a record.
+KCAPI int KcDbConnectionText(KcDbTransaction* t, int which, wchar_t* buffer, int capacity);
 
 // The identity value the last INSERT made: 1 with the value in buffer (host type as for
 // fetching), 0 when none is known or on error.
