@@ -144,6 +144,13 @@ def main():
         connect = f"DRIVER=SQLite3;Database={path};PWD={SECRET}"
         check_side(checks, "sqlite", folder, connect, SECRET, sqlite_rows)
 
+        # SQLite runs no WHERE CURRENT OF: the positioned statement is refused for it.
+        positioned = ("function long f_sql ()\nlong ll_id\ndeclare c1 cursor for select id from kxc_emp;\n"
+                      "fetch c1 into :ll_id;\ndelete from kxc_emp where current of c1;\nreturn 0\nend function\n")
+        _, out, _ = kxc(folder, positioned, connect, os.path.join(folder, "p.trace"))
+        checks.equal("a positioned statement on SQLite", [(n, m[0][0]) for n, m in sorted(messages(out).items())],
+                     [(5, "C0054")])
+
         # A sign-on that fails is C0042 at the statements, its message without the password.
         code, out, err = kxc(folder, GOOD, f"DRIVER=KxNoSuchDriver;PWD={SECRET}", os.path.join(folder, "x.trace"))
         checks.true("a failed sign-on is C0042", "C0042: Cannot compile without valid database sign-on." in out)
