@@ -441,13 +441,16 @@ void EndDeclare(cm_context* context, Sql& q) {
   cm_model_free_code(context, block);
 }
 
+// Ends the declaration on every way out of its action.
+struct DeclareEnd {
+  cm_context* context;
+  Sql& q;
+  ~DeclareEnd() { EndDeclare(context, q); }
+};
+
 int Declare(cm_context* context, uint32_t type) {
   Sql& q = State(context);
-  struct End {
-    cm_context* context;
-    Sql& q;
-    ~End() { EndDeclare(context, q); }
-  } end{context, q};
+  const DeclareEnd end{context, q};
   const int checked = CheckTransaction(context, q);
   if (checked != 1) return checked;
   if (type == RT_T_PROCEDURE) {
@@ -954,11 +957,7 @@ int PushDynamicSources(cm_context* context, Sql& q, const unsigned char* declara
 
 int DeclareDynamic(cm_context* context, uint32_t type) {
   Sql& q = State(context);
-  struct End {
-    cm_context* context;
-    Sql& q;
-    ~End() { EndDeclare(context, q); }
-  } end{context, q};
+  const DeclareEnd end{context, q};
   Record r;
   if (!IsStagingArea(context)) return _cm_compiler_error(context, kMsgNoStagingArea);
   uint32_t staging = kNoOffset;

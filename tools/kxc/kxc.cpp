@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "kxsupport/connect_params.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
@@ -150,17 +151,7 @@ struct CheckDatabase {
 };
 CheckDatabase g_database;
 
-// The connect parameters of a --db connection: a plain ODBC connection string is put in
-// quotes as the ConnectString parameter; parameters given as such pass unchanged.
-std::wstring ConnectParameters(const std::wstring& connect) {
-  if (_wcsnicmp(connect.c_str(), L"ConnectString=", 14) == 0) return connect;
-  std::wstring quoted = L"ConnectString='";
-  for (wchar_t c : connect) {
-    if (c == L'\'') quoted += L'\'';
-    quoted += c;
-  }
-  return quoted + L"'";
-}
+using kxsupport::ConnectParameters;
 
 void* SignOn(void*) {
   CheckDatabase& d = g_database;
