@@ -180,6 +180,9 @@ struct cm_decl_state {
   uint32_t call_flags = 0;
   // The embedded SQL statement being compiled (sql_actions.cpp).
   std::shared_ptr<void> sql;
+  // The database connection that checks embedded SQL: it serves every parse of a
+  // compile and is handed back when the compile ends (cmdb_end_check).
+  std::shared_ptr<void> sql_check;
 
   // Type reference and qualifiers.
   cm_type_ref type;

@@ -60,7 +60,10 @@ void cm_reset_declaration_state(cm_context* context) {
   cm_decl_state* state = cm_decl(context);
   if (!state) return;
   // The migration edits belong to the compile that recorded them and survive its parses.
+  // So does the SQL check connection.
   std::vector<cm_source_edit> edits = std::move(state->source_edits);
+  std::shared_ptr<void> check = std::move(state->sql_check);
   *state = cm_decl_state();
   state->source_edits = std::move(edits);
+  state->sql_check = std::move(check);
 }

@@ -3,7 +3,9 @@
 // the transaction object is checked, and a 64-byte statement record with the text and
 // the host-variable tables goes into the group's data pool; the statement's p-code names
 // the record. Cursors and procedures are declared as hidden variables whose value is
-// their declaration's record.
+// their declaration's record. With a sign-on callback, the database compiles every
+// statement text at compile time through a connection of the caller's; the dynamic forms
+// name their text only at run time and are not checked.
 #include <windows.h>
 
 #include <cstring>
@@ -17,22 +19,34 @@
 #include "context/cm_emit.h"
 #include "context/cm_exprstack.h"
 #include "context/cm_names.h"
+#include "context/cm_hooks.h"
 #include "gr_actions.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_trace.h"
 #include "kxruntime/rt_model.h"
+#include "kxruntime/rt_typedefs.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
 #include "parser/gr_parser.h"
 
 namespace {
 
-constexpr int kMsgNotDeclared = 644, kMsgCountMismatch = 646, kMsgNoTransaction = 648, kMsgHostType = 649,
+constexpr int kMsgDatabase = 643, kMsgNotDeclared = 644, kMsgCountMismatch = 646, kMsgNoSignOn = 647,
+              kMsgNoTransaction = 648, kMsgHostType = 649, kMsgNotSupported = 659, kMsgNotString = 707,
+              kMsgNoStagingArea = 708, kMsgInputsNeedDynamic = 709, kMsgNoDescriptionArea = 710,
+              kMsgDescriptorNeedsDynamic = 712, kMsgNoBlob = 713, kMsgOneBlobInto = 733, kMsgBlobIndicator = 734,
               kMsgReadonlyReference = 750;
 constexpr uint32_t kSelectBlob = 26, kUpdateBlob = 27, kDeleteCurrent = 450, kUpdateCurrent = 455, kOpenCursor = 10,
                    kExecuteProcedure = 13, kDelete = 11, kUpdate = 12, kInsert = 15, kFetch = 14, kSelect = 16,
                    kClose = 9, kConnect = 5, kDisconnect = 8, kCommit = 6, kRollback = 7, kEnterBlock = 462,
-                   kExitBlock = 463, kAsReference = 421;
+                   kExitBlock = 463, kAsReference = 421, kExecuteDynamic = 21, kPrepare = 22, kOpenDynamic = 23,
+                   kExecuteDynamicProcedure = 24, kDescribe = 25, kExecuteImmediate = 451, kExecuteWithDescriptor = 452,
+                   kFetchWithDescriptor = 453, kOpenWithDescriptor = 454, kCharArrayToString = 165;
 constexpr int kKindText = 0, kKindWords = 1, kKindRecord = 9, kKindInto = 10, kKindBlock = 11, kKindInputBlocks = 20;
 constexpr uint32_t kNoOffset = 0xFFFF, kOffsetMark = 0x80000000u;
+constexpr int kTraceSql = 60;
+constexpr int32_t kRequestPositioned = 95, kRequestFetchFirst = 158, kRequestFetchPrior = 159, kRequestFetchLast = 163;
 
 RtCodeBlock* Block(cm_context* c) { return static_cast<RtCodeBlock*>(c->current_code_block); }
 
@@ -65,6 +79,63 @@ Sql& State(cm_context* context) {
   cm_decl_state* s = cm_decl(context);
   if (!s->sql) s->sql = std::make_shared<Sql>();
   return *std::static_pointer_cast<Sql>(s->sql);
+}
+
+// The connection that checks statements: the caller's sign-on gives it at the first
+// statement of a compile, the sign-off takes it back when the compile ends.
+struct SqlCheck {
+  cm_context* context = nullptr;
+  KcDbTransaction* transaction = nullptr;
+  bool positionedOk = false;  // the database runs UPDATE/DELETE ... WHERE CURRENT OF
+  SqlCheck() = default;
+  SqlCheck(const SqlCheck&) = delete;
+  SqlCheck& operator=(const SqlCheck&) = delete;
+  ~SqlCheck() {
+    if (transaction && context->routine.sign_off) context->routine.sign_off(context->build_options);
+  }
+};
+
+SqlCheck* Check(cm_context* context) {
+  cm_decl_state* s = cm_decl(context);
+  return s && s->sql_check ? static_cast<SqlCheck*>(s->sql_check.get()) : nullptr;
+}
+
+KcDbTransaction* CheckConnection(cm_context* context) {
+  SqlCheck* check = Check(context);
+  return check ? check->transaction : nullptr;
+}
+
+// Signs on when a sign-on callback is given and no connection is held; 647 when it
+// gives none (the statement goes on and compiles to nothing where it needs the check).
+void ConnectCheck(cm_context* context) {
+  if (!context->sign_on || CheckConnection(context)) return;
+  auto* transaction = static_cast<KcDbTransaction*>(context->sign_on(context->build_options));
+  if (!transaction) {
+    _cm_compiler_error(context, kMsgNoSignOn);
+    return;
+  }
+  auto check = std::make_shared<SqlCheck>();
+  check->context = context;
+  check->transaction = transaction;
+  transaction->requestCode = kRequestPositioned;
+  check->positionedOk = KcDbRequest(transaction) == 1 && transaction->answer.value != 0;
+  cm_decl(context)->sql_check = check;
+}
+
+bool PositionedOk(cm_context* context) {
+  if (!context->sign_on) return true;
+  const SqlCheck* check = Check(context);
+  return check && check->transaction && check->positionedOk;
+}
+
+// A fetch direction other than NEXT must be one the database serves.
+bool FetchDirectionOk(cm_context* context, int direction) {
+  if (direction == 1 || !context->sign_on) return true;
+  ConnectCheck(context);
+  KcDbTransaction* t = CheckConnection(context);
+  if (!t) return false;
+  t->requestCode = direction == 2 ? kRequestFetchFirst : direction == 3 ? kRequestFetchPrior : kRequestFetchLast;
+  return KcDbRequest(t) == 1 && t->answer.value != 0;
 }
 
 void Reset(Sql& q) {
@@ -121,11 +192,24 @@ bool HostTypeAllowed(const cm_expr_entry& e) {
   return t <= 7 || (t >= 9 && t <= 14) || t == 18 || t == 20 || t == 21 || t == RT_NO_ENTRY;
 }
 
+// A date, time or date-time placeholder: now, as the check database writes a literal of
+// it (at most 128 characters), or "''" without one.
+std::wstring DateTimePlaceholder(cm_context* context, uint32_t type) {
+  KcDbTransaction* t = CheckConnection(context);
+  KcDateTime now{};
+  if (!t || KcDateTimeNow(&now) != 0) return L"''";
+  if (type == RT_T_DATE) now.hour = KC_DT_NO_TIME;
+  if (type == RT_T_TIME) now.year = KC_DT_NO_DATE;
+  wchar_t literal[129] = {};
+  if (KcDbDateTimeLiteral(t, &now, literal, 129) != 1 || !literal[0]) return L"''";
+  return literal;
+}
+
 // The placeholder of an input host variable and its span in the text.
-void AddPlaceholder(Sql& q) {
+void AddPlaceholder(cm_context* context, Sql& q) {
   const uint32_t t = q.hostType;
   const bool number = (t >= 1 && t <= 5) || t == 7 || t == 9 || t == 10 || t == 20 || t == 21;
-  const std::wstring literal = number ? L"0" : (t >= 12 && t <= 14) ? L"''" : L"' '";
+  const std::wstring literal = number ? L"0" : (t >= 12 && t <= 14) ? DateTimePlaceholder(context, t) : L"' '";
   size_t start = q.text.size();
   Append(q, literal);
   // The blank before a national string was taken out: the literal starts one earlier.
@@ -222,6 +306,50 @@ int CheckTransaction(cm_context* context, Sql& q) {
   return 1;
 }
 
+// The statement text as it goes to the database: without its trailing blank.
+std::wstring StatementText(const Sql& q) {
+  std::wstring text = q.text;
+  while (!text.empty() && text.back() == L' ') text.pop_back();
+  return text;
+}
+
+// The database's check of statement `kind`: 1 to compile it, 2 when the database
+// refused it (listed as its own message, the statement still compiles), 0 to compile
+// nothing (a failure of the statement, or no check connection after 647).
+int CheckWithDbms(cm_context* context, Sql& q, uint32_t kind) {
+  if (!context->sign_on) return 1;
+  if (kind == kSelectBlob) {
+    if (q.outputs.size() != 1) {
+      _cm_compiler_error(context, kMsgOneBlobInto);
+      return 0;
+    }
+    if (q.outputs[0] & 1) {
+      _cm_compiler_error(context, kMsgBlobIndicator);
+      return 2;
+    }
+    return 1;
+  }
+  if (kind == kUpdateBlob) {
+    if (q.inputCount > 0) return 1;
+    _cm_compiler_error(context, kMsgNoBlob);
+    return 0;
+  }
+  const std::wstring text = StatementText(q);
+  if (cm_tracing(context)) {
+    KcTraceChannel* previous = KcTraceSelect(context->trace);
+    KcTracePrint(kTraceSql, L"SQL: %s\n", text.c_str());
+    KcTraceSelect(previous);
+  }
+  KcDbTransaction* t = CheckConnection(context);
+  if (!t) return 0;
+  KcDbCheckStatement(t, text.c_str());
+  if (t->errorCode == 0) return 1;
+  // Listed where no code is made (a script compiled for its declarations): a routine's
+  // statements are checked again when its code is made.
+  if (!context->generate_code) _cm_compiler_error(context, kMsgDatabase, t->message);
+  return 2;
+}
+
 // A code block stored for later inline use: its header's offset, kNoOffset on failure.
 uint32_t StoreCodeBlock(cm_context* context, RtCodeBlock* block) {
   if (!block) return kNoOffset;
@@ -285,6 +413,7 @@ int TextStatement(cm_context* context, uint32_t op, int inputsLess = 0) {
   Sql& q = State(context);
   const int checked = CheckTransaction(context, q);
   if (checked != 1) return checked;
+  if (CheckWithDbms(context, q, op) == 0) return 0;
   if (!context->generate_code) return 1;
   Record r;
   q.inputCount -= inputsLess;
@@ -312,13 +441,16 @@ void EndDeclare(cm_context* context, Sql& q) {
   cm_model_free_code(context, block);
 }
 
+// Ends the declaration on every way out of its action.
+struct DeclareEnd {
+  cm_context* context;
+  Sql& q;
+  ~DeclareEnd() { EndDeclare(context, q); }
+};
+
 int Declare(cm_context* context, uint32_t type) {
   Sql& q = State(context);
-  struct End {
-    cm_context* context;
-    Sql& q;
-    ~End() { EndDeclare(context, q); }
-  } end{context, q};
+  const DeclareEnd end{context, q};
   const int checked = CheckTransaction(context, q);
   if (checked != 1) return checked;
   if (type == RT_T_PROCEDURE) {
@@ -331,6 +463,9 @@ int Declare(cm_context* context, uint32_t type) {
       if (close != std::wstring::npos) q.text[close] = L' ';
     }
   }
+  // The name is declared whatever the database says, so that its statements are not
+  // refused as undeclared after the database's own message.
+  CheckWithDbms(context, q, type == RT_T_CURSOR ? kOpenCursor : kExecuteProcedure);
   Record r;
   r.Set16(0, 1);
   uint32_t transaction = kNoOffset;
@@ -362,11 +497,17 @@ bool PushSource(cm_context* context, const unsigned char* record) {
   return EmitStoredBlock(context, block);
 }
 
+// A cursor or procedure declared over a staging area.
+bool IsDynamic(const unsigned char* declaration) { return Field32(declaration, 20) != kNoOffset; }
+
+int OpenOrExecuteDynamic(cm_context* context, uint32_t wanted, const unsigned char* declaration);
+
 int OpenOrExecute(cm_context* context, uint32_t wanted, uint32_t op) {
   Sql& q = State(context);
   uint32_t type = 0;
   const unsigned char* record = FindDeclaration(context, q.name, &type);
   if (!record || type != wanted) return _cm_compiler_error(context, kMsgNotDeclared, q.name.c_str());
+  if (IsDynamic(record)) return OpenOrExecuteDynamic(context, wanted, record);
   const int pushed = PushDeclaredVariable(context, q.name);
   if (pushed != 1) return pushed;
   if (!PushSource(context, record)) return 0;
@@ -418,6 +559,7 @@ int cmdb_init_notoken(cm_context* context) {
 
 int cmdb_init(cm_context* context) {
   return Guarded(context, [&](Sql& q) {
+    ConnectCheck(context);
     Reset(q);
     AppendRawToken(context, q);
     return 1;
@@ -426,6 +568,7 @@ int cmdb_init(cm_context* context) {
 
 int cmdb_declare_init(cm_context* context) {
   return Guarded(context, [&](Sql& q) {
+    ConnectCheck(context);
     Reset(q);
     AppendRawToken(context, q);
     EndDeclare(context, q);
@@ -437,6 +580,7 @@ int cmdb_declare_init(cm_context* context) {
 
 int cmdb_select_init(cm_context* context) {
   return Guarded(context, [&](Sql& q) {
+    ConnectCheck(context);
     Reset(q);
     AppendRawToken(context, q);
     if (!cm_push_code_block(context)) return 0;
@@ -447,6 +591,7 @@ int cmdb_select_init(cm_context* context) {
 
 int cmdb_update_init(cm_context* context) {
   return Guarded(context, [&](Sql& q) {
+    ConnectCheck(context);
     Reset(q);
     q.text = L"update ";
     return 1;
@@ -509,7 +654,7 @@ int cmdb_input_variable_reference(cm_context* context) {
     if (!HostTypeAllowed(*e)) return _cm_compiler_error(context, kMsgHostType);
     q.hostType = e->type & 0xFFFF;
     ++q.inputCount;
-    AddPlaceholder(q);
+    AddPlaceholder(context, q);
     return 1;
   });
 }
@@ -612,6 +757,7 @@ int Select(cm_context* context, uint32_t op) {
   return Guarded(context, [&](Sql& q) {
     const int checked = CheckTransaction(context, q);
     if (checked != 1) return checked;
+    if (CheckWithDbms(context, q, op) == 0) return 1;
     if (!context->generate_code) return 1;
     Record first;
     first.Set16(0, 1);
@@ -646,6 +792,7 @@ void StripWhere(std::wstring& text) {
 
 int Positioned(cm_context* context, uint32_t op) {
   return Guarded(context, [&](Sql& q) {
+    if (!PositionedOk(context)) return _cm_compiler_error(context, kMsgNotSupported);
     StripWhere(q.text);
     uint32_t type = 0;
     const unsigned char* declaration = FindDeclaration(context, q.name, &type);
@@ -653,6 +800,7 @@ int Positioned(cm_context* context, uint32_t op) {
     const int pushed = PushDeclaredVariable(context, q.name);
     if (pushed != 1) return pushed;
     if (!PushSource(context, declaration)) return 0;
+    if (CheckWithDbms(context, q, op) == 0) return 0;
     if (!context->generate_code) return 1;
     Record r;
     if (!StoreTextAndInputs(context, q, r)) return 0;
@@ -701,6 +849,7 @@ int cmdb_fetch(cm_context* context) {
     const uint32_t declared = declaration[44] | (declaration[45] << 8);
     if (context->generate_code && (declaration[0] | (declaration[1] << 8)) == 0 && declared != q.outputs.size())
       return _cm_compiler_error(context, kMsgCountMismatch);
+    if (!FetchDirectionOk(context, q.fetchDirection)) return _cm_compiler_error(context, kMsgNotSupported);
     PushDeclaredVariable(context, q.name);
     if (!PushSource(context, declaration)) return 0;
     if (!context->generate_code) return 1;
@@ -746,4 +895,203 @@ int cmdb_close(cm_context* context) {
     if (!PushSource(context, declaration)) return 0;
     return Emit(context, kClose) ? 1 : 0;
   });
+}
+
+// ---- Dynamic statements: the text exists only at run time, in a staging area -----------
+
+namespace {
+
+// The current expression is an object of the system class `className` (an expression of
+// undetermined type passes); arrays never are.
+bool IsSystemObject(cm_context* context, const wchar_t* className) {
+  const cm_expr_entry* e = cm_last_expr(context);
+  if (!e || e->is_array) return false;
+  const uint32_t t = e->type & 0xFFFF;
+  if (t == 0 || t == RT_NO_ENTRY) return true;
+  const uint32_t wanted = RtFindSystemType(context->session, className);
+  if (wanted == RT_NO_ENTRY || wanted == 0 || !RT_IS_CLASS_TYPE(t)) return false;
+  RtClassGroup* g = cm_group_of_id(context, e->group);
+  if (!g) g = context->current_group;
+  return RtClassDerivesFrom(context->session, g, t, wanted) != 0;
+}
+
+bool IsStagingArea(cm_context* context) { return IsSystemObject(context, L"dynamicstagingarea"); }
+
+// A record for an OPEN or EXECUTE of a dynamic declaration: its name, and for OPEN the
+// declaration's time, by which the run time matches the two.
+Record DynamicRecord(const unsigned char* declaration, bool declarationTime) {
+  Record r;
+  std::memcpy(r.bytes + 12, declaration + 12, 4);
+  if (declarationTime) std::memcpy(r.bytes + 48, declaration + 48, 8);
+  return r;
+}
+
+// Stores the record with the input count and emits `op` (record, inputs) or, for the
+// descriptor forms, `op` (record).
+int EmitDynamic(cm_context* context, Record& r, uint32_t op, int inputs, bool withInputs) {
+  if (!context->generate_code) return 1;
+  if (withInputs) r.Set16(40, static_cast<uint32_t>(inputs));
+  const uint32_t record = StoreRecord(context, r);
+  if (record == kNoOffset) return 0;
+  const uint32_t at = withInputs ? cm_emit_op3(context, Block(context), op, record & 0xFFFF, record >> 16,
+                                               static_cast<uint32_t>(inputs))
+                                 : cm_emit_op(context, Block(context), op, record & 0xFFFF, record >> 16);
+  return at != CM_NO_POSITION ? 1 : 0;
+}
+
+// The declared cursor or procedure `q.name` of one of the wanted kinds, or null after 644.
+const unsigned char* Declared(cm_context* context, Sql& q, bool cursor, bool procedure, int* result) {
+  uint32_t type = 0;
+  const unsigned char* declaration = FindDeclaration(context, q.name, &type);
+  if (declaration && ((cursor && type == RT_T_CURSOR) || (procedure && type == RT_T_PROCEDURE))) return declaration;
+  *result = _cm_compiler_error(context, kMsgNotDeclared, q.name.c_str());
+  return nullptr;
+}
+
+// Pushes the declared variable and its staging area: 1, or the failing result.
+int PushDynamicSources(cm_context* context, Sql& q, const unsigned char* declaration) {
+  const int pushed = PushDeclaredVariable(context, q.name);
+  if (pushed != 1) return pushed;
+  return PushSource(context, declaration) ? 1 : 0;
+}
+
+int DeclareDynamic(cm_context* context, uint32_t type) {
+  Sql& q = State(context);
+  const DeclareEnd end{context, q};
+  Record r;
+  if (!IsStagingArea(context)) return _cm_compiler_error(context, kMsgNoStagingArea);
+  uint32_t staging = kNoOffset;
+  if (context->generate_code) {
+    staging = StoreCodeBlock(context, static_cast<RtCodeBlock*>(q.separate));
+    if (staging == kNoOffset) return 0;
+  }
+  // Without code the declaration is still marked dynamic, so that its statements check.
+  r.Set32(20, context->generate_code ? staging | kOffsetMark : 0);
+  r.Set16(0, 1);
+  const uint32_t name = StoreText(context, q.name);
+  if (name == kNoOffset) return 0;
+  r.SetOffset(12, name);
+  const uint32_t record = StoreRecord(context, r);
+  if (record == kNoOffset) return 0;
+  const int declared = cm_declare_cursor_object(context, q.name.c_str(), type, record);
+  return declared == 1 ? 1 : declared ? declared : _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+}
+
+// OPEN ... USING, OPEN ... USING DESCRIPTOR, EXECUTE ... USING and EXECUTE ... USING
+// DESCRIPTOR of a dynamic declaration.
+int DynamicUse(cm_context* context, bool cursor, bool descriptor) {
+  return Guarded(context, [&](Sql& q) {
+    int result = 0;
+    const unsigned char* declaration = Declared(context, q, cursor, !cursor, &result);
+    if (!declaration) return result;
+    if (!IsDynamic(declaration))
+      return _cm_compiler_error(context, descriptor ? kMsgDescriptorNeedsDynamic : kMsgInputsNeedDynamic);
+    const int pushed = PushDynamicSources(context, q, declaration);
+    if (pushed != 1) return pushed;
+    Record r = DynamicRecord(declaration, cursor);
+    if (descriptor) return EmitDynamic(context, r, cursor ? kOpenWithDescriptor : kExecuteWithDescriptor, 0, false);
+    return EmitDynamic(context, r, cursor ? kOpenDynamic : kExecuteDynamicProcedure, q.inputCount, true);
+  });
+}
+
+// OPEN or EXECUTE without USING of a dynamic declaration: no inputs.
+int OpenOrExecuteDynamic(cm_context* context, uint32_t wanted, const unsigned char* declaration) {
+  Sql& q = State(context);
+  const int pushed = PushDynamicSources(context, q, declaration);
+  if (pushed != 1) return pushed;
+  const bool cursor = wanted == RT_T_CURSOR;
+  Record r = DynamicRecord(declaration, cursor);
+  return EmitDynamic(context, r, cursor ? kOpenDynamic : kExecuteDynamicProcedure, 0, true);
+}
+
+}  // namespace
+
+int cmdb_dynamic_target(cm_context* context) {
+  return Guarded(context,
+                 [&](Sql&) { return IsStagingArea(context) ? 1 : _cm_compiler_error(context, kMsgNoStagingArea); });
+}
+
+int cmdb_dynamic_description(cm_context* context) {
+  return Guarded(context, [&](Sql&) {
+    return IsSystemObject(context, L"dynamicdescriptionarea") ? 1 : _cm_compiler_error(context, kMsgNoDescriptionArea);
+  });
+}
+
+int cmdb_string_const_parm(cm_context* context) {
+  return Guarded(context, [&](Sql&) {
+    const int pushed = cm_expr_string(context);
+    return pushed == 1 ? cm_expr_end(context) : pushed;
+  });
+}
+
+int cmdb_string_variable_parm(cm_context* context) {
+  return Guarded(context, [&](Sql&) {
+    cm_expr_entry* e = cm_last_expr(context);
+    if (!e) return 0;
+    const uint32_t t = e->type & 0xFFFF;
+    if (!e->is_array && (t == RT_T_STRING || t == RT_T_CHAR)) return 1;
+    if (!e->is_array || t != RT_T_CHAR) return _cm_compiler_error(context, kMsgNotString);
+    if (!Emit(context, kCharArrayToString, 1, 0)) return 0;
+    e->type = (e->type & ~0xFFFFu) | RT_T_STRING;
+    e->is_array = 0;
+    return 1;
+  });
+}
+
+int cmdb_dynamic_input_variable(cm_context* context) {
+  return Guarded(context, [&](Sql& q) {
+    const cm_expr_entry* e = cm_last_expr(context);
+    if (!e) return 0;
+    if (!HostTypeAllowed(*e)) return _cm_compiler_error(context, kMsgHostType);
+    ++q.inputCount;
+    return 1;
+  });
+}
+
+int cmdb_declare_dynamic_cursor(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return DeclareDynamic(context, RT_T_CURSOR); });
+}
+int cmdb_declare_dynamic_procedure(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return DeclareDynamic(context, RT_T_PROCEDURE); });
+}
+
+int cmdb_prepare(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Simple(context, kPrepare); });
+}
+int cmdb_exec_immediate(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Simple(context, kExecuteImmediate); });
+}
+int cmdb_describe(cm_context* context) {
+  return Guarded(context, [&](Sql&) { return Emit(context, kDescribe) ? 1 : 0; });
+}
+
+int cmdb_exec_with_input(cm_context* context) {
+  return Guarded(context, [&](Sql& q) {
+    Record r;
+    return EmitDynamic(context, r, kExecuteDynamic, q.inputCount, true);
+  });
+}
+
+int cmdb_open_with_input(cm_context* context) { return DynamicUse(context, true, false); }
+int cmdb_open_with_descriptor(cm_context* context) { return DynamicUse(context, true, true); }
+int cmdb_exec_proc_with_input(cm_context* context) { return DynamicUse(context, false, false); }
+int cmdb_exec_proc_with_descriptor(cm_context* context) { return DynamicUse(context, false, true); }
+
+int cmdb_fetch_with_desc(cm_context* context) {
+  return Guarded(context, [&](Sql& q) {
+    int result = 0;
+    const unsigned char* declaration = Declared(context, q, true, true, &result);
+    if (!declaration) return result;
+    if (!FetchDirectionOk(context, q.fetchDirection)) return _cm_compiler_error(context, kMsgNotSupported);
+    const int pushed = PushDynamicSources(context, q, declaration);
+    if (pushed != 1) return pushed;
+    Record r;
+    r.Set16(36, static_cast<uint32_t>(q.fetchDirection));
+    return EmitDynamic(context, r, kFetchWithDescriptor, 0, false);
+  });
+}
+
+// The end of a compile hands the check connection back.
+void cm_end_compile(cm_context* context) {
+  if (cm_decl_state* s = cm_decl(context)) s->sql_check.reset();
 }

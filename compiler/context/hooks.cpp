@@ -5,7 +5,6 @@
 #include "scanner/lx_scanner.h"
 
 void cm_begin_compile(cm_context*) {}
-void cm_end_compile(cm_context*) {}
 
 void cm_reset_parse_state(cm_context* context) {
   cm_set_class_scope(context);

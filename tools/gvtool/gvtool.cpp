@@ -67,6 +67,7 @@
 // output), 2 a usage error, 3 the engine could not be loaded (the reason on standard
 // error).
 
+#include "kxsupport/connect_params.h"
 #include "session.h"
 
 namespace gvtool {
@@ -390,17 +391,7 @@ std::wstring Session::Paint(const std::wstring& path, const std::wstring& size) 
   return L"";
 }
 
-// The connect parameters of a --db connection: a plain ODBC connection string is put in
-// quotes as the ConnectString parameter; parameters given as such pass unchanged.
-std::wstring ConnectParameters(const std::wstring& connect) {
-  if (_wcsnicmp(connect.c_str(), L"ConnectString=", 14) == 0) return connect;
-  std::wstring quoted = L"ConnectString='";
-  for (wchar_t c : connect) {
-    if (c == L'\'') quoted += L'\'';
-    quoted += c;
-  }
-  return quoted + L"'";
-}
+using kxsupport::ConnectParameters;
 
 void Session::Adopt(GVInstance* next, bool dataReady) {
   if (!CloseWindow()) EXT(DestroyInstance, instance_);

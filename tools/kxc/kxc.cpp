@@ -2,7 +2,7 @@
 // does, and prints the result and the error list.
 //
 //   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]
-//               [--dump-sql] [--no-debug] [--application NAME] [--repeat N]
+//               [--dump-sql] [--no-debug] [--application NAME] [--repeat N] [--db ODBC CONNECT]
 //
 // FILE is compiled as one script of a user-object class in a fresh run-time session;
 // N is the compiler's option bits (1: dashes in identifiers). With --blocks FILE is an
@@ -19,7 +19,10 @@
 // removes the symbol "debug" before the compile. --application names the session's
 // application object (a group of that name is the application's own). --repeat compiles
 // FILE N times (1-1000) in the one context, as an editor compiling the same script again
-// does, and prints each compile's result and error list in turn. Exit 0 whenever the
+// does, and prints each compile's result and error list in turn. --db gives the compiler a
+// sign-on callback: the database checks each embedded SQL statement through a kxcommon
+// transaction of that interface (ODBC), CONNECT an ODBC connection string or kxcommon
+// connect parameters; a failed sign-on is told on stderr. Exit 0 whenever the
 // compile ran, 1 when the file
 // could not be read or split into blocks or the compiler not started, 2 for a wrong
 // command line.
@@ -32,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "kxsupport/connect_params.h"
+#include "kxcommon/kc_db.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler.h"
@@ -47,7 +52,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
-      "                    [--dump-sql] [--no-debug] [--application NAME] [--repeat N]\n",
+      "                    [--dump-sql] [--no-debug] [--application NAME] [--repeat N]\n"
+      "                    [--db ODBC CONNECT]\n",
       stderr);
   return 2;
 }
@@ -132,7 +138,42 @@ struct Request {
   bool noDebug = false;
   const wchar_t* application = nullptr;
   int repeat = 1;
+  const wchar_t* dbInterface = nullptr;
+  const wchar_t* dbConnect = nullptr;
 };
+
+// The database the sign-on callback connects to, and the connection it gave.
+struct CheckDatabase {
+  std::wstring interfaceName;
+  std::wstring params;
+  KCPOOL pool = nullptr;
+  KcDbTransaction* transaction = nullptr;
+};
+CheckDatabase g_database;
+
+using kxsupport::ConnectParameters;
+
+void* SignOn(void*) {
+  CheckDatabase& d = g_database;
+  if (d.transaction) return d.transaction;
+  if (!d.pool) d.pool = KcPoolCreate(0);
+  KcDbTransaction* t = nullptr;
+  if (!d.pool) return nullptr;
+  KcDbTransInit(d.pool, d.interfaceName.c_str(), L"", L"", L"", d.params.c_str(), 0, &t);
+  if (t && t->errorCode == 0) KcDbConnect(t, L"", L"", L"", 0);
+  if (!t || t->errorCode != 0 || !t->connected) {
+    std::fwprintf(stderr, L"kxc: the database sign-on failed: %ls\n", t ? t->message : L"no transaction record");
+    if (t) KcDbTransFree(t);
+    return nullptr;
+  }
+  d.transaction = t;
+  return t;
+}
+
+void SignOff(void*) {
+  if (g_database.transaction) KcDbTransFree(g_database.transaction);
+  g_database.transaction = nullptr;
+}
 
 // The blocks of an object's source as cm_src_block_compile takes them: texts in the
 // session's pool, which the class entries keep or kxc frees after the compile.
@@ -195,6 +236,12 @@ int Compile(const Request& request) {
   const uint32_t group = RtCreateClassGroup(session, ClassNameOf(request.file).c_str(), request.file);
   cm_db_sign_on_fn signOn = nullptr;
   cm_db_sign_off_fn signOff = nullptr;
+  if (request.dbInterface) {
+    g_database.interfaceName = request.dbInterface;
+    g_database.params = ConnectParameters(request.dbConnect);
+    signOn = SignOn;
+    signOff = SignOff;
+  }
   cm_context* context = group == RT_NO_GROUP ? nullptr
                                              : cm_init_script_compiler(session, RtSessionPool(session), nullptr,
                                                                        &signOn, &signOff, request.options);
@@ -224,6 +271,8 @@ int Compile(const Request& request) {
   if (request.dumpSql) DumpSql(session, group, Print);
   std::fflush(stdout);
   cm_terminate(context);
+  SignOff(nullptr);
+  if (g_database.pool) KcPoolDestroy(g_database.pool);
   RtSessionDestroy(session);
   return 0;
 }
@@ -264,6 +313,10 @@ int wmain(int argc, wchar_t** argv) {
     } else if (std::wcscmp(argv[i], L"--repeat") == 0) {
       if (i + 1 >= argc || !ReadNumber(argv[++i], value) || value < 1 || value > 1000) return Usage();
       request.repeat = static_cast<int>(value);
+    } else if (std::wcscmp(argv[i], L"--db") == 0) {
+      if (i + 2 >= argc || !*argv[i + 1] || !*argv[i + 2]) return Usage();
+      request.dbInterface = argv[++i];
+      request.dbConnect = argv[++i];
     } else if (!request.file && argv[i][0] != L'-') {
       request.file = argv[i];
     } else {

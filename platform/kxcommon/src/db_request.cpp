@@ -105,6 +105,33 @@ bool HexLiteral(KcDbTransaction* t, State& s) {
   return true;
 }
 
+// An information word of the connected driver, 0 when it tells none.
+SQLUINTEGER InfoWord(const State& s, SQLUSMALLINT item) {
+  SQLUINTEGER word = 0;
+  if (!s.connection || !s.connection->connected) return 0;
+  if (!OdbcSucceeded(SQLGetInfoW(s.connection->dbc.get(), item, &word, sizeof word, nullptr))) return 0;
+  return word;
+}
+
+// Requests 95, 158, 159 and 163: whether the database runs positioned statements (WHERE
+// CURRENT OF) and fetches first, prior and last rows of a cursor, as its driver tells.
+std::optional<int32_t> CursorAnswer(const State& s, int32_t code) {
+  switch (code) {
+    case KC_DB_REQ_POSITIONED: {
+      const SQLUINTEGER both = SQL_PS_POSITIONED_DELETE | SQL_PS_POSITIONED_UPDATE;
+      return (InfoWord(s, SQL_POSITIONED_STATEMENTS) & both) == both ? 1 : 0;
+    }
+    case KC_DB_REQ_FETCH_FIRST:
+      return (InfoWord(s, SQL_FETCH_DIRECTION) & SQL_FD_FETCH_FIRST) != 0 ? 1 : 0;
+    case KC_DB_REQ_FETCH_PRIOR:
+      return (InfoWord(s, SQL_FETCH_DIRECTION) & SQL_FD_FETCH_PRIOR) != 0 ? 1 : 0;
+    case KC_DB_REQ_FETCH_LAST:
+      return (InfoWord(s, SQL_FETCH_DIRECTION) & SQL_FD_FETCH_LAST) != 0 ? 1 : 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 }  // namespace kxdb
 
@@ -119,6 +146,11 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
     if (code != KC_DB_REQ_ERROR_REPORTED) ClearError(t);
     t->answer.pointer = nullptr;
     if (auto answer = SettingAnswer(*s, code)) {
+      t->answer.value = *answer;
+      return 1;
+    }
+    if (auto answer = CursorAnswer(*s, code)) {
+      if (ConnectedState(t) == nullptr) return 0;
       t->answer.value = *answer;
       return 1;
     }

@@ -336,10 +336,122 @@ KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text) {
   });
 }
 
+namespace {
+
+// Runs `sql` on a statement of its own; false with the database's message on `t`.
+bool RunOwn(KcDbTransaction* t, State& s, const std::wstring& sql) {
+  OdbcHandle stmt = TemporaryStatement(t, s);
+  if (!stmt) return false;
+  const SQLRETURN rc = kxsupport::OdbcExecDirect(stmt.get(), sql, s.connection->utf8Text);
+  if (rc == SQL_NO_DATA || OdbcSucceeded(rc)) return true;
+  SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
+  return false;
+}
+
+// The statement with its date and time escapes ({d '...'}, {t '...'}, {ts '...'}) written
+// as PostgreSQL's typed literals, for a text the driver does not see as a statement.
+std::wstring TypedLiterals(const std::wstring& text) {
+  std::wstring out;
+  size_t i = 0;
+  const auto blanks = [&](size_t at) {
+    while (at < text.size() && text[at] == L' ') ++at;
+    return at;
+  };
+  while (i < text.size()) {
+    const wchar_t c = text[i];
+    if (c == L'\'' || c == L'"') {  // a quoted part passes unchanged
+      const size_t close = text.find(c, i + 1);
+      const size_t stop = close == std::wstring::npos ? text.size() : close + 1;
+      out.append(text, i, stop - i);
+      i = stop;
+      continue;
+    }
+    if (c == L'{') {
+      size_t at = blanks(i + 1), word = at;
+      while (at < text.size() && std::iswalpha(text[at])) ++at;
+      const std::wstring kind = text.substr(word, at - word);
+      const wchar_t* type = EqualsNoCase(kind, L"d")    ? L"DATE "
+                            : EqualsNoCase(kind, L"t")  ? L"TIME "
+                            : EqualsNoCase(kind, L"ts") ? L"TIMESTAMP "
+                                                        : nullptr;
+      at = blanks(at);
+      const size_t close =
+          type && at < text.size() && text[at] == L'\'' ? text.find(L'\'', at + 1) : std::wstring::npos;
+      const size_t brace = close == std::wstring::npos ? close : blanks(close + 1);
+      if (brace != std::wstring::npos && brace < text.size() && text[brace] == L'}') {
+        out += type;
+        out.append(text, at, close + 1 - at);
+        i = brace + 1;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+// A dollar-quoted PostgreSQL literal of `text`, its tag one the text does not hold.
+std::wstring DollarQuoted(const std::wstring& text) {
+  std::wstring tag = L"$kx$";
+  for (int n = 0; text.find(tag) != std::wstring::npos; ++n) tag = L"$kx" + std::to_wstring(n) + L"$";
+  return tag + text + tag;
+}
+
+// The database compiles `text` without running it. SQLite compiles an EXPLAIN of it
+// (the listing of the compiled program is all that runs). PostgreSQL prepares it as a
+// named statement, dropped again; inside an open transaction under a savepoint, and
+// from a literal in a DO block, so that even a syntax error is one of the running
+// statement (which the savepoint takes back), never one of the batch the driver sends,
+// which would cost the transaction. Other databases prepare it and describe its result,
+// which makes a driver that defers the prepare send it.
+bool CompileOnly(KcDbTransaction* t, State& s, const std::wstring& text) {
+  const Connection& c = *s.connection;
+  if (c.dialect == Dialect::SQLite) return RunOwn(t, s, L"EXPLAIN " + text);
+  if (c.dialect == Dialect::PostgreSQL) {
+    const bool bracket = !c.autoCommit || c.inManualBracket;
+    if (!bracket) {
+      bool ok = RunOwn(t, s, L"PREPARE kx_check_statement AS " + text);
+      return ok && RunOwn(t, s, L"DEALLOCATE kx_check_statement");
+    }
+    if (!RunOwn(t, s, L"SAVEPOINT kx_check_statement")) return false;
+    const std::wstring body = L"BEGIN EXECUTE " +
+                              DollarQuoted(L"PREPARE kx_check_statement AS " + TypedLiterals(text)) +
+                              L"; DEALLOCATE kx_check_statement; END";
+    const bool ok = RunOwn(t, s, L"DO " + DollarQuoted(body));
+    // The statement's own message stays on the record, not that of the clean-up.
+    const std::wstring message = t->message;
+    const int32_t code = t->errorCode, native = t->secondCode;
+    if (!ok) RunOwn(t, s, L"ROLLBACK TO SAVEPOINT kx_check_statement");
+    RunOwn(t, s, L"RELEASE SAVEPOINT kx_check_statement");
+    if (!ok) {
+      SetError(t, code, message);
+      t->secondCode = native;
+    }
+    return ok;
+  }
+  OdbcHandle stmt = TemporaryStatement(t, s);
+  if (!stmt) return false;
+  SQLSMALLINT columns = 0;
+  if (OdbcSucceeded(kxsupport::OdbcPrepare(stmt.get(), text, c.utf8Text)) &&
+      OdbcSucceeded(SQLNumResultCols(stmt.get(), &columns)))
+    return true;
+  SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
+  return false;
+}
+
+}  // namespace
+
 KCAPI int KcDbCheckStatement(KcDbTransaction* t, const wchar_t* text) {
-  if (!KcDbPrepare(t, text, 0)) return 0;
-  CloseStatement(*StateOf(t));
-  return 1;
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    if (!HasText(t, text)) return 0;
+    if (!CompileOnly(t, *s, text)) return 0;
+    ClearError(t);
+    return 1;
+  });
 }
 
 KCAPI int KcDbPostPrepare(KcDbTransaction* t) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -677,6 +678,68 @@ TEST_P(DbTest, RequestsAnswerForBindingUnlessBindingIsOff) {
   EXPECT_EQ(KcDbRequest(t_), 0);
   EXPECT_STREQ(t_->message, L"The request 9999 is not served by the ODBC interface.");
   KcDbRelease(lit);
+}
+
+// The check compiles a statement in the database without running it: a bad one gives
+// the database's own message, a good one none, no row changes, and a transaction the
+// record has open goes on with its work.
+TEST_P(DbTest, CheckStatementCompilesWithoutRunning) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_people (id integer, name varchar(40))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_people values (1, 'a')"));
+  ASSERT_EQ(KcDbExecImmediate(t_, L"insert into kx_people values (2, 'pending')"), 1) << Msg(t_);
+  const struct {
+    const wchar_t* text;
+    const char* says;  // a part of the database's message, in lower case; null: accepted
+  } cases[] = {
+      {L"insert into kx_people (id, name) values (3, 'c')", nullptr},
+      {L"update kx_people set name = 'x' where id = 1", nullptr},
+      {L"delete from kx_people where id = 1", nullptr},
+      {L"select name from kx_people where id = 0", nullptr},
+      {L"insert into kx_nosuch (id) values (3)", "kx_nosuch"},
+      {L"select nocolumn from kx_people", "nocolumn"},
+      {L"delete from kx_people where id = 0 and {ts '2024-01-02 03:04:05'} is not null", nullptr},
+      {L"update kx_people sett name = 'x'", "syntax"},
+      {L"delete kx_people where", "syntax"},
+  };
+  for (const auto& c : cases) {
+    const int checked = KcDbCheckStatement(t_, c.text);
+    if (!c.says) {
+      EXPECT_EQ(checked, 1) << Narrow(c.text) << ": " << Msg(t_);
+      EXPECT_EQ(t_->errorCode, 0) << Narrow(c.text);
+      continue;
+    }
+    EXPECT_EQ(checked, 0) << Narrow(c.text);
+    EXPECT_NE(t_->errorCode, 0) << Narrow(c.text);
+    std::string message = Msg(t_);
+    for (char& ch : message) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(message.find(c.says), std::string::npos) << Narrow(c.text) << ": " << message;
+  }
+  EXPECT_EQ(KcDbCheckStatement(t_, L""), 0);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people"), 2) << "the pending row stays, the checked ones never ran";
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_people where id = 1 and name = 'a'"), 1);
+}
+
+// What the database tells of positioned statements and scrolling cursors, as its driver
+// answers; SQLite runs no WHERE CURRENT OF.
+TEST_P(DbTest, CursorRequestsAnswerAsTheDriverTells) {
+  for (int32_t request : {KC_DB_REQ_POSITIONED, KC_DB_REQ_FETCH_FIRST, KC_DB_REQ_FETCH_PRIOR, KC_DB_REQ_FETCH_LAST}) {
+    t_->requestCode = request;
+    t_->answer.value = 7;
+    EXPECT_EQ(KcDbRequest(t_), 1) << request << ": " << Msg(t_);
+    EXPECT_TRUE(t_->answer.value == 0 || t_->answer.value == 1) << request;
+  }
+  t_->requestCode = KC_DB_REQ_POSITIONED;
+  ASSERT_EQ(KcDbRequest(t_), 1);
+  if (!pg()) {
+    EXPECT_EQ(t_->answer.value, 0);
+  }
+  KcDbTransaction* idle = nullptr;
+  KcDbTransInit(pool_, L"ODBC", L"", L"", L"", Params(L"").c_str(), 0, &idle);
+  ASSERT_NE(idle, nullptr);
+  idle->requestCode = KC_DB_REQ_FETCH_LAST;
+  EXPECT_EQ(KcDbRequest(idle), 0) << "a record that is not connected answers nothing";
+  KcDbTransFree(idle);
 }
 
 TEST_P(DbTest, UpdateRequestsPrepareBindExecuteAndCount) {

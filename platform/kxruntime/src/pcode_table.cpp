@@ -32,11 +32,11 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"HALT", 1, 0},                            // 18
     {L"EVENT_CALL", 5, 1},                      // 19
     {L"END_LVALUE", 2, -1},                     // 20
-    {L"PCODE_21", 2, 0},                        // 21
-    {L"PCODE_22", 0, 0},                        // 22
-    {L"PCODE_23", 2, 0},                        // 23
-    {L"PCODE_24", 2, 0},                        // 24
-    {L"PCODE_25", 2, 0},                        // 25
+    {L"SQL_EXECUTE_DYNAMIC", 3, -1},            // 21
+    {L"SQL_PREPARE", 0, -3},                    // 22
+    {L"SQL_OPEN_DYNAMIC", 3, -2},               // 23
+    {L"SQL_EXECUTE_DYNAMIC_PROC", 3, -2},       // 24
+    {L"SQL_DESCRIBE", 0, -2},                   // 25
     {L"SQL_SELECTBLOB", 4, -1},                 // 26
     {L"SQL_UPDATEBLOB", 3, -1},                 // 27
     {L"PCODE_28", 0, 0},                        // 28
@@ -462,10 +462,10 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"CLASS_CALL_ANY", 3, 1},                  // 448
     {L"INDEX_REF", 2, 0},                       // 449
     {L"SQL_DELETE_CURRENT", 3, -2},             // 450
-    {L"PCODE_451", 0, 0},                       // 451
-    {L"PCODE_452", 2, 0},                       // 452
-    {L"PCODE_453", 2, 0},                       // 453
-    {L"PCODE_454", 2, 0},                       // 454
+    {L"SQL_EXECUTE_IMMEDIATE", 0, -2},          // 451
+    {L"SQL_EXECUTE_WITH_DESC", 2, -3},          // 452
+    {L"SQL_FETCH_WITH_DESC", 2, -3},            // 453
+    {L"SQL_OPEN_WITH_DESC", 2, -3},             // 454
     {L"SQL_UPDATE_CURRENT", 3, -2},             // 455
     {L"CREATE_USING", 2, 0},                    // 456
     {L"ARRAY_UNBOUNDED_FROM_ANY", 2, 0},        // 457

@@ -531,3 +531,97 @@ TEST(KxcPcodeTest, PositionedAndBlobStatements) {
             (std::vector<std::string>{"SQL_OPEN 0 0", "SQL_UPDATE_CURRENT 8 0 1", "SQL_DELETE_CURRENT 10 0 0",
                                       "SQL_SELECTBLOB 15 0 1 1", "SQL_UPDATEBLOB 18 0 1"}));
 }
+
+// Dynamic SQL: the command text (a char array converted to a string) and the staging area
+// are pushed before their p-codes; a dynamic cursor or procedure pushes its variable and
+// then the staging area its declaration stored, and its records carry no text.
+TEST(KxcPcodeTest, DynamicSqlStatements) {
+  const std::string source = Object(
+      "",
+      "function long of_f ()\ndynamicstagingarea lsa\ndynamicdescriptionarea lda\nstring ls_sql\nlong ll_id\n"
+      "char lc[10]\nexecute immediate :lc;\nprepare lsa from :ls_sql;\ndescribe lsa into lda;\n"
+      "declare c1 dynamic cursor for lsa;\nopen dynamic c1 using :ll_id;\nfetch c1 using descriptor lda;\n"
+      "execute lsa using :ll_id;\ndeclare p1 dynamic procedure for lsa;\nexecute dynamic p1 using descriptor lda;\n"
+      "return 0\nend function\n");
+  std::vector<std::string> pcodes, records;
+  std::istringstream in(RunKxc(source, {L"--dump-pcode", L"--dump-sql"}));
+  static const std::regex pcode(R"(Pcode @\d+ \((\S+)((?: \d+)*)\), opcode: (\d+))");
+  std::vector<int> opcodes;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_match(line, m, pcode)) {
+      pcodes.push_back(m[1].str() + m[2].str());
+      if (m[1].str().rfind("SQL_", 0) == 0) opcodes.push_back(std::stoi(m[3].str()));
+    }
+    if (line.rfind("sql ", 0) == 0) records.push_back(line);
+  }
+  EXPECT_EQ(pcodes, (std::vector<std::string>{"PUSH_LOCAL 4 0",
+                                              "CHARARRAY_TO_STRING 1 0",
+                                              "PUSH_SHAREDGLOBAL 0 0",
+                                              "SQL_EXECUTE_IMMEDIATE",
+                                              "PUSH_LOCAL 0 0",
+                                              "PUSH_LOCAL 2 0",
+                                              "PUSH_SHAREDGLOBAL 0 0",
+                                              "SQL_PREPARE",
+                                              "PUSH_LOCAL 0 0",
+                                              "PUSH_LOCAL 1 0",
+                                              "SQL_DESCRIBE",
+                                              "PUSH_LOCAL 3 0",
+                                              "PUSH_LOCAL 5 0",
+                                              "ENTER_BLOCK 0",
+                                              "PUSH_LOCAL 0 0",
+                                              "EXIT_BLOCK",
+                                              "SQL_OPEN_DYNAMIC 5 0 1",
+                                              "PUSH_LOCAL 1 0",
+                                              "PUSH_LOCAL 5 0",
+                                              "ENTER_BLOCK 0",
+                                              "PUSH_LOCAL 0 0",
+                                              "EXIT_BLOCK",
+                                              "SQL_FETCH_WITH_DESC 6 0",
+                                              "PUSH_LOCAL 0 0",
+                                              "PUSH_LOCAL 3 0",
+                                              "SQL_EXECUTE_DYNAMIC 7 0 1",
+                                              "PUSH_LOCAL 1 0",
+                                              "PUSH_LOCAL 6 0",
+                                              "ENTER_BLOCK 0",
+                                              "PUSH_LOCAL 0 0",
+                                              "EXIT_BLOCK",
+                                              "SQL_EXECUTE_WITH_DESC 10 0",
+                                              "PUSH_LONG 0 0",
+                                              "RETURN 1",
+                                              "JUMP 182 0",
+                                              "END"}));
+  EXPECT_EQ(opcodes, (std::vector<int>{451, 22, 25, 23, 453, 21, 452}));
+  EXPECT_EQ(records, (std::vector<std::string>{
+                         "sql 4 inputs=0 into=0 placeholders= text=", "sql 5 inputs=1 into=0 placeholders= text=",
+                         "sql 6 inputs=0 into=0 placeholders= text=", "sql 7 inputs=1 into=0 placeholders= text=",
+                         "sql 9 inputs=0 into=0 placeholders= text=", "sql 10 inputs=0 into=0 placeholders= text="}));
+
+  const struct {
+    const char* statements;
+    const char* message;
+  } refused[] = {
+      {"execute immediate :ll_id;\n", "(0007): Error       C0102: Dynamic SQL command variable must be a string."},
+      {"prepare ls_sql from :ls_sql;\n",
+       "(0007): Error       C0103: Dynamic SQL command must reference DynamicStagingArea object."},
+      {"declare c9 dynamic cursor for lsas;\n",
+       "(0007): Error       C0103: Dynamic SQL command must reference DynamicStagingArea object."},
+      {"describe lsa into lsa;\n",
+       "(0007): Error       C0105: Dynamic SQL command must reference DynamicDescriptionArea object."},
+      {"declare c2 cursor for select id from emp;\nopen dynamic c2 using :ll_id;\n",
+       "(0008): Error       C0104: Open/execute command with parameters must reference dynamic cursor/procedure."},
+      {"declare c2 cursor for select id from emp;\nopen dynamic c2 using descriptor lda;\n",
+       "(0008): Error       C0107: Open/execute command with descriptor must reference dynamic cursor/procedure."},
+      {"declare c3 dynamic cursor for lsa;\nexecute dynamic c3 using :ll_id;\n",
+       "(0008): Error       C0039: Cursor/Procedure (c3) has not been declared."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = Compile(Object("", std::string("function long of_f ()\ndynamicstagingarea lsa\n"
+                                                       "dynamicstagingarea lsas[2]\ndynamicdescriptionarea lda\n"
+                                                       "string ls_sql\nlong ll_id\n") +
+                                               r.statements + "return 0\nend function\n"));
+    ASSERT_FALSE(failed.messages.empty()) << r.statements;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statements;
+  }
+}

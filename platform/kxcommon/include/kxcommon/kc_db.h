@@ -374,7 +374,11 @@ typedef struct KcDbStatementDesc KcDbStatementDesc;
 
 // Requests (KcDbRequest): the code goes in requestCode, arguments as noted.
 #define KC_DB_REQ_AUTOCOMMIT_QUERY 240  // answer: 1 when statements commit themselves
+#define KC_DB_REQ_POSITIONED 95         // answer: 1 when UPDATE/DELETE ... WHERE CURRENT OF run
 #define KC_DB_REQ_PROCEDURES 136        // answer: 1, stored procedures are supported
+#define KC_DB_REQ_FETCH_FIRST 158       // answer: 1 when a cursor fetches its first row again
+#define KC_DB_REQ_FETCH_PRIOR 159       // answer: 1 when a cursor fetches backwards
+#define KC_DB_REQ_FETCH_LAST 163        // answer: 1 when a cursor fetches its last row
 #define KC_DB_REQ_DESCRIBE 171          // answerText: "ODBC" and the database, version, driver
 #define KC_DB_REQ_OMIT_DATETIMES 194    // answer: 1 to leave date-time columns out of WHERE
 #define KC_DB_REQ_DECIMAL_TEXT 221      // answer: 1 when decimal texts go through KcDbDecimalText
@@ -475,7 +479,9 @@ KCAPI int KcDbFetchRow(KcDbTransaction* t, KCLIST* columns);
 KCAPI int32_t KcDbRowCount(KcDbTransaction* t);
 // Nothing to compute after a prepare over ODBC; succeeds.
 KCAPI int KcDbPostPrepare(KcDbTransaction* t);
-// Prepares a statement to check it, then closes it.
+// Has the database compile a statement without running it: 1 when it accepts the text,
+// 0 with the database's own message on the record. The record's current statement, and
+// a transaction it has open, are left as they were (on PostgreSQL through a savepoint).
 KCAPI int KcDbCheckStatement(KcDbTransaction* t, const wchar_t* text);
 
 // ---- Procedures -----------------------------------------------------------------------
