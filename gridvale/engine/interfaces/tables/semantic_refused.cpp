@@ -1,6 +1,6 @@
 // Slots the engine answers without carrying out their operation (the printer hooks,
-// OLE and ink, crosstabs, import, export and the web). Each takes its exact arguments and keeps its handle rule; a live handle gets
-// GV_ERR_NOT_BUILT (-5) in its result argument, the print slots -1.
+// OLE and ink, crosstabs, import, export and the web). Each takes its exact arguments and keeps its handle rule; a live
+// handle gets GV_ERR_NOT_BUILT (-5) in its result argument, the print slots -1.
 #include <wchar.h>
 
 #include "control/control_object.h"
@@ -111,4 +111,3 @@ int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, w
     return GV_ERR_NOT_BUILT;
   });
 }
-

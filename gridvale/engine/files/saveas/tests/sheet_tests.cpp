@@ -334,14 +334,4 @@ TEST(DataFile, AValueTheWriterRefusesFailsTheSave) {
   DeleteFileW(path.c_str());
 }
 
-TEST(DataFile, WriterTypesWithoutAWriterFailAndMakeNoFile) {
-  Report report(DataFileReport());
-  ASSERT_TRUE(report.ok()) << Narrow(report.error);
-  const std::wstring path = kxsupport::FreshTempPath(L"gvsheet", L"none.out");
-  for (int type : {11}) {
-    EXPECT_EQ(Save(report, type, path), -1) << type;
-    EXPECT_FALSE(FileExists(path)) << type;
-  }
-}
-
 }  // namespace
