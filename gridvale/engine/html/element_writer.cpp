@@ -206,6 +206,7 @@ GVHTML32::~GVHTML32() {
   KcTextBufFree(&afterBody);
   KcTemplateExpanderDestroy(expander);
   KcTextBufFree(&body);
+  KcTextBufFree(&expanded_);
 }
 
 GVTextBuffer* GVHTML32::CurrentTarget() {
@@ -705,10 +706,10 @@ int GVHTML32::ExpandSection(const wchar_t* templateText, const wchar_t* section,
 int GVHTML32::ExpandAttributes(const wchar_t* templateText, const wchar_t* section, KcTemplateArgs* args,
                                GVTextBuffer* out) {
   if (!expander) return KC_TEMPLATE_ENOMEM;
-  GVTextBuffer expanded{};
-  const int status = expander->ExpandSection(templateText, section, &expanded, args);
-  if (expanded.length > 0) gvHtmlAppendAttributes(out ? out : CurrentTarget(), expanded.text);
-  KcTextBufFree(&expanded);
+  // Every control of a page expands its events here: the scratch text keeps its storage.
+  expanded_.length = 0;
+  const int status = expander->ExpandSection(templateText, section, &expanded_, args);
+  if (expanded_.length > 0) gvHtmlAppendAttributes(out ? out : CurrentTarget(), expanded_.text);
   return status;
 }
 
@@ -888,9 +889,18 @@ void GVHTML32::Finish(GVTextBuffer* out) {
   GVTextBuffer front{};
   WriteScriptBlocks(&front, &headScripts);
   if (beforeBody.length) KcTextBufAppendBuf(&front, &beforeBody);
-  if (out->length == 0 && front.length == 0 && body.length > 0) {
-    // The body starts the output: its storage becomes the output's, without a copy of
-    // the page's largest text.
+  if (out->length == 0 && body.length > 0 &&
+      (front.length == 0 || (static_cast<int64_t>(body.length) + front.length < INT32_MAX &&
+                             KcTextBufReserve(&body, body.length + front.length) == KC_TEXTBUF_OK))) {
+    // The body's storage becomes the output's, without a copy of the page's largest
+    // text: what goes in front of it moves the body along inside its own storage,
+    // which the rows reserved with room to spare.
+    if (front.length > 0) {
+      std::wmemmove(body.text + front.length, body.text, static_cast<size_t>(body.length));
+      std::wmemcpy(body.text, front.text, static_cast<size_t>(front.length));
+      body.length += front.length;
+      body.text[body.length] = 0;
+    }
     GVTextBuffer rest{};
     if (afterBody.length) KcTextBufAppendBuf(&rest, &afterBody);
     WriteScriptBlocks(&rest, &tailScripts);

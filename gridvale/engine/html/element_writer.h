@@ -239,6 +239,7 @@ class GVHTML32 {
   void WriteScriptBlocks(GVTextBuffer* out, GVHTMLScriptList* list);
 
   GVTextBuffer body{};
+  GVTextBuffer expanded_{};  // ExpandAttributes' section text
   KcTemplateExpander* expander;
   GVTextBuffer beforeBody{};
   GVTextBuffer afterBody{};

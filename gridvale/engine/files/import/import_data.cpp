@@ -212,6 +212,13 @@ int GVImportData::ReadField(wchar_t** text) {
   return result == GV_IMPORT_NO_FIELD && !text ? 0 : result;
 }
 
+int GVImportData::BorrowField(const wchar_t** text, wchar_t** copy) {
+  *copy = nullptr;
+  const int result = ReadField(copy);
+  *text = *copy;
+  return result;
+}
+
 int GVImportData::SkipColumns() {
   for (int i = 1; i < startColumn_; ++i) {
     const int result = ReadField(nullptr);
@@ -264,17 +271,25 @@ int GVImportData::SkipToStartRow() {
   return rest >= textEnd_ ? GV_IMPORT_END : CheckLine();
 }
 
-int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMode, std::wstring* refused) {
+int GVImportData::StoreField(int32_t row, int column, const wchar_t* text, wchar_t* copy, int queryMode,
+                             std::wstring* refused) {
+  // The copy goes back to the pool on every way out.
+  struct PoolText {
+    KCPOOL pool;
+    wchar_t* text;
+    ~PoolText() {
+      if (text) KcPoolFree(pool, text);
+    }
+  } owned{pool_, copy};
   GVTableData* data = instance_->rowData;
-  if (text && !*text) {  // an empty field keeps the column's value
-    KcPoolFree(pool_, text);
-    return 1;
+  if (text && !*text) return 1;  // an empty field keeps the column's value
+  if (owned.text && data->columns[column].valuesText) {
+    owned.text = gvValueListDisplayToData(instance_, owned.text, column);
+    text = owned.text;
   }
-  if (text && data->columns[column].valuesText) text = gvValueListDisplayToData(instance_, text, column);
   if (queryMode) {
     const int accepted = gvAcceptCriteriaText(instance_, text ? text : L"", column, row, 0);
     if (accepted != 1 && text) *refused = text;
-    if (text) KcPoolFree(pool_, text);
     return accepted == 1;
   }
   if (!text) {  // a null value
@@ -294,7 +309,6 @@ int GVImportData::StoreField(int32_t row, int column, wchar_t* text, int queryMo
   void* value = gvConvertItemText(instance_, text, row, column, nullptr, &accepted, numbersMode_);
   data = instance_->rowData;
   if (!accepted) *refused = text;
-  KcPoolFree(pool_, text);
   if (!accepted) return 0;
   if (value) {
     data->primary->FreeItem(row, column);
@@ -354,15 +368,22 @@ int32_t GVImportData::Run() {
         break;
       }
       if (target < 1 || target > columns) break;
-      wchar_t* text = nullptr;
-      step = ReadField(&text);
+      const wchar_t* text = nullptr;
+      wchar_t* copy = nullptr;
+      step = BorrowField(&text, &copy);
       if (step == GV_IMPORT_NO_FIELD) break;
+      if (step == 0 && text && *text && !copy && instance_->rowData->columns[target].valuesText) {
+        // A display text becomes its data text in a pool copy of its own.
+        copy = KcPoolStrDup(pool_, text, sub_);
+        text = copy;
+        if (!copy) step = GV_IMPORT_NO_MEMORY;
+      }
       if (step != 0) {
         result = step;
         stop = true;
         break;
       }
-      if (StoreField(row, target, text, queryMode, &refused)) continue;
+      if (StoreField(row, target, text, copy, queryMode, &refused)) continue;
       failedLine = line;
       failedColumn = target;
       int answer = IDNO;

@@ -91,6 +91,10 @@ class GVImportData {
   // a null `text` the field skipped: 0, or GV_IMPORT_NO_FIELD at the end of the line
   // (the text cursor answers 0 there when no text was asked for).
   virtual int ReadField(wchar_t** text);
+  // The next field as ReadField reads it, into *text: the reader's own text, valid while
+  // it is open, with *copy null; or, for a reader that holds no text of its own (these),
+  // the new pool text in both, which the caller frees.
+  virtual int BorrowField(const wchar_t** text, wchar_t** copy);
   // Drops the fields before the start column: 0, or a failure.
   virtual int SkipColumns();
   // Moves to the start row's line: 0, or GV_IMPORT_END when nothing is left there.
@@ -145,8 +149,8 @@ class GVImportData {
   int CheckLine();
 
   // One field into (row, column): 1 stored or dropped, 0 refused with the text in
-  // *refused. Takes the text over.
-  int StoreField(int32_t row, int column, wchar_t* text, int queryMode, std::wstring* refused);
+  // *refused. `copy` is null or the pool text `text` stands in, which it takes over.
+  int StoreField(int32_t row, int column, const wchar_t* text, wchar_t* copy, int queryMode, std::wstring* refused);
   // The message of a failure: the code, the source line and column when a value was
   // refused (with the value), the reason.
   std::wstring FailureMessage(int32_t code, int32_t line, int column, const std::wstring* value) const;

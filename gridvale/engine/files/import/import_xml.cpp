@@ -500,6 +500,17 @@ int GVImportDataXML::ReadField(wchar_t** text) {
   return 0;
 }
 
+int GVImportDataXML::BorrowField(const wchar_t** text, wchar_t** copy) {
+  // The engine keeps every value's text until it is released with the reader (Close).
+  *copy = nullptr;
+  *text = nullptr;
+  if (!current_) return GV_IMPORT_NO_FIELD;
+  *text = current_->text;
+  const KcXmlValue* next = nullptr;
+  current_ = reader_ && reader_->NextValue(&next) == S_OK ? next : nullptr;
+  return 0;
+}
+
 int GVImportDataXML::NextLine() {
   const KcXmlValue* first = nullptr;
   if (!reader_ || reader_->NextRow(&first) != S_OK) {

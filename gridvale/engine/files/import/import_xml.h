@@ -28,6 +28,7 @@ class GVImportDataXML final : public GVImportData {
   void Close() override;
   int NextLine() override;
   int ReadField(wchar_t** text) override;
+  int BorrowField(const wchar_t** text, wchar_t** copy) override;
   int SkipColumns() override;
   int SkipToStartRow() override;
 
