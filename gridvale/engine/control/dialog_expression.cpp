@@ -16,7 +16,7 @@
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_pool.h"
 #include "model/syntax_context.h"
-#include "module/dialog_ids.h"
+#include "control/dialog_ids.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 
