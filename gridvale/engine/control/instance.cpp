@@ -12,7 +12,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
 #include "layout/print_service.h"

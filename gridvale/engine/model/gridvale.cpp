@@ -14,7 +14,7 @@
 
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
 #include "layout/screen_renderer.h"

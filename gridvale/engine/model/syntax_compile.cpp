@@ -10,7 +10,7 @@
 #include "core/instance_api.h"
 #include "core/messages.h"
 #include "expr/expr_parser.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "kxcommon/kc_base.h"
 #include "layout/message_box.h"
 #include "model/gridvale.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 #include "kxcommon/kc_string.h"
 
 struct GVInstance;

@@ -2,7 +2,7 @@
 // and the switches of the HTML generation state block.
 #include <stddef.h>
 
-#include "files/settings/settings_internal.h"
+#include "model/settings/settings_internal.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <stdint.h>
 
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
@@ -236,6 +236,11 @@ void gvWriteSettingsSection(GVWriteContext* context, GVSettingsKind kind);
 
 // ---------------------------------------------------------------------------
 // Modify
+
+// 1 when `name` can name the page's client object: [A-Za-z_][A-Za-z0-9_]*; 0 for
+// anything else, the empty text and null included. Element ids and script variables are
+// built from it, so no other character may reach the page.
+int gvIsClientObjectName(const wchar_t* name);
 
 // What a settings Modify reads from and changes: the modify text's scanner after
 // the attribute name (the "=" not yet taken), the instance whose settings change,

@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "core/instance.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_internal.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_internal.h"
+#include "model/settings/settings_records.h"
 #include "model/describe.h"
 
 namespace {

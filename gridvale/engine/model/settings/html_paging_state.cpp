@@ -1,8 +1,8 @@
 // The paging state of the HTML generation, for the web generators outside this folder.
 #include "core/instance.h"
 #include "expr/eval.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_records.h"
 
 int32_t* gvHtmlPagingWords(GVInstance* instance) {
   GVHTMLGenRecord* record = instance ? gvHtmlGenRecord(instance, 1) : nullptr;

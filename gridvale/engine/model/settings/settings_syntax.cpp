@@ -11,8 +11,8 @@
 #include <wchar.h>
 
 #include "core/instance.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_internal.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_internal.h"
 #include "model/syntax_context.h"
 
 namespace {

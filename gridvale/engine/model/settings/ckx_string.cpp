@@ -1,4 +1,4 @@
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 
 #include <utility>
 

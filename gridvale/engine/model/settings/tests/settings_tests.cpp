@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../../../model/tests/report_sources.h"
+#include "../../tests/report_sources.h"
 #include "core/instance_api.h"
 #include "expr/expr_parser.h"
-#include "files/ckx_string.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_image.h"
-#include "files/settings/settings_records.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/ckx_string.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_image.h"
+#include "model/settings/settings_records.h"
+#include "model/settings/template_lists.h"
 #include "model/describe.h"
 #include "model/image_format.h"
 #include "model/modify.h"

@@ -1,13 +1,13 @@
 // The settings records of the binary object image.
-#include "files/settings/settings_image.h"
+#include "model/settings/settings_image.h"
 
 #include <initializer_list>
 #include <vector>
 
 #include "core/instance.h"
 #include "expr/expr_image.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_records.h"
 
 namespace {
 

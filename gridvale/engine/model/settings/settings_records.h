@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "expr/expr_node.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "model/syntax_context.h"
 
 struct GVInstance;

@@ -12,9 +12,8 @@
 #include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_internal.h"
-#include "html/control_styles.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_internal.h"
 #include "model/syntax_context.h"
 
 namespace gvsettings {
@@ -646,4 +645,18 @@ int gvModifySettings(GVSettingsModify* modify, const wchar_t* head, const wchar_
   if (kind < 0 || !modify) return -1;
   const auto settings = static_cast<GVSettingsKind>(kind);
   return gvSettingsModifyRecord(settings, gvSettingsRecord(modify->instance, settings, 0), modify, name);
+}
+
+namespace {
+
+bool isNameStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
+bool isNamePart(wchar_t c) { return isNameStart(c) || (c >= L'0' && c <= L'9'); }
+
+}  // namespace
+
+int gvIsClientObjectName(const wchar_t* name) {
+  if (!name || !isNameStart(name[0])) return 0;
+  for (const wchar_t* p = name + 1; *p; ++p)
+    if (!isNamePart(*p)) return 0;
+  return 1;
 }

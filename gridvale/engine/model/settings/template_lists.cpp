@@ -1,5 +1,5 @@
 // The export template lists, their templates and the lists of an instance.
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 
 #include <string.h>
 #include <wchar.h>

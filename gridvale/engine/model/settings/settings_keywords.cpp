@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/instance.h"
-#include "files/settings/settings.h"
-#include "files/settings/settings_internal.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_internal.h"
 #include "model/modify.h"
 
 const GVKeywordEntry gvHtmlTableKeywords[GV_HTMLTABLE_KEYWORD_COUNT] = {

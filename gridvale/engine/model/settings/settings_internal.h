@@ -1,10 +1,10 @@
-// Shared pieces of the settings units (not used outside files/settings/).
+// Shared pieces of the settings units (not used outside model/settings/).
 #pragma once
 
 #include <stdint.h>
 
-#include "files/settings/settings.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_records.h"
 
 // Describe, modify and write one settings record or list of a kind (null: the
 // object has none).

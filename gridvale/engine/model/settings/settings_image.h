@@ -41,8 +41,8 @@
 
 #include <stdint.h>
 
-#include "files/settings/settings.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/settings.h"
+#include "model/settings/template_lists.h"
 #include "model/image_format.h"
 
 // Writers: the record's reference, 0 for a null record; each record written once.
