@@ -17,7 +17,7 @@
 #include "expr/sparse.h"
 #include "model/settings/settings.h"
 #include "gobs/gob_record.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/scroll_manager.h"
 #include "layout/units.h"
 #include "model/bands.h"

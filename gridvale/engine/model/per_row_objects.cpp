@@ -5,7 +5,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/paint_entry.h"
 #include "model/bands.h"
 #include "rowdata/group_breaks.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
 

@@ -1,10 +1,11 @@
 // The layout state of an instance: display size, page geometry, the page table,
 // the per-row extras and the computed heights of auto-sized bands.
+#include "model/layout_state.h"
+
 #include <string.h>
 
 #include "core/instance.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/page_layout.h"
 #include "model/band_records.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
