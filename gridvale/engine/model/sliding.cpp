@@ -1,7 +1,7 @@
 // Sliding objects: left neighbours and objects above, the slid positions they give,
 // the band preparation that lets a row's values be computed once, and the push of
 // a cut object onto the next page.
-#include "layout/sliding.h"
+#include "model/sliding.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_list.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
