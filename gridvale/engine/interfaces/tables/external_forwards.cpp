@@ -13,7 +13,7 @@
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "interfaces/window/report_description.h"
 #include "interfaces/window/sql_substitute.h"
 #include "interfaces/window/window_entries.h"

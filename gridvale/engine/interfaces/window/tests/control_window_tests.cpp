@@ -12,7 +12,7 @@
 #include "core/notify.h"
 #include "gobs/gob_record.h"
 #include "gvnetengine.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_lib.h"
 #include "layout/scroll_manager.h"

@@ -11,7 +11,7 @@
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
 #include "files/storage/storage.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 
 namespace {
 

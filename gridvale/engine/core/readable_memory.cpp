@@ -1,5 +1,5 @@
 // Readability of a caller's memory, region by region.
-#include "interfaces/window/readable_memory.h"
+#include "core/readable_memory.h"
 
 #include <windows.h>
 

@@ -14,7 +14,7 @@
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"

@@ -12,7 +12,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/process.h"
