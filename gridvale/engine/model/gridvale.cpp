@@ -1,5 +1,6 @@
 #include "model/gridvale.h"
 #include "model/describe.h"
+#include "model/geometry.h"
 #include "model/modify.h"
 #include "model/syntax_writer.h"
 
@@ -14,6 +15,7 @@
 
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
+#include "expr/expr_node.h"
 #include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
@@ -640,4 +642,22 @@ int gvLookupContextKeyword(const wchar_t* name, const GVContextKeyword* table, i
     else low = middle + 1;
   }
   return -1;
+}
+
+void gvInvalidateObjectAttrs(GVGridvale* report) {
+  if (!report) return;
+  report->FindGobIf(
+      nullptr,
+      [](GVGridvale*, GVGob* gob, void*) -> int {
+        gob->ResetCache();
+        // Positions and sizes are cached in device pixels: a new resolution (printing)
+        // or zoom evaluates them again.
+        const GVGobGeometry g = gvGobGeometryOf(gob->Record());
+        for (GVExprNode* attr : {g.x, g.y, g.width, g.height, g.x2, g.y2}) {
+          auto* value = reinterpret_cast<GVExprValue*>(attr);
+          if (value && value->head.code == GV_EXPR_VALUE_INTEGER) value->evaluate = 1;
+        }
+        return 0;
+      },
+      0);
 }

@@ -6,7 +6,6 @@
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/layout_state.h"
-#include "layout/paint_entry.h"
 #include "model/bands.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
