@@ -15,11 +15,13 @@
 #include "model/settings/template_lists.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
+#include "layout/layout_visitor.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "model/layout_requests.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
 #include "rowdata/control_requests.h"
@@ -84,6 +86,9 @@ EngineServiceMaker engineServices;
 
 // What the row-data layer asks of the control: its dialogs and the in-place editor.
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
+
+// What the report model asks of the layout: the layout pass.
+const GVLayoutRequests layoutRequests = {gvRunLayout};
 
 }  // namespace
 
@@ -166,6 +171,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   // The report objects of the instance take their services from this set-up.
   gvSetReportServiceMaker(&engineServices);
   gvSetControlRequests(&controlRequests);
+  gvSetLayoutRequests(&layoutRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

@@ -16,7 +16,7 @@
 #include "gobs/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
-#include "layout/layout_visitor.h"
+#include "model/layout_requests.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "model/modify_internal.h"
@@ -183,7 +183,7 @@ namespace {
 // The report's layout pass, and the repaint of what it moved.
 void runLayout(GVInstance* instance) {
   if (!instance || !instance->report) return;
-  gvRunLayout(instance->report, nullptr, 1);
+  gvRequestLayout(instance->report, nullptr, 1);
   gvModifyInvalidateWindow(instance, TRUE);
 }
 

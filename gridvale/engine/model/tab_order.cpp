@@ -22,7 +22,7 @@
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
-#include "layout/layout_visitor.h"
+#include "model/layout_requests.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/geometry.h"
@@ -210,7 +210,7 @@ void GVGridvale::Refresh() {
       return;
     }
   }
-  gvRunLayout(this, nullptr, 1);
+  gvRequestLayout(this, nullptr, 1);
   if (instance_->window && instance_->screenRenderer) {
     instance_->screenRenderer->Invalidate(instance_->window, nullptr, FALSE);
     instance_->screenRenderer->Update(instance_->window);

@@ -1,0 +1,16 @@
+#include "model/layout_requests.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<const GVLayoutRequests*> installed{nullptr};
+
+}  // namespace
+
+void gvSetLayoutRequests(const GVLayoutRequests* requests) { installed.store(requests); }
+
+int32_t gvRequestLayout(GVGridvale* report, HDC target, int flags) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->runLayout ? requests->runLayout(report, target, flags) : 0;
+}
