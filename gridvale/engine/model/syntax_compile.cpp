@@ -12,7 +12,7 @@
 #include "expr/expr_parser.h"
 #include "model/settings/settings.h"
 #include "kxcommon/kc_base.h"
-#include "layout/message_box.h"
+#include "core/message_box.h"
 #include "model/gridvale.h"
 #include "model/section_readers.h"
 #include "model/syntax_context.h"

@@ -1,5 +1,5 @@
 // Numbered messages shown through the instance's message box policy.
-#include "layout/message_box.h"
+#include "core/message_box.h"
 
 #include <new>
 #include <string>
