@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "files/text_support.h"
+#include "html/text_support.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
 

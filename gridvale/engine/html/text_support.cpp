@@ -1,5 +1,5 @@
 // The cell grid, the span array and the position comparators.
-#include "files/text_support.h"
+#include "html/text_support.h"
 
 #include <string.h>
 
