@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "files/reportfile/loaders.h"
-#include "interfaces/window/report_description.h"
+#include "control/report_description.h"
 #include "interfaces/window/sql_substitute.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_list.h"

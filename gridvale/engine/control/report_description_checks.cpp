@@ -11,7 +11,7 @@
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
-#include "interfaces/window/report_description.h"
+#include "control/report_description.h"
 #include "model/syntax_context.h"
 #include "rowdata/table_data.h"
 
