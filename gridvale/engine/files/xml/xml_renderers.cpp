@@ -84,14 +84,6 @@ bool GVXMLHoldsEveryCharacter(const CKX_String& encoding) {
   return false;
 }
 
-const wchar_t* GVXMLLastErrorText(const GVInstance* instance) { return instance ? instance->xmlErrorText : nullptr; }
-
-void GVXMLSetLastErrorText(GVInstance* instance, const wchar_t* text) {
-  if (!instance) return;
-  if (instance->xmlErrorText) KcPoolFree(instance->pool, instance->xmlErrorText);
-  instance->xmlErrorText = text ? KcPoolStrDup(instance->pool, text, instance->subPool) : nullptr;
-}
-
 // --- options --------------------------------------------------------------------------
 
 GVXMLExportOptions::GVXMLExportOptions(GVInstance* instance) : instance(instance) {
