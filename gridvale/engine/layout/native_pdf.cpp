@@ -11,7 +11,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "files/pdf/pdf_writer.h"
+#include "layout/pdf_writer.h"
 #include "core/messages.h"
 #include "kxcommon/kc_profile.h"
 #include "layout/page_sink_internal.h"

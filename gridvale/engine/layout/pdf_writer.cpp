@@ -1,5 +1,5 @@
 // The binding of the PDF writer library and the document session over it.
-#include "files/pdf/pdf_writer.h"
+#include "layout/pdf_writer.h"
 
 #include <string.h>
 #include <wchar.h>
