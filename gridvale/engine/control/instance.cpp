@@ -87,8 +87,21 @@ EngineServiceMaker engineServices;
 // What the row-data layer asks of the control: its dialogs and the in-place editor.
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
 
-// What the report model asks of the layout: the layout pass.
-const GVLayoutRequests layoutRequests = {gvRunLayout};
+int invalidateThroughRenderer(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
+  if (!instance || !instance->screenRenderer) return 0;
+  instance->screenRenderer->Invalidate(window, area, erase);
+  return 1;
+}
+
+int updateThroughRenderer(GVInstance* instance, HWND window) {
+  if (!instance || !instance->screenRenderer) return 0;
+  instance->screenRenderer->Update(window);
+  return 1;
+}
+
+// What the report model asks of the layout: the layout pass and the screen renderer's
+// repaints.
+const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer};
 
 }  // namespace
 

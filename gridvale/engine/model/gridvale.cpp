@@ -19,7 +19,7 @@
 #include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
-#include "layout/screen_renderer.h"
+#include "model/layout_requests.h"
 #include "model/report_services.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
@@ -446,8 +446,7 @@ int GVGridvale::MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandN
   record->band = newRecord;
   if (gob) gob->ResetCache();
   const bool summaryIsEmpty = instance_->summaryBand && !instance_->summaryBand->firstGob;
-  if (summaryWasEmpty != summaryIsEmpty && instance_->screenRenderer)
-    instance_->screenRenderer->Invalidate(instance_->window, nullptr, TRUE);
+  if (summaryWasEmpty != summaryIsEmpty) gvRequestInvalidate(instance_, instance_->window, nullptr, TRUE);
   return 0;
 }
 

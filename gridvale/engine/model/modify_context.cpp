@@ -17,7 +17,6 @@
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "model/layout_requests.h"
-#include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "model/modify_internal.h"
 #include "model/syntax_context.h"
@@ -193,7 +192,7 @@ void updateWindow(GVInstance* instance) {
   if (!instance || !instance->window) return;
   const bool releasedChild = (instance->modeFlags & GV_MODE_NESTED_CHILD) && !(instance->modeFlags & (1u << 15));
   if ((instance->modeFlags & (1u << 16)) || releasedChild) return;
-  if (instance->screenRenderer) instance->screenRenderer->Update(instance->window);
+  gvRequestUpdate(instance, instance->window);
 }
 
 }  // namespace

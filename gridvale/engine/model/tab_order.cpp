@@ -23,7 +23,6 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
 #include "model/layout_requests.h"
-#include "layout/screen_renderer.h"
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -211,9 +210,9 @@ void GVGridvale::Refresh() {
     }
   }
   gvRequestLayout(this, nullptr, 1);
-  if (instance_->window && instance_->screenRenderer) {
-    instance_->screenRenderer->Invalidate(instance_->window, nullptr, FALSE);
-    instance_->screenRenderer->Update(instance_->window);
+  if (instance_->window) {
+    gvRequestInvalidate(instance_, instance_->window, nullptr, FALSE);
+    gvRequestUpdate(instance_, instance_->window);
   }
 }
 
