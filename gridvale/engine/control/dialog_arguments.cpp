@@ -16,7 +16,7 @@
 #include "core/messages.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
-#include "module/dialog_ids.h"
+#include "control/dialog_ids.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"

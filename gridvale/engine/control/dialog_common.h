@@ -6,7 +6,7 @@
 // NOUSERPROMPT of the mode flags, the report's `nouserprompt`) clear and a control
 // object to ask. The run-time's quiet mode answers message boxes only, never dialogs.
 // Every dialog is modal, comes from a template of the engine's resources
-// (module/dialog_ids.h), keeps its working record in a window property named after
+// (control/dialog_ids.h), keeps its working record in a window property named after
 // the dialog, and is a top-level window of the control's thread, so that a second
 // thread can find it by its caption and drive it.
 #pragma once

@@ -13,10 +13,10 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/expr_node.h"
-#include "interfaces/window/report_description.h"
+#include "control/report_description.h"
 #include "kxcommon/kc_pool.h"
 #include "model/syntax_context.h"
-#include "module/dialog_ids.h"
+#include "control/dialog_ids.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 

@@ -8,7 +8,7 @@
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "gobs/gob_record.h"
-#include "interfaces/window/report_description.h"
+#include "control/report_description.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "rowdata/table_data.h"

@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
-#include "module/dialog_ids.h"
+#include "control/dialog_ids.h"
 
 namespace {
 

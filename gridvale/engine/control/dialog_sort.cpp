@@ -25,7 +25,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "model/syntax_context.h"
-#include "module/dialog_ids.h"
+#include "control/dialog_ids.h"
 #include "rowdata/visible_rows.h"
 #include "core/text.h"
 

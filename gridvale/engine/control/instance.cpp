@@ -12,14 +12,16 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
+#include "layout/layout_visitor.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "model/layout_requests.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
 #include "rowdata/control_requests.h"
@@ -84,6 +86,22 @@ EngineServiceMaker engineServices;
 
 // What the row-data layer asks of the control: its dialogs and the in-place editor.
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
+
+int invalidateThroughRenderer(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
+  if (!instance || !instance->screenRenderer) return 0;
+  instance->screenRenderer->Invalidate(window, area, erase);
+  return 1;
+}
+
+int updateThroughRenderer(GVInstance* instance, HWND window) {
+  if (!instance || !instance->screenRenderer) return 0;
+  instance->screenRenderer->Update(window);
+  return 1;
+}
+
+// What the report model asks of the layout: the layout pass and the screen renderer's
+// repaints.
+const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer};
 
 }  // namespace
 
@@ -166,6 +184,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   // The report objects of the instance take their services from this set-up.
   gvSetReportServiceMaker(&engineServices);
   gvSetControlRequests(&controlRequests);
+  gvSetLayoutRequests(&layoutRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

@@ -6,7 +6,7 @@
 #include "core/instance_api.h"
 #include "files/reportfile/qfr_file.h"
 #include "files/storage/storage.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "model/gridvale.h"

@@ -3,7 +3,7 @@
 #include "control/report_ops.h"
 
 #include "control/report_ops_internal.h"
-#include "files/xml/xml_renderers.h"
+#include "core/messages.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"

@@ -11,7 +11,7 @@
 #include "control/row_ops.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 

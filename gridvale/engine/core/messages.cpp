@@ -1,4 +1,5 @@
-// Loading numbered messages from the module's string table.
+// Loading numbered messages from the module's string table, and the instance's last XML
+// error text.
 #include "core/messages.h"
 
 #include <windows.h>
@@ -6,6 +7,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+
+#include "core/instance.h"
 
 namespace {
 
@@ -106,4 +109,12 @@ wchar_t* gvFormatMessage(KCPOOL pool, KCSUBPOOL sub, const wchar_t* pattern, ...
   }
   va_end(values);
   return text;
+}
+
+const wchar_t* GVXMLLastErrorText(const GVInstance* instance) { return instance ? instance->xmlErrorText : nullptr; }
+
+void GVXMLSetLastErrorText(GVInstance* instance, const wchar_t* text) {
+  if (!instance) return;
+  if (instance->xmlErrorText) KcPoolFree(instance->pool, instance->xmlErrorText);
+  instance->xmlErrorText = text ? KcPoolStrDup(instance->pool, text, instance->subPool) : nullptr;
 }

@@ -14,6 +14,8 @@
 
 #include "kxcommon/kc_pool.h"
 
+struct GVInstance;
+
 // Message numbers the engine passes; the texts are in module/messages.rc.
 enum GVMessageId : uint16_t {
   GV_MSG_OUT_OF_MEMORY = 1,
@@ -67,3 +69,9 @@ wchar_t* gvFormatMessage(KCPOOL pool, KCSUBPOOL sub, const wchar_t* pattern, ...
 std::wstring gvMessageTemplate(uint16_t id);
 std::wstring gvMessageText(uint16_t id, va_list values);
 std::wstring gvFormatMessageText(const wchar_t* pattern, va_list values);
+
+// The instance's last XML error text (a pool text), or null: the messages of the last
+// export template that did not parse, or what an XML or PDF output noted when it failed.
+const wchar_t* GVXMLLastErrorText(const GVInstance* instance);
+// Replaces it with a pool copy of `text` (null: none).
+void GVXMLSetLastErrorText(GVInstance* instance, const wchar_t* text);

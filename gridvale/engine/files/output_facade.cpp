@@ -40,7 +40,7 @@
 
 #include "files/saveas/save_as_request.h"
 #include "files/saveas/text_data_renderer.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
 #include "html/web_gen_args.h"

@@ -35,9 +35,6 @@
 
 namespace {
 
-bool isNameStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
-bool isNamePart(wchar_t c) { return isNameStart(c) || (c >= L'0' && c <= L'9'); }
-
 constexpr uint32_t kEditPassword = 0x10000000u;
 // The column entry's mark of a column the page never sends to the client.
 constexpr uint16_t kHiddenFromClient = 0x2000;
@@ -78,13 +75,6 @@ class FixedText {
 };
 
 }  // namespace
-
-int gvIsClientObjectName(const wchar_t* name) {
-  if (!name || !isNameStart(name[0])) return 0;
-  for (const wchar_t* p = name + 1; *p; ++p)
-    if (!isNamePart(*p)) return 0;
-  return 1;
-}
 
 int gvHtmlControlName(wchar_t* out, int capacity, const wchar_t* name, int inDetail, int32_t index, int32_t row) {
   if (!out || capacity <= 0) return 0;

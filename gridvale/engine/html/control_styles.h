@@ -16,10 +16,8 @@ struct GVTextStyle;
 
 // --- names ------------------------------------------------------------------------------
 
-// 1 when `name` can name the page's client object: [A-Za-z_][A-Za-z0-9_]*; 0 for
-// anything else, the empty text and null included. Element ids and script variables are
-// built from it, so no other character may reach the page.
-int gvIsClientObjectName(const wchar_t* name);
+// Whether a name can name the page's client object: gvIsClientObjectName
+// (model/settings/settings.h), which the htmlgen settings check a name with too.
 
 // The element name of a control on the current row into `out` (`capacity` characters,
 // always terminated): a nameless control gets "no_name_%ld" with a fresh serial; outside

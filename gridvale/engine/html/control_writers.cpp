@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "expr/expr_node.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"

@@ -7,7 +7,7 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
 #include "html/html_page_renderer.h"

@@ -14,7 +14,7 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"

@@ -11,7 +11,7 @@
 #include "core/instance.h"
 #include "core/messages.h"
 #include "core/module_init.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/client_rows.h"

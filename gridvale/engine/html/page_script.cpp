@@ -8,7 +8,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"
 #include "html/control_styles.h"

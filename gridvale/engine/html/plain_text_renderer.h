@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/text_support.h"
+#include "html/text_support.h"
 #include "html/html_layout_renderers.h"
 #include "kxcommon/kc_file.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/instance.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"

@@ -123,7 +123,7 @@ class GVWebGenArgs {
   int32_t kxNetButtonRendering = 0;
   int32_t kxNetReadOnlyEvents = 0;
   int32_t controlsAsKxStyle = 0;
-  // The report's paging state the words came from (files/settings/settings_records.h), which
+  // The report's paging state the words came from (model/settings/settings_records.h), which
   // the page and the posted context read and keep; null without htmlgen settings.
   GVHTMLGenState* pagingState = nullptr;
 

@@ -11,7 +11,7 @@
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
 #include "layout/page_layout.h"
-#include "layout/sliding.h"
+#include "model/sliding.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"

@@ -12,7 +12,7 @@
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
-#include "layout/sliding.h"
+#include "model/sliding.h"
 #include "layout/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"

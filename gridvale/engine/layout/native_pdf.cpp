@@ -11,8 +11,8 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "files/pdf/pdf_writer.h"
-#include "files/xml/xml_renderers.h"
+#include "layout/pdf_writer.h"
+#include "core/messages.h"
 #include "kxcommon/kc_profile.h"
 #include "layout/page_sink_internal.h"
 #include "layout/paint_entry.h"

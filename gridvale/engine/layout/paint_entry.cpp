@@ -69,24 +69,6 @@ void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator) {
   *size = extentOf(dc, text, length);
 }
 
-void gvInvalidateObjectAttrs(GVGridvale* report) {
-  if (!report) return;
-  report->FindGobIf(
-      nullptr,
-      [](GVGridvale*, GVGob* gob, void*) -> int {
-        gob->ResetCache();
-        // Positions and sizes are cached in device pixels: a new resolution (printing)
-        // or zoom evaluates them again.
-        const GVGobGeometry g = gvGobGeometryOf(gob->Record());
-        for (GVExprNode* attr : {g.x, g.y, g.width, g.height, g.x2, g.y2}) {
-          auto* value = reinterpret_cast<GVExprValue*>(attr);
-          if (value && value->head.code == GV_EXPR_VALUE_INTEGER) value->evaluate = 1;
-        }
-        return 0;
-      },
-      0);
-}
-
 // --- painting ---------------------------------------------------------------------------
 
 void gvPaintReport(GVGridvale* report, GVPaintContext* paint) {

@@ -26,8 +26,6 @@ int gvLineHeight(HDC dc);
 // characters is measured without its accelerator marks ("&&" counts as one "&",
 // any other "&" is dropped).
 void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator);
-// Resets the cached attribute values of every gob of every band.
-void gvInvalidateObjectAttrs(GVGridvale* report);
 
 // Loads the background's picture once: only when it names a non-empty file and none
 // is loaded yet. A picture that does not load leaves the background without one.

@@ -9,7 +9,7 @@
 #include "core/module_init.h"
 #include "core/notify.h"
 #include "expr/agg.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/print_service.h"
 #include "model/describe.h"

@@ -10,7 +10,14 @@
 
 #include <string>
 
-#include "files/saveas/save_as_request.h"  // GVSaveAsWriteException
+#include "kxcommon/kc_savefile.h"
+
+// A write to the output came short: the bytes that were written. The writers below
+// throw it; the save-as renderers catch it with the save-as steps' other exceptions
+// (files/saveas/save_as_request.h).
+struct GVSaveAsWriteException {
+  uint32_t written;
+};
 
 class GVCtrlDrawService;
 struct GVInstance;

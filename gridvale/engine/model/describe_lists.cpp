@@ -10,7 +10,7 @@
 
 #include "core/instance.h"
 #include "expr/expr_context.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_format.h"

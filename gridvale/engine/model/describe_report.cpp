@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/instance.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"
 #include "model/bands.h"

@@ -7,7 +7,7 @@
 #include "core/instance.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_record.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/units.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

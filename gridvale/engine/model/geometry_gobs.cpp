@@ -16,7 +16,7 @@
 #include "gobs/gob_nested.h"
 #include "gobs/gob_record.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/sliding.h"
+#include "model/sliding.h"
 #include "layout/units.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -1,5 +1,6 @@
 #include "model/gridvale.h"
 #include "model/describe.h"
+#include "model/geometry.h"
 #include "model/modify.h"
 #include "model/syntax_writer.h"
 
@@ -14,10 +15,11 @@
 
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
-#include "files/settings/settings.h"
+#include "expr/expr_node.h"
+#include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "gobs/grid_columns.h"
-#include "layout/screen_renderer.h"
+#include "model/layout_requests.h"
 #include "model/report_services.h"
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
@@ -444,8 +446,7 @@ int GVGridvale::MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandN
   record->band = newRecord;
   if (gob) gob->ResetCache();
   const bool summaryIsEmpty = instance_->summaryBand && !instance_->summaryBand->firstGob;
-  if (summaryWasEmpty != summaryIsEmpty && instance_->screenRenderer)
-    instance_->screenRenderer->Invalidate(instance_->window, nullptr, TRUE);
+  if (summaryWasEmpty != summaryIsEmpty) gvRequestInvalidate(instance_, instance_->window, nullptr, TRUE);
   return 0;
 }
 
@@ -640,4 +641,22 @@ int gvLookupContextKeyword(const wchar_t* name, const GVContextKeyword* table, i
     else low = middle + 1;
   }
   return -1;
+}
+
+void gvInvalidateObjectAttrs(GVGridvale* report) {
+  if (!report) return;
+  report->FindGobIf(
+      nullptr,
+      [](GVGridvale*, GVGob* gob, void*) -> int {
+        gob->ResetCache();
+        // Positions and sizes are cached in device pixels: a new resolution (printing)
+        // or zoom evaluates them again.
+        const GVGobGeometry g = gvGobGeometryOf(gob->Record());
+        for (GVExprNode* attr : {g.x, g.y, g.width, g.height, g.x2, g.y2}) {
+          auto* value = reinterpret_cast<GVExprValue*>(attr);
+          if (value && value->head.code == GV_EXPR_VALUE_INTEGER) value->evaluate = 1;
+        }
+        return 0;
+      },
+      0);
 }

@@ -533,6 +533,11 @@ int gvGetGridvaleObject(GVInstance* instance, GVGridvale** report);
 // The report object of a control window: 1, or 0 with null when the handle is no
 // window or holds no live instance.
 int gvGetGridvaleFromWindow(HWND window, GVGridvale** report);
+
+// Resets the cached attribute values of every gob of every band: the painters, the
+// print job and the nested reports call it when the device, the zoom or the print
+// state changes what the gobs evaluate to.
+void gvInvalidateObjectAttrs(GVGridvale* report);
 // Makes the report object of the instance's presentation style: 1 (the object may
 // be null when memory ran out), 0 for a null instance (output left alone). The
 // caller stores the object in the instance.

@@ -13,7 +13,7 @@
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_image.h"
-#include "files/settings/settings_image.h"
+#include "model/settings/settings_image.h"
 #include "gobs/gob_image.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"

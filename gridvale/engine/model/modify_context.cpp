@@ -16,8 +16,7 @@
 #include "gobs/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
-#include "layout/layout_visitor.h"
-#include "layout/screen_renderer.h"
+#include "model/layout_requests.h"
 #include "model/gridvale.h"
 #include "model/modify_internal.h"
 #include "model/syntax_context.h"
@@ -183,7 +182,7 @@ namespace {
 // The report's layout pass, and the repaint of what it moved.
 void runLayout(GVInstance* instance) {
   if (!instance || !instance->report) return;
-  gvRunLayout(instance->report, nullptr, 1);
+  gvRequestLayout(instance->report, nullptr, 1);
   gvModifyInvalidateWindow(instance, TRUE);
 }
 
@@ -193,7 +192,7 @@ void updateWindow(GVInstance* instance) {
   if (!instance || !instance->window) return;
   const bool releasedChild = (instance->modeFlags & GV_MODE_NESTED_CHILD) && !(instance->modeFlags & (1u << 15));
   if ((instance->modeFlags & (1u << 16)) || releasedChild) return;
-  if (instance->screenRenderer) instance->screenRenderer->Update(instance->window);
+  gvRequestUpdate(instance, instance->window);
 }
 
 }  // namespace

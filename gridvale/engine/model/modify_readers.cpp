@@ -12,7 +12,7 @@
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_record.h"
-#include "layout/screen_renderer.h"
+#include "model/layout_requests.h"
 #include "model/modify.h"
 #include "model/syntax_internal.h"
 
@@ -280,8 +280,8 @@ void gvModifyTrackChangedGob(GVModifyContext* context, GVGobRecord* record) {
 
 void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase) {
   if (!instance || !instance->window) return;
-  if (instance->screenRenderer) instance->screenRenderer->Invalidate(instance->window, nullptr, erase);
-  else if (IsWindow(instance->window)) InvalidateRect(instance->window, nullptr, erase);
+  if (!gvRequestInvalidate(instance, instance->window, nullptr, erase) && IsWindow(instance->window))
+    InvalidateRect(instance->window, nullptr, erase);
 }
 
 void gvModifyFreeNamedExpressions(GVModifyContext* context, GVNamedExprList* list) {

@@ -15,9 +15,9 @@
 
 #include "core/instance.h"
 #include "expr/sparse.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "gobs/gob_record.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/scroll_manager.h"
 #include "layout/units.h"
 #include "model/bands.h"

@@ -1,7 +1,7 @@
 // The report object's one-line operations over its services, and the row heights the
 // row layout, the scroll manager and painting share.
 #include "core/instance.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"

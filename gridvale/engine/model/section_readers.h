@@ -84,7 +84,7 @@ int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings);
 //   header band, 3 trailer band); `owner` is null during a compile.
 int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings, int kind);
 // - xml, the generator, export and import settings sections: gvSyntaxSettingsSection
-//   (files/settings/settings.h) for the kind gvSettingsKindOf gives the section's keyword.
+//   (model/settings/settings.h) for the kind gvSettingsKindOf gives the section's keyword.
 // - model, the report, band and group sections and the section loop itself:
 int gvSyntaxParseSections(GVCompileContext* context);
 int gvSyntaxParseGridvaleSection(GVCompileContext* context);

@@ -10,7 +10,7 @@
 #include <wchar.h>
 
 #include "core/instance.h"
-#include "files/settings/settings.h"
+#include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
 #include "model/band_records.h"
 #include "model/bands.h"

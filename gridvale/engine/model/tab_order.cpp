@@ -22,8 +22,7 @@
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
-#include "layout/layout_visitor.h"
-#include "layout/screen_renderer.h"
+#include "model/layout_requests.h"
 #include "layout/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -210,10 +209,10 @@ void GVGridvale::Refresh() {
       return;
     }
   }
-  gvRunLayout(this, nullptr, 1);
-  if (instance_->window && instance_->screenRenderer) {
-    instance_->screenRenderer->Invalidate(instance_->window, nullptr, FALSE);
-    instance_->screenRenderer->Update(instance_->window);
+  gvRequestLayout(this, nullptr, 1);
+  if (instance_->window) {
+    gvRequestInvalidate(instance_, instance_->window, nullptr, FALSE);
+    gvRequestUpdate(instance_, instance_->window);
   }
 }
 

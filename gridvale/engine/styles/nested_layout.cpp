@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "core/instance.h"
-#include "layout/page_layout.h"
+#include "model/layout_state.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"

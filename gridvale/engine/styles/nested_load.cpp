@@ -11,7 +11,7 @@
 #include "expr/expr_image.h"
 #include "files/reportfile/qfr_file.h"
 #include "gobs/gob_nested.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_driver.h"

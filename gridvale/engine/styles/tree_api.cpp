@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "layout/layout_visitor.h"
+#include "model/layout_requests.h"
 #include "model/gridvale.h"
 #include "styles/tree.h"
 
@@ -209,7 +209,7 @@ GVTreeRowChange::~GVTreeRowChange() {
 void GVTreeRowChange::Done(GVGridvale* report, int32_t changedRow, int32_t delta) {
   if (!tree_ || gvReportTree(report) != tree_) return;
   done_ = true;
-  gvRunLayout(report, nullptr, 1);
+  gvRequestLayout(report, nullptr, 1);
   restore(changedRow, delta);
   report->Refresh();
 }

@@ -13,8 +13,8 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "files/ckx_string.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/ckx_string.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
 #include "gobs/attr_eval.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/xml_renderers.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"

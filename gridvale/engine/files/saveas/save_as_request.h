@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_savefile.h"
+#include "layout/screen_renderer.h"  // GVSaveAsWriteException
 
 struct GVInstance;
 
@@ -14,10 +15,8 @@ struct GVInstance;
 struct GVSaveAsOpenException {};
 // A position outside the column map, or a column whose type or kind cannot be written.
 struct GVSaveAsColumnException {};
-// A write to the output came short: the bytes that were written.
-struct GVSaveAsWriteException {
-  uint32_t written;
-};
+// A write to the output came short: GVSaveAsWriteException (layout/screen_renderer.h),
+// which the rendering engine's writers throw.
 // Query mode could not be left.
 struct GVSaveAsQueryException {};
 // The pending edit was not accepted.

@@ -15,7 +15,7 @@
 #include "core/module_init.h"
 #include "gvnetengine.h"
 #include "html/metafile_save.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/xml_service.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_record.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_string.h"
 

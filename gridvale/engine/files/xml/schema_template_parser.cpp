@@ -1,6 +1,6 @@
 // The schema-only template parser, and the run of a schema generator over a template.
 #include "core/instance.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_renderers.h"

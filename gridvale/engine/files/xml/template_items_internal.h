@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 #include "files/xml/xml_nodes_internal.h"
 
 class GVXML;

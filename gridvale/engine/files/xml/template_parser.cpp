@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/instance.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_renderers.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 #include "kxcommon/kc_xml.h"
 
 template <class T>

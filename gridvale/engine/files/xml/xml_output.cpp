@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/instance.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_nodes_internal.h"
 #include "files/xml/xml_renderers.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_schema_internal.h"
@@ -82,14 +82,6 @@ bool GVXMLHoldsEveryCharacter(const CKX_String& encoding) {
   for (const wchar_t* unicode : {L"UTF-8", L"UTF-16", L"UTF-16LE", L"UTF-16BE"})
     if (_wcsicmp(name, unicode) == 0) return true;
   return false;
-}
-
-const wchar_t* GVXMLLastErrorText(const GVInstance* instance) { return instance ? instance->xmlErrorText : nullptr; }
-
-void GVXMLSetLastErrorText(GVInstance* instance, const wchar_t* text) {
-  if (!instance) return;
-  if (instance->xmlErrorText) KcPoolFree(instance->pool, instance->xmlErrorText);
-  instance->xmlErrorText = text ? KcPoolStrDup(instance->pool, text, instance->subPool) : nullptr;
 }
 
 // --- options --------------------------------------------------------------------------

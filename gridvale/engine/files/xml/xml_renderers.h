@@ -16,7 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/ckx_string.h"
+#include "core/messages.h"
+#include "model/settings/ckx_string.h"
 #include "kxcommon/kc_string.h"
 
 struct GVInstance;
@@ -160,6 +161,5 @@ bool GVXMLCheckValue(const std::wstring& text, int32_t row, const std::wstring& 
 // true when `text` holds only characters XML can hold; notes nothing.
 bool GVXMLHoldsText(const std::wstring& text);
 
-// The instance's last XML error text (a pool text), or null.
-const wchar_t* GVXMLLastErrorText(const GVInstance* instance);
-void GVXMLSetLastErrorText(GVInstance* instance, const wchar_t* text);
+// The instance's last XML error text: GVXMLLastErrorText and GVXMLSetLastErrorText
+// (core/messages.h).

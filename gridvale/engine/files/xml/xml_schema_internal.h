@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 #include "files/xml/xml_nodes_internal.h"
 
 class GVXML;

@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "html/text_style.h"
 #include "layout/colours.h"
-#include "layout/paint_entry.h"
+#include "model/gridvale.h"
 #include "layout/units.h"
 
 namespace {

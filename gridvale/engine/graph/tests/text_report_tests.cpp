@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "control/report_ops.h"
 #include "core/instance_api.h"
 #include "graph/graph_model.h"
 #include "graph/graph_series.h"
 #include "graph/tests/graph_fixture.h"
 #include "graph/text_report.h"
-#include "interfaces/window/window_entries.h"
+#include "model/gridvale.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ class TextReportTest : public GraphTest {
   std::wstring Column(int32_t column) {
     wchar_t buffer[256] = {};
     int32_t length = 256;
-    gvWndGetItemString(graph_->hiddenReport, 1, column, 0, 0, buffer, &length);
+    GVGridvale* report = nullptr;
+    if (!gvGetGridvaleFromWindow(graph_->hiddenReport, &report) || !report) return L"";
+    gvGetItemString(report, 1, column, 0, 0, buffer, &length);
     return buffer;
   }
 };

@@ -28,6 +28,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
+#include "model/settings/settings.h"
 #include "rowdata/table_data.h"
 
 using reportsources::Compiled;

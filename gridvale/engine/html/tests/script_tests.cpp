@@ -14,7 +14,7 @@
 
 #include "../../model/tests/report_sources.h"
 #include "core/instance.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "gvnetengine.h"
 #include "html/regional_formats.h"
 #include "html/script_library.h"

@@ -8,7 +8,7 @@
 #include "../../model/tests/report_sources.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "html/web_gen_args.h"

@@ -7,7 +7,7 @@
 #include "core/instance.h"
 #include "files/storage/storage.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"

@@ -7,7 +7,7 @@
 #include "core/module_init.h"
 #include "core/recovery.h"
 #include "interfaces/tables/semantic_table_internal.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "interfaces/window/window_entries.h"
 #include "model/gridvale.h"
 

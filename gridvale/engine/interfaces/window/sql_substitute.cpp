@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interfaces/window/readable_memory.h"
+#include "core/readable_memory.h"
 #include "kxcommon/kc_datetime.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The library list of an instance: the libraries its report entries are read from.
 // The list is kept only when a path names a container (a program, a DLL or a .kxd
 // file); plain library files need no list.
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 

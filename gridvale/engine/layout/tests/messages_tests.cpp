@@ -9,7 +9,7 @@
 #include "core/messages.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/message_box.h"
+#include "core/message_box.h"
 #include "layout/wait_cursor.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
-#include "layout/sliding.h"
+#include "model/sliding.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/geometry.h"
 

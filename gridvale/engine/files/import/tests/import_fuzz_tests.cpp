@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "files/ckx_string.h"
+#include "model/settings/ckx_string.h"
 #include "files/import/tests/dbase_fixture.h"
 #include "files/import/tests/import_fixture.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "kxcommon/kc_string.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"

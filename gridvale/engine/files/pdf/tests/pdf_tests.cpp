@@ -16,7 +16,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "files/pdf/pdf_saver.h"
-#include "files/pdf/pdf_writer.h"
+#include "layout/pdf_writer.h"
 #include "files/xml/xml_renderers.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"

@@ -22,7 +22,7 @@
 #include "files/reportfile/data_streams_internal.h"
 #include "files/storage/storage.h"
 #include "gobs/gob_record.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"

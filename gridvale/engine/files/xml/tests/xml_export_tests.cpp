@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "files/settings/template_lists.h"
+#include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/string_builder.h"
 #include "files/xml/xml_renderers.h"

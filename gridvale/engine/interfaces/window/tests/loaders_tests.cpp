@@ -13,7 +13,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "edge_memory.h"
-#include "interfaces/window/loaders.h"
+#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"

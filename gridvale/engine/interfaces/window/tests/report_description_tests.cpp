@@ -13,7 +13,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "gobs/gob_record.h"
-#include "interfaces/window/report_description.h"
+#include "control/report_description.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"

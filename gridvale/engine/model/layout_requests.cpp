@@ -1,0 +1,26 @@
+#include "model/layout_requests.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<const GVLayoutRequests*> installed{nullptr};
+
+}  // namespace
+
+void gvSetLayoutRequests(const GVLayoutRequests* requests) { installed.store(requests); }
+
+int32_t gvRequestLayout(GVGridvale* report, HDC target, int flags) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->runLayout ? requests->runLayout(report, target, flags) : 0;
+}
+
+int gvRequestInvalidate(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->invalidateWindow ? requests->invalidateWindow(instance, window, area, erase) : 0;
+}
+
+int gvRequestUpdate(GVInstance* instance, HWND window) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->updateWindow ? requests->updateWindow(instance, window) : 0;
+}

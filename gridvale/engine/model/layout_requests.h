@@ -1,0 +1,39 @@
+// What the report model asks of the layout above it: the report object's refresh, a
+// modify that moved objects and a tree that expanded or collapsed rows lay the report
+// out again, and the refresh, a modify and a moved summary object repaint the control
+// window through the instance's screen renderer. The control's instance set-up
+// (control/instance.cpp) installs the table with the layout's own pass
+// (layout/layout_visitor.h) and screen renderer; until then, and for a member left
+// null, nothing is laid out or repainted. Each is asked once per operation, never per
+// row or object.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+class GVGridvale;
+struct GVInstance;
+
+struct GVLayoutRequests {
+  // Lays the report out again as gvRunLayout does over (report, target, flags): `flags`
+  // 1 forces a complete layout, 0 lays out only when needed. The total layout height in
+  // pixels.
+  int32_t (*runLayout)(GVGridvale* report, HDC target, int flags);
+  // Invalidates `area` (null: all) of `window` and has it erased as `erase` says, or
+  // updates the window at once, through the instance's screen renderer: 1, or 0 when
+  // the instance has none (nothing happened).
+  int (*invalidateWindow)(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
+  int (*updateWindow)(GVInstance* instance, HWND window);
+};
+
+// Installs the table the report model asks (null: nobody is asked). The table must
+// outlive every instance.
+void gvSetLayoutRequests(const GVLayoutRequests* requests);
+
+// The layout pass through the installed table; 0 when it has none.
+int32_t gvRequestLayout(GVGridvale* report, HDC target, int flags);
+// The screen renderer's invalidation and update through the installed table; 0 when it
+// has none or the instance has no screen renderer.
+int gvRequestInvalidate(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
+int gvRequestUpdate(GVInstance* instance, HWND window);
