@@ -498,7 +498,8 @@ void OpCall(Command& cmd) {
 void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
-           L"settings: --mode BITS --ini PATH --reg-root KEY --style-lib PATH --busy N --answer N "
+           L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
+           L"--answer N "
            L"--status-lines\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
@@ -540,6 +541,15 @@ int wmain(int argc, wchar_t** argv) {
       {L"--ini", [](Command& c) { KxsHostSetSettingsFile(c.TakePath(L"PATH").c_str()); }},
       {L"--reg-root", [](Command& c) { KxsHostSetRegistryRoot(c.Take(L"KEY").c_str()); }},
       {L"--style-lib", [](Command& c) { KxsHostSetStyleLibraryName(c.TakePath(L"PATH").c_str()); }},
+      {L"--target",
+       [](Command& c) {
+         const std::wstring file = c.TakePath(L"FILE");
+         if (!KxsHostSetTarget(file.c_str())) {
+           fwprintf(stderr, L"kxdevhost: the target file %ls does not load\n", file.c_str());
+           exit(2);
+         }
+       }},
+      {L"--project", [](Command& c) { KxsHostSetProject(c.TakePath(L"FILE").c_str()); }},
       {L"--busy", [](Command& c) { RtSetSessionBusy(Context()->session, static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--answer", [](Command& c) { KxsHostQueueAnswer(static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--status-lines", [](Command&) { KxsHostReportStatus(1); }},

@@ -18,6 +18,7 @@ struct Host {
   std::wstring registryRoot;  // empty: the product's key of the mode
   std::wstring styleLibrary = L"kxstyle170.kxl";
   int building = 0;
+  std::wstring projectFile;  // the current Gridvale project's file, or empty
 };
 
 Host& TheHost();
@@ -32,5 +33,9 @@ ISyServiceProvider* MakeServiceProvider();
 ISySettingsKey* MakeRegistryKey(HKEY key, const std::wstring& path, DWORD access);
 // Opens (create: or creates) the registry key `path` below `root` as a settings key.
 HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create, ISySettingsKey** out);
+
+// The workspace model (one reference for the caller) and the current target's file.
+ISyWorkspace* MakeWorkspace();
+std::wstring CurrentTargetPath();
 
 }  // namespace kxs
