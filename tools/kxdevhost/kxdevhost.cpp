@@ -7,6 +7,8 @@
 // CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L",
 // with --status-lines "status ID[ error]|TEXT", and "help CMD DATA", "browse ADDRESS",
 // "todo FIRST|SECOND", "liblist LIST". CR and LF inside such a line print as \r and \n.
+// Real dialog windows go to a watcher: --dialog SCRIPT answers them as gvtool's --dialog
+// does ("DIALOG: caption" a line each), and a dialog with no part left is cancelled.
 // Codes print as 0x%08x; an operation without a result prints an empty line. An
 // argument, or an item of a ";" or "|" list, whose first non-blank is "/" is a Linux
 // path and becomes Wine's Z: path; arguments take the escape \u{HEX} for any character.
@@ -20,6 +22,8 @@
 #include <cwctype>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,13 +32,17 @@
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
+#include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 
 namespace {
 
 HMODULE g_devcore = nullptr;
+// Lines come from the main thread and from the dialog watcher's.
+std::mutex g_writing;
 
 void Write(const std::wstring& text) {
+  std::lock_guard<std::mutex> hold(g_writing);
   const int n =
       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(n, '\0');
@@ -194,6 +202,18 @@ struct Command {
 };
 
 SyIdeContext* Context() { return SyGetIdeContext(); }
+
+// The watcher of the real dialog windows the development core opens: --dialog's script,
+// and without one every dialog is cancelled. The host never waits for a user.
+std::unique_ptr<kxsupport::DialogScript> g_dialogs;
+
+void WatchDialogs(const std::wstring& script) {
+  g_dialogs.reset();
+  g_dialogs = std::make_unique<kxsupport::DialogScript>(script, [](const std::wstring& line) {
+    Write(line + L"\n");
+    fflush(stdout);
+  });
+}
 
 // ---- Profile.
 
@@ -357,6 +377,23 @@ void OpLibListValidate(Command& cmd) {
   if (result) KcPoolFree(Context()->pool, result);
 }
 
+// --liblist-browse TEXT CARET: the edit holds TEXT with the caret at CARET (-1: the end);
+// the answer and the edit's text after the browse.
+void OpLibListBrowse(Command& cmd) {
+  const std::wstring text = cmd.TakePath(L"TEXT");
+  const long caret = cmd.TakeNumber(L"CARET");
+  SetWindowTextW(ListEdit(), text.c_str());
+  SendMessageW(ListEdit(), EM_SETMODIFY, FALSE, 0);
+  const WPARAM at = caret < 0 ? static_cast<WPARAM>(GetWindowTextLengthW(ListEdit())) : static_cast<WPARAM>(caret);
+  SendMessageW(ListEdit(), EM_SETSEL, at, static_cast<LPARAM>(at));
+  int ok = 0;
+  Export<LibListFn>("LibList")(Context(), 2, Context()->mainWindow, ListEdit(), nullptr, &ok);
+  wchar_t result[8192] = {};
+  GetWindowTextW(ListEdit(), result, 8192);
+  Line(std::to_wstring(ok) + L" " + std::to_wstring(SendMessageW(ListEdit(), EM_GETMODIFY, 0, 0) ? 1 : 0) + L" " +
+       OneLine(result));
+}
+
 void OpCheckKxd(Command& cmd) {
   const std::wstring text = cmd.TakePath(L"TEXT");
   Line(std::to_wstring(Export<int (*)(const wchar_t*)>("UpdateCheckKxd")(text.c_str())));
@@ -499,12 +536,13 @@ void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
-           L"--answer N "
+           L"--answer N --dialog SCRIPT "
            L"--status-lines\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
+           L"--liblist-browse TEXT CARET | "
            L"--call FUNCTION N ARG...\n");
 }
 
@@ -529,6 +567,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   KxsHostSetListener(Listen, nullptr);
+  WatchDialogs(L"");
   // The compiler context of the IDE's session, as the IDE makes it.
   SyIdeContext* context = Context();
   RtSetSessionMode(context->session, RT_MODE_DEVELOP);
@@ -553,6 +592,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--busy", [](Command& c) { RtSetSessionBusy(Context()->session, static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--answer", [](Command& c) { KxsHostQueueAnswer(static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--status-lines", [](Command&) { KxsHostReportStatus(1); }},
+      {L"--dialog", [](Command& c) { WatchDialogs(c.Take(L"SCRIPT")); }},
       {L"--get", OpGet},
       {L"--put", OpPut},
       {L"--deflist-len", OpDefListLength},
@@ -567,6 +607,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--check-kxd", OpCheckKxd},
       {L"--liblist-fill", OpLibListFill},
       {L"--liblist-validate", OpLibListValidate},
+      {L"--liblist-browse", OpLibListBrowse},
       {L"--session", OpSession},
       {L"--call", OpCall},
   };
@@ -584,6 +625,7 @@ int wmain(int argc, wchar_t** argv) {
     KxsHostPumpMessages();
     fflush(stdout);
   }
+  g_dialogs.reset();
   if (context->compiler) cm_terminate(static_cast<cm_context*>(context->compiler));
   context->compiler = nullptr;
   KxsHostDestroy();

@@ -689,3 +689,22 @@ TEST_F(KxdevhostTest, TargetFunctions) {
   in.close();
   RemoveDirectoryW(folder.c_str());
 }
+
+// Browsing adds the chosen libraries at the caret, each normalised and followed by
+// ";\r\n": one file, several at once from the folder of the last library in the edit, and
+// a browse the watcher cancels (no part left) changes nothing.
+TEST_F(KxdevhostTest, LibraryListBrowse) {
+  const std::wstring a = Library(L"browse_a.kxl"), b = Library(L"browse_b.kxl");
+  const std::wstring folder = Folder(a);
+  const std::wstring nameA = a.substr(folder.size() + 1), nameB = b.substr(folder.size() + 1);
+  const std::wstring before = L"C:\\x\\first.kxl;";
+  const std::wstring script = L"1148=" + a + L";1|1148=\"" + nameA + L"\" \"" + nameB + L"\";1";
+  std::vector<std::string> lines;
+  for (const std::string& line : Run({L"--dialog", script, L"--liblist-browse", before, L"-1", L"--liblist-browse",
+                                      folder + L"\\other.kxl;", L"0", L"--liblist-browse", before, L"-1"}))
+    if (line.rfind("main ", 0) != 0) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"DIALOG: Select Libraries", "1 1 " + N(before + a) + ";\\r\\n",
+                                             "DIALOG: Select Libraries",
+                                             "1 1 " + N(a) + ";\\r\\n" + N(b) + ";\\r\\n" + N(folder) + "\\other.kxl;",
+                                             "DIALOG: Select Libraries", "0 0 " + N(before)}));
+}
