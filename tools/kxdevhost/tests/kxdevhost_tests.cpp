@@ -708,3 +708,46 @@ TEST_F(KxdevhostTest, LibraryListBrowse) {
                                              "1 1 " + N(a) + ";\\r\\n" + N(b) + ";\\r\\n" + N(folder) + "\\other.kxl;",
                                              "DIALOG: Select Libraries", "0 0 " + N(before)}));
 }
+
+// The name-value text of two arrays, and the deployable library files built in
+// report-project mode only: the object sources left out, report definitions kept.
+TEST_F(KxdevhostTest, NameValueTextAndDeployableLibraries) {
+  const std::wstring library = Library(L"deploy.kxl");
+  const std::wstring deployable = library.substr(0, library.size() - 4) + L".kxd";
+  files_.push_back(deployable);
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(lib, nullptr);
+  for (const wchar_t* name : {L"app.apl", L"app.sra", L"report.srd", L"w_main.srw"}) {
+    ASSERT_EQ(KcLibEntryOpen(lib, name, KC_LIB_READWRITE, nullptr), 0);
+    KcLibEntryWrite(lib, "body", 4);
+    KcLibEntryClose(lib);
+  }
+  KcLibClose(lib);
+  struct Case {
+    std::vector<std::wstring> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{L"kxdv_namevalue_to_url", L"3", L"a:a b|\u00e4|a b", L"a:1&2|=\u20ac|3", L"r:s:"},
+       {"1 1 0", "ref 3: a%20b=3&%C3%A4=%3D%E2%82%AC"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:a|b", L"a:1|2|3", L"r:s:kept"}, {"1 1 1", "ref 3: kept"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:", L"a:", L"r:n:s"}, {"1 1 1", "ref 3: null"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:x", L"a:", L"r:n:s"}, {"1 1 1", "ref 3: null"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:x", L"a:\\u{1F600}", L"r:n:s"}, {"1 1 0 null", "ref 3: x=%F0%9F%98%80"}},
+      {{L"kxdv_gvd_buildkxds", L"2", L"a:" + library, L"a:"}, {"-1 none"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    std::vector<std::wstring> args{L"--call"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), c.lines);
+  }
+  EXPECT_EQ(GetFileAttributesW(deployable.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Run({L"--mode", L"8", L"--status-lines", L"--call", L"kxdv_gvd_buildkxds", L"2",
+                 L"a:" + library + L"|C:\\missing\\none.kxl", L"a:x|y"}),
+            (std::vector<std::string>{"status 30108|Building the deployable library " + N(deployable) + "...",
+                                      "status 150|", "1 1 0"}));
+  for (const wchar_t* name : {L"app.apl", L"report.srd"})
+    EXPECT_EQ(KcLibEntryPresent(nullptr, deployable.c_str(), name), 0) << N(name);
+  for (const wchar_t* name : {L"app.sra", L"w_main.srw"})
+    EXPECT_EQ(KcLibEntryPresent(nullptr, deployable.c_str(), name), KC_LIB_E_NOT_FOUND) << N(name);
+}
