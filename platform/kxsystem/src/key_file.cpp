@@ -193,32 +193,12 @@ struct KeyFile {
   }
 };
 
-std::wstring Text(IKcString* string) {
-  const wchar_t* text = nullptr;
-  if (!string || FAILED(string->GetText(&text)) || !text) return {};
-  return text;
-}
+using kxs::Text;
 
-class FileKey final : public ISySettingsKey, public ISySettingsCommit {
+class FileKey final : public kxs::SettingsKeyObject {
  public:
   FileKey(std::shared_ptr<KeyFile> file, Node* node, std::wstring path, DWORD access)
       : file_(std::move(file)), node_(node), path_(std::move(path)), access_(access) {}
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown)) *object = static_cast<ISySettingsKey*>(this);
-    if (IsEqualIID(iid, IID_ISySettingsCommit)) *object = static_cast<ISySettingsCommit*>(this);
-    if (!*object) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
 
   STDMETHODIMP CreateChild(IKcString* path, DWORD access, ISySettingsKey** child) override {
     return Child(path, access, true, child);
@@ -361,7 +341,6 @@ class FileKey final : public ISySettingsKey, public ISySettingsCommit {
     return S_OK;
   }
 
-  LONG references_ = 1;
   std::shared_ptr<KeyFile> file_;
   Node* node_;
   std::wstring path_;

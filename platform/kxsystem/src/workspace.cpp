@@ -15,11 +15,7 @@ namespace {
 const wchar_t* const kKinds[] = {L"KX",   L"WEB", L"JSPWEB", L"DNWIN",     L"DNWEB",
                                  L"DNWS", L"DNA", L"HBX",    L"APPSERVER", L"NWWS"};
 
-std::wstring Text(IKcString* string) {
-  const wchar_t* text = nullptr;
-  if (!string || FAILED(string->GetText(&text)) || !text) return {};
-  return text;
-}
+using kxs::Text;
 
 // A pool copy of each list entry of the key `name` below `key`, appended to `list`.
 HRESULT ReadEntries(ISySettingsKey* key, const wchar_t* name, KCLIST list) {
@@ -204,27 +200,13 @@ class Target final : public ISyTarget,
 
 Target* AsTarget(ISyTarget* target) { return static_cast<Target*>(target); }
 
-class TargetEnum final : public ISyTargetEnum {
+class TargetEnum final : public kxs::Counted<ISyTargetEnum> {
  public:
-  explicit TargetEnum(std::vector<ISyTarget*> targets) : targets_(std::move(targets)) {
+  explicit TargetEnum(std::vector<ISyTarget*> targets) : Counted(IID_IUnknown), targets_(std::move(targets)) {
     for (ISyTarget* target : targets_) target->AddRef();
   }
-  ~TargetEnum() {
+  ~TargetEnum() override {
     for (ISyTarget* target : targets_) target->Release();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
-    *object = static_cast<ISyTargetEnum*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
   }
   STDMETHODIMP Next(ULONG count, ISyTarget** target, ULONG* fetched) override {
     if (fetched) *fetched = 0;
@@ -238,29 +220,15 @@ class TargetEnum final : public ISyTargetEnum {
   }
 
  private:
-  LONG references_ = 1;
   std::vector<ISyTarget*> targets_;
   size_t next_ = 0;
 };
 
-class Workspace final : public ISyWorkspace {
+class Workspace final : public kxs::Counted<ISyWorkspace> {
  public:
-  ~Workspace() {
+  Workspace() : Counted(IID_ISyWorkspace) {}
+  ~Workspace() override {
     for (ISyTarget* target : targets_) target->Release();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_ISyWorkspace)) return E_NOINTERFACE;
-    *object = static_cast<ISyWorkspace*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
   }
   STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
@@ -379,7 +347,6 @@ class Workspace final : public ISyWorkspace {
     return S_OK;
   }
 
-  LONG references_ = 1;
   std::vector<ISyTarget*> targets_;
   ISyTarget* default_ = nullptr;  // held through targets_
   ISyTarget* current_ = nullptr;
