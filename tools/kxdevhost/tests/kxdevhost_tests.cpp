@@ -607,9 +607,10 @@ TEST_F(KxdevhostTest, LibraryListEdit) {
 TEST_F(KxdevhostTest, TargetFunctions) {
   const std::wstring folder = kxsupport::FreshTempPath(L"kxdv", L"targets");
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring target = folder + L"\\app.tgt", web = folder + L"\\web.tgt";
+  const std::wstring target = folder + L"\\app.tgt", web = folder + L"\\web.tgt", project = folder + L"\\r.gvp";
   files_.push_back(target);
   files_.push_back(web);
+  files_.push_back(project);
   const std::wstring lib = folder + L"\\lib\\a.kxl";
   const std::wstring t = L"--target";
   struct Case {
@@ -677,6 +678,10 @@ TEST_F(KxdevhostTest, TargetFunctions) {
         L"a:8080|site", L"--call", L"kxdv_get_lastopen_target", L"0", L"--call", L"kxdv_create_web_target", L"3",
         L"s:" + web, L"a:a|b", L"a:c"},
        {"1 1 1", "1 6 web.tgt", "1 1 1"}},
+      // Report-project mode writes the project file as the designer's and opens it.
+      {{L"--mode", L"8", L"--call", L"kxdv_change_current_application", L"5", L"s:app", L"s:" + lib, L"a:" + lib,
+        L"s:" + project, L"s:KX"},
+       {"1 1 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -687,6 +692,11 @@ TEST_F(KxdevhostTest, TargetFunctions) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             "@begin Server\r\n  Port \"8080\";\r\n@end;\r\ntype \"web\";\r\nName \"site\";\r\n");
   in.close();
+  std::ifstream projectFile(project.c_str(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(projectFile), {}),
+            "type \"Gridvale Designer\";\r\nappname \"Default\";\r\napplib \"lib\\\\a.kxl\";\r\n"
+            "liblist \"lib\\\\a.kxl;\";\r\n");
+  projectFile.close();
   RemoveDirectoryW(folder.c_str());
 }
 
