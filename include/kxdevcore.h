@@ -117,9 +117,18 @@ KXDVAPI void PA_Terminate(SyIdeContext* context);
 // Request 0 fills the edit with the list (null: the session's) and answers null;
 // request 1 checks a modified edit against the open application's library and gives
 // the checked list, each library followed by ";" (a pool string), or null when the
-// edit is unchanged or the list invalid. `ok` tells whether it passed; other requests
-// answer ok 0.
+// edit is unchanged or the list invalid; request 2 adds the libraries the user chooses in
+// the file browser at the edit's selection (ok 1 when any was added). `ok` tells whether
+// it passed; other requests answer ok 0.
 KXDVAPI wchar_t* LibList(SyIdeContext* context, int request, HWND owner, HWND edit, const wchar_t* list, int* ok);
+
+// ---- The drag list box (ordinals 414, 415).
+
+// Makes the list box a drag source: its items move within it when `reorder` is set, and
+// into the partner list box (or null) when dropped there. The previous window procedure,
+// or null when the list box is already one or the record cannot be had.
+KXDVAPI WNDPROC KX_DragListBoxSubclass(SyIdeContext* context, HWND list, HWND partner, int reorder);
+KXDVAPI LRESULT CALLBACK KX_DragListBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // 1 when the text names an extension library of an earlier release (ordinal 670).
 KXDVAPI int UpdateCheckKxd(const wchar_t* text);

@@ -17,6 +17,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_string.h"
 
@@ -173,6 +174,162 @@ __CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0
 __CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
 #endif
 
+// ---- Key objects over a file, the workspace model and its targets.
+
+// A key object over a file of keys (UTF-8 text: a key's children as "@begin NAME" ...
+// "@end;", then its values `NAME "VALUE";`, a list entry `"VALUE";`). With write access
+// (KEY_SET_VALUE, as 0x20006 has) a missing file opens empty and is made by the commit;
+// a damaged file fails to open (ERROR_FILE_CORRUPT) and is left as it is.
+KXSAPI HRESULT SyOpenKeyFile(const wchar_t* path, DWORD access, ISySettingsKey** key);
+
+#define KXS_RESERVED(n) STDMETHOD(Reserved##n)(THIS) PURE
+
+// A target of the workspace over its target file. Its kind is the file's "type": 0 "KX",
+// 1 "WEB", 2 "JSPWEB", 3 "DNWIN", 4 "DNWEB", 5 "DNWS", 6 "DNA", 7 "HBX", 8 "APPSERVER",
+// 9 "NWWS" (any case), -1 for any other.
+#undef INTERFACE
+#define INTERFACE ISyTarget
+DECLARE_INTERFACE_(ISyTarget, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  KXS_RESERVED(3);
+  KXS_RESERVED(4);
+  STDMETHOD(GetPath)(THIS_ IKcString * *path) PURE;  // 5: the target file's full path
+  KXS_RESERVED(6);
+  KXS_RESERVED(7);
+  KXS_RESERVED(8);
+  KXS_RESERVED(9);
+  KXS_RESERVED(10);
+  KXS_RESERVED(11);
+  KXS_RESERVED(12);
+  STDMETHOD(GetKind)(THIS_ int* kind) PURE;  // 13
+};
+#undef INTERFACE
+
+// {4D291CC3-...}: the target's texts, its "description" and its "title" (by default the
+// file's name without its extension).
+#undef INTERFACE
+#define INTERFACE ISyTargetInfo
+DECLARE_INTERFACE_(ISyTargetInfo, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetDescription)(THIS_ IKcString * *text) PURE;  // 3
+  STDMETHOD(GetTitle)(THIS_ IKcString * *text) PURE;        // 4
+};
+#undef INTERFACE
+
+// {4D291CC4-...}: the target's project entries ("MARK&NAME&LIBRARY", the key "Projects")
+// and its named properties; each change is written to the target file.
+#undef INTERFACE
+#define INTERFACE ISyTargetProperties
+DECLARE_INTERFACE_(ISyTargetProperties, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  KXS_RESERVED(3);
+  KXS_RESERVED(4);
+  KXS_RESERVED(5);
+  STDMETHOD(GetProjects)(THIS_ KCLIST list) PURE;  // 6: appends pool texts of the list's pool
+  STDMETHOD(SetProjects)(THIS_ KCLIST list) PURE;  // 7
+  KXS_RESERVED(8);
+  STDMETHOD(SetProperty)(THIS_ IKcString * name, IKcString * value) PURE;  // 9
+};
+#undef INTERFACE
+
+// {D590ACC1-...}: the runnable projects ("NAME&LIBRARY", one per project entry) and the
+// run project ("RunProjectLib", "RunProjectName"; the third value tells whether one is set).
+#undef INTERFACE
+#define INTERFACE ISyTargetRunProject
+DECLARE_INTERFACE_(ISyTargetRunProject, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetRunnableProjects)(THIS_ KCLIST list) PURE;                                                   // 3
+  STDMETHOD(GetRunProject)(THIS_ IKcString * *library, IKcString * *name, int* set, void** reserved) PURE;  // 4
+};
+#undef INTERFACE
+
+// {AFD19FB3-...}: the target's assembly entries (the key "Assemblies").
+#undef INTERFACE
+#define INTERFACE ISyTargetAssemblies
+DECLARE_INTERFACE_(ISyTargetAssemblies, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetAssemblies)(THIS_ KCLIST list) PURE;  // 3
+  STDMETHOD(SetAssemblies)(THIS_ KCLIST list) PURE;  // 4
+};
+#undef INTERFACE
+
+#undef INTERFACE
+#define INTERFACE ISyTargetEnum
+DECLARE_INTERFACE_(ISyTargetEnum, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the next `count` (1) targets with a reference; S_OK while one is handed out.
+  STDMETHOD(Next)(THIS_ ULONG count, ISyTarget * *target, ULONG * fetched) PURE;
+};
+#undef INTERFACE
+
+// The workspace model {4D291CC0-...}: its targets, the default and the current one.
+#undef INTERFACE
+#define INTERFACE ISyWorkspace
+DECLARE_INTERFACE_(ISyWorkspace, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetTargetCount)(THIS_ int* count) PURE;  // 3
+  KXS_RESERVED(4);
+  KXS_RESERVED(5);
+  // 6: takes a target into the workspace (one of the same file takes its place).
+  STDMETHOD(AddTarget)(THIS_ ISyTarget * target) PURE;
+  // 7: the targets of the files of a list of texts; S_FALSE when a file did not load.
+  STDMETHOD(SetTargets)(THIS_ KCLIST paths) PURE;
+  KXS_RESERVED(8);
+  STDMETHOD(FindTarget)(THIS_ IKcString * path, ISyTarget * *target) PURE;  // 9
+  STDMETHOD(EnumTargets)(THIS_ ISyTargetEnum * *targets) PURE;              // 10
+  STDMETHOD(SetDefaultTarget)(THIS_ ISyTarget * target) PURE;               // 11
+  STDMETHOD(GetDefaultTarget)(THIS_ ISyTarget * *target) PURE;              // 12
+  KXS_RESERVED(13);
+  STDMETHOD(SetCurrentTarget)(THIS_ ISyTarget * target) PURE;   // 14
+  STDMETHOD(GetCurrentTarget)(THIS_ ISyTarget * *target) PURE;  // 15
+  KXS_RESERVED(16);
+  KXS_RESERVED(17);
+  KXS_RESERVED(18);
+  KXS_RESERVED(19);
+  KXS_RESERVED(20);
+  KXS_RESERVED(21);
+  KXS_RESERVED(22);
+  KXS_RESERVED(23);
+  KXS_RESERVED(24);
+  KXS_RESERVED(25);
+  KXS_RESERVED(26);
+  KXS_RESERVED(27);
+  KXS_RESERVED(28);
+  KXS_RESERVED(29);
+  // 30: 1 when the target is the default target, else 0.
+  STDMETHOD(GetTargetFlag)(THIS_ ISyTarget * target, int* flag) PURE;
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+inline constexpr IID IID_ISyTargetInfo = {0x4D291CC3, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyTargetProperties = {
+    0x4D291CC4, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyTargetRunProject = {
+    0xD590ACC1, 0x00AE, 0x442F, {0x95, 0x07, 0x85, 0xEC, 0x49, 0x91, 0xC1, 0xE5}};
+inline constexpr IID IID_ISyTargetAssemblies = {
+    0xAFD19FB3, 0x9609, 0x43FF, {0xAB, 0x7B, 0xFD, 0xD9, 0x3B, 0xB6, 0xF9, 0x9F}};
+#endif
+
+// Loads the target of a target file (reserved: 0); S_OK with a reference.
+KXSAPI HRESULT SyLoadTarget(ISyServiceProvider* services, IKcString* path, ISyTarget** target, void* reserved);
+// Makes a Gridvale project file the current project: 0 with `opened` 1, or -1.
+KXSAPI int SyOpenDesignerProject(ISyServiceProvider* services, IKcString* path, int* opened);
+
 // ---- The IDE context record.
 
 // Mode bits.
@@ -311,3 +468,8 @@ KXSAPI void KxsHostQueueAnswer(int answer);
 KXSAPI void KxsHostReportStatus(int report);
 // Delivers the messages posted to the main window.
 KXSAPI void KxsHostPumpMessages(void);
+// Loads a target file into the workspace as its current and default target (the target's
+// stores follow it); 1, or 0 when the file does not load.
+KXSAPI int KxsHostSetTarget(const wchar_t* path);
+// The current Gridvale project's file (its stores follow it).
+KXSAPI void KxsHostSetProject(const wchar_t* path);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
 #include "kxlibmgr.h"
 #include "kxruntime/rt_session.h"
@@ -122,10 +124,60 @@ wchar_t* Validate(SyIdeContext* context, HWND edit, bool* ok) {
   return KcPoolStrDup(context->pool, result.c_str(), nullptr);
 }
 
+// The folder of the last library in the edit: the text up to its last "\\" (or ":"), from
+// after the last ";" before that, without leading ";", line breaks and blanks.
+std::wstring LastFolder(const std::wstring& text) {
+  const size_t slash = text.find_last_of(L"\\:");
+  if (slash == std::wstring::npos) return {};
+  const size_t semicolon = text.rfind(L';', slash);
+  size_t start = semicolon == std::wstring::npos ? 0 : semicolon + 1;
+  while (start < slash &&
+         (text[start] == L';' || text[start] == L'\r' || text[start] == L'\n' || iswspace(text[start])))
+    ++start;
+  return text.substr(start, slash - start);
+}
+
+constexpr int kBrowseBuffer = 20000;
+
+// Adds the libraries the user chooses at the edit's selection; true when any was added.
+bool Browse(SyIdeContext* context, HWND owner, HWND edit) {
+  std::wstring folder = LastFolder(EditText(edit));
+  if (folder.empty()) {
+    wchar_t library[MAX_PATH + 1] = {};
+    ProfileGetDefLib(context, library);
+    if (wchar_t* directory = library[0] ? KcPathDirectoryDup(library) : nullptr) {
+      folder = directory;
+      KcDelete(directory);
+    }
+  }
+  DWORD selectionStart = 0, selectionEnd = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+  std::vector<wchar_t> buffer(kBrowseBuffer + 2, L'\0');
+  wcsncpy(buffer.data(), folder.c_str(), kBrowseBuffer - 1);
+  if (!KcBrowseResourceDialog(owner, 14, buffer.data(), kBrowseBuffer, KC_BROWSE_MULTIPLE | KC_BROWSE_MUST_EXIST) ||
+      !buffer[0])
+    return false;
+  // One path, or the folder, a zero and the names each ended by a zero.
+  std::vector<std::wstring> paths;
+  const std::wstring first = buffer.data();
+  const wchar_t* name = buffer.data() + first.size() + 1;
+  if (!*name) paths.push_back(first);
+  for (; *name; name += wcslen(name) + 1) paths.push_back(first + L"\\" + name);
+  std::wstring text;
+  for (const std::wstring& path : paths) {
+    wchar_t normal[MAX_PATH + 1] = {};
+    if (KcPathNormalize(path.c_str(), normal, MAX_PATH) <= 0) wcsncpy(normal, path.c_str(), MAX_PATH - 1);
+    text += std::wstring(normal) + L";\r\n";
+  }
+  SendMessageW(edit, EM_SETSEL, selectionStart, selectionEnd);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+  return true;
+}
+
 }  // namespace
 
 KXDVAPI wchar_t* LibList(SyIdeContext* context, int request, HWND owner, HWND edit, const wchar_t* list, int* ok) {
-  (void)owner;
   if (ok) *ok = 0;
   if (!context || !edit) return nullptr;
   try {
@@ -143,6 +195,11 @@ KXDVAPI wchar_t* LibList(SyIdeContext* context, int request, HWND owner, HWND ed
       wchar_t* result = Validate(context, edit, &passed);
       if (ok) *ok = passed ? 1 : 0;
       return result;
+    }
+    if (request == 2) {
+      const bool added = Browse(context, owner ? owner : GetParent(edit), edit);
+      if (ok) *ok = added ? 1 : 0;
+      return nullptr;
     }
     return nullptr;
   } catch (...) {

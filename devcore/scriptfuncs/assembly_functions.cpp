@@ -2,6 +2,8 @@
 // The .NET modules are taken only from the system folder.
 #include <windows.h>
 
+#include <fusion.h>
+
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -27,15 +29,42 @@ void FreeVersionBlock() {
 
 typedef HRESULT(WINAPI* GetFileVersionFn)(const wchar_t*, wchar_t*, DWORD, DWORD*);
 
-// A module of the system folder, loaded once and kept.
+// A module of the system folder, by its full path.
 HMODULE SystemModule(const wchar_t* name) {
-  HMODULE module = GetModuleHandleW(name);
-  if (module) return module;
   wchar_t folder[MAX_PATH + 1];
   const UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
   if (n == 0 || n > MAX_PATH) return nullptr;
   const std::wstring path = std::wstring(folder) + L"\\" + name;
   return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+typedef HRESULT(WINAPI* LoadLibraryShimFn)(const wchar_t*, const wchar_t*, void*, HMODULE*);
+typedef HRESULT(WINAPI* CreateAssemblyCacheFn)(IAssemblyCache**, DWORD);
+typedef HRESULT(WINAPI* CreateAssemblyEnumFn)(IAssemblyEnum**, IUnknown*, IAssemblyName*, DWORD, void*);
+
+// The assembly-cache enumeration of the process: one at a time.
+struct FusionState {
+  HMODULE mscoree = nullptr;
+  FARPROC loadLibraryShim = nullptr;
+  HMODULE fusion = nullptr;
+  CreateAssemblyCacheFn createCache = nullptr;
+  CreateAssemblyEnumFn createEnum = nullptr;
+  IAssemblyCache* cache = nullptr;
+  IAssemblyEnum* enumerator = nullptr;
+  wchar_t decimal[9] = L".";
+  wchar_t architectures[4][9] = {};
+
+  void Forget() {
+    if (enumerator) enumerator->Release();
+    if (cache) cache->Release();
+    enumerator = nullptr;
+    cache = nullptr;
+  }
+} g_fusion;
+
+template <class Fn>
+Fn Entry(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 }  // namespace
@@ -85,7 +114,8 @@ KXDV_SCRIPT(kxdv_dna_is_file_dna) {
   }
   wchar_t buffer[64] = {};
   bool managed = false;
-  HMODULE mscoree = SystemModule(L"mscoree.dll");
+  if (!g_fusion.mscoree) g_fusion.mscoree = SystemModule(L"mscoree.dll");
+  HMODULE mscoree = g_fusion.mscoree;
   auto getVersion =
       mscoree ? reinterpret_cast<GetFileVersionFn>(reinterpret_cast<void*>(GetProcAddress(mscoree, "GetFileVersion")))
               : nullptr;
@@ -159,6 +189,112 @@ KXDV_SCRIPT(kxdv_file_version_query) {
 KXDV_SCRIPT(kxdv_file_version_close) {
   (void)count;
   FreeVersionBlock();
+  kxdv::ReturnInt(call, 0, false);
+  return 1;
+}
+
+// The .NET modules are taken from the system folder only (never through the search path
+// or the framework's own loader), so a module planted beside a document is not run.
+KXDV_SCRIPT(kxdv_fusion_enum_open) {
+  (void)count;
+  int isNull = 0;
+  int32_t flags = RtArgLong(call, &isNull);
+  if (flags == 0) flags = 2;
+  int result = 0;
+  if (!g_fusion.mscoree) g_fusion.mscoree = SystemModule(L"mscoree.dll");
+  if (g_fusion.mscoree && !g_fusion.loadLibraryShim)
+    g_fusion.loadLibraryShim = GetProcAddress(g_fusion.mscoree, "LoadLibraryShim");
+  if (!g_fusion.mscoree) {
+    result = -1;
+  } else if (!g_fusion.loadLibraryShim) {
+    result = -5;
+  } else {
+    g_fusion.Forget();
+    if (!g_fusion.fusion) g_fusion.fusion = SystemModule(L"fusion.dll");
+    if (!g_fusion.fusion) {
+      result = -2;
+    } else {
+      g_fusion.createCache = Entry<CreateAssemblyCacheFn>(g_fusion.fusion, "CreateAssemblyCache");
+      g_fusion.createEnum = Entry<CreateAssemblyEnumFn>(g_fusion.fusion, "CreateAssemblyEnum");
+      if (!g_fusion.createCache || !g_fusion.createEnum || !GetProcAddress(g_fusion.fusion, "GetCachePath") ||
+          !GetProcAddress(g_fusion.fusion, "CreateAssemblyNameObject")) {
+        result = -6;
+      } else if (FAILED(g_fusion.createCache(&g_fusion.cache, 0)) || !g_fusion.cache) {
+        g_fusion.cache = nullptr;
+        result = -10;
+      } else {
+        if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, g_fusion.decimal, 8)) wcscpy(g_fusion.decimal, L".");
+        g_fusion.decimal[8] = L'\0';
+        for (int i = 0; i < 4; ++i) {
+          const std::wstring name = kxdv::String(50119 + i).substr(0, 8);
+          wcscpy(g_fusion.architectures[i], name.c_str());
+        }
+        if (FAILED(g_fusion.createEnum(&g_fusion.enumerator, nullptr, nullptr, static_cast<DWORD>(flags), nullptr)))
+          g_fusion.enumerator = nullptr;
+      }
+    }
+  }
+  kxdv::ReturnInt(call, result, isNull != 0);
+  return 1;
+}
+
+KXDV_SCRIPT(kxdv_fusion_enum_next) {
+  (void)count;
+  RtValue* refs[5];
+  bool anyNull = false;
+  for (RtValue*& ref : refs) {
+    ref = RtArgRef(call);
+    anyNull = anyNull || kxdv::RefNull(ref);
+  }
+  if (!g_fusion.enumerator || !g_fusion.cache) {
+    kxdv::ReturnInt(call, !g_fusion.enumerator ? -1 : -2, false);
+    return 1;
+  }
+  IAssemblyName* assembly = nullptr;
+  if (g_fusion.enumerator->GetNextAssembly(nullptr, &assembly, 0) != S_OK || !assembly) {
+    kxdv::ReturnInt(call, 1, false);
+    return 1;
+  }
+  wchar_t name[261] = {};
+  DWORD size = 261;
+  if (FAILED(assembly->GetName(&size, name))) name[0] = L'\0';
+  name[260] = L'\0';
+  wchar_t culture[5] = {};
+  DWORD bytes = sizeof culture;
+  if (FAILED(assembly->GetProperty(ASM_NAME_CULTURE, culture, &bytes))) culture[0] = L'\0';
+  culture[4] = L'\0';
+  std::wstring version;
+  for (int i = 0; i < 4; ++i) {
+    DWORD number = 0;
+    bytes = sizeof number;
+    assembly->GetProperty(static_cast<ASM_NAME>(ASM_NAME_MAJOR_VERSION + i), &number, &bytes);
+    version += (i ? std::wstring(g_fusion.decimal) : std::wstring()) + std::to_wstring(number);
+  }
+  version = version.substr(0, 49);
+  DWORD architecture = 0;
+  bytes = sizeof architecture;
+  if (FAILED(assembly->GetProperty(ASM_NAME_ARCHITECTURE, &architecture, &bytes))) architecture = 0;
+  wchar_t path[260] = {};
+  ASSEMBLY_INFO info{};
+  info.cbAssemblyInfo = sizeof info;
+  info.pszCurrentAssemblyPathBuf = path;
+  info.cchBuf = 260;
+  if (FAILED(g_fusion.cache->QueryAssemblyInfo(0, name, &info))) path[0] = L'\0';
+  path[259] = L'\0';
+  kxdv::SetRefString(call, refs[0], name);
+  kxdv::SetRefString(call, refs[1], version.c_str());
+  kxdv::SetRefString(call, refs[2], culture);
+  kxdv::SetRefString(call, refs[3],
+                     architecture >= 1 && architecture <= 4 ? g_fusion.architectures[architecture - 1] : L"");
+  kxdv::SetRefString(call, refs[4], path);
+  assembly->Release();
+  kxdv::ReturnInt(call, 0, anyNull);
+  return 1;
+}
+
+KXDV_SCRIPT(kxdv_fusion_enum_close) {
+  (void)count;
+  if (g_fusion.fusion) g_fusion.Forget();
   kxdv::ReturnInt(call, 0, false);
   return 1;
 }

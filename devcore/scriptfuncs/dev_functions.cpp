@@ -276,6 +276,66 @@ KXDV_SCRIPT(kxdv_todo_add_items) {
   return 1;
 }
 
+namespace {
+
+// A name or value of a name-value text: UTF-8, every byte but the unreserved characters
+// (letters, digits, "-", "_", ".", "~") as "%XX".
+std::wstring UrlEncoded(const std::wstring& text) {
+  std::string bytes(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                            nullptr, 0, nullptr, nullptr)),
+                    '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(),
+                      static_cast<int>(bytes.size()), nullptr, nullptr);
+  static const wchar_t kHex[] = L"0123456789ABCDEF";
+  std::wstring out;
+  for (unsigned char c : bytes) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<wchar_t>(c);
+    } else {
+      out += L'%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The pairs as "NAME=VALUE" joined by "&", in the order given; a name given again takes
+// the later value in the earlier place.
+KXDV_SCRIPT(kxdv_namevalue_to_url) {
+  (void)count;
+  RtArray* names = RtArgArray(call, nullptr);
+  RtArray* values = RtArgArray(call, nullptr);
+  RtValue* text = RtArgRef(call);
+  const int n = RtArrayElements(names);
+  if (!names || !values || n == 0 || n != RtArrayElements(values)) {
+    ReturnInt(call, 1, false);
+    return 1;
+  }
+  const std::vector<std::wstring> a = kxdv::ArrayTexts(names), b = kxdv::ArrayTexts(values);
+  std::vector<std::pair<std::wstring, std::wstring>> pairs;
+  for (int i = 0; i < n; ++i) {
+    bool replaced = false;
+    for (auto& pair : pairs) {
+      if (pair.first == a[i]) {
+        pair.second = b[i];
+        replaced = true;
+      }
+    }
+    if (!replaced) pairs.emplace_back(a[i], b[i]);
+  }
+  std::wstring url;
+  for (const auto& pair : pairs)
+    url += (url.empty() ? L"" : L"&") + UrlEncoded(pair.first) + L"=" + UrlEncoded(pair.second);
+  const bool refNull = kxdv::RefNull(text);
+  kxdv::SetRefString(call, text, url.c_str());
+  ReturnInt(call, 0, refNull);
+  return 1;
+}
+
 KXDV_SCRIPT(kxdv_harbex_interface_impl) {
   (void)count;
   const wchar_t* texts[8];
@@ -407,6 +467,24 @@ KXDV_SCRIPT(kxdv_validateversioninfo) {
   const int ok = validate && version ? validate(SyGetIdeContext(), version, text.out()) : 0;
   kxdv::SetRefString(call, normalised, text.text());
   ReturnInt(call, ok ? 1 : -1, refNull);
+  return 1;
+}
+
+typedef int (*LibraryBuildKxdFn)(SyIdeContext*, HWND, const wchar_t*, const wchar_t*);
+
+// Only in report-project mode: the deployable file of each library.
+KXDV_SCRIPT(kxdv_gvd_buildkxds) {
+  (void)count;
+  SyIdeContext* context = SyGetIdeContext();
+  if (!context || !(context->mode & SY_MODE_REPORT_PROJECT)) return -1;
+  RtArray* libraries = RtArgArray(call, nullptr);
+  RtArray* seconds = RtArgArray(call, nullptr);
+  const std::vector<std::wstring> a = kxdv::ArrayTexts(libraries), b = kxdv::ArrayTexts(seconds);
+  auto build = reinterpret_cast<LibraryBuildKxdFn>(
+      reinterpret_cast<void*>(kxdv::ProductFunction(L"kxlibrary.dll", "PL_LibraryBuildKXD")));
+  for (size_t i = 0; build && i < a.size(); ++i)
+    build(context, context->mainWindow, a[i].c_str(), i < b.size() ? b[i].c_str() : L"");
+  ReturnInt(call, 0, false);
   return 1;
 }
 

@@ -7,6 +7,8 @@
 // CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L",
 // with --status-lines "status ID[ error]|TEXT", and "help CMD DATA", "browse ADDRESS",
 // "todo FIRST|SECOND", "liblist LIST". CR and LF inside such a line print as \r and \n.
+// Real dialog windows go to a watcher: --dialog SCRIPT answers them as gvtool's --dialog
+// does ("DIALOG: caption" a line each), and a dialog with no part left is cancelled.
 // Codes print as 0x%08x; an operation without a result prints an empty line. An
 // argument, or an item of a ";" or "|" list, whose first non-blank is "/" is a Linux
 // path and becomes Wine's Z: path; arguments take the escape \u{HEX} for any character.
@@ -23,6 +25,8 @@
 #include <cwctype>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,13 +36,17 @@
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
+#include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 
 namespace {
 
 HMODULE g_devcore = nullptr;
+// Lines come from the main thread and from the dialog watcher's.
+std::mutex g_writing;
 
 void Write(const std::wstring& text) {
+  std::lock_guard<std::mutex> hold(g_writing);
   const int n =
       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(n, '\0');
@@ -198,6 +206,18 @@ struct Command {
 };
 
 SyIdeContext* Context() { return SyGetIdeContext(); }
+
+// The watcher of the real dialog windows the development core opens: --dialog's script,
+// and without one every dialog is cancelled. The host never waits for a user.
+std::unique_ptr<kxsupport::DialogScript> g_dialogs;
+
+void WatchDialogs(const std::wstring& script) {
+  g_dialogs.reset();
+  g_dialogs = std::make_unique<kxsupport::DialogScript>(script, [](const std::wstring& line) {
+    Write(line + L"\n");
+    fflush(stdout);
+  });
+}
 
 // ---- Profile.
 
@@ -359,6 +379,23 @@ void OpLibListValidate(Command& cmd) {
   wchar_t* result = Export<LibListFn>("LibList")(Context(), 1, Context()->mainWindow, ListEdit(), nullptr, &ok);
   Line(std::to_wstring(ok) + L" " + OneLine(result ? result : L""));
   if (result) KcPoolFree(Context()->pool, result);
+}
+
+// --liblist-browse TEXT CARET: the edit holds TEXT with the caret at CARET (-1: the end);
+// the answer and the edit's text after the browse.
+void OpLibListBrowse(Command& cmd) {
+  const std::wstring text = cmd.TakePath(L"TEXT");
+  const long caret = cmd.TakeNumber(L"CARET");
+  SetWindowTextW(ListEdit(), text.c_str());
+  SendMessageW(ListEdit(), EM_SETMODIFY, FALSE, 0);
+  const WPARAM at = caret < 0 ? static_cast<WPARAM>(GetWindowTextLengthW(ListEdit())) : static_cast<WPARAM>(caret);
+  SendMessageW(ListEdit(), EM_SETSEL, at, static_cast<LPARAM>(at));
+  int ok = 0;
+  Export<LibListFn>("LibList")(Context(), 2, Context()->mainWindow, ListEdit(), nullptr, &ok);
+  wchar_t result[8192] = {};
+  GetWindowTextW(ListEdit(), result, 8192);
+  Line(std::to_wstring(ok) + L" " + std::to_wstring(SendMessageW(ListEdit(), EM_GETMODIFY, 0, 0) ? 1 : 0) + L" " +
+       OneLine(result));
 }
 
 void OpCheckKxd(Command& cmd) {
@@ -796,12 +833,14 @@ void OpColorApply(Command&) {
 void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
-           L"settings: --mode BITS --ini PATH --reg-root KEY --style-lib PATH --busy N --answer N "
+           L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
+           L"--answer N --dialog SCRIPT "
            L"--status-lines\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
+           L"--liblist-browse TEXT CARET | "
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply\n"
@@ -829,6 +868,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   KxsHostSetListener(Listen, nullptr);
+  WatchDialogs(L"");
   // The compiler context of the IDE's session, as the IDE makes it.
   SyIdeContext* context = Context();
   RtSetSessionMode(context->session, RT_MODE_DEVELOP);
@@ -841,9 +881,19 @@ int wmain(int argc, wchar_t** argv) {
       {L"--ini", [](Command& c) { KxsHostSetSettingsFile(c.TakePath(L"PATH").c_str()); }},
       {L"--reg-root", [](Command& c) { KxsHostSetRegistryRoot(c.Take(L"KEY").c_str()); }},
       {L"--style-lib", [](Command& c) { KxsHostSetStyleLibraryName(c.TakePath(L"PATH").c_str()); }},
+      {L"--target",
+       [](Command& c) {
+         const std::wstring file = c.TakePath(L"FILE");
+         if (!KxsHostSetTarget(file.c_str())) {
+           fwprintf(stderr, L"kxdevhost: the target file %ls does not load\n", file.c_str());
+           exit(2);
+         }
+       }},
+      {L"--project", [](Command& c) { KxsHostSetProject(c.TakePath(L"FILE").c_str()); }},
       {L"--busy", [](Command& c) { RtSetSessionBusy(Context()->session, static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--answer", [](Command& c) { KxsHostQueueAnswer(static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--status-lines", [](Command&) { KxsHostReportStatus(1); }},
+      {L"--dialog", [](Command& c) { WatchDialogs(c.Take(L"SCRIPT")); }},
       {L"--get", OpGet},
       {L"--put", OpPut},
       {L"--deflist-len", OpDefListLength},
@@ -858,6 +908,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--check-kxd", OpCheckKxd},
       {L"--liblist-fill", OpLibListFill},
       {L"--liblist-validate", OpLibListValidate},
+      {L"--liblist-browse", OpLibListBrowse},
       {L"--session", OpSession},
       {L"--call", OpCall},
       {L"--db-capacity", DbCapacity},
@@ -898,6 +949,7 @@ int wmain(int argc, wchar_t** argv) {
     g_connections->Release();
   }
   g_connections = nullptr;
+  g_dialogs.reset();
   if (context->compiler) cm_terminate(static_cast<cm_context*>(context->compiler));
   context->compiler = nullptr;
   KxsHostDestroy();

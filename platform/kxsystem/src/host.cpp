@@ -114,6 +114,7 @@ KXSAPI void KxsHostDestroy(void) {
   KcPoolDestroy(context.pool);
   context = SyIdeContext{};
   host.answers.clear();
+  host.projectFile.clear();
 }
 
 KXSAPI void KxsHostSetListener(KxsHostListener listener, void* data) {
@@ -160,4 +161,29 @@ KXSAPI void KxsHostPumpMessages(void) {
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) g_module = instance;
   return TRUE;
+}
+
+KXSAPI int KxsHostSetTarget(const wchar_t* path) {
+  SyIdeContext* context = SyGetIdeContext();
+  if (!context || !context->services || !path) return 0;
+  ISyWorkspace* workspace = nullptr;
+  ISyTarget* target = nullptr;
+  IKcString* file = nullptr;
+  bool ok = SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
+            SUCCEEDED(KcStringCreate(path, &file)) &&
+            SUCCEEDED(SyLoadTarget(context->services, file, &target, nullptr)) &&
+            SUCCEEDED(workspace->AddTarget(target)) && SUCCEEDED(workspace->SetCurrentTarget(target)) &&
+            SUCCEEDED(workspace->SetDefaultTarget(target));
+  if (target) target->Release();
+  if (file) file->Release();
+  if (workspace) workspace->Release();
+  return ok ? 1 : 0;
+}
+
+KXSAPI void KxsHostSetProject(const wchar_t* path) {
+  try {
+    kxs::TheHost().projectFile = path ? path : L"";
+  } catch (...) {
+    kxs::TheHost().projectFile.clear();
+  }
 }

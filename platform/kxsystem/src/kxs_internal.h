@@ -8,6 +8,65 @@
 
 namespace kxs {
 
+// The text of a string object; "" for none.
+std::wstring Text(IKcString* string);
+
+// An object answering one interface besides IUnknown, with an interlocked count from 1.
+template <class Interface>
+class Counted : public Interface {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
+      *object = static_cast<Interface*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  explicit Counted(const IID& iid) : iid_(iid) {}
+  virtual ~Counted() = default;
+
+ private:
+  LONG references_ = 1;
+  IID iid_;
+};
+
+// A settings key with its commit interface, counted as one object.
+class SettingsKeyObject : public ISySettingsKey, public ISySettingsCommit {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) *object = static_cast<ISySettingsKey*>(this);
+    if (IsEqualIID(iid, IID_ISySettingsCommit)) *object = static_cast<ISySettingsCommit*>(this);
+    if (!*object) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~SettingsKeyObject() = default;
+
+ private:
+  LONG references_ = 1;
+};
+
 struct Host {
   SyIdeContext context{};
   bool made = false;
@@ -18,6 +77,7 @@ struct Host {
   std::wstring registryRoot;  // empty: the product's key of the mode
   std::wstring styleLibrary = L"kxstyle170.kxl";
   int building = 0;
+  std::wstring projectFile;  // the current Gridvale project's file, or empty
 };
 
 Host& TheHost();
@@ -32,5 +92,9 @@ ISyServiceProvider* MakeServiceProvider();
 ISySettingsKey* MakeRegistryKey(HKEY key, const std::wstring& path, DWORD access);
 // Opens (create: or creates) the registry key `path` below `root` as a settings key.
 HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create, ISySettingsKey** out);
+
+// The workspace model (one reference for the caller) and the current target's file.
+ISyWorkspace* MakeWorkspace();
+std::wstring CurrentTargetPath();
 
 }  // namespace kxs

@@ -11,34 +11,7 @@
 
 namespace {
 
-template <class Interface>
-class Counted : public Interface {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
-      *object = static_cast<Interface*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  explicit Counted(const IID& iid) : iid_(iid) {}
-  virtual ~Counted() = default;
-
- private:
-  LONG references_ = 1;
-  IID iid_;
-};
+using kxs::Counted;
 
 constexpr IID kServiceProviderId = {0x00E541B2, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
 
@@ -133,7 +106,7 @@ int StoreOf(REFIID id) {
 // The stores that are not registered by others: the product's root for the user
 // (stores 0 and 1) and the machine (2 and 3), and "Stores\xx" for the rest. The
 // application stores (4, 5) are bound when an application opens; the target's (8, 9)
-// and the project's (14, 15) come with a current target or project.
+// and the project's (14, 15) are key objects over the current target's or project's file.
 HRESULT OpenStore(int store, ISySettingsKey** out) {
   static const wchar_t* const kCodes[16] = {L"AC", L"AB", L"AA", L"A9", L"BB", L"BA", L"C3", L"C2",
                                             L"C6", L"C7", L"C8", L"C9", L"DA", L"DB", L"DC", L"DD"};
@@ -149,11 +122,15 @@ HRESULT OpenStore(int store, ISySettingsKey** out) {
       return kxs::OpenRegistryKey(HKEY_LOCAL_MACHINE, root, KEY_ALL_ACCESS, true, out);
     case 4:
     case 5:
+      return E_NOINTERFACE;
     case 8:
     case 9:
     case 14:
-    case 15:
-      return E_NOINTERFACE;
+    case 15: {
+      const std::wstring file = store < 14 ? kxs::CurrentTargetPath() : kxs::TheHost().projectFile;
+      if (file.empty()) return E_NOINTERFACE;
+      return SyOpenKeyFile(file.c_str(), store % 2 ? KEY_ALL_ACCESS : KEY_READ, out);
+    }
     default:
       return kxs::OpenRegistryKey(HKEY_CURRENT_USER, root + L"\\Stores\\" + kCodes[store], KEY_ALL_ACCESS, true, out);
   }
@@ -239,10 +216,13 @@ ISyServiceProvider* MakeServiceProvider() {
   auto* provider = new (std::nothrow) ServiceProvider;
   auto* notify = new (std::nothrow) NotifyService;
   auto* output = new (std::nothrow) OutputService;
-  bool ok = provider && notify && output && provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
-            provider->RegisterService(IID_ISyOutput, output) == S_OK;
+  ISyWorkspace* workspace = MakeWorkspace();
+  bool ok = provider && notify && output && workspace && provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
+            provider->RegisterService(IID_ISyOutput, output) == S_OK &&
+            provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK;
   if (notify) notify->Release();
   if (output) output->Release();
+  if (workspace) workspace->Release();
   if (!ok && provider) {
     provider->Release();
     provider = nullptr;

@@ -10,11 +10,7 @@
 
 namespace {
 
-std::wstring Text(IKcString* string) {
-  const wchar_t* text = nullptr;
-  if (!string || FAILED(string->GetText(&text)) || !text) return {};
-  return text;
-}
+using kxs::Text;
 
 HRESULT MakeString(const std::wstring& text, IKcString** out) { return KcStringCreate(text.c_str(), out); }
 
@@ -36,26 +32,10 @@ bool ValueText(DWORD type, const std::vector<BYTE>& data, DWORD size, std::wstri
   return false;
 }
 
-class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
+class RegistryKey final : public kxs::SettingsKeyObject {
  public:
   RegistryKey(HKEY key, std::wstring path, DWORD access) : key_(key), path_(std::move(path)), access_(access) {}
-  ~RegistryKey() { RegCloseKey(key_); }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown)) *object = static_cast<ISySettingsKey*>(this);
-    if (IsEqualIID(iid, IID_ISySettingsCommit)) *object = static_cast<ISySettingsCommit*>(this);
-    if (!*object) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
+  ~RegistryKey() override { RegCloseKey(key_); }
 
   STDMETHODIMP CreateChild(IKcString* path, DWORD access, ISySettingsKey** child) override {
     return Child(path, access, true, child);
@@ -167,7 +147,6 @@ class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
     return FromError(error);
   }
 
-  LONG references_ = 1;
   HKEY key_;
   std::wstring path_;
   DWORD access_;
@@ -176,6 +155,12 @@ class RegistryKey final : public ISySettingsKey, public ISySettingsCommit {
 }  // namespace
 
 namespace kxs {
+
+std::wstring Text(IKcString* string) {
+  const wchar_t* text = nullptr;
+  if (!string || FAILED(string->GetText(&text)) || !text) return {};
+  return text;
+}
 
 ISySettingsKey* MakeRegistryKey(HKEY key, const std::wstring& path, DWORD access) {
   ISySettingsKey* object = nullptr;

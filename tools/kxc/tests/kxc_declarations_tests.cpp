@@ -403,3 +403,26 @@ TEST(KxcDeclarationsTest, BlockFilesNeedMarkers) {
   EXPECT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", path, L"--pass", L"1"}).exitCode,
             2u);
 }
+
+// The source the development core gives a new application object compiles: every system
+// object it creates (the error object among them) is a class of the system group.
+TEST(KxcDeclarationsTest, DefaultApplicationSourceCompiles) {
+  const std::string source =
+      "//$block forward\nglobal type u_decl from application\nend type\nglobal u_decl u_decl\n"
+      "//$block variables\nglobal transaction sqlca\nglobal dynamicdescriptionarea sqlda\n"
+      "global dynamicstagingarea sqlsa\nglobal error error\nglobal message message\n"
+      "//$block event\non u_decl.create\nappname = \"u_decl\"\nmessage = create message\n"
+      "sqlca = create transaction\nsqlda = create dynamicdescriptionarea\nsqlsa = create dynamicstagingarea\n"
+      "error = create error\nend on\n"
+      "//$block event\non u_decl.destroy\ndestroy( sqlca )\ndestroy( sqlda )\ndestroy( sqlsa )\n"
+      "destroy( error )\ndestroy( message )\nend on\n";
+  const std::vector<std::string> lines = Blocks(source, {L"--application", L"u_decl"});
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "result: 1");
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+  // The create script assigns all six objects: its code reaches the error object's line.
+  const std::vector<std::string> dump = Blocks(source, {L"--application", L"u_decl", L"--dump-pcode"});
+  size_t creates = 0;
+  for (const std::string& line : dump) creates += line.find("CREATE_SYSTEM") != std::string::npos;
+  EXPECT_EQ(creates, 5u);
+}

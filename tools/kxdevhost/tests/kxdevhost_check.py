@@ -1,7 +1,8 @@
 """What kxdevhost wrote, read back on the Linux side: configparser reads kx.ini with its
 non-ASCII values and paths, `wine reg query` the values the settings stores wrote, and
 kxlibtool the 1658-byte application information entry and the default application
-that opening made (its compiled entry and its four source texts)."""
+that opening made (its compiled entry and its four source texts); a parser of its own the
+target file that changing the current application wrote."""
 import configparser
 import os
 import struct
@@ -102,6 +103,83 @@ with temp_dir() as folder:
              "destroy( message )\r\nend on\r\n" % a)
     checks.equal("source entry: the four texts and the terminator", read_entry("default.sra").decode("utf-16-le"),
                  "".join(texts) + "\0")
+
+def read_key_file(path):
+    """The key file as nested dicts: {"values": [(name, value)], "children": {name: ...}}."""
+    text = open(path, encoding="utf-8", newline="").read()
+    at = 0
+    def blanks():
+        nonlocal at
+        while at < len(text) and text[at].isspace():
+            at += 1
+    def quoted():
+        nonlocal at
+        at += 1
+        out = []
+        while text[at] != '"':
+            if text[at] == "\\":
+                at += 1
+                out.append({"r": "\r", "n": "\n"}.get(text[at], text[at]))
+            else:
+                out.append(text[at])
+            at += 1
+        at += 1
+        return "".join(out)
+    def name():
+        nonlocal at
+        if text[at] == '"':
+            return quoted()
+        start = at
+        while not text[at].isspace() and text[at] not in '";':
+            at += 1
+        return text[start:at]
+    root = {"values": [], "children": {}}
+    stack = [root]
+    while True:
+        blanks()
+        if at >= len(text):
+            return root
+        if text.startswith("@begin", at):
+            at += 6
+            blanks()
+            child = {"values": [], "children": {}}
+            stack[-1]["children"][name()] = child
+            stack.append(child)
+        elif text.startswith("@end;", at):
+            at += 5
+            stack.pop()
+        else:
+            is_entry = text[at] == '"'
+            first = name()
+            blanks()
+            if is_entry and text[at] == ";":
+                stack[-1]["values"].append(("", first))
+            else:
+                stack[-1]["values"].append((first, quoted()))
+                blanks()
+            at += 1
+
+# The target file that changing the current application wrote in workspace mode: its values
+# relative to the file's folder, the list ending with ";", escapes as the format has them.
+with temp_dir() as folder:
+    target = os.path.join(folder, "Ziel ö.tgt")
+    base = windows_path(folder)
+    app = "App \"Ä\" 😀"
+    libs = [base + "\\lib\\app.kxl", base + "\\zwei\\b;c.kxl", base + "\\x\\\"q\" y.kxl"]
+    _, out = run("kxdevhost", "--reg-root", root, "--mode", "0x10",
+                 "--call", "kxdv_change_current_application", "5", "s:" + app, "s:" + libs[0],
+                 "a:" + "|".join(libs), "s:" + windows_path(target), "s:DNWIN",
+                 "--call", "kxdv_set_projects_for_target", "3", "a:P", "a:proj\\u{D}\\u{A}eins",
+                 "a:" + libs[1],
+                 "--call", "kxdv_get_targets_for_workspace", "4", "r:a:", "r:a:", "r:a:", "r:a:")
+    checks.equal("the target is current and the default", out.splitlines()[-4:],
+                 ["ref 1: [1] 1", "ref 2: [1] Ziel ö", "ref 3: [1] " + windows_path(target), "ref 4: [1] DNWIN"])
+    key = read_key_file(target)
+    checks.equal("target values in order", key["values"],
+                 [("type", "DNWIN"), ("appname", app), ("applib", "lib\\app.kxl"),
+                  ("liblist", "lib\\app.kxl;zwei\\b;c.kxl;x\\\"q\" y.kxl;")])
+    checks.equal("project entries", key["children"]["Projects"]["values"],
+                 [("", "P&proj\r\neins&zwei\\b;c.kxl")])
 subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + root, "/f"], stdout=subprocess.DEVNULL,
                stderr=subprocess.DEVNULL)
 checks.done()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -597,4 +599,165 @@ TEST_F(KxdevhostTest, LibraryListEdit) {
   EXPECT_EQ(lines[9], "box Environment|Library name " + N(missing) + " is invalid");
   EXPECT_EQ(lines[10], "0 ");
   RemoveDirectoryW(folder.c_str());
+}
+
+// The target functions, each case one run on the target file the first one wrote: the
+// current application, the current and default target, projects, the run project, web
+// targets' child keys, assemblies and the assembly cache's answers without fusion.
+TEST_F(KxdevhostTest, TargetFunctions) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"kxdv", L"targets");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring target = folder + L"\\app.tgt", web = folder + L"\\web.tgt", project = folder + L"\\r.gvp";
+  files_.push_back(target);
+  files_.push_back(web);
+  files_.push_back(project);
+  const std::wstring lib = folder + L"\\lib\\a.kxl";
+  const std::wstring t = L"--target";
+  struct Case {
+    std::vector<std::wstring> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{L"--mode", L"0x10", L"--call", L"kxdv_change_current_application", L"5", L"s:app", L"s:" + lib, L"a:",
+        L"s:" + target, L"s:KX"},
+       {"1 1 0"}},
+      {{L"--mode", L"0x10", L"--call", L"kxdv_change_current_application", L"5", L"n:s", L"s:" + lib, L"a:" + lib,
+        L"s:" + target, L"s:HBX"},
+       {"1 1 0 null"}},
+      {{L"--mode", L"0x10", L"--call", L"kxdv_change_current_application", L"5", L"s:app", L"s:" + lib,
+        L"a:" + lib + L"|" + folder + L"\\b.kxl|", L"s:" + target, L"s:HBX", L"--call", L"kxdv_get_lastopen_target",
+        L"0", L"--call", L"kxdv_get_lastopen_target_fullpathname", L"0"},
+       {"1 1 0", "1 6 app.tgt", "1 6 " + N(target)}},
+      {{t, target, L"--call", L"kxdv_get_targets_for_workspace", L"4", L"r:a:", L"r:a:", L"r:a:", L"r:a:", L"--call",
+        L"kxdv_get_target_title", L"1", L"l:1", L"--call", L"kxdv_get_target_title", L"1", L"l:3"},
+       {"1 1 0", "ref 1: [1] 1", "ref 2: [1] app", "ref 3: [1] " + N(target), "ref 4: [1] HBX", "1 6 app", "1 6 null"}},
+      {{L"--call", L"kxdv_get_targets_for_workspace", L"4", L"r:a:", L"r:a:", L"r:a:", L"r:a:", L"--call",
+        L"kxdv_get_default_target_fullpathname", L"0", L"--call", L"kxdv_set_current_target", L"2", L"s:" + target,
+        L"i:1"},
+       {"1 1 0", "ref 1: [0]", "ref 2: [0]", "ref 3: [0]", "ref 4: [0]", "1 6 ", "1 1 -1"}},
+      {{t, target, L"--call", L"kxdv_set_projects_for_target", L"3", L"a:X|Y", L"a:one|two",
+        L"a:" + lib + L"|Z:\\other\\c.kxl", L"--call", L"kxdv_get_projects_for_target", L"3", L"r:a:", L"r:a:", L"r:a:",
+        L"--call", L"kxdv_get_runnable_projects_for_target", L"2", L"r:a:", L"r:a:"},
+       {"1 1 0", "1 1 0", "ref 1: [2] X|Y", "ref 2: [2] one|two", "ref 3: [2] lib\\a.kxl|Z:\\other\\c.kxl", "1 1 0",
+        "ref 1: [2] one|two", "ref 2: [2] lib\\a.kxl|Z:\\other\\c.kxl"}},
+      {{t, target, L"--call", L"kxdv_get_target_run_project", L"2", L"r:s:", L"r:s:", L"--call",
+        L"kxdv_set_target_run_project", L"2", L"s:one", L"s:" + lib, L"--call", L"kxdv_get_target_run_project", L"2",
+        L"r:s:", L"r:n:s"},
+       {"1 1 1", "ref 1: ", "ref 2: ", "1 1 0", "1 1 1 null", "ref 1: one", "ref 2: lib\\a.kxl"}},
+      {{t,
+        target,
+        L"--call",
+        L"kxdv_dna_add_to_target",
+        L"2",
+        L"s:System.Xml",
+        L"s:4.0",
+        L"--call",
+        L"kxdv_dna_add_to_target",
+        L"2",
+        L"s:System.Xml",
+        L"s:4.0",
+        L"--call",
+        L"kxdv_dna_set_full_list",
+        L"2",
+        L"a:a|b",
+        L"a:c|d|e",
+        L"--call",
+        L"kxdv_dna_get_full_list",
+        L"2",
+        L"r:a:",
+        L"r:a:",
+        L"--call",
+        L"kxdv_dna_add_to_target",
+        L"2",
+        L"n:s",
+        L"s:x"},
+       {"1 1 0", "1 1 0", "1 1 -11", "1 1 0", "ref 1: [1] System.Xml", "ref 2: [1] 4.0", "1 1 -10 null"}},
+      {{L"--call", L"kxdv_dna_get_full_list", L"2", L"r:a:", L"r:a:", L"--call", L"kxdv_fusion_enum_next", L"5",
+        L"r:s:", L"r:s:", L"r:s:", L"r:s:", L"r:s:"},
+       {"1 1 -1", "ref 1: [0]", "ref 2: [0]", "1 1 -1", "ref 1: ", "ref 2: ", "ref 3: ", "ref 4: ", "ref 5: "}},
+      {{L"--mode", L"0x10", L"--call", L"kxdv_create_web_target", L"3", L"s:" + web, L"a:Server\\Port|Name",
+        L"a:8080|site", L"--call", L"kxdv_get_lastopen_target", L"0", L"--call", L"kxdv_create_web_target", L"3",
+        L"s:" + web, L"a:a|b", L"a:c"},
+       {"1 1 1", "1 6 web.tgt", "1 1 1"}},
+      // Report-project mode writes the project file as the designer's and opens it.
+      {{L"--mode", L"8", L"--call", L"kxdv_change_current_application", L"5", L"s:app", L"s:" + lib, L"a:" + lib,
+        L"s:" + project, L"s:KX"},
+       {"1 1 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    EXPECT_EQ(Run(c.args), c.lines);
+  }
+  // The web target's file: the child key written from the key with a backslash.
+  std::ifstream in(web.c_str(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "@begin Server\r\n  Port \"8080\";\r\n@end;\r\ntype \"web\";\r\nName \"site\";\r\n");
+  in.close();
+  std::ifstream projectFile(project.c_str(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(projectFile), {}),
+            "type \"Gridvale Designer\";\r\nappname \"Default\";\r\napplib \"lib\\\\a.kxl\";\r\n"
+            "liblist \"lib\\\\a.kxl;\";\r\n");
+  projectFile.close();
+  RemoveDirectoryW(folder.c_str());
+}
+
+// Browsing adds the chosen libraries at the caret, each normalised and followed by
+// ";\r\n": one file, several at once from the folder of the last library in the edit, and
+// a browse the watcher cancels (no part left) changes nothing.
+TEST_F(KxdevhostTest, LibraryListBrowse) {
+  const std::wstring a = Library(L"browse_a.kxl"), b = Library(L"browse_b.kxl");
+  const std::wstring folder = Folder(a);
+  const std::wstring nameA = a.substr(folder.size() + 1), nameB = b.substr(folder.size() + 1);
+  const std::wstring before = L"C:\\x\\first.kxl;";
+  const std::wstring script = L"1148=" + a + L";1|1148=\"" + nameA + L"\" \"" + nameB + L"\";1";
+  std::vector<std::string> lines;
+  for (const std::string& line : Run({L"--dialog", script, L"--liblist-browse", before, L"-1", L"--liblist-browse",
+                                      folder + L"\\other.kxl;", L"0", L"--liblist-browse", before, L"-1"}))
+    if (line.rfind("main ", 0) != 0) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"DIALOG: Select Libraries", "1 1 " + N(before + a) + ";\\r\\n",
+                                             "DIALOG: Select Libraries",
+                                             "1 1 " + N(a) + ";\\r\\n" + N(b) + ";\\r\\n" + N(folder) + "\\other.kxl;",
+                                             "DIALOG: Select Libraries", "0 0 " + N(before)}));
+}
+
+// The name-value text of two arrays, and the deployable library files built in
+// report-project mode only: the object sources left out, report definitions kept.
+TEST_F(KxdevhostTest, NameValueTextAndDeployableLibraries) {
+  const std::wstring library = Library(L"deploy.kxl");
+  const std::wstring deployable = library.substr(0, library.size() - 4) + L".kxd";
+  files_.push_back(deployable);
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(lib, nullptr);
+  for (const wchar_t* name : {L"app.apl", L"app.sra", L"report.srd", L"w_main.srw"}) {
+    ASSERT_EQ(KcLibEntryOpen(lib, name, KC_LIB_READWRITE, nullptr), 0);
+    KcLibEntryWrite(lib, "body", 4);
+    KcLibEntryClose(lib);
+  }
+  KcLibClose(lib);
+  struct Case {
+    std::vector<std::wstring> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{L"kxdv_namevalue_to_url", L"3", L"a:a b|\u00e4|a b", L"a:1&2|=\u20ac|3", L"r:s:"},
+       {"1 1 0", "ref 3: a%20b=3&%C3%A4=%3D%E2%82%AC"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:a|b", L"a:1|2|3", L"r:s:kept"}, {"1 1 1", "ref 3: kept"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:", L"a:", L"r:n:s"}, {"1 1 1", "ref 3: null"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:x", L"a:", L"r:n:s"}, {"1 1 1", "ref 3: null"}},
+      {{L"kxdv_namevalue_to_url", L"3", L"a:x", L"a:\\u{1F600}", L"r:n:s"}, {"1 1 0 null", "ref 3: x=%F0%9F%98%80"}},
+      {{L"kxdv_gvd_buildkxds", L"2", L"a:" + library, L"a:"}, {"-1 none"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    std::vector<std::wstring> args{L"--call"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), c.lines);
+  }
+  EXPECT_EQ(GetFileAttributesW(deployable.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Run({L"--mode", L"8", L"--status-lines", L"--call", L"kxdv_gvd_buildkxds", L"2",
+                 L"a:" + library + L"|C:\\missing\\none.kxl", L"a:x|y"}),
+            (std::vector<std::string>{"status 30108|Building the deployable library " + N(deployable) + "...",
+                                      "status 150|", "1 1 0"}));
+  for (const wchar_t* name : {L"app.apl", L"report.srd"})
+    EXPECT_EQ(KcLibEntryPresent(nullptr, deployable.c_str(), name), 0) << N(name);
+  for (const wchar_t* name : {L"app.sra", L"w_main.srw"})
+    EXPECT_EQ(KcLibEntryPresent(nullptr, deployable.c_str(), name), KC_LIB_E_NOT_FOUND) << N(name);
 }

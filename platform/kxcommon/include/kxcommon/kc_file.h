@@ -2,6 +2,8 @@
 // and writing text files.
 #pragma once
 
+#include <windows.h>
+
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 
@@ -69,3 +71,13 @@ KCAPI wchar_t* KcFileReadText(const wchar_t* path, int* length, int* encoding);
 // The file-name part of a path: what follows its last "\\", "/" or ":"; the path
 // itself when it has none; null for null.
 KCAPI const wchar_t* KcPathGetFileName(const wchar_t* path);
+
+// The product's file browser: a modal open-file dialog owned by `owner` over library files
+// of a kind (8 the older single-byte form, 13 the current form, 14 any library). The buffer
+// (at least 2 characters) holds the start folder on entry and the choice on return: one
+// full path, or with KC_BROWSE_MULTIPLE several names as the folder, a zero, each name
+// ended by a zero, and one more zero. 1 when the user chose, 0 when cancelled or failed
+// (the buffer then holds an empty text).
+#define KC_BROWSE_MULTIPLE 0x2
+#define KC_BROWSE_MUST_EXIST 0x4
+KCAPI int KcBrowseResourceDialog(HWND owner, int kind, wchar_t* buffer, int size, uint32_t flags);

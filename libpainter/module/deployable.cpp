@@ -1,0 +1,73 @@
+// The deployable library file of a library: a new library beside it, with the extension
+// of string 30107, that holds every entry of the library but the object sources (entries
+// named ".sr" and one more letter, report definitions ".srd" kept, for those are what a
+// report reads at run time).
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_lib.h"
+#include "kxsystem.h"
+
+namespace {
+
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+  return module;
+}
+
+std::wstring String(UINT id) {
+  const wchar_t* text = nullptr;
+  const int length = LoadStringW(ThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
+bool IsObjectSource(const std::wstring& name) {
+  const size_t dot = name.find_last_of(L'.');
+  if (dot == std::wstring::npos || name.size() - dot != 4) return false;
+  const std::wstring extension = name.substr(dot + 1);
+  return _wcsnicmp(extension.c_str(), L"sr", 2) == 0 && _wcsicmp(extension.c_str(), L"srd") != 0;
+}
+
+int Collect(KcLibEntryRecord* record, void* data) {
+  if (record && record->name) static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
+  return 0;
+}
+
+}  // namespace
+
+// 0 when the deployable file was built; a negative code when the library does not open
+// (-1), the deployable file cannot be made (-2) or an entry does not copy (-3).
+extern "C" int PL_LibraryBuildKXD(SyIdeContext* context, HWND, const wchar_t* library, const wchar_t*) {
+  if (!library || !*library) return -1;
+  try {
+    std::wstring target = library;
+    const size_t dot = target.find_last_of(L'.');
+    const size_t slash = target.find_last_of(L"\\/:");
+    if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) target.resize(dot);
+    target += L"." + String(30107);
+    std::vector<std::wstring> names;
+    KCLIB source = KcLibOpen(nullptr, library, KC_LIB_READ, 0);
+    if (!source) return -1;
+    const int walked = KcLibEnumEntriesMatching(source, L".*", &Collect, &names);
+    KcLibClose(source);
+    if (walked < 0) return -1;
+    SyStatusText(context, ThisModule(), 30108, 0, target.c_str());
+    // A file left by an earlier build is replaced whole.
+    DeleteFileW(target.c_str());
+    int result = KcLibCreate(nullptr, target.c_str(), nullptr) == 0 ? 0 : -2;
+    for (const std::wstring& name : names)
+      if (result == 0 && !IsObjectSource(name) &&
+          KcLibEntryCopy(nullptr, name.c_str(), 0, library, target.c_str()) != 0)
+        result = -3;
+    if (result == -3) DeleteFileW(target.c_str());
+    SyStatusText(context, nullptr, 150, 0);
+    return result;
+  } catch (...) {
+    return -2;
+  }
+}

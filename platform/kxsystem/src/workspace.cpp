@@ -1,0 +1,402 @@
+// The workspace model and its targets. A target lives over its target file (a key file):
+// its "type", "title" and "description", the key "Projects" with one list entry per
+// project, "Assemblies" likewise, and the properties set on it; each change is written to
+// the file at once. The workspace keeps the targets, the default one and the current one.
+#include <windows.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kxs_internal.h"
+
+namespace {
+
+const wchar_t* const kKinds[] = {L"KX",   L"WEB", L"JSPWEB", L"DNWIN",     L"DNWEB",
+                                 L"DNWS", L"DNA", L"HBX",    L"APPSERVER", L"NWWS"};
+
+using kxs::Text;
+
+// A pool copy of each list entry of the key `name` below `key`, appended to `list`.
+HRESULT ReadEntries(ISySettingsKey* key, const wchar_t* name, KCLIST list) {
+  if (!list) return E_INVALIDARG;
+  SyIdeContext* context = SyGetIdeContext();
+  if (!context) return E_UNEXPECTED;
+  IKcString* childName = nullptr;
+  ISySettingsKey* child = nullptr;
+  HRESULT hr = KcStringCreate(name, &childName);
+  if (SUCCEEDED(hr) && FAILED(key->OpenChild(childName, KEY_READ, &child))) child = nullptr;
+  if (childName) childName->Release();
+  if (FAILED(hr) || !child) return hr;
+  for (int index = 0; SUCCEEDED(hr); ++index) {
+    IKcString *entryName = nullptr, *value = nullptr;
+    if (FAILED(child->EnumValue(index, &entryName, &value))) break;
+    if (Text(entryName).empty()) {
+      wchar_t* copy = KcPoolStrDup(context->pool, Text(value).c_str(), nullptr);
+      if (!copy || !KcListAppend(list, copy)) hr = E_OUTOFMEMORY;
+    }
+    entryName->Release();
+    value->Release();
+  }
+  child->Release();
+  return hr;
+}
+
+class Target final : public ISyTarget,
+                     public ISyTargetInfo,
+                     public ISyTargetProperties,
+                     public ISyTargetRunProject,
+                     public ISyTargetAssemblies {
+ public:
+  Target(std::wstring path, ISySettingsKey* key) : path_(std::move(path)), key_(key) {}
+  ~Target() { key_->Release(); }
+  const std::wstring& Path() const { return path_; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) *object = static_cast<ISyTarget*>(this);
+    if (IsEqualIID(iid, IID_ISyTargetInfo)) *object = static_cast<ISyTargetInfo*>(this);
+    if (IsEqualIID(iid, IID_ISyTargetProperties)) *object = static_cast<ISyTargetProperties*>(this);
+    if (IsEqualIID(iid, IID_ISyTargetRunProject)) *object = static_cast<ISyTargetRunProject*>(this);
+    if (IsEqualIID(iid, IID_ISyTargetAssemblies)) *object = static_cast<ISyTargetAssemblies*>(this);
+    if (!*object) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return left;
+  }
+  STDMETHODIMP Reserved3() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved10() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved12() override { return E_NOTIMPL; }
+
+  STDMETHODIMP GetPath(IKcString** path) override {
+    if (!path) return E_POINTER;
+    return KcStringCreate(path_.c_str(), path);
+  }
+  STDMETHODIMP GetKind(int* kind) override {
+    if (!kind) return E_POINTER;
+    const std::wstring type = Value(L"type");
+    *kind = -1;
+    for (int i = 0; i < static_cast<int>(sizeof kKinds / sizeof kKinds[0]); ++i)
+      if (_wcsicmp(type.c_str(), kKinds[i]) == 0) *kind = i;
+    return S_OK;
+  }
+
+  STDMETHODIMP GetDescription(IKcString** text) override {
+    if (!text) return E_POINTER;
+    return KcStringCreate(Value(L"description").c_str(), text);
+  }
+  STDMETHODIMP GetTitle(IKcString** text) override {
+    if (!text) return E_POINTER;
+    std::wstring title = Value(L"title");
+    if (title.empty()) {
+      const size_t slash = path_.find_last_of(L"\\/:");
+      title = path_.substr(slash == std::wstring::npos ? 0 : slash + 1);
+      const size_t dot = title.find_last_of(L'.');
+      if (dot != std::wstring::npos && dot > 0) title.resize(dot);
+    }
+    return KcStringCreate(title.c_str(), text);
+  }
+
+  STDMETHODIMP GetProjects(KCLIST list) override { return ReadEntries(key_, L"Projects", list); }
+  STDMETHODIMP SetProjects(KCLIST list) override { return WriteEntries(L"Projects", list); }
+  STDMETHODIMP SetProperty(IKcString* name, IKcString* value) override {
+    if (Text(name).empty()) return E_INVALIDARG;
+    const HRESULT hr = key_->SetValue(name, value);
+    return SUCCEEDED(hr) ? Commit() : hr;
+  }
+
+  STDMETHODIMP GetRunnableProjects(KCLIST list) override {
+    if (!list) return E_INVALIDARG;
+    SyIdeContext* context = SyGetIdeContext();
+    KCLIST projects = context ? KcListCreate(context->pool, nullptr) : nullptr;
+    if (!projects) return E_OUTOFMEMORY;
+    HRESULT hr = GetProjects(projects);
+    // "MARK&NAME&LIBRARY" runs as "NAME&LIBRARY".
+    for (void* item = KcListFirst(projects); item; item = KcListNext(projects)) {
+      auto* entry = static_cast<wchar_t*>(item);
+      const wchar_t* amp = wcschr(entry, L'&');
+      if (SUCCEEDED(hr) && amp && wcschr(amp + 1, L'&')) {
+        wchar_t* copy = KcPoolStrDup(context->pool, amp + 1, nullptr);
+        if (!copy || !KcListAppend(list, copy)) hr = E_OUTOFMEMORY;
+      }
+      KcPoolFree(context->pool, entry);
+    }
+    KcListDestroy(projects);
+    return hr;
+  }
+  STDMETHODIMP GetRunProject(IKcString** library, IKcString** name, int* set, void** reserved) override {
+    if (!library || !name) return E_POINTER;
+    *library = *name = nullptr;
+    if (reserved) *reserved = nullptr;
+    const std::wstring runName = Value(L"RunProjectName"), runLibrary = Value(L"RunProjectLib");
+    if (set) *set = runName.empty() ? 0 : 1;
+    if (runName.empty()) return S_FALSE;
+    HRESULT hr = KcStringCreate(runLibrary.c_str(), library);
+    if (SUCCEEDED(hr)) hr = KcStringCreate(runName.c_str(), name);
+    return hr;
+  }
+
+  STDMETHODIMP GetAssemblies(KCLIST list) override { return ReadEntries(key_, L"Assemblies", list); }
+  STDMETHODIMP SetAssemblies(KCLIST list) override { return WriteEntries(L"Assemblies", list); }
+
+ private:
+  std::wstring Value(const wchar_t* name) const {
+    IKcString *valueName = nullptr, *value = nullptr;
+    std::wstring text;
+    if (SUCCEEDED(KcStringCreate(name, &valueName)) && SUCCEEDED(key_->GetValue(valueName, &value))) text = Text(value);
+    if (value) value->Release();
+    if (valueName) valueName->Release();
+    return text;
+  }
+  HRESULT Commit() {
+    ISySettingsCommit* commit = nullptr;
+    HRESULT hr = key_->QueryInterface(IID_ISySettingsCommit, reinterpret_cast<void**>(&commit));
+    if (SUCCEEDED(hr)) {
+      hr = commit->Commit();
+      commit->Release();
+    }
+    return hr;
+  }
+  // Replaces the key `name` by one list entry per text of the list.
+  HRESULT WriteEntries(const wchar_t* name, KCLIST list) {
+    if (!list) return E_INVALIDARG;
+    IKcString* childName = nullptr;
+    ISySettingsKey* child = nullptr;
+    HRESULT hr = KcStringCreate(name, &childName);
+    if (SUCCEEDED(hr)) {
+      key_->DeleteChild(childName);
+      hr = key_->CreateChild(childName, KEY_READ | KEY_WRITE, &child);
+    }
+    for (void* item = KcListFirst(list); SUCCEEDED(hr) && item; item = KcListNext(list)) {
+      IKcString* value = nullptr;
+      hr = KcStringCreate(static_cast<const wchar_t*>(item), &value);
+      if (SUCCEEDED(hr)) {
+        hr = child->SetValue(nullptr, value);
+        value->Release();
+      }
+    }
+    if (child) child->Release();
+    if (childName) childName->Release();
+    return SUCCEEDED(hr) ? Commit() : hr;
+  }
+
+  LONG references_ = 1;
+  std::wstring path_;
+  ISySettingsKey* key_;
+};
+
+Target* AsTarget(ISyTarget* target) { return static_cast<Target*>(target); }
+
+class TargetEnum final : public kxs::Counted<ISyTargetEnum> {
+ public:
+  explicit TargetEnum(std::vector<ISyTarget*> targets) : Counted(IID_IUnknown), targets_(std::move(targets)) {
+    for (ISyTarget* target : targets_) target->AddRef();
+  }
+  ~TargetEnum() override {
+    for (ISyTarget* target : targets_) target->Release();
+  }
+  STDMETHODIMP Next(ULONG count, ISyTarget** target, ULONG* fetched) override {
+    if (fetched) *fetched = 0;
+    if (!target) return E_POINTER;
+    *target = nullptr;
+    if (count < 1 || next_ >= targets_.size()) return S_FALSE;
+    *target = targets_[next_++];
+    (*target)->AddRef();
+    if (fetched) *fetched = 1;
+    return S_OK;
+  }
+
+ private:
+  std::vector<ISyTarget*> targets_;
+  size_t next_ = 0;
+};
+
+class Workspace final : public kxs::Counted<ISyWorkspace> {
+ public:
+  Workspace() : Counted(IID_ISyWorkspace) {}
+  ~Workspace() override {
+    for (ISyTarget* target : targets_) target->Release();
+  }
+  STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved13() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved16() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved17() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved18() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved19() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved20() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved21() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved22() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved23() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved24() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved25() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved26() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved27() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved28() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved29() override { return E_NOTIMPL; }
+
+  STDMETHODIMP GetTargetCount(int* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<int>(targets_.size());
+    return S_OK;
+  }
+  STDMETHODIMP AddTarget(ISyTarget* target) override {
+    if (!target) return E_INVALIDARG;
+    try {
+      for (ISyTarget*& held : targets_) {
+        if (_wcsicmp(AsTarget(held)->Path().c_str(), AsTarget(target)->Path().c_str()) == 0) {
+          if (held == target) return S_OK;
+          target->AddRef();
+          Replace(held, target);
+          held->Release();
+          held = target;
+          return S_OK;
+        }
+      }
+      targets_.push_back(target);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    target->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP SetTargets(KCLIST paths) override {
+    if (!paths) return E_INVALIDARG;
+    std::vector<ISyTarget*> loaded;
+    HRESULT hr = S_OK;
+    try {
+      for (void* item = KcListFirst(paths); item; item = KcListNext(paths)) {
+        ISyTarget* target = nullptr;
+        IKcString* path = nullptr;
+        if (SUCCEEDED(KcStringCreate(static_cast<const wchar_t*>(item), &path)) &&
+            SUCCEEDED(SyLoadTarget(nullptr, path, &target, nullptr)))
+          loaded.push_back(target);
+        else hr = S_FALSE;
+        if (path) path->Release();
+      }
+    } catch (...) {
+      for (ISyTarget* target : loaded) target->Release();
+      return E_OUTOFMEMORY;
+    }
+    for (ISyTarget* target : targets_) target->Release();
+    targets_ = std::move(loaded);
+    default_ = current_ = nullptr;
+    return hr;
+  }
+  STDMETHODIMP FindTarget(IKcString* path, ISyTarget** target) override {
+    if (!target) return E_POINTER;
+    *target = nullptr;
+    const std::wstring wanted = Text(path);
+    for (ISyTarget* held : targets_) {
+      if (_wcsicmp(AsTarget(held)->Path().c_str(), wanted.c_str()) == 0) {
+        held->AddRef();
+        *target = held;
+        return S_OK;
+      }
+    }
+    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  }
+  STDMETHODIMP EnumTargets(ISyTargetEnum** targets) override {
+    if (!targets) return E_POINTER;
+    *targets = new (std::nothrow) TargetEnum(targets_);
+    return *targets ? S_OK : E_OUTOFMEMORY;
+  }
+  STDMETHODIMP SetDefaultTarget(ISyTarget* target) override { return Choose(target, &default_); }
+  STDMETHODIMP GetDefaultTarget(ISyTarget** target) override { return Hand(default_, target); }
+  STDMETHODIMP SetCurrentTarget(ISyTarget* target) override { return Choose(target, &current_); }
+  STDMETHODIMP GetCurrentTarget(ISyTarget** target) override { return Hand(current_, target); }
+  STDMETHODIMP GetTargetFlag(ISyTarget* target, int* flag) override {
+    if (!flag) return E_POINTER;
+    *flag = target && target == default_ ? 1 : 0;
+    return S_OK;
+  }
+
+ private:
+  void Replace(ISyTarget* from, ISyTarget* to) {
+    if (default_ == from) default_ = to;
+    if (current_ == from) current_ = to;
+  }
+  // The target must belong to the workspace; one not yet in it is taken in.
+  HRESULT Choose(ISyTarget* target, ISyTarget** slot) {
+    if (!target) return E_INVALIDARG;
+    const HRESULT hr = AddTarget(target);
+    if (FAILED(hr)) return hr;
+    for (ISyTarget* held : targets_)
+      if (_wcsicmp(AsTarget(held)->Path().c_str(), AsTarget(target)->Path().c_str()) == 0) *slot = held;
+    return S_OK;
+  }
+  static HRESULT Hand(ISyTarget* target, ISyTarget** out) {
+    if (!out) return E_POINTER;
+    *out = target;
+    if (!target) return E_FAIL;
+    target->AddRef();
+    return S_OK;
+  }
+
+  std::vector<ISyTarget*> targets_;
+  ISyTarget* default_ = nullptr;  // held through targets_
+  ISyTarget* current_ = nullptr;
+};
+
+}  // namespace
+
+KXSAPI HRESULT SyLoadTarget(ISyServiceProvider*, IKcString* path, ISyTarget** target, void*) {
+  if (!target) return E_POINTER;
+  *target = nullptr;
+  const std::wstring file = Text(path);
+  if (file.empty()) return E_INVALIDARG;
+  ISySettingsKey* key = nullptr;
+  const HRESULT hr = SyOpenKeyFile(file.c_str(), KEY_READ | KEY_WRITE, &key);
+  if (FAILED(hr)) return hr;
+  *target = new (std::nothrow) Target(file, key);
+  if (*target) return S_OK;
+  key->Release();
+  return E_OUTOFMEMORY;
+}
+
+KXSAPI int SyOpenDesignerProject(ISyServiceProvider*, IKcString* path, int* opened) {
+  if (opened) *opened = 0;
+  const std::wstring file = Text(path);
+  if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
+  KxsHostSetProject(file.c_str());
+  if (opened) *opened = 1;
+  return 0;
+}
+
+namespace kxs {
+
+ISyWorkspace* MakeWorkspace() { return new (std::nothrow) Workspace; }
+
+// The path of the current target's file, or "".
+std::wstring CurrentTargetPath() {
+  std::wstring path;
+  SyIdeContext* context = SyGetIdeContext();
+  ISyWorkspace* workspace = nullptr;
+  ISyTarget* target = nullptr;
+  if (context && context->services &&
+      SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
+      SUCCEEDED(workspace->GetCurrentTarget(&target))) {
+    IKcString* text = nullptr;
+    if (SUCCEEDED(target->GetPath(&text))) path = Text(text);
+    if (text) text->Release();
+  }
+  if (target) target->Release();
+  if (workspace) workspace->Release();
+  return path;
+}
+
+}  // namespace kxs
