@@ -137,10 +137,14 @@ class DialogScript {
     return 0;
   }
 
+  // A modal dialog: a modeless one (a page the program drives itself) leaves its owner
+  // enabled, and is nobody's to answer.
   static bool IsOpenDialog(HWND window) {
     wchar_t kind[16] = {};
     GetClassNameW(window, kind, 16);
-    return wcscmp(kind, L"#32770") == 0 && IsWindowVisible(window) && IsWindowEnabled(window);
+    if (wcscmp(kind, L"#32770") != 0 || !IsWindowVisible(window) || !IsWindowEnabled(window)) return false;
+    HWND owner = GetWindow(window, GW_OWNER);
+    return !owner || !IsWindowEnabled(owner);
   }
 
   void Watch() {
