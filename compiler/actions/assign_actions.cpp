@@ -54,10 +54,7 @@ int Assign(cm_context* context, cm_decl_state& s) {
   cm_saved_left& left = s.left;
   if (!left.valid) return Finish(context, 1);
   left.valid = false;
-  if (left.indirect) {
-    cm_model_pop_expr_context(context);
-    return Finish(context, cm_model_assign_indirect(context, left.entry));
-  }
+  if (left.indirect) return Finish(context, cm_model_assign_indirect(context));
   const cm_expr_info right = cm_model_last_expr(context);
   int result = CheckAssignment(context, left.info, right);
   if (result == 1) {

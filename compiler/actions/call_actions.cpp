@@ -642,6 +642,7 @@ int cm_call_is_triggered(cm_context* context) { return Keyword(context, kTrigger
 int cm_call_is_posted(cm_context* context) { return Keyword(context, kTriggerWritten, L"Post"); }
 
 int cm_dot_routname(cm_context* context) { return RoutineName(context, cm_take_name(context)); }
+int cm_push_call_name(cm_context* context, const std::wstring& name) { return RoutineName(context, name); }
 int cm_stack_expr_close(cm_context* context) { return RoutineName(context, L"Close"); }
 int cm_stack_expr_open(cm_context* context) { return RoutineName(context, L"Open"); }
 int cm_stack_expr_update(cm_context* context) { return RoutineName(context, L"Update"); }
@@ -649,6 +650,11 @@ int cm_stack_expr_describe(cm_context* context) { return RoutineName(context, L"
 int cm_stack_expr_create(cm_context* context) { return RoutineName(context, L"Create"); }
 
 int cm_begin_funccall(cm_context* context) {
+  // A pending indirect field is the object of this call: it is read first.
+  if (context->lvalue_count > 0) {
+    const int read = cm_process_indir_attr_list(context);
+    if (read != 1) return read;
+  }
   return cm_guarded(context, [&](cm_decl_state& s) {
     if (!cm_push_code_block(context)) return 0;
     s.calls.emplace_back();

@@ -175,7 +175,9 @@ int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArra
 bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_expr_info& right);
 void cm_model_emit_value_copy(cm_context* context, int operand);
 uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_saved_expr& left, uint16_t leftType);
-int cm_model_assign_indirect(cm_context* context, const cm_saved_expr& left);
+// The assignment to a pending indirect field: the value's expression context closed, the
+// field's assign template called with it.
+int cm_model_assign_indirect(cm_context* context);
 uint32_t cm_model_assignment_op(cm_context* context, uint16_t type);
 bool cm_model_has_direct_operator_form(const wchar_t* op, uint16_t leftType, uint16_t rightType);
 int cm_model_direct_operator_op(const wchar_t* op, uint16_t leftType);

@@ -1004,7 +1004,18 @@ uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_sav
   return cm_model_emit(context, static_cast<int>(op), form, op == 345 ? leftType : 0);
 }
 
-int cm_model_assign_indirect(cm_context* context, const cm_saved_expr&) { return cm_process_indir_attr_list(context); }
+int cm_model_assign_indirect(cm_context* context) {
+  RtCodeBlock* value = Block(context);
+  const cm_expr_entry node = *cm_last_expr(context);
+  // The value's code stays in its own block when the context closes.
+  if (!cm_pop_expr_context(context)) {
+    RtFreeCodeSubBlock(Session(context), value);
+    return 0;
+  }
+  const int result = cm_assign_indirect(context, value, &node);
+  RtFreeCodeSubBlock(Session(context), value);
+  return result;
+}
 
 bool cm_model_is_char_array(cm_context*, const cm_expr_info& e) { return e.array && e.type == CM_TYPE_CHAR; }
 

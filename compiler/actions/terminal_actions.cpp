@@ -28,6 +28,7 @@ constexpr uint32_t kOpDot = 39;
 constexpr uint32_t kOpIndex = 40;
 constexpr uint32_t kOpCall = 41;
 constexpr int kMsgIllegalEnum = 665, kMsgNotArray = 674, kMsgDimensions = 701;
+constexpr uint32_t kModifierIndirect = 0x2;
 constexpr uint32_t kOpIndexUnbounded = 431, kOpIndexFromOne = 432, kOpIndexBounded = 433;
 
 uint32_t GroupId(cm_context* context) {
@@ -214,6 +215,11 @@ uint32_t FindMember(cm_context* context, const cm_expr_entry& object, const wcha
 // reference; anything else (a call, a member the class model cannot tell) gives an any
 // entry.
 int Dot(cm_context* context, uint32_t lastOp) {
+  // A pending indirect field is read before its value goes on with the dot.
+  if (context->lvalue_count > 0) {
+    const int read = cm_process_indir_attr_list(context);
+    if (read != 1) return read;
+  }
   const cm_expr_entry* popped = cm_expr_pop(context);
   if (!popped) return 0;
   const cm_expr_entry object = *popped;
@@ -221,6 +227,8 @@ int Dot(cm_context* context, uint32_t lastOp) {
   if (lastOp == kOpDot && state) {
     RtVarInfo info{};
     const uint32_t id = FindMember(context, object, state->member_name.c_str(), &info);
+    if (id != RT_NO_INDEX && (info.modifier & kModifierIndirect))
+      return cm_indirect_access(context, &object, info.group_id, info.declaring_class, id, state->member_name.c_str());
     if (id != RT_NO_INDEX) return FieldAccess(context, info.declaring_class, id, info);
   }
   cm_expr_entry member{};
@@ -302,6 +310,18 @@ int cm_push_named_variable(cm_context* context, const wchar_t* name) {
       if (IsSourceHolder(context, info.declaring_class))
         return PushVariable(context, VarScope::shared, id, type, groupId, info.bounds);
       if (cm_emit_op(context, Block(context), kOpPushThis, 0, 0) == CM_NO_POSITION) return 0;
+      if (info.modifier & kModifierIndirect) {
+        cm_expr_entry self{};
+        self.type = RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK);
+        self.group = GroupId(context);
+        self.readable = 1;
+        self.last_op = CM_OP_NONE;
+        self.fetch_op = CM_OP_NONE;
+        self.var_class = RT_NO_ENTRY;
+        self.var_index = RT_NO_INDEX;
+        self.var_group = RT_NO_GROUP;
+        return cm_indirect_access(context, &self, info.group_id, info.declaring_class, id, name);
+      }
       return FieldAccess(context, info.declaring_class, id, info);
     default:
       return PushVariable(context, IsArgument(context, id) ? VarScope::argument : VarScope::local, id, type, groupId,
@@ -380,8 +400,9 @@ int cm_expr_decimal(cm_context* context) {
   return cm_push_decimal_constant(context, gr_get_lex_decimal(context->parser));
 }
 
-int cm_expr_string(cm_context* context) {
-  const wchar_t* text = gr_get_lex_string(context->parser);
+int cm_expr_string(cm_context* context) { return cm_push_string_constant(context, gr_get_lex_string(context->parser)); }
+
+int cm_push_string_constant(cm_context* context, const wchar_t* text) {
   if (!text) text = L"";
   const size_t length = std::wcslen(text);
   if (length > 0x7FFF0000u) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
@@ -488,6 +509,8 @@ int cm_expr_index(cm_context* context) {
       for (RtCodeBlock* b : blocks) RtFreeCodeSubBlock(context->session, b);
     }
   } release{context, blocks};
+  // Subscripts of an indirect field are beyond what its templates are compiled for.
+  if (context->lvalue_count > 0) return cm_refuse_indirect(context);
   const cm_expr_entry* popped = cm_expr_pop(context);
   if (!popped) return 0;
   const cm_expr_entry array = *popped;

@@ -531,3 +531,62 @@ TEST(KxcPcodeTest, PositionedAndBlobStatements) {
             (std::vector<std::string>{"SQL_OPEN 0 0", "SQL_UPDATE_CURRENT 8 0 1", "SQL_DELETE_CURRENT 10 0 0",
                                       "SQL_SELECTBLOB 15 0 1 1", "SQL_UPDATEBLOB 18 0 1"}));
 }
+
+// A field declared indirect compiles into the calls its templates name: read through its
+// read template, assigned through its assign template with the value, on its own object
+// or on another one; an argument kind a read cannot give and a missing template are
+// refused.
+TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
+  const auto compile = [](const std::string& field, const std::string& statements) {
+    return Compile(
+        "//$block class\nglobal type u_p from nonvisualobject\n" + field +
+        "end type\n"
+        "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+        "//$block function\nfunction string of_get (nonvisualobject ao, string as)\nreturn \"\"\nend function\n"
+        "//$block function\nfunction long of_f ()\nstring ls\nu_p lo\n" +
+        statements + "return 0\nend function\n");
+  };
+  const std::string field = "indirect string is_x {of_set(*value), of_get(this, *name)}\n";
+  const struct {
+    const char* what;
+    const char* statements;
+    std::vector<std::string> code;  // of_f's instructions
+  } cases[] = {
+      {"a read calls the read template's function with this and the field's name",
+       "ls = is_x\n",
+       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
+        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0",
+        "END"}},
+      {"an assignment calls the assign template's function with the value",
+       "is_x = ls + \"a\"\n",
+       {"PUSH_THIS 0 0", "PUSH_LOCAL 0 0", "PUSH_STRING 1 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+        "DOT_CALL 3 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0", "END"}},
+      {"another object's field, read as the value of an assignment to it",
+       "lo.is_x = lo.is_x\n",
+       {"PUSH_LOCAL 1 0", "PUSH_LOCAL 1 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
+        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "DOT_CALL 5 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0",
+        "PUSH_LONG 0 0", "RETURN 1", "JUMP 88 0", "END"}},
+  };
+  for (const auto& c : cases) {
+    const Dump dump = compile(field, c.statements);
+    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+    ASSERT_EQ(dump.routines.size(), 3u) << c.what;
+    EXPECT_EQ(dump.routines[2].second, c.code) << c.what;
+  }
+  const struct {
+    std::string field;
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"indirect string is_x {of_set(*value), of_get(*value)}\n", "ls = is_x",
+       "(0004): Error       C0121: Invalid indirect property"},
+      {"indirect string is_x {of_set(*value), }\n", "ls = is_x",
+       "(0004): Error       C0019: Incompatible property is_x for type u_p"},
+      {field, "is_x += \"a\"", "(0004): Error       C0167: External objects are not supported with += operator."},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = compile(r.field, std::string(r.statement) + "\n");
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
