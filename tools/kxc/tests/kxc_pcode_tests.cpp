@@ -590,3 +590,28 @@ TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
     EXPECT_EQ(failed.messages[0], r.message) << r.statement;
   }
 }
+
+// An external event can only be posted: an EVENT call of one without POST, and an
+// ancestor event call from a script of one (its own or an inherited declaration), are
+// refused; a posted call and a function-style call compile.
+TEST(KxcPcodeTest, ExternalEventsAreOnlyPosted) {
+  const std::string base =
+      "//$block class\nglobal type u_base from nonvisualobject\nevent ue_ext ( ) external\nevent ue_y ( )\nend type\n"
+      "//$block event\nevent ue_ext ( )\nend event\n";
+  const Dump calls = Compile(base +
+                             "//$block event\nevent ue_y ( )\nu_base lo\nevent ue_ext()\npost event ue_ext()\n"
+                             "lo.event ue_ext()\nlo.post event ue_ext()\nthis.ue_ext()\nend event\n");
+  EXPECT_EQ(calls.messages, (std::vector<std::string>{
+                                "(0003): Error       C0182: External event ue_ext triggered. This can only be posted.",
+                                "(0005): Error       C0182: External event ue_ext triggered. This can only be posted.",
+                            }));
+  const Dump ancestors = Compile(base +
+                                 "//$block event\nevent ue_y ( )\nend event\n"
+                                 "//$block class\nglobal type u_p from u_base\nend type\n"
+                                 "//$block event\nevent ue_y ( )\ncall super::ue_y\nend event\n"
+                                 "//$block event\nevent ue_ext ( )\ncall super::ue_y\nend event\n");
+  EXPECT_EQ(ancestors.messages,
+            (std::vector<std::string>{
+                "(0002): Error       C0182: External event ue_y triggered. This can only be posted.",
+            }));
+}
