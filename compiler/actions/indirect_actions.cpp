@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int kMsgIncompatibleProperty = 624, kMsgInvalidIndirect = 726;
+constexpr int kMsgIncompatibleProperty = 624, kMsgInvalidIndirect = 726, kMsgNotAssignable = 785;
 constexpr uint32_t kOpDiscard = 20;
 // Template roles as the declarations store them.
 constexpr uint16_t kRead = 0, kAssign = 1;
 // Template argument kinds as the declarations store them.
-constexpr uint32_t kArgName = 0, kArgFieldName = 1, kArgArguments = 2, kArgCount = 3, kArgValue = 4, kArgEnd = 5;
+constexpr uint32_t kArgName = 0, kArgFieldName = 1, kArgCount = 3, kArgValue = 4, kArgEnd = 5;
 constexpr uint32_t kNoFunction = 0xFFFF;
 
 struct Argument {
@@ -65,6 +65,7 @@ int ReadTemplate(cm_context* context, const cm_pending_indirect& field, uint16_t
   const wchar_t* function = chosen && (chosen->name & 0x7FFFFFFFu) != kNoFunction
                                 ? GroupText(context, group, chosen->name & 0x7FFFFFFFu)
                                 : nullptr;
+  if (!function && role == kAssign) return _cm_compiler_error(context, kMsgNotAssignable);
   if (!function) {
     const std::wstring className = ClassName(context, field);
     return _cm_compiler_error(context, kMsgIncompatibleProperty, field.name.c_str(), className.c_str());
@@ -123,8 +124,9 @@ int PushArgument(cm_context* context, const cm_pending_indirect& field, const Ar
 int CompileCall(cm_context* context, const cm_pending_indirect& field, const Template& t, RtCodeBlock* value,
                 const cm_expr_entry* valueNode) {
   for (const Argument& a : t.arguments) {
-    const bool allowed = a.kind == kArgName || a.kind == kArgFieldName || a.kind == kArgCount || a.kind == kArgEnd ||
-                         (valueNode && (a.kind == kArgValue || a.kind == kArgArguments));
+    // A read passes the subscript count, an assignment its value.
+    const bool allowed = a.kind == kArgName || a.kind == kArgFieldName || a.kind == kArgEnd ||
+                         (valueNode ? a.kind == kArgValue : a.kind == kArgCount);
     if (!allowed) return _cm_compiler_error(context, kMsgInvalidIndirect);
   }
   cm_decl_state* s = cm_decl(context);

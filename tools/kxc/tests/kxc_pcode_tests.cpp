@@ -534,8 +534,8 @@ TEST(KxcPcodeTest, PositionedAndBlobStatements) {
 
 // A field declared indirect compiles into the calls its templates name: read through its
 // read template, assigned through its assign template with the value, on its own object
-// or on another one; an argument kind a read cannot give and a missing template are
-// refused.
+// or on another one; an argument kind a read or an assignment cannot give, a missing
+// read template and a missing assign template are refused.
 TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
   const auto compile = [](const std::string& field, const std::string& statements) {
     return Compile(
@@ -583,6 +583,10 @@ TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
       {"indirect string is_x {of_set(*value), }\n", "ls = is_x",
        "(0004): Error       C0019: Incompatible property is_x for type u_p"},
       {field, "is_x += \"a\"", "(0004): Error       C0167: External objects are not supported with += operator."},
+      {"indirect string is_x {, of_get(this)}\n", "is_x = ls",
+       "(0004): Error       C0180: Attribute cannot be assigned to"},
+      {"indirect string is_x {of_set(*nargs), of_get(this)}\n", "is_x = ls",
+       "(0004): Error       C0121: Invalid indirect property"},
   };
   for (const auto& r : refused) {
     const Dump failed = compile(r.field, std::string(r.statement) + "\n");
@@ -614,4 +618,43 @@ TEST(KxcPcodeTest, ExternalEventsAreOnlyPosted) {
             (std::vector<std::string>{
                 "(0002): Error       C0182: External event ue_y triggered. This can only be posted.",
             }));
+}
+
+// An array assignment transforms the right side to the left side's kind: the bounds of a
+// bounded target pushed last dimension first (none for one dimension from 1) with its
+// bounds reference; an array list carries its marker; an any value on either side takes
+// the transformation from or to its own kind. Array-list elements are copied from their
+// variables and rewritable constants.
+TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
+  const std::string declarations = "long la[], lb[3], lg[2 to 4, 3]\nany lx\nstring ls[]\ndouble ld[]\ndouble d\n";
+  const Case cases[] = {
+      {"unbounded from bounded and bounded from unbounded", declarations, "la = lb\nlb = la\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL 3 0", "ARRAY_UNBOUNDED_FROM_BOUNDED 2 0", "ASSIGN_ARRAY 0 0",
+             "PUSH_LOCAL_LVALUE 3 0", "PUSH_LOCAL 2 0", "ARRAY_BOUNDED_FROM_UNBOUNDED 2 0 1 0 0", "ASSIGN_ARRAY 0 0",
+             "PUSH_LONG 0 0"},
+            "70")},
+      {"two dimensions push their bounds, the last first", declarations, "lg = la\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 2 0", "PUSH_BOUNDS 1 0 3 0 0", "PUSH_BOUNDS 2 0 4 0 0",
+             "ARRAY_BOUNDED_FROM_UNBOUNDED 2 2 1 0 0", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
+            "70")},
+      {"array lists carry their markers, joined with the list", declarations, "la = {1, 2}\nlb = {1, 2, 3}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "ARRAY_LIST_UNBOUNDED 2 7424 2",
+             "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 3 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "PUSH_LONG 3 0",
+             "ARRAY_LIST_BOUNDED 2 7424 3 1 0", "ARRAY_BOUNDED_FROM_BOUNDED 2 0 1 0 1", "ASSIGN_ARRAY 0 0",
+             "PUSH_LONG 0 0"},
+            "102")},
+      {"any values", declarations, "lx = la\nla = lx\nlx = {1, 2}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 5 0", "PUSH_LOCAL 2 0", "ARRAY_UNBOUNDED_FROM_UNBOUNDED 2 0", "ASSIGN_ANY 0 8",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL_ANY 5 0", "ARRAY_UNBOUNDED_FROM_ANY 2 0", "ASSIGN_ARRAY 0 0",
+             "PUSH_LOCAL_LVALUE 5 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "ARRAY_LIST_UNBOUNDED 8 7424 2",
+             "ASSIGN_ANY 0 8", "PUSH_LONG 0 0"},
+            "96")},
+      {"list elements are copied", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "COPY_TEMP_STRING 1 0", "PUSH_STRING 1 0",
+             "COPY_TEMP_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0",
+             "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0", "COPY_TEMP_DEC 1 0",
+             "ARRAY_LIST_UNBOUNDED 4 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
+            "104")},
+  };
+  for (const Case& c : cases) Check(c);
 }
