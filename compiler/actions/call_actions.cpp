@@ -608,7 +608,8 @@ int CloseCall(cm_context* context, bool global) {
     } else {
       Resolve(context, r, name.text.c_str(), global, CallArgs(nodes));
     }
-    if (!dynamic && r.routine == RT_NO_INDEX && name.qualifier.empty()) {
+    // A system function the run time declares as an intrinsic compiles inline.
+    if (!dynamic && r.kind == 0 && r.routine != RT_NO_INDEX && name.qualifier.empty()) {
       const int intrinsic = cm_intrinsic_index(name.text.c_str());
       if (intrinsic >= 0) {
         result = (s.call_flags & kPost) ? _cm_compiler_error(context, kMsgPostIntrinsic)

@@ -414,6 +414,7 @@ TEST(KxcPcodeTest, IntrinsicsCompileInline) {
   } refused[] = {
       {"ll = len(lx)", "(0008): Error       C0052: Bad argument list for function: len"},
       {"post abs(li)", "(0008): Error       C0138: It is illegal to POST an INTRINSIC method."},
+      {"ll = abs(ll, ll)", "(0008): Error       C0084: Bad number of arguments for function: abs"},
   };
   for (const auto& r : refused) {
     const Dump failed = Compile(Function(declarations, std::string(r.statement) + "\nreturn 0\n"));
