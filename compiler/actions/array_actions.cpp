@@ -168,8 +168,7 @@ int cm_arraylist_arg(cm_context* context) {
   if (!state) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   const cm_expr_entry last = *cm_last_expr(context);
   if (last.is_array) return _cm_compiler_error(context, kMsgNestedArrayList);
-  // An element read from a variable or a rewritable constant is copied, so that the
-  // array does not share it.
+  // An element read from a variable is copied, so that the array does not share it.
   const uint32_t copy = cm_model_value_copy_op(last, true);
   auto* block = static_cast<RtCodeBlock*>(context->current_code_block);
   if (copy && cm_emit_op(context, block, copy, 1, 0) == CM_NO_POSITION) return 0;

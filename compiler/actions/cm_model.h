@@ -176,9 +176,9 @@ int cm_model_check_property_write(cm_context* context, const cm_saved_expr& entr
 int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArray, const cm_expr_info& right);
 bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_expr_info& right);
 void cm_model_emit_value_copy(cm_context* context, int operand);
-// The copy a value needs so that its target does not share its storage: from a variable,
-// or from a constant whose push can be rewritten; double, decimal and longlong values only
-// when `wide` (array-list elements); 0 for none.
+// The copy a value read from a variable needs so that its target does not share its
+// storage; double, decimal and longlong values only when `wide` (array-list elements); 0
+// for none.
 uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide);
 // The array transformation of an assignment of the last expression to `left`: 1 when the
 // left side took one (emitted, or none needed), 0 when it takes none, -1 when an emit

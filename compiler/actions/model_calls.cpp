@@ -962,26 +962,24 @@ bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_e
 }
 
 uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide) {
-  if (e.is_array) return 0;
-  const bool variable = e.is_lvalue != 0;
-  if (!variable && !(e.is_readonly && e.has_push)) return 0;
+  if (e.is_array || !e.is_lvalue) return 0;
   switch (e.type & 0xFFFF) {
     case CM_TYPE_STRING:
-      return variable ? 313 : 307;
+      return 313;
     case CM_TYPE_BLOB:
-      return variable ? 314 : 0;
+      return 314;
     case RT_T_DATE:
-      return variable ? 310 : 304;
+      return 310;
     case RT_T_TIME:
-      return variable ? 311 : 305;
+      return 311;
     case CM_TYPE_DATETIME:
-      return variable ? 312 : 306;
+      return 312;
     case CM_TYPE_DOUBLE:
-      return !wide ? 0 : variable ? 308 : 302;
+      return wide ? 308 : 0;
     case CM_TYPE_DECIMAL:
-      return !wide ? 0 : variable ? 309 : 303;
+      return wide ? 309 : 0;
     case RT_T_LONGLONG:
-      return !wide ? 0 : variable ? 524 : 518;
+      return wide ? 524 : 0;
     default:
       return 0;
   }

@@ -165,7 +165,7 @@ TEST(KxcPcodeTest, MessageEventReturnsTheMessagesValue) {
 TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
   const std::string source = Object(
       "long il_x = 6 * 7\ndouble idb_half = 7 / 2\nstring is_s = \"ab\" + \"cd\"\ninteger ii_n = -3\n"
-      "decimal idc_d = 1.5\nboolean ib_b = false\n",
+      "decimal idc_d = 1.5\nboolean ib_b = false\nstring is_t = \"t\"\n",
       "function long of_f (long al)\nlong ll_k = 5\nlong ll_bad = al + 1\nreturn 0\nend function\n");
   std::vector<std::string> lines;
   std::istringstream in(RunKxc(source, {L"--dump-classes"}));
@@ -182,6 +182,7 @@ TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
                        "  variable ii_n integer = -3 access=public read=public write=public",
                        "  variable idc_d decimal = 1.5 access=public read=public write=public",
                        "  variable ib_b boolean = false access=public read=public write=public",
+                       "  variable is_t string = \"t\" access=public read=public write=public",
                        "    local 1 ll_k long = 5",
                    }));
 }
@@ -624,8 +625,8 @@ TEST(KxcPcodeTest, ExternalEventsAreOnlyPosted) {
 // An array assignment transforms the right side to the left side's kind: the bounds of a
 // bounded target pushed last dimension first (none for one dimension from 1) with its
 // bounds reference; an array list carries its marker; an any value on either side takes
-// the transformation from or to its own kind. Array-list elements are copied from their
-// variables and rewritable constants.
+// the transformation from or to its own kind. Array-list elements read from variables are
+// copied.
 TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
   const std::string declarations = "long la[], lb[3], lg[2 to 4, 3]\nany lx\nstring ls[]\ndouble ld[]\ndouble d\n";
   const Case cases[] = {
@@ -651,11 +652,10 @@ TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
              "ASSIGN_ANY 0 8", "PUSH_LONG 0 0"},
             "96")},
       {"list elements are copied", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
-       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "COPY_TEMP_STRING 1 0", "PUSH_STRING 1 0",
-             "COPY_TEMP_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0",
-             "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0", "COPY_TEMP_DEC 1 0",
+       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "PUSH_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2",
+             "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0", "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0",
              "ARRAY_LIST_UNBOUNDED 4 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
-            "104")},
+            "86")},
   };
   for (const Case& c : cases) Check(c);
 }
