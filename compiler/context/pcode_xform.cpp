@@ -2,12 +2,15 @@
 // looked up among the rewrite rules; a matched pair becomes the rule's one instruction
 // (the words left over turn into no-ops) and is matched again with its new neighbour.
 // Then every no-op is removed (jump targets and line blocks follow) and the block's
-// deepest stack is computed.
+// deepest stack is computed. Trace categories: 81 each rewrite, 83 the blocks walked and
+// the stream before and after the no-ops go, 84 the line blocks, 85 and 86 the stream
+// before and after the rules.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "context/cm_context.h"
+#include "kxcommon/kc_trace.h"
 #include "context/cm_emit.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_pcode.h"
@@ -24,6 +27,7 @@ struct Rule {
   int8_t from[5];
 };
 
+constexpr int kTraceRewrite = 81, kTraceBlocks = 83, kTraceLines = 84, kTraceBefore = 85, kTraceAfter = 86;
 constexpr uint16_t kAsLvalue = 284, kAsReference = 421, kListBoundedMark = 437, kListUnboundedMark = 436;
 
 // The rules by second opcode and replacement, each for its first opcodes.
@@ -112,7 +116,7 @@ uint32_t Rewrite(RtCodeBlock* block, uint32_t p0, uint32_t p1, const Rule& rule)
 
 // Transforms the instructions from `begin` to `end`: whether a pair was rewritten or a
 // no-op met.
-bool TransformRange(RtCodeBlock* block, uint32_t begin, uint32_t end) {
+bool TransformRange(cm_context* context, RtCodeBlock* block, uint32_t begin, uint32_t end) {
   bool touched = false;
   uint32_t p0 = begin;
   if (p0 >= end) return false;
@@ -122,6 +126,8 @@ bool TransformRange(RtCodeBlock* block, uint32_t begin, uint32_t end) {
     if (a >= RT_PCODE_COUNT || b >= RT_PCODE_COUNT) break;  // a stream that cannot be walked is left
     if (a == RT_PCODE_NOP || b == RT_PCODE_NOP) touched = true;
     if (const Rule* rule = Rules().Find(a, b)) {
+      if (cm_tracing(context))
+        KcTracePrint(kTraceRewrite, L"Translating...  Hash key: %05u%05u, New opcode: %u.\n", a, b, rule->replacement);
       p1 = Rewrite(block, p0, p1, *rule);
       touched = true;
       continue;
@@ -153,19 +159,48 @@ void ComputeStackDepth(RtCodeBlock* block) {
 
 int cm_xform_pcodes(cm_context* context, RtCodeBlock* block, int, int useLines, void*) {
   if (!block || !block->code || !context->generate_code || context->error_flag) return 1;
+  const bool tracing = cm_tracing(context);
+  const bool lines = useLines && block->line_count > 0;
+  if (tracing) {
+    KcTracePrint(kTraceBlocks, L"Number of lines to process: %u.\n", lines ? block->line_count : 1u);
+    if (KcTraceCategoryEnabled(kTraceLines)) {
+      KcTracePrint(kTraceLines, L"Line number blocks.\n");
+      dbg_line_no(context, kTraceLines, block);
+    }
+    if (KcTraceCategoryEnabled(kTraceBefore)) {
+      KcTracePrint(kTraceBefore, L"Pcode stream before peephole optimizations.\n");
+      cm_dump_pcode_stream(context, block, kTraceBefore);
+      KcTracePrint(kTraceBefore, L"\n\n");
+    }
+  }
   bool touched = false;
-  if (useLines && block->line_count > 0) {
+  if (lines) {
     // Each line block on its own; code before the first block forms one too.
     uint32_t begin = 0;
     for (uint32_t i = 0; i <= block->line_count; ++i) {
       const uint32_t end = i < block->line_count ? block->lines[i].position : block->length;
-      if (end > begin) touched = TransformRange(block, begin, end) || touched;
+      if (tracing && i < block->line_count) KcTracePrint(kTraceBlocks, L"Current line: %u.\n", block->lines[i].line);
+      if (end > begin) touched = TransformRange(context, block, begin, end) || touched;
       begin = std::max(begin, end);
     }
   } else {
-    touched = TransformRange(block, 0, block->length);
+    touched = TransformRange(context, block, 0, block->length);
   }
-  if (touched) RemoveNoops(context, block);
+  if (tracing && KcTraceCategoryEnabled(kTraceBlocks)) {
+    KcTracePrint(kTraceBlocks, L"Pcode Stream before removing noops.\n");
+    cm_dump_pcode_stream(context, block, kTraceBlocks);
+  }
+  if (touched) {
+    RemoveNoops(context, block);
+    if (tracing && KcTraceCategoryEnabled(kTraceBlocks)) {
+      KcTracePrint(kTraceBlocks, L"Pcode Stream after removing noops.\n");
+      cm_dump_pcode_stream(context, block, kTraceBlocks);
+    }
+  }
+  if (tracing && KcTraceCategoryEnabled(kTraceAfter)) {
+    KcTracePrint(kTraceAfter, L"Pcode stream after peephole optimizations.\n");
+    cm_dump_pcode_stream(context, block, kTraceAfter);
+  }
   ComputeStackDepth(block);
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -658,4 +659,23 @@ TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
             "86")},
   };
   for (const Case& c : cases) Check(c);
+}
+
+// The peephole transformer traces under its own categories: 81 each rewrite, 86 the
+// stream it leaves.
+TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"kxcxform", L"log");
+  SetEnvironmentVariableW(L"KX_TRACE", L"81,86");
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
+  RunKxc(Function("long l\n", "l = 5\nreturn l\n"), {});
+  SetEnvironmentVariableW(L"KX_TRACE", nullptr);
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
+  std::ifstream in(trace.c_str(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(trace.c_str());
+  EXPECT_NE(text.find("Translating...  Hash key: 0003000284, New opcode: 285.\n"), std::string::npos) << text;
+  const size_t after = text.find("Pcode stream after peephole optimizations.\n");
+  ASSERT_NE(after, std::string::npos) << text;
+  EXPECT_NE(text.find("(PUSH_LOCAL_LVALUE 2 0), opcode: 285", after), std::string::npos) << text;
 }
