@@ -112,14 +112,8 @@ void Scan(benchmark::State& state) {
 int main(int argc, char** argv) {
   KcSetQuiet(1);
   Setup();
-  kxbench::RatioTable table;
-  // Each side five times, the two taking turns; the table keeps each side's fastest run.
   // The compiles of a run go into the one context, as an editor compiling a script again
   // does.
-  for (int run = 0; run < 5; ++run) {
-    table.Add("korlang_100k/compile", Compile, 1)->Unit(benchmark::kMillisecond);
-    table.Add("korlang_100k/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
-  }
-  return table.Run(argc, argv,
-                   {{"100,000 lines: compile over one scan", "korlang_100k/compile", "korlang_100k/scanner_pass"}});
+  return kxbench::RunAlternating(argc, argv, "100,000 lines: compile over one scan", "korlang_100k/compile", Compile,
+                                 "korlang_100k/scanner_pass", Scan);
 }

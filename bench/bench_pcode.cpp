@@ -132,13 +132,6 @@ void WithoutCode(benchmark::State& state) {
 int main(int argc, char** argv) {
   KcSetQuiet(1);
   Setup();
-  kxbench::RatioTable table;
-  // Each side five times, the two taking turns; the table keeps each side's fastest run.
-  for (int run = 0; run < 5; ++run) {
-    table.Add("korlang_50k/blocks_with_code", WithCode, 1)->Unit(benchmark::kMillisecond);
-    table.Add("korlang_50k/script_without_code", WithoutCode, 1)->Unit(benchmark::kMillisecond);
-  }
-  return table.Run(
-      argc, argv,
-      {{"50,000 lines: p-code over declarations", "korlang_50k/blocks_with_code", "korlang_50k/script_without_code"}});
+  return kxbench::RunAlternating(argc, argv, "50,000 lines: p-code over declarations", "korlang_50k/blocks_with_code",
+                                 WithCode, "korlang_50k/script_without_code", WithoutCode);
 }

@@ -37,6 +37,20 @@ uint32_t GroupId(cm_context* context) {
 
 RtCodeBlock* Block(cm_context* context) { return static_cast<RtCodeBlock*>(context->current_code_block); }
 
+// The entry of a readable value of `type` that names no variable.
+cm_expr_entry ValueEntry(uint32_t type, uint32_t group, uint32_t lastOp) {
+  cm_expr_entry e{};
+  e.type = type;
+  e.group = group;
+  e.readable = 1;
+  e.last_op = lastOp;
+  e.fetch_op = CM_OP_NONE;
+  e.var_class = RT_NO_ENTRY;
+  e.var_index = RT_NO_INDEX;
+  e.var_group = RT_NO_GROUP;
+  return e;
+}
+
 // Emits a push and pushes its constant entry: 1, or 0 when the emit failed.
 int PushConstant(cm_context* context, uint32_t type, uint32_t op, uint32_t a1, uint32_t a2,
                  uint32_t group = RT_NO_GROUP) {
@@ -231,16 +245,8 @@ int Dot(cm_context* context, uint32_t lastOp) {
       return cm_indirect_access(context, &object, info.group_id, info.declaring_class, id, state->member_name.c_str());
     if (id != RT_NO_INDEX) return FieldAccess(context, info.declaring_class, id, info);
   }
-  cm_expr_entry member{};
-  member.type = RT_T_ANY;
-  member.group = RT_NO_GROUP;
+  cm_expr_entry member = ValueEntry(RT_T_ANY, RT_NO_GROUP, lastOp);
   member.is_lvalue = lastOp == kOpDot ? 1 : 0;
-  member.readable = 1;
-  member.last_op = lastOp;
-  member.fetch_op = CM_OP_NONE;
-  member.var_class = RT_NO_ENTRY;
-  member.var_index = RT_NO_INDEX;
-  member.var_group = RT_NO_GROUP;
   return cm_expr_push_entry(context, &member);
 }
 
@@ -311,15 +317,8 @@ int cm_push_named_variable(cm_context* context, const wchar_t* name) {
         return PushVariable(context, VarScope::shared, id, type, groupId, info.bounds);
       if (cm_emit_op(context, Block(context), kOpPushThis, 0, 0) == CM_NO_POSITION) return 0;
       if (info.modifier & kModifierIndirect) {
-        cm_expr_entry self{};
-        self.type = RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK);
-        self.group = GroupId(context);
-        self.readable = 1;
-        self.last_op = CM_OP_NONE;
-        self.fetch_op = CM_OP_NONE;
-        self.var_class = RT_NO_ENTRY;
-        self.var_index = RT_NO_INDEX;
-        self.var_group = RT_NO_GROUP;
+        const cm_expr_entry self =
+            ValueEntry(RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK), GroupId(context), CM_OP_NONE);
         return cm_indirect_access(context, &self, info.group_id, info.declaring_class, id, name);
       }
       return FieldAccess(context, info.declaring_class, id, info);
