@@ -17,6 +17,7 @@
 #include "context/cm_hooks.h"
 #include "context/cm_names.h"
 #include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_trace.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
@@ -695,7 +696,9 @@ bool cm_model_register_global_function(cm_context* context, const wchar_t* name,
 bool cm_model_end_script_declarations(cm_context* context) {
   const int result = RtEndScriptDeclarations(Session(context), Group(context));
   if (result == 0) return false;
-  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), 0, 1, nullptr);
+  // Trace category 80 on counts the pairs the transformer meets (analyze mode).
+  const int analyze = cm_tracing(context) && KcTraceCategoryEnabled(80) ? 1 : 0;
+  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), analyze, 1, nullptr);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct cm_expr_state {
   std::vector<cm_subscript> subscripts;
   std::vector<cm_expr_entry> subscript_entries;
   uint32_t list_count = 0;
+
+  // The peephole transformer's analyze mode: how often each pair of opcodes (the first
+  // in the high half) was met in this context.
+  std::map<uint32_t, uint32_t> xform_counts;
 
   // Declarations go to the class (true) or to the routine being compiled.
   bool class_scope = true;

@@ -679,3 +679,48 @@ TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
   ASSERT_NE(after, std::string::npos) << text;
   EXPECT_NE(text.find("(PUSH_LOCAL_LVALUE 2 0), opcode: 285", after), std::string::npos) << text;
 }
+
+// Analyze mode (trace category 80): the pairs the transformer meets are counted across the
+// compiles of a context and written with the rules to XFORM.BIN in the program's folder:
+// u16 entry count, u16 2, then 56 bytes per entry.
+TEST(KxcPcodeTest, AnalyzeModeWritesTheTableFile) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"kxcxform", L"log");
+  const std::wstring table = kxsupport::ProgramDir() + L"XFORM.BIN";
+  DeleteFileW(table.c_str());
+  SetEnvironmentVariableW(L"KX_TRACE", L"80");
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
+  RunKxc(Function("long l\n", "l = 5\nreturn l\n"), {L"--repeat", L"2"});
+  SetEnvironmentVariableW(L"KX_TRACE", nullptr);
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
+  DeleteFileW(trace.c_str());
+  std::ifstream in(table.c_str(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(table.c_str());
+  ASSERT_GE(bytes.size(), 4u);
+  const auto word = [&](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
+  };
+  const unsigned count = word(0);
+  EXPECT_EQ(word(2), 2u);
+  ASSERT_EQ(bytes.size(), 4u + 56u * count);
+  bool rule = false, unmatched = false;
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t e = 4 + 56 * static_cast<size_t>(i);
+    std::string key;
+    for (size_t k = 0; k < 10; ++k) key += static_cast<char>(word(e + 2 * k));
+    EXPECT_EQ(word(e + 20), 0u);
+    const unsigned uses = word(e + 24) | word(e + 26) << 16;
+    if (key == "0003000284") {  // a local's push used as an lvalue, met once per compile
+      rule = true;
+      EXPECT_EQ(uses, 2u);
+      EXPECT_EQ(word(e + 28), 30u);
+      EXPECT_EQ(word(e + 30), 284u);
+      EXPECT_EQ(word(e + 32), 285u);
+    }
+    if (word(e + 32) == 0xFFFF && uses == 2) unmatched = true;  // a pair without a rule
+  }
+  EXPECT_TRUE(rule);
+  EXPECT_TRUE(unmatched);
+}
