@@ -115,4 +115,16 @@ class RatioTable {
   std::map<std::string, double> ops_;
 };
 
+// Runs our benchmark and its baseline five times each, the two taking turns, in
+// milliseconds, and prints the ratio of each side's fastest run.
+inline int RunAlternating(int argc, char** argv, const char* label, const char* ours, void (*oursFn)(benchmark::State&),
+                          const char* baseline, void (*baselineFn)(benchmark::State&)) {
+  RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add(ours, oursFn, 1)->Unit(benchmark::kMillisecond);
+    table.Add(baseline, baselineFn, 1)->Unit(benchmark::kMillisecond);
+  }
+  return table.Run(argc, argv, {{label, ours, baseline}});
+}
+
 }  // namespace kxbench

@@ -1,5 +1,6 @@
 // Grammar actions of arrays: the bounds of array declarations, the subscripts of index
 // expressions and the elements of array lists.
+#include "actions/cm_model.h"
 #include "context/cm_arrays.h"
 #include "context/cm_context.h"
 #include "context/cm_emit.h"
@@ -168,39 +169,9 @@ int cm_arraylist_arg(cm_context* context) {
   const cm_expr_entry last = *cm_last_expr(context);
   if (last.is_array) return _cm_compiler_error(context, kMsgNestedArrayList);
   // An element read from a variable is copied, so that the array does not share it.
-  if (last.is_lvalue) {
-    uint32_t copy = 0;
-    switch (last.type & 0xFFFF) {
-      case RT_T_DOUBLE:
-        copy = 308;
-        break;
-      case RT_T_DECIMAL:
-        copy = 309;
-        break;
-      case RT_T_LONGLONG:
-        copy = 524;
-        break;
-      case RT_T_STRING:
-        copy = 313;
-        break;
-      case RT_T_BLOB:
-        copy = 314;
-        break;
-      case RT_T_DATE:
-        copy = 310;
-        break;
-      case RT_T_TIME:
-        copy = 311;
-        break;
-      case RT_T_DATETIME:
-        copy = 312;
-        break;
-      default:
-        break;
-    }
-    auto* block = static_cast<RtCodeBlock*>(context->current_code_block);
-    if (copy && cm_emit_op(context, block, copy, 1, 0) == CM_NO_POSITION) return 0;
-  }
+  const uint32_t copy = cm_model_value_copy_op(last, true);
+  auto* block = static_cast<RtCodeBlock*>(context->current_code_block);
+  if (copy && cm_emit_op(context, block, copy, 1, 0) == CM_NO_POSITION) return 0;
   ++state->list_count;
   return cm_expr_push(context, last.type, last.group, 0, 0, 0, nullptr, 0, 0, 0, 0);
 }

@@ -20,13 +20,18 @@ constexpr int kAssignArray = 127;
 bool Numeric(uint16_t type) { return cm_model_type_category(type) == 1; }
 
 // The compatibility of the right side (last expression) with the left; 1 to go on.
-int CheckAssignment(cm_context* context, const cm_expr_info& left, const cm_expr_info& right) {
+// An assignment statement (`transform`) also gives an array its transformation.
+int CheckAssignment(cm_context* context, const cm_expr_info& left, const cm_expr_info& right, bool transform) {
   const int compat = cm_model_assign_compat(context, left.type, left.array, right);
   if (compat == 0) {
     if (left.array && right.type == CM_TYPE_STRING && !right.array && cm_model_is_char_array(context, left) &&
         cm_model_dimension_count(context, left) > 1)
       return _cm_compiler_error(context, cm_msg(175));
-    if (!cm_model_emit_conversion(context, left.type, right) && !left.array) cm_model_emit_value_copy(context, 1);
+    // An array side takes no conversion of an element: its transformation converts.
+    if (!left.array && cm_model_emit_conversion(context, left.type, right)) return 1;
+    const int transformed = transform ? cm_model_emit_array_transform(context, left) : 0;
+    if (transformed < 0) return 0;
+    if (transformed == 0 && !left.array) cm_model_emit_value_copy(context, 1);
     return 1;
   }
   const std::wstring l = cm_type_display_name(context, left.type);
@@ -54,12 +59,9 @@ int Assign(cm_context* context, cm_decl_state& s) {
   cm_saved_left& left = s.left;
   if (!left.valid) return Finish(context, 1);
   left.valid = false;
-  if (left.indirect) {
-    cm_model_pop_expr_context(context);
-    return Finish(context, cm_model_assign_indirect(context, left.entry));
-  }
+  if (left.indirect) return Finish(context, cm_model_assign_indirect(context));
   const cm_expr_info right = cm_model_last_expr(context);
-  int result = CheckAssignment(context, left.info, right);
+  int result = CheckAssignment(context, left.info, right, true);
   if (result == 1) {
     const uint32_t op = left.info.array ? kAssignArray : cm_model_assignment_op(context, left.info.type);
     if (cm_model_emit_assignment(context, op, left.entry, left.info.type) == CM_NO_ID) result = 0;
@@ -146,7 +148,7 @@ int cm_model_check_initial_value(cm_context* context, uint16_t type, bool array)
   cm_expr_info left;
   left.type = type;
   left.array = array;
-  return CheckAssignment(context, left, cm_model_last_expr(context));
+  return CheckAssignment(context, left, cm_model_last_expr(context), false);
 }
 
 int cm_assign_lvalue(cm_context* context) {

@@ -32,7 +32,7 @@ constexpr uint32_t kOpCall = 41, kOpPushThis = 33, kOpPushParent = 34, kOpPushPr
 constexpr int kMsgNoValue = 625, kMsgInvalidStatement = 702, kMsgQualifierNotAncestor = 703, kMsgBadKeyword = 735,
               kMsgDuplicateKeyword = 736, kMsgDynamicTwice = 737, kMsgPostLast = 738, kMsgStaticOverDynamic = 739,
               kMsgKeywordPair = 740, kMsgPostValue = 741, kMsgQualifiedDynamic = 742, kMsgGlobalDynamic = 777,
-              kMsgGlobalQualified = 778, kMsgPostIntrinsic = 743;
+              kMsgGlobalQualified = 778, kMsgPostIntrinsic = 743, kMsgExternalTriggered = 787;
 
 RtSession* Session(cm_context* c) { return c->session; }
 RtClassGroup* Group(cm_context* c) { return c->current_group; }
@@ -183,6 +183,7 @@ struct Resolved {
   uint32_t classId = RT_NO_ENTRY;
   uint32_t resultType = RT_T_ANY;
   uint32_t resultGroup = RT_NO_GROUP;
+  bool external = false;  // an external event: it can only be posted
   std::vector<Parameter> parameters;
   int status = 0;
 };
@@ -192,6 +193,7 @@ void Describe(cm_context* context, Resolved& r) {
   if (!RtReflectRoutine(Session(context), r.group, r.classId, r.routine, &info)) return;
   r.resultType = info.return_type;
   r.resultGroup = RtGroupId(r.group);
+  r.external = info.external_event != 0;
   for (uint32_t a = RtReflectFirstArgument(Session(context), r.group, r.classId, r.routine); a != RT_NO_INDEX;
        a = RtReflectNextArgument(Session(context), r.group, r.classId, r.routine, a)) {
     RtArgumentInfo arg{};
@@ -512,6 +514,10 @@ int EmitCall(cm_context* context, cm_decl_state& s, const Resolved& r, const cm_
              uint32_t referenceClass) {
   const bool dynamic = (s.call_flags & kDynamic) != 0;
   const uint32_t flags = ((s.call_flags & kPost) ? 1 : 0) | (dynamic ? 2 : 0) | ((s.call_flags & kEvent) ? 4 : 0);
+  if (r.external && (s.call_flags & kEvent) && !(s.call_flags & kPost)) {
+    FreeBlocks(context, blocks);
+    return _cm_compiler_error(context, kMsgExternalTriggered, name.text.c_str());
+  }
   bool ok = true;
   if (!objectOnStack) {
     switch (r.kind) {
@@ -602,7 +608,8 @@ int CloseCall(cm_context* context, bool global) {
     } else {
       Resolve(context, r, name.text.c_str(), global, CallArgs(nodes));
     }
-    if (!dynamic && r.routine == RT_NO_INDEX && name.qualifier.empty()) {
+    // A system function the run time declares as an intrinsic compiles inline.
+    if (!dynamic && r.kind == 0 && r.routine != RT_NO_INDEX && name.qualifier.empty()) {
       const int intrinsic = cm_intrinsic_index(name.text.c_str());
       if (intrinsic >= 0) {
         result = (s.call_flags & kPost) ? _cm_compiler_error(context, kMsgPostIntrinsic)
@@ -642,6 +649,7 @@ int cm_call_is_triggered(cm_context* context) { return Keyword(context, kTrigger
 int cm_call_is_posted(cm_context* context) { return Keyword(context, kTriggerWritten, L"Post"); }
 
 int cm_dot_routname(cm_context* context) { return RoutineName(context, cm_take_name(context)); }
+int cm_push_call_name(cm_context* context, const std::wstring& name) { return RoutineName(context, name); }
 int cm_stack_expr_close(cm_context* context) { return RoutineName(context, L"Close"); }
 int cm_stack_expr_open(cm_context* context) { return RoutineName(context, L"Open"); }
 int cm_stack_expr_update(cm_context* context) { return RoutineName(context, L"Update"); }
@@ -649,6 +657,11 @@ int cm_stack_expr_describe(cm_context* context) { return RoutineName(context, L"
 int cm_stack_expr_create(cm_context* context) { return RoutineName(context, L"Create"); }
 
 int cm_begin_funccall(cm_context* context) {
+  // A pending indirect field is the object of this call: it is read first.
+  if (context->lvalue_count > 0) {
+    const int read = cm_process_indir_attr_list(context);
+    if (read != 1) return read;
+  }
   return cm_guarded(context, [&](cm_decl_state& s) {
     if (!cm_push_code_block(context)) return 0;
     s.calls.emplace_back();
@@ -805,6 +818,25 @@ Resolved FindEvent(cm_context* context, RtClassGroup* group, uint32_t classId, c
   return r;
 }
 
+// An event of the class or one of its ancestors by that name is declared external: its
+// descendants' scripts of it are external events too.
+bool ExternalEvent(cm_context* context, RtClassGroup* group, uint32_t classId, const wchar_t* name) {
+  RtClassGroup* g = group;
+  uint32_t c = classId & RT_TYPE_INDEX_MASK;
+  for (int steps = 0; g && steps < 0x3FFF; ++steps) {
+    const Resolved r = FindEvent(context, g, c, name);
+    if (r.routine == RT_NO_INDEX) return false;
+    if (r.external) return true;
+    const uint32_t parent = RtClassAncestor(Session(context), r.group, r.classId);
+    if (parent == RT_NO_ENTRY) return false;
+    g = r.group;
+    c = parent;
+    if (RtResolveClassRef(Session(context), &g, &c) != 1) return false;
+    c &= RT_TYPE_INDEX_MASK;
+  }
+  return false;
+}
+
 // The call's block joined, the event called, its arguments released.
 int EmitEventCall(cm_context* context, const Resolved& r, uint32_t qualifierClass, const std::wstring& name,
                   std::vector<RtCodeBlock*>& blocks, std::vector<cm_expr_entry>& nodes) {
@@ -892,6 +924,13 @@ int cm_eventcall(cm_context* context) {
       return result;
     };
     if (qualifier.empty() || name.empty()) return finish(_cm_compiler_error(context, kMsgSyntax), nullptr);
+    RtRoutineInfo current{};
+    const bool haveCurrent = RtReflectRoutine(Session(context), Group(context), context->current_class_id,
+                                              context->current_script_id, &current) != 0;
+    // An external event is only ever posted: it triggers no ancestor's version.
+    if (haveCurrent && current.event && !(s.call_flags & kPost) &&
+        ExternalEvent(context, Group(context), context->current_class_id, current.name))
+      return finish(_cm_compiler_error(context, kMsgExternalTriggered, name.c_str()), nullptr);
     int status = 1;
     const uint32_t type = cm_find_type(context, qualifier.c_str(), 2, &status);
     if (status != 1) return finish(status, nullptr);
@@ -902,9 +941,6 @@ int cm_eventcall(cm_context* context) {
     if (!RT_IS_CLASS_TYPE(type) || RtResolveClassRef(Session(context), &g, &resolved) != 1 ||
         !RtIsSameOrAncestor(Session(context), g, resolved, Group(context), OwnType(context)))
       return finish(_cm_compiler_error(context, kMsgEventQualifierNotAncestor, qualifier.c_str()), nullptr);
-    RtRoutineInfo current{};
-    const bool haveCurrent = RtReflectRoutine(Session(context), Group(context), context->current_class_id,
-                                              context->current_script_id, &current) != 0;
     const bool ownEvent = haveCurrent && current.name && _wcsicmp(current.name, name.c_str()) == 0;
     const bool ownClass =
         g == Group(context) && (resolved & RT_TYPE_INDEX_MASK) == (context->current_class_id & RT_TYPE_INDEX_MASK);

@@ -336,6 +336,8 @@ int cm_take_return_type(cm_context* context, cm_decl_state& state);
 // Pushes `name` with the pending class qualifier (or "::" qualifier), which is cleared.
 int cm_push_qualified_routine_name(cm_context* context, const std::wstring& name, bool classQualifier);
 std::wstring cm_pop_routine_name(cm_context* context, std::wstring* qualifier);
+// Pushes the routine name of the next dot call, as the grammar's routine-name action does.
+int cm_push_call_name(cm_context* context, const std::wstring& name);
 
 // Statement state.
 void cm_reset_statement_state(cm_context* context);

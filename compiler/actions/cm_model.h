@@ -11,6 +11,8 @@
 
 #include "actions/cm_decl.h"
 
+struct cm_expr_entry;
+
 struct cm_context;
 
 // Instructions the control and exception statements share: jumps (target in operand
@@ -174,8 +176,18 @@ int cm_model_check_property_write(cm_context* context, const cm_saved_expr& entr
 int cm_model_assign_compat(cm_context* context, uint16_t leftType, bool leftArray, const cm_expr_info& right);
 bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_expr_info& right);
 void cm_model_emit_value_copy(cm_context* context, int operand);
+// The copy a value read from a variable needs so that its target does not share its
+// storage; double, decimal and longlong values only when `wide` (array-list elements); 0
+// for none.
+uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide);
+// The array transformation of an assignment of the last expression to `left`: 1 when the
+// left side took one (emitted, or none needed), 0 when it takes none, -1 when an emit
+// failed.
+int cm_model_emit_array_transform(cm_context* context, const cm_expr_info& left);
 uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_saved_expr& left, uint16_t leftType);
-int cm_model_assign_indirect(cm_context* context, const cm_saved_expr& left);
+// The assignment to a pending indirect field: the value's expression context closed, the
+// field's assign template called with it.
+int cm_model_assign_indirect(cm_context* context);
 uint32_t cm_model_assignment_op(cm_context* context, uint16_t type);
 bool cm_model_has_direct_operator_form(const wchar_t* op, uint16_t leftType, uint16_t rightType);
 int cm_model_direct_operator_op(const wchar_t* op, uint16_t leftType);

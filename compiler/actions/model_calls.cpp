@@ -17,6 +17,7 @@
 #include "context/cm_hooks.h"
 #include "context/cm_names.h"
 #include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_trace.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
@@ -695,7 +696,9 @@ bool cm_model_register_global_function(cm_context* context, const wchar_t* name,
 bool cm_model_end_script_declarations(cm_context* context) {
   const int result = RtEndScriptDeclarations(Session(context), Group(context));
   if (result == 0) return false;
-  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), 0, 1, nullptr);
+  // Trace category 80 on counts the pairs the transformer meets (analyze mode).
+  const int analyze = cm_tracing(context) && KcTraceCategoryEnabled(80) ? 1 : 0;
+  if (result == 1 && Block(context)) cm_xform_pcodes(context, Block(context), analyze, 1, nullptr);
   return true;
 }
 
@@ -961,32 +964,103 @@ bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_e
   return cm_model_emit(context, kConversions[r][l], 1, 0) != CM_NO_ID;
 }
 
-// The copy that keeps the target of an assignment from sharing the storage of a variable
-// on the right side (the last expression).
+uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide) {
+  if (e.is_array || !e.is_lvalue) return 0;
+  switch (e.type & 0xFFFF) {
+    case CM_TYPE_STRING:
+      return 313;
+    case CM_TYPE_BLOB:
+      return 314;
+    case RT_T_DATE:
+      return 310;
+    case RT_T_TIME:
+      return 311;
+    case CM_TYPE_DATETIME:
+      return 312;
+    case CM_TYPE_DOUBLE:
+      return wide ? 308 : 0;
+    case CM_TYPE_DECIMAL:
+      return wide ? 309 : 0;
+    case RT_T_LONGLONG:
+      return wide ? 524 : 0;
+    default:
+      return 0;
+  }
+}
+
 void cm_model_emit_value_copy(cm_context* context, int operand) {
   const cm_expr_entry* e = cm_last_expr(context);
-  if (!e || !e->is_lvalue || e->is_array || !context->generate_code) return;
-  uint32_t op = 0;
-  switch (e->type & 0xFFFF) {
-    case CM_TYPE_STRING:
-      op = 313;
-      break;
-    case CM_TYPE_BLOB:
-      op = 314;
-      break;
-    case RT_T_DATE:
-      op = 310;
-      break;
-    case RT_T_TIME:
-      op = 311;
-      break;
-    case CM_TYPE_DATETIME:
-      op = 312;
-      break;
-    default:
-      return;
+  const uint32_t op = e && context->generate_code ? cm_model_value_copy_op(*e, false) : 0;
+  if (op) cm_model_emit(context, static_cast<int>(op), static_cast<uint32_t>(operand), 0);
+}
+
+namespace {
+
+constexpr uint32_t kBoundedFromBounded = 427, kUnboundedFromBounded = 428, kBoundedFromUnbounded = 429,
+                   kUnboundedFromUnbounded = 430, kUnboundedFromAny = 457, kBoundedFromAny = 458,
+                   kListUnboundedMark = 436, kListBoundedMark = 437, kPushBounds = 439;
+
+bool Bounded(const void* bounds) { return bounds && RtBoundsKind(bounds) != 0; }
+
+// A transformation to a bounded array: the bounds pushed last dimension first (none for
+// one dimension from 1), then the instruction with the element type, the dimension
+// operand, the bounds reference and `last`.
+bool EmitBoundedForm(cm_context* context, const void* bounds, uint32_t type, uint32_t op, uint32_t last) {
+  const uint32_t dims = RtBoundsDimensions(bounds);
+  const bool implied = RtBoundsKind(bounds) == 1 && dims == 1;
+  for (uint32_t d = dims; !implied && d-- > 0;) {
+    int32_t lower = 0, upper = 0;
+    RtBoundsPair(bounds, d, &lower, &upper);
+    const auto l = static_cast<uint32_t>(lower), u = static_cast<uint32_t>(upper);
+    if (cm_emit_op5(context, Block(context), kPushBounds, l & 0xFFFF, l >> 16, u & 0xFFFF, u >> 16, 0) ==
+        CM_NO_POSITION)
+      return false;
   }
-  cm_model_emit(context, static_cast<int>(op), static_cast<uint32_t>(operand), 0);
+  const uint32_t reference = RtBoundsReference(Session(context), bounds);
+  return cm_emit_op5(context, Block(context), op, type, implied ? 0 : dims, reference & 0xFFFF, reference >> 16,
+                     last) != CM_NO_POSITION;
+}
+
+bool EmitKindTransform(cm_context* context, const void* from, const void* to, uint32_t type) {
+  if (Bounded(to))
+    return EmitBoundedForm(context, to, type, Bounded(from) ? kBoundedFromBounded : kBoundedFromUnbounded, 0);
+  return cm_model_emit(context, static_cast<int>(Bounded(from) ? kUnboundedFromBounded : kUnboundedFromUnbounded), type,
+                       0) != CM_NO_ID;
+}
+
+}  // namespace
+
+int cm_model_emit_array_transform(cm_context* context, const cm_expr_info& left) {
+  const cm_expr_entry* right = cm_last_expr(context);
+  if (!right || !context->generate_code || !Block(context)) return 0;
+  const bool list = right->is_array && right->last_op == 46;
+  if (left.array) {
+    bool ok = true;
+    if (!right->is_array && (right->type & 0xFFFF) == CM_TYPE_ANY) {
+      ok = Bounded(left.bounds) ? EmitBoundedForm(context, left.bounds, left.type, kBoundedFromAny, 0)
+                                : cm_model_emit(context, kUnboundedFromAny, left.type, 0) != CM_NO_ID;
+    } else if (list) {
+      if (!Bounded(left.bounds)) {
+        ok = cm_model_emit(context, kListUnboundedMark, left.type, 0) != CM_NO_ID;
+      } else {
+        const uint32_t reference = RtBoundsReference(Session(context), left.bounds);
+        ok = cm_emit_op5(context, Block(context), kListBoundedMark, left.type, 0, 0, reference & 0xFFFF,
+                         reference >> 16) != CM_NO_POSITION &&
+             EmitBoundedForm(context, left.bounds, left.type, kBoundedFromBounded, 1);
+      }
+    } else if (right->is_lvalue && right->is_array) {
+      ok = EmitKindTransform(context, right->bounds, left.bounds, left.type);
+    }
+    return ok ? 1 : -1;
+  }
+  if (left.type == CM_TYPE_ANY && right->is_array) {
+    if (list) return cm_model_emit(context, kListUnboundedMark, CM_TYPE_ANY, 0) != CM_NO_ID ? 1 : -1;
+    if (right->is_lvalue) {
+      const uint32_t type = right->type & 0xFFFF;
+      return EmitKindTransform(context, right->bounds, right->bounds, type) ? 1 : -1;
+    }
+  }
+  return 0;
 }
 
 // The assignment instruction with its form: 2 after a member access (whose first
@@ -1004,7 +1078,18 @@ uint32_t cm_model_emit_assignment(cm_context* context, uint32_t op, const cm_sav
   return cm_model_emit(context, static_cast<int>(op), form, op == 345 ? leftType : 0);
 }
 
-int cm_model_assign_indirect(cm_context* context, const cm_saved_expr&) { return cm_process_indir_attr_list(context); }
+int cm_model_assign_indirect(cm_context* context) {
+  RtCodeBlock* value = Block(context);
+  const cm_expr_entry node = *cm_last_expr(context);
+  // The value's code stays in its own block when the context closes.
+  if (!cm_pop_expr_context(context)) {
+    RtFreeCodeSubBlock(Session(context), value);
+    return 0;
+  }
+  const int result = cm_assign_indirect(context, value, &node);
+  RtFreeCodeSubBlock(Session(context), value);
+  return result;
+}
 
 bool cm_model_is_char_array(cm_context*, const cm_expr_info& e) { return e.array && e.type == CM_TYPE_CHAR; }
 

@@ -28,6 +28,7 @@ constexpr uint32_t kOpDot = 39;
 constexpr uint32_t kOpIndex = 40;
 constexpr uint32_t kOpCall = 41;
 constexpr int kMsgIllegalEnum = 665, kMsgNotArray = 674, kMsgDimensions = 701;
+constexpr uint32_t kModifierIndirect = 0x2;
 constexpr uint32_t kOpIndexUnbounded = 431, kOpIndexFromOne = 432, kOpIndexBounded = 433;
 
 uint32_t GroupId(cm_context* context) {
@@ -35,6 +36,20 @@ uint32_t GroupId(cm_context* context) {
 }
 
 RtCodeBlock* Block(cm_context* context) { return static_cast<RtCodeBlock*>(context->current_code_block); }
+
+// The entry of a readable value of `type` that names no variable.
+cm_expr_entry ValueEntry(uint32_t type, uint32_t group, uint32_t lastOp) {
+  cm_expr_entry e{};
+  e.type = type;
+  e.group = group;
+  e.readable = 1;
+  e.last_op = lastOp;
+  e.fetch_op = CM_OP_NONE;
+  e.var_class = RT_NO_ENTRY;
+  e.var_index = RT_NO_INDEX;
+  e.var_group = RT_NO_GROUP;
+  return e;
+}
 
 // Emits a push and pushes its constant entry: 1, or 0 when the emit failed.
 int PushConstant(cm_context* context, uint32_t type, uint32_t op, uint32_t a1, uint32_t a2,
@@ -214,6 +229,11 @@ uint32_t FindMember(cm_context* context, const cm_expr_entry& object, const wcha
 // reference; anything else (a call, a member the class model cannot tell) gives an any
 // entry.
 int Dot(cm_context* context, uint32_t lastOp) {
+  // A pending indirect field is read before its value goes on with the dot.
+  if (context->lvalue_count > 0) {
+    const int read = cm_process_indir_attr_list(context);
+    if (read != 1) return read;
+  }
   const cm_expr_entry* popped = cm_expr_pop(context);
   if (!popped) return 0;
   const cm_expr_entry object = *popped;
@@ -221,18 +241,12 @@ int Dot(cm_context* context, uint32_t lastOp) {
   if (lastOp == kOpDot && state) {
     RtVarInfo info{};
     const uint32_t id = FindMember(context, object, state->member_name.c_str(), &info);
+    if (id != RT_NO_INDEX && (info.modifier & kModifierIndirect))
+      return cm_indirect_access(context, &object, info.group_id, info.declaring_class, id, state->member_name.c_str());
     if (id != RT_NO_INDEX) return FieldAccess(context, info.declaring_class, id, info);
   }
-  cm_expr_entry member{};
-  member.type = RT_T_ANY;
-  member.group = RT_NO_GROUP;
+  cm_expr_entry member = ValueEntry(RT_T_ANY, RT_NO_GROUP, lastOp);
   member.is_lvalue = lastOp == kOpDot ? 1 : 0;
-  member.readable = 1;
-  member.last_op = lastOp;
-  member.fetch_op = CM_OP_NONE;
-  member.var_class = RT_NO_ENTRY;
-  member.var_index = RT_NO_INDEX;
-  member.var_group = RT_NO_GROUP;
   return cm_expr_push_entry(context, &member);
 }
 
@@ -302,6 +316,11 @@ int cm_push_named_variable(cm_context* context, const wchar_t* name) {
       if (IsSourceHolder(context, info.declaring_class))
         return PushVariable(context, VarScope::shared, id, type, groupId, info.bounds);
       if (cm_emit_op(context, Block(context), kOpPushThis, 0, 0) == CM_NO_POSITION) return 0;
+      if (info.modifier & kModifierIndirect) {
+        const cm_expr_entry self =
+            ValueEntry(RT_TYPE_GROUP | (context->current_class_id & RT_TYPE_INDEX_MASK), GroupId(context), CM_OP_NONE);
+        return cm_indirect_access(context, &self, info.group_id, info.declaring_class, id, name);
+      }
       return FieldAccess(context, info.declaring_class, id, info);
     default:
       return PushVariable(context, IsArgument(context, id) ? VarScope::argument : VarScope::local, id, type, groupId,
@@ -380,8 +399,9 @@ int cm_expr_decimal(cm_context* context) {
   return cm_push_decimal_constant(context, gr_get_lex_decimal(context->parser));
 }
 
-int cm_expr_string(cm_context* context) {
-  const wchar_t* text = gr_get_lex_string(context->parser);
+int cm_expr_string(cm_context* context) { return cm_push_string_constant(context, gr_get_lex_string(context->parser)); }
+
+int cm_push_string_constant(cm_context* context, const wchar_t* text) {
   if (!text) text = L"";
   const size_t length = std::wcslen(text);
   if (length > 0x7FFF0000u) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
@@ -488,6 +508,8 @@ int cm_expr_index(cm_context* context) {
       for (RtCodeBlock* b : blocks) RtFreeCodeSubBlock(context->session, b);
     }
   } release{context, blocks};
+  // Subscripts of an indirect field are beyond what its templates are compiled for.
+  if (context->lvalue_count > 0) return cm_refuse_indirect(context);
   const cm_expr_entry* popped = cm_expr_pop(context);
   if (!popped) return 0;
   const cm_expr_entry array = *popped;

@@ -71,8 +71,18 @@ int cm_overwrite_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t posi
 // The peephole transformer over a finished block: 1, or 0 when its table cannot be
 // built. `useLines` transforms each line block on its own.
 int cm_xform_pcodes(cm_context* context, RtCodeBlock* block, int analyze, int useLines, void* classEntry);
-// Completes a pending indirect-attribute lvalue: 1.
+// Fields declared indirect. An access leaves the object's entry on the stack and the
+// field pending; the end of the expression (or the next dot) compiles the pending field
+// into the call its read template names, and an assignment into the call of its assign
+// template with the value (the value's code in `value`, its entry in `valueNode`). Each
+// gives 1, or the result of its message (624 no such template, 726 a template argument
+// or a use the field's templates cannot express).
+int cm_indirect_access(cm_context* context, const struct cm_expr_entry* object, uint32_t groupId, uint32_t classId,
+                       uint32_t varId, const wchar_t* name);
 int cm_process_indir_attr_list(cm_context* context);
+int cm_assign_indirect(cm_context* context, RtCodeBlock* value, const struct cm_expr_entry* valueNode);
+// Drops the pending fields after 726 for a use of them the templates do not cover.
+int cm_refuse_indirect(cm_context* context);
 
 // Trace dumps of a block (category `category`): one instruction, the stream with its
 // line blocks, the line blocks alone.
@@ -103,4 +113,5 @@ int cm_push_decimal_constant(cm_context* context, const void* value);
 int cm_push_variable(cm_context* context, uint32_t varId, int global, uint32_t type, uint32_t zero, int kind,
                      uint32_t groupId, const void* bounds);
 int cm_push_named_variable(cm_context* context, const wchar_t* name);
+int cm_push_string_constant(cm_context* context, const wchar_t* text);
 void cm_set_member_name(cm_context* context, const wchar_t* text);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,19 @@ struct cm_lvalue_item {
   uint32_t words[8];
 };
 
+// A field declared indirect whose access waits for the end of its expression: the
+// object's entry stays on the expression stack, the field's templates say what to call.
+struct cm_pending_indirect {
+  uint32_t group_id = 0;  // the group declaring the field
+  uint32_t class_id = 0;  // the declaring class
+  uint32_t var_id = 0;
+  uint32_t object_type = 0;
+  std::wstring name;  // the field's name as written
+};
+
 // What an expression context saves.
 struct cm_expr_frame {
+  std::vector<cm_pending_indirect> indirect;
   std::vector<wchar_t*> texts[2];
   int32_t text_count = 0;
   int32_t arg_count = 0;
@@ -40,6 +52,8 @@ struct cm_expr_state {
   std::vector<cm_expr_frame> frames;
   std::vector<RtCodeBlock*> blocks;
   std::vector<cm_lvalue_item> lvalues;
+  // Pending indirect fields; the context's lvalue count says how many.
+  std::vector<cm_pending_indirect> indirect;
   std::vector<wchar_t*> texts[2];
   int32_t arg_count = 0;
   cm_expr_entry last{};
@@ -55,6 +69,10 @@ struct cm_expr_state {
   std::vector<cm_subscript> subscripts;
   std::vector<cm_expr_entry> subscript_entries;
   uint32_t list_count = 0;
+
+  // The peephole transformer's analyze mode: how often each pair of opcodes (the first
+  // in the high half) was met in this context.
+  std::map<uint32_t, uint32_t> xform_counts;
 
   // Declarations go to the class (true) or to the routine being compiled.
   bool class_scope = true;

@@ -290,8 +290,6 @@ int cm_overwrite_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t posi
   return overwrite_pcode(context, block, position, op, a1, a2, a3, 0, 0);
 }
 
-int cm_process_indir_attr_list(cm_context*) { return 1; }
-
 int cm_numeric_rank(cm_context*, uint32_t type) { return RowOf(type); }
 
 uint32_t cm_promote_numeric(cm_context*, int row1, int row2) {

@@ -169,6 +169,7 @@ int cm_push_expr_context(cm_context* context) {
     state->arg_count = 0;
     frame.code_block_pushed = context->code_block_pushed;
     frame.lvalues.swap(state->lvalues);
+    frame.indirect.swap(state->indirect);
     frame.lvalue_count = context->lvalue_count;
     frame.flags = context->flags;
     frame.qualifier = static_cast<uint32_t>(context->expression_qualifier);
@@ -204,6 +205,7 @@ int cm_pop_expr_context(cm_context* context) {
   context->text_array_count = frame.text_count;
   state->arg_count = frame.arg_count;
   state->lvalues.swap(frame.lvalues);
+  state->indirect.swap(frame.indirect);
   context->lvalue_count = frame.lvalue_count;
   context->code_block_pushed = frame.code_block_pushed;
   context->flags = (frame.flags & ~CM_FLAGS_PERSISTENT) | (context->flags & CM_FLAGS_PERSISTENT);
@@ -383,6 +385,7 @@ void cm_expr_stack_reset(cm_context* context) {
     state->texts[1].clear();
     state->blocks.clear();
     state->lvalues.clear();
+    state->indirect.clear();
     state->arg_count = 0;
     state->subscripts.clear();
     state->subscript_entries.clear();

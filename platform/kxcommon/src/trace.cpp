@@ -110,15 +110,15 @@ bool SwitchOn() {
   return c && c->on;
 }
 
-// The category set is mirrored in two words so that the test takes no lock.
-std::atomic<uint32_t> g_categoryWords[2];
+// The category set is mirrored in words so that the test takes no lock.
+constexpr size_t kCategoryWords = (kCategories + 31) / 32;
+std::atomic<uint32_t> g_categoryWords[kCategoryWords];
 
 void PublishCategories(const std::bitset<kCategories>& set) {
-  uint32_t words[2] = {0, 0};
+  uint32_t words[kCategoryWords] = {};
   for (size_t c = 0; c < kCategories; ++c)
     if (set.test(c)) words[c / 32] |= 1u << (c % 32);
-  g_categoryWords[0].store(words[0], std::memory_order_relaxed);
-  g_categoryWords[1].store(words[1], std::memory_order_relaxed);
+  for (size_t w = 0; w < kCategoryWords; ++w) g_categoryWords[w].store(words[w], std::memory_order_relaxed);
 }
 
 bool CategoryOn(int category) {

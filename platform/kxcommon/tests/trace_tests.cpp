@@ -54,11 +54,16 @@ TEST_F(TraceTest, NothingIsWrittenWhileOff) {
 
 TEST_F(TraceTest, CategoriesSelectLinesAndFormatsAreWide) {
   KcTraceSetEnabled(1);
-  ASSERT_EQ(KcTraceSetCategories(L"4,10-12"), 1);
+  ASSERT_EQ(KcTraceSetCategories(L"4,10-12,80-86,127"), 1);
   EXPECT_EQ(KcTraceCategoryEnabled(4), 1);
   EXPECT_EQ(KcTraceCategoryEnabled(11), 1);
   EXPECT_EQ(KcTraceCategoryEnabled(5), 0);
   EXPECT_EQ(KcTraceCategoryEnabled(64), 0);
+  EXPECT_EQ(KcTraceCategoryEnabled(80), 1);
+  EXPECT_EQ(KcTraceCategoryEnabled(86), 1);
+  EXPECT_EQ(KcTraceCategoryEnabled(87), 0);
+  EXPECT_EQ(KcTraceCategoryEnabled(127), 1);
+  EXPECT_EQ(KcTraceCategoryEnabled(128), 0);
   EXPECT_EQ(KcTraceCategoryEnabled(-1), 0);
   KcTracePrint(4, L"pool %s = %I64u\n", L"temp", 18446744073709551615ULL);
   KcTracePrint(5, L"not this\n");
@@ -69,7 +74,7 @@ TEST_F(TraceTest, CategoriesSelectLinesAndFormatsAreWide) {
 }
 
 TEST_F(TraceTest, MalformedCategoryTextsAreRefused) {
-  for (const wchar_t* text : {L"", L"x", L"3-", L"5-2", L"64", L"1,,a", L"99999999999"})
+  for (const wchar_t* text : {L"", L"x", L"3-", L"5-2", L"128", L"80-200", L"1,,a", L"99999999999"})
     EXPECT_EQ(KcTraceSetCategories(text), 0) << text;
   EXPECT_EQ(KcTraceCategoryEnabled(7), 1);  // unchanged: every category
 }

@@ -201,6 +201,7 @@ RTAPI int RtReflectRoutine(RtSession* session, RtClassGroup* group, uint32_t cla
   info->throws_count = static_cast<uint32_t>(r->throws.size());
   info->has_body = r->attached ? 1 : 0;
   info->event_token = r->eventToken;
+  info->external_event = r->externalEvent ? 1 : 0;
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // session's system group.
 #include <windows.h>
 
+#include <cwchar>
 #include <iterator>
 
 #include "kxruntime/rt_typedefs.h"
@@ -58,6 +59,57 @@ const kxrt::EntryData* SystemEntry(RtSession* session, uint32_t typeId) {
              : nullptr;
 }
 
+// The system functions the compiler compiles inline, with the argument counts they take:
+// each takes any value read-only; a fixed result type is declared, one that follows the
+// argument's type is any.
+struct Intrinsic {
+  const wchar_t* name;
+  uint32_t result;
+  uint32_t fewest, most;
+};
+constexpr Intrinsic kIntrinsics[] = {
+    {L"abs", RT_T_ANY, 1, 1},         {L"blob", RT_T_BLOB, 1, 2},       {L"ceiling", RT_T_ANY, 1, 1},
+    {L"cos", RT_T_DOUBLE, 1, 1},      {L"exp", RT_T_DOUBLE, 1, 1},      {L"fact", RT_T_DOUBLE, 1, 1},
+    {L"int", RT_T_INT, 1, 1},         {L"inthigh", RT_T_INT, 1, 1},     {L"intlow", RT_T_INT, 1, 1},
+    {L"isdate", RT_T_BOOLEAN, 1, 1},  {L"isnull", RT_T_BOOLEAN, 1, 1},  {L"isnumber", RT_T_BOOLEAN, 1, 1},
+    {L"istime", RT_T_BOOLEAN, 1, 1},  {L"isvalid", RT_T_BOOLEAN, 1, 1}, {L"len", RT_T_LONG, 1, 1},
+    {L"log", RT_T_DOUBLE, 1, 1},      {L"logten", RT_T_DOUBLE, 1, 1},   {L"lower", RT_T_STRING, 1, 1},
+    {L"lowerbound", RT_T_LONG, 1, 2}, {L"max", RT_T_ANY, 2, 2},         {L"min", RT_T_ANY, 2, 2},
+    {L"mod", RT_T_ANY, 2, 2},         {L"pi", RT_T_DOUBLE, 1, 1},       {L"rand", RT_T_LONG, 1, 1},
+    {L"sin", RT_T_DOUBLE, 1, 1},      {L"sqrt", RT_T_DOUBLE, 1, 1},     {L"tan", RT_T_DOUBLE, 1, 1},
+    {L"upper", RT_T_STRING, 1, 1},    {L"upperbound", RT_T_LONG, 1, 2},
+};
+static_assert(std::size(kIntrinsics) == 29, "the 29 intrinsics");
+
+bool DeclareIntrinsics(RtSession* session, RtClassGroup* group) {
+  if (RtOpenPrototypeTable(session, group, RT_SYS_FUNCTIONS, 0, 0, 0, 0, 0) != 0) return false;
+  static const wchar_t* const kNames[] = {L"value", L"second"};
+  RtArgDesc args[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    args[i].name = RtAddGroupData(session, group, kNames[i], 0, 1,
+                                  static_cast<uint32_t>((wcslen(kNames[i]) + 1) * sizeof(wchar_t)));
+    if (args[i].name == 0xFFFF) return false;
+    args[i].bounds = 0xFFFF;
+    args[i].type = RT_T_ANY;
+    args[i].flags = 3 << 1;  // read-only
+  }
+  for (const Intrinsic& f : kIntrinsics) {
+    for (uint32_t count = f.fewest; count <= f.most; ++count) {
+      RtRoutineDecl decl{};
+      decl.name = f.name;
+      decl.return_type = f.result;
+      decl.args = args;
+      decl.arg_count = count;
+      decl.access = 3;
+      decl.event_token = 0xFFFF;
+      int status = 2;
+      if (RtDeclareRoutine(session, group, RT_SYS_FUNCTIONS, &decl, &status) == RT_NO_INDEX || status != 0)
+        return false;
+    }
+  }
+  return RtCommitScriptTable(session, group, RT_SYS_FUNCTIONS) == 1;
+}
+
 // A variable of the system group's global holder, registered for the session.
 bool AddGlobal(RtSession* session, uint32_t holder, const wchar_t* name, uint32_t type) {
   int overflow = 0;
@@ -96,6 +148,7 @@ RtClassGroup* MakeSystemGroup(RtSession* session) {
          RtDeclareClassVariable(session, group, RT_SYS_APPLICATION, L"appname", 0x100, 0, RT_T_STRING, &overflow) !=
              RT_NO_INDEX;
   }
+  ok = ok && DeclareIntrinsics(session, group);
   const uint32_t holder = ok ? RtGroupAddEntry(session, group, L"_globsrc", 2, 4, kNone, kNone, 0) : kNone;
   ok = ok && holder != kNone && AddGlobal(session, holder, L"sqlca", RT_SYS_TRANSACTION) &&
        AddGlobal(session, holder, L"message", RT_SYS_MESSAGE);

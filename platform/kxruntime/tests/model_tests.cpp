@@ -89,6 +89,53 @@ TEST_F(ModelTest, SystemGroupHoldsTheRootTheExceptionsAndTheGlobals) {
   EXPECT_EQ(info.type, static_cast<uint32_t>(RT_T_LONG));
 }
 
+// The system-function class declares the intrinsics: each matches any value in the
+// argument counts it takes, read-only, with its result type when that is fixed.
+TEST_F(ModelTest, SystemFunctionsDeclareTheIntrinsics) {
+  const RtCallArg value{RT_T_STRING, RtGroupId(group), RT_CALL_ARG_LVALUE};
+  const RtCallArg array{RT_T_LONG, RtGroupId(group), RT_CALL_ARG_ARRAY | RT_CALL_ARG_LVALUE};
+  const struct {
+    const wchar_t* name;
+    std::vector<RtCallArg> args;
+    int status;
+    uint32_t result;
+  } cases[] = {
+      {L"Len", {value}, 0, RT_T_LONG},
+      {L"abs", {value}, 0, RT_T_ANY},
+      {L"upperbound", {array}, 0, RT_T_LONG},
+      {L"upperbound", {array, value}, 0, RT_T_LONG},
+      {L"max", {value, value}, 0, RT_T_ANY},
+      {L"isnull", {value}, 0, RT_T_BOOLEAN},
+      {L"max", {value}, 2, 0},
+      {L"abs", {value, value}, 2, 0},
+      {L"messagebox", {value}, 1, 0},
+  };
+  uint32_t routines = 0;
+  for (uint32_t r = RtReflectFirstRoutine(session, system, RT_SYS_FUNCTIONS); r != kNoIndex;
+       r = RtReflectNextRoutine(session, system, RT_SYS_FUNCTIONS, r))
+    ++routines;
+  EXPECT_EQ(routines, 32u);  // 29, and blob, lowerbound and upperbound with a second argument
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args.size() << " arguments");
+    RtClassGroup* g = system;
+    uint32_t classId = RT_SYS_FUNCTIONS;
+    int status = -1;
+    const uint32_t found = RtDeclareScript(session, &g, &classId, c.name, 0, c.args.data(),
+                                           static_cast<uint32_t>(c.args.size()), group, 0, &status);
+    EXPECT_EQ(status, c.status);
+    if (c.status != 0) continue;
+    RtRoutineInfo info{};
+    ASSERT_EQ(RtReflectRoutine(session, g, classId, found, &info), 1);
+    EXPECT_EQ(info.return_type, c.result);
+    EXPECT_EQ(info.access, 3);
+    RtArgumentInfo arg{};
+    ASSERT_NE(RtReflectFirstArgument(session, g, classId, found), kNoIndex);
+    ASSERT_EQ(RtReflectArgument(session, g, classId, found, 0, &arg), 1);
+    EXPECT_EQ(arg.type, static_cast<uint32_t>(RT_T_ANY));
+    EXPECT_EQ(arg.pass_mode, 3);
+  }
+}
+
 TEST_F(ModelTest, BuiltInTypesHaveNamesAndCategories) {
   struct Case {
     const wchar_t* name;

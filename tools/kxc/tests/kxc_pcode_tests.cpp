@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -165,7 +166,7 @@ TEST(KxcPcodeTest, MessageEventReturnsTheMessagesValue) {
 TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
   const std::string source = Object(
       "long il_x = 6 * 7\ndouble idb_half = 7 / 2\nstring is_s = \"ab\" + \"cd\"\ninteger ii_n = -3\n"
-      "decimal idc_d = 1.5\nboolean ib_b = false\n",
+      "decimal idc_d = 1.5\nboolean ib_b = false\nstring is_t = \"t\"\n",
       "function long of_f (long al)\nlong ll_k = 5\nlong ll_bad = al + 1\nreturn 0\nend function\n");
   std::vector<std::string> lines;
   std::istringstream in(RunKxc(source, {L"--dump-classes"}));
@@ -182,6 +183,7 @@ TEST(KxcPcodeTest, InitialValuesAreEvaluated) {
                        "  variable ii_n integer = -3 access=public read=public write=public",
                        "  variable idc_d decimal = 1.5 access=public read=public write=public",
                        "  variable ib_b boolean = false access=public read=public write=public",
+                       "  variable is_t string = \"t\" access=public read=public write=public",
                        "    local 1 ll_k long = 5",
                    }));
 }
@@ -414,6 +416,7 @@ TEST(KxcPcodeTest, IntrinsicsCompileInline) {
   } refused[] = {
       {"ll = len(lx)", "(0008): Error       C0052: Bad argument list for function: len"},
       {"post abs(li)", "(0008): Error       C0138: It is illegal to POST an INTRINSIC method."},
+      {"ll = abs(ll, ll)", "(0008): Error       C0084: Bad number of arguments for function: abs"},
   };
   for (const auto& r : refused) {
     const Dump failed = Compile(Function(declarations, std::string(r.statement) + "\nreturn 0\n"));
@@ -624,4 +627,193 @@ TEST(KxcPcodeTest, DynamicSqlStatements) {
     ASSERT_FALSE(failed.messages.empty()) << r.statements;
     EXPECT_EQ(failed.messages[0], r.message) << r.statements;
   }
+}
+// A field declared indirect compiles into the calls its templates name: read through its
+// read template, assigned through its assign template with the value, on its own object
+// or on another one; an argument kind a read or an assignment cannot give, a missing
+// read template and a missing assign template are refused.
+TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
+  const auto compile = [](const std::string& field, const std::string& statements) {
+    return Compile(
+        "//$block class\nglobal type u_p from nonvisualobject\n" + field +
+        "end type\n"
+        "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+        "//$block function\nfunction string of_get (nonvisualobject ao, string as)\nreturn \"\"\nend function\n"
+        "//$block function\nfunction long of_f ()\nstring ls\nu_p lo\n" +
+        statements + "return 0\nend function\n");
+  };
+  const std::string field = "indirect string is_x {of_set(*value), of_get(this, *name)}\n";
+  const struct {
+    const char* what;
+    const char* statements;
+    std::vector<std::string> code;  // of_f's instructions
+  } cases[] = {
+      {"a read calls the read template's function with this and the field's name",
+       "ls = is_x\n",
+       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
+        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0",
+        "END"}},
+      {"an assignment calls the assign template's function with the value",
+       "is_x = ls + \"a\"\n",
+       {"PUSH_THIS 0 0", "PUSH_LOCAL 0 0", "PUSH_STRING 1 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+        "DOT_CALL 3 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0", "END"}},
+      {"another object's field, read as the value of an assignment to it",
+       "lo.is_x = lo.is_x\n",
+       {"PUSH_LOCAL 1 0", "PUSH_LOCAL 1 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
+        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "DOT_CALL 5 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0",
+        "PUSH_LONG 0 0", "RETURN 1", "JUMP 88 0", "END"}},
+  };
+  for (const auto& c : cases) {
+    const Dump dump = compile(field, c.statements);
+    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+    ASSERT_EQ(dump.routines.size(), 3u) << c.what;
+    EXPECT_EQ(dump.routines[2].second, c.code) << c.what;
+  }
+  const struct {
+    std::string field;
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"indirect string is_x {of_set(*value), of_get(*value)}\n", "ls = is_x",
+       "(0004): Error       C0121: Invalid indirect property"},
+      {"indirect string is_x {of_set(*value), }\n", "ls = is_x",
+       "(0004): Error       C0019: Incompatible property is_x for type u_p"},
+      {field, "is_x += \"a\"", "(0004): Error       C0167: External objects are not supported with += operator."},
+      {"indirect string is_x {, of_get(this)}\n", "is_x = ls",
+       "(0004): Error       C0180: Attribute cannot be assigned to"},
+      {"indirect string is_x {of_set(*nargs), of_get(this)}\n", "is_x = ls",
+       "(0004): Error       C0121: Invalid indirect property"},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = compile(r.field, std::string(r.statement) + "\n");
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
+
+// An external event can only be posted: an EVENT call of one without POST, and an
+// ancestor event call from a script of one (its own or an inherited declaration), are
+// refused; a posted call and a function-style call compile.
+TEST(KxcPcodeTest, ExternalEventsAreOnlyPosted) {
+  const std::string base =
+      "//$block class\nglobal type u_base from nonvisualobject\nevent ue_ext ( ) external\nevent ue_y ( )\nend type\n"
+      "//$block event\nevent ue_ext ( )\nend event\n";
+  const Dump calls = Compile(base +
+                             "//$block event\nevent ue_y ( )\nu_base lo\nevent ue_ext()\npost event ue_ext()\n"
+                             "lo.event ue_ext()\nlo.post event ue_ext()\nthis.ue_ext()\nend event\n");
+  EXPECT_EQ(calls.messages, (std::vector<std::string>{
+                                "(0003): Error       C0182: External event ue_ext triggered. This can only be posted.",
+                                "(0005): Error       C0182: External event ue_ext triggered. This can only be posted.",
+                            }));
+  const Dump ancestors = Compile(base +
+                                 "//$block event\nevent ue_y ( )\nend event\n"
+                                 "//$block class\nglobal type u_p from u_base\nend type\n"
+                                 "//$block event\nevent ue_y ( )\ncall super::ue_y\nend event\n"
+                                 "//$block event\nevent ue_ext ( )\ncall super::ue_y\nend event\n");
+  EXPECT_EQ(ancestors.messages,
+            (std::vector<std::string>{
+                "(0002): Error       C0182: External event ue_y triggered. This can only be posted.",
+            }));
+}
+
+// An array assignment transforms the right side to the left side's kind: the bounds of a
+// bounded target pushed last dimension first (none for one dimension from 1) with its
+// bounds reference; an array list carries its marker; an any value on either side takes
+// the transformation from or to its own kind. Array-list elements read from variables are
+// copied.
+TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
+  const std::string declarations = "long la[], lb[3], lg[2 to 4, 3]\nany lx\nstring ls[]\ndouble ld[]\ndouble d\n";
+  const Case cases[] = {
+      {"unbounded from bounded and bounded from unbounded", declarations, "la = lb\nlb = la\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL 3 0", "ARRAY_UNBOUNDED_FROM_BOUNDED 2 0", "ASSIGN_ARRAY 0 0",
+             "PUSH_LOCAL_LVALUE 3 0", "PUSH_LOCAL 2 0", "ARRAY_BOUNDED_FROM_UNBOUNDED 2 0 1 0 0", "ASSIGN_ARRAY 0 0",
+             "PUSH_LONG 0 0"},
+            "70")},
+      {"two dimensions push their bounds, the last first", declarations, "lg = la\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 4 0", "PUSH_LOCAL 2 0", "PUSH_BOUNDS 1 0 3 0 0", "PUSH_BOUNDS 2 0 4 0 0",
+             "ARRAY_BOUNDED_FROM_UNBOUNDED 2 2 1 0 0", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
+            "70")},
+      {"array lists carry their markers, joined with the list", declarations, "la = {1, 2}\nlb = {1, 2, 3}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 2 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "ARRAY_LIST_UNBOUNDED 2 7424 2",
+             "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 3 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "PUSH_LONG 3 0",
+             "ARRAY_LIST_BOUNDED 2 7424 3 1 0", "ARRAY_BOUNDED_FROM_BOUNDED 2 0 1 0 1", "ASSIGN_ARRAY 0 0",
+             "PUSH_LONG 0 0"},
+            "102")},
+      {"any values", declarations, "lx = la\nla = lx\nlx = {1, 2}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 5 0", "PUSH_LOCAL 2 0", "ARRAY_UNBOUNDED_FROM_UNBOUNDED 2 0", "ASSIGN_ANY 0 8",
+             "PUSH_LOCAL_LVALUE 2 0", "PUSH_LOCAL_ANY 5 0", "ARRAY_UNBOUNDED_FROM_ANY 2 0", "ASSIGN_ARRAY 0 0",
+             "PUSH_LOCAL_LVALUE 5 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "ARRAY_LIST_UNBOUNDED 8 7424 2",
+             "ASSIGN_ANY 0 8", "PUSH_LONG 0 0"},
+            "96")},
+      {"list elements are copied", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "PUSH_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2",
+             "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0", "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0",
+             "ARRAY_LIST_UNBOUNDED 4 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
+            "86")},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// The peephole transformer traces under its own categories: 81 each rewrite, 86 the
+// stream it leaves.
+TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"kxcxform", L"log");
+  SetEnvironmentVariableW(L"KX_TRACE", L"81,86");
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
+  RunKxc(Function("long l\n", "l = 5\nreturn l\n"), {});
+  SetEnvironmentVariableW(L"KX_TRACE", nullptr);
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
+  std::ifstream in(trace.c_str(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(trace.c_str());
+  EXPECT_NE(text.find("Translating...  Hash key: 0003000284, New opcode: 285.\n"), std::string::npos) << text;
+  const size_t after = text.find("Pcode stream after peephole optimizations.\n");
+  ASSERT_NE(after, std::string::npos) << text;
+  EXPECT_NE(text.find("(PUSH_LOCAL_LVALUE 2 0), opcode: 285", after), std::string::npos) << text;
+}
+
+// Analyze mode (trace category 80): the pairs the transformer meets are counted across the
+// compiles of a context and written with the rules to XFORM.BIN in the program's folder:
+// u16 entry count, u16 2, then 56 bytes per entry.
+TEST(KxcPcodeTest, AnalyzeModeWritesTheTableFile) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"kxcxform", L"log");
+  const std::wstring table = kxsupport::ProgramDir() + L"XFORM.BIN";
+  DeleteFileW(table.c_str());
+  SetEnvironmentVariableW(L"KX_TRACE", L"80");
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
+  RunKxc(Function("long l\n", "l = 5\nreturn l\n"), {L"--repeat", L"2"});
+  SetEnvironmentVariableW(L"KX_TRACE", nullptr);
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
+  DeleteFileW(trace.c_str());
+  std::ifstream in(table.c_str(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(table.c_str());
+  ASSERT_GE(bytes.size(), 4u);
+  const auto word = [&](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
+  };
+  const unsigned count = word(0);
+  EXPECT_EQ(word(2), 2u);
+  ASSERT_EQ(bytes.size(), 4u + 56u * count);
+  bool rule = false, unmatched = false;
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t e = 4 + 56 * static_cast<size_t>(i);
+    std::string key;
+    for (size_t k = 0; k < 10; ++k) key += static_cast<char>(word(e + 2 * k));
+    EXPECT_EQ(word(e + 20), 0u);
+    const unsigned uses = word(e + 24) | word(e + 26) << 16;
+    if (key == "0003000284") {  // a local's push used as an lvalue, met once per compile
+      rule = true;
+      EXPECT_EQ(uses, 2u);
+      EXPECT_EQ(word(e + 28), 30u);
+      EXPECT_EQ(word(e + 30), 284u);
+      EXPECT_EQ(word(e + 32), 285u);
+    }
+    if (word(e + 32) == 0xFFFF && uses == 2) unmatched = true;  // a pair without a rule
+  }
+  EXPECT_TRUE(rule);
+  EXPECT_TRUE(unmatched);
 }

@@ -4,7 +4,7 @@
 // environment when the module loads:
 //   KX_TRACE       unset, empty or "0": off. "1", "all" or "*": on, every category.
 //                  Otherwise a list of categories and ranges, e.g. "4,10-15,50": on,
-//                  those categories only. Categories run from 0 to 63.
+//                  those categories only. Categories run from 0 to 127.
 //   KX_TRACE_FILE  path of a file the lines are appended to (UTF-8); without it the
 //                  lines go to stderr.
 // KcTraceSetEnabled, KcTraceSetCategories and KcTraceSetFile change them at run time.
@@ -26,7 +26,7 @@
 
 #include "kxcommon/kc_base.h"
 
-#define KC_TRACE_MAX_CATEGORY 63
+#define KC_TRACE_MAX_CATEGORY 127
 
 typedef struct KcTraceChannel {
   uint32_t id;     // serial number of the channel (1, 2, ...)
@@ -38,13 +38,13 @@ typedef struct KcTraceChannel {
 KCAPI int KcTraceEnabled(void);
 KCAPI void KcTraceSetEnabled(int on);
 // Nonzero when lines of `category` are written (while tracing is on). A category
-// outside 0..63 is never enabled.
+// outside 0..127 is never enabled.
 KCAPI int KcTraceCategoryEnabled(int category);
 // Sets the category set from a text of the KX_TRACE form ("all", "4,10-15"); null or
 // "all" enables every category. Returns 1, or 0 for a malformed text (set unchanged).
 KCAPI int KcTraceSetCategories(const wchar_t* categories);
 // Switches one category on or off; returns whether it was on (0 for a category
-// outside 0..63, which is left alone).
+// outside 0..127, which is left alone).
 KCAPI int KcTraceSetCategory(int category, int on);
 // Sends lines to the file (appended, UTF-8), or to stderr for null. 1, or 0 when the
 // file cannot be opened (the sink is then stderr).

@@ -516,6 +516,7 @@ typedef struct RtRoutineInfo {
   uint32_t throws_count;
   int has_body;
   uint32_t event_token;  // RT_NO_INDEX none
+  int external_event;    // an event declared EXTERNAL: it can only be posted
 } RtRoutineInfo;
 
 typedef struct RtArgumentInfo {
