@@ -11,7 +11,7 @@
 #include "core/instance_api.h"
 #include "expr/agg.h"
 #include "expr/eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"

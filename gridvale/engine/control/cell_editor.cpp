@@ -15,7 +15,7 @@
 #include "core/module_init.h"
 #include "core/notify.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
 

@@ -17,7 +17,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/hit_test.h"
 #include "layout/units.h"
 #include "model/geometry.h"

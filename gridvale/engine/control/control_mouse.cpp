@@ -13,7 +13,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "layout/hit_test.h"
 #include "layout/print_preview.h"

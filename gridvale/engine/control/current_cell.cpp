@@ -14,7 +14,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/navigation.h"
 #include "layout/screen_renderer.h"
 #include "layout/units.h"

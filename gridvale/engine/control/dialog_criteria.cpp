@@ -20,7 +20,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"

@@ -7,7 +7,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"

@@ -19,7 +19,7 @@
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_maskedit.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"

@@ -19,7 +19,7 @@
 #include "core/notify.h"
 #include "expr/deps.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_maskedit.h"
 #include "kxcommon/kc_numtext.h"

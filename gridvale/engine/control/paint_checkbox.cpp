@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_fontlink.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"

@@ -16,7 +16,7 @@
 #include "core/notify.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_fontlink.h"
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"

@@ -12,7 +12,7 @@
 #include "gobs/font_resolution.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_background.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"

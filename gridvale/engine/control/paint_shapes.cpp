@@ -10,7 +10,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
 #include "layout/colours.h"
 #include "layout/units.h"

@@ -20,7 +20,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/screen_renderer.h"

@@ -13,7 +13,7 @@
 #include "core/recovery.h"
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/modify.h"
 #include "rowdata/code_tables.h"

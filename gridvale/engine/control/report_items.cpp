@@ -16,7 +16,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"

@@ -14,7 +14,7 @@
 #include "core/recovery.h"
 #include "expr/eval.h"
 #include "expr/expr_node.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"

@@ -11,7 +11,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/hit_test.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"

@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/colours.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/instance.h"
 #include "expr/eval_internal.h"
 #include "expr/eval_strings_internal.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_text.h"

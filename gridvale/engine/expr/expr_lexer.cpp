@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "rowdata/table_data.h"
 
 const GVExprKeyword gvExprKeywords[151] = {{L"ABS", 138},

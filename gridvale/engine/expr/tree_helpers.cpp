@@ -16,7 +16,7 @@
 #include "expr/expr_internal.h"
 #include "expr/tree_helpers_walk_internal.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -20,7 +20,7 @@
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
 #include "html/text_renderer.h"

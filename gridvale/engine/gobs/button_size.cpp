@@ -6,7 +6,7 @@
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/button_picture.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"

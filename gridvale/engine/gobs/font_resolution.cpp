@@ -5,7 +5,7 @@
 
 #include "expr/expr_node.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 
 void gvResolveFont(GVInstance* instance, const GVFontRecord* font, GVResolvedFont* out) {
   *out = GVResolvedFont{};

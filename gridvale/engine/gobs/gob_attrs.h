@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 #include "gobs/gob_keywords.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/object.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

@@ -5,7 +5,7 @@
 // the position of the token that failed).
 #pragma once
 
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/syntax_context.h"
 
 int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** record);

@@ -7,7 +7,7 @@
 // as the gob objects' Describe slot does.
 #pragma once
 
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/describe.h"
 
 struct GVBandRecord;

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/image_format.h"
 
 // The length of a kind's image block (differs from the record size for some kinds).

@@ -7,7 +7,7 @@
 // changes anything, so that a failed request leaves the object as it was.
 #pragma once
 
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/modify.h"
 
 struct GVBandRecord;

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/describe.h"
 #include "model/modify.h"
 #include "model/syntax_context.h"

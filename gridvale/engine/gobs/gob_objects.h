@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "gobs/gob_attrs.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/object.h"
 
 class GVGob : public GVVisualObject {

@@ -15,7 +15,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"

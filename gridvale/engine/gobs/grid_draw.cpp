@@ -9,7 +9,7 @@
 #include "expr/sparse.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "layout/colours.h"
 #include "layout/units.h"

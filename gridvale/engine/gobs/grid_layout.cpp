@@ -12,7 +12,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"

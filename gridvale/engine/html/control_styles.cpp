@@ -11,7 +11,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/attr_eval.h"
 #include "gobs/font_resolution.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/client_rows.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"

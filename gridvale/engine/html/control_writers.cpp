@@ -10,7 +10,7 @@
 #include "expr/expr_node.h"
 #include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"

@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"

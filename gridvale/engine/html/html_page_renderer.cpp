@@ -17,7 +17,7 @@
 #include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/client_rows.h"
 #include "html/element_writer.h"
 #include "html/script_library.h"

@@ -13,7 +13,7 @@
 #include "core/module_init.h"
 #include "files/settings/settings_records.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/client_rows.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"

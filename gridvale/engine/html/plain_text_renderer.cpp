@@ -10,7 +10,7 @@
 
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_sort.h"
 #include "model/band_records.h"

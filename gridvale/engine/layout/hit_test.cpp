@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/sliding.h"
 #include "layout/units.h"

@@ -15,7 +15,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
 #include "layout/units.h"

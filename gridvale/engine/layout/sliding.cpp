@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "layout/page_layout.h"
 #include "model/bands.h"

@@ -6,7 +6,7 @@
 
 #include "core/instance.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/gridvale.h"

@@ -14,7 +14,7 @@
 #include "gobs/font_resolution.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/sliding.h"
 #include "layout/units.h"

@@ -13,7 +13,7 @@
 #include "core/recovery.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_modify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "layout/layout_visitor.h"

@@ -16,7 +16,7 @@
 #include "gobs/gob_modify.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "model/band_records.h"
 #include "model/bands.h"

@@ -11,7 +11,7 @@
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/screen_renderer.h"
 #include "model/modify.h"
 #include "model/syntax_internal.h"

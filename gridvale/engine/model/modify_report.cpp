@@ -16,7 +16,7 @@
 #include "core/instance.h"
 #include "expr/sparse.h"
 #include "files/settings/settings.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
 #include "layout/units.h"

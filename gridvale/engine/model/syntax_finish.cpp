@@ -14,7 +14,7 @@
 #include "expr/expr_parser.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_compile.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"

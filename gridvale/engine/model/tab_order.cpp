@@ -18,7 +18,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"

@@ -14,7 +14,7 @@
 
 #include "core/instance.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"

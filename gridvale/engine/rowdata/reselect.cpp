@@ -15,7 +15,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"

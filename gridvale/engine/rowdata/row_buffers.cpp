@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/units.h"
 #include "core/band_record.h"
 #include "rowdata/computed_columns.h"

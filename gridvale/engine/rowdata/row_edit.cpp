@@ -11,7 +11,7 @@
 
 #include "core/instance.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"

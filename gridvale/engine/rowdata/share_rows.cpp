@@ -8,7 +8,7 @@
 
 #include "core/instance.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/units.h"

@@ -14,7 +14,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"

@@ -12,7 +12,7 @@
 #include "control/data_blob_internal.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"

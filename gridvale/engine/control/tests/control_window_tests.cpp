@@ -10,7 +10,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "interfaces/window/loaders.h"
 #include "interfaces/window/window_entries.h"

@@ -11,7 +11,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_theme.h"
 #include "kxsupport/utf8.h"

@@ -17,7 +17,7 @@
 #include "expr/agg.h"
 #include "expr/deps.h"
 #include "expr/eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"

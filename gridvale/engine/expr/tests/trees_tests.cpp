@@ -9,7 +9,7 @@
 #include "expr/eval.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
 #include "rowdata/tests/rows_fixture.h"

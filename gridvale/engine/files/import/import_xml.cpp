@@ -18,7 +18,7 @@
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_strings.h"
 #include "kxcommon/kc_xml.h"

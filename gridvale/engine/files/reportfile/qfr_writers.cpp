@@ -13,7 +13,7 @@
 #include "files/reportfile/qfr_internal.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"

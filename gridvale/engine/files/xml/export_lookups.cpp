@@ -10,7 +10,7 @@
 #include "files/settings/template_lists.h"
 #include "files/xml/xml_service.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "rowdata/table_args.h"
 #include "rowdata/table_data.h"

@@ -12,7 +12,7 @@
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/colours.h"
 #include "model/syntax_context.h"

@@ -16,7 +16,7 @@
 #include "files/xml/xml_schema_internal.h"
 #include "files/xml/xml_service.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/band_records.h"
 #include "rowdata/table_data.h"
 

@@ -6,7 +6,7 @@
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"

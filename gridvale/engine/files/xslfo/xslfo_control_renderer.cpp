@@ -14,7 +14,7 @@
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"

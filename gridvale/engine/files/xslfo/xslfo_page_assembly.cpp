@@ -12,7 +12,7 @@
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/colours.h"
 #include "model/band_records.h"
 

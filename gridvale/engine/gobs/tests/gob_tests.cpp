@@ -12,7 +12,7 @@
 #include "core/instance_api.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"
 #include "model/syntax_writer.h"

@@ -10,7 +10,7 @@
 #include "core/instance_api.h"
 #include "expr/expr_node.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"

@@ -10,7 +10,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
 #include "model/syntax_context.h"

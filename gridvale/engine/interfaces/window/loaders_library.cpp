@@ -15,7 +15,7 @@
 #include "core/module_init.h"
 #include "core/recovery.h"
 #include "files/reportfile/library_entries.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "interfaces/window/readable_memory.h"
 #include "kxcommon/kc_lib.h"

@@ -11,7 +11,7 @@
 #include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "model/band_records.h"
 #include "model/syntax_context.h"

@@ -1,7 +1,7 @@
 #include "interfaces/window/window_hit_internal.h"
 
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"

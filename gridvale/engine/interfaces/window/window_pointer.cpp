@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <wchar.h>
 
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 #include "interfaces/window/window_hit_internal.h"

@@ -12,7 +12,7 @@
 #include "core/instance_api.h"
 #include "expr/deps.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxsupport/utf8.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"

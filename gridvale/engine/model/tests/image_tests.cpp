@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/expr_node.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/describe.h"

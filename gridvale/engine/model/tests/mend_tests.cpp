@@ -8,7 +8,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
 #include "rowdata/item_access.h"

@@ -14,7 +14,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"

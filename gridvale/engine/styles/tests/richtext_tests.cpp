@@ -13,7 +13,7 @@
 #include "control/richtext_host.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"

@@ -21,7 +21,7 @@
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/data_streams_internal.h"
 #include "files/storage/storage.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"

@@ -15,7 +15,7 @@
 #include "files/reportfile/qfr_file.h"
 #include "files/reportfile/qfr_internal.h"
 #include "files/storage/storage.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/loaders.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"

@@ -12,7 +12,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"

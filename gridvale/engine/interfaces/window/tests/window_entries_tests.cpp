@@ -15,7 +15,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
