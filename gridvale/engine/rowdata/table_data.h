@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "model/object.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 
 struct GVInstance;
 struct GVGobRecord;

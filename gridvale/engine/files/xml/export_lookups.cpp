@@ -12,7 +12,7 @@
 #include "gobs/attr_eval.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 
