@@ -12,7 +12,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "report_gen.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/select_merge.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"

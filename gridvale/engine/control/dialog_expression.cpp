@@ -15,7 +15,7 @@
 #include "expr/expr_node.h"
 #include "interfaces/window/report_description.h"
 #include "kxcommon/kc_pool.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "module/dialog_ids.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"

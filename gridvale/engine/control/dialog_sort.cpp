@@ -24,7 +24,7 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "module/dialog_ids.h"
 #include "rowdata/visible_rows.h"
 #include "core/text.h"

@@ -28,7 +28,7 @@
 #include "layout/screen_renderer.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/item_values.h"

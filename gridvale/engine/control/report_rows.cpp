@@ -18,7 +18,7 @@
 #include "layout/page_layout.h"
 #include "layout/units.h"
 #include "model/band_records.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"

@@ -6,7 +6,7 @@
 
 #include "gobs/gob_keywords.h"
 #include "core/gob_record.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 
 struct GVBandRecord;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/gob_record.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** record);
 int gvColumnCompile(GVCompileContext* context, GVGobRecord** record);

@@ -14,7 +14,7 @@
 #include "gobs/gob_nested.h"
 #include "model/gridvale.h"
 #include "core/band_record.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

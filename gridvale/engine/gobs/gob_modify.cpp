@@ -23,7 +23,7 @@
 #include "core/band_record.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/tab_order.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/gob_record.h"
 #include "model/describe.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 struct GVExprArray;
 struct GVImageWriter;

@@ -26,7 +26,7 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_buffers.h"

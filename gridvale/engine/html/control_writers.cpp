@@ -20,7 +20,7 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 

@@ -20,7 +20,7 @@
 #include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/rich_text_settings.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_image.h"
 #include "styles/tree.h"
 

@@ -24,7 +24,7 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 struct GVInstance;
 struct GVGobRecord;

@@ -20,7 +20,7 @@
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "model/modify_internal.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"

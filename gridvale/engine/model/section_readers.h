@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 struct GVGobRecord;
 

@@ -15,7 +15,7 @@
 #include "layout/message_box.h"
 #include "model/gridvale.h"
 #include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"

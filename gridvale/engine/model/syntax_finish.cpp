@@ -17,7 +17,7 @@
 #include "core/gob_record.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/table_data.h"

@@ -4,7 +4,7 @@
 
 #include "model/gridvale_keywords_internal.h"
 #include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 
 namespace {

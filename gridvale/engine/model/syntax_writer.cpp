@@ -16,7 +16,7 @@
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
 

@@ -13,7 +13,7 @@
 #include "expr/expr_node.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -11,7 +11,7 @@
 #include <stdint.h>
 
 #include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 struct GVWriteContext;

@@ -19,7 +19,7 @@
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

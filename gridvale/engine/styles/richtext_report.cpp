@@ -18,7 +18,7 @@
 #include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

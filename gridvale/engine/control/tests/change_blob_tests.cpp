@@ -15,7 +15,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"

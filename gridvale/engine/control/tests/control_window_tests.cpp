@@ -17,7 +17,7 @@
 #include "kxcommon/kc_lib.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kxcommon/kc_theme.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
 

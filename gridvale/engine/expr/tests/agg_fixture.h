@@ -21,7 +21,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

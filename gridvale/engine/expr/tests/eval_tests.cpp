@@ -18,7 +18,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/tests/report_sources.h"
 #include "rowdata/table_data.h"
 

@@ -10,7 +10,7 @@
 #include "core/instance_api.h"
 #include "files/reportfile/qfr_internal.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 int32_t GVFile::Release() {
   delete this;

@@ -20,7 +20,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
 #include "model/object.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 struct GVInstance;
 struct GVDescribeContext;

@@ -15,7 +15,7 @@
 #include "files/settings/settings.h"
 #include "files/settings/settings_internal.h"
 #include "html/control_styles.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace gvsettings {
 

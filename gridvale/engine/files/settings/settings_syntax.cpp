@@ -13,7 +13,7 @@
 #include "core/instance.h"
 #include "files/settings/settings.h"
 #include "files/settings/settings_internal.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

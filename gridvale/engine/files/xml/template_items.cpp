@@ -15,7 +15,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/colours.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"

@@ -7,7 +7,7 @@
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
 #include "core/gob_record.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"

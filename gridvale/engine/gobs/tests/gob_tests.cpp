@@ -14,7 +14,7 @@
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 

@@ -19,7 +19,7 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

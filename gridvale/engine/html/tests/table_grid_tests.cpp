@@ -12,7 +12,7 @@
 #include "core/gob_record.h"
 #include "html/table_grid.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/table_data.h"

@@ -24,7 +24,7 @@
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/gob_record.h"
 #include "interfaces/window/report_description.h"
 #include "model/band_records.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kxsupport/utf8.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

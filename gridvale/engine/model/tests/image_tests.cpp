@@ -21,7 +21,7 @@
 #include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "report_sources.h"
 #include "rowdata/table_data.h"
 

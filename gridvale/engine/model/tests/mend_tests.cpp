@@ -14,7 +14,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 

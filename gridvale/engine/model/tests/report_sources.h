@@ -13,7 +13,7 @@
 #include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 
 namespace reportsources {

@@ -14,7 +14,7 @@
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 

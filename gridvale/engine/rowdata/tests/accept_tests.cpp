@@ -13,7 +13,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

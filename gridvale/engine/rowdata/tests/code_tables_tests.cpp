@@ -10,7 +10,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/table_data.h"
 

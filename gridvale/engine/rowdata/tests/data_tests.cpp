@@ -9,7 +9,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "model/band_records.h"
 #include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_slabs.h"

@@ -12,7 +12,7 @@
 #include "expr/comparators.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

@@ -9,7 +9,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"

@@ -11,7 +11,7 @@
 #include "core/instance_api.h"
 #include "kxcommon/kc_datetime.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

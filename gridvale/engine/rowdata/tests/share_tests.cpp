@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

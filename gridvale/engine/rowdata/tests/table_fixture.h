@@ -14,7 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -16,7 +16,7 @@
 #include "model/gridvale.h"
 #include "model/image_format.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 
 namespace {

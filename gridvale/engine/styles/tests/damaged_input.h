@@ -14,7 +14,7 @@
 #include "core/instance_api.h"
 #include "kxsupport/utf8.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 
 namespace styletest {

@@ -20,7 +20,7 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "styles/nested.h"
 #include "styles/tests/damaged_input.h"

@@ -20,7 +20,7 @@
 #include "kxsupport/utf8.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "styles/richtext_report.h"
 

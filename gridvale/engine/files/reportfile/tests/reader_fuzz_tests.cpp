@@ -27,7 +27,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"

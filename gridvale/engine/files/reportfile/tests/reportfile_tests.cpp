@@ -23,7 +23,7 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -21,7 +21,7 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 

@@ -18,7 +18,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/band_records.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "layout/page_layout.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
