@@ -19,7 +19,7 @@
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "layout/hit_test.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

@@ -19,7 +19,7 @@
 #include "layout/print_preview.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

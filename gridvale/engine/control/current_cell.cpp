@@ -17,7 +17,7 @@
 #include "core/gob_record.h"
 #include "layout/navigation.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

@@ -12,7 +12,7 @@
 #include "gobs/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

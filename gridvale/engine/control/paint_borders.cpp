@@ -15,7 +15,7 @@
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_profile.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

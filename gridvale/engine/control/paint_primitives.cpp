@@ -17,7 +17,7 @@
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/table_data.h"

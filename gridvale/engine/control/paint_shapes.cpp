@@ -13,7 +13,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
 #include "layout/colours.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 

@@ -16,7 +16,7 @@
 #include "expr/expr_node.h"
 #include "core/gob_record.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"

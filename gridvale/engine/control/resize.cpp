@@ -16,7 +16,7 @@
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -10,7 +10,7 @@
 
 #include "core/instance.h"
 #include "expr/eval.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "rowdata/value_format.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
 

@@ -20,7 +20,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -12,7 +12,7 @@
 #include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "layout/colours.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "core/band_record.h"
 #include "model/bands.h"
 #include "model/geometry.h"

@@ -17,7 +17,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

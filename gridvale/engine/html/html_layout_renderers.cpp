@@ -23,7 +23,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -23,7 +23,7 @@
 #include "html/script_library.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -11,7 +11,7 @@
 #include "kxcommon/kc_file.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/gridvale.h"

@@ -13,7 +13,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -24,7 +24,7 @@
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"

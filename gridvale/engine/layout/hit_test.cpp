@@ -12,7 +12,7 @@
 #include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/sliding.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

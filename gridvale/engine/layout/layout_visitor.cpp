@@ -13,7 +13,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
 #include "layout/sliding.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

@@ -12,7 +12,7 @@
 #include "core/instance.h"
 #include "files/settings/settings.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/describe_internal.h"
 #include "model/describe_paths_internal.h"

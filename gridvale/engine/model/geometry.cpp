@@ -8,7 +8,7 @@
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -17,7 +17,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/sliding.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"

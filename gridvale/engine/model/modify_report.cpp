@@ -19,7 +19,7 @@
 #include "core/gob_record.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/describe_paths_internal.h"
 #include "model/gridvale.h"

@@ -2,7 +2,7 @@
 // row layout, the scroll manager and painting share.
 #include "core/instance.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

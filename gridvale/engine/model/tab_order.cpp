@@ -24,7 +24,7 @@
 #include "kxcommon/kc_sort.h"
 #include "layout/layout_visitor.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

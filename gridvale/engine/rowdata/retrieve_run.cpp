@@ -13,7 +13,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "layout/wait_cursor.h"
 #include "core/band_record.h"
 #include "rowdata/data_notify.h"

@@ -4,7 +4,7 @@
 
 #include "core/instance.h"
 #include "core/gob_record.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "core/band_record.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"

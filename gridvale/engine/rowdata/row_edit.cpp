@@ -16,7 +16,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "core/band_record.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"

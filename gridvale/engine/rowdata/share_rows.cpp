@@ -11,7 +11,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "core/band_record.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"

@@ -15,7 +15,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"

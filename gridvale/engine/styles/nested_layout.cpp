@@ -6,7 +6,7 @@
 
 #include "core/instance.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/gridvale.h"

@@ -18,7 +18,7 @@
 #include "html/control_styles.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

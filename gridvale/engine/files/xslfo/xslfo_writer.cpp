@@ -10,7 +10,7 @@
 #include "html/text_style.h"
 #include "layout/colours.h"
 #include "layout/paint_entry.h"
-#include "layout/units.h"
+#include "core/units.h"
 
 namespace {
 

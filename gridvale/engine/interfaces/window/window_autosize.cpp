@@ -5,7 +5,7 @@
 #include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/modify.h"
 #include "rowdata/row_buffers.h"

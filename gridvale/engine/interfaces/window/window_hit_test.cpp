@@ -3,7 +3,7 @@
 #include "core/instance.h"
 #include "core/gob_record.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"

@@ -1,11 +1,11 @@
-#include "layout/units.h"
+#include "core/units.h"
 
 #include <windows.h>
 
 #include <math.h>
 
 #include "core/instance.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 
 namespace {
 
