@@ -11,7 +11,7 @@
 
 #include "gobs/gob_keywords.h"
 #include "core/gob_record.h"
-#include "model/object.h"
+#include "core/object.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 

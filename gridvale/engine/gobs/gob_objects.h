@@ -10,7 +10,7 @@
 
 #include "gobs/gob_attrs.h"
 #include "core/gob_record.h"
-#include "model/object.h"
+#include "core/object.h"
 
 class GVGob : public GVVisualObject {
  public:

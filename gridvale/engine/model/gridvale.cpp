@@ -7,7 +7,6 @@
 #include <wchar.h>
 #include <wctype.h>
 
-#include <atomic>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -22,16 +21,6 @@
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
-
-// --- GVObject ------------------------------------------------------------------
-
-namespace {
-std::atomic<int32_t> liveObjects{0};
-}
-
-GVObject::GVObject() { ++liveObjects; }
-GVObject::~GVObject() { --liveObjects; }
-int32_t GVObject::LiveCount() { return liveObjects.load(); }
 
 // --- construction and destruction ------------------------------------------------
 

@@ -17,7 +17,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "model/bands.h"
-#include "model/object.h"
+#include "core/object.h"
 
 struct IStorage;
 class GVBackground;

@@ -8,7 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "model/object.h"
+#include "core/object.h"
 #include "core/table_args.h"
 
 struct GVInstance;

@@ -19,7 +19,7 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
-#include "model/object.h"
+#include "core/object.h"
 #include "expr/syntax_context.h"
 
 struct GVInstance;
