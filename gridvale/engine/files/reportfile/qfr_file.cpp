@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "files/reportfile/qfr_internal.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "expr/syntax_context.h"
 
 int32_t GVFile::Release() {

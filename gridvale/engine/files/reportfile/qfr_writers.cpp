@@ -16,7 +16,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"

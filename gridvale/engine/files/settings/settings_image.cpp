@@ -8,6 +8,7 @@
 #include "expr/expr_image.h"
 #include "files/settings/settings.h"
 #include "files/settings/settings_records.h"
+#include "model/object_image.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/describe.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 

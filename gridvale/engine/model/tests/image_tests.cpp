@@ -19,7 +19,7 @@
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
 #include "report_sources.h"

@@ -14,7 +14,7 @@
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"

@@ -13,7 +13,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "kxsupport/utf8.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 

@@ -22,7 +22,7 @@
 #include "kxsupport/temp.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"

@@ -16,7 +16,7 @@
 #include "files/settings/settings_records.h"
 #include "files/settings/template_lists.h"
 #include "model/describe.h"
-#include "model/image_format.h"
+#include "core/image_format.h"
 #include "model/modify.h"
 #include "model/syntax_writer.h"
 

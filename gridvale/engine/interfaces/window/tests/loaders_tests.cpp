@@ -20,7 +20,7 @@
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"

@@ -6,8 +6,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_swap.h"
-#include "model/image_format.h"
-#include "rowdata/table_data.h"
+#include "core/image_format.h"
 
 namespace {
 
@@ -25,9 +24,9 @@ T swapped(T value) {
 
 // --- the writer ----------------------------------------------------------------------------
 
-GVImageWriter::GVImageWriter(GVInstance* instance, bool otherByteOrder) : instance_(instance), swap_(otherByteOrder) {
+GVImageWriter::GVImageWriter(GVInstance* instance, bool otherByteOrder, uint32_t columns)
+    : instance_(instance), swap_(otherByteOrder) {
   // Sized like the report: some twenty records per column and named object.
-  const uint64_t columns = instance && instance->rowData ? static_cast<uint64_t>(instance->rowData->slotsPerRow) : 0;
   const uint64_t named = instance ? instance->namedObjectCount : 0;
   known_.reserve(static_cast<size_t>(std::min<uint64_t>(21 * (columns + named), 16000)));
   bytes_.reserve(64 * 1024);
