@@ -1,6 +1,6 @@
 // Reading report source: the compile context, keyword tables and the token readers
 // every section reader uses. The section table through which the compiler hands
-// each section to the reader of the object it makes is in model/section_readers.h.
+// each section to the reader of the object it makes is in expr/section_readers.h.
 //
 // Conventions of every reader here:
 // - a reader takes at most the tokens it needs; a token of the wrong punctuation

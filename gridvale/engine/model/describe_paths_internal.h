@@ -8,7 +8,7 @@
 
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 
 // 1 when a path's head is `name`, compared without regard to case.

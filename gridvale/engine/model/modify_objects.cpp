@@ -22,7 +22,7 @@
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "model/modify_internal.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "model/tab_order.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"

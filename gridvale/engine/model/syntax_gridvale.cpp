@@ -12,7 +12,7 @@
 #include "core/instance.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/rich_text_settings.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 

@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 

@@ -13,7 +13,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/table_data.h"

@@ -8,7 +8,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "model/band_records.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/item_values.h"

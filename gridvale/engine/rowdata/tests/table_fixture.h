@@ -13,7 +13,7 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_writer.h"
 #include "rowdata/row_buffers.h"
