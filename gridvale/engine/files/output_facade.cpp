@@ -27,7 +27,7 @@
 #include "layout/wait_cursor.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"

@@ -13,7 +13,7 @@
 #include "core/gob_record.h"
 #include "core/object.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 struct GVBandRecord;
 

@@ -7,7 +7,7 @@
 #include "gobs/gob_keywords.h"
 #include "core/gob_record.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 struct GVBandRecord;
 struct GVInstance;

@@ -17,7 +17,7 @@
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
 #include "model/object_names_internal.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 

@@ -20,7 +20,7 @@
 #include "model/gridvale_keywords_internal.h"
 #include "model/output_facade.h"
 #include "model/rich_text_settings.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_describe.h"

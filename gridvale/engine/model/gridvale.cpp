@@ -1,7 +1,7 @@
 #include "model/gridvale.h"
 #include "model/describe.h"
 #include "model/modify.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 #include <string.h>
 #include <wchar.h>

@@ -13,7 +13,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "styles/tree.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/object_image.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
 

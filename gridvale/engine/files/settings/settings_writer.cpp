@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "files/settings/settings.h"
 #include "files/settings/settings_internal.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 #include "rowdata/table_data.h"
 
 namespace {

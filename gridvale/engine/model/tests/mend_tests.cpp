@@ -15,7 +15,7 @@
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 namespace {
 

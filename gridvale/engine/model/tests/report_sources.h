@@ -14,7 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 namespace reportsources {
 

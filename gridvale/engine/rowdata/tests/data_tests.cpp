@@ -10,7 +10,7 @@
 #include "model/band_records.h"
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_slabs.h"
 

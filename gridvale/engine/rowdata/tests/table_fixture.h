@@ -15,7 +15,7 @@
 #include "kxsupport/utf8.h"
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"

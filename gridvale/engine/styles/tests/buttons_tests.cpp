@@ -17,7 +17,7 @@
 #include "model/object_image.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kxsupport/utf8.h"
 #include "model/object_image.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 namespace styletest {
 

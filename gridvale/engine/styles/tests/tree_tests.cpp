@@ -20,7 +20,7 @@
 #include "model/gridvale.h"
 #include "core/image_format.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "styles/tests/damaged_input.h"
 #include "styles/tree.h"
 

@@ -24,7 +24,7 @@
 #include "model/gridvale.h"
 #include "model/object_image.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"

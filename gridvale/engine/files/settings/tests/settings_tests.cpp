@@ -18,7 +18,7 @@
 #include "model/describe.h"
 #include "core/image_format.h"
 #include "model/modify.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 using reportsources::Narrow;
 using reportsources::ReadFixture;
