@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/gob_record.h"
-#include "model/describe.h"
+#include "expr/describe_context.h"
 
 struct GVBandRecord;
 

@@ -8,7 +8,7 @@
 
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "model/describe.h"
+#include "expr/describe_context.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
 
