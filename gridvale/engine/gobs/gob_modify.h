@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/gob_record.h"
-#include "model/modify.h"
+#include "expr/modify_context.h"
 
 struct GVBandRecord;
 

@@ -9,7 +9,7 @@
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "expr/describe_context.h"
-#include "model/modify.h"
+#include "expr/modify_context.h"
 #include "expr/syntax_context.h"
 
 struct GVExprArray;
