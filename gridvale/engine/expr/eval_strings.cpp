@@ -25,7 +25,6 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "rowdata/item_access.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
 

@@ -10,7 +10,6 @@
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
 #include "core/units.h"
-#include "model/gridvale.h"
 #include "model/modify.h"
 
 namespace {

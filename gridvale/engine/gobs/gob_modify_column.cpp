@@ -15,7 +15,6 @@
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_modify_internal.h"
-#include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/tab_order.h"
 #include "rowdata/table_data.h"
