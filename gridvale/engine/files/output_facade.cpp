@@ -24,7 +24,7 @@
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
 #include "html/text_renderer.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "expr/syntax_writer.h"

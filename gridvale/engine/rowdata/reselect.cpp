@@ -21,7 +21,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_db.h"

@@ -14,7 +14,7 @@
 #include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
 #include "core/units.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "core/band_record.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/filter_sort.h"

@@ -1,5 +1,5 @@
 // The scoped wait cursor.
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 #include "kxcommon/kc_pool.h"
 
