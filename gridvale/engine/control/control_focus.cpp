@@ -14,7 +14,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "layout/navigation.h"

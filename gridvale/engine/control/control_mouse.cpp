@@ -12,7 +12,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "layout/hit_test.h"

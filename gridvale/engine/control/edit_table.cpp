@@ -18,7 +18,7 @@
 #include "core/module_init.h"
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_maskedit.h"
 #include "kxcommon/kc_pool.h"

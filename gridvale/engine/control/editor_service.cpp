@@ -18,7 +18,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "expr/deps.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_maskedit.h"

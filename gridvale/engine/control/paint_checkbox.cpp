@@ -12,7 +12,7 @@
 #include "control/paint_service.h"
 #include "layout/theme_draw.h"
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_fontlink.h"

@@ -8,7 +8,7 @@
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
 #include "expr/expr_node.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/font_resolution.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"

@@ -18,7 +18,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "expr/tree_helpers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"

@@ -14,7 +14,7 @@
 #include "core/recovery.h"
 #include "expr/eval.h"
 #include "expr/tree_helpers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"

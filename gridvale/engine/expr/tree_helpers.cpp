@@ -15,7 +15,7 @@
 #include "expr/eval.h"
 #include "expr/expr_internal.h"
 #include "expr/tree_helpers_walk_internal.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
 #include "rowdata/row_buffers.h"

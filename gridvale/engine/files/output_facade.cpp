@@ -19,7 +19,7 @@
 #include "files/pdf/pdf_saver.h"
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"

@@ -4,7 +4,7 @@
 #include <wchar.h>
 
 #include "expr/expr_node.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 
 void gvResolveFont(GVInstance* instance, const GVFontRecord* font, GVResolvedFont* out) {

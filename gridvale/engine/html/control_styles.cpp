@@ -9,7 +9,7 @@
 #include "control/richtext_host.h"
 #include "core/instance.h"
 #include "expr/tree_helpers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/font_resolution.h"
 #include "core/gob_record.h"
 #include "html/client_rows.h"

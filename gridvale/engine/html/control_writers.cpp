@@ -9,7 +9,7 @@
 #include "core/module_init.h"
 #include "expr/expr_node.h"
 #include "files/settings/settings_records.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"

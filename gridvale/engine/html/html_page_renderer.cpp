@@ -15,7 +15,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "files/settings/settings_records.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "html/client_rows.h"

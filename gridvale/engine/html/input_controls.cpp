@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "core/module_init.h"
 #include "files/settings/settings_records.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/client_rows.h"
 #include "html/control_styles.h"

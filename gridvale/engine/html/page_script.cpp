@@ -9,7 +9,7 @@
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "files/settings/settings_records.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_sort.h"

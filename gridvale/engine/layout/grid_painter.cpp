@@ -15,7 +15,7 @@
 #include "core/instance.h"
 #include "core/notify.h"
 #include "expr/sparse.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

@@ -10,7 +10,7 @@
 #include "core/instance.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/font_resolution.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"

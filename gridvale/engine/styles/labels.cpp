@@ -11,7 +11,7 @@
 
 #include "core/instance.h"
 #include "expr/tree_helpers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

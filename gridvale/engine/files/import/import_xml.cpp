@@ -17,7 +17,7 @@
 #include "files/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_strings.h"

@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "files/settings/template_lists.h"
 #include "files/xml/xml_service.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "core/table_args.h"

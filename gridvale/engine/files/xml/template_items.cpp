@@ -11,7 +11,7 @@
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/colours.h"

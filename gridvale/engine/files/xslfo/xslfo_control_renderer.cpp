@@ -13,7 +13,7 @@
 #include "expr/tree_helpers.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "layout/colours.h"

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "expr/expr_parser.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "rowdata/tests/rows_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "core/notify.h"
 #include "core/recovery.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"

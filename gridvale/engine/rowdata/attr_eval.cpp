@@ -1,4 +1,4 @@
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 
 #include <math.h>
 #include <string.h>
