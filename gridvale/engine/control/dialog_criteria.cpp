@@ -24,7 +24,7 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/select_merge.h"
+#include "rowdata/select_merge.h"
 #include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/query_mode.h"

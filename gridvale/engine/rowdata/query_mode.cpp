@@ -18,7 +18,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
-#include "model/select_merge.h"
+#include "rowdata/select_merge.h"
 #include "rowdata/criteria_parser.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

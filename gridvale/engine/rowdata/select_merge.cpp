@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "model/object_names_internal.h"
+#include "rowdata/select_merge.h"
 #include "core/text.h"
 
 namespace {
