@@ -8,7 +8,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
 #include "rowdata/item_access.h"
-#include "rowdata/tests/rows_fixture.h"
+#include "model/tests/rows_fixture.h"
 #include "rowdata/value_format.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "expr/expr_parser.h"
 #include "rowdata/attr_eval.h"
-#include "rowdata/tests/rows_fixture.h"
+#include "model/tests/rows_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "expr/deps.h"
 #include "expr/expr_parser.h"
 #include "expr/sparse.h"
-#include "expr/tests/agg_fixture.h"
+#include "model/tests/agg_fixture.h"
 
 using aggtest::Compute;
 using aggtest::Narrow;

@@ -10,7 +10,7 @@
 #include "expr/agg_state.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
-#include "expr/tests/agg_fixture.h"
+#include "model/tests/agg_fixture.h"
 #include "rowdata/item_access.h"
 
 using aggtest::Compute;

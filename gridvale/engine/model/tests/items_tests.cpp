@@ -12,7 +12,7 @@
 #include "rowdata/item_access.h"
 #include "rowdata/item_values.h"
 #include "rowdata/row_file.h"
-#include "rowdata/tests/rows_fixture.h"
+#include "model/tests/rows_fixture.h"
 
 namespace {
 

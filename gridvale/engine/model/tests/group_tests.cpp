@@ -5,7 +5,7 @@
 #include <string>
 
 #include "expr/expr_parser.h"
-#include "expr/tests/agg_fixture.h"
+#include "model/tests/agg_fixture.h"
 #include "rowdata/item_access.h"
 
 using aggtest::Compute;

@@ -5,7 +5,7 @@
 #include "expr/comparators.h"
 #include "expr/expr_parser.h"
 #include "rowdata/item_access.h"
-#include "rowdata/tests/rows_fixture.h"
+#include "model/tests/rows_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
-#include "rowdata/tests/rows_fixture.h"
+#include "model/tests/rows_fixture.h"
 #include "rowdata/value_format.h"
 
 namespace {
