@@ -13,7 +13,7 @@
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
 #include "core/gob_record.h"
-#include "rowdata/table_data.h"
+#include "core/column_types.h"
 
 const GVExprKeyword gvExprKeywords[151] = {{L"ABS", 138},
                                            {L"ACOS", 275},
