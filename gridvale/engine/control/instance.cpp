@@ -13,6 +13,7 @@
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
 #include "files/settings/template_lists.h"
+#include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
 #include "layout/print_service.h"
@@ -30,6 +31,7 @@
 #include "rowdata/row_slabs.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
+#include "styles/labels.h"
 #include "styles/nested.h"
 
 namespace {
@@ -84,6 +86,9 @@ EngineServiceMaker engineServices;
 
 // What the row-data layer asks of the control: its dialogs and the in-place editor.
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
+
+// What the gob layer asks of the report object: a label report's designed visibility.
+const GVReportRequests reportRequests = {gvLabelDesignedVisibility};
 
 }  // namespace
 
@@ -166,6 +171,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   // The report objects of the instance take their services from this set-up.
   gvSetReportServiceMaker(&engineServices);
   gvSetControlRequests(&controlRequests);
+  gvSetReportRequests(&reportRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

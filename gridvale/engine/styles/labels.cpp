@@ -285,12 +285,9 @@ GVExprNode* GVGridvale::DesignedVisibility(const GVGobRecord* record) const {
   return kept != designedVisibility_.end() ? kept->second : record->visible;
 }
 
-GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* record) {
+GVExprNode* gvLabelDesignedVisibility(const GVInstance* instance, const GVGobRecord* record) {
   if (!record) return nullptr;
-  if (instance && instance->report && instance->presentationStyle == GV_PRESENTATION_LABEL &&
-      !(record->flags & GV_GOB_FLAG_LABEL_PLACED))
-    return instance->report->DesignedVisibility(record);
-  return record->visible;
+  return instance && instance->report ? instance->report->DesignedVisibility(record) : record->visible;
 }
 
 void GVGridvale::UnlinkLabelRecord(GVGobRecord* clone) {
