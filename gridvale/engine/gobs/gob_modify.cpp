@@ -24,7 +24,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "model/tab_order.h"
+#include "gobs/grid_columns.h"
 
 namespace {
 

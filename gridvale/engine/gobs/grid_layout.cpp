@@ -21,7 +21,6 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/tab_order.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 
