@@ -16,6 +16,7 @@
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
+#include "layout/layout_visitor.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
@@ -84,8 +85,11 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 
 EngineServiceMaker engineServices;
 
-// What the row-data layer asks of the control: its dialogs and the in-place editor.
-const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
+// What the row-data layer asks of the control: its dialogs, the in-place editor and a
+// new layout.
+void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
+const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
+                                           layOutReport};
 
 // What the gob layer asks of the report object: a label report's designed visibility.
 const GVReportRequests reportRequests = {gvLabelDesignedVisibility};
