@@ -11,7 +11,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "report_gen.h"
 
 namespace {

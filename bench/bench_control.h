@@ -11,7 +11,7 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace kxbench {
 

@@ -14,7 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/odbc.h"
 #include "model/generate/syntax_generator.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
-#include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "model/object_image.h"
+#include "expr/syntax_context.h"
 #include "report_gen.h"
 
 namespace {

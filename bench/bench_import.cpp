@@ -21,7 +21,7 @@
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -20,7 +20,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxsupport/dib.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

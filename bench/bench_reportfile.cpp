@@ -21,7 +21,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -26,7 +26,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/odbc.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_values.h"
 #include "rowdata/retrieve_db.h"

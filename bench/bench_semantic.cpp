@@ -12,7 +12,7 @@
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -15,7 +15,7 @@
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"

@@ -18,7 +18,7 @@
 #include "core/module_init.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -20,7 +20,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/odbc.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"

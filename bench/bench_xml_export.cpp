@@ -14,7 +14,7 @@
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "report_rows.h"
 #include "rowdata/item_access.h"
 

@@ -10,7 +10,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 
 // The compiled report with its data initialised; a source that does not compile ends

@@ -12,7 +12,7 @@
 #include "control/data_blob_internal.h"
 
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"

@@ -13,7 +13,7 @@
 #include "control/report_ops.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"

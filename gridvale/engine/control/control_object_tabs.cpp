@@ -5,7 +5,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/scroll_manager.h"
 #include "model/bands.h"
 #include "model/gridvale.h"

@@ -5,7 +5,7 @@
 #include "control/report_ops.h"
 #include "core/instance_api.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 #include "rowdata/visible_rows.h"
 

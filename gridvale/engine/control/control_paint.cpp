@@ -20,7 +20,7 @@
 #include "layout/paint_entry.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"

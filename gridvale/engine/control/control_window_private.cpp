@@ -6,7 +6,7 @@
 #include "control/control_object.h"
 #include "control/editor_service.h"
 #include "control/report_ops.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"

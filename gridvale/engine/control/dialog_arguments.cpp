@@ -18,7 +18,7 @@
 #include "kxcommon/kc_pool.h"
 #include "control/dialog_ids.h"
 #include "rowdata/retrieve_args.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 #include "rowdata/table_data.h"
 
 namespace {

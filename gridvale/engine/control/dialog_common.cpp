@@ -13,7 +13,7 @@
 #include "kxcommon/kc_base.h"
 #include "layout/error_dialog.h"
 #include "layout/help.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 namespace {
 

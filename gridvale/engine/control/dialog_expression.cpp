@@ -15,8 +15,8 @@
 #include "expr/expr_node.h"
 #include "control/report_description.h"
 #include "kxcommon/kc_pool.h"
-#include "model/syntax_context.h"
 #include "control/dialog_ids.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 

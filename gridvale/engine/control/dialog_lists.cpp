@@ -7,8 +7,8 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gobs/gob_record.h"
 #include "control/report_description.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "rowdata/table_data.h"

@@ -24,8 +24,8 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
-#include "model/syntax_context.h"
 #include "control/dialog_ids.h"
+#include "expr/syntax_context.h"
 #include "rowdata/visible_rows.h"
 #include "core/text.h"
 

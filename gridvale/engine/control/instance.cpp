@@ -13,6 +13,7 @@
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
 #include "model/settings/template_lists.h"
+#include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
 #include "layout/layout_visitor.h"
@@ -32,6 +33,7 @@
 #include "rowdata/row_slabs.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/table_data.h"
+#include "styles/labels.h"
 #include "styles/nested.h"
 
 namespace {
@@ -84,8 +86,14 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 
 EngineServiceMaker engineServices;
 
-// What the row-data layer asks of the control: its dialogs and the in-place editor.
-const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue};
+// What the row-data layer asks of the control: its dialogs, the in-place editor and a
+// new layout.
+void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
+const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
+                                           layOutReport};
+
+// What the gob layer asks of the report object: a label report's designed visibility.
+const GVReportRequests reportRequests = {gvLabelDesignedVisibility};
 
 int invalidateThroughRenderer(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
   if (!instance || !instance->screenRenderer) return 0;
@@ -185,6 +193,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetReportServiceMaker(&engineServices);
   gvSetControlRequests(&controlRequests);
   gvSetLayoutRequests(&layoutRequests);
+  gvSetReportRequests(&reportRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

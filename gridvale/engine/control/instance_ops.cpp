@@ -7,7 +7,7 @@
 #include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "control/report_ops_internal.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "rowdata/table_data.h"
 
 namespace {

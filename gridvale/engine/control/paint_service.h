@@ -21,7 +21,7 @@
 #include <stdint.h>
 
 #include "model/geometry.h"
-#include "model/object.h"
+#include "core/object.h"
 
 class GVBackground;
 class GVBand;

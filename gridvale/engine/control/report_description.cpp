@@ -11,10 +11,10 @@
 #include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
-#include "gobs/gob_record.h"
 #include "control/report_description.h"
+#include "core/gob_record.h"
 #include "model/band_records.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "control/report_description.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

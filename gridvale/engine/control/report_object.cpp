@@ -5,7 +5,7 @@
 #include "control/report_ops_internal.h"
 #include "core/messages.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/modify.h"

@@ -4,7 +4,7 @@
 #include <wchar.h>
 
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
 

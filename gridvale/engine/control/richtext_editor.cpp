@@ -12,7 +12,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
 #include "rowdata/table_data.h"

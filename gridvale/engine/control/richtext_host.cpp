@@ -21,7 +21,7 @@
 #include "core/recovery.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxrichtext/kxrichtext.h"

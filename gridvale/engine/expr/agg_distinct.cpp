@@ -10,7 +10,7 @@
 #include "expr/agg_internal.h"
 #include "expr/comparators.h"
 #include "kxcommon/kc_sort.h"
-#include "rowdata/table_data.h"
+#include "core/column_types.h"
 #include "rowdata/value_format.h"
 
 using namespace gvagg;

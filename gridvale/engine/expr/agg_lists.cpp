@@ -13,7 +13,7 @@
 #include "expr/agg_internal.h"
 #include "expr/agg_state.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

@@ -6,7 +6,6 @@
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 
 namespace gvagg {
 

@@ -4,7 +4,7 @@
 
 #include "core/instance.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/screen_renderer.h"
 #include "core/band_record.h"
 #include "rowdata/row_buffers.h"

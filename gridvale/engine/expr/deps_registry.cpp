@@ -8,7 +8,7 @@
 #include "expr/agg.h"
 #include "expr/agg_state.h"
 #include "expr/expr_internal.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/band_records.h"
 #include "rowdata/table_data.h"
 

@@ -14,7 +14,7 @@
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "expr/expr_parser.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"

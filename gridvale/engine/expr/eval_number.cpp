@@ -12,7 +12,7 @@
 #include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_text.h"

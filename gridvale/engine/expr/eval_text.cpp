@@ -17,7 +17,7 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_text.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "core/column_types.h"
 #include "rowdata/value_format.h"
 
 using namespace gveval;

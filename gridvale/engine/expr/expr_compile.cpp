@@ -13,7 +13,7 @@
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_base.h"
-#include "rowdata/table_data.h"
+#include "core/column_types.h"
 
 using namespace gvexpr;
 

@@ -7,7 +7,7 @@
 #include "core/host_hooks.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 
 // One column as the parser sees it.
 struct GVExprColumnEntry {

@@ -12,7 +12,7 @@
 
 #include "expr/expr_internal.h"
 #include "kxcommon/kc_lex.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 using gvexpr::Family;
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "expr/expr_node.h"
-#include "model/image_format.h"
+#include "core/image_format.h"
 
 struct GVNamedExprList;
 

@@ -12,8 +12,8 @@
 #include "core/messages.h"
 #include "expr/expr_internal.h"
 #include "expr/expr_parser.h"
-#include "gobs/gob_record.h"
-#include "rowdata/table_data.h"
+#include "core/gob_record.h"
+#include "core/column_types.h"
 
 const GVExprKeyword gvExprKeywords[151] = {{L"ABS", 138},
                                            {L"ACOS", 275},

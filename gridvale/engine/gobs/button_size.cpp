@@ -4,13 +4,12 @@
 #include <stdio.h>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/button_picture.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
-#include "model/gridvale.h"
+#include "core/units.h"
 #include "model/modify.h"
 
 namespace {

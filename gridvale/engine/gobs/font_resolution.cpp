@@ -4,8 +4,8 @@
 #include <wchar.h>
 
 #include "expr/expr_node.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 
 void gvResolveFont(GVInstance* instance, const GVFontRecord* font, GVResolvedFont* out) {
   *out = GVResolvedFont{};

@@ -7,7 +7,7 @@
 #include "core/instance.h"
 #include "gobs/gob_base.h"
 #include "core/band_record.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 
 namespace {
 

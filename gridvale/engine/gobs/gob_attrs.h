@@ -10,10 +10,10 @@
 #include <stdint.h>
 
 #include "gobs/gob_keywords.h"
-#include "gobs/gob_record.h"
-#include "model/object.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "core/gob_record.h"
+#include "core/object.h"
+#include "expr/syntax_context.h"
+#include "expr/syntax_writer.h"
 
 struct GVBandRecord;
 

@@ -9,7 +9,7 @@
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
 #include "core/band_record.h"
-#include "model/gridvale.h"
+#include "gobs/report_requests.h"
 #include "rowdata/table_data.h"
 
 // --- record sizes and tab sequences ------------------------------------------------

@@ -12,7 +12,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"
-#include "model/section_readers.h"
+#include "expr/section_readers.h"
 
 namespace {
 

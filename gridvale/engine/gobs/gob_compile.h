@@ -5,8 +5,8 @@
 // the position of the token that failed).
 #pragma once
 
-#include "gobs/gob_record.h"
-#include "model/syntax_context.h"
+#include "core/gob_record.h"
+#include "expr/syntax_context.h"
 
 int gvSyntaxParseBitmap(GVCompileContext* context, GVGobRecord** record);
 int gvColumnCompile(GVCompileContext* context, GVGobRecord** record);

@@ -16,6 +16,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_nested.h"
+#include "gobs/report_requests.h"
 #include "core/band_record.h"
 #include "model/gridvale.h"
 

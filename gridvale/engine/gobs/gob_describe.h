@@ -7,8 +7,8 @@
 // as the gob objects' Describe slot does.
 #pragma once
 
-#include "gobs/gob_record.h"
-#include "model/describe.h"
+#include "core/gob_record.h"
+#include "expr/describe_context.h"
 
 struct GVBandRecord;
 

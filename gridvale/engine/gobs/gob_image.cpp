@@ -12,9 +12,9 @@
 
 #include "expr/expr_image.h"
 #include "gobs/gob_nested.h"
-#include "model/gridvale.h"
+#include "gobs/report_requests.h"
 #include "core/band_record.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <stdint.h>
 
-#include "gobs/gob_record.h"
-#include "model/image_format.h"
+#include "core/gob_record.h"
+#include "core/image_format.h"
 
 // The length of a kind's image block (differs from the record size for some kinds).
 uint32_t gvGobImageBytes(int kind);

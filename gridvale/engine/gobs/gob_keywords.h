@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 using GVGobKeyword = GVKeywordEntry;
 

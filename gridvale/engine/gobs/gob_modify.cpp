@@ -23,8 +23,8 @@
 #include "core/band_record.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
-#include "model/tab_order.h"
+#include "expr/syntax_context.h"
+#include "gobs/grid_columns.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // changes anything, so that a failed request leaves the object as it was.
 #pragma once
 
-#include "gobs/gob_record.h"
-#include "model/modify.h"
+#include "core/gob_record.h"
+#include "expr/modify_context.h"
 
 struct GVBandRecord;
 

@@ -13,7 +13,7 @@
 #include "gobs/gob_describe.h"
 #include "gobs/gob_modify_internal.h"
 #include "core/band_record.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "styles/nested.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <stdint.h>
 
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
-#include "model/describe.h"
-#include "model/modify.h"
-#include "model/syntax_context.h"
+#include "core/gob_record.h"
+#include "expr/describe_context.h"
+#include "expr/modify_context.h"
+#include "expr/syntax_context.h"
 
 struct GVExprArray;
 struct GVImageWriter;

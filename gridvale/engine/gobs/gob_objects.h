@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "gobs/gob_attrs.h"
-#include "gobs/gob_record.h"
-#include "model/object.h"
+#include "core/gob_record.h"
+#include "core/object.h"
 
 class GVGob : public GVVisualObject {
  public:

@@ -9,19 +9,18 @@
 #include <string>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/tab_order.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

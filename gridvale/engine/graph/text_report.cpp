@@ -19,7 +19,7 @@
 #include "interfaces/window/window_entries.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

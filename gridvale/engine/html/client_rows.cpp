@@ -9,7 +9,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/element_writer.h"
 #include "html/posted_context.h"
 #include "html/script_template.h"

@@ -9,8 +9,8 @@
 #include "core/module_init.h"
 #include "expr/expr_node.h"
 #include "model/settings/settings_records.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -20,7 +20,7 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

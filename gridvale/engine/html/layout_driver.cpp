@@ -3,7 +3,7 @@
 
 #include "core/instance.h"
 #include "html/text_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"

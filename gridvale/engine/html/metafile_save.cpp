@@ -11,11 +11,11 @@
 #include "kxcommon/kc_file.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 

@@ -9,8 +9,8 @@
 #include <unordered_set>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_sort.h"
 #include "model/band_records.h"

@@ -30,7 +30,7 @@
 #include "expr/eval.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_records.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "html/client_rows.h"
 #include "kxcommon/kc_datetime.h"

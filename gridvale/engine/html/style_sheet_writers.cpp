@@ -11,7 +11,7 @@
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
 #include "layout/paint_entry.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 
 namespace {

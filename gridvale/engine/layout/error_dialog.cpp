@@ -7,7 +7,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "kxcommon/kc_base.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/page_layout.h"
 #include "model/sliding.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

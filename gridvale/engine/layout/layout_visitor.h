@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/geometry.h"
-#include "model/object.h"
+#include "core/object.h"
 
 class GVBand;
 class GVGob;

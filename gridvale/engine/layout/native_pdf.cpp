@@ -19,7 +19,7 @@
 #include "layout/paper_sizes.h"
 #include "layout/print_proxy.h"
 #include "layout/printer_dc.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "model/gridvale.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
 #include "layout/print_preview.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

@@ -10,7 +10,7 @@
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 

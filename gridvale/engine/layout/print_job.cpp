@@ -25,7 +25,7 @@
 #include "layout/paint_entry.h"
 #include "layout/printer_dc.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -20,7 +20,7 @@
 #include "layout/page_layout.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"

@@ -14,7 +14,7 @@
 #include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/paper_sizes.h"
 #include "layout/print_service.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 
 namespace {

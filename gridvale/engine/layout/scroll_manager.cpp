@@ -8,7 +8,7 @@
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_driver.h"

@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 GVBand::GVBand(GVBandRecord* record) : record_(record) {
   if (!record_) return;

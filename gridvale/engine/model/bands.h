@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "model/band_records.h"
-#include "model/object.h"
+#include "core/object.h"
 
 class GVGob;
 class GVGridvale;

@@ -3,40 +3,16 @@
 // the answer is one text with one line per request, joined by line feeds, and "!"
 // right behind the last good answer when a request fails.
 //
-// Every object answers into a GVDescribeContext with the answer builders below.
-// Result conventions of the describers: gobs and the report object answer 0 when
-// answered and nonzero otherwise; bands, groups, the table and the attribute
-// objects answer 1 answered, 0 theirs but failed, -1 not theirs.
+// Every object answers into a GVDescribeContext with the answer builders of
+// expr/describe_context.h.
 #pragma once
 
 #include <windows.h>
 
-#include <stdint.h>
-
-#include "kxcommon/kc_lex.h"
-#include "kxcommon/kc_pool.h"
-#include "model/syntax_context.h"
+#include "expr/describe_context.h"
 
 struct GVInstance;
-struct GVGobRecord;
-struct GVExprNode;
 class GVGridvale;
-
-// One describe call, zeroed before use.
-struct GVDescribeContext {
-  KCPOOL pool;                  // the pool of the instance asked
-  KCSUBPOOL sub;                // the call's working sub-pool; the scanner's tokens live here
-  KCLEX scanner;                // over the request text
-  GVInstance* instance;         // whose objects are addressed (switched while redirected)
-  wchar_t* answer;              // null until the first append
-  uint32_t capacity;            // characters
-  uint32_t length;              // characters, terminator excluded
-  uint32_t nameSeed;            // counter of generated object names; 0 until first needed
-  GVInstance* crosstabDisplay;  // the crosstab instance while redirected to its source
-  GVInstance* instanceAsked;    // the answer is allocated in its pool
-  GVGobRecord* currentObject;   // record of the object or column last addressed by name
-  int16_t currentColumn;        // table column of the last addressed column
-};
 
 // --- entry points ------------------------------------------------------------------
 
@@ -60,46 +36,3 @@ wchar_t* gvDescribeWindow(HWND window, const wchar_t* request);
 int gvDescribeRequestList(GVGridvale* report, GVDescribeContext* context);
 // The report object's Describe slot: the path after "gridvale."; 0 answered.
 int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wchar_t* attribute);
-
-// What a describer of a part of the report (a band, a group, the table, a settings
-// object, an attribute object) did with a request: it answered; the attribute is its
-// own but cannot be described, so the request fails; or the attribute is not its own
-// and the caller asks the next part. The report object's and the gobs' answers
-// (0 answered, 1 otherwise) and the slots' 1/0/-1 are made from it where they are
-// returned.
-enum class GVAnswer { Answered, Failed, NotMine };
-inline int gvAnswerAsSlot(GVAnswer answer) {
-  return answer == GVAnswer::Answered ? 1 : answer == GVAnswer::Failed ? 0 : -1;
-}
-inline int gvAnswerAsReport(GVAnswer answer) { return answer == GVAnswer::Answered ? 0 : 1; }
-
-// --- answer builders -----------------------------------------------------------------
-// Each appends one answer, after a line feed when the answer buffer already exists.
-// A pool that cannot grow leaves the buffer as it was; they give 1, or 0 then.
-
-int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text);  // null: empty
-int gvDescribeAppendLong(GVDescribeContext* context, long value);
-int gvDescribeAppendBoolean(GVDescribeContext* context, int flag);  // "yes" / "no"
-// The kept text of an attribute value (kinds 34-43, 182, 299, 350, 357, 359): as it
-// stands, or in double quotes with "~" before each inner double quote when it holds
-// "?", "!", a tab or a line feed or starts with a double quote; "?" for a value
-// without text or of another kind. Without a value: `text` when not empty, else "?".
-int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, const wchar_t* text);
-// The listed names of a keyword table, lower-cased, each behind `prefix` (or none),
-// TAB-separated. With `first` the list starts a new answer line; without, it continues
-// the current line (a TAB before every name).
-int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count, int first,
-                             const wchar_t* prefix);
-
-// --- text helpers (new texts in the context's working sub-pool) ----------------------
-
-// "~" before each double quote, backslash and tilde.
-wchar_t* gvDescribeEscape(GVDescribeContext* context, const wchar_t* text);
-// The code table of a table column as display TAB data entries joined by "/" (every
-// "/" inside a value doubled, a missing data value replaced by the display value,
-// one "/" at the end); null when the column has no values.
-wchar_t* gvDescribeColumnValuesText(GVDescribeContext* context, int column);
-// A new unique object name "obj_%lu" (an instance-pool text) from the context's
-// seed (the tick count when still 0), neither an object nor a column name; the seed
-// keeps the next value. With an object the name becomes its name, registered.
-wchar_t* gvDescribeMakeObjectName(GVDescribeContext* context, GVGobRecord* object);

@@ -1,4 +1,5 @@
-// The describe entry points, the request loop and the answer builders.
+// The describe entry points, the request loop and the text helpers that read the
+// report's columns and names.
 #include "model/describe.h"
 #include "model/describe_internal.h"
 
@@ -17,7 +18,7 @@
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
 #include "model/object_names_internal.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 
@@ -30,35 +31,6 @@ constexpr size_t kMaxColumnAttribute = 389;
 // Nested describe calls on this thread: DESCRIBE() in an expression that a describe
 // evaluates calls describe again, and a report may make that loop forever.
 thread_local int describeDepth = 0;
-
-KCSUBPOOL answerSub(const GVDescribeContext* context) {
-  return context->instanceAsked ? context->instanceAsked->subPool : nullptr;
-}
-
-int appendText(GVDescribeContext* context, const wchar_t* text) {
-  return gvBufAppendText(context->pool, answerSub(context), &context->answer, &context->capacity, &context->length,
-                         text);
-}
-
-int appendChar(GVDescribeContext* context, wchar_t c) {
-  return gvBufAppendChar(context->pool, answerSub(context), &context->answer, &context->capacity, &context->length, c);
-}
-
-// The line feed that separates answers.
-int separate(GVDescribeContext* context) { return context->answer ? appendChar(context, L'\n') : 1; }
-
-bool hasKeptText(uint16_t code) {
-  return (code >= GV_EXPR_VALUE_BOOLEAN && code <= GV_EXPR_VALUE_STRING_CURSOR) || code == GV_EXPR_LIST ||
-         code == GV_EXPR_VALUE_DECIMAL || code == GV_EXPR_VALUE_PAINT || code == GV_EXPR_VALUE_RICHTEXT ||
-         code == GV_EXPR_VALUE_RICHTEXTFILE;
-}
-
-bool needsQuotes(const wchar_t* text) {
-  if (text[0] == L'"') return true;
-  for (const wchar_t* p = text; *p; ++p)
-    if (*p == L'?' || *p == L'!' || *p == L'\t' || *p == L'\n') return true;
-  return false;
-}
 
 KcLexToken* take(GVDescribeContext* context, int kind) { return KcLexTakeValue(context->scanner, kind); }
 void drop(GVDescribeContext* context, KcLexToken* token) {
@@ -174,7 +146,7 @@ int runRequests(GVInstance* instance, GVDescribeContext& context, const wchar_t*
   if (context.scanner && instance->report) {
     // An unwind or exhausted memory ends the answer like a failing request.
     result = gvRecover(instance, -1, [&] { return gvDescribeRequestList(instance->report, &context); });
-    if (result == -1) appendChar(&context, L'!');
+    if (result == -1) gvDescribeAppendChar(&context, L'!');
   }
   if (context.scanner) KcLexClose(context.scanner);
   context.scanner = nullptr;
@@ -191,7 +163,7 @@ int gvDescribeRequestList(GVGridvale* report, GVDescribeContext* context) {
     if (KcLexNextKind(context->scanner) == KC_LEX_END) return 0;
     const int result = describeRequest(report, context);
     if (result != 0) {
-      appendChar(context, L'!');
+      gvDescribeAppendChar(context, L'!');
       return result;
     }
   }
@@ -233,71 +205,7 @@ wchar_t* gvDescribeWindow(HWND window, const wchar_t* request) {
   return gvGridvaleDescribe(report, request);
 }
 
-// --- answer builders --------------------------------------------------------------------
-
-int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text) {
-  if (!context || !context->pool) return 0;
-  if (!separate(context)) return 0;
-  return appendText(context, text ? text : L"");
-}
-
-int gvDescribeAppendLong(GVDescribeContext* context, long value) {
-  wchar_t digits[16];
-  wsprintfW(digits, L"%ld", value);
-  return gvDescribeAppend(context, digits);
-}
-
-int gvDescribeAppendBoolean(GVDescribeContext* context, int flag) {
-  return gvDescribeAppend(context, flag ? L"yes" : L"no");
-}
-
-int gvDescribeAppendValue(GVDescribeContext* context, const GVExprNode* value, const wchar_t* text) {
-  if (!value) return gvDescribeAppend(context, text && text[0] ? text : L"?");
-  if (!hasKeptText(value->code)) return gvDescribeAppend(context, L"?");
-  const wchar_t* kept = gvAttrKeptText(value);
-  if (!kept) return gvDescribeAppend(context, L"?");
-  if (!needsQuotes(kept)) return gvDescribeAppend(context, kept);
-  std::wstring quoted;
-  quoted.reserve(wcslen(kept) + 8);
-  quoted += L'"';
-  for (const wchar_t* p = kept; *p; ++p) {
-    if (*p == L'"') quoted += L'~';
-    quoted += *p;
-  }
-  quoted += L'"';
-  return gvDescribeAppend(context, quoted.c_str());
-}
-
-int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* table, int count, int first,
-                             const wchar_t* prefix) {
-  if (!context || !table) return 0;
-  if (first && !separate(context)) return 0;
-  bool atStart = first != 0;
-  std::wstring name;
-  for (int i = 0; i < count; ++i) {
-    if (!table[i].listed) continue;
-    if (prefix && _wcsicmp(table[i].name, L"treenodeiconname") == 0) {
-      name = L"Tree.Leaf.TreeNodeIconName";
-    } else {
-      name = prefix ? prefix : L"";
-      name += table[i].name;
-    }
-    gvLowerInPlace(name);
-    if (!atStart && !appendChar(context, L'\t')) return 0;
-    if (!appendText(context, name.c_str())) return 0;
-    atStart = false;
-  }
-  // A first list without a listed name still opens its answer line.
-  if (first && !context->answer) return appendText(context, L"");
-  return 1;
-}
-
 // --- text helpers -------------------------------------------------------------------------
-
-wchar_t* gvDescribeEscape(GVDescribeContext* context, const wchar_t* text) {
-  if (!context) return nullptr;
-  return gvEscapeSyntaxText(context->pool, context->sub, text);
-}
 
 wchar_t* gvDescribeColumnValuesText(GVDescribeContext* context, int column) {
   GVTableData* data = context && context->instance ? context->instance->rowData : nullptr;

@@ -8,7 +8,7 @@
 #include "expr/eval.h"
 #include "model/describe_internal.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_data.h"
 

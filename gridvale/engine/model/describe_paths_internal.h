@@ -8,8 +8,8 @@
 
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
 
 // 1 when a path's head is `name`, compared without regard to case.
 inline bool gvPathHeadIs(const std::wstring& head, const wchar_t* name) { return _wcsicmp(head.c_str(), name) == 0; }

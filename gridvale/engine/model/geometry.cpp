@@ -6,9 +6,10 @@
 
 #include "core/instance.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
 #include "model/layout_state.h"
-#include "layout/units.h"
+#include "core/gob_record.h"
+#include "layout/page_layout.h"
+#include "core/units.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -2,13 +2,12 @@
 #include "model/describe.h"
 #include "model/geometry.h"
 #include "model/modify.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 #include <string.h>
 #include <wchar.h>
 #include <wctype.h>
 
-#include <atomic>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -24,16 +23,6 @@
 #include "model/report_styles_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
-
-// --- GVObject ------------------------------------------------------------------
-
-namespace {
-std::atomic<int32_t> liveObjects{0};
-}
-
-GVObject::GVObject() { ++liveObjects; }
-GVObject::~GVObject() { --liveObjects; }
-int32_t GVObject::LiveCount() { return liveObjects.load(); }
 
 // --- construction and destruction ------------------------------------------------
 

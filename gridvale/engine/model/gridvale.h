@@ -17,7 +17,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "model/bands.h"
-#include "model/object.h"
+#include "core/object.h"
 
 struct IStorage;
 class GVBackground;
@@ -547,9 +547,6 @@ int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report);
 const wchar_t* gvRecordNameKey(const void* gobRecord);
 const wchar_t* gvGobNameKey(const void* gobObject);
 
-// The visibility a gob is written and described with: a hidden label object's designed
-// one, else its own.
-GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* record);
 // 1 when the instance is a nested child whose nested context holds a parent.
 int gvHasNestedParent(const GVInstance* instance);
 // Frees a text that describe or modify returned through a control window.

@@ -18,9 +18,9 @@
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "model/rich_text_settings.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_image.h"
 #include "styles/tree.h"
 
@@ -551,7 +551,8 @@ void* gvObjectImageSave(GVInstance* instance, uint32_t* length, int otherByteOrd
   if (length) *length = 0;
   if (!instance || !instance->pool) return nullptr;
   try {
-    GVImageWriter writer(instance, otherByteOrder != 0);
+    const uint32_t columns = instance->rowData ? static_cast<uint32_t>(instance->rowData->slotsPerRow) : 0;
+    GVImageWriter writer(instance, otherByteOrder != 0, columns);
     if (gvObjectImageWriteInstance(&writer, instance) != 1) return nullptr;
     const std::vector<uint8_t>& bytes = writer.Finish();
     if (bytes.size() > 0xFFFFFFFFu) return nullptr;

@@ -11,8 +11,9 @@
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
 #include "model/layout_requests.h"
+#include "core/gob_record.h"
+#include "layout/screen_renderer.h"
 #include "model/modify.h"
 #include "model/syntax_internal.h"
 

@@ -14,7 +14,7 @@
 #include "expr/expr_context.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

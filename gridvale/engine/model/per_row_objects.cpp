@@ -3,7 +3,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/layout_state.h"
 #include "model/bands.h"

@@ -12,7 +12,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"
-#include "model/syntax_writer.h"
+#include "model/report_syntax.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "model/layout_state.h"
 #include "model/bands.h"

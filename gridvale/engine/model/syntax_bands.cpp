@@ -11,8 +11,8 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
 

@@ -14,8 +14,8 @@
 #include "kxcommon/kc_base.h"
 #include "core/message_box.h"
 #include "model/gridvale.h"
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/tree.h"
@@ -108,7 +108,7 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 }  // namespace
 
 // One reader per section keyword, with the folder that owns the objects it makes
-// (model/section_readers.h declares the readers by owner). A section without a reader
+// (expr/section_readers.h declares the readers by owner). A section without a reader
 // (the 3-D viewport) is null: the compile then fails with the syntax message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* BITMAP */ readGob,             // gobs

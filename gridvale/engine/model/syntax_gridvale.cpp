@@ -12,8 +12,8 @@
 #include "core/instance.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/rich_text_settings.h"
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 
 int gvValidBrushMode(int code) { return code >= 1 && code <= 6 ? code : 0; }

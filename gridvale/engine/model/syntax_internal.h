@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 enum : int16_t {
   GV_BANDKW_HEIGHT = 0,

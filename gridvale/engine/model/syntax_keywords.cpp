@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "model/gridvale_keywords_internal.h"
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 
 namespace {

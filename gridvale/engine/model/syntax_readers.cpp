@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "core/messages.h"
 #include "expr/expr_parser.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "core/text.h"
 

@@ -18,12 +18,14 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
 #include "model/layout_requests.h"
-#include "layout/units.h"
+#include "layout/layout_visitor.h"
+#include "layout/screen_renderer.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/row_buffers.h"
@@ -300,27 +302,6 @@ int gvIsGridOrTreeGridStyle(const GVInstance* instance) {
                       instance->presentationStyle == GV_PRESENTATION_GRID_TREE)
              ? 1
              : 0;
-}
-
-int gvGobGridBits(const GVGobRecord* record) {
-  if (!record) return 0;
-  if (record->kind == GV_GOB_COLUMN)
-    return static_cast<int>(reinterpret_cast<const GVColumnGobRecord*>(record)->gridBits & 3);
-  if (record->kind == GV_GOB_COMPUTE) return reinterpret_cast<const GVComputeGobRecord*>(record)->reserved2 & 3;
-  return 0;
-}
-
-GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode) {
-  if (!record) return record;
-  auto apply = [mode](auto& bits) {
-    for (unsigned bit : {1u, 2u}) {
-      if (mode & bit) bits |= bit;
-      else bits &= ~static_cast<std::remove_reference_t<decltype(bits)>>(bit);
-    }
-  };
-  if (record->kind == GV_GOB_COLUMN) apply(reinterpret_cast<GVColumnGobRecord*>(record)->gridBits);
-  else if (record->kind == GV_GOB_COMPUTE) apply(reinterpret_cast<GVComputeGobRecord*>(record)->reserved2);
-  return record;
 }
 
 // --- removing table columns --------------------------------------------------------------------------

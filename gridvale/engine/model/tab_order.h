@@ -1,6 +1,6 @@
-// Small report helpers other subsystems call: the bracketed index of a request, the
-// grid width mode of columns and computed fields, and the removal of a table column
-// with the values every row holds for it. The tab order itself, the refresh, the
+// Small report helpers other subsystems call: the bracketed index of a request and
+// the removal of a table column with the values every row holds for it (the grid
+// width mode of columns and computed fields is gobs/grid_columns.h). The tab order itself, the refresh, the
 // screen rectangle and the removal of gobs are operations of the report object
 // (model/gridvale.h).
 #pragma once
@@ -21,11 +21,6 @@ int gvParseBracketIndex(const wchar_t* text, int32_t* number);
 
 // 1 for the grid and tree-grid presentation styles (1 and 9).
 int gvIsGridOrTreeGridStyle(const GVInstance* instance);
-// The grid width mode (0 to 3) of a column or computed field; 0 for other kinds.
-int gvGobGridBits(const GVGobRecord* record);
-// Sets or clears each of the two bits from `mode` on a column or computed field;
-// other kinds are left as they are. Returns the record.
-GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode);
 
 // Removes a table column: its gob, its names, its value in every row of the three
 // buffers; the entry is zeroed and marked removed. 0 when done or when there is

@@ -21,7 +21,7 @@
 #include "core/recovery.h"
 #include "expr/deps.h"
 #include "expr/eval.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"

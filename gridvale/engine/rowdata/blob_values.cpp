@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "rowdata/table_data.h"
 
 GVBlobValue* gvNewBlobValue(GVInstance* instance, const void* bytes, uint32_t length, const void* second,

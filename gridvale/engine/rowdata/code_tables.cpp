@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/table_prime.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"

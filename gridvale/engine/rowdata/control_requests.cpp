@@ -30,3 +30,8 @@ int gvRequestEditorValue(GVInstance* instance, wchar_t** text) {
   *text = nullptr;
   return requests && requests->editorValue ? requests->editorValue(instance, text) : 0;
 }
+
+void gvRequestLayout(GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  if (requests && requests->layOutReport) requests->layOutReport(instance);
+}

@@ -1,6 +1,7 @@
 // What the row-data layer asks of the report control above it: the dialogs through which
-// the user gives what a caller left out (retrieval arguments, a filter, a sort) and the
-// value the in-place editor of the current item holds. The control's instance set-up
+// the user gives what a caller left out (retrieval arguments, a filter, a sort), the
+// value the in-place editor of the current item holds, and a new layout of the report
+// after a filter or sort changed its rows. The control's instance set-up
 // (control/instance.cpp) installs the table; until then, and for a member left null,
 // nobody is asked: no dialog shows and the editor's window text is the value. Each is
 // asked once per operation, never per row.
@@ -23,6 +24,8 @@ struct GVControlRequests {
   // value in the column's form (a pool text, null for a null value); 0 when the editor's
   // window text is the value.
   int (*editorValue)(GVInstance* instance, wchar_t** text);
+  // Lays the instance's report out again (the layout pass over its current rows).
+  void (*layOutReport)(GVInstance* instance);
 };
 
 // Installs the table the row-data layer asks (null: nobody is asked). The table must
@@ -34,3 +37,4 @@ int gvRequestRetrieveArguments(GVInstance* instance, GVRetrieveValues** argument
 wchar_t* gvRequestFilterText(GVInstance* instance);
 wchar_t* gvRequestSortText(GVInstance* instance);
 int gvRequestEditorValue(GVInstance* instance, wchar_t** text);
+void gvRequestLayout(GVInstance* instance);

@@ -12,8 +12,7 @@
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/layout_visitor.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"
@@ -168,7 +167,7 @@ int32_t gvFilter(GVInstance* instance, int acceptPending, int redraw) {
   if (resort && primary->rowCount > 0) {
     gvSort(instance, redraw);
   } else if (redraw && instance->presentationStyle != GV_PRESENTATION_RICHTEXT && instance->report) {
-    gvRunLayout(instance->report, nullptr, 0);
+    gvRequestLayout(instance);
   }
   gvComputeVisibleRows(instance, 0);
   gvRecalcAggregates(instance);

@@ -18,7 +18,6 @@
 #include "expr/expr_parser.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
-#include "layout/layout_visitor.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
@@ -497,8 +496,7 @@ int gvSort(GVInstance* instance, int layout) {
     gvBindSortKeys(instance, 0);
     return 0;
   }
-  if (layout && instance->report && !(instance->modeFlags & GV_MODE_NESTED_CHILD))
-    gvRunLayout(instance->report, nullptr, 0);
+  if (layout && instance->report && !(instance->modeFlags & GV_MODE_NESTED_CHILD)) gvRequestLayout(instance);
   return 1;
 }
 

@@ -14,7 +14,7 @@
 #include "expr/expr_parser.h"
 #include "layout/screen_renderer.h"
 #include "core/band_record.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
-#include "model/select_merge.h"
+#include "rowdata/select_merge.h"
 #include "rowdata/criteria_parser.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"

@@ -13,7 +13,7 @@
 #include "kxcommon/kc_pool.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_strategy_internal.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "rowdata/row_file.h"
 #include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
-#include "styles/nested.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "kxcommon/kc_pool.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_strategy_internal.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "core/instance.h"
-#include "gobs/gob_record.h"
-#include "layout/units.h"
+#include "core/gob_record.h"
+#include "core/units.h"
 #include "core/band_record.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"

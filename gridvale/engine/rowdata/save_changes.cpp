@@ -13,7 +13,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"

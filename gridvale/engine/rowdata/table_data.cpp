@@ -7,7 +7,7 @@
 
 #include "core/instance.h"
 #include "expr/expr_node.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "core/band_record.h"
 #include "rowdata/row_buffers.h"
 

@@ -8,8 +8,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "model/object.h"
-#include "rowdata/table_args.h"
+#include "core/column_types.h"
+#include "core/object.h"
+#include "core/table_args.h"
 
 struct GVInstance;
 struct GVGobRecord;
@@ -20,24 +21,6 @@ class GVDataBuffer;
 class GVDeleteBuffer;
 class GVFilterBuffer;
 class GVTable;
-
-// Column type codes.
-enum : uint8_t {
-  GV_COL_PENDING = 0,  // a computed column that keeps its text until the end of a compile
-  GV_COL_CHAR = 1,
-  GV_COL_NUMBER = 2,
-  GV_COL_DATETIME = 3,
-  GV_COL_DATE = 4,
-  GV_COL_TIME = 5,
-  GV_COL_TIMESTAMP = 6,
-  GV_COL_BLOB = 7,
-  GV_COL_BLOB2 = 8,
-  GV_COL_DECIMAL = 10,
-  GV_COL_REAL = 11,
-  GV_COL_LONG = 12,
-  GV_COL_ULONG = 13,
-  GV_COL_ROWHEADER = 17,
-};
 
 // Column flags.
 enum : uint16_t {

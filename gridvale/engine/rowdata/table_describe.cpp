@@ -12,7 +12,7 @@
 #include "core/instance.h"
 #include "expr/expr_context.h"
 #include "kxcommon/kc_hash.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"

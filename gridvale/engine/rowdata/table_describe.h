@@ -1,7 +1,7 @@
 // Describe of the table section: the table object's answers to "table.*" paths.
 #pragma once
 
-#include "model/describe.h"
+#include "expr/describe_context.h"
 
 class GVTable;
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "model/image_format.h"
+#include "core/image_format.h"
 #include "rowdata/table_data.h"
 
 // Writes the table record with what it holds; its reference, 0 for null. The gob

@@ -3,7 +3,7 @@
 // table(...) text, and one more table column made at run time.
 #pragma once
 
-#include "model/modify.h"
+#include "expr/modify_context.h"
 
 class GVTable;
 struct GVTableData;

@@ -10,8 +10,8 @@
 
 #include <stdint.h>
 
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 struct GVWriteContext;

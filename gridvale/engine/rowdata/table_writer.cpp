@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "core/band_record.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_syntax.h"
 #include "core/text.h"

@@ -11,7 +11,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"

@@ -2,7 +2,7 @@
 
 #include "core/instance.h"
 #include "expr/agg.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "core/band_record.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/row_buffers.h"

@@ -4,7 +4,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"

@@ -11,15 +11,15 @@
 
 #include "core/instance.h"
 #include "expr/tree_helpers.h"
-#include "gobs/attr_eval.h"
+#include "rowdata/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
-#include "layout/units.h"
+#include "core/gob_record.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 
@@ -285,12 +285,9 @@ GVExprNode* GVGridvale::DesignedVisibility(const GVGobRecord* record) const {
   return kept != designedVisibility_.end() ? kept->second : record->visible;
 }
 
-GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* record) {
+GVExprNode* gvLabelDesignedVisibility(const GVInstance* instance, const GVGobRecord* record) {
   if (!record) return nullptr;
-  if (instance && instance->report && instance->presentationStyle == GV_PRESENTATION_LABEL &&
-      !(record->flags & GV_GOB_FLAG_LABEL_PLACED))
-    return instance->report->DesignedVisibility(record);
-  return record->visible;
+  return instance && instance->report ? instance->report->DesignedVisibility(record) : record->visible;
 }
 
 void GVGridvale::UnlinkLabelRecord(GVGobRecord* clone) {

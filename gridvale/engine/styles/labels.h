@@ -30,6 +30,10 @@ RECT gvLabelOutline(const GVInstance* instance, int32_t index);
 // The detail band height of the label settings: label.rows x (label.height +
 // label.rows.spacing), never below 0.
 int32_t gvLabelDetailHeight(const GVInstance* instance);
+// The visibility the instance's report object kept for a designed object of its label
+// layout, the record's own when it kept none: the gob layer's designedVisibility
+// request (gobs/report_requests.h).
+GVExprNode* gvLabelDesignedVisibility(const GVInstance* instance, const GVGobRecord* record);
 
 // The report object of the label style (made for style 2 by the report-object factory).
 class GVLabelGV : public GVGridvale {

@@ -10,7 +10,7 @@
 #include "core/notify.h"
 #include "files/reportfile/data_streams.h"
 #include "gobs/gob_nested.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowdata/data_notify.h"

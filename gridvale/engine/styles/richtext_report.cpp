@@ -14,11 +14,11 @@
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

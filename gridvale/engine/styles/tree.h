@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "model/object.h"
+#include "core/object.h"
 #include "gvnetengine.h"
 
 struct GVInstance;

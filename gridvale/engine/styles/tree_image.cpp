@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "expr/expr_image.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "styles/tree.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "rowdata/retrieve_args.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 
 namespace {
 

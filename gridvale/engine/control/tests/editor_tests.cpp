@@ -19,7 +19,7 @@
 #include "control/tests/paint_fixture.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_maskedit.h"
 #include "kxsupport/temp.h"

@@ -17,7 +17,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

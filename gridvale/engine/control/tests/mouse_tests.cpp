@@ -14,7 +14,7 @@
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "core/notify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "layout/hit_test.h"

@@ -8,7 +8,7 @@
 #include "core/notify.h"
 #include "core/recovery.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/data_notify.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/module_init.h"
 #include "kxsupport/dib.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace painttest {
 

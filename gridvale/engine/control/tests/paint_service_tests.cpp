@@ -12,7 +12,7 @@
 
 #include "control/paint_service.h"
 #include "control/tests/paint_fixture.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "layout/layout_visitor.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/bands.h"

@@ -14,7 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"

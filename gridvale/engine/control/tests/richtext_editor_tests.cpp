@@ -15,7 +15,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"

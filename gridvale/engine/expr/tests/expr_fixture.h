@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "expr/expr_lexer_internal.h"
 #include "expr/expr_parser.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
 

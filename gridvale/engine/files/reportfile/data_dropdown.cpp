@@ -15,7 +15,7 @@
 #include "files/reportfile/qfr_internal.h"
 #include "files/storage/storage.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_driver.h"

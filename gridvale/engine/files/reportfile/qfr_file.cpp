@@ -9,8 +9,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "files/reportfile/qfr_internal.h"
-#include "model/image_format.h"
-#include "model/syntax_context.h"
+#include "model/object_image.h"
+#include "expr/syntax_context.h"
 
 int32_t GVFile::Release() {
   delete this;

@@ -20,7 +20,7 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/row_buffers.h"

@@ -19,9 +19,9 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "core/image_format.h"
+#include "expr/syntax_context.h"
+#include "expr/syntax_writer.h"
 #include "styles/nested.h"
 #include "styles/tests/damaged_input.h"
 

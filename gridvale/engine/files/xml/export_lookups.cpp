@@ -9,10 +9,10 @@
 #include "core/instance.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/xml_service.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 #include "model/gridvale.h"
-#include "rowdata/table_args.h"
+#include "core/table_args.h"
 #include "rowdata/table_data.h"
 #include "core/text.h"
 

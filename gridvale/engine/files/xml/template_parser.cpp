@@ -10,7 +10,7 @@
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_schema_internal.h"
 #include "files/xml/xml_service.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "rowdata/table_data.h"
 
 namespace {

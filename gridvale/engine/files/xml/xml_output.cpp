@@ -16,7 +16,7 @@
 #include "files/xml/xml_service.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/table_data.h"
 
 namespace {

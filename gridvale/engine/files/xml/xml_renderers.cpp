@@ -15,8 +15,8 @@
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_schema_internal.h"
 #include "files/xml/xml_service.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 #include "model/band_records.h"
 #include "rowdata/table_data.h"
 

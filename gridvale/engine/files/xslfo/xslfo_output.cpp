@@ -8,7 +8,7 @@
 #include "kxcommon/kc_file.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

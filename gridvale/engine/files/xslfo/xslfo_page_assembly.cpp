@@ -11,8 +11,8 @@
 #include "core/instance.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
-#include "gobs/attr_eval.h"
-#include "gobs/gob_record.h"
+#include "rowdata/attr_eval.h"
+#include "core/gob_record.h"
 #include "layout/colours.h"
 #include "model/band_records.h"
 

@@ -10,7 +10,8 @@
 #include "html/text_style.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
-#include "layout/units.h"
+#include "layout/paint_entry.h"
+#include "core/units.h"
 
 namespace {
 

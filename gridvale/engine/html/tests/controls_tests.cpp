@@ -14,7 +14,7 @@
 #include "control/tests/paint_fixture.h"
 #include "core/instance.h"
 #include "core/module_init.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"

@@ -11,7 +11,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "html/html_layout_renderers.h"
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
@@ -19,7 +19,7 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"

@@ -19,7 +19,7 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/table_data.h"

@@ -7,13 +7,13 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "expr/expr_context.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 using gvext::NoInstance;

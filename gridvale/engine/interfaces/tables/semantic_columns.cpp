@@ -6,7 +6,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
 #include "rowdata/table_data.h"

@@ -9,7 +9,7 @@
 #include "interfaces/window/window_entries.h"
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 #include "styles/nested.h"
 

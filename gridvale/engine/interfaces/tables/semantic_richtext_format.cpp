@@ -11,7 +11,7 @@
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "expr/deps.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"

@@ -23,7 +23,7 @@
 #include "gvnetengine.h"
 #include "interfaces/window/handed_blocks_internal.h"
 #include "kxcommon/kc_pool.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "rowdata/accept_text.h"
 
 namespace {

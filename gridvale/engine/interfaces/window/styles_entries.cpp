@@ -11,7 +11,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"

@@ -2,10 +2,10 @@
 #include <stdio.h>
 
 #include "control/report_ops.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/geometry.h"
 #include "model/modify.h"
 #include "rowdata/row_buffers.h"

@@ -6,7 +6,7 @@
 #include "expr/tree_helpers.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 LRESULT GV_STDCALL gvWndSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   GVInstance* instance = gvWndInstance(window);

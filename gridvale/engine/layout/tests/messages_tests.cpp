@@ -10,7 +10,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "core/message_box.h"
-#include "layout/wait_cursor.h"
+#include "core/wait_cursor.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "layout/print_service.h"
 #include "layout/printer_dc.h"
 #include "layout/tests/layout_fixture.h"
-#include "layout/units.h"
+#include "core/units.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "layout/units.h"
+#include "core/units.h"
 #include "model/band_records.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/instance.h"
 #include "core/messages.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

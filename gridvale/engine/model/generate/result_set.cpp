@@ -12,7 +12,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_data.h"

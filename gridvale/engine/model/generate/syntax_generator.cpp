@@ -15,7 +15,7 @@
 
 #include "core/messages.h"
 #include "model/generate/presentation_string.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 namespace {
 

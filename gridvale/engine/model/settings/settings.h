@@ -19,8 +19,8 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
-#include "model/object.h"
-#include "model/syntax_context.h"
+#include "core/object.h"
+#include "expr/syntax_context.h"
 
 struct GVInstance;
 struct GVDescribeContext;

@@ -8,6 +8,7 @@
 #include "expr/expr_image.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_records.h"
+#include "model/object_image.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 
 #include "model/settings/settings.h"
 #include "model/settings/template_lists.h"
-#include "model/image_format.h"
+#include "core/image_format.h"
 
 // Writers: the record's reference, 0 for a null record; each record written once.
 uint32_t gvObjectImageWriteHtmlTable(GVImageWriter* writer, const GVHTMLTableRecord* record);

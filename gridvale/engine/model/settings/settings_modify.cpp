@@ -14,7 +14,8 @@
 #include "expr/tree_helpers.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_internal.h"
-#include "model/syntax_context.h"
+#include "html/control_styles.h"
+#include "expr/syntax_context.h"
 
 namespace gvsettings {
 

@@ -9,7 +9,7 @@
 
 #include "expr/expr_node.h"
 #include "model/settings/settings.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 struct GVInstance;
 

@@ -13,7 +13,7 @@
 #include "core/instance.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_internal.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_internal.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 namespace {
 

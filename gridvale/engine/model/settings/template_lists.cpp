@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/instance.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

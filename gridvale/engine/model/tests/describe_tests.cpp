@@ -14,7 +14,7 @@
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "expr/expr_node.h"
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "model/tests/report_sources.h"
 #include "rowdata/table_data.h"

@@ -14,7 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "report_sources.h"
 
 using reportsources::Compiled;

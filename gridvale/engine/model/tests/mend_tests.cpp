@@ -8,14 +8,14 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gobs/gob_objects.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"

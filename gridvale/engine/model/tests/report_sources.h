@@ -13,8 +13,8 @@
 #include "core/instance_api.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 
 namespace reportsources {
 

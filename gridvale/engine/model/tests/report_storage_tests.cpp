@@ -10,7 +10,7 @@
 #include "core/instance_api.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
-#include "model/section_readers.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/section_readers.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"

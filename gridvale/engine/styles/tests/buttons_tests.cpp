@@ -14,10 +14,10 @@
 #include "kxsupport/utf8.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "model/image_format.h"
+#include "model/object_image.h"
 #include "model/modify.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "kxsupport/utf8.h"
-#include "model/image_format.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/object_image.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 
 namespace styletest {
 

@@ -15,7 +15,7 @@
 #include "files/xml/string_builder.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"

@@ -10,14 +10,14 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
-#include "gobs/gob_record.h"
+#include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "files/reportfile/loaders.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_lib.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 
 namespace {
 

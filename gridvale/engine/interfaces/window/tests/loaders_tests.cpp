@@ -20,9 +20,9 @@
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
-#include "model/image_format.h"
-#include "model/syntax_context.h"
-#include "model/syntax_writer.h"
+#include "model/object_image.h"
+#include "expr/syntax_context.h"
+#include "model/report_syntax.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -12,13 +12,13 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gobs/gob_record.h"
 #include "control/report_description.h"
+#include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/band_records.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "kxsupport/utf8.h"
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "model/syntax_context.h"
+#include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/table_data.h"
 #include "rowdata/tests/retrieve_fixture.h"

@@ -16,9 +16,9 @@
 #include "model/settings/settings_records.h"
 #include "model/settings/template_lists.h"
 #include "model/describe.h"
-#include "model/image_format.h"
+#include "core/image_format.h"
 #include "model/modify.h"
-#include "model/syntax_writer.h"
+#include "expr/syntax_writer.h"
 
 using reportsources::Narrow;
 using reportsources::ReadFixture;
