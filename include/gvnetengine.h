@@ -1193,8 +1193,15 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
   int32_t(GV_STDCALL* GetRowExtraHeight)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
                                          int32_t* outHeight);                                                 /* 128 */
   int32_t(GV_STDCALL* IsEmptyLayout)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t* outFlag); /* 129 */
-  int32_t(GV_STDCALL* RemoveWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t key);  /* 130 */
-  int32_t(GV_STDCALL* InsertWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t key);  /* 131 */
+  /* The web-generation state the host keeps on an instance (85, 124, 125, 130-133): two
+   * words, a text (132: a copy, none for a null or empty text) and a list of keys kept
+   * sorted ascending (131 inserts after equal keys, 130 removes the first equal one), which
+   * mark group items: 133 stores 1 when the item of the 1-based row and group level (2 and
+   * deeper; the items shown up to the row are numbered from 1 in the order shown) is in the
+   * list, else 0, and GV_ERR_INDEX (-15) with return 0 for a row outside the rows. 134
+   * stores the level of the report's last group plus one (0 without groups). */
+  int32_t(GV_STDCALL* RemoveWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t key); /* 130 */
+  int32_t(GV_STDCALL* InsertWebStateKey)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t key); /* 131 */
   int32_t(GV_STDCALL* SetWebStateText)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                        const wchar_t* text); /* 132 */
   int32_t(GV_STDCALL* IsWebStateRowMarked)(IKX_GV_ExternalFunctions* self, GVInstance* instance, int32_t row,
@@ -1236,7 +1243,7 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
  * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
  * null pointer where it is a text, window or block) and return 1; those whose return is
  * the outcome itself (67, 68) return 0, nothing having been done. */
-#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 67, 68, 71, 85, 111, 114, 124, 125, 130, 131, 132, 133, 134
+#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 67, 68, 111, 114
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151

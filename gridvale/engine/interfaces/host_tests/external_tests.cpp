@@ -849,10 +849,93 @@ TEST_F(ExternalTable, ControlWindowsOfInstances) {
   EXPECT_EQ(vt_->RouteMessage(nullptr, second, 1320, 0, 0), 0);
   EXPECT_EQ(vt_->SetControlStyleWord(table_, extended, WS_POPUP), 1);
   EXPECT_EQ(vt_->SetControlStyleWord(table_, nullptr, WS_POPUP), 0);
+  EXPECT_EQ(vt_->ScrollCommand1325(table_, first), 1);
   DestroyWindow(extended);
   DestroyWindow(plain);
   int32_t live = kSentinel;
   EXPECT_EQ(vt_->IsLiveInstance(table_, first, extended, &live), 0);
+}
+
+// The web-generation state a host keeps: word B reads back what was set, texts and keys
+// are kept (and go with the instance), and the keys mark the group items of rows: with
+// groups by g and by h, the rows (a,x), (a,y), (b,y) show the inner group's items 1, 2
+// and 3.
+TEST_F(ExternalTable, WebGenerationState) {
+  GVInstance* plain = Report();
+  GVInstance* grouped = Compile(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=30)\r\n"
+      L"table(column=(type=char(20) name=g dbname=\"g\") column=(type=char(20) name=h dbname=\"h\"))\r\n"
+      L"group(level=1 header.height=11 trailer.height=12 by=(\"g\"))\r\n"
+      L"group(level=2 header.height=13 trailer.height=14 by=(\"h\"))\r\n");
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(grouped, nullptr);
+
+  for (int32_t value : {7, 0, -1, INT32_MIN}) {
+    int32_t read = kSentinel;
+    EXPECT_EQ(vt_->SetWebStateWordB(table_, plain, value), 1);
+    EXPECT_EQ(vt_->GetWebStateWordB(table_, plain, &read), 1);
+    EXPECT_EQ(read, value);
+  }
+  EXPECT_EQ(vt_->GetWebStateWordB(table_, plain, nullptr), 1);
+  EXPECT_EQ(vt_->SetWebStateWordA(table_, plain, 3), 1);
+  for (const wchar_t* text : {L"first", L"", static_cast<const wchar_t*>(nullptr), L"\U0001F600 kept"})
+    EXPECT_EQ(vt_->SetWebStateText(table_, plain, text), 1);
+
+  int32_t levels = kSentinel;
+  EXPECT_EQ(vt_->GetGroupLevelCount(table_, plain, &levels), 1);
+  EXPECT_EQ(levels, 0);
+  EXPECT_EQ(vt_->GetGroupLevelCount(table_, grouped, &levels), 1);
+  EXPECT_EQ(levels, 2);
+
+  auto create = engine_.ByOrdinal<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions);
+  ASSERT_NE(create, nullptr);
+  IKX_GV_SemanticFunctions* semantic = create();
+  ASSERT_NE(semantic, nullptr);
+  const IKX_GV_SemanticFunctionsVtbl* s = semantic->lpVtbl;
+  int32_t status = kSentinel;
+  const wchar_t* rows[][2] = {{L"a", L"x"}, {L"a", L"y"}, {L"b", L"y"}};
+  for (int32_t row = 1; row <= 3; ++row) {
+    EXPECT_EQ(s->InsertRow(semantic, grouped, 0, &status), 1);
+    EXPECT_EQ(s->SetItemText(semantic, grouped, row, 1, 0, rows[row - 1][0], &status), 1);
+    EXPECT_EQ(s->SetItemText(semantic, grouped, row, 2, 0, rows[row - 1][1], &status), 1);
+  }
+  EXPECT_EQ(s->GroupCalc(semantic, grouped, &status), 1);
+  s->Release(semantic);
+
+  for (int32_t key : {3, 2, 3, 9}) EXPECT_EQ(vt_->InsertWebStateKey(table_, grouped, key), 1);
+  EXPECT_EQ(vt_->RemoveWebStateKey(table_, grouped, 9), 1);
+  EXPECT_EQ(vt_->RemoveWebStateKey(table_, grouped, 42), 1);  // none: nothing removed
+  struct Case {
+    int32_t row;
+    int32_t level;
+    int32_t result;
+    int32_t flag;
+  };
+  auto check = [&](std::initializer_list<Case> cases, const char* when) {
+    for (const Case& c : cases) {
+      int32_t flag = kSentinel;
+      EXPECT_EQ(vt_->IsWebStateRowMarked(table_, grouped, c.row, c.level, &flag), c.result)
+          << when << " row " << c.row << " level " << c.level;
+      EXPECT_EQ(flag, c.flag) << when << " row " << c.row << " level " << c.level;
+    }
+  };
+  check({{1, 2, 1, 0},
+         {2, 2, 1, 1},
+         {3, 2, 1, 1},
+         {2, 1, 1, 0},
+         {3, 3, 1, 0},
+         {0, 2, 0, GV_ERR_INDEX},
+         {4, 2, 0, GV_ERR_INDEX}},
+        "keys 2 3 3");
+  EXPECT_EQ(vt_->RemoveWebStateKey(table_, grouped, 3), 1);  // one of the two 3s
+  check({{3, 2, 1, 1}}, "keys 2 3");
+  EXPECT_EQ(vt_->RemoveWebStateKey(table_, grouped, 3), 1);
+  check({{2, 2, 1, 1}, {3, 2, 1, 0}}, "keys 2");
+  int32_t flag = kSentinel;
+  EXPECT_EQ(vt_->IsWebStateRowMarked(table_, plain, 1, 2, &flag), 0);  // no rows
+  EXPECT_EQ(flag, GV_ERR_INDEX);
+  // Keys left in the list go with the instance.
+  EXPECT_EQ(vt_->InsertWebStateKey(table_, plain, 1), 1);
 }
 
 }  // namespace

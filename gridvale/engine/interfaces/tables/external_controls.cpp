@@ -1,11 +1,13 @@
 // External slots of control windows: making the report control of an instance (with
 // or without an extended style; the class name the host passes is not used, the
-// engine's own class is), its style word, and messages routed to it.
+// engine's own class is), its style word, messages routed to it, and a scroll command.
 #include <windows.h>
 
 #include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/window_entries.h"
+#include "layout/scroll_manager.h"
+#include "model/gridvale.h"
 
 int32_t GV_STDCALL gvExtCreateControlEx(GVExternal*, uint32_t exStyle, const wchar_t* className, const wchar_t* title,
                                         uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -46,4 +48,16 @@ LRESULT GV_STDCALL gvExtRouteMessage(HWND window, GVInstance* instance, uint32_t
 LRESULT GV_STDCALL gvExtRouteMessage2(HWND window, GVInstance* instance, uint32_t message, WPARAM wParam,
                                       LPARAM lParam) {
   return gvExtRouteMessage(window, instance, message, wParam, lParam);
+}
+
+// The scroll manager's command 1325 (to the first column) with argument 0: 1, or 0 for
+// a report without one.
+int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) {
+  GVGridvale* report = gvExtReport(instance);
+  GVScrollManager* scroll = report ? report->ScrollManager() : nullptr;
+  if (!scroll) return 0;
+  return gvExtRun(instance, 0, [&] {
+    scroll->DoCommand(GV_MSG_FIRST_COLUMN, 0);
+    return 1;
+  });
 }

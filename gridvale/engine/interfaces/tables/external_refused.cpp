@@ -1,6 +1,6 @@
-// External slots the engine answers without carrying out their operation: a scroll
-// command, OLE, rich-text settings, crosstab definitions, grid syntax generation, the
-// web-generation state, group levels and the graph option. Each keeps its argument
+// External slots the engine answers without carrying out their operation: OLE,
+// rich-text settings, crosstab definitions, grid syntax generation and the graph
+// option. Each keeps its argument
 // count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
 // text, window or block, and a slot whose return is the operation's outcome reports
 // that nothing was done. The client-script library slot writes the library.
@@ -27,10 +27,6 @@ int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
 }
 
 }  // namespace
-
-// ---- control windows ----
-
-int32_t GV_STDCALL gvExtScrollCommand1325(GVExternal*, GVInstance* instance) { return gvExtLive(instance) ? 1 : 0; }
 
 // ---- OLE ----
 
@@ -66,10 +62,6 @@ int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance,
 
 // ---- import, export and web generation ----
 
-int32_t GV_STDCALL gvExtSetWebStateWordA(GVExternal*, GVInstance* instance, int32_t) {
-  return gvExtLive(instance) ? 1 : 0;
-}
-
 // The library file of the groups in bits 0-3 of `groups` with the options in bits 0-1
 // of `options`: the status of gvGenerateScriptLibrary, whose writer this is.
 int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t groups, int32_t options,
@@ -81,34 +73,6 @@ int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal*, GVInstance* instance, co
                                            wchar_t** outText) {
   Put<wchar_t*>(outText, nullptr);
   return gvExtLive(instance) ? 1 : 0;
-}
-
-int32_t GV_STDCALL gvExtGetWebStateWordB(GVExternal*, GVInstance* instance, int32_t* outValue) {
-  return Stored(instance, outValue, GV_ERR_NOT_BUILT);
-}
-
-int32_t GV_STDCALL gvExtSetWebStateWordB(GVExternal*, GVInstance* instance, int32_t) {
-  return gvExtLive(instance) ? 1 : 0;
-}
-
-int32_t GV_STDCALL gvExtRemoveWebStateKey(GVExternal*, GVInstance* instance, int32_t) {
-  return gvExtLive(instance) ? 1 : 0;
-}
-
-int32_t GV_STDCALL gvExtInsertWebStateKey(GVExternal*, GVInstance* instance, int32_t) {
-  return gvExtLive(instance) ? 1 : 0;
-}
-
-int32_t GV_STDCALL gvExtSetWebStateText(GVExternal*, GVInstance* instance, const wchar_t*) {
-  return gvExtLive(instance) ? 1 : 0;
-}
-
-int32_t GV_STDCALL gvExtIsWebStateRowMarked(GVExternal*, GVInstance* instance, int32_t, int32_t, int32_t* outFlag) {
-  return Stored(instance, outFlag, GV_ERR_NOT_BUILT);
-}
-
-int32_t GV_STDCALL gvExtGetGroupLevelCount(GVExternal*, GVInstance* instance, int32_t* outCount) {
-  return Stored(instance, outCount, GV_ERR_NOT_BUILT);
 }
 
 // ---- report options ----

@@ -23,6 +23,13 @@ struct GVHTMLTableRecord {
   GVExprNode* width;        // 36
 };
 
+// A node of the web-generation state's key list.
+struct GVWebStateKey {
+  GVWebStateKey* next;
+  GVWebStateKey* previous;
+  int32_t key;
+};
+
 // The run-time switches of the HTML generation. They are not kept in the syntax
 // or the image: every compile and image load starts them from their creation
 // values. The fields marked as the generation's belong to the HTML generation.
@@ -64,6 +71,12 @@ struct GVHTMLGenState {
   uint32_t scriptCallbackDDGV;
   wchar_t* exemptedScriptCallbackDDGV;
   uint32_t generation3[8];  // the generation's
+  // The host's, kept through the external table: two words, the marked group items
+  // (keys sorted ascending, nodes in the instance's pool) and a text (pool text, or null).
+  int32_t hostWordA;
+  int32_t hostWordB;
+  GVWebStateKey* keys;
+  wchar_t* hostText;
 };
 
 // Paging methods of the HTML generation.
