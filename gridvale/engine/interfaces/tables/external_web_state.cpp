@@ -8,7 +8,7 @@
 #include "core/band_record.h"
 #include "core/instance.h"
 #include "expr/eval.h"
-#include "files/settings/settings_records.h"
+#include "model/settings/settings_records.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/bands.h"
