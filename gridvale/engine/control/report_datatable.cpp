@@ -108,9 +108,18 @@ struct Staged {
   bool asText = false;  // a decimal, stored through its text
 };
 
-// Checks a host's cell against the report column's type: 0 and the staged value, or
-// GV_DT_ERR_TYPE / GV_DT_ERR_VALUE.
-int32_t Stage(const GVDataCell& cell, int32_t columnType, Staged* out) {
+// Characters as a reader counts them: a surrogate pair is one.
+size_t CodePoints(const std::wstring& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i, ++count)
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      ++i;
+  return count;
+}
+
+// Checks a host's cell against the report column's type and, for a text, the column's
+// character limit (0 none): 0 and the staged value, or GV_DT_ERR_TYPE / GV_DT_ERR_VALUE.
+int32_t Stage(const GVDataCell& cell, int32_t columnType, size_t limit, Staged* out) {
   if (cell.kind == GV_DT_NULL) return 0;
   if (!Takes(columnType, cell.kind)) return GV_DT_ERR_TYPE;
   switch (cell.kind) {
@@ -120,6 +129,7 @@ int32_t Stage(const GVDataCell& cell, int32_t columnType, Staged* out) {
       std::wstring text(cell.text ? cell.text : L"", static_cast<size_t>(cell.length));
       if (text.find(L'\0') != std::wstring::npos) return GV_DT_ERR_VALUE;  // would be cut short
       if (cell.kind == GV_DT_DECIMAL && !DecimalText(text)) return GV_DT_ERR_VALUE;
+      if (limit && CodePoints(text) > limit) return GV_DT_ERR_VALUE;
       out->asText = cell.kind == GV_DT_DECIMAL;
       out->value = std::move(text);
       return 0;
@@ -208,6 +218,7 @@ bool Usable(GVDataTableRequest* request) {
 struct Target {
   int32_t column;
   int32_t type;
+  size_t limit;  // characters a char(n) column holds, 0 none
 };
 
 int32_t ImportRows(GVGridvale* report, int32_t mode, GVDataTableRequest* request) {
@@ -240,7 +251,9 @@ int32_t ImportRows(GVGridvale* report, int32_t mode, GVDataTableRequest* request
       SetError(request, 0, c);
       return GV_DT_ERR_TYPE;
     }
-    targets.push_back({column, type});
+    // A char(n) column keeps n + 1 as its size.
+    const int32_t size = instance->rowData->columns[column].size;
+    targets.push_back({column, type, type == GV_COL_CHAR && size > 1 ? static_cast<size_t>(size - 1) : 0});
   }
   const int32_t rows = calls.RowCount(table);
   if (rows < 0) return GV_DT_ERR_TABLE;
@@ -255,7 +268,7 @@ int32_t ImportRows(GVGridvale* report, int32_t mode, GVDataTableRequest* request
         return GV_DT_ERR_HOST;
       }
       const int32_t status =
-          Stage(cell, targets[static_cast<size_t>(c - 1)].type,
+          Stage(cell, targets[static_cast<size_t>(c - 1)].type, targets[static_cast<size_t>(c - 1)].limit,
                 &staged[static_cast<size_t>(r - 1) * static_cast<size_t>(columns) + static_cast<size_t>(c - 1)]);
       if (status != 0) {
         SetError(request, r, c);

@@ -185,6 +185,7 @@ Rows MixedRows() {
       {Text(L""), Number(1e300), Null(), Null(), Moment(GV_DT_DATE, 9999, 12, 31), Null(),
        Moment(GV_DT_TIME, 0, 0, 0, 23, 59, 59, 999999)},
       {Null(), Number(0), Number(0), Decimal(L"0"), Null(), Null(), Null()},
+      {Text(std::wstring(199, L'y') + L"\U0001F600"), Null(), Null(), Null(), Null(), Null(), Null()},
   };
 }
 
@@ -258,8 +259,8 @@ class DataTable : public ::testing::Test {
 
 TEST_F(DataTable, EveryKindOfValueComesBackUnchanged) {
   Table table = FullTable(MixedRows());
-  EXPECT_EQ(Import(&table, GV_DT_REPLACE), 4);
-  EXPECT_EQ(RowCount(), 4);
+  EXPECT_EQ(Import(&table, GV_DT_REPLACE), 5);
+  EXPECT_EQ(RowCount(), 5);
   ExpectRows(table.rows);
 
   const Sink sink = Export();
@@ -298,7 +299,7 @@ TEST_F(DataTable, AppendKeepsTheRowsAndReplaceDropsThem) {
 TEST_F(DataTable, BadTablesAreRefusedWithTheCellAndChangeNothing) {
   const Rows good = MixedRows();
   Table before = FullTable(good);
-  ASSERT_EQ(Import(&before, GV_DT_REPLACE), 4);
+  ASSERT_EQ(Import(&before, GV_DT_REPLACE), 5);
 
   struct Case {
     const char* what;
@@ -321,6 +322,8 @@ TEST_F(DataTable, BadTablesAreRefusedWithTheCellAndChangeNothing) {
        7},
       {"NUL in a text", [](Table& t) { t.rows[3][0] = Text(std::wstring(L"a\0b", 3)); }, GV_DT_APPEND, GV_DT_ERR_VALUE,
        4, 1},
+      {"text past char(200)", [](Table& t) { t.rows[1][0] = Text(std::wstring(201, L'x')); }, GV_DT_REPLACE,
+       GV_DT_ERR_VALUE, 2, 1},
       {"decimal text", [](Table& t) { t.rows[0][3] = Decimal(L"1e5"); }, GV_DT_REPLACE, GV_DT_ERR_VALUE, 1, 4},
       {"host fails", [](Table& t) { t.failAtRow = 3; }, GV_DT_REPLACE, GV_DT_ERR_HOST, 3, 1},
       {"no columns", [](Table& t) { t.names.clear(); }, GV_DT_REPLACE, GV_DT_ERR_TABLE, 0, 0},
@@ -328,7 +331,7 @@ TEST_F(DataTable, BadTablesAreRefusedWithTheCellAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Table table = FullTable({good[3], good[2], good[1], good[0]});
+    Table table = FullTable({good[3], good[2], good[1], good[0], good[4]});
     c.spoil(table);
     GVDataTableRequest request{sizeof(GVDataTableRequest), &table, nullptr, -1, -1};
     EXPECT_EQ(Import(&table, c.mode, &request), c.status);
@@ -355,13 +358,13 @@ TEST_F(DataTable, AnExchangeFromInsideAnotherIsRefused) {
     Table again = FullTable({});
     inner = Import(&again, GV_DT_REPLACE);
   };
-  EXPECT_EQ(Import(&table, GV_DT_REPLACE), 4);
+  EXPECT_EQ(Import(&table, GV_DT_REPLACE), 5);
   EXPECT_EQ(inner, -2);
 }
 
 TEST_F(DataTable, ExportRefusalsAndBuffers) {
   Table table = FullTable(MixedRows());
-  ASSERT_EQ(Import(&table, GV_DT_REPLACE), 4);
+  ASSERT_EQ(Import(&table, GV_DT_REPLACE), 5);
   Sink refusing;
   refusing.refuseRow = 2;
   GVDataTableRequest request{sizeof(GVDataTableRequest), nullptr, &refusing, -1, -1};
