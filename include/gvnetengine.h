@@ -687,8 +687,14 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* `arguments`: an argument array made by external slots 106 and 107, or null. */
   int32_t(GV_STDCALL* Retrieve)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t count, void* arguments,
                                 int32_t* out); /* 96 */
+  /* The rows of a host's table (`request` a GVDataTableRequest with `source`) into the
+   * primary buffer; `first` GV_DT_REPLACE or GV_DT_APPEND. *out: the rows imported, or a
+   * GV_DT_ERR_* status, -2 while another exchange runs, -1 after an error; on any
+   * failure the report's rows are as before. */
   int32_t(GV_STDCALL* ImportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t first,
                                        void* request, int32_t* out); /* 97 */
+  /* The rows of buffer `first` (0 primary, 1 delete, 2 filter) handed to the `sink` of a
+   * GVDataTableRequest, columns first: *out the rows handed over, or a status as slot 97. */
   int32_t(GV_STDCALL* ExportDataTable)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t first,
                                        void* request, int32_t* out); /* 98 */
   int32_t(GV_STDCALL* InkResetCells)(IKX_GV_SemanticFunctions* self, GVInstance* instance, const wchar_t* name,
@@ -930,7 +936,98 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 /* Slots the engine answers without carrying out their operation: they keep their
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
  * argument (null where it is a text) and return 1. */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 97, 98, 99, 105, 106, 107, 195
+#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105, 106, 107, 195
+
+/* ==== data tables (semantic slots 97 and 98) ================================== */
+
+/* A host's table of typed rows that the engine reads (import) or fills (export). Both
+ * sides are plain function tables the host implements: every call answers a status (0
+ * accepted), nothing is thrown across, and the engine frees nothing of the host's. */
+
+/* Column types and cell kinds. A decimal travels as text ('.' the decimal mark, '-' in
+ * front) so that no digit is lost; an import into a decimal column also takes numbers. */
+enum {
+  GV_DT_NULL = 0, /* a cell without a value; no column type */
+  GV_DT_TEXT = 1,
+  GV_DT_NUMBER = 2, /* double */
+  GV_DT_DECIMAL = 3,
+  GV_DT_DATE = 4,
+  GV_DT_DATETIME = 5,
+  GV_DT_TIME = 6
+};
+
+/* Modes of an import (the slot's first argument). */
+enum {
+  GV_DT_REPLACE = 0, /* the table's rows take the place of every row of the report */
+  GV_DT_APPEND = 1   /* the table's rows follow the primary rows */
+};
+
+/* Statuses of the exchange, besides -1 (an error caught) and -2 (another exchange runs).
+ * The request's errorRow and errorColumn name the cell where there is one. */
+#define GV_DT_ERR_REQUEST (-20) /* null or short request, null table or sink, bad mode or buffer */
+#define GV_DT_ERR_TABLE (-21)   /* the table's shape: no or too many columns, a negative row count */
+#define GV_DT_ERR_COLUMN (-22)  /* a column names no column of the report, or names one twice */
+#define GV_DT_ERR_TYPE (-23)    /* a column or cell of a type the report's column does not take */
+#define GV_DT_ERR_VALUE (-24)   /* a value the column cannot hold (range, calendar, NUL in a text) */
+#define GV_DT_ERR_HOST (-25)    /* the host's table answered a call with a failure */
+
+/* One cell. Texts are UTF-16 of `length` characters (no terminator needed); the host's
+ * texts stay its own until its next call returns, the engine's until AddRow returns.
+ * Dates: month 1-12, day 1-31; a date has no time fields, a time no date fields. */
+typedef struct GVDataCell {
+  int32_t kind; /* GV_DT_* */
+  int32_t length;
+  const wchar_t* text; /* GV_DT_TEXT, GV_DT_DECIMAL */
+  double number;       /* GV_DT_NUMBER */
+  int32_t year, month, day, hour, minute, second, microsecond;
+} GVDataCell;
+
+/* The host's table an import reads: columns and rows are 1-based. */
+#ifdef __cplusplus
+struct IGVDataTable;
+#else
+typedef struct IGVDataTable IGVDataTable;
+#endif
+typedef struct IGVDataTableVtbl {
+  int32_t(GV_STDCALL* ColumnCount)(IGVDataTable* self);
+  /* The column's name, kept by the host until the exchange ends: 0, else a failure. */
+  int32_t(GV_STDCALL* ColumnName)(IGVDataTable* self, int32_t column, const wchar_t** name);
+  /* GV_DT_TEXT .. GV_DT_TIME. */
+  int32_t(GV_STDCALL* ColumnType)(IGVDataTable* self, int32_t column);
+  int32_t(GV_STDCALL* RowCount)(IGVDataTable* self);
+  /* The cell into `cell`: 0, else a failure. */
+  int32_t(GV_STDCALL* GetCell)(IGVDataTable* self, int32_t row, int32_t column, GVDataCell* cell);
+} IGVDataTableVtbl;
+struct IGVDataTable {
+  const IGVDataTableVtbl* lpVtbl;
+};
+
+/* The host's table an export fills: its columns once, then each row in order. */
+#ifdef __cplusplus
+struct IGVDataTableSink;
+#else
+typedef struct IGVDataTableSink IGVDataTableSink;
+#endif
+typedef struct IGVDataTableSinkVtbl {
+  /* `names` and `types` (GV_DT_*) of `count` columns: 0 accepted, else a failure. */
+  int32_t(GV_STDCALL* SetColumns)(IGVDataTableSink* self, int32_t count, const wchar_t* const* names,
+                                  const int32_t* types);
+  /* One row of `count` cells: 0 accepted, else a failure that ends the export. */
+  int32_t(GV_STDCALL* AddRow)(IGVDataTableSink* self, const GVDataCell* cells, int32_t count);
+} IGVDataTableSinkVtbl;
+struct IGVDataTableSink {
+  const IGVDataTableSinkVtbl* lpVtbl;
+};
+
+/* The request of slots 97 and 98. The engine sets errorRow (0 none; rows of the host's
+ * table for an import, of the buffer for an export) and errorColumn (0 none) on every call. */
+typedef struct GVDataTableRequest {
+  int32_t size; /* sizeof(GVDataTableRequest) */
+  IGVDataTable* source;
+  IGVDataTableSink* sink;
+  int32_t errorRow;
+  int32_t errorColumn;
+} GVDataTableRequest;
 
 /* ==== external function table (CreateExternalFunctions, ordinal 100) ======= */
 

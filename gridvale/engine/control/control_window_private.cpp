@@ -1,10 +1,11 @@
 // The control's message switch: the private messages, each routed to one operation of
 // the report object, the scroll manager or the control object. A message whose
 // operation the control does not carry out (save rows as, import, query-mode criteria,
-// OLE, graphs by name, data tables) answers GV_ERR_NOT_BUILT, or 0 where the message's
+// OLE, graphs by name) answers GV_ERR_NOT_BUILT, or 0 where the message's
 // answer is a window, an object or a count.
 #include "control/control_object.h"
 #include "control/editor_service.h"
+#include "control/report_datatable.h"
 #include "control/report_ops.h"
 #include "core/gob_record.h"
 #include "gvnetengine.h"
@@ -210,8 +211,11 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
     case GV_MSG_ALTERNATE_VIEW:
       return 0;
     case GV_MSG_RETRIEVE_FROM_DATA_TABLE:
-    case GV_MSG_READ_FROM_DATA_TABLE:  // data tables
-      return GV_ERR_NOT_BUILT;
+      return gvReportImportDataTable(report, static_cast<int32_t>(wParam),
+                                     reinterpret_cast<GVDataTableRequest*>(lParam));
+    case GV_MSG_READ_FROM_DATA_TABLE:
+      return gvReportExportDataTable(report, static_cast<int32_t>(wParam),
+                                     reinterpret_cast<GVDataTableRequest*>(lParam));
     case 2062:
       if (instance->renderer) instance->renderer->Invalidate(window, nullptr, FALSE);
       return 0;

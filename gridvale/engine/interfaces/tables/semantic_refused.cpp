@@ -77,14 +77,6 @@ int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, in
   return NotBuilt(descriptor ? instance : nullptr, out);
 }
 
-int32_t GV_STDCALL SemImportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
-  return NotBuilt(instance, out);
-}
-
-int32_t GV_STDCALL SemExportDataTable(Self*, GVInstance* instance, int32_t, void*, int32_t* out) {
-  return NotBuilt(instance, out);
-}
-
 // The save-as dialog completes a request without a file name; the caller's type, name
 // and flags change only when the user chose a file. The slot writes no rows: a choice
 // is answered GV_ERR_NOT_BUILT and a cancel -1.
