@@ -223,6 +223,7 @@ struct cm_decl_state {
   bool templates_given = false;
   std::wstring member_name;
   uint16_t last_member = CM_NO_ID;
+  bool last_member_array = false;  // the last member declared is an array
   std::vector<std::wstring> field_descriptors;
   std::vector<cm_template> templates;
   std::vector<cm_template_argument> template_arguments;

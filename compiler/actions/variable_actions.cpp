@@ -296,6 +296,7 @@ int DeclareMember(cm_context* context, cm_decl_state& s, bool array) {
   const uint16_t id = cm_model_declare_field(context, s.declared_class, name.c_str(), flags, modifiers, type,
                                              array ? &s.dimensions : nullptr, &duplicateKind, &overflow);
   s.last_member = id;
+  s.last_member_array = array;
   s.dimensions.clear();
   if (overflow) return cm_report_overflow(context);
   if (id == CM_NO_ID) {
@@ -545,7 +546,7 @@ int cm_typevardecl_assign(cm_context* context) {
     const uint16_t id = s.last_member;
     uint16_t type = CM_TYPE_NONE;
     if (id != CM_NO_ID) type = cm_model_member_type(context, s.declared_class, id);
-    return InitialValue(context, s, id, type, false, true, s.declared_class);
+    return InitialValue(context, s, id, type, s.last_member_array, true, s.declared_class);
   });
 }
 

@@ -178,6 +178,20 @@ TEST(KxcDeclarationsTest, VariableAndMemberMessages) {
   for (const Case& c : cases) Check(c);
 }
 
+// Array members and locals take array lists as their initial values; a scalar member's
+// array list is still refused.
+TEST(KxcDeclarationsTest, ArraysTakeArrayListsAsInitialValues) {
+  for (const std::string& source : {Class("long il_n[3] = {1, 2, 3}\nstring is_l[] = {\"a\", \"b\"}\n"),
+                                    Function("long ll_n[2] = {4, 5}\nstring ls_l[] = {\"c\"}\nreturn ll_n[1]\n")}) {
+    const std::vector<std::string> out = Blocks(source);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "result: 1") << source;
+  }
+  const std::vector<std::string> scalar = Blocks(Class("long il_n = {1, 2}\n"));
+  ASSERT_FALSE(scalar.empty());
+  EXPECT_EQ(scalar[0], "result: 0");
+}
+
 // Routines: missing returns, throws lists, decimal precision of a return type, events.
 TEST(KxcDeclarationsTest, RoutineMessages) {
   const Case cases[] = {
