@@ -1463,9 +1463,9 @@ static const IID IID_IGridvaleFunctions = {
 /* Entry points keyed by a control window (or, where named, an instance or the report
  * object), exported by name at these ordinals. A window that is no report control gives
  * -5 unless the comment says otherwise; results of the engine's operations pass through.
- * gvWndOleActivateCell, gvWndExpressionDialog, gvWndExpressionDialogAlt and
- * gvWndGetLayoutWidthPixels do not carry out their operation: they give -5 and change
- * nothing; gvWndCrosstabDialog gives 0 outside a crosstab report. */
+ * gvWndOleActivateCell, gvWndExpressionDialog and gvWndExpressionDialogAlt do not carry
+ * out their operation: they give -5 and change nothing; gvWndCrosstabDialog gives 0
+ * outside a crosstab report. */
 /* new pool string: the object's name (at most 390 characters), "#index", or "gridvale" */
 #define GV_ORDINAL_gvGetObjectName 200
 typedef wchar_t*(GV_STDCALL* GV_PFN_gvGetObjectName)(GVInstance*, void*, int32_t);

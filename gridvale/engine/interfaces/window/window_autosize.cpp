@@ -1,4 +1,4 @@
-// Sizing a column object to the widest of its items.
+// Sizing a column object to the widest of its items, and the width the report lays out.
 #include <stdio.h>
 
 #include "control/report_ops.h"
@@ -78,4 +78,14 @@ int32_t GV_STDCALL gvWndAutoSizeColumn(HWND window, int32_t column, int32_t rowL
     if (wchar_t* error = gvModifyWindow(window, modify)) gvFreeWindowText(window, error);
     return GV_OK;
   });
+}
+
+// The N-up columns side by side when the report prints two or more of them, else the
+// report's own width; in pixels.
+int32_t GV_STDCALL gvWndGetLayoutWidthPixels(HWND window) {
+  GVInstance* instance = gvWndInstance(window);
+  if (!instance) return GV_ERR_NOT_REPORT;
+  const GVPrintSettings& print = instance->print;
+  const int32_t width = print.columns >= 2 ? print.columns * print.columnsWidth : instance->reportWidth;
+  return gvUnitsToPixelsX(instance, width);
 }

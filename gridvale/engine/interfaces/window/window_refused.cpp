@@ -1,5 +1,5 @@
-// Entry points the engine answers without carrying out their operation (OLE cells, the
-// expression dialogs, the layout width): each resolves its window like the others and
+// Entry points the engine answers without carrying out their operation (OLE cells and
+// the expression dialogs): each resolves its window like the others and
 // then gives its failure value without an effect.
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
@@ -19,4 +19,3 @@ int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND, int32_t, void*, int3
 int32_t GV_STDCALL gvWndExpressionDialogAlt(HWND window, HWND, int32_t, void*, int32_t) {
   return notBuilt(window, GV_ERR_NOT_REPORT);
 }
-int32_t GV_STDCALL gvWndGetLayoutWidthPixels(HWND window) { return notBuilt(window, GV_ERR_NOT_REPORT); }

@@ -14,6 +14,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
+#include "core/units.h"
 #include "expr/deps.h"
 #include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
@@ -428,6 +429,28 @@ TEST(AutoSize, RowLimitZeroMeasuresNoRows) {
   EXPECT_EQ(gvWndAutoSizeColumn(control.window, 0, 3, 0, nullptr), -2);
   EXPECT_EQ(gvWndAutoSizeColumn(control.window, 2, 3, 0, nullptr), -2);  // n has no object
   EXPECT_EQ(gvWndAutoSizeColumn(control.window, 3, 3, 0, nullptr), -2);
+}
+
+// The layout width: the report's own width, or its N-up columns side by side; in pixels
+// whatever the report's units.
+TEST(AutoSize, LayoutWidthIsTheReportsOrItsColumnsSideBySide) {
+  Control plain;
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(gvWndGetLayoutWidthPixels(plain.window), gvUnitsToPixelsX(plain.instance, plain.instance->reportWidth));
+  EXPECT_GE(gvWndGetLayoutWidthPixels(plain.window), 110);  // the column object ends at 110
+
+  std::wstring source = kSource;
+  const std::wstring from = L"gridvale(units=1 processing=0)";
+  source.replace(source.find(from), from.size(),
+                 L"gridvale(units=1 processing=0 print.columns=3 print.columns.width=150)");
+  Control across(source.c_str());
+  ASSERT_TRUE(across.ok());
+  EXPECT_EQ(gvWndGetLayoutWidthPixels(across.window), 450);
+
+  source.replace(source.find(L"units=1"), 7, L"units=0");  // report units: a width of 450 in them
+  Control units(source.c_str());
+  ASSERT_TRUE(units.ok());
+  EXPECT_EQ(gvWndGetLayoutWidthPixels(units.window), gvUnitsToPixelsX(units.instance, 450));
 }
 
 // The pointer texts with the mouse pointer over client points of the control.
