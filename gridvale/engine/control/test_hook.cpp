@@ -5,7 +5,8 @@
 // The hook is off unless the environment variable KX_GVQAHOOK names the settings file
 // by its full path: no settings file is ever looked for anywhere else, and without the
 // variable the message touches no file. A name, or a setting, longer than 512
-// characters is refused rather than cut.
+// characters is refused rather than cut, as is a file to save into that is not named by
+// its full path or is longer than the save request holds (255 characters).
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "control/report_ops.h"
 #include "gvnetengine.h"
 #include "model/gridvale.h"
+#include "model/output_facade.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr wchar_t kSettingsVariable[] = L"KX_GVQAHOOK";
 constexpr DWORD kMostChars = 512;
 constexpr int kNoOutput = -1;
 constexpr int kNoInput = -5;
+constexpr size_t kMostSaveName = 255;  // the save request's file name
+constexpr int32_t kUtf16 = 8;          // UTF-16 little-endian
 
 enum : int { kDescribe = 1, kItem = 2, kSave = 3 };
 
@@ -93,9 +97,23 @@ int GVGridvaleCtrl::RunTestHook(int kind) {
       answer = text.data();
       break;
     }
-    case kSave:
-      // The hook does not save rows.
-      return GV_ERR_NOT_BUILT;
+    case kSave: {
+      // The rows saved in the format after "Type" (negated for headings), as UTF-16; the
+      // file is named by its full path and never cut to fit the request.
+      std::wstring file;
+      if (!readText(settings, L"Save", L"Filename", &file) || file.empty()) return kNoOutput;
+      if (file.size() > kMostSaveName || !isFullPath(file)) return kNoOutput;
+      const int32_t type = static_cast<int32_t>(GetPrivateProfileIntW(L"Save", L"Type", 0, settings.c_str()));
+      const bool headings = GetPrivateProfileIntW(L"Save", L"Headings", 0, settings.c_str()) != 0;
+      GVGridvaleRenderer* renderer = report->Renderer();
+      if (!renderer) return kNoOutput;
+      GVSaveAsRecord request = {};
+      wcsncpy(request.fileName, file.c_str(), kMostSaveName);
+      request.type = headings ? -(type + 1) : type + 1;
+      const int32_t status = renderer->SaveAsEncoded(&request, kUtf16);
+      if (status < 0) return status;
+      break;
+    }
     default:
       break;
   }

@@ -86,8 +86,8 @@ TEST_F(TestHook, RequestsWithoutTheirInputWriteNothing) {
   } cases[] = {
       {L"Item", L"Row", L"0", 2, -5},  // row 0
       {L"Item", L"Row", L"9", 2, -1},  // a row beyond the rows: the item's status
-      {L"Describe", L"Command", L"", 1, -5},
-      {L"Save", L"Filename", L"x.txt", 3, GV_ERR_NOT_BUILT},  // saving comes with save-as
+      {L"Describe", L"Command", L"", 1, -5},   {L"Save", L"Filename", L"", 3, -1},
+      {L"Save", L"Filename", L"x.txt", 3, -1},  // not a full path: nothing is saved
   };
   Set(L"Item", L"Column", L"1");
   for (const auto& c : cases) {
@@ -95,6 +95,28 @@ TEST_F(TestHook, RequestsWithoutTheirInputWriteNothing) {
     EXPECT_EQ(Hook(c.kind), c.result) << c.section << L"." << c.key;
     EXPECT_FALSE(exists(output)) << c.section << L"." << c.key;
   }
+}
+
+// Request 3 saves the rows in the format after "Type", as UTF-16 with headings when asked;
+// the answer is empty. A name the save request cannot hold is refused, not cut.
+TEST_F(TestHook, SaveWritesTheRowsInUtf16) {
+  const std::wstring saved = folder() + L"rows.txt";
+  Set(L"Output", L"Filename", output);
+  Set(L"Save", L"Filename", saved);
+  Set(L"Save", L"Type", L"1");  // 2: tab-separated text
+  Set(L"Save", L"Headings", L"1");
+  EXPECT_EQ(Hook(3), 0);
+  EXPECT_EQ(answerIn(output), L"");
+  EXPECT_EQ(answerIn(saved), L"a\r\nDune\r\n");  // the heading: the table column's name
+  Set(L"Save", L"Headings", L"0");
+  EXPECT_EQ(Hook(3), 0);
+  EXPECT_EQ(answerIn(saved), L"Dune\r\n");
+  DeleteFileW(saved.c_str());
+
+  DeleteFileW(output.c_str());
+  Set(L"Save", L"Filename", folder() + std::wstring(256, L'x'));
+  EXPECT_EQ(Hook(3), -1);
+  EXPECT_FALSE(exists(output));
 }
 
 TEST_F(TestHook, WithoutTheVariableTheHookIsOffAndTouchesNoFile) {
