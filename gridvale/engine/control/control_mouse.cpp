@@ -47,10 +47,7 @@ GVColumnGobRecord* asColumn(GVGobRecord* object) {
 }
 
 GVColumnGobRecord* currentColumn(const GVInstance* in) {
-  const GVTableData* data = in->rowData;
-  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 || data->currentColumnGob >= data->columnGobCount)
-    return nullptr;
-  return asColumn(data->columnGobIndex[data->currentColumnGob]);
+  return in->rowData ? asColumn(in->rowData->CurrentColumnGob()) : nullptr;
 }
 
 int32_t rowCount(const GVInstance* in) {

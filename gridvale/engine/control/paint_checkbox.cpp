@@ -38,9 +38,7 @@ GVColumnGobRecord* ColumnRecord(GVGob* column) {
 GVColumnGobRecord* CurrentColumn(GVInstance* instance, int32_t* row) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (row) *row = data ? data->currentRow : -1;
-  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 || data->currentColumnGob >= data->columnGobCount)
-    return nullptr;
-  GVGobRecord* record = data->columnGobIndex[data->currentColumnGob];
+  GVGobRecord* record = data ? data->CurrentColumnGob() : nullptr;
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(record) : nullptr;
 }
 

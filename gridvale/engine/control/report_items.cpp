@@ -416,9 +416,7 @@ int32_t gvReportSetItemNullOfType(GVGridvale* report, int32_t row, int32_t colum
 namespace {
 
 const GVColumnGobRecord* currentGob(const GVTableData* data) {
-  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 || data->currentColumnGob >= data->columnGobCount)
-    return nullptr;
-  const GVGobRecord* record = data->columnGobIndex[data->currentColumnGob];
+  const GVGobRecord* record = data ? data->CurrentColumnGob() : nullptr;
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record) : nullptr;
 }
 

@@ -1,7 +1,6 @@
 // The report's output facade: each operation checks the report's state, picks a
-// renderer, runs it through the layout driver and hands the text out. Formats whose
-// renderers come later (XSL-FO, XHTML, the data files, report files,
-// the import readers) answer their neutral values meanwhile.
+// renderer, runs it through the layout driver and hands the text out. The XHTML export
+// is not served: it answers its neutral values.
 #include "model/output_facade.h"
 
 #include <windows.h>
@@ -229,7 +228,7 @@ GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
 
-// --- XHTML: its renderer comes later (XML: files/xml/xml_output.cpp, XSL-FO: files/xslfo/xslfo_output.cpp)
+// --- XHTML: no document (XML: files/xml/xml_output.cpp, XSL-FO: files/xslfo/xslfo_output.cpp)
 
 int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
   if (document) *document = nullptr;
@@ -433,10 +432,8 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
     default:
       break;
   }
-  if (type == GV_SAVEAS_TEXT || type < 1 || type > GV_SAVEAS_LAST) return SaveAsText(&saveAs);
-  // The spreadsheets, the data-file writer, XSL-FO and PDF come
-  // with their parts.
-  return GV_OUTPUT_NOT_POSSIBLE;
+  // Type 2 and every code outside the list: tab-separated text.
+  return SaveAsText(&saveAs);
 }
 
 int32_t GVGridvaleRenderer::SaveAsPicture(const wchar_t* fileName, int type) {

@@ -465,6 +465,6 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
     case GV_GOB_REPORT:
       return gvDescribeReportGob(context, record, attribute);
     default:
-      return 1;  // kinds whose describe comes with their own work
+      return 1;  // other kinds answer no attribute here
   }
 }

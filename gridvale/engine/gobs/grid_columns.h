@@ -128,7 +128,7 @@ static_assert(offsetof(GVGridColumnTable, entries) == 36 && sizeof(GVGridColumnT
 GVGridColumnTable* gvGridColumnTableCreate(size_t baseSize, GVGridvale* report, int columns);
 void gvGridColumnTableFree(GVGridColumnTable* table);
 void gvGridColumnTableFreeAt(GVGridColumnTable** table);
-// The instance's table, or null (other styles, or not built yet).
+// The instance's table, or null (other styles, or not made yet).
 GVGridColumnTable* gvGridColumnTableOf(const GVInstance* instance);
 
 // Builds the instance's table from the detail band's columns and computed fields

@@ -239,6 +239,12 @@ struct GVTableData {
 
   // The number of columns (entry 0 excluded).
   int ColumnCount() const { return slotsPerRow > 0 ? slotsPerRow - 1 : 0; }
+  // The object of the current column's slot, or null when none is current.
+  GVGobRecord* CurrentColumnGob() const {
+    return columnGobIndex && currentColumnGob >= 0 && currentColumnGob < columnGobCount
+               ? columnGobIndex[currentColumnGob]
+               : nullptr;
+  }
   // The row count of buffer kind 0 primary, 1 deleted, 2 filter; 0 for another kind.
   int32_t RowCount(int bufferKind) const;
   // The buffer of kind 0 primary, 1 deleted, 2 filter; null for another kind.

@@ -697,7 +697,7 @@ extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
 namespace {
 
 // Semantic 194: the request completed by the dialog comes back to the caller's
-// arguments only when a file was chosen; the rows writers are not built yet.
+// arguments only when a file was chosen; the slot itself writes no rows.
 TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());

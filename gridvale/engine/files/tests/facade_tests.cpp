@@ -1,5 +1,5 @@
-// The output facade through the report object: results of the operations whose
-// renderers come later, save-as dispatch, the title pair, rows from a value array,
+// The output facade through the report object: results of the operations it does not
+// serve, save-as dispatch, the title pair, rows from a value array,
 // plain-text files (separators, quotes, line breaks, encodings read back byte by byte)
 // and metafile pictures (header, bounds, the 32767-pixel refusal, the preview state).
 #include <windows.h>

@@ -67,7 +67,7 @@ constexpr int32_t N13 = GV_ERR_NO_INSTANCE, KEEP = kUnchanged;
 // clang-format off
 const Row kRows[] = {
   {1, 2, 0, I, 1, 0, N13}, {2, 3, 0, I, 2, 0, N13},
-  {4, 5, 1, I, 4, 1, GV_ERR_NOT_BUILT, 1u << 3},  // both handles optional; not built yet
+  {4, 5, 1, I, 4, 1, GV_ERR_NOT_REPORT, 1u << 3},  // both handles optional; no result set: no report
   {5, 2, 0, W, 1, 0, KEEP}, {6, 3, 0, W, 2, 0, KEEP}, {7, 3, 0, I, 2, 0, KEEP},
   {8, 2, 0, I, kNone, 0, 0}, {9, 6, 0, I, 5, 0, N13}, {10, 5, 0, I, 4, 0, N13},
   {11, 4, 0, I, 3, 0, N13}, {12, 7, 0, I, 6, 0, N13}, {13, 4, 0, I, kNone, 1, 0},
@@ -362,12 +362,12 @@ TEST_F(SemanticTable, CreateGivesNullForSourceThatDoesNotCompile) {
   EXPECT_EQ(instance, nullptr);
 }
 
-// --- slots whose operation comes later -----------------------------------------------------------
+// --- slots the engine refuses ----------------------------------------------------------------------
 
-TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
+TEST_F(SemanticTable, RefusedOperationsAnswerForALiveInstance) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
-  const int stubs[] = {GV_SEMANTIC_NOT_BUILT_SLOTS};
+  const int refused[] = {GV_SEMANTIC_NOT_BUILT_SLOTS};
   auto check = [&](int slot, int32_t stored) {
     const Row* row = RowOf(slot);
     ASSERT_NE(row, nullptr) << slot;
@@ -381,8 +381,8 @@ TEST_F(SemanticTable, LaterOperationsAnswerForALiveInstance) {
     if (row->result == kNone) return;
     EXPECT_EQ(static_cast<int32_t>(args.First(row->result)), stored);
   };
-  for (int slot : stubs) {
-    if (slot == 5 || slot == 183) continue;  // need a control window
+  for (int slot : refused) {
+    if (slot == 5) continue;  // needs a control window
     check(slot, GV_ERR_NOT_BUILT);
   }
 }

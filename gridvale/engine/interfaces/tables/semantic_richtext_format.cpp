@@ -34,10 +34,7 @@ constexpr UINT kFlagProperties[] = {KXRTC_SEL_BOLD,        KXRTC_SEL_ITALIC,    
 int32_t SwapAlignment(int32_t code) { return code == 1 ? 2 : code == 2 ? 1 : code; }
 
 GVColumnGobRecord* CurrentColumn(GVInstance* instance) {
-  GVTableData* data = instance->rowData;
-  if (!data || !data->columnGobIndex || data->currentColumnGob < 0 || data->currentColumnGob >= data->columnGobCount)
-    return nullptr;
-  GVGobRecord* gob = data->columnGobIndex[data->currentColumnGob];
+  GVGobRecord* gob = instance->rowData ? instance->rowData->CurrentColumnGob() : nullptr;
   return gob && gob->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(gob) : nullptr;
 }
 
