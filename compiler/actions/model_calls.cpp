@@ -965,7 +965,29 @@ bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_e
 }
 
 uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide) {
-  if (e.is_array || !e.is_lvalue) return 0;
+  if (e.is_array) return 0;
+  // A literal's push hands out the group's constant: its target gets a copy of its own.
+  if (!e.is_lvalue) {
+    if (!e.is_readonly || !e.has_push) return 0;
+    switch (e.type & 0xFFFF) {
+      case CM_TYPE_STRING:
+        return 307;
+      case RT_T_DATE:
+        return 304;
+      case RT_T_TIME:
+        return 305;
+      case CM_TYPE_DATETIME:
+        return 306;
+      case CM_TYPE_DOUBLE:
+        return wide ? 302 : 0;
+      case CM_TYPE_DECIMAL:
+        return wide ? 303 : 0;
+      case RT_T_LONGLONG:
+        return wide ? 518 : 0;
+      default:
+        return 0;
+    }
+  }
   switch (e.type & 0xFFFF) {
     case CM_TYPE_STRING:
       return 313;

@@ -134,6 +134,55 @@ TEST(KxcPcodeTest, ExpressionsAndAssignments) {
   for (const Case& c : cases) Check(c);
 }
 
+// A literal's push hands out the group's constant, so an assignment, a return and an
+// array-list element copy it: strings, dates and times always, doubles, decimals and
+// longlongs only as list elements; a converted literal is a value of its own.
+TEST(KxcPcodeTest, LiteralsAreCopiedForTheirTargets) {
+  const Dump dump = Compile(
+      Object("",
+             "function string of_f ()\nstring s\ndate dt\ntime tm\ndouble d\ndecimal ldc[]\nlonglong lll[]\n"
+             "double ldb[]\ns = \"abc\"\ndt = 2026-12-28\ntm = 10:30:00\nd = 2.5\nldc = {1.5}\nlll = {5000000000}\n"
+             "ldb = {2.1234567e0}\nreturn \"x\"\nend function\n"));
+  EXPECT_TRUE(dump.messages.empty()) << (dump.messages.empty() ? "" : dump.messages[0]);
+  ASSERT_EQ(dump.routines.size(), 1u);
+  EXPECT_EQ(dump.routines[0].second, (std::vector<std::string>{"PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_STRING 0 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "ASSIGN_STRING 0 0",
+                                                               "PUSH_LOCAL_LVALUE 1 0",
+                                                               "PUSH_DATE 1 0",
+                                                               "COPY_TEMP_DATE 1 0",
+                                                               "ASSIGN_DATETIME 0 0",
+                                                               "PUSH_LOCAL_LVALUE 2 0",
+                                                               "PUSH_TIME 2 0",
+                                                               "COPY_TEMP_TIME 1 0",
+                                                               "ASSIGN_DATETIME 0 0",
+                                                               "PUSH_LOCAL_LVALUE 3 0",
+                                                               "PUSH_DEC 3 0",
+                                                               "DEC_TO_DOUBLE 1 0",
+                                                               "ASSIGN_DOUBLE 0 0",
+                                                               "PUSH_LOCAL_LVALUE 4 0",
+                                                               "PUSH_DEC 4 0",
+                                                               "COPY_TEMP_DEC 1 0",
+                                                               "ARRAY_LIST_UNBOUNDED 5 3390 1",
+                                                               "ASSIGN_ARRAY 0 0",
+                                                               "PUSH_LOCAL_LVALUE 5 0",
+                                                               "PUSH_LONGLONG 5 0",
+                                                               "COPY_TEMP_LONGLONG 1 0",
+                                                               "ARRAY_LIST_UNBOUNDED 20 3328 1",
+                                                               "ASSIGN_ARRAY 0 0",
+                                                               "PUSH_LOCAL_LVALUE 6 0",
+                                                               "PUSH_DOUBLE 6 0",
+                                                               "COPY_TEMP_DOUBLE 1 0",
+                                                               "ARRAY_LIST_UNBOUNDED 4 3328 1",
+                                                               "ASSIGN_ARRAY 0 0",
+                                                               "PUSH_STRING 7 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "RETURN 1",
+                                                               "JUMP 214 0",
+                                                               "END"}));
+}
+
 // Jumps of IF, loops and CASE land on instructions once the no-ops are gone.
 TEST(KxcPcodeTest, JumpsLandOnInstructions) {
   const Case cases[] = {
@@ -745,11 +794,12 @@ TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
              "PUSH_LOCAL_LVALUE 5 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "ARRAY_LIST_UNBOUNDED 8 7424 2",
              "ASSIGN_ANY 0 8", "PUSH_LONG 0 0"},
             "96")},
-      {"list elements are copied", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
-       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "PUSH_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2",
-             "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0", "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0",
+      {"list elements are copied, literals too", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "COPY_TEMP_STRING 1 0", "PUSH_STRING 1 0",
+             "COPY_TEMP_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0",
+             "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0", "COPY_TEMP_DEC 1 0",
              "ARRAY_LIST_UNBOUNDED 4 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
-            "86")},
+            "104")},
   };
   for (const Case& c : cases) Check(c);
 }

@@ -438,9 +438,9 @@ RTAPI RtVariableTable* RtClassFieldTable(RtSession* session, RtClassGroup* group
 RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId);
 // Evaluates a code block of constant instructions (pushes of literals and pooled
 // constants, numeric conversions, arithmetic, string concatenation and its release,
-// negation) at compile time: 1 with the one value it leaves in `value` (a RtEvalValue),
-// 0 when it holds any other instruction, leaves no single value or fails (a division by
-// zero, an overflow of a decimal).
+// negation, the copies of literals) at compile time: 1 with the one value it leaves in
+// `value` (a RtEvalValue), 0 when it holds any other instruction, leaves no single value
+// or fails (a division by zero, an overflow of a decimal).
 RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block, void* value);
 
 // System event tokens: the token's number, -1 when unknown; its prototype.
