@@ -71,6 +71,9 @@ bool cm_model_is_same_or_ancestor(cm_context* context, uint16_t ancestor, uint16
 bool cm_model_is_system_ancestor(cm_context* context, uint16_t systemCode, uint16_t type, uint16_t typeGroup);
 uint16_t cm_model_plain_class_ancestor(cm_context* context, uint16_t classId);
 uint16_t cm_model_import_class(cm_context* context, uint16_t group, uint16_t type);
+// The class type of an assignment's left side as the current group names it (with the
+// current group's id) when it is a class of another group.
+void cm_model_remap_left_type(cm_context* context, cm_expr_info& left);
 int cm_model_storage_class(cm_context* context, uint16_t type);
 int cm_model_element_flags(cm_context* context, uint16_t type);
 

@@ -221,6 +221,13 @@ uint16_t cm_model_plain_class_ancestor(cm_context* context, uint16_t classId) {
   return static_cast<uint16_t>(RtClassAncestor(Session(context), Group(context), Index(classId)));
 }
 
+void cm_model_remap_left_type(cm_context* context, cm_expr_info& left) {
+  const uint32_t type = cm_remap_class_type(context, left.type, left.group);
+  if (type == left.type) return;
+  left.type = static_cast<uint16_t>(type);
+  left.group = static_cast<uint16_t>(GroupId(context));
+}
+
 uint16_t cm_model_import_class(cm_context* context, uint16_t group, uint16_t type) {
   int status = 1;
   const uint32_t id = cm_import_class_ref(context, group == CM_NO_ID ? GroupId(context) : group, type, 2, &status);

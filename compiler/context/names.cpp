@@ -254,6 +254,24 @@ uint32_t cm_import_class_ref(cm_context* context, uint32_t groupId, uint32_t cla
   return imported;
 }
 
+uint32_t cm_remap_class_type(cm_context* context, uint32_t type, uint32_t groupId) {
+  if (!RT_IS_CLASS_TYPE(type) || (type & RT_TYPE_PLACE_MASK) != RT_TYPE_GROUP) return type;
+  RtClassGroup* group = cm_group_of_id(context, groupId);
+  if (!group || group == CurrentGroup(context)) return type;
+  const wchar_t* name = RtClassNameInGroup(context->session, group, type & RT_TYPE_INDEX_MASK);
+  if (!name || !*name) return type;
+  std::wstring copy;
+  try {
+    copy = name;
+  } catch (...) {
+    return type;
+  }
+  int status = 1;
+  const uint32_t found = cm_find_type(context, copy.c_str(), 2, &status);
+  if (status != 1 || found == RT_NO_ENTRY || (found & RT_TYPE_PLACE_MASK) == RT_TYPE_PLACE_MASK) return type;
+  return found;
+}
+
 uint32_t cm_find_type(cm_context* context, const wchar_t* name, int extra, int* status) {
   int localStatus = 1;
   if (!status) status = &localStatus;
