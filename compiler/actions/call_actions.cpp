@@ -659,7 +659,7 @@ int cm_stack_expr_create(cm_context* context) { return RoutineName(context, L"Cr
 int cm_begin_funccall(cm_context* context) {
   // A pending indirect field is the object of this call: it is read first.
   if (context->lvalue_count > 0) {
-    const int read = cm_process_indir_attr_list(context);
+    const int read = cm_read_indirect(context);
     if (read != 1) return read;
   }
   return cm_guarded(context, [&](cm_decl_state& s) {
@@ -731,6 +731,17 @@ int cm_expr_dotcall(cm_context* context) {
       uint32_t resolved = type;
       if (RtResolveClassRef(Session(context), &g, &resolved) != 1 ||
           !Match(context, r, g, resolved, name.text.c_str(), true, CallArgs(nodes), 0)) {
+        // A function the class does not have goes to its call template, when it has one.
+        if (!(s.call_flags & (kPost | kEvent))) {
+          const int through = cm_indirect_dot_call(context, &object, name.text.c_str(), blocks, nodes);
+          if (through >= 0) {
+            FreeBlocks(context, blocks);
+            s.call_flags &= ~(kWritten | kEvent);
+            if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
+            cm_set_last_lvalue_op(context, kOpCall);
+            return through;
+          }
+        }
         FreeBlocks(context, blocks);
         const int reported = ReportLookup(context, name.text.c_str(), r.status);
         return Finish(context, s, reported == 1 ? 0 : reported, RT_T_ANY, RT_NO_GROUP);

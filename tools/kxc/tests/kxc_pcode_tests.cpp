@@ -740,6 +740,173 @@ TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
   }
 }
 
+// An indirect array: a subscripted read calls its subscript template with the
+// subscripts (each converted to long) and their count, an assignment to an element its
+// element assign template with the subscripts and the value, on its own object or
+// another; LowerBound and UpperBound call its bound templates on the object with their
+// dimension, and without bound templates bound the array its read template gives. An
+// argument kind a template cannot give, a missing element template and subscripts of a
+// field that is no array are refused.
+TEST(KxcPcodeTest, IndirectArraysTakeSubscriptsAndBounds) {
+  const auto compile = [](const std::string& field, const std::string& statements) {
+    return Compile(
+        "//$block class\nglobal type u_p from nonvisualobject\n" + field +
+        "end type\n"
+        "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+        "//$block function\nfunction long of_setsub (string an, long al, string as)\nreturn 0\nend function\n"
+        "//$block function\nfunction string of_get ()\nreturn \"\"\nend function\n"
+        "//$block function\nfunction string of_getsub (uint ac, long al)\nreturn \"\"\nend function\n"
+        "//$block function\nfunction long of_cell (long al_row, long al_col, uint ac)\nreturn 0\nend function\n"
+        "//$block function\nfunction long of_low ()\nreturn 1\nend function\n"
+        "//$block function\nfunction long of_up (long al)\nreturn 9\nend function\n"
+        "//$block function\nfunction long of_f ()\nstring ls\ninteger li\nu_p lo\n" +
+        statements + "return 0\nend function\n");
+  };
+  const std::string field =
+      "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*nargs, *args), "
+      "of_low(), of_up()}\n";
+  const struct {
+    const char* what;
+    std::string field;
+    const char* statements;
+    std::vector<std::string> code;  // of_f's instructions
+  } cases[] = {
+      {"a subscripted read",
+       field,
+       "ls = is_a[2]\n",
+       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_UINT 1 0", "PUSH_LONG 2 0", "DOT_CALL 2 0 2 0 0",
+        "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"}},
+      {"an element assigned",
+       field,
+       "is_a[li] = ls\n",
+       {"PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0",
+        "PUSH_LOCAL 0 0", "COPY_STRING 1 0", "DOT_CALL 3 0 3 0 0", "RELEASE_ARGS 4 0", "END_LVALUE 0 0",
+        "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"}},
+      {"another object's element",
+       field,
+       "ls = lo.is_a[li + 1]\n",
+       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_UINT 1 0", "PUSH_LOCAL 1 0", "PUSH_LONG 1 0",
+        "INT_TO_LONG 2 0", "ADD_LONG 0 0", "DOT_CALL 2 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0",
+        "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"}},
+      {"two subscripts",
+       "indirect long il_m[2,3] {of_set(*value), , of_get(), of_cell(*args, *nargs), , }\n",
+       "li = il_m[2, li]\n",
+       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 2 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0", "PUSH_UINT 2 0",
+        "DOT_CALL 2 0 3 0 0", "RELEASE_ARGS 4 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1",
+        "JUMP 82 0", "END"}},
+      {"the bound templates",
+       field,
+       "li = upperbound(is_a, 1)\nli = lowerbound(lo.is_a)\n",
+       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 1 0", "DOT_CALL 2 0 1 0 0", "RELEASE_ARGS 2 0",
+        "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LOCAL_LVALUE 1 0", "PUSH_LOCAL 2 0", "DOT_CALL 4 0 0 0 0",
+        "RELEASE_ARGS 1 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 106 0", "END"}},
+      {"no bound templates",
+       "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*args), , }\n",
+       "li = upperbound(is_a)\n",
+       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "DOT_CALL 2 0 0 0 0", "RELEASE_ARGS 1 0", "UPPER_BOUND 1 0",
+        "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"}},
+  };
+  for (const auto& c : cases) {
+    const Dump dump = compile(c.field, c.statements);
+    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+    ASSERT_EQ(dump.routines.size(), 8u) << c.what;
+    EXPECT_EQ(dump.routines[7].second, c.code) << c.what;
+  }
+  const struct {
+    std::string field;
+    const char* statement;
+    const char* message;
+  } refused[] = {
+      {"indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*dims), , }\n", "ls = is_a[1]",
+       "(0005): Error       C0121: Invalid indirect property"},
+      {"indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*value), , }\n", "ls = is_a[1]",
+       "(0005): Error       C0121: Invalid indirect property"},
+      {"indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*args), , }\n", "is_a[1] = ls",
+       "(0005): Error       C0180: Attribute cannot be assigned to"},
+      {"indirect string is_x {of_set(*value), of_get()}\n", "ls = is_x[1]",
+       "(0005): Error       C0019: Incompatible property is_x for type u_p"},
+  };
+  for (const auto& r : refused) {
+    const Dump failed = compile(r.field, std::string(r.statement) + "\n");
+    ASSERT_FALSE(failed.messages.empty()) << r.statement;
+    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
+  }
+}
+
+// A class declared with dynamic templates serves the fields and functions it does not
+// declare: a read, an assignment, a subscripted read and an element assigned call its
+// templates with the name as written; a call of a function it does not have calls its
+// call template with the name, the count and the arguments. A class without them still
+// refuses such a function.
+TEST(KxcPcodeTest, DynamicTemplatesServeUndeclaredNames) {
+  const std::string functions =
+      "//$block function\nfunction long of_set (string an, any aa)\nreturn 0\nend function\n"
+      "//$block function\nfunction long of_setsub (string an, long al, any aa)\nreturn 0\nend function\n"
+      "//$block function\nfunction any of_get (string an)\nreturn 0\nend function\n"
+      "//$block function\nfunction any of_getsub (string an, long al)\nreturn 0\nend function\n"
+      "//$block function\nfunction any of_call (string an, uint ac, any a1, any a2)\nreturn 0\nend function\n";
+  const Dump dump = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\nis dynamic indirect {of_set(*name, *value), "
+      "of_setsub(*name, *args, *value), of_get(*name), of_getsub(*name, *args), of_call(*name, *nargs, *args)}\n"
+      "end type\n" +
+      functions +
+      "//$block function\nfunction long of_f ()\nany la\nu_p lo\nla = lo.color\nlo.color = 5\nla = lo.items[2]\n"
+      "lo.items[3] = la\nla = lo.of_paint(1, \"x\")\nreturn 0\nend function\n");
+  EXPECT_TRUE(dump.messages.empty()) << (dump.messages.empty() ? "" : dump.messages[0]);
+  ASSERT_EQ(dump.routines.size(), 6u);
+  EXPECT_EQ(dump.routines[5].second, (std::vector<std::string>{"PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 0 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "DOT_CALL_ANY 2 0 1 0 0",
+                                                               "RELEASE_ARGS 2 0",
+                                                               "ASSIGN_ANY 0 8",  // la = lo.color
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 0 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_LONG 5 0",
+                                                               "DOT_CALL 4 0 2 0 0",
+                                                               "RELEASE_ARGS 3 0",
+                                                               "END_LVALUE 0 0",  // lo.color = 5
+                                                               "PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 5 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_LONG 2 0",
+                                                               "DOT_CALL_ANY 7 0 2 0 0",
+                                                               "RELEASE_ARGS 3 0",
+                                                               "ASSIGN_ANY 0 8",  // la = lo.items[2]
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 5 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_LONG 3 0",
+                                                               "PUSH_LOCAL_ANY 0 0",
+                                                               "DOT_CALL 9 0 3 0 0",
+                                                               "RELEASE_ARGS 4 0",
+                                                               "END_LVALUE 0 0",  // lo.items[3] = la
+                                                               "PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 11 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_UINT 2 0",
+                                                               "PUSH_LONG 1 0",
+                                                               "PUSH_STRING 10 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "DOT_CALL_ANY 13 0 4 0 0",
+                                                               "RELEASE_ARGS 5 0",
+                                                               "ASSIGN_ANY 0 8",  // la = lo.of_paint(1, "x")
+                                                               "PUSH_LONG 0 0",
+                                                               "RETURN 1",
+                                                               "JUMP 292 0",
+                                                               "END"}));
+  const Dump plain = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\nend type\n"
+      "//$block function\nfunction long of_f ()\nany la\nu_p lo\nla = lo.of_paint(1)\n"
+      "return 0\nend function\n");
+  ASSERT_FALSE(plain.messages.empty());
+  EXPECT_NE(plain.messages[0].find("of_paint"), std::string::npos) << plain.messages[0];
+}
+
 // An external event can only be posted: an EVENT call of one without POST, and an
 // ancestor event call from a script of one (its own or an inherited declaration), are
 // refused; a posted call and a function-style call compile.
