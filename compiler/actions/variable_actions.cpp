@@ -183,7 +183,7 @@ int cm_varname(cm_context* context) {
     wchar_t* name = context->parser ? gr_get_lex_name(context->parser) : nullptr;
     if (s.has_qualifier) cm_set_current_var_name(context, cm_qualified(&s, name ? name : L"").c_str());
     else cm_set_current_var_name(context, name);
-    KcPoolFree(context->pool, name);
+    cm_free(context, name);
     s.global_name = false;
     return 1;
   });

@@ -142,7 +142,15 @@ inline bool cm_tracing(const cm_context* context) {
 // Creation helpers and per-compile resets.
 void cm_reset_compile_state(cm_context* context);
 void cm_reset_temp_pool(cm_context* context);
-KCSUBPOOL cm_new_subpool(cm_context* context);
+
+// The compiler's memory from the context's pool (memory.cpp), traced in category 4:
+// blocks (not cleared; in `sub`, or the pool itself for 0), their release and resizing
+// (contents kept), copies of texts with their terminator, and sub-pools.
+void* cm_alloc(cm_context* context, size_t bytes, KCSUBPOOL sub);
+void cm_free(cm_context* context, void* block);
+void* cm_realloc(cm_context* context, void* block, size_t bytes, KCSUBPOOL sub);
+wchar_t* cm_strdup(cm_context* context, const wchar_t* text, KCSUBPOOL sub);
+KCSUBPOOL cm_get_subpool(cm_context* context);
 void cm_free_subpool(cm_context* context, KCSUBPOOL sub);
 
 // The parse of the current text in the current class: 1 on success, 0 on failure (the

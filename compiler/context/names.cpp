@@ -405,7 +405,7 @@ uint32_t cm_add_constant(cm_context* context, RtClassGroup* group, const void* d
 
 wchar_t* cm_internal_name(cm_context* context, const wchar_t* name) {
   const size_t length = name ? wcslen(name) : 0;
-  auto* text = static_cast<wchar_t*>(KcPoolAlloc(context->pool, (length + 2) * sizeof(wchar_t), context->temp_subpool));
+  auto* text = static_cast<wchar_t*>(cm_alloc(context, (length + 2) * sizeof(wchar_t), context->temp_subpool));
   if (!text) return nullptr;
   text[0] = 0x0001;
   if (length) wmemcpy(text + 1, name, length);
@@ -432,7 +432,7 @@ int cm_declare_cursor_object(cm_context* context, const wchar_t* name, uint32_t 
       result = cm_in_class_scope(context) ? RtSetMemberConstant(session, group, context->current_class_id, id, constant)
                                           : RtSetLocalConstant(session, group, id, constant);
   }
-  KcPoolFree(context->pool, internal);
+  cm_free(context, internal);
   return result;
 }
 
@@ -478,7 +478,7 @@ void* cm_find_cursor_object(cm_context* context, const wchar_t* name, int* scrip
       if (scriptKind && RtReflectRoutine(session, current, where, script, &routine)) *scriptKind = routine.event;
     }
   }
-  KcPoolFree(context->pool, internal);
+  cm_free(context, internal);
   return record;
 }
 

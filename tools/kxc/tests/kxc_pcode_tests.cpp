@@ -971,23 +971,51 @@ TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
   for (const Case& c : cases) Check(c);
 }
 
-// The peephole transformer traces under its own categories: 81 each rewrite, 86 the
-// stream it leaves.
-TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
-  const std::wstring trace = kxsupport::FreshTempPath(L"kxcxform", L"log");
-  SetEnvironmentVariableW(L"KX_TRACE", L"81,86");
+namespace {
+
+// The trace kxc writes compiling `source` with the trace categories `categories` on.
+std::string TracedRun(const std::string& source, const wchar_t* categories) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"kxctrace", L"log");
+  SetEnvironmentVariableW(L"KX_TRACE", categories);
   SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
-  RunKxc(Function("long l\n", "l = 5\nreturn l\n"), {});
+  RunKxc(source, {});
   SetEnvironmentVariableW(L"KX_TRACE", nullptr);
   SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
   std::ifstream in(trace.c_str(), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   DeleteFileW(trace.c_str());
+  return text;
+}
+
+}  // namespace
+
+// The peephole transformer traces under its own categories: 81 each rewrite, 86 the
+// stream it leaves.
+TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
+  const std::string text = TracedRun(Function("long l\n", "l = 5\nreturn l\n"), L"81,86");
   EXPECT_NE(text.find("Translating...  Hash key: 0003000284, New opcode: 285.\n"), std::string::npos) << text;
   const size_t after = text.find("Pcode stream after peephole optimizations.\n");
   ASSERT_NE(after, std::string::npos) << text;
   EXPECT_NE(text.find("(PUSH_LOCAL_LVALUE 2 0), opcode: 285", after), std::string::npos) << text;
+}
+
+// The compiler's memory is traced in category 4: its sub-pools, each block it takes with
+// its sub-pool, address and length, and each block it gives back; no such line is
+// written with only other categories on.
+TEST(KxcPcodeTest, MemoryIsTracedInItsCategory) {
+  const std::string source = Function("string s\n", "s = as + \"x\"\nreturn 0\n");
+  const std::string text = TracedRun(source, L"4");
+  const auto count = [&](const std::regex& line) {
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
+  };
+  EXPECT_GE(count(std::regex(R"(GetSubPool  : SP = +\d+\n)")), 2) << text;
+  EXPECT_GE(count(std::regex(R"(Allocation: SP = +\d+, Addr = [0-9a-f]{4}:[0-9a-f]{4}, Len = +\d+\n)")), 1) << text;
+  EXPECT_GE(count(std::regex(R"(Free      :           Addr = [0-9a-f]{4}:[0-9a-f]{4}\n)")), 1) << text;
+  EXPECT_GE(count(std::regex(R"(Free Subpool: SP = +\d+\n)")), 1) << text;
+  const std::string other = TracedRun(source, L"86");
+  EXPECT_EQ(other.find("Allocation:"), std::string::npos);
+  EXPECT_EQ(other.find("GetSubPool"), std::string::npos);
 }
 
 // Analyze mode (trace category 80): the pairs the transformer meets are counted across the
