@@ -139,6 +139,14 @@ inline bool cm_tracing(const cm_context* context) {
   return KcTraceEnabled() || (context && context->trace && context->trace->on);
 }
 
+// The build of type definitions from the script "_typdef.scr" of the current folder into
+// the session's typedef group, with the header "obtypeid.h" of their ids (typedefs.cpp):
+// 1, or the result of the message that reported the failure (639 no script, 638 no
+// header, or the compile's own).
+int cm_build_typedef_library(cm_context* context);
+// Writes "obtypeid.h" for the current group: 1, or the result of 638.
+int cm_write_typeid_header(cm_context* context);
+
 // Creation helpers and per-compile resets.
 void cm_reset_compile_state(cm_context* context);
 void cm_reset_temp_pool(cm_context* context);

@@ -117,12 +117,7 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
     Discard(context);
     return nullptr;
   }
-  // 11. Building the system type definitions from source belongs to the build driver;
-  // without it the definitions are loaded as usual.
-  if (tracing && KcTraceCategoryEnabled(kTraceBuildTypedefs))
-    Trace(context, kTraceBuildTypedefs, L"System typedefs are loaded, not built, in this module.\n");
-
-  // 12. The system type definitions, then the alias table.
+  // 11. The system type definitions, then the alias table.
   const wchar_t* library = RtSessionLibraryName(session);
   if (!library || !*library) library = L"kxruntime.dll";
   const int loaded = RtLoadSystemTypedefs(session, library, L"_typedef.grp", 0);
@@ -133,6 +128,12 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
       return nullptr;
     }
   } else if (loaded == 0) {
+    Discard(context);
+    return nullptr;
+  }
+  // 13. A developer's build of type definitions from their script: the system types are
+  // the run time's own, so the script's types build on them.
+  if (tracing && KcTraceCategoryEnabled(kTraceBuildTypedefs) && cm_build_typedef_library(context) != 1) {
     Discard(context);
     return nullptr;
   }

@@ -1018,6 +1018,63 @@ TEST(KxcPcodeTest, MemoryIsTracedInItsCategory) {
   EXPECT_EQ(other.find("GetSubPool"), std::string::npos);
 }
 
+// With trace category 50 on, the compiler builds the type definitions of the script
+// "_typdef.scr" of the current folder as it starts, and writes "obtypeid.h" (UTF-16)
+// beside it with the ids of their types, fields, events and enumeration values, type
+// names cut to 8 characters in the other defines; without the script it does not start
+// and the trace tells why.
+TEST(KxcPcodeTest, TypeDefinitionsBuildFromTheirScript) {
+  const std::wstring dir = kxsupport::FreshTempPath(L"kxctypedef", L"dir");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring script = dir + L"\\_typdef.scr", header = dir + L"\\obtypeid.h", trace = dir + L"\\trace.log";
+  const std::wstring source = dir + L"\\u_p.kxo";
+  {
+    std::ofstream out(script.c_str(), std::ios::binary);
+    out << "global type u_abc from nonvisualobject\r\nlong x\r\nstring is_name\r\nevent ue_go ( )\r\nend type\r\n"
+           "type s_point from structure\r\nlong px\r\nend type\r\n"
+           "type e_colour_of_things enumerated\r\nred! = 1\r\ngreen! = 5\r\nend type\r\n"
+           "type s_empty from structure\r\nend type\r\n";
+    std::ofstream(source.c_str(), std::ios::binary) << Function("", "return 0\n");
+  }
+  wchar_t previous[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(dir.c_str());
+  SetEnvironmentVariableW(L"KX_TRACE", L"50");
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
+  const auto run = [&] {
+    return kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", source, L"--blocks"});
+  };
+  const kxsupport::ProcessRun built = run();
+  DeleteFileW(script.c_str());
+  const kxsupport::ProcessRun missing = run();
+  SetEnvironmentVariableW(L"KX_TRACE", nullptr);
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
+  SetCurrentDirectoryW(previous);
+  const auto read = [](const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string bytes = read(header), log = read(trace);
+  for (const std::wstring& f : {header, trace, source}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
+
+  EXPECT_EQ(built.exitCode, 0u);
+  EXPECT_NE(built.out.find("result: 1"), std::string::npos) << built.out;
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  std::string text;  // the header's characters, all ASCII
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+  EXPECT_EQ(text,
+            "// KX System Typedef Definitions\r\n\r\n#include \"obdefine.h\"\r\n\r\n"
+            "#define TYP_U_ABC 32769\r\n\r\n#define FLD_U_ABC_X 0\r\n#define FLD_U_ABC_IS_NAME 1\r\n"
+            "#define EVT_U_ABC_UE_GO 0\r\n\r\n"
+            "#define TYP_S_POINT 32770\r\n\r\n#define FLD_S_POINT_PX 0\r\n\r\n"
+            "#define TYP_E_COLOUR_OF_THINGS 32771\r\n\r\n#define ENM_E_COLOUR_RED 1\r\n#define ENM_E_COLOUR_GREEN 5\r\n"
+            "\r\n#define TYP_S_EMPTY 32772\r\n\r\n\r\n");
+  EXPECT_EQ(missing.exitCode, 1u);
+  EXPECT_NE(log.find("C0034: Error opening typedef.scr"), std::string::npos) << log;
+}
+
 // Analyze mode (trace category 80): the pairs the transformer meets are counted across the
 // compiles of a context and written with the rules to XFORM.BIN in the program's folder:
 // u16 entry count, u16 2, then 56 bytes per entry.
