@@ -141,8 +141,9 @@ inline bool cm_tracing(const cm_context* context) {
 
 // The build of type definitions from the script "_typdef.scr" of the current folder into
 // the session's typedef group, with the header "obtypeid.h" of their ids (typedefs.cpp):
-// 1, or the result of the message that reported the failure (639 no script, 638 no
-// header, or the compile's own).
+// 1 (also without the script: 639 is traced and nothing built), or the result of the
+// message that reported the failure (638 no header, or the compile's own), which is
+// traced.
 int cm_build_typedef_library(cm_context* context);
 // Writes "obtypeid.h" for the current group: 1, or the result of 638.
 int cm_write_typeid_header(cm_context* context);

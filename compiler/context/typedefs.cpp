@@ -1,7 +1,8 @@
 // The build of type definitions from their script, a developer's step of the context's
 // creation (trace category 50): the script "_typdef.scr" of the current folder compiles
 // into the session's typedef group, and the header "obtypeid.h" written beside it gives
-// the ids of the group's types, fields, events and enumeration values as defines.
+// the ids of the group's types, fields, events and enumeration values as defines. Without
+// the script nothing is built.
 #include <windows.h>
 
 #include <string>
@@ -124,7 +125,15 @@ int cm_build_typedef_library(cm_context* context) {
   std::wstring text;
   int result = 1;
   try {
-    if (!ReadScript(text)) result = _cm_compiler_error(context, kMsgOpenScript);
+    if (!ReadScript(text)) {
+      // The run time's own types serve without the script: the trace says why none were
+      // built, and the compiler starts, so that a trace of every category can be taken.
+      _cm_compiler_error(context, kMsgOpenScript);
+      TraceMessages(context);
+      cm_free_error_list(context);
+      context->error_flag = 0;
+      return 1;
+    }
   } catch (...) {
     result = _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   }

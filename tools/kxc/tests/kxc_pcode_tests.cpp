@@ -1021,8 +1021,8 @@ TEST(KxcPcodeTest, MemoryIsTracedInItsCategory) {
 // With trace category 50 on, the compiler builds the type definitions of the script
 // "_typdef.scr" of the current folder as it starts, and writes "obtypeid.h" (UTF-16)
 // beside it with the ids of their types, fields, events and enumeration values, type
-// names cut to 8 characters in the other defines; without the script it does not start
-// and the trace tells why.
+// names cut to 8 characters in the other defines; without the script it starts with the
+// run time's types and the trace tells why none were built.
 TEST(KxcPcodeTest, TypeDefinitionsBuildFromTheirScript) {
   const std::wstring dir = kxsupport::FreshTempPath(L"kxctypedef", L"dir");
   CreateDirectoryW(dir.c_str(), nullptr);
@@ -1071,7 +1071,8 @@ TEST(KxcPcodeTest, TypeDefinitionsBuildFromTheirScript) {
             "#define TYP_S_POINT 32770\r\n\r\n#define FLD_S_POINT_PX 0\r\n\r\n"
             "#define TYP_E_COLOUR_OF_THINGS 32771\r\n\r\n#define ENM_E_COLOUR_RED 1\r\n#define ENM_E_COLOUR_GREEN 5\r\n"
             "\r\n#define TYP_S_EMPTY 32772\r\n\r\n\r\n");
-  EXPECT_EQ(missing.exitCode, 1u);
+  EXPECT_EQ(missing.exitCode, 0u);
+  EXPECT_NE(missing.out.find("result: 1"), std::string::npos) << missing.out;
   EXPECT_NE(log.find("C0034: Error opening typedef.scr"), std::string::npos) << log;
 }
 
