@@ -195,13 +195,16 @@ int CompileCall(cm_context* context, const std::wstring& fieldName, const Templa
   cm_decl_state* s = cm_decl(context);
   if (!s) return cm_report_overflow(context);
   const uint32_t flags = s->call_flags;
+  const bool nested = s->template_call;
   s->call_flags = 0;
+  s->template_call = true;
   int result = cm_push_call_name(context, t.function);
   if (result == 1) result = cm_begin_funccall(context);
   for (size_t i = 0; result == 1 && i < t.arguments.size(); ++i)
     result = PushArgument(context, fieldName, t.arguments[i], i + 1 == t.arguments.size(), args, value);
   if (result == 1) result = cm_expr_dotcall(context);
   s->call_flags = flags;
+  s->template_call = nested;
   return result;
 }
 
@@ -340,7 +343,8 @@ int cm_indirect_index(cm_context* context, std::vector<RtCodeBlock*>& blocks,
 int cm_indirect_dot_call(cm_context* context, const cm_expr_entry* object, const wchar_t* name,
                          std::vector<RtCodeBlock*>& blocks, const std::vector<cm_expr_entry>& nodes) {
   uint32_t groupId = 0, classId = 0;
-  if (!object || !name || !DynamicClass(context, *object, &groupId, &classId)) return -1;
+  const cm_decl_state* s = cm_decl(context);
+  if (!s || s->template_call || !object || !name || !DynamicClass(context, *object, &groupId, &classId)) return -1;
   cm_pending_indirect field;
   field.group_id = groupId;
   field.class_id = classId;

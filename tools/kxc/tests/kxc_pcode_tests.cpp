@@ -837,7 +837,8 @@ TEST(KxcPcodeTest, IndirectArraysTakeSubscriptsAndBounds) {
 // declare: a read, an assignment, a subscripted read and an element assigned call its
 // templates with the name as written; a call of a function it does not have calls its
 // call template with the name, the count and the arguments. A class without them still
-// refuses such a function.
+// refuses such a function, and a template's function the class does not have is refused
+// rather than served by the call template in turn.
 TEST(KxcPcodeTest, DynamicTemplatesServeUndeclaredNames) {
   const std::string functions =
       "//$block function\nfunction long of_set (string an, any aa)\nreturn 0\nend function\n"
@@ -905,6 +906,13 @@ TEST(KxcPcodeTest, DynamicTemplatesServeUndeclaredNames) {
       "return 0\nend function\n");
   ASSERT_FALSE(plain.messages.empty());
   EXPECT_NE(plain.messages[0].find("of_paint"), std::string::npos) << plain.messages[0];
+  const Dump missing = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\n"
+      "is dynamic indirect {of_dset(*name, *value), , of_dget(*name), , of_dcall(*name, *args)}\nend type\n"
+      "//$block function\nfunction long of_f ()\nany la\nu_p lo\nla = lo.color\nla = lo.of_paint(1)\n"
+      "return 0\nend function\n");
+  EXPECT_EQ(missing.messages, (std::vector<std::string>{"(0004): Error       C0051: Unknown function name: of_dget",
+                                                        "(0005): Error       C0051: Unknown function name: of_dcall"}));
 }
 
 // An external event can only be posted: an EVENT call of one without POST, and an
