@@ -347,48 +347,7 @@ bool NeedsRelease(const cm_expr_entry& e) {
 uint32_t ByValueCopy(const cm_expr_entry& e) {
   const uint32_t t = e.type & 0xFFFF;
   if (e.is_array) return 0;
-  if (e.is_lvalue) {
-    switch (t) {
-      case RT_T_DOUBLE:
-        return 308;
-      case RT_T_DECIMAL:
-        return 309;
-      case RT_T_STRING:
-        return 313;
-      case RT_T_BLOB:
-        return 314;
-      case RT_T_DATE:
-        return 310;
-      case RT_T_TIME:
-        return 311;
-      case RT_T_DATETIME:
-        return 312;
-      case RT_T_LONGLONG:
-        return 524;
-      default:
-        return 0;
-    }
-  }
-  if (e.is_readonly && e.has_push) {
-    switch (t) {
-      case RT_T_DOUBLE:
-        return 302;
-      case RT_T_DECIMAL:
-        return 303;
-      case RT_T_STRING:
-        return 307;
-      case RT_T_DATE:
-        return 304;
-      case RT_T_TIME:
-        return 305;
-      case RT_T_DATETIME:
-        return 306;
-      case RT_T_LONGLONG:
-        return 518;
-      default:
-        return 0;
-    }
-  }
+  if (e.is_lvalue || (e.is_readonly && e.has_push)) return cm_model_copy_op(t, e.is_lvalue != 0);
   switch (t) {
     case RT_T_DOUBLE:
       return 318;

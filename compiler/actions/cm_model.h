@@ -183,6 +183,9 @@ void cm_model_emit_value_copy(cm_context* context, int operand);
 // storage; double, decimal and longlong values only when `wide` (array-list elements); 0
 // for none.
 uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide);
+// The copy instruction of a value of `type`: read from a variable, or pushed by a literal
+// (0 for a type that needs none).
+uint32_t cm_model_copy_op(uint32_t type, bool variable);
 // The array transformation of an assignment of the last expression to `left`: 1 when the
 // left side took one (emitted, or none needed), 0 when it takes none, -1 when an emit
 // failed.
