@@ -677,67 +677,97 @@ TEST(KxcPcodeTest, DynamicSqlStatements) {
     EXPECT_EQ(failed.messages[0], r.message) << r.statements;
   }
 }
+namespace {
+
+// A case of an indirect field: its declaration, the statements of of_f, and of_f's
+// instructions, or the first message of a refused case.
+struct IndirectCase {
+  const char* what;
+  std::string field;
+  std::string statements;
+  std::vector<std::string> code;
+  std::string message;
+};
+
+// Compiles each case as class u_p with the field and `functions`, then of_f with `locals`
+// and the case's statements: of_f, the last routine, holds the case's code, or the first
+// message is the case's.
+void CheckIndirect(const std::string& functions, const std::string& locals, const std::vector<IndirectCase>& cases) {
+  for (const IndirectCase& c : cases) {
+    const Dump dump =
+        Compile("//$block class\nglobal type u_p from nonvisualobject\n" + c.field + "end type\n" + functions +
+                "//$block function\nfunction long of_f ()\n" + locals + c.statements + "return 0\nend function\n");
+    if (!c.message.empty()) {
+      ASSERT_FALSE(dump.messages.empty()) << c.what;
+      EXPECT_EQ(dump.messages[0], c.message) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+    ASSERT_FALSE(dump.routines.empty()) << c.what;
+    EXPECT_EQ(dump.routines.back().second, c.code) << c.what;
+  }
+}
+
+}  // namespace
+
 // A field declared indirect compiles into the calls its templates name: read through its
 // read template, assigned through its assign template with the value, on its own object
 // or on another one; an argument kind a read or an assignment cannot give, a missing
 // read template and a missing assign template are refused.
 TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
-  const auto compile = [](const std::string& field, const std::string& statements) {
-    return Compile(
-        "//$block class\nglobal type u_p from nonvisualobject\n" + field +
-        "end type\n"
-        "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
-        "//$block function\nfunction string of_get (nonvisualobject ao, string as)\nreturn \"\"\nend function\n"
-        "//$block function\nfunction long of_f ()\nstring ls\nu_p lo\n" +
-        statements + "return 0\nend function\n");
-  };
+  const std::string functions =
+      "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+      "//$block function\nfunction string of_get (nonvisualobject ao, string as)\nreturn \"\"\nend function\n";
   const std::string field = "indirect string is_x {of_set(*value), of_get(this, *name)}\n";
-  const struct {
-    const char* what;
-    const char* statements;
-    std::vector<std::string> code;  // of_f's instructions
-  } cases[] = {
-      {"a read calls the read template's function with this and the field's name",
-       "ls = is_x\n",
-       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
-        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0",
-        "END"}},
-      {"an assignment calls the assign template's function with the value",
-       "is_x = ls + \"a\"\n",
-       {"PUSH_THIS 0 0", "PUSH_LOCAL 0 0", "PUSH_STRING 1 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
-        "DOT_CALL 3 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0", "END"}},
-      {"another object's field, read as the value of an assignment to it",
-       "lo.is_x = lo.is_x\n",
-       {"PUSH_LOCAL 1 0", "PUSH_LOCAL 1 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
-        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "DOT_CALL 5 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0",
-        "PUSH_LONG 0 0", "RETURN 1", "JUMP 88 0", "END"}},
-  };
-  for (const auto& c : cases) {
-    const Dump dump = compile(field, c.statements);
-    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
-    ASSERT_EQ(dump.routines.size(), 3u) << c.what;
-    EXPECT_EQ(dump.routines[2].second, c.code) << c.what;
-  }
-  const struct {
-    std::string field;
-    const char* statement;
-    const char* message;
-  } refused[] = {
-      {"indirect string is_x {of_set(*value), of_get(*value)}\n", "ls = is_x",
-       "(0004): Error       C0121: Invalid indirect property"},
-      {"indirect string is_x {of_set(*value), }\n", "ls = is_x",
-       "(0004): Error       C0019: Incompatible property is_x for type u_p"},
-      {field, "is_x += \"a\"", "(0004): Error       C0167: External objects are not supported with += operator."},
-      {"indirect string is_x {, of_get(this)}\n", "is_x = ls",
-       "(0004): Error       C0180: Attribute cannot be assigned to"},
-      {"indirect string is_x {of_set(*nargs), of_get(this)}\n", "is_x = ls",
-       "(0004): Error       C0121: Invalid indirect property"},
-  };
-  for (const auto& r : refused) {
-    const Dump failed = compile(r.field, std::string(r.statement) + "\n");
-    ASSERT_FALSE(failed.messages.empty()) << r.statement;
-    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
-  }
+  CheckIndirect(functions, "string ls\nu_p lo\n",
+                {
+                    {"a read calls the read template's function with this and the field's name",
+                     field,
+                     "ls = is_x\n",
+                     {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0",
+                      "COPY_TEMP_STRING 1 0", "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0",
+                      "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0", "END"},
+                     ""},
+                    {"an assignment calls the assign template's function with the value",
+                     field,
+                     "is_x = ls + \"a\"\n",
+                     {"PUSH_THIS 0 0", "PUSH_LOCAL 0 0", "PUSH_STRING 1 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+                      "DOT_CALL 3 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1",
+                      "JUMP 70 0", "END"},
+                     ""},
+                    {"another object's field, read as the value of an assignment to it",
+                     field,
+                     "lo.is_x = lo.is_x\n",
+                     {"PUSH_LOCAL 1 0", "PUSH_LOCAL 1 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
+                      "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "DOT_CALL 5 0 1 0 0", "RELEASE_ARGS 2 0",
+                      "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 88 0", "END"},
+                     ""},
+                    {"a value passed to a read",
+                     "indirect string is_x {of_set(*value), of_get(*value)}\n",
+                     "ls = is_x\n",
+                     {},
+                     "(0004): Error       C0121: Invalid indirect property"},
+                    {"no read template",
+                     "indirect string is_x {of_set(*value), }\n",
+                     "ls = is_x\n",
+                     {},
+                     "(0004): Error       C0019: Incompatible property is_x for type u_p"},
+                    {"an operator assignment",
+                     field,
+                     "is_x += \"a\"\n",
+                     {},
+                     "(0004): Error       C0167: External objects are not supported with += operator."},
+                    {"no assign template",
+                     "indirect string is_x {, of_get(this)}\n",
+                     "is_x = ls\n",
+                     {},
+                     "(0004): Error       C0180: Attribute cannot be assigned to"},
+                    {"a count passed to an assignment",
+                     "indirect string is_x {of_set(*nargs), of_get(this)}\n",
+                     "is_x = ls\n",
+                     {},
+                     "(0004): Error       C0121: Invalid indirect property"},
+                });
 }
 
 // An indirect array: a subscripted read calls its subscript template with the
@@ -748,89 +778,81 @@ TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
 // argument kind a template cannot give, a missing element template and subscripts of a
 // field that is no array are refused.
 TEST(KxcPcodeTest, IndirectArraysTakeSubscriptsAndBounds) {
-  const auto compile = [](const std::string& field, const std::string& statements) {
-    return Compile(
-        "//$block class\nglobal type u_p from nonvisualobject\n" + field +
-        "end type\n"
-        "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
-        "//$block function\nfunction long of_setsub (string an, long al, string as)\nreturn 0\nend function\n"
-        "//$block function\nfunction string of_get ()\nreturn \"\"\nend function\n"
-        "//$block function\nfunction string of_getsub (uint ac, long al)\nreturn \"\"\nend function\n"
-        "//$block function\nfunction long of_cell (long al_row, long al_col, uint ac)\nreturn 0\nend function\n"
-        "//$block function\nfunction long of_low ()\nreturn 1\nend function\n"
-        "//$block function\nfunction long of_up (long al)\nreturn 9\nend function\n"
-        "//$block function\nfunction long of_f ()\nstring ls\ninteger li\nu_p lo\n" +
-        statements + "return 0\nend function\n");
-  };
+  const std::string functions =
+      "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+      "//$block function\nfunction long of_setsub (string an, long al, string as)\nreturn 0\nend function\n"
+      "//$block function\nfunction string of_get ()\nreturn \"\"\nend function\n"
+      "//$block function\nfunction string of_getsub (uint ac, long al)\nreturn \"\"\nend function\n"
+      "//$block function\nfunction long of_cell (long al_row, long al_col, uint ac)\nreturn 0\nend function\n"
+      "//$block function\nfunction long of_low ()\nreturn 1\nend function\n"
+      "//$block function\nfunction long of_up (long al)\nreturn 9\nend function\n";
   const std::string field =
       "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*nargs, *args), "
       "of_low(), of_up()}\n";
-  const struct {
-    const char* what;
-    std::string field;
-    const char* statements;
-    std::vector<std::string> code;  // of_f's instructions
-  } cases[] = {
-      {"a subscripted read",
-       field,
-       "ls = is_a[2]\n",
-       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_UINT 1 0", "PUSH_LONG 2 0", "DOT_CALL 2 0 2 0 0",
-        "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"}},
-      {"an element assigned",
-       field,
-       "is_a[li] = ls\n",
-       {"PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0",
-        "PUSH_LOCAL 0 0", "COPY_STRING 1 0", "DOT_CALL 3 0 3 0 0", "RELEASE_ARGS 4 0", "END_LVALUE 0 0",
-        "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"}},
-      {"another object's element",
-       field,
-       "ls = lo.is_a[li + 1]\n",
-       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_UINT 1 0", "PUSH_LOCAL 1 0", "PUSH_LONG 1 0",
-        "INT_TO_LONG 2 0", "ADD_LONG 0 0", "DOT_CALL 2 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0",
-        "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"}},
-      {"two subscripts",
-       "indirect long il_m[2,3] {of_set(*value), , of_get(), of_cell(*args, *nargs), , }\n",
-       "li = il_m[2, li]\n",
-       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 2 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0", "PUSH_UINT 2 0",
-        "DOT_CALL 2 0 3 0 0", "RELEASE_ARGS 4 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1",
-        "JUMP 82 0", "END"}},
-      {"the bound templates",
-       field,
-       "li = upperbound(is_a, 1)\nli = lowerbound(lo.is_a)\n",
-       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 1 0", "DOT_CALL 2 0 1 0 0", "RELEASE_ARGS 2 0",
-        "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LOCAL_LVALUE 1 0", "PUSH_LOCAL 2 0", "DOT_CALL 4 0 0 0 0",
-        "RELEASE_ARGS 1 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 106 0", "END"}},
-      {"no bound templates",
-       "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*args), , }\n",
-       "li = upperbound(is_a)\n",
-       {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "DOT_CALL 2 0 0 0 0", "RELEASE_ARGS 1 0", "UPPER_BOUND 1 0",
-        "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"}},
-  };
-  for (const auto& c : cases) {
-    const Dump dump = compile(c.field, c.statements);
-    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
-    ASSERT_EQ(dump.routines.size(), 8u) << c.what;
-    EXPECT_EQ(dump.routines[7].second, c.code) << c.what;
-  }
-  const struct {
-    std::string field;
-    const char* statement;
-    const char* message;
-  } refused[] = {
-      {"indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*dims), , }\n", "ls = is_a[1]",
-       "(0005): Error       C0121: Invalid indirect property"},
-      {"indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*value), , }\n", "ls = is_a[1]",
-       "(0005): Error       C0121: Invalid indirect property"},
-      {"indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*args), , }\n", "is_a[1] = ls",
-       "(0005): Error       C0180: Attribute cannot be assigned to"},
-      {"indirect string is_x {of_set(*value), of_get()}\n", "ls = is_x[1]",
-       "(0005): Error       C0019: Incompatible property is_x for type u_p"},
-  };
-  for (const auto& r : refused) {
-    const Dump failed = compile(r.field, std::string(r.statement) + "\n");
-    ASSERT_FALSE(failed.messages.empty()) << r.statement;
-    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
-  }
+  CheckIndirect(
+      functions, "string ls\ninteger li\nu_p lo\n",
+      {
+          {"a subscripted read",
+           field,
+           "ls = is_a[2]\n",
+           {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_UINT 1 0", "PUSH_LONG 2 0", "DOT_CALL 2 0 2 0 0",
+            "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"},
+           ""},
+          {"an element assigned",
+           field,
+           "is_a[li] = ls\n",
+           {"PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0",
+            "PUSH_LOCAL 0 0", "COPY_STRING 1 0", "DOT_CALL 3 0 3 0 0", "RELEASE_ARGS 4 0", "END_LVALUE 0 0",
+            "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"},
+           ""},
+          {"another object's element",
+           field,
+           "ls = lo.is_a[li + 1]\n",
+           {"PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_UINT 1 0", "PUSH_LOCAL 1 0", "PUSH_LONG 1 0",
+            "INT_TO_LONG 2 0", "ADD_LONG 0 0", "DOT_CALL 2 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0",
+            "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"},
+           ""},
+          {"two subscripts",
+           "indirect long il_m[2,3] {of_set(*value), , of_get(), of_cell(*args, *nargs), , }\n",
+           "li = il_m[2, li]\n",
+           {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 2 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0",
+            "PUSH_UINT 2 0", "DOT_CALL 2 0 3 0 0", "RELEASE_ARGS 4 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0",
+            "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"},
+           ""},
+          {"the bound templates",
+           field,
+           "li = upperbound(is_a, 1)\nli = lowerbound(lo.is_a)\n",
+           {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 1 0", "DOT_CALL 2 0 1 0 0", "RELEASE_ARGS 2 0",
+            "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LOCAL_LVALUE 1 0", "PUSH_LOCAL 2 0", "DOT_CALL 4 0 0 0 0",
+            "RELEASE_ARGS 1 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 106 0", "END"},
+           ""},
+          {"no bound templates",
+           "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*args), , }\n",
+           "li = upperbound(is_a)\n",
+           {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "DOT_CALL 2 0 0 0 0", "RELEASE_ARGS 1 0", "UPPER_BOUND 1 0",
+            "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"},
+           ""},
+          {"the bounds passed to a read",
+           "indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*dims), , }\n",
+           "ls = is_a[1]\n",
+           {},
+           "(0005): Error       C0121: Invalid indirect property"},
+          {"a value passed to a read",
+           "indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*value), , }\n",
+           "ls = is_a[1]\n",
+           {},
+           "(0005): Error       C0121: Invalid indirect property"},
+          {"no element assign template",
+           "indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*args), , }\n",
+           "is_a[1] = ls\n",
+           {},
+           "(0005): Error       C0180: Attribute cannot be assigned to"},
+          {"subscripts of a field that is no array",
+           "indirect string is_x {of_set(*value), of_get()}\n",
+           "ls = is_x[1]\n",
+           {},
+           "(0005): Error       C0019: Incompatible property is_x for type u_p"},
+      });
 }
 
 // A class declared with dynamic templates serves the fields and functions it does not
