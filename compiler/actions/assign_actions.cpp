@@ -20,8 +20,10 @@ constexpr int kAssignArray = 127;
 bool Numeric(uint16_t type) { return cm_model_type_category(type) == 1; }
 
 // The compatibility of the right side (last expression) with the left; 1 to go on.
-// An assignment statement (`transform`) also gives an array its transformation.
-int CheckAssignment(cm_context* context, const cm_expr_info& left, const cm_expr_info& right, bool transform) {
+// An assignment statement (`transform`) also gives an array its transformation. A left
+// side of a class of another group takes the current group's type of that class.
+int CheckAssignment(cm_context* context, cm_expr_info& left, const cm_expr_info& right, bool transform) {
+  if (right.group != CM_NO_ID) cm_model_remap_left_type(context, left);
   const int compat = cm_model_assign_compat(context, left.type, left.array, right);
   if (compat == 0) {
     if (left.array && right.type == CM_TYPE_STRING && !right.array && cm_model_is_char_array(context, left) &&

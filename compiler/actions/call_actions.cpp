@@ -347,48 +347,7 @@ bool NeedsRelease(const cm_expr_entry& e) {
 uint32_t ByValueCopy(const cm_expr_entry& e) {
   const uint32_t t = e.type & 0xFFFF;
   if (e.is_array) return 0;
-  if (e.is_lvalue) {
-    switch (t) {
-      case RT_T_DOUBLE:
-        return 308;
-      case RT_T_DECIMAL:
-        return 309;
-      case RT_T_STRING:
-        return 313;
-      case RT_T_BLOB:
-        return 314;
-      case RT_T_DATE:
-        return 310;
-      case RT_T_TIME:
-        return 311;
-      case RT_T_DATETIME:
-        return 312;
-      case RT_T_LONGLONG:
-        return 524;
-      default:
-        return 0;
-    }
-  }
-  if (e.is_readonly && e.has_push) {
-    switch (t) {
-      case RT_T_DOUBLE:
-        return 302;
-      case RT_T_DECIMAL:
-        return 303;
-      case RT_T_STRING:
-        return 307;
-      case RT_T_DATE:
-        return 304;
-      case RT_T_TIME:
-        return 305;
-      case RT_T_DATETIME:
-        return 306;
-      case RT_T_LONGLONG:
-        return 518;
-      default:
-        return 0;
-    }
-  }
+  if (e.is_lvalue || (e.is_readonly && e.has_push)) return cm_model_copy_op(t, e.is_lvalue != 0);
   switch (t) {
     case RT_T_DOUBLE:
       return 318;
@@ -659,7 +618,7 @@ int cm_stack_expr_create(cm_context* context) { return RoutineName(context, L"Cr
 int cm_begin_funccall(cm_context* context) {
   // A pending indirect field is the object of this call: it is read first.
   if (context->lvalue_count > 0) {
-    const int read = cm_process_indir_attr_list(context);
+    const int read = cm_read_indirect(context);
     if (read != 1) return read;
   }
   return cm_guarded(context, [&](cm_decl_state& s) {
@@ -731,6 +690,17 @@ int cm_expr_dotcall(cm_context* context) {
       uint32_t resolved = type;
       if (RtResolveClassRef(Session(context), &g, &resolved) != 1 ||
           !Match(context, r, g, resolved, name.text.c_str(), true, CallArgs(nodes), 0)) {
+        // A function the class does not have goes to its call template, when it has one.
+        if (!(s.call_flags & (kPost | kEvent))) {
+          const int through = cm_indirect_dot_call(context, &object, name.text.c_str(), blocks, nodes);
+          if (through >= 0) {
+            FreeBlocks(context, blocks);
+            s.call_flags &= ~(kWritten | kEvent);
+            if (s.calls.empty()) s.call_flags &= ~(kPost | kDynamic);
+            cm_set_last_lvalue_op(context, kOpCall);
+            return through;
+          }
+        }
         FreeBlocks(context, blocks);
         const int reported = ReportLookup(context, name.text.c_str(), r.status);
         return Finish(context, s, reported == 1 ? 0 : reported, RT_T_ANY, RT_NO_GROUP);

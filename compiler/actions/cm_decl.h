@@ -178,6 +178,9 @@ struct cm_decl_state {
   std::vector<cm_call_name> call_names;
   std::vector<std::vector<cm_saved_expr>> calls;
   uint32_t call_flags = 0;
+  // A call an indirect field's template names is being compiled: its function must be
+  // one the class has (no template serves it in turn).
+  bool template_call = false;
   // The embedded SQL statement being compiled (sql_actions.cpp).
   std::shared_ptr<void> sql;
   // The database connection that checks embedded SQL: it serves every parse of a

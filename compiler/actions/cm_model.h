@@ -71,6 +71,9 @@ bool cm_model_is_same_or_ancestor(cm_context* context, uint16_t ancestor, uint16
 bool cm_model_is_system_ancestor(cm_context* context, uint16_t systemCode, uint16_t type, uint16_t typeGroup);
 uint16_t cm_model_plain_class_ancestor(cm_context* context, uint16_t classId);
 uint16_t cm_model_import_class(cm_context* context, uint16_t group, uint16_t type);
+// The class type of an assignment's left side as the current group names it (with the
+// current group's id) when it is a class of another group.
+void cm_model_remap_left_type(cm_context* context, cm_expr_info& left);
 int cm_model_storage_class(cm_context* context, uint16_t type);
 int cm_model_element_flags(cm_context* context, uint16_t type);
 
@@ -180,6 +183,9 @@ void cm_model_emit_value_copy(cm_context* context, int operand);
 // storage; double, decimal and longlong values only when `wide` (array-list elements); 0
 // for none.
 uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide);
+// The copy instruction of a value of `type`: read from a variable, or pushed by a literal
+// (0 for a type that needs none).
+uint32_t cm_model_copy_op(uint32_t type, bool variable);
 // The array transformation of an assignment of the last expression to `left`: 1 when the
 // left side took one (emitted, or none needed), 0 when it takes none, -1 when an emit
 // failed.

@@ -37,7 +37,7 @@ std::wstring Take(cm_context* context, wchar_t* (*get)(cm_parser*)) {
   wchar_t* text = get(context->parser);
   if (!text) return std::wstring();
   std::wstring copy(text);
-  KcPoolFree(context->pool, text);
+  cm_free(context, text);
   return copy;
 }
 

@@ -221,6 +221,13 @@ uint16_t cm_model_plain_class_ancestor(cm_context* context, uint16_t classId) {
   return static_cast<uint16_t>(RtClassAncestor(Session(context), Group(context), Index(classId)));
 }
 
+void cm_model_remap_left_type(cm_context* context, cm_expr_info& left) {
+  const uint32_t type = cm_remap_class_type(context, left.type, left.group);
+  if (type == left.type) return;
+  left.type = static_cast<uint16_t>(type);
+  left.group = static_cast<uint16_t>(GroupId(context));
+}
+
 uint16_t cm_model_import_class(cm_context* context, uint16_t group, uint16_t type) {
   int status = 1;
   const uint32_t id = cm_import_class_ref(context, group == CM_NO_ID ? GroupId(context) : group, type, 2, &status);
@@ -964,28 +971,23 @@ bool cm_model_emit_conversion(cm_context* context, uint16_t leftType, const cm_e
   return cm_model_emit(context, kConversions[r][l], 1, 0) != CM_NO_ID;
 }
 
+uint32_t cm_model_copy_op(uint32_t type, bool variable) {
+  static const struct {
+    uint32_t type, variable, literal;
+  } kCopies[] = {{RT_T_DOUBLE, 308, 302},   {RT_T_DECIMAL, 309, 303}, {RT_T_STRING, 313, 307},
+                 {RT_T_BLOB, 314, 0},       {RT_T_DATE, 310, 304},    {RT_T_TIME, 311, 305},
+                 {RT_T_DATETIME, 312, 306}, {RT_T_LONGLONG, 524, 518}};
+  for (const auto& c : kCopies)
+    if (c.type == (type & 0xFFFF)) return variable ? c.variable : c.literal;
+  return 0;
+}
+
 uint32_t cm_model_value_copy_op(const cm_expr_entry& e, bool wide) {
-  if (e.is_array || !e.is_lvalue) return 0;
-  switch (e.type & 0xFFFF) {
-    case CM_TYPE_STRING:
-      return 313;
-    case CM_TYPE_BLOB:
-      return 314;
-    case RT_T_DATE:
-      return 310;
-    case RT_T_TIME:
-      return 311;
-    case CM_TYPE_DATETIME:
-      return 312;
-    case CM_TYPE_DOUBLE:
-      return wide ? 308 : 0;
-    case CM_TYPE_DECIMAL:
-      return wide ? 309 : 0;
-    case RT_T_LONGLONG:
-      return wide ? 524 : 0;
-    default:
-      return 0;
-  }
+  // A literal's push hands out the group's constant: its target gets a copy of its own.
+  if (e.is_array || (!e.is_lvalue && !(e.is_readonly && e.has_push))) return 0;
+  const uint32_t t = e.type & 0xFFFF;
+  if (!wide && (t == RT_T_DOUBLE || t == RT_T_DECIMAL || t == RT_T_LONGLONG)) return 0;
+  return cm_model_copy_op(t, e.is_lvalue != 0);
 }
 
 void cm_model_emit_value_copy(cm_context* context, int operand) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actions/cm_decl.h"
+#include "actions/cm_model.h"
 #include "actions/cm_operators.h"
 #include "context/cm_context.h"
 #include "context/cm_emit.h"
@@ -709,35 +710,7 @@ int cm_convert_operand(cm_context* context, uint32_t op, int depth, const cm_exp
 }
 
 int cm_copy_for_any(cm_context* context, const cm_expr_entry& node, int depth) {
-  uint32_t op = 0;
-  switch (node.type & 0xFFFF) {
-    case RT_T_DOUBLE:
-      op = node.is_lvalue ? 308 : 302;
-      break;
-    case RT_T_DECIMAL:
-      op = node.is_lvalue ? 309 : 303;
-      break;
-    case RT_T_LONGLONG:
-      op = node.is_lvalue ? 524 : 518;
-      break;
-    case RT_T_STRING:
-      op = node.is_lvalue ? 313 : 307;
-      break;
-    case RT_T_BLOB:
-      op = node.is_lvalue ? 314 : 0;
-      break;
-    case RT_T_DATE:
-      op = node.is_lvalue ? 310 : 304;
-      break;
-    case RT_T_TIME:
-      op = node.is_lvalue ? 311 : 305;
-      break;
-    case RT_T_DATETIME:
-      op = node.is_lvalue ? 312 : 306;
-      break;
-    default:
-      break;
-  }
+  const uint32_t op = cm_model_copy_op(node.type, node.is_lvalue != 0);
   if (!op || node.is_array) return 1;
   return Emit(context, op, static_cast<uint32_t>(depth), 0) ? 1 : 0;
 }

@@ -35,8 +35,8 @@ constexpr uint16_t kThrowableCode = 16657;
 
 // The routine record's name, which the message headers show.
 void SetRecordName(cm_context* context, const std::wstring& name) {
-  if (context->routine.name) KcPoolFree(context->pool, context->routine.name);
-  context->routine.name = name.empty() ? nullptr : KcPoolStrDup(context->pool, name.c_str(), context->temp_subpool);
+  if (context->routine.name) cm_free(context, context->routine.name);
+  context->routine.name = name.empty() ? nullptr : cm_strdup(context, name.c_str(), context->temp_subpool);
 }
 
 void ClearArgumentState(cm_decl_state& s) {

@@ -231,7 +231,7 @@ uint32_t FindMember(cm_context* context, const cm_expr_entry& object, const wcha
 int Dot(cm_context* context, uint32_t lastOp) {
   // A pending indirect field is read before its value goes on with the dot.
   if (context->lvalue_count > 0) {
-    const int read = cm_process_indir_attr_list(context);
+    const int read = cm_read_indirect(context);
     if (read != 1) return read;
   }
   const cm_expr_entry* popped = cm_expr_pop(context);
@@ -244,6 +244,9 @@ int Dot(cm_context* context, uint32_t lastOp) {
     if (id != RT_NO_INDEX && (info.modifier & kModifierIndirect))
       return cm_indirect_access(context, &object, info.group_id, info.declaring_class, id, state->member_name.c_str());
     if (id != RT_NO_INDEX) return FieldAccess(context, info.declaring_class, id, info);
+    // A field the class does not declare goes to its dynamic templates, when it has them.
+    const int dynamic = cm_dynamic_indirect_access(context, &object, state->member_name.c_str());
+    if (dynamic >= 0) return dynamic;
   }
   cm_expr_entry member = ValueEntry(RT_T_ANY, RT_NO_GROUP, lastOp);
   member.is_lvalue = lastOp == kOpDot ? 1 : 0;
@@ -493,7 +496,10 @@ int cm_expr_index(cm_context* context) {
   } catch (...) {
     return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   }
-  if (!cm_pop_expr_context(context)) return 0;
+  // The subscripts of a pending indirect field: its context compiled them into blocks of
+  // their own above the block it opened, which go with the field.
+  const bool indirect = !state->frames.empty() && !state->frames.back().indirect.empty();
+  if (!indirect && !cm_pop_expr_context(context)) return 0;
   std::vector<RtCodeBlock*> blocks(subscripts.size(), nullptr);
   RtFreeCodeSubBlock(context->session, Block(context));  // the block opened for one more subscript
   if (!cm_pop_code_block(context)) return 0;
@@ -508,8 +514,11 @@ int cm_expr_index(cm_context* context) {
       for (RtCodeBlock* b : blocks) RtFreeCodeSubBlock(context->session, b);
     }
   } release{context, blocks};
-  // Subscripts of an indirect field are beyond what its templates are compiled for.
-  if (context->lvalue_count > 0) return cm_refuse_indirect(context);
+  if (indirect) {
+    RtFreeCodeSubBlock(context->session, Block(context));  // the subscripts' block, left empty
+    if (!cm_pop_expr_context(context)) return 0;
+    return cm_indirect_index(context, blocks, subscripts);
+  }
   const cm_expr_entry* popped = cm_expr_pop(context);
   if (!popped) return 0;
   const cm_expr_entry array = *popped;

@@ -183,7 +183,7 @@ int cm_varname(cm_context* context) {
     wchar_t* name = context->parser ? gr_get_lex_name(context->parser) : nullptr;
     if (s.has_qualifier) cm_set_current_var_name(context, cm_qualified(&s, name ? name : L"").c_str());
     else cm_set_current_var_name(context, name);
-    KcPoolFree(context->pool, name);
+    cm_free(context, name);
     s.global_name = false;
     return 1;
   });
@@ -468,7 +468,8 @@ int cm_process_empty_func_template(cm_context* context) {
 
 int cm_process_indattr_templates(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
-    const bool array = !s.dimensions.empty() || s.variable_array;
+    // The member was declared before its templates: whether it is an array is kept.
+    const bool array = s.last_member_array;
     if (!array && s.templates.size() >= 2 && s.templates.size() <= 5) s.templates.resize(6);
     if (s.templates.size() != 6) {
       s.templates.clear();

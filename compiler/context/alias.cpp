@@ -43,13 +43,13 @@ int Store(cm_context* context, const wchar_t* className, size_t classLength, con
     CharLowerBuffW(found->alias, static_cast<DWORD>(wcslen(found->alias)));
     return 1;
   }
-  auto* entry = static_cast<cm_alias_entry*>(KcPoolAlloc(context->pool, sizeof(cm_alias_entry), context->perm_subpool));
+  auto* entry = static_cast<cm_alias_entry*>(cm_alloc(context, sizeof(cm_alias_entry), context->perm_subpool));
   if (!entry) return 0;
   wcscpy(entry->class_name, key);
   CopyCut(entry->alias, alias, aliasLength);
   CharLowerBuffW(entry->alias, static_cast<DWORD>(wcslen(entry->alias)));
   if (KcHashInsert(table, entry) != 1) {
-    KcPoolFree(context->pool, entry);
+    cm_free(context, entry);
     return 0;
   }
   return 1;
@@ -135,7 +135,7 @@ KXCOMPILER_API int cm_remove_alias_entry(cm_context* context, const wchar_t* cla
     KCHASH table = context->routine_kind.alias_table;
     if (!KcHashFind(table, className)) return 0;
     void* entry = KcHashRemoveCurrent(table);
-    KcPoolFree(context->pool, entry);
+    cm_free(context, entry);
     return entry ? 1 : 0;
   } catch (...) {
     return 0;

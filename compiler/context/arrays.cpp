@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kOpArrayList = 46;
 
 void* Descriptor(cm_context* context, uint32_t dims) {
-  return KcPoolAlloc(context->pool, RT_BOUNDS_BYTES(dims), context->temp_subpool);
+  return cm_alloc(context, RT_BOUNDS_BYTES(dims), context->temp_subpool);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ int cm_arraydef(cm_context* context, void** out) {
                                                  kind == 0 ? nullptr : state->bounds.data());
   cm_reset_array_bounds(context);
   if (!ok) {
-    if (descriptor) KcPoolFree(context->pool, descriptor);
+    if (descriptor) cm_free(context, descriptor);
     return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   }
   if (out) *out = descriptor;

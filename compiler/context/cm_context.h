@@ -139,10 +139,27 @@ inline bool cm_tracing(const cm_context* context) {
   return KcTraceEnabled() || (context && context->trace && context->trace->on);
 }
 
+// The build of type definitions from the script "_typdef.scr" of the current folder into
+// the session's typedef group, with the header "obtypeid.h" of their ids (typedefs.cpp):
+// 1 (also without the script: 639 is traced and nothing built), or the result of the
+// message that reported the failure (638 no header, or the compile's own), which is
+// traced.
+int cm_build_typedef_library(cm_context* context);
+// Writes "obtypeid.h" for the current group: 1, or the result of 638.
+int cm_write_typeid_header(cm_context* context);
+
 // Creation helpers and per-compile resets.
 void cm_reset_compile_state(cm_context* context);
 void cm_reset_temp_pool(cm_context* context);
-KCSUBPOOL cm_new_subpool(cm_context* context);
+
+// The compiler's memory from the context's pool (memory.cpp), traced in category 4:
+// blocks (not cleared; in `sub`, or the pool itself for 0), their release and resizing
+// (contents kept), copies of texts with their terminator, and sub-pools.
+void* cm_alloc(cm_context* context, size_t bytes, KCSUBPOOL sub);
+void cm_free(cm_context* context, void* block);
+void* cm_realloc(cm_context* context, void* block, size_t bytes, KCSUBPOOL sub);
+wchar_t* cm_strdup(cm_context* context, const wchar_t* text, KCSUBPOOL sub);
+KCSUBPOOL cm_get_subpool(cm_context* context);
 void cm_free_subpool(cm_context* context, KCSUBPOOL sub);
 
 // The parse of the current text in the current class: 1 on success, 0 on failure (the

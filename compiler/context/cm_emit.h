@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 struct cm_context;
 struct cm_expr_entry;
 struct RtCodeBlock;
@@ -72,15 +74,33 @@ int cm_overwrite_pcode_op(cm_context* context, RtCodeBlock* block, uint32_t posi
 // built. `useLines` transforms each line block on its own.
 int cm_xform_pcodes(cm_context* context, RtCodeBlock* block, int analyze, int useLines, void* classEntry);
 // Fields declared indirect. An access leaves the object's entry on the stack and the
-// field pending; the end of the expression (or the next dot) compiles the pending field
-// into the call its read template names, and an assignment into the call of its assign
-// template with the value (the value's code in `value`, its entry in `valueNode`). Each
-// gives 1, or the result of its message (624 no such template, 726 a template argument
+// field pending; the end of the expression compiles the pending field into the call its
+// read template names (its subscript template once subscripted; the bound template of
+// an indirect array that is the first argument of LowerBound or UpperBound replaces
+// that call's name), and an assignment into the call of its assign template with the
+// value (the value's code in `value`, its entry in `valueNode`). cm_read_indirect reads
+// the field before a dot or a call goes on with its value. Each gives 1, or the result
+// of its message (624 no such template, 785 no assign template, 726 a template argument
 // or a use the field's templates cannot express).
 int cm_indirect_access(cm_context* context, const struct cm_expr_entry* object, uint32_t groupId, uint32_t classId,
                        uint32_t varId, const wchar_t* name);
 int cm_process_indir_attr_list(cm_context* context);
+int cm_read_indirect(cm_context* context);
 int cm_assign_indirect(cm_context* context, RtCodeBlock* value, const struct cm_expr_entry* valueNode);
+// A field the object's class does not declare, served by the class's dynamic templates:
+// as cm_indirect_access, or -1 when the class has none.
+int cm_dynamic_indirect_access(cm_context* context, const struct cm_expr_entry* object, const wchar_t* name);
+// The subscripts of the pending field (their code blocks, which the field takes over:
+// their places in `blocks` become null, and their entries): 1, or 726 for a field
+// subscripted twice.
+int cm_indirect_index(cm_context* context, std::vector<RtCodeBlock*>& blocks,
+                      const std::vector<struct cm_expr_entry>& subscripts);
+// A dot call of a function the object's class does not have, made through the class's
+// call template with the call's arguments (`blocks`, which stay the caller's, and their
+// entries): 1 with the call's result on the stack, the result of a message, or -1 when
+// the class has no call template.
+int cm_indirect_dot_call(cm_context* context, const struct cm_expr_entry* object, const wchar_t* name,
+                         std::vector<RtCodeBlock*>& blocks, const std::vector<struct cm_expr_entry>& nodes);
 // Drops the pending fields after 726 for a use of them the templates do not cover.
 int cm_refuse_indirect(cm_context* context);
 

@@ -22,12 +22,18 @@ struct cm_lvalue_item {
 
 // A field declared indirect whose access waits for the end of its expression: the
 // object's entry stays on the expression stack, the field's templates say what to call.
+// A field the class does not declare has the variable id RT_NO_INDEX: the class's
+// dynamic templates serve it. Subscripts written after the field keep their code (the
+// blocks belong to the entry) until its call is compiled.
 struct cm_pending_indirect {
   uint32_t group_id = 0;  // the group declaring the field
   uint32_t class_id = 0;  // the declaring class
   uint32_t var_id = 0;
   uint32_t object_type = 0;
   std::wstring name;  // the field's name as written
+  bool subscripted = false;
+  std::vector<RtCodeBlock*> subscripts;
+  std::vector<cm_expr_entry> subscript_nodes;
 };
 
 // What an expression context saves.

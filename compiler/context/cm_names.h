@@ -35,6 +35,10 @@ uint32_t cm_import_global_variable(cm_context* context, const wchar_t* name, uin
 // it cannot be resolved.
 uint32_t cm_import_class_ref(cm_context* context, uint32_t groupId, uint32_t classType, int extra, int* status);
 uint32_t cm_find_type(cm_context* context, const wchar_t* name, int extra, int* status);
+// A class type of group `groupId` as the current group names it: a class of another
+// group is looked up by its name in the current group; the type as given when it is no
+// such class or the lookup finds nothing.
+uint32_t cm_remap_class_type(cm_context* context, uint32_t type, uint32_t groupId);
 int cm_check_property_write(cm_context* context, const cm_expr_entry* entry);
 int cm_check_identifier_conflict(cm_context* context, const wchar_t* name, int extra, int mode);
 int cm_is_autoinstantiated_class(cm_context* context, RtClassGroup* group, uint32_t type);

@@ -473,7 +473,7 @@ KXCOMPILER_API int cm_evaluate_expression(cm_context* context, const wchar_t* te
 
     // Length x 2 + 400 bytes: the expression and the bracketed form around it.
     const size_t capacity = wcslen(text) + 200;
-    auto* source = static_cast<wchar_t*>(KcPoolAlloc(context->pool, capacity * sizeof(wchar_t), context->temp_subpool));
+    auto* source = static_cast<wchar_t*>(cm_alloc(context, capacity * sizeof(wchar_t), context->temp_subpool));
     int result = 0;
     if (source) {
       _snwprintf(source, capacity - 1, L"[ any %s = %s ]\n", kEvalVariable, text);

@@ -26,9 +26,7 @@ void Trace(cm_context* context, int category, const wchar_t* text) {
   KcTracePrint(category, L"%s", text);
 }
 
-wchar_t* PoolCopy(cm_context* context, const wchar_t* text) {
-  return KcPoolStrDup(context->pool, text, context->perm_subpool);
-}
+wchar_t* PoolCopy(cm_context* context, const wchar_t* text) { return cm_strdup(context, text, context->perm_subpool); }
 
 // Frees a context that could not be made, with everything it holds.
 void Discard(cm_context* context) {
@@ -65,9 +63,9 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
 
   // 3. The sub-pools (before the compile-state reset, which resets the error list).
   Trace(context, kTraceSubPools, L"Compiler temp subpool:\n");
-  context->temp_subpool = cm_new_subpool(context);
+  context->temp_subpool = cm_get_subpool(context);
   Trace(context, kTraceSubPools, L"Compiler perm subpool:\n");
-  context->perm_subpool = cm_new_subpool(context);
+  context->perm_subpool = cm_get_subpool(context);
   if (!context->temp_subpool || !context->perm_subpool) {
     Discard(context);
     return nullptr;
@@ -119,12 +117,7 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
     Discard(context);
     return nullptr;
   }
-  // 11. Building the system type definitions from source belongs to the build driver;
-  // without it the definitions are loaded as usual.
-  if (tracing && KcTraceCategoryEnabled(kTraceBuildTypedefs))
-    Trace(context, kTraceBuildTypedefs, L"System typedefs are loaded, not built, in this module.\n");
-
-  // 12. The system type definitions, then the alias table.
+  // 11. The system type definitions, then the alias table.
   const wchar_t* library = RtSessionLibraryName(session);
   if (!library || !*library) library = L"kxruntime.dll";
   const int loaded = RtLoadSystemTypedefs(session, library, L"_typedef.grp", 0);
@@ -138,33 +131,21 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
     Discard(context);
     return nullptr;
   }
+  // 13. A developer's build of type definitions from their script: the system types are
+  // the run time's own, so the script's types build on them.
+  if (tracing && KcTraceCategoryEnabled(kTraceBuildTypedefs) && cm_build_typedef_library(context) != 1) {
+    Discard(context);
+    return nullptr;
+  }
   return context;
 }
 
 }  // namespace
 
-KCSUBPOOL cm_new_subpool(cm_context* context) {
-  KCSUBPOOL sub = KcSubPoolOpen(context->pool);
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTraceSubPools, L"GetSubPool  : SP = %4ld\n", reinterpret_cast<long>(sub));
-  }
-  return sub;
-}
-
-void cm_free_subpool(cm_context* context, KCSUBPOOL sub) {
-  if (!sub) return;
-  if (cm_tracing(context)) {
-    KcTraceSelect(context->trace);
-    KcTracePrint(kTraceSubPools, L"Free Subpool: SP = %4ld\n", reinterpret_cast<long>(sub));
-  }
-  KcSubPoolClose(context->pool, sub);
-}
-
 void cm_reset_temp_pool(cm_context* context) {
   if (!context) return;
   cm_free_subpool(context, context->temp_subpool);
-  context->temp_subpool = cm_new_subpool(context);
+  context->temp_subpool = cm_get_subpool(context);
   if (context->temp_subpool) KcSubPoolSetName(context->pool, context->temp_subpool, L"<CMP Temp Subpool>");
   context->routine.name = nullptr;
   context->pending_type_name = nullptr;
@@ -261,7 +242,7 @@ KXCOMPILER_API void cm_enable_debug_symbol(cm_context* context) {
       if (!list) return;
       wchar_t* native = PoolCopy(context, L"kxnative");
       if (!native || !KcListAppend(list, native)) {
-        KcPoolFree(context->pool, native);
+        cm_free(context, native);
         KcListDestroy(list);
         return;
       }
@@ -269,7 +250,7 @@ KXCOMPILER_API void cm_enable_debug_symbol(cm_context* context) {
     }
     if (cm_has_symbol(context, L"debug")) return;
     wchar_t* debug = PoolCopy(context, L"debug");
-    if (debug && !KcListAppend(context->symbols, debug)) KcPoolFree(context->pool, debug);
+    if (debug && !KcListAppend(context->symbols, debug)) cm_free(context, debug);
   } catch (...) {
   }
 }
@@ -280,7 +261,7 @@ KXCOMPILER_API void cm_disable_debug_symbol(cm_context* context) {
     for (void* item = KcListFirst(context->symbols); item; item = KcListNext(context->symbols)) {
       if (_wcsicmp(static_cast<const wchar_t*>(item), L"debug") == 0) {
         KcListRemoveCurrent(context->symbols);
-        KcPoolFree(context->pool, item);
+        cm_free(context, item);
         return;
       }
     }

@@ -40,7 +40,7 @@ cm_expr_entry* EmptyStack(cm_context* context) {
 
 void FreeTexts(cm_context* context, std::vector<wchar_t*>& texts) {
   for (wchar_t* text : texts)
-    if (text) KcPoolFree(context->pool, text);
+    if (text) cm_free(context, text);
   texts.clear();
 }
 

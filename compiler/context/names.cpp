@@ -254,6 +254,24 @@ uint32_t cm_import_class_ref(cm_context* context, uint32_t groupId, uint32_t cla
   return imported;
 }
 
+uint32_t cm_remap_class_type(cm_context* context, uint32_t type, uint32_t groupId) {
+  if (!RT_IS_CLASS_TYPE(type) || (type & RT_TYPE_PLACE_MASK) != RT_TYPE_GROUP) return type;
+  RtClassGroup* group = cm_group_of_id(context, groupId);
+  if (!group || group == CurrentGroup(context)) return type;
+  const wchar_t* name = RtClassNameInGroup(context->session, group, type & RT_TYPE_INDEX_MASK);
+  if (!name || !*name) return type;
+  std::wstring copy;
+  try {
+    copy = name;
+  } catch (...) {
+    return type;
+  }
+  int status = 1;
+  const uint32_t found = cm_find_type(context, copy.c_str(), 2, &status);
+  if (status != 1 || found == RT_NO_ENTRY || (found & RT_TYPE_PLACE_MASK) == RT_TYPE_PLACE_MASK) return type;
+  return found;
+}
+
 uint32_t cm_find_type(cm_context* context, const wchar_t* name, int extra, int* status) {
   int localStatus = 1;
   if (!status) status = &localStatus;
@@ -387,7 +405,7 @@ uint32_t cm_add_constant(cm_context* context, RtClassGroup* group, const void* d
 
 wchar_t* cm_internal_name(cm_context* context, const wchar_t* name) {
   const size_t length = name ? wcslen(name) : 0;
-  auto* text = static_cast<wchar_t*>(KcPoolAlloc(context->pool, (length + 2) * sizeof(wchar_t), context->temp_subpool));
+  auto* text = static_cast<wchar_t*>(cm_alloc(context, (length + 2) * sizeof(wchar_t), context->temp_subpool));
   if (!text) return nullptr;
   text[0] = 0x0001;
   if (length) wmemcpy(text + 1, name, length);
@@ -414,7 +432,7 @@ int cm_declare_cursor_object(cm_context* context, const wchar_t* name, uint32_t 
       result = cm_in_class_scope(context) ? RtSetMemberConstant(session, group, context->current_class_id, id, constant)
                                           : RtSetLocalConstant(session, group, id, constant);
   }
-  KcPoolFree(context->pool, internal);
+  cm_free(context, internal);
   return result;
 }
 
@@ -460,7 +478,7 @@ void* cm_find_cursor_object(cm_context* context, const wchar_t* name, int* scrip
       if (scriptKind && RtReflectRoutine(session, current, where, script, &routine)) *scriptKind = routine.event;
     }
   }
-  KcPoolFree(context->pool, internal);
+  cm_free(context, internal);
   return record;
 }
 

@@ -31,9 +31,7 @@ void FormatInto(wchar_t* buffer, int capacity, const wchar_t* format, ...) {
   if (n < 0 || n >= capacity - 1) buffer[capacity - 1] = 0;
 }
 
-wchar_t* TempCopy(cm_context* context, const wchar_t* text) {
-  return KcPoolStrDup(context->pool, text, context->temp_subpool);
-}
+wchar_t* TempCopy(cm_context* context, const wchar_t* text) { return cm_strdup(context, text, context->temp_subpool); }
 
 // The class being compiled: its library, name and the current routine.
 const wchar_t* ClassLibrary(const cm_context* context) {
@@ -145,16 +143,16 @@ cm_error_entry* cm_add_error_entry(const wchar_t* text, cm_context* context, int
     context->error_list = KcListCreate(context->pool, context->perm_subpool);
     if (!context->error_list) return nullptr;
   }
-  auto* entry = static_cast<cm_error_entry*>(KcPoolAlloc(context->pool, sizeof(cm_error_entry), context->perm_subpool));
+  auto* entry = static_cast<cm_error_entry*>(cm_alloc(context, sizeof(cm_error_entry), context->perm_subpool));
   if (!entry) return nullptr;
   entry->type = type;
   entry->second_text = nullptr;
-  entry->text = KcPoolStrDup(context->pool, text, context->perm_subpool);
+  entry->text = cm_strdup(context, text, context->perm_subpool);
   entry->number = number;
   entry->line = line;
   if (!entry->text || !KcListAppend(context->error_list, entry)) {
-    KcPoolFree(context->pool, entry->text);
-    KcPoolFree(context->pool, entry);
+    cm_free(context, entry->text);
+    cm_free(context, entry);
     return nullptr;
   }
   if (cm_tracing(context)) {
@@ -221,7 +219,7 @@ wchar_t* cm_format_navigable_message(cm_context* context, int line, const wchar_
     visible += L"." + std::to_wstring(line) + L": ";
     wchar_t* shortText = cm_format_short_message(context, word, number, text);
     if (shortText) visible += shortText;
-    KcPoolFree(context->pool, shortText);
+    cm_free(context, shortText);
     visible += L"\t" + properties;
     return TempCopy(context, visible.c_str());
   } catch (...) {
@@ -234,9 +232,9 @@ void cm_print_object_header(cm_context* context) {
   const wchar_t* library = ClassLibrary(context);
   const wchar_t* last = context->routine_kind.header_library;
   if (library && (!last || wcscmp(library, last) != 0)) {
-    wchar_t* kept = KcPoolStrDup(context->pool, library, context->perm_subpool);
+    wchar_t* kept = cm_strdup(context, library, context->perm_subpool);
     if (kept) {
-      if (last) KcPoolFree(context->pool, const_cast<wchar_t*>(last));
+      if (last) cm_free(context, const_cast<wchar_t*>(last));
       context->routine_kind.header_library = kept;
     }
     AddHeaderFormatted(context, CM_HEADER_LIBRARY, library);
@@ -346,7 +344,7 @@ int cm_report_message(int line, int messageId, cm_context* context, const wchar_
   if (formatted) {
     cm_add_error_entry(formatted, context, type, 0, line);
     if (letter == L'A') WriteMigrationLog(context, formatted);
-    KcPoolFree(context->pool, formatted);
+    cm_free(context, formatted);
   }
   return result;
 }
@@ -401,9 +399,9 @@ KXCOMPILER_API void cm_free_error_list(cm_context* context) {
     KCLIST list = context->error_list;
     for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
       auto* entry = static_cast<cm_error_entry*>(item);
-      KcPoolFree(context->pool, entry->second_text);
-      KcPoolFree(context->pool, entry->text);
-      KcPoolFree(context->pool, entry);
+      cm_free(context, entry->second_text);
+      cm_free(context, entry->text);
+      cm_free(context, entry);
     }
     KcListDestroy(list);
     context->error_list = nullptr;

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "cm_action_fixture.h"
 #include "kxruntime/rt_group.h"
+#include "kxruntime/rt_pcode.h"
 
 namespace {
 
@@ -125,4 +128,56 @@ TEST_F(ModelCallsTest, TryAndThrowMarkTheGroupAsUsingExceptions) {
     EXPECT_EQ(messages_, std::vector<std::wstring>()) << c.name;
     EXPECT_EQ(RtGroupFlags(Group()) & RT_GROUP_USES_EXCEPTIONS, c.flags) << c.name;
   }
+}
+
+// The left side of an assignment whose class another group declares (a field of another
+// group's class) takes the current group's type of that class: the conversion from an
+// any value and the transform of an array name it, and a value of the class is
+// assignable to it.
+TEST_F(ModelCallsTest, LeftSidesOfAnotherGroupsClassTakeTheCurrentGroupsType) {
+  ASSERT_EQ(
+      Compile(L"u_item", {{CM_BLOCK_CLASS, L"global type u_item from nonvisualobject\r\nend type\r\n"}}, CM_PASS_ALL),
+      1);
+  ASSERT_EQ(Compile(L"u_lib",
+                    {{CM_BLOCK_CLASS,
+                      L"global type u_lib from nonvisualobject\r\nu_item ii\r\nu_item iarr[]\r\nend type\r\n"}},
+                    CM_PASS_ALL),
+            1);
+  const std::wstring function =
+      L"function long of_f ()\r\nu_lib lo\r\nu_item li\r\nu_item larr[]\r\nany la\r\n"
+      L"lo.ii = la\r\nlo.ii = li\r\nlo.iarr = larr\r\nreturn 0\r\nend function\r\n";
+  ASSERT_EQ(Compile(L"u_use",
+                    {{CM_BLOCK_CLASS, L"global type u_use from nonvisualobject\r\nend type\r\n"},
+                     {CM_BLOCK_FUNCTION, function}},
+                    CM_PASS_ALL),
+            1);
+  EXPECT_EQ(messages_, std::vector<std::wstring>());
+  const uint32_t item = RtFindGroupEntry(session, Group(), L"u_item");
+  ASSERT_NE(item, RT_NO_ENTRY);
+  const uint32_t type = RT_TYPE_GROUP | (item & RT_TYPE_INDEX_MASK);
+  const uint32_t own = ClassOf(L"u_use") & RT_TYPE_INDEX_MASK;
+  const RtCodeBlock* code = nullptr;
+  for (uint32_t r = RtReflectFirstRoutine(session, Group(), own); r != RT_NO_INDEX && !code;
+       r = RtReflectNextRoutine(session, Group(), own, r)) {
+    RtRoutineInfo info{};
+    if (RtReflectRoutine(session, Group(), own, r, &info) && info.name && std::wstring(info.name) == L"of_f")
+      code = RtReflectRoutineCode(session, Group(), own, r);
+  }
+  ASSERT_NE(code, nullptr);
+  // Each instruction with its first two operands.
+  std::vector<std::vector<uint32_t>> found;
+  for (uint32_t at = 0; at + 2 <= code->length;) {
+    uint16_t words[3] = {};
+    const uint32_t n = RtTypeSizeWords(*reinterpret_cast<const uint16_t*>(code->code + at));
+    std::memcpy(words, code->code + at, 2 * (1 + std::min<uint32_t>(n, 2)));
+    found.push_back({words[0], words[1], words[2]});
+    at += 2 * (n + 1);
+  }
+  const auto has = [&](uint32_t op, uint32_t a, uint32_t b) {
+    for (const auto& i : found)
+      if (i[0] == op && i[1] == a && i[2] == b) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(362, 1, type));  // any to the class
+  EXPECT_TRUE(has(430, type, 0));  // an unbounded array of the class from an unbounded one
 }

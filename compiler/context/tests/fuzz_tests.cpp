@@ -201,25 +201,25 @@ TEST(FuzzTest, MutatedScriptsEndWithAResultAndAnErrorList) {
 
 namespace {
 
-// An object's source blocks: a class with members, an enumeration, shared variables,
-// external functions and routines.
+// An object's source blocks: a class with members (indirect ones, and dynamic templates),
+// an enumeration, shared variables, external functions and routines.
 struct SeedBlock {
   int32_t kind;
   const wchar_t* text;
 };
 const SeedBlock kObject[] = {
     {CM_BLOCK_CLASS,
+     L"type e_mode enumerated\r\nm_one! = 1\r\nm_two! = 2\r\nend type\r\n"
      L"global type u_fuzzobj from nonvisualobject autoinstantiate\r\n"
+     L"is dynamic indirect {of_dset(*name,*value),,of_dget(*name),of_dgetsub(*name,*args),of_dcall(*name,*args)}\r\n"
      L"public privatewrite integer ii_count = 3\r\n"
      L"protected string is_names[]\r\n"
      L"long il_grid[2, 0 to 3]\r\n"
      L"constant integer ci_max = 9\r\n"
      L"indirect string is_text {of_set(*value),of_get()}\r\n"
-     L"end type\r\n"
-     L"type e_mode enumerated\r\nm_one! = 1\r\nm_two! = 2\r\nend type\r\n"},
-    {CM_BLOCK_VARIABLES, L"shared variables\r\nlong sl_total\r\nend variables\r\n"},
-    {CM_BLOCK_EXTERNAL,
-     L"type prototypes\r\nfunction long GetTickCount () library \"kernel32.dll\"\r\nend prototypes\r\n"},
+     L"indirect string is_cells[] "
+     L"{of_set(*value),of_setsub(*args,*value),of_get(),of_getsub(*nargs,*args),,of_up()}\r\n"
+     L"end type\r\n"},
     {CM_BLOCK_FUNCTION,
      L"public function long of_sum (long al_count, ref string as_text) throws exception\r\n"
      L"long ll_i, ll_total\r\n"
@@ -230,6 +230,23 @@ const SeedBlock kObject[] = {
      L"try\r\n\tll_total++\r\ncatch (exception le_x)\r\n\tthrow le_x\r\nfinally\r\n\tll_i = 0\r\nend try\r\n"
      L"return ll_total\r\n"
      L"end function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function long of_set (string as)\r\nreturn 0\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function long of_setsub (long al, string as)\r\nreturn 0\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function string of_get ()\r\nreturn \"\"\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function string of_getsub (uint ac, long al)\r\nreturn \"\"\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function long of_up (long al)\r\nreturn 1\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function long of_dset (string an, any aa)\r\nreturn 0\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function any of_dget (string an)\r\nreturn 0\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function any of_dgetsub (string an, long al)\r\nreturn 0\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION, L"function any of_dcall (string an, any a1)\r\nreturn 0\r\nend function\r\n"},
+    {CM_BLOCK_FUNCTION,
+     L"function long of_use (u_fuzzobj ao)\r\nany la\r\nstring ls\r\n"
+     L"is_cells[ii_count] = is_cells[1] + is_text\r\nls = ao.is_cells[ii_count + 1]\r\n"
+     L"ao.color = is_cells[2]\r\nla = ao.rows[3]\r\nla = ao.of_paint(la)\r\n"
+     L"return upperbound(is_cells, 1)\r\nend function\r\n"},
+    {CM_BLOCK_VARIABLES, L"shared variables\r\nlong sl_total\r\nend variables\r\n"},
+    {CM_BLOCK_EXTERNAL,
+     L"type prototypes\r\nfunction long GetTickCount () library \"kernel32.dll\"\r\nend prototypes\r\n"},
 };
 
 }  // namespace

@@ -340,6 +340,8 @@ RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlo
       int operation = 0;
       uint32_t type = RT_T_NONE;
       if (op == RT_PCODE_NOP || op == 0 || (op >= 296 && op <= 299)) continue;
+      // The copy of a literal leaves its value as it is.
+      if ((op >= 302 && op <= 307) || op == 518) continue;
       if (Push(session, group, op, a1, a2, stack)) continue;
       if ((type = ConversionTarget(op)) != RT_T_NONE) {
         const size_t depth = a1 == 2 ? 2 : 1;

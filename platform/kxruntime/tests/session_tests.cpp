@@ -102,6 +102,20 @@ TEST(SessionTest, SystemTypedefsLoadOnceFromAFindableLibrary) {
   EXPECT_STREQ(RtSystemTypeName(session, type), L"korobject");
   EXPECT_EQ(depth, 3);  // runtimeerror, throwable, korobject
   EXPECT_EQ(RtSystemTypeName(session, 12), nullptr);
+  // The system codes of the classes scripts name.
+  const struct {
+    const wchar_t* name;
+    uint32_t code;
+  } codes[] = {{L"korobject", 0x4000},
+               {L"function_object", 16509},
+               {L"userobject", 16517},
+               {L"application", 16518},
+               {L"window", 16522},
+               {L"dynamicdescriptionarea", 16529},
+               {L"dynamicstagingarea", 16530},
+               {L"menu", 16564}};
+  for (const auto& c : codes) EXPECT_EQ(RtFindSystemType(session, c.name), c.code) << c.name;
+  EXPECT_EQ(RtSystemTypeAncestor(session, RtFindSystemType(session, L"gridvale")), 16517u);
   RtSessionDestroy(session);
 }
 

@@ -134,6 +134,55 @@ TEST(KxcPcodeTest, ExpressionsAndAssignments) {
   for (const Case& c : cases) Check(c);
 }
 
+// A literal's push hands out the group's constant, so an assignment, a return and an
+// array-list element copy it: strings, dates and times always, doubles, decimals and
+// longlongs only as list elements; a converted literal is a value of its own.
+TEST(KxcPcodeTest, LiteralsAreCopiedForTheirTargets) {
+  const Dump dump = Compile(
+      Object("",
+             "function string of_f ()\nstring s\ndate dt\ntime tm\ndouble d\ndecimal ldc[]\nlonglong lll[]\n"
+             "double ldb[]\ns = \"abc\"\ndt = 2026-12-28\ntm = 10:30:00\nd = 2.5\nldc = {1.5}\nlll = {5000000000}\n"
+             "ldb = {2.1234567e0}\nreturn \"x\"\nend function\n"));
+  EXPECT_TRUE(dump.messages.empty()) << (dump.messages.empty() ? "" : dump.messages[0]);
+  ASSERT_EQ(dump.routines.size(), 1u);
+  EXPECT_EQ(dump.routines[0].second, (std::vector<std::string>{"PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_STRING 0 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "ASSIGN_STRING 0 0",
+                                                               "PUSH_LOCAL_LVALUE 1 0",
+                                                               "PUSH_DATE 1 0",
+                                                               "COPY_TEMP_DATE 1 0",
+                                                               "ASSIGN_DATETIME 0 0",
+                                                               "PUSH_LOCAL_LVALUE 2 0",
+                                                               "PUSH_TIME 2 0",
+                                                               "COPY_TEMP_TIME 1 0",
+                                                               "ASSIGN_DATETIME 0 0",
+                                                               "PUSH_LOCAL_LVALUE 3 0",
+                                                               "PUSH_DEC 3 0",
+                                                               "DEC_TO_DOUBLE 1 0",
+                                                               "ASSIGN_DOUBLE 0 0",
+                                                               "PUSH_LOCAL_LVALUE 4 0",
+                                                               "PUSH_DEC 4 0",
+                                                               "COPY_TEMP_DEC 1 0",
+                                                               "ARRAY_LIST_UNBOUNDED 5 3390 1",
+                                                               "ASSIGN_ARRAY 0 0",
+                                                               "PUSH_LOCAL_LVALUE 5 0",
+                                                               "PUSH_LONGLONG 5 0",
+                                                               "COPY_TEMP_LONGLONG 1 0",
+                                                               "ARRAY_LIST_UNBOUNDED 20 3328 1",
+                                                               "ASSIGN_ARRAY 0 0",
+                                                               "PUSH_LOCAL_LVALUE 6 0",
+                                                               "PUSH_DOUBLE 6 0",
+                                                               "COPY_TEMP_DOUBLE 1 0",
+                                                               "ARRAY_LIST_UNBOUNDED 4 3328 1",
+                                                               "ASSIGN_ARRAY 0 0",
+                                                               "PUSH_STRING 7 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "RETURN 1",
+                                                               "JUMP 214 0",
+                                                               "END"}));
+}
+
 // Jumps of IF, loops and CASE land on instructions once the no-ops are gone.
 TEST(KxcPcodeTest, JumpsLandOnInstructions) {
   const Case cases[] = {
@@ -628,67 +677,264 @@ TEST(KxcPcodeTest, DynamicSqlStatements) {
     EXPECT_EQ(failed.messages[0], r.message) << r.statements;
   }
 }
+namespace {
+
+// A case of an indirect field: its declaration, the statements of of_f, and of_f's
+// instructions, or the first message of a refused case.
+struct IndirectCase {
+  const char* what;
+  std::string field;
+  std::string statements;
+  std::vector<std::string> code;
+  std::string message;
+};
+
+// Compiles each case as class u_p with the field and `functions`, then of_f with `locals`
+// and the case's statements: of_f, the last routine, holds the case's code, or the first
+// message is the case's.
+void CheckIndirect(const std::string& functions, const std::string& locals, const std::vector<IndirectCase>& cases) {
+  for (const IndirectCase& c : cases) {
+    const Dump dump =
+        Compile("//$block class\nglobal type u_p from nonvisualobject\n" + c.field + "end type\n" + functions +
+                "//$block function\nfunction long of_f ()\n" + locals + c.statements + "return 0\nend function\n");
+    if (!c.message.empty()) {
+      ASSERT_FALSE(dump.messages.empty()) << c.what;
+      EXPECT_EQ(dump.messages[0], c.message) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
+    ASSERT_FALSE(dump.routines.empty()) << c.what;
+    EXPECT_EQ(dump.routines.back().second, c.code) << c.what;
+  }
+}
+
+}  // namespace
+
 // A field declared indirect compiles into the calls its templates name: read through its
 // read template, assigned through its assign template with the value, on its own object
 // or on another one; an argument kind a read or an assignment cannot give, a missing
 // read template and a missing assign template are refused.
 TEST(KxcPcodeTest, IndirectPropertiesBecomeCalls) {
-  const auto compile = [](const std::string& field, const std::string& statements) {
-    return Compile(
-        "//$block class\nglobal type u_p from nonvisualobject\n" + field +
-        "end type\n"
-        "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
-        "//$block function\nfunction string of_get (nonvisualobject ao, string as)\nreturn \"\"\nend function\n"
-        "//$block function\nfunction long of_f ()\nstring ls\nu_p lo\n" +
-        statements + "return 0\nend function\n");
-  };
+  const std::string functions =
+      "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+      "//$block function\nfunction string of_get (nonvisualobject ao, string as)\nreturn \"\"\nend function\n";
   const std::string field = "indirect string is_x {of_set(*value), of_get(this, *name)}\n";
-  const struct {
-    const char* what;
-    const char* statements;
-    std::vector<std::string> code;  // of_f's instructions
-  } cases[] = {
-      {"a read calls the read template's function with this and the field's name",
-       "ls = is_x\n",
-       {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
-        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0",
-        "END"}},
-      {"an assignment calls the assign template's function with the value",
-       "is_x = ls + \"a\"\n",
-       {"PUSH_THIS 0 0", "PUSH_LOCAL 0 0", "PUSH_STRING 1 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
-        "DOT_CALL 3 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0", "END"}},
-      {"another object's field, read as the value of an assignment to it",
-       "lo.is_x = lo.is_x\n",
-       {"PUSH_LOCAL 1 0", "PUSH_LOCAL 1 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
-        "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "DOT_CALL 5 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0",
-        "PUSH_LONG 0 0", "RETURN 1", "JUMP 88 0", "END"}},
-  };
-  for (const auto& c : cases) {
-    const Dump dump = compile(field, c.statements);
-    EXPECT_TRUE(dump.messages.empty()) << c.what << ": " << (dump.messages.empty() ? "" : dump.messages[0]);
-    ASSERT_EQ(dump.routines.size(), 3u) << c.what;
-    EXPECT_EQ(dump.routines[2].second, c.code) << c.what;
-  }
-  const struct {
-    std::string field;
-    const char* statement;
-    const char* message;
-  } refused[] = {
-      {"indirect string is_x {of_set(*value), of_get(*value)}\n", "ls = is_x",
-       "(0004): Error       C0121: Invalid indirect property"},
-      {"indirect string is_x {of_set(*value), }\n", "ls = is_x",
-       "(0004): Error       C0019: Incompatible property is_x for type u_p"},
-      {field, "is_x += \"a\"", "(0004): Error       C0167: External objects are not supported with += operator."},
-      {"indirect string is_x {, of_get(this)}\n", "is_x = ls",
-       "(0004): Error       C0180: Attribute cannot be assigned to"},
-      {"indirect string is_x {of_set(*nargs), of_get(this)}\n", "is_x = ls",
-       "(0004): Error       C0121: Invalid indirect property"},
-  };
-  for (const auto& r : refused) {
-    const Dump failed = compile(r.field, std::string(r.statement) + "\n");
-    ASSERT_FALSE(failed.messages.empty()) << r.statement;
-    EXPECT_EQ(failed.messages[0], r.message) << r.statement;
-  }
+  CheckIndirect(functions, "string ls\nu_p lo\n",
+                {
+                    {"a read calls the read template's function with this and the field's name",
+                     field,
+                     "ls = is_x\n",
+                     {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0",
+                      "COPY_TEMP_STRING 1 0", "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0",
+                      "PUSH_LONG 0 0", "RETURN 1", "JUMP 70 0", "END"},
+                     ""},
+                    {"an assignment calls the assign template's function with the value",
+                     field,
+                     "is_x = ls + \"a\"\n",
+                     {"PUSH_THIS 0 0", "PUSH_LOCAL 0 0", "PUSH_STRING 1 0", "CONCAT_STRING 0 0", "RELEASE_NONE 0 0",
+                      "DOT_CALL 3 0 1 0 0", "RELEASE_ARGS 2 0", "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1",
+                      "JUMP 70 0", "END"},
+                     ""},
+                    {"another object's field, read as the value of an assignment to it",
+                     field,
+                     "lo.is_x = lo.is_x\n",
+                     {"PUSH_LOCAL 1 0", "PUSH_LOCAL 1 0", "PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0",
+                      "DOT_CALL 3 0 2 0 0", "RELEASE_ARGS 3 0", "DOT_CALL 5 0 1 0 0", "RELEASE_ARGS 2 0",
+                      "END_LVALUE 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 88 0", "END"},
+                     ""},
+                    {"a value passed to a read",
+                     "indirect string is_x {of_set(*value), of_get(*value)}\n",
+                     "ls = is_x\n",
+                     {},
+                     "(0004): Error       C0121: Invalid indirect property"},
+                    {"no read template",
+                     "indirect string is_x {of_set(*value), }\n",
+                     "ls = is_x\n",
+                     {},
+                     "(0004): Error       C0019: Incompatible property is_x for type u_p"},
+                    {"an operator assignment",
+                     field,
+                     "is_x += \"a\"\n",
+                     {},
+                     "(0004): Error       C0167: External objects are not supported with += operator."},
+                    {"no assign template",
+                     "indirect string is_x {, of_get(this)}\n",
+                     "is_x = ls\n",
+                     {},
+                     "(0004): Error       C0180: Attribute cannot be assigned to"},
+                    {"a count passed to an assignment",
+                     "indirect string is_x {of_set(*nargs), of_get(this)}\n",
+                     "is_x = ls\n",
+                     {},
+                     "(0004): Error       C0121: Invalid indirect property"},
+                });
+}
+
+// An indirect array: a subscripted read calls its subscript template with the
+// subscripts (each converted to long) and their count, an assignment to an element its
+// element assign template with the subscripts and the value, on its own object or
+// another; LowerBound and UpperBound call its bound templates on the object with their
+// dimension, and without bound templates bound the array its read template gives. An
+// argument kind a template cannot give, a missing element template and subscripts of a
+// field that is no array are refused.
+TEST(KxcPcodeTest, IndirectArraysTakeSubscriptsAndBounds) {
+  const std::string functions =
+      "//$block function\nfunction long of_set (string as)\nreturn 0\nend function\n"
+      "//$block function\nfunction long of_setsub (string an, long al, string as)\nreturn 0\nend function\n"
+      "//$block function\nfunction string of_get ()\nreturn \"\"\nend function\n"
+      "//$block function\nfunction string of_getsub (uint ac, long al)\nreturn \"\"\nend function\n"
+      "//$block function\nfunction long of_cell (long al_row, long al_col, uint ac)\nreturn 0\nend function\n"
+      "//$block function\nfunction long of_low ()\nreturn 1\nend function\n"
+      "//$block function\nfunction long of_up (long al)\nreturn 9\nend function\n";
+  const std::string field =
+      "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*nargs, *args), "
+      "of_low(), of_up()}\n";
+  CheckIndirect(
+      functions, "string ls\ninteger li\nu_p lo\n",
+      {
+          {"a subscripted read",
+           field,
+           "ls = is_a[2]\n",
+           {"PUSH_LOCAL_LVALUE 0 0", "PUSH_THIS 0 0", "PUSH_UINT 1 0", "PUSH_LONG 2 0", "DOT_CALL 2 0 2 0 0",
+            "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"},
+           ""},
+          {"an element assigned",
+           field,
+           "is_a[li] = ls\n",
+           {"PUSH_THIS 0 0", "PUSH_STRING 1 0", "COPY_TEMP_STRING 1 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0",
+            "PUSH_LOCAL 0 0", "COPY_STRING 1 0", "DOT_CALL 3 0 3 0 0", "RELEASE_ARGS 4 0", "END_LVALUE 0 0",
+            "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"},
+           ""},
+          {"another object's element",
+           field,
+           "ls = lo.is_a[li + 1]\n",
+           {"PUSH_LOCAL_LVALUE 0 0", "PUSH_LOCAL 2 0", "PUSH_UINT 1 0", "PUSH_LOCAL 1 0", "PUSH_LONG 1 0",
+            "INT_TO_LONG 2 0", "ADD_LONG 0 0", "DOT_CALL 2 0 2 0 0", "RELEASE_ARGS 3 0", "ASSIGN_STRING 0 0",
+            "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"},
+           ""},
+          {"two subscripts",
+           "indirect long il_m[2,3] {of_set(*value), , of_get(), of_cell(*args, *nargs), , }\n",
+           "li = il_m[2, li]\n",
+           {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 2 0", "PUSH_LOCAL 1 0", "INT_TO_LONG 1 0",
+            "PUSH_UINT 2 0", "DOT_CALL 2 0 3 0 0", "RELEASE_ARGS 4 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0",
+            "PUSH_LONG 0 0", "RETURN 1", "JUMP 82 0", "END"},
+           ""},
+          {"the bound templates",
+           field,
+           "li = upperbound(is_a, 1)\nli = lowerbound(lo.is_a)\n",
+           {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "PUSH_LONG 1 0", "DOT_CALL 2 0 1 0 0", "RELEASE_ARGS 2 0",
+            "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LOCAL_LVALUE 1 0", "PUSH_LOCAL 2 0", "DOT_CALL 4 0 0 0 0",
+            "RELEASE_ARGS 1 0", "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 106 0", "END"},
+           ""},
+          {"no bound templates",
+           "indirect string is_a[] {of_set(*value), of_setsub(*name, *args, *value), of_get(), of_getsub(*args), , }\n",
+           "li = upperbound(is_a)\n",
+           {"PUSH_LOCAL_LVALUE 1 0", "PUSH_THIS 0 0", "DOT_CALL 2 0 0 0 0", "RELEASE_ARGS 1 0", "UPPER_BOUND 1 0",
+            "LONG_TO_INT 1 0", "ASSIGN_INT 0 0", "PUSH_LONG 0 0", "RETURN 1", "JUMP 64 0", "END"},
+           ""},
+          {"the bounds passed to a read",
+           "indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*dims), , }\n",
+           "ls = is_a[1]\n",
+           {},
+           "(0005): Error       C0121: Invalid indirect property"},
+          {"a value passed to a read",
+           "indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*value), , }\n",
+           "ls = is_a[1]\n",
+           {},
+           "(0005): Error       C0121: Invalid indirect property"},
+          {"no element assign template",
+           "indirect string is_a[] {of_set(*value), , of_get(), of_getsub(*args), , }\n",
+           "is_a[1] = ls\n",
+           {},
+           "(0005): Error       C0180: Attribute cannot be assigned to"},
+          {"subscripts of a field that is no array",
+           "indirect string is_x {of_set(*value), of_get()}\n",
+           "ls = is_x[1]\n",
+           {},
+           "(0005): Error       C0019: Incompatible property is_x for type u_p"},
+      });
+}
+
+// A class declared with dynamic templates serves the fields and functions it does not
+// declare: a read, an assignment, a subscripted read and an element assigned call its
+// templates with the name as written; a call of a function it does not have calls its
+// call template with the name, the count and the arguments. A class without them still
+// refuses such a function, and a template's function the class does not have is refused
+// rather than served by the call template in turn.
+TEST(KxcPcodeTest, DynamicTemplatesServeUndeclaredNames) {
+  const std::string functions =
+      "//$block function\nfunction long of_set (string an, any aa)\nreturn 0\nend function\n"
+      "//$block function\nfunction long of_setsub (string an, long al, any aa)\nreturn 0\nend function\n"
+      "//$block function\nfunction any of_get (string an)\nreturn 0\nend function\n"
+      "//$block function\nfunction any of_getsub (string an, long al)\nreturn 0\nend function\n"
+      "//$block function\nfunction any of_call (string an, uint ac, any a1, any a2)\nreturn 0\nend function\n";
+  const Dump dump = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\nis dynamic indirect {of_set(*name, *value), "
+      "of_setsub(*name, *args, *value), of_get(*name), of_getsub(*name, *args), of_call(*name, *nargs, *args)}\n"
+      "end type\n" +
+      functions +
+      "//$block function\nfunction long of_f ()\nany la\nu_p lo\nla = lo.color\nlo.color = 5\nla = lo.items[2]\n"
+      "lo.items[3] = la\nla = lo.of_paint(1, \"x\")\nreturn 0\nend function\n");
+  EXPECT_TRUE(dump.messages.empty()) << (dump.messages.empty() ? "" : dump.messages[0]);
+  ASSERT_EQ(dump.routines.size(), 6u);
+  EXPECT_EQ(dump.routines[5].second, (std::vector<std::string>{"PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 0 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "DOT_CALL_ANY 2 0 1 0 0",
+                                                               "RELEASE_ARGS 2 0",
+                                                               "ASSIGN_ANY 0 8",  // la = lo.color
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 0 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_LONG 5 0",
+                                                               "DOT_CALL 4 0 2 0 0",
+                                                               "RELEASE_ARGS 3 0",
+                                                               "END_LVALUE 0 0",  // lo.color = 5
+                                                               "PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 5 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_LONG 2 0",
+                                                               "DOT_CALL_ANY 7 0 2 0 0",
+                                                               "RELEASE_ARGS 3 0",
+                                                               "ASSIGN_ANY 0 8",  // la = lo.items[2]
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 5 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_LONG 3 0",
+                                                               "PUSH_LOCAL_ANY 0 0",
+                                                               "DOT_CALL 9 0 3 0 0",
+                                                               "RELEASE_ARGS 4 0",
+                                                               "END_LVALUE 0 0",  // lo.items[3] = la
+                                                               "PUSH_LOCAL_LVALUE 0 0",
+                                                               "PUSH_LOCAL 1 0",
+                                                               "PUSH_STRING 11 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "PUSH_UINT 2 0",
+                                                               "PUSH_LONG 1 0",
+                                                               "PUSH_STRING 10 0",
+                                                               "COPY_TEMP_STRING 1 0",
+                                                               "DOT_CALL_ANY 13 0 4 0 0",
+                                                               "RELEASE_ARGS 5 0",
+                                                               "ASSIGN_ANY 0 8",  // la = lo.of_paint(1, "x")
+                                                               "PUSH_LONG 0 0",
+                                                               "RETURN 1",
+                                                               "JUMP 292 0",
+                                                               "END"}));
+  const Dump plain = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\nend type\n"
+      "//$block function\nfunction long of_f ()\nany la\nu_p lo\nla = lo.of_paint(1)\n"
+      "return 0\nend function\n");
+  ASSERT_FALSE(plain.messages.empty());
+  EXPECT_NE(plain.messages[0].find("of_paint"), std::string::npos) << plain.messages[0];
+  const Dump missing = Compile(
+      "//$block class\nglobal type u_p from nonvisualobject\n"
+      "is dynamic indirect {of_dset(*name, *value), , of_dget(*name), , of_dcall(*name, *args)}\nend type\n"
+      "//$block function\nfunction long of_f ()\nany la\nu_p lo\nla = lo.color\nla = lo.of_paint(1)\n"
+      "return 0\nend function\n");
+  EXPECT_EQ(missing.messages, (std::vector<std::string>{"(0004): Error       C0051: Unknown function name: of_dget",
+                                                        "(0005): Error       C0051: Unknown function name: of_dcall"}));
 }
 
 // An external event can only be posted: an EVENT call of one without POST, and an
@@ -745,32 +991,119 @@ TEST(KxcPcodeTest, ArrayAssignmentsTransformTheirKind) {
              "PUSH_LOCAL_LVALUE 5 0", "PUSH_LONG 1 0", "PUSH_LONG 2 0", "ARRAY_LIST_UNBOUNDED 8 7424 2",
              "ASSIGN_ANY 0 8", "PUSH_LONG 0 0"},
             "96")},
-      {"list elements are copied", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
-       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "PUSH_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2",
-             "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0", "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0",
+      {"list elements are copied, literals too", declarations, "ls = {\"a\", \"b\"}\nld = {d, 2.5}\nreturn 0\n",
+       With({"PUSH_LOCAL_LVALUE 6 0", "PUSH_STRING 0 0", "COPY_TEMP_STRING 1 0", "PUSH_STRING 1 0",
+             "COPY_TEMP_STRING 1 0", "ARRAY_LIST_UNBOUNDED 6 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LOCAL_LVALUE 7 0",
+             "PUSH_LOCAL_DOUBLE 8 0", "COPY_DOUBLE 1 0", "PUSH_DEC 2 0", "COPY_TEMP_DEC 1 0",
              "ARRAY_LIST_UNBOUNDED 4 3328 2", "ASSIGN_ARRAY 0 0", "PUSH_LONG 0 0"},
-            "86")},
+            "104")},
   };
   for (const Case& c : cases) Check(c);
 }
 
-// The peephole transformer traces under its own categories: 81 each rewrite, 86 the
-// stream it leaves.
-TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
-  const std::wstring trace = kxsupport::FreshTempPath(L"kxcxform", L"log");
-  SetEnvironmentVariableW(L"KX_TRACE", L"81,86");
+namespace {
+
+// The trace kxc writes compiling `source` with the trace categories `categories` on.
+std::string TracedRun(const std::string& source, const wchar_t* categories) {
+  const std::wstring trace = kxsupport::FreshTempPath(L"kxctrace", L"log");
+  SetEnvironmentVariableW(L"KX_TRACE", categories);
   SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
-  RunKxc(Function("long l\n", "l = 5\nreturn l\n"), {});
+  RunKxc(source, {});
   SetEnvironmentVariableW(L"KX_TRACE", nullptr);
   SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
   std::ifstream in(trace.c_str(), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   DeleteFileW(trace.c_str());
+  return text;
+}
+
+}  // namespace
+
+// The peephole transformer traces under its own categories: 81 each rewrite, 86 the
+// stream it leaves.
+TEST(KxcPcodeTest, TransformerTracesItsRewrites) {
+  const std::string text = TracedRun(Function("long l\n", "l = 5\nreturn l\n"), L"81,86");
   EXPECT_NE(text.find("Translating...  Hash key: 0003000284, New opcode: 285.\n"), std::string::npos) << text;
   const size_t after = text.find("Pcode stream after peephole optimizations.\n");
   ASSERT_NE(after, std::string::npos) << text;
   EXPECT_NE(text.find("(PUSH_LOCAL_LVALUE 2 0), opcode: 285", after), std::string::npos) << text;
+}
+
+// The compiler's memory is traced in category 4: its sub-pools, each block it takes with
+// its sub-pool, address and length, and each block it gives back; no such line is
+// written with only other categories on.
+TEST(KxcPcodeTest, MemoryIsTracedInItsCategory) {
+  const std::string source = Function("string s\n", "s = as + \"x\"\nreturn 0\n");
+  const std::string text = TracedRun(source, L"4");
+  const auto count = [&](const std::regex& line) {
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
+  };
+  EXPECT_GE(count(std::regex(R"(GetSubPool  : SP = +\d+\n)")), 2) << text;
+  EXPECT_GE(count(std::regex(R"(Allocation: SP = +\d+, Addr = [0-9a-f]{4}:[0-9a-f]{4}, Len = +\d+\n)")), 1) << text;
+  EXPECT_GE(count(std::regex(R"(Free      :           Addr = [0-9a-f]{4}:[0-9a-f]{4}\n)")), 1) << text;
+  EXPECT_GE(count(std::regex(R"(Free Subpool: SP = +\d+\n)")), 1) << text;
+  const std::string other = TracedRun(source, L"86");
+  EXPECT_EQ(other.find("Allocation:"), std::string::npos);
+  EXPECT_EQ(other.find("GetSubPool"), std::string::npos);
+}
+
+// With trace category 50 on, the compiler builds the type definitions of the script
+// "_typdef.scr" of the current folder as it starts, and writes "obtypeid.h" (UTF-16)
+// beside it with the ids of their types, fields, events and enumeration values, type
+// names cut to 8 characters in the other defines; without the script it starts with the
+// run time's types and the trace tells why none were built.
+TEST(KxcPcodeTest, TypeDefinitionsBuildFromTheirScript) {
+  const std::wstring dir = kxsupport::FreshTempPath(L"kxctypedef", L"dir");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring script = dir + L"\\_typdef.scr", header = dir + L"\\obtypeid.h", trace = dir + L"\\trace.log";
+  const std::wstring source = dir + L"\\u_p.kxo";
+  {
+    std::ofstream out(script.c_str(), std::ios::binary);
+    out << "global type u_abc from nonvisualobject\r\nlong x\r\nstring is_name\r\nevent ue_go ( )\r\nend type\r\n"
+           "type s_point from structure\r\nlong px\r\nend type\r\n"
+           "type e_colour_of_things enumerated\r\nred! = 1\r\ngreen! = 5\r\nend type\r\n"
+           "type s_empty from structure\r\nend type\r\n";
+    std::ofstream(source.c_str(), std::ios::binary) << Function("", "return 0\n");
+  }
+  wchar_t previous[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(dir.c_str());
+  SetEnvironmentVariableW(L"KX_TRACE", L"50");
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", trace.c_str());
+  const auto run = [&] {
+    return kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxc.exe", {L"compile", source, L"--blocks"});
+  };
+  const kxsupport::ProcessRun built = run();
+  DeleteFileW(script.c_str());
+  const kxsupport::ProcessRun missing = run();
+  SetEnvironmentVariableW(L"KX_TRACE", nullptr);
+  SetEnvironmentVariableW(L"KX_TRACE_FILE", nullptr);
+  SetCurrentDirectoryW(previous);
+  const auto read = [](const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string bytes = read(header), log = read(trace);
+  for (const std::wstring& f : {header, trace, source}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
+
+  EXPECT_EQ(built.exitCode, 0u);
+  EXPECT_NE(built.out.find("result: 1"), std::string::npos) << built.out;
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  std::string text;  // the header's characters, all ASCII
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+  EXPECT_EQ(text,
+            "// KX System Typedef Definitions\r\n\r\n#include \"obdefine.h\"\r\n\r\n"
+            "#define TYP_U_ABC 32769\r\n\r\n#define FLD_U_ABC_X 0\r\n#define FLD_U_ABC_IS_NAME 1\r\n"
+            "#define EVT_U_ABC_UE_GO 0\r\n\r\n"
+            "#define TYP_S_POINT 32770\r\n\r\n#define FLD_S_POINT_PX 0\r\n\r\n"
+            "#define TYP_E_COLOUR_OF_THINGS 32771\r\n\r\n#define ENM_E_COLOUR_RED 1\r\n#define ENM_E_COLOUR_GREEN 5\r\n"
+            "\r\n#define TYP_S_EMPTY 32772\r\n\r\n\r\n");
+  EXPECT_EQ(missing.exitCode, 0u);
+  EXPECT_NE(missing.out.find("result: 1"), std::string::npos) << missing.out;
+  EXPECT_NE(log.find("C0034: Error opening typedef.scr"), std::string::npos) << log;
 }
 
 // Analyze mode (trace category 80): the pairs the transformer meets are counted across the

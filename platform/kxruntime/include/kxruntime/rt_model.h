@@ -55,10 +55,16 @@
 #define RT_SYS_NONVISUALOBJECT 0x4001
 #define RT_SYS_EXCEPTION 0x4002
 #define RT_SYS_MESSAGE 0x4003
+#define RT_SYS_FUNCTION_OBJECT 16509
 #define RT_SYS_STRUCTURE 16510
+#define RT_SYS_USEROBJECT 16517
 #define RT_SYS_APPLICATION 16518
 #define RT_SYS_TRANSACTION 16521
+#define RT_SYS_WINDOW 16522
 #define RT_SYS_USEREVENTS 0x408F
+#define RT_SYS_DYNAMICDESCRIPTIONAREA 16529
+#define RT_SYS_DYNAMICSTAGINGAREA 16530
+#define RT_SYS_MENU 16564
 #define RT_SYS_FUNCTIONS 16597
 #define RT_SYS_THROWABLE 16657
 #define RT_SYS_RUNTIMEERROR 16659
@@ -438,9 +444,9 @@ RTAPI RtVariableTable* RtClassFieldTable(RtSession* session, RtClassGroup* group
 RTAPI RtVariableRecord* RtTableVariable(RtVariableTable* table, uint32_t varId);
 // Evaluates a code block of constant instructions (pushes of literals and pooled
 // constants, numeric conversions, arithmetic, string concatenation and its release,
-// negation) at compile time: 1 with the one value it leaves in `value` (a RtEvalValue),
-// 0 when it holds any other instruction, leaves no single value or fails (a division by
-// zero, an overflow of a decimal).
+// negation, the copies of literals) at compile time: 1 with the one value it leaves in
+// `value` (a RtEvalValue), 0 when it holds any other instruction, leaves no single value
+// or fails (a division by zero, an overflow of a decimal).
 RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block, void* value);
 
 // System event tokens: the token's number, -1 when unknown; its prototype.
