@@ -1,6 +1,11 @@
 // Cell patterns: a cell's text split at the marks of its row, name and value places.
 #include "html/cell_patterns.h"
 
+#include <stdint.h>
+#include <wchar.h>
+
+#include <algorithm>
+
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "expr/expr_node.h"
@@ -26,6 +31,13 @@ const wchar_t* GVCellPattern::MarkText(Hole hole) {
 bool GVCellPattern::Take(const wchar_t* text, int32_t length) {
   text_.assign(text ? text : L"", text && length > 0 ? static_cast<size_t>(length) : 0);
   pieces_.clear();
+  literalLength_ = 0;
+  for (int32_t& count : holeCounts_) count = 0;
+  const auto literal = [this](int32_t start, int32_t end) {
+    if (end <= start) return;
+    pieces_.push_back({start, end - start, kLiteral});
+    literalLength_ += end - start;
+  };
   int32_t start = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(text_.size()); ++i) {
     const wchar_t c = text_[static_cast<size_t>(i)];
@@ -38,36 +50,62 @@ bool GVCellPattern::Take(const wchar_t* text, int32_t length) {
       text_.clear();
       return false;
     }
-    if (i > start) pieces_.push_back({start, i - start, kLiteral});
+    literal(start, i);
     pieces_.push_back({i, 0, hole});
+    ++holeCounts_[hole];
     start = i + 1;
   }
-  const int32_t end = static_cast<int32_t>(text_.size());
-  if (end > start) pieces_.push_back({start, end - start, kLiteral});
+  literal(start, static_cast<int32_t>(text_.size()));
   return true;
 }
 
-void GVCellPattern::Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name,
-                         int32_t nameLength, const wchar_t* value) const {
-  if (!out) return;
+bool GVCellPattern::Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name,
+                         int32_t nameLength, const wchar_t* value, int32_t valueLength) const {
+  if (!out) return false;
+  // Room for the cell at once, its value unescaped; an escaped value takes more, which
+  // the pieces after it make room for.
+  const auto room = [out](int64_t more) {
+    const int64_t needed = static_cast<int64_t>(out->length) + more + 1;
+    if (needed <= out->capacity) return true;
+    const int64_t grown = std::max<int64_t>(needed, static_cast<int64_t>(out->capacity) * 2);
+    return grown < INT32_MAX && KcTextBufReserve(out, static_cast<int32_t>(grown)) == KC_TEXTBUF_OK;
+  };
+  if (!room(static_cast<int64_t>(literalLength_) + holeCounts_[kRow] * rowLength + holeCounts_[kName] * nameLength +
+            holeCounts_[kValue] * valueLength))
+    return false;
+  const int32_t start = out->length;
+  bool escaped = false;  // a value was written, which may have taken the room of what follows
+  const auto put = [out, &room, &escaped](const wchar_t* text, int32_t length) {
+    if (escaped && !room(length)) return false;
+    wmemcpy(out->text + out->length, text, static_cast<size_t>(length));
+    out->length += length;
+    return true;
+  };
+  bool written = true;
   for (const Piece& piece : pieces_) {
+    if (!written) break;
     switch (piece.hole) {
       case kLiteral:
-        KcTextBufAppend(out, text_.data() + piece.start, piece.length);
+        written = put(text_.data() + piece.start, piece.length);
         break;
       case kRow:
-        KcTextBufAppend(out, row, rowLength);
+        written = put(row, rowLength);
         break;
       case kName:
-        KcTextBufAppend(out, name, nameLength);
+        written = put(name, nameLength);
         break;
       case kValue:
+        out->text[out->length] = 0;
         gvHtmlAppendAttribute(out, value);
+        escaped = true;
         break;
       default:
         break;
     }
   }
+  if (!written) out->length = start;
+  out->text[out->length] = 0;
+  return written;
 }
 
 bool GVCellPattern::NameIsPlain(const wchar_t* name, int32_t* length) {
@@ -145,6 +183,6 @@ bool GVHTMLRenderer::FillCell(const GVCellPattern& pattern, GVGobRecord* control
   if (!GVCellPattern::NameIsPlain(name, &nameLength)) return false;
   wchar_t row[kDecimalTextSize];
   const int rowLength = gvHtmlDecimalText(row, rowno_);
-  pattern.Fill(out, row, rowLength, name, nameLength, valueText_.text ? valueText_.text : L"");
-  return true;
+  return pattern.Fill(out, row, rowLength, name, nameLength, valueText_.text ? valueText_.text : L"",
+                      valueText_.length);
 }

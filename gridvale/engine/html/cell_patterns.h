@@ -27,9 +27,9 @@ class GVCellPattern {
 
   // The cell for one row after what `out` holds: the row's decimal digits, the name as
   // it stands (an attribute-safe name: see NameIsPlain) and the value HTML-escaped as
-  // an attribute value.
-  void Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name, int32_t nameLength,
-            const wchar_t* value) const;
+  // an attribute value. False, with nothing written, without memory.
+  bool Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name, int32_t nameLength,
+            const wchar_t* value, int32_t valueLength) const;
   // True when escaping leaves the name as it is, so that it may stand raw in both the
   // event text and the NAME attribute.
   static bool NameIsPlain(const wchar_t* name, int32_t* length);
@@ -42,4 +42,6 @@ class GVCellPattern {
   };
   std::wstring text_;
   std::vector<Piece> pieces_;
+  int32_t literalLength_ = 0;
+  int32_t holeCounts_[kHoleCount] = {};
 };
