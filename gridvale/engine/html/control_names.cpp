@@ -8,6 +8,7 @@
 #include "core/instance.h"
 #include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "html/cell_patterns.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -60,6 +61,7 @@ const wchar_t* GVHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
 }
 
 const wchar_t* GVHTMLRenderer::GetControlName(GVGobRecord* control, int32_t index) {
+  if (patternMarks_) return GVCellPattern::MarkText(GVCellPattern::kName);
   const bool inDetail = control && report_ && isRecordOf(report_->DetailBand(), control->band);
   gvHtmlControlName(controlName_, kControlNameSize, control ? control->name : nullptr, inDetail ? 1 : 0, index, rowno_);
   return controlName_;

@@ -519,17 +519,15 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
     case GV_GOB_COLUMN: {
       auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
       const int32_t at = row + column->rowInDetail;
-      const GVTableData* data = instance_->rowData;
-      if (!data || !data->primary || at < 0 || at >= data->primary->rowCount) return;
-      GVEvalRowScope scope(instance_, at);
       uint32_t colour = 0;
-      gvHtmlColumnValueText(instance_, at, column, text, &colour);
+      if (!PrepareColumnValue(column, row, text, &colour)) return;
+      GVEvalRowScope scope(instance_, at);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, column->border, 0));
       const bool scriptLevel4 = genArgs_ && (netscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0);
       style->readOnly =
           attrLong(instance_, column->protect, 0) != 0 || (column->tabSequence == kNoTabOrder && !scriptLevel4) ? 1 : 0;
-      if (column->tabSequence != kNoTabOrder) style->tabIndex = tabIndexOf(instance_, genArgs_, column, at);
+      if (column->tabSequence != kNoTabOrder) style->tabIndex = ColumnTabIndex(column, row);
       else if (scriptLevel4) style->tabIndex = kNoTabOrder;
       applyFont(instance_, genArgs_, style, column->font, column->color, column->alignment, &column->background,
                 bandBackground, static_cast<int32_t>(colour));
@@ -595,6 +593,22 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       gvControlPosition(instance_, control, style);
       return;
   }
+}
+
+int16_t GVHTMLRenderer::ColumnTabIndex(GVColumnGobRecord* column, int32_t row) {
+  return column && instance_ ? tabIndexOf(instance_, genArgs_, column, row + column->rowInDetail) : -1;
+}
+
+bool GVHTMLRenderer::PrepareColumnValue(GVColumnGobRecord* column, int32_t row, GVTextBuffer* text, uint32_t* colour) {
+  if (!column || !text || !instance_) return false;
+  const int32_t at = row + column->rowInDetail;
+  const GVTableData* data = instance_->rowData;
+  text->length = 0;
+  if (text->text) text->text[0] = 0;
+  if (!data || !data->primary || at < 0 || at >= data->primary->rowCount) return false;
+  GVEvalRowScope scope(instance_, at);
+  gvHtmlColumnValueText(instance_, at, column, text, colour);
+  return true;
 }
 
 // --- measuring text in a style's font ----------------------------------------------------------

@@ -199,6 +199,9 @@ class GVHTML32 {
 
   // The page's buffers, read by the renderers and the tests.
   const GVTextBuffer& Body() const { return body; }
+  // The body itself, for a renderer that appends a repeated cell to it directly or takes
+  // back the text it wrote to look at it (cell_patterns.h).
+  GVTextBuffer* MutableBody() { return &body; }
   // Room for `length` characters of body, which its text will not be moved to grow into.
   void ReserveBody(int32_t length);
   GVTextBuffer* CurrentTarget();

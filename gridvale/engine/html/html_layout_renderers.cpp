@@ -21,6 +21,7 @@
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "core/units.h"
@@ -240,6 +241,8 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
   GVTextBuffer attrs = {};
   if (args->nestedPage) renderer_->WriteRegionAttributes(&attrs, band_);
   const bool gridLike = renderer_->GridLike() != 0;
+  const bool repeating = !section && band_ == instance_->detailBand;
+  if (repeating && repeats_.empty()) repeats_.resize(static_cast<size_t>(rowCount_) * columnCount_);
   GVTextBuffer events = {};
   for (int32_t r = 0; r < rowCount_; ++r) {
     writer->BeginRow(attrs.text, &rowStyle, rowId.empty() ? nullptr : rowId.c_str());
@@ -257,45 +260,156 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
         writer->NewLine();
         continue;
       }
-      GVCellRect* rect = cell.rect;
-      GVGobRecord* control = rect->control;
-      GVTextStyle style;
-      style.Reset();
-      renderer_->ValueBuffer()->length = 0;
-      renderer_->PrepareControl(control, &style, renderer_->ValueBuffer(), row, rowStyle.backColor, nullptr);
-      if (!gvGobIsVisible(instance_, control)) style.hidden = 1;
-      if (selected && highlightSelected_ &&
-          (control->kind == GV_GOB_COLUMN || gvGobTabSequence(control) == GV_TAB_SEQUENCE_NONE)) {
-        style.textColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT));
-        style.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
-      }
-      const int columnSpan = rect->endColumn - rect->firstColumn;
-      const int rowSpan = rect->endRow - rect->firstRow;
-      int32_t width = 0;
-      for (int32_t k = rect->firstColumn; k < rect->endColumn && k < static_cast<int32_t>(renderer_->Columns().size());
-           ++k)
-        width += renderer_->Columns()[k].width;
-      events.length = 0;
-      renderer_->WriteDisplayEvents(&events, control, &style);
-      const wchar_t* eventText = events.length ? events.text : nullptr;
-      const bool noStyle = control->kind == GV_GOB_BUTTON || control->kind == GV_GOB_RECTANGLE;
-      if (section) {
-        writer->BeginHeaderCell(eventText, control->kind == GV_GOB_BUTTON ? nullptr : &style, columnSpan, rowSpan,
-                                width);
-        renderer_->RenderControl(control, &style, 1);
-        writer->EndHeaderCell();
-      } else {
-        writer->BeginCell(eventText, noStyle ? nullptr : &style, columnSpan, rowSpan, width, args->noWrap);
-        renderer_->RenderControl(control, &style, 0);
-        writer->EndCell();
-      }
-      writer->NewLine();
+      const size_t index = static_cast<size_t>(r) * columnCount_ + c;
+      if (repeating && WriteRepeatedCell(index, cell, row, rowStyle, selected, &events)) continue;
+      WriteCell(cell, row, section, rowStyle, selected, &events, CellPass::kPlain, nullptr);
     }
     writer->EndRow();
     writer->NewLine();
   }
   KcTextBufFree(&events);
   KcTextBufFree(&attrs);
+}
+
+void GVHTMLTableRegion::WriteCell(const GVGridCell& cell, int32_t row, int section, const GVTextStyle& rowStyle,
+                                  int selected, GVTextBuffer* events, CellPass pass, CellFacts* facts) {
+  GVHTMLGenArgs* args = renderer_->GenArgs();
+  GVHTML32* writer = args->writer;
+  GVCellRect* rect = cell.rect;
+  GVGobRecord* control = rect->control;
+  GVTextStyle style;
+  style.Reset();
+  GVTextBuffer* value = renderer_->ValueBuffer();
+  value->length = 0;
+  renderer_->PrepareControl(control, &style, value, row, rowStyle.backColor, nullptr);
+  if (facts) {
+    facts->multiLine = style.multiLine != 0;
+    facts->input = control->kind == GV_GOB_COLUMN &&
+                   renderer_->WritesAsInput(reinterpret_cast<GVColumnGobRecord*>(control), &style);
+  }
+  if (pass != CellPass::kPlain) {
+    value->length = 0;
+    KcTextBufAppend(value, GVCellPattern::MarkText(GVCellPattern::kValue), -1);
+    if (pass == CellPass::kMarksOtherTab) style.tabIndex = static_cast<int16_t>(style.tabIndex ^ 1);
+  }
+  if (!gvGobIsVisible(instance_, control)) style.hidden = 1;
+  if (selected && highlightSelected_ &&
+      (control->kind == GV_GOB_COLUMN || gvGobTabSequence(control) == GV_TAB_SEQUENCE_NONE)) {
+    style.textColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    style.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+  }
+  const int columnSpan = rect->endColumn - rect->firstColumn;
+  const int rowSpan = rect->endRow - rect->firstRow;
+  int32_t width = 0;
+  for (int32_t k = rect->firstColumn; k < rect->endColumn && k < static_cast<int32_t>(renderer_->Columns().size()); ++k)
+    width += renderer_->Columns()[k].width;
+  events->length = 0;
+  renderer_->WriteDisplayEvents(events, control, &style);
+  const wchar_t* eventText = events->length ? events->text : nullptr;
+  const bool noStyle = control->kind == GV_GOB_BUTTON || control->kind == GV_GOB_RECTANGLE;
+  if (section) {
+    writer->BeginHeaderCell(eventText, control->kind == GV_GOB_BUTTON ? nullptr : &style, columnSpan, rowSpan, width);
+    renderer_->RenderControl(control, &style, 1);
+    writer->EndHeaderCell();
+  } else {
+    writer->BeginCell(eventText, noStyle ? nullptr : &style, columnSpan, rowSpan, width, args->noWrap);
+    renderer_->RenderControl(control, &style, 0);
+    writer->EndCell();
+  }
+  writer->NewLine();
+}
+
+bool GVHTMLTableRegion::WriteRepeatedCell(size_t index, const GVGridCell& cell, int32_t row,
+                                          const GVTextStyle& rowStyle, int selected, GVTextBuffer* events) {
+  if (index >= repeats_.size() || (selected && highlightSelected_)) return false;
+  Repeat& repeat = repeats_[index];
+  if (repeat.state == Repeat::kGeneral || row < 0 || renderer_->CurrentRow() != row) return false;
+  GVGobRecord* control = cell.rect->control;
+  GVHTML32* writer = renderer_->GenArgs()->writer;
+  if (repeat.state == Repeat::kUnknown) {
+    // The style-sheet writers register a class for every style they write: only the
+    // plain writer can write a cell again without leaving a trace on the page. The
+    // pattern is worth making when rows enough follow to repay its serials.
+    const int32_t step = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+    if (dynamic_cast<GVHTML32WithStyleSheet*>(writer) || writer->CurrentTarget() != writer->MutableBody() ||
+        (renderer_->EndRowOfRange() - row) / step < kRowsToRepay || !renderer_->CellRepeatsByRow(control, band_)) {
+      repeat.state = Repeat::kGeneral;
+      return false;
+    }
+    LearnCell(index, cell, row, rowStyle, events);
+    return true;
+  }
+  uint32_t colour = 0;
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (rowStyle.backColor != repeat.bandBackground || !PlainTabIndex(column, row) ||
+      !renderer_->PrepareColumnValue(column, row, renderer_->ValueBuffer(), &colour) || colour != repeat.colour ||
+      !renderer_->FillCell(repeat.pattern, control, writer->MutableBody()))
+    return false;
+  for (int32_t i = 0; i < repeat.serials; ++i) {
+    if (serialsAhead_ > 0) --serialsAhead_;
+    else KcNextSerial();
+  }
+  return true;
+}
+
+bool GVHTMLTableRegion::PlainTabIndex(GVColumnGobRecord* column, int32_t row) {
+  // Outside the tab order the index is the same in every row; in it, -1, 32765 and
+  // 32766 (not in the tab order) are written otherwise than the other indexes.
+  if (column->tabSequence == GV_TAB_SEQUENCE_NONE) return true;
+  const int16_t index = renderer_->ColumnTabIndex(column, row);
+  return index != -1 && index != 32765 && index != GV_TAB_SEQUENCE_NONE;
+}
+
+void GVHTMLTableRegion::LearnCell(size_t index, const GVGridCell& cell, int32_t row, const GVTextStyle& rowStyle,
+                                  GVTextBuffer* events) {
+  Repeat& repeat = repeats_[index];
+  GVGobRecord* control = cell.rect->control;
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  GVTextBuffer* body = renderer_->GenArgs()->writer->MutableBody();
+  const int32_t start = body->length;
+  CellFacts facts;
+  WriteCell(cell, row, 0, rowStyle, 0, events, CellPass::kPlain, &facts);
+  const int32_t end = body->length;
+  // A row whose tab index has a meaning of its own leaves the pattern to a later row.
+  if (!PlainTabIndex(column, row)) return;
+  repeat.state = Repeat::kGeneral;
+  if (facts.multiLine || !facts.input) return;
+  // The cell written again with the marks and taken back, counting the serials it
+  // takes; in the tab order once more with another index, which would differ from row
+  // to row if the cell held it.
+  auto takeBack = [body, end]() {
+    std::wstring text(body->text + end, static_cast<size_t>(body->length - end));
+    body->length = end;
+    body->text[end] = 0;
+    return text;
+  };
+  renderer_->SetPatternMarks(true);
+  const long before = KcNextSerial();
+  WriteCell(cell, row, 0, rowStyle, 0, events, CellPass::kMarks, nullptr);
+  const long serials = KcNextSerial() - before - 1;
+  serialsAhead_ += 2 + static_cast<int32_t>(serials);
+  const std::wstring marked = takeBack();
+  bool tabWritten = false;
+  if (column->tabSequence != GV_TAB_SEQUENCE_NONE) {
+    WriteCell(cell, row, 0, rowStyle, 0, events, CellPass::kMarksOtherTab, nullptr);
+    serialsAhead_ += static_cast<int32_t>(serials);
+    tabWritten = takeBack() != marked;
+  }
+  renderer_->SetPatternMarks(false);
+  // A cell that takes no serial cannot repay the ones counting took.
+  if (serials < 1 || tabWritten || !repeat.pattern.Take(marked.data(), static_cast<int32_t>(marked.size()))) return;
+  // The pattern must give this row's cell as it was written.
+  uint32_t colour = 0;
+  if (!renderer_->PrepareColumnValue(column, row, renderer_->ValueBuffer(), &colour)) return;
+  GVTextBuffer check = {};
+  const bool same = renderer_->FillCell(repeat.pattern, control, &check) && check.length == end - start &&
+                    wmemcmp(check.text, body->text + start, static_cast<size_t>(check.length)) == 0;
+  KcTextBufFree(&check);
+  if (!same) return;
+  repeat.state = Repeat::kPattern;
+  repeat.bandBackground = rowStyle.backColor;
+  repeat.colour = colour;
+  repeat.serials = static_cast<int32_t>(serials);
 }
 
 // --- the grid layout ------------------------------------------------------------------------

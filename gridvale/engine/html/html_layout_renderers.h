@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "html/cell_patterns.h"
 #include "html/html_page_renderer.h"
 #include "html/table_grid.h"
 
@@ -47,8 +48,44 @@ class GVHTMLTableRegion : public GVSGMLTableRegion {
   // The row style and id for a row of this band; 1 when the row is highlighted as
   // selected.
   int RowStyle(int32_t row, GVTextStyle* style, const wchar_t** id);
+  // How WriteCell writes: as the page has it, or with the pattern's marks, once more
+  // with another tab index to show whether the cell holds it.
+  enum class CellPass { kPlain, kMarks, kMarksOtherTab };
+  // What WriteCell found of a column's prepared style.
+  struct CellFacts {
+    bool multiLine = false;
+    bool input = false;  // written as its input control
+  };
+  // An origin cell of the grid at `row`; `facts` (may be null) gets what its style shows.
+  void WriteCell(const GVGridCell& cell, int32_t row, int section, const GVTextStyle& rowStyle, int selected,
+                 GVTextBuffer* events, CellPass pass, CellFacts* facts);
+  // A detail cell from its pattern, its first row writing it as the page has it and
+  // making the pattern: true when written, false for the caller to write it.
+  bool WriteRepeatedCell(size_t index, const GVGridCell& cell, int32_t row, const GVTextStyle& rowStyle, int selected,
+                         GVTextBuffer* events);
+  // False when the column's tab index at `row` is one the cell writes otherwise.
+  bool PlainTabIndex(GVColumnGobRecord* column, int32_t row);
+  // The pattern of a repeated cell from its first row; the cell is written as it is.
+  void LearnCell(size_t index, const GVGridCell& cell, int32_t row, const GVTextStyle& rowStyle, GVTextBuffer* events);
   GVHTMLTableRenderer* renderer_;
   int highlightSelected_;
+  // A detail cell's pattern, with the band colour and format colour of the row it was
+  // made from (a row with others writes the cell in full) and the serials the cell
+  // takes when written in full.
+  struct Repeat {
+    enum State { kUnknown, kPattern, kGeneral } state = kUnknown;
+    GVCellPattern pattern;
+    int32_t bandBackground = 0;
+    uint32_t colour = 0;
+    int32_t serials = 0;
+  };
+  std::vector<Repeat> repeats_;  // by grid row and column
+  // The process's serials (KcNextSerial) that making patterns took beyond what the
+  // cells take: the next cells from patterns take that many fewer, so that the page
+  // takes as many as when every cell is written in full and later pages number alike.
+  int32_t serialsAhead_ = 0;
+  // The rows that must follow a cell's first for its pattern to be made.
+  static constexpr int32_t kRowsToRepay = 16;
 };
 
 // The grid layout; falls back to the table layout when the columns do not stack or

@@ -23,6 +23,7 @@
 #include "kxcommon/kc_propbag.h"
 #include "kxcommon/kc_textbuf.h"
 
+class GVCellPattern;
 class GVGridvale;
 class GVHTMLGenArgs;
 struct GVClientRowsArgs;
@@ -245,7 +246,30 @@ class GVHTMLRenderer : public GVTextRenderer {
   int32_t RichTextHeight(GVColumnGobRecord* column, int32_t row, const GVTextStyle* style);
   // An auto-height detail control's style grown to the height its text wraps to.
   void GrowToWrappedText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // The value text of a column at `row` (its row in the detail added) into `text`, and
+  // the colour its format names (0 none): false when that row is outside the rows.
+  bool PrepareColumnValue(GVColumnGobRecord* column, int32_t row, GVTextBuffer* text, uint32_t* colour);
+  // The page's tab index of a column in the tab order at `row` (its row in the detail
+  // added); the rows wrap round at 32768.
+  int16_t ColumnTabIndex(GVColumnGobRecord* column, int32_t row);
+  // True when a column of an input form in the edit, ink-edit or edit-mask style is
+  // written as its input control, not as its text (input_controls.cpp).
+  bool WritesAsInput(GVColumnGobRecord* column, const GVTextStyle* cell);
   // -- end of the controls region --
+
+  // --- cells repeated from a pattern (cell_patterns.cpp) ---
+  // True when the control's cell in `band` differs by row only in its row number, name
+  // and value: an edit column of an input form whose attributes are all constants, its
+  // events from the template's sections.
+  bool CellRepeatsByRow(GVGobRecord* control, GVBandRecord* band);
+  // While on, the control's name, the row of the event sections and the value text are
+  // written as the pattern's marks.
+  void SetPatternMarks(bool on);
+  bool PatternMarks() const { return patternMarks_; }
+  // The control's cell at the current row from `pattern` after what `out` holds, with
+  // the value text in ValueBuffer(): false, with nothing written, when the row's control
+  // name cannot stand in the pattern as it is.
+  bool FillCell(const GVCellPattern& pattern, GVGobRecord* control, GVTextBuffer* out);
 
   GVInstance* Instance() const { return instance_; }
   GVGridvale* Report() const { return report_; }
@@ -314,6 +338,7 @@ class GVHTMLRenderer : public GVTextRenderer {
   std::vector<std::wstring> writtenOptionLists_;
   std::vector<wchar_t> scratch_;
   GVTextBuffer valueText_ = {};
+  bool patternMarks_ = false;
   // -- controls: input helpers (input_controls.cpp) and the name buffers, each
   //    overwritten by the next naming call --
   enum : int { kInputColumn = 1, kInputTabOrder = 2, kInputOptional = 4 };

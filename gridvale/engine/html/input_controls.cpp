@@ -255,11 +255,7 @@ void GVHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* cell, const 
     else WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
     return;
   }
-  const bool editable = !cell->readOnly && column->tabSequence != kNoTabOrder;
-  const bool scriptLevel4 = genArgs_->isNetscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0;
-  bool input = editable;
-  if (!input && scriptLevel4 && !column->htmlLink)
-    input = !column->valueIsHtml || gvEvalAttrLong(instance_, column->valueIsHtml) == 0;
+  const bool input = WritesAsInput(column, cell);
   if (picture) WriteColumnPicture(control, cell, text);
   else if (style == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, cell, text);
   else if (style == GV_EDIT_STYLE_DDDW) WriteDDGVColumn(control, cell, text);
@@ -269,6 +265,14 @@ void GVHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* cell, const 
   else if (style == GV_EDIT_STYLE_INKEDIT && input) WriteInkEditColumn(control, cell, text);
   else if (style == GV_EDIT_STYLE_EDITMASK && input) WriteEditMaskColumn(control, cell, text);
   else WriteTextControl(control, cell, text, column->htmlLink, column->valueIsHtml, column->appendedHtml, 0);
+}
+
+bool GVHTMLRenderer::WritesAsInput(GVColumnGobRecord* column, const GVTextStyle* cell) {
+  if (!column || !cell || !genArgs_) return false;
+  if (!cell->readOnly && column->tabSequence != kNoTabOrder) return true;
+  const bool scriptLevel4 = genArgs_->isNetscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0;
+  if (!scriptLevel4 || column->htmlLink) return false;
+  return !column->valueIsHtml || gvEvalAttrLong(instance_, column->valueIsHtml) == 0;
 }
 
 void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text, int ink) {

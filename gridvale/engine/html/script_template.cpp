@@ -236,7 +236,7 @@ const wchar_t* GVHTMLTemplateArgs::GetArgument(wchar_t letter) {
     case L'C':
       return number(column);
     case L'R':
-      return number(row);
+      return rowText ? rowText : number(row);
     case L'I':
       return number(rowOffset);
     case L'M':

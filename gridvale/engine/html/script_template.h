@@ -80,6 +80,8 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
   int32_t booleans[5];
   const wchar_t* string;
   int32_t rowOffset;
+  // While set, the text that 'R' answers in place of the row's digits (Init keeps it).
+  const wchar_t* rowText = nullptr;
 
  private:
   wchar_t numberText_[64];

@@ -210,6 +210,22 @@ double plainValue(const std::wstring& plain) {
   return wcstod(plain.c_str(), nullptr);
 }
 
+// The value of a plain integer text of a sign and at most nine digits, read without the
+// C run-time's locale and locks: false for any other text, which wcstol reads.
+bool shortIntegerValue(const std::wstring& plain, int32_t* value) {
+  const size_t n = plain.size();
+  const size_t first = n > 0 && plain[0] == L'-' ? 1 : 0;
+  if (n == first || n - first > 9) return false;
+  int32_t magnitude = 0;
+  for (size_t i = first; i < n; ++i) {
+    const wchar_t c = plain[i];
+    if (c < L'0' || c > L'9') return false;
+    magnitude = magnitude * 10 + (c - L'0');
+  }
+  *value = first ? -magnitude : magnitude;
+  return true;
+}
+
 bool numberCheck(const std::wstring& text, int localeMode) {
   if (localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT)
     return plainNumber(text, localeMode).has_value();
@@ -405,7 +421,9 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
         typeRefused = !plain;
         if (!plain) break;
         errno = 0;
-        if (type == GV_COL_LONG) {
+        if (type == GV_COL_LONG && shortIntegerValue(*plain, &integer)) {
+          // Nine digits always fit.
+        } else if (type == GV_COL_LONG) {
           const long value = wcstol(plain->c_str(), nullptr, 10);
           typeRefused = errno == ERANGE;
           integer = static_cast<int32_t>(value);

@@ -1,6 +1,9 @@
 // Number formatting with a compiled display format.
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "format_internal.h"
@@ -135,11 +138,95 @@ std::wstring fractionDigits(const Digits& d, int count) {
   return s;
 }
 
+// The digits (without trailing zeros) and decimal exponent of a positive value that is
+// the double nearest to a decimal of 15 digits or fewer: false for other values. A value
+// that times a power of ten up to 10^8 is a whole number, the double nearest to that
+// number over the power, is found without the shortest-digits search.
+bool decimalDigits(double magnitude, char* digits, int* count, int* exponent) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  for (int k = 0; k < 9; ++k) {
+    const double scaled = magnitude * kPowers[k];
+    if (scaled >= 1e15) break;
+    if (scaled != std::floor(scaled) || scaled / kPowers[k] != magnitude) continue;
+    // The whole number's digits: the 64-bit division, a library call here, only once.
+    const uint64_t whole = static_cast<uint64_t>(scaled);
+    const uint32_t high = static_cast<uint32_t>(whole / 100000000u), low = static_cast<uint32_t>(whole % 100000000u);
+    char reversed[24];
+    int n = 0;
+    for (uint32_t rest = low, i = 0; i < 8 && (high || rest); ++i, rest /= 10)
+      reversed[n++] = static_cast<char>('0' + rest % 10);
+    for (uint32_t rest = high; rest; rest /= 10) reversed[n++] = static_cast<char>('0' + rest % 10);
+    int first = 0;
+    while (first < n - 1 && reversed[first] == '0') ++first;
+    *count = n - first;
+    for (int i = 0; i < *count; ++i) digits[i] = reversed[n - 1 - i];
+    *exponent = n - 1 - k;
+    return true;
+  }
+  char shortest[40];
+  const auto r = std::to_chars(shortest, shortest + sizeof shortest, magnitude, std::chars_format::scientific);
+  const char* e = static_cast<const char*>(std::memchr(shortest, 'e', static_cast<size_t>(r.ptr - shortest)));
+  if (r.ec != std::errc{} || !e) return false;
+  int n = 0;
+  for (const char* p = shortest; p < e; ++p) {
+    if (*p == '.') continue;
+    if (n == 15) return false;
+    digits[n++] = *p;
+  }
+  *count = n;
+  *exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, *exponent);
+  return true;
+}
+
+// The characters printf's "%.15g" gives for `v` into `out` (64 characters): their end.
+// A normal value whose shortest digits are 15 or fewer has those digits as its 15-digit
+// rounding (any decimal of 15 digits comes back from its double), and they are far
+// quicker to find; other values are rounded as printf does.
+char* generalChars(char* out, double v) {
+  const double magnitude = std::fabs(v);
+  char digits[20];
+  int count = 0, exponent = 0;
+  if (v == 0 || !(magnitude >= DBL_MIN && magnitude <= DBL_MAX) || !decimalDigits(magnitude, digits, &count, &exponent))
+    return std::to_chars(out, out + 64, v, std::chars_format::general, 15).ptr;
+  char* o = out;
+  if (v < 0) *o++ = '-';
+  if (exponent < -4 || exponent >= 15) {
+    *o++ = digits[0];
+    if (count > 1) {
+      *o++ = '.';
+      std::memcpy(o, digits + 1, static_cast<size_t>(count - 1));
+      o += count - 1;
+    }
+    *o++ = 'e';
+    *o++ = exponent < 0 ? '-' : '+';
+    const int power = exponent < 0 ? -exponent : exponent;
+    if (power >= 100) *o++ = static_cast<char>('0' + power / 100);
+    *o++ = static_cast<char>('0' + power / 10 % 10);
+    *o++ = static_cast<char>('0' + power % 10);
+    return o;
+  }
+  if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i) *o++ = '0';
+    std::memcpy(o, digits, static_cast<size_t>(count));
+    return o + count;
+  }
+  for (int i = 0; i <= exponent; ++i) *o++ = i < count ? digits[i] : '0';
+  if (count > exponent + 1) {
+    *o++ = '.';
+    std::memcpy(o, digits + exponent + 1, static_cast<size_t>(count - exponent - 1));
+    o += count - exponent - 1;
+  }
+  return o;
+}
+
 std::wstring generalText(double v, wchar_t decimal) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  const char* end = generalChars(buf, v);
   std::wstring s;
-  for (const char* p = buf; p < r.ptr; ++p) s += *p == '.' ? decimal : static_cast<wchar_t>(*p);
+  for (const char* p = buf; p < end; ++p) s += *p == '.' ? decimal : static_cast<wchar_t>(*p);
   return s;
 }
 
@@ -275,11 +362,11 @@ std::wstring render(const Compiled& c, const std::vector<Item>& items, const Mag
 // needs none of render's texts.
 void writeGeneral(wchar_t* buffer, int capacity, double magnitude, bool negative, wchar_t decimal) {
   char digits[64];
-  const auto r = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::general, 15);
+  const char* end = generalChars(digits, magnitude);
   wchar_t text[72];
   size_t n = 0;
   if (negative && magnitude != 0) text[n++] = L'-';
-  for (const char* p = digits; p < r.ptr; ++p) text[n++] = *p == '.' ? decimal : static_cast<wchar_t>(*p);
+  for (const char* p = digits; p < end; ++p) text[n++] = *p == '.' ? decimal : static_cast<wchar_t>(*p);
   writeResult(buffer, capacity, std::wstring_view(text, n));
 }
 

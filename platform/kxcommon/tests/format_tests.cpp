@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_format.h"
 
@@ -92,6 +99,31 @@ TEST(FormatNumber, Formats) {
       {L"", 42, L"42"},
   };
   for (const auto& c : cases) EXPECT_EQ(number(c.format, c.value), c.expected) << c.format;
+}
+
+// The general format writes what printf's "%.15g" writes (the decimal point as the
+// settings have it): exact decimals, values of more than 15 digits, the ends of the
+// fixed form, subnormal and extreme values, and values of every exponent.
+TEST(FormatNumber, GeneralIsFifteenSignificantDigits) {
+  const auto printed = [](double value) {
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+    return std::wstring(digits, end);
+  };
+  std::vector<double> values = {0.0,    1.25,     -7.5,    0.1 + 0.2,         1.0 / 3, 123456789012345.0,
+                                1e15,   1e15 - 1, 1e14,    9999999999999998., 0.0001,  0.00001,
+                                5e-324, DBL_MIN,  DBL_MAX, 4503599627370497., 2.5e-8,  1234.5678e-12};
+  std::mt19937_64 random(37);
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t bits = random();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+    const int64_t whole = static_cast<int64_t>(bits % 2000000001) - 1000000000;
+    values.push_back(static_cast<double>(whole) / 100);
+    values.push_back(static_cast<double>(whole) * 1.25e-6);
+  }
+  for (double value : values) EXPECT_EQ(number(L"[GENERAL]", value), printed(value)) << printed(value).size();
 }
 
 TEST(FormatNumber, NullSectionAndColour) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <wchar.h>
 
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "html/text_style.h"
 #include "html/web_gen_args.h"
 #include "kxcommon/kc_file.h"
+#include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
@@ -550,3 +552,84 @@ TEST(PagePictures, ABitmapBecomesADeviceIndependentSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A web page of `rows` rows of edit columns: c1-c3 of constant attributes, or with
+// `asExpressions` the same values as expressions; c4 visible, protected and coloured by
+// row in both. The tab indexes start near their wrap, so that some rows reach 32765 and
+// 32766, which a page writes otherwise than other indexes.
+std::wstring EditColumnsPage(int rows, bool asExpressions) {
+  std::wstring source =
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\n"
+      L"table(column=(type=char(30) name=c1 dbname=\"c1\") column=(type=number name=c2 dbname=\"c2\") "
+      L"column=(type=char(30) name=c3 dbname=\"c3\") column=(type=number name=c4 dbname=\"c4\"))\r\n";
+  const std::wstring constant = asExpressions ? L"0~t0" : L"0";
+  for (int c = 1; c <= 3; ++c)
+    source += L"column(band=detail id=" + std::to_wstring(c) + L" x=\"" + std::to_wstring(c * 70) +
+              L"\" y=\"2\" height=\"16\" width=\"66\" name=c" + std::to_wstring(c) + L" tabsequence=" +
+              std::to_wstring(c * 10) + L" border=\"" + constant + L"\" alignment=\"" + constant + L"\" protect=\"" +
+              constant + L"\"" + (c == 2 ? L" format=\"#,##0.00;[RED]-#,##0.00\"" : L"") + L")\r\n";
+  source +=
+      L"column(band=detail id=4 x=\"280\" y=\"2\" height=\"16\" width=\"66\" name=c4 tabsequence=40 "
+      L"visible=\"1~tif(mod(getrow(), 3) = 0, 0, 1)\" protect=\"0~tif(getrow() = 5, 1, 0)\" "
+      L"color=\"0~tif(getrow() > 10, 255, 0)\")\r\n"
+      L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\" tabIndexBase=\"32740\")\r\ndata(";
+  for (int r = 0; r < rows; ++r) {
+    // Every seventh number is negative, which its format colours red.
+    const std::wstring number = std::to_wstring(r % 7 == 3 ? -r : r) + L".25";
+    source += std::wstring(r ? L", " : L"") + L"\"row " + std::to_wstring(r) + L" <&> ~\"q~\"\", " + number + L", \"" +
+              std::wstring(static_cast<size_t>(r % 4), L'x') + L"\", " + number;
+  }
+  return source + L")\r\n";
+}
+
+// The page as the host gets it, with the serial of its context.
+std::wstring WebPage(const std::wstring& source, long* serial) {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+  if (!instance) {
+    ADD_FAILURE() << kxsupport::Narrow(error);
+    return L"";
+  }
+  instance->report->InitData();
+  GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
+  wchar_t* text = nullptr;
+  uint32_t length = 0, capacity = 0;
+  facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &text, &length, &capacity, nullptr, nullptr, nullptr);
+  std::wstring page = text ? std::wstring(text, length) : L"";
+  if (text) KcPoolFree(instance->pool, text);
+  delete facade;
+  gvDestroyInstance(instance);
+  // The context names the page by a serial of the process: "(htmlgv 0)(<serial> )".
+  const std::wstring mark = L"htmlgv.context = \"(htmlgv 0)(";
+  const size_t at = page.find(mark);
+  const size_t from = at == std::wstring::npos ? at : at + mark.size();
+  const size_t to = from == std::wstring::npos ? from : page.find(L' ', from);
+  *serial = to == std::wstring::npos ? -1 : std::wcstol(page.substr(from, to - from).c_str(), nullptr, 10);
+  if (to != std::wstring::npos) page.replace(from, to - from, L"#");
+  return page;
+}
+
+}  // namespace
+
+// Cells whose attributes are constants repeat their first row's text with the row, name
+// and value filled in; the page is the one written in full, cell by cell, when the same
+// values are expressions, and it takes as many serials, so that later pages number alike.
+TEST(RepeatedCells, APageFromPatternsIsThePageWrittenInFull) {
+  for (int rows : {12, 40}) {
+    long first = 0, second = 0, third = 0;
+    const std::wstring patterned = WebPage(EditColumnsPage(rows, false), &first);
+    const std::wstring full = WebPage(EditColumnsPage(rows, true), &second);
+    WebPage(EditColumnsPage(rows, false), &third);
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(patterned.size(), full.size()) << rows << " rows";
+    EXPECT_TRUE(patterned == full) << rows << " rows";
+    EXPECT_EQ(second - first, third - second) << rows << " rows";
+    if (rows != 40) continue;
+    // The rows' own values, names and events stand on the page.
+    for (const wchar_t* expected : {L"NAME=\"c1_39\"", L"VALUE=\"row 39 &lt;&amp;&gt; &quot;q&quot;\"",
+                                    L"VALUE=\"-38.25\"", L"itemGainFocus(39,3,this,htmlgv.gobs.c3_39)"})
+      EXPECT_NE(patterned.find(expected), std::wstring::npos) << kxsupport::Narrow(expected);
+  }
+}

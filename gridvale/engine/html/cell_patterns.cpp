@@ -1,0 +1,188 @@
+// Cell patterns: a cell's text split at the marks of its row, name and value places.
+#include "html/cell_patterns.h"
+
+#include <stdint.h>
+#include <wchar.h>
+
+#include <algorithm>
+
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "expr/expr_node.h"
+#include "html/element_writer.h"
+#include "html/html_page_renderer.h"
+#include "html/web_gen_args.h"
+#include "core/band_record.h"
+
+namespace {
+
+// The private-use characters the marks are taken from: a text holding another one of
+// them cannot be split safely.
+constexpr wchar_t kMarkFirst = L'\xE000';
+constexpr wchar_t kMarkLast = L'\xE00F';
+
+}  // namespace
+
+const wchar_t* GVCellPattern::MarkText(Hole hole) {
+  static constexpr wchar_t kTexts[kHoleCount][2] = {{kMarks[0], 0}, {kMarks[1], 0}, {kMarks[2], 0}};
+  return hole >= 0 && hole < kHoleCount ? kTexts[hole] : L"";
+}
+
+bool GVCellPattern::Take(const wchar_t* text, int32_t length) {
+  text_.assign(text ? text : L"", text && length > 0 ? static_cast<size_t>(length) : 0);
+  pieces_.clear();
+  literalLength_ = 0;
+  for (int32_t& count : holeCounts_) count = 0;
+  const auto literal = [this](int32_t start, int32_t end) {
+    if (end <= start) return;
+    pieces_.push_back({start, end - start, kLiteral});
+    literalLength_ += end - start;
+  };
+  int32_t start = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(text_.size()); ++i) {
+    const wchar_t c = text_[static_cast<size_t>(i)];
+    if (c < kMarkFirst || c > kMarkLast) continue;
+    int hole = kLiteral;
+    for (int h = 0; h < kHoleCount; ++h)
+      if (c == kMarks[h]) hole = h;
+    if (hole == kLiteral) {
+      pieces_.clear();
+      text_.clear();
+      return false;
+    }
+    literal(start, i);
+    pieces_.push_back({i, 0, hole});
+    ++holeCounts_[hole];
+    start = i + 1;
+  }
+  literal(start, static_cast<int32_t>(text_.size()));
+  return true;
+}
+
+bool GVCellPattern::Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name,
+                         int32_t nameLength, const wchar_t* value, int32_t valueLength) const {
+  if (!out) return false;
+  // Room for the cell at once, its value unescaped; an escaped value takes more, which
+  // the pieces after it make room for.
+  const auto room = [out](int64_t more) {
+    const int64_t needed = static_cast<int64_t>(out->length) + more + 1;
+    if (needed <= out->capacity) return true;
+    const int64_t grown = std::max<int64_t>(needed, static_cast<int64_t>(out->capacity) * 2);
+    return grown < INT32_MAX && KcTextBufReserve(out, static_cast<int32_t>(grown)) == KC_TEXTBUF_OK;
+  };
+  if (!room(static_cast<int64_t>(literalLength_) + holeCounts_[kRow] * rowLength + holeCounts_[kName] * nameLength +
+            holeCounts_[kValue] * valueLength))
+    return false;
+  const int32_t start = out->length;
+  bool escaped = false;  // a value was written, which may have taken the room of what follows
+  const auto put = [out, &room, &escaped](const wchar_t* text, int32_t length) {
+    if (escaped && !room(length)) return false;
+    wmemcpy(out->text + out->length, text, static_cast<size_t>(length));
+    out->length += length;
+    return true;
+  };
+  bool written = true;
+  for (const Piece& piece : pieces_) {
+    if (!written) break;
+    switch (piece.hole) {
+      case kLiteral:
+        written = put(text_.data() + piece.start, piece.length);
+        break;
+      case kRow:
+        written = put(row, rowLength);
+        break;
+      case kName:
+        written = put(name, nameLength);
+        break;
+      case kValue:
+        out->text[out->length] = 0;
+        gvHtmlAppendAttribute(out, value);
+        escaped = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!written) out->length = start;
+  out->text[out->length] = 0;
+  return written;
+}
+
+bool GVCellPattern::NameIsPlain(const wchar_t* name, int32_t* length) {
+  if (!name) return false;
+  const wchar_t* p = name;
+  for (; *p; ++p) {
+    const wchar_t c = *p;
+    if (c == L'&' || c == L'<' || c == L'>' || c == L'"' || c == L'\'' || c < 0x20 || (c >= 0x7F && c <= 0x9F) ||
+        (c >= kMarkFirst && c <= kMarkLast))
+      return false;
+  }
+  if (length) *length = static_cast<int32_t>(p - name);
+  return true;
+}
+
+// --- the page renderer's repeated cells ------------------------------------------------------
+
+namespace {
+
+// An attribute without an expression has one value for every row.
+bool sameInEveryRow(const GVExprNode* attr) { return !attr || !reinterpret_cast<const GVExprValue*>(attr)->tree; }
+
+template <size_t count>
+bool sameInEveryRow(GVExprNode* const (&slots)[count]) {
+  for (const GVExprNode* slot : slots)
+    if (!sameInEveryRow(slot)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool GVHTMLRenderer::CellRepeatsByRow(GVGobRecord* control, GVBandRecord* band) {
+  if (!control || control->kind != GV_GOB_COLUMN || !band || !instance_ || !genArgs_ || !genArgs_->writer ||
+      !genArgs_->inputForm)
+    return false;
+  // A control without a name is named by a serial in every row.
+  if (!control->name || !control->name[0]) return false;
+  // The dynamic event attributes, the cell ids of shared data and the query-sort row
+  // write the row in other ways than the template's row letter.
+  if (UsesDynamicEvents() || genArgs_->shareDataRendering) return false;
+  if (genArgs_->queryModeRendering && (instance_->stateFlags & GV_STATE_QUERY_MODE)) return false;
+  const auto* column = reinterpret_cast<const GVColumnGobRecord*>(control);
+  if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_EDIT || (column->columnFlags & GV_COLUMN_BITMAPNAME))
+    return false;
+  // An auto-height control is measured by its text.
+  if (control->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE) return false;
+  const GVExprNode* attrs[] = {control->visible,
+                               column->x,
+                               column->y,
+                               column->height,
+                               column->width,
+                               column->alignment,
+                               column->border,
+                               column->protect,
+                               column->color,
+                               column->valueIsHtml,
+                               column->appendedHtml,
+                               column->background.mode};
+  for (const GVExprNode* attr : attrs)
+    if (!sameInEveryRow(attr)) return false;
+  if (!sameInEveryRow(column->background.slot)) return false;
+  if (column->font && !sameInEveryRow(column->font->slot)) return false;
+  const auto* bandBackground = reinterpret_cast<const GVBackgroundBlock*>(band->background);
+  return !bandBackground || sameInEveryRow(bandBackground->slot);
+}
+
+void GVHTMLRenderer::SetPatternMarks(bool on) {
+  patternMarks_ = on;
+  templateArgs_.rowText = on ? GVCellPattern::MarkText(GVCellPattern::kRow) : nullptr;
+}
+
+bool GVHTMLRenderer::FillCell(const GVCellPattern& pattern, GVGobRecord* control, GVTextBuffer* out) {
+  const wchar_t* name = GetControlName(control, -1);
+  int32_t nameLength = 0;
+  if (!GVCellPattern::NameIsPlain(name, &nameLength)) return false;
+  wchar_t row[kDecimalTextSize];
+  const int rowLength = gvHtmlDecimalText(row, rowno_);
+  return pattern.Fill(out, row, rowLength, name, nameLength, valueText_.text ? valueText_.text : L"",
+                      valueText_.length);
+}
