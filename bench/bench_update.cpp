@@ -24,9 +24,9 @@
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/save_changes.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

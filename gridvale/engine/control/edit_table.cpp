@@ -28,7 +28,7 @@
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_values.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "model/gridvale.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_values.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 
 namespace gvcells {
 

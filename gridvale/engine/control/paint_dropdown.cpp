@@ -20,7 +20,7 @@
 #include "kxcommon/kc_fontlink.h"
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using namespace gvcells;
 

@@ -20,8 +20,8 @@
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/table_data.h"
 
 // --- zoom ---------------------------------------------------------------------
 

@@ -17,7 +17,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/modify.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "model/gridvale.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/row_file.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 #include "styles/data_owner.h"
 
 namespace {

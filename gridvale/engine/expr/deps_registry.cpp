@@ -10,7 +10,7 @@
 #include "expr/expr_internal.h"
 #include "core/gob_record.h"
 #include "model/band_records.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using gvexpr::Family;
 

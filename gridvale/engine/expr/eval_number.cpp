@@ -19,8 +19,8 @@
 #include "layout/print_service.h"
 #include "model/gridvale.h"
 #include "rowdata/item_access.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 using namespace gveval;
 

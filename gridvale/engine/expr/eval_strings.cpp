@@ -25,8 +25,8 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/table_data.h"
 
 using namespace gveval;
 

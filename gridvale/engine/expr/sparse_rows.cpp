@@ -8,8 +8,8 @@
 #include "expr/tree_helpers.h"
 #include "core/gob_record.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

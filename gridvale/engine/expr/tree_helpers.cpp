@@ -18,9 +18,9 @@
 #include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 using gvexpr::Family;
 using gvexpr::familyOf;

@@ -30,10 +30,10 @@
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 
 #include "html/posted_context.h"
 

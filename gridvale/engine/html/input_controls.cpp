@@ -23,7 +23,7 @@
 #include "kxcommon/kc_serial.h"
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

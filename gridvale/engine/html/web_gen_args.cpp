@@ -12,7 +12,7 @@
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "kxcommon/kc_serial.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "kxcommon/kc_pool.h"
 #include "model/sliding.h"
 #include "core/units.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

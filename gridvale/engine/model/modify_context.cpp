@@ -21,9 +21,9 @@
 #include "model/modify_internal.h"
 #include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 #include "core/text.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

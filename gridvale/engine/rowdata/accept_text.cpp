@@ -31,13 +31,13 @@
 #include "rowdata/criteria_parser.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

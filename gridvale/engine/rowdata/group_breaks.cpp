@@ -15,8 +15,8 @@
 #include "layout/screen_renderer.h"
 #include "core/band_record.h"
 #include "expr/syntax_context.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -128,13 +128,6 @@ GVGroupNode* gvGroupNodeAt(GVInstance* instance, int level) {
 }
 
 // --- row records ------------------------------------------------------------------------
-
-GVRowLayout* gvRowOwnLayout(const GVTableData* table, void** row) {
-  GVRowHeader* header = gvRowHeader(row);
-  if (!header || !header->views || !table) return nullptr;
-  const int16_t view = table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow ? table->ownViewIndex : 0;
-  return header->views[view];
-}
 
 GVGroupRowRecord* gvRowGroupRecord(GVInstance* instance, int32_t row) {
   GVDataBuffer* primary = primaryOf(instance);

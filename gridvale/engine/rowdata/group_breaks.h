@@ -53,8 +53,6 @@ GVGroupNode* gvGroupNodes(GVInstance* instance);
 // The node of a level, or null.
 GVGroupNode* gvGroupNodeAt(GVInstance* instance, int level);
 
-// The layout record of the instance's own view of a row, or null.
-GVRowLayout* gvRowOwnLayout(const GVTableData* table, void** row);
 // The break record of a row of the primary buffer, or null.
 GVGroupRowRecord* gvRowGroupRecord(GVInstance* instance, int32_t row);
 // The group result array of a level kept in a row's layout record.

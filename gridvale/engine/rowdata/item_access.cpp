@@ -5,11 +5,12 @@
 #include <wchar.h>
 
 #include "core/instance.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_types.h"
 
 namespace {
 
@@ -70,10 +71,13 @@ void* copyValue(GVInstance* instance, const void* value, int type) {
 // Stores a new block through the tracked store; the block is freed when the store
 // refuses it.
 int store(const Cell& cell, int column, void* block) {
-  if (cell.buffer->SetItemTracked(cell.index, column, block) != 0) {
-    if (block) KcPoolFree(cell.buffer->instance->pool, block);
+  GVDataBuffer* buffer = cell.buffer;
+  if (buffer->SetItemTracked(cell.index, column, block) != 0) {
+    if (block) KcPoolFree(buffer->instance->pool, block);
     return GV_ITEM_BAD_ROW;
   }
+  // The row's computed columns follow its values.
+  if (!buffer->table->columns[column].IsComputed()) gvComputeRowColumns(buffer->instance, buffer, cell.index);
   return GV_ITEM_OK;
 }
 

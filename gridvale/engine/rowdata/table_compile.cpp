@@ -16,8 +16,9 @@
 #include "expr/expr_parser.h"
 #include "model/gridvale.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_buffers.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/row_buffers.h"
 
 const GVKeywordEntry gvTableKeywords[42] = {
     {L"ARGUMENTS", GV_TBLKW_ARGUMENTS, 1},

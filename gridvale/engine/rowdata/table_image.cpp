@@ -10,8 +10,8 @@
 
 #include "expr/agg.h"
 #include "expr/expr_image.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/row_buffers.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/value_types.h"
 
 namespace {
 

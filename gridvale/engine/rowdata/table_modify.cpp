@@ -21,11 +21,12 @@
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
-#include "rowdata/row_slabs.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/row_slabs.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_types.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
 #include "rowdata/value_format.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

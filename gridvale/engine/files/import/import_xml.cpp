@@ -24,7 +24,7 @@
 #include "kxcommon/kc_xml.h"
 #include "kxcommon/kc_xml_import.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "core/table_args.h"
-#include "rowdata/table_data.h"
 #include "core/text.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "expr/syntax_context.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "model/band_records.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

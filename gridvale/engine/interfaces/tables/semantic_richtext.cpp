@@ -16,7 +16,7 @@
 #include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 
 using gvsem::Self;

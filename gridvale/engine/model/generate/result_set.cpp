@@ -15,8 +15,8 @@
 #include "expr/syntax_context.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
 #include "core/com_object.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "rowdata/filter_sort.h"
 #include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
