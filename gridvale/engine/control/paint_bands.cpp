@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "core/units.h"

@@ -9,7 +9,7 @@
 
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"

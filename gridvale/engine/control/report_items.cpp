@@ -12,9 +12,9 @@
 #include "control/editor_service.h"
 #include "control/report_ops_internal.h"
 #include "core/recovery.h"
+#include "expr/attr_eval.h"
 #include "expr/eval.h"
 #include "expr/tree_helpers.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"
@@ -22,11 +22,11 @@
 #include "rowdata/item_access.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/value_format.h"
 #include "rowstore/item_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/row_file.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 #include "styles/data_owner.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "kxcommon/kc_pattern.h"
 #include "kxcommon/kc_text.h"
 #include "rowdata/filter_sort.h"
-#include "rowdata/value_format.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 using namespace gveval;
 

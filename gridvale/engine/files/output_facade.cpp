@@ -12,13 +12,13 @@
 #include <string>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "files/import/import_dbase.h"
 #include "files/import/import_text.h"
 #include "files/import/import_xml.h"
 #include "files/pdf/pdf_saver.h"
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"

@@ -12,7 +12,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "gobs/grid_columns.h"

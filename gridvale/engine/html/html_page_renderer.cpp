@@ -14,8 +14,8 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "expr/attr_eval.h"
 #include "model/settings/settings_records.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "html/client_rows.h"

@@ -9,8 +9,8 @@
 #include <unordered_set>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_sort.h"
 #include "model/band_records.h"

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "model/settings/settings_records.h"
-#include "rowdata/attr_eval.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "kxcommon/kc_serial.h"

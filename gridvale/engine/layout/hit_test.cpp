@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "layout/page_layout.h"

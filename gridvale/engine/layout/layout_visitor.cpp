@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_list.h"

@@ -6,10 +6,10 @@
 
 #include "core/instance.h"
 #include "rowdata/computed_columns.h"
-#include "rowdata/value_format.h"
 #include "rowstore/item_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 #include "rowstore/value_types.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"

@@ -17,9 +17,9 @@
 #include "rowdata/share_rows.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/update_sql_internal.h"
-#include "rowdata/value_format.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

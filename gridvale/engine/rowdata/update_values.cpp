@@ -15,9 +15,9 @@
 #include "kxcommon/kc_pool.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/update_sql_internal.h"
-#include "rowdata/value_format.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

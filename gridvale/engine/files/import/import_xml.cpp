@@ -13,11 +13,11 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "expr/attr_eval.h"
 #include "model/settings/ckx_string.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_strings.h"

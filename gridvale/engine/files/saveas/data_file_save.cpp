@@ -16,9 +16,9 @@
 #include "kxcommon/kc_decimal.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/item_access.h"
-#include "rowdata/value_format.h"
 #include "rowstore/item_values.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/xml_service.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "core/table_args.h"

@@ -9,11 +9,11 @@
 #include <new>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "layout/colours.h"
