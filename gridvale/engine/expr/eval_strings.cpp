@@ -25,7 +25,7 @@
 #include "kxcommon/kc_text.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 
 using namespace gveval;

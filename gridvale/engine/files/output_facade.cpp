@@ -29,9 +29,9 @@
 #include "expr/syntax_writer.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_access.h"
 #include "rowstore/item_values.h"
 #include "rowstore/table_data.h"
 

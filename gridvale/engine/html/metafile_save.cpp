@@ -16,7 +16,7 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 
 namespace {

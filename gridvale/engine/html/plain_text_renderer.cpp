@@ -15,7 +15,7 @@
 #include "kxcommon/kc_sort.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 namespace {
 

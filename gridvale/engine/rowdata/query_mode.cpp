@@ -20,10 +20,10 @@
 #include "kxcommon/kc_pool.h"
 #include "rowdata/select_merge.h"
 #include "rowdata/criteria_parser.h"
-#include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/table_object.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_access.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 

@@ -17,7 +17,7 @@
 #include "layout/colours.h"
 #include "expr/syntax_context.h"
 #include "rowdata/blob_values.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 #include "rowstore/item_values.h"
 #include "rowstore/table_data.h"
 #include "styles/nested.h"

@@ -8,7 +8,7 @@
 #include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 
 using gvsem::NotBuilt;

@@ -14,8 +14,8 @@
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"
+#include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 

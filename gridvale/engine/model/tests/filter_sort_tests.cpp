@@ -14,7 +14,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 

@@ -19,8 +19,8 @@
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
 #include "rowdata/tests/retrieve_fixture.h"
+#include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 
 namespace {

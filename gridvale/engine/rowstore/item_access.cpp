@@ -1,11 +1,12 @@
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 #include <math.h>
 #include <string.h>
 #include <wchar.h>
 
+#include <atomic>
+
 #include "core/instance.h"
-#include "rowdata/computed_columns.h"
 #include "rowstore/item_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -15,6 +16,7 @@
 namespace {
 
 GVItemNotifyHook g_notify = nullptr;
+std::atomic<GVRowComputeHook> g_compute{nullptr};
 
 bool isTextual(int type) { return gvIsStringType(type) || gvIsNumericType(type) || gvIsDateTimeType(type); }
 
@@ -77,7 +79,9 @@ int store(const Cell& cell, int column, void* block) {
     return GV_ITEM_BAD_ROW;
   }
   // The row's computed columns follow its values.
-  if (!buffer->table->columns[column].IsComputed()) gvComputeRowColumns(buffer->instance, buffer, cell.index);
+  if (!buffer->table->columns[column].IsComputed())
+    if (GVRowComputeHook compute = g_compute.load(std::memory_order_relaxed))
+      compute(buffer->instance, buffer, cell.index);
   return GV_ITEM_OK;
 }
 
@@ -664,5 +668,7 @@ int gvItemSetRowStatus(GVTableData* data, GVInstance*, int kind, int32_t row, in
 }
 
 void gvSetItemNotifyHook(GVItemNotifyHook hook) { g_notify = hook; }
+
+void gvSetRowComputeHook(GVRowComputeHook hook) { g_compute.store(hook, std::memory_order_relaxed); }
 
 void* gvItemCopyValue(GVInstance* instance, const void* value, int type) { return copyValue(instance, value, type); }
