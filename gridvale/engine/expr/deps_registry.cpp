@@ -9,7 +9,7 @@
 #include "expr/agg_state.h"
 #include "expr/expr_internal.h"
 #include "core/gob_record.h"
-#include "model/band_records.h"
+#include "core/band_record.h"
 #include "rowstore/table_data.h"
 
 using gvexpr::Family;
