@@ -303,3 +303,9 @@ wchar_t* gvModifyWindow(HWND window, const wchar_t* text) {
   if (!gvGetGridvaleFromWindow(window, &report) || !report) return nullptr;
   return gvModify(report, text);
 }
+
+void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase) {
+  if (!instance || !instance->window) return;
+  if (!gvRequestInvalidate(instance, instance->window, nullptr, erase) && IsWindow(instance->window))
+    InvalidateRect(instance->window, nullptr, erase);
+}
