@@ -17,8 +17,8 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

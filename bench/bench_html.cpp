@@ -18,7 +18,7 @@
 #include "model/output_facade.h"
 #include "expr/syntax_context.h"
 #include "report_rows.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 namespace {
 

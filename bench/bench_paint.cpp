@@ -21,8 +21,8 @@
 #include "kxsupport/dib.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

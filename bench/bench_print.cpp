@@ -19,8 +19,8 @@
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
 

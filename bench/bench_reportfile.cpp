@@ -22,8 +22,8 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
-#include "rowdata/item_values.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "kxcommon/kc_datetime.h"
 #include "model/output_facade.h"
 #include "report_rows.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

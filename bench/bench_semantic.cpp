@@ -13,8 +13,8 @@
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 // The factory the engine exports at ordinal 101.
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();

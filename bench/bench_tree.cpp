@@ -17,7 +17,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/instance_api.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 // The compiled report with its data initialised; a source that does not compile ends
 // the benchmark, naming `what`.

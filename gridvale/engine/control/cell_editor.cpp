@@ -14,8 +14,8 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
 

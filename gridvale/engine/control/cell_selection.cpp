@@ -13,18 +13,18 @@
 
 #include "control/control_object.h"
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/deps.h"
+#include "expr/item_text.h"
 #include "expr/tree_helpers.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "layout/hit_test.h"
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

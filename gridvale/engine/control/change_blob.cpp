@@ -17,13 +17,13 @@
 #include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
 #include "rowdata/save_changes.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

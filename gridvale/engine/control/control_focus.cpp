@@ -14,13 +14,13 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "kxrichtext/kxrichtext.h"
 #include "layout/navigation.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "interfaces/window/window_entries.h"
 #include "layout/hit_test.h"
 #include "layout/print_preview.h"
@@ -22,8 +22,8 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

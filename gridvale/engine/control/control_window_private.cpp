@@ -12,7 +12,7 @@
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "control/dialog_ids.h"
 #include "rowdata/retrieve_args.h"
 #include "core/table_args.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

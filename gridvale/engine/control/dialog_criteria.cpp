@@ -28,8 +28,8 @@
 #include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

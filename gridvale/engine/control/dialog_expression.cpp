@@ -17,8 +17,8 @@
 #include "kxcommon/kc_pool.h"
 #include "control/dialog_ids.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
 #include "core/text.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
+#include "expr/attr_eval.h"
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_maskedit.h"
 #include "kxcommon/kc_pool.h"
@@ -28,7 +28,7 @@
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
+#include "expr/attr_eval.h"
 #include "expr/deps.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_maskedit.h"
@@ -31,9 +31,9 @@
 #include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_values.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

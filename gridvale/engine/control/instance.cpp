@@ -29,10 +29,10 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_slabs.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_slabs.h"
+#include "rowstore/table_data.h"
 #include "styles/labels.h"
 #include "styles/nested.h"
 

@@ -17,9 +17,9 @@
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_db.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_slabs.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_slabs.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "control/report_ops.h"
 #include "control/report_ops_internal.h"
 #include "core/gob_record.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

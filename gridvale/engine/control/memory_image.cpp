@@ -11,7 +11,7 @@
 #include "layout/layout_visitor.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
 #include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
@@ -18,8 +18,8 @@
 #include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

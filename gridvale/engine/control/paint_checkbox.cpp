@@ -10,9 +10,10 @@
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
+#include "expr/attr_eval.h"
+#include "expr/item_text.h"
 #include "layout/theme_draw.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_fontlink.h"
@@ -24,9 +25,8 @@
 #include "model/gridvale.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_values.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 
 namespace gvcells {
 

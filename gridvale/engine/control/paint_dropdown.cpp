@@ -10,17 +10,17 @@
 #include "control/paint_cells.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
+#include "expr/attr_eval.h"
 #include "layout/theme_draw.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_fontlink.h"
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using namespace gvcells;
 

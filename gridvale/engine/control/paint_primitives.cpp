@@ -7,8 +7,9 @@
 
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
-#include "rowdata/attr_eval.h"
+#include "expr/item_text.h"
 #include "gobs/font_resolution.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_objects.h"
@@ -20,8 +21,8 @@
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 // --- zoom ---------------------------------------------------------------------
 

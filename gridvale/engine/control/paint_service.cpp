@@ -12,7 +12,7 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/print_preview.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 GVPaintService* gvCreatePaintService(GVGridvale* report) {
   void* block = KcNew(sizeof(GVPaintService));

@@ -7,7 +7,7 @@
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

@@ -17,8 +17,8 @@
 #include "control/paint_service.h"
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "expr/attr_eval.h"
 #include "expr/tree_helpers.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -28,10 +28,10 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowdata/shown_text.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

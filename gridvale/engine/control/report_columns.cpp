@@ -11,13 +11,13 @@
 
 #include "control/report_ops_internal.h"
 #include "core/recovery.h"
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/modify.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

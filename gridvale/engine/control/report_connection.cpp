@@ -13,7 +13,7 @@
 #include "model/modify.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

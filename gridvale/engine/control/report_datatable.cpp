@@ -19,7 +19,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -167,7 +167,7 @@ void gvDescribeTextObject(void* ignored, const GVGobRecord* object, GVDescTextEn
 // --- expression checks ---------------------------------------------------------------
 
 // One column name of a check context; entry 0 is not used. The first word holds the
-// column's type code as the parser's column entries do (GV_COL_*, rowdata/table_data.h).
+// column's type code as the parser's column entries do (GV_COL_*, rowstore/table_data.h).
 struct GVCheckName {
   uint32_t type;
   const wchar_t* name;

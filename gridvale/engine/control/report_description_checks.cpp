@@ -13,7 +13,7 @@
 #include "expr/expr_parser.h"
 #include "control/report_description.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

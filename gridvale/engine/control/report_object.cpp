@@ -10,8 +10,8 @@
 #include "model/describe.h"
 #include "model/modify.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 wchar_t* gvReportDescribe(GVGridvale* report, const wchar_t* request) {
   return report && request ? gvGridvaleDescribe(report, request) : nullptr;

@@ -5,8 +5,8 @@
 
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "rowdata/row_file.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 GVInstance* gvOpRowsOwner(GVGridvale* report) {
   GVInstance* instance = gvOpInstance(report);

@@ -10,8 +10,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "layout/hit_test.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
@@ -21,9 +21,9 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

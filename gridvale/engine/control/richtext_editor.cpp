@@ -15,7 +15,7 @@
 #include "core/gob_record.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

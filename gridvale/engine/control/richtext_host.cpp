@@ -29,8 +29,8 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 #include "layout/page_layout.h"
 

@@ -7,9 +7,9 @@
 #include "model/gridvale.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "control/control_object.h"
 #include "core/instance.h"
 #include "core/module_init.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "layout/colours.h"
 
 namespace {

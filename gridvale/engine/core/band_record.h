@@ -1,13 +1,16 @@
 // Band and group records: the plain records that the syntax compiler and the
 // object-image reader build in the instance's pool and that every folder reads. The
 // image stores them field by field, so the order and widths below are fixed. The
-// functions that make and find them are model/band_records.h.
+// functions that make and find them are model/band_records.h; the walk over the bands
+// that hold gobs is at the end.
 #pragma once
 
 #include <windows.h>
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include <type_traits>
 
 struct GVGobRecord;
 struct GVExprNode;
@@ -67,3 +70,19 @@ static_assert(offsetof(GVBandRecord, firstGob) == 100, "band record layout");
 static_assert(offsetof(GVBandRecord, headerIndex) == 128, "band record layout");
 static_assert(sizeof(GVBandRecord) == 148, "band record size");
 #endif
+
+struct GVInstance;
+
+// Calls `visit(context, band)` for every band record of the instance that can hold
+// gobs: the header list, then detail, summary, footer, background and foreground
+// (those present), then each group's header and trailer in list order.
+void gvForEachBandRecord(GVInstance* instance, void (*visit)(void* context, GVBandRecord* band), void* context);
+
+// The same walk with any callable taking a GVBandRecord*.
+template <class Visit>
+void gvForEachBand(GVInstance* instance, Visit&& visit) {
+  gvForEachBandRecord(
+      instance,
+      [](void* context, GVBandRecord* band) { (*static_cast<std::remove_reference_t<Visit>*>(context))(band); },
+      const_cast<void*>(static_cast<const void*>(&visit)));
+}

@@ -237,7 +237,7 @@ struct GVInstance {
   int32_t tabObjectCount;
   int32_t lastTabIndex;
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
-  GVRowSlabs* rowSlabs;           // where the row records are carved from (rowdata/row_slabs.h)
+  GVRowSlabs* rowSlabs;           // where the row records are carved from (rowstore/row_slabs.h)
   wchar_t* pendingEditText;       // a window-less instance's editor text (pool), or null
   int16_t pendingEditColumn;      // a window-less instance's current column without an object, 0 none
 

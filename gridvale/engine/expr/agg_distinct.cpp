@@ -9,9 +9,9 @@
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
 #include "expr/comparators.h"
+#include "expr/item_text.h"
 #include "kxcommon/kc_sort.h"
 #include "core/column_types.h"
-#include "rowdata/value_format.h"
 
 using namespace gvagg;
 

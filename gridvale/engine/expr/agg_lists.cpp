@@ -11,12 +11,13 @@
 #include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
+#include "expr/agg_recalc.h"
 #include "expr/agg_state.h"
+#include "expr/group_nodes.h"
 #include "expr/tree_helpers.h"
 #include "core/gob_record.h"
-#include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 using namespace gvagg;
 

@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
-#include "rowdata/row_buffers.h"
+#include "rowstore/row_buffers.h"
 
 namespace gvagg {
 

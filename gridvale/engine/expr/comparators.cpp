@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "core/instance.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/gob_record.h"
 #include "layout/screen_renderer.h"
 #include "core/band_record.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

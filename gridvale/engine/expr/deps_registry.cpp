@@ -9,8 +9,8 @@
 #include "expr/agg_state.h"
 #include "expr/expr_internal.h"
 #include "core/gob_record.h"
-#include "model/band_records.h"
-#include "rowdata/table_data.h"
+#include "core/band_record.h"
+#include "rowstore/table_data.h"
 
 using gvexpr::Family;
 

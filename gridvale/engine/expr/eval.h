@@ -49,6 +49,12 @@ struct GVEvalContext {
 // A context for the instance's table and the row of the buffer.
 void gvEvalContextInit(GVEvalContext* context, GVInstance* instance, int32_t row, int32_t bufferKind);
 
+// 1 while a filter whose text ended in " \s" is evaluated on this thread: its relational
+// string comparisons then go code unit by code unit instead of by the locale.
+int gvFilterComparesExactly(const GVEvalContext* context);
+// Sets that mark for this thread (the filter run does); returns the mark it replaces.
+int gvSetFilterComparesExactly(int exact);
+
 // --- text values ---
 
 // A reference count, then the zero-terminated UTF-16 text, in one block of the

@@ -15,10 +15,9 @@
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_pattern.h"
 #include "kxcommon/kc_text.h"
-#include "rowdata/filter_sort.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 using namespace gveval;
 
@@ -57,6 +56,8 @@ int16_t numberRelation(const GVExprNode* node, const GVEvalContext* context) {
 
 // A filter that asked for exact comparison (" \\s") compares texts by their code
 // units; everything else through the user's locale.
+thread_local int exactComparison = 0;
+
 bool exactTextComparison(const GVEvalContext* context) { return gvFilterComparesExactly(context) != 0; }
 
 int16_t textRelation(const GVExprNode* node, const GVEvalContext* context) {
@@ -408,4 +409,12 @@ int16_t gvEvalBoolean(const GVExprNode* tree, const GVEvalContext* context) {
     default:
       return 0;
   }
+}
+
+int gvFilterComparesExactly(const GVEvalContext*) { return exactComparison; }
+
+int gvSetFilterComparesExactly(int exact) {
+  const int replaced = exactComparison;
+  exactComparison = exact;
+  return replaced;
 }

@@ -17,8 +17,8 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "kxcommon/kc_numtext.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 using namespace gveval;
 

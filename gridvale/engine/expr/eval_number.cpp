@@ -18,9 +18,9 @@
 #include "kxcommon/kc_text.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 using namespace gveval;
 

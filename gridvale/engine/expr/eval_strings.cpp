@@ -19,14 +19,14 @@
 #include "expr/eval_internal.h"
 #include "expr/eval_strings_internal.h"
 #include "core/gob_record.h"
+#include "expr/item_text.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_text.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 using namespace gveval;
 

@@ -18,7 +18,7 @@
 #include "kxcommon/kc_text.h"
 #include "model/gridvale.h"
 #include "core/column_types.h"
-#include "rowdata/value_format.h"
+#include "rowstore/value_format.h"
 
 using namespace gveval;
 

@@ -103,6 +103,8 @@ const wchar_t* gvLookupKeywordName(int16_t token, const GVKeywordEntry* table, i
 int gvKeywordCompare(const wchar_t* a, const wchar_t* b);
 // 1 for YES or TRUE, 0 for NO or FALSE (any case), -1 for any other word or null.
 int16_t gvBooleanWord(const wchar_t* word);
+// The boolean words in keyword order: FALSE, NO, TRUE, YES.
+extern const GVKeywordEntry gvBooleanKeywords[4];
 
 // ---------------------------------------------------------------------------
 // The compile context
@@ -220,6 +222,12 @@ int gvSyntaxReleaseAccepted(float release);
 // string: null with the flag set. Pass the result to gvSyntaxInternConstant when
 // the attribute may share constants.
 GVExprNode* gvSyntaxTakeExpression(GVCompileContext* context, int16_t* error, uint16_t kind);
+// Parses the expression context's current text (set from `text`) as `kind`;
+// null when there is no expression context or the text does not parse.
+GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind, int withDefault);
+// Parses the text as `kind` with the value-with-default flag; a failure gives a
+// placeholder over the text. Null only when memory ran out.
+GVExprNode* gvSyntaxParseOrPlaceholder(GVCompileContext* context, const wchar_t* text, uint16_t kind, int withDefault);
 // The context's constant table (509 buckets in the compile's sub-pool), or null.
 KCHASH gvSyntaxCreateConstantTable(GVCompileContext* context);
 // Shares equal constants of kinds 36, 37, 38 and 43 within one compile: gives an

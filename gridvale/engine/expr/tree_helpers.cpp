@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/eval.h"
 #include "expr/expr_internal.h"
 #include "expr/tree_helpers_walk_internal.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_format.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 using gvexpr::Family;
 using gvexpr::familyOf;

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "files/import/import_dbase.h"
 #include "files/import/import_text.h"
 #include "files/import/import_xml.h"
 #include "files/pdf/pdf_saver.h"
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_file.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/metafile_save.h"
 #include "html/plain_text_renderer.h"
@@ -29,11 +29,11 @@
 #include "expr/syntax_writer.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_access.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 
 #include "html/posted_context.h"
 

@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"

@@ -3,8 +3,8 @@
 
 #include <wchar.h>
 
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 
 void gvResolveFont(GVInstance* instance, const GVFontRecord* font, GVResolvedFont* out) {

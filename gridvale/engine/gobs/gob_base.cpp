@@ -10,7 +10,7 @@
 #include "gobs/gob_attrs.h"
 #include "core/band_record.h"
 #include "gobs/report_requests.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 // --- record sizes and tab sequences ------------------------------------------------
 

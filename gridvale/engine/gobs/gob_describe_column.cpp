@@ -12,8 +12,8 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_describe.h"
 #include "gobs/gob_keywords.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

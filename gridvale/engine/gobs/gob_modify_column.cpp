@@ -17,8 +17,9 @@
 #include "gobs/gob_modify_internal.h"
 #include "model/gridvale.h"
 #include "gobs/grid_columns.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
+#include "rowdata/table_object.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/instance.h"
 #include "gobs/gob_base.h"
 #include "core/band_record.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 // --- base -----------------------------------------------------------------------------
 

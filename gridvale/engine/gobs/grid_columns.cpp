@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

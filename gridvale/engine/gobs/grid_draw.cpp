@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/sparse.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "gobs/grid_columns.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
@@ -21,8 +21,8 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 // --- the x and width values of gobs ------------------------------------------------------------
 

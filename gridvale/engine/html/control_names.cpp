@@ -6,9 +6,9 @@
 
 #include "control/richtext_host.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/cell_patterns.h"
+#include "expr/attr_eval.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"

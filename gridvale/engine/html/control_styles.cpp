@@ -8,8 +8,8 @@
 
 #include "control/richtext_host.h"
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/tree_helpers.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/font_resolution.h"
 #include "core/gob_record.h"
 #include "html/client_rows.h"
@@ -28,10 +28,10 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowdata/shown_text.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

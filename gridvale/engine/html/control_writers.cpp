@@ -7,9 +7,9 @@
 
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
 #include "model/settings/settings_records.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"

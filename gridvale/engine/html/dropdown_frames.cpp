@@ -15,7 +15,7 @@
 #include "html/text_renderer.h"
 #include "html/web_gen_args.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"

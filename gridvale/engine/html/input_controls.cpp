@@ -11,8 +11,8 @@
 #include "core/instance.h"
 #include "core/messages.h"
 #include "core/module_init.h"
+#include "expr/attr_eval.h"
 #include "model/settings/settings_records.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/client_rows.h"
 #include "html/control_styles.h"
@@ -23,7 +23,7 @@
 #include "kxcommon/kc_serial.h"
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 namespace {
 

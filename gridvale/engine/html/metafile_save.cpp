@@ -16,8 +16,8 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

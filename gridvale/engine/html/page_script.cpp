@@ -8,8 +8,8 @@
 
 #include "control/report_ops.h"
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "model/settings/settings_records.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
@@ -22,8 +22,8 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <unordered_set>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_sort.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 namespace {
 

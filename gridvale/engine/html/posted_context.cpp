@@ -40,7 +40,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

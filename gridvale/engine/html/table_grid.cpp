@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "layout/layout_visitor.h"

@@ -7,12 +7,12 @@
 #include <new>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "model/settings/settings_records.h"
-#include "rowdata/attr_eval.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "kxcommon/kc_serial.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "control/control_object.h"
 #include "core/instance.h"
 #include "core/notify.h"
+#include "expr/attr_eval.h"
 #include "expr/sparse.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
@@ -30,8 +30,8 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

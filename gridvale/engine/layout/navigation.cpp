@@ -14,8 +14,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
 #include "core/units.h"
@@ -23,9 +23,9 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

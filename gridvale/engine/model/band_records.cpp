@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <initializer_list>
-
 #include "core/instance.h"
 
 namespace {
@@ -18,18 +16,6 @@ GVBandRecord* newBand(GVInstance* instance, int16_t scrolls, int16_t secondMarke
 }
 
 }  // namespace
-
-void gvForEachBandRecord(GVInstance* instance, void (*visit)(void* context, GVBandRecord* band), void* context) {
-  if (!instance || !visit) return;
-  for (GVBandRecord* band = instance->headerBands; band; band = band->next) visit(context, band);
-  for (GVBandRecord* band : {instance->detailBand, instance->summaryBand, instance->footerBand,
-                             instance->backgroundBand, instance->foregroundBand})
-    if (band) visit(context, band);
-  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
-    visit(context, &group->header);
-    visit(context, &group->trailer);
-  }
-}
 
 GVBandRecord* gvNewDetailBandRecord(GVInstance* instance) {
   GVBandRecord* band = newBand(instance, 1, 1);

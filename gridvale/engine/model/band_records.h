@@ -1,9 +1,7 @@
-// Band and group records (core/band_record.h): how the syntax compiler and the
-// object-image reader make them in the instance's pool, and how they are found and
-// walked.
+// Band and group records (core/band_record.h, which walks them): how the syntax
+// compiler and the object-image reader make them in the instance's pool, and how they
+// are found.
 #pragma once
-
-#include <type_traits>
 
 #include "core/band_record.h"
 
@@ -24,20 +22,6 @@ GVBandRecord* gvNewForegroundBandRecord(GVInstance* instance);
 GVBandRecord* gvNewExtraHeaderBandRecord(GVInstance* instance, int index);
 // The header band record of 1-based index `index`, or null.
 GVBandRecord* gvFindHeaderBandRecord(GVInstance* instance, int index);
-
-// Calls `visit(context, band)` for every band record of the instance that can hold
-// gobs: the header list, then detail, summary, footer, background and foreground
-// (those present), then each group's header and trailer in list order.
-void gvForEachBandRecord(GVInstance* instance, void (*visit)(void* context, GVBandRecord* band), void* context);
-
-// The same walk with any callable taking a GVBandRecord*.
-template <class Visit>
-void gvForEachBand(GVInstance* instance, Visit&& visit) {
-  gvForEachBandRecord(
-      instance,
-      [](void* context, GVBandRecord* band) { (*static_cast<std::remove_reference_t<Visit>*>(context))(band); },
-      const_cast<void*>(static_cast<const void*>(&visit)));
-}
 
 // A zeroed group record with room for `byCount` expressions (copied from `by`),
 // linked into the instance's group list by level and counted. Null when exhausted.

@@ -19,8 +19,8 @@
 #include "model/gridvale.h"
 #include "model/object_names_internal.h"
 #include "expr/syntax_writer.h"
-#include "rowdata/table_data.h"
 #include "core/text.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "core/instance.h"
 #include "expr/expr_context.h"
+#include "expr/item_text.h"
 #include "model/settings/settings.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
@@ -21,11 +22,10 @@
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/syntax_internal.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_syntax.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

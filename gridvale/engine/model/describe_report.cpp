@@ -21,9 +21,9 @@
 #include "model/output_facade.h"
 #include "model/rich_text_settings.h"
 #include "model/report_syntax.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_describe.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 namespace {

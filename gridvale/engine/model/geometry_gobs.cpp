@@ -8,9 +8,10 @@
 #include <wchar.h>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
+#include "expr/item_text.h"
 #include "expr/tree_helpers.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/font_resolution.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"
@@ -18,9 +19,8 @@
 #include "kxcommon/kc_pool.h"
 #include "model/sliding.h"
 #include "core/units.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -21,7 +21,8 @@
 #include "model/layout_requests.h"
 #include "model/report_services.h"
 #include "model/report_styles_internal.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 // --- construction and destruction ------------------------------------------------

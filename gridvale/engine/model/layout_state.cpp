@@ -8,8 +8,8 @@
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

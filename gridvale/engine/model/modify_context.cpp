@@ -21,9 +21,9 @@
 #include "model/modify_internal.h"
 #include "expr/syntax_context.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 #include "core/text.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -302,4 +302,10 @@ wchar_t* gvModifyWindow(HWND window, const wchar_t* text) {
   GVGridvale* report = nullptr;
   if (!gvGetGridvaleFromWindow(window, &report) || !report) return nullptr;
   return gvModify(report, text);
+}
+
+void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase) {
+  if (!instance || !instance->window) return;
+  if (!gvRequestInvalidate(instance, instance->window, nullptr, erase) && IsWindow(instance->window))
+    InvalidateRect(instance->window, nullptr, erase);
 }

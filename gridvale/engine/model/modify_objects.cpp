@@ -24,8 +24,9 @@
 #include "model/modify_internal.h"
 #include "expr/section_readers.h"
 #include "model/tab_order.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
+#include "rowdata/table_object.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

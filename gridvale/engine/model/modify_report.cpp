@@ -28,8 +28,8 @@
 #include "model/modify_internal.h"
 #include "model/rich_text_settings.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "model/layout_state.h"
 #include "model/bands.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 int32_t GVGridvale::RowHeight(int32_t row) {
   if (!instance_) return 0;

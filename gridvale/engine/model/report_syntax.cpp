@@ -16,7 +16,8 @@
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 // --- the report clause -----------------------------------------------------------------

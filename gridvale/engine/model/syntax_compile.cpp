@@ -17,7 +17,7 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/tree.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowdata/computed_columns.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -31,16 +31,9 @@ enum : int16_t {
   GV_GROUP_KEYWORD_COUNT
 };
 
-extern const GVKeywordEntry gvBooleanKeywords[4];
 extern const GVKeywordEntry gvBandKeywords[GV_BAND_KEYWORD_COUNT];
 extern const GVKeywordEntry gvGroupKeywords[GV_GROUP_KEYWORD_COUNT];
 
-// Parses the expression context's current text (set from `text`) as `kind`;
-// null when there is no expression context or the text does not parse.
-GVExprNode* gvSyntaxParseText(GVCompileContext* context, const wchar_t* text, uint16_t kind, int withDefault);
-// Parses the text as `kind` with the value-with-default flag; a failure gives a
-// placeholder over the text. Null only when memory ran out.
-GVExprNode* gvSyntaxParseOrPlaceholder(GVCompileContext* context, const wchar_t* text, uint16_t kind, int withDefault);
 // The instance's rich-text settings, made zeroed when absent (null when exhausted).
 struct GVRichTextSettings;
 GVRichTextSettings* gvSyntaxRichTextSettings(GVCompileContext* context);

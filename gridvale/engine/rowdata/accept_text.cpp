@@ -22,6 +22,7 @@
 #include "expr/deps.h"
 #include "expr/eval.h"
 #include "core/gob_record.h"
+#include "expr/item_text.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
@@ -30,14 +31,13 @@
 #include "rowdata/control_requests.h"
 #include "rowdata/criteria_parser.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_access.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

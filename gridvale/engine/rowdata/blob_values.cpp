@@ -5,7 +5,7 @@
 
 #include "core/instance.h"
 #include "core/gob_record.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 GVBlobValue* gvNewBlobValue(GVInstance* instance, const void* bytes, uint32_t length, const void* second,
                             uint32_t secondLength) {

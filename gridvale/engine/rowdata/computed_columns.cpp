@@ -8,8 +8,9 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -121,3 +122,5 @@ int gvComputeRowColumns(GVInstance* instance, GVDataBuffer* buffer, int32_t row)
   instance->evalRow = savedRow;
   return result;
 }
+
+void gvInstallRowCompute() { gvSetRowComputeHook(gvComputeRowColumns); }

@@ -16,3 +16,7 @@ void gvRegisterComputedColumns(GVInstance* instance);
 // Evaluates the computed columns for row `row` (0-based) of the buffer and stores
 // their values: 0, or 1 when a value could not be stored (memory ran out).
 int gvComputeRowColumns(GVInstance* instance, GVDataBuffer* buffer, int32_t row);
+
+// Has the item setters (rowstore/item_access.h) make a row's computed columns again
+// after a stored value; called when a table gets computed columns.
+void gvInstallRowCompute();

@@ -8,7 +8,7 @@
 
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_lex.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/instance.h"
 #include "core/notify.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

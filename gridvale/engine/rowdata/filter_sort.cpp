@@ -15,9 +15,9 @@
 #include "expr/syntax_context.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -44,13 +44,11 @@ void renumberBlobs(GVTableData* data, void** row, int32_t index) {
       if (auto* blob = static_cast<BlobHead*>(row[c])) blob->rowIndex = index;
 }
 
-thread_local int exactComparison = 0;
-
 // Marks the filter run whose string comparisons go code unit by code unit.
 class ExactComparison {
  public:
-  explicit ExactComparison(bool on) : saved_(exactComparison) { exactComparison = on ? 1 : 0; }
-  ~ExactComparison() { exactComparison = saved_; }
+  explicit ExactComparison(bool on) : saved_(gvSetFilterComparesExactly(on ? 1 : 0)) {}
+  ~ExactComparison() { gvSetFilterComparesExactly(saved_); }
   ExactComparison(const ExactComparison&) = delete;
   ExactComparison& operator=(const ExactComparison&) = delete;
 
@@ -59,8 +57,6 @@ class ExactComparison {
 };
 
 }  // namespace
-
-int gvFilterComparesExactly(const GVEvalContext*) { return exactComparison; }
 
 int gvSetFilterText(GVInstance* instance, const wchar_t* text) {
   GVTableData* data = instance ? instance->rowData : nullptr;

@@ -49,11 +49,6 @@ int gvCompareSortRows(void* context, const void* rowA, const void* rowB);
 // `bind` 1 rewrites plain column-reference keys to direct comparisons, 0 restores them.
 void gvBindSortKeys(GVInstance* instance, int bind);
 
-// 1 while a filter whose text ended in " \s" is evaluated: its relational string
-// comparisons then go code unit by code unit instead of by the locale.
-struct GVEvalContext;
-int gvFilterComparesExactly(const GVEvalContext* context);
-
 // The instance state bit set whenever a filter or sort text is stored.
 #define GV_FILTER_SORT_CHANGED 0x2000u
 

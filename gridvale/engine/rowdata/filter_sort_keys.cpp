@@ -21,10 +21,10 @@
 #include "rowdata/control_requests.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -13,18 +13,19 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 #include "rowdata/select_merge.h"
 #include "rowdata/criteria_parser.h"
-#include "rowdata/item_access.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_access.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

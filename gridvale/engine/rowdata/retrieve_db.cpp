@@ -13,7 +13,7 @@
 #include "core/recovery.h"
 #include "kxcommon/kc_pool.h"
 #include "rowdata/data_notify.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

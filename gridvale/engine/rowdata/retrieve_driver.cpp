@@ -14,10 +14,10 @@
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_strategy_internal.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "rowdata/computed_columns.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/retrieve_strategy_internal.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_strategy_internal.h"
 #include "core/table_args.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/instance.h"
 #include "expr/deps.h"
 #include "core/gob_record.h"
+#include "expr/item_text.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
@@ -22,13 +23,13 @@
 #include "rowdata/code_tables.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/item_values.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "kxcommon/kc_pool.h"
 #include "core/wait_cursor.h"
 #include "rowdata/accept_text.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/update_sql_internal.h"
-#include "rowdata/value_format.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

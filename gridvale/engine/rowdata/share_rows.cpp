@@ -16,9 +16,9 @@
 #include "rowdata/accept_text.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

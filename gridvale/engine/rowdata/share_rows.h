@@ -6,13 +6,13 @@
 // primary's rows change.
 //
 // Rows are changed through the instance that owns them: an operation asked of a sharing
-// instance works on its primary (gvRowsOwner, rowdata/row_file.h) and then tells the
+// instance works on its primary (gvRowsOwner, rowstore/row_file.h) and then tells the
 // sharing instances.
 #pragma once
 
 #include <stdint.h>
 
-#include "rowdata/row_file.h"
+#include "rowstore/row_file.h"
 
 struct GVInstance;
 struct GVTableData;

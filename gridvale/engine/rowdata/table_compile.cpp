@@ -15,9 +15,11 @@
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
 #include "model/gridvale.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_buffers.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/row_buffers.h"
 
 const GVKeywordEntry gvTableKeywords[42] = {
     {L"ARGUMENTS", GV_TBLKW_ARGUMENTS, 1},
@@ -1144,7 +1146,10 @@ int gvCompileTable(GVCompileContext* context) {
   for (int c = 1; c <= n; ++c) {
     GVColumnEntry& column = data->columns[c];
     GVParsedColumn* parsed = s.columns[c - 1];
-    if (column.IsComputed()) ++data->computedCount;
+    if (column.IsComputed()) {
+      ++data->computedCount;
+      gvInstallRowCompute();
+    }
     if (column.IsBlob()) ++data->blobCount;
     if (parsed->validationText) {
       column.validation = compileOrEmpty(exprContext, parsed->validationText, GV_EXPR_VALUE_BOOLEAN);

@@ -16,10 +16,10 @@
 #include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_slabs.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_slabs.h"
 
 namespace {
 

@@ -13,10 +13,11 @@
 #include "expr/expr_context.h"
 #include "kxcommon/kc_hash.h"
 #include "expr/syntax_writer.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
 #include "core/text.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

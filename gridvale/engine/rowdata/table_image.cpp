@@ -10,8 +10,9 @@
 
 #include "expr/agg.h"
 #include "expr/expr_image.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/row_buffers.h"
+#include "rowdata/computed_columns.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/value_types.h"
 
 namespace {
 
@@ -655,6 +656,7 @@ GVTableData* gvImageReadTable(GVImageReader* reader, uint32_t ref) {
   data->ownViewIndex = v.I16(84);
   data->tabColumnGobCount = v.I16(86);
   data->computedCount = v.I16(90);
+  if (data->computedCount > 0) gvInstallRowCompute();
   data->blobCount = v.I16(92);
   data->updateWhere = v.I16(94);
   data->flags = v.U32(96);

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "core/image_format.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 // Writes the table record with what it holds; its reference, 0 for null. The gob
 // chains must have been written before: a column's bound control is stored as a

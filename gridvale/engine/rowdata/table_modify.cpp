@@ -20,12 +20,14 @@
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_hash.h"
 #include "model/gridvale.h"
+#include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
-#include "rowdata/row_slabs.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/row_slabs.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -691,7 +693,10 @@ int gvTableAddColumn(GVCompileContext* parser) {
   parsed->entry = GVColumnEntry{};
   freeParsed(parser, parsed);
   const GVColumnEntry& column = data->columns[slot];
-  if (column.IsComputed()) ++data->computedCount;
+  if (column.IsComputed()) {
+    ++data->computedCount;
+    gvInstallRowCompute();
+  }
   if (column.IsBlob()) ++data->blobCount;
   if (column.flags & GV_COLF_CRITERIA_DIALOG) data->columns[0].flags |= GV_COLF_CRITERIA_DIALOG;
   if (column.type == GV_COL_CHAR && column.size > data->textLimit) data->textLimit = column.size;

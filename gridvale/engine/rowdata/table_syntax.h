@@ -12,7 +12,7 @@
 
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 struct GVWriteContext;
 

@@ -13,9 +13,10 @@
 #include "core/gob_record.h"
 #include "core/band_record.h"
 #include "expr/syntax_writer.h"
-#include "rowdata/row_buffers.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
 #include "core/text.h"
+#include "rowstore/row_buffers.h"
 
 namespace {
 

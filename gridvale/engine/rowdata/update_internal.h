@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kxcommon/kc_db.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 struct GVInstance;
 class GVDataBuffer;

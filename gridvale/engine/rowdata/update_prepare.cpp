@@ -10,10 +10,10 @@
 #include "expr/eval.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/update_sql_internal.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/update_sql_internal.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
-#include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

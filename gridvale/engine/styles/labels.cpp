@@ -10,8 +10,8 @@
 #include <unordered_set>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/tree_helpers.h"
-#include "rowdata/attr_eval.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

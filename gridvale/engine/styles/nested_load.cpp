@@ -15,7 +15,7 @@
 #include "model/gridvale.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/nested_internal.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested_internal.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include "expr/syntax_context.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/filter_sort.h"
-#include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
 #include "rowdata/tests/retrieve_fixture.h"
+#include "rowstore/item_access.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

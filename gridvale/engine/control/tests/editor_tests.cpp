@@ -26,7 +26,7 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "rowdata/accept_text.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/recovery.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

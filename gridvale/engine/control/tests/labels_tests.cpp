@@ -24,8 +24,8 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/labels.h"
 
 namespace {

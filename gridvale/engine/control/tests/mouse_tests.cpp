@@ -15,14 +15,14 @@
 #include "control/tests/paint_fixture.h"
 #include "core/notify.h"
 #include "core/gob_record.h"
+#include "expr/item_text.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "layout/hit_test.h"
 #include "model/band_records.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

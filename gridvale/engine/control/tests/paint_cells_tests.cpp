@@ -10,6 +10,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
+#include "expr/item_text.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -17,8 +18,7 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "layout/tests/layout_fixture.h"
 #include "model/per_row_objects.h"
 #include "rowdata/filter_sort.h"
-#include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
+#include "rowstore/item_access.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();

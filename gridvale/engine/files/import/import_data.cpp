@@ -17,10 +17,10 @@
 #include "rowdata/code_tables.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

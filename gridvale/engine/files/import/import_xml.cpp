@@ -13,18 +13,18 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "expr/attr_eval.h"
 #include "model/settings/ckx_string.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_strings.h"
 #include "kxcommon/kc_xml.h"
 #include "kxcommon/kc_xml_import.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

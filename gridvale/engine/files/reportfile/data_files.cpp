@@ -12,10 +12,10 @@
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

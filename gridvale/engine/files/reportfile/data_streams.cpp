@@ -18,10 +18,10 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_swap.h"
 #include "rowdata/blob_values.h"
-#include "rowdata/item_values.h"
 #include "rowdata/retrieve_args.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

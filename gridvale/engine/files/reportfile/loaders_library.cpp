@@ -25,7 +25,7 @@
 #include "model/describe.h"
 #include "model/object_image.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

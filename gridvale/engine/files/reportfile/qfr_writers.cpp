@@ -18,7 +18,7 @@
 #include "model/gridvale.h"
 #include "model/object_image.h"
 #include "model/report_syntax.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_decimal.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_access.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

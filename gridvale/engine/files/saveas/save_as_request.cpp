@@ -14,8 +14,8 @@
 #include "core/instance.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

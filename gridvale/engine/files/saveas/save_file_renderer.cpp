@@ -11,7 +11,7 @@
 #include "files/xml/xml_renderers.h"
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_savefile.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

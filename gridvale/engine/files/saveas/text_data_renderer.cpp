@@ -14,7 +14,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_savefile.h"
 #include "kxcommon/kc_textbuf.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

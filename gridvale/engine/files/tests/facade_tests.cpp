@@ -21,7 +21,7 @@
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/output_facade.h"
-#include "rowdata/value_format.h"
+#include "rowstore/value_format.h"
 
 extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/xml_service.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "core/table_args.h"
-#include "rowdata/table_data.h"
 #include "core/text.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 GVXMLGVGroupTemplateParser::GVXMLGVGroupTemplateParser(GVXMLExportOptions* options)
     : GVXMLGVTemplateParser(options), header_(new GVXMLGroupElementItem(options->templateName)) {}

@@ -6,20 +6,20 @@
 #include <wchar.h>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/eval.h"
 #include "expr/expr_parser.h"
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/colours.h"
 #include "expr/syntax_context.h"
 #include "rowdata/blob_values.h"
-#include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/item_values.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "files/xml/xml_schema_internal.h"
 #include "files/xml/xml_service.h"
 #include "core/gob_record.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

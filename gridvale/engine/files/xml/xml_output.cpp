@@ -17,7 +17,7 @@
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "expr/syntax_writer.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

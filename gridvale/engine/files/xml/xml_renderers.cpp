@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_schema_internal.h"
 #include "files/xml/xml_service.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "model/band_records.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

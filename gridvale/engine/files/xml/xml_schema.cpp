@@ -8,9 +8,9 @@
 #include "files/xml/xml_service.h"
 #include "core/gob_record.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
 #include "core/text.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 namespace {}  // namespace
 

@@ -9,11 +9,11 @@
 #include <new>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
 #include "layout/colours.h"
@@ -24,8 +24,8 @@
 #include "model/gridvale.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

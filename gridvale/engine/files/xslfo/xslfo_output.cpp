@@ -9,8 +9,8 @@
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "expr/syntax_writer.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

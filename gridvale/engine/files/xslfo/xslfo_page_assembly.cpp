@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "layout/colours.h"
 #include "model/band_records.h"

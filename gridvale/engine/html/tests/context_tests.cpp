@@ -17,9 +17,9 @@
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "model/settings/settings.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using reportsources::Compiled;
 using reportsources::Narrow;

@@ -6,7 +6,7 @@
 #include "core/instance.h"
 #include "core/gob_record.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "rowdata/accept_text.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 using gvext::NoInstance;

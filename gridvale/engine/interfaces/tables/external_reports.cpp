@@ -16,7 +16,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using gvext::NoInstance;
 using gvext::Stored;

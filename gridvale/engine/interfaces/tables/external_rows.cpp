@@ -2,8 +2,8 @@
 // total count, as a host fills a report it feeds itself.
 #include "core/instance.h"
 #include "interfaces/tables/external_slots_internal.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

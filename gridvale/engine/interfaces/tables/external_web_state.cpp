@@ -14,7 +14,7 @@
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using gvext::NoInstance;
 using gvext::Stored;

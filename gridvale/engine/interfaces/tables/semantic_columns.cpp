@@ -9,7 +9,7 @@
 #include "core/gob_record.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using gvsem::Call;
 using gvsem::CallRouted;

@@ -8,8 +8,8 @@
 #include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 using gvsem::NotBuilt;
 using gvsem::Self;

@@ -10,7 +10,7 @@
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 using gvsem::Call;

@@ -9,14 +9,14 @@
 #include "core/instance.h"
 #include "core/notify.h"
 #include "core/recovery.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 
 using gvsem::Self;

@@ -15,7 +15,7 @@
 #include "interfaces/tables/semantic_table_internal.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using gvsem::Self;
 using gvsem::Store;

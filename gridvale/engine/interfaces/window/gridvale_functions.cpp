@@ -15,7 +15,7 @@
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/modify.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
-#include "rowdata/row_buffers.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/row_file.h"
 #include "rowdata/share_rows.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

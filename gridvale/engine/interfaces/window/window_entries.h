@@ -17,7 +17,7 @@
 #include "gvnetengine.h"
 
 // The head of a data-reference record, as a dot-path or an expression that names a
-// buffer builds it: the designator flags (GV_BUFFER_* of rowdata/row_buffers.h, with
+// buffer builds it: the designator flags (GV_BUFFER_* of rowstore/row_buffers.h, with
 // 0x1000 and 0x2000 set elsewhere), the addressed row (0-based) and column.
 struct GVDataReference {
   uint16_t designators;

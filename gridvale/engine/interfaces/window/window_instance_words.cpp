@@ -3,7 +3,7 @@
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_pool.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "control/report_ops.h"
 #include "interfaces/window/window_entries.h"
 #include "interfaces/window/window_guard_internal.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

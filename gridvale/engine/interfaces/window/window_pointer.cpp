@@ -12,8 +12,8 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/object_names.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "layout/help.h"
 #include "layout/system_calls.h"
 #include "model/gridvale.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

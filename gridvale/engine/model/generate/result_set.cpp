@@ -13,10 +13,10 @@
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
 #include "core/com_object.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/accept_text.h"
-#include "rowdata/item_access.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
 #include "model/tests/agg_fixture.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 using aggtest::Compute;
 using aggtest::Narrow;

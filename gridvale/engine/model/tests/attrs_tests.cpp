@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
+#include "expr/attr_eval.h"
 #include "expr/expr_parser.h"
-#include "rowdata/attr_eval.h"
 #include "model/tests/rows_fixture.h"
 
 namespace {

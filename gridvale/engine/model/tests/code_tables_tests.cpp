@@ -12,7 +12,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/code_tables.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "expr/comparators.h"
 #include "expr/expr_parser.h"
-#include "rowdata/item_access.h"
 #include "model/tests/rows_fixture.h"
+#include "rowstore/item_access.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/report_syntax.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_slabs.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_slabs.h"
 
 namespace {
 

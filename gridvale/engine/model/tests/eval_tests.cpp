@@ -20,7 +20,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "model/tests/report_sources.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

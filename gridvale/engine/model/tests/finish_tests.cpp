@@ -15,7 +15,7 @@
 #include "core/gob_record.h"
 #include "model/gridvale.h"
 #include "model/tests/report_sources.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using reportsources::Compiled;
 using reportsources::Narrow;

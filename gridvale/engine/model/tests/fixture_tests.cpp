@@ -7,7 +7,7 @@
 
 #include "model/band_records.h"
 #include "report_sources.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using reportsources::Compiled;
 using reportsources::Narrow;

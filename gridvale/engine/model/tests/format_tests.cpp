@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/gob_record.h"
+#include "expr/item_text.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
-#include "rowdata/item_access.h"
 #include "model/tests/rows_fixture.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_access.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "model/report_syntax.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "expr/expr_parser.h"
 #include "model/tests/agg_fixture.h"
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 using aggtest::Compute;
 using aggtest::Narrow;

@@ -23,7 +23,7 @@
 #include "model/modify.h"
 #include "expr/syntax_context.h"
 #include "report_sources.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 using reportsources::Compiled;
 using reportsources::Narrow;

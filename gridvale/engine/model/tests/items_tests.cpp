@@ -9,10 +9,10 @@
 
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "rowdata/item_access.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_file.h"
 #include "model/tests/rows_fixture.h"
+#include "rowstore/item_access.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_file.h"
 
 namespace {
 

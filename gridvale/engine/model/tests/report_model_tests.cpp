@@ -11,7 +11,7 @@
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
 #include "model/report_styles_internal.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

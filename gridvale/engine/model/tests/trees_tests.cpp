@@ -13,7 +13,7 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_list.h"
 #include "model/tests/rows_fixture.h"
-#include "rowdata/value_format.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace retrievetest {
 

@@ -16,9 +16,10 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "expr/syntax_writer.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace tabletest {
 

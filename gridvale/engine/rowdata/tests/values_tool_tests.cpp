@@ -117,4 +117,23 @@ TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
             "3\n2\r\n3\r\n4\n");
 }
 
+TEST_P(GvtoolValues, ASetValueMakesTheRowsComputedColumnsAgain) {
+  Table({L"DROP TABLE IF EXISTS kx_staff", L"CREATE TABLE kx_staff (id INTEGER PRIMARY KEY, pay NUMERIC(10,2))",
+         L"INSERT INTO kx_staff VALUES (1, 10.5)", L"INSERT INTO kx_staff VALUES (2, 3)"});
+  const std::string table =
+      "table(column=(type=long name=id dbname=\"id\" key=yes)\r\n"
+      " column=(type=number name=pay dbname=\"pay\")\r\n"
+      " column=(compute=\"pay * 2\" name=double_pay)\r\n"
+      " retrieve=\"select id, pay from kx_staff order by id\")\r\n";
+  const std::wstring image = TempFile(L"kx_computed_") + L".gvo";
+  EXPECT_EQ(Tool(kHead + table, {L"-r", L"-d", L"gridvale.data", L"--set", L"2", L"pay", L"21", L"-d", L"gridvale.data",
+                                 L"--save-image", image}),
+            "2\n1\t10.5\t21\r\n2\t3\t6\n0\n1\t10.5\t21\r\n2\t21\t42\n\n");
+  // A report read from its image makes them again as well, in a process that compiled nothing.
+  const kxsupport::ProcessRun run =
+      kxsupport::RunProcess(ToolPath(), {L"--image", image, L"--set", L"1", L"pay", L"1", L"-d", L"gridvale.data"});
+  DeleteFileW(image.c_str());
+  EXPECT_EQ(run.out, "0\n1\t1\t2\r\n2\t21\t42\n");
+}
+
 }  // namespace

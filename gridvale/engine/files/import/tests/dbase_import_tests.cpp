@@ -13,8 +13,8 @@
 #include "files/import/tests/import_fixture.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxsupport/temp.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 using namespace importtest;
 using namespace dbasetest;

@@ -16,8 +16,8 @@
 #include "gvnetengine.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 using namespace importtest;
 

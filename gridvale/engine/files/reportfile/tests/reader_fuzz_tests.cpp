@@ -29,9 +29,9 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowdata/filter_sort.h"
-#include "rowdata/item_access.h"
 #include "rowdata/row_edit.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "model/object_image.h"
 #include "expr/syntax_context.h"
 #include "model/report_syntax.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 #include "styles/nested.h"
 
 namespace {

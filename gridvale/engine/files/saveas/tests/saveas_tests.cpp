@@ -21,7 +21,7 @@
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/output_facade.h"
-#include "rowdata/item_values.h"
+#include "rowstore/item_values.h"
 
 using layouttest::Narrow;
 using layouttest::Parts;

@@ -22,7 +22,7 @@
 #include "model/output_facade.h"
 #include "kxsupport/temp.h"
 #include "rowdata/blob_values.h"
-#include "rowdata/item_values.h"
+#include "rowstore/item_values.h"
 
 using layouttest::Narrow;
 using layouttest::Parts;

@@ -19,7 +19,7 @@
 #include "kxsupport/utf8.h"
 #include "model/band_records.h"
 #include "expr/syntax_context.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "model/generate/result_set.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
-#include "rowdata/item_access.h"
-#include "rowdata/table_data.h"
 #include "rowdata/tests/retrieve_fixture.h"
+#include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -10,12 +10,10 @@
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
+#include "expr/modify_context.h"
+#include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
-#include "model/layout_requests.h"
 #include "core/gob_record.h"
-#include "layout/screen_renderer.h"
-#include "model/modify.h"
-#include "model/syntax_internal.h"
 
 namespace {
 
@@ -277,12 +275,6 @@ void gvModifyTrackChangedGob(GVModifyContext* context, GVGobRecord* record) {
   for (void* item = KcListFirst(context->changedObjects); item; item = KcListNext(context->changedObjects))
     if (item == record) return;
   if (!context->crosstabDisplay) KcListAppend(context->changedObjects, record);
-}
-
-void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase) {
-  if (!instance || !instance->window) return;
-  if (!gvRequestInvalidate(instance, instance->window, nullptr, erase) && IsWindow(instance->window))
-    InvalidateRect(instance->window, nullptr, erase);
 }
 
 void gvModifyFreeNamedExpressions(GVModifyContext* context, GVNamedExprList* list) {

@@ -1,4 +1,4 @@
-#include "rowdata/value_format.h"
+#include "rowstore/value_format.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -7,17 +7,15 @@
 #include <string>
 
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
-#include "rowdata/code_tables.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_types.h"
 
 namespace {
 
@@ -27,19 +25,6 @@ constexpr int kFormatCapacity = 256;
 wchar_t* poolText(GVInstance* instance, const wchar_t* text) {
   return instance ? KcPoolStrDup(instance->pool, text ? text : L"", instance->subPool) : nullptr;
 }
-
-// Restores the instance's evaluation row on every exit.
-class EvalRowScope {
- public:
-  explicit EvalRowScope(GVInstance* instance) : instance_(instance), saved_(instance->evalRow) {}
-  ~EvalRowScope() { instance_->evalRow = saved_; }
-  EvalRowScope(const EvalRowScope&) = delete;
-  EvalRowScope& operator=(const EvalRowScope&) = delete;
-
- private:
-  GVInstance* instance_;
-  int32_t saved_;
-};
 
 // "%s" and the microseconds as six digits without trailing zeros, appended.
 void appendFraction(wchar_t* buffer, int capacity, int32_t microseconds) {
@@ -67,17 +52,6 @@ void fixedDate(wchar_t* out, const KcDateTime& v) {
 void fixedTime(wchar_t* out, const KcDateTime& v) {
   swprintf(out, kFormatCapacity, L"%2.2d:%2.2d:%2.2d:%6.6ld", v.hour, v.minute, v.second,
            static_cast<long>(v.microseconds));
-}
-
-// The edit format of a column gob's plain edit style, or null.
-const wchar_t* editFormat(GVInstance* instance, const GVColumnGobRecord* gob) {
-  if (!gob || !(gob->editStyle & GV_EDIT_STYLE_EDIT) || !gob->editSettings) return nullptr;
-  GVExprNode* attr = static_cast<const GVEditSettings*>(gob->editSettings)->format;
-  auto* value = reinterpret_cast<GVExprValue*>(attr);
-  if (!value) return nullptr;
-  if (value->evaluate == 0) return value->value.text.cached;
-  if (instance->rowData) instance->evalRow = instance->rowData->currentRow;
-  return gvEvalAttrFormat(instance, attr);
 }
 
 // The default format of the instance for a column type.
@@ -204,57 +178,6 @@ void gvFormatNumberInto(GVInstance* instance, const void* value, int type, const
       break;
   }
   out[kFormatCapacity - 1] = L'\0';
-}
-
-wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int type, const GVColumnGobRecord* gob,
-                         uint32_t locale) {
-  if (!instance) return nullptr;
-  EvalRowScope keep(instance);
-  // The editor's kind: in query mode the column's own edit style; otherwise the
-  // in-place editor's, whose table entries are kept by the editor service (none yet).
-  uint32_t editKind = 0;
-  if ((instance->stateFlags & GV_STATE_QUERY_MODE) && gob) editKind = gob->editStyle & GV_EDIT_STYLE_MASK;
-  const wchar_t* format = editFormat(instance, gob);
-  return gvFormatValueWith(instance, value, type, format, editKind, locale);
-}
-
-wchar_t* gvFormatValue(GVInstance* instance, const void* value, int type, const GVColumnGobRecord* gob) {
-  return gvFormatValueEx(instance, value, type, gob, 0);
-}
-
-wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecord* gob) {
-  if (!instance) return nullptr;
-  GVTableData* data = instance->rowData;
-  GVDataBuffer* primary = data ? data->primary : nullptr;
-  if (!gob || !primary || row < 0 || row >= primary->rowCount) return poolText(instance, L"");
-  const int column = gob->columnNumber;
-  if (column < 1 || column > data->ColumnCount()) return poolText(instance, L"");
-  GVFetchedItem value(primary, row, column);
-  wchar_t* text = nullptr;
-  if (instance->stateFlags & GV_STATE_QUERY_MODE) text = value ? poolText(instance, value.as<wchar_t>()) : nullptr;
-  else text = gvFormatValueEx(instance, value.get(), data->columns[column].type, gob, 0);
-  return text ? text : poolText(instance, L"");
-}
-
-wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row) {
-  if (!instance) return nullptr;
-  GVTableData* data = instance->rowData;
-  GVDataBuffer* primary = data ? data->primary : nullptr;
-  const int number = column ? column->columnNumber : 0;
-  if (!primary || number < 1 || number > data->ColumnCount() || (instance->stateFlags & GV_STATE_QUERY_MODE))
-    return gvGetItemText(instance, row, column);
-  if (column->editStyle & GV_EDIT_STYLE_EDITMASK) return gvGetItemText(instance, row, column);
-  if (row < 0 || row >= primary->rowCount) return poolText(instance, L"");
-  GVFetchedItem value(primary, row, number);
-  // A code table shows the display text of the value's data text.
-  if (GVCodeTable* table = gvBuildValueList(instance, number)) {
-    GVPoolText raw(instance, value ? gvCellRawText(instance, row, number) : nullptr);
-    const GVCodeEntry* entry = gvValueListFind(table, value ? (raw.get() ? raw.get() : L"") : GV_CODE_NULL_TEXT, 0);
-    if (entry && entry->display) return gvInstanceStrDup(instance, entry->display);
-  }
-  const int type = data->columns[number].type;
-  const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
-  return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
 }
 
 wchar_t* gvRawValueText(GVInstance* instance, const void* value, int type) {

@@ -1,4 +1,4 @@
-#include "rowdata/row_buffers.h"
+#include "rowstore/row_buffers.h"
 
 #include <string.h>
 
@@ -6,12 +6,10 @@
 #include "core/gob_record.h"
 #include "core/units.h"
 #include "core/band_record.h"
-#include "rowdata/computed_columns.h"
-#include "rowdata/group_breaks.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_file.h"
-#include "rowdata/row_slabs.h"
-#include "rowdata/table_data.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_file.h"
+#include "rowstore/row_slabs.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -71,6 +69,13 @@ struct GVBlobValueHead {
 };
 
 }  // namespace
+
+GVRowLayout* gvRowOwnLayout(const GVTableData* table, void** row) {
+  GVRowHeader* header = gvRowHeader(row);
+  if (!header || !header->views || !table) return nullptr;
+  const int16_t view = table->ownViewIndex >= 0 && table->ownViewIndex < table->viewsPerRow ? table->ownViewIndex : 0;
+  return header->views[view];
+}
 
 GVRowLayout* gvMakeOwnLayout(GVTableData* table, GVDataBuffer* buffer, int32_t row) {
   if (!table || !buffer || !buffer->RowAt(row)) return nullptr;
@@ -261,8 +266,6 @@ int GVDataBuffer::SetItemTracked(int32_t row, int column, void* value) {
   if (storageKind == 0) record[column] = value;
   else record[column] = gvStoreItemSlot(instance, column, storageKind, record[column], value);
   ++header->changeCount;
-  // The row's computed columns follow its values.
-  if (!table->columns[column].IsComputed()) gvComputeRowColumns(instance, this, row);
   return 0;
 }
 

@@ -15,7 +15,6 @@
 #include "core/messages.h"
 #include "expr/expr_parser.h"
 #include "expr/syntax_context.h"
-#include "model/syntax_internal.h"
 #include "core/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "rowdata/row_slabs.h"
+#include "rowstore/row_slabs.h"
 
 #include <string.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/instance.h"
 #include "kxcommon/kc_pool.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

@@ -150,3 +150,11 @@ void* gvItemCopyValue(GVInstance* instance, const void* value, int type);
 // layer; without one nothing is sent.
 typedef void (*GVItemNotifyHook)(GVInstance* instance, int code);
 void gvSetItemNotifyHook(GVItemNotifyHook hook);
+
+// --- computed columns -------------------------------------------------------------------
+// How a setter has the row's computed columns made again after it stored the value of
+// another column: installed by the row data when a table with computed columns is
+// compiled, changed or read from an image (rowdata/computed_columns.h); without one
+// nothing is computed.
+typedef int (*GVRowComputeHook)(GVInstance* instance, GVDataBuffer* buffer, int32_t row);
+void gvSetRowComputeHook(GVRowComputeHook hook);

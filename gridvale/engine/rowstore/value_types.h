@@ -5,7 +5,7 @@
 
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "rowdata/table_data.h"
+#include "rowstore/table_data.h"
 
 // A text value (char and timestamp columns).
 inline bool gvIsStringType(int type) { return type == GV_COL_CHAR || type == GV_COL_TIMESTAMP; }

@@ -1,7 +1,8 @@
-// Value formatting: a typed value slot as display text with a column's edit format
+// Value formatting: a typed value slot as display text with a compiled display format
 // or the instance's default format for the type, the raw locale-free text of a
 // value, and the preparation of display formats (compiled once into the form the
-// run-time's formatters take).
+// run-time's formatters take). The text of a column with its gob's edit format is
+// expr/item_text.h, with its code table rowdata/shown_text.h.
 //
 // Every text returned is a new block of the instance's pool that the caller frees
 // with KcPoolFree; formatting never fails (null values and types that cannot be
@@ -11,19 +12,12 @@
 #include <stdint.h>
 
 struct GVInstance;
-struct GVColumnGobRecord;
 
-// The value of a slot (a value block of the column type; null for a null value)
-// as display text. The edit format of the gob's plain edit style is used when there
-// is one (evaluated for the table's current row), else the instance's default format
-// for the type; an edit-mask editor shows date-times in fixed forms. `locale` is the
-// decimal locale (0 the user's).
-wchar_t* gvFormatValueEx(GVInstance* instance, const void* value, int columnType, const GVColumnGobRecord* gob,
-                         uint32_t locale);
-wchar_t* gvFormatValue(GVInstance* instance, const void* value, int columnType, const GVColumnGobRecord* gob);
-// The formatting step itself: with `format` a compiled display format (null: the
-// instance's default for the type; strings unformatted) and the editor's edit-style
-// kind bits (GV_EDIT_STYLE_EDITMASK selects the fixed date-time forms).
+// A value slot (a value block of the column type; null for a null value) as display
+// text: with `format` a compiled display format (null: the instance's default for the
+// type; strings unformatted) and the editor's edit-style kind bits
+// (GV_EDIT_STYLE_EDITMASK selects the fixed date-time forms). `locale` is the decimal
+// locale (0 the user's).
 wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
                            uint32_t editKind, uint32_t locale);
 // The same step for a number type (number, long, ulong, real, decimal) into `out`, which
@@ -31,13 +25,6 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnTy
 constexpr int GV_NUMBER_TEXT_SIZE = 256;
 void gvFormatNumberInto(GVInstance* instance, const void* value, int columnType, const wchar_t* format, wchar_t* out);
 
-// The text of the gob's column in a 0-based row of the primary buffer (in query mode
-// the criteria text as typed); an empty text for a row out of range.
-wchar_t* gvGetItemText(GVInstance* instance, int32_t row, const GVColumnGobRecord* gob);
-// The text a column shows in a 0-based row: its value with its display format, a code
-// table's display text, the criteria as typed in query mode and an edit mask's own form
-// for edit-mask columns; an empty text for a row out of range.
-wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row);
 // The raw text of a value: strings as they are, numbers with the default number
 // format, date-times as "yyyy-mm-dd hh:mm:ss:ffffff", dates "yyyy-mm-dd", times
 // "hh:mm:ss:ffffff"; in query mode the value text unchanged.

@@ -2,14 +2,14 @@
 // entries, the three row buffers and the run-time state of the rows. One pool
 // block: the head, then (column count + 1) column entries, entry 0 describing the
 // row header. Adding a column reallocates the block, so holders reread the
-// instance's record after such a change.
+// instance's record after such a change. The table object that describes, modifies
+// and writes the section is rowdata/table_object.h.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "core/column_types.h"
-#include "core/object.h"
 #include "core/table_args.h"
 
 struct GVInstance;
@@ -262,46 +262,3 @@ inline size_t gvTableDataBytes(int columnCount) {
 // row-header entry, linked to the instance and stored as its row data. Null when
 // the count is negative or too large, or the pool is exhausted.
 GVTableData* gvNewTableData(GVInstance* instance, int columnCount);
-
-// Rebuilds the table's index of column gobs (kind 1) from the instance's bands:
-// room for max(count, (columns + 1) x rows per detail) + 1 entries, in band order.
-// Returns 0, or 1 when the pool is exhausted.
-int gvIndexColumnGobs(GVInstance* instance);
-
-// The table object of a record: 1 with the object, 0 with null for a null record.
-int gvTableOfData(GVTableData* data, GVTable** table);
-
-// The table object: the report object's attribute object for the table section.
-class GVTable : public GVObject {
- public:
-  GVTable(GVInstance* instance, GVTableData* data);
-  ~GVTable() override;
-
-  // Not a table attribute (-1) until the table section answers its own.
-  int Describe(GVDescribeContext* context, const wchar_t* attribute) override;
-  int Modify(GVModifyContext* context, const wchar_t* attribute) override;
-  // Writes the table section and renumbers the columns to the positions written.
-  int WriteSyntax(GVWriteContext* context) override;
-  // The arguments and sort attributes of the section.
-  int WriteArguments(GVWriteContext* context);
-  int WriteSort(GVWriteContext* context);
-
-  // 1 when this instance shows another instance's rows.
-  int IsSharingData() const;
-  // 1 when other instances show this instance's rows.
-  int HasSharingInstances() const;
-  GVInstance* Instance() const { return instance_; }
-  // The instance's current record (a table replacement installs a new one).
-  GVTableData* Data() const;
-  void SetData(GVTableData* data) { data_ = data; }
-
- private:
-  void* strategy_ = nullptr;  // the retrieval strategy, owned
-  GVInstance* instance_;
-  GVTableData* data_;
-};
-
-// Frees a table record and what it owns into the instance's pool: the texts and
-// expressions of the table and its columns, its lists and method records. The row
-// buffers and their rows are not touched (they are freed with the instance).
-void gvFreeTableData(GVInstance* instance, GVTableData* data);

@@ -1,9 +1,9 @@
-#include "rowdata/item_values.h"
+#include "rowstore/item_values.h"
 
 #include "core/instance.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/row_file.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
+#include "rowstore/table_data.h"
 
 namespace {
 

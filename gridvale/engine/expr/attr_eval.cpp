@@ -1,4 +1,4 @@
-#include "rowdata/attr_eval.h"
+#include "expr/attr_eval.h"
 
 #include <math.h>
 #include <string.h>
@@ -11,7 +11,7 @@
 #include "core/instance.h"
 #include "expr/eval.h"
 #include "core/units.h"
-#include "rowdata/value_format.h"
+#include "rowstore/value_format.h"
 
 namespace {
 

@@ -1,19 +1,22 @@
-#include "rowdata/item_access.h"
+#include "rowstore/item_access.h"
 
 #include <math.h>
 #include <string.h>
 #include <wchar.h>
 
+#include <atomic>
+
 #include "core/instance.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/item_values.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
-#include "rowdata/value_format.h"
+#include "rowstore/item_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
+#include "rowstore/value_types.h"
 
 namespace {
 
 GVItemNotifyHook g_notify = nullptr;
+std::atomic<GVRowComputeHook> g_compute{nullptr};
 
 bool isTextual(int type) { return gvIsStringType(type) || gvIsNumericType(type) || gvIsDateTimeType(type); }
 
@@ -70,10 +73,15 @@ void* copyValue(GVInstance* instance, const void* value, int type) {
 // Stores a new block through the tracked store; the block is freed when the store
 // refuses it.
 int store(const Cell& cell, int column, void* block) {
-  if (cell.buffer->SetItemTracked(cell.index, column, block) != 0) {
-    if (block) KcPoolFree(cell.buffer->instance->pool, block);
+  GVDataBuffer* buffer = cell.buffer;
+  if (buffer->SetItemTracked(cell.index, column, block) != 0) {
+    if (block) KcPoolFree(buffer->instance->pool, block);
     return GV_ITEM_BAD_ROW;
   }
+  // The row's computed columns follow its values.
+  if (!buffer->table->columns[column].IsComputed())
+    if (GVRowComputeHook compute = g_compute.load(std::memory_order_relaxed))
+      compute(buffer->instance, buffer, cell.index);
   return GV_ITEM_OK;
 }
 
@@ -660,5 +668,7 @@ int gvItemSetRowStatus(GVTableData* data, GVInstance*, int kind, int32_t row, in
 }
 
 void gvSetItemNotifyHook(GVItemNotifyHook hook) { g_notify = hook; }
+
+void gvSetRowComputeHook(GVRowComputeHook hook) { g_compute.store(hook, std::memory_order_relaxed); }
 
 void* gvItemCopyValue(GVInstance* instance, const void* value, int type) { return copyValue(instance, value, type); }

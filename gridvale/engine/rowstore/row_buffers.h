@@ -1,6 +1,6 @@
 // The three row buffers of a table: primary, deleted and filter. A buffer holds
 // an array of row-record pointers in the instance's pool; the rows themselves come
-// from the instance's row slabs (rowdata/row_slabs.h), freed by FreeRows before the
+// from the instance's row slabs (rowstore/row_slabs.h), freed by FreeRows before the
 // buffer goes.
 //
 // A row record is one block: (slots per row) value slots, then the row header.
@@ -73,6 +73,8 @@ static_assert(sizeof(GVRowHeader) == 26, "the row header is the 26-byte pseudo c
 
 // The header a row record's slot 0 points at.
 inline GVRowHeader* gvRowHeader(void** row) { return row ? static_cast<GVRowHeader*>(row[0]) : nullptr; }
+// The layout record of the table's own view of a row, or null.
+GVRowLayout* gvRowOwnLayout(const GVTableData* table, void** row);
 
 class GVDataBuffer;
 
@@ -120,7 +122,8 @@ class GVDataBuffer {
   // end (memory or disk storage; another storage kind stores nothing). 0 on success.
   int SetItemRaw(int32_t row, int column, void* value);
   // The store used when a user or script changes a value: keeps the first original,
-  // marks the row modified (and key changed for a key column of a retrieved row).
+  // marks the row modified (and key changed for a key column of a retrieved row). The
+  // row's computed columns are the caller's to make again.
   int SetItemTracked(int32_t row, int column, void* value);
   // The value to read (bracket with ReleaseItem); null for a null value or bad index.
   void* GetItem(int32_t row, int column) const;

@@ -1,4 +1,4 @@
-#include "rowdata/row_file.h"
+#include "rowstore/row_file.h"
 
 #include <string.h>
 #include <wchar.h>
@@ -8,9 +8,9 @@
 #include "core/instance.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "rowdata/item_types_internal.h"
-#include "rowdata/row_buffers.h"
-#include "rowdata/table_data.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_types.h"
 
 namespace {
 

@@ -1,0 +1,13 @@
+// The text a column shows in a row, as the screen and the outputs show it.
+#pragma once
+
+#include <stdint.h>
+
+struct GVInstance;
+struct GVColumnGobRecord;
+
+// The text a column shows in a 0-based row: its value with its display format, a code
+// table's display text, the criteria as typed in query mode and an edit mask's own form
+// for edit-mask columns; an empty text for a row out of range. A new block of the
+// instance's pool that the caller frees with KcPoolFree; null only for a null instance.
+wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row);
