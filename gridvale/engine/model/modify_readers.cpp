@@ -13,7 +13,6 @@
 #include "expr/tree_helpers.h"
 #include "model/layout_requests.h"
 #include "core/gob_record.h"
-#include "layout/screen_renderer.h"
 #include "model/modify.h"
 #include "model/syntax_internal.h"
 

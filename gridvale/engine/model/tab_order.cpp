@@ -23,8 +23,6 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
 #include "model/layout_requests.h"
-#include "layout/layout_visitor.h"
-#include "layout/screen_renderer.h"
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
