@@ -25,6 +25,7 @@
 #include "model/layout_requests.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
+#include "model/style_requests.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
@@ -35,6 +36,8 @@
 #include "rowdata/table_data.h"
 #include "styles/labels.h"
 #include "styles/nested.h"
+#include "styles/report_styles.h"
+#include "styles/tree.h"
 
 namespace {
 
@@ -110,6 +113,13 @@ int updateThroughRenderer(GVInstance* instance, HWND window) {
 // What the report model asks of the layout: the layout pass and the screen renderer's
 // repaints.
 const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer};
+
+GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
+
+// What the report model asks of the presentation styles: the style's report object, the
+// tree, the tree( reader and image hooks, and a nested report's height for a row.
+const GVStyleRequests styleRequests = {gvMakeStyleReport, makeTree, gvSyntaxParseTree, gvInstallTreeImageHooks,
+                                       gvNestedExtentForRow};
 
 }  // namespace
 
@@ -194,6 +204,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetControlRequests(&controlRequests);
   gvSetLayoutRequests(&layoutRequests);
   gvSetReportRequests(&reportRequests);
+  gvSetStyleRequests(&styleRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

@@ -20,9 +20,8 @@
 #include "gobs/grid_columns.h"
 #include "model/layout_requests.h"
 #include "model/report_services.h"
-#include "model/report_styles_internal.h"
+#include "model/style_requests.h"
 #include "rowdata/table_data.h"
-#include "styles/tree.h"
 
 // --- construction and destruction ------------------------------------------------
 
@@ -42,7 +41,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   // The settings objects and the viewport are made by their own subsystems over
   // their records; here the members stay null. Every report has its tree.
   keepTree_ = false;
-  tree_ = gvCreateTree(instance_);
+  tree_ = gvRequestTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);
   GVReportServiceMaker* maker = gvReportServiceMaker();
   renderer_ = maker ? maker->MakeOutput(this) : nullptr;
@@ -587,21 +586,9 @@ int gvGetGridvaleFromWindow(HWND window, GVGridvale** report) {
 
 int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report) {
   if (!instance) return 0;
+  // The label, crosstab and rich-text styles make report objects of their own.
   GVGridvale* made = nullptr;
-  switch (instance->presentationStyle) {
-    case GV_PRESENTATION_LABEL:
-      made = new (std::nothrow) GVLabelGV(instance);
-      break;
-    case GV_PRESENTATION_CROSSTAB:
-      made = new (std::nothrow) GVCrosstabGV(instance);
-      break;
-    case GV_PRESENTATION_RICHTEXT:
-      made = new (std::nothrow) GVRichTextGV(instance);
-      break;
-    default:
-      made = new (std::nothrow) GVGridvale(instance);
-      break;
-  }
+  if (!gvRequestStyleReport(instance, &made)) made = new (std::nothrow) GVGridvale(instance);
   // Grid styles pack their columns through the column table from the start.
   if (made) gvBuildGridColumnTable(made, nullptr);
   if (report) *report = made;

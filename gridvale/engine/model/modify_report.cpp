@@ -18,7 +18,6 @@
 #include "model/settings/settings.h"
 #include "model/layout_state.h"
 #include "core/gob_record.h"
-#include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
 #include "core/units.h"
 #include "model/bands.h"
@@ -30,7 +29,6 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
-#include "styles/tree.h"
 
 namespace {
 
@@ -1000,7 +998,7 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
     return result;
   }
   if (gvPathHeadIs(head, L"tree")) {
-    GVTree* tree = gvReportTree(report);
+    GVVisualObject* tree = report->Tree();
     return tree && tree->Modify(context, rest) == 1 ? 1 : 0;
   }
   // The viewport answers through its own object; a request naming it fails.

@@ -17,7 +17,6 @@
 #include "model/rich_text_settings.h"
 #include "expr/syntax_context.h"
 #include "rowdata/table_data.h"
-#include "styles/tree.h"
 
 // --- the report clause -----------------------------------------------------------------
 
@@ -377,7 +376,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
     gvWriteText(context, L"\")");
     gvWriteLineEnd(context);
   }
-  if (GVTree* tree = gvReportTree(report)) tree->WriteSyntax(context);
+  if (GVVisualObject* tree = report->Tree()) tree->WriteSyntax(context);
   gvWriteSettingsSyntax(context);
 }
 
