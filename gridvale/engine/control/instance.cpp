@@ -110,9 +110,22 @@ int updateThroughRenderer(GVInstance* instance, HWND window) {
   return 1;
 }
 
-// What the report model asks of the layout: the layout pass and the screen renderer's
-// repaints.
-const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer};
+int invalidateThroughCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
+  if (!instance || !instance->renderer) return 0;
+  instance->renderer->Invalidate(window, area, erase);
+  return 1;
+}
+
+int updateThroughCurrent(GVInstance* instance, HWND window) {
+  if (!instance || !instance->renderer) return 0;
+  instance->renderer->Update(window);
+  return 1;
+}
+
+// What the report model asks of the layout: the layout pass and the repaints of the
+// screen renderer and of the renderer drawing now.
+const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer,
+                                         invalidateThroughCurrent, updateThroughCurrent};
 
 GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
 

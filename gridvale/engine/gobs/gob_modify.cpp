@@ -9,10 +9,12 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/band_record.h"
 #include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/deps.h"
 #include "expr/expr_parser.h"
+#include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
 #include "gobs/button_size.h"
 #include "gobs/gob_attrs.h"
@@ -20,11 +22,9 @@
 #include "gobs/gob_compile.h"
 #include "gobs/gob_modify_internal.h"
 #include "gobs/gob_nested.h"
-#include "core/band_record.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
-#include "expr/syntax_context.h"
-#include "gobs/grid_columns.h"
 
 namespace {
 

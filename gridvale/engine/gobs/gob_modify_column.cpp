@@ -15,8 +15,8 @@
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_modify_internal.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
-#include "gobs/grid_columns.h"
 #include "rowdata/table_data.h"
 #include "rowdata/table_modify.h"
 

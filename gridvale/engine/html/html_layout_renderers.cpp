@@ -11,11 +11,10 @@
 #include <string>
 
 #include "control/report_ops.h"
-#include "core/instance.h"
-#include "rowdata/attr_eval.h"
-#include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "gobs/grid_columns.h"
+#include "core/instance.h"
+#include "core/units.h"
+#include "gobs/gob_objects.h"
 #include "html/element_writer.h"
 #include "html/style_sheet_writers.h"
 #include "html/text_style.h"
@@ -23,10 +22,11 @@
 #include "kxcommon/kc_pool.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
-#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "rowdata/attr_eval.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -5,18 +5,18 @@
 
 #include <windows.h>
 
-#include "core/instance.h"
-#include "expr/sparse.h"
-#include "rowdata/attr_eval.h"
-#include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
-#include "layout/colours.h"
-#include "core/units.h"
 #include "core/band_record.h"
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "core/units.h"
+#include "expr/sparse.h"
+#include "gobs/gob_objects.h"
+#include "layout/colours.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "rowdata/attr_eval.h"
 #include "rowdata/group_breaks.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
-#include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
-#include "gobs/grid_columns.h"
+#include "model/grid_columns.h"
 #include "model/layout_requests.h"
 #include "model/report_services.h"
+#include "model/settings/settings.h"
 #include "model/style_requests.h"
 #include "rowdata/table_data.h"
 

@@ -1,9 +1,10 @@
 // What the report model asks of the layout above it: the report object's refresh, a
 // modify that moved objects and a tree that expanded or collapsed rows lay the report
-// out again, and the refresh, a modify and a moved summary object repaint the control
-// window through the instance's screen renderer. The control's instance set-up
+// out again, the refresh, a modify and a moved summary object repaint the control
+// window through the instance's screen renderer, and a rebuilt grid column table and a
+// moved grid column repaint it through the renderer drawing now. The control's instance set-up
 // (control/instance.cpp) installs the table with the layout's own pass
-// (layout/layout_visitor.h) and screen renderer; until then, and for a member left
+// (layout/layout_visitor.h) and renderers; until then, and for a member left
 // null, nothing is laid out or repainted. Each is asked once per operation, never per
 // row or object.
 #pragma once
@@ -25,6 +26,10 @@ struct GVLayoutRequests {
   // the instance has none (nothing happened).
   int (*invalidateWindow)(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
   int (*updateWindow)(GVInstance* instance, HWND window);
+  // The same through the renderer drawing now (the instance's current renderer, the
+  // screen renderer or another): 1, or 0 when the instance has none.
+  int (*invalidateCurrent)(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
+  int (*updateCurrent)(GVInstance* instance, HWND window);
 };
 
 // Installs the table the report model asks (null: nobody is asked). The table must
@@ -37,3 +42,7 @@ int32_t gvRequestLayout(GVGridvale* report, HDC target, int flags);
 // has none or the instance has no screen renderer.
 int gvRequestInvalidate(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
 int gvRequestUpdate(GVInstance* instance, HWND window);
+// The current renderer's invalidation and update through the installed table; 0 when it
+// has none or the instance has no current renderer.
+int gvRequestInvalidateCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
+int gvRequestUpdateCurrent(GVInstance* instance, HWND window);

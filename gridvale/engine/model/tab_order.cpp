@@ -12,20 +12,20 @@
 #include <string>
 #include <type_traits>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/units.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
-#include "model/layout_requests.h"
-#include "core/units.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "model/layout_requests.h"
 #include "rowdata/row_buffers.h"
 #include "rowdata/table_data.h"
 

@@ -1,7 +1,7 @@
 // The grid column table: making, copying and freeing it, building it from the
 // detail band, assigning the other bands' gobs to its columns, the columns'
 // visibility, the tab order of a grid and column moves.
-#include "gobs/grid_columns.h"
+#include "model/grid_columns.h"
 
 #include <windows.h>
 
@@ -13,19 +13,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
-#include "rowdata/attr_eval.h"
+#include "core/units.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
-#include "layout/screen_renderer.h"
-#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns_internal.h"
 #include "model/gridvale.h"
+#include "model/layout_requests.h"
+#include "rowdata/attr_eval.h"
 
 namespace {
 
@@ -222,8 +222,8 @@ void gvRebuildGridColumnTable(GVGridvale* report) {
     old->ClearLists();
     gvGridColumnTableFree(old);
   }
-  if (!(instance->modeFlags & 0x10000) && instance->renderer && instance->window)
-    instance->renderer->Invalidate(instance->window, nullptr, FALSE);
+  if (!(instance->modeFlags & 0x10000) && instance->window)
+    gvRequestInvalidateCurrent(instance, instance->window, nullptr, FALSE);
 }
 
 int gvGridColumnsForgetGob(GVInstance* instance, GVGob* gob) {
@@ -572,10 +572,8 @@ int GVGridColumnTable::MoveColumn() {
   renumbering = 1;
   Layout(0, nullptr);
   renumbering = 0;
-  if (instance->renderer && instance->window) {
-    instance->renderer->Invalidate(instance->window, nullptr, FALSE);
-    instance->renderer->Update(instance->window);
-  }
+  if (instance->window && gvRequestInvalidateCurrent(instance, instance->window, nullptr, FALSE))
+    gvRequestUpdateCurrent(instance, instance->window);
   return 1;
 }
 
