@@ -13,6 +13,7 @@
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
 #include "model/settings/template_lists.h"
+#include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
@@ -21,8 +22,10 @@
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
+#include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/layout_requests.h"
+#include "model/modify.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
 #include "model/style_requests.h"
@@ -95,8 +98,32 @@ void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr,
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
                                            layOutReport};
 
-// What the gob layer asks of the report object: a label report's designed visibility.
-const GVReportRequests reportRequests = {gvLabelDesignedVisibility};
+void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
+  if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);
+}
+
+void fontChanged(GVInstance* instance, GVGobRecord* record) {
+  if (GVGridvale* report = instance->report)
+    if (GVGob* object = report->FindGob(record)) object->RelinkFont();
+}
+
+void keepVisibility(GVInstance* instance, GVGobRecord* record) {
+  if (GVGobState* state = gvGobState(record)) {
+    state->flags |= GV_GOBSTATE_VISIBILITY;
+    state->visible = gvGobIsVisible(instance, record);
+  }
+}
+
+bool isTreeReport(const GVInstance* instance) { return instance->report && instance->report->IsTreeReport(); }
+
+wchar_t* modifyReport(GVInstance* instance, const wchar_t* text) { return gvModify(instance->report, text); }
+
+// What the gob layer asks of the report object and the nested reports: a label
+// report's designed visibility, what a gob's modify tells and asks the report object,
+// and the nested children a nested-report object releases, counts, marks and loads.
+const GVReportRequests reportRequests = {
+    gvLabelDesignedVisibility, tabSequenceChanged,   fontChanged,       keepVisibility, isTreeReport, modifyReport,
+    gvNestedReleaseChildren,   gvNestedCountObjects, gvNestedMarkStale, gvNestedCanLoad};
 
 int invalidateThroughRenderer(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
   if (!instance || !instance->screenRenderer) return 0;

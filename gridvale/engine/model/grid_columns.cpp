@@ -8,9 +8,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include <initializer_list>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 #include "core/gob_record.h"
@@ -575,27 +573,4 @@ int GVGridColumnTable::MoveColumn() {
   if (instance->window && gvRequestInvalidateCurrent(instance, instance->window, nullptr, FALSE))
     gvRequestUpdateCurrent(instance, instance->window);
   return 1;
-}
-
-// --- the grid width mode -------------------------------------------------------------
-
-int gvGobGridBits(const GVGobRecord* record) {
-  if (!record) return 0;
-  if (record->kind == GV_GOB_COLUMN)
-    return static_cast<int>(reinterpret_cast<const GVColumnGobRecord*>(record)->gridBits & 3);
-  if (record->kind == GV_GOB_COMPUTE) return reinterpret_cast<const GVComputeGobRecord*>(record)->reserved2 & 3;
-  return 0;
-}
-
-GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode) {
-  if (!record) return record;
-  auto apply = [mode](auto& bits) {
-    for (unsigned bit : {1u, 2u}) {
-      if (mode & bit) bits |= bit;
-      else bits &= ~static_cast<std::remove_reference_t<decltype(bits)>>(bit);
-    }
-  };
-  if (record->kind == GV_GOB_COLUMN) apply(reinterpret_cast<GVColumnGobRecord*>(record)->gridBits);
-  else if (record->kind == GV_GOB_COMPUTE) apply(reinterpret_cast<GVComputeGobRecord*>(record)->reserved2);
-  return record;
 }

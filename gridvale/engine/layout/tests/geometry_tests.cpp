@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gobs/gob_base.h"
 #include "kxcommon/kc_lex.h"
 #include "layout/layout_visitor.h"
 #include "layout/tests/layout_fixture.h"
