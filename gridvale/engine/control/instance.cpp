@@ -149,10 +149,20 @@ int updateThroughCurrent(GVInstance* instance, HWND window) {
   return 1;
 }
 
-// What the report model asks of the layout: the layout pass and the repaints of the
-// screen renderer and of the renderer drawing now.
-const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer,
-                                         invalidateThroughCurrent, updateThroughCurrent};
+int scrollTo(GVGridvale* report, int what, int32_t pixels) {
+  GVScrollManager* manager = report ? report->ScrollManager() : nullptr;
+  if (!manager) return 0;
+  if (what == GV_SCROLL_TO_VERTICAL) manager->VerticalScroll(nullptr, pixels, GV_SB_TO_POSITION);
+  else if (what == GV_SCROLL_TO_SPLIT) manager->SetSplit(pixels);
+  else manager->ScrollPaneTo(what == GV_SCROLL_TO_PANE2 ? 1 : 0, pixels);
+  return 1;
+}
+
+// What the report model asks of the layout: the layout pass, the repaints of the screen
+// renderer and of the renderer drawing now, and the scroll manager's moves.
+const GVLayoutRequests layoutRequests = {gvRunLayout,           invalidateThroughRenderer,
+                                         updateThroughRenderer, invalidateThroughCurrent,
+                                         updateThroughCurrent,  scrollTo};
 
 GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
 

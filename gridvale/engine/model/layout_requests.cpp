@@ -34,3 +34,8 @@ int gvRequestUpdateCurrent(GVInstance* instance, HWND window) {
   const GVLayoutRequests* requests = installed.load();
   return requests && requests->updateCurrent ? requests->updateCurrent(instance, window) : 0;
 }
+
+int gvRequestScroll(GVGridvale* report, int what, int32_t pixels) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->scrollTo ? requests->scrollTo(report, what, pixels) : 0;
+}
