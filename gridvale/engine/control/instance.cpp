@@ -5,6 +5,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "control/control_object.h"
+#include "control/current_cell.h"
 #include "control/dialog_common.h"
 #include "control/editor_service.h"
 #include "control/paint_service.h"
@@ -12,12 +14,12 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
-#include "model/settings/template_lists.h"
 #include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
 #include "layout/layout_visitor.h"
+#include "layout/navigation_requests.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
@@ -28,6 +30,7 @@
 #include "model/modify.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
+#include "model/settings/template_lists.h"
 #include "model/style_requests.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
@@ -166,6 +169,13 @@ const GVLayoutRequests layoutRequests = {gvRunLayout,           invalidateThroug
 
 GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
 
+void selectCells(GVInstance* instance, const wchar_t* range) {
+  if (auto* control = static_cast<GVGridvaleCtrl*>(instance->control)) control->SelectCells(range);
+}
+
+// What the layout's navigation and grid mouse handling ask of the control.
+const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells};
+
 // What the report model asks of the presentation styles: the style's report object, the
 // tree, the tree( reader and image hooks, and a nested report's height for a row.
 const GVStyleRequests styleRequests = {gvMakeStyleReport, makeTree, gvSyntaxParseTree, gvInstallTreeImageHooks,
@@ -255,6 +265,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetLayoutRequests(&layoutRequests);
   gvSetReportRequests(&reportRequests);
   gvSetStyleRequests(&styleRequests);
+  gvSetNavigationRequests(&navigationRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;
