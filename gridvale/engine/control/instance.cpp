@@ -79,6 +79,7 @@ class EngineServiceMaker final : public GVReportServiceMaker {
     if (!services->scroll) services->scroll = new (std::nothrow) GVScrollManager(report);
     if (!services->edit) services->edit = new (std::nothrow) GVEditService(report);
     if (!services->print) services->print = new (std::nothrow) GVPrintService(report);
+    services->paintApi = services->paint;
   }
 
   void EndServices(GVReportServices* services) override {

@@ -100,6 +100,7 @@ void GVGridvale::EndServices(bool output) {
     services.output = std::exchange(renderer_, nullptr);
   } else {
     services.paint = std::exchange(paintService_, nullptr);
+    paintApi_ = nullptr;
     services.print = std::exchange(printService_, nullptr);
     services.scroll = std::exchange(scrollManager_, nullptr);
     services.edit = std::exchange(editService_, nullptr);
@@ -470,6 +471,7 @@ void GVGridvale::CreateGeneratorObjects() {
     services.edit = editService_;
     maker->MakeServices(this, &services);
     paintService_ = services.paint;
+    paintApi_ = services.paintApi;
     printService_ = services.print;
     scrollManager_ = services.scroll;
     editService_ = services.edit;
