@@ -38,11 +38,6 @@ int32_t rowCount(const GVInstance* instance) {
 
 int32_t across(const GVInstance* instance) { return instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1; }
 
-bool isStop(const GVGobRecord* record) {
-  const int16_t sequence = record ? gvGobTabSequence(record) : 0;
-  return sequence > 0 && sequence != GV_TAB_SEQUENCE_NONE;
-}
-
 const GVColumnGobRecord* asColumn(const GVGobRecord* record) {
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record) : nullptr;
 }
@@ -121,7 +116,7 @@ int32_t gvCurrentItem(const GVInstance* instance) {
     return record && !asColumn(record) ? control->CurrentTab() : -1;
   }
   for (int32_t i = 0; i < instance->tabObjectCount; ++i)
-    if (instance->tabObjects[i] == current) return isStop(current) ? i : -1;
+    if (instance->tabObjects[i] == current) return gvIsTabStop(current) ? i : -1;
   return -1;
 }
 

@@ -129,28 +129,27 @@ const GVReportRequests reportRequests = {
     gvLabelDesignedVisibility, tabSequenceChanged,   fontChanged,       keepVisibility, isTreeReport, modifyReport,
     gvNestedReleaseChildren,   gvNestedCountObjects, gvNestedMarkStale, gvNestedCanLoad};
 
+// Invalidates or updates the window through a renderer: 1, or 0 without one.
+int invalidateOn(GVRenderingEngine* renderer, HWND window, const RECT* area, BOOL erase) {
+  if (renderer) renderer->Invalidate(window, area, erase);
+  return renderer ? 1 : 0;
+}
+int updateOn(GVRenderingEngine* renderer, HWND window) {
+  if (renderer) renderer->Update(window);
+  return renderer ? 1 : 0;
+}
+
 int invalidateThroughRenderer(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
-  if (!instance || !instance->screenRenderer) return 0;
-  instance->screenRenderer->Invalidate(window, area, erase);
-  return 1;
+  return instance ? invalidateOn(instance->screenRenderer, window, area, erase) : 0;
 }
-
 int updateThroughRenderer(GVInstance* instance, HWND window) {
-  if (!instance || !instance->screenRenderer) return 0;
-  instance->screenRenderer->Update(window);
-  return 1;
+  return instance ? updateOn(instance->screenRenderer, window) : 0;
 }
-
 int invalidateThroughCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
-  if (!instance || !instance->renderer) return 0;
-  instance->renderer->Invalidate(window, area, erase);
-  return 1;
+  return instance ? invalidateOn(instance->renderer, window, area, erase) : 0;
 }
-
 int updateThroughCurrent(GVInstance* instance, HWND window) {
-  if (!instance || !instance->renderer) return 0;
-  instance->renderer->Update(window);
-  return 1;
+  return instance ? updateOn(instance->renderer, window) : 0;
 }
 
 int scrollTo(GVGridvale* report, int what, int32_t pixels) {

@@ -168,4 +168,3 @@ int32_t gvGridTreeIndentPixels(const GVInstance* instance, int level);
 int32_t gvGridTreeIndentUnits(const GVInstance* instance, int level);
 // 1 when the gob's "visible" is a constant (no expression) that gives 0.
 int gvGridVisibleIsConstantZero(GVInstance* instance, GVGobRecord* record);
-

@@ -8,16 +8,16 @@ namespace {
 
 int32_t across(const GVInstance* instance) { return instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1; }
 
-bool isStop(const GVGobRecord* record) {
-  const int16_t sequence = record ? gvGobTabSequence(record) : 0;
-  return sequence > 0 && sequence != GV_TAB_SEQUENCE_NONE;
-}
-
 const GVColumnGobRecord* asColumn(const GVGobRecord* record) {
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record) : nullptr;
 }
 
 }  // namespace
+
+bool gvIsTabStop(const GVGobRecord* record) {
+  const int16_t sequence = record ? gvGobTabSequence(record) : 0;
+  return sequence > 0 && sequence != GV_TAB_SEQUENCE_NONE;
+}
 
 int32_t gvTabItemCount(GVInstance* instance) {
   if (!instance) return 0;
@@ -25,7 +25,7 @@ int32_t gvTabItemCount(GVInstance* instance) {
   int32_t count = 0;
   // The array is sorted with the stops first.
   while (instance->tabObjects && count < instance->tabObjectCount &&
-         isStop(static_cast<const GVGobRecord*>(instance->tabObjects[count])))
+         gvIsTabStop(static_cast<const GVGobRecord*>(instance->tabObjects[count])))
     ++count;
   return count;
 }
@@ -33,7 +33,7 @@ int32_t gvTabItemCount(GVInstance* instance) {
 GVGobRecord* gvTabItem(const GVInstance* instance, int32_t item) {
   if (!instance || !instance->tabObjects || item < 0 || item >= instance->tabObjectCount) return nullptr;
   auto* record = static_cast<GVGobRecord*>(instance->tabObjects[item]);
-  return isStop(record) ? record : nullptr;
+  return gvIsTabStop(record) ? record : nullptr;
 }
 
 int32_t gvItemOfColumn(const GVInstance* instance, int32_t column, int32_t row) {

@@ -13,5 +13,8 @@ struct GVGobRecord;
 int32_t gvItemOfColumn(const GVInstance* instance, int32_t column, int32_t row);
 // The items that take part in tabbing: the tab stops at the head of the tab order.
 int32_t gvTabItemCount(GVInstance* instance);
+// 1 when the object takes part in tabbing: a tab sequence above 0 other than the end
+// mark.
+bool gvIsTabStop(const GVGobRecord* record);
 // The object of a tab-order index, or null.
 GVGobRecord* gvTabItem(const GVInstance* instance, int32_t item);
