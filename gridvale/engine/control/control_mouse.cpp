@@ -9,17 +9,17 @@
 #include "control/current_cell.h"
 #include "control/edit_table.h"
 #include "control/paint_service.h"
+#include "control/window_items.h"
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "core/gob_record.h"
 #include "expr/attr_eval.h"
-#include "interfaces/window/window_entries.h"
+#include "core/units.h"
 #include "layout/hit_test.h"
 #include "layout/print_preview.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
-#include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "rowstore/row_buffers.h"
@@ -94,7 +94,7 @@ void GVGridvaleCtrl::SetMouseEventArgs(int x, int y, int32_t row, GVGobRecord* o
   in->eventArgs[1] = static_cast<uint32_t>(y);
   in->eventArgs[2] = static_cast<uint32_t>(row >= 0 && row < rowCount(in) ? row + 1 : 0);
   const GVColumnGobRecord* column = asColumn(object);
-  wchar_t* name = gvGetObjectName(in, object, column ? column->columnNumber : 0);
+  wchar_t* name = gvObjectNameCopy(in, object, column ? column->columnNumber : 0);
   if (in->eventText) KcPoolFree(in->pool, in->eventText);
   in->eventText = name;
   in->eventArgs[3] = word(name);

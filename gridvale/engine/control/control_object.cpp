@@ -89,8 +89,6 @@ int gvCreateControlObject(void*, GVGridvaleCtrl** control) {
 // The control object's button action does nothing and answers 0.
 LRESULT GVGridvaleCtrl::ButtonAction(GVGob*) { return 0; }
 
-int gvButtonIsEnabled(GVInstance*, GVGob* button) { return button ? 1 : 0; }
-
 namespace {
 
 // Places in ownScrollBars, and the child ids of the windows there.

@@ -311,9 +311,6 @@ struct GVWheelState {
 static_assert(sizeof(GVWheelState) == 14, "the wheel state block is 14 bytes");
 // The block of a control window's instance, null for a window-less one.
 GVWheelState* gvWheelStateOf(GVInstance* instance);
-// Rows a wheel page turns: the detail area over the detail band's height, times the
-// rows per detail line, plus 1; 0 without a detail height.
-int gvRowsPerPage(GVInstance* instance);
 
 // The control object of an instance or a window: 1 with it, 0 with null.
 int gvControlOfInstance(const GVInstance* instance, GVGridvaleCtrl** control);
@@ -329,5 +326,3 @@ GVGridvaleCtrl* gvNewControlObject();
 int gvCreateControlObject(void* reserved, GVGridvaleCtrl** control);
 // The wheel turn of WM_MOUSEWHEEL: scrolls, or with Ctrl steps the zoom; 0.
 int gvMouseWheel(GVGridvale* report, HWND window, LPARAM lParam, WPARAM wParam, int rowsPerPage, int wholeNotch);
-// 1 when the button is enabled for the current row.
-int gvButtonIsEnabled(GVInstance* instance, GVGob* button);

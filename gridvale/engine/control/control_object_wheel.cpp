@@ -44,15 +44,6 @@ GVWheelState* gvWheelStateOf(GVInstance* instance) {
   return instance ? reinterpret_cast<GVWheelState*>(instance->wheelState) : nullptr;
 }
 
-int gvRowsPerPage(GVInstance* instance) {
-  if (!instance || !instance->detailBand) return 0;
-  const int32_t detail = gvUnitsToPixelsY(instance, instance->detailBand->height);
-  if (detail <= 0) return 0;
-  const int32_t visible = gvDetailAreaHeight(instance);
-  const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
-  return static_cast<int>(visible / detail * perDetail + 1);
-}
-
 int gvMouseWheel(GVGridvale* report, HWND window, LPARAM, WPARAM wParam, int rowsPerPage, int wholeNotch) {
   GVInstance* instance = report ? report->Instance() : nullptr;
   GVWheelState* wheel = gvWheelStateOf(instance);

@@ -7,6 +7,7 @@
 #include "core/module_init.h"
 #include "core/notify.h"
 #include "layout/hit_test.h"
+#include "layout/navigation.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

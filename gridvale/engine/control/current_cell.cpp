@@ -38,11 +38,6 @@ int32_t rowCount(const GVInstance* instance) {
 
 int32_t across(const GVInstance* instance) { return instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1; }
 
-bool isStop(const GVGobRecord* record) {
-  const int16_t sequence = record ? gvGobTabSequence(record) : 0;
-  return sequence > 0 && sequence != GV_TAB_SEQUENCE_NONE;
-}
-
 const GVColumnGobRecord* asColumn(const GVGobRecord* record) {
   return record && record->kind == GV_GOB_COLUMN ? reinterpret_cast<const GVColumnGobRecord*>(record) : nullptr;
 }
@@ -106,24 +101,7 @@ bool alive(const GVInstance* instance) {
 
 }  // namespace
 
-// --- the tab order's items ---------------------------------------------------------------------
-
-int32_t gvTabItemCount(GVInstance* instance) {
-  if (!instance) return 0;
-  if (instance->report) instance->report->BuildTabOrder();
-  int32_t count = 0;
-  // The array is sorted with the stops first.
-  while (instance->tabObjects && count < instance->tabObjectCount &&
-         isStop(static_cast<const GVGobRecord*>(instance->tabObjects[count])))
-    ++count;
-  return count;
-}
-
-GVGobRecord* gvTabItem(const GVInstance* instance, int32_t item) {
-  if (!instance || !instance->tabObjects || item < 0 || item >= instance->tabObjectCount) return nullptr;
-  auto* record = static_cast<GVGobRecord*>(instance->tabObjects[item]);
-  return isStop(record) ? record : nullptr;
-}
+// --- the current item ---------------------------------------------------------------------
 
 int32_t gvCurrentItem(const GVInstance* instance) {
   const GVTableData* data = instance ? instance->rowData : nullptr;
@@ -138,21 +116,8 @@ int32_t gvCurrentItem(const GVInstance* instance) {
     return record && !asColumn(record) ? control->CurrentTab() : -1;
   }
   for (int32_t i = 0; i < instance->tabObjectCount; ++i)
-    if (instance->tabObjects[i] == current) return isStop(current) ? i : -1;
+    if (instance->tabObjects[i] == current) return gvIsTabStop(current) ? i : -1;
   return -1;
-}
-
-int32_t gvItemOfColumn(const GVInstance* instance, int32_t column, int32_t row) {
-  if (!instance || !instance->tabObjects || column < 1) return -1;
-  const int32_t slot = row >= 0 ? row % across(instance) : 0;
-  int32_t found = -1;
-  for (int32_t i = 0; i < instance->tabObjectCount; ++i) {
-    const GVColumnGobRecord* gob = asColumn(gvTabItem(instance, i));
-    if (!gob || gob->columnNumber != column) continue;
-    if (found < 0 || gob->rowInDetail == slot) found = i;
-    if (gob->rowInDetail == slot) break;
-  }
-  return found;
 }
 
 // --- the row and its indicator ----------------------------------------------------------------

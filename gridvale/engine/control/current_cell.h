@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 #include "gvnetengine.h"
+#include "model/tab_items.h"
 
 struct GVInstance;
 struct GVGobRecord;
@@ -35,10 +36,3 @@ int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify
 // The current item's tab-order index, -1 none. The current column's object is the
 // item's when it is a column.
 int32_t gvCurrentItem(const GVInstance* instance);
-// The tab-order index of the column's object for the 0-based row's place in an N-up
-// detail (-1 when the column has no tab stop).
-int32_t gvItemOfColumn(const GVInstance* instance, int32_t column, int32_t row);
-// The items that take part in tabbing: the tab stops at the head of the tab order.
-int32_t gvTabItemCount(GVInstance* instance);
-// The object of a tab-order index, or null.
-GVGobRecord* gvTabItem(const GVInstance* instance, int32_t item);

@@ -14,20 +14,20 @@
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
+#include "control/dialog_ids.h"
 #include "control/dialog_lists_internal.h"
 #include "control/report_ops.h"
+#include "control/window_items.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
+#include "core/text.h"
 #include "expr/expr_node.h"
-#include "interfaces/window/window_entries.h"
+#include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
-#include "control/dialog_ids.h"
-#include "expr/syntax_context.h"
 #include "rowdata/visible_rows.h"
-#include "core/text.h"
 
 namespace {
 
@@ -148,8 +148,8 @@ void insertRow(GVInstance* list, HWND window, int32_t before, const std::wstring
   const int32_t count = gvReportRowCount(list->report);
   const int32_t row = gvReportInsertRow(list->report, before > count ? 0 : before, 0);
   if (row < 1) return;
-  gvWndSetItemString(window, row, 1, text.substr(0, kItemChars).c_str());
-  if (order) gvWndSetItemString(window, row, 2, order);
+  gvWindowSetItem(window, row, 1, GV_ITEM_VALUE_STRING, text.substr(0, kItemChars).c_str());
+  if (order) gvWindowSetItem(window, row, 2, GV_ITEM_VALUE_STRING, order);
 }
 
 LRESULT CALLBACK listNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t dialog) {
@@ -271,7 +271,7 @@ void editRow(HWND dialog, SortRecord& record, DragLists& lists, int32_t row) {
   if (!text) return;
   wchar_t* edited = text;
   if (record.control->ModifyExpressionDialog(dialog, nullptr, &edited, 0) > 0 && gvIsKnownInstance(record.instance))
-    gvWndSetItemString(lists.sort, row, 1, edited ? edited : L"");
+    gvWindowSetItem(lists.sort, row, 1, GV_ITEM_VALUE_STRING, edited ? edited : L"");
   if (gvIsKnownInstance(record.instance)) {
     if (edited && edited != text) KcPoolFree(record.instance->pool, edited);
     KcPoolFree(record.instance->pool, text);
@@ -363,13 +363,13 @@ bool command(HWND dialog, SortDialogState& state, int id, int code) {
   DragLists& lists = state.lists;
   if (id == GV_SRT_LIST || id == GV_SRT_SOURCE) {
     if (code == GV_NOTIFY_CLICKED && beginDrag(dialog, lists, id)) {
-      gvWndSetOwnerValue(id == GV_SRT_LIST ? lists.sort : lists.source, 1, listOf(lists, id));
+      gvWindowSetOwnerValue(id == GV_SRT_LIST ? lists.sort : lists.source, 1, listOf(lists, id));
     } else if (code == GV_NOTIFY_DOUBLE_CLICKED && id == GV_SRT_LIST) {
       const int32_t row = static_cast<int32_t>(lists.sortList->eventArgs[2]);
       lists.dragging = false;
       ReleaseCapture();
       editRow(dialog, record, lists, row);
-      if (lists.sort) gvWndSetOwnerValue(lists.sort, 1, lists.sortList);
+      if (lists.sort) gvWindowSetOwnerValue(lists.sort, 1, lists.sortList);
     }
     return true;
   }

@@ -5,6 +5,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "control/control_object.h"
+#include "control/current_cell.h"
 #include "control/dialog_common.h"
 #include "control/editor_service.h"
 #include "control/paint_service.h"
@@ -12,19 +14,24 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
-#include "model/settings/template_lists.h"
+#include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
 #include "layout/layout_visitor.h"
+#include "layout/navigation_requests.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
+#include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/layout_requests.h"
+#include "model/modify.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
+#include "model/settings/template_lists.h"
+#include "model/style_requests.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
@@ -35,6 +42,8 @@
 #include "rowstore/table_data.h"
 #include "styles/labels.h"
 #include "styles/nested.h"
+#include "styles/report_styles.h"
+#include "styles/tree.h"
 
 namespace {
 
@@ -70,6 +79,7 @@ class EngineServiceMaker final : public GVReportServiceMaker {
     if (!services->scroll) services->scroll = new (std::nothrow) GVScrollManager(report);
     if (!services->edit) services->edit = new (std::nothrow) GVEditService(report);
     if (!services->print) services->print = new (std::nothrow) GVPrintService(report);
+    services->paintApi = services->paint;
   }
 
   void EndServices(GVReportServices* services) override {
@@ -92,24 +102,84 @@ void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr,
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
                                            layOutReport};
 
-// What the gob layer asks of the report object: a label report's designed visibility.
-const GVReportRequests reportRequests = {gvLabelDesignedVisibility};
+void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
+  if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);
+}
+
+void fontChanged(GVInstance* instance, GVGobRecord* record) {
+  if (GVGridvale* report = instance->report)
+    if (GVGob* object = report->FindGob(record)) object->RelinkFont();
+}
+
+void keepVisibility(GVInstance* instance, GVGobRecord* record) {
+  if (GVGobState* state = gvGobState(record)) {
+    state->flags |= GV_GOBSTATE_VISIBILITY;
+    state->visible = gvGobIsVisible(instance, record);
+  }
+}
+
+bool isTreeReport(const GVInstance* instance) { return instance->report && instance->report->IsTreeReport(); }
+
+wchar_t* modifyReport(GVInstance* instance, const wchar_t* text) { return gvModify(instance->report, text); }
+
+// What the gob layer asks of the report object and the nested reports: a label
+// report's designed visibility, what a gob's modify tells and asks the report object,
+// and the nested children a nested-report object releases, counts, marks and loads.
+const GVReportRequests reportRequests = {
+    gvLabelDesignedVisibility, tabSequenceChanged,   fontChanged,       keepVisibility, isTreeReport, modifyReport,
+    gvNestedReleaseChildren,   gvNestedCountObjects, gvNestedMarkStale, gvNestedCanLoad};
+
+// Invalidates or updates the window through a renderer: 1, or 0 without one.
+int invalidateOn(GVRenderingEngine* renderer, HWND window, const RECT* area, BOOL erase) {
+  if (renderer) renderer->Invalidate(window, area, erase);
+  return renderer ? 1 : 0;
+}
+int updateOn(GVRenderingEngine* renderer, HWND window) {
+  if (renderer) renderer->Update(window);
+  return renderer ? 1 : 0;
+}
 
 int invalidateThroughRenderer(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
-  if (!instance || !instance->screenRenderer) return 0;
-  instance->screenRenderer->Invalidate(window, area, erase);
-  return 1;
+  return instance ? invalidateOn(instance->screenRenderer, window, area, erase) : 0;
 }
-
 int updateThroughRenderer(GVInstance* instance, HWND window) {
-  if (!instance || !instance->screenRenderer) return 0;
-  instance->screenRenderer->Update(window);
+  return instance ? updateOn(instance->screenRenderer, window) : 0;
+}
+int invalidateThroughCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
+  return instance ? invalidateOn(instance->renderer, window, area, erase) : 0;
+}
+int updateThroughCurrent(GVInstance* instance, HWND window) {
+  return instance ? updateOn(instance->renderer, window) : 0;
+}
+
+int scrollTo(GVGridvale* report, int what, int32_t pixels) {
+  GVScrollManager* manager = report ? report->ScrollManager() : nullptr;
+  if (!manager) return 0;
+  if (what == GV_SCROLL_TO_VERTICAL) manager->VerticalScroll(nullptr, pixels, GV_SB_TO_POSITION);
+  else if (what == GV_SCROLL_TO_SPLIT) manager->SetSplit(pixels);
+  else manager->ScrollPaneTo(what == GV_SCROLL_TO_PANE2 ? 1 : 0, pixels);
   return 1;
 }
 
-// What the report model asks of the layout: the layout pass and the screen renderer's
-// repaints.
-const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughRenderer, updateThroughRenderer};
+// What the report model asks of the layout: the layout pass, the repaints of the screen
+// renderer and of the renderer drawing now, and the scroll manager's moves.
+const GVLayoutRequests layoutRequests = {gvRunLayout,           invalidateThroughRenderer,
+                                         updateThroughRenderer, invalidateThroughCurrent,
+                                         updateThroughCurrent,  scrollTo};
+
+GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
+
+void selectCells(GVInstance* instance, const wchar_t* range) {
+  if (auto* control = static_cast<GVGridvaleCtrl*>(instance->control)) control->SelectCells(range);
+}
+
+// What the layout's navigation and grid mouse handling ask of the control.
+const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells};
+
+// What the report model asks of the presentation styles: the style's report object, the
+// tree, the tree( reader and image hooks, and a nested report's height for a row.
+const GVStyleRequests styleRequests = {gvMakeStyleReport, makeTree, gvSyntaxParseTree, gvInstallTreeImageHooks,
+                                       gvNestedExtentForRow};
 
 }  // namespace
 
@@ -194,6 +264,8 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetControlRequests(&controlRequests);
   gvSetLayoutRequests(&layoutRequests);
   gvSetReportRequests(&reportRequests);
+  gvSetStyleRequests(&styleRequests);
+  gvSetNavigationRequests(&navigationRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

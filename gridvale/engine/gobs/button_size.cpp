@@ -7,10 +7,11 @@
 #include "expr/attr_eval.h"
 #include "gobs/button_picture.h"
 #include "core/gob_record.h"
+#include "core/units.h"
+#include "gobs/report_requests.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
-#include "core/units.h"
-#include "model/modify.h"
+#include "expr/attr_eval.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ void gvButtonApplyOriginalSize(GVInstance* instance, GVGobRecord* record) {
   wchar_t text[160];
   if (width != gvAttrLong(instance, button->width)) {
     swprintf(text, 160, L"%ls.WIDTH=%d", record->name, static_cast<int>(gvPixelsToUnitsX(instance, width)));
-    if (wchar_t* error = gvModify(instance->report, text)) KcPoolFree(instance->pool, error);
+    if (wchar_t* error = gvModifyInstanceReport(instance, text)) KcPoolFree(instance->pool, error);
   }
   if (height != gvAttrLong(instance, button->height)) {
     swprintf(text, 160, L"%ls.HEIGHT=%d", record->name, static_cast<int>(gvPixelsToUnitsY(instance, height)));
-    if (wchar_t* error = gvModify(instance->report, text)) KcPoolFree(instance->pool, error);
+    if (wchar_t* error = gvModifyInstanceReport(instance, text)) KcPoolFree(instance->pool, error);
   }
   resizing = outer;
 }

@@ -5,6 +5,9 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <initializer_list>
+#include <type_traits>
+
 #include "core/instance.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
@@ -461,4 +464,25 @@ void gvGobWriteHtmlLink(GVWriteContext* context, const GVHtmlLink* link) {
     gvWriteQuoted(context, L"html.linkArgs", link->arguments);
   }
   gvWriteAttribute(context, link->target, L"html.linkTarget");
+}
+
+int gvGobGridBits(const GVGobRecord* record) {
+  if (!record) return 0;
+  if (record->kind == GV_GOB_COLUMN)
+    return static_cast<int>(reinterpret_cast<const GVColumnGobRecord*>(record)->gridBits & 3);
+  if (record->kind == GV_GOB_COMPUTE) return reinterpret_cast<const GVComputeGobRecord*>(record)->reserved2 & 3;
+  return 0;
+}
+
+GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode) {
+  if (!record) return record;
+  auto apply = [mode](auto& bits) {
+    for (unsigned bit : {1u, 2u}) {
+      if (mode & bit) bits |= bit;
+      else bits &= ~static_cast<std::remove_reference_t<decltype(bits)>>(bit);
+    }
+  };
+  if (record->kind == GV_GOB_COLUMN) apply(reinterpret_cast<GVColumnGobRecord*>(record)->gridBits);
+  else if (record->kind == GV_GOB_COMPUTE) apply(reinterpret_cast<GVComputeGobRecord*>(record)->reserved2);
+  return record;
 }

@@ -14,6 +14,11 @@ struct GVInstance;
 
 // 1 for the grid styles (grid, crosstab, tree grid).
 int gvIsGridStyle(const GVInstance* instance);
+// The grid width mode (0 to 3) of a column or computed field; 0 for other kinds.
+int gvGobGridBits(const GVGobRecord* record);
+// Sets or clears each of the two bits from `mode` on a column or computed field;
+// other kinds are left as they are. Returns the record.
+GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode);
 
 // "allabove" -> *allAbove 1, "directlyabove" -> *directlyAbove 1, "no", "false",
 // "off", "0" -> both 0; 0, or 1 for another word or none (nothing changed then).

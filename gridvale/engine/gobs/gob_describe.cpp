@@ -18,7 +18,6 @@
 #include "gobs/gob_nested.h"
 #include "gobs/report_requests.h"
 #include "core/band_record.h"
-#include "model/gridvale.h"
 
 namespace {
 
@@ -408,7 +407,7 @@ const wchar_t* gvDescribeBandWord(GVInstance* instance, const GVBandRecord* band
   bool trailer = false;
   const int number = groupPosition(instance, band, &trailer);
   if (!number) return nullptr;
-  const bool tree = instance->report && instance->report->IsTreeReport();
+  const bool tree = gvReportShowsTree(instance);
   wsprintfW(buffer, trailer ? L"trailer.%d" : tree ? L"tree.level.%d" : L"header.%d", number);
   return buffer;
 }

@@ -9,10 +9,12 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/band_record.h"
 #include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/deps.h"
 #include "expr/expr_parser.h"
+#include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
 #include "gobs/button_size.h"
 #include "gobs/gob_attrs.h"
@@ -20,11 +22,7 @@
 #include "gobs/gob_compile.h"
 #include "gobs/gob_modify_internal.h"
 #include "gobs/gob_nested.h"
-#include "core/band_record.h"
-#include "model/geometry.h"
-#include "model/gridvale.h"
-#include "expr/syntax_context.h"
-#include "gobs/grid_columns.h"
+#include "gobs/report_requests.h"
 
 namespace {
 
@@ -146,16 +144,13 @@ int modifyTabSequence(GVModifyContext* context, GVGobRecord* record, int16_t* fi
   // Sequences run from 1; 0 leaves the tab order and 32766 is its end mark.
   if (!gvModifyTakeLong(context, &value) || value < 0 || value > GV_TAB_SEQUENCE_NONE) return 1;
   *field = static_cast<int16_t>(value);
-  if (GVGridvale* report = context->instance->report) report->OnTabSequenceChanged(record, value);
+  gvTellTabSequence(context->instance, record, value);
   return 0;
 }
 
 // The visibility a gob had before its "visible" changes, kept for the sliding rules.
 void noteVisibility(GVModifyContext* context, GVGobRecord* record) {
-  if (GVGobState* state = gvGobState(record)) {
-    state->flags |= GV_GOBSTATE_VISIBILITY;
-    state->visible = gvGobIsVisible(context->instance, record);
-  }
+  gvTellVisibilityChanging(context->instance, record);
 }
 
 // The display format of a computed field, of the data type of its expression.

@@ -12,7 +12,7 @@
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
-#include "model/gridvale.h"
+#include "gobs/report_requests.h"
 
 namespace {
 
@@ -142,8 +142,7 @@ int gvModifyFont(GVModifyContext* context, GVGobRecord* gob, GVFontRecord** font
   // The painter's font object is made again from the new values.
   record->cachedFont = nullptr;
   gvModifyStoreValue(context, gob, &record->slot[token], value);
-  if (GVGridvale* report = instance->report)
-    if (GVGob* object = report->FindGob(gob)) object->RelinkFont();
+  gvTellFontChanged(instance, gob);
   changedGob(context, gob);
   return 1;
 }

@@ -15,8 +15,7 @@
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_modify_internal.h"
-#include "model/gridvale.h"
-#include "gobs/grid_columns.h"
+#include "gobs/report_requests.h"
 #include "rowdata/table_modify.h"
 #include "rowdata/table_object.h"
 #include "rowstore/table_data.h"
@@ -786,7 +785,7 @@ int ColumnModifier::GobAttribute(int token, const wchar_t* keyword) {
           static_cast<int16_t>(value == 0 || (entry && entry->IsComputed()) ? GV_TAB_SEQUENCE_NONE : value);
       if (!Rich()) {
         gvIndexColumnGobs(I());
-        if (GVGridvale* report = I()->report) report->OnTabSequenceChanged(Head(), r_->tabSequence);
+        gvTellTabSequence(I(), Head(), r_->tabSequence);
       }
       return 0;
     }

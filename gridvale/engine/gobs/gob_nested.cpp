@@ -4,17 +4,17 @@
 
 #include <wchar.h>
 
+#include "core/band_record.h"
 #include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
 #include "expr/expr_parser.h"
+#include "expr/syntax_writer.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_describe.h"
 #include "gobs/gob_modify_internal.h"
-#include "core/band_record.h"
-#include "expr/syntax_writer.h"
-#include "styles/nested.h"
+#include "gobs/report_requests.h"
 
 namespace {
 
@@ -137,12 +137,12 @@ int gvIsPlainEntryName(const wchar_t* name) {
 
 void gvReportGobUnlink(GVInstance* instance, GVGobRecord* record) {
   if (!instance || !record || record->kind != GV_GOB_REPORT) return;
-  gvNestedReleaseChildren(instance, record);
+  gvReleaseNestedChildren(instance, record);
   int16_t number = 0;
   for (GVGobRecord* gob = record->band ? record->band->firstGob : nullptr; gob; gob = gob->next)
     if (gob != record && gob->kind == GV_GOB_REPORT) recordOf(gob)->reportNumber = ++number;
-  const bool more = gvNestedCountObjects(instance, record) > 0;
-  if (more) gvNestedMarkStale(instance);
+  const bool more = gvCountNestedObjects(instance, record) > 0;
+  if (more) gvMarkNestedStale(instance);
   else instance->modeFlags &= ~GV_MODE_HAS_NESTED;
 }
 
@@ -327,7 +327,7 @@ bool inDetail(GVModifyContext* context, const GVGobRecord* gob) {
 void relayout(GVModifyContext* context) {
   context->rowLayout = 1;
   context->flags.fullRefresh = 1;
-  gvNestedMarkStale(context->instance);
+  gvMarkNestedStale(context->instance);
 }
 
 int modifyArguments(GVModifyContext* context, GVReportGobRecord* r) {
@@ -393,14 +393,14 @@ int gvModifyReportGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t*
       return 0;
     }
     // A new data object must load from the report's libraries first.
-    if (!gvIsPlainEntryName(text) || !gvNestedCanLoad(context->instance, text)) {
+    if (!gvIsPlainEntryName(text) || !gvNestedReportLoads(context->instance, text)) {
       KcPoolFree(context->pool, text);
       return 1;
     }
     wchar_t* copy = gvInstanceStrDup(context->instance, text);
     KcPoolFree(context->pool, text);
     if (!copy) return 1;
-    gvNestedReleaseChildren(context->instance, gob);
+    gvReleaseNestedChildren(context->instance, gob);
     KcPoolFree(context->pool, r->dataObject);
     r->dataObject = copy;
     relayout(context);

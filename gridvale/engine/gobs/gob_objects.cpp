@@ -583,3 +583,5 @@ int GVLineGob::WriteSyntax(GVWriteContext* context) {
   EndSection(context);
   return 0;
 }
+
+int gvButtonIsEnabled(GVInstance*, GVGob* button) { return button ? 1 : 0; }

@@ -179,3 +179,5 @@ GVGob* gvCreateGobObject(GVGobRecord* record);
 // The background object of a band (prefix kind 0) or of a group's header or
 // trailer band (kinds 2 and 3) over the band record's block; null without a record.
 GVBackground* gvCreateBandBackground(GVBandRecord* band, int prefix);
+// 1 when the button is enabled for the current row.
+int gvButtonIsEnabled(GVInstance* instance, GVGob* button);

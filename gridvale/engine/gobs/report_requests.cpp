@@ -22,3 +22,54 @@ GVExprNode* gvWrittenVisibility(const GVInstance* instance, const GVGobRecord* r
   }
   return record->visible;
 }
+
+namespace {
+
+const GVReportRequests* table() { return installed.load(); }
+
+}  // namespace
+
+void gvTellTabSequence(GVInstance* instance, GVGobRecord* record, int32_t value) {
+  const GVReportRequests* requests = table();
+  if (requests && requests->tabSequenceChanged) requests->tabSequenceChanged(instance, record, value);
+}
+
+void gvTellFontChanged(GVInstance* instance, GVGobRecord* record) {
+  const GVReportRequests* requests = table();
+  if (requests && requests->fontChanged) requests->fontChanged(instance, record);
+}
+
+void gvTellVisibilityChanging(GVInstance* instance, GVGobRecord* record) {
+  const GVReportRequests* requests = table();
+  if (requests && requests->keepVisibility) requests->keepVisibility(instance, record);
+}
+
+bool gvReportShowsTree(const GVInstance* instance) {
+  const GVReportRequests* requests = table();
+  return requests && requests->isTreeReport ? requests->isTreeReport(instance) : false;
+}
+
+wchar_t* gvModifyInstanceReport(GVInstance* instance, const wchar_t* text) {
+  const GVReportRequests* requests = table();
+  return requests && requests->modifyReport ? requests->modifyReport(instance, text) : nullptr;
+}
+
+void gvReleaseNestedChildren(GVInstance* parent, GVGobRecord* object) {
+  const GVReportRequests* requests = table();
+  if (requests && requests->releaseNestedChildren) requests->releaseNestedChildren(parent, object);
+}
+
+int gvCountNestedObjects(const GVInstance* parent, const GVGobRecord* except) {
+  const GVReportRequests* requests = table();
+  return requests && requests->countNestedObjects ? requests->countNestedObjects(parent, except) : 0;
+}
+
+void gvMarkNestedStale(GVInstance* parent) {
+  const GVReportRequests* requests = table();
+  if (requests && requests->markNestedStale) requests->markNestedStale(parent);
+}
+
+int gvNestedReportLoads(GVInstance* instance, const wchar_t* name) {
+  const GVReportRequests* requests = table();
+  return requests && requests->nestedCanLoad ? requests->nestedCanLoad(instance, name) : 0;
+}

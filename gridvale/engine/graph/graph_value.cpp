@@ -7,7 +7,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "interfaces/window/window_entries.h"
+#include "control/window_items.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 
@@ -116,13 +116,14 @@ void* GV_THISCALL destroyText(QFCPPMEM* self, uint32_t flags) {
 // --- text ----------------------------------------------------------------------------
 
 int16_t GV_THISCALL textStore(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
-  return static_cast<int16_t>(gvWndSetItemString(window, row, column, static_cast<QFCPPTEXT*>(self)->text.text));
+  return static_cast<int16_t>(
+      gvWindowSetItem(window, row, column, GV_ITEM_VALUE_STRING, static_cast<QFCPPTEXT*>(self)->text.text));
 }
 int32_t GV_THISCALL textLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
   wchar_t buffer[kItemTextUnits];
   buffer[0] = 0;
   int32_t length = kItemTextUnits;
-  const int32_t status = gvWndGetItemString(window, row, column, 0, 0, buffer, &length);
+  const int32_t status = gvWindowGetItemString(window, row, column, 0, 0, buffer, &length);
   buffer[kItemTextUnits - 1] = 0;
   if (status >= 0) static_cast<QFCPPTEXT*>(self)->text = buffer;  // a failed read keeps the text
   return status;
@@ -160,11 +161,12 @@ int32_t GV_THISCALL textType(const QFCPPDATA*) { return QFCPP_TYPE_TEXT; }
 // --- number --------------------------------------------------------------------------
 
 int16_t GV_THISCALL numberStore(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
-  return static_cast<int16_t>(gvWndSetItemDouble(window, row, column, &static_cast<QFCPPDOUBLE*>(self)->value));
+  return static_cast<int16_t>(
+      gvWindowSetItem(window, row, column, GV_ITEM_VALUE_DOUBLE, &static_cast<QFCPPDOUBLE*>(self)->value));
 }
 int32_t GV_THISCALL numberLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
   double read = 0;
-  const int32_t status = gvWndGetItemValue(window, row, column, &read, 0, 0);
+  const int32_t status = gvWindowGetItemValue(window, row, column, &read, GV_ITEM_VALUE_DOUBLE, 0, 0);
   if (status < 0) return status;  // the number stays as it was
   static_cast<QFCPPDOUBLE*>(self)->value = read;
   return 0;
@@ -216,12 +218,13 @@ int32_t GV_THISCALL numberType(const QFCPPDATA*) { return QFCPP_TYPE_NUMBER; }
 // --- date-time -----------------------------------------------------------------------
 
 int16_t GV_THISCALL dateStore(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
-  return static_cast<int16_t>(gvWndSetItemDate(window, row, column, &static_cast<QFCPPDATETIME*>(self)->record));
+  return static_cast<int16_t>(
+      gvWindowSetItem(window, row, column, GV_ITEM_VALUE_DATETIME, &static_cast<QFCPPDATETIME*>(self)->record));
 }
 int32_t GV_THISCALL dateLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
   auto* value = static_cast<QFCPPDATETIME*>(self);
   KcDateTime read = emptyRecord();
-  const int32_t status = gvWndGetItemDate(window, row, column, &read, 0, 0);
+  const int32_t status = gvWindowGetItemValue(window, row, column, &read, GV_ITEM_VALUE_DATETIME, 0, 0);
   if (status < 0) return status;  // the record stays as it was
   value->record = read;
   value->UpdateKind();
@@ -615,23 +618,23 @@ int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, H
   if (!window) return -2;
   if (!out) return -3;
   *out = nullptr;
-  const int32_t kind = gvWndGetColumnValueKind(window, column);
+  const int32_t kind = gvWindowColumnValueKind(window, column);
   if (kind < 1 || kind > 5) return -4;
   if (kind == 1) {
     wchar_t buffer[kItemTextUnits];
     buffer[0] = 0;
     int32_t length = kItemTextUnits;
-    gvWndGetItemString(window, row, column, 0, 0, buffer, &length);
+    gvWindowGetItemString(window, row, column, 0, 0, buffer, &length);
     buffer[kItemTextUnits - 1] = 0;
     *out = new (owner) QFCPPTEXT(definition, buffer);
     return *out ? 0 : -8;
   }
   if (kind == 2) {
     double value = 0;
-    gvWndGetItemValue(window, row, column, &value, 0, 0);
+    gvWindowGetItemValue(window, row, column, &value, GV_ITEM_VALUE_DOUBLE, 0, 0);
     return makeNumber(owner, definition, value, out, -6);
   }
   KcDateTime record = emptyRecord();
-  gvWndGetItemDate(window, row, column, &record, 0, 0);
+  gvWindowGetItemValue(window, row, column, &record, GV_ITEM_VALUE_DATETIME, 0, 0);
   return makeDateTime(owner, definition, record, out, -10);
 }

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "control/control_object.h"
+#include "control/window_items.h"
 #include "core/host_hooks.h"
 #include "core/instance_api.h"
+#include "expr/syntax_context.h"
 #include "graph/graph_axis.h"
 #include "graph/graph_model.h"
 #include "graph/graph_names.h"
 #include "graph/graph_series.h"
 #include "graph/graph_text.h"
 #include "graph/source_escape.h"
-#include "interfaces/window/window_entries.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
-#include "expr/syntax_context.h"
 
 namespace {
 
@@ -102,16 +102,18 @@ int32_t typeOfColumn(int index, const BGRTEXTREPORTSOURCE* s) {
 
 int32_t axisType(const BGRAXIS* axis, int32_t fallback) { return axis ? axis->dataType : fallback; }
 
-void setNumber(HWND window, int32_t column, double value) { gvWndSetItemDouble(window, kRow, column, &value); }
+void setNumber(HWND window, int32_t column, double value) {
+  gvWindowSetItem(window, kRow, column, GV_ITEM_VALUE_DOUBLE, &value);
+}
 
 double number(HWND window, int32_t column) {
   double value = 0;
-  gvWndGetItemValue(window, kRow, column, &value, 0, 0);
+  gvWindowGetItemValue(window, kRow, column, &value, GV_ITEM_VALUE_DOUBLE, 0, 0);
   return value;
 }
 
 void setText(HWND window, int32_t column, const wchar_t* text) {
-  gvWndSetItemString(window, kRow, column, text ? text : L"");
+  gvWindowSetItem(window, kRow, column, GV_ITEM_VALUE_STRING, text ? text : L"");
 }
 
 const wchar_t* titleOf(const BGRAXIS* axis) { return axis && axis->title ? axis->title->text.text : L""; }
@@ -222,7 +224,7 @@ int32_t bgrBuildTextReport(BGRGRAPH* graph, int32_t subset) {
   if (bgrTextReportSource(&source, subset, text.data(), text.size()) != 0) return -1;
   GVHostHooks hooks{};
   void* hook = graph->ownerHook;
-  if (!hook && graph->hostWindow) hook = gvWndGetExternalFunctionHook(graph->hostWindow);
+  if (!hook && graph->hostWindow) hook = gvWindowExternalFunctionHook(graph->hostWindow);
   hooks.externalFunction = reinterpret_cast<GVHostFunctionHook>(hook);
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* instance = gvCompile(text.data(), error, &hooks, nullptr);
@@ -238,7 +240,7 @@ int32_t bgrBuildTextReport(BGRGRAPH* graph, int32_t subset) {
     return -2;
   }
   for (int32_t e = 1; e <= 9; ++e)
-    graph->displayColumns[e - 1] = static_cast<int16_t>(gvWndLookupName(window, kFields[e - 1]));
+    graph->displayColumns[e - 1] = static_cast<int16_t>(gvWindowLookupName(window, kFields[e - 1]));
   graph->hiddenReport = window;
   graph->hiddenReportOwned = 1;
   return 0;
@@ -340,7 +342,7 @@ int32_t bgrStoreDataRow(BGRGRAPH* graph, int32_t seriesIndex, int32_t point) {
     item->second->StoreToItem(window, kRow, BGR_COL_VALUE);
     item->second->GetDouble(&value);
   } else {
-    gvWndSetItemNull(window, kRow, BGR_COL_VALUE);
+    gvWindowSetItemNull(window, kRow, BGR_COL_VALUE);
   }
   if (graph->kind == static_cast<uint32_t>(kScatter)) {
     if (item && item->first) item->first->StoreToItem(window, kRow, BGR_COL_CATEGORY);

@@ -232,11 +232,3 @@ int gvHorizontalPageCount(GVInstance* instance, int32_t* reportWidth, int32_t* p
   if (count) *count = pages;
   return pages;
 }
-
-int gvObjectBreakLevel(const GVInstance* instance, const GVGobRecord* record) {
-  if (!instance || !record || !record->band) return -1;
-  if (record->band == instance->detailBand) return instance->groupCount;
-  for (const GVGroupRecord* group = instance->groups; group; group = group->next)
-    if (record->band == &group->header || record->band == &group->trailer) return group->level;
-  return -1;
-}

@@ -57,6 +57,3 @@ void gvExtendReportWidthForNested(GVInstance* instance, GVPaintContext* rowConte
 // The number of pages across; the report width and page width in pixels and the
 // count go to the outputs that are given.
 int gvHorizontalPageCount(GVInstance* instance, int32_t* reportWidth, int32_t* pageWidth, int16_t* count);
-// The group level of the band that holds the object: a group header's or trailer's
-// level, the detail level for the detail band, -1 for other bands.
-int gvObjectBreakLevel(const GVInstance* instance, const GVGobRecord* record);

@@ -11,24 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "control/control_object.h"
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/notify.h"
 #include "expr/attr_eval.h"
+#include "core/units.h"
 #include "expr/sparse.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
 #include "kxcommon/kc_sort.h"
 #include "layout/colours.h"
+#include "layout/navigation_requests.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
-#include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "expr/attr_eval.h"
 #include "rowdata/group_breaks.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -464,11 +465,10 @@ namespace {
 
 // A click on a column header selects every row of its column through the control.
 void selectHeaderColumn(GVInstance* instance, GVGob* column) {
-  auto* control = static_cast<GVGridvaleCtrl*>(instance->control);
   const wchar_t* name = column ? column->Name() : nullptr;
-  if (!control || !name) return;
+  if (!instance->control || !name) return;
   const std::wstring text = L"1/" + std::to_wstring(rowCountOf(instance)) + L"/" + name;
-  control->SelectCells(text.c_str());
+  gvRequestSelectCells(instance, text.c_str());
   if (instance->window) UpdateWindow(instance->window);
 }
 

@@ -9,19 +9,21 @@
 
 #include <windows.h>
 
-#include "control/control_object.h"
-#include "control/current_cell.h"
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "core/gob_record.h"
 #include "expr/attr_eval.h"
+#include "core/units.h"
+#include "gobs/gob_objects.h"
+#include "layout/navigation_requests.h"
 #include "layout/page_layout.h"
 #include "layout/scroll_manager.h"
-#include "core/units.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/tab_items.h"
+#include "expr/attr_eval.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
@@ -182,7 +184,7 @@ int32_t GVScrollManager::Scroll(int action, int32_t argument) {
 
   const int32_t n = across(in);
   const int32_t count = gvTabItemCount(in);
-  const Cell from = {data->currentRow < 0 ? 0 : data->currentRow / n * n, gvCurrentItem(in)};
+  const Cell from = {data->currentRow < 0 ? 0 : data->currentRow / n * n, gvRequestCurrentItem(in)};
   // Moves down may need rows an as-needed retrieve has not fetched yet.
   const int32_t rowCount0 = rows;
   if (action == GV_NAV_NEXT_ROW || action == GV_NAV_NEXT_COLUMN) rows = fetchThrough(in, from.line + n);
@@ -312,7 +314,7 @@ int32_t GVScrollManager::Scroll(int action, int32_t argument) {
       if (moved < 0 || (to.line != from.line && data->currentRow != to.line)) return 0;
     }
   }
-  ShowCell(rowOf(in, {data->currentRow, gvCurrentItem(in)}), gvCurrentItem(in), action);
+  ShowCell(rowOf(in, {data->currentRow, gvRequestCurrentItem(in)}), gvRequestCurrentItem(in), action);
   return 0;
 }
 
@@ -483,4 +485,13 @@ int GVScrollManager::HandleKey(WPARAM key, LPARAM, int shift, int ctrl, int alt)
     default:
       return 0;
   }
+}
+
+int gvRowsPerPage(GVInstance* instance) {
+  if (!instance || !instance->detailBand) return 0;
+  const int32_t detail = gvUnitsToPixelsY(instance, instance->detailBand->height);
+  if (detail <= 0) return 0;
+  const int32_t visible = gvDetailAreaHeight(instance);
+  const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
+  return static_cast<int>(visible / detail * perDetail + 1);
 }

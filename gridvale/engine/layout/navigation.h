@@ -30,6 +30,9 @@ enum : int {
 };
 
 // 1 when the detail band grows with its content or rows carry their own heights.
+// Rows a wheel or navigation page turns: the detail area over the detail band's height,
+// times the rows per detail line, plus 1; 0 without a detail height.
+int gvRowsPerPage(GVInstance* instance);
 int gvRowsVaryInHeight(const GVInstance* instance);
 // 1 when 0 <= row < the primary buffer's row count.
 int gvIsValidRow(const GVInstance* instance, int32_t row);

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "control/paint_service.h"
 #include "core/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "layout/page_layout.h"
@@ -13,6 +12,7 @@
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/paint_interface.h"
 
 // --- measuring --------------------------------------------------------------------------
 
@@ -72,7 +72,7 @@ void gvMeasureText(HDC dc, const wchar_t* text, SIZE* size, int accelerator) {
 // --- painting ---------------------------------------------------------------------------
 
 void gvPaintReport(GVGridvale* report, GVPaintContext* paint) {
-  GVPaintService* service = report ? report->PaintService() : nullptr;
+  IGVPaintService* service = report ? report->PaintApi() : nullptr;
   if (!service) return;
   GVInstance* instance = report->Instance();
   GVPaintContext* previous = service->SetTarget(paint);
@@ -97,55 +97,55 @@ double GVGridvale::PrintScaleY() const {
 // --- the paint service's forwarders -------------------------------------------------------
 
 void GVGridvale::FreePaintCache(int keepFonts) {
-  if (paintService_) paintService_->ReleaseGdiObjects(keepFonts);
+  if (paintApi_) paintApi_->ReleaseGdiObjects(keepFonts);
 }
 
 void GVGridvale::PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect) {
-  if (!paintService_) return;
+  if (!paintApi_) return;
   RECT display = {0, 0, 0, 0};
   if (!rect) {
     if (const GVLayoutState* state = gvLayoutStateIfAny(instance_))
       display = {0, 0, state->displayWidth, state->displayHeight};
     rect = &display;
   }
-  paintService_->SetBackground(background, paint, rect, 0.0, 0.0, 0.0);
+  paintApi_->SetBackground(background, paint, rect, 0.0, 0.0, 0.0);
 }
 
 void GVGridvale::SelectObjectFont(GVFont* font, GVPaintContext* paint, int measure, int unshared) {
-  if (paintService_) paintService_->SelectFont(font, paint, measure, unshared);
+  if (paintApi_) paintApi_->SelectFont(font, paint, measure, unshared);
 }
 
 int GVGridvale::MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc) {
-  return paintService_ ? paintService_->MakeLogFont(font, logFont, dc) : 0;
+  return paintApi_ ? paintApi_->MakeLogFont(font, logFont, dc) : 0;
 }
 
 void GVGridvale::SetObjectTextColor(int32_t color, GVPaintContext* paint) {
-  if (paintService_) paintService_->SetTextColor(color, paint);
+  if (paintApi_) paintApi_->SetTextColor(color, paint);
 }
 
 void GVGridvale::DrawBorder(GVPaintContext* paint, GVGob* gob, const RECT* rect, int kind, const RECT* exclude) {
-  if (paintService_) paintService_->DrawBorder(paint, gob, rect, kind, exclude);
+  if (paintApi_) paintApi_->DrawBorder(paint, gob, rect, kind, exclude);
 }
 
 void GVGridvale::GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
                               COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart) {
-  if (paintService_) paintService_->GradientFill(dc, step, outer, inner, exclude, ltStart, ltEnd, brEnd, brStart);
+  if (paintApi_) paintApi_->GradientFill(dc, step, outer, inner, exclude, ltStart, ltEnd, brEnd, brStart);
 }
 
 int GVGridvale::BorderOuterRect(int kind, const RECT* rect, RECT* outer) {
-  if (!paintService_) return 0;
-  paintService_->BorderOuterRect(kind, rect, outer);
+  if (!paintApi_) return 0;
+  paintApi_->BorderOuterRect(kind, rect, outer);
   return 1;
 }
 
 void GVGridvale::BorderWidths(int kind, RECT* widths, SIZE* size) {
-  if (paintService_) paintService_->BorderWidths(kind, widths, size);
+  if (paintApi_) paintApi_->BorderWidths(kind, widths, size);
 }
 
 void GVGridvale::PaintRowFocus(GVPaintContext* paint) {
-  if (!paintService_) return;
-  paintService_->SetTarget(paint);
-  paintService_->PaintRowFocusIndicator();
+  if (!paintApi_) return;
+  paintApi_->SetTarget(paint);
+  paintApi_->PaintRowFocusIndicator();
 }
 
 // --- the scroll manager's forwarders ------------------------------------------------------

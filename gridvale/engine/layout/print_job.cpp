@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "control/paint_service.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/messages.h"
@@ -29,6 +28,7 @@
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/paint_interface.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
@@ -369,7 +369,7 @@ void Job::Restore() {
   if (GVLayoutState* state = gvLayoutState(in_)) state->pageHeight = saved_.pageHeight;
   if (wasPreview_) service_->UpdatePreviewLayout();
   // The screen's band layout and display size come back with the client size.
-  if (GVPaintService* paint = report_->PaintService()) paint->LayoutBands(saved_.clientWidth, saved_.clientHeight);
+  if (IGVPaintService* paint = report_->PaintApi()) paint->LayoutBands(saved_.clientWidth, saved_.clientHeight);
   report_->SetDisplaySize(saved_.displayWidth, saved_.displayHeight);
   if (HDC measure = report_->WindowDC()) {
     report_->SetWindowDC(nullptr);
@@ -644,7 +644,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   }
   const int16_t* margins = in_->printMarginPixels;
   report_->SetDisplaySize(pageWidth_ - margins[2], pageHeight_ - margins[1] - margins[3]);
-  if (GVPaintService* paint = report_->PaintService())
+  if (IGVPaintService* paint = report_->PaintApi())
     paint->LayoutBands(pageWidth_ - margins[2], pageHeight_ - margins[3]);
   const int64_t page = in_->detailBand ? in_->detailBand->layout[3] - in_->detailBand->layout[1] : 0;
   in_->visibleHeight = static_cast<int32_t>(page);

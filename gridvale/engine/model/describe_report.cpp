@@ -24,7 +24,6 @@
 #include "rowdata/table_describe.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
-#include "styles/tree.h"
 
 namespace {
 
@@ -603,7 +602,7 @@ GVAnswer describeSubObject(GVGridvale* report, GVDescribeContext* context, const
   if (gvPathHeadIs(head, L"table")) return gvDescribeTable(context, report->Table(), rest);
   if (gvSettingsKindOf(head.c_str()) >= 0) return gvDescribeSettings(context, head.c_str(), rest);
   if (gvPathHeadIs(head, L"tree")) {
-    GVTree* tree = gvReportTree(report);
+    GVVisualObject* tree = report->Tree();
     return tree && tree->Describe(context, rest) == 1 ? GVAnswer::Answered : GVAnswer::Failed;
   }
   // The viewport is made by its own work; a request that names it fails.

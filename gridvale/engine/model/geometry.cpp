@@ -8,7 +8,6 @@
 #include "gobs/gob_objects.h"
 #include "model/layout_state.h"
 #include "core/gob_record.h"
-#include "layout/page_layout.h"
 #include "core/units.h"
 #include "model/gridvale.h"
 #include "rowdata/group_breaks.h"

@@ -18,10 +18,10 @@
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/sliding.h"
+#include "model/style_requests.h"
 #include "core/units.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
-#include "styles/nested.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ int32_t gvGobAutoHeight(GVInstance* instance, GVPaintContext* paint, GVGobRecord
       break;
     // A nested report is as tall as its child for the row (-1 when it has none).
     case GV_GOB_REPORT:
-      return gvNestedExtentForRow(instance, record, row);
+      return gvRequestNestedExtent(instance, record, row);
     default:
       return 0;
   }

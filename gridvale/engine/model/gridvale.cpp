@@ -15,15 +15,14 @@
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
-#include "model/settings/settings.h"
 #include "gobs/gob_objects.h"
-#include "gobs/grid_columns.h"
+#include "model/grid_columns.h"
 #include "model/layout_requests.h"
 #include "model/report_services.h"
-#include "model/report_styles_internal.h"
 #include "rowdata/table_object.h"
 #include "rowstore/table_data.h"
-#include "styles/tree.h"
+#include "model/settings/settings.h"
+#include "model/style_requests.h"
 
 // --- construction and destruction ------------------------------------------------
 
@@ -43,7 +42,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
   // The settings objects and the viewport are made by their own subsystems over
   // their records; here the members stay null. Every report has its tree.
   keepTree_ = false;
-  tree_ = gvCreateTree(instance_);
+  tree_ = gvRequestTree(instance_);
   backReference_ = new (std::nothrow) GVGridvale*(this);
   GVReportServiceMaker* maker = gvReportServiceMaker();
   renderer_ = maker ? maker->MakeOutput(this) : nullptr;
@@ -102,6 +101,7 @@ void GVGridvale::EndServices(bool output) {
     services.output = std::exchange(renderer_, nullptr);
   } else {
     services.paint = std::exchange(paintService_, nullptr);
+    paintApi_ = nullptr;
     services.print = std::exchange(printService_, nullptr);
     services.scroll = std::exchange(scrollManager_, nullptr);
     services.edit = std::exchange(editService_, nullptr);
@@ -472,6 +472,7 @@ void GVGridvale::CreateGeneratorObjects() {
     services.edit = editService_;
     maker->MakeServices(this, &services);
     paintService_ = services.paint;
+    paintApi_ = services.paintApi;
     printService_ = services.print;
     scrollManager_ = services.scroll;
     editService_ = services.edit;
@@ -588,21 +589,9 @@ int gvGetGridvaleFromWindow(HWND window, GVGridvale** report) {
 
 int gvCreateGridvaleObject(GVInstance* instance, GVGridvale** report) {
   if (!instance) return 0;
+  // The label, crosstab and rich-text styles make report objects of their own.
   GVGridvale* made = nullptr;
-  switch (instance->presentationStyle) {
-    case GV_PRESENTATION_LABEL:
-      made = new (std::nothrow) GVLabelGV(instance);
-      break;
-    case GV_PRESENTATION_CROSSTAB:
-      made = new (std::nothrow) GVCrosstabGV(instance);
-      break;
-    case GV_PRESENTATION_RICHTEXT:
-      made = new (std::nothrow) GVRichTextGV(instance);
-      break;
-    default:
-      made = new (std::nothrow) GVGridvale(instance);
-      break;
-  }
+  if (!gvRequestStyleReport(instance, &made)) made = new (std::nothrow) GVGridvale(instance);
   // Grid styles pack their columns through the column table from the start.
   if (made) gvBuildGridColumnTable(made, nullptr);
   if (report) *report = made;

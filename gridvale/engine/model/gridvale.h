@@ -32,6 +32,7 @@ struct GVValueArrayRequest;
 struct GVSaveAsRecord;
 class GVGridPainter;
 class GVPaintService;
+class IGVPaintService;
 class GVPrintService;
 class GVRichTextHost;
 struct GVGobRecord;
@@ -246,6 +247,8 @@ class GVGridvale : public GVVisualObject {
   // --- the paint service's forwarders ---
   // The service, or null when it could not be made.
   GVPaintService* PaintService() const { return paintService_; }
+  // The same service under its interface (model/paint_interface.h), for the layout.
+  IGVPaintService* PaintApi() const { return paintApi_; }
   // The values of a "paint" expression (0 without a service).
   int32_t GetPaintDC();
   int32_t GetPaintRectX();
@@ -487,6 +490,7 @@ class GVGridvale : public GVVisualObject {
   GVObject* viewport_ = nullptr;
   GVGridvale** backReference_ = nullptr;
   GVPaintService* paintService_ = nullptr;
+  IGVPaintService* paintApi_ = nullptr;
   GVPrintService* printService_ = nullptr;
   GVScrollManager* scrollManager_ = nullptr;
   GVGridvaleRenderer* renderer_ = nullptr;

@@ -20,9 +20,9 @@
 #include "model/gridvale.h"
 #include "model/object_image.h"
 #include "model/rich_text_settings.h"
+#include "model/style_requests.h"
 #include "expr/syntax_context.h"
 #include "rowdata/table_image.h"
-#include "styles/tree.h"
 
 namespace {
 
@@ -39,12 +39,14 @@ constexpr uint32_t kRichTextWritten = 40;  // with the initial file after it
 
 GVImageRecordHooks recordHooks[GV_IMAGE_RECORD_SLOTS] = {};
 
-// The settings records' writers and readers, installed before the first save or load.
+// The settings records' writers and readers, installed before the first save or load
+// (once an instance exists: the tree's come through the style requests its set-up
+// installs).
 void ensureRecordHooks() {
   static std::once_flag once;
   std::call_once(once, [] {
     gvInstallSettingsImageHooks();
-    gvInstallTreeImageHooks();
+    gvRequestTreeImageHooks();
   });
 }
 
@@ -484,12 +486,13 @@ GVInstance* gvObjectImageReadInstance(GVImageReader* reader, uint32_t ref) {
   if (!reader || reader->Lookup(ref, GVImageKind::Instance, kInstanceBytes, false, nullptr) != R::Look::Fresh)
     return nullptr;
   R* r = reader;
-  ensureRecordHooks();
   GVInstance* in = gvNewInstance(r->hooks);
   if (!in) {
     r->Fail(L"Out of memory.");
     return nullptr;
   }
+  // After the instance: its set-up installs the style requests the tree's hooks come from.
+  ensureRecordHooks();
   r->instance = in;
   dropDefaultBands(in);
   {

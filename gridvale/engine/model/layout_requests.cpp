@@ -24,3 +24,18 @@ int gvRequestUpdate(GVInstance* instance, HWND window) {
   const GVLayoutRequests* requests = installed.load();
   return requests && requests->updateWindow ? requests->updateWindow(instance, window) : 0;
 }
+
+int gvRequestInvalidateCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->invalidateCurrent ? requests->invalidateCurrent(instance, window, area, erase) : 0;
+}
+
+int gvRequestUpdateCurrent(GVInstance* instance, HWND window) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->updateCurrent ? requests->updateCurrent(instance, window) : 0;
+}
+
+int gvRequestScroll(GVGridvale* report, int what, int32_t pixels) {
+  const GVLayoutRequests* requests = installed.load();
+  return requests && requests->scrollTo ? requests->scrollTo(report, what, pixels) : 0;
+}

@@ -7,22 +7,22 @@
 
 #include <string>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/messages.h"
 #include "core/recovery.h"
+#include "core/text.h"
 #include "expr/expr_context.h"
-#include "gobs/gob_modify.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
-#include "kxcommon/kc_hash.h"
-#include "model/layout_requests.h"
-#include "model/gridvale.h"
-#include "model/modify_internal.h"
 #include "expr/syntax_context.h"
+#include "gobs/gob_modify.h"
+#include "kxcommon/kc_hash.h"
+#include "model/grid_columns.h"
+#include "model/gridvale.h"
+#include "model/layout_requests.h"
+#include "model/modify_internal.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_modify.h"
-#include "core/text.h"
 #include "rowstore/table_data.h"
 
 namespace {

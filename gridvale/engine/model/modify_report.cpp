@@ -16,10 +16,9 @@
 #include "core/instance.h"
 #include "expr/sparse.h"
 #include "model/settings/settings.h"
+#include "model/layout_requests.h"
 #include "model/layout_state.h"
 #include "core/gob_record.h"
-#include "layout/page_layout.h"
-#include "layout/scroll_manager.h"
 #include "core/units.h"
 #include "model/bands.h"
 #include "model/describe_paths_internal.h"
@@ -30,7 +29,6 @@
 #include "rowdata/query_mode.h"
 #include "rowdata/table_modify.h"
 #include "rowstore/table_data.h"
-#include "styles/tree.h"
 
 namespace {
 
@@ -836,12 +834,15 @@ int ReportModifier::Apply(int16_t token) {
       int32_t value = 0;
       if (!Long(&value)) return 1;
       GVInstance* shown = Display();
-      GVScrollManager* manager = shown->report ? shown->report->ScrollManager() : nullptr;
-      if (!manager || !shown->window) return 0;
+      if (!shown->report || !shown->window) return 0;
       if (token == GV_RPT_VERTICALSCROLLPOSITION)
-        manager->VerticalScroll(nullptr, gvUnitsToPixelsY(shown, value), GV_SB_TO_POSITION);
-      else if (token == GV_RPT_HORIZONTALSCROLLSPLIT) manager->SetSplit(gvUnitsToPixelsX(shown, value));
-      else manager->ScrollPaneTo(token == GV_RPT_HORIZONTALSCROLLPOSITION2 ? 1 : 0, gvUnitsToPixelsX(shown, value));
+        gvRequestScroll(shown->report, GV_SCROLL_TO_VERTICAL, gvUnitsToPixelsY(shown, value));
+      else if (token == GV_RPT_HORIZONTALSCROLLSPLIT)
+        gvRequestScroll(shown->report, GV_SCROLL_TO_SPLIT, gvUnitsToPixelsX(shown, value));
+      else
+        gvRequestScroll(shown->report,
+                        token == GV_RPT_HORIZONTALSCROLLPOSITION2 ? GV_SCROLL_TO_PANE2 : GV_SCROLL_TO_PANE,
+                        gvUnitsToPixelsX(shown, value));
       return 0;
     }
     case GV_RPT_DATASTOREHEIGHT:
@@ -1000,7 +1001,7 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
     return result;
   }
   if (gvPathHeadIs(head, L"tree")) {
-    GVTree* tree = gvReportTree(report);
+    GVVisualObject* tree = report->Tree();
     return tree && tree->Modify(context, rest) == 1 ? 1 : 0;
   }
   // The viewport answers through its own object; a request naming it fails.

@@ -2,7 +2,6 @@
 // row layout, the scroll manager and painting share.
 #include "core/instance.h"
 #include "model/layout_state.h"
-#include "layout/page_layout.h"
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"

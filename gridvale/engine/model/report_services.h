@@ -9,6 +9,7 @@
 
 class GVGridvale;
 class GVPaintService;
+class IGVPaintService;
 class GVPrintService;
 class GVEditService;
 class GVScrollManager;
@@ -20,6 +21,8 @@ class GVGridPainter;
 struct GVReportServices {
   GVGridvaleRenderer* output = nullptr;
   GVPaintService* paint = nullptr;
+  // The paint service under its interface (model/paint_interface.h): the same object.
+  IGVPaintService* paintApi = nullptr;
   GVPrintService* print = nullptr;
   GVScrollManager* scroll = nullptr;
   GVEditService* edit = nullptr;

@@ -18,7 +18,6 @@
 #include "expr/syntax_context.h"
 #include "rowdata/table_object.h"
 #include "rowstore/table_data.h"
-#include "styles/tree.h"
 
 // --- the report clause -----------------------------------------------------------------
 
@@ -378,7 +377,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
     gvWriteText(context, L"\")");
     gvWriteLineEnd(context);
   }
-  if (GVTree* tree = gvReportTree(report)) tree->WriteSyntax(context);
+  if (GVVisualObject* tree = report->Tree()) tree->WriteSyntax(context);
   gvWriteSettingsSyntax(context);
 }
 

@@ -14,11 +14,11 @@
 #include "kxcommon/kc_base.h"
 #include "core/message_box.h"
 #include "model/gridvale.h"
+#include "model/style_requests.h"
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
 #include "rowstore/table_data.h"
-#include "styles/tree.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ int readGob(GVCompileContext* context, int16_t section, int) {
   return gvSyntaxParseGobSection(context, kind, nullptr);
 }
 
-int readTree(GVCompileContext* context, int16_t, int) { return gvSyntaxParseTree(context); }
+int readTree(GVCompileContext* context, int16_t, int) { return gvRequestParseTree(context); }
 
 // Pool label of a compile's pool and sub-pool.
 constexpr wchar_t kCompileLabel[] = L"gvCompile";

@@ -12,25 +12,23 @@
 #include <string>
 #include <type_traits>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/units.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_sort.h"
-#include "model/layout_requests.h"
-#include "layout/layout_visitor.h"
-#include "layout/screen_renderer.h"
-#include "core/units.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
 #include "rowdata/table_object.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "model/layout_requests.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Small report helpers other subsystems call: the bracketed index of a request and
 // the removal of a table column with the values every row holds for it (the grid
-// width mode of columns and computed fields is gobs/grid_columns.h). The tab order itself, the refresh, the
+// width mode of columns and computed fields is gobs/gob_base.h). The tab order itself, the refresh, the
 // screen rectangle and the removal of gobs are operations of the report object
 // (model/gridvale.h).
 #pragma once

@@ -6,7 +6,6 @@
 
 #include "core/instance.h"
 #include "model/layout_state.h"
-#include "layout/page_layout.h"
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/bands.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "control/report_ops.h"
+#include "control/result_set.h"
 #include "core/instance.h"
+#include "expr/syntax_context.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "interfaces/window/window_entries.h"
-#include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "expr/syntax_context.h"
 #include "rowstore/table_data.h"
 #include "styles/nested.h"
 

@@ -4,10 +4,10 @@
 
 #include <type_traits>
 
+#include "control/result_set.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "gvnetengine.h"
-#include "model/generate/result_set.h"
 
 extern "C" {
 

@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
+#include "control/window_guard.h"
 #include "gvnetengine.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_savefile.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"

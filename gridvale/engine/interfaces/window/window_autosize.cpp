@@ -2,10 +2,10 @@
 #include <stdio.h>
 
 #include "control/report_ops.h"
+#include "control/window_guard.h"
 #include "core/gob_record.h"
-#include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "core/units.h"
+#include "interfaces/window/window_entries.h"
 #include "model/geometry.h"
 #include "model/modify.h"
 #include "rowstore/row_buffers.h"

@@ -1,9 +1,9 @@
 // The cell-selection entry points: the control object's selection slots by window.
 #include <type_traits>
 
+#include "control/window_guard.h"
 #include "gvnetengine.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 
 extern "C" {
 

@@ -4,8 +4,9 @@
 #include <wchar.h>
 
 #include "control/report_ops.h"
+#include "control/window_guard.h"
+#include "control/window_items.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "rowstore/table_data.h"
 
@@ -62,9 +63,7 @@ int32_t GV_STDCALL gvWndGetColumnObjectText(HWND window, int32_t column, wchar_t
 int32_t GV_STDCALL gvWndGetColumnObjectTextLength(HWND window, int32_t column) {
   return forward(window, [&](GVGridvale* report) { return gvReportColumnTextLength(report, column); });
 }
-int32_t GV_STDCALL gvWndLookupName(HWND window, const wchar_t* name) {
-  return forward(window, [&](GVGridvale* report) { return gvLookupName(report, name); });
-}
+int32_t GV_STDCALL gvWndLookupName(HWND window, const wchar_t* name) { return gvWindowLookupName(window, name); }
 int32_t GV_STDCALL gvWndMoveObjectToBand(HWND window, const wchar_t* objectName, const wchar_t* bandName,
                                          int32_t front) {
   return forward(window, [&](GVGridvale* report) { return gvReportSetPosition(report, objectName, bandName, front); });
@@ -127,11 +126,7 @@ int32_t GV_STDCALL gvWndSetBufferText(HWND window, const wchar_t* text) {
   return forward(window, [&](GVGridvale* report) { return gvReportSetHostText(report, text); });
 }
 
-void* GV_STDCALL gvWndGetExternalFunctionHook(HWND window) {
-  return gvWndForward<void*>(window, nullptr, [&](GVGridvale* report) -> void* {
-    return reinterpret_cast<void*>(report->GetExternalFunctionHook());
-  });
-}
+void* GV_STDCALL gvWndGetExternalFunctionHook(HWND window) { return gvWindowExternalFunctionHook(window); }
 
 void GV_STDCALL gvReleaseRuntime(GVInstance* instance) {
   gvInstanceForward<int>(instance, 0, [&](GVGridvale* report) {

@@ -1,7 +1,7 @@
 // Entry points served by the control object of a report control window.
 #include "control/control_object.h"
+#include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 
 namespace {
 

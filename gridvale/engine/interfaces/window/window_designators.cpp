@@ -2,9 +2,9 @@
 // of a buffer to a row a reference addresses, and the order of the column objects.
 #include <wchar.h>
 
+#include "control/window_guard.h"
 #include "core/gob_record.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/share_rows.h"
 #include "rowstore/row_buffers.h"

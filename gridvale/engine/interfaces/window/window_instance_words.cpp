@@ -1,17 +1,12 @@
 // Words a host keeps in an instance and reads back, and the instance behind a
 // control window or a report object.
+#include "control/window_guard.h"
+#include "control/window_items.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "rowstore/table_data.h"
 
 namespace {
-
-// The instance handle when it is one, else the control window's.
-GVInstance* instanceOrWindow(GVInstance* instance, HWND window) {
-  if (instance) return gvIsKnownInstance(instance) ? instance : nullptr;
-  return gvWndInstance(window);
-}
 
 GVInstance* instanceOfReport(void* report) {
   GVInstance* instance = report ? static_cast<GVGridvale*>(report)->Instance() : nullptr;
@@ -21,15 +16,11 @@ GVInstance* instanceOfReport(void* report) {
 }  // namespace
 
 int32_t GV_STDCALL gvWndSetOwnerValue(HWND window, int32_t value, GVInstance* instance) {
-  GVInstance* target = instanceOrWindow(instance, window);
-  if (!target || !target->report || !target->rowData) return GV_ERR_NOT_REPORT;
-  // The answer to the notification the host is handling.
-  target->notifyAnswer = static_cast<uint32_t>(value);
-  return GV_OK;
+  return gvWindowSetOwnerValue(window, value, instance);
 }
 
 int32_t GV_STDCALL gvWndSetNotifyWords(int32_t, HWND window, int32_t word, uint32_t mask, GVInstance* instance) {
-  if (GVInstance* target = instanceOrWindow(instance, window)) {
+  if (GVInstance* target = gvWndInstanceOr(instance, window)) {
     target->hostNotifyWord = word;
     target->eventMask = mask;
   }
@@ -42,7 +33,7 @@ GVInstance* GV_STDCALL gvWndGetInstance(HWND window) {
 }
 
 void* GV_STDCALL gvGetInstanceAddress(HWND window, GVInstance* instance) {
-  GVInstance* target = window ? gvWndInstance(window) : instanceOrWindow(instance, nullptr);
+  GVInstance* target = window ? gvWndInstance(window) : gvWndInstanceOr(instance, nullptr);
   // The event-argument words a host reads while it handles a notification.
   return target ? target->eventArgs : nullptr;
 }

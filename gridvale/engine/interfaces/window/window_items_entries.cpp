@@ -1,39 +1,32 @@
 // Item entry points: reading and setting the items of a report control's rows.
 #include "control/report_ops.h"
+#include "control/window_guard.h"
+#include "control/window_items.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "rowstore/table_data.h"
 
 namespace {
 
-// Value types of the item setters.
-enum : int32_t {
-  kString = 1,
-  kDouble = 2,
-  kDateTime = 3,
-  kDecimal = 10,
-  kReal = 11,
-  kLong = 12,
-  kULong = 13,
-};
+constexpr int32_t kString = GV_ITEM_VALUE_STRING;
+constexpr int32_t kDouble = GV_ITEM_VALUE_DOUBLE;
+constexpr int32_t kDateTime = GV_ITEM_VALUE_DATETIME;
+constexpr int32_t kDecimal = GV_ITEM_VALUE_DECIMAL;
+constexpr int32_t kReal = GV_ITEM_VALUE_REAL;
+constexpr int32_t kLong = GV_ITEM_VALUE_LONG;
+constexpr int32_t kULong = GV_ITEM_VALUE_ULONG;
 
 int32_t setItem(HWND window, int32_t row, int32_t column, int32_t type, const void* value) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT,
-                               [&](GVGridvale* report) { return gvSetItem(report, row, column, type, 0, value); });
+  return gvWindowSetItem(window, row, column, type, value);
 }
 
 int32_t getItemValue(HWND window, int32_t row, int32_t column, void* value, int32_t type, int32_t buffer,
                      int32_t original) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
-    return gvGetItemValue(report, row, column, value, type, buffer, original);
-  });
+  return gvWindowGetItemValue(window, row, column, value, type, buffer, original);
 }
 
 int32_t getItemString(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t options, wchar_t* text,
                       int32_t* length) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) {
-    return gvGetItemString(report, row, column, buffer, options, text, length);
-  });
+  return gvWindowGetItemString(window, row, column, buffer, options, text, length);
 }
 
 int32_t getItemLength(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t original) {
@@ -96,8 +89,7 @@ int32_t GV_STDCALL gvWndGetColumnType(HWND window, int32_t column) {
 }
 
 int32_t GV_STDCALL gvWndGetColumnValueKind(HWND window, int32_t column) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT,
-                               [&](GVGridvale* report) { return gvReportColumnTypeCode(report, column); });
+  return gvWindowColumnValueKind(window, column);
 }
 
 int32_t GV_STDCALL gvWndSetItemString(HWND window, int32_t row, int32_t column, const wchar_t* value) {
@@ -123,30 +115,7 @@ int32_t GV_STDCALL gvWndSetItemULong(HWND window, int32_t row, int32_t column, u
 }
 
 int32_t GV_STDCALL gvWndSetItemNull(HWND window, int32_t row, int32_t column) {
-  return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    int32_t type = 0;
-    switch (gvGetColumnType(report, column)) {
-      case GV_COL_CHAR:
-      case GV_COL_TIMESTAMP:
-        type = kString;
-        break;
-      case GV_COL_NUMBER:
-      case GV_COL_DECIMAL:
-      case GV_COL_REAL:
-      case GV_COL_LONG:
-      case GV_COL_ULONG:
-        type = kLong;
-        break;
-      case GV_COL_DATETIME:
-      case GV_COL_DATE:
-      case GV_COL_TIME:
-        type = kDateTime;
-        break;
-      default:
-        return 1;  // a type without a null of its own
-    }
-    return static_cast<uint16_t>(gvReportSetItemNullOfType(report, row, column, type, 0));
-  });
+  return gvWindowSetItemNull(window, row, column);
 }
 
 int32_t GV_STDCALL gvWndSetItemStatus(HWND window, int32_t row, int32_t column, int32_t buffer, int32_t status) {

@@ -1,9 +1,9 @@
 // The library list of an instance: the libraries its report entries are read from.
 // The list is kept only when a path names a container (a program, a DLL or a .kxd
 // file); plain library files need no list.
+#include "control/window_guard.h"
 #include "files/reportfile/loaders.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 
 int32_t GV_STDCALL gvSetLibraryList(GVInstance* instance, const wchar_t* const* paths, int32_t count) {
   if (!gvIsKnownInstance(instance) || (instance->style & GV_STYLE_DATA_ONLY && !instance->window))

@@ -1,12 +1,12 @@
 // Delivering a message to a report control as if the window had received it, and
 // checking an expression text against a report.
+#include "control/window_guard.h"
 #include "core/module_init.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
+#include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
-#include "expr/syntax_context.h"
 
 LRESULT GV_STDCALL gvWndSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   GVInstance* instance = gvWndInstance(window);

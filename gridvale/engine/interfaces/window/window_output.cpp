@@ -1,7 +1,7 @@
 // Entry points of the output facade by control window: the XHTML documents, the HTML
 // page in parts, the plain-text file and the posted web page.
+#include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "model/output_facade.h"
 
 int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output) {

@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include "control/window_guard.h"
 #include "core/gob_record.h"
+#include "core/units.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "interfaces/window/window_hit_internal.h"
 #include "kxcommon/kc_pool.h"
-#include "core/units.h"
 #include "model/band_records.h"
 #include "model/object_names.h"
 #include "rowstore/row_buffers.h"

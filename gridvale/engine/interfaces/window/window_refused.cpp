@@ -1,8 +1,8 @@
 // Entry points the engine answers without carrying out their operation (OLE cells and
 // the expression dialogs): each resolves its window like the others and
 // then gives its failure value without an effect.
+#include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 
 namespace {
 

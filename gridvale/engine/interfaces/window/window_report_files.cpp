@@ -1,8 +1,8 @@
 // Entry points over report-file storages and memory images by control window (and the
 // single-byte data load by instance).
 #include "control/memory_image.h"
+#include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 
 int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void* storage, int32_t flag) {
   return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT},

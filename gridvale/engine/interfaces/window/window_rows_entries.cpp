@@ -1,7 +1,7 @@
 // Row, current-cell and data-sharing entry points of a report control.
 #include "control/report_ops.h"
+#include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
-#include "interfaces/window/window_guard_internal.h"
 
 namespace {
 

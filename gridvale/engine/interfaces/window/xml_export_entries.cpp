@@ -4,10 +4,10 @@
 
 #include <type_traits>
 
+#include "control/window_guard.h"
 #include "core/instance.h"
 #include "files/xml/xml_renderers.h"
 #include "gvnetengine.h"
-#include "interfaces/window/window_guard_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"

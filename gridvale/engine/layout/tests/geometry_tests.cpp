@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "gobs/grid_columns.h"
+#include "gobs/gob_base.h"
 #include "kxcommon/kc_lex.h"
 #include "layout/layout_visitor.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/tab_order.h"
 
 using layouttest::Narrow;

@@ -6,20 +6,20 @@
 
 #include <string>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/expr_node.h"
+#include "expr/syntax_context.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
 #include "layout/grid_painter.h"
 #include "model/describe.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
-#include "expr/syntax_context.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "expr/tree_helpers.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_internal.h"
-#include "html/control_styles.h"
 #include "expr/syntax_context.h"
 
 namespace gvsettings {

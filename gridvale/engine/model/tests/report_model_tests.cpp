@@ -1,16 +1,14 @@
-// The report object model: report objects by style, bands and groups, the name
+// The report object model: the report object of an instance, bands and groups, the name
 // tables, Bind and the host hooks.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
 #include <string>
-#include <typeinfo>
 
 #include "core/instance_api.h"
 #include "gobs/gob_objects.h"
 #include "model/gridvale.h"
-#include "model/report_styles_internal.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -57,21 +55,7 @@ class ReportModel : public ::testing::Test {
   int32_t baseline = 0;
 };
 
-TEST_F(ReportModel, ReportObjectFollowsThePresentationStyle) {
-  static const struct {
-    int16_t style;
-    const std::type_info& type;
-  } cases[] = {{2, typeid(GVLabelGV)},  {4, typeid(GVCrosstabGV)}, {7, typeid(GVRichTextGV)},
-               {0, typeid(GVGridvale)}, {1, typeid(GVGridvale)},   {9, typeid(GVGridvale)}};
-  for (const auto& c : cases) {
-    instance->presentationStyle = c.style;
-    GVGridvale* report = nullptr;
-    ASSERT_EQ(gvCreateGridvaleObject(instance, &report), 1);
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(typeid(*report), c.type) << c.style;
-    EXPECT_EQ(report->Instance(), instance);
-    delete report;
-  }
+TEST_F(ReportModel, ReportObjectNeedsAKnownInstance) {
   GVGridvale* untouched = reinterpret_cast<GVGridvale*>(0x1234);
   EXPECT_EQ(gvCreateGridvaleObject(nullptr, &untouched), 0);
   EXPECT_EQ(untouched, reinterpret_cast<GVGridvale*>(0x1234));

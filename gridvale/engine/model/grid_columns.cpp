@@ -1,31 +1,30 @@
 // The grid column table: making, copying and freeing it, building it from the
 // detail band, assigning the other bands' gobs to its columns, the columns'
 // visibility, the tab order of a grid and column moves.
-#include "gobs/grid_columns.h"
+#include "model/grid_columns.h"
 
 #include <windows.h>
 
 #include <string.h>
 #include <wchar.h>
 
-#include <initializer_list>
 #include <new>
-#include <type_traits>
 #include <vector>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "core/units.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_sort.h"
-#include "layout/screen_renderer.h"
-#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns_internal.h"
 #include "model/gridvale.h"
+#include "model/layout_requests.h"
+#include "expr/attr_eval.h"
 
 namespace {
 
@@ -222,8 +221,8 @@ void gvRebuildGridColumnTable(GVGridvale* report) {
     old->ClearLists();
     gvGridColumnTableFree(old);
   }
-  if (!(instance->modeFlags & 0x10000) && instance->renderer && instance->window)
-    instance->renderer->Invalidate(instance->window, nullptr, FALSE);
+  if (!(instance->modeFlags & 0x10000) && instance->window)
+    gvRequestInvalidateCurrent(instance, instance->window, nullptr, FALSE);
 }
 
 int gvGridColumnsForgetGob(GVInstance* instance, GVGob* gob) {
@@ -572,32 +571,7 @@ int GVGridColumnTable::MoveColumn() {
   renumbering = 1;
   Layout(0, nullptr);
   renumbering = 0;
-  if (instance->renderer && instance->window) {
-    instance->renderer->Invalidate(instance->window, nullptr, FALSE);
-    instance->renderer->Update(instance->window);
-  }
+  if (instance->window && gvRequestInvalidateCurrent(instance, instance->window, nullptr, FALSE))
+    gvRequestUpdateCurrent(instance, instance->window);
   return 1;
-}
-
-// --- the grid width mode -------------------------------------------------------------
-
-int gvGobGridBits(const GVGobRecord* record) {
-  if (!record) return 0;
-  if (record->kind == GV_GOB_COLUMN)
-    return static_cast<int>(reinterpret_cast<const GVColumnGobRecord*>(record)->gridBits & 3);
-  if (record->kind == GV_GOB_COMPUTE) return reinterpret_cast<const GVComputeGobRecord*>(record)->reserved2 & 3;
-  return 0;
-}
-
-GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode) {
-  if (!record) return record;
-  auto apply = [mode](auto& bits) {
-    for (unsigned bit : {1u, 2u}) {
-      if (mode & bit) bits |= bit;
-      else bits &= ~static_cast<std::remove_reference_t<decltype(bits)>>(bit);
-    }
-  };
-  if (record->kind == GV_GOB_COLUMN) apply(reinterpret_cast<GVColumnGobRecord*>(record)->gridBits);
-  else if (record->kind == GV_GOB_COMPUTE) apply(reinterpret_cast<GVComputeGobRecord*>(record)->reserved2);
-  return record;
 }

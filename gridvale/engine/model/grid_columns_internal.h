@@ -1,7 +1,7 @@
 // What the grid column table's files share among themselves.
 #pragma once
 
-#include "gobs/grid_columns.h"
+#include "model/grid_columns.h"
 
 class GVBand;
 

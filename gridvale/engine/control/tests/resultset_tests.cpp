@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "control/result_set.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "expr/syntax_context.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
-#include "model/generate/result_set.h"
 #include "model/gridvale.h"
-#include "expr/syntax_context.h"
 #include "rowdata/tests/retrieve_fixture.h"
 #include "rowstore/item_access.h"
 #include "rowstore/table_data.h"

@@ -1,6 +1,6 @@
 // How an entry point resolves its handle and keeps faults inside: the instance of a
 // report control window (a live instance in window word 0), and the frame every
-// entry point runs its work in.
+// entry point (interfaces/window/) and every operation it forwards to runs its work in.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +15,13 @@
 // The instance of a report control window; null when the handle is no window or
 // word 0 holds no live instance.
 inline GVInstance* gvWndInstance(HWND window) { return gvInstanceFromWindow(window); }
+
+// The instance handle when it is a known one (null when unknown), else the control
+// window's.
+inline GVInstance* gvWndInstanceOr(GVInstance* instance, HWND window) {
+  if (instance) return gvIsKnownInstance(instance) ? instance : nullptr;
+  return gvWndInstance(window);
+}
 
 // Runs `work(report)` for the report object of a control window under its
 // instance's recovery frame: `failure` when the window holds no report object, or

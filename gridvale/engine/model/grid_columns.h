@@ -168,9 +168,3 @@ int32_t gvGridTreeIndentPixels(const GVInstance* instance, int level);
 int32_t gvGridTreeIndentUnits(const GVInstance* instance, int level);
 // 1 when the gob's "visible" is a constant (no expression) that gives 0.
 int gvGridVisibleIsConstantZero(GVInstance* instance, GVGobRecord* record);
-
-// The grid width mode (0 to 3) of a column or computed field; 0 for other kinds.
-int gvGobGridBits(const GVGobRecord* record);
-// Sets or clears each of the two bits from `mode` on a column or computed field;
-// other kinds are left as they are. Returns the record.
-GVGobRecord* gvSetGobGridBits(GVGobRecord* record, int mode);

@@ -1,5 +1,5 @@
 // Result sets over a report's buffer and reports built from a host's result set.
-#include "model/generate/result_set.h"
+#include "control/result_set.h"
 
 #include <cwctype>
 #include <new>

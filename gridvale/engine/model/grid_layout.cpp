@@ -8,21 +8,21 @@
 #include <new>
 #include <string>
 
+#include "core/band_record.h"
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "core/units.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
-#include "core/gob_record.h"
-#include "gobs/grid_columns.h"
 #include "kxcommon/kc_pool.h"
-#include "layout/colours.h"
-#include "layout/page_layout.h"
-#include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "model/layout_state.h"
 
 // --- the x and width values of gobs ------------------------------------------------------------
 
@@ -206,6 +206,16 @@ void GVGridColumnTable::FixWidthText(GVExprNode* width) {
 
 namespace {
 
+// The group level of the band that holds the object: a group header's or trailer's
+// level, the detail level for the detail band, -1 for other bands.
+int objectBreakLevel(const GVInstance* instance, const GVGobRecord* record) {
+  if (!instance || !record || !record->band) return -1;
+  if (record->band == instance->detailBand) return instance->groupCount;
+  for (const GVGroupRecord* group = instance->groups; group; group = group->next)
+    if (record->band == &group->header || record->band == &group->trailer) return group->level;
+  return -1;
+}
+
 enum class Follow { kAlways, kUnlessKeepingShapes, kNever };
 
 Follow followOf(uint16_t kind) {
@@ -307,7 +317,7 @@ class LayoutPass {
     if (!slots.x) return;
     int32_t indent = 0;
     if (i == 0) {
-      const int level = instance_->treeSettings ? gvObjectBreakLevel(instance_, record) : -1;
+      const int level = instance_->treeSettings ? objectBreakLevel(instance_, record) : -1;
       if (level >= 0) indent = gvGridTreeIndentPixels(instance_, level);
     }
     if (paged_ && first && i != 0 && area_ > 0 && end_ < pos_ + w) {

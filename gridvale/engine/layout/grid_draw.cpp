@@ -10,13 +10,14 @@
 #include "expr/sparse.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "gobs/grid_columns.h"
 #include "layout/colours.h"
 #include "core/units.h"
 #include "core/band_record.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "expr/attr_eval.h"
 #include "rowdata/group_breaks.h"
 
 namespace {

@@ -1,0 +1,26 @@
+// What the layout's navigation and grid mouse handling ask of the control above it:
+// the current item, which the control object keeps when the current object is not a
+// column, and the cell selection a click on a column header makes. The control's
+// instance set-up (control/instance.cpp) installs the table; until then, and for a
+// member left null, no item is current and nothing is selected. Each is asked once per
+// command, key or click, never while painting.
+#pragma once
+
+#include <stdint.h>
+
+struct GVInstance;
+
+struct GVNavigationRequests {
+  // The current item's tab-order index, -1 none (control/current_cell.h).
+  int32_t (*currentItem)(const GVInstance* instance);
+  // Selects the cells a range text names ("first/last/column") through the control.
+  void (*selectCells)(GVInstance* instance, const wchar_t* range);
+};
+
+// Installs the table the layout asks (null: nobody is asked). The table must outlive
+// every instance.
+void gvSetNavigationRequests(const GVNavigationRequests* requests);
+
+// The members through the installed table, with the answers above where it has none.
+int32_t gvRequestCurrentItem(const GVInstance* instance);
+void gvRequestSelectCells(GVInstance* instance, const wchar_t* range);
