@@ -38,6 +38,7 @@
 #include "kxruntime/rt_session.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
+#include "props_ops.h"
 
 namespace {
 
@@ -843,11 +844,16 @@ void Usage() {
            L"--liblist-browse TEXT CARET | "
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
-           L"--color KEY VALUE | --color-default | --color-apply\n"
+           L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
 }  // namespace
+
+void kxdevhost::HostLine(const std::wstring& text) {
+  Line(text);
+  fflush(stdout);
+}
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
@@ -923,6 +929,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color", OpColor},
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
+      {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -939,6 +946,7 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   g_colors.Close();
+  kxdevhost::PropsShutdown();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;
