@@ -3,7 +3,7 @@
 // and its callback prints what the owner hears: "changed NAME VALUE", "command NAME
 // CODE". In arguments \t, \r, \n and \\ are escapes; printed values show control
 // characters so.
-#include "props_ops.h"
+#include "host_ops.h"
 
 #include <commctrl.h>
 

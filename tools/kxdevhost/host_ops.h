@@ -1,5 +1,6 @@
-// kxdevhost's --props group: a property list over the client of a frame window, driven
-// through the development core's exports as an owner drives it.
+// kxdevhost's operation groups on the development core's service objects: --props (a
+// property list over the client of a frame window, driven as an owner drives it) and
+// --undo (an undo manager with units of the host's).
 #pragma once
 
 #include <windows.h>
@@ -18,5 +19,9 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
 
 // Releases the list and its frame.
 void PropsShutdown();
+
+// The --undo group, as PropsOperation.
+void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void UndoShutdown();
 
 }  // namespace kxdevhost
