@@ -1,6 +1,6 @@
 // kxdevhost's operation groups on the development core's service objects: --props (a
 // property list over the client of a frame window, driven as an owner drives it) and
-// --undo (an undo manager with units of the host's).
+// --undo (an undo manager with units of the host's), --images (the image services).
 #pragma once
 
 #include <windows.h>
@@ -23,5 +23,9 @@ void PropsShutdown();
 // The --undo group, as PropsOperation.
 void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void UndoShutdown();
+
+// The --images group.
+void ImagesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void ImagesShutdown();
 
 }  // namespace kxdevhost
