@@ -1,6 +1,7 @@
 // kxdevhost's operation groups on the development core's service objects: --props (a
 // property list over the client of a frame window, driven as an owner drives it) and
-// --undo (an undo manager with units of the host's), --images (the image services).
+// --undo (an undo manager with units of the host's), --images (the image services),
+// --popup (message popups of a host window).
 #pragma once
 
 #include <windows.h>
@@ -27,5 +28,9 @@ void UndoShutdown();
 // The --images group.
 void ImagesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void ImagesShutdown();
+
+// The --popup group.
+void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void PopupShutdown();
 
 }  // namespace kxdevhost

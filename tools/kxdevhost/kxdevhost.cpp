@@ -845,7 +845,7 @@ void Usage() {
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
-           L"| --images OPERATION ARG...\n"
+           L"| --images OPERATION ARG... | --popup OPERATION ARG...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -933,6 +933,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
+      {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -952,6 +953,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
   kxdevhost::ImagesShutdown();
+  kxdevhost::PopupShutdown();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;
