@@ -318,6 +318,68 @@ long Number(const std::vector<std::wstring>& args, size_t& next, const wchar_t* 
   return value;
 }
 
+// Prints a window onto a canvas of its own client size (controls clip in device
+// coordinates), copies it to its place in the frame's client within its parents' clip,
+// then its visible children, the bottom of the z-order first.
+void PrintTree(HWND window, HDC dc, const RECT& clip) {
+  if (!IsWindowVisible(window)) return;
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  ScreenToClient(g_frame, &origin);
+  RECT place{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, visible{};
+  if (client.right > 0 && client.bottom > 0 && IntersectRect(&visible, &place, &clip)) {
+    HDC own = CreateCompatibleDC(dc);
+    HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(own, canvas);
+    BitBlt(own, 0, 0, client.right, client.bottom, dc, origin.x, origin.y, SRCCOPY);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(own), 0);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own), PRF_CLIENT | PRF_ERASEBKGND);
+    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, own,
+           visible.left - origin.x, visible.top - origin.y, SRCCOPY);
+    SelectObject(own, old);
+    DeleteObject(canvas);
+    DeleteDC(own);
+  }
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) PrintTree(*it, dc, visible);
+}
+
+// The frame's client as a 24-bit BMP file.
+bool Paint(const std::wstring& path) {
+  RECT client{};
+  GetClientRect(g_frame, &client);
+  const int width = client.right, height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP canvas = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  for (HWND child = GetWindow(g_frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    PrintTree(child, dc, client);
+  GdiFlush();
+  const int stride = (width * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{0x4D42,
+                        static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * height), 0, 0,
+                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  bool written = out && fwrite(&file, sizeof(file), 1, out) == 1 &&
+                 fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, out) == 1 &&
+                 fwrite(bits, static_cast<size_t>(stride) * height, 1, out) == 1;
+  if (out && fclose(out) != 0) written = false;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(canvas);
+  ReleaseDC(nullptr, screen);
+  return written;
+}
+
 bool Optional(const std::vector<std::wstring>& args, size_t next) {
   return next < args.size() && args[next].rfind(L"--", 0) != 0;
 }
@@ -524,6 +586,15 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     ReleaseDC(tabs, dc);
     HostLine(L"font " + std::to_wstring(metrics.tmHeight) + L" " + std::to_wstring(metrics.tmInternalLeading) + L" " +
              std::to_wstring(metrics.tmAveCharWidth));
+  } else if (op == L"paint") {
+    List();
+    std::wstring path = Take(args, next, L"PATH");
+    if (!path.empty() && path[0] == L'/') {
+      path = L"Z:" + path;
+      for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    }
+    HostLine(Paint(path) ? L"" : L"error");
   } else {
     Bad(L"unknown --props operation " + op);
   }
