@@ -129,4 +129,17 @@ class CKX_SingleChoiceProperty : public CKX_Property {
   HWND edit_ = nullptr;
 };
 
+class CKX_ColorProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  int transparent_ = 0, listBox_ = 0;
+};
+
 }  // namespace kxdv::props

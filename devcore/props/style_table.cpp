@@ -7,6 +7,7 @@ namespace kxdv::props {
 const std::vector<StyleEntry>& Styles() {
   static const std::vector<StyleEntry> kStyles = {
       {L"boolean", CKX_PropertyStyleOf<CKX_BooleanProperty>::Make},
+      {L"color", CKX_PropertyStyleOf<CKX_ColorProperty>::Make},
       {L"command", CKX_PropertyStyleOf<CKX_CommandProperty>::Make},
       {L"divider", CKX_PropertyStyleOf<CKX_DividerProperty>::Make},
       {L"edittext", CKX_PropertyStyleOf<CKX_EditTextProperty>::Make},

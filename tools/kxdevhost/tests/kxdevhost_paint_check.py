@@ -1,6 +1,7 @@
 """Property lists as Pillow reads them from kxdevhost --props paint: the empty state's
 text under the tab control, the tab strip of a list with groups, a Boolean row's box
-with and without its check mark, and the divider's line across the page."""
+with and without its check mark, the divider's line across the page and the swatch of
+the colour 255."""
 import os
 
 from PIL import Image
@@ -30,6 +31,7 @@ with temp_dir() as folder:
     _, out = run("kxdevhost", "--props", "paint", empty,
                  "--props", "add", "b", "Style=Boolean\\tLabel=Check me", "--props", "set", "b", "true",
                  "--props", "add", "d", "Style=Divider\\tLabel=Split", "--props", "add", "o", "Group=Other",
+                 "--props", "add", "c", "Style=Color\\tLabel=Colour", "--props", "set", "c", "255",
                  "--props", "windows", "--props", "paint", rows,
                  "--props", "set", "b", "false", "--props", "paint", cleared)
     lines = out.splitlines()
@@ -38,6 +40,7 @@ with temp_dir() as folder:
         checks.equal("no tab strip without groups", dark(image, (2, 2, 100, 18)), 0)
     box = window(lines, "Button", "Check me")
     divider = window(lines, "Static", "Split")
+    colour = window(lines, "ComboBox", "Red")
     with Image.open(rows) as image, Image.open(cleared) as plain:
         checks.true("the tab strip shows 'General'", dark(image, (2, 2, 60, 18)) > 20)
         square = (box[0], box[1], box[0] + 16, box[1] + box[3])
@@ -45,4 +48,6 @@ with temp_dir() as folder:
         checks.true("the check mark", dark(image, square) > dark(plain, square) + 5)
         middle = divider[1] + divider[3] // 2
         checks.true("the divider's line", dark(image, (divider[0] + 100, middle - 2, divider[0] + 280, middle + 2)) > 300)
+        red = image.convert("RGB").crop((colour[0], colour[1], colour[0] + 40, colour[1] + colour[3]))
+        checks.true("the swatch of 255", sum(1 for p in red.getdata() if p == (255, 0, 0)) > 40)
 checks.done()

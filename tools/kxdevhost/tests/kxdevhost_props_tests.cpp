@@ -319,3 +319,28 @@ TEST(KxdevhostProps, LabelsOnTheLeft) {
   ASSERT_EQ(top.size(), 4u);
   EXPECT_NE(top[3].find("A much longer label"), std::string::npos);
 }
+
+// Color rows: no selection until a value is set (E_FAIL), decimal values select their
+// colour (an unlisted one is added), text that is no number is refused, the empty text
+// clears; transparent is offered only with ShowTransparent.
+TEST(KxdevhostProps, ColorValues) {
+  EXPECT_EQ(Props({{L"add", L"c", L"Style=Color"},
+                   {L"get", L"c"},
+                   {L"set", L"c", L"255"},
+                   {L"get", L"c"},
+                   {L"set", L"c", L"12x"},
+                   {L"get", L"c"},
+                   {L"set", L"c", L"4242"},
+                   {L"get", L"c"},
+                   {L"set", L"c", L""},
+                   {L"get", L"c"},
+                   {L"pick", L"c", L"0"},
+                   {L"add", L"t", L"Style=Color\\tShowTransparent=true"},
+                   {L"set", L"t", L"536870912"},
+                   {L"windows"},
+                   {L"add", L"bad", L"Style=Color\\tShowTransparent=maybe"}}),
+            (Lines{kOk, "error " + kFail, kOk, "255", kFail, "255", kOk, "4242", kOk, "error " + kFail, "changed c 0",
+                   "", kOk, kOk, "win Static 8 28 284 13 shown enabled c",
+                   "win ComboBox 8 43 284 21 shown enabled Black", "win Static 8 66 284 13 shown enabled t",
+                   "win ComboBox 8 81 284 21 shown enabled Transparent", kInvalid}));
+}
