@@ -142,4 +142,36 @@ class CKX_ColorProperty : public CKX_Property {
   int transparent_ = 0, listBox_ = 0;
 };
 
+// The small square button beside a row that shows whether the owner has an expression
+// for the property and lets the user define one.
+class CKX_ExprProperty : public CKX_Property {
+ public:
+  STDMETHODIMP CreateLabel() override { return S_OK; }
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString*) override { return S_OK; }
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  void Ask();
+  int needsQuery_ = 1;
+  int hasExpression_ = 0;
+};
+
+class CKX_DateTimeProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int kind_ = 2;
+  int modified_ = 0;
+};
+
 }  // namespace kxdv::props

@@ -344,3 +344,22 @@ TEST(KxdevhostProps, ColorValues) {
                    "win ComboBox 8 43 284 21 shown enabled Black", "win Static 8 66 284 13 shown enabled t",
                    "win ComboBox 8 81 284 21 shown enabled Transparent", kInvalid}));
 }
+
+// A row with an expression button: the owner is asked for the expression before the
+// button is first drawn, the value column is 18 pixels narrower, and the 14 x 14 button
+// sits 4 pixels right of it, bottom-aligned with the row. DateTime rows need their ui
+// and keep the pattern's text.
+TEST(KxdevhostProps, ExpressionButtonsAndDates) {
+  const Lines lines = Props({{L"add", L"e", L"Label=E\\tExpression=true"},
+                             {L"windows"},
+                             {L"add", L"d", L"DataType=Date"},
+                             {L"set", L"d", L"2024-02-29"},
+                             {L"get", L"d"},
+                             {L"add", L"t", L"Style=DateTime\\tUI=time"},
+                             {L"set", L"t", L"12:34:56.000001"},
+                             {L"get", L"t"},
+                             {L"add", L"bad", L"Style=DateTime"}});
+  EXPECT_EQ(lines, (Lines{kOk, "expr-get e", "win Static 8 28 284 13 shown enabled E",
+                          "win Edit 8 43 266 19 shown enabled ", "win Button 278 48 14 14 shown enabled ", kOk, kOk,
+                          "2024-02-29", kOk, kOk, "12:34:56.000001", kInvalid}));
+}
