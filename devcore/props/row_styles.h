@@ -174,4 +174,18 @@ class CKX_DateTimeProperty : public CKX_Property {
   int modified_ = 0;
 };
 
+class CKX_MultiChoiceProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  std::wstring ItemText(int index) const;
+  std::wstring items_;
+  int hasItems_ = 0, readOnly_ = 0, lines_ = 4, sort_ = 0;
+};
+
 }  // namespace kxdv::props

@@ -13,6 +13,7 @@ const std::vector<StyleEntry>& Styles() {
       {L"divider", CKX_PropertyStyleOf<CKX_DividerProperty>::Make},
       {L"edittext", CKX_PropertyStyleOf<CKX_EditTextProperty>::Make},
       {L"expression", CKX_PropertyStyleOf<CKX_ExprProperty>::Make},
+      {L"multichoice", CKX_PropertyStyleOf<CKX_MultiChoiceProperty>::Make},
       {L"number", CKX_PropertyStyleOf<CKX_NumberProperty>::Make},
       {L"singlechoice", CKX_PropertyStyleOf<CKX_SingleChoiceProperty>::Make},
       {L"statictext", CKX_PropertyStyleOf<CKX_StaticTextProperty>::Make},

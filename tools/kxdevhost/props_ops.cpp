@@ -515,6 +515,14 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), list ? LBN_SELCHANGE : CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(box));
     HostLine(L"");
+  } else if (op == L"tick") {
+    HWND box = Editor(Row(Take(args, next, L"NAME")));
+    const long index = Number(args, next, L"I"), mark = Number(args, next, L"0|1");
+    SendMessageW(box, 0x1400, static_cast<WPARAM>(index), mark);
+    // The notice the check list sends when the user changes a mark.
+    NMHDR header{box, static_cast<UINT_PTR>(GetDlgCtrlID(box)), static_cast<UINT>(-1100)};
+    SendMessageW(GetParent(box), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    HostLine(L"");
   } else if (op == L"wheel") {
     const long delta = Number(args, next, L"DELTA");
     const long keys = Optional(args, next) ? Number(args, next, L"KEYS") : 0;

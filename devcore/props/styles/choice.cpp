@@ -2,6 +2,9 @@
 // stored value of each item kept beside its text, optionally typed in freely.
 #include <windows.h>
 
+#include <algorithm>
+
+#include "kxcommon/kc_checklist.h"
 #include "props/row_styles.h"
 
 namespace kxdv::props {
@@ -183,6 +186,98 @@ STDMETHODIMP CKX_SingleChoiceProperty::OnChildMessage(HWND window, UINT message,
       *result = 0;
       return S_OK;
     }
+  }
+  *result = 0;
+  return 1;
+}
+
+}  // namespace kxdv::props
+
+namespace kxdv::props {
+
+// ---- MultiChoice: items ticked in kxcommon's check list, the value their texts
+// joined by "|".
+
+STDMETHODIMP CKX_MultiChoiceProperty::ApplyDescription(IKcPropBag* bag) {
+  if (const wchar_t* items = BagText(bag, L"items")) {
+    items_ = items;
+    hasItems_ = 1;
+  }
+  if (const wchar_t* lines = BagText(bag, L"lines")) lines_ = static_cast<int>(ReadDecimal(lines));
+  if (FAILED(ReadBool(bag, L"readonly", &readOnly_)) || FAILED(ReadBool(bag, L"sort", &sort_))) return E_INVALIDARG;
+  return S_OK;
+}
+
+STDMETHODIMP CKX_MultiChoiceProperty::CreateEditor() {
+  KcCheckListRegisterClass();
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED |
+                LBS_NOTIFY | LBS_HASSTRINGS;
+  if (readOnly_) style |= LBS_NOSEL;
+  if (sort_) style |= LBS_SORT;
+  DWORD exStyle = 0;
+  AdjustEditStyle(&style, &exStyle);
+  height_ = lines_ * textHeight_ + 4;
+  editor_ = CreateWindowExW(exStyle, KC_CHECKLIST_CLASS, L"", style, x_, EditorY(), width_, height_, parent_, nullptr,
+                            Module(), nullptr);
+  if (!editor_) return E_FAIL;
+  SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(editor_, LB_SETITEMHEIGHT, 0, textHeight_);
+  std::vector<std::wstring> items;
+  if (hasItems_ && SUCCEEDED(SplitList(items_.c_str(), &items)))
+    for (const std::wstring& item : items)
+      SendMessageW(editor_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  return S_OK;
+}
+
+std::wstring CKX_MultiChoiceProperty::ItemText(int index) const {
+  // Read at its full length: an item of any length comes back whole.
+  const auto length = static_cast<int>(SendMessageW(editor_, LB_GETTEXTLEN, index, 0));
+  if (length <= 0) return L"";
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(editor_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+STDMETHODIMP CKX_MultiChoiceProperty::GetValueAsString(IKcString** value) {
+  if (!value) return E_INVALIDARG;
+  if (!editor_) return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+  std::wstring joined;
+  bool first = true;
+  const auto count = static_cast<int>(SendMessageW(editor_, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (SendMessageW(editor_, KC_CHECKLIST_GETCHECK, i, 0) != 1) continue;
+    joined += (first ? L"" : L"|") + ItemText(i);
+    first = false;
+  }
+  return NewString(joined, value);
+}
+
+STDMETHODIMP CKX_MultiChoiceProperty::SetValueAsString(IKcString* value) {
+  if (!value) return E_INVALIDARG;
+  if (!editor_) return SetPendingValue(value);
+  std::vector<std::wstring> parts;
+  if (FAILED(SplitList(Text(value).c_str(), &parts))) return E_OUTOFMEMORY;
+  const auto count = static_cast<int>(SendMessageW(editor_, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const std::wstring item = ItemText(i);
+    const bool tick = std::find(parts.begin(), parts.end(), item) != parts.end();
+    SendMessageW(editor_, KC_CHECKLIST_SETCHECK, i, tick ? 1 : 0);
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CKX_MultiChoiceProperty::OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                                     LRESULT* result) {
+  if (window != editor_ || !result) return E_INVALIDARG;
+  if (message == WM_DRAWITEM || message == WM_DELETEITEM) {
+    *result = SendMessageW(editor_, message, wparam, lparam);
+    return S_OK;
+  }
+  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lparam)->code == static_cast<UINT>(KC_CHECKLIST_CHANGED)) {
+    ReportChanged();
+    *result = 0;
+    return S_OK;
   }
   *result = 0;
   return 1;

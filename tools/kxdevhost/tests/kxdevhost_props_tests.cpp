@@ -363,3 +363,19 @@ TEST(KxdevhostProps, ExpressionButtonsAndDates) {
                           "win Edit 8 43 266 19 shown enabled ", "win Button 278 48 14 14 shown enabled ", kOk, kOk,
                           "2024-02-29", kOk, kOk, "12:34:56.000001", kInvalid}));
 }
+
+// MultiChoice rows: "three|one" ticks one and three and reads back in list order, parts
+// that name no item are dropped, a tick by the user is reported with the new value; the
+// list is lines x character height + 4 high.
+TEST(KxdevhostProps, MultiChoiceTicks) {
+  EXPECT_EQ(Props({{L"add", L"m", L"Style=MultiChoice\\tItems=one|two|three"},
+                   {L"set", L"m", L"three|one|nine"},
+                   {L"get", L"m"},
+                   {L"tick", L"m", L"0", L"0"},
+                   {L"get", L"m"},
+                   {L"size", L"m"},
+                   {L"set", L"m", L""},
+                   {L"get", L"m"},
+                   {L"add", L"r", L"Style=MultiChoice\\tReadOnly=perhaps"}}),
+            (Lines{kOk, kOk, "one|three", "changed m three", "", "three", "284 56", kOk, "", kInvalid}));
+}
