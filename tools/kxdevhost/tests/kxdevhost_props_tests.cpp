@@ -379,3 +379,51 @@ TEST(KxdevhostProps, MultiChoiceTicks) {
                    {L"add", L"r", L"Style=MultiChoice\\tReadOnly=perhaps"}}),
             (Lines{kOk, kOk, "one|three", "changed m three", "", "three", "284 56", kOk, "", kInvalid}));
 }
+
+// Descriptions made at random from keys, values, separators and long texts: every add
+// answers success or a refusal, nothing crashes, and the rows that were added are all
+// listed.
+TEST(KxdevhostProps, RandomDescriptionsAreAddedOrRefused) {
+  static const wchar_t* const kPieces[] = {L"Style=",     L"style=",      L"DataType=",    L"Group=",      L"Order=",
+                                           L"Label=",     L"Items=",      L"Values=",      L"Images=",     L"UI=",
+                                           L"Divider=",   L"Expression=", L"Min=",         L"Max=",        L"Lines=",
+                                           L"MultiLine=", L"Edit=",       L"Sort=",        L"True=",       L"Boolean",
+                                           L"Number",     L"Color",       L"SingleChoice", L"MultiChoice", L"DateTime",
+                                           L"Divider",    L"StaticText",  L"Command",      L"true",        L"false",
+                                           L"TRUE",       L"maybe",       L"integer",      L"long",        L"date",
+                                           L"-1",         L"0",           L"4294967296",   L"99999999999", L"|",
+                                           L"||",         L"=",           L"\\t",          L"\\t\\t",      L"105|16|5",
+                                           L"102",        L"slider",      L"time",         L"a=b=c"};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  std::vector<std::vector<std::wstring>> operations;
+  const int count = 120;
+  for (int i = 0; i < count; ++i) {
+    std::wstring description;
+    const uint32_t parts = next(12);
+    for (uint32_t p = 0; p < parts; ++p) description += kPieces[next(sizeof(kPieces) / sizeof(*kPieces))];
+    if (next(10) == 0) description += std::wstring(1500 + next(1000), L'x');
+    operations.push_back({L"add", L"f" + std::to_wstring(i), description});
+  }
+  operations.push_back({L"names"});
+  // The owner's notices (an expression button asks for its expression when drawn) are
+  // no answers.
+  Lines lines;
+  for (const std::string& line : Props(operations))
+    if (line.rfind("expr-get ", 0) != 0) lines.push_back(line);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 1) << "every add answers one line";
+  size_t added = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    EXPECT_TRUE(line == kOk || line == kInvalid || line == kFail) << line;
+    added += line == kOk;
+  }
+  size_t listed = lines.back().empty() ? 0 : 1;
+  for (char c : lines.back()) listed += c == '|';
+  EXPECT_GT(added, 0u);
+  // Dividers add rows of their own ("_divider").
+  EXPECT_GE(listed, added);
+}
