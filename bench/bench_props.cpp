@@ -86,11 +86,8 @@ void EditWindows(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kxbench::RatioTable table;
-  table.Add("props/catalogue_deferred", CatalogueDeferred, 1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-  table.Add("props/edit_windows", EditWindows, 1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-  const int result =
-      table.Run(argc, argv, {{"catalogue deferred + first group", "props/catalogue_deferred", "props/edit_windows"}});
+  const int result = kxbench::RunAlternating(argc, argv, "catalogue deferred + first group", "props/catalogue_deferred",
+                                             CatalogueDeferred, "props/edit_windows", EditWindows);
   std::printf("windows made by the first group: %d\n", g_windows);
   return result;
 }

@@ -45,23 +45,9 @@ STDMETHODIMP CKX_BooleanProperty::CreateEditor() {
   return S_OK;
 }
 
-STDMETHODIMP CKX_BooleanProperty::SetVisible(int show) {
-  show = show ? 1 : 0;
-  if (show == visible_) return S_OK;
-  if (deferred_ && show) {
-    deferred_ = 0;
-    visible_ = 1;
-    if (list_) list_->CreateDeferredProperty(this);
-    visible_ = 0;
-  } else if (!editor_) {
-    visible_ = show;
-    return S_OK;
-  }
-  ShowLabelRow(show && (ListStyle() & KX_PROPLIST_LABELS_LEFT) ? 1 : 0);
-  if (editor_) ShowWindow(editor_, show ? SW_SHOWNA : SW_HIDE);
-  visible_ = show;
-  if (list_) list_->OnPropertyVisibilityChanged(this, show);
-  return S_OK;
+int CKX_BooleanProperty::LabelShown(int show) const {
+  // With labels on top the box shows the label itself.
+  return show && (ListStyle() & KX_PROPLIST_LABELS_LEFT) ? 1 : 0;
 }
 
 STDMETHODIMP CKX_BooleanProperty::Move(int x, int y, int width, int height, int labelsOnTop) {

@@ -162,14 +162,16 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-int CharHeight(HWND window, HFONT font) {
+TEXTMETRICW FontMetrics(HWND window, HFONT font) {
   HDC dc = GetDC(window);
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
-  return metrics.tmHeight;
+  return metrics;
 }
+
+int CharHeight(HWND window, HFONT font) { return FontMetrics(window, font).tmHeight; }
 
 }  // namespace kxdv::props

@@ -76,7 +76,7 @@ STDMETHODIMP CKX_Property::SetVisible(int show) {
   if (labelRow_) {
     IKX_Property* label = nullptr;
     if (SUCCEEDED(labelRow_->QueryInterface(IID_IKX_Property, reinterpret_cast<void**>(&label))) && label) {
-      label->SetVisible(show);
+      label->SetVisible(LabelShown(show));
       label->Release();
     }
   }
@@ -317,6 +317,16 @@ STDMETHODIMP CKX_Property::Move(int x, int y, int width, int height, int labelsO
   width_ = width;
   height_ = labelsOnTop_ ? height - labelHeight_ : height;
   if (editor_) MoveWindow(editor_, x_, EditorY(), width_, height_, FALSE);
+  return S_OK;
+}
+
+HRESULT CKX_Property::MoveDropDown(int x, int y, int width, int labelsOnTop) {
+  labelsOnTop_ = labelsOnTop ? 1 : 0;
+  if (labelRow_ && list_) list_->MoveLabel(labelRow_, x, y);
+  x_ = x;
+  y_ = y;
+  width_ = width;
+  if (editor_) MoveWindow(editor_, x_, EditorY(), width_, 20 * textHeight_, FALSE);
   return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "kxcommon/kc_theme.h"
+#include "ui/service_object.h"
 
 namespace kxdv::props {
 
@@ -26,9 +27,12 @@ const wchar_t kClassName[] = L"KX_PropertyListClass170";
 int g_lists = 0;
 
 // Steps over a snapshot of the rows.
-class RowEnum final : public IKX_PropertyEnum {
+class RowEnum final : public kxdv::RefCountedObject<IKX_PropertyEnum> {
  public:
   explicit RowEnum(std::vector<IKX_Property*> rows) : rows_(std::move(rows)) {}
+  ~RowEnum() override {
+    for (IKX_Property* row : rows_) row->Release();
+  }
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -36,16 +40,6 @@ class RowEnum final : public IKX_PropertyEnum {
     *object = this;
     AddRef();
     return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      for (IKX_Property* row : rows_) row->Release();
-      this->~RowEnum();
-      KcDelete(this);
-    }
-    return left;
   }
   STDMETHODIMP Next(ULONG count, IKX_Property** row, ULONG* fetched) override {
     if (fetched) *fetched = 0;
@@ -59,8 +53,6 @@ class RowEnum final : public IKX_PropertyEnum {
   }
 
  private:
-  ~RowEnum() = default;
-  LONG references_ = 1;
   std::vector<IKX_Property*> rows_;
   size_t next_ = 0;
 };
@@ -858,7 +850,8 @@ STDMETHODIMP CKX_PropertyList::EnumProperties(IKX_PropertyEnum** rows) {
     for (IKX_Property* row : snapshot) row->Release();
     return E_OUTOFMEMORY;
   }
-  *rows = new (block) RowEnum(std::move(snapshot));
+  RowEnum* made = new (block) RowEnum(std::move(snapshot));
+  *rows = made;
   return S_OK;
 }
 

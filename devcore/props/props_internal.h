@@ -44,6 +44,8 @@ HRESULT NewString(const std::wstring& text, IKcString** out);
 
 // The text of a window.
 std::wstring WindowText(HWND window);
+// The metrics of the font on the window's device context.
+TEXTMETRICW FontMetrics(HWND window, HFONT font);
 // The character height of the font on the window's device context.
 int CharHeight(HWND window, HFONT font);
 
@@ -112,6 +114,10 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   int TotalHeight() const { return labelsOnTop_ ? labelHeight_ + height_ : height_; }
   // The list's style flags (0 when it does not answer).
   uint16_t ListStyle() const;
+  // Whether the label row shows with the row shown or hidden.
+  virtual int LabelShown(int show) const { return show; }
+  // A drop-down editor's move: the label first, the window as tall as its list.
+  HRESULT MoveDropDown(int x, int y, int width, int labelsOnTop);
 
   SyIdeContext* context_ = nullptr;
   HWND parent_ = nullptr;

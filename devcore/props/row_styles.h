@@ -17,7 +17,6 @@ class CKX_BooleanProperty : public CKX_Property {
   STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
   STDMETHODIMP CreateLabel() override;
   STDMETHODIMP CreateEditor() override;
-  STDMETHODIMP SetVisible(int show) override;
   STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
   STDMETHODIMP SetValueAsString(IKcString* value) override;
   STDMETHODIMP GetValueAsString(IKcString** value) override;
@@ -25,6 +24,9 @@ class CKX_BooleanProperty : public CKX_Property {
   STDMETHODIMP GetValueAsBool(int* value) override;
   STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ protected:
+  int LabelShown(int show) const override;
 
  private:
   void ShowLabelRow(int show);

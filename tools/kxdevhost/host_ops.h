@@ -6,10 +6,42 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
 namespace kxdevhost {
+
+// "0x%08x".
+std::wstring HexCode(uint32_t code);
+// A bad command line: the message on stderr, exit code 2.
+[[noreturn]] void Fail(const std::wstring& message);
+std::wstring TakeArgument(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what);
+long TakeNumber(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what);
+// Another argument of this operation follows (not the next "--" group).
+bool HasArgument(const std::vector<std::wstring>& args, size_t next);
+// A Linux path (from "/") as Wine's Z: path; other text as it is.
+std::wstring WinePathOf(std::wstring text);
+
+// A 24-bit top-down DIB section with its device context, saved as a BMP file.
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  HDC dc() const { return dc_; }
+  bool Save(const std::wstring& path) const;
+
+ private:
+  int width_, height_;
+  BITMAPINFO info_{};
+  void* bits_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
 
 // Writes one line of output (kxdevhost's writer).
 void HostLine(const std::wstring& text);

@@ -14,11 +14,6 @@ namespace {
 
 HWND g_owner = nullptr;
 
-[[noreturn]] void Bad(const std::wstring& message) {
-  fwprintf(stderr, L"kxdevhost: %ls\n", message.c_str());
-  exit(2);
-}
-
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY && lparam)
     HostLine(L"popup-notify " + std::to_wstring(reinterpret_cast<const KX_PopupNotify*>(lparam)->code));
@@ -51,19 +46,6 @@ void Pump(DWORD milliseconds) {
   } while (static_cast<int32_t>(end - GetTickCount()) > 0);
 }
 
-std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
-  if (next >= args.size()) Bad(std::wstring(L"missing ") + what);
-  return args[next++];
-}
-
-long Number(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
-  return static_cast<long>(wcstoul(Take(args, next, what).c_str(), nullptr, 0));
-}
-
-bool More(const std::vector<std::wstring>& args, size_t next) {
-  return next < args.size() && args[next].rfind(L"--", 0) != 0;
-}
-
 }  // namespace
 
 void PopupShutdown() {
@@ -73,21 +55,21 @@ void PopupShutdown() {
 }
 
 void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
-  const std::wstring op = Take(args, next, L"OPERATION");
+  const std::wstring op = TakeArgument(args, next, L"OPERATION");
   if (op == L"message") {
     KX_PopupMessageInfo info{};
     info.owner = Owner();
     info.id = 7;
-    info.anchorX = static_cast<int32_t>(Number(args, next, L"X"));
-    info.anchorY = static_cast<int32_t>(Number(args, next, L"Y"));
-    info.flags = static_cast<uint32_t>(Number(args, next, L"FLAGS"));
-    const std::wstring text = Take(args, next, L"TEXT");
+    info.anchorX = static_cast<int32_t>(TakeNumber(args, next, L"X"));
+    info.anchorY = static_cast<int32_t>(TakeNumber(args, next, L"Y"));
+    info.flags = static_cast<uint32_t>(TakeNumber(args, next, L"FLAGS"));
+    const std::wstring text = TakeArgument(args, next, L"TEXT");
     info.text = text.c_str();
-    if (More(args, next)) info.showDelay = static_cast<uint32_t>(Number(args, next, L"DELAY"));
-    if (More(args, next)) info.autoClose = static_cast<uint32_t>(Number(args, next, L"CLOSE"));
+    if (HasArgument(args, next)) info.showDelay = static_cast<uint32_t>(TakeNumber(args, next, L"DELAY"));
+    if (HasArgument(args, next)) info.autoClose = static_cast<uint32_t>(TakeNumber(args, next, L"CLOSE"));
     auto create = reinterpret_cast<decltype(&CreatePopupMessage)>(
         reinterpret_cast<void*>(GetProcAddress(devcore, "CreatePopupMessage")));
-    if (!create) Bad(L"kxdevcore.dll has no CreatePopupMessage");
+    if (!create) Fail(L"kxdevcore.dll has no CreatePopupMessage");
     create(nullptr, &info);
     Pump(0);
     HostLine(L"");
@@ -100,7 +82,7 @@ void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     HostLine(popup && IsWindowVisible(popup) ? text : L"none");
   } else if (op == L"font") {
     HWND popup = Popup();
-    if (!popup) Bad(L"no popup is shown");
+    if (!popup) Fail(L"no popup is shown");
     auto font = reinterpret_cast<HFONT>(SendMessageW(popup, WM_GETFONT, 0, 0));
     HDC screen = GetDC(nullptr);
     HGDIOBJ old = SelectObject(screen, font);
@@ -110,9 +92,9 @@ void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     ReleaseDC(nullptr, screen);
     HostLine(std::to_wstring(metrics.tmAveCharWidth) + L" " + std::to_wstring(metrics.tmHeight));
   } else if (op == L"gettext") {
-    const long size = Number(args, next, L"N");
+    const long size = TakeNumber(args, next, L"N");
     HWND popup = Popup();
-    if (!popup) Bad(L"no popup is shown");
+    if (!popup) Fail(L"no popup is shown");
     std::wstring buffer(static_cast<size_t>(size > 0 ? size : 0) + 8, L'#');
     const LRESULT count =
         SendMessageW(popup, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
@@ -120,10 +102,10 @@ void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     const size_t end = buffer.find(L'\0');
     HostLine(std::to_wstring(count) + L"|" + buffer.substr(0, end == std::wstring::npos ? 1 : end));
   } else if (op == L"wait") {
-    Pump(static_cast<DWORD>(Number(args, next, L"MS")));
+    Pump(static_cast<DWORD>(TakeNumber(args, next, L"MS")));
     HostLine(L"");
   } else {
-    Bad(L"unknown --popup operation " + op);
+    Fail(L"unknown --popup operation " + op);
   }
 }
 

@@ -24,12 +24,6 @@ IKX_PropertyList* g_list = nullptr;
 std::map<std::wstring, IKX_Property*> g_rows;
 int g_refuse = 0;
 
-std::wstring Hex(uint32_t code) {
-  wchar_t text[16];
-  swprintf(text, 16, L"0x%08x", code);
-  return text;
-}
-
 std::wstring Shown(const std::wstring& text) {
   std::wstring out;
   for (wchar_t c : text) {
@@ -56,11 +50,6 @@ std::wstring Escaped(const std::wstring& text) {
     out += text[i];
   }
   return out;
-}
-
-[[noreturn]] void Bad(const std::wstring& message) {
-  fwprintf(stderr, L"kxdevhost: %ls\n", message.c_str());
-  exit(2);
 }
 
 struct Text {
@@ -148,11 +137,11 @@ HRESULT NewList(int width, int height, uint16_t style) {
   g_frame =
       CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, outer.right - outer.left,
                       outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!g_frame) Bad(L"the frame cannot be made");
+  if (!g_frame) Fail(L"the frame cannot be made");
   ShowWindow(g_frame, SW_SHOWNOACTIVATE);
   using CreateFn = HRESULT (*)(ISyServiceProvider*, HWND, int, int, int, int, IKX_PropertyList**);
   auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreatePropertyList")));
-  if (!create) Bad(L"kxdevcore.dll has no KX_CreatePropertyList");
+  if (!create) Fail(L"kxdevcore.dll has no KX_CreatePropertyList");
   const HRESULT hr = create(nullptr, g_frame, 0, 0, width, height, &g_list);
   if (SUCCEEDED(hr) && g_list) {
     g_list->SetCallBack(&g_owner);
@@ -162,7 +151,7 @@ HRESULT NewList(int width, int height, uint16_t style) {
 }
 
 IKX_PropertyList* List() {
-  if (!g_list && FAILED(NewList(300, 400, 0))) Bad(L"the property list cannot be made");
+  if (!g_list && FAILED(NewList(300, 400, 0))) Fail(L"the property list cannot be made");
   return g_list;
 }
 
@@ -171,7 +160,7 @@ IKX_Property* Row(const std::wstring& name) {
   if (found != g_rows.end()) return found->second;
   IKX_Property* row = nullptr;
   Text key(name);
-  if (FAILED(List()->FindProperty(key.object, &row)) || !row) Bad(L"there is no row " + name);
+  if (FAILED(List()->FindProperty(key.object, &row)) || !row) Fail(L"there is no row " + name);
   g_rows[name] = row;
   return row;
 }
@@ -219,7 +208,7 @@ void Add(const std::wstring& name, const std::wstring& description, bool deferre
     if (old != g_rows.end()) old->second->Release();
     g_rows[name] = row;
   }
-  HostLine(Hex(static_cast<uint32_t>(hr)));
+  HostLine(HexCode(static_cast<uint32_t>(hr)));
 }
 
 std::wstring Resource(UINT id) {
@@ -260,7 +249,7 @@ void Catalogue(long first, long last) {
       g_rows[name] = row;
       ++added;
     } else {
-      refused.push_back(L"refused " + std::to_wstring(id) + L" " + Hex(static_cast<uint32_t>(hr)));
+      refused.push_back(L"refused " + std::to_wstring(id) + L" " + HexCode(static_cast<uint32_t>(hr)));
     }
   }
   HostLine(L"added " + std::to_wstring(added) + L" refused " + std::to_wstring(refused.size()));
@@ -284,7 +273,7 @@ void Key(HWND target, const std::wstring& key) {
   const Named* named = nullptr;
   for (const Named& k : kKeys)
     if (key == k.name) named = &k;
-  if (!named) Bad(L"unknown key " + key);
+  if (!named) Fail(L"unknown key " + key);
   SetForegroundWindow(g_frame);
   SetFocus(target);
   std::vector<INPUT> inputs;
@@ -306,16 +295,11 @@ void Key(HWND target, const std::wstring& key) {
 }
 
 std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
-  if (next >= args.size()) Bad(std::wstring(L"missing ") + what);
-  return Escaped(args[next++]);
+  return Escaped(TakeArgument(args, next, what));
 }
 
 long Number(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
-  const std::wstring text = Take(args, next, what);
-  wchar_t* end = nullptr;
-  const long value = static_cast<long>(wcstol(text.c_str(), &end, 0));
-  if (text.empty() || *end) Bad(std::wstring(what) + L" is not a number: " + text);
-  return value;
+  return TakeNumber(args, next, what);
 }
 
 // Prints a window onto a canvas of its own client size (controls clip in device
@@ -352,37 +336,14 @@ void PrintTree(HWND window, HDC dc, const RECT& clip) {
 bool Paint(const std::wstring& path) {
   RECT client{};
   GetClientRect(g_frame, &client);
-  const int width = client.right, height = client.bottom;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP canvas = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, canvas);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  Canvas canvas(client.right, client.bottom);
+  FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_BTNFACE));
   for (HWND child = GetWindow(g_frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    PrintTree(child, dc, client);
-  GdiFlush();
-  const int stride = (width * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{0x4D42,
-                        static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * height), 0, 0,
-                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-  FILE* out = _wfopen(path.c_str(), L"wb");
-  bool written = out && fwrite(&file, sizeof(file), 1, out) == 1 &&
-                 fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, out) == 1 &&
-                 fwrite(bits, static_cast<size_t>(stride) * height, 1, out) == 1;
-  if (out && fclose(out) != 0) written = false;
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(canvas);
-  ReleaseDC(nullptr, screen);
-  return written;
+    PrintTree(child, canvas.dc(), client);
+  return canvas.Save(path);
 }
 
-bool Optional(const std::vector<std::wstring>& args, size_t next) {
-  return next < args.size() && args[next].rfind(L"--", 0) != 0;
-}
+bool Optional(const std::vector<std::wstring>& args, size_t next) { return HasArgument(args, next); }
 
 }  // namespace
 
@@ -398,7 +359,7 @@ void PropsShutdown() {
 void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
   g_module = devcore;
   const std::wstring op = Take(args, next, L"OPERATION");
-  auto hex = [](HRESULT hr) { HostLine(Hex(static_cast<uint32_t>(hr))); };
+  auto hex = [](HRESULT hr) { HostLine(HexCode(static_cast<uint32_t>(hr))); };
   if (op == L"new") {
     long width = 300, height = 400, style = 0;
     if (Optional(args, next)) {
@@ -444,7 +405,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else if (op == L"group") {
     IKcString* name = nullptr;
     const HRESULT hr = List()->GetCurrentGroup(&name);
-    HostLine(hr == S_OK ? Of(name) : Hex(static_cast<uint32_t>(hr)));
+    HostLine(hr == S_OK ? Of(name) : HexCode(static_cast<uint32_t>(hr)));
     if (name) name->Release();
   } else if (op == L"show-group") {
     Text name(Take(args, next, L"G"));
@@ -457,7 +418,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else if (op == L"get") {
     HRESULT hr = S_OK;
     const std::wstring value = ValueOf(Row(Take(args, next, L"NAME")), &hr);
-    HostLine(FAILED(hr) ? L"error " + Hex(static_cast<uint32_t>(hr)) : Shown(value));
+    HostLine(FAILED(hr) ? L"error " + HexCode(static_cast<uint32_t>(hr)) : Shown(value));
   } else if (op == L"set") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     Text value(Take(args, next, L"V"));
@@ -465,11 +426,11 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else if (op == L"long") {
     long value = 0;
     const HRESULT hr = Row(Take(args, next, L"NAME"))->GetValueAsLong(&value);
-    HostLine(Hex(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(value));
+    HostLine(HexCode(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(value));
   } else if (op == L"bool") {
     int value = 0;
     const HRESULT hr = Row(Take(args, next, L"NAME"))->GetValueAsBool(&value);
-    HostLine(Hex(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(value));
+    HostLine(HexCode(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(value));
   } else if (op == L"visible" || op == L"enable") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     const int flag = static_cast<int>(Number(args, next, L"0|1"));
@@ -484,7 +445,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     const std::wstring text = Take(args, next, L"TEXT");
     HWND field = TextField(Editor(row));
-    if (!field) Bad(L"the row has no window");
+    if (!field) Fail(L"the row has no window");
     SetFocus(field);
     SendMessageW(field, EM_SETSEL, 0, -1);
     for (wchar_t c : text) SendMessageW(field, WM_CHAR, c, 1);
@@ -492,7 +453,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else if (op == L"key") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     HWND field = TextField(Editor(row));
-    if (!field) Bad(L"the row has no window");
+    if (!field) Fail(L"the row has no window");
     Key(field, Take(args, next, L"KEY"));
     HostLine(L"");
   } else if (op == L"leave") {
@@ -596,15 +557,9 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
              std::to_wstring(metrics.tmAveCharWidth));
   } else if (op == L"paint") {
     List();
-    std::wstring path = Take(args, next, L"PATH");
-    if (!path.empty() && path[0] == L'/') {
-      path = L"Z:" + path;
-      for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    }
-    HostLine(Paint(path) ? L"" : L"error");
+    HostLine(Paint(WinePathOf(Take(args, next, L"PATH"))) ? L"" : L"error");
   } else {
-    Bad(L"unknown --props operation " + op);
+    Fail(L"unknown --props operation " + op);
   }
   Pump();
 }

@@ -17,17 +17,6 @@ HMODULE g_module = nullptr;
 IKX_UndoManager* g_manager = nullptr;
 std::map<std::wstring, int> g_failing;
 
-std::wstring Hex(uint32_t code) {
-  wchar_t text[16];
-  swprintf(text, 16, L"0x%08x", code);
-  return text;
-}
-
-[[noreturn]] void Bad(const std::wstring& message) {
-  fwprintf(stderr, L"kxdevhost: %ls\n", message.c_str());
-  exit(2);
-}
-
 class HostUnit final : public IKX_Undo, public IKX_UndoCombine {
  public:
   HostUnit(std::wstring name, std::wstring type) : name_(std::move(name)), type_(std::move(type)) {}
@@ -86,13 +75,8 @@ IKX_UndoManager* Manager() {
   if (g_manager) return g_manager;
   using CreateFn = HRESULT (*)(IKX_UndoManager**);
   auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreateUndoManager")));
-  if (!create || FAILED(create(&g_manager)) || !g_manager) Bad(L"the undo manager cannot be made");
+  if (!create || FAILED(create(&g_manager)) || !g_manager) Fail(L"the undo manager cannot be made");
   return g_manager;
-}
-
-std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
-  if (next >= args.size()) Bad(std::wstring(L"missing ") + what);
-  return args[next++];
 }
 
 std::wstring Description(HRESULT (STDMETHODCALLTYPE IKX_UndoManager::*get)(IKcString**)) {
@@ -114,14 +98,14 @@ void UndoShutdown() {
 
 void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
   g_module = devcore;
-  const std::wstring op = Take(args, next, L"OPERATION");
-  auto hex = [](HRESULT hr) { HostLine(Hex(static_cast<uint32_t>(hr))); };
+  const std::wstring op = TakeArgument(args, next, L"OPERATION");
+  auto hex = [](HRESULT hr) { HostLine(HexCode(static_cast<uint32_t>(hr))); };
   if (op == L"clock") {
-    const std::wstring ms = Take(args, next, L"MS");
+    const std::wstring ms = TakeArgument(args, next, L"MS");
     KcFixTickCount(static_cast<uint32_t>(wcstoul(ms.c_str(), nullptr, 10)), 1);
     HostLine(L"");
   } else if (op == L"add") {
-    const std::wstring name = Take(args, next, L"U");
+    const std::wstring name = TakeArgument(args, next, L"U");
     std::wstring type;
     if (next < args.size() && args[next].rfind(L"--", 0) != 0) type = args[next++];
     auto* unit = new HostUnit(name, type);
@@ -133,17 +117,17 @@ void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_
     hex(Manager()->Redo());
   } else if (op == L"begin") {
     IKcString* text = nullptr;
-    KcStringCreate(Take(args, next, L"D").c_str(), &text);
+    KcStringCreate(TakeArgument(args, next, L"D").c_str(), &text);
     hex(Manager()->BeginComposite(text));
     if (text) text->Release();
   } else if (op == L"end") {
     hex(Manager()->EndComposite());
   } else if (op == L"lock") {
-    hex(Manager()->SetLocked(Take(args, next, L"0|1") == L"1"));
+    hex(Manager()->SetLocked(TakeArgument(args, next, L"0|1") == L"1"));
   } else if (op == L"clear") {
     hex(Manager()->Clear());
   } else if (op == L"fail") {
-    ++g_failing[Take(args, next, L"U")];
+    ++g_failing[TakeArgument(args, next, L"U")];
     HostLine(L"");
   } else if (op == L"state") {
     int32_t canUndo = 0, canRedo = 0;
@@ -153,7 +137,7 @@ void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_
     const std::wstring redo = Description(&IKX_UndoManager::GetRedoDescription);
     HostLine(L"undo " + std::to_wstring(canUndo) + L" " + undo + L" redo " + std::to_wstring(canRedo) + L" " + redo);
   } else {
-    Bad(L"unknown --undo operation " + op);
+    Fail(L"unknown --undo operation " + op);
   }
 }
 

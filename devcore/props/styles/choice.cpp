@@ -105,13 +105,7 @@ HRESULT CKX_SingleChoiceProperty::AddItem(const std::wstring& text, int select) 
 
 STDMETHODIMP CKX_SingleChoiceProperty::Move(int x, int y, int width, int height, int labelsOnTop) {
   if (listBox_) return CKX_Property::Move(x, y, width, height, labelsOnTop);
-  labelsOnTop_ = labelsOnTop ? 1 : 0;
-  if (labelRow_ && list_) list_->MoveLabel(labelRow_, x, y);
-  x_ = x;
-  y_ = y;
-  width_ = width;
-  if (editor_) MoveWindow(editor_, x_, EditorY(), width_, 20 * textHeight_, FALSE);
-  return S_OK;
+  return MoveDropDown(x, y, width, labelsOnTop);
 }
 
 STDMETHODIMP CKX_SingleChoiceProperty::GetValueAsString(IKcString** value) {

@@ -21,12 +21,7 @@ STDMETHODIMP CKX_ColorProperty::CreateEditor() {
                     : CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
   DWORD exStyle = 0;
   AdjustEditStyle(&style, &exStyle);
-  HDC dc = GetDC(parent_);
-  HGDIOBJ old = SelectObject(dc, font_);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(parent_, dc);
+  const TEXTMETRICW metrics = FontMetrics(parent_, font_);
   const int item = metrics.tmHeight + metrics.tmInternalLeading;
   editor_ = CreateWindowExW(exStyle, listBox_ ? L"listbox" : L"combobox", L"", style, x_, EditorY(), width_,
                             listBox_ ? 6 * textHeight_ : 20 * textHeight_, parent_, nullptr, Module(), nullptr);
@@ -49,13 +44,7 @@ STDMETHODIMP CKX_ColorProperty::CreateEditor() {
 
 STDMETHODIMP CKX_ColorProperty::Move(int x, int y, int width, int height, int labelsOnTop) {
   if (listBox_) return CKX_Property::Move(x, y, width, height, labelsOnTop);
-  labelsOnTop_ = labelsOnTop ? 1 : 0;
-  if (labelRow_ && list_) list_->MoveLabel(labelRow_, x, y);
-  x_ = x;
-  y_ = y;
-  width_ = width;
-  if (editor_) MoveWindow(editor_, x_, EditorY(), width_, 20 * textHeight_, FALSE);
-  return S_OK;
+  return MoveDropDown(x, y, width, labelsOnTop);
 }
 
 STDMETHODIMP CKX_ColorProperty::GetValueAsString(IKcString** value) {

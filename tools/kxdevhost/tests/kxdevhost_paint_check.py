@@ -2,6 +2,7 @@
 text under the tab control, the tab strip of a list with groups, a Boolean row's box
 with and without its check mark, the divider's line across the page and the swatch of
 the colour 255."""
+# kx_add_test: FOCUS
 import os
 
 from PIL import Image

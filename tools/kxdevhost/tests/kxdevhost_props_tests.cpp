@@ -10,34 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "host_groups.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kxdevhost_tests::Lines;
+using kxdevhost_tests::RunGroup;
 
-Lines Split(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// One kxdevhost run: each item is one --props operation with its arguments.
-Lines Props(const std::vector<std::vector<std::wstring>>& operations) {
-  std::vector<std::wstring> args;
-  for (const auto& operation : operations) {
-    args.push_back(L"--props");
-    args.insert(args.end(), operation.begin(), operation.end());
-  }
-  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
-  EXPECT_EQ(run.exitCode, 0u) << run.out;
-  return Split(run.out);
-}
+Lines Props(const std::vector<std::vector<std::wstring>>& operations) { return RunGroup(L"--props", operations); }
 
 // The "win" lines of a run whose text is not empty: "CLASS Y TEXT".
 Lines Labels(const Lines& lines) {

@@ -9,28 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "host_groups.h"
 #include "kxsupport/process.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kxdevhost_tests::Lines;
+using kxdevhost_tests::RunGroup;
 
-Lines Undo(const std::vector<std::vector<std::wstring>>& operations) {
-  std::vector<std::wstring> args;
-  for (const auto& operation : operations) {
-    args.push_back(L"--undo");
-    args.insert(args.end(), operation.begin(), operation.end());
-  }
-  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
-  EXPECT_EQ(run.exitCode, 0u) << run.out;
-  Lines lines;
-  std::istringstream in(run.out);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+Lines Undo(const std::vector<std::vector<std::wstring>>& operations) { return RunGroup(L"--undo", operations); }
 
 const std::string kOk = "0x00000000";
 const std::string kFail = "0x80004005";
