@@ -176,6 +176,24 @@ class CKX_DateTimeProperty : public CKX_Property {
   int modified_ = 0;
 };
 
+// A member of an enumerated type of the run time's system group, named with its "!".
+class CKX_EnumProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP SetValueAsLong(long value) override;
+  STDMETHODIMP GetValueAsLong(long* value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  UINT Message(UINT combo, UINT list) const { return listBox_ ? list : combo; }
+  uint32_t type_ = 0;
+  int listBox_ = 0;
+};
+
 class CKX_MultiChoiceProperty : public CKX_Property {
  public:
   STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;

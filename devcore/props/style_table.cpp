@@ -12,6 +12,7 @@ const std::vector<StyleEntry>& Styles() {
       {L"datetime", CKX_PropertyStyleOf<CKX_DateTimeProperty>::Make},
       {L"divider", CKX_PropertyStyleOf<CKX_DividerProperty>::Make},
       {L"edittext", CKX_PropertyStyleOf<CKX_EditTextProperty>::Make},
+      {L"enum", CKX_PropertyStyleOf<CKX_EnumProperty>::Make},
       {L"expression", CKX_PropertyStyleOf<CKX_ExprProperty>::Make},
       {L"multichoice", CKX_PropertyStyleOf<CKX_MultiChoiceProperty>::Make},
       {L"number", CKX_PropertyStyleOf<CKX_NumberProperty>::Make},

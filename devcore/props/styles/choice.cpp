@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kxcommon/kc_checklist.h"
+#include "kxruntime/rt_model.h"
 #include "props/row_styles.h"
 
 namespace kxdv::props {
@@ -274,6 +275,126 @@ STDMETHODIMP CKX_MultiChoiceProperty::OnChildMessage(HWND window, UINT message, 
     return S_OK;
   }
   *result = 0;
+  return 1;
+}
+
+}  // namespace kxdv::props
+
+namespace kxdv::props {
+
+// ---- Enum: the members of a system enumeration as "name!" items, each item's data its
+// value.
+
+STDMETHODIMP CKX_EnumProperty::ApplyDescription(IKcPropBag* bag) {
+  const wchar_t* name = BagText(bag, L"systemtype");
+  RtSession* session = context_ ? context_->session : nullptr;
+  if (!name || !*name || !session) return E_INVALIDARG;
+  RtClassGroup* group = RtSystemGroup(session);
+  int status = 0;
+  type_ = RtFindTypeByName(session, group, name, 0, &status);
+  if (type_ == RT_NO_ENTRY || !RtIsEnumeratedType(session, group, type_)) return E_INVALIDARG;
+  if (FAILED(ReadBool(bag, L"visiblelist", &listBox_))) return E_INVALIDARG;
+  if (const wchar_t* images = BagText(bag, L"images")) {
+    std::vector<std::wstring> pieces;
+    if (FAILED(SplitList(images, &pieces)) || pieces.size() < 2) return E_FAIL;
+    HBITMAP bitmap = LoadBitmapW(Module(), MAKEINTRESOURCEW(ReadDecimal(pieces[0].c_str())));
+    if (!bitmap) return E_FAIL;
+    DeleteObject(bitmap);
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CKX_EnumProperty::CreateEditor() {
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | (listBox_ ? LBS_NOTIFY : CBS_DROPDOWNLIST);
+  DWORD exStyle = 0;
+  AdjustEditStyle(&style, &exStyle);
+  editor_ = CreateWindowExW(exStyle, listBox_ ? L"listbox" : L"combobox", L"", style, x_, EditorY(), width_,
+                            listBox_ ? 6 * textHeight_ : 20 * textHeight_, parent_, nullptr, Module(), nullptr);
+  if (!editor_) return E_FAIL;
+  SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  RECT box{};
+  GetWindowRect(editor_, &box);
+  height_ = listBox_ ? box.bottom - box.top
+                     : static_cast<int>(SendMessageW(editor_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + 6;
+  RtSession* session = context_->session;
+  RtClassGroup* group = RtSystemGroup(session);
+  const wchar_t* member = nullptr;
+  int32_t value = 0;
+  for (uint32_t i = 0; RtReflectEnumValue(session, group, type_, i, &member, &value) == 1; ++i) {
+    // The member's name and its "!", however long the name.
+    const std::wstring text = std::wstring(member ? member : L"") + L"!";
+    const auto index = static_cast<int>(
+        SendMessageW(editor_, Message(CB_ADDSTRING, LB_ADDSTRING), 0, reinterpret_cast<LPARAM>(text.c_str())));
+    if (index < 0) return E_FAIL;
+    SendMessageW(editor_, Message(CB_SETITEMDATA, LB_SETITEMDATA), index, value);
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CKX_EnumProperty::Move(int x, int y, int width, int height, int labelsOnTop) {
+  return listBox_ ? CKX_Property::Move(x, y, width, height, labelsOnTop) : MoveDropDown(x, y, width, labelsOnTop);
+}
+
+STDMETHODIMP CKX_EnumProperty::GetValueAsString(IKcString** value) {
+  if (!value) return E_INVALIDARG;
+  if (!editor_) return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+  const auto selected = static_cast<int>(SendMessageW(editor_, Message(CB_GETCURSEL, LB_GETCURSEL), 0, 0));
+  if (selected < 0) return NewString(L"", value);
+  const auto length = static_cast<int>(SendMessageW(editor_, Message(CB_GETLBTEXTLEN, LB_GETTEXTLEN), selected, 0));
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  SendMessageW(editor_, Message(CB_GETLBTEXT, LB_GETTEXT), selected, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length > 0 ? length : 0));
+  return NewString(text, value);
+}
+
+STDMETHODIMP CKX_EnumProperty::SetValueAsString(IKcString* value) {
+  if (!value) return E_INVALIDARG;
+  if (!editor_) return SetPendingValue(value);
+  const std::wstring text = Text(value);
+  const auto count = static_cast<int>(SendMessageW(editor_, Message(CB_GETCOUNT, LB_GETCOUNT), 0, 0));
+  int found = -1;
+  for (int i = 0; i < count && found < 0; ++i) {
+    const auto length = static_cast<int>(SendMessageW(editor_, Message(CB_GETLBTEXTLEN, LB_GETTEXTLEN), i, 0));
+    std::wstring item(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    SendMessageW(editor_, Message(CB_GETLBTEXT, LB_GETTEXT), i, reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<size_t>(length > 0 ? length : 0));
+    if (item == text) found = i;
+  }
+  SendMessageW(editor_, Message(CB_SETCURSEL, LB_SETCURSEL), static_cast<WPARAM>(found), 0);
+  return S_OK;
+}
+
+STDMETHODIMP CKX_EnumProperty::GetValueAsLong(long* value) {
+  if (!value) return E_INVALIDARG;
+  *value = 0;
+  if (!editor_) return E_FAIL;
+  const auto selected = static_cast<int>(SendMessageW(editor_, Message(CB_GETCURSEL, LB_GETCURSEL), 0, 0));
+  if (selected < 0) return E_FAIL;
+  const auto data = static_cast<long>(SendMessageW(editor_, Message(CB_GETITEMDATA, LB_GETITEMDATA), selected, 0));
+  if (data == -1) return E_FAIL;
+  *value = data;
+  return S_OK;
+}
+
+STDMETHODIMP CKX_EnumProperty::SetValueAsLong(long value) {
+  if (!editor_) return E_FAIL;
+  const auto count = static_cast<int>(SendMessageW(editor_, Message(CB_GETCOUNT, LB_GETCOUNT), 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<long>(SendMessageW(editor_, Message(CB_GETITEMDATA, LB_GETITEMDATA), i, 0)) == value) {
+      SendMessageW(editor_, Message(CB_SETCURSEL, LB_SETCURSEL), i, 0);
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+STDMETHODIMP CKX_EnumProperty::OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM, LRESULT* result) {
+  if (window != editor_ || !result) return E_INVALIDARG;
+  *result = 0;
+  if (message == WM_COMMAND && HIWORD(wparam) == 1) {
+    ReportChanged();
+    return S_OK;
+  }
   return 1;
 }
 

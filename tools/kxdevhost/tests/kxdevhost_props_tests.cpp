@@ -409,3 +409,25 @@ TEST(KxdevhostProps, RandomDescriptionsAreAddedOrRefused) {
   // Dividers add rows of their own ("_divider").
   EXPECT_GE(listed, added);
 }
+
+// Enum rows list the members of a system enumeration with their "!": alignment counts
+// left, right, center, justify from 0; a data type that names an enumeration derives an
+// Enum row; a type that is none, or none at all, is refused.
+TEST(KxdevhostProps, EnumMembers) {
+  EXPECT_EQ(Props({{L"add", L"a", L"Style=Enum\\tSystemType=Alignment"},
+                   {L"get", L"a"},
+                   {L"set", L"a", L"right!"},
+                   {L"get", L"a"},
+                   {L"long", L"a"},
+                   {L"set", L"a", L"Right!"},
+                   {L"get", L"a"},
+                   {L"add", L"p", L"DataType=fontpitch"},
+                   {L"pick", L"p", L"2"},
+                   {L"add", L"v", L"Style=Enum\\tSystemType=fontfamily\\tVisibleList=true"},
+                   {L"pick", L"v", L"5"},
+                   {L"long", L"v"},
+                   {L"add", L"x", L"Style=Enum\\tSystemType=nosuch"},
+                   {L"add", L"y", L"Style=Enum"}}),
+            (Lines{kOk, "", kOk, "right!", kOk + " 1", kOk, "", kOk, "changed p variable!", "", kOk,
+                   "changed v decorative!", "", kOk + " 5", kInvalid, kInvalid}));
+}
