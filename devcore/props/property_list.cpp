@@ -241,12 +241,18 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
 }
 
 void CKX_PropertyList::FreeGroups() {
+  // A row that goes may move the focus, and the page then reports on other rows'
+  // windows: nothing is routed to rows any more.
+  routes_.clear();
   for (auto& group : groups_) {
-    for (RowRecord& record : group->rows) {
+    // The records leave the group first: a row that goes may move the focus to another
+    // window, whose row then looks itself up among the records still there.
+    std::vector<RowRecord> rows;
+    rows.swap(group->rows);
+    for (RowRecord& record : rows) {
       if (record.button) record.button->Release();
       record.control->Release();
     }
-    group->rows.clear();
     if (group->page && group->page->window) {
       HWND page = group->page->window;
       group->page->Detach();

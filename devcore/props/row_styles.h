@@ -208,4 +208,44 @@ class CKX_MultiChoiceProperty : public CKX_Property {
   int hasItems_ = 0, readOnly_ = 0, lines_ = 4, sort_ = 0;
 };
 
+// A row whose value is typed in an edit field or chosen by its "..." button (F2 in the
+// field does the same): the styles that browse override Browse.
+class CKX_BrowseAndEditProperty : public CKX_Property {
+ public:
+  ~CKX_BrowseAndEditProperty() override;
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetVisible(int show) override;
+  STDMETHODIMP SetEnabled(int enable) override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP GetLastWindow(HWND* window) override;
+  STDMETHODIMP PlaceInTabOrder() override;
+  STDMETHODIMP RegisterWindows() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Runs the style's choosing; a new value is set and reported.
+  virtual HRESULT Browse() { return S_OK; }
+
+ protected:
+  // Sets the chosen value and tells the owner.
+  void Chosen(const std::wstring& value);
+  HWND button_ = nullptr;
+  int buttonWidth_ = 0;
+  int readOnly_ = 0;
+  long maximum_ = 0;
+};
+
+// A file chosen in the file dialog, with the caption, extension and filter of the
+// description or of its ui word.
+class CKX_FileProperty : public CKX_BrowseAndEditProperty {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  HRESULT Browse() override;
+
+ private:
+  std::wstring caption_, extension_, filter_;
+  int multiple_ = 0;
+};
+
 }  // namespace kxdv::props

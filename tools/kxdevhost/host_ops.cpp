@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <deque>
+
+#include "kxcommon/kc_dialogs.h"
 
 namespace kxdevhost {
 
@@ -41,6 +44,42 @@ std::wstring WinePathOf(std::wstring text) {
     if (c == L'/') c = L'\\';
   return text;
 }
+
+namespace {
+
+std::deque<std::wstring> g_fileAnswers;
+
+// Control characters of a told dialog print as escapes.
+std::wstring Shown(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text ? text : L""; *p; ++p) {
+    if (*p == L'\t') out += L"\\t";
+    else if (*p == L'\r') out += L"\\r";
+    else if (*p == L'\n') out += L"\\n";
+    else out += *p;
+  }
+  return out;
+}
+
+int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  HostLine(std::wstring(kind) + L" " + Shown(request));
+  if (g_fileAnswers.empty()) return 0;
+  const std::wstring next = g_fileAnswers.front();
+  g_fileAnswers.pop_front();
+  if (next == L"-") return 0;
+  wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+}  // namespace
+
+void QueueFileAnswer(const std::wstring& answer) {
+  AnswerDialogs();
+  g_fileAnswers.push_back(WinePathOf(answer));
+}
+
+void AnswerDialogs() { KcSetDialogAnswerer(Answer, nullptr); }
 
 Canvas::Canvas(int width, int height) : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
   info_.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 24, BI_RGB, 0, 0, 0, 0, 0};

@@ -24,6 +24,11 @@ bool HasArgument(const std::vector<std::wstring>& args, size_t next);
 // A Linux path (from "/") as Wine's Z: path; other text as it is.
 std::wstring WinePathOf(std::wstring text);
 
+// Answers the run time's dialogs (kxcommon's answerer): each prints "KIND REQUEST" and
+// takes the next queued answer; none queued, or "-", cancels.
+void QueueFileAnswer(const std::wstring& answer);
+void AnswerDialogs();
+
 // A 24-bit top-down DIB section with its device context, saved as a BMP file.
 class Canvas {
  public:

@@ -836,7 +836,7 @@ void Usage() {
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
            L"--answer N --dialog SCRIPT "
-           L"--status-lines\n"
+           L"--status-lines --file-answer PATH|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
@@ -930,6 +930,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color", OpColor},
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
+      {L"--file-answer", [](Command& c) { kxdevhost::QueueFileAnswer(c.Take(L"PATH|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},

@@ -151,6 +151,7 @@ HRESULT NewList(int width, int height, uint16_t style) {
 }
 
 IKX_PropertyList* List() {
+  AnswerDialogs();
   if (!g_list && FAILED(NewList(300, 400, 0))) Fail(L"the property list cannot be made");
   return g_list;
 }
@@ -179,6 +180,13 @@ HWND Editor(IKX_Property* row) {
 HWND TextField(HWND editor) {
   wchar_t kind[64] = {};
   GetClassNameW(editor, kind, 64);
+  // A browse button follows its row's edit field.
+  if (_wcsicmp(kind, L"button") == 0) {
+    HWND before = GetWindow(editor, GW_HWNDPREV);
+    wchar_t previous[64] = {};
+    if (before) GetClassNameW(before, previous, 64);
+    if (_wcsicmp(previous, L"edit") == 0) return before;
+  }
   if (_wcsicmp(kind, L"combobox") == 0) {
     if (HWND edit = FindWindowExW(editor, nullptr, L"edit", nullptr)) return edit;
   }
@@ -461,6 +469,12 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     HWND field = TextField(Editor(row));
     if (field) SetFocus(field);
     SetFocus(g_frame);
+    HostLine(L"");
+  } else if (op == L"browse") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    HWND button = Editor(row);
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
     HostLine(L"");
   } else if (op == L"click") {
     HWND button = Editor(Row(Take(args, next, L"NAME")));

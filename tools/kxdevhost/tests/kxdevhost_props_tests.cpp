@@ -431,3 +431,49 @@ TEST(KxdevhostProps, EnumMembers) {
             (Lines{kOk, "", kOk, "right!", kOk + " 1", kOk, "", kOk, "changed p variable!", "", kOk,
                    "changed v decorative!", "", kOk + " 5", kInvalid, kInvalid}));
 }
+
+// File rows: the browse button and F2 in the field tell the file dialog its caption,
+// extension, filter index and filter pieces; a queued answer is taken and reported (and
+// its folder becomes the current one), "-" or no answer cancels; an unknown ui word is
+// refused.
+TEST(KxdevhostProps, FileRowsBrowse) {
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  std::wstring folder = temp;
+  if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  const std::wstring chosen = folder + L"\\control.dll";
+  std::vector<std::wstring> args{L"--file-answer", chosen, L"--file-answer", L"-"};
+  for (const std::vector<std::wstring>& op : std::vector<std::vector<std::wstring>>{
+           {L"add", L"f", L"Style=File\\tCaption=Select Custom Control DLL\\tDefExt=dll\\tItems=Control(*.dll)|*.dll"},
+           {L"browse", L"f"},
+           {L"browse", L"f"},
+           {L"key", L"f", L"f2"},
+           {L"get", L"f"},
+           {L"add", L"bad", L"Style=File\\tUI=nothing"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  args.push_back(L"--session");
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const Lines lines = kxdevhost_tests::SplitLines(run.out);
+  const std::string told = "file-dialog Select Custom Control DLL|dll|1|Control(*.dll)|*.dll";
+  std::string shown;
+  for (char c : kxsupport::Narrow(chosen)) shown += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  ASSERT_GE(lines.size(), 13u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 10),
+            (Lines{kOk, told, "changed f " + shown, "", told, "", told, "", shown, kInvalid}));
+  EXPECT_EQ(lines.back(), "cwd: " + kxsupport::Narrow(folder));
+}
+
+// Clearing the list while a row's field has the focus: the focus moves to other rows'
+// windows while the rows go, and no row is looked up (or freed) twice.
+TEST(KxdevhostProps, ClearWithTheFocusInARow) {
+  EXPECT_EQ(Props({{L"add", L"a", L"Style=File\\tLabel=A"},
+                   {L"add", L"b", L"Label=B"},
+                   {L"add", L"c", L"Style=Boolean\\tLabel=C"},
+                   {L"type", L"a", L"x"},
+                   {L"clear"},
+                   {L"tabs"}}),
+            (Lines{kOk, kOk, kOk, "", kOk, "tabs 0 -1 "}));
+}
