@@ -409,6 +409,8 @@ KXSAPI int SyGetBuildMode(SyIdeContext* context);
 // Modeless pages that take the dialog messages of the IDE's loop.
 KXSAPI void SyRegisterDialog(SyIdeContext* context, HWND dialog);
 KXSAPI void SyUnregisterDialog(SyIdeContext* context, HWND dialog);
+// The font of the IDE's property lists; the IDE's, not to be deleted.
+KXSAPI HFONT SyGetPropertyFont(SyIdeContext* context);
 
 // ---- Application switches.
 

@@ -38,6 +38,7 @@
 #include "kxruntime/rt_session.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
+#include "host_ops.h"
 
 namespace {
 
@@ -835,7 +836,7 @@ void Usage() {
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
            L"--answer N --dialog SCRIPT "
-           L"--status-lines\n"
+           L"--status-lines --file-answer PATH|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
@@ -843,11 +844,17 @@ void Usage() {
            L"--liblist-browse TEXT CARET | "
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
-           L"--color KEY VALUE | --color-default | --color-apply\n"
+           L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
+           L"| --images OPERATION ARG... | --popup OPERATION ARG...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
 }  // namespace
+
+void kxdevhost::HostLine(const std::wstring& text) {
+  Line(text);
+  fflush(stdout);
+}
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
@@ -923,6 +930,11 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color", OpColor},
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
+      {L"--file-answer", [](Command& c) { kxdevhost::QueueFileAnswer(c.Take(L"PATH|-")); }},
+      {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
+      {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
+      {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
+      {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -939,6 +951,10 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   g_colors.Close();
+  kxdevhost::PropsShutdown();
+  kxdevhost::UndoShutdown();
+  kxdevhost::ImagesShutdown();
+  kxdevhost::PopupShutdown();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;

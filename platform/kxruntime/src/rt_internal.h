@@ -239,6 +239,8 @@ std::wstring Key(const wchar_t* name);
 // The id of the system group (not in the class table).
 constexpr uint32_t kSystemGroupId = 0xFFFE;
 RtClassGroup* MakeSystemGroup(RtSession* session);
+// Declares the enumerated types of the system group (system_enums.cpp): false on overflow.
+bool AddSystemEnumerations(RtSession* session, RtClassGroup* group);
 // A group's entry by class id (low 14 bits), null when out of range.
 EntryData* Entry(RtClassGroup* group, uint32_t classId);
 // Appends an entry; null when the class table is full.

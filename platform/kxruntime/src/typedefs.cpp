@@ -148,7 +148,7 @@ RtClassGroup* MakeSystemGroup(RtSession* session) {
          RtDeclareClassVariable(session, group, RT_SYS_APPLICATION, L"appname", 0x100, 0, RT_T_STRING, &overflow) !=
              RT_NO_INDEX;
   }
-  ok = ok && DeclareIntrinsics(session, group);
+  ok = ok && DeclareIntrinsics(session, group) && AddSystemEnumerations(session, group);
   const uint32_t holder = ok ? RtGroupAddEntry(session, group, L"_globsrc", 2, 4, kNone, kNone, 0) : kNone;
   ok = ok && holder != kNone && AddGlobal(session, holder, L"sqlca", RT_SYS_TRANSACTION) &&
        AddGlobal(session, holder, L"message", RT_SYS_MESSAGE);

@@ -210,6 +210,20 @@ KXSAPI void SySetBuildMode(SyIdeContext*, int building) { kxs::TheHost().buildin
 KXSAPI int SyGetBuildMode(SyIdeContext*) { return kxs::TheHost().building; }
 
 KXSAPI void SyRegisterDialog(SyIdeContext*, HWND) {}
+
+KXSAPI HFONT SyGetPropertyFont(SyIdeContext*) {
+  // One font for the process, made on first use: 8 points of Tahoma at 96 dots an inch.
+  static HFONT font = [] {
+    LOGFONTW face{};
+    face.lfHeight = -11;
+    face.lfWeight = FW_NORMAL;
+    face.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(face.lfFaceName, L"Tahoma");
+    HFONT made = CreateFontIndirectW(&face);
+    return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
 KXSAPI void SyUnregisterDialog(SyIdeContext*, HWND) {}
 
 KXSAPI void SyBeforeApplicationSwitch(uint32_t, ISyServiceProvider*) {

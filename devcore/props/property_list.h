@@ -1,0 +1,184 @@
+// The property list object, its groups (one tab and page each) and its row records.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "props/props_internal.h"
+
+namespace kxdv::props {
+
+class CKX_PropertyList;
+struct Group;
+
+struct RowRecord {
+  IKX_PropertyControl* control = nullptr;
+  IKX_PropertyControl* button = nullptr;  // the expression button, or null
+  uint32_t order = 0;
+  int y = 0;
+  int height = 0;
+  int fullWidth = 0;
+  int labelWidth = 0;  // width of the label text in the list font
+};
+
+// The page of a group: a dialog-class window under the tab control that holds the rows'
+// windows, routes their notifications to them and scrolls them.
+class CGroupWnd : public KXWnd {
+ public:
+  CGroupWnd(CKX_PropertyList* list, Group* group) : list_(list), group_(group) { autoDelete = 0; }
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  int OnFinalMessage() override;
+
+  HWND refocus = nullptr;
+  int labelWidth = 0;
+  int wheelRemainder = 0;
+  int barShown = 0;
+  int position = 0;
+
+ private:
+  LRESULT Route(HWND child, UINT message, WPARAM wparam, LPARAM lparam);
+  CKX_PropertyList* list_;
+  Group* group_;
+};
+
+struct Group {
+  std::wstring name;
+  int contentHeight = 0;
+  std::vector<RowRecord> rows;
+  std::unique_ptr<CGroupWnd> page;
+  int hasButtons = 0;
+  int tabIndex = 0;
+  int shown = 1;
+  int built = 0;
+};
+
+// The tab control of a list: switches pages, paints the empty state, takes Ctrl+Tab.
+class CGroupUI : public KXWnd {
+ public:
+  explicit CGroupUI(CKX_PropertyList* list) : list_(list) { autoDelete = 0; }
+  ~CGroupUI() override;
+  HRESULT Make(HWND listWindow, HFONT font);
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  BOOL OnReflectedMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  int OnFinalMessage() override;
+  int building = 0;
+
+ private:
+  CKX_PropertyList* list_;
+  int registered_ = 0;
+};
+
+class CKX_PropertyList final : public IKX_PropertyList,
+                               public IKX_PropertyListWindow,
+                               public IKX_PropertyCallBack,
+                               public KXWnd {
+ public:
+  explicit CKX_PropertyList(ISyServiceProvider* host);
+  HRESULT MakeWindow(HWND parent, int x, int y, int width, int height);
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IKX_PropertyList.
+  STDMETHODIMP SetCallBack(IKX_PropertyCallBack* callback) override;
+  STDMETHODIMP RegisterStyle(IKcString* name, IKX_PropertyStyle* style) override;
+  STDMETHODIMP SetGroups(IKcString* groups) override;
+  STDMETHODIMP ShowGroup(IKcString* name, int show) override;
+  STDMETHODIMP AddProperty(IKcString* name, IKcString* description, IKX_Property** row) override;
+  STDMETHODIMP AddPropertyDeferred(IKcString* name, IKcString* description, IKX_Property** row) override;
+  STDMETHODIMP CreatePendingWindows() override;
+  STDMETHODIMP RemoveProperty(IKX_Property* row, int gap) override;
+  STDMETHODIMP FindProperty(IKcString* name, IKX_Property** row) override;
+  STDMETHODIMP EnumProperties(IKX_PropertyEnum** rows) override;
+  STDMETHODIMP Move(int x, int y, int width, int height) override;
+  STDMETHODIMP SetRedraw(int redraw) override;
+  STDMETHODIMP Clear() override;
+  STDMETHODIMP GetCurrentGroup(IKcString** name) override;
+  STDMETHODIMP SelectGroup(IKcString* name) override;
+  STDMETHODIMP GetStyle(uint16_t* flags) override;
+  STDMETHODIMP SetStyle(uint16_t flags) override;
+  STDMETHODIMP HideEmptyGroups() override;
+  STDMETHODIMP DeferWindowCreation() override;
+
+  // IKX_PropertyListWindow.
+  STDMETHODIMP GetHost(ISyServiceProvider** host) override;
+  STDMETHODIMP GetFont(HFONT* font) override;
+  STDMETHODIMP CreateLabel(IKcString* text, HWND parent, HWND after, int x, int y, int* height,
+                           IKX_PropertyControl** out) override;
+  STDMETHODIMP MoveLabel(IKX_PropertyControl* label, int x, int y) override;
+  STDMETHODIMP OnPropertyResized(IKX_PropertyControl* row) override;
+  STDMETHODIMP OnPropertyVisibilityChanged(IKX_PropertyControl* row, int shown) override;
+  STDMETHODIMP OnPropertyEnabled(IKX_PropertyControl* row, int enabled) override;
+  STDMETHODIMP RegisterWindow(IKX_PropertyControl* row, HWND window) override;
+  STDMETHODIMP CreateDeferredProperty(IKX_PropertyControl* row) override;
+
+  // IKX_PropertyCallBack (the rows').
+  STDMETHODIMP OnPropertyChanged(IKX_Property* row) override;
+  STDMETHODIMP OnPropertyCommand(IKX_Property* row, int code, IKcString** value) override;
+  STDMETHODIMP OnPropertyFocus(IKX_Property* row) override;
+  STDMETHODIMP EditExpression(IKX_Property* row) override;
+  STDMETHODIMP GetExpression(IKX_Property* row, IUnknown** expression) override;
+
+  int OnFinalMessage() override;
+
+  // For the tabs and pages.
+  IKX_PropertyControl* RouteOf(HWND window) const;
+  void SwitchTo(int index);
+  void NextTab(bool back);
+  // The group of the selected tab, or null.
+  Group* Current() const;
+  bool CurrentHasVisibleRow() const;
+  void LayoutPage(Group* group);
+  void UpdateScroll(Group* group);
+  void ScrollPage(Group* group, int position);
+  HWND TabWindow() const { return tabs_.window; }
+  HFONT Font() const { return font_; }
+  bool Themed() const { return themed_ != 0; }
+  int ShownGroupCount() const;
+  const std::vector<std::unique_ptr<Group>>& Groups() const { return groups_; }
+
+ private:
+  ~CKX_PropertyList() override;
+  HRESULT Add(IKcString* name, IKcString* description, IKX_Property** out, bool deferred);
+  Group* FindGroup(const std::wstring& name) const;
+  HRESULT NewGroup(const std::wstring& name, Group** out);
+  HRESULT BuildGroup(Group* group);
+  void FreeGroups();
+  bool Locate(IUnknown* row, Group** group, size_t* index) const;
+  void ValueGeometry(const Group* group, const RowRecord& record, int* x, int* width) const;
+  int PageWidth(const Group* group) const;
+  void PlaceRow(Group* group, RowRecord& record);
+  void ShiftBelow(Group* group, size_t index, int delta);
+  void RecomputeLabelColumn(Group* group);
+  int Measure(const std::wstring& text) const;
+  RECT DisplayArea() const;
+  void ShowPage(Group* group);
+  void ScrollIntoView(Group* group, size_t index);
+  int IsLabelsLeft() const { return (style_ & KX_PROPLIST_LABELS_LEFT) ? 1 : 0; }
+
+  LONG references_ = 1;
+  ISyServiceProvider* host_ = nullptr;
+  SyIdeContext* context_ = nullptr;
+  int width_ = 0, height_ = 0;
+  IKX_PropertyCallBack* owner_ = nullptr;
+  std::map<std::wstring, IKX_PropertyStyle*> styles_;
+  std::map<std::wstring, IKX_Property*> names_;
+  std::map<HWND, IKX_PropertyControl*> routes_;
+  IKX_PropertyStyle* labelStyle_ = nullptr;
+  CGroupUI tabs_;
+  std::vector<std::unique_ptr<Group>> groups_;
+  Group* current_ = nullptr;
+  HFONT font_ = nullptr;
+  int ownsFont_ = 0;
+  uint16_t style_ = 0;
+  int themed_ = 0;
+  int buildNow_ = 0;
+  int deferBuilding_ = 0;
+};
+
+}  // namespace kxdv::props

@@ -1,0 +1,202 @@
+// The property sheet framework inside the module: the description parser, the row and
+// style bases every property style derives from, and the table of the styles a new list
+// registers.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "kxdevcore_props.h"
+#include "module/dv_module.h"
+#include "ui/kxwnd.h"
+
+namespace kxdv::props {
+
+// ---- Descriptions.
+
+// A new bag of the pairs before the first malformed one: E_FAIL (and no bag) for an
+// empty text or one without a pair.
+HRESULT ParseDescription(const wchar_t* text, IKcPropBag** out);
+// The pieces between "|" (empty pieces count): E_INVALIDARG for a null text.
+HRESULT SplitList(const wchar_t* text, std::vector<std::wstring>* out);
+// "true" 1, "false" 0 in any case; E_INVALIDARG for other text (flag untouched).
+HRESULT ParseBool(const wchar_t* value, int* flag);
+// The style a data type stands for, with the keys it adds set in the bag; E_INVALIDARG
+// for a name that is neither a data type nor an enumerated type of the session.
+HRESULT DeriveStyle(SyIdeContext* context, const wchar_t* dataType, std::wstring* style, IKcPropBag* bag);
+// A decimal number as the list reads `order`: blanks, one sign, digits up to the first
+// other character; 0 for text that starts with none.
+long ReadDecimal(const wchar_t* text);
+
+// The value of a key, null when absent.
+const wchar_t* BagText(IKcPropBag* bag, const wchar_t* key);
+// A bool option: untouched when absent, E_INVALIDARG for a value that is no bool.
+HRESULT ReadBool(IKcPropBag* bag, const wchar_t* key, int* flag);
+bool EqualsNoCase(const wchar_t* a, const wchar_t* b);
+std::wstring Lower(const wchar_t* text);
+
+// The text of a string object ("" for none).
+std::wstring Text(IKcString* object);
+// A new string object of the text (E_OUTOFMEMORY).
+HRESULT NewString(const std::wstring& text, IKcString** out);
+
+// The text of a window.
+std::wstring WindowText(HWND window);
+// The metrics of the font on the window's device context.
+TEXTMETRICW FontMetrics(HWND window, HFONT font);
+// The character height of the font on the window's device context.
+int CharHeight(HWND window, HFONT font);
+
+// ---- Rows.
+
+// The base of every row: the two interfaces on one count and the wrapper of the editor
+// window, which sees the editor's messages once attached.
+class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXWnd {
+ public:
+  CKX_Property();
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IKX_Property.
+  STDMETHODIMP SetVisible(int show) override;
+  STDMETHODIMP GetVisible(int* shown) override;
+  STDMETHODIMP SetEnabled(int enable) override;
+  STDMETHODIMP GetEnabled(int* enabled) override;
+  STDMETHODIMP SetFocus() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP SetValueAsLong(long value) override;
+  STDMETHODIMP GetValueAsLong(long* value) override;
+  STDMETHODIMP SetValueAsBool(int value) override;
+  STDMETHODIMP GetValueAsBool(int* value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP GetName(IKcString** name) override;
+  STDMETHODIMP CreateLabel() override;
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP AttachEditor() override;
+  STDMETHODIMP PlaceInTabOrder() override;
+  STDMETHODIMP RegisterWindows() override;
+  STDMETHODIMP SetPendingValue(IKcString* value) override;
+  STDMETHODIMP ApplyPendingState() override;
+
+  // IKX_PropertyControl.
+  STDMETHODIMP Create(HWND parent, HWND after, int x, int y, int* width, int* height, IKcString* name, int labelsOnTop,
+                      IKcPropBag* bag, IKX_PropertyListWindow* list, IKX_Property** out) override;
+  STDMETHODIMP Initialize(IKcString* name, int labelsOnTop, IKcPropBag* bag, IKX_PropertyListWindow* list,
+                          IKX_Property** out) override;
+  STDMETHODIMP CreateWindows(HWND parent, HWND after, int x, int y, int* width, int* height,
+                             IKX_PropertyListWindow* list) override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  STDMETHODIMP GetSize(int* width, int* height, int withLabel) override;
+  STDMETHODIMP GetLastWindow(HWND* window) override;
+  STDMETHODIMP GetLabel(IKX_Property** label) override;
+  STDMETHODIMP DeferCreation() override;
+
+  // KXWnd: the focus notice, then the editor's own procedure.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  int OnFinalMessage() override;
+
+ protected:
+  ~CKX_Property() override;
+
+  // The y of the editor (below a label shown above).
+  int EditorY() const { return labelsOnTop_ ? y_ + labelHeight_ : y_; }
+  void ReportChanged();
+  // Takes the geometry and font common to Create and CreateWindows: E_FAIL without a font.
+  HRESULT TakeGeometry(HWND parent, HWND after, int x, int y, int width, int height, IKX_PropertyListWindow* list);
+  HRESULT BuildWindows();
+  int TotalHeight() const { return labelsOnTop_ ? labelHeight_ + height_ : height_; }
+  // The list's style flags (0 when it does not answer).
+  uint16_t ListStyle() const;
+  // Whether the label row shows with the row shown or hidden.
+  virtual int LabelShown(int show) const { return show; }
+  // A drop-down editor's move: the label first, the window as tall as its list.
+  HRESULT MoveDropDown(int x, int y, int width, int labelsOnTop);
+
+  SyIdeContext* context_ = nullptr;
+  HWND parent_ = nullptr;
+  HWND editor_ = nullptr;
+  HWND after_ = nullptr;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  int labelsOnTop_ = 0;
+  int labelHeight_ = 0;
+  int textHeight_ = 0;
+  HFONT font_ = nullptr;
+  std::wstring name_, label_, help_;
+  IKX_PropertyListWindow* list_ = nullptr;
+  IKX_PropertyCallBack* callback_ = nullptr;
+  IKX_PropertyControl* labelRow_ = nullptr;
+  int visible_ = 1;
+  IKcString* pending_ = nullptr;
+  int valuePending_ = 0;
+  int disablePending_ = 0;
+  int deferred_ = 0;
+
+ private:
+  LONG references_ = 1;
+};
+
+// A stateless factory of one property class.
+template <class Row>
+class CKX_PropertyStyleOf final : public IKX_PropertyStyle {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_PropertyStyle)) {
+      *object = static_cast<IKX_PropertyStyle*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) {
+      this->~CKX_PropertyStyleOf();
+      KcDelete(this);
+    }
+    return left;
+  }
+  STDMETHODIMP CreateProperty(IKX_PropertyControl** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    Row* row = nullptr;
+    try {
+      row = new Row();
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    *out = static_cast<IKX_PropertyControl*>(row);
+    return S_OK;
+  }
+  STDMETHODIMP CreatePropertyEx(IKX_PropertyControl** out, int) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  static HRESULT Make(IKX_PropertyStyle** out) {
+    void* block = KcNew(sizeof(CKX_PropertyStyleOf));
+    *out = block ? new (block) CKX_PropertyStyleOf() : nullptr;
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  LONG references_ = 1;
+};
+
+// The styles a new list registers, in their order; `statictext` comes last and is the
+// list's label style.
+struct StyleEntry {
+  const wchar_t* name;
+  HRESULT (*make)(IKX_PropertyStyle** out);
+};
+const std::vector<StyleEntry>& Styles();
+
+}  // namespace kxdv::props

@@ -1,0 +1,251 @@
+// The row classes of the styles the module offers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "props/props_internal.h"
+
+namespace kxdv::props {
+
+// The flat page's adjustment of an edit field's style words.
+void AdjustEditStyle(DWORD* style, DWORD* exStyle);
+
+class CKX_BooleanProperty : public CKX_Property {
+ public:
+  CKX_BooleanProperty();
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateLabel() override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP SetValueAsBool(int value) override;
+  STDMETHODIMP GetValueAsBool(int* value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ protected:
+  int LabelShown(int show) const override;
+
+ private:
+  void ShowLabelRow(int show);
+  void FocusMark(bool draw);
+  std::wstring true_, false_, unknown_;
+};
+
+class CKX_EditTextProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int multiline_ = 0, readOnly_ = 0, password_ = 0, lower_ = 0;
+  long maximum_ = 0;
+  int lines_ = 4;
+  int grid_ = 0;
+};
+
+class CKX_StaticTextProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP RegisterWindows() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int LineCount() const;
+  void FitLines();
+  int mode_ = 0;
+  int sunken_ = 0;
+};
+
+class CKX_DividerProperty : public CKX_Property {
+ public:
+  ~CKX_DividerProperty() override;
+  STDMETHODIMP CreateLabel() override { return S_OK; }
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  int madeEditor_ = 0;
+};
+
+class CKX_CommandProperty : public CKX_Property {
+ public:
+  STDMETHODIMP CreateLabel() override { return S_OK; }
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString*) override { return S_OK; }
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  int preferred_ = 0;
+};
+
+class CKX_NumberProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int slider_ = 0;
+  std::wstring minimum_ = L"0", maximum_ = L"65535";
+  int increment_ = 1;
+  int modified_ = 0;
+  double low_ = 0, high_ = 65535;
+  int readOnly_ = 0, grid_ = 0;
+};
+
+class CKX_SingleChoiceProperty : public CKX_Property {
+ public:
+  ~CKX_SingleChoiceProperty() override;
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  // Adds an item (and its value) before or after the editor exists.
+  HRESULT AddItem(const std::wstring& text, int select);
+
+ private:
+  HWND EditField() const;
+  int listBox_ = 0, sort_ = 0, editable_ = 0, grid_ = 0, simple_ = 0;
+  int hasValues_ = 0;
+  std::vector<std::wstring> items_, values_;
+  // The values of the items in the editor, by index.
+  std::vector<std::wstring> editorValues_;
+  HWND edit_ = nullptr;
+};
+
+class CKX_ColorProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  int transparent_ = 0, listBox_ = 0;
+};
+
+// The small square button beside a row that shows whether the owner has an expression
+// for the property and lets the user define one.
+class CKX_ExprProperty : public CKX_Property {
+ public:
+  STDMETHODIMP CreateLabel() override { return S_OK; }
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString*) override { return S_OK; }
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  void Ask();
+  int needsQuery_ = 1;
+  int hasExpression_ = 0;
+};
+
+class CKX_DateTimeProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int kind_ = 2;
+  int modified_ = 0;
+};
+
+// A member of an enumerated type of the run time's system group, named with its "!".
+class CKX_EnumProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP SetValueAsLong(long value) override;
+  STDMETHODIMP GetValueAsLong(long* value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  UINT Message(UINT combo, UINT list) const { return listBox_ ? list : combo; }
+  uint32_t type_ = 0;
+  int listBox_ = 0;
+};
+
+class CKX_MultiChoiceProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  std::wstring ItemText(int index) const;
+  std::wstring items_;
+  int hasItems_ = 0, readOnly_ = 0, lines_ = 4, sort_ = 0;
+};
+
+// A row whose value is typed in an edit field or chosen by its "..." button (F2 in the
+// field does the same): the styles that browse override Browse.
+class CKX_BrowseAndEditProperty : public CKX_Property {
+ public:
+  ~CKX_BrowseAndEditProperty() override;
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetVisible(int show) override;
+  STDMETHODIMP SetEnabled(int enable) override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP GetLastWindow(HWND* window) override;
+  STDMETHODIMP PlaceInTabOrder() override;
+  STDMETHODIMP RegisterWindows() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Runs the style's choosing; a new value is set and reported.
+  virtual HRESULT Browse() { return S_OK; }
+
+ protected:
+  // Sets the chosen value and tells the owner.
+  void Chosen(const std::wstring& value);
+  HWND button_ = nullptr;
+  int buttonWidth_ = 0;
+  int readOnly_ = 0;
+  long maximum_ = 0;
+};
+
+// A file chosen in the file dialog, with the caption, extension and filter of the
+// description or of its ui word.
+class CKX_FileProperty : public CKX_BrowseAndEditProperty {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  HRESULT Browse() override;
+
+ private:
+  std::wstring caption_, extension_, filter_;
+  int multiple_ = 0;
+};
+
+}  // namespace kxdv::props

@@ -1,0 +1,75 @@
+// The File row: a path typed or chosen in the file dialog, whose caption, default
+// extension and filter come from the description, or from its ui word.
+#include <windows.h>
+
+#include <vector>
+
+#include "kxcommon/kc_dialogs.h"
+#include "props/row_styles.h"
+
+namespace kxdv::props {
+
+namespace {
+
+struct FileKind {
+  const wchar_t* ui;
+  const wchar_t* caption;
+  const wchar_t* extension;
+  const wchar_t* filter;
+  int multiple;
+};
+
+const FileKind kKinds[] = {
+    {L"icon", L"Select Icon", L"ico", L"Icons (*.ico)|*.ico", 0},
+    {L"dragicon", L"Select Drag Icon", L"ico", L"Icons (*.ico)|*.ico", 0},
+    {L"cursor", L"Select Cursor", L"cur", L"Cursors (*.cur;*.ani)|*.cur;*.ani", 0},
+    {L"picture", L"Select Picture", L"bmp", L"Pictures (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png", 0},
+    {L"image", L"Select Image", L"bmp", L"Pictures (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png", 0},
+    {L"bitmap", L"Select Bitmap", L"bmp", L"Bitmaps (*.bmp)|*.bmp", 0},
+    {L"rtf", L"Select Document", L"rtf", L"Rich Text (*.rtf)|*.rtf", 0},
+    {L"kxl", L"Select Library", L"kxl", L"Libraries (*.kxl)|*.kxl", 0},
+    {L"kxr", L"Select Resource File", L"kxr", L"Resource Files (*.kxr)|*.kxr", 0},
+    {L"multikxl", L"Select Libraries", L"kxl", L"Libraries (*.kxl)|*.kxl", 1},
+    {L"library", L"Select Library", L"kxl", L"Libraries (*.kxl)|*.kxl", 0},
+    {L"multilib", L"Select Libraries", L"kxl", L"Libraries (*.kxl)|*.kxl", 1},
+    {L"blob", L"Select File", L"", L"All Files (*.*)|*.*", 0},
+    {L"bci", L"Select Picture", L"bmp", L"Bitmaps, Cursors, Icons|*.bmp;*.cur;*.ico", 0},
+};
+
+}  // namespace
+
+STDMETHODIMP CKX_FileProperty::ApplyDescription(IKcPropBag* bag) {
+  const HRESULT hr = CKX_BrowseAndEditProperty::ApplyDescription(bag);
+  if (FAILED(hr)) return hr;
+  if (const wchar_t* ui = BagText(bag, L"ui")) {
+    const FileKind* kind = nullptr;
+    for (const FileKind& k : kKinds)
+      if (EqualsNoCase(ui, k.ui)) kind = &k;
+    if (!kind) return E_INVALIDARG;
+    caption_ = kind->caption;
+    extension_ = kind->extension;
+    filter_ = kind->filter;
+    multiple_ = kind->multiple;
+    return S_OK;
+  }
+  if (const wchar_t* text = BagText(bag, L"caption")) caption_ = text;
+  if (const wchar_t* text = BagText(bag, L"defext")) extension_ = text;
+  if (const wchar_t* text = BagText(bag, L"items")) filter_ = text;
+  return S_OK;
+}
+
+HRESULT CKX_FileProperty::Browse() {
+  KcFileDialogRequest request{};
+  request.owner = parent_;
+  request.title = caption_.c_str();
+  request.defaultExtension = extension_.c_str();
+  request.filter = filter_.c_str();
+  request.filterIndex = 1;
+  request.multiple = multiple_;
+  std::vector<wchar_t> answer(32768, L'\0');
+  if (!KcFileDialog(&request, answer.data(), static_cast<int>(answer.size()))) return S_OK;
+  Chosen(answer.data());
+  return S_OK;
+}
+
+}  // namespace kxdv::props

@@ -1,0 +1,28 @@
+// kxcommon: the file dialog of the run time. A host without a user (a test host) sets an
+// answerer: each dialog is then told to it as one text instead of being shown, and its
+// answer stands for the user's.
+#pragma once
+
+#include <windows.h>
+
+#include "kxcommon/kc_base.h"
+
+typedef struct KcFileDialogRequest {
+  HWND owner;
+  const wchar_t* title;
+  const wchar_t* defaultExtension;
+  const wchar_t* filter;  // pairs of a description and a pattern, separated by "|"
+  int filterIndex;        // from 1
+  int multiple;           // several files, answered joined by ";"
+  int save;
+} KcFileDialogRequest;
+
+// Answers a dialog told as `request` (kind "file-dialog": TITLE|DEFEXT|INDEX|PIECE|...):
+// 1 with the answer cut to `size` characters and terminated, 0 for a cancel.
+typedef int(CALLBACK* KcDialogAnswerer)(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer,
+                                        int size);
+KCAPI void KcSetDialogAnswerer(KcDialogAnswerer answerer, void* data);
+
+// Runs the dialog: 1 with the chosen path (or paths) in `answer`, 0 when cancelled. An
+// answered dialog makes the answer's folder the current folder, as the shown one does.
+KCAPI int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size);

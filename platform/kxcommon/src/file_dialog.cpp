@@ -1,0 +1,77 @@
+// The run time's file dialog: the common dialog, or the host's answerer.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <cwchar>
+#include <string>
+
+#include "kxcommon/kc_dialogs.h"
+
+namespace {
+
+KcDialogAnswerer g_answerer = nullptr;
+void* g_answererData = nullptr;
+
+// The folder of the (first) answered path becomes the current folder.
+void EnterFolderOf(const std::wstring& answer) {
+  const std::wstring first = answer.substr(0, answer.find(L';'));
+  const size_t slash = first.find_last_of(L"\\/");
+  if (slash != std::wstring::npos && slash > 0) SetCurrentDirectoryW(first.substr(0, slash).c_str());
+}
+
+}  // namespace
+
+void KcSetDialogAnswerer(KcDialogAnswerer answerer, void* data) {
+  g_answerer = answerer;
+  g_answererData = data;
+}
+
+int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size) {
+  if (!request || !answer || size <= 0) return 0;
+  answer[0] = L'\0';
+  const std::wstring filter = request->filter ? request->filter : L"";
+  if (g_answerer) {
+    std::wstring told = std::wstring(request->title ? request->title : L"") + L"|" +
+                        (request->defaultExtension ? request->defaultExtension : L"") + L"|" +
+                        std::to_wstring(request->filterIndex) + L"|" + filter;
+    const int ok = g_answerer(g_answererData, L"file-dialog", told.c_str(), answer, size);
+    answer[size - 1] = L'\0';
+    if (!ok) {
+      answer[0] = L'\0';
+      return 0;
+    }
+    EnterFolderOf(answer);
+    return 1;
+  }
+  // The common dialog takes its filter's pieces separated by zeros, and two at the end.
+  std::wstring pieces = filter;
+  for (wchar_t& c : pieces)
+    if (c == L'|') c = L'\0';
+  pieces.append(2, L'\0');
+  std::wstring buffer(static_cast<size_t>(size > 32768 ? size : 32768), L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = request->owner;
+  dialog.lpstrFilter = filter.empty() ? nullptr : pieces.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(request->filterIndex);
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.lpstrTitle = request->title;
+  dialog.lpstrDefExt = request->defaultExtension;
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | (request->save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST) |
+                 (request->multiple ? OFN_ALLOWMULTISELECT : 0);
+  const BOOL chosen = request->save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  if (!chosen) return 0;
+  std::wstring result = buffer.c_str();
+  if (request->multiple && buffer[result.size() + 1]) {
+    // A folder followed by file names: the full paths joined by ";".
+    const std::wstring folder = result;
+    result.clear();
+    for (const wchar_t* name = buffer.c_str() + folder.size() + 1; *name; name += wcslen(name) + 1)
+      result += (result.empty() ? L"" : L";") + folder + L"\\" + name;
+  }
+  wcsncpy(answer, result.c_str(), static_cast<size_t>(size - 1));
+  answer[size - 1] = L'\0';
+  return 1;
+}

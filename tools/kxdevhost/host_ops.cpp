@@ -1,0 +1,113 @@
+// What the operation groups share: codes, arguments and the 24-bit canvas they save.
+#include "host_ops.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <deque>
+
+#include "kxcommon/kc_dialogs.h"
+
+namespace kxdevhost {
+
+std::wstring HexCode(uint32_t code) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08x", code);
+  return text;
+}
+
+void Fail(const std::wstring& message) {
+  fwprintf(stderr, L"kxdevhost: %ls\n", message.c_str());
+  exit(2);
+}
+
+std::wstring TakeArgument(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
+  if (next >= args.size()) Fail(std::wstring(L"missing ") + what);
+  return args[next++];
+}
+
+long TakeNumber(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
+  const std::wstring text = TakeArgument(args, next, what);
+  wchar_t* end = nullptr;
+  const long value = static_cast<long>(wcstol(text.c_str(), &end, 0));
+  if (text.empty() || *end) Fail(std::wstring(what) + L" is not a number: " + text);
+  return value;
+}
+
+bool HasArgument(const std::vector<std::wstring>& args, size_t next) {
+  return next < args.size() && args[next].rfind(L"--", 0) != 0;
+}
+
+std::wstring WinePathOf(std::wstring text) {
+  if (text.empty() || text[0] != L'/') return text;
+  text = L"Z:" + text;
+  for (wchar_t& c : text)
+    if (c == L'/') c = L'\\';
+  return text;
+}
+
+namespace {
+
+std::deque<std::wstring> g_fileAnswers;
+
+// Control characters of a told dialog print as escapes.
+std::wstring Shown(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text ? text : L""; *p; ++p) {
+    if (*p == L'\t') out += L"\\t";
+    else if (*p == L'\r') out += L"\\r";
+    else if (*p == L'\n') out += L"\\n";
+    else out += *p;
+  }
+  return out;
+}
+
+int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  HostLine(std::wstring(kind) + L" " + Shown(request));
+  if (g_fileAnswers.empty()) return 0;
+  const std::wstring next = g_fileAnswers.front();
+  g_fileAnswers.pop_front();
+  if (next == L"-") return 0;
+  wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+}  // namespace
+
+void QueueFileAnswer(const std::wstring& answer) {
+  AnswerDialogs();
+  g_fileAnswers.push_back(WinePathOf(answer));
+}
+
+void AnswerDialogs() { KcSetDialogAnswerer(Answer, nullptr); }
+
+Canvas::Canvas(int width, int height) : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
+  info_.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  bitmap_ = CreateDIBSection(screen, &info_, DIB_RGB_COLORS, &bits_, nullptr, 0);
+  dc_ = CreateCompatibleDC(screen);
+  old_ = SelectObject(dc_, bitmap_);
+  ReleaseDC(nullptr, screen);
+}
+
+Canvas::~Canvas() {
+  SelectObject(dc_, old_);
+  DeleteDC(dc_);
+  DeleteObject(bitmap_);
+}
+
+bool Canvas::Save(const std::wstring& path) const {
+  if (!bits_) return false;
+  GdiFlush();
+  const int stride = (width_ * 3 + 3) / 4 * 4;
+  const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(offset + stride * height_), 0, 0, offset};
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  bool written = out && fwrite(&file, sizeof(file), 1, out) == 1 &&
+                 fwrite(&info_.bmiHeader, sizeof(BITMAPINFOHEADER), 1, out) == 1 &&
+                 fwrite(bits_, static_cast<size_t>(stride) * height_, 1, out) == 1;
+  if (out && fclose(out) != 0) written = false;
+  return written;
+}
+
+}  // namespace kxdevhost

@@ -1,0 +1,73 @@
+// kxdevhost's operation groups on the development core's service objects: --props (a
+// property list over the client of a frame window, driven as an owner drives it) and
+// --undo (an undo manager with units of the host's), --images (the image services),
+// --popup (message popups of a host window).
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace kxdevhost {
+
+// "0x%08x".
+std::wstring HexCode(uint32_t code);
+// A bad command line: the message on stderr, exit code 2.
+[[noreturn]] void Fail(const std::wstring& message);
+std::wstring TakeArgument(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what);
+long TakeNumber(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what);
+// Another argument of this operation follows (not the next "--" group).
+bool HasArgument(const std::vector<std::wstring>& args, size_t next);
+// A Linux path (from "/") as Wine's Z: path; other text as it is.
+std::wstring WinePathOf(std::wstring text);
+
+// Answers the run time's dialogs (kxcommon's answerer): each prints "KIND REQUEST" and
+// takes the next queued answer; none queued, or "-", cancels.
+void QueueFileAnswer(const std::wstring& answer);
+void AnswerDialogs();
+
+// A 24-bit top-down DIB section with its device context, saved as a BMP file.
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  HDC dc() const { return dc_; }
+  bool Save(const std::wstring& path) const;
+
+ private:
+  int width_, height_;
+  BITMAPINFO info_{};
+  void* bits_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+// Writes one line of output (kxdevhost's writer).
+void HostLine(const std::wstring& text);
+
+// Runs the operation at args[next] and its arguments; `next` moves past them. Ends the
+// program with 2 for a bad operation.
+void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+
+// Releases the list and its frame.
+void PropsShutdown();
+
+// The --undo group, as PropsOperation.
+void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void UndoShutdown();
+
+// The --images group.
+void ImagesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void ImagesShutdown();
+
+// The --popup group.
+void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void PopupShutdown();
+
+}  // namespace kxdevhost

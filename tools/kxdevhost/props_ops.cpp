@@ -1,0 +1,581 @@
+// kxdevhost --props: one property list over the client of a frame window at 0,0, made
+// by the first operation (or "new"). The host keeps a reference to every row it added,
+// and its callback prints what the owner hears: "changed NAME VALUE", "command NAME
+// CODE". In arguments \t, \r, \n and \\ are escapes; printed values show control
+// characters so.
+#include "host_ops.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <map>
+
+#include "kxdevcore_props.h"
+
+namespace kxdevhost {
+
+namespace {
+
+HMODULE g_module = nullptr;
+HWND g_frame = nullptr;
+IKX_PropertyList* g_list = nullptr;
+std::map<std::wstring, IKX_Property*> g_rows;
+int g_refuse = 0;
+
+std::wstring Shown(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\t') out += L"\\t";
+    else if (c == L'\r') out += L"\\r";
+    else if (c == L'\n') out += L"\\n";
+    else if (c == L'\\') out += L"\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+std::wstring Escaped(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 1 < text.size()) {
+      const wchar_t c = text[i + 1];
+      if (c == L't' || c == L'r' || c == L'n' || c == L'\\') {
+        out += c == L't' ? L'\t' : c == L'r' ? L'\r' : c == L'n' ? L'\n' : L'\\';
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+struct Text {
+  IKcString* object = nullptr;
+  explicit Text(const std::wstring& text) {
+    if (FAILED(KcStringCreate(text.c_str(), &object)) || !object) exit(2);
+  }
+  ~Text() { object->Release(); }
+};
+
+std::wstring Of(IKcString* object) {
+  const wchar_t* text = nullptr;
+  if (!object || FAILED(object->GetText(&text)) || !text) return L"";
+  return text;
+}
+
+std::wstring NameOf(IKX_Property* row) {
+  IKcString* name = nullptr;
+  if (!row || FAILED(row->GetName(&name))) return L"";
+  const std::wstring text = Of(name);
+  name->Release();
+  return text;
+}
+
+std::wstring ValueOf(IKX_Property* row, HRESULT* status = nullptr) {
+  IKcString* value = nullptr;
+  const HRESULT hr = row->GetValueAsString(&value);
+  if (status) *status = hr;
+  if (FAILED(hr)) return L"";
+  const std::wstring text = Of(value);
+  value->Release();
+  return text;
+}
+
+// The owner's callback.
+class Owner final : public IKX_PropertyCallBack {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PropertyCallBack)) return E_NOINTERFACE;
+    *object = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnPropertyChanged(IKX_Property* row) override {
+    HostLine(L"changed " + NameOf(row) + L" " + Shown(ValueOf(row)));
+    if (g_refuse > 0) {
+      --g_refuse;
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPropertyCommand(IKX_Property* row, int code, IKcString**) override {
+    HostLine(L"command " + NameOf(row) + L" " + std::to_wstring(code));
+    return S_OK;
+  }
+  STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }
+  STDMETHODIMP EditExpression(IKX_Property* row) override {
+    HostLine(L"expr-edit " + NameOf(row));
+    return S_OK;
+  }
+  STDMETHODIMP GetExpression(IKX_Property* row, IUnknown** expression) override {
+    HostLine(L"expr-get " + NameOf(row));
+    if (expression) *expression = nullptr;
+    return 1;
+  }
+};
+
+Owner g_owner;
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+HRESULT NewList(int width, int height, uint16_t style) {
+  PropsShutdown();
+  RECT outer{0, 0, width, height};
+  AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  g_frame =
+      CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!g_frame) Fail(L"the frame cannot be made");
+  ShowWindow(g_frame, SW_SHOWNOACTIVATE);
+  using CreateFn = HRESULT (*)(ISyServiceProvider*, HWND, int, int, int, int, IKX_PropertyList**);
+  auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreatePropertyList")));
+  if (!create) Fail(L"kxdevcore.dll has no KX_CreatePropertyList");
+  const HRESULT hr = create(nullptr, g_frame, 0, 0, width, height, &g_list);
+  if (SUCCEEDED(hr) && g_list) {
+    g_list->SetCallBack(&g_owner);
+    if (style) g_list->SetStyle(style);
+  }
+  return hr;
+}
+
+IKX_PropertyList* List() {
+  AnswerDialogs();
+  if (!g_list && FAILED(NewList(300, 400, 0))) Fail(L"the property list cannot be made");
+  return g_list;
+}
+
+IKX_Property* Row(const std::wstring& name) {
+  auto found = g_rows.find(name);
+  if (found != g_rows.end()) return found->second;
+  IKX_Property* row = nullptr;
+  Text key(name);
+  if (FAILED(List()->FindProperty(key.object, &row)) || !row) Fail(L"there is no row " + name);
+  g_rows[name] = row;
+  return row;
+}
+
+// The row's value editor: its last window, or the edit inside an editable combo.
+HWND Editor(IKX_Property* row) {
+  IKX_PropertyControl* control = nullptr;
+  HWND window = nullptr;
+  if (SUCCEEDED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) && control) {
+    control->GetLastWindow(&window);
+    control->Release();
+  }
+  return window;
+}
+
+HWND TextField(HWND editor) {
+  wchar_t kind[64] = {};
+  GetClassNameW(editor, kind, 64);
+  // A browse button follows its row's edit field.
+  if (_wcsicmp(kind, L"button") == 0) {
+    HWND before = GetWindow(editor, GW_HWNDPREV);
+    wchar_t previous[64] = {};
+    if (before) GetClassNameW(before, previous, 64);
+    if (_wcsicmp(previous, L"edit") == 0) return before;
+  }
+  if (_wcsicmp(kind, L"combobox") == 0) {
+    if (HWND edit = FindWindowExW(editor, nullptr, L"edit", nullptr)) return edit;
+  }
+  return editor;
+}
+
+HWND Tabs() {
+  HWND listWindow = FindWindowExW(g_frame, nullptr, L"KX_PropertyListClass170", nullptr);
+  return listWindow ? FindWindowExW(listWindow, nullptr, WC_TABCONTROLW, nullptr) : nullptr;
+}
+
+// The shown page of the list.
+HWND Page() {
+  HWND tabs = Tabs();
+  for (HWND child = tabs ? GetWindow(tabs, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+void Add(const std::wstring& name, const std::wstring& description, bool deferred) {
+  Text key(name), text(description);
+  IKX_Property* row = nullptr;
+  const HRESULT hr = deferred ? List()->AddPropertyDeferred(key.object, text.object, &row)
+                              : List()->AddProperty(key.object, text.object, &row);
+  if (SUCCEEDED(hr) && row) {
+    auto old = g_rows.find(name);
+    if (old != g_rows.end()) old->second->Release();
+    g_rows[name] = row;
+  }
+  HostLine(HexCode(static_cast<uint32_t>(hr)));
+}
+
+std::wstring Resource(UINT id) {
+  const wchar_t* text = nullptr;
+  const int length = LoadStringW(g_module, id, reinterpret_cast<wchar_t*>(&text), 0);
+  return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
+// "%s" fields filled in order.
+std::wstring Fill(const std::wstring& text, const std::vector<std::wstring>& fills) {
+  std::wstring out;
+  size_t used = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] == L's') {
+      out += used < fills.size() ? fills[used++] : L"";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void Catalogue(long first, long last) {
+  int added = 0;
+  std::vector<std::wstring> refused;
+  for (long id = first; id <= last; ++id) {
+    std::wstring text = Resource(static_cast<UINT>(id));
+    if (text.find(L'=') == std::wstring::npos) continue;
+    const std::wstring name = L"r" + std::to_wstring(id);
+    if (text.find(L"%s") != std::wstring::npos) text = Fill(text, {std::to_wstring(id), L"0", L"Font"});
+    else if (_wcsicmp(text.c_str(), L"") != 0 && text.find(L"FontProperty=") != std::wstring::npos)
+      text += L"\tFontSet=" + std::to_wstring(id);
+    Text key(name), description(text);
+    IKX_Property* row = nullptr;
+    const HRESULT hr = List()->AddProperty(key.object, description.object, &row);
+    if (SUCCEEDED(hr) && row) {
+      g_rows[name] = row;
+      ++added;
+    } else {
+      refused.push_back(L"refused " + std::to_wstring(id) + L" " + HexCode(static_cast<uint32_t>(hr)));
+    }
+  }
+  HostLine(L"added " + std::to_wstring(added) + L" refused " + std::to_wstring(refused.size()));
+  for (const std::wstring& line : refused) HostLine(line);
+}
+
+void Key(HWND target, const std::wstring& key) {
+  struct Named {
+    const wchar_t* name;
+    WORD key;
+    bool control;
+    bool shift;
+  };
+  static const Named kKeys[] = {
+      {L"enter", VK_RETURN, false, false}, {L"ctrl+enter", VK_RETURN, true, false},
+      {L"tab", VK_TAB, false, false},      {L"shift+tab", VK_TAB, false, true},
+      {L"ctrl+tab", VK_TAB, true, false},  {L"ctrl+shift+tab", VK_TAB, true, true},
+      {L"f2", VK_F2, false, false},        {L"up", VK_UP, false, false},
+      {L"down", VK_DOWN, false, false},    {L"escape", VK_ESCAPE, false, false},
+  };
+  const Named* named = nullptr;
+  for (const Named& k : kKeys)
+    if (key == k.name) named = &k;
+  if (!named) Fail(L"unknown key " + key);
+  SetForegroundWindow(g_frame);
+  SetFocus(target);
+  std::vector<INPUT> inputs;
+  auto push = [&](WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (named->control) push(VK_CONTROL, false);
+  if (named->shift) push(VK_SHIFT, false);
+  push(named->key, false);
+  push(named->key, true);
+  if (named->shift) push(VK_SHIFT, true);
+  if (named->control) push(VK_CONTROL, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump();
+}
+
+std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
+  return Escaped(TakeArgument(args, next, what));
+}
+
+long Number(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
+  return TakeNumber(args, next, what);
+}
+
+// Prints a window onto a canvas of its own client size (controls clip in device
+// coordinates), copies it to its place in the frame's client within its parents' clip,
+// then its visible children, the bottom of the z-order first.
+void PrintTree(HWND window, HDC dc, const RECT& clip) {
+  if (!IsWindowVisible(window)) return;
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  ScreenToClient(g_frame, &origin);
+  RECT place{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, visible{};
+  if (client.right > 0 && client.bottom > 0 && IntersectRect(&visible, &place, &clip)) {
+    HDC own = CreateCompatibleDC(dc);
+    HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(own, canvas);
+    BitBlt(own, 0, 0, client.right, client.bottom, dc, origin.x, origin.y, SRCCOPY);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(own), 0);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own), PRF_CLIENT | PRF_ERASEBKGND);
+    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, own,
+           visible.left - origin.x, visible.top - origin.y, SRCCOPY);
+    SelectObject(own, old);
+    DeleteObject(canvas);
+    DeleteDC(own);
+  }
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) PrintTree(*it, dc, visible);
+}
+
+// The frame's client as a 24-bit BMP file.
+bool Paint(const std::wstring& path) {
+  RECT client{};
+  GetClientRect(g_frame, &client);
+  Canvas canvas(client.right, client.bottom);
+  FillRect(canvas.dc(), &client, GetSysColorBrush(COLOR_BTNFACE));
+  for (HWND child = GetWindow(g_frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    PrintTree(child, canvas.dc(), client);
+  return canvas.Save(path);
+}
+
+bool Optional(const std::vector<std::wstring>& args, size_t next) { return HasArgument(args, next); }
+
+}  // namespace
+
+void PropsShutdown() {
+  for (auto& entry : g_rows) entry.second->Release();
+  g_rows.clear();
+  if (g_list) g_list->Release();
+  g_list = nullptr;
+  if (g_frame) DestroyWindow(g_frame);
+  g_frame = nullptr;
+}
+
+void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
+  g_module = devcore;
+  const std::wstring op = Take(args, next, L"OPERATION");
+  auto hex = [](HRESULT hr) { HostLine(HexCode(static_cast<uint32_t>(hr))); };
+  if (op == L"new") {
+    long width = 300, height = 400, style = 0;
+    if (Optional(args, next)) {
+      width = Number(args, next, L"W");
+      height = Number(args, next, L"H");
+      if (Optional(args, next)) style = Number(args, next, L"STYLE");
+    }
+    hex(NewList(static_cast<int>(width), static_cast<int>(height), static_cast<uint16_t>(style)));
+  } else if (op == L"add" || op == L"add-deferred") {
+    const std::wstring name = Take(args, next, L"NAME"), description = Take(args, next, L"DESC");
+    Add(name, description, op == L"add-deferred");
+  } else if (op == L"add-res") {
+    const std::wstring name = Take(args, next, L"NAME");
+    const long id = Number(args, next, L"ID");
+    std::vector<std::wstring> fills;
+    while (Optional(args, next)) fills.push_back(Take(args, next, L"FILL"));
+    Add(name, Fill(Resource(static_cast<UINT>(id)), fills), false);
+  } else if (op == L"add-catalogue") {
+    const long first = Number(args, next, L"A"), last = Number(args, next, L"B");
+    Catalogue(first, last);
+  } else if (op == L"groups") {
+    Text text(Take(args, next, L"GROUPS"));
+    hex(List()->SetGroups(text.object));
+  } else if (op == L"defer") {
+    hex(List()->DeferWindowCreation());
+  } else if (op == L"pending") {
+    hex(List()->CreatePendingWindows());
+  } else if (op == L"remove") {
+    hex(List()->RemoveProperty(Row(Take(args, next, L"NAME")), 1));
+  } else if (op == L"clear") {
+    hex(List()->Clear());
+  } else if (op == L"style") {
+    hex(List()->SetStyle(static_cast<uint16_t>(Number(args, next, L"F"))));
+  } else if (op == L"get-style") {
+    uint16_t flags = 0;
+    List()->GetStyle(&flags);
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%04x", flags);
+    HostLine(text);
+  } else if (op == L"select") {
+    Text name(Take(args, next, L"G"));
+    hex(List()->SelectGroup(name.object));
+  } else if (op == L"group") {
+    IKcString* name = nullptr;
+    const HRESULT hr = List()->GetCurrentGroup(&name);
+    HostLine(hr == S_OK ? Of(name) : HexCode(static_cast<uint32_t>(hr)));
+    if (name) name->Release();
+  } else if (op == L"show-group") {
+    Text name(Take(args, next, L"G"));
+    hex(List()->ShowGroup(name.object, static_cast<int>(Number(args, next, L"0|1"))));
+  } else if (op == L"hide-empty") {
+    hex(List()->HideEmptyGroups());
+  } else if (op == L"refuse") {
+    g_refuse = static_cast<int>(Number(args, next, L"N"));
+    HostLine(L"");
+  } else if (op == L"get") {
+    HRESULT hr = S_OK;
+    const std::wstring value = ValueOf(Row(Take(args, next, L"NAME")), &hr);
+    HostLine(FAILED(hr) ? L"error " + HexCode(static_cast<uint32_t>(hr)) : Shown(value));
+  } else if (op == L"set") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    Text value(Take(args, next, L"V"));
+    hex(row->SetValueAsString(value.object));
+  } else if (op == L"long") {
+    long value = 0;
+    const HRESULT hr = Row(Take(args, next, L"NAME"))->GetValueAsLong(&value);
+    HostLine(HexCode(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(value));
+  } else if (op == L"bool") {
+    int value = 0;
+    const HRESULT hr = Row(Take(args, next, L"NAME"))->GetValueAsBool(&value);
+    HostLine(HexCode(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(value));
+  } else if (op == L"visible" || op == L"enable") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    const int flag = static_cast<int>(Number(args, next, L"0|1"));
+    hex(op == L"visible" ? row->SetVisible(flag) : row->SetEnabled(flag));
+  } else if (op == L"state") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    int shown = 0, enabled = 0;
+    row->GetVisible(&shown);
+    row->GetEnabled(&enabled);
+    HostLine(std::wstring(shown ? L"shown" : L"hidden") + (enabled ? L" enabled" : L" disabled"));
+  } else if (op == L"type") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    const std::wstring text = Take(args, next, L"TEXT");
+    HWND field = TextField(Editor(row));
+    if (!field) Fail(L"the row has no window");
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    for (wchar_t c : text) SendMessageW(field, WM_CHAR, c, 1);
+    HostLine(L"");
+  } else if (op == L"key") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    HWND field = TextField(Editor(row));
+    if (!field) Fail(L"the row has no window");
+    Key(field, Take(args, next, L"KEY"));
+    HostLine(L"");
+  } else if (op == L"leave") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    HWND field = TextField(Editor(row));
+    if (field) SetFocus(field);
+    SetFocus(g_frame);
+    HostLine(L"");
+  } else if (op == L"browse") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    HWND button = Editor(row);
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    HostLine(L"");
+  } else if (op == L"click") {
+    HWND button = Editor(Row(Take(args, next, L"NAME")));
+    SendMessageW(button, BM_CLICK, 0, 0);
+    HostLine(L"");
+  } else if (op == L"pick") {
+    HWND box = Editor(Row(Take(args, next, L"NAME")));
+    const long index = Number(args, next, L"I");
+    wchar_t kind[64] = {};
+    GetClassNameW(box, kind, 64);
+    const bool list = _wcsicmp(kind, L"listbox") == 0;
+    SendMessageW(box, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), list ? LBN_SELCHANGE : CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box));
+    HostLine(L"");
+  } else if (op == L"tick") {
+    HWND box = Editor(Row(Take(args, next, L"NAME")));
+    const long index = Number(args, next, L"I"), mark = Number(args, next, L"0|1");
+    SendMessageW(box, 0x1400, static_cast<WPARAM>(index), mark);
+    // The notice the check list sends when the user changes a mark.
+    NMHDR header{box, static_cast<UINT_PTR>(GetDlgCtrlID(box)), static_cast<UINT>(-1100)};
+    SendMessageW(GetParent(box), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    HostLine(L"");
+  } else if (op == L"wheel") {
+    const long delta = Number(args, next, L"DELTA");
+    const long keys = Optional(args, next) ? Number(args, next, L"KEYS") : 0;
+    HWND page = Page();
+    if (page) SendMessageW(page, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<int16_t>(delta))), 0);
+    SCROLLINFO info{sizeof(info), SIF_POS};
+    if (page) GetScrollInfo(page, SB_VERT, &info);
+    HostLine(L"scroll " + std::to_wstring(info.nPos));
+  } else if (op == L"names") {
+    IKX_PropertyEnum* rows = nullptr;
+    std::vector<std::wstring> names;
+    if (SUCCEEDED(List()->EnumProperties(&rows)) && rows) {
+      IKX_Property* row = nullptr;
+      while (rows->Next(1, &row, nullptr) == S_OK && row) {
+        names.push_back(NameOf(row));
+        row->Release();
+      }
+      rows->Release();
+    }
+    std::sort(names.begin(), names.end());
+    std::wstring line;
+    for (size_t i = 0; i < names.size(); ++i) line += (i ? L"|" : L"") + names[i];
+    HostLine(line);
+  } else if (op == L"tabs") {
+    List();
+    HWND tabs = Tabs();
+    const int count = TabCtrl_GetItemCount(tabs);
+    std::wstring line = L"tabs " + std::to_wstring(count) + L" " + std::to_wstring(TabCtrl_GetCurSel(tabs)) + L" ";
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[260] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      TabCtrl_GetItem(tabs, i, &item);
+      line += (i ? L"|" : L"") + std::wstring(text);
+    }
+    HostLine(line);
+  } else if (op == L"windows") {
+    List();
+    HWND page = Page();
+    for (HWND child = page ? GetWindow(page, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t kind[64] = {}, text[512] = {};
+      GetClassNameW(child, kind, 64);
+      GetWindowTextW(child, text, 512);
+      RECT box{};
+      GetWindowRect(child, &box);
+      MapWindowPoints(nullptr, g_frame, reinterpret_cast<POINT*>(&box), 2);
+      wchar_t head[160];
+      swprintf(head, 160, L"win %ls %ld %ld %ld %ld ", kind, box.left, box.top, box.right - box.left,
+               box.bottom - box.top);
+      HostLine(head + std::wstring(IsWindowVisible(child) ? L"shown" : L"hidden") +
+               (IsWindowEnabled(child) ? L" enabled " : L" disabled ") + Shown(text));
+    }
+  } else if (op == L"size") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    RECT box{};
+    GetWindowRect(Editor(row), &box);
+    HostLine(std::to_wstring(box.right - box.left) + L" " + std::to_wstring(box.bottom - box.top));
+  } else if (op == L"metrics") {
+    List();
+    HWND tabs = Tabs();
+    auto font = reinterpret_cast<HFONT>(SendMessageW(tabs, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(tabs);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(tabs, dc);
+    HostLine(L"font " + std::to_wstring(metrics.tmHeight) + L" " + std::to_wstring(metrics.tmInternalLeading) + L" " +
+             std::to_wstring(metrics.tmAveCharWidth));
+  } else if (op == L"paint") {
+    List();
+    HostLine(Paint(WinePathOf(Take(args, next, L"PATH"))) ? L"" : L"error");
+  } else {
+    Fail(L"unknown --props operation " + op);
+  }
+  Pump();
+}
+
+}  // namespace kxdevhost

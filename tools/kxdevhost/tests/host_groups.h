@@ -1,0 +1,41 @@
+// What the tests of kxdevhost's operation groups share: one run of the tool with a list
+// of operations of one group, its output as lines.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kxsupport/process.h"
+
+namespace kxdevhost_tests {
+
+using Lines = std::vector<std::string>;
+
+inline Lines SplitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// kxdevhost with `group` before each operation (an operation and its arguments).
+inline Lines RunGroup(const wchar_t* group, const std::vector<std::vector<std::wstring>>& operations) {
+  std::vector<std::wstring> args;
+  for (const auto& operation : operations) {
+    args.push_back(group);
+    args.insert(args.end(), operation.begin(), operation.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  return SplitLines(run.out);
+}
+
+}  // namespace kxdevhost_tests
