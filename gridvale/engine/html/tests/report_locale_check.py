@@ -1,7 +1,7 @@
 """A report given the locale de-DE through gvtool's --locale writes its values in that
 locale, read back with html5lib (the web page) and Python's csv module (the plain text),
 while the same report without it keeps the user's (English) settings; its XML data stay
-typed, with "." decimals and ISO dates, whatever the locale."""
+typed, with "." decimals and ISO dates, whatever the locale; the report's image keeps it."""
 import csv
 import os
 import sys
@@ -66,6 +66,17 @@ def main():
             root = ET.parse(data).getroot()
             typed = [[row.findtext("amount"), row.findtext("day")] for row in root]
             checks.equal(f"{name}: the XML data", typed, TYPED)
+        # The locale travels with the report's image.
+        image = os.path.join(folder, "report.img")
+        text = os.path.join(folder, "image.txt")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--locale", "de-DE", "--save-image",
+                    kxcheck.windows_path(image))
+        _, out = kxcheck.run("gvtool", "--image", kxcheck.windows_path(image), "--describe", "gridvale.locale",
+                             "--text", kxcheck.windows_path(text))
+        checks.true(f"image: the locale comes back:\n{out}", "\nde-DE\n" in "\n" + out)
+        with open(text, encoding="utf-8-sig", newline="") as f:
+            checks.equal("image: the plain text", [line[:2] for line in csv.reader(f, delimiter="\t")],
+                         SHOWN["de-DE"])
     checks.done()
 
 
