@@ -1338,9 +1338,9 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 
 /* Slots the engine answers without carrying out their operation: they keep their argument
  * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
- * null pointer where it is a text, window or block) and return 1; those whose return is
- * the outcome itself (67, 68) return 0, nothing having been done. */
-#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 67, 68, 111, 114
+ * null pointer where it is a text, window or block) and return 1; one whose return is the
+ * outcome itself (68) returns 0, nothing having been done. */
+#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 68, 111
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151

@@ -62,6 +62,38 @@ void ExpressionDialog(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(status) + L"\t" + text);
 }
 
+// --save-as-dialog [TYPE]: the rows saved where the user chooses (semantic 194, TYPE and
+// the --save-flags proposed): the result, the type, the flags and the file, tab-separated.
+void SaveAsDialog(Session& session, const std::vector<std::wstring>& args) {
+  if (!session.EnsureWindow()) {
+    Print(L"the control window could not be made");
+    return;
+  }
+  session.EnsureData();
+  long proposed = 0;
+  if (!args.empty() && !WholeNumber(args[0], &proposed)) {
+    Print(L"! bad number " + args[0]);
+    return;
+  }
+  int32_t type = static_cast<int32_t>(proposed), flags = session.saveFlags, out = 0;
+  wchar_t name[260] = {};
+  SEM(SaveAsDialog, session.instance(), &type, name, &flags, &out);
+  Print(Number(out) + L"\t" + Number(type) + L"\t" + Number(flags) + L"\t" + name);
+}
+
+// --import-dialog: the rows of the file the user chooses in the import dialog (semantic
+// 75 without a file name): the number imported, or the negative code.
+void ImportDialog(Session& session, const std::vector<std::wstring>&) {
+  if (!session.EnsureWindow()) {
+    Print(L"the control window could not be made");
+    return;
+  }
+  session.EnsureData();
+  int32_t result = 0;
+  SEM(ImportFile, session.instance(), 4, nullptr, &result);
+  Print(Number(result));
+}
+
 const ToolOperation kOperations[] = {
     {L"--dialog", 1, 0, Dialog,
      "--dialog SCRIPT        lets the report show its dialogs and answers them: parts (|) of steps (;)\n"
@@ -70,6 +102,10 @@ const ToolOperation kOperations[] = {
     {L"--sort-dialog", 0, 0, SortDialog, "--sort-dialog          asks the sort by its dialog and applies it"},
     {L"--expression-dialog", 1, 0, ExpressionDialog,
      "--expression-dialog TEXT  the Modify Expression dialog: the status, a tab, the expression"},
+    {L"--save-as-dialog", 0, 1, SaveAsDialog,
+     "--save-as-dialog [TYPE]  saves the rows where the save-as dialog says: result, type, flags and file"},
+    {L"--import-dialog", 0, 0, ImportDialog,
+     "--import-dialog        imports the file the import dialog gives: the rows imported, or the negative code"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

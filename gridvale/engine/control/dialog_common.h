@@ -78,6 +78,22 @@ struct GVSaveAsDialogRequest {
   int32_t excel2007List;  // nonzero (short list 0): the list with the Excel12 types
 };
 
+// The import request the import dialog gives (slot 14 of the control object): a pool
+// block with a pool copy of the chosen file's name, which the import frees; the settings
+// are those of an import by the file's extension of all its rows and fields.
+#pragma pack(push, 2)
+struct GVImportDialogRequest {
+  wchar_t* fileName;
+  int16_t typeFlags;     // 4: by the extension
+  int32_t startRow;      // 1
+  int32_t endRow;        // 0: the last
+  int16_t startColumn;   // 1
+  int16_t endColumn;     // 0: the last
+  int16_t targetColumn;  // 1
+};
+#pragma pack(pop)
+static_assert(sizeof(GVImportDialogRequest) == 20, "the import request is 20 bytes");
+
 // --- asking the user: the row-data layer's and the tables' way in -------------------------
 
 // The retrieval arguments through the argument dialog: 1 with a new argument block in

@@ -233,20 +233,6 @@ std::wstring programName() {
   return slash ? slash + 1 : path;
 }
 
-#pragma pack(push, 2)
-// The import request the import facade copies and frees.
-struct ImportRequest {
-  wchar_t* fileName;
-  int16_t settingA;  // 4
-  int32_t settingB;  // 1
-  int32_t settingC;  // 0
-  int16_t settingD;  // 1
-  int16_t settingE;  // 0
-  int16_t settingF;  // 1
-};
-#pragma pack(pop)
-static_assert(sizeof(ImportRequest) == 20, "the import request is 20 bytes");
-
 }  // namespace
 
 int GVGridvaleCtrl::SaveRowsAsDialog(void* out) {
@@ -335,19 +321,19 @@ int GVGridvaleCtrl::ImportFileDialog(void* out) {
     ofn.lCustData = reinterpret_cast<LPARAM>(instance);
     ofn.lpfnHook = importHook;
     if (!GetOpenFileNameW(&ofn) || !gvIsKnownInstance(instance)) return 0;
-    auto* request = static_cast<ImportRequest*>(gvInstanceAlloc(instance, sizeof(ImportRequest)));
+    auto* request = static_cast<GVImportDialogRequest*>(gvInstanceAlloc(instance, sizeof(GVImportDialogRequest)));
     if (!request) return 0;
     request->fileName = gvInstanceStrDup(instance, file);
     if (!request->fileName) {
       KcPoolFree(instance->pool, request);
       return 0;
     }
-    request->settingA = 4;
-    request->settingB = 1;
-    request->settingC = 0;
-    request->settingD = 1;
-    request->settingE = 0;
-    request->settingF = 1;
+    request->typeFlags = 4;
+    request->startRow = 1;
+    request->endRow = 0;
+    request->startColumn = 1;
+    request->endColumn = 0;
+    request->targetColumn = 1;
     *result = request;
     return 1;
   } catch (const std::bad_alloc&) {

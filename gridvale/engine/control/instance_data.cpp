@@ -11,7 +11,6 @@
 #include "core/module_init.h"
 #include "core/recovery.h"
 #include "expr/agg.h"
-#include "kxcommon/kc_format.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
 #include "rowdata/computed_columns.h"
@@ -20,22 +19,10 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/row_slabs.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 #include "styles/nested.h"
 
 namespace {
-
-// A pool copy of a compiled format, or null when the text does not compile.
-wchar_t* compileFormat(GVInstance* instance, const wchar_t* text, bool number) {
-  std::vector<wchar_t> buffer(128);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const int result = number ? KcFormatCompileNumber(buffer.data(), text, static_cast<int>(buffer.size()))
-                              : KcFormatCompileDateTime(buffer.data(), text, static_cast<int>(buffer.size()));
-    if (result == KC_FORMAT_OK) return gvInstanceStrDup(instance, buffer.data());
-    if (result != KC_FORMAT_TOO_SMALL) return nullptr;
-    buffer.resize(buffer.size() * 2);
-  }
-  return nullptr;
-}
 
 void makeBuffers(GVInstance* instance) {
   GVTableData* data = instance->rowData;
@@ -72,10 +59,8 @@ void finishDataSide(GVInstance* instance) {
     instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
     instance->nestedBlock = gvInstanceAlloc(instance, 96);
   }
-  if (!instance->numberFormat) instance->numberFormat = compileFormat(instance, L"[GENERAL]", true);
-  if (!instance->datetimeFormat) instance->datetimeFormat = compileFormat(instance, L"[SHORTDATE] [TIME]", false);
-  if (!instance->dateFormat) instance->dateFormat = compileFormat(instance, L"[SHORTDATE]", false);
-  if (!instance->timeFormat) instance->timeFormat = compileFormat(instance, L"[TIME]", false);
+  if (!instance->numberFormat || !instance->datetimeFormat || !instance->dateFormat || !instance->timeFormat)
+    gvCompileDefaultFormats(instance);
   if (instance->style & GV_STYLE_NESTED) instance->style |= GV_STYLE_FOCUS_RECT;
   if (report) {
     report->Bind();

@@ -61,6 +61,17 @@ void loadSecondModule(GVInstance* instance) {
 GVRichTextCreateRecord* makeRecord(GVInstance* instance, uint32_t style) {
   auto* record = static_cast<GVRichTextCreateRecord*>(gvInstanceAlloc(instance, sizeof(GVRichTextCreateRecord)));
   if (!record) return nullptr;
+  gvFillRichTextSettings(instance, style, record);
+  record->controlParams = gvInstanceAlloc(instance, GV_RTH_CONTROL_PARAMS_SIZE);
+  return record;
+}
+
+}  // namespace
+
+void gvFillRichTextSettings(const GVInstance* instance, uint32_t style, GVRichTextCreateRecord* record) {
+  if (!instance || !record) return;
+  memset(record->fields, 0, sizeof record->fields);
+  record->reserved = 0;
   int32_t* f = record->fields;
   f[GV_RTC_HSCROLL] = (style & WS_HSCROLL) ? 1 : 0;
   f[GV_RTC_VSCROLL] = (style & WS_VSCROLL) ? 1 : 0;
@@ -80,11 +91,7 @@ GVRichTextCreateRecord* makeRecord(GVInstance* instance, uint32_t style) {
   f[GV_RTC_VIEW_FIRST + 3] = view[3];
   f[GV_RTC_VIEW_EXTRA_FIRST] = instance->richTextViewExtra[1];
   f[GV_RTC_VIEW_EXTRA_FIRST + 1] = instance->richTextViewExtra[0];
-  record->controlParams = gvInstanceAlloc(instance, GV_RTH_CONTROL_PARAMS_SIZE);
-  return record;
 }
-
-}  // namespace
 
 HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended, int x, int y,
                              int width, int height, HWND parent, HMENU id, GVInstance* instance) {

@@ -61,6 +61,10 @@ enum : int {
 // still made then). `extended` 0 ignores exStyle.
 HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended, int x, int y,
                              int width, int height, HWND parent, HMENU id, GVInstance* instance);
+// Fills the settings fields of a creation record from the instance's rich-text settings
+// and view values (scroll fields from `style`); every other field becomes 0 and the
+// record's control parameters stay as they were.
+void gvFillRichTextSettings(const GVInstance* instance, uint32_t style, GVRichTextCreateRecord* record);
 // The creation record a window of the host class was made with, or null.
 const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window);
 

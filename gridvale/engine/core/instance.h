@@ -104,10 +104,13 @@ struct GVInstance {
   uint32_t notifyAnswer;         // the host's answer to the notification being sent
   int32_t clickedRow;            // row under the last right click, -1 none
   void* clickedObject;
-  wchar_t* numberFormat;    // compiled "[GENERAL]"
-  wchar_t* datetimeFormat;  // compiled "[SHORTDATE] [TIME]"
-  wchar_t* dateFormat;      // compiled "[SHORTDATE]"
-  wchar_t* timeFormat;      // compiled "[TIME]"
+  wchar_t* numberFormat;       // compiled "[GENERAL]" for the user's settings (item texts and statements)
+  wchar_t* datetimeFormat;     // compiled "[SHORTDATE] [TIME]" for the report's locale
+  wchar_t* dateFormat;         // compiled "[SHORTDATE]" for the report's locale
+  wchar_t* timeFormat;         // compiled "[TIME]" for the report's locale
+  wchar_t* localeName;         // gridvale.locale: a Windows locale name (de-DE), null for the user's settings
+  uint32_t localeId;           // the locale id of localeName, 0 for the user's settings
+  wchar_t* shownNumberFormat;  // "[GENERAL]" compiled for localeId; null without a locale (numberFormat shows)
   wchar_t* datetimeEditMask;
   wchar_t* dateEditMask;
   wchar_t* timeEditMask;

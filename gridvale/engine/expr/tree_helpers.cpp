@@ -97,6 +97,33 @@ void gvExprCollectFunctionNames(GVExprCollector* collector, const GVExprNode* tr
       });
 }
 
+namespace {
+
+constexpr uint16_t kBitmapCall = 166;  // bitmap(file)
+
+void appendText(GVExprCollector* collector, const std::wstring& text) {
+  if (!collector->list || !collector->pool) return;
+  if (wchar_t* copy = KcPoolStrDup(collector->pool, text.c_str(), collector->sub))
+    if (!KcListAppend(collector->list, copy)) KcPoolFree(collector->pool, copy);
+}
+
+}  // namespace
+
+void gvExprCollectReferenceNames(GVExprCollector* collector, const GVExprNode* tree) {
+  if (!collector || !tree || tree->code > GV_EXPR_LAST_CODE) return;
+  if (tree->code == kBitmapCall) {
+    const GVExprNode* file = reinterpret_cast<const GVExprOperator*>(tree)->operands[0];
+    const KcLexToken* token =
+        file && file->code == GV_EXPR_STRING ? reinterpret_cast<const GVExprStringLiteral*>(file)->token : nullptr;
+    if (token && token->text[0]) appendText(collector, token->text);
+  } else if (in(tree->code, {{183, 187}, {337, 337}})) {
+    const auto* call = reinterpret_cast<const GVExprExternalCall*>(tree);
+    if (call->name) appendText(collector, std::wstring(call->name, wcsnlen(call->name, 256)) + L".fun");
+  }
+  gvExprForEachChild(const_cast<GVExprNode*>(tree),
+                     [&](GVExprNode** child) { gvExprCollectReferenceNames(collector, *child); });
+}
+
 void gvExprSetRowOffset(GVExprNode* tree, int32_t offset) {
   if (!tree || tree->code > GV_EXPR_LAST_CODE) return;
   if (in(tree->code, {{24, 28}, {285, 285}})) {

@@ -35,6 +35,10 @@ void gvExprCollectArgRefs(GVExprCollector* collector, const GVExprNode* tree);
 // ".fun" appended, as texts of the collector's pool.
 void gvExprCollectFunctionNames(GVExprCollector* collector, const GVExprNode* tree);
 
+// The names a tree refers to, in tree order, as texts of the collector's pool: the file
+// of every bitmap() of a literal text, and every host-function call's name with ".fun".
+void gvExprCollectReferenceNames(GVExprCollector* collector, const GVExprNode* tree);
+
 // Frees a tree into the instance's pool, each node once even where subtrees are
 // shared (a cumulative aggregate and the operand beside it).
 void gvExprFree(GVInstance* instance, GVExprNode* tree);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "control/control_object.h"
+#include "control/dialog_common.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
 #include "files/import/import_dbase.h"
@@ -390,6 +392,13 @@ int32_t GVGridvaleRenderer::SaveAs(GVSaveAsRecord* request) {
     request->flags = saveAs.Flags();
     return 1;
   }
+  return WriteSaveAs(&saveAs);
+}
+
+int32_t GVGridvaleRenderer::WriteSaveAs(GVSaveAsRequest* request) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance || !request) return GV_OUTPUT_NOT_POSSIBLE;
+  GVSaveAsRequest& saveAs = *request;
   WaitCursor wait;
   const int32_t type = saveAs.Type();
   const wchar_t* fileName = saveAs.FileName();
@@ -561,9 +570,30 @@ int16_t GVGridvaleRenderer::ApplyWebContext(const wchar_t* action, const wchar_t
 
 // --- import -----------------------------------------------------------------------------
 
+int32_t GVGridvaleRenderer::ImportChosenFile() {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  GVGridvaleCtrl* control = nullptr;
+  if (!instance || !gvControlOfInstance(instance, &control) || !control) return GV_OUTPUT_CANCELLED;
+  void* answer = nullptr;
+  if (!control->ImportFileDialog(&answer) || !answer) return GV_OUTPUT_CANCELLED;
+  auto* chosen = static_cast<GVImportDialogRequest*>(answer);
+  GVImportRequest request = {chosen->fileName, chosen->typeFlags};
+  request.startRow = chosen->startRow;
+  request.endRow = chosen->endRow;
+  request.startColumn = chosen->startColumn;
+  request.endColumn = chosen->endColumn;
+  request.targetColumn = chosen->targetColumn;
+  const int32_t result = ImportFile(&request);
+  if (chosen->fileName) KcPoolFree(instance->pool, chosen->fileName);
+  KcPoolFree(instance->pool, chosen);
+  return result;
+}
+
 int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  if (!instance || !request) return 0;
+  if (!instance) return 0;
+  // Without a request the user chooses the file.
+  if (!request) return ImportChosenFile();
   const int flags = request->typeFlags;
   int type = flags & 0x100   ? 0x100
              : flags & 0x400 ? 0x400

@@ -289,10 +289,9 @@ int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRe
 }
 
 void gvPageCurrencySettings(GVInstance* instance, GVCurrencySettings* settings) {
-  // Reports carry no locale of their own yet: the user profile's settings stand.
-  (void)instance;
   if (!settings) return;
-  const GVRegionalFormats regional;
+  // The report's locale, else the user profile.
+  const GVRegionalFormats regional(instance ? instance->localeId : 0);
   settings->digits = regional.GetInt(L"iCurrDigits", 2);
   settings->positive = regional.GetInt(L"iCurrency", 0);
   settings->negative = regional.GetInt(L"iNegCurr", 0);

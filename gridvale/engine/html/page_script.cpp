@@ -343,7 +343,7 @@ void GVHTMLRenderer::WritePageScript() {
     }
     assignContext();
 
-    const GVRegionalFormats regional;
+    const GVRegionalFormats regional(instance_->localeId);
     wchar_t shortDate[100], longDate[100], time[100], decimal[10], thousand[10];
     regional.GetPageDateFormat(shortDate, 100, 0);
     regional.GetString(L"sLongDate", L"mmmm d, yyyy", longDate, 100);

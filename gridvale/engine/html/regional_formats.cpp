@@ -26,6 +26,26 @@ const wchar_t* GVRegionalFormats::LocaleValue(const wchar_t* key) const {
   return nullptr;
 }
 
+bool GVRegionalFormats::LocaleIdValue(const wchar_t* key, wchar_t* out, int size) const {
+  // The profile's keys and the locale values they stand for.
+  static const struct {
+    const wchar_t* key;
+    LCTYPE type;
+  } kKeys[] = {{L"sShortDate", LOCALE_SSHORTDATE}, {L"sDate", LOCALE_SDATE},
+               {L"sLongDate", LOCALE_SLONGDATE},   {L"sTime", LOCALE_STIME},
+               {L"iTime", LOCALE_ITIME},           {L"sDecimal", LOCALE_SDECIMAL},
+               {L"sThousand", LOCALE_STHOUSAND},   {L"iCurrDigits", LOCALE_ICURRDIGITS},
+               {L"iCurrency", LOCALE_ICURRENCY},   {L"iNegCurr", LOCALE_INEGCURR},
+               {L"sCurrency", LOCALE_SCURRENCY},   {L"iDate", LOCALE_IDATE},
+               {L"iMeasure", LOCALE_IMEASURE}};
+  if (localeId_ == 0 || !key || !out || size <= 0) return false;
+  for (const auto& entry : kKeys) {
+    if (_wcsicmp(entry.key, key) != 0) continue;
+    return GetLocaleInfoW(localeId_, entry.type, out, size) > 0;
+  }
+  return false;
+}
+
 int GVRegionalFormats::GetString(const wchar_t* key, const wchar_t* fallback, wchar_t* out, int size) const {
   if (!out || size <= 0) return 0;
   out[0] = L'\0';
@@ -33,6 +53,8 @@ int GVRegionalFormats::GetString(const wchar_t* key, const wchar_t* fallback, wc
     copyCut(value, out, size);
     return static_cast<int>(wcslen(out));
   }
+  if (LocaleIdValue(key, out, size)) return static_cast<int>(wcslen(out));
+  out[0] = L'\0';
   const DWORD n = GetProfileStringW(L"intl", key, fallback ? fallback : L"", out, static_cast<DWORD>(size));
   out[n < static_cast<DWORD>(size) ? n : static_cast<DWORD>(size - 1)] = L'\0';
   return static_cast<int>(wcslen(out));
@@ -43,6 +65,12 @@ int GVRegionalFormats::GetInt(const wchar_t* key, int fallback) const {
     wchar_t* end = nullptr;
     const long number = wcstol(value, &end, 10);
     return end != value ? static_cast<int>(number) : fallback;
+  }
+  wchar_t text[16];
+  if (LocaleIdValue(key, text, 16)) {
+    wchar_t* end = nullptr;
+    const long number = wcstol(text, &end, 10);
+    return end != text ? static_cast<int>(number) : fallback;
   }
   return static_cast<int>(GetProfileIntW(L"intl", key, fallback));
 }

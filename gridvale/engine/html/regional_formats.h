@@ -17,6 +17,8 @@ class GVRegionalFormats {
   // `locale`: the report locale's values (`count` of them, borrowed), or none for the
   // user profile; a key the locale lacks is read from the profile.
   explicit GVRegionalFormats(const GVRegionalValue* locale = nullptr, int count = 0) : locale_(locale), count_(count) {}
+  // The values of a Windows locale id (a report's gridvale.locale); 0 reads the profile.
+  explicit GVRegionalFormats(uint32_t localeId) : localeId_(localeId) {}
 
   // The regional text of `key` (default when unreadable) into `out` (`size` characters,
   // always terminated); its length.
@@ -44,7 +46,11 @@ class GVRegionalFormats {
 
  private:
   const wchar_t* LocaleValue(const wchar_t* key) const;
+  // The value of `key` from the locale id into `out`: false when the id is 0, the key has
+  // no locale counterpart or Windows cannot read it.
+  bool LocaleIdValue(const wchar_t* key, wchar_t* out, int size) const;
 
-  const GVRegionalValue* locale_;
-  int count_;
+  const GVRegionalValue* locale_ = nullptr;
+  int count_ = 0;
+  uint32_t localeId_ = 0;
 };

@@ -431,6 +431,8 @@ int ReportAnswer::Answer(int16_t token) {
       return Text(in->sparseText ? in->sparseText : L"");
     case GV_RPT_MESSAGE_TITLE:
       return Escaped(in->messageTitle, L"?");
+    case GV_RPT_LOCALE:
+      return Text(in->localeName ? in->localeName : L"");
     case GV_RPT_OLE_CLIENT_CLASS:
       return Escaped(in->rowData ? in->rowData->oleClientClass : nullptr, L"?");
     case GV_RPT_OLE_CLIENT_NAME:

@@ -19,6 +19,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/object_image.h"
+#include "model/report_locale.h"
 #include "model/rich_text_settings.h"
 #include "model/style_requests.h"
 #include "expr/syntax_context.h"
@@ -479,6 +480,7 @@ uint32_t gvObjectImageWriteInstance(GVImageWriter* writer, GVInstance* instance)
     w->Put32(b, 284 + 4 * static_cast<uint32_t>(i), writeHooked(w, static_cast<GVImageRecordSlot>(i), settings[i]));
   w->Put32(b, 324, writeHooked(w, GV_IMAGE_TREE, instance->treeSettings));
   w->Put32(b, 328, writeHooked(w, GV_IMAGE_VIEWPORT, instance->viewportSettings));
+  w->Put32(b, 336, w->AddString(instance->localeName));
   return b.ref;
 }
 
@@ -531,6 +533,12 @@ GVInstance* gvObjectImageReadInstance(GVImageReader* reader, uint32_t ref) {
       *settings[i] = readHooked(r, static_cast<GVImageRecordSlot>(i), v.Ref(284 + 4 * static_cast<uint32_t>(i)));
     in->treeSettings = readHooked(r, GV_IMAGE_TREE, v.Ref(324));
     in->viewportSettings = readHooked(r, GV_IMAGE_VIEWPORT, v.Ref(328));
+    // An image without a locale (0) keeps the user's settings.
+    if (wchar_t* locale = r->ReadText(v.Ref(336))) {
+      if (!gvSetReportLocale(in, locale) && !r->Failed())
+        r->Fail(L"The object image names a locale Windows does not know.");
+      KcPoolFree(in->pool, locale);
+    }
     if (!r->Failed()) build.Done(in);
   }
   if (!r->Failed() && !gvExprContextInit(in)) r->Fail(L"Out of memory.");

@@ -25,6 +25,7 @@
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/modify_internal.h"
+#include "model/report_locale.h"
 #include "model/rich_text_settings.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/table_modify.h"
@@ -115,6 +116,7 @@ class ReportModifier {
 
   int Background(int16_t token);
   int PictureFile();
+  int Locale();
   int OleName(bool className);
   int PrintMargin(int16_t token);
   int PrintLong(int16_t token);
@@ -230,6 +232,17 @@ int ReportModifier::PictureFile() {
     if (bg.pictureFile) KcPoolFree(instance->pool, bg.pictureFile);
     bg.pictureFile = copy;
   });
+  gvModifyInvalidateWindow(Display(), TRUE);
+  return 0;
+}
+
+int ReportModifier::Locale() {
+  wchar_t* text = gvModifyTakeString(c_);
+  if (!text) return 1;
+  bool known = true;
+  Twin([&](GVInstance* instance) { known = gvSetReportLocale(instance, text) != 0 && known; });
+  KcPoolFree(c_->pool, text);
+  if (!known) return 1;
   gvModifyInvalidateWindow(Display(), TRUE);
   return 0;
 }
@@ -687,6 +700,8 @@ int ReportModifier::Apply(int16_t token) {
       return ReplaceText([](GVInstance* i) -> wchar_t*& { return i->print.pageRange; }, true);
     case GV_RPT_MESSAGE_TITLE:
       return ReplaceText([](GVInstance* i) -> wchar_t*& { return i->messageTitle; }, true);
+    case GV_RPT_LOCALE:
+      return Locale();
     case GV_RPT_LABEL_NAME: {
       const int result = ReplaceText([](GVInstance* i) -> wchar_t*& { return i->label.name; }, false);
       if (result == 0) c_->flags.labelHooks = 1;

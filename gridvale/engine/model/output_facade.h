@@ -142,6 +142,9 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
                        int keepLineBreaks, int encoding) override;
   int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context) override;
   int32_t ImportFile(const GVImportRequest* request) override;
+  // The import of the file the user chooses in the import dialog: its result, or
+  // GV_OUTPUT_CANCELLED when the user cancels or the report may not ask.
+  int32_t ImportChosenFile();
 
   // The page into `buffer` (or the caller's text): the operations behind
   // GenerateHTMLDefault and save-as types 14 and 16. `wroteToBuffer` tells which.
@@ -158,6 +161,13 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   // Save as text (files/saveas): SaveAs in a KC_SAVE_* encoding, the request's target completed, types 2, -2 and
   // outside 1-23.
   int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding);
+  // The save-as dialog's save: the user chooses the file, type and encoding (the
+  // request's type and flags are proposed, its name is not read), the rows are written
+  // there and the choice comes back in `request`; a cancel (or a report that may not ask)
+  // gives -1 and leaves `request`.
+  int32_t SaveAsChosen(GVSaveAsRecord* request);
+  // The rows written to a completed target, by its type.
+  int32_t WriteSaveAs(GVSaveAsRequest* request);
   int CompleteSaveAsTarget(GVSaveAsRequest* request);
   int32_t SaveAsText(GVSaveAsRequest* request);
   int32_t SaveAsExcel(GVSaveAsRequest* request);  // spreadsheet (files/saveas): type 1, the BIFF2 worksheet

@@ -36,6 +36,7 @@ void writeOption(GVWriteContext* context, bool on, const wchar_t* text) {
 // first describe of a host change the source.
 void writeReadBackExtras(GVWriteContext* context, const GVInstance* instance, const GVInstance* printer) {
   gvWriteQuoted(context, L" message.title", instance->messageTitle);
+  gvWriteQuoted(context, L" locale", instance->localeName);
   if (instance->fontBias != 0) gvWriteFormat(context, L" font.bias=%d", instance->fontBias);
   if (instance->gridColor != -1) gvWriteFormat(context, L" grid.color=%ld", static_cast<long>(instance->gridColor));
 

@@ -11,6 +11,7 @@
 
 #include "core/instance.h"
 #include "model/gridvale_keywords_internal.h"
+#include "model/report_locale.h"
 #include "model/rich_text_settings.h"
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
@@ -288,16 +289,24 @@ enum TextSlot {
   kPageRange,
   kLabelName,
   kInitialFile,
+  kLocale,
   kTextSlots
 };
 
 constexpr TextAttribute kTextAttributes[] = {
-    {GV_RPT_PICTURE_FILE, kPictureFile, false},   {GV_RPT_POINTER, kPointer, false},
-    {GV_RPT_MESSAGE_TITLE, kMessageTitle, false}, {GV_RPT_OLE_CLIENT_CLASS, kOleClass, false},
-    {GV_RPT_OLE_CLIENT_NAME, kOleName, false},    {GV_RPT_PRINT_PRINTERNAME, kPrinterName, true},
-    {GV_RPT_PRINTER, kPrinterName, true},         {GV_RPT_PRINT_DOCUMENTNAME, kDocumentName, false},
-    {GV_RPT_PRINT_FILENAME, kFileName, false},    {GV_RPT_PRINT_PAGE_RANGE, kPageRange, false},
-    {GV_RPT_LABEL_NAME, kLabelName, false},       {GV_RPT_RICHTEXT_INITIALFILE, kInitialFile, false},
+    {GV_RPT_PICTURE_FILE, kPictureFile, false},
+    {GV_RPT_POINTER, kPointer, false},
+    {GV_RPT_MESSAGE_TITLE, kMessageTitle, false},
+    {GV_RPT_OLE_CLIENT_CLASS, kOleClass, false},
+    {GV_RPT_OLE_CLIENT_NAME, kOleName, false},
+    {GV_RPT_PRINT_PRINTERNAME, kPrinterName, true},
+    {GV_RPT_PRINTER, kPrinterName, true},
+    {GV_RPT_PRINT_DOCUMENTNAME, kDocumentName, false},
+    {GV_RPT_PRINT_FILENAME, kFileName, false},
+    {GV_RPT_PRINT_PAGE_RANGE, kPageRange, false},
+    {GV_RPT_LABEL_NAME, kLabelName, false},
+    {GV_RPT_RICHTEXT_INITIALFILE, kInitialFile, false},
+    {GV_RPT_LOCALE, kLocale, false},
 };
 
 // Everything the section collects before it stores.
@@ -370,6 +379,12 @@ bool readValue(GVCompileContext* context, int16_t token, Collected& values) {
     if (attribute.token != token) continue;
     wchar_t* text = gvSyntaxTakeString(context);
     if (!text && !attribute.optional) return false;
+    // A locale Windows does not know is refused where it stands.
+    if (token == GV_RPT_LOCALE && !gvReportLocaleId(text, nullptr)) {
+      KcPoolFree(context->pool, text);
+      gvSyntaxSetErrorPosition(context);
+      return false;
+    }
     wchar_t*& slot = values.texts[attribute.slot];
     if (slot) KcPoolFree(context->pool, slot);
     slot = text;
@@ -494,6 +509,7 @@ void store(GVCompileContext* context, Collected& values) {
   storeText(context, values, kPageRange, print.pageRange);
   storeText(context, values, kMessageTitle, instance->messageTitle);
   storeText(context, values, kLabelName, label.name);
+  gvSetReportLocale(instance, values.textGiven[kLocale] ? values.texts[kLocale] : nullptr);
   // The pointer stays a text until the end of the compile parses it.
   if (instance->mousePointer) KcPoolFree(context->pool, instance->mousePointer);
   instance->mousePointer = values.textGiven[kPointer] ? values.texts[kPointer] : nullptr;

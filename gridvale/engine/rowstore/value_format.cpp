@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "core/instance.h"
 #include "core/gob_record.h"
@@ -113,7 +114,8 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
     case GV_COL_ULONG:
     case GV_COL_REAL:
     case GV_COL_DECIMAL:
-      gvFormatNumberInto(instance, value, type, format, out);
+      // Shown with the report's locale when no format is given.
+      gvFormatNumberInto(instance, value, type, format ? format : instance->shownNumberFormat, out);
       break;
     case GV_COL_DATETIME: {
       const auto& v = *static_cast<const KcDateTime*>(value);
@@ -259,11 +261,53 @@ wchar_t* prepareFormat(GVInstance* instance, const wchar_t* text, int type, int 
 }  // namespace
 
 wchar_t* gvPrepareDisplayFormat(GVInstance* instance, const wchar_t* text, int type, int lenient) {
-  return prepareFormat(instance, text, type, lenient, 0);
+  return prepareFormat(instance, text, type, lenient, instance ? instance->localeId : 0);
 }
 
 wchar_t* gvPrepareDisplayFormatAlt(GVInstance* instance, const wchar_t* text, int type, int lenient) {
-  return prepareFormat(instance, text, type, lenient, 0);
+  return prepareFormat(instance, text, type, lenient, instance ? instance->localeId : 0);
+}
+
+namespace {
+
+// A pool copy of a default format compiled for the report's locale, or null when it does
+// not compile.
+wchar_t* compileDefault(GVInstance* instance, const wchar_t* text, bool number, uint32_t locale) {
+  std::vector<wchar_t> buffer(128);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int capacity = static_cast<int>(buffer.size());
+    const int result = number ? KcFormatCompileNumberLocale(buffer.data(), text, capacity, locale)
+                              : KcFormatCompileDateTimeLocale(buffer.data(), text, capacity, locale);
+    if (result == KC_FORMAT_OK) return poolText(instance, buffer.data());
+    if (result != KC_FORMAT_TOO_SMALL) return nullptr;
+    buffer.resize(buffer.size() * 2);
+  }
+  return nullptr;
+}
+
+void replaceDefault(GVInstance* instance, wchar_t*& field, const wchar_t* text, bool number, uint32_t locale) {
+  wchar_t* compiled = compileDefault(instance, text, number, locale);
+  if (!compiled) return;  // the old form stays rather than none
+  if (field) KcPoolFree(instance->pool, field);
+  field = compiled;
+}
+
+}  // namespace
+
+void gvCompileDefaultFormats(GVInstance* instance) {
+  if (!instance) return;
+  const uint32_t locale = instance->localeId;
+  // Item texts and statement literals keep the user's number form.
+  if (!instance->numberFormat) replaceDefault(instance, instance->numberFormat, L"[GENERAL]", true, 0);
+  if (locale) {
+    replaceDefault(instance, instance->shownNumberFormat, L"[GENERAL]", true, locale);
+  } else if (instance->shownNumberFormat) {
+    KcPoolFree(instance->pool, instance->shownNumberFormat);
+    instance->shownNumberFormat = nullptr;
+  }
+  replaceDefault(instance, instance->datetimeFormat, L"[SHORTDATE] [TIME]", false, locale);
+  replaceDefault(instance, instance->dateFormat, L"[SHORTDATE]", false, locale);
+  replaceDefault(instance, instance->timeFormat, L"[TIME]", false, locale);
 }
 
 wchar_t* gvCompilePattern(GVInstance* instance, const wchar_t* pattern) {

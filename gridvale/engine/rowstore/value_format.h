@@ -40,6 +40,11 @@ wchar_t* gvCellRawText(GVInstance* instance, int32_t row, int column);
 wchar_t* gvPrepareDisplayFormat(GVInstance* instance, const wchar_t* text, int columnType, int lenient);
 // The same for the attribute-format service (the report's second locale).
 wchar_t* gvPrepareDisplayFormatAlt(GVInstance* instance, const wchar_t* text, int columnType, int lenient);
+// The instance's default formats compiled for the report's locale (instance->localeId):
+// the shown "[GENERAL]" (none without a locale), "[SHORTDATE] [TIME]", "[SHORTDATE]" and
+// "[TIME]"; the plain "[GENERAL]" of item texts and statements, made when missing, keeps
+// the user's settings.
+void gvCompileDefaultFormats(GVInstance* instance);
 // A match pattern compiled for the pattern function; null for a null or invalid pattern.
 wchar_t* gvCompilePattern(GVInstance* instance, const wchar_t* pattern);
 

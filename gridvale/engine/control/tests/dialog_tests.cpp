@@ -696,9 +696,22 @@ extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
 
 namespace {
 
-// Semantic 194: the request completed by the dialog comes back to the caller's
-// arguments only when a file was chosen; the slot itself writes no rows.
-TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
+// The bytes of a file, empty when it cannot be read.
+std::string FileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[4096];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// Semantic 194: the rows are saved where the user chose, in the chosen type and
+// encoding, and the choice comes back to the caller's arguments; a cancel writes nothing
+// and leaves them.
+TEST(SaveAsDialog, SemanticSlotSavesTheChoice) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());
   IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
@@ -709,10 +722,27 @@ TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
   auto lines = Scripted(L"?1136;1148=" + path + L";1",
                         [&] { EXPECT_EQ(sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out), 1); });
   EXPECT_TRUE(Has(lines, L"1136: Text"));
-  EXPECT_EQ(out, GV_ERR_NOT_BUILT);
+  EXPECT_EQ(out, 3) << "the rows saved";
   EXPECT_EQ(_wcsicmp(name, path.c_str()), 0) << kxsupport::Narrow(name);
   EXPECT_EQ(type, 2);
   EXPECT_EQ(flags, 0);
+  // Text proposes Unicode LE: the rows as UTF-16LE after its mark.
+  const std::string bytes = FileBytes(path);
+  const std::wstring rows = L"\xFEFFx\t1\r\ny\t2\r\nz\t3\r\n";
+  EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(wchar_t)));
+  DeleteFileW(path.c_str());
+
+  // Excel8 with headers, read back by xlrd in the gvtool check; here its type and flags.
+  const std::wstring book = kxsupport::FreshTempPath(L"gvdlg", L"rows.xls");
+  type = 2;
+  flags = 0;
+  Scripted(L"1136=Excel8 with headers;1148=" + book + L";1",
+           [&] { sem->lpVtbl->SaveAsDialog(sem, c.instance, &type, name, &flags, &out); });
+  EXPECT_EQ(out, 3);
+  EXPECT_EQ(type, 20);
+  EXPECT_EQ(flags, 5);
+  EXPECT_EQ(FileBytes(book).substr(0, 4), std::string("\xD0\xCF\x11\xE0")) << "a compound file";
+  DeleteFileW(book.c_str());
 
   type = 15;
   flags = 0;
@@ -722,6 +752,7 @@ TEST(SaveAsDialog, SemanticSlotCopiesOnlyAChoiceBack) {
   EXPECT_STREQ(name, L"unchanged");
   EXPECT_EQ(type, 15);
   EXPECT_EQ(flags, 0);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "a cancel writes no file";
   sem->lpVtbl->Release(sem);
 }
 

@@ -18,6 +18,7 @@
 #include "files/reportfile/loaders.h"
 #include "core/readable_memory.h"
 #include "core/gob_record.h"
+#include "gobs/gob_nested.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
@@ -26,6 +27,7 @@
 #include "model/object_image.h"
 #include "expr/syntax_context.h"
 #include "rowstore/table_data.h"
+#include "expr/tree_helpers.h"
 
 namespace {
 
@@ -179,8 +181,17 @@ struct ReferenceList {
   }
 };
 
+// The names a typed value's expression refers to.
+void listExpression(ReferenceList& out, const GVExprNode* value) {
+  const GVExprNode* tree = value && value->code <= GV_EXPR_LAST_CODE ? gvAttrValue(value)->tree : nullptr;
+  if (!tree) return;
+  GVExprCollector collector = {nullptr, out.pool, out.sub, out.list};
+  gvExprCollectReferenceNames(&collector, tree);
+}
+
 void listBand(ReferenceList& out, const GVBandRecord* band) {
   for (const GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next) {
+    if (gob->kind == GV_GOB_COMPUTE) listExpression(out, reinterpret_cast<const GVComputeGobRecord*>(gob)->expression);
     if (gob->kind == GV_GOB_BITMAP) {
       const auto* bitmap = reinterpret_cast<const GVBitmapGobRecord*>(gob);
       if (const wchar_t* file = gvAttrKeptText(bitmap->fileName)) {
@@ -192,6 +203,9 @@ void listBand(ReferenceList& out, const GVBandRecord* band) {
       const auto* dddw = static_cast<const GVDddwSettings*>(column->editSettings);
       if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_DDDW && dddw && dddw->name && dddw->name[0])
         out.Add(std::wstring(dddw->name) + L".gvo");
+    } else if (gob->kind == GV_GOB_REPORT) {
+      const auto* nested = reinterpret_cast<const GVReportGobRecord*>(gob);
+      if (nested->dataObject && nested->dataObject[0]) out.Add(std::wstring(nested->dataObject) + L".gvo");
     }
   }
 }
@@ -206,6 +220,7 @@ void* listReferences(KCPOOL pool, KCSUBPOOL sub, const wchar_t* library, const w
   try {
     for (const GVBandRecord* band = instance->headerBands; band; band = band->next) listBand(out, band);
     for (const GVGroupRecord* group = instance->groups; group; group = group->next) {
+      for (uint16_t i = 0; i < group->byCount; ++i) listExpression(out, group->by[i]);
       listBand(out, &group->header);
       listBand(out, &group->trailer);
     }

@@ -2,10 +2,14 @@
 // (through the save-as dialog where the request lacks one) and the text renderer.
 #include <windows.h>
 
+#include <wchar.h>
+
 #include <vector>
 
 #include "files/saveas/save_as_request.h"
 #include "files/saveas/text_data_renderer.h"
+#include "gvnetengine.h"
+#include "model/gridvale.h"
 #include "model/output_facade.h"
 
 int32_t GVGridvaleRenderer::SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding) {
@@ -14,6 +18,20 @@ int32_t GVGridvaleRenderer::SaveAsEncoded(GVSaveAsRecord* request, int32_t encod
   const int32_t result = SaveAs(request);
   saveEncoding_ = saved;
   return result;
+}
+
+int32_t GVGridvaleRenderer::SaveAsChosen(GVSaveAsRecord* request) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance || !request) return GV_OUTPUT_NOT_POSSIBLE;
+  GVSaveAsRequest saveAs(instance, L"", request->type, saveEncoding_);
+  saveAs.SetFlags(saveAs.Flags() | (request->flags & ~GV_SAVEAS_NAME_ONLY));
+  // Without a file name the target is always asked; a cancel has written nothing.
+  if (!CompleteSaveAsTarget(&saveAs)) return GV_OUTPUT_FILE_ERROR;
+  wcsncpy(request->fileName, saveAs.FileName(), 255);
+  request->fileName[255] = L'\0';
+  request->type = saveAs.Type();
+  request->flags = saveAs.Flags();
+  return WriteSaveAs(&saveAs);
 }
 
 int GVGridvaleRenderer::CompleteSaveAsTarget(GVSaveAsRequest* request) {

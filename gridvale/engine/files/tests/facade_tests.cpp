@@ -122,7 +122,8 @@ TEST(Facade, ImportTypesAndExtensions) {
     GVImportRequest request = {c.name, c.flags};
     EXPECT_EQ(report.report()->ImportFile(&request), c.result) << Narrow(c.name) << " " << c.flags;
   }
-  EXPECT_EQ(report.report()->ImportFile(nullptr), 0);
+  // Without a request the user is asked; a report without a control window cannot ask.
+  EXPECT_EQ(report.report()->ImportFile(nullptr), GV_OUTPUT_CANCELLED);
 }
 
 TEST(Facade, PageThatIsNoWebPageWritesTheTitlePair) {

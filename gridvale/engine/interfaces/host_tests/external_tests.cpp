@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <set>
 #include <sstream>
@@ -313,6 +314,39 @@ TEST_F(ExternalTable, WindowlessSwitchGivesTheOldValue) {
   EXPECT_EQ(vt_->SetWindowlessSwitch(table_, 1, &old), 1);
   EXPECT_EQ(old, 0);
   EXPECT_EQ(vt_->SetWindowlessSwitch(table_, 1, nullptr), 1);
+}
+
+// Slot 114 writes a grid report over the instance's columns, named column_N with their
+// database names as aliases, in the default fonts; the source compiles. Slot 67 fills a
+// rich-text instance's settings record, keeping its last word, and refuses other styles.
+TEST_F(ExternalTable, GridSyntaxAndRichTextSettings) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  wchar_t* text = nullptr;
+  ASSERT_EQ(vt_->GenerateGridSyntax(table_, instance, L"select s, n from t", nullptr, &text), 1);
+  ASSERT_NE(text, nullptr);
+  const std::wstring source = text;
+  EXPECT_EQ(vt_->PoolFree(table_, instance, text), 1);
+  for (const wchar_t* part : {L"name=column_1 dbname=\"column_1\" dbalias=\"s\"", L"dbalias=\"n\"",
+                              L"font.face=\"Tahoma\"", L"retrieve=\"select s, n from t\""})
+    EXPECT_NE(source.find(part), std::wstring::npos) << kxsupport::Narrow(part) << "\n" << kxsupport::Narrow(source);
+  EXPECT_NE(Compile(source), nullptr);
+
+  unsigned char record[170];
+  memset(record, 0x5A, sizeof record);
+  EXPECT_EQ(vt_->GetRichTextSettings(table_, instance, record), 0) << "a grid report has no rich-text settings";
+  EXPECT_EQ(record[0], 0x5A);
+  GVInstance* rich = Compile(
+      L"release 17;\r\ngridvale(processing=7 richtext.toolbar=yes)\r\ndetail(text=\"body\")\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\"))\r\n");
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(vt_->GetRichTextSettings(table_, rich, nullptr), 0);
+  ASSERT_EQ(vt_->GetRichTextSettings(table_, rich, record), 1);
+  int32_t fields[41];
+  memcpy(fields, record, sizeof fields);
+  EXPECT_EQ(fields[29], 1) << "the constant word";
+  EXPECT_EQ(fields[0], 0);
+  EXPECT_EQ(record[166], 0x5A) << "the last word is kept";
 }
 
 // Slot 91 writes the client-script library: the same file as gvGenerateScriptLibrary, with

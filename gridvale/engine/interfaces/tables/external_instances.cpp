@@ -3,6 +3,7 @@
 // host-created control, the presentation code and the window-less switch.
 #include <windows.h>
 
+#include "control/richtext_host.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
@@ -305,5 +306,14 @@ int32_t GV_STDCALL gvExtGetDataSourceKindMapped(GVExternal*, GVInstance* instanc
   if (!gvExtLive(instance) || !instance->rowData) return 0;
   const int kind = instance->rowData->sourceKind;
   if (outKind && kind >= GV_SOURCE_SELECT && kind <= GV_SOURCE_WEBSERVICE) *outKind = kind;
+  return 1;
+}
+
+// The rich-text settings of a rich-text instance into the host's 170-byte record, laid
+// out as the control's creation record (its last word, the control parameters, kept):
+// 1, or 0 without a record or for another style.
+int32_t GV_STDCALL gvExtGetRichTextSettings(GVExternal*, GVInstance* instance, void* settings) {
+  if (!settings || !gvExtLive(instance) || instance->presentationStyle != GV_PRESENTATION_RICHTEXT) return 0;
+  gvFillRichTextSettings(instance, 0, static_cast<GVRichTextCreateRecord*>(settings));
   return 1;
 }

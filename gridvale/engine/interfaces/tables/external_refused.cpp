@@ -1,6 +1,5 @@
 // External slots the engine answers without carrying out their operation: OLE,
-// rich-text settings, crosstab definitions, grid syntax generation and the graph
-// option. Each keeps its argument
+// the rich-text window, crosstab definitions and the graph option. Each keeps its argument
 // count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
 // text, window or block, and a slot whose return is the operation's outcome reports
 // that nothing was done. The client-script library slot writes the library.
@@ -47,8 +46,6 @@ int32_t GV_STDCALL gvExtOleFitActiveObject(GVExternal*, HWND) { return 1; }
 
 // ---- rich text ----
 
-int32_t GV_STDCALL gvExtGetRichTextSettings(GVExternal*, GVInstance*, void*) { return 0; }
-
 int32_t GV_STDCALL gvExtAttachRichTextWindow(GVExternal*, GVInstance*, HWND) { return 0; }
 
 int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance, wchar_t*** outList1,
@@ -67,12 +64,6 @@ int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance,
 int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* path, int32_t groups, int32_t options,
                                                  int32_t* outStatus) {
   return gvGenerateScriptLibrary(path, groups & 0xF, options & 0x3, outStatus);
-}
-
-int32_t GV_STDCALL gvExtGenerateGridSyntax(GVExternal*, GVInstance* instance, const wchar_t*, void*,
-                                           wchar_t** outText) {
-  Put<wchar_t*>(outText, nullptr);
-  return gvExtLive(instance) ? 1 : 0;
 }
 
 // ---- report options ----

@@ -2,6 +2,7 @@
 // imports. Text and file arguments come as 32-bit words holding the host's pointers.
 #include <wchar.h>
 
+#include "files/import/import_data.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
@@ -18,6 +19,8 @@ const wchar_t* TextOf(int32_t word) {
 
 int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t request, const wchar_t* file, int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale* report) {
+    // A file import without a file name asks the user for the file.
+    if (!file && !(request & (GV_IMPORT_CLIPBOARD | GV_IMPORT_STRING))) return report->ImportFile(nullptr);
     GVImportRequest import = {file, static_cast<int16_t>(request)};
     return report->ImportFile(&import);
   });
@@ -38,6 +41,30 @@ int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t type, const wc
     request.type = type;
     request.flags = flags;
     return report->SaveAs(&request);
+  });
+}
+
+// The save-as through the dialog: the user chooses the file, type and encoding (the
+// caller's type and flags are proposed), the rows are saved there, and the choice comes
+// back in the caller's arguments. A cancel gives -1 and changes nothing.
+int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, wchar_t* fileName, int32_t* flags,
+                                   int32_t* out) {
+  return gvsem::Call(instance, out, [&](GVGridvale* report) -> int32_t {
+    GVGridvaleRenderer* facade = report->Renderer();
+    if (!facade) return GV_OUTPUT_NOTHING;
+    GVSaveAsRecord request = {};
+    request.type = type ? *type : 0;
+    request.flags = flags ? *flags : 0;
+    const int32_t saved = facade->SaveAsChosen(&request);
+    // No name: the user cancelled, and the arguments stay as they came.
+    if (request.fileName[0] == L'\0') return saved;
+    if (fileName) {
+      wcsncpy(fileName, request.fileName, 259);
+      fileName[259] = 0;
+    }
+    if (type) *type = request.type;
+    if (flags) *flags = request.flags;
+    return saved;
   });
 }
 

@@ -76,30 +76,3 @@ int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
 int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor, int32_t* out) {
   return NotBuilt(descriptor ? instance : nullptr, out);
 }
-
-// The save-as dialog completes a request without a file name; the caller's type, name
-// and flags change only when the user chose a file. The slot writes no rows: a choice
-// is answered GV_ERR_NOT_BUILT and a cancel -1.
-int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, wchar_t* fileName, int32_t* flags,
-                                   int32_t* out) {
-  return gvsem::Call(instance, out, [&](GVGridvale*) -> int32_t {
-    GVGridvaleCtrl* control = nullptr;
-    if (!gvControlOfInstance(instance, &control)) return -1;
-    GVSaveAsDialogRequest request{};
-    request.type = type ? *type : 0;
-    request.flags = (flags ? *flags : 0) | 0x8000;
-    if (request.type == 0) {
-      request.type = 2;  // text with headers, as a save-as with no type proposes
-      request.flags |= 1;
-    }
-    request.encoding = -1;
-    if (!control->SaveRowsAsDialog(&request)) return -1;
-    if (fileName) {
-      wcsncpy(fileName, request.fileName, 259);
-      fileName[259] = 0;
-    }
-    if (type) *type = request.type;
-    if (flags) *flags = request.flags;
-    return GV_ERR_NOT_BUILT;
-  });
-}

@@ -68,7 +68,7 @@ int headerCount(const GVInstance* instance) {
 TEST(SyntaxKeywords, TablesAreSortedAndFoundInAnyCase) {
   for (int i = 1; i < GV_SECTION_COUNT; ++i)
     EXPECT_LT(gvKeywordCompare(gvSectionKeywords[i - 1].name, gvSectionKeywords[i].name), 0) << i;
-  ASSERT_EQ(gvGridvaleKeywordCount, 173);
+  ASSERT_EQ(gvGridvaleKeywordCount, 174);
   for (int i = 1; i < gvGridvaleKeywordCount; ++i)
     EXPECT_LT(gvKeywordCompare(gvGridvaleKeywords[i - 1].name, gvGridvaleKeywords[i].name), 0) << i;
   for (int i = 0; i < gvGridvaleKeywordCount; ++i)

@@ -289,6 +289,27 @@ TEST_F(LoaderTest, ReferencesOfAnEntry) {
   KcPoolDestroy(pool);
 }
 
+// A nested report's entry and the bitmap file a computed field's expression names are
+// listed in their band's order.
+TEST_F(LoaderTest, ReferencesOfANestedReportAndAnExpression) {
+  const std::wstring source = std::wstring(kReport) +
+                              L"report(band=detail x=\"100\" y=\"1\" height=\"10\" width=\"40\" name=kid "
+                              L"dataobject=\"child\")\r\n"
+                              L"compute(band=detail x=\"150\" y=\"1\" height=\"10\" width=\"40\" name=pic "
+                              L"expression=\"bitmap(~\"pic.bmp~\")\")\r\n";
+  GVInstance* nesting = Compile(source.c_str());
+  ASSERT_NE(nesting, nullptr);
+  ASSERT_EQ(gvSaveLibrary(nesting, first_.c_str(), L"nest"), 1);
+  gvDestroyInstance(nesting);
+  KCPOOL pool = KcPoolCreateAlt(0);
+  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"nest"));
+  ASSERT_NE(list, nullptr);
+  std::vector<std::wstring> names;
+  for (void* item = KcListFirst(list); item; item = KcListNext(list)) names.push_back(static_cast<wchar_t*>(item));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"logo.bmp", L"d_list.gvo", L"child.gvo", L"pic.bmp"}));
+  KcPoolDestroy(pool);
+}
+
 // --- the library entry -------------------------------------------------------------------
 
 // Three libraries (the fixture's two and a third), entries read back whole, and loads
