@@ -38,6 +38,7 @@
 #include "kxruntime/rt_session.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
+#include "msscci_ops.h"
 
 namespace {
 
@@ -834,7 +835,7 @@ void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
-           L"--answer N --dialog SCRIPT "
+           L"--answer N --dialog SCRIPT --hklm KEY "
            L"--status-lines\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
@@ -843,7 +844,7 @@ void Usage() {
            L"--liblist-browse TEXT CARET | "
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
-           L"--color KEY VALUE | --color-default | --color-apply\n"
+           L"--color KEY VALUE | --color-default | --color-apply | --msscci OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -923,6 +924,15 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color", OpColor},
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
+      {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
+      {L"--msscci",
+       [](Command& c) {
+         MsscciHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line,
+                         Context()->mainWindow};
+         MsscciOperation(host);
+       }},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -939,6 +949,7 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   g_colors.Close();
+  MsscciClose();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;
