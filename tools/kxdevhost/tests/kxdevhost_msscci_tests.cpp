@@ -419,3 +419,195 @@ TEST_F(MsscciTest, VisualDiffCommandLine) {
     EXPECT_EQ(kxsupport::ReadFileBytes(out), c.args.empty() ? "<missing>" : c.args);
   }
 }
+
+// Only the product's two callers may initialise; an open that fails (a project name
+// that is no folder, or none with a user and an auxiliary path) leaves the context
+// unusable, so that a good open after it fails too.
+TEST_F(MsscciTest, InitialiseAndOpenRules) {
+  const std::wstring dll = kxsupport::ProgramDir() + L"kxfilescc.dll";
+  EXPECT_EQ(Run({L"--dialog", L"?65535;1", L"--msscci", L"load", dll, L"--msscci", L"init", L"korvexstudio",
+                 L"--msscci", L"init", L"Qendra"}),
+            (Lines{"0x00000000 " + N(dll), "DIALOG: Initialization failed",
+                   "65535: This SCC provider cannot be used with the current client application.",
+                   "-1 - 0x00000000 0 0", "0 Korvexstudio Native SCC 0x0200828d 256 256"}));
+  const std::wstring missing = top_ + L"\\nowhere";
+  struct Case {
+    std::wstring project, aux;
+  } cases[] = {{missing, L"-"}, {L"-", store_}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(N(c.project) + " " + N(c.aux));
+    EXPECT_EQ(Run({L"--msscci", L"load", dll,       L"--msscci", L"init",     L"Korvexstudio", L"--msscci",
+                   L"open",     L"bob",  c.project, local_,      c.aux,       L"--msscci",     L"open",
+                   L"bob",      store_,  local_,    L"-",        L"--msscci", L"query",        Local(L"a.srd")}),
+              (Lines{"0x00000000 " + N(dll), "0 Korvexstudio Native SCC 0x0200828d 256 256", "-1", "-1", "0 0x0"}));
+  }
+}
+
+// Without a user the settings dialog asks for the project: confirmed it opens; an empty
+// user name or a storage folder that does not exist offers to go on, and No cancels.
+// SccGetProjPath hands back what was confirmed, the local path only when it may change.
+TEST_F(MsscciTest, SettingsDialog) {
+  const std::wstring dll = kxsupport::ProgramDir() + L"kxfilescc.dll";
+  const std::vector<std::wstring> head{L"--msscci", L"load", dll, L"--msscci", L"init", L"Korvexstudio"};
+  const std::string caption = "DIALOG: KXNative Source Management Settings";
+  struct Case {
+    std::wstring script;
+    std::vector<std::wstring> ops;
+    Lines lines;
+  } cases[] = {
+      {L"?1003;?1004;?1007;1003=carol;1004=" + store_ + L";1",
+       {L"--msscci", L"open", L"-", L"-", local_, L"-"},
+       {caption, "1003: ", "1004: ", "1007: " + N(local_), "0"}},
+      {L"1003=;1|?65535;7",
+       {L"--msscci", L"open", L"-", L"-", local_, L"-"},
+       {caption, "DIALOG: Korvexstudio Native SCC",
+        "65535: You must enter a valid user name. Do you want to continue with a source control connection?", "-1"}},
+      {L"1003=carol;1004=" + top_ + L"\\nowhere;1|?65535;7",
+       {L"--msscci", L"open", L"-", L"-", local_, L"-"},
+       {caption, "DIALOG: Korvexstudio Native SCC",
+        "65535: You must specify a valid Storage Location directory that will contain the archived files for your "
+        "project. Do you want to continue with a source controlled connection? ",
+        "-1"}},
+      {L"2|7", {L"--msscci", L"open", L"-", L"-", local_, L"-"}, {caption, "DIALOG: Korvexstudio Native SCC", "-1"}},
+      {L"1003=carol;1004=" + store_ + L";1007=" + top_ + L";1",
+       {L"--msscci", L"projpath", L"-", L"-", local_, L"-", L"1"},
+       {caption, "0 carol|" + N(store_) + "|" + N(top_)}},
+      {L"1003=carol;1004=" + store_ + L";1007=" + top_ + L";1",
+       {L"--msscci", L"projpath", L"dave", L"-", local_, L"-", L"0"},
+       {caption, "0 carol|" + N(store_) + "|" + N(local_)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(N(c.script));
+    std::vector<std::wstring> args{L"--dialog", c.script};
+    args.insert(args.end(), head.begin(), head.end());
+    args.insert(args.end(), c.ops.begin(), c.ops.end());
+    Lines lines = Run(args);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), c.lines);
+  }
+  // A confirmed dialog gives a working project: carol adds and holds the file.
+  WriteBytes(Local(L"a.srd"), "text");
+  const Lines lines = Run({L"--dialog",
+                           L"1003=carol;1004=" + store_ + L";1",
+                           L"--msscci",
+                           L"load",
+                           dll,
+                           L"--msscci",
+                           L"init",
+                           L"Korvexstudio",
+                           L"--msscci",
+                           L"open",
+                           L"-",
+                           L"-",
+                           local_,
+                           L"-",
+                           L"--msscci",
+                           L"add",
+                           Local(L"a.srd"),
+                           L"--msscci",
+                           L"checkout",
+                           Local(L"a.srd"),
+                           L"--msscci",
+                           L"query",
+                           Local(L"a.srd")});
+  EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+            (Lines{"textout 4|Checking out " + N(Local(L"a.srd")) + "...", "0", "0 0x1001"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(Archive(L"a.srd.prp")).substr(0, 7), std::string("1carol\0", 7));
+}
+
+// The command options: only command 10 has them; a valid command and the four bits are
+// stored; an invalid command still stores the bits, says why and stays open on Yes; the
+// dialog shows what is stored.
+TEST_F(MsscciTest, CommandOptions) {
+  const std::wstring dll = kxsupport::ProgramDir() + L"kxfilescc.dll";
+  const std::string caption = "DIALOG: KXNative Command Options";
+  auto options = [&](const std::wstring& script) {
+    Lines lines = Run({L"--dialog", script, L"--msscci", L"load", dll, L"--msscci", L"options", L"10"});
+    return Lines(lines.begin() + 1, lines.end());
+  };
+  EXPECT_EQ(Run({L"--msscci", L"load", dll, L"--msscci", L"options", L"3"})[1], "-14");
+  EXPECT_EQ(options(L"1002=C:\\tools\\diff.exe %s %s;1014;1016;1"), (Lines{caption, "1"}));
+  EXPECT_EQ(Setting(L"SccDiffUtil"), "C:\\tools\\diff.exe %s %s");
+  EXPECT_EQ(Setting(L"SccDiffFlags"), "9");
+  EXPECT_EQ(options(L"?1002;?1014;?1015;?1017;?1016;2"),
+            (Lines{caption, "1002: C:\\tools\\diff.exe %s %s", "1014: Enclose file names in double quotes",
+                   "1015: Refer to local KXL entry as argument #1", "1017: Generate short (8.3) file names",
+                   "1016: Generate an extra space prior to file arguments", "1"}));
+  // Three places: the bits are stored, the command is not; Yes keeps the dialog, which
+  // the watcher then cancels.
+  EXPECT_EQ(options(L"1002=C:\\tools\\other.exe %s %s %s;1015;1|?65535;6"),
+            (Lines{caption, "DIALOG: Error Saving Settings",
+                   "65535: Compare differences specification must contain two \"%s\" arguments for file name "
+                   "substitution. \r",
+                   "Example: c:\\devstudio\\vc\\bin\\windiff.exe  %s  %s  Continue?", "1"}));
+  EXPECT_EQ(Setting(L"SccDiffUtil"), "C:\\tools\\diff.exe %s %s");
+  EXPECT_EQ(Setting(L"SccDiffFlags"), "11");
+  EXPECT_EQ(options(L"1002=;1|?65535;7"), (Lines{caption, "DIALOG: Error Saving Settings", "65535:   Continue?", "1"}));
+}
+
+// The history dialog shows the status file: who holds the file, its revision and date.
+TEST_F(MsscciTest, History) {
+  WriteBytes(Local(L"a.srd"), "text");
+  WriteBytes(Local(L"b.srd"), "text");
+  Session({L"--msscci", L"add", Local(L"a.srd") + L"|" + Local(L"b.srd"), L"--msscci", L"checkout", Local(L"a.srd")});
+  const std::string script = "?1010;?1011;?1012;?1013;1";
+  const Lines lines = Session({L"--msscci", L"history", Local(L"a.srd"), L"--msscci", L"history", Local(L"b.srd"),
+                               L"--msscci", L"history", Local(L"c.srd")},
+                              L"bob", {}, {}, L"?1010;?1011;?1012;?1013;1|?1010;?1011;?1012;?1013;1");
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4),
+            (Lines{"DIALOG: KX Native History", "1010: " + N(Local(L"a.srd")), "1011: Checked out by bob", "1012: 1"}));
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex(std::string("1013:  ") + kDate))) << lines[4];
+  EXPECT_EQ(lines[5], "0");
+  EXPECT_EQ(lines[8], "1011: Registered and not checked out.");
+  EXPECT_EQ(lines[11], "0");
+  EXPECT_EQ(lines[12], "-8");
+}
+
+// The populate list of a folder names the files that have a status file, under their
+// local names; of a file it needs its status file.
+TEST_F(MsscciTest, PopulateList) {
+  CreateDirectoryW(Local(L"sub").c_str(), nullptr);
+  for (const wchar_t* name : {L"sub\\a.srd", L"sub\\b.srd", L"sub\\c.srd"}) WriteBytes(Local(name), "text");
+  Session({L"--msscci", L"add", Local(L"sub\\a.srd") + L"|" + Local(L"sub\\b.srd"), L"--msscci", L"checkout",
+           Local(L"sub\\b.srd")});
+  Lines lines = Session({L"--msscci", L"populate", L"0", Local(L"sub"), L"1", L"--msscci", L"populate", L"0",
+                         Local(L"sub\\c.srd"), L"0", L"--msscci", L"populate", L"5", Local(L"sub"), L"1"},
+                        L"alice");
+  std::string lowered = N(local_);
+  CharLowerA(lowered.data());
+  EXPECT_EQ(lines, (Lines{"pl 0x1 " + lowered + "\\sub\\a.srd", "pl 0x5 " + lowered + "\\sub\\b.srd", "0 0x0",
+                          "-15 0x0", "-15 0x0"}));
+  lines = Session({L"--msscci", L"populate", L"0", Local(L"sub\\b.srd"), L"0"});
+  EXPECT_EQ(lines, (Lines{"pl 0x1003 " + N(Local(L"sub\\b.srd")), "0 0x0"}));
+}
+
+// Get of named files and of every archived file (with sub-folders); removal goes on
+// after a file that cannot be removed and reports the failure.
+TEST_F(MsscciTest, GetAndRemove) {
+  CreateDirectoryW(Local(L"sub").c_str(), nullptr);
+  WriteBytes(Local(L"a.srd"), "a text");
+  WriteBytes(Local(L"sub\\b.srd"), "b text");
+  Session({L"--msscci", L"add", Local(L"a.srd") + L"|" + Local(L"sub\\b.srd")});
+  WriteBytes(Local(L"a.srd"), "changed");
+  EXPECT_EQ(Session({L"--msscci", L"get", Local(L"a.srd"), L"0"}), (Lines{"0"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(Local(L"a.srd")), "a text");
+  RemoveTree(local_);
+  CreateDirectoryW(local_.c_str(), nullptr);
+  EXPECT_EQ(Session({L"--msscci", L"get", L"-", L"1"}), (Lines{"0"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(Local(L"a.srd")), "a text");
+  EXPECT_FALSE(kxsupport::FileExists(Local(L"sub\\b.srd")));
+  EXPECT_FALSE(kxsupport::FileExists(Local(L"a.srd.prp")));
+  EXPECT_EQ(Session({L"--msscci", L"get", L"-", L"3"}), (Lines{"0"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(Local(L"sub\\b.srd")), "b text");
+  EXPECT_FALSE(ReadOnly(Local(L"sub\\b.srd")));
+  // The first file's archive copy is a folder now, which no file deletion removes.
+  SetFileAttributesW(Archive(L"a.srd").c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(Archive(L"a.srd").c_str());
+  CreateDirectoryW(Archive(L"a.srd").c_str(), nullptr);
+  const Lines lines = Session({L"--msscci", L"remove", Local(L"a.srd") + L"|" + Local(L"sub\\b.srd"), L"--msscci",
+                               L"query", Local(L"a.srd") + L"|" + Local(L"sub\\b.srd")});
+  EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), (Lines{"-8", "0 0x1|0x0"}));
+  EXPECT_FALSE(kxsupport::FileExists(Archive(L"sub\\b.srd")));
+  EXPECT_TRUE(kxsupport::FileExists(Local(L"sub\\b.srd")));
+}
