@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -610,4 +613,101 @@ TEST_F(MsscciTest, GetAndRemove) {
   EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), (Lines{"-8", "0 0x1|0x0"}));
   EXPECT_FALSE(kxsupport::FileExists(Archive(L"sub\\b.srd")));
   EXPECT_TRUE(kxsupport::FileExists(Local(L"sub\\b.srd")));
+}
+
+namespace {
+
+// What the status readers make of a status file's bytes: the query's status and
+// revision, and the populate list's status (which reads the user from the next 32 bytes).
+struct Reading {
+  std::string query, revision, populate;
+};
+
+std::string Trimmed(std::string text) {
+  text.resize(strlen(text.c_str()));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+Reading Read(const std::string& all, const std::string& user) {
+  const std::string bytes = all.substr(0, 300);
+  Reading r{"0x1", "0", "0x1"};
+  if (!bytes.empty() && bytes[0] == '1') {
+    r.query = Trimmed(bytes.substr(1, bytes.find('\r') - 1)) == user ? "0x1001" : "0x5";
+    std::string name = bytes.substr(1, 32);
+    name = name.substr(0, name.find_first_of(std::string("\r\0", 2)));
+    r.populate = Trimmed(name) == user ? "0x1003" : "0x5";
+  }
+  const size_t line = bytes.find("\r\n");
+  if (line != std::string::npos) {
+    std::string second = bytes.substr(line + 2);
+    second = second.substr(0, second.find(' '));
+    second.resize(strlen(second.c_str()));
+    if (!second.empty()) r.revision = second;
+  }
+  return r;
+}
+
+}  // namespace
+
+// Status files of any bytes (made from the characters that mean something to them, and
+// longer than the 300 bytes read): every reader gives what the format says, the
+// transitions give a valid result and leave a status file the readers read again.
+TEST_F(MsscciTest, StatusFilesOfAnyBytes) {
+  std::mt19937 random(59);
+  const std::string alphabet = std::string("01\r\n \0bobalice9", 16);
+  const int count = 40;
+  std::vector<std::string> contents;
+  std::wstring files;
+  for (int i = 0; i < count; ++i) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 360);
+    for (int k = 0; k < length; ++k)
+      bytes += random() % 4 == 0 ? static_cast<char>('!' + random() % 90) : alphabet[random() % alphabet.size()];
+    if (i % 5 == 0) bytes = "1bob" + std::string(random() % 40, ' ') + bytes;
+    const std::wstring name = L"f" + std::to_wstring(i) + L".srd";
+    WriteBytes(Local(name), "text");
+    WriteBytes(Archive(name), "text");
+    WriteBytes(Archive(name + L".prp"), bytes);
+    contents.push_back(bytes);
+    files += (i ? L"|" : L"") + Local(name);
+  }
+  const Lines lines =
+      Session({L"--msscci", L"query",    files,         L"--msscci", L"queryex",  files,    L"--msscci", L"populate",
+               L"0",        local_,      L"1",          L"--msscci", L"checkout", files,    L"--msscci", L"checkin",
+               files,       L"--msscci", L"uncheckout", files,       L"--msscci", L"query", files});
+  ASSERT_GE(lines.size(), static_cast<size_t>(1 + count + 1 + count + 1));
+  std::string statuses;
+  std::map<std::string, std::string> populated;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("pl ", 0) == 0) {
+      const size_t blank = lines[i].find(' ', 3);
+      populated[lines[i].substr(blank + 1)] = lines[i].substr(3, blank - 3);
+    }
+  std::string lowered = N(local_);
+  CharLowerA(lowered.data());
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(Shown(contents[i]));
+    const Reading expected = Read(contents[i], "bob");
+    statuses += (i ? "|" : "") + expected.query;
+    const std::string name = N(Local(L"f" + std::to_wstring(i) + L".srd"));
+    // kxdevhost shows CR and LF as \r and \n.
+    const std::string shown =
+        std::regex_replace(std::regex_replace(expected.revision, std::regex("\r"), "\\r"), std::regex("\n"), "\\n");
+    EXPECT_EQ(lines[1 + i], "cb " + name + "|" + shown);
+    EXPECT_EQ(populated[lowered + "\\f" + std::to_string(i) + ".srd"], expected.populate);
+  }
+  EXPECT_EQ(lines[0], "0 " + statuses);
+  // Whatever the transitions did, each status file is one the readers understand, and
+  // the results were MSSCCI codes.
+  std::string after;
+  for (int i = 0; i < count; ++i) {
+    const std::string bytes = kxsupport::ReadFileBytes(Archive(L"f" + std::to_wstring(i) + L".srd.prp"));
+    after += (i ? "|" : "") + Read(bytes, "bob").query;
+  }
+  EXPECT_EQ(lines.back(), "0 " + after);
+  for (const std::string& line : lines)
+    if (line.size() <= 3) {
+      EXPECT_TRUE(line == "0" || line == "-4" || line == "-5") << line;
+    }
 }
