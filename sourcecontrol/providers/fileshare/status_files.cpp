@@ -69,7 +69,7 @@ StatusContent ParseStatus(const std::string& bytes) {
   }
   content.revision = content.secondLine.substr(0, content.secondLine.find(' '));
   content.revision.resize(strlen(content.revision.c_str()));
-  if (content.revision.empty()) content.revision = "0";
+  if (content.revision.empty()) content.revision.assign(1, '0');
   return content;
 }
 
@@ -110,8 +110,11 @@ SCCRTN RunTransition(ProviderContext& context, Transition transition, const std:
     const std::string rest = old.hasSecondLine ? "\r\n" + old.secondLine : "";
     switch (transition) {
       case Transition::Checkout:
-        if (!bytes.empty() && bytes[0] == '0') replacement = std::string("1") + context.user + '\0' + rest;
-        else result = SCC_E_ALREADYCHECKEDOUT;
+        if (!bytes.empty() && bytes[0] == '0') {
+          replacement.assign(1, '1').append(context.user).append(1, '\0').append(rest);
+        } else {
+          result = SCC_E_ALREADYCHECKEDOUT;
+        }
         break;
       case Transition::Checkin:
         if (!heldByUser) result = SCC_E_NOTCHECKEDOUT;
