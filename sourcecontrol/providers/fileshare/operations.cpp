@@ -52,6 +52,28 @@ bool TakeOver(ProviderContext& context, const char* user, const char* project, c
   return true;
 }
 
+enum class Outcome { LastFile, AnyFailure };
+
+// Each file after its progress line and with its archive path (missing folders made):
+// the result is the last file's, or SCC_E_ACCESSFAILURE when any file failed.
+template <class Step>
+SCCRTN EachFile(void* context, long count, LPCSTR* names, UINT progressText, Outcome outcome, Step&& step) {
+  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
+    ProviderContext* c = Context(context);
+    if (!c) return SCC_E_ACCESSFAILURE;
+    SCCRTN result = SCC_OK;
+    for (long i = 0; i < count; ++i) {
+      Progress(*c, progressText, names[i]);
+      std::string archive;
+      SCCRTN file = ArchivePath(*c, names[i], true, &archive);
+      if (file == SCC_OK) file = step(*c, names[i], archive);
+      if (outcome == Outcome::LastFile) result = file;
+      else if (file != SCC_OK) result = SCC_E_ACCESSFAILURE;
+    }
+    return result;
+  });
+}
+
 // SccGet with SCC_GET_ALL: every archived file below `folder` goes to the same place
 // below the local root.
 SCCRTN FetchAll(ProviderContext& context, const std::string& folder, bool recursive) {
@@ -171,102 +193,56 @@ SCCRTN SccGet(void* context, HWND, long count, LPCSTR* names, long flags, LPCMDO
 }
 
 SCCRTN SccCheckout(void* context, HWND, long count, LPCSTR* names, LPCSTR, long, LPCMDOPTS) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      Progress(*c, 9, names[i]);
-      std::string archive;
-      result = ArchivePath(*c, names[i], true, &archive);
-      if (result == SCC_OK) result = RunTransition(*c, Transition::Checkout, archive, {});
-      if (result == SCC_OK && !Fetch(archive, LocalLong(names[i]))) result = SCC_E_ACCESSFAILURE;
-    }
-    return result;
-  });
+  return EachFile(context, count, names, 9, Outcome::LastFile,
+                  [](ProviderContext& c, const char* name, const std::string& archive) -> SCCRTN {
+                    SCCRTN result = RunTransition(c, Transition::Checkout, archive, {});
+                    if (result == SCC_OK && !Fetch(archive, LocalLong(name))) result = SCC_E_ACCESSFAILURE;
+                    return result;
+                  });
 }
 
 SCCRTN SccCheckin(void* context, HWND, long count, LPCSTR* names, LPCSTR, long, LPCMDOPTS) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      Progress(*c, 8, names[i]);
-      std::string archive;
-      result = ArchivePath(*c, names[i], true, &archive);
-      const std::string local = LocalLong(names[i]);
-      if (result == SCC_OK) result = RunTransition(*c, Transition::Checkin, archive, local);
-      if (result == SCC_OK) MakeWritable(local);
-    }
-    return result;
-  });
+  return EachFile(context, count, names, 8, Outcome::LastFile,
+                  [](ProviderContext& c, const char* name, const std::string& archive) -> SCCRTN {
+                    const std::string local = LocalLong(name);
+                    const SCCRTN result = RunTransition(c, Transition::Checkin, archive, local);
+                    if (result == SCC_OK) MakeWritable(local);
+                    return result;
+                  });
 }
 
 SCCRTN SccUncheckout(void* context, HWND, long count, LPCSTR* names, long, LPCMDOPTS) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      Progress(*c, 10, names[i]);
-      std::string archive;
-      result = ArchivePath(*c, names[i], true, &archive);
-      if (result == SCC_OK) result = RunTransition(*c, Transition::Undo, archive, {});
-      if (result != SCC_E_ACCESSFAILURE && !Fetch(archive, LocalLong(names[i]))) result = SCC_E_ACCESSFAILURE;
-    }
-    return result;
-  });
+  return EachFile(context, count, names, 10, Outcome::LastFile,
+                  [](ProviderContext& c, const char* name, const std::string& archive) -> SCCRTN {
+                    // The local file becomes the archived one also when another user holds it.
+                    SCCRTN result = RunTransition(c, Transition::Undo, archive, {});
+                    if (result != SCC_E_ACCESSFAILURE && !Fetch(archive, LocalLong(name))) result = SCC_E_ACCESSFAILURE;
+                    return result;
+                  });
 }
 
 SCCRTN SccAdd(void* context, HWND, long count, LPCSTR* names, LPCSTR, long*, LPCMDOPTS) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      Progress(*c, 7, names[i]);
-      std::string archive;
-      result = ArchivePath(*c, names[i], true, &archive);
-      if (result != SCC_OK) continue;
-      if (!CopyFileA(LocalLong(names[i]).c_str(), archive.c_str(), FALSE)) {
-        result = SCC_E_ACCESSFAILURE;
-        continue;
-      }
-      result = RunTransition(*c, Transition::Add, archive, {});
-      MakeReadOnly(archive);
-    }
-    return result;
-  });
+  return EachFile(context, count, names, 7, Outcome::LastFile,
+                  [](ProviderContext& c, const char* name, const std::string& archive) -> SCCRTN {
+                    // An archive copy that exists already is read-only: the copy over it fails.
+                    if (!CopyFileA(LocalLong(name).c_str(), archive.c_str(), FALSE)) return SCC_E_ACCESSFAILURE;
+                    const SCCRTN result = RunTransition(c, Transition::Add, archive, {});
+                    MakeReadOnly(archive);
+                    return result;
+                  });
 }
 
 SCCRTN SccRemove(void* context, HWND, long count, LPCSTR* names, LPCSTR, long, LPCMDOPTS) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      Progress(*c, 11, names[i]);
-      std::string archive;
-      if (ArchivePath(*c, names[i], false, &archive) != SCC_OK) {
-        result = SCC_E_ACCESSFAILURE;
-        continue;
-      }
-      MakeWritable(archive);
-      if (!DeleteFileA(archive.c_str())) {
-        result = SCC_E_ACCESSFAILURE;
-        continue;
-      }
-      const std::string status = archive + ".prp";
-      MakeWritable(status);
-      if (!DeleteFileA(status.c_str())) {
-        result = SCC_E_ACCESSFAILURE;
-        continue;
-      }
-      MakeWritable(LocalLong(names[i]));
-    }
-    return result;
-  });
+  return EachFile(context, count, names, 11, Outcome::AnyFailure,
+                  [](ProviderContext&, const char* name, const std::string& archive) -> SCCRTN {
+                    MakeWritable(archive);
+                    if (!DeleteFileA(archive.c_str())) return SCC_E_ACCESSFAILURE;
+                    const std::string status = archive + ".prp";
+                    MakeWritable(status);
+                    if (!DeleteFileA(status.c_str())) return SCC_E_ACCESSFAILURE;
+                    MakeWritable(LocalLong(name));
+                    return SCC_OK;
+                  });
 }
 
 SCCRTN SccDiff(void* context, HWND window, LPCSTR name, long flags, LPCMDOPTS) {
