@@ -74,6 +74,32 @@ SCCRTN EachFile(void* context, long count, LPCSTR* names, UINT progressText, Out
   });
 }
 
+// The statuses of the files. The plain query fails when any file had an access failure;
+// the extended one hands each controlled file with its revision to the callback, and
+// its result is that of the last file that did not go to the callback.
+SCCRTN QueryFiles(void* context, long count, LPCSTR* names, long* statuses, bool extended, SCCQUERYINFOEXFUNC callback,
+                  void* callerData) {
+  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
+    ProviderContext* c = Context(context);
+    if (!c) return SCC_E_ACCESSFAILURE;
+    SCCRTN result = SCC_OK;
+    for (long i = 0; i < count; ++i) {
+      std::string archive, revision;
+      bool failed = ArchivePath(*c, names[i], true, &archive) != SCC_OK;
+      statuses[i] = failed ? SCC_STATUS_INVALID : QueryStatus(*c, archive, &failed, &revision);
+      if (!extended) {
+        if (failed) result = SCC_E_ACCESSFAILURE;
+      } else if (!failed && (statuses[i] & SCC_STATUS_CONTROLLED) && callback) {
+        SccQueryInfoExRecord record{36, 0, 1, names[i], revision.c_str(), {0, 0, 0, 0}};
+        callback(callerData, &record);
+      } else {
+        result = failed ? SCC_E_ACCESSFAILURE : SCC_OK;
+      }
+    }
+    return result;
+  });
+}
+
 // SccGet with SCC_GET_ALL: every archived file below `folder` goes to the same place
 // below the local root.
 SCCRTN FetchAll(ProviderContext& context, const std::string& folder, bool recursive) {
@@ -282,39 +308,12 @@ SCCRTN SccHistory(void* context, HWND window, long, LPCSTR* names, long, LPCMDOP
 }
 
 SCCRTN SccQueryInfo(void* context, long count, LPCSTR* names, long* statuses) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      std::string archive, revision;
-      bool failed = ArchivePath(*c, names[i], true, &archive) != SCC_OK;
-      statuses[i] = failed ? SCC_STATUS_INVALID : QueryStatus(*c, archive, &failed, &revision);
-      if (failed) result = SCC_E_ACCESSFAILURE;
-    }
-    return result;
-  });
+  return QueryFiles(context, count, names, statuses, false, nullptr, nullptr);
 }
 
 SCCRTN SccQueryInfoEx(void* context, long count, LPCSTR* names, long* statuses, SCCQUERYINFOEXFUNC callback,
                       void* callerData) {
-  return Guarded(SCC_E_ACCESSFAILURE, [&]() -> SCCRTN {
-    ProviderContext* c = Context(context);
-    if (!c) return SCC_E_ACCESSFAILURE;
-    SCCRTN result = SCC_OK;
-    for (long i = 0; i < count; ++i) {
-      std::string archive, revision;
-      bool failed = ArchivePath(*c, names[i], true, &archive) != SCC_OK;
-      statuses[i] = failed ? SCC_STATUS_INVALID : QueryStatus(*c, archive, &failed, &revision);
-      if (!failed && (statuses[i] & SCC_STATUS_CONTROLLED) && callback) {
-        SccQueryInfoExRecord record{36, 0, 1, names[i], revision.c_str(), {0, 0, 0, 0}};
-        callback(callerData, &record);
-        continue;
-      }
-      result = failed ? SCC_E_ACCESSFAILURE : SCC_OK;
-    }
-    return result;
-  });
+  return QueryFiles(context, count, names, statuses, true, callback, callerData);
 }
 
 SCCRTN SccPopulateList(void* context, long command, long count, LPCSTR* names, POPLISTFUNC populate, void* callerData,
