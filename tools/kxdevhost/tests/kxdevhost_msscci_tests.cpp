@@ -380,6 +380,11 @@ TEST_F(MsscciTest, VisualDiffCommandLine) {
   for (wchar_t& ch : slashed)
     if (ch == L'\\') ch = L'/';
   const std::string archive = N(Archive(L"a.srd")), local = N(Local(L"a.srd"));
+  auto shortForm = [](const std::wstring& path) {
+    wchar_t text[MAX_PATH] = {};
+    GetShortPathNameW(path.c_str(), text, MAX_PATH);
+    return N(text);
+  };
   struct Case {
     std::wstring command;
     const wchar_t* bits;
@@ -394,6 +399,11 @@ TEST_F(MsscciTest, VisualDiffCommandLine) {
       {L"C:\\windows\\system32\\cmd.exe /c echo %S %s>" + slashed,
        L"9",
        " \"" + archive + "\"  \"" + local + "\"\r\n",
+       {}},
+      // Short names, the local file first.
+      {L"C:\\windows\\system32\\cmd.exe /c echo %s %s>" + slashed,
+       L"6",
+       shortForm(Local(L"a.srd")) + " " + shortForm(Archive(L"a.srd")) + "\r\n",
        {}},
       {L"C:\\windows\\system32\\cmd.exe /c echo %s %s %s>" + slashed,
        L"0",
