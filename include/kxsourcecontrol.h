@@ -10,7 +10,7 @@
 // on the calling thread (the IDE main window does it for message 0x45F).
 //
 // The source-control maps, the connection change, local-file writing, the offline
-// status file, the difference operations, history, properties, the extended changing
+// status file's metadata blocks, the difference operations, history, properties, the extended changing
 // operations and the case-sensitive names are not provided: their slots answer
 // E_NOTIMPL.
 //

@@ -197,6 +197,7 @@ STDMETHODIMP Engine::Connect() {
                                   settings_.localRoot, true, settings_.delGenFiles);
   if (opened < 0) {
     SetStateLocked(KX_SCC_OFFLINE);
+    RestoreOfflineStatusCache(kxcFile_, true);
     WriteMessage(log_, 1, 1, 7015, settings_.provider.c_str());
     return opened;
   }
@@ -214,6 +215,9 @@ STDMETHODIMP Engine::Connect() {
   WriteLog(log_, text.substr(0, 779).c_str(), 0, 3);
   SetStateLocked(KX_SCC_CONNECTED);
   ReadProviderQuirks();
+  int extended = 0;
+  SupportsQueryInfoEx(&extended);
+  if (extended) RestoreOfflineStatusCache(kxcFile_, true);
   if (settings_.toolMode) {
     multiThreaded_ = 0;
   } else {
@@ -259,6 +263,7 @@ STDMETHODIMP Engine::Disconnect() {
       refreshHandle_ = nullptr;
     }
   }
+  if (!settings_.toolMode && UpdateOfflineStatusCache(shown ? 1 : 0, 1) == S_OK) shown = true;
   std::shared_ptr<SMS_Session> session;
   {
     Lock hold(stateLock_);
@@ -414,7 +419,6 @@ STDMETHODIMP Engine::RegisterMapObjects(IUnknown*, IUnknown*, uint32_t) { return
 STDMETHODIMP Engine::FlushMaps(int) { return E_NOTIMPL; }
 STDMETHODIMP Engine::DiffList(void*, void*, uint32_t*) { return E_NOTIMPL; }
 STDMETHODIMP Engine::WriteLocalFile(const wchar_t*, const wchar_t*, uint32_t, uint32_t) { return E_NOTIMPL; }
-STDMETHODIMP Engine::UpdateOfflineStatusCache(int, int) { return E_NOTIMPL; }
 STDMETHODIMP Engine::SubmitRefreshBatch(void*) { return E_NOTIMPL; }
 STDMETHODIMP Engine::GetCaseSensitiveFileName(const wchar_t*, wchar_t*) { return E_NOTIMPL; }
 STDMETHODIMP Engine::RefreshStatusList(void*, uint32_t) { return E_NOTIMPL; }

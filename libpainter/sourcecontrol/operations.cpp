@@ -389,9 +389,11 @@ HRESULT Engine::ProviderStatus(int count, const wchar_t* const* names, uint32_t 
 
 STDMETHODIMP Engine::Status(int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses,
                             wchar_t** libraryVersions, wchar_t** providerVersions) {
-  if (!session_ || !names || !statuses || count < 0) return E_FAIL;
+  if (!names || !statuses || count < 0) return E_FAIL;
   auto slot = [](wchar_t** array, int i) { return array ? array[i] : nullptr; };
   const int state = connection_.state;
+  // Offline there is no provider session: the cache answers.
+  if (!session_ && state != KX_SCC_OFFLINE) return E_FAIL;
   if (state == KX_SCC_OFFLINE) {
     HRESULT last = S_OK;
     for (int i = 0; i < count; ++i) {

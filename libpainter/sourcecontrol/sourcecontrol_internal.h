@@ -149,6 +149,7 @@ struct Settings {
   std::wstring logFile;
   int logLevel = 1, maxArraySize = 25, diffStrategy = 0;
   int toolMode = 0, toolOffline = 0;
+  int newConnection = 0;  // the provider or project differs from the last connection's
   ~Settings() { WipeText(password); }
 };
 
@@ -268,7 +269,7 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   void SetStateLocked(int state);
   HRESULT PlainOperation(int kind, int count, const wchar_t* const* names, const wchar_t* comment, void* options,
                          long* fileOptions);
-  HRESULT ProbeExtension(int which, int* supported);
+  HRESULT RestoreOfflineStatusCache(const std::wstring& file, bool keepVersions);
   HRESULT ProviderStatus(int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses,
                          wchar_t** libraryVersions, wchar_t** providerVersions);
 

@@ -202,6 +202,7 @@ void SccOperation(SccHost& host) {
     return host.line(text);
   }
   if (operation == L"refresh") return OpRefresh(host);
+  if (operation == L"kxc") return host.line(Hex(static_cast<uint32_t>(Engine()->UpdateOfflineStatusCache(1, 2))));
   fwprintf(stderr, L"kxdevhost: unknown --scc operation %ls\n", operation.c_str());
   exit(2);
 }

@@ -452,3 +452,65 @@ TEST_F(SccTest, FileShareProviderOnAWorkspace) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Utf16(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+// The offline status file: written at disconnect, read back offline with every version
+// and online without the versions of exported sources; stale either way.
+TEST_F(SccTest, OfflineStatusFileRoundTrip) {
+  const std::wstring kxc = top_ + L"\\app.kxc";
+  const std::wstring text = local_ + L"\\notes.txt", source = local_ + L"\\w_main.srw", other = local_ + L"\\b.txt";
+  const std::wstring comma = local_ + L"\\a,b.txt";
+  Lines lines = Results(Run({L"--scc",   L"set", text,     L"0x1", L"7",  L"--scc", L"set",   source,
+                             L"0x1",     L"1.2", L"--scc", L"set", other, L"-3",    L"--scc", L"set",
+                             workspace_, L"1",   L"--scc", L"set", comma, L"1",     L"--scc", L"kxc"}));
+  EXPECT_EQ(lines.back(), "0x00000000");
+  const std::string expected = Utf16(L"\xFEFF" + other + L",-3\r\n" + text + L",1,7\r\n" + source + L",1,1.2\r\n");
+  EXPECT_EQ(kxsupport::ReadFileBytes(kxc), expected);
+  // Offline (the provider does not open): every version, statuses as written.
+  Script("rc.SccOpenProject=-8");
+  lines = Run({L"--scc", L"cached", text, L"--scc", L"cached", source, L"--scc", L"cached", other, L"--scc", L"status",
+               source, L"0"},
+              "0x80001b83 2");
+  EXPECT_TRUE(Has(connectLines_, "output Source Control|3 entries restored to SCC offline status cache."));
+  EXPECT_EQ(Results(lines),
+            (Lines{"0x00000000 0x1 7", "0x00000000 0x1 1.2", "0x00000000 -0x3 -", "0x00000000", N(source) + " 0x1"}));
+  // Online: the exported source's version is dropped; the entries are stale.
+  Script("");
+  lines = Results(Run({L"--scc", L"cached", text, L"--scc", L"cached", source, L"--scc", L"fresh", text, L"60"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 0x1 7", "0x00000000 0x1 -", "0x80000002 0x0 -"}));
+}
+
+TEST_F(SccTest, OfflineStatusFilesOfOtherBytes) {
+  const std::wstring kxc = top_ + L"\\app.kxc";
+  const std::wstring name = local_ + L"\\x.txt";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string cached;
+  };
+  const std::vector<Case> cases = {
+      {"no mark, plain text", Utf16(name + L",5,v1\r\n"), "0x00000000 0x5 v1"},
+      {"no mark, not plain text", Utf16(L"\x00e9" + name + L",5\r\n"), "0x80000001 0x0 -"},
+      {"a comma at the end", Utf16(L"\xFEFF" + name + L","), "0x80000001 0x0 -"},
+      {"no line end, a long version", Utf16(L"\xFEFF" + name + L",-7," + std::wstring(300, L'v')),
+       "0x00000000 -0x7 " + std::string(259, 'v')},
+      {"odd bytes", std::string("\xFF\xFE\x41", 3), "0x80000001 0x0 -"},
+      {"empty", "", "0x80000001 0x0 -"},
+  };
+  Script("rc.SccOpenProject=-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FILE* file = _wfopen(kxc.c_str(), L"wb");
+    fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+    fclose(file);
+    const Lines lines = Results(Run({L"--scc", L"cached", name}, "0x80001b83 2"));
+    EXPECT_EQ(lines, Lines{c.cached});
+  }
+}
+
+}  // namespace
