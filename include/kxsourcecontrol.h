@@ -9,8 +9,8 @@
 // file's full path with "/" for "\"); `KX_LaunchProcessSccQueue` runs a refresh queue
 // on the calling thread (the IDE main window does it for message 0x45F).
 //
-// The source-control maps, the connection change, local-file writing, the offline
-// status file's metadata blocks, the difference operations, history, properties, the extended changing
+// The source-control maps, the connection change, local-file writing, the file-list
+// batches, the difference operations, history, properties, the extended changing
 // operations and the case-sensitive names are not provided: their slots answer
 // E_NOTIMPL.
 //

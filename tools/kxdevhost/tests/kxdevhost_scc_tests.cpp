@@ -514,3 +514,34 @@ TEST_F(SccTest, OfflineStatusFilesOfOtherBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the refresh runs: on a worker thread, or on the main window's thread after
+// message 0x45F (always so for "Perforce SCM").
+TEST_F(SccTest, MultiThreadingRules) {
+  struct Case {
+    std::wstring provider, setting;
+    std::string decision;
+    bool posted;
+  };
+  const std::vector<Case> cases = {{L"Fake SCC", L"", "defaulting to TRUE", false},
+                                   {L"Fake SCC", L"1", "set to TRUE", false},
+                                   {L"Fake SCC", L"0", "set to FALSE", true},
+                                   {L"Fake SCC", L"5", "defaulting to TRUE", false},
+                                   {L"Perforce SCM", L"5", "set to FALSE", true}};
+  Register(L"Perforce SCM", kxsupport::ProgramDir() + L"kxsccfake.dll");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(N(c.provider + L" " + c.setting));
+    DeleteFileW(log_.c_str());
+    Ini(c.setting.empty() ? L"" : L"sccmultithread=" + c.setting + L"\r\n");
+    Workspace(c.provider, L"$/proj");
+    const Lines all = Run({L"--scc", L"status", Files(2), L"0", L"--scc", L"refresh", L"--scc", L"cached", File(1)});
+    EXPECT_EQ(Count(Log(), "Scc multi-threading " + c.decision), 1u);
+    EXPECT_EQ(Count(all, "main 0x45f 0 "), c.posted ? 1u : 0u);
+    EXPECT_EQ(Results(all).back(), "0x00000000 0x4001 -");
+    EXPECT_EQ(Calls(FakeLog(), "SccQueryInfo").back(), "2 " + Names(0, 2));
+  }
+}
+
+}  // namespace
