@@ -140,3 +140,36 @@ typedef SCCRTN (*SccIsMultiCheckoutEnabledFn)(void* context, BOOL* enabled);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// The entry points a provider exports, in the order the IDE's engine binds them.
+inline constexpr const char* kMsscciEntryNames[] = {"SccGetVersion",
+                                                    "SccInitialize",
+                                                    "SccUninitialize",
+                                                    "SccOpenProject",
+                                                    "SccCloseProject",
+                                                    "SccGet",
+                                                    "SccCheckout",
+                                                    "SccCheckin",
+                                                    "SccUncheckout",
+                                                    "SccAdd",
+                                                    "SccRemove",
+                                                    "SccRename",
+                                                    "SccDiff",
+                                                    "SccHistory",
+                                                    "SccProperties",
+                                                    "SccRunScc",
+                                                    "SccGetCommandOptions",
+                                                    "SccPopulateList",
+                                                    "SccQueryInfo",
+                                                    "SccGetEvents",
+                                                    "SccGetProjPath",
+                                                    "SccAddFromScc",
+                                                    "SccSetOption",
+                                                    "SccQueryInfoEx",
+                                                    "SccCheckoutEx",
+                                                    "SccCheckinEx",
+                                                    "SccUncheckoutEx",
+                                                    "SccSetCredentials",
+                                                    "SccIsMultiCheckoutEnabled"};
+#endif

@@ -7,36 +7,6 @@
 
 namespace kxscc {
 
-const char* const kEntryNames[kEntryCount] = {"SccGetVersion",
-                                              "SccInitialize",
-                                              "SccUninitialize",
-                                              "SccOpenProject",
-                                              "SccCloseProject",
-                                              "SccGet",
-                                              "SccCheckout",
-                                              "SccCheckin",
-                                              "SccUncheckout",
-                                              "SccAdd",
-                                              "SccRemove",
-                                              "SccRename",
-                                              "SccDiff",
-                                              "SccHistory",
-                                              "SccProperties",
-                                              "SccRunScc",
-                                              "SccGetCommandOptions",
-                                              "SccPopulateList",
-                                              "SccQueryInfo",
-                                              "SccGetEvents",
-                                              "SccGetProjPath",
-                                              "SccAddFromScc",
-                                              "SccSetOption",
-                                              "SccQueryInfoEx",
-                                              "SccCheckoutEx",
-                                              "SccCheckinEx",
-                                              "SccUncheckoutEx",
-                                              "SccSetCredentials",
-                                              "SccIsMultiCheckoutEnabled"};
-
 namespace {
 
 constexpr HRESULT kRegistryFailed = static_cast<HRESULT>(0x80001B5F);
@@ -203,17 +173,17 @@ HRESULT SMS_LoadProvider(const std::wstring& name, SMS_Session& session) {
     WriteMessage(*host.log, 1, 1, 7011, provider.serverPath.c_str());
     return kModuleFailed;
   }
-  for (int i = 0; i <= kSccSetOption; ++i) provider.entries[i] = GetProcAddress(provider.module, kEntryNames[i]);
+  for (int i = 0; i <= kSccSetOption; ++i) provider.entries[i] = GetProcAddress(provider.module, kMsscciEntryNames[i]);
   if (host.extensions) {
-    provider.entries[kSccQueryInfoEx] = GetProcAddress(provider.module, kEntryNames[kSccQueryInfoEx]);
+    provider.entries[kSccQueryInfoEx] = GetProcAddress(provider.module, kMsscciEntryNames[kSccQueryInfoEx]);
     if (provider.entries[kSccQueryInfoEx])
       for (int i = kSccCheckoutEx; i <= kSccUncheckoutEx; ++i)
-        provider.entries[i] = GetProcAddress(provider.module, kEntryNames[i]);
+        provider.entries[i] = GetProcAddress(provider.module, kMsscciEntryNames[i]);
   } else {
     WriteLog(*host.log, L"Scc extensions disabled.", 0, 3);
   }
   for (int i = kSccSetCredentials; i <= kSccIsMultiCheckoutEnabled; ++i)
-    provider.entries[i] = GetProcAddress(provider.module, kEntryNames[i]);
+    provider.entries[i] = GetProcAddress(provider.module, kMsscciEntryNames[i]);
   const size_t slash = provider.serverPath.find_last_of(L'\\');
   const std::wstring file = Lower(provider.serverPath.substr(slash == std::wstring::npos ? 0 : slash + 1));
   if (file.rfind(L"kxfilescc", 0) == 0 && file != L"kxfilescc.dll")

@@ -75,7 +75,7 @@ enum Entry {
   kSccIsMultiCheckoutEnabled,
   kEntryCount
 };
-extern const char* const kEntryNames[kEntryCount];
+static_assert(sizeof kMsscciEntryNames / sizeof kMsscciEntryNames[0] == kEntryCount);
 
 struct SMS_Provider {
   SMS_ConnectNames names;

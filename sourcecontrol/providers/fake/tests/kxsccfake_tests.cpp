@@ -85,36 +85,7 @@ BOOL Populated(void* data, BOOL, long status, LPCSTR name) {
 }  // namespace
 
 TEST_F(FakeTest, ExportsEveryEntryPointTheEngineBinds) {
-  for (const char* name : {"SccGetVersion",
-                           "SccInitialize",
-                           "SccUninitialize",
-                           "SccOpenProject",
-                           "SccCloseProject",
-                           "SccGet",
-                           "SccCheckout",
-                           "SccCheckin",
-                           "SccUncheckout",
-                           "SccAdd",
-                           "SccRemove",
-                           "SccRename",
-                           "SccDiff",
-                           "SccHistory",
-                           "SccProperties",
-                           "SccRunScc",
-                           "SccGetCommandOptions",
-                           "SccPopulateList",
-                           "SccQueryInfo",
-                           "SccGetEvents",
-                           "SccGetProjPath",
-                           "SccAddFromScc",
-                           "SccSetOption",
-                           "SccQueryInfoEx",
-                           "SccCheckoutEx",
-                           "SccCheckinEx",
-                           "SccUncheckoutEx",
-                           "SccSetCredentials",
-                           "SccIsMultiCheckoutEnabled"})
-    EXPECT_NE(GetProcAddress(module_, name), nullptr) << name;
+  for (const char* name : kMsscciEntryNames) EXPECT_NE(GetProcAddress(module_, name), nullptr) << name;
 }
 
 // The script's name, capabilities and comment length; results in turn with the last
