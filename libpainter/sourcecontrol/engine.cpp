@@ -168,6 +168,10 @@ void Engine::ReadProviderQuirks() {
     caseSensitive_ = provider->sccName == L"CM Synergy" ? 1 : 0;
     const int forced = ProfileInt(L"scccasesensitive", 9);
     if (forced == 0 || forced == 1) caseSensitive_ = forced;
+    if (caseSensitive_ && !caseNames_) {
+      caseNames_ = std::make_unique<CaseNames>();
+      caseNames_->Add(provider->names.localPath, true, log_, settings_.logLevel);
+    }
   }
   if (settings_.provider == L"PVCS Source Control") revisionMode_ = 3;
   const int multi = ProfileInt(L"sccmulticheckout", -1);
@@ -272,6 +276,7 @@ STDMETHODIMP Engine::Disconnect() {
     connection_.state = KX_SCC_NOT_CONNECTED;
     cache_.clear();
   }
+  if (!busy_.load()) caseNames_.reset();
   if (session) {
     WriteLog(log_, (DateTimeText() + LoadText(30588)).c_str(), 1, shown ? 1 : 0);
     // A refresh still inside a provider call holds the session: the provider is closed
@@ -420,7 +425,13 @@ STDMETHODIMP Engine::FlushMaps(int) { return E_NOTIMPL; }
 STDMETHODIMP Engine::DiffList(void*, void*, uint32_t*) { return E_NOTIMPL; }
 STDMETHODIMP Engine::WriteLocalFile(const wchar_t*, const wchar_t*, uint32_t, uint32_t) { return E_NOTIMPL; }
 STDMETHODIMP Engine::SubmitRefreshBatch(void*) { return E_NOTIMPL; }
-STDMETHODIMP Engine::GetCaseSensitiveFileName(const wchar_t*, wchar_t*) { return E_NOTIMPL; }
+STDMETHODIMP Engine::GetCaseSensitiveFileName(const wchar_t* file, wchar_t* out) {
+  if (!caseNames_ || !file || !out) return E_FAIL;
+  std::wstring real;
+  const bool found = caseNames_->Real(file, real, log_, settings_.logLevel);
+  wmemcpy(out, real.c_str(), real.size() + 1);
+  return found ? S_OK : E_FAIL;
+}
 STDMETHODIMP Engine::RefreshStatusList(void*, uint32_t) { return E_NOTIMPL; }
 
 STDMETHODIMP Engine::SetProgress(uint16_t percent) {

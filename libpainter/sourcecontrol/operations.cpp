@@ -55,8 +55,7 @@ UINT MessageOf(int kind, long rc) {
 
 // The names as the provider takes them, freed with the object.
 struct AnsiNames {
-  AnsiNames(int count, const wchar_t* const* names) {
-    for (int i = 0; i < count; ++i) texts.push_back(Narrow(names[i] ? names[i] : L""));
+  explicit AnsiNames(std::vector<std::string> names) : texts(std::move(names)) {
     for (const std::string& text : texts) pointers.push_back(text.c_str());
   }
   std::vector<std::string> texts;
@@ -108,6 +107,16 @@ long ExtendedCallback(void* data, SccQueryInfoExRecord* record) {
 
 }  // namespace
 
+std::vector<std::string> Engine::ProviderNames(int count, const wchar_t* const* names) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) {
+    std::wstring name = names[i] ? names[i] : L"";
+    if (caseSensitive_ && caseNames_) caseNames_->Real(name, name, log_, settings_.logLevel);
+    texts.push_back(Narrow(name));
+  }
+  return texts;
+}
+
 HRESULT Engine::PlainOperation(int kind, int count, const wchar_t* const* names, const wchar_t* comment, void* options,
                                long* fileOptions) {
   static const Entry kEntries[] = {kSccGet, kSccCheckout, kSccCheckin, kSccUncheckout, kSccAdd, kSccRemove};
@@ -118,7 +127,7 @@ HRESULT Engine::PlainOperation(int kind, int count, const wchar_t* const* names,
   WaitCursor cursor;
   const wchar_t* title = kTitles[kind];
   const int batch = settings_.maxArraySize;
-  AnsiNames ansi(count, names);
+  AnsiNames ansi(ProviderNames(count, names));
   std::string commentText;
   bool withComment = comment != nullptr;
   if (comment) commentText = Narrow(comment);
@@ -231,7 +240,7 @@ STDMETHODIMP Engine::QueryInfo(int count, const wchar_t* const* names, int32_t* 
   SMS_Provider& provider = *session->provider;
   auto query = provider.Get<SccQueryInfoFn>(kSccQueryInfo);
   if (!query || !provider.projectOpen) return E_FAIL;
-  AnsiNames ansi(count, names);
+  AnsiNames ansi(ProviderNames(count, names));
   HRESULT result = S_OK;
   for (int start = 0; start < count; start += settings_.maxArraySize) {
     const long n = count - start < settings_.maxArraySize ? count - start : settings_.maxArraySize;
@@ -248,7 +257,7 @@ STDMETHODIMP Engine::QueryInfoEx(int count, const wchar_t* const* names, int32_t
   SMS_Provider& provider = *session->provider;
   auto query = provider.Get<SccQueryInfoExFn>(kSccQueryInfoEx);
   if (!query) return E_FAIL;
-  AnsiNames ansi(count, names);
+  AnsiNames ansi(ProviderNames(count, names));
   HRESULT result = S_OK;
   for (int start = 0; start < count; start += settings_.maxArraySize) {
     const int n = count - start < settings_.maxArraySize ? count - start : settings_.maxArraySize;
@@ -323,7 +332,7 @@ HRESULT Engine::ProviderStatus(int count, const wchar_t* const* names, uint32_t 
                    .c_str(),
                1, 1);
   } else {
-    AnsiNames ansi(count, names);
+    AnsiNames ansi(ProviderNames(count, names));
     auto query = provider.Get<SccQueryInfoFn>(kSccQueryInfo);
     for (int start = 0; start < count; start += settings_.maxArraySize) {
       const long n = count - start < settings_.maxArraySize ? count - start : settings_.maxArraySize;

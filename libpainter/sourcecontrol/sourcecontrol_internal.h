@@ -163,6 +163,22 @@ int ProfileInt(const wchar_t* key, int fallback);
 // The time of day in minutes the status cache takes (a test may fix it).
 int MinutesOfDay();
 
+// Folders below the local project folder in their real case, by their lower-case path.
+class CaseNames {
+ public:
+  // 0 when added, E_FAIL when present. Recursive: `path` is taken as it stands and every
+  // folder below it is added; otherwise the real case is read level by level.
+  HRESULT Add(const std::wstring& path, bool recursive, const LogTarget& log, int logLevel);
+  // The name with its folder part in real case; false (the name unchanged) when the folder
+  // is not found.
+  bool Real(const std::wstring& name, std::wstring& out, const LogTarget& log, int logLevel);
+
+ private:
+  CRITICAL_SECTION* lock();
+  std::map<std::wstring, std::wstring> folders_;
+  std::unique_ptr<CRITICAL_SECTION, void (*)(CRITICAL_SECTION*)> lock_{nullptr, nullptr};
+};
+
 class Engine;
 
 // Pending files of a refresh, each once (by lower-case name).
@@ -269,6 +285,8 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   void SetStateLocked(int state);
   HRESULT PlainOperation(int kind, int count, const wchar_t* const* names, const wchar_t* comment, void* options,
                          long* fileOptions);
+  // The names as the provider takes them (in real case for a case-sensitive provider).
+  std::vector<std::string> ProviderNames(int count, const wchar_t* const* names);
   HRESULT RestoreOfflineStatusCache(const std::wstring& file, bool keepVersions);
   HRESULT ProviderStatus(int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses,
                          wchar_t** libraryVersions, wchar_t** providerVersions);
@@ -281,6 +299,7 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   CKX_SccConnection connection_{0, nullptr};
   std::shared_ptr<SMS_Session> session_;
   std::map<std::wstring, CacheNode> cache_;
+  std::unique_ptr<CaseNames> caseNames_;
   std::unique_ptr<RefreshQueue> queue_;
   CRITICAL_SECTION stateLock_;
   CRITICAL_SECTION queueDataLock_;

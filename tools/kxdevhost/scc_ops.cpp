@@ -202,6 +202,12 @@ void SccOperation(SccHost& host) {
     return host.line(text);
   }
   if (operation == L"refresh") return OpRefresh(host);
+  if (operation == L"case") {
+    const std::wstring file = host.takePath(L"FILE");
+    wchar_t out[300] = {};
+    const HRESULT rc = Engine()->GetCaseSensitiveFileName(file.c_str(), out);
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + Shown(out));
+  }
   if (operation == L"kxc") return host.line(Hex(static_cast<uint32_t>(Engine()->UpdateOfflineStatusCache(1, 2))));
   fwprintf(stderr, L"kxdevhost: unknown --scc operation %ls\n", operation.c_str());
   exit(2);

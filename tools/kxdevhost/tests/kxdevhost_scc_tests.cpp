@@ -545,3 +545,30 @@ TEST_F(SccTest, MultiThreadingRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// "CM Synergy" compares names with regard to case: the engine passes each folder in the
+// case the file system keeps (the file part as given); scccasesensitive=0 turns it off.
+TEST_F(SccTest, CaseSensitiveProviderGetsRealCaseNames) {
+  CreateDirectoryW((local_ + L"\\Lib").c_str(), nullptr);
+  CreateDirectoryW((top_ + L"\\Outside").c_str(), nullptr);
+  const std::wstring inside = local_ + L"\\lib\\a.SRW", outside = top_ + L"\\outside\\b.srw";
+  Script("name=CM Synergy");
+  Lines lines = Results(Run({L"--scc", L"case", inside, L"--scc", L"case", outside, L"--scc", L"case", L"noslash",
+                             L"--scc", L"checkout", inside + L"|" + outside}));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "0x00000000 " + N(local_) + "\\Lib\\a.SRW");
+  EXPECT_EQ(lines[1].substr(0, 11), "0x00000000 ");
+  EXPECT_EQ(Lower(kxsupport::FromUtf8(lines[1].substr(11)).value_or(L"")), outside);
+  EXPECT_NE(lines[1].find("\\Outside\\b.srw"), std::string::npos);
+  EXPECT_EQ(lines[2], "0x80004005 noslash");
+  EXPECT_EQ(Calls(FakeLog(), "SccCheckout"), Lines{"2 " + N(local_) + "\\Lib\\a.SRW|" + lines[1].substr(11)});
+  DeleteFileW(fakeLog_.c_str());
+  Ini(L"scccasesensitive=0\r\n");
+  lines = Results(Run({L"--scc", L"case", inside, L"--scc", L"checkout", inside}));
+  EXPECT_EQ(lines, (Lines{"0x80004005 -", "0x00000000"}));
+  EXPECT_EQ(Calls(FakeLog(), "SccCheckout"), Lines{"1 " + N(inside)});
+}
+
+}  // namespace
