@@ -173,3 +173,6 @@ DECLARE_INTERFACE_(IKX_SourceControlOperations, IUnknown) {
 // The exports (looked up by name).
 typedef HRESULT (*KX_CreateSourceControlFn)(IUnknown* host, IKX_SourceControl** out);
 typedef int (*KX_LaunchProcessSccQueueFn)(void* queue);
+// The folder of a library's exported sources below the workspace folder's "ws_objects"
+// (260 characters).
+typedef HRESULT (*KX_SourceControl_GetKXLSrcPathFn)(const wchar_t* library, wchar_t* buffer);

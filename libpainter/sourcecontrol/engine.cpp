@@ -685,3 +685,30 @@ extern "C" int KX_LaunchProcessSccQueue(void* queue) {
 
 // The status cache's time of day in minutes (0-1439); -1 follows the clock again.
 extern "C" void KX_SetSourceControlClock(int minutes) { Engine::SetClock(minutes < 1440 ? minutes : -1); }
+
+// The folder of a library's exported sources: "ws_objects" below the workspace's folder,
+// then the library's path inside that folder with ".src" appended. E_FAIL (the buffer
+// untouched) for a library outside the workspace's folder or a result of 260 characters
+// or more; the buffer holds 260.
+extern "C" HRESULT KX_SourceControl_GetKXLSrcPath(const wchar_t* library, wchar_t* buffer) {
+  if (!library || !buffer) return E_FAIL;
+  try {
+    wchar_t workspace[MAX_PATH + 1] = {};
+    if (!SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) return E_FAIL;
+    std::wstring folder(workspace);
+    const size_t slash = folder.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return E_FAIL;
+    folder.resize(slash + 1);
+    wchar_t full[1024];
+    const DWORD n = GetFullPathNameW(library, 1024, full, nullptr);
+    if (n == 0 || n >= 1024) return E_FAIL;
+    const std::wstring path(full, n);
+    if (path.size() <= folder.size() || _wcsnicmp(path.c_str(), folder.c_str(), folder.size()) != 0) return E_FAIL;
+    const std::wstring result = folder + L"ws_objects\\" + path.substr(folder.size()) + L".src";
+    if (result.size() >= 260) return E_FAIL;
+    wmemcpy(buffer, result.c_str(), result.size() + 1);
+    return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}

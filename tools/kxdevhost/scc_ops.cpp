@@ -202,6 +202,13 @@ void SccOperation(SccHost& host) {
     return host.line(text);
   }
   if (operation == L"refresh") return OpRefresh(host);
+  if (operation == L"srcpath") {
+    const std::wstring library = host.takePath(L"LIB");
+    wchar_t out[260] = {};
+    const HRESULT rc =
+        Export<HRESULT (*)(const wchar_t*, wchar_t*)>("KX_SourceControl_GetKXLSrcPath")(library.c_str(), out);
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + Shown(out));
+  }
   if (operation == L"case") {
     const std::wstring file = host.takePath(L"FILE");
     wchar_t out[300] = {};

@@ -572,3 +572,18 @@ TEST_F(SccTest, CaseSensitiveProviderGetsRealCaseNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library's source folder lies below the workspace folder's "ws_objects"; a library
+// outside that folder (also by "..") or a result of 260 characters or more fails.
+TEST_F(SccTest, LibrarySourceFolders) {
+  const std::wstring deep = top_ + L"\\" + std::wstring(250 - top_.size(), L'd') + L".kxl";
+  const Lines lines = Results(Run({L"--scc", L"srcpath", top_ + L"\\lib\\app.kxl", L"--scc", L"srcpath",
+                                   top_ + L"\\lib\\..\\..\\app.kxl", L"--scc", L"srcpath", L"c:\\elsewhere\\app.kxl",
+                                   L"--scc", L"srcpath", deep, L"--scc", L"srcpath", top_ + L"\\LIB\\.\\b.kxl"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 " + N(top_) + "\\ws_objects\\lib\\app.kxl.src", "0x80004005 -", "0x80004005 -",
+                          "0x80004005 -", "0x00000000 " + N(top_) + "\\ws_objects\\LIB\\b.kxl.src"}));
+}
+
+}  // namespace
