@@ -363,6 +363,9 @@ KXSAPI ISyServiceProvider* SyGetWorkspace(void);
 KXSAPI const wchar_t* SyGetRegistryKey(uint32_t mode);
 // The file name of the default style library.
 KXSAPI const wchar_t* SyGetStyleLibraryName(void);
+// The open workspace's file (".kxw") in the buffer: its length, 0 when there is none or
+// it does not fit.
+KXSAPI int SyGetWorkspaceFileName(wchar_t* buffer, int size);
 
 // ---- Settings file (kx.ini).
 
@@ -475,3 +478,5 @@ KXSAPI void KxsHostPumpMessages(void);
 KXSAPI int KxsHostSetTarget(const wchar_t* path);
 // The current Gridvale project's file (its stores follow it).
 KXSAPI void KxsHostSetProject(const wchar_t* path);
+// The open workspace's file (empty: none).
+KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path);

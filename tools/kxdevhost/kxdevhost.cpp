@@ -39,6 +39,8 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "host_ops.h"
+#include "msscci_ops.h"
+#include "scc_ops.h"
 
 namespace {
 
@@ -835,7 +837,7 @@ void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
-           L"--answer N --dialog SCRIPT "
+           L"--answer N --dialog SCRIPT --hklm KEY --workspace FILE "
            L"--status-lines --file-answer PATH|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
@@ -845,7 +847,8 @@ void Usage() {
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
-           L"| --images OPERATION ARG... | --popup OPERATION ARG...\n"
+           L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
+           L"--scc OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -935,6 +938,27 @@ int wmain(int argc, wchar_t** argv) {
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
+      {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
+      {L"--msscci",
+       [](Command& c) {
+         MsscciHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line,
+                         Context()->mainWindow};
+         MsscciOperation(host);
+       }},
+      {L"--workspace", [](Command& c) { KxsHostSetWorkspaceFile(c.TakePath(L"FILE").c_str()); }},
+      {L"--scc",
+       [](Command& c) {
+         SccHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                      [&c](const wchar_t* what) { return c.TakePath(what); },
+                      [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line,
+                      [] {
+                        KxsHostPumpMessages();
+                        fflush(stdout);
+                      }};
+         SccOperation(host);
+       }},
   };
   Command cmd;
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
@@ -955,6 +979,8 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::UndoShutdown();
   kxdevhost::ImagesShutdown();
   kxdevhost::PopupShutdown();
+  SccClose();
+  MsscciClose();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;

@@ -12,11 +12,18 @@ namespace {
 
 HINSTANCE g_module = nullptr;
 const wchar_t kMainClass[] = L"KxsHostMainWindow";
+constexpr UINT kRunSccQueue = 0x45F;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   // The messages other modules send or post to the IDE's frame.
   if (message == WM_COMMAND || message >= WM_USER) {
     kxs::Report(KXS_EVENT_MAIN, message, w, l, nullptr, nullptr);
+    // The source-control engine's refresh queue runs on this thread.
+    if (message == kRunSccQueue && l) {
+      HMODULE library = GetModuleHandleW(L"kxlibrary.dll");
+      FARPROC launch = library ? GetProcAddress(library, "KX_LaunchProcessSccQueue") : nullptr;
+      if (launch) reinterpret_cast<int (*)(void*)>(reinterpret_cast<void*>(launch))(reinterpret_cast<void*>(l));
+    }
     return 0;
   }
   if (message == WM_TIMER) {
@@ -115,6 +122,7 @@ KXSAPI void KxsHostDestroy(void) {
   context = SyIdeContext{};
   host.answers.clear();
   host.projectFile.clear();
+  host.workspaceFile.clear();
 }
 
 KXSAPI void KxsHostSetListener(KxsHostListener listener, void* data) {
@@ -186,4 +194,23 @@ KXSAPI void KxsHostSetProject(const wchar_t* path) {
   } catch (...) {
     kxs::TheHost().projectFile.clear();
   }
+}
+
+KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path) {
+  try {
+    kxs::TheHost().workspaceFile = path ? path : L"";
+  } catch (...) {
+    kxs::TheHost().workspaceFile.clear();
+  }
+}
+
+KXSAPI int SyGetWorkspaceFileName(wchar_t* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  const std::wstring& file = kxs::TheHost().workspaceFile;
+  if (file.size() >= static_cast<size_t>(size)) {
+    buffer[0] = L'\0';
+    return 0;
+  }
+  wmemcpy(buffer, file.c_str(), file.size() + 1);
+  return static_cast<int>(file.size());
 }

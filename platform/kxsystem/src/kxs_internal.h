@@ -77,7 +77,8 @@ struct Host {
   std::wstring registryRoot;  // empty: the product's key of the mode
   std::wstring styleLibrary = L"kxstyle170.kxl";
   int building = 0;
-  std::wstring projectFile;  // the current Gridvale project's file, or empty
+  std::wstring projectFile;    // the current Gridvale project's file, or empty
+  std::wstring workspaceFile;  // the open workspace's file, or empty
 };
 
 Host& TheHost();

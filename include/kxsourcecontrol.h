@@ -1,0 +1,178 @@
+// The source-control engine of kxlibrary: one object per open workspace that binds a
+// registered MSSCCI provider, connects online or offline, runs the provider's
+// operations on lists of files in batches, keeps the status of each file in a cache
+// and refreshes statuses on a worker thread.
+//
+// Reach it through the exports by name (kxlibrary is loaded at run time):
+// `KX_CreateSourceControl` makes the engine of the current workspace from its settings
+// "Workspace\PATH\SourceControl" below the product's registry key (PATH the workspace
+// file's full path with "/" for "\"); `KX_LaunchProcessSccQueue` runs a refresh queue
+// on the calling thread (the IDE main window does it for message 0x45F).
+//
+// The source-control maps, the connection change, local-file writing, the file-list
+// batches, the difference operations, history, properties, the extended changing
+// operations and the case-sensitive names are not provided: their slots answer
+// E_NOTIMPL.
+//
+// Statuses are HRESULTs; the engine adds 0x80000000 status too old, 0x80000001 not in
+// the status cache, 0x80000002 marked stale, 0x80000003 local file not created,
+// 0x80000004 no provider session. Texts are UTF-16. No exception leaves an export.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+inline constexpr IID IID_IKX_SourceControl = {
+    0xDF567F30, 0x3477, 0x11D3, {0x9D, 0x63, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+inline constexpr IID IID_IKX_SourceControlOperations = {
+    0x6F7E5E30, 0x990A, 0x11D3, {0x9D, 0xA2, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+#endif
+
+// Connection states.
+#define KX_SCC_NOT_CONNECTED 0
+#define KX_SCC_CONNECTED 1
+#define KX_SCC_OFFLINE 2
+#define KX_SCC_REFRESHING 3
+#define KX_SCC_REFRESHED 4
+
+#define KX_SCC_E_TOO_OLD ((HRESULT)0x80000000L)
+#define KX_SCC_E_NOT_CACHED ((HRESULT)0x80000001L)
+#define KX_SCC_E_STALE ((HRESULT)0x80000002L)
+#define KX_SCC_E_LOCAL_FILE ((HRESULT)0x80000003L)
+#define KX_SCC_E_NO_SESSION ((HRESULT)0x80000004L)
+
+// The status bit the engine adds: the difference is not yet known.
+#define KX_SCC_STATUS_DIFF_NOT_DONE 0x4000
+
+// The engine's connection record: its state and the provider session (null while not
+// connected).
+struct CKX_SccConnection {
+  int32_t state;
+  void* session;  // the provider session
+};
+
+// Per-file results of the extended operations, and the record the provider's callback
+// receives: the text of each file the provider reported (the check-in's second text,
+// the others' first), found flags set to 1, and the provider record's layout (1
+// unknown, 2 older, 3 the 36-byte record).
+struct SccBatchResult {
+  void* pool;
+  int32_t textSelector;
+  int32_t fileCount;
+  int32_t callbacksProcessed;
+  int32_t* found;
+  void* revisions;
+  char** names;
+  wchar_t** texts;  // the callback's copies, freed with CoTaskMemFree
+  int32_t layout;
+};
+
+// The options word 0x80000000 runs an operation without the provider's user interface.
+#define KX_SCC_OPTIONS_NO_UI 0x80000000u
+
+#undef INTERFACE
+#define INTERFACE IKX_SourceControl
+DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: online, or offline when the settings ask for it or the provider does not open.
+  STDMETHOD(Connect)(THIS) PURE;
+  // 4: waits for a running refresh, closes the provider, empties the caches.
+  STDMETHOD(Disconnect)(THIS) PURE;
+  STDMETHOD(IsConnected)(THIS_ int* connected) PURE;  // 5
+  STDMETHOD(GetSourceControlMap)(THIS_ IUnknown * host, IUnknown * file, uint32_t flags, IUnknown * *map) PURE;
+  STDMETHOD(GetConnection)(THIS_ CKX_SccConnection * *connection) PURE;  // 7
+  // 8: offline the cached status; otherwise the cached one while younger than RefreshRate.
+  STDMETHOD(GetStatus)(THIS_ const wchar_t* file, int32_t* status, wchar_t* version) PURE;
+  // 9: the version buffer holds 260 characters.
+  STDMETHOD(GetCachedStatus)(THIS_ const wchar_t* file, int32_t* status, wchar_t* version) PURE;
+  STDMETHOD(SetRefreshStatus)(THIS_ const wchar_t* file, int32_t status, const wchar_t* version) PURE;  // 10
+  STDMETHOD(FormatStatusText)(THIS_ int32_t status, wchar_t * buffer, int length) PURE;                 // 11
+  STDMETHOD(InvalidateStatus)(THIS_ const wchar_t* file) PURE;                                          // 12
+  STDMETHOD(ChangeConnection)
+  (THIS_ int reconnect, const wchar_t* provider, const wchar_t* user, const wchar_t* project, const wchar_t* auxProject,
+   const wchar_t* localRoot) PURE;
+  STDMETHOD(RegisterMapObjects)(THIS_ IUnknown * item, IUnknown * objects, uint32_t flags) PURE;  // 14
+  STDMETHOD(FlushMaps)(THIS_ int commit) PURE;                                                    // 15
+  STDMETHOD(DiffList)(THIS_ void* files, void* libraries, uint32_t* flags) PURE;                  // 16
+  STDMETHOD(WriteLocalFile)(THIS_ const wchar_t* file, const wchar_t* text, uint32_t bytes, uint32_t flags) PURE;
+  // 18: 0 start the first refresh, 1 run the queue now, 2 end a refresh, 3 start one.
+  STDMETHOD(ControlRefreshQueue)(THIS_ int request) PURE;
+  STDMETHOD(UpdateOfflineStatusCache)(THIS_ int firstMode, int summaryMode) PURE;  // 19
+  STDMETHOD(SubmitRefreshBatch)(THIS_ void* batch) PURE;                           // 20
+  STDMETHOD(SetProgress)(THIS_ uint16_t percent) PURE;                             // 21
+  STDMETHOD(GetProgress)(THIS_ uint16_t * percent) PURE;                           // 22
+  STDMETHOD(SetRefreshHandle)(THIS_ HANDLE handle) PURE;                           // 23
+  STDMETHOD(GetRefreshHandle)(THIS_ HANDLE * handle) PURE;                         // 24
+  STDMETHOD(IsMultiThreaded)(THIS_ int* flag) PURE;                                // 25
+  STDMETHOD(IsCaseSensitive)(THIS_ int* flag) PURE;                                // 26
+  STDMETHOD(GetCaseSensitiveFileName)(THIS_ const wchar_t* file, wchar_t* out) PURE;
+  STDMETHOD(RefreshStatusList)(THIS_ void* files, uint32_t options) PURE;  // 28
+  STDMETHOD(IsMultiCheckout)(THIS_ int* flag) PURE;                        // 29
+  STDMETHOD(IsCheckoutNoLock)(THIS_ int* flag) PURE;                       // 30
+  // 31: the cached status while younger than `minutes` and not stale.
+  STDMETHOD(GetStatusIfFresh)(THIS_ const wchar_t* file, int32_t* status, wchar_t* version, int minutes) PURE;
+  STDMETHOD(GetIdeWindow)(THIS_ HWND * window) PURE;  // 32
+  STDMETHOD(GetUserValue)(THIS_ int32_t * value) PURE;
+  STDMETHOD(SetUserValue)(THIS_ int32_t value) PURE;
+};
+#undef INTERFACE
+
+// Names are full local paths; `options` is the provider's option pointer.
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlOperations
+DECLARE_INTERFACE_(IKX_SourceControlOperations, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3-8: 0 done, 1 cancelled, E_FAIL failed.
+  STDMETHOD(GetLatest)(THIS_ int count, const wchar_t* const* names, void* options) PURE;
+  STDMETHOD(Checkout)(THIS_ int count, const wchar_t* const* names, const wchar_t* comment, void* options) PURE;
+  STDMETHOD(Checkin)(THIS_ int count, const wchar_t* const* names, const wchar_t* comment, void* options) PURE;
+  STDMETHOD(Uncheckout)(THIS_ int count, const wchar_t* const* names, void* options) PURE;
+  STDMETHOD(Add)
+  (THIS_ int count, const wchar_t* const* names, const wchar_t* comment, void* options, long* fileOptions) PURE;
+  STDMETHOD(Remove)(THIS_ int count, const wchar_t* const* names, const wchar_t* comment, void* options) PURE;
+  STDMETHOD(QuickDiff)(THIS_ const wchar_t* name, int deleteAfterwards, int mode) PURE;  // 9
+  STDMETHOD(Diff)
+  (THIS_ const wchar_t* name, const wchar_t* library, const wchar_t* entry, uint32_t flags, int32_t* status,
+   const wchar_t* providerVersion) PURE;
+  STDMETHOD(History)(THIS_ int count, const wchar_t* const* names, void* options) PURE;  // 11
+  STDMETHOD(Properties)(THIS_ const wchar_t* name) PURE;                                 // 12
+  // 13: flags 0x1 ask the provider, 0x4 store in the cache, 0x8 clear the out-of-date bit,
+  // 0x10 versions through SccQueryInfoEx, 0x20 also while a refresh runs. Version
+  // outputs are arrays of 260-character buffers (null arrays and slots are skipped).
+  STDMETHOD(Status)
+  (THIS_ int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses, wchar_t** libraryVersions,
+   wchar_t** providerVersions) PURE;
+  STDMETHOD(StatusAndDiff)
+  (THIS_ int count, const wchar_t* const* names, const wchar_t* const* libraries, const wchar_t* const* entries,
+   uint32_t flags, uint32_t strategy, int32_t* statuses, wchar_t** libraryVersions) PURE;
+  STDMETHOD(QueryInfo)(THIS_ int count, const wchar_t* const* names, int32_t* statuses) PURE;  // 15
+  STDMETHOD(SupportsQueryInfoEx)(THIS_ int* supported) PURE;                                   // 16
+  STDMETHOD(SupportsCheckoutEx)(THIS_ int* supported) PURE;
+  STDMETHOD(SupportsCheckinEx)(THIS_ int* supported) PURE;
+  STDMETHOD(SupportsUncheckoutEx)(THIS_ int* supported) PURE;
+  STDMETHOD(QueryInfoEx)(THIS_ int count, const wchar_t* const* names, int32_t* statuses, void* results) PURE;
+  STDMETHOD(CheckinEx)
+  (THIS_ int count, const wchar_t* const* names, const wchar_t* comment, void* options, void* results) PURE;
+  STDMETHOD(CheckoutEx)
+  (THIS_ int count, const wchar_t* const* names, const wchar_t* comment, void* options, void* results) PURE;
+  STDMETHOD(UncheckoutEx)(THIS_ int count, const wchar_t* const* names, void* options, void* results) PURE;
+  STDMETHOD(RunScc)(THIS) PURE;
+  STDMETHOD(CompareEntryWithFile)
+  (THIS_ const wchar_t* library, const wchar_t* entry, const wchar_t* file, int32_t* status) PURE;
+  STDMETHOD(MakeAnsiNameArray)(THIS_ int count, const wchar_t* const* names, char*** out) PURE;
+  STDMETHOD(FreeAnsiNameArray)(THIS_ int count, char** names) PURE;
+};
+#undef INTERFACE
+
+// The exports (looked up by name).
+typedef HRESULT (*KX_CreateSourceControlFn)(IUnknown* host, IKX_SourceControl** out);
+typedef int (*KX_LaunchProcessSccQueueFn)(void* queue);
+// The folder of a library's exported sources below the workspace folder's "ws_objects"
+// (260 characters).
+typedef HRESULT (*KX_SourceControl_GetKXLSrcPathFn)(const wchar_t* library, wchar_t* buffer);

@@ -1,0 +1,315 @@
+// The source-control engine's own declarations: the provider session, the log, the
+// settings, the status cache, the refresh queue and the engine object.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kxmsscci.h"
+#include "kxsourcecontrol.h"
+#include "kxsystem.h"
+
+namespace kxscc {
+
+HMODULE Module();
+
+// ---- The log (the file the settings name, and the output window's page).
+
+// Levels: 0 always, 1 errors (also shown), 2 call details, 3 per-file details, 4 the
+// output window only. Modes: 0 clears the page first, 1 shows, 2 closes the page after
+// the text, 3 the log file only.
+struct LogTarget {
+  std::wstring file;  // empty: no log file
+  int level = 1;      // lines above it are not written to the file
+};
+void WriteLog(const LogTarget& log, const wchar_t* text, int level, int mode);
+// String `id` of kxlibrary formatted with the arguments.
+std::wstring LoadText(UINT id);
+std::wstring FormatText(UINT id, ...);
+void WriteMessage(const LogTarget& log, int level, int mode, UINT id, ...);
+std::string Narrow(const std::wstring& text);  // the provider's multibyte text
+std::wstring Wide(const char* text);
+std::wstring Lower(std::wstring text);
+
+// ---- The provider session.
+
+struct SMS_ConnectNames {
+  std::wstring provider, providerKey, user, project, localPath, auxPath;
+};
+
+// The 29 entry points in binding order.
+enum Entry {
+  kSccGetVersion,
+  kSccInitialize,
+  kSccUninitialize,
+  kSccOpenProject,
+  kSccCloseProject,
+  kSccGet,
+  kSccCheckout,
+  kSccCheckin,
+  kSccUncheckout,
+  kSccAdd,
+  kSccRemove,
+  kSccRename,
+  kSccDiff,
+  kSccHistory,
+  kSccProperties,
+  kSccRunScc,
+  kSccGetCommandOptions,
+  kSccPopulateList,
+  kSccQueryInfo,
+  kSccGetEvents,
+  kSccGetProjPath,
+  kSccAddFromScc,
+  kSccSetOption,
+  kSccQueryInfoEx,
+  kSccCheckoutEx,
+  kSccCheckinEx,
+  kSccUncheckoutEx,
+  kSccSetCredentials,
+  kSccIsMultiCheckoutEnabled,
+  kEntryCount
+};
+static_assert(sizeof kMsscciEntryNames / sizeof kMsscciEntryNames[0] == kEntryCount);
+
+struct SMS_Provider {
+  SMS_ConnectNames names;
+  std::wstring serverName, serverPath;
+  std::wstring sccName, auxLabel;  // from SccInitialize
+  long capabilities = 0;
+  long checkoutCommentLength = 0, commentLength = 0;
+  void* context = nullptr;
+  std::wstring caption;  // "SCC API - " and the SCC name
+  int projectOpen = 0;
+  int optionFlags[8] = {};
+  int deleteLocalCopies = 0;
+  HMODULE module = nullptr;
+  int logLevel = 0;
+  FARPROC entries[kEntryCount] = {};
+  int probed[4] = {};  // SccQueryInfoEx, SccCheckoutEx, SccCheckinEx, SccUncheckoutEx
+
+  template <class Fn>
+  Fn Get(Entry entry) const {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(entries[entry]));
+  }
+};
+
+// What a session needs of its engine: the log, the settings and the window.
+struct SessionHost {
+  LogTarget* log = nullptr;
+  SyIdeContext* context = nullptr;
+  int extensions = 1;     // "sccextensions"
+  std::wstring password;  // for SccSetCredentials in tool-API mode; wiped when freed
+  int toolMode = 0;
+  int logLevel = 0;              // "sccloglevel" while logging is on
+  std::wstring providerSetting;  // the settings' provider name (text-out lines)
+  int queryMode = 1;
+};
+
+struct SMS_Session {
+  std::wstring userId;
+  SessionHost* host = nullptr;
+  std::unique_ptr<SMS_Provider> provider;
+  uint32_t capabilityFlags = 0;
+  std::wstring displayName;  // "SCC - " and the SCC name, 39 characters
+};
+
+// 0 or 0x80000000 plus the id of the message.
+HRESULT SMS_LoadProvider(const std::wstring& name, SMS_Session& session);
+HRESULT SMS_Open(SMS_Session& session, const std::wstring& provider, const std::wstring& user,
+                 const std::wstring& project, const std::wstring& auxPath, const std::wstring& localPath,
+                 bool openProject, int deleteLocalCopies);
+void SMS_Close(SMS_Session& session);
+long SMS_CloseProject(SMS_Session& session, HWND window);
+int SMS_IsProjectOpen(const SMS_Session& session);
+
+// Wipes a text's characters before it is freed.
+void WipeText(std::wstring& text);
+
+// ---- The engine object.
+
+struct CacheNode {
+  int32_t status = 0;
+  int stale = 0;
+  int hour = 0, minute = 0;  // time of day of the last status change
+  std::wstring version;
+};
+
+// The workspace's "SourceControl" settings and the "library" switches of kx.ini.
+struct Settings {
+  std::wstring provider, user, project, auxProject, localRoot;
+  std::wstring password;  // given for SccSetCredentials; wiped when freed
+  int logging = 1, checkinComments = 0, offline = 0, delGenFiles = 1, logAppend = 1, refreshRate = 5;
+  int diffFiles = 0, clobberFiles = 0;
+  std::wstring logFile;
+  int logLevel = 1, maxArraySize = 25, diffStrategy = 0;
+  int toolMode = 0, toolOffline = 0;
+  int newConnection = 0;  // the provider or project differs from the last connection's
+  ~Settings() { WipeText(password); }
+};
+
+// The settings key of a workspace file below the product's key.
+std::wstring WorkspaceKey(const std::wstring& workspace);
+// The section's five connection values; false when the section does not exist.
+bool ReadConnectionSettings(const std::wstring& workspace, Settings& settings);
+void ReadOptions(const std::wstring& workspace, Settings& settings);
+int ProfileInt(const wchar_t* key, int fallback);
+
+// The time of day in minutes the status cache takes (a test may fix it).
+int MinutesOfDay();
+
+// Folders below the local project folder in their real case, by their lower-case path.
+class CaseNames {
+ public:
+  // 0 when added, E_FAIL when present. Recursive: `path` is taken as it stands and every
+  // folder below it is added; otherwise the real case is read level by level.
+  HRESULT Add(const std::wstring& path, bool recursive, const LogTarget& log, int logLevel);
+  // The name with its folder part in real case; false (the name unchanged) when the folder
+  // is not found.
+  bool Real(const std::wstring& name, std::wstring& out, const LogTarget& log, int logLevel);
+
+ private:
+  CRITICAL_SECTION* lock();
+  std::map<std::wstring, std::wstring> folders_;
+  std::unique_ptr<CRITICAL_SECTION, void (*)(CRITICAL_SECTION*)> lock_{nullptr, nullptr};
+};
+
+class Engine;
+
+// Pending files of a refresh, each once (by lower-case name).
+struct RefreshQueue {
+  explicit RefreshQueue(Engine* owner);
+  ~RefreshQueue();
+  Engine* engine;
+  CRITICAL_SECTION lock;  // held for a whole run
+  std::vector<std::wstring> pending;
+  std::map<std::wstring, bool> names;
+  unsigned lastSeen = 0;
+};
+
+class Engine final : public IKX_SourceControl, public IKX_SourceControlOperations {
+ public:
+  Engine(const std::wstring& workspace, Settings settings);
+  ~Engine();
+
+  // IUnknown (both interfaces).
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IKX_SourceControl.
+  STDMETHODIMP Connect() override;
+  STDMETHODIMP Disconnect() override;
+  STDMETHODIMP IsConnected(int* connected) override;
+  STDMETHODIMP GetSourceControlMap(IUnknown*, IUnknown*, uint32_t, IUnknown** map) override;
+  STDMETHODIMP GetConnection(CKX_SccConnection** connection) override;
+  STDMETHODIMP GetStatus(const wchar_t* file, int32_t* status, wchar_t* version) override;
+  STDMETHODIMP GetCachedStatus(const wchar_t* file, int32_t* status, wchar_t* version) override;
+  STDMETHODIMP SetRefreshStatus(const wchar_t* file, int32_t status, const wchar_t* version) override;
+  STDMETHODIMP FormatStatusText(int32_t status, wchar_t* buffer, int length) override;
+  STDMETHODIMP InvalidateStatus(const wchar_t* file) override;
+  STDMETHODIMP ChangeConnection(int, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                                const wchar_t*) override;
+  STDMETHODIMP RegisterMapObjects(IUnknown*, IUnknown*, uint32_t) override;
+  STDMETHODIMP FlushMaps(int) override;
+  STDMETHODIMP DiffList(void*, void*, uint32_t*) override;
+  STDMETHODIMP WriteLocalFile(const wchar_t*, const wchar_t*, uint32_t, uint32_t) override;
+  STDMETHODIMP ControlRefreshQueue(int request) override;
+  STDMETHODIMP UpdateOfflineStatusCache(int, int) override;
+  STDMETHODIMP SubmitRefreshBatch(void*) override;
+  STDMETHODIMP SetProgress(uint16_t percent) override;
+  STDMETHODIMP GetProgress(uint16_t* percent) override;
+  STDMETHODIMP SetRefreshHandle(HANDLE handle) override;
+  STDMETHODIMP GetRefreshHandle(HANDLE* handle) override;
+  STDMETHODIMP IsMultiThreaded(int* flag) override;
+  STDMETHODIMP IsCaseSensitive(int* flag) override;
+  STDMETHODIMP GetCaseSensitiveFileName(const wchar_t*, wchar_t*) override;
+  STDMETHODIMP RefreshStatusList(void*, uint32_t) override;
+  STDMETHODIMP IsMultiCheckout(int* flag) override;
+  STDMETHODIMP IsCheckoutNoLock(int* flag) override;
+  STDMETHODIMP GetStatusIfFresh(const wchar_t* file, int32_t* status, wchar_t* version, int minutes) override;
+  STDMETHODIMP GetIdeWindow(HWND* window) override;
+  STDMETHODIMP GetUserValue(int32_t* value) override;
+  STDMETHODIMP SetUserValue(int32_t value) override;
+
+  // IKX_SourceControlOperations.
+  STDMETHODIMP GetLatest(int count, const wchar_t* const* names, void* options) override;
+  STDMETHODIMP Checkout(int count, const wchar_t* const* names, const wchar_t* comment, void* options) override;
+  STDMETHODIMP Checkin(int count, const wchar_t* const* names, const wchar_t* comment, void* options) override;
+  STDMETHODIMP Uncheckout(int count, const wchar_t* const* names, void* options) override;
+  STDMETHODIMP Add(int count, const wchar_t* const* names, const wchar_t* comment, void* options,
+                   long* fileOptions) override;
+  STDMETHODIMP Remove(int count, const wchar_t* const* names, const wchar_t* comment, void* options) override;
+  STDMETHODIMP QuickDiff(const wchar_t*, int, int) override;
+  STDMETHODIMP Diff(const wchar_t*, const wchar_t*, const wchar_t*, uint32_t, int32_t*, const wchar_t*) override;
+  STDMETHODIMP History(int, const wchar_t* const*, void*) override;
+  STDMETHODIMP Properties(const wchar_t*) override;
+  STDMETHODIMP Status(int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses,
+                      wchar_t** libraryVersions, wchar_t** providerVersions) override;
+  STDMETHODIMP StatusAndDiff(int, const wchar_t* const*, const wchar_t* const*, const wchar_t* const*, uint32_t,
+                             uint32_t, int32_t*, wchar_t**) override;
+  STDMETHODIMP QueryInfo(int count, const wchar_t* const* names, int32_t* statuses) override;
+  STDMETHODIMP SupportsQueryInfoEx(int* supported) override;
+  STDMETHODIMP SupportsCheckoutEx(int*) override;
+  STDMETHODIMP SupportsCheckinEx(int*) override;
+  STDMETHODIMP SupportsUncheckoutEx(int*) override;
+  STDMETHODIMP QueryInfoEx(int count, const wchar_t* const* names, int32_t* statuses, void* results) override;
+  STDMETHODIMP CheckinEx(int, const wchar_t* const*, const wchar_t*, void*, void*) override;
+  STDMETHODIMP CheckoutEx(int, const wchar_t* const*, const wchar_t*, void*, void*) override;
+  STDMETHODIMP UncheckoutEx(int, const wchar_t* const*, void*, void*) override;
+  STDMETHODIMP RunScc() override;
+  STDMETHODIMP CompareEntryWithFile(const wchar_t*, const wchar_t*, const wchar_t*, int32_t*) override;
+  STDMETHODIMP MakeAnsiNameArray(int count, const wchar_t* const* names, char*** out) override;
+  STDMETHODIMP FreeAnsiNameArray(int count, char** names) override;
+
+  // The refresh queue's run (on the worker thread or the user-interface thread).
+  HRESULT ProcessRefreshQueue();
+  void RunRefreshQueue();
+  RefreshQueue* Queue() { return queue_.get(); }
+  // Queues a file for the next refresh: 0 added, 1 already pending.
+  int EnqueueRefresh(const std::wstring& file);
+  // The cache's time of day in minutes, for tests ("clock"): -1 follows the system clock.
+  static void SetClock(int minutes);
+
+ private:
+  friend unsigned __stdcall RefreshThread(void* engine);
+  std::shared_ptr<SMS_Session> Session();
+  void StartRefreshThread();
+  void WriteLogHeader();
+  void ReadProviderQuirks();
+  void SetStateLocked(int state);
+  HRESULT PlainOperation(int kind, int count, const wchar_t* const* names, const wchar_t* comment, void* options,
+                         long* fileOptions);
+  // The names as the provider takes them (in real case for a case-sensitive provider).
+  std::vector<std::string> ProviderNames(int count, const wchar_t* const* names);
+  HRESULT RestoreOfflineStatusCache(const std::wstring& file, bool keepVersions);
+  HRESULT ProviderStatus(int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses,
+                         wchar_t** libraryVersions, wchar_t** providerVersions);
+
+  std::atomic<int> closing_{0};
+  std::atomic<long> refs_{1};
+  Settings settings_;
+  LogTarget log_;
+  SessionHost sessionHost_;
+  CKX_SccConnection connection_{0, nullptr};
+  std::shared_ptr<SMS_Session> session_;
+  std::map<std::wstring, CacheNode> cache_;
+  std::unique_ptr<CaseNames> caseNames_;
+  std::unique_ptr<RefreshQueue> queue_;
+  CRITICAL_SECTION stateLock_;
+  CRITICAL_SECTION queueDataLock_;
+  HANDLE refreshHandle_ = nullptr;
+  std::wstring workspace_, kxcFile_;
+  std::atomic<uint16_t> progress_{0};
+  int multiThreaded_ = 1, caseSensitive_ = 0, revisionMode_ = 1, multiCheckout_ = 0, checkoutNoLock_ = 0;
+  int eventsCapable_ = 0, readyAnnouncement_ = 0;
+  std::atomic<int> busy_{0};
+  int32_t userValue_ = 0;
+};
+
+}  // namespace kxscc

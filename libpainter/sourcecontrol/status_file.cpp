@@ -1,0 +1,144 @@
+// The offline status file (".kxc" next to the workspace file): the status cache written
+// when the engine disconnects and read back when it connects. UTF-16LE with a mark, a
+// line "NAME,STATUS[,VERSION]" per entry.
+#include <cstdio>
+
+#include "sourcecontrol_internal.h"
+
+namespace kxscc {
+
+namespace {
+
+bool Writable(const std::wstring& text) { return text.find_first_of(L",\r\n") == std::wstring::npos; }
+
+// An exported source file ("*.sr?"), whose version comes from its library.
+bool SourceFile(const std::wstring& name) {
+  const size_t dot = name.find_last_of(L'.');
+  if (dot == std::wstring::npos || name.size() - dot - 1 != 3 || name.find_first_of(L"\\/", dot) != std::wstring::npos)
+    return false;
+  return _wcsnicmp(name.c_str() + dot + 1, L"sr", 2) == 0;
+}
+
+}  // namespace
+
+STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
+  if (!session_ || kxcFile_.empty()) return E_FAIL;
+  const DWORD start = GetTickCount();
+  WriteMessage(log_, 1, firstMode, 30662);
+  std::vector<std::pair<std::wstring, CacheNode>> entries;
+  {
+    EnterCriticalSection(&stateLock_);
+    for (const auto& entry : cache_) entries.emplace_back(entry.first, entry.second);
+    LeaveCriticalSection(&stateLock_);
+  }
+  HANDLE file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    SetFileAttributesW(kxcFile_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(kxcFile_.c_str());
+    file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+  }
+  std::wstring text = L"\xFEFF";
+  long count = 0;
+  for (const auto& [name, node] : entries) {
+    if (name.empty() || Lower(name).find(L".kxw") != std::wstring::npos) continue;
+    // A reader takes the name up to the first comma and the version up to the line end:
+    // such an entry would come back as another one.
+    if (!Writable(name) || !Writable(node.version)) {
+      WriteLog(log_, (L"Not saved in the offline status file (a comma or line break): " + name).c_str(), 3, 3);
+      continue;
+    }
+    text += name + L"," + std::to_wstring(node.status);
+    if (!node.version.empty()) text += L"," + node.version;
+    text += L"\r\n";
+    ++count;
+  }
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(file);
+  if (!ok) return E_FAIL;
+  WriteMessage(log_, 1, summaryMode, 30663, count, kxcFile_.c_str());
+  if (settings_.logLevel > 2)
+    WriteLog(
+        log_,
+        (L"UpdateOfflineStatusCache() Duration: " + std::to_wstring(GetTickCount() - start) + L" milliseconds").c_str(),
+        3, 3);
+  return S_OK;
+}
+
+HRESULT Engine::RestoreOfflineStatusCache(const std::wstring& fileName, bool keepVersions) {
+  if (fileName.empty()) return E_FAIL;
+  const bool offline = connection_.state == KX_SCC_OFFLINE;
+  if (offline) WriteMessage(log_, 1, 1, 30664);
+  HANDLE file = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (!settings_.newConnection) WriteMessage(log_, 1, 1, 30666, fileName.c_str());
+    return E_FAIL;
+  }
+  std::string bytes;
+  char chunk[65536];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read) bytes.append(chunk, read);
+  CloseHandle(file);
+  std::wstring text(bytes.size() / 2, L'\0');
+  if (!text.empty()) memcpy(text.data(), bytes.data(), text.size() * 2);
+  size_t at = 0;
+  if (!text.empty() && text[0] == 0xFEFF) {
+    at = 1;
+  } else {
+    bool ascii = text.size() >= 3;
+    for (size_t i = 0; ascii && i < 3; ++i) ascii = (text[i] & 0xFF) != 0 && (text[i] >> 8) == 0;
+    if (!ascii) {
+      WriteMessage(log_, 1, 1, 30666, fileName.c_str());
+      return E_FAIL;
+    }
+  }
+  long count = 0;
+  while (at < text.size()) {
+    const size_t comma = text.find(L',', at);
+    if (comma == std::wstring::npos || comma + 1 >= text.size()) break;
+    const std::wstring name = text.substr(at, comma - at);
+    size_t p = comma + 1;
+    bool negative = false;
+    if (p < text.size() && text[p] == L'-') negative = true, ++p;
+    int64_t value = 0;
+    while (p < text.size() && text[p] >= L'0' && text[p] <= L'9') value = value * 10 + (text[p++] - L'0');
+    const int32_t status = static_cast<int32_t>(negative ? -value : value);
+    std::wstring version;
+    if (p < text.size() && text[p] == L',') {
+      const size_t end = text.find_first_of(L"\r\n", p + 1);
+      version = text.substr(p + 1, end == std::wstring::npos ? std::wstring::npos : end - p - 1);
+      p = end == std::wstring::npos ? text.size() : end;
+    } else {
+      // Whatever follows the status up to the line end is not part of the entry.
+      const size_t end = text.find_first_of(L"\r\n", p);
+      p = end == std::wstring::npos ? text.size() : end;
+    }
+    while (p < text.size() && (text[p] == L'\r' || text[p] == L'\n')) ++p;
+    at = p;
+    if (!offline && SourceFile(name)) version.clear();
+    if (name.empty() || name.size() > 260) continue;
+    version = version.substr(0, 259);
+    EnterCriticalSection(&stateLock_);
+    const int now = MinutesOfDay();
+    auto found = cache_.find(name);
+    if (found == cache_.end()) {
+      CacheNode node;
+      node.status = status;
+      if (keepVersions) node.version = version;
+      found = cache_.emplace(name, node).first;
+    } else {
+      found->second.status = status;
+      if (!version.empty() && keepVersions) found->second.version = version;
+    }
+    found->second.hour = now / 60;
+    found->second.minute = now % 60;
+    found->second.stale = 1;
+    LeaveCriticalSection(&stateLock_);
+    ++count;
+  }
+  if (offline) WriteMessage(log_, 1, 1, 30665, count);
+  return S_OK;
+}
+
+}  // namespace kxscc
