@@ -213,24 +213,29 @@ int buildIntermediate(const cmgen_routine* routine, cmgen_state* state) {
 
 namespace {
 
-// Marks the node at a branch's target offset: forward from the branch, or backward.
-void MarkJumpTarget(cmgen_state* state, cmgenic_node* from, uint32_t target) {
+// Marks the node at a branch's target offset, searched forward from the branch or backward:
+// 1, or 0 when no node has that offset.
+int MarkJumpTarget(cmgen_state* state, cmgenic_node* from, uint32_t target) {
   cmgenic_node* first = state->nodes;
   if (from->offset < target) {
     for (cmgenic_node* n = from->next; n != first; n = n->next)
       if (n->offset == target) {
         n->flags |= CMGEN_TARGET;
-        return;
+        return 1;
       }
   } else if (from != first) {
     for (cmgenic_node* n = from->previous;; n = n->previous) {
       if (n->offset == target) {
         n->flags |= CMGEN_TARGET;
-        return;
+        return 1;
       }
-      if (n == first) return;
+      if (n == first) break;
     }
+  } else if (from->offset == target) {
+    from->flags |= CMGEN_TARGET;
+    return 1;
   }
+  return 0;
 }
 
 // The operand rule: a holder outside a data node is eliminated and its consumer uses the
@@ -248,7 +253,10 @@ int reduceIntermediate(cmgen_state* state) {
   if (!state->nodes) return 1;
   cmgenic_node* node = state->nodes->previous;
   for (;;) {
-    if (node->flags & CMGEN_BRANCH) MarkJumpTarget(state, node, node->aux2);
+    // A label no node carries would leave C that does not compile.
+    if ((node->flags & CMGEN_BRANCH) && !MarkJumpTarget(state, node, node->aux2))
+      return cmgen_fail(state, L"%s at %u jumps to %u, where no instruction starts.",
+                        RtTypeCodeName(node->entry->pcode), node->offset, node->aux2);
     if (state->reduce) {
       node->a = ReduceOperand(node->a);
       node->b = ReduceOperand(node->b);

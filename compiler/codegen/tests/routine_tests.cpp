@@ -251,6 +251,8 @@ TEST_F(RoutineTest, MalformedCodeStopsTheRoutineWithAFailure) {
       {"a value left on the stack", {52, 1, 0, 0}, 2, 0, L"leaves 1 values"},
       {"a variable the routine lacks", {30, 3, 0, 0}, 2, 0, L"names variable 3"},
       {"an opcode not translated", {19, 0, 0, 0, 0, 0}, 2, 0, L"is not translated"},
+      {"a jump to no instruction", {4, 100, 0, 0}, 2, 0, L"jumps to 100"},
+      {"AS_LVALUE after no variable read", {52, 1, 0, 284, 0, 0, 0}, 2, 0, L"follows no read"},
   };
   for (const auto& c : cases) {
     cmgen_routine r = Raw(c.words, c.maxStack, c.bytes ? c.bytes : c.words.size() * 2, 1);
@@ -285,6 +287,25 @@ TEST_F(RoutineTest, RandomWordsEndWithAResult) {
     translated += result;
   }
   EXPECT_GT(translated, 0);
+}
+
+TEST_F(RoutineTest, ConstantsNeedNoTemporaryAndASlotKeepsOneTemporaryPerType) {
+  // v0 = 1 + 2 * v1; then a jump back to offset 0 while v0 > 3 is false: slot 2 holds the
+  // target's reference, a long and a boolean; the constants' holders are eliminated.
+  cmgen_routine r = Raw({285, 0,   0, 52, 1,  0, 52, 2,  0, 30, 1,   0, 99, 0, 0, 85, 0,
+                         0,   130, 0, 0,  30, 0, 0,  52, 3, 0,  200, 0, 0,  3, 0, 0,  0},
+                        4, 68, 2);
+  std::string c;
+  std::wstring failure;
+  ASSERT_EQ(Generate(r, &c, 0, 0, &failure), 1) << std::string(failure.begin(), failure.end());
+  Keep("raw_slots", c);
+  ExpectInOrder(c, {" LONG  _longTemp3;\n", " LONG  _longTemp4;\n", " LONG  _longTemp5;\n", "_DEST_0:\n",
+                    " _longTemp4 = 2 * _longTemp5;\n", " _longTemp3 = 1 + _longTemp4;\n",
+                    " ot_assign_lvalue_long( _obThis, _Ref2, _longTemp3, _longTemp3_null );\n",
+                    " _boolTemp2 = _longTemp2 > 3;\n", " if( _boolTemp2_null || ! _boolTemp2 ) goto _DEST_0;\n"});
+  for (const char* once : {" POB_DATA  _Ref2;\n", " LONG  _longTemp2;\n", " SHORT  _boolTemp2;\n"})
+    EXPECT_EQ(c.find(once), c.rfind(once)) << once;
+  EXPECT_EQ(c.find(" = 1;\n"), std::string::npos) << "a constant's holder writes nothing";
 }
 
 TEST_F(RoutineTest, StringLiteralsEscapeAndSplit) {
