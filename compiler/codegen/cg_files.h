@@ -5,6 +5,7 @@
 // on every box answers Cancel at once and every write of the build fails.
 #pragma once
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -42,6 +43,7 @@ int32_t openFileWithRetry(const wchar_t* path, uint32_t style);
 void closeGenerationFile(int32_t* handle);
 // Formats the text (any length) and writes it converted: the bytes written, or -1.
 int writeGenerationText(int32_t handle, const wchar_t* format, ...);
+int vwriteGenerationText(int32_t handle, const wchar_t* format, va_list args);
 // Writes `count` bytes, or with `convert` the count / 2 wide characters converted: the
 // bytes written (1 for a count of 0), or -1.
 int writeGenerationBytes(int32_t handle, const void* data, uint32_t count, int convert);

@@ -13,6 +13,15 @@ void OverflowCheck(cmgen_state* state, const cmgenic_node* r, const wchar_t* lea
   cmgen_write(state, L" );\n");
 }
 
+// The null flag of a two-operand result: either operand's.
+void EitherNull(cmgen_state* state, const cmgenic_node* node) {
+  if (node->a) {
+    cmgen_rValueNullForNode(state, node->a);
+    cmgen_write(state, L" || ");
+  }
+  cmgen_rValueNullForNode(state, node->b);
+}
+
 }  // namespace
 
 CMGEN_GENERATOR(opgen_cmath) {
@@ -22,11 +31,7 @@ CMGEN_GENERATOR(opgen_cmath) {
   cmgen_write(state, L" %s ", node->entry->text);
   cmgen_rValueForNode(state, node->b, t);
   cmgen_middleTempAssignForNode(state, node, 0);
-  if (node->a) {
-    cmgen_rValueNullForNode(state, node->a);
-    cmgen_write(state, L" || ");
-  }
-  cmgen_rValueNullForNode(state, node->b);
+  EitherNull(state, node);
   cmgen_endTempAssignForNode(state, node, 0);
   OverflowCheck(state, node, L"\t");
   return 1;
@@ -51,28 +56,33 @@ CMGEN_GENERATOR(opgen_cor) {
   return 1;
 }
 
+namespace {
+
+// The quotient into the result, or 0.0 for a zero divisor.
+void AssignQuotient(cmgen_state* state, const cmgenic_node* node, bool zero) {
+  cmgen_startTempAssignForNode(state, node, 1);
+  if (zero) {
+    cmgen_write(state, L"0.0");
+  } else {
+    cmgen_rValueForNode(state, node->a, node->type);
+    cmgen_write(state, L" / ");
+    cmgen_rValueForNode(state, node->b, node->type);
+  }
+  cmgen_middleTempAssignForNode(state, node, 1);
+  EitherNull(state, node);
+  cmgen_endTempAssignForNode(state, node, 1);
+}
+
+}  // namespace
+
 CMGEN_GENERATOR(opgen_cdivide) {
   cmgen_write(state, L"\tif( ");
   cmgen_rValueForNode(state, node->b, node->type);
   cmgen_write(state, L" != 0.0 )\n\t\t{\n");
-  cmgen_startTempAssignForNode(state, node, 1);
-  cmgen_rValueForNode(state, node->a, node->type);
-  cmgen_write(state, L" / ");
-  cmgen_rValueForNode(state, node->b, node->type);
-  cmgen_middleTempAssignForNode(state, node, 1);
-  cmgen_rValueNullForNode(state, node->a);
-  cmgen_write(state, L" || ");
-  cmgen_rValueNullForNode(state, node->b);
-  cmgen_endTempAssignForNode(state, node, 1);
+  AssignQuotient(state, node, false);
   OverflowCheck(state, node, L"\t\t");
   cmgen_write(state, L"\t\t}\n\telse\n\t\t{\n");
-  cmgen_startTempAssignForNode(state, node, 1);
-  cmgen_write(state, L"0.0");
-  cmgen_middleTempAssignForNode(state, node, 1);
-  cmgen_rValueNullForNode(state, node->a);
-  cmgen_write(state, L" || ");
-  cmgen_rValueNullForNode(state, node->b);
-  cmgen_endTempAssignForNode(state, node, 1);
+  AssignQuotient(state, node, true);
   cmgen_write(state, L"\t\tDIVIDE_BY_ZERO_ERROR;\n\t\t}\n");
   return 1;
 }

@@ -11,16 +11,10 @@
 #include "codegen/cg_state.h"
 
 void cmgen_write(cmgen_state* state, const wchar_t* format, ...) {
-  std::vector<wchar_t> buffer(512);
-  for (;;) {
-    va_list args;
-    va_start(args, format);
-    const int n = _vsnwprintf(buffer.data(), buffer.size(), format, args);
-    va_end(args);
-    if (n >= 0 && static_cast<size_t>(n) < buffer.size()) break;
-    buffer.resize(buffer.size() * 2);
-  }
-  writeGenerationText(state->output, L"%s", buffer.data());
+  va_list args;
+  va_start(args, format);
+  vwriteGenerationText(state->output, format, args);
+  va_end(args);
 }
 
 namespace {

@@ -143,11 +143,16 @@ size_t toMultibyteEscaped(const wchar_t* text, size_t length, std::string& out) 
 }
 
 int writeGenerationText(int32_t handle, const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int result = vwriteGenerationText(handle, format, args);
+  va_end(args);
+  return result;
+}
+
+int vwriteGenerationText(int32_t handle, const wchar_t* format, va_list args) {
   for (;;) {
-    va_list args;
-    va_start(args, format);
     const std::wstring text = FormatText(format, args);
-    va_end(args);
     std::string bytes;
     toMultibyteEscaped(text.data(), text.size(), bytes);
     if (!g_cancelled && (bytes.empty() || WriteAll(handle, bytes.data(), static_cast<uint32_t>(bytes.size()))))

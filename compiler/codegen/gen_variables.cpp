@@ -18,6 +18,14 @@ void LocalComment(cmgen_state* state, const cmgenic_node* r) {
     cmgen_write(state, L" /* local %s %s */\n", r->text ? r->text : L"", cmgen_typeEntry(state, r->type)->constant);
 }
 
+// An any value copied from a data node into the node's own, which then gets its own copy.
+void CopyAny(cmgen_state* state, const cmgenic_node* node, const std::wstring& source) {
+  cmgen_write(state, L" ob_copy_data_node( ");
+  cmgen_referenceForNode(state, node);
+  cmgen_write(state, L", %s );\n", source.c_str());
+  cmgen_pushAnyFixup(state, node);
+}
+
 }  // namespace
 
 CMGEN_TRANSLATOR(optrn_push_local_ref) {
@@ -113,10 +121,7 @@ CMGEN_GENERATOR(opgen_push_local_var_ref) {
   LocalComment(state, node);
   const std::wstring v = Place(state, node);
   if (node->type == ANY_TYPE) {
-    cmgen_write(state, L" ob_copy_data_node( ");
-    cmgen_referenceForNode(state, node);
-    cmgen_write(state, L", %s );\n", v.c_str());
-    cmgen_pushAnyFixup(state, node);
+    CopyAny(state, node, v);
     return 1;
   }
   const bool dec = node->type == DEC_TYPE;
@@ -162,10 +167,7 @@ CMGEN_GENERATOR(opgen_push_local_var_ref_lv) {
 CMGEN_GENERATOR(opgen_push_local_argref) {
   const std::wstring v = L"&_passedArgs[ " + std::to_wstring(node->aux2) + L" ]";
   if (node->type == ANY_TYPE) {
-    cmgen_write(state, L" ob_copy_data_node( ");
-    cmgen_referenceForNode(state, node);
-    cmgen_write(state, L", ot_access_refarg_data( _obThis, %s ) );\n", v.c_str());
-    cmgen_pushAnyFixup(state, node);
+    CopyAny(state, node, L"ot_access_refarg_data( _obThis, " + v + L" )");
     return 1;
   }
   cmgen_startTempAssignForNode(state, node, 0);
