@@ -144,6 +144,9 @@ struct cmgen_routine {
   uint32_t returnType;
   uint32_t argCount;
   int event;
+  int libraryKind;          // 0 script, 2 external function, 4 remote procedure, 5 system function
+  std::wstring library;     // the library an external or system function is in
+  std::wstring alias;       // the name it has there, empty for its own
   const RtCodeBlock* code;  // null for a routine without code
   std::vector<cmgen_variable> variables;
 };
@@ -189,6 +192,8 @@ struct cmgen_state {
 // Creates a state; the tables of the process are built with the first one.
 cmgen_state* cmgen_createState(cm_context* context, int traceCalls, int lineNumbers, int comments);
 void cmgen_freeState(cm_context* context, cmgen_state* state);
+// Builds the tables when no state has built them.
+void cmgen_ensureTables(void);
 const cmgen_type_entry* cmgen_typeEntry(cmgen_state* state, uint32_t code);
 // The type code of a declared type word (a class reference is OBJECT_TYPE).
 uint16_t cmgen_transformType(cmgen_state* state, uint32_t word, cmgenic_node* node);
@@ -256,3 +261,11 @@ void cleanupLocalVariables(cmgen_state* state);
 
 // A script routine's C body (after the head the class code wrote): 1 when written.
 int cmgen_generateRoutine(cm_context* context, cmgen_state* state, const cmgen_routine* routine);
+// The pass-through bodies of routines that forward to a function outside: an external
+// function in a library, a remote procedure, a system function bound by name. 1 when written.
+int cmgen_generateDLLBody(cm_context* context, cmgen_state* state, const cmgen_routine* routine);
+int cmgen_generateRPCBody(cm_context* context, cmgen_state* state, const cmgen_routine* routine);
+int cmgen_generateSysDLLBody(cm_context* context, cmgen_state* state, const cmgen_routine* routine);
+
+// Clears the usage counts of the opcodes, which every translated opcode raises.
+void cmgen_initializePcodeUsage(void);

@@ -71,11 +71,14 @@ cmgen_state* cmgen_createState(cm_context* context, int traceCalls, int lineNumb
   }
   state->comments = comments;
   state->reduce = 1;
-  if (!g_tablesBuilt) {
-    initializeTranslationTable();
-    g_tablesBuilt = true;
-  }
+  cmgen_ensureTables();
   return state;
+}
+
+void cmgen_ensureTables(void) {
+  if (g_tablesBuilt) return;
+  initializeTranslationTable();
+  g_tablesBuilt = true;
 }
 
 void cmgen_freeState(cm_context*, cmgen_state* state) {
@@ -124,6 +127,9 @@ int cmgen_describeRoutine(RtSession* session, RtClassGroup* group, uint32_t clas
   out->returnType = info.return_type;
   out->argCount = info.arg_count;
   out->event = info.event;
+  out->libraryKind = info.library_kind;
+  out->library = info.library ? info.library : L"";
+  out->alias = info.alias ? info.alias : L"";
   out->code = RtReflectRoutineCode(session, group, classId, routine);
   for (uint32_t v = RtReflectFirstLocal(session, group, classId, routine); v != RT_NO_INDEX;
        v = RtReflectNextLocal(session, group, classId, routine, v)) {

@@ -24,7 +24,7 @@ def main():
         os.environ["KX_CGEN_KEEP"] = kxcheck.windows_path(folder)
         kxcheck.run("kxcompiler_routine_tests", "--gtest_filter=RoutineTest.*")
         files = sorted(glob.glob(os.path.join(folder, "*.c")))
-        checks.true(f"the routine tests kept their generated C (found {len(files)} files)", len(files) >= 5)
+        checks.true(f"the routine tests kept their generated C (found {len(files)} files)", len(files) >= 9)
         for compiler in COMPILERS:
             if not shutil.which(compiler[0]):
                 checks.true(f"{compiler[0]} is installed", False)

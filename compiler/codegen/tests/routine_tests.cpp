@@ -56,6 +56,24 @@ class RoutineTest : public ::testing::Test {
     if (texts[0]) KcPoolFree(pool, texts[0]);
     return result;
   }
+  // Compiles the blocks of object u_p (kinds CM_BLOCK_...); the compile's result.
+  int CompileBlocks(const std::vector<std::pair<int32_t, std::wstring>>& blocks) {
+    KCPOOL pool = RtSessionPool(session);
+    std::vector<wchar_t*> texts;
+    std::vector<int32_t> kinds;
+    for (const auto& [kind, text] : blocks) {
+      auto* copy =
+          static_cast<wchar_t*>(KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+      std::wmemcpy(copy, text.c_str(), text.size() + 1);
+      texts.push_back(copy);
+      kinds.push_back(kind);
+    }
+    const int result =
+        cm_src_block_compile(context, groupId, texts.data(), kinds.data(), static_cast<int>(texts.size()), 2);
+    for (wchar_t* text : texts)
+      if (text) KcPoolFree(pool, text);
+    return result;
+  }
   // The routine of that name in any class of the group.
   bool Find(const wchar_t* name, cmgen_routine* out) {
     for (uint32_t c = RtReflectFirstClass(session, group); c != RT_NO_INDEX; c = RtReflectNextClass(session, group, c))
@@ -185,6 +203,18 @@ TEST_F(RoutineTest, ARoutineWithLocalsArithmeticAndABranchBecomesOneBody) {
                        "   return( _funcOK );\n}\n",
                    });
   EXPECT_EQ(c.find("ot_no_return_val"), std::string::npos);
+  // Within a run the usage counts grow from routine to routine until they are cleared.
+  cmgen_state* state = cmgen_createState(context, 0, 0, 0);
+  state->output = openFileWithRetry(path.c_str(), CG_OPEN_CREATE);
+  cmgen_initializePcodeUsage();
+  EXPECT_EQ(cmgen_generateRoutine(context, state, &routine), 1);
+  EXPECT_EQ(cmgen_generateRoutine(context, state, &routine), 1);
+  EXPECT_EQ(cmgen_translationEntry(52)->usage, 6u);  // three long pushes a routine
+  EXPECT_EQ(state->routines, 2u);
+  cmgen_initializePcodeUsage();
+  EXPECT_EQ(cmgen_translationEntry(52)->usage, 0u);
+  closeGenerationFile(&state->output);
+  cmgen_freeState(context, state);
   EXPECT_EQ(c.find("start of"), std::string::npos) << "comments are off";
 }
 
@@ -217,6 +247,56 @@ TEST_F(RoutineTest, ArgumentsByReferenceDoublesAndStringCopies) {
                     " ot_set_eval_double( _obThis -> return_value, _doubleTemp",
                     " ob_set_data_double_val( _RETURN_VALUE, &( ot_get_eval_double( _obThis -> return_value ) ) );\n",
                 });
+}
+
+TEST_F(RoutineTest, ExternalRemoteAndSystemFunctionsForwardTheirCalls) {
+  ASSERT_EQ(CompileBlocks({{CM_BLOCK_CLASS, L"global type u_p from nonvisualobject\nend type\n"},
+                           {CM_BLOCK_EXTERNAL,
+                            L"type prototypes\n"
+                            L"function long of_ext (long a) library \"c:\\lib\\kx.dll\" alias for \"Real_Name\"\n"
+                            L"function long of_sys (long a) system library \"kxsys.dll\"\n"
+                            L"subroutine of_rpc (long a) rpcfunc alias for \"pro~\"c\"\n"
+                            L"subroutine of_rpc2 () rpcfunc\n"
+                            L"end prototypes\n"}}),
+            1);
+  const struct {
+    const wchar_t* name;
+    int (*body)(cm_context*, cmgen_state*, const cmgen_routine*);
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {L"of_ext",
+       cmgen_generateDLLBody,
+       {" /* EXTERNAL DLL */\n", " POB_CLASS_ENTRY     _pDllClass;\n", " GET_GROUP_CURRENCY( _obThis, ",
+        "    _pFuncProto = ob_get_class_prototype( _obThis, _pDllClass, ",
+        ", KXTEXT(\"Real_Name\"), _passedArgs, _numArgs, _pFuncProto ) == FAILURE )\n", "     RT_ERROR;\n",
+        " ob_set_curr_obj_group( _obThis, _OldGroup );\n", "   return( _funcOK );\n}\n"}},
+      {L"of_rpc",
+       cmgen_generateRPCBody,
+       {" /* RPC */\n", "    if( ot_run_rpcfunccall( _obThis, _This, _pGroup, ",
+        ", KXTEXT(\"of_rpc\"), _passedArgs, _numArgs, _pFuncProto, KXTEXT(\"pro\\\"c\") ) == FAILURE )\n"}},
+      {L"of_rpc2", cmgen_generateRPCBody, {", _pFuncProto, NULL ) == FAILURE )\n"}},
+      {L"of_sys",
+       cmgen_generateSysDLLBody,
+       {" /* SYS DLL */\n", " static OB_FUNC_FUNC pFunc = NULL;\n",
+        "ot_get_dll_funcptr_by_name( _obThis, KXTEXT(\"kxsys.dll\"), KXTEXT(\"of_sys\") );\n",
+        "     _funcOK = (*pFunc)( _obThis, _numArgs );\n"}},
+  };
+  for (const auto& c : cases) {
+    cmgen_routine routine;
+    ASSERT_TRUE(Find(c.name, &routine));
+    cmgen_state* state = cmgen_createState(context, 0, 0, 0);
+    state->output = openFileWithRetry(path.c_str(), CG_OPEN_CREATE);
+    EXPECT_EQ(c.body(context, state, &routine), 1);
+    closeGenerationFile(&state->output);
+    cmgen_freeState(context, state);
+    std::ifstream in(path.c_str(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Keep(std::string(c.name, c.name + std::wcslen(c.name)).c_str(), text);
+    ExpectInOrder(text, c.pieces);
+  }
+  cmgen_routine ext;
+  ASSERT_TRUE(Find(L"of_ext", &ext));
+  EXPECT_EQ(ext.library, L"c:\\lib\\kx.dll");
 }
 
 TEST_F(RoutineTest, CommentsAndLineNumbersFollowTheirOptions) {

@@ -142,6 +142,20 @@ void ob_trace_routine(POB_THIS obThis, INT into, const TCHAR* kind, const TCHAR*
 #define TRACE_OUT_OF(kind, name, index, self) ob_trace_routine(_obThis, 0, (kind), (name), (index))
 void* kxstg_memset(void* to, INT value, UINT bytes);
 
+/* The instance the routine runs for. */
+POB_RUNTIME_INST ob_get_this(POB_THIS obThis);
+#define _This ob_get_this(_obThis)
+
+/* Calls of functions outside: in a library, remote, or a system function by name. */
+typedef struct OB_PROTOTYPE* POB_PROTOTYPE;
+typedef INT(KXWINAPI* OB_FUNC_FUNC)(POB_THIS obThis, UINT numArgs);
+POB_PROTOTYPE ob_get_class_prototype(POB_THIS obThis, POB_CLASS_ENTRY entry, UINT routine);
+INT ot_run_dllfunccall(POB_THIS obThis, POB_GROUP group, UINT classId, const TCHAR* name, POB_DATA args, UINT numArgs,
+                       POB_PROTOTYPE prototype);
+INT ot_run_rpcfunccall(POB_THIS obThis, POB_RUNTIME_INST self, POB_GROUP group, UINT classId, const TCHAR* name,
+                       POB_DATA args, UINT numArgs, POB_PROTOTYPE prototype, const TCHAR* alias);
+PVOID ot_get_dll_funcptr_by_name(POB_THIS obThis, const TCHAR* library, const TCHAR* name);
+
 /* Errors and the leaving of a routine. */
 #define RT_ERROR              \
   do {                        \
