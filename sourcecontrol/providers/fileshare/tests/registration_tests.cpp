@@ -32,7 +32,13 @@ class RegistrationTest : public ::testing::Test {
 
   // HKEY_LOCAL_MACHINE becomes this test's key, opened with `access`.
   void OverrideMachine(REGSAM access, DWORD options = REG_OPTION_NON_VOLATILE) {
+    // The parent is made lasting first: a volatile key made with its parents would make them
+    // volatile too, and the next test's lasting key could not be made below them.
     HKEY made = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\KxfilesccRegistration", 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(made);
     ASSERT_EQ(
         RegCreateKeyExW(HKEY_CURRENT_USER, root_.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &made, nullptr),
         ERROR_SUCCESS);
