@@ -38,6 +38,7 @@ CMGEN_GENERATOR(opgen_convert_from_dec);
 CMGEN_GENERATOR(opgen_dec_opassign);
 CMGEN_GENERATOR(opgen_power);
 CMGEN_GENERATOR(opgen_any_math);
+CMGEN_GENERATOR(opgen_any_incr_decr);
 
 // Variables and assignment (gen_variables.cpp).
 CMGEN_TRANSLATOR(optrn_push_local_ref);

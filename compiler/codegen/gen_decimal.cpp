@@ -25,8 +25,8 @@ void AssignDecWorkArea(cmgen_state* state, const cmgenic_node* node) {
 bool FloatLike(uint16_t type) { return type == FLOAT_TYPE || type == DOUBLE_TYPE || type == LONGLONG_TYPE; }
 
 // An assignment target of any type also takes the type of the stored value.
-void AnyTargetType(cmgen_state* state, const cmgenic_node* target) {
-  if (target->type == ANY_TYPE) cmgen_write(state, L", %u", DEC_TYPE);
+void AnyValueType(cmgen_state* state, const cmgenic_node* target) {
+  if (target->type == ANY_TYPE) cmgen_write(state, L", %u", ANY_TYPE);
 }
 
 void FreeRefarg(cmgen_state* state, const cmgenic_node* node) {
@@ -123,7 +123,7 @@ CMGEN_GENERATOR(opgen_dec_opassign) {
   cmgen_write(state, L"&_TempDec");
   cmgen_middleAssignForNode(state);
   cmgen_write(state, L"_TempNull");
-  AnyTargetType(state, a);
+  AnyValueType(state, a);
   cmgen_endAssignForNode(state, a);
   cmgen_write(state, L"\t}\n");
   FreeRefarg(state, node);
@@ -191,5 +191,27 @@ CMGEN_GENERATOR(opgen_any_math) {
     cmgen_endTempAssignForNode(state, node, 0);
   }
   cmgen_write(state, L"\t}\n");
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_any_incr_decr) {
+  const cmgenic_node* a = node->a;
+  cmgen_write(state, L"\t{\n\tOB_DATA\t_TempAny;\n\tOB_DATA\t_anyOne;\n");
+  cmgen_startAssignOB(state, L"&_anyOne", INT_TYPE, 0);
+  cmgen_write(state, L"1");
+  cmgen_middleAssignOB(state, L"&_anyOne", INT_TYPE, nullptr, 0);
+  cmgen_write(state, L"FALSE");
+  cmgen_endAssignOB(state);
+  cmgen_startAssignOB(state, L"&_TempAny", ANY_TYPE, 0);
+  cmgen_rValueForNode(state, a, ANY_TYPE);
+  cmgen_endAssignOB(state);
+  cmgen_write(state, L"\tif( %s( _obThis, &_TempAny, &_TempAny, &_anyOne ) == FAILURE )\n\t\t{\n\t\tRT_ERROR;\n\t\t}\n",
+              node->entry->text);
+  cmgen_startAssignForNode(state, a, 0);
+  cmgen_write(state, L"&_TempAny");
+  AnyValueType(state, a);
+  cmgen_endAssignForNode(state, a);
+  cmgen_write(state, L"\t}\n");
+  FreeRefarg(state, node);
   return 1;
 }

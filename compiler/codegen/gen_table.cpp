@@ -79,6 +79,7 @@ const Row kRows[] = {
       {384, 8, L"ot_lt_any"}, {385, 8, L"ot_ge_any"}, {386, 8, L"ot_le_any"}, {387, 8, L"ot_and_any"},
       {388, 8, L"ot_or_any"}}},
     {optrn_op_pop_push, opgen_any_math, {{380, 8, L"ot_neg_any"}, {389, 8, L"ot_not_any"}}},
+    {optrn_op_pop, opgen_any_incr_decr, {{442, 8, L"ot_add_any"}, {443, 8, L"ot_sub_any"}}},
     // Constants, no-ops and refusals.
     {optrn_push_const, opgen_const,
      {{32, 9}, {50, 1}, {51, 9}, {52, 2}, {53, 10}, {55, 3}, {56, 4}, {59, 6}, {60, 7}, {61, 1}, {511, 20}}},

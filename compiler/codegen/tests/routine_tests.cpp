@@ -252,7 +252,7 @@ TEST_F(RoutineTest, ArgumentsByReferenceDoublesAndStringCopies) {
 TEST_F(RoutineTest, DecimalsPowersAndAnyValuesGoThroughTheRunTime) {
   ASSERT_EQ(CompileFunction(L"function decimal of_dec (decimal x, long n, double r)\ndecimal d\nlong k\ndouble e\n"
                             L"any a\nd = n\nd = d + x * x\nd = d / x\nd = -d\nd += x\nd++\nk = d\n"
-                            L"e = r ^ k\nd = e\na = n\na = a + a\nreturn d\nend function\n"),
+                            L"e = r ^ k\nd = e\na = n\na = a + a\na --\nreturn d\nend function\n"),
             1);
   cmgen_routine routine;
   ASSERT_TRUE(Find(L"of_dec", &routine));
@@ -288,6 +288,11 @@ TEST_F(RoutineTest, DecimalsPowersAndAnyValuesGoThroughTheRunTime) {
                        "\tif( ot_add_any( _obThis, &_TempAny, &",
                        " ) == FAILURE )\n\t\t{\n\t\tRT_ERROR;\n\t\t}\n",
                        "\tob_copy_data_node( &",
+                       "\tOB_DATA\t_anyOne;\n ob_set_data_int_val( &_anyOne, 1 );\n",
+                       " ob_set_data_nullval( &_anyOne, FALSE );\n ob_copy_data_node( &_TempAny, _Ref",
+                       "\tif( ot_sub_any( _obThis, &_TempAny, &_TempAny, &_anyOne ) == FAILURE )\n",
+                       " ot_assign_lvalue_any( _obThis, _Ref",
+                       ", &_TempAny, 8 );\n",
                    });
   // A zero divisor is tested before the division, a null operand gives a zero decimal.
   EXPECT_LT(c.find("CHECK_DEC_ZERO"), c.find("shDivDec"));

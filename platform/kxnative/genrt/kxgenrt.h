@@ -305,18 +305,18 @@ void shExpDec(PSH_DEC result, PSH_DEC left, PSH_DEC right);
 void shNegateDec(PSH_DEC result, PSH_DEC value);
 INT shCompareDec(PSH_DEC left, PSH_DEC right);
 /* A zero divisor raises the division error before the division. */
-#define CHECK_DEC_ZERO(divisor)                       \
+#define CHECK_DEC_ZERO(divisor)                   \
   if (shCompareDec((divisor), &_DEC_ZERO) == 0) { \
-    DIVIDE_BY_ZERO_ERROR;                             \
+    DIVIDE_BY_ZERO_ERROR;                         \
   }
 
 /* The power operator: a base and exponent the power cannot take raise the run-time error,
  * else the block that follows computes it. */
 double pow(double base, double exponent);
 INT ob_check_doubles_for_pow(POB_THIS obThis, DOUBLE base, DOUBLE exponent);
-#define CHECK_DOUBLES_FOR_POW(base, exponent)                                 \
+#define CHECK_DOUBLES_FOR_POW(base, exponent)                             \
   if (ob_check_doubles_for_pow(_obThis, (base), (exponent)) == FAILURE) { \
-    RT_ERROR;                                                                 \
+    RT_ERROR;                                                             \
   } else
 
 /* Arithmetic, comparisons and logic on any values: the result into the first node. */
