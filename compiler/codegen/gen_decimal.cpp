@@ -82,11 +82,7 @@ CMGEN_GENERATOR(opgen_convert_to_dec) {
     cmgen_write(state, L" );\n");
   }
   cmgen_write(state, L"\t\t}\n\telse\n\t\t{\n\t\tshZeroDec( & stackDec%u );\n\t\t}\n", node->slot);
-  cmgen_startTempAssignForNode(state, node, 0);
-  cmgen_write(state, L"& stackDec%u", node->slot);
-  cmgen_middleTempAssignForNode(state, node, 0);
-  cmgen_rValueNullForNode(state, a);
-  cmgen_endTempAssignForNode(state, node, 0);
+  AssignDecWorkArea(state, node);  // the converted value is the only operand
   return 1;
 }
 
