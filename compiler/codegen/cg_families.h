@@ -31,6 +31,15 @@ CMGEN_GENERATOR(opgen_cdivide);
 CMGEN_GENERATOR(opgen_conv_cast);
 CMGEN_GENERATOR(opgen_incr_decr);
 
+// Decimals, the power operator and any values (gen_decimal.cpp).
+CMGEN_GENERATOR(opgen_dec_math);
+CMGEN_GENERATOR(opgen_convert_to_dec);
+CMGEN_GENERATOR(opgen_convert_from_dec);
+CMGEN_GENERATOR(opgen_dec_opassign);
+CMGEN_GENERATOR(opgen_power);
+CMGEN_GENERATOR(opgen_any_math);
+CMGEN_GENERATOR(opgen_any_incr_decr);
+
 // Variables and assignment (gen_variables.cpp).
 CMGEN_TRANSLATOR(optrn_push_local_ref);
 CMGEN_TRANSLATOR(optrn_assign_pop2);

@@ -249,6 +249,55 @@ TEST_F(RoutineTest, ArgumentsByReferenceDoublesAndStringCopies) {
                 });
 }
 
+TEST_F(RoutineTest, DecimalsPowersAndAnyValuesGoThroughTheRunTime) {
+  ASSERT_EQ(CompileFunction(L"function decimal of_dec (decimal x, long n, double r)\ndecimal d\nlong k\ndouble e\n"
+                            L"any a\nd = n\nd = d + x * x\nd = d / x\nd = -d\nd += x\nd++\nk = d\n"
+                            L"e = r ^ k\nd = e\na = n\na = a + a\na --\nreturn d\nend function\n"),
+            1);
+  cmgen_routine routine;
+  ASSERT_TRUE(Find(L"of_dec", &routine));
+  std::string c;
+  std::wstring failure;
+  ASSERT_EQ(Generate(routine, &c, 1, 0, &failure), 1) << std::string(failure.begin(), failure.end());
+  Keep("of_dec", c);
+  ExpectInOrder(c, {
+                       " SH_DEC              _DEC_ZERO;\n",
+                       " SH_DEC              _DEC_ONE;\n",
+                       " SH_DEC  stackDec",
+                       " shZeroDec( &_DEC_ZERO );\n",
+                       " shIntToDec( &_DEC_ONE, 1 );\n",
+                       "\t\tshLongToDec( & stackDec",
+                       "\t\tshMultDec( & stackDec",
+                       "\t\tshAddDec( & stackDec",
+                       "\t\tCHECK_DEC_ZERO( ",
+                       "\t\tshDivDec( & stackDec",
+                       "\telse\n\t\t{\n\t\tshZeroDec( & stackDec",
+                       "\t\tshNegateDec( & stackDec",
+                       "\tSH_DEC\t_TempDec;\n\tBOOL\t_TempNull;\n",
+                       "\t\tshAddDec( &_TempDec, ",
+                       "\t\tshAddDec( &_TempDec, ",
+                       ", & _DEC_ONE );\n",
+                       "\tLONG\t_TempValue;\n",
+                       "\t\tshDecToLong( & _TempValue, ",
+                       "\t\tCHECK_DOUBLES_FOR_POW( (DOUBLE) ",
+                       " = (DOUBLE) pow( (DOUBLE) ",
+                       "\t\tCHECK_DOUBLE_OVERFLOW( ",
+                       "\telse\n\t\t{\n",
+                       "_null = TRUE;\n",
+                       "\t\tshDoubleToDec( & stackDec",
+                       "\tif( ot_add_any( _obThis, &_TempAny, &",
+                       " ) == FAILURE )\n\t\t{\n\t\tRT_ERROR;\n\t\t}\n",
+                       "\tob_copy_data_node( &",
+                       "\tOB_DATA\t_anyOne;\n ob_set_data_int_val( &_anyOne, 1 );\n",
+                       " ob_set_data_nullval( &_anyOne, FALSE );\n ob_copy_data_node( &_TempAny, _Ref",
+                       "\tif( ot_sub_any( _obThis, &_TempAny, &_TempAny, &_anyOne ) == FAILURE )\n",
+                       " ot_assign_lvalue_any( _obThis, _Ref",
+                       ", &_TempAny, 8 );\n",
+                   });
+  // A zero divisor is tested before the division, a null operand gives a zero decimal.
+  EXPECT_LT(c.find("CHECK_DEC_ZERO"), c.find("shDivDec"));
+}
+
 TEST_F(RoutineTest, ExternalRemoteAndSystemFunctionsForwardTheirCalls) {
   ASSERT_EQ(CompileBlocks({{CM_BLOCK_CLASS, L"global type u_p from nonvisualobject\nend type\n"},
                            {CM_BLOCK_EXTERNAL,

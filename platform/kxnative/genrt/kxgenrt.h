@@ -282,5 +282,59 @@ PSH_DEC ot_eval_dec(POB_DATA area);
 /* Decimals. */
 void shZeroDec(PSH_DEC value);
 void shIntToDec(PSH_DEC value, INT from);
+void shUintToDec(PSH_DEC value, USHORT from);
+void shLongToDec(PSH_DEC value, LONG from);
+void shUlongToDec(PSH_DEC value, ULONG from);
+void shByteToDec(PSH_DEC value, BYTE from);
+void shFloatToDec(PSH_DEC value, FLOAT* from);
+void shDoubleToDec(PSH_DEC value, DOUBLE* from);
+void shLonglongToDec(PSH_DEC value, LONGLONG* from);
+void shDecToInt(SHORT* value, PSH_DEC from);
+void shDecToUint(USHORT* value, PSH_DEC from);
+void shDecToLong(LONG* value, PSH_DEC from);
+void shDecToUlong(ULONG* value, PSH_DEC from);
+void shDecToByte(BYTE* value, PSH_DEC from);
+void shDecToFloat(FLOAT* value, PSH_DEC from);
+void shDecToDouble(DOUBLE* value, PSH_DEC from);
+void shDecToLonglong(LONGLONG* value, PSH_DEC from);
+void shAddDec(PSH_DEC result, PSH_DEC left, PSH_DEC right);
+void shSubDec(PSH_DEC result, PSH_DEC left, PSH_DEC right);
+void shMultDec(PSH_DEC result, PSH_DEC left, PSH_DEC right);
+void shDivDec(PSH_DEC result, PSH_DEC left, PSH_DEC right);
+void shExpDec(PSH_DEC result, PSH_DEC left, PSH_DEC right);
+void shNegateDec(PSH_DEC result, PSH_DEC value);
+INT shCompareDec(PSH_DEC left, PSH_DEC right);
+/* A zero divisor raises the division error before the division. */
+#define CHECK_DEC_ZERO(divisor)                   \
+  if (shCompareDec((divisor), &_DEC_ZERO) == 0) { \
+    DIVIDE_BY_ZERO_ERROR;                         \
+  }
+
+/* The power operator: a base and exponent the power cannot take raise the run-time error,
+ * else the block that follows computes it. */
+double pow(double base, double exponent);
+INT ob_check_doubles_for_pow(POB_THIS obThis, DOUBLE base, DOUBLE exponent);
+#define CHECK_DOUBLES_FOR_POW(base, exponent)                             \
+  if (ob_check_doubles_for_pow(_obThis, (base), (exponent)) == FAILURE) { \
+    RT_ERROR;                                                             \
+  } else
+
+/* Arithmetic, comparisons and logic on any values: the result into the first node. */
+#define KXGEN_ANY_OPERATOR(name) INT name(POB_THIS obThis, POB_DATA result, POB_DATA left, POB_DATA right);
+KXGEN_ANY_OPERATOR(ot_add_any)
+KXGEN_ANY_OPERATOR(ot_sub_any)
+KXGEN_ANY_OPERATOR(ot_mul_any)
+KXGEN_ANY_OPERATOR(ot_div_any)
+KXGEN_ANY_OPERATOR(ot_pow_any)
+KXGEN_ANY_OPERATOR(ot_eq_any)
+KXGEN_ANY_OPERATOR(ot_ne_any)
+KXGEN_ANY_OPERATOR(ot_gt_any)
+KXGEN_ANY_OPERATOR(ot_lt_any)
+KXGEN_ANY_OPERATOR(ot_ge_any)
+KXGEN_ANY_OPERATOR(ot_le_any)
+KXGEN_ANY_OPERATOR(ot_and_any)
+KXGEN_ANY_OPERATOR(ot_or_any)
+INT ot_neg_any(POB_THIS obThis, POB_DATA result, POB_DATA value);
+INT ot_not_any(POB_THIS obThis, POB_DATA result, POB_DATA value);
 
 #endif
