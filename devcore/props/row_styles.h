@@ -251,6 +251,7 @@ class CKX_FileProperty : public CKX_BrowseAndEditProperty {
 };
 
 struct CFontPropertySet;
+class CFontPropertySizeEdit;
 
 // One row of a font: the face, size and sample rows have editors of their own; every
 // other part hosts a row of another style and stands as that row's list and callback.
@@ -304,8 +305,7 @@ class CKX_FontProperty : public CKX_Property {
   IKX_Property* hosted_ = nullptr;
   ListPart* listPart_ = nullptr;
   HFONT sampleFont_ = nullptr;
-  int sizeModified_ = 0;
-  int counted_ = 0;
+  CFontPropertySizeEdit* sizeEdit_ = nullptr;
 };
 
 }  // namespace kxdv::props

@@ -290,9 +290,26 @@ class CKX_FontProperty::ListPart final : public IKX_PropertyListWindow, public I
   CKX_FontProperty* row_;
 };
 
+// The size combo's edit field: Enter in a modified field commits the size.
+class CFontPropertySizeEdit final : public KXWnd {
+ public:
+  explicit CFontPropertySizeEdit(CKX_FontProperty* row) : row_(row) { autoDelete = 0; }
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_KEYUP && wparam == VK_RETURN && SendMessageW(window, EM_GETMODIFY, 0, 0)) row_->Commit();
+    return KXWnd::WindowProc(message, wparam, lparam);
+  }
+
+ private:
+  CKX_FontProperty* row_;
+};
+
 CKX_FontProperty::CKX_FontProperty() = default;
 
 CKX_FontProperty::~CKX_FontProperty() {
+  if (sizeEdit_) {
+    sizeEdit_->Detach();
+    delete sizeEdit_;
+  }
   if (hostedControl_) hostedControl_->Release();
   if (hosted_) hosted_->Release();
   hostedControl_ = nullptr;
@@ -449,6 +466,16 @@ STDMETHODIMP CKX_FontProperty::CreateEditor() {
     for (const auto& face : set_->faces)
       SendMessageW(editor_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.first.c_str()));
     SendMessageW(editor_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  }
+  if (part_ == kSize) {
+    if (HWND edit = FindWindowExW(editor_, nullptr, L"edit", nullptr)) {
+      try {
+        sizeEdit_ = new CFontPropertySizeEdit(this);
+      } catch (...) {
+        return E_OUTOFMEMORY;
+      }
+      sizeEdit_->Attach(edit);
+    }
   }
   if (part_ == kSample) RebuildSample();
   return S_OK;
