@@ -481,7 +481,8 @@ TEST(KxdevhostProps, ClearWithTheFocusInARow) {
 // Font rows of one set: a face name is cut at its last blanks until an installed face
 // matches (a name over 255 characters too); the size reads with "-" in front; weight
 // reads 700 or 400 only; a part taken twice in a set, a missing set or part and an
-// unknown part are refused; a read-only row disables the rows made after it.
+// unknown part are refused; a read-only row disables the rows made after it; the sample
+// row answers its value calls itself, with the empty text.
 TEST(KxdevhostProps, FontRowsShareTheirSet) {
   const std::wstring longName = L"Tahoma " + std::wstring(300, L'x');
   const std::wstring set = L"\\tStyle=Font\\tFontSet=f\\tFontProperty=";
@@ -516,7 +517,10 @@ TEST(KxdevhostProps, FontRowsShareTheirSet) {
                    {L"add", L"locked", L"Label=Under\\tReadOnly=true" + set + L"Underline"},
                    {L"add", L"next", L"Label=Strike" + set + L"Strikeout"},
                    {L"state", L"next"},
-                   {L"state", L"face"}}),
+                   {L"state", L"face"},
+                   {L"add", L"sample", L"Label=Sample" + set + L"FontSample"},
+                   {L"set", L"sample", L"anything"},
+                   {L"get", L"sample"}}),
             (Lines{kOk,
                    kOk,
                    kOk,
@@ -549,5 +553,8 @@ TEST(KxdevhostProps, FontRowsShareTheirSet) {
                    kOk,
                    kOk,
                    "shown disabled",
-                   "shown enabled"}));
+                   "shown enabled",
+                   kOk,
+                   kOk,
+                   ""}));
 }
