@@ -120,6 +120,8 @@ class CKX_SingleChoiceProperty : public CKX_Property {
   STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   // Adds an item (and its value) before or after the editor exists.
   HRESULT AddItem(const std::wstring& text, int select);
+  // Removes every item (and its value).
+  void ClearItems();
 
  private:
   HWND EditField() const;
@@ -246,6 +248,64 @@ class CKX_FileProperty : public CKX_BrowseAndEditProperty {
  private:
   std::wstring caption_, extension_, filter_;
   int multiple_ = 0;
+};
+
+struct CFontPropertySet;
+class CFontPropertySizeEdit;
+
+// One row of a font: the face, size and sample rows have editors of their own; every
+// other part hosts a row of another style and stands as that row's list and callback.
+class CKX_FontProperty : public CKX_Property {
+ public:
+  CKX_FontProperty();
+  ~CKX_FontProperty() override;
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP Initialize(IKcString* name, int labelsOnTop, IKcPropBag* bag, IKX_PropertyListWindow* list,
+                          IKX_Property** out) override;
+  STDMETHODIMP Create(HWND parent, HWND after, int x, int y, int* width, int* height, IKcString* name, int labelsOnTop,
+                      IKcPropBag* bag, IKX_PropertyListWindow* list, IKX_Property** out) override;
+  STDMETHODIMP CreateWindows(HWND parent, HWND after, int x, int y, int* width, int* height,
+                             IKX_PropertyListWindow* list) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetVisible(int show) override;
+  STDMETHODIMP GetVisible(int* shown) override;
+  STDMETHODIMP SetEnabled(int enable) override;
+  STDMETHODIMP GetEnabled(int* enabled) override;
+  STDMETHODIMP SetFocus() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP SetValueAsLong(long value) override;
+  STDMETHODIMP GetValueAsLong(long* value) override;
+  STDMETHODIMP SetValueAsBool(int value) override;
+  STDMETHODIMP GetValueAsBool(int* value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  STDMETHODIMP GetSize(int* width, int* height, int withLabel) override;
+  STDMETHODIMP GetLastWindow(HWND* window) override;
+  STDMETHODIMP GetLabel(IKX_Property** label) override;
+
+  // What the set reaches of a row.
+  int Part() const { return part_; }
+  HWND Editor() const { return editor_; }
+  IKX_Property* Hosted() const { return hosted_; }
+  IKX_PropertyControl* HostedControl() const { return hostedControl_; }
+  void TellOwner(IKX_Property* row);
+  void RebuildSample();
+
+ private:
+  class ListPart;
+  bool Own() const { return part_ == 0 || part_ == 1 || part_ == 12; }
+  void DrawSample(const DRAWITEMSTRUCT* item);
+  int part_ = -1;
+  std::wstring setName_;
+  CFontPropertySet* set_ = nullptr;
+  IKcPropBag* bag_ = nullptr;
+  IKX_PropertyControl* hostedControl_ = nullptr;
+  IKX_Property* hosted_ = nullptr;
+  ListPart* listPart_ = nullptr;
+  HFONT sampleFont_ = nullptr;
+  CFontPropertySizeEdit* sizeEdit_ = nullptr;
 };
 
 }  // namespace kxdv::props

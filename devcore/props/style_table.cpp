@@ -15,6 +15,7 @@ const std::vector<StyleEntry>& Styles() {
       {L"enum", CKX_PropertyStyleOf<CKX_EnumProperty>::Make},
       {L"expression", CKX_PropertyStyleOf<CKX_ExprProperty>::Make},
       {L"file", CKX_PropertyStyleOf<CKX_FileProperty>::Make},
+      {L"font", CKX_PropertyStyleOf<CKX_FontProperty>::Make},
       {L"multichoice", CKX_PropertyStyleOf<CKX_MultiChoiceProperty>::Make},
       {L"number", CKX_PropertyStyleOf<CKX_NumberProperty>::Make},
       {L"singlechoice", CKX_PropertyStyleOf<CKX_SingleChoiceProperty>::Make},

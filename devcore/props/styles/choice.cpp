@@ -104,6 +104,13 @@ HRESULT CKX_SingleChoiceProperty::AddItem(const std::wstring& text, int select) 
   return S_OK;
 }
 
+void CKX_SingleChoiceProperty::ClearItems() {
+  items_.clear();
+  values_.clear();
+  editorValues_.clear();
+  if (editor_) SendMessageW(editor_, listBox_ ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
+}
+
 STDMETHODIMP CKX_SingleChoiceProperty::Move(int x, int y, int width, int height, int labelsOnTop) {
   if (listBox_) return CKX_Property::Move(x, y, width, height, labelsOnTop);
   return MoveDropDown(x, y, width, labelsOnTop);
