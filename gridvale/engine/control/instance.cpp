@@ -11,6 +11,7 @@
 #include "control/editor_service.h"
 #include "control/paint_service.h"
 #include "control/richtext_host.h"
+#include "core/screen_requests.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
@@ -161,11 +162,12 @@ int scrollTo(GVGridvale* report, int what, int32_t pixels) {
   return 1;
 }
 
-// What the report model asks of the layout: the layout pass, the repaints of the screen
-// renderer and of the renderer drawing now, and the scroll manager's moves.
-const GVLayoutRequests layoutRequests = {gvRunLayout,           invalidateThroughRenderer,
-                                         updateThroughRenderer, invalidateThroughCurrent,
-                                         updateThroughCurrent,  scrollTo};
+// What the report model asks of the layout: the layout pass, the repaints of the
+// renderer drawing now, and the scroll manager's moves.
+const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughCurrent, updateThroughCurrent, scrollTo};
+
+// What the layers below the layout ask of the screen renderer: its repaints.
+const GVScreenRequests screenRequests = {invalidateThroughRenderer, updateThroughRenderer};
 
 GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
 
@@ -263,6 +265,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetReportServiceMaker(&engineServices);
   gvSetControlRequests(&controlRequests);
   gvSetLayoutRequests(&layoutRequests);
+  gvSetScreenRequests(&screenRequests);
   gvSetReportRequests(&reportRequests);
   gvSetStyleRequests(&styleRequests);
   gvSetNavigationRequests(&navigationRequests);
