@@ -97,11 +97,15 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 
 EngineServiceMaker engineServices;
 
-// What the row-data layer asks of the control: its dialogs, the in-place editor and a
-// new layout.
+// What the row-data layer asks of the control: its dialogs, the in-place editor, a new
+// layout, and the report's table object and named objects.
 void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
+GVTable* reportTable(const GVInstance* instance) { return instance->report ? instance->report->Table() : nullptr; }
+const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lowerName) {
+  return instance->report ? instance->report->FindObjectByName(lowerName) : nullptr;
+}
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
-                                           layOutReport};
+                                           layOutReport,           reportTable,     reportObject};
 
 void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
   if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);
