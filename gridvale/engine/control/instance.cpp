@@ -11,6 +11,7 @@
 #include "control/editor_service.h"
 #include "control/paint_service.h"
 #include "control/richtext_host.h"
+#include "core/screen_requests.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/qfr_file.h"
@@ -96,11 +97,15 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 
 EngineServiceMaker engineServices;
 
-// What the row-data layer asks of the control: its dialogs, the in-place editor and a
-// new layout.
+// What the row-data layer asks of the control: its dialogs, the in-place editor, a new
+// layout, and the report's table object and named objects.
 void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
+GVTable* reportTable(const GVInstance* instance) { return instance->report ? instance->report->Table() : nullptr; }
+const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lowerName) {
+  return instance->report ? instance->report->FindObjectByName(lowerName) : nullptr;
+}
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
-                                           layOutReport};
+                                           layOutReport,           reportTable,     reportObject};
 
 void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
   if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);
@@ -161,11 +166,12 @@ int scrollTo(GVGridvale* report, int what, int32_t pixels) {
   return 1;
 }
 
-// What the report model asks of the layout: the layout pass, the repaints of the screen
-// renderer and of the renderer drawing now, and the scroll manager's moves.
-const GVLayoutRequests layoutRequests = {gvRunLayout,           invalidateThroughRenderer,
-                                         updateThroughRenderer, invalidateThroughCurrent,
-                                         updateThroughCurrent,  scrollTo};
+// What the report model asks of the layout: the layout pass, the repaints of the
+// renderer drawing now, and the scroll manager's moves.
+const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughCurrent, updateThroughCurrent, scrollTo};
+
+// What the layers below the layout ask of the screen renderer: its repaints.
+const GVScreenRequests screenRequests = {invalidateThroughRenderer, updateThroughRenderer};
 
 GVVisualObject* makeTree(GVInstance* instance) { return gvCreateTree(instance); }
 
@@ -263,6 +269,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetReportServiceMaker(&engineServices);
   gvSetControlRequests(&controlRequests);
   gvSetLayoutRequests(&layoutRequests);
+  gvSetScreenRequests(&screenRequests);
   gvSetReportRequests(&reportRequests);
   gvSetStyleRequests(&styleRequests);
   gvSetNavigationRequests(&navigationRequests);

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "core/instance.h"
+#include "core/screen_requests.h"
 #include "expr/deps.h"
 #include "core/gob_record.h"
-#include "layout/screen_renderer.h"
 #include "core/band_record.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -26,8 +26,7 @@ bool isHeaderBand(const GVInstance* instance, const GVBandRecord* band) {
 // The whole window, through the instance's screen renderer.
 void invalidateWindow(GVInstance* instance, BOOL erase) {
   if (gObserver) gObserver(instance, nullptr, -1);
-  if (instance->screenRenderer && instance->window)
-    instance->screenRenderer->Invalidate(instance->window, nullptr, erase);
+  if (instance->screenRenderer && instance->window) gvRequestInvalidate(instance, instance->window, nullptr, erase);
 }
 
 // The area of a gob in one row. Until the layout gives gobs their rectangles in a
@@ -35,8 +34,7 @@ void invalidateWindow(GVInstance* instance, BOOL erase) {
 void invalidateGobRow(GVInstance* instance, const GVGobRecord* gob, int32_t row) {
   if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;  // no invalidation while redraw is off
   if (gObserver) gObserver(instance, gob, row);
-  if (instance->screenRenderer && instance->window)
-    instance->screenRenderer->Invalidate(instance->window, nullptr, FALSE);
+  if (instance->screenRenderer && instance->window) gvRequestInvalidate(instance, instance->window, nullptr, FALSE);
 }
 
 }  // namespace

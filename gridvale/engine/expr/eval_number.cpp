@@ -7,6 +7,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/instance.h"
@@ -16,7 +17,6 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_text.h"
-#include "layout/print_service.h"
 #include "model/gridvale.h"
 #include "rowstore/item_access.h"
 #include "rowstore/row_buffers.h"
@@ -277,6 +277,14 @@ double dateField(const GVExprNode* node, const GVEvalContext* context) {
 }
 
 // --- rows, pages and the report ---
+
+// page() (count 0) and pageCount() (count 1) while a job prints: the report's page
+// being printed and the job's page count, whatever the range leaves out; 1 otherwise.
+int32_t printPageNumber(const GVInstance* in, int count) {
+  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->printPageCount <= 0) return 1;
+  if (count) return in->printPageCount;
+  return std::clamp<int32_t>(in->currentPrintPage, 1, in->printPageCount);
+}
 
 GVGridvale* reportOf(const GVEvalContext* context) { return context->instance ? context->instance->report : nullptr; }
 
@@ -690,9 +698,9 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     // the screen's page arithmetic comes.
     case 168:
     case 276:
-      return gvPrintPageNumber(context->instance, 0);
+      return printPageNumber(context->instance, 0);
     case 169:
-      return gvPrintPageNumber(context->instance, 1);
+      return printPageNumber(context->instance, 1);
     case 243:
     case 244:
       return 1;

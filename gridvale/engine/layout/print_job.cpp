@@ -65,12 +65,6 @@ int gvPrintPumpMessages() {
 
 BOOL CALLBACK gvPrintAbortProc(HDC, int) { return gvPrintPumpMessages(); }
 
-int32_t gvPrintPageNumber(const GVInstance* in, int count) {
-  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->printPageCount <= 0) return 1;
-  if (count) return in->printPageCount;
-  return std::clamp<int32_t>(in->currentPrintPage, 1, in->printPageCount);
-}
-
 int GVPrintService::ParsePageRanges(int32_t* count, GVPageSpan** list) const {
   *count = 0;
   *list = nullptr;

@@ -158,10 +158,6 @@ HWND gvCreatePrintCancelDialog(HWND owner, const wchar_t* caption);
 // The cancel dialog's window is gone: the job forgets it.
 void gvForgetPrintCancelDialog();
 
-// page() (count 0) and pageCount() (count 1) while a job prints: the report's page
-// being printed and the job's page count, whatever the range leaves out; 1 otherwise.
-int32_t gvPrintPageNumber(const GVInstance* instance, int count);
-
 // The report's print job through its print service (GV_PRINT_FAILED without one).
 intptr_t gvPrintJob(GVGridvale* report, int showCancelDialog, HDC dc, int usePrintDialog);
 // 1 when a running job is now cancelled, -1 when the report is not printing, 0 without

@@ -15,16 +15,6 @@ int32_t gvRequestLayout(GVGridvale* report, HDC target, int flags) {
   return requests && requests->runLayout ? requests->runLayout(report, target, flags) : 0;
 }
 
-int gvRequestInvalidate(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
-  const GVLayoutRequests* requests = installed.load();
-  return requests && requests->invalidateWindow ? requests->invalidateWindow(instance, window, area, erase) : 0;
-}
-
-int gvRequestUpdate(GVInstance* instance, HWND window) {
-  const GVLayoutRequests* requests = installed.load();
-  return requests && requests->updateWindow ? requests->updateWindow(instance, window) : 0;
-}
-
 int gvRequestInvalidateCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase) {
   const GVLayoutRequests* requests = installed.load();
   return requests && requests->invalidateCurrent ? requests->invalidateCurrent(instance, window, area, erase) : 0;

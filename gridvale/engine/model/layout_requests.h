@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+#include "core/screen_requests.h"
+
 class GVGridvale;
 struct GVInstance;
 
@@ -31,12 +33,9 @@ struct GVLayoutRequests {
   // pixels.
   int32_t (*runLayout)(GVGridvale* report, HDC target, int flags);
   // Invalidates `area` (null: all) of `window` and has it erased as `erase` says, or
-  // updates the window at once, through the instance's screen renderer: 1, or 0 when
-  // the instance has none (nothing happened).
-  int (*invalidateWindow)(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
-  int (*updateWindow)(GVInstance* instance, HWND window);
-  // The same through the renderer drawing now (the instance's current renderer, the
-  // screen renderer or another): 1, or 0 when the instance has none.
+  // updates the window at once, through the renderer drawing now (the instance's
+  // current renderer, the screen renderer or another; the screen renderer's own
+  // requests are core/screen_requests.h): 1, or 0 when the instance has none.
   int (*invalidateCurrent)(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
   int (*updateCurrent)(GVInstance* instance, HWND window);
   // Moves what `what` (GV_SCROLL_TO_*) names of the report's scroll manager to `pixels`:
@@ -50,10 +49,6 @@ void gvSetLayoutRequests(const GVLayoutRequests* requests);
 
 // The layout pass through the installed table; 0 when it has none.
 int32_t gvRequestLayout(GVGridvale* report, HDC target, int flags);
-// The screen renderer's invalidation and update through the installed table; 0 when it
-// has none or the instance has no screen renderer.
-int gvRequestInvalidate(GVInstance* instance, HWND window, const RECT* area, BOOL erase);
-int gvRequestUpdate(GVInstance* instance, HWND window);
 // The current renderer's invalidation and update through the installed table; 0 when it
 // has none or the instance has no current renderer.
 int gvRequestInvalidateCurrent(GVInstance* instance, HWND window, const RECT* area, BOOL erase);

@@ -35,3 +35,13 @@ void gvRequestLayout(GVInstance* instance) {
   const GVControlRequests* requests = installed.load();
   if (requests && requests->layOutReport) requests->layOutReport(instance);
 }
+
+GVTable* gvRequestReportTable(const GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  return requests && requests->reportTable ? requests->reportTable(instance) : nullptr;
+}
+
+const GVGobRecord* gvRequestReportObject(const GVInstance* instance, const wchar_t* lowerName) {
+  const GVControlRequests* requests = installed.load();
+  return requests && requests->reportObject ? requests->reportObject(instance, lowerName) : nullptr;
+}

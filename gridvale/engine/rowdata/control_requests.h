@@ -1,12 +1,15 @@
 // What the row-data layer asks of the report control above it: the dialogs through which
 // the user gives what a caller left out (retrieval arguments, a filter, a sort), the
 // value the in-place editor of the current item holds, and a new layout of the report
-// after a filter or sort changed its rows. The control's instance set-up
+// after a filter or sort changed its rows, and the report's table object and objects by
+// name. The control's instance set-up
 // (control/instance.cpp) installs the table; until then, and for a member left null,
 // nobody is asked: no dialog shows and the editor's window text is the value. Each is
 // asked once per operation, never per row.
 #pragma once
 
+class GVTable;
+struct GVGobRecord;
 struct GVInstance;
 struct GVRetrieveValues;
 
@@ -26,6 +29,10 @@ struct GVControlRequests {
   int (*editorValue)(GVInstance* instance, wchar_t** text);
   // Lays the instance's report out again (the layout pass over its current rows).
   void (*layOutReport)(GVInstance* instance);
+  // The instance's report's table object, or null.
+  GVTable* (*reportTable)(const GVInstance* instance);
+  // The instance's report's object of that lower-cased name, or null.
+  const GVGobRecord* (*reportObject)(const GVInstance* instance, const wchar_t* lowerName);
 };
 
 // Installs the table the row-data layer asks (null: nobody is asked). The table must
@@ -38,3 +45,7 @@ wchar_t* gvRequestFilterText(GVInstance* instance);
 wchar_t* gvRequestSortText(GVInstance* instance);
 int gvRequestEditorValue(GVInstance* instance, wchar_t** text);
 void gvRequestLayout(GVInstance* instance);
+// The report's table object and named object through the installed table; null when it
+// has none or the instance has no report.
+GVTable* gvRequestReportTable(const GVInstance* instance);
+const GVGobRecord* gvRequestReportObject(const GVInstance* instance, const wchar_t* lowerName);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/instance.h"
+#include "core/screen_requests.h"
 #include "expr/agg.h"
 #include "expr/agg_state.h"
 #include "expr/comparators.h"
-#include "layout/screen_renderer.h"
 #include "core/band_record.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -218,8 +218,7 @@ bool anyGroupAggregates(GVInstance* instance) {
 
 void invalidateWindow(GVInstance* instance) {
   if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;
-  if (instance->screenRenderer && instance->window)
-    instance->screenRenderer->Invalidate(instance->window, nullptr, TRUE);
+  if (instance->screenRenderer && instance->window) gvRequestInvalidate(instance, instance->window, nullptr, TRUE);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "core/instance.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
-#include "model/gridvale.h"
 #include "rowdata/computed_columns.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/table_object.h"
 #include "rowdata/table_syntax.h"
@@ -1124,8 +1124,8 @@ int gvCompileTable(GVCompileContext* context) {
   instance->rowData = data;
   cleanup.Installed();
   data->instance = instance;
-  if (instance->report && instance->report->Table()) {
-    data->table = instance->report->Table();
+  if (GVTable* table = gvRequestReportTable(instance)) {
+    data->table = table;
     data->table->SetData(data);
   }
 

@@ -15,7 +15,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "model/gridvale.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/update_internal.h"
 #include "rowdata/update_sql_internal.h"
 #include "rowstore/row_buffers.h"
@@ -151,7 +151,7 @@ KCLIST GVSqlUpdater::BindProcedureArguments(const GVUpdateMethod* method, GVData
       case GV_MAP_COMPUTE: {
         std::wstring name = a.columnName ? a.columnName : L"";
         for (wchar_t& ch : name) ch = static_cast<wchar_t>(towlower(ch));
-        const GVGobRecord* gob = instance_->report ? instance_->report->FindObjectByName(name.c_str()) : nullptr;
+        const GVGobRecord* gob = gvRequestReportObject(instance_, name.c_str());
         wchar_t* text = nullptr;
         if (gob && gob->kind == GV_GOB_COMPUTE) {
           EvalRow evaluation(instance_, row);
