@@ -13,7 +13,7 @@
 #include "control/richtext_host.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "files/reportfile/qfr_file.h"
+#include "core/loader_requests.h"
 #include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
@@ -99,8 +99,12 @@ EngineServiceMaker engineServices;
 // What the row-data layer asks of the control: its dialogs, the in-place editor and a
 // new layout.
 void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
-const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
-                                           layOutReport};
+void rowsCleared(GVInstance* instance) {
+  if (instance->nestedReports) gvNestedReleaseRowData(instance);
+}
+
+const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText,
+                                           gvEditorShownValue,     layOutReport,    rowsCleared};
 
 void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
   if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);
@@ -329,7 +333,7 @@ int gvDestroyInstance(GVInstance* instance) {
   if (instance->rowData) gvShareDataOff(instance, instance);
   // An open as-needed cursor holds its connection until the retrieve is closed.
   gvRetrieveClose(instance);
-  gvQFRDropRecord(instance);
+  gvLoaderRequests().dropRecord(instance);
   gvDeleteRowBuffers(instance->rowData);
   delete instance->screenRenderer;
   instance->screenRenderer = nullptr;

@@ -35,3 +35,8 @@ void gvRequestLayout(GVInstance* instance) {
   const GVControlRequests* requests = installed.load();
   if (requests && requests->layOutReport) requests->layOutReport(instance);
 }
+
+void gvRequestRowsCleared(GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  if (requests && requests->rowsCleared) requests->rowsCleared(instance);
+}

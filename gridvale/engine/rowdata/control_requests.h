@@ -26,6 +26,8 @@ struct GVControlRequests {
   int (*editorValue)(GVInstance* instance, wchar_t** text);
   // Lays the instance's report out again (the layout pass over its current rows).
   void (*layOutReport)(GVInstance* instance);
+  // The instance's rows were cleared: the nested children's rows of those rows go with them.
+  void (*rowsCleared)(GVInstance* instance);
 };
 
 // Installs the table the row-data layer asks (null: nobody is asked). The table must
@@ -38,3 +40,4 @@ wchar_t* gvRequestFilterText(GVInstance* instance);
 wchar_t* gvRequestSortText(GVInstance* instance);
 int gvRequestEditorValue(GVInstance* instance, wchar_t** text);
 void gvRequestLayout(GVInstance* instance);
+void gvRequestRowsCleared(GVInstance* instance);
