@@ -17,11 +17,12 @@
 #include "control/dialog_common.h"
 #include "control/dialog_criteria.h"
 #include "control/report_ops.h"
+#include "control/window_guard.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/loader_requests.h"
 #include "core/module_init.h"
 #include "core/gob_record.h"
-#include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "rowdata/select_merge.h"
@@ -350,7 +351,9 @@ bool BuildGrid(HWND dialog, CriteriaDialogRecord* record) {
   record->grid = grid;
   // The grid's drop-down report columns find their children where the report's did.
   if (instance->libraryList && instance->libraryCount)
-    gvSetLibraryList(grid, instance->libraryList, instance->libraryCount);
+    gvWndGuard<int32_t>(grid, GV_ERR_NOT_REPORT, [&] {
+      return gvLoaderRequests().applyLibraryList(grid, instance->libraryList, instance->libraryCount);
+    });
   SetWindowPos(control, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(placeholder, SW_HIDE);
   // Column by column, so that a setting one column cannot take (a drop-down report

@@ -17,8 +17,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "expr/attr_eval.h"
-#include "files/reportfile/data_streams.h"
-#include "files/reportfile/qfr_file.h"
+#include "core/loader_requests.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_maskedit.h"
 #include "kxcommon/kc_pool.h"
@@ -271,9 +270,9 @@ GVInstance* loadDropDownReport(GVInstance* instance, const GVColumnGobRecord* co
   const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
   if (!settings || !settings->name) return nullptr;
   // A report loaded from a report file finds its drop-down reports in the file.
-  if (GVInstance* fromFile = gvQFRLoadChild(instance, settings->name)) {
+  if (GVInstance* fromFile = gvLoaderRequests().loadChild(instance, settings->name)) {
     // With the rows the file kept for it, when it kept some.
-    gvQFRLoadKeptDropDownRows(instance, column, fromFile);
+    gvLoaderRequests().loadKeptDropDownRows(instance, column, fromFile);
     return fromFile;
   }
   if (!gvLibraryListHasFolder(instance)) return nullptr;

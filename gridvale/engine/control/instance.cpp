@@ -14,7 +14,7 @@
 #include "core/screen_requests.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "files/reportfile/qfr_file.h"
+#include "core/loader_requests.h"
 #include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
@@ -98,14 +98,17 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 EngineServiceMaker engineServices;
 
 // What the row-data layer asks of the control: its dialogs, the in-place editor, a new
-// layout, and the report's table object and named objects.
+// layout, the report's table object and named objects, and the nested rows of cleared rows.
 void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
 GVTable* reportTable(const GVInstance* instance) { return instance->report ? instance->report->Table() : nullptr; }
 const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lowerName) {
   return instance->report ? instance->report->FindObjectByName(lowerName) : nullptr;
 }
+void rowsCleared(GVInstance* instance) {
+  if (instance->nestedReports) gvNestedReleaseRowData(instance);
+}
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
-                                           layOutReport,           reportTable,     reportObject};
+                                           layOutReport,           reportTable,     reportObject,  rowsCleared};
 
 void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
   if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);
@@ -336,7 +339,7 @@ int gvDestroyInstance(GVInstance* instance) {
   if (instance->rowData) gvShareDataOff(instance, instance);
   // An open as-needed cursor holds its connection until the retrieve is closed.
   gvRetrieveClose(instance);
-  gvQFRDropRecord(instance);
+  gvLoaderRequests().dropRecord(instance);
   gvDeleteRowBuffers(instance->rowData);
   delete instance->screenRenderer;
   instance->screenRenderer = nullptr;

@@ -11,7 +11,7 @@
 #include "control/row_ops.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
-#include "files/reportfile/loaders.h"
+#include "core/loader_requests.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 
@@ -69,7 +69,7 @@ GVInstance* loadNamedReport(HWND window) {
   if (object.empty() || object.size() > kObjectNameChars) return nullptr;
   const std::wstring library = libraryOfName(whole.substr(0, open));
   const wchar_t* libraries[] = {library.c_str()};
-  return gvLoadLibrary(libraries, 1, object.c_str(), nullptr);
+  return gvLoaderRequests().loadLibrary(libraries, 1, object.c_str(), nullptr);
 }
 
 }  // namespace

@@ -45,3 +45,8 @@ const GVGobRecord* gvRequestReportObject(const GVInstance* instance, const wchar
   const GVControlRequests* requests = installed.load();
   return requests && requests->reportObject ? requests->reportObject(instance, lowerName) : nullptr;
 }
+
+void gvRequestRowsCleared(GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  if (requests && requests->rowsCleared) requests->rowsCleared(instance);
+}

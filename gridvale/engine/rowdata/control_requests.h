@@ -33,6 +33,8 @@ struct GVControlRequests {
   GVTable* (*reportTable)(const GVInstance* instance);
   // The instance's report's object of that lower-cased name, or null.
   const GVGobRecord* (*reportObject)(const GVInstance* instance, const wchar_t* lowerName);
+  // The instance's rows were cleared: the nested children's rows of those rows go with them.
+  void (*rowsCleared)(GVInstance* instance);
 };
 
 // Installs the table the row-data layer asks (null: nobody is asked). The table must
@@ -49,3 +51,4 @@ void gvRequestLayout(GVInstance* instance);
 // has none or the instance has no report.
 GVTable* gvRequestReportTable(const GVInstance* instance);
 const GVGobRecord* gvRequestReportObject(const GVInstance* instance, const wchar_t* lowerName);
+void gvRequestRowsCleared(GVInstance* instance);

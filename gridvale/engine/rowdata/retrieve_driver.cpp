@@ -1,11 +1,9 @@
 #include "rowdata/retrieve_driver.h"
 
-#include "styles/nested.h"
-
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/loader_requests.h"
 #include "core/notify.h"
-#include "files/reportfile/qfr_file.h"
 #include "kxcommon/kc_pool.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/data_notify.h"
@@ -80,8 +78,8 @@ void gvTableClearData(GVInstance* instance, int repaint) {
   const bool ownsArrays = !data->sharingList && (!data->primaryInstance || data->primaryInstance == instance);
   // The nested children's rows of these rows go with them, and so does the storage a
   // report file kept those rows in: the next rows are others.
-  if (instance->nestedReports) gvNestedReleaseRowData(instance);
-  gvQFRForgetNestedStorage(gvQFRRecord(instance, 0));
+  gvRequestRowsCleared(instance);
+  gvLoaderRequests().rowsCleared(instance);
   emptyBuffer(instance, data, data->deleted, ownsArrays);
   emptyBuffer(instance, data, data->filter, ownsArrays);
   emptyBuffer(instance, data, data->primary, true);

@@ -9,9 +9,8 @@
 #include "core/messages.h"
 #include "expr/eval.h"
 #include "expr/expr_image.h"
-#include "files/reportfile/qfr_file.h"
+#include "core/loader_requests.h"
 #include "gobs/gob_nested.h"
-#include "files/reportfile/loaders.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_driver.h"
@@ -53,10 +52,10 @@ GVInstance* rootOf(GVInstance* parent) {
 GVInstance* loadByName(GVInstance* parent, const wchar_t* name) {
   if (!gvIsPlainEntryName(name)) return nullptr;
   // A report loaded from a report file finds its children in the file.
-  if (GVInstance* fromFile = gvQFRLoadChild(rootOf(parent), name)) return fromFile;
+  if (GVInstance* fromFile = gvLoaderRequests().loadChild(rootOf(parent), name)) return fromFile;
   GVInstance* owner = listOwner(parent);
   if (!owner) return nullptr;
-  return gvLoadLibrary(owner->libraryList, owner->libraryCount, name, nullptr);
+  return gvLoaderRequests().loadLibrary(owner->libraryList, owner->libraryCount, name, nullptr);
 }
 
 // 1 when the name is that of the parent or one of its ancestors.

@@ -8,7 +8,7 @@
 
 #include "core/instance_api.h"
 #include "core/notify.h"
-#include "files/reportfile/data_streams.h"
+#include "core/loader_requests.h"
 #include "gobs/gob_nested.h"
 #include "core/units.h"
 #include "model/band_records.h"
@@ -524,7 +524,7 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
     if (keepsOwnRows(child)) {
       // A child read from a report file has no rows of its definition: the file kept them.
       if (child->rowData && child->rowData->RowCount(0) == 0)
-        gvQFRLoadKeptNestedRows(root, parent, child, gvNestedObjectNumber(object) - 1, row);
+        gvLoaderRequests().loadKeptNestedRows(root, parent, child, gvNestedObjectNumber(object) - 1, row);
       entry.flags = static_cast<uint16_t>((entry.flags | GV_NESTED_OWN_ROWS) & ~GV_NESTED_STALE);
       return 1;
     }
@@ -550,7 +550,7 @@ int GVNestedReport::RetrieveForRow(GVInstance* parent, GVGobRecord* object, int3
       }
     }
     // A report loaded from a file reads its children's rows there, not from a database.
-    if (!gvQFRLoadKeptNestedRows(root, parent, child, gvNestedObjectNumber(object) - 1, row) &&
+    if (!gvLoaderRequests().loadKeptNestedRows(root, parent, child, gvNestedObjectNumber(object) - 1, row) &&
         !(entry.flags & (GV_NESTED_NO_RETRIEVE | GV_NESTED_CRITERIA_REFUSED)))
       retrieveChild(parent, slot, child, context, row);
     if (!gvIsKnownInstance(parent)) return 0;

@@ -1,0 +1,35 @@
+// What the folders below the report files ask of the file loaders: a report from a
+// library, a child report from the file a report was loaded from, the rows such a file
+// kept for a drop-down or nested child, a library list, the rows of a storage, and the
+// report-file record's upkeep. files/reportfile/loader_requests.cpp defines
+// gvLoaderRequests, so every program that links the engine's core has the table filled.
+#pragma once
+
+#include <stdint.h>
+
+#include "gvnetengine.h"
+
+struct GVInstance;
+struct GVColumnGobRecord;
+
+struct GVLoaderRequests {
+  // gvLoadLibrary: the entry from the first of the libraries that has it; null when none.
+  GVInstance*(GV_STDCALL* loadLibrary)(const wchar_t* const* libraries, int32_t count, const wchar_t* entry,
+                                       void* context);
+  // A child report of `owner` by name from the file it was loaded from; null when none.
+  GVInstance* (*loadChild)(GVInstance* owner, const wchar_t* name);
+  // The rows the owner's file kept for a drop-down column's child; false when it kept none.
+  bool (*loadKeptDropDownRows)(GVInstance* owner, const GVColumnGobRecord* column, GVInstance* child);
+  // The rows the root's file kept for a nested child at the parent's row; false when none.
+  bool (*loadKeptNestedRows)(GVInstance* root, GVInstance* parent, GVInstance* child, int objectIndex, int32_t row);
+  // gvApplyLibraryList: the instance's library list; 0, or an error code.
+  int (*applyLibraryList)(GVInstance* instance, const wchar_t* const* paths, int count);
+  // gvLoadDataFromStorage: the rows of a storage into the instance.
+  int32_t(GV_STDCALL* loadDataFromStorage)(void* storage, GVInstance* instance, int32_t flag);
+  // The instance's rows were cleared: the nested storage a data load kept goes with them.
+  void (*rowsCleared)(GVInstance* instance);
+  // The instance goes: the record of the file it was loaded from is released.
+  void (*dropRecord)(GVInstance* instance);
+};
+
+const GVLoaderRequests& gvLoaderRequests();

@@ -1,0 +1,22 @@
+#include "core/loader_requests.h"
+
+#include "files/reportfile/data_streams.h"
+#include "files/reportfile/loaders.h"
+#include "files/reportfile/qfr_file.h"
+
+namespace {
+
+void rowsCleared(GVInstance* instance) { gvQFRForgetNestedStorage(gvQFRRecord(instance, 0)); }
+
+const GVLoaderRequests loaderRequests = {gvLoadLibrary,
+                                         gvQFRLoadChild,
+                                         gvQFRLoadKeptDropDownRows,
+                                         gvQFRLoadKeptNestedRows,
+                                         gvApplyLibraryList,
+                                         gvLoadDataFromStorage,
+                                         rowsCleared,
+                                         gvQFRDropRecord};
+
+}  // namespace
+
+const GVLoaderRequests& gvLoaderRequests() { return loaderRequests; }
