@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "control/memory_image.h"
+#include "files/reportfile/memory_image.h"
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"

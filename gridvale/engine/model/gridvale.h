@@ -392,7 +392,7 @@ class GVGridvale : public GVVisualObject {
   int32_t SaveRowsToStream(IStorage* storage, const wchar_t* stream);
   // The rows of the three buffers: 0, -8, or the writer's status.
   int32_t SaveDataToStorage(IStorage* storage, int flags);
-  // The report with its rows as a memory image (control/memory_image.h): 0, or -1 with
+  // The report with its rows as a memory image (files/reportfile/memory_image.h): 0, or -1 with
   // both outs 0.
   int32_t SaveToMemoryImage(void** block, int32_t* size);
   // The rows of a storage's data streams written in the older single-byte form: the load

@@ -3,7 +3,7 @@
 // saved into and loaded from a memory storage's block.
 #include <windows.h>
 
-#include "control/memory_image.h"
+#include "files/reportfile/memory_image.h"
 #include "core/instance.h"
 #include "files/storage/storage.h"
 #include "interfaces/tables/external_slots_internal.h"

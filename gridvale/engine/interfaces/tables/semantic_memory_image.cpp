@@ -2,7 +2,7 @@
 // report made from such a block, window-less or in a control window of its own.
 #include <windows.h>
 
-#include "control/memory_image.h"
+#include "files/reportfile/memory_image.h"
 #include "core/instance.h"
 #include "core/module_init.h"
 #include "core/recovery.h"

@@ -1,6 +1,6 @@
 // Entry points over report-file storages and memory images by control window (and the
 // single-byte data load by instance).
-#include "control/memory_image.h"
+#include "files/reportfile/memory_image.h"
 #include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
 

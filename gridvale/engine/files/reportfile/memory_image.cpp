@@ -1,6 +1,6 @@
 // The instance's memory image: the complete save into a memory storage written as a
 // block, and the rebuild of an instance from that block.
-#include "control/memory_image.h"
+#include "files/reportfile/memory_image.h"
 
 #include "core/instance.h"
 #include "core/instance_api.h"
