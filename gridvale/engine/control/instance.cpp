@@ -10,6 +10,7 @@
 #include "control/dialog_common.h"
 #include "control/editor_service.h"
 #include "control/paint_service.h"
+#include "control/report_ops.h"
 #include "control/richtext_host.h"
 #include "core/screen_requests.h"
 #include "core/instance_api.h"
@@ -183,7 +184,10 @@ void selectCells(GVInstance* instance, const wchar_t* range) {
 }
 
 // What the layout's navigation and grid mouse handling ask of the control.
-const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells};
+int32_t discardRows(GVInstance* instance, int32_t start, int32_t end, int32_t buffer) {
+  return instance->report ? gvReportRowsDiscard(instance->report, start, end, buffer) : -1;
+}
+const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells, discardRows};
 
 // What the report model asks of the presentation styles: the style's report object, the
 // tree, the tree( reader and image hooks, and a nested report's height for a row.

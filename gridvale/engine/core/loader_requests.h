@@ -11,6 +11,7 @@
 
 struct GVInstance;
 struct GVColumnGobRecord;
+struct IStorage;
 
 struct GVLoaderRequests {
   // gvLoadLibrary: the entry from the first of the libraries that has it; null when none.
@@ -30,6 +31,9 @@ struct GVLoaderRequests {
   void (*rowsCleared)(GVInstance* instance);
   // The instance goes: the record of the file it was loaded from is released.
   void (*dropRecord)(GVInstance* instance);
+  // gvCreateFromMemoryImage: a new instance from a memory image, over the old one's view.
+  int32_t (*createFromMemoryImage)(GVInstance* oldInstance, const void* bytes, void* context, int32_t length,
+                                   IStorage** storage, GVInstance** instance);
 };
 
 const GVLoaderRequests& gvLoaderRequests();

@@ -19,3 +19,8 @@ void gvRequestSelectCells(GVInstance* instance, const wchar_t* range) {
   const GVNavigationRequests* requests = installed.load();
   if (requests && requests->selectCells) requests->selectCells(instance, range);
 }
+
+int32_t gvRequestDiscardRows(GVInstance* instance, int32_t start, int32_t end, int32_t buffer) {
+  const GVNavigationRequests* requests = installed.load();
+  return requests && requests->discardRows ? requests->discardRows(instance, start, end, buffer) : -1;
+}

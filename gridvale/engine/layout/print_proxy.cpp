@@ -2,15 +2,14 @@
 
 #include <string.h>
 
-#include "files/reportfile/memory_image.h"
-#include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/loader_requests.h"
 #include "core/module_init.h"
 #include "core/notify.h"
 #include "expr/agg.h"
-#include "files/reportfile/loaders.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/navigation_requests.h"
 #include "layout/print_service.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
@@ -48,13 +47,13 @@ GVInstance* compileProxy(GVInstance* owner) {
 int32_t runOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* image, const GVProxyRun& run,
                    int32_t failure) {
   GVGridvale* proxyReport = proxy->report;
-  if (!owner->report || !proxyReport || gvLoadDataFromStorage(image, proxy, 1) < 0) return failure;
+  if (!owner->report || !proxyReport || gvLoaderRequests().loadDataFromStorage(image, proxy, 1) < 0) return failure;
   // The image carries the definition with its aggregates bound, but of their lists only
   // the report-wide one: the page, object and group lists come from the owner.
   if (!gvCopyAggregateLists(proxy, owner)) return failure;
   // Deleted rows print nothing; the proxy keeps none of them.
   const int32_t deleted = proxy->rowData ? proxy->rowData->RowCount(1) : 0;
-  if (deleted > 0 && gvReportRowsDiscard(proxyReport, 1, deleted, 1) != 1) return failure;
+  if (deleted > 0 && gvRequestDiscardRows(proxy, 1, deleted, 1) != 1) return failure;
   proxy->eventMask = (proxy->eventMask & ~kPrintEventBits) | (owner->eventMask & kPrintEventBits);
   const bool passEvents = owner->hostCallback != nullptr;
   if (passEvents) {
@@ -112,7 +111,7 @@ int32_t gvRunOnProxy(GVInstance* owner, const GVProxyRun& run, int32_t failure) 
   GVInstance* proxy = nullptr;
   IStorage* image = nullptr;
   if (owner->report->SaveToMemoryImage(&block, &size) == 0) {
-    gvCreateFromMemoryImage(compiled, block, nullptr, size, &image, &proxy);
+    gvLoaderRequests().createFromMemoryImage(compiled, block, nullptr, size, &image, &proxy);
     KcPoolFree(owner->pool, block);
   }
   gvDestroyInstance(compiled);

@@ -2,20 +2,16 @@
 
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/loaders.h"
+#include "files/reportfile/memory_image.h"
 #include "files/reportfile/qfr_file.h"
 
 namespace {
 
 void rowsCleared(GVInstance* instance) { gvQFRForgetNestedStorage(gvQFRRecord(instance, 0)); }
 
-const GVLoaderRequests loaderRequests = {gvLoadLibrary,
-                                         gvQFRLoadChild,
-                                         gvQFRLoadKeptDropDownRows,
-                                         gvQFRLoadKeptNestedRows,
-                                         gvApplyLibraryList,
-                                         gvLoadDataFromStorage,
-                                         rowsCleared,
-                                         gvQFRDropRecord};
+const GVLoaderRequests loaderRequests = {
+    gvLoadLibrary,         gvQFRLoadChild, gvQFRLoadKeptDropDownRows, gvQFRLoadKeptNestedRows, gvApplyLibraryList,
+    gvLoadDataFromStorage, rowsCleared,    gvQFRDropRecord,           gvCreateFromMemoryImage};
 
 }  // namespace
 
