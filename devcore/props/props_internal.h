@@ -112,6 +112,8 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   HRESULT TakeGeometry(HWND parent, HWND after, int x, int y, int width, int height, IKX_PropertyListWindow* list);
   HRESULT BuildWindows();
   int TotalHeight() const { return labelsOnTop_ ? labelHeight_ + height_ : height_; }
+  // The value set before the editor exists, or the empty text when none was.
+  std::wstring PendingText() const { return valuePending_ ? Text(pending_) : std::wstring(); }
   // The list's style flags (0 when it does not answer).
   uint16_t ListStyle() const;
   // Whether the label row shows with the row shown or hidden.

@@ -120,7 +120,7 @@ STDMETHODIMP CKX_SingleChoiceProperty::GetValueAsString(IKcString** value) {
   if (!value) return E_INVALIDARG;
   if (!editor_) {
     if (hasValues_) return NewString(values_.empty() ? std::wstring() : values_[0], value);
-    return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+    return NewString(PendingText(), value);
   }
   const auto count = static_cast<int>(SendMessageW(editor_, listBox_ ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
   if (editable_) {
@@ -243,7 +243,7 @@ std::wstring CKX_MultiChoiceProperty::ItemText(int index) const {
 
 STDMETHODIMP CKX_MultiChoiceProperty::GetValueAsString(IKcString** value) {
   if (!value) return E_INVALIDARG;
-  if (!editor_) return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+  if (!editor_) return NewString(PendingText(), value);
   std::wstring joined;
   bool first = true;
   const auto count = static_cast<int>(SendMessageW(editor_, LB_GETCOUNT, 0, 0));
@@ -344,7 +344,7 @@ STDMETHODIMP CKX_EnumProperty::Move(int x, int y, int width, int height, int lab
 
 STDMETHODIMP CKX_EnumProperty::GetValueAsString(IKcString** value) {
   if (!value) return E_INVALIDARG;
-  if (!editor_) return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+  if (!editor_) return NewString(PendingText(), value);
   const auto selected = static_cast<int>(SendMessageW(editor_, Message(CB_GETCURSEL, LB_GETCURSEL), 0, 0));
   if (selected < 0) return NewString(L"", value);
   const auto length = static_cast<int>(SendMessageW(editor_, Message(CB_GETLBTEXTLEN, LB_GETTEXTLEN), selected, 0));

@@ -42,7 +42,7 @@ STDMETHODIMP CKX_DateTimeProperty::CreateEditor() {
 
 STDMETHODIMP CKX_DateTimeProperty::GetValueAsString(IKcString** value) {
   if (!value) return E_INVALIDARG;
-  if (!editor_) return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+  if (!editor_) return NewString(PendingText(), value);
   // The text as the pattern shows it; places not typed leave the value empty.
   wchar_t text[64] = {};
   if (KcEditMaskGetValueText(editor_, text, 64) < 0) text[0] = L'\0';

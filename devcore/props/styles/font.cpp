@@ -563,7 +563,7 @@ STDMETHODIMP CKX_FontProperty::GetValueAsString(IKcString** value) {
     hosted_->GetValueAsBool(&bold);
     return NewString(bold ? L"700" : L"400", value);
   }
-  if (!editor_) return NewString(valuePending_ ? Text(pending_) : std::wstring(), value);
+  if (!editor_) return NewString(PendingText(), value);
   if (part_ == kSample) return NewString(L"", value);
   std::wstring text = WindowText(editor_);
   if (part_ == kSize) {
