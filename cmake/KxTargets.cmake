@@ -41,6 +41,8 @@ function(kx_add_test name)
   if(arg_SCREEN)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")
     set_property(TEST ${name} APPEND PROPERTY LABELS screen)
+    # Programs on the one X display see each other's windows: they take turns.
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_screen)
   endif()
   if(arg_DATABASE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
@@ -99,7 +101,7 @@ endfunction()
 # Linux side: they start our programs through tools/wine-run and read what they wrote with
 # Linux tools (Ghostscript, poppler, html5lib, ...), which a program under Wine cannot run.
 # They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS, DATABASE,
-# PRINTER and LOCALE options in its first lines, e.g.
+# PRINTER, LOCALE and SCREEN options in its first lines, e.g.
 #   # kx_add_test: FOCUS
 # The system's Python, which has the Debian packages the checks import (html5lib), even
 # where another python3 comes first on the PATH.
@@ -132,6 +134,12 @@ function(kx_add_script_folder prefix)
       endif()
       if(mark MATCHES "PRINTER")
         set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
+      endif()
+      # A check that reads a real screen runs its programs on the X display (Xvfb).
+      if(mark MATCHES "SCREEN")
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")
+        set_property(TEST ${name} APPEND PROPERTY LABELS screen)
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_screen)
       endif()
       # A check that runs programs under another locale switches the regional settings
       # of the whole Wine prefix: it runs alone, as kx_add_test's LOCALE programs do.

@@ -4,6 +4,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# One set-up at a time on a machine: two commands started together (a test run and a
+# release build, or two checkouts) would install packages and build the dependencies into
+# the same cache at once.
+lock_dir=${KX_CACHE:-$HOME/.cache/kx}
+mkdir -p "$lock_dir"
+exec 9>"$lock_dir/setup.lock"
+flock 9
+
 packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386 cmake ninja-build googletest xvfb xauth ccache
