@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "dialog_internal.h"
 #include "kxcommon/kc_dialogs.h"
 
 namespace {
@@ -21,6 +22,21 @@ void EnterFolderOf(const std::wstring& answer) {
 }
 
 }  // namespace
+
+bool KcAskAnswerer(const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size, int* ok) {
+  if (!g_answerer || !answer || size <= 0) return false;
+  answer[0] = L'\0';
+  *ok = g_answerer(g_answererData, kind, request, answer, size);
+  answer[size - 1] = L'\0';
+  return true;
+}
+
+int KcDialogAsk(const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size, int* ok) {
+  int verdict = 0;
+  if (!kind || !request || !KcAskAnswerer(kind, request, answer, size, &verdict)) return 0;
+  if (ok) *ok = verdict;
+  return 1;
+}
 
 void KcSetDialogAnswerer(KcDialogAnswerer answerer, void* data) {
   g_answerer = answerer;

@@ -1,6 +1,5 @@
 // The display-format compiler: user format text to the compiled item stream.
 #include <cwctype>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -488,18 +487,31 @@ std::shared_ptr<const Compiled> sharedCompiled(const wchar_t* compiled, wchar_t 
   if (s.empty() || s[0] != kind) return std::make_shared<const Compiled>(readCompiled(compiled, kind));
   // The last few formats read; a compiled text starts with its kind, so the text alone
   // is the key. Kept for the life of the process, as its formatters may run until then.
+  // Every formatted value looks here: readers share a slim lock, which takes no call
+  // into the system while no one adds a format.
   constexpr size_t kKept = 16;
-  static std::mutex lock;
+  static SRWLOCK lock = SRWLOCK_INIT;
   static auto* kept = new std::vector<std::pair<std::wstring, std::shared_ptr<const Compiled>>>();
   {
-    std::lock_guard<std::mutex> hold(lock);
+    AcquireSRWLockShared(&lock);
+    std::shared_ptr<const Compiled> found;
     for (const auto& entry : *kept)
-      if (entry.first == s) return entry.second;
+      if (entry.first == s) {
+        found = entry.second;
+        break;
+      }
+    ReleaseSRWLockShared(&lock);
+    if (found) return found;
   }
   auto made = std::make_shared<const Compiled>(readCompiled(compiled, kind));
-  std::lock_guard<std::mutex> hold(lock);
-  if (kept->size() >= kKept) kept->erase(kept->begin());
-  kept->emplace_back(std::wstring(s), made);
+  AcquireSRWLockExclusive(&lock);
+  try {
+    if (kept->size() >= kKept) kept->erase(kept->begin());
+    kept->emplace_back(std::wstring(s), made);
+  } catch (...) {
+    // Not kept: the format is read again next time.
+  }
+  ReleaseSRWLockExclusive(&lock);
   return made;
 }
 

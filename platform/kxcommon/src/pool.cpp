@@ -8,6 +8,8 @@
 // to a bound) and frees its large blocks; nothing is walked block by block.
 #include "kxcommon/kc_pool.h"
 
+#include "pool_internal.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -52,16 +54,25 @@ constexpr std::array<uint8_t, kMaxSmall / 8 + 1> kClassOf = [] {
   return table;
 }();
 
-struct alignas(8) Header {
+// The records in front of a block. They are packed, their sizes multiples of 8 so that
+// blocks stay aligned to 8 bytes, because a text handed over by a text buffer
+// (AdoptHeapBlock) keeps the alignment of its characters, and its records with it.
+struct __attribute__((packed)) Header {
   uint32_t info;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  uint32_t unused;
+#endif
   KcSubPool* owner;
 };
+static_assert(sizeof(Header) % 8 == 0, "blocks stay aligned to 8 bytes");
 
-struct alignas(8) Large {  // in front of the header of a large block
+struct __attribute__((packed)) Large {  // in front of the header of a large block
   Large* prev;
   Large* next;
   size_t size;  // usable bytes
+  char* base;   // the heap block: this record, or for an adopted text a place before it
 };
+static_assert(sizeof(Large) % 8 == 0, "blocks stay aligned to 8 bytes");
 
 struct alignas(8) Page {
   Page* next;
@@ -75,6 +86,10 @@ inline Header* HeaderOf(const void* block) {
   return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(Header));
 }
 inline Large* LargeOf(Header* h) { return reinterpret_cast<Large*>(reinterpret_cast<char*>(h) - sizeof(Large)); }
+// Heap bytes of a large block, its records and what lies before them included.
+inline size_t HeapBytes(const Large* l) {
+  return static_cast<size_t>(reinterpret_cast<const char*>(l) - l->base) + sizeof(Large) + sizeof(Header) + l->size;
+}
 inline uint32_t Info(uint32_t cls) { return (kMagic << 16) | cls; }
 inline bool IsLive(uint32_t info) { return (info >> 16) == kMagic && !(info & kFreedBit); }
 
@@ -183,6 +198,7 @@ void* AllocLarge(KcSubPool* s, size_t bytes) {
   if (s->large) s->large->prev = l;
   s->large = l;
   l->size = bytes;
+  l->base = reinterpret_cast<char*>(l);
   auto* h = reinterpret_cast<Header*>(l + 1);
   h->info = Info(kLargeClass);
   h->owner = s;
@@ -215,9 +231,9 @@ void FreeLarge(KcSubPool* s, Header* h) {
   if (l->next) l->next->prev = l->prev;
   --s->liveCount;
   s->liveBytes -= l->size;
-  s->largeBytes -= sizeof(Large) + sizeof(Header) + l->size;
+  s->largeBytes -= HeapBytes(l);
   h->info |= kFreedBit;  // catches an immediate second free while the heap keeps the bytes
-  std::free(l);
+  std::free(l->base);
 }
 
 inline void FreeIn(KcSubPool* s, Header* h, uint32_t info) {
@@ -266,7 +282,7 @@ void ReleaseContents(KcSubPool* s, bool keepPages) {
   }
   for (Large* l = s->large; l;) {
     Large* next = l->next;
-    std::free(l);
+    std::free(l->base);
     l = next;
   }
 }
@@ -344,8 +360,12 @@ KCAPI void* KcPoolRealloc(KCPOOL pool, void* block, size_t bytes, KCSUBPOOL sub)
     Large* l = LargeOf(h);
     Large* prev = l->prev;
     Large* next = l->next;
-    auto* moved = static_cast<Large*>(std::realloc(l, overhead + rounded));
-    if (!moved) return nullptr;
+    const size_t before = static_cast<size_t>(reinterpret_cast<char*>(l) - l->base);
+    if (rounded > SIZE_MAX - overhead - before) return nullptr;
+    auto* heap = static_cast<char*>(std::realloc(l->base, before + overhead + rounded));
+    if (!heap) return nullptr;
+    auto* moved = reinterpret_cast<Large*>(heap + before);
+    moved->base = heap;
     if (prev) prev->next = moved;
     else s->large = moved;
     if (next) next->prev = moved;
@@ -450,3 +470,33 @@ KCAPI void* KcHeapAlloc(size_t elementSize, size_t count) {
 }
 
 KCAPI void* KcHeapRealloc(void* block, size_t bytes) { return std::realloc(block, bytes ? bytes : 1); }
+
+namespace kcpool {
+
+size_t AdoptRoom() { return sizeof(Large) + sizeof(Header); }
+
+void* AdoptHeapBlock(KCPOOL pool, KCSUBPOOL sub, void* base, void* user, size_t usable) {
+  if (!pool || !base || !user) return nullptr;
+  KcSubPool* s = Target(pool, sub);
+  char* at = static_cast<char*>(user);
+  if (!s || at < static_cast<char*>(base) + AdoptRoom()) return nullptr;
+  auto* h = HeaderOf(user);
+  Large* l = LargeOf(h);
+  l->base = static_cast<char*>(base);
+  l->size = usable;
+  l->prev = nullptr;
+  l->next = s->large;
+  if (s->large) s->large->prev = l;
+  s->large = l;
+  h->info = Info(kLargeClass);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  h->unused = 0;
+#endif
+  h->owner = s;
+  ++s->liveCount;
+  s->liveBytes += usable;
+  s->largeBytes += HeapBytes(l);
+  return user;
+}
+
+}  // namespace kcpool

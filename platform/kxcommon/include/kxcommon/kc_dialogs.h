@@ -22,7 +22,21 @@ typedef struct KcFileDialogRequest {
 typedef int(CALLBACK* KcDialogAnswerer)(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer,
                                         int size);
 KCAPI void KcSetDialogAnswerer(KcDialogAnswerer answerer, void* data);
+// Tells a dialog of another library to the answerer: 0 when none is set (the caller
+// shows its dialog), else 1 with `ok` the answer's verdict (0 cancels) and `answer`
+// terminated within `size`.
+KCAPI int KcDialogAsk(const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size, int* ok);
 
 // Runs the dialog: 1 with the chosen path (or paths) in `answer`, 0 when cancelled. An
 // answered dialog makes the answer's folder the current folder, as the shown one does.
 KCAPI int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size);
+
+// Pop-up menus of the run time. With an answerer set, a tracked menu is told to it (kind
+// "menu": the entry texts joined by "|") and its answer, a command id in decimal, stands
+// for the user's choice (0: none).
+KCAPI HMENU KcMenuCreatePopup(void);
+// Appends an entry with the command id: 1 on success.
+KCAPI int KcMenuAppend(HMENU menu, UINT id, const wchar_t* text);
+// The chosen command id, or 0 when the menu was closed without a choice.
+KCAPI UINT KcMenuTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner);
+KCAPI void KcMenuDestroy(HMENU menu);
