@@ -44,6 +44,7 @@ struct RtSession;
 #ifdef __cplusplus
 inline constexpr IID IID_ISyIdeContext = KXS_IDE_GUID(B0);
 inline constexpr IID IID_ISySettingsCommit = KXS_IDE_GUID(C4);
+inline constexpr IID IID_ISyObjectCache = KXS_IDE_GUID(C1);
 // {4D291CC0-070B-11D3-810B-00104BA05E59} the workspace model, {4D291CC2-...} the current
 // target, {4D291CC6-...} the current Gridvale project, {4D291CD0-...} the output service.
 inline constexpr IID IID_ISyWorkspace = {0x4D291CC0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
@@ -168,7 +169,25 @@ DECLARE_INTERFACE_(ISyOutput, IUnknown) {
 };
 #undef INTERFACE
 
+// The object cache of the host: objects kept for the process under a GUID key.
+#undef INTERFACE
+#define INTERFACE ISyObjectCache
+DECLARE_INTERFACE_(ISyObjectCache, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the object kept under the key (with a reference); S_FALSE and null when none is.
+  STDMETHOD(Lookup)(THIS_ REFGUID key, IUnknown * *object) PURE;
+  // 4: keeps the object (its own reference) under the key, in place of an earlier one;
+  // a null object forgets the key.
+  STDMETHOD(Store)(THIS_ REFGUID key, IUnknown * object) PURE;
+  // 5: forgets every object.
+  STDMETHOD(Clear)(THIS) PURE;
+};
+#undef INTERFACE
+
 #ifdef __cplusplus
+__CRT_UUID_DECL(ISyObjectCache, 0x00E541C1, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 __CRT_UUID_DECL(ISySettingsCommit, 0x00E541C4, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 __CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00)
 __CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
@@ -406,6 +425,9 @@ KXSAPI int SyStartBrowse(SyIdeContext* context, const wchar_t* address);
 // Adds an item to the to-do list: 0, nonzero on failure.
 KXSAPI int SyAddToDoItem(ISyServiceProvider* services, HWND owner, IKcString* first, IKcString* second);
 KXSAPI void SyLibraryListChanged(SyIdeContext* context, const wchar_t* list);
+// A debug session tells the IDE that debugging of the target (its debug target record)
+// has started (state 1).
+KXSAPI void SyDebugStarted(void* target, int state);
 // Build state around compiler runs.
 KXSAPI void SySetBuildMode(SyIdeContext* context, int building);
 KXSAPI int SyGetBuildMode(SyIdeContext* context);
@@ -448,7 +470,8 @@ enum KxsHostEvent {
   KXS_EVENT_BROWSE = 8,     // text2 the address
   KXS_EVENT_TODO = 9,       // text1, text2
   KXS_EVENT_LIBLIST = 10,   // text2 the list
-  KXS_EVENT_SWITCH = 11     // text1 the step, text2 a file name
+  KXS_EVENT_SWITCH = 11,    // text1 the step, text2 a file name
+  KXS_EVENT_DEBUG = 12      // code the debug-start state
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

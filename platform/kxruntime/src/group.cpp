@@ -220,6 +220,8 @@ RTAPI uint32_t RtFindGroupEntry(RtSession* session, RtClassGroup* group, const w
 }
 
 RTAPI const wchar_t* RtClassNameInGroup(RtSession* session, RtClassGroup* group, uint32_t classId) {
+  // Without a group, the simple types have their built-in names.
+  if (session && !group && classId < RT_TYPE_SYSTEM) return RtTypeName(classId);
   RtClassEntry* entry = RtGroupEntry(session, group, classId);
   return entry ? entry->name : nullptr;
 }

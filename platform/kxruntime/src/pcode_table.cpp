@@ -496,7 +496,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"MAX_DOUBLE", 2, -1},                     // 482
     {L"MAX_DEC", 2, -1},                        // 483
     {L"MAX_ANY", 2, -1},                        // 484
-    {L"PCODE_485", 0, 0},                       // 485
+    {L"PUSH_TRY", 2, 0},                        // 485
     {L"POP_FRAME", 2, 0},                       // 486
     {L"PCODE_487", 0, 0},                       // 487
     {L"PCODE_488", 0, 0},                       // 488

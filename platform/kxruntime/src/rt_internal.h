@@ -188,6 +188,12 @@ struct ClassRecord {
 
 }  // namespace kxrt
 
+namespace kxrt {
+struct DebugState;
+// Frees the state of the debugging interface (debug_run.cpp).
+void FreeDebugState(RtSession* session);
+}  // namespace kxrt
+
 struct RtSession {
   KCPOOL pool = nullptr;
   bool ownsPool = false;
@@ -221,6 +227,7 @@ struct RtSession {
   std::unordered_map<std::wstring, kxrt::TypeRef> globalTypes;
   std::unordered_map<std::wstring, kxrt::TypeRef> globalFunctions;
   std::map<std::string, uint32_t> boundsRefs;  // the bounds' bytes -> reference
+  kxrt::DebugState* debug = nullptr;           // the debugging interface's state
 };
 
 namespace kxrt {

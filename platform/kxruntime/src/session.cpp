@@ -58,6 +58,7 @@ RTAPI RtSession* RtSessionCreate(KcTraceChannel* trace, KCPOOL pool, const wchar
 RTAPI void RtSessionDestroy(RtSession* session) {
   if (!session) return;
   try {
+    kxrt::FreeDebugState(session);
     for (RtClassGroup* group : session->groups)
       if (group) kxrt::FreeGroup(session, group);
     session->groups.clear();

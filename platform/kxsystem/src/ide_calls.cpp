@@ -177,6 +177,10 @@ KXSAPI void SyBroadcastMessage(SyIdeContext*, UINT message, WPARAM wparam) {
   kxs::Report(KXS_EVENT_BROADCAST, message, wparam, 0, nullptr, nullptr);
 }
 
+KXSAPI void SyDebugStarted(void*, int state) {
+  kxs::Report(KXS_EVENT_DEBUG, static_cast<uint32_t>(state), 0, 0, nullptr, nullptr);
+}
+
 KXSAPI int SyShowHelp(SyIdeContext*, UINT topic) {
   kxs::Report(KXS_EVENT_HELP, 0, topic, 0, nullptr, nullptr);
   return 1;

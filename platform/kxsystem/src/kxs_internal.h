@@ -8,6 +8,9 @@
 
 namespace kxs {
 
+// The application-server profile manager service.
+IUnknown* MakeProfileManager();
+
 // The text of a string object; "" for none.
 std::wstring Text(IKcString* string);
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxprofiles.h"
 #include "kxs_internal.h"
 
 namespace {
@@ -136,6 +137,58 @@ HRESULT OpenStore(int store, ISySettingsKey** out) {
   }
 }
 
+class ObjectCache final : public Counted<ISyObjectCache> {
+ public:
+  ObjectCache() : Counted(IID_ISyObjectCache) {}
+  ~ObjectCache() override { Clear(); }
+  STDMETHODIMP Lookup(REFGUID key, IUnknown** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    for (auto& entry : objects_) {
+      if (IsEqualGUID(entry.first, key)) {
+        entry.second->AddRef();
+        *object = entry.second;
+        return S_OK;
+      }
+    }
+    return S_FALSE;
+  }
+  STDMETHODIMP Store(REFGUID key, IUnknown* object) override {
+    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+      if (IsEqualGUID(it->first, key)) {
+        IUnknown* old = it->second;
+        if (object) {
+          object->AddRef();
+          it->second = object;
+        } else {
+          objects_.erase(it);
+        }
+        old->Release();
+        return S_OK;
+      }
+    }
+    if (!object) return S_FALSE;
+    try {
+      objects_.emplace_back(key, object);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    object->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP Clear() override {
+    while (!objects_.empty()) {
+      IUnknown* object = objects_.back().second;
+      objects_.pop_back();
+      object->Release();
+    }
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::pair<GUID, IUnknown*>> objects_;
+};
+
 class ServiceProvider final : public Counted<ISyServiceProvider> {
  public:
   ServiceProvider() : Counted(kServiceProviderId) {}
@@ -217,9 +270,16 @@ ISyServiceProvider* MakeServiceProvider() {
   auto* notify = new (std::nothrow) NotifyService;
   auto* output = new (std::nothrow) OutputService;
   ISyWorkspace* workspace = MakeWorkspace();
-  bool ok = provider && notify && output && workspace && provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
+  auto* cache = new (std::nothrow) ObjectCache;
+  IUnknown* profiles = MakeProfileManager();
+  bool ok = provider && notify && output && workspace && cache && profiles &&
+            provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
-            provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK;
+            provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
+            provider->RegisterService(IID_ISyObjectCache, cache) == S_OK &&
+            provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK;
+  if (cache) cache->Release();
+  if (profiles) profiles->Release();
   if (notify) notify->Release();
   if (output) output->Release();
   if (workspace) workspace->Release();

@@ -49,6 +49,18 @@ RTAPI const wchar_t* RtSessionLibraryName(RtSession* session);
 RTAPI void* RtGetSessionCompiler(RtSession* session);
 RTAPI void RtSetSessionCompiler(RtSession* session, void* compiler);
 
+// Builds of the session's application (the record is kxnativebuild.h's). A machine-code
+// record (word 2 set) builds through the registered compiler context's native build, the
+// session's groups in order being the compile list: 1 when built, else 0 with the link
+// errors. A p-code record answers 0 with the link error "p-code executables are not
+// built". The link errors of the session's last build: their count, and the texts in
+// `texts` (valid until the next build or call).
+struct KX_ExeBuildRecord;
+RTAPI int RtBuildExecutable(RtSession* session, struct KX_ExeBuildRecord* record, uint32_t flags,
+                            const wchar_t* manifest);
+RTAPI int RtBuildDynamicLibrary(RtSession* session, struct KX_ExeBuildRecord* record);
+RTAPI uint32_t RtGetLinkErrors(RtSession* session, const wchar_t* const** texts);
+
 RTAPI uint32_t RtGetReason(RtSession* session);
 RTAPI void RtSetReason(RtSession* session, uint32_t reason);
 
