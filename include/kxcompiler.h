@@ -133,3 +133,36 @@ KXCOMPILER_API void dump_pcode_stream(struct cm_context* context, const void* co
 // 1 when the word is a reserved word of Korlang (ordinal 8); the first argument is not
 // read.
 KXCOMPILER_API int cm_is_word_reserved(void* unused, const wchar_t* word);
+
+// ---- Native building: generated C of the compiled groups, compiled and linked by the
+// toolchain (records in kxnativebuild.h). All standard-call.
+struct KX_ExeBuildRecord;
+struct KX_NativeBuildState;
+
+// One entry of a native build's compile list: the object's name (with its extension), its
+// loaded group (or null: the group of that number is asked of the run time) and a detail
+// record whose second word goes to the progress callback unchanged.
+typedef struct cm_compile_entry {
+  const wchar_t* name;
+  void* group;
+  uint32_t detail[2];
+} cm_compile_entry;
+
+// Sets the compile list the next cm_gen_group_code calls index; the caller keeps it alive
+// for the build. Null or 0 clears it.
+KXCOMPILER_API void __stdcall cm_set_compile_list(struct cm_context* context, const cm_compile_entry* entries,
+                                                  uint32_t count);
+KXCOMPILER_API int __stdcall cm_gen_exe_setup(struct cm_context* context, struct KX_ExeBuildRecord* record);
+KXCOMPILER_API int __stdcall cm_gen_group_code(struct cm_context* context, struct KX_ExeBuildRecord* record,
+                                               uint32_t index);
+KXCOMPILER_API int __stdcall cm_gen_finish_up(struct cm_context* context, struct KX_ExeBuildRecord* record, int abandon,
+                                              const wchar_t* manifest);
+KXCOMPILER_API int __stdcall cm_addResourcesToExe(KCPOOL pool, const wchar_t* filePath, const wchar_t* iconPath,
+                                                  int win16, struct KX_ExeBuildRecord* record, const wchar_t* manifest);
+KXCOMPILER_API int __stdcall cmgen_InitializeCompiler(struct cm_context* context, struct KX_NativeBuildState* state);
+KXCOMPILER_API int __stdcall cmgen_Compile(struct cm_context* context, struct KX_NativeBuildState* state);
+KXCOMPILER_API int __stdcall cmgen_Link(struct cm_context* context, struct KX_NativeBuildState* state,
+                                        struct KX_ExeBuildRecord* record, const wchar_t* manifest);
+KXCOMPILER_API int __stdcall cmgen_CleanupCompiler(struct cm_context* context, struct KX_NativeBuildState* state,
+                                                   int normalEnd);
+KXCOMPILER_API void __stdcall cmgen_GetCompilerDllPath(wchar_t* buffer, uint32_t size);

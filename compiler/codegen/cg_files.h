@@ -39,7 +39,10 @@ void cmgen_setQuietHost(int quiet);
 int showGenerationError(uint32_t id, const wchar_t* text);
 // A handle of the file, or CG_NO_FILE after the box was cancelled.
 int32_t openFileWithRetry(const wchar_t* path, uint32_t style);
-// Closes a handle and sets it to CG_NO_FILE; CG_NO_FILE is ignored.
+// Writes are buffered per handle: this writes out what waits (before the file is read,
+// positioned or given times outside these helpers): 1, or 0 after the box was cancelled.
+int cmgen_flushFile(int32_t handle);
+// Closes a handle (writing out what waits) and sets it to CG_NO_FILE; CG_NO_FILE is ignored.
 void closeGenerationFile(int32_t* handle);
 // Formats the text (any length) and writes it converted: the bytes written, or -1.
 int writeGenerationText(int32_t handle, const wchar_t* format, ...);

@@ -101,8 +101,12 @@ struct cmgen_translation_entry {
 #define CMGEN_REFERENCE 0x80
 #define CMGEN_BRANCH 0x100
 #define CMGEN_ASSIGNED 0x200
+#define CMGEN_CALL 0x400
 #define CMGEN_PASSED_ARG 0x800
 #define CMGEN_ARG_IN_DATA_NODE 0x1000
+#define CMGEN_PURE_INTRINSIC 0x2000
+#define CMGEN_SIDE_INTRINSIC 0x4000
+#define CMGEN_CALL_RESULT 0x8000
 
 struct cmgenic_node {
   uint32_t flags;
@@ -122,8 +126,17 @@ struct cmgenic_node {
   uint32_t aux1;
   uint32_t aux2;  // a constant's value or pool index; a branch's target offset
   const wchar_t* text;
-  double real;      // a double constant
-  int64_t integer;  // a 64-bit constant
+  double real;                      // a double constant
+  int64_t integer;                  // a 64-bit constant
+  std::vector<cmgenic_node*> args;  // call arguments in push order, host variables, list values
+  RtClassGroup* classGroup;         // an object value's class: the group that defines it
+  uint32_t classId;                 // and its id there (RT_NO_ENTRY when unknown)
+  uint16_t words[6];                // the p-code's opcode and operand words
+  uint16_t tryLevel;                // a try node: its nesting depth, 1 for the outermost
+  uint16_t catchTarget;             // and the offsets of its catch and finally code
+  uint16_t finallyTarget;
+  uint8_t catchLabel;  // the node starts a catch part or a finally part
+  uint8_t finallyLabel;
 };
 
 // What the generator reads of a routine: its code and its variables (arguments first).
@@ -133,6 +146,7 @@ struct cmgen_variable {
   uint32_t flags;
   bool isArray;
   const RtEvalValue* initial;  // null for none
+  const void* bounds;          // an array's bounds descriptor (rt_model.h), null for none
 };
 struct cmgen_routine {
   RtSession* session;
@@ -186,8 +200,30 @@ struct cmgen_state {
   int16_t tryDepth;
   uint16_t tryMaximum;
   uint16_t tryCount;
-  std::wstring failure;  // why the last routine stopped, empty when it did not
+  std::wstring failure;      // why the last routine stopped, empty when it did not
+  uint16_t words[6];         // the p-code being translated: its nodes keep a copy
+  RtClassGroup* group;       // where constants, shared variables and classes are looked up
+  uint32_t classId;          // the class being generated there
+  RtClassGroup* savedGroup;  // kept while an embedded group's stretch is translated
+  uint32_t savedClassId;
+  // The pool indexes of the field references not yet taken by their field access, the
+  // latest last (a subscript between a reference and its access may hold another).
+  std::vector<uint32_t> fieldReferences;
 };
+
+// The pooled forms of decimal and date or time constants, read into their declarations.
+struct cmgen_pooled_decimal {
+  uint16_t words[8];
+};
+#pragma pack(push, 1)
+struct cmgen_pooled_time {
+  int32_t value;
+  int16_t year;
+  uint8_t parts[5];
+};
+#pragma pack(pop)
+// Declares the routine's decimal, date and time constants, each pooled value once.
+void cmgen_constDeclarations(cmgen_state* state);
 
 // Creates a state; the tables of the process are built with the first one.
 cmgen_state* cmgen_createState(cm_context* context, int traceCalls, int lineNumbers, int comments);

@@ -130,3 +130,133 @@ CMGEN_GENERATOR(opgen_halt) {
   cmgen_write(state, L" ot_halt( _obThis, %s );\n RT_ERROR;\n", node->aux1 ? L"FALSE" : L"TRUE");
   return 1;
 }
+
+// A try block: the frame keeps where the catch clauses and the finally part start; the run
+// time's handling jumps back through the locations those parts record on first entry.
+CMGEN_TRANSLATOR(optrn_push_try) {
+  ++state->tryCount;
+  ++state->tryDepth;
+  if (state->tryDepth > state->tryMaximum + 1)
+    return cmgen_fail(state, L"%s at %u opens try level %d above the deepest of %u.", RtTypeCodeName(entry->pcode),
+                      offset, state->tryDepth, state->tryMaximum);
+  if (state->tryDepth > state->tryMaximum) state->tryMaximum = static_cast<uint16_t>(state->tryDepth);
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
+  r->flags |= CMGEN_BRANCH;
+  r->type = r->declaredType = 0;
+  r->tryLevel = static_cast<uint16_t>(state->tryDepth);
+  r->catchTarget = words[1];
+  r->finallyTarget = words[2];
+  cmgenic_addNodeToEnd(state, r);
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_pop_try) {
+  (void)words;
+  --state->tryDepth;
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
+  r->type = r->declaredType = 0;
+  cmgenic_addNodeToEnd(state, r);
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_catch_exception) {
+  (void)words;
+  cmgenic_node* a = cmgenic_pop(state);
+  if (!a) return cmgen_fail(state, L"%s at %u finds no catch variable.", RtTypeCodeName(entry->pcode), offset);
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_VALUE_NODE, offset, entry);
+  r->a = a;
+  cmgenic_addNodeToEnd(state, r);
+  cmgenic_push(state, r);
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_gosub) {
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
+  r->flags |= CMGEN_BRANCH;
+  r->aux2 = words[1];
+  cmgenic_addNodeToEnd(state, r);
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_return_sub) {
+  (void)words;
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
+  r->type = r->declaredType = state->returnType;
+  cmgenic_addNodeToEnd(state, r);
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_push_try) {
+  cmgen_write(state,
+              L"\t_exception_depth++;\n\t_exception_node[_exception_depth - 1].state = IN_EXCEPTION_TRY;\n"
+              L"\t_exception_node[_exception_depth - 1].routine_level = _obThis->routine_level;\n"
+              L"\t_exception_dest_stack[_exception_depth - 1].catchFlag = 0;\n"
+              L"\t_exception_dest_stack[_exception_depth - 1].finallyFlag = 0;\n"
+              L"\t_exception_dest = IN_EXCEPTION_CATCH;\n\tif (!setjmp(_exception_jmp_source))\n\t\tgoto _DEST_%d;\n"
+              L"\t_exception_dest = IN_EXCEPTION_FINALLY;\n\tif (!setjmp(_exception_jmp_source))\n\t\tgoto _DEST_%d;\n"
+              L"\t_exception_dest = IN_EXCEPTION_NONE;\n",
+              static_cast<int>(node->catchTarget), static_cast<int>(node->finallyTarget));
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_pop_try) {
+  (void)node;
+  cmgen_write(state,
+              L"\t_obThis->thrown_exception = _obThis->curr_exception;\n\t_obThis->curr_exception = NULL;\n"
+              L"\t_exception_node[_exception_depth - 1].state = IN_EXCEPTION_NONE;\n\t_exception_depth--;\n");
+  return 1;
+}
+
+namespace {
+
+// The clause's condition: its value, never null.
+void SetCatchResult(cmgen_state* state, const cmgenic_node* node, const wchar_t* value) {
+  cmgen_startTempAssignForNode(state, node, 1);
+  cmgen_write(state, L"%s", value);
+  cmgen_middleTempAssignForNode(state, node, 1);
+  cmgen_write(state, L"FALSE");
+  cmgen_endTempAssignForNode(state, node, 1);
+}
+
+}  // namespace
+
+// The condition takes the slot the catch variable's reference packet leaves, and setting it
+// frees that slot's data node: it is set only once the packet has been read, on each path.
+CMGEN_GENERATOR(opgen_catch_exception) {
+  cmgen_write(state, L" if( ! ");
+  cmgen_rValueNullForNode(state, node->a);
+  cmgen_write(state, L" )\n     {\n\t\tPOT_REF_PAK lref_pak = (POT_REF_PAK)(");
+  cmgen_nameNode(state, node->a);
+  cmgen_write(state,
+              L".val.ptr);\n\t\tOB_CLASS_HNDL obClassHnd1;\n\t\tobClassHnd1.group_hndl = lref_pak->group_hndl;\n"
+              L"\t\tobClassHnd1.class_id = lref_pak->type;\n"
+              L"\t\tOB_CLASS_HNDL obClassHnd2 = ob_get_obinst_class_hndl(_obThis, _obThis->curr_exception);\n\n"
+              L"\t\tif (ob_is_class_descendant(_obThis, obClassHnd1, obClassHnd2))\n\t\t{\n\t\t");
+  cmgen_startAssignForNode(state, node->a, 0);
+  cmgen_write(state, L"_obThis->curr_exception, FALSE");
+  cmgen_endAssignForNode(state, node->a);
+  cmgen_write(state, L"\t\t\t_obThis->curr_exception = NULL;\n\t\t\t");
+  SetCatchResult(state, node, L"TRUE");
+  cmgen_write(state,
+              L"\t\t\t_exception_node[_exception_depth - 1].state = IN_EXCEPTION_CATCH;\n\t\t\t\t\t}\n\t\telse\n"
+              L"\t\t{\n\t\t\t");
+  SetCatchResult(state, node, L"FALSE");
+  cmgen_write(state, L"\t\t}\n\t}\n\telse\n\t{\n\t\tRT_ERROR;\n\t}\n");
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_gosub) {
+  cmgen_write(state,
+              L"\t_exception_node[_exception_depth - 1].state = IN_EXCEPTION_FINALLY;\n"
+              L"\tif ( !setjmp(_exception_dest_stack[_exception_depth - 1].gosubLoc) )\n\t\tgoto _DEST_%d;\n",
+              static_cast<int>(node->aux2));
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_return_sub) {
+  (void)node;
+  cmgen_write(state,
+              L"\t_exception_node[_exception_depth - 1].state = IN_EXCEPTION_NONE;\n"
+              L"\tlongjmp(_exception_dest_stack[_exception_depth - 1].gosubLoc, IN_EXCEPTION_FINALLY);\n");
+  return 1;
+}

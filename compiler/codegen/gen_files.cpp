@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "codegen/cg_files.h"
@@ -28,7 +29,7 @@ std::wstring LoadText(uint32_t id) {
 
 // Formats into a text of any length.
 std::wstring FormatText(const wchar_t* format, va_list args) {
-  std::vector<wchar_t> buffer(1024);
+  static std::vector<wchar_t> buffer(1024);  // one build at a time: the buffer is reused
   for (;;) {
     va_list copy;
     va_copy(copy, args);
@@ -39,9 +40,33 @@ std::wstring FormatText(const wchar_t* format, va_list args) {
   }
 }
 
-bool WriteAll(int32_t handle, const void* data, uint32_t count) {
+bool WriteRaw(int32_t handle, const void* data, uint32_t count) {
   DWORD written = 0;
   return WriteFile(AsHandle(handle), data, count, &written, nullptr) && written == count;
+}
+
+// Writes wait in a buffer per handle (generated text comes in many small pieces); the
+// buffer goes out when it is full, before the file is read, positioned or closed.
+constexpr size_t kPendingLimit = 65536;
+std::unordered_map<int32_t, std::string> g_pending;
+
+bool FlushPending(int32_t handle) {
+  auto it = g_pending.find(handle);
+  if (it == g_pending.end() || it->second.empty()) return true;
+  if (!WriteRaw(handle, it->second.data(), static_cast<uint32_t>(it->second.size()))) return false;
+  it->second.clear();
+  return true;
+}
+
+// A failed write keeps what waited, so that a retry writes it once.
+bool WriteAll(int32_t handle, const void* data, uint32_t count) {
+  std::string& pending = g_pending[handle];
+  if (pending.size() + count > kPendingLimit) {
+    if (!FlushPending(handle)) return false;
+    if (count > kPendingLimit) return WriteRaw(handle, data, count);
+  }
+  pending.append(static_cast<const char*>(data), count);
+  return true;
 }
 
 // The message of a failed read or write: the disk-full text when the disk is full.
@@ -112,8 +137,17 @@ int32_t openFileWithRetry(const wchar_t* path, uint32_t style) {
   return handle;
 }
 
+int cmgen_flushFile(int32_t handle) {
+  if (handle == CG_NO_FILE) return 1;
+  while (!FlushPending(handle))
+    if (g_cancelled || showGenerationError(IoMessage(), nullptr) != CG_ANSWER_RETRY) return 0;
+  return 1;
+}
+
 void closeGenerationFile(int32_t* handle) {
   if (!handle || *handle == CG_NO_FILE) return;
+  cmgen_flushFile(*handle);
+  g_pending.erase(*handle);
   CloseHandle(AsHandle(*handle));
   *handle = CG_NO_FILE;
 }
@@ -121,6 +155,14 @@ void closeGenerationFile(int32_t* handle) {
 size_t toMultibyteEscaped(const wchar_t* text, size_t length, std::string& out) {
   out.clear();
   if (length == 0) return 0;
+  // ASCII is the same in every ANSI code page.
+  size_t ascii = 0;
+  while (ascii < length && text[ascii] < 128) ++ascii;
+  if (ascii == length) {
+    out.resize(length);
+    for (size_t i = 0; i < length; ++i) out[i] = static_cast<char>(text[i]);
+    return length;
+  }
   BOOL lost = FALSE;
   const int n =
       WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, static_cast<int>(length), nullptr, 0, nullptr, &lost);
@@ -197,6 +239,7 @@ int ReadOnce(int32_t handle, void* buffer, uint32_t count, int convert) {
 
 int readGenerationBytes(int32_t handle, void* buffer, uint32_t count, int convert) {
   if (count == 0) return 0;
+  if (!cmgen_flushFile(handle)) return -1;
   const int n = ReadOnce(handle, buffer, count, convert);
   if (n >= 0) return n;
   if (showGenerationError(CG_MSG_IO, nullptr) != CG_ANSWER_RETRY) return -1;
@@ -232,6 +275,7 @@ int copyGenerationFile(cm_context*, const wchar_t* source, const wchar_t* destin
       break;
     }
   }
+  if (result && !cmgen_flushFile(out)) result = 0;
   closeGenerationFile(&in);
   closeGenerationFile(&out);
   return result;

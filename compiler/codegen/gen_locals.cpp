@@ -1,6 +1,8 @@
 // The locals, arguments and temporaries of a generated routine: their declarations, their
 // set-up in the prologue and their release in the epilogue (cg_state.h).
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "codegen/cg_files.h"
@@ -113,6 +115,29 @@ void InitializeLocalValue(cmgen_state* state, const std::wstring& target, const 
   }
 }
 
+// An array local without initial values: the run time makes the array its definition
+// describes, with the element type's initial values.
+void InitializeArrayLocal(cmgen_state* state, const std::wstring& target, const cmgen_variable& v) {
+  uint16_t words[2] = {};
+  std::memcpy(words, v.bounds, sizeof words);
+  const uint32_t dims = RtBoundsDimensions(v.bounds);
+  cmgen_write(state,
+              L" {\n POB_ARRAY_INST  _ArrayInst;\n POB_ARRAYDEF    _pArrayDef;\n"
+              L"    _pArrayDef = (POB_ARRAYDEF) malloc( %d );\n _pArrayDef -> flags = %u;\n"
+              L" _pArrayDef -> varinfo = %u;\n",
+              static_cast<int>(8 * dims + 8), words[0], words[1]);
+  for (uint32_t k = 0; k < dims; ++k) {
+    int32_t lower = 0, upper = 0;
+    RtBoundsPair(v.bounds, k, &lower, &upper);
+    cmgen_write(state, L" _pArrayDef -> bounds[%d] = %ld;\n _pArrayDef -> bounds[%d] = %ld;\n", static_cast<int>(2 * k),
+                static_cast<long>(lower), static_cast<int>(2 * k + 1), static_cast<long>(upper));
+  }
+  cmgen_write(state,
+              L" _ArrayInst = ob_init_array( _obThis, _pArrayDef, _pGroup, %d, TRUE );\n"
+              L" ob_set_data_arrayinst_val( &%s, _ArrayInst );\n free( _pArrayDef );\n }\n",
+              static_cast<int>(v.type & 0xFFFF), target.c_str());
+}
+
 }  // namespace
 
 int generateLocalVariables(cmgen_state* state) {
@@ -151,8 +176,37 @@ int generateTempLocalVariables(cmgen_state* state) {
       if (!reference && need->type == DEC_TYPE) cmgen_write(state, L" SH_DEC  stackDec%u;\n", s);
       if (!reference && need->type != ANY_TYPE) cmgen_write(state, L" BOOL    %s_null;\n", name.c_str());
     }
+  cmgen_constDeclarations(state);
   cmgen_write(state, L"\n");
   return !cmgen_isCancelled();
+}
+
+void cmgen_constDeclarations(cmgen_state* state) {
+  cmgenic_node* first = state->constants;
+  if (!first) return;
+  std::set<uint32_t> declared;
+  const cmgenic_node* c = first;
+  do {
+    const bool dec = c->type == DEC_TYPE;
+    const bool time = c->type == DATE_TYPE || c->type == TIME_TYPE || c->type == DATETIME_TYPE;
+    // A constant pushed twice is declared once: its name is its pool index.
+    if ((dec || time) && c->text && declared.insert(c->aux2).second) {
+      if (dec) {
+        cmgen_pooled_decimal d;
+        std::memcpy(&d, c->text, sizeof d);
+        cmgen_write(state, L"    SH_DEC  %s%lu = { { %u, %u, %u, %u, %u, %u, %u }, %u };\n", L"_const",
+                    static_cast<unsigned long>(c->aux2), d.words[0], d.words[1], d.words[2], d.words[3], d.words[4],
+                    d.words[5], d.words[6], d.words[7]);
+      } else {
+        cmgen_pooled_time t;
+        std::memcpy(&t, c->text, sizeof t);
+        cmgen_write(state, L"    SH_TIME %s%lu = { %ld, %d, %d, %d, %d, %d, %d };\n", L"_const",
+                    static_cast<unsigned long>(c->aux2), static_cast<long>(t.value), t.year, t.parts[0], t.parts[1],
+                    t.parts[2], t.parts[3], t.parts[4]);
+      }
+    }
+    c = c->next;
+  } while (c != first);
 }
 
 void initializeArguments(cmgen_state* state) {
@@ -179,7 +233,8 @@ void initializeLocalVariables(cmgen_state* state) {
     if (StorageClass(v) == 4) flags = (flags & ~0x1000u) | 0x0C00u;
     cmgen_write(state, L" /* Local '%s' */\n ob_set_data_flags( &%s, 0x%X );\n ob_set_data_type( &%s, %d );\n",
                 v.name.c_str(), name.c_str(), flags, name.c_str(), static_cast<int>(v.type & 0xFFFF));
-    InitializeLocalValue(state, name, v);
+    if (v.isArray) InitializeArrayLocal(state, name, v);
+    else InitializeLocalValue(state, name, v);
     cmgen_write(state, L"\n");
   }
   if (state->comments) cmgen_write(state, L" /* initialization of local temperaries */\n");

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "codegen/cg_families.h"
 #include "codegen/cg_state.h"
 #include "context/cm_context.h"
 #include "kxcommon/kc_trace.h"
@@ -90,7 +91,9 @@ cmgenic_node* cmgenic_createNode(cmgen_state* state, uint32_t kind, uint32_t off
   node->offset = static_cast<uint16_t>(offset);
   node->entry = entry;
   node->depth = static_cast<uint16_t>(state->top - state->stackBase);
+  node->classId = RT_NO_ENTRY;
   if (entry) {
+    std::memcpy(node->words, state->words, sizeof node->words);
     const RtCodeBlock* code = state->routine ? state->routine->code : nullptr;
     if (code && state->lineIndex < code->line_count && offset >= code->lines[state->lineIndex].position) {
       state->currentLine = code->lines[state->lineIndex].line;
@@ -140,6 +143,9 @@ void InitializeState(cmgen_state* state, const cmgen_routine* routine) {
   state->lineIndex = 0;
   state->currentLine = 0;
   state->failure.clear();
+  state->group = state->savedGroup = routine->group;
+  state->classId = state->savedClassId = routine->classId;
+  state->fieldReferences.clear();
 }
 
 }  // namespace
@@ -187,6 +193,7 @@ int buildIntermediate(const cmgen_routine* routine, cmgen_state* state) {
       return cmgen_fail(state, L"The operands of %s at %u in %s run past the code's end.", RtTypeCodeName(words[0]),
                         offset, routine->name.c_str());
     std::memcpy(&words[1], code->code + offset + 2, 2 * operands);
+    std::memcpy(state->words, words, sizeof words);
     ++state->pcodes;
     ++entry->usage;
     // A translator pushes at most one value: the routine's recorded depth bounds the stack.
@@ -214,28 +221,44 @@ int buildIntermediate(const cmgen_routine* routine, cmgen_state* state) {
 namespace {
 
 // Marks the node at a branch's target offset, searched forward from the branch or backward:
-// 1, or 0 when no node has that offset.
-int MarkJumpTarget(cmgen_state* state, cmgenic_node* from, uint32_t target) {
+// the node, or null when no node has that offset.
+cmgenic_node* MarkJumpTarget(cmgen_state* state, cmgenic_node* from, uint32_t target) {
   cmgenic_node* first = state->nodes;
+  cmgenic_node* found = nullptr;
   if (from->offset < target) {
-    for (cmgenic_node* n = from->next; n != first; n = n->next)
-      if (n->offset == target) {
-        n->flags |= CMGEN_TARGET;
-        return 1;
-      }
+    for (cmgenic_node* n = from->next; n != first && !found; n = n->next)
+      if (n->offset == target) found = n;
   } else if (from != first) {
-    for (cmgenic_node* n = from->previous;; n = n->previous) {
-      if (n->offset == target) {
-        n->flags |= CMGEN_TARGET;
-        return 1;
-      }
+    for (cmgenic_node* n = from->previous; !found; n = n->previous) {
+      if (n->offset == target) found = n;
       if (n == first) break;
     }
   } else if (from->offset == target) {
-    from->flags |= CMGEN_TARGET;
+    found = from;
+  }
+  if (found) found->flags |= CMGEN_TARGET;
+  return found;
+}
+
+// The branches of a node: a try frame's catch and finally parts, else its one target. A
+// label no node carries would leave C that does not compile: 0 with the failure.
+int MarkBranch(cmgen_state* state, cmgenic_node* node) {
+  if (node->entry && node->entry->pcode == 485) {
+    const uint16_t targets[] = {node->catchTarget, node->finallyTarget};
+    for (int i = 0; i < 2; ++i) {
+      if (targets[i] == 0) continue;
+      cmgenic_node* at = MarkJumpTarget(state, node, targets[i]);
+      if (!at)
+        return cmgen_fail(state, L"%s at %u has its %s part at %u, where no instruction starts.",
+                          RtTypeCodeName(node->entry->pcode), node->offset, i == 0 ? L"catch" : L"finally", targets[i]);
+      (i == 0 ? at->catchLabel : at->finallyLabel) = 1;
+    }
     return 1;
   }
-  return 0;
+  if (!MarkJumpTarget(state, node, node->aux2))
+    return cmgen_fail(state, L"%s at %u jumps to %u, where no instruction starts.", RtTypeCodeName(node->entry->pcode),
+                      node->offset, node->aux2);
+  return 1;
 }
 
 // The operand rule: a holder outside a data node is eliminated and its consumer uses the
@@ -253,13 +276,13 @@ int reduceIntermediate(cmgen_state* state) {
   if (!state->nodes) return 1;
   cmgenic_node* node = state->nodes->previous;
   for (;;) {
-    // A label no node carries would leave C that does not compile.
-    if ((node->flags & CMGEN_BRANCH) && !MarkJumpTarget(state, node, node->aux2))
-      return cmgen_fail(state, L"%s at %u jumps to %u, where no instruction starts.",
-                        RtTypeCodeName(node->entry->pcode), node->offset, node->aux2);
+    if ((node->flags & CMGEN_BRANCH) && !MarkBranch(state, node)) return 0;
     if (state->reduce) {
       node->a = ReduceOperand(node->a);
       node->b = ReduceOperand(node->b);
+      // The bounds of a dimension's subscript check, the string of a bounded character array.
+      if (node->entry && (node->entry->pcode == 433 || node->entry->pcode == 465))
+        for (cmgenic_node*& x : node->args) x = ReduceOperand(x);
     }
     if (node == state->nodes) break;
     node = node->previous;
@@ -311,4 +334,8 @@ int determineLocalTempNeeds(cmgen_state* state) {
 
 const cmgenic_node* cmgenic_tempNeeds(cmgen_state* state, uint32_t slot) {
   return slot < state->capacity ? state->stack[slot] : nullptr;
+}
+
+int cmgen_tooFewValues(cmgen_state* state, const cmgen_translation_entry* entry, uint32_t offset) {
+  return cmgen_fail(state, L"%s at %u finds too few values on the stack.", RtTypeCodeName(entry->pcode), offset);
 }

@@ -11,7 +11,13 @@
 namespace {
 
 const wchar_t* RoutineCategory(const cmgen_state* state) {
-  return state->routine->event ? L"event script" : L"object function";
+  const cmgen_routine* r = state->routine;
+  // A global function's class derives from the system function object.
+  if (r->session && r->group &&
+      RtClassDerivesFrom(r->session, r->group, RT_TYPE_GROUP | (r->classId & RT_TYPE_INDEX_MASK),
+                         RT_SYS_FUNCTION_OBJECT))
+    return L"global function";
+  return r->event ? L"event script" : L"object function";
 }
 uint32_t ClassNumber(const cmgen_state* state) { return state->routine->classId & RT_TYPE_INDEX_MASK; }
 int Good() { return cmgen_isCancelled() ? 0 : 1; }
@@ -22,8 +28,9 @@ int CheckLocals(cmgen_state* state) {
   for (size_t i = r->argCount; i < r->variables.size(); ++i) {
     const cmgen_variable& v = r->variables[i];
     const uint16_t type = cmgen_transformType(state, v.type, nullptr);
-    if (v.isArray)
-      return cmgen_fail(state, L"The array local %s of %s is not translated to C.", v.name.c_str(), r->name.c_str());
+    if (v.isArray && (v.initial || !v.bounds || (v.flags & 0x1C00) == 0x1000))
+      return cmgen_fail(state, L"The array local %s of %s with initial values is not translated to C.", v.name.c_str(),
+                        r->name.c_str());
     if (v.initial && (type == DEC_TYPE || type == DATE_TYPE || type == TIME_TYPE || type == DATETIME_TYPE ||
                       type == CURSOR_TYPE || type == PROC_TYPE))
       return cmgen_fail(state, L"The initial value of the local %s of %s is not translated to C.", v.name.c_str(),
@@ -109,6 +116,20 @@ int GenerateCfromIntermediate(cmgen_state* state) {
         cmgen_write(state, L" /* @%-3d line%-3d %s sp%u %s */\n", node->offset, node->line,
                     RtTypeCodeName(node->entry->pcode), node->depth, cmgen_typeEntry(state, node->type)->constant);
       if (node->flags & CMGEN_TARGET) cmgen_write(state, L"_DEST_%d:\n", node->offset);
+      // The first entry of a catch or finally part records where the run time's handling
+      // comes back to, and returns into it.
+      if (node->catchLabel)
+        cmgen_write(state,
+                    L"\tif ( !(_exception_dest_stack[_exception_depth - 1].catchFlag) && (_exception_dest == "
+                    L"IN_EXCEPTION_CATCH) )\n\t{\n\t\t_exception_dest_stack[_exception_depth - 1].catchFlag = 1;\n"
+                    L"\t\tif ( !setjmp(_exception_dest_stack[_exception_depth - 1].catchLoc) )\n"
+                    L"\t\t\tlongjmp(_exception_jmp_source, IN_EXCEPTION_CATCH);\n\t}\n");
+      if (node->finallyLabel)
+        cmgen_write(state,
+                    L"\tif ( !(_exception_dest_stack[_exception_depth - 1].finallyFlag) && (_exception_dest == "
+                    L"IN_EXCEPTION_FINALLY) )\n\t{\n\t\t_exception_dest_stack[_exception_depth - 1].finallyFlag = "
+                    L"1;\n\t\tif ( !setjmp(_exception_dest_stack[_exception_depth - 1].finallyLoc) )\n"
+                    L"\t\t\tlongjmp(_exception_jmp_source, IN_EXCEPTION_FINALLY);\n\t}\n");
       if (node->line != lastLine) {
         if (state->lineNumbers) cmgen_write(state, L" SET_CURR_LINE( %u );\n", node->line);
         if (state->traceCalls) cmgen_write(state, L" TRACE_LINE( %u );\n", node->line);

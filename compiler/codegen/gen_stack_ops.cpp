@@ -1,23 +1,13 @@
 // The translators every family shares (pop two and push, pop one and push, pop into a
 // statement, convert at a depth, no-ops, refusals) and the constants (cg_families.h).
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "codegen/cg_families.h"
 #include "kxcommon/kc_trace.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_pcode.h"
-
-namespace {
-
-uint32_t Long(const uint16_t* words, int n) { return words[n] | (static_cast<uint32_t>(words[n + 1]) << 16); }
-
-// A value the walk needs is missing from the stack.
-int Underflow(cmgen_state* state, const cmgen_translation_entry* entry, uint32_t offset) {
-  return cmgen_fail(state, L"%s at %u finds too few values on the stack.", RtTypeCodeName(entry->pcode), offset);
-}
-
-}  // namespace
 
 CMGEN_TRANSLATOR(optrn_invalid) {
   (void)state, (void)words, (void)offset;
@@ -36,7 +26,7 @@ CMGEN_TRANSLATOR(optrn_op_pop2_push) {
   (void)words;
   cmgenic_node* b = cmgenic_pop(state);
   cmgenic_node* a = cmgenic_pop(state);
-  if (!a || !b) return Underflow(state, entry, offset);
+  if (!a || !b) return cmgen_tooFewValues(state, entry, offset);
   cmgenic_node* v = cmgenic_createNode(state, CMGEN_VALUE_NODE, offset, entry);
   v->a = a;
   v->b = b;
@@ -54,7 +44,7 @@ CMGEN_TRANSLATOR(optrn_op_pop2_push) {
 CMGEN_TRANSLATOR(optrn_op_pop_push) {
   (void)words;
   cmgenic_node* b = cmgenic_pop(state);
-  if (!b) return Underflow(state, entry, offset);
+  if (!b) return cmgen_tooFewValues(state, entry, offset);
   cmgenic_node* v = cmgenic_createNode(state, CMGEN_VALUE_NODE, offset, entry);
   v->b = b;
   cmgenic_addNodeToEnd(state, v);
@@ -64,7 +54,7 @@ CMGEN_TRANSLATOR(optrn_op_pop_push) {
 
 CMGEN_TRANSLATOR(optrn_op_pop) {
   cmgenic_node* a = cmgenic_pop(state);
-  if (!a) return Underflow(state, entry, offset);
+  if (!a) return cmgen_tooFewValues(state, entry, offset);
   cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
   r->a = a;
   r->aux2 = words[1];
@@ -82,7 +72,7 @@ CMGEN_TRANSLATOR(optrn_add_node) {
 
 CMGEN_TRANSLATOR(optrn_conv_stackAt) {
   cmgenic_node* a = cmgenic_stackAt(state, words[1]);
-  if (!a) return Underflow(state, entry, offset);
+  if (!a) return cmgen_tooFewValues(state, entry, offset);
   cmgenic_node* r = cmgenic_createNode(state, CMGEN_VALUE_NODE, offset, entry);
   r->a = a;
   const uint16_t p = entry->pcode;
@@ -103,9 +93,9 @@ CMGEN_TRANSLATOR(optrn_push_const) {
   v->flags |= CMGEN_HOLDER;
   v->a = k;
   // The pooled block of the constant, checked for the size it must have.
+  uint32_t size = 0;
   auto pooled = [&](uint32_t bytes, const void** data) {
-    uint32_t size = 0;
-    *data = RtGetConstant(routine->session, routine->group, Long(words, 1), &size);
+    *data = RtGetConstant(routine->session, state->group, cmgen_long(words, 1), &size);
     return *data && size >= bytes;
   };
   const void* data = nullptr;
@@ -113,7 +103,7 @@ CMGEN_TRANSLATOR(optrn_push_const) {
     case 32:
     case 52:
     case 53:
-      k->aux2 = Long(words, 1);
+      k->aux2 = cmgen_long(words, 1);
       break;
     case 50:
     case 51:
@@ -125,7 +115,7 @@ CMGEN_TRANSLATOR(optrn_push_const) {
       k->declaredType = v->declaredType = words[2];
       break;
     case 55: {
-      const uint32_t bits = Long(words, 1);
+      const uint32_t bits = cmgen_long(words, 1);
       float f;
       std::memcpy(&f, &bits, 4);
       k->real = f;
@@ -140,18 +130,32 @@ CMGEN_TRANSLATOR(optrn_push_const) {
       std::memcpy(&k->integer, data, 8);
       break;
     case 59:
-      k->aux2 = Long(words, 1);
+      k->aux2 = cmgen_long(words, 1);
       if (!pooled(2, &data)) break;
+      // A text must end inside its pooled block.
+      if (!std::wmemchr(static_cast<const wchar_t*>(data), 0, size / 2)) {
+        data = nullptr;
+        break;
+      }
+      k->text = static_cast<const wchar_t*>(data);
+      break;
+    case 54:
+    case 57:
+    case 58:
+      // The declaration of the routine's constant reads the pooled value.
+      k->aux2 = cmgen_long(words, 1);
+      if (!pooled(entry->pcode == 54 ? sizeof(cmgen_pooled_decimal) : sizeof(cmgen_pooled_time), &data)) data = nullptr;
       k->text = static_cast<const wchar_t*>(data);
       break;
     default:
       break;
   }
-  if ((entry->pcode == 56 || entry->pcode == 511 || entry->pcode == 59) && !data) {
+  const uint16_t p = entry->pcode;
+  if ((p == 54 || p == 56 || p == 57 || p == 58 || p == 59 || p == 511) && !data) {
     delete k;
     delete v;
     return cmgen_fail(state, L"%s at %u names constant %u, which the group does not hold.",
-                      RtTypeCodeName(entry->pcode), offset, Long(words, 1));
+                      RtTypeCodeName(entry->pcode), offset, cmgen_long(words, 1));
   }
   cmgenic_addConstNode(state, k);
   cmgenic_addNodeToEnd(state, v);
@@ -227,6 +231,133 @@ CMGEN_GENERATOR(opgen_duplicate_double) {
   if (node->flags & CMGEN_IN_DATA_NODE) {
     const std::wstring ref = L"&" + cmgenic_tempName(state, node);
     cmgen_write(state, L" ob_set_data_ptr_val( %s, ob_dup_double( _obThis, (DOUBLE *) ob_get_data_ptr( %s ) ) );\n",
+                ref.c_str(), ref.c_str());
+  }
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_free_node_n) {
+  cmgenic_node* a = cmgenic_stackAt(state, words[1]);
+  if (!a) return cmgen_tooFewValues(state, entry, offset);
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
+  r->a = a;
+  if (entry->pcode == 459) {
+    const uint32_t index = cmgen_long(words, 2);
+    uint32_t size = 0;
+    const auto* text =
+        index == 0xFFFF
+            ? nullptr
+            : static_cast<const wchar_t*>(RtGetConstant(state->routine->session, state->group, index, &size));
+    // A text must end inside its pooled block.
+    r->text = text && size >= 2 && std::wmemchr(text, 0, size / 2) ? text : nullptr;
+  }
+  cmgenic_addNodeToEnd(state, r);
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_free_node_n) {
+  cmgen_write(state, L" ot_free_out_node( _obThis, &");
+  cmgen_nameNode(state, node->a);
+  cmgen_write(state, L" );\n");
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_free_ref_pak_n) {
+  cmgen_write(state, L" ot_free_refarg( _obThis, ");
+  cmgen_referenceForNode(state, node->a);
+  cmgen_write(state, L" );\n");
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_free_inv_meth_args) {
+  cmgen_write(state, L" if( ot_free_inv_meth_args( _obThis, ");
+  cmgen_referenceForNode(state, node->a);
+  cmgen_write(state, L", ");
+  if (node->text) cmgen_stringLiteral(state, node->text);
+  else cmgen_write(state, L"NULL");
+  cmgen_write(state, L" ) == FAILURE )\n     {\n     RT_ERROR;\n     }\n");
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_push) {
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_VALUE_NODE, offset, entry);
+  r->type = cmgen_transformType(state, words[1], r);
+  // The table keeps the type of the last typed null pushed.
+  entry->resultType = r->type;
+  cmgenic_addNodeToEnd(state, r);
+  cmgenic_push(state, r);
+  return 1;
+}
+
+CMGEN_TRANSLATOR(optrn_dup_stacked_lvalue) {
+  cmgenic_node* a = cmgenic_stackAt(state, words[1]);
+  if (!a) return cmgen_tooFewValues(state, entry, offset);
+  cmgenic_node* r = cmgenic_createNode(state, CMGEN_VALUE_NODE, offset, entry);
+  r->a = a;
+  cmgen_copyType(state, r, a);
+  cmgenic_addNodeToEnd(state, r);
+  // Directly above A: the values above it move up one slot.
+  const uint16_t at = static_cast<uint16_t>(state->top - words[1] + 1);
+  for (uint16_t s = state->top; s > at; --s) {
+    state->stack[s] = state->stack[s - 1];
+    state->stack[s]->slot = s;
+  }
+  state->stack[at] = r;
+  r->slot = at;
+  ++state->top;
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_push_null) {
+  const uint32_t t = node->type;
+  const bool zero = (t >= 1 && t <= 5) || t == 7 || t == 9 || t == 10 || t == 18 || t == 20 || t == 21;
+  if (t == ANY_TYPE) {
+    cmgen_write(state, L" ob_set_data_info_nv( &%s, UNDECLARED_STYLE, NO_TYPE, OB_SIMPLE, TRUE );\n",
+                cmgenic_tempName(state, node).c_str());
+    return 1;
+  }
+  cmgen_startTempAssignForNode(state, node, 0);
+  cmgen_write(state, zero ? L"0" : L"NULL");
+  cmgen_middleTempAssignForNode(state, node, 0);
+  cmgen_write(state, L"TRUE");
+  cmgen_endTempAssignForNode(state, node, 0);
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_dup_stacked_lvalue) {
+  cmgen_startTempAssignForNode(state, node, 0);
+  if (node->type == ANY_TYPE) {
+    cmgen_write(state, L"%s%s", (node->a->flags & CMGEN_REFERENCE) ? L"*" : L"",
+                cmgenic_tempName(state, node->a).c_str());
+    cmgen_write(state, (node->a->flags & CMGEN_IN_DATA_NODE) ? L" );\n" : L";\n");
+    return 1;
+  }
+  cmgen_rValueForNode(state, node->a, node->type);
+  cmgen_middleTempAssignForNode(state, node, 0);
+  cmgen_rValueNullForNode(state, node->a);
+  cmgen_endTempAssignForNode(state, node, 0);
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_duplicate_any) {
+  cmgen_copyType(state, node, node->a);
+  cmgen_write(state, L" if( ! ");
+  cmgen_rValueNullForNode(state, node->a);
+  cmgen_write(state, L" )\n     {\n     ot_duplicate_any( _obThis, ");
+  cmgen_referenceForNode(state, node->a);
+  cmgen_write(state, L" );\n     }\n");
+  return 1;
+}
+
+CMGEN_GENERATOR(opgen_duplicate_longlong) {
+  cmgen_startTempAssignForNode(state, node, 0);
+  cmgen_rValueForNode(state, node->a, 0);
+  cmgen_middleTempAssignForNode(state, node, 0);
+  cmgen_rValueNullForNode(state, node->a);
+  cmgen_endTempAssignForNode(state, node, 0);
+  if (node->flags & CMGEN_IN_DATA_NODE) {
+    const std::wstring ref = L"&" + cmgenic_tempName(state, node);
+    cmgen_write(state, L" ob_set_data_ptr_val( %s, ob_dup_longlong( _obThis, (LONGLONG *) ob_get_data_ptr( %s ) ) );\n",
                 ref.c_str(), ref.c_str());
   }
   return 1;

@@ -100,9 +100,21 @@ const cmgen_type_entry* cmgen_typeEntry(cmgen_state*, uint32_t code) {
   return &kTypes[code < CMGEN_TYPE_COUNT ? code : 0u];
 }
 
-uint16_t cmgen_transformType(cmgen_state*, uint32_t word, cmgenic_node* node) {
+uint16_t cmgen_transformType(cmgen_state* state, uint32_t word, cmgenic_node* node) {
   if (node) node->declaredType = static_cast<uint16_t>(word);
-  if (word & 0xC000) return OBJECT_TYPE;
+  if (word & 0xC000) {
+    RtSession* session = state && state->routine ? state->routine->session : nullptr;
+    RtClassGroup* group = state ? state->group : nullptr;
+    if (!session || !group) return OBJECT_TYPE;
+    // An enumeration is held as an integer value.
+    if (RtIsEnumeratedType(session, group, word & 0xFFFF)) return INT_TYPE;
+    if (node) {
+      uint32_t classId = word & 0xFFFF;
+      node->classGroup = group;
+      node->classId = RtResolveClassRef(session, &node->classGroup, &classId) ? classId : RT_NO_ENTRY;
+    }
+    return OBJECT_TYPE;
+  }
   const uint16_t code = static_cast<uint16_t>(word & 0xFFFF);
   return code < CMGEN_TYPE_COUNT ? code : static_cast<uint16_t>(NO_TYPE);
 }
@@ -111,6 +123,8 @@ void cmgen_copyType(cmgen_state*, cmgenic_node* to, const cmgenic_node* from) {
   to->type = from->type;
   to->elementType = from->elementType;
   to->declaredType = from->declaredType;
+  to->classGroup = from->classGroup;
+  to->classId = from->classId;
 }
 
 int cmgen_describeRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t routine,
@@ -136,7 +150,7 @@ int cmgen_describeRoutine(RtSession* session, RtClassGroup* group, uint32_t clas
     RtLocalInfo local{};
     if (!RtReflectLocal(session, group, classId, routine, v, &local)) continue;
     out->variables.push_back(
-        {local.name ? local.name : L"", local.type, local.flags, local.bounds != nullptr, local.initial});
+        {local.name ? local.name : L"", local.type, local.flags, local.bounds != nullptr, local.initial, local.bounds});
   }
   return 1;
 }

@@ -1,5 +1,6 @@
 // The C of reads and writes of a routine's locals and arguments, and of assignments
 // (cg_families.h).
+#include <initializer_list>
 #include <string>
 
 #include "codegen/cg_families.h"
@@ -54,8 +55,7 @@ CMGEN_TRANSLATOR(optrn_push_local_ref) {
 CMGEN_TRANSLATOR(optrn_assign_pop2) {
   cmgenic_node* b = cmgenic_pop(state);
   cmgenic_node* a = cmgenic_pop(state);
-  if (!a || !b)
-    return cmgen_fail(state, L"%s at %u finds too few values on the stack.", RtTypeCodeName(entry->pcode), offset);
+  if (!a || !b) return cmgen_tooFewValues(state, entry, offset);
   cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
   r->a = a;
   r->b = b;
@@ -72,9 +72,14 @@ CMGEN_TRANSLATOR(optrn_assign_pop2) {
 CMGEN_TRANSLATOR(optrn_lvalue_expr) {
   (void)words;
   cmgenic_node* x = cmgenic_pop(state);
-  if (!x)
-    return cmgen_fail(state, L"%s at %u finds too few values on the stack.", RtTypeCodeName(entry->pcode), offset);
+  if (!x) return cmgen_tooFewValues(state, entry, offset);
   cmgenic_node* r = cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry);
+  if (x->flags & CMGEN_PURE_INTRINSIC) {
+    cmgenic_eliminateNode(state, x);
+    cmgenic_eliminateNode(state, r);
+    cmgenic_addNodeToEnd(state, r);
+    return 1;
+  }
   switch (x->type) {
     case STRING_TYPE:
     case ANY_TYPE:
@@ -101,20 +106,51 @@ CMGEN_TRANSLATOR(optrn_lvalue_expr) {
   return 1;
 }
 
+namespace {
+
+// The reads the compiler may leave before an lvalue (284) or reference (421) marker, and
+// the push each becomes, as the optimiser rewrites them.
+struct ReadRewrite {
+  uint16_t marker;
+  uint16_t becomes;
+  uint32_t flags;
+  std::initializer_list<uint16_t> reads;
+};
+const ReadRewrite kReadRewrites[] = {
+    {284, 285, CMGEN_REFERENCE, {30, 335, 336, 370, 512}},
+    {284, 286, CMGEN_REFERENCE, {31, 337, 338, 371, 515}},
+    {284, 287, CMGEN_REFERENCE, {47, 339, 340, 372, 513}},
+    {284, 288, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {48, 341, 342, 373, 514}},
+    {284, 289, CMGEN_REFERENCE, {49, 343, 344, 374, 516}},
+    {284, 290, CMGEN_REFERENCE, {39, 321, 322, 390, 542}},
+    {284, 291, CMGEN_REFERENCE, {40, 320, 323, 324, 325, 326, 391, 392, 543, 546}},
+    {421, 425, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {30, 335, 336, 370, 512}},
+    {421, 426, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {31, 337, 338, 371, 515}},
+    {421, 422, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {47, 339, 340, 372, 513}},
+    {421, 288, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {48, 341, 342, 373, 514}},
+    {421, 424, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {49, 343, 344, 374, 516}},
+    {421, 449, CMGEN_REFPKT | CMGEN_IN_DATA_NODE, {40, 320, 323, 324, 325, 326, 391, 392, 543, 546}},
+};
+
+}  // namespace
+
 CMGEN_TRANSLATOR(optrn_as_lvalue) {
   (void)words;
   cmgenic_node* x = cmgenic_stackAt(state, 1);
   const uint16_t read = x && x->entry ? x->entry->pcode : 0xFFFF;
-  const bool local = read == 30 || read == 335 || read == 336 || read == 370 || read == 512;
-  const bool argument = read == 48 || read == 341 || read == 342 || read == 373 || read == 514;
-  if (!local && !argument)
-    return cmgen_fail(state, L"%s at %u follows no read of a local or an argument.", RtTypeCodeName(entry->pcode),
-                      offset);
-  // The read becomes the lvalue push of the same variable.
-  x->entry = cmgen_translationEntry(local ? 285 : 288);
-  x->flags |= local ? CMGEN_REFERENCE : CMGEN_REFPKT | CMGEN_IN_DATA_NODE;
-  cmgenic_addNodeToEnd(state, cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry));
-  return 1;
+  for (const ReadRewrite& rewrite : kReadRewrites) {
+    if (rewrite.marker != entry->pcode) continue;
+    for (const uint16_t r : rewrite.reads) {
+      if (r != read) continue;
+      // The read becomes the lvalue or reference push of the same variable.
+      x->entry = cmgen_translationEntry(rewrite.becomes);
+      x->flags = (x->flags & ~(CMGEN_REFERENCE | CMGEN_REFPKT)) | rewrite.flags;
+      cmgenic_addNodeToEnd(state, cmgenic_createNode(state, CMGEN_STATEMENT_NODE, offset, entry));
+      return 1;
+    }
+  }
+  return cmgen_fail(state, L"%s at %u follows no read of a variable or an element.", RtTypeCodeName(entry->pcode),
+                    offset);
 }
 
 CMGEN_GENERATOR(opgen_push_local_var_ref) {

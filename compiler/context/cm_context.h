@@ -124,6 +124,11 @@ struct cm_context {
   void* preprocessor;                // the context's preprocessor
   struct cm_decl_state* decl_state;  // the declaration and statement actions' state
   uintptr_t spare;
+  // The compile list of a native build (cm_set_compile_list) and the handle of the build's
+  // code-generation library while the build runs.
+  const struct cm_compile_entry* compile_list;
+  uint32_t compile_count;
+  void* codegen_library;
 };
 
 // Alias entry in the permanent sub-pool: class name then alias, each at most 40

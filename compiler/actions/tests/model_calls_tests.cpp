@@ -130,6 +130,52 @@ TEST_F(ModelCallsTest, TryAndThrowMarkTheGroupAsUsingExceptions) {
   }
 }
 
+// A try block's frame instruction holds its catch and finally targets as its two operands;
+// both are the starts of instructions of the routine, and patching them leaves the
+// instruction after it whole.
+TEST_F(ModelCallsTest, TheTryFrameHoldsItsCatchAndFinallyTargets) {
+  const std::wstring header = L"global type u_frame from nonvisualobject\r\nend type\r\n";
+  const std::wstring function =
+      L"function long of_f () throws exception\r\nlong ll_x\r\ntry\r\nll_x = 1\r\n"
+      L"catch (exception le_x)\r\nll_x = 2\r\nfinally\r\nll_x = 3\r\nend try\r\nreturn ll_x\r\n"
+      L"end function\r\n";
+  ASSERT_EQ(Compile(L"u_frame", {{CM_BLOCK_CLASS, header}, {CM_BLOCK_FUNCTION, function}}, CM_PASS_ALL), 1);
+  EXPECT_EQ(messages_, std::vector<std::wstring>());
+  const uint32_t own = ClassOf(L"u_frame") & RT_TYPE_INDEX_MASK;
+  const RtCodeBlock* code = nullptr;
+  for (uint32_t r = RtReflectFirstRoutine(session, Group(), own); r != RT_NO_INDEX && !code;
+       r = RtReflectNextRoutine(session, Group(), own, r)) {
+    RtRoutineInfo info{};
+    if (RtReflectRoutine(session, Group(), own, r, &info) && info.name && std::wstring(info.name) == L"of_f")
+      code = RtReflectRoutineCode(session, Group(), own, r);
+  }
+  ASSERT_NE(code, nullptr);
+  const auto word = [&](uint32_t at) {
+    return static_cast<uint32_t>(*reinterpret_cast<const uint16_t*>(code->code + at));
+  };
+  std::vector<uint32_t> starts;
+  uint32_t frame = UINT32_MAX;
+  for (uint32_t at = 0; at + 2 <= code->length; at += 2 * (RtTypeSizeWords(word(at)) + 1)) {
+    ASSERT_LT(word(at), static_cast<uint32_t>(RT_PCODE_COUNT)) << at;
+    starts.push_back(at);
+    if (word(at) == 485 && frame == UINT32_MAX) frame = at;
+  }
+  ASSERT_NE(frame, UINT32_MAX);
+  const uint32_t catchTarget = word(frame + 2), finallyTarget = word(frame + 4);
+  EXPECT_GT(catchTarget, frame);
+  EXPECT_GT(finallyTarget, catchTarget);
+  const auto at = std::find(starts.begin(), starts.end(), catchTarget);
+  ASSERT_NE(at, starts.end());
+  ASSERT_NE(at, starts.begin());
+  EXPECT_NE(std::find(starts.begin(), starts.end(), finallyTarget), starts.end());
+  // The try block ends in a jump past the handlers, right before the catch clause.
+  const uint32_t jump = *(at - 1);
+  EXPECT_EQ(word(jump), 4u);
+  EXPECT_GE(word(jump + 2), catchTarget);
+  // The frame's operands follow it; the next instruction starts right after them.
+  EXPECT_EQ(*(std::find(starts.begin(), starts.end(), frame) + 1), frame + 6);
+}
+
 // The left side of an assignment whose class another group declares (a field of another
 // group's class) takes the current group's type of that class: the conversion from an
 // any value and the transform of an array name it, and a value of the class is
