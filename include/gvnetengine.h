@@ -2189,6 +2189,16 @@ typedef struct GVImportRowsRequest {
 #define GV_ORDINAL_gvImportRows 590
 typedef int32_t(GV_STDCALL* GV_PFN_gvImportRows)(GVInstance* instance, const GVImportRowsRequest* request);
 
+/* ==== Crosstab generation (by name) ===================================== */
+/* The crosstab of the instance's rows by its crosstab definition, as a new report: its
+   control window (null for the window-less report these make), the new instance in
+   *made (null when nothing was generated). Dynamic: the new report computes its columns
+   again at every computation. */
+#define GV_ORDINAL_gvCrossTabDef 595
+#define GV_ORDINAL_gvCrossTabDefDynamic 596
+typedef HWND(GV_STDCALL* GV_PFN_gvCrossTabDef)(GVInstance* instance, GVInstance** made);
+typedef HWND(GV_STDCALL* GV_PFN_gvCrossTabDefDynamic)(GVInstance* instance, GVInstance** made);
+
 /* ==== Graph handles (by name, from ordinal 600) ========================== */
 
 /* A business graph behind a graph handle: created from a settings record or empty for a

@@ -438,6 +438,24 @@ struct GVTextGobRecord {
 };
 #pragma pack(pop)
 
+// Crosstab definition (kind 10, 128 bytes): the expression lists that make the
+// columns, rows and values of a crosstab report. The object is never drawn.
+struct GVCrosstabGobRecord {
+  GVGobRecord head;
+  GVExprNode* columns;  // expression lists (code 182) or null
+  GVExprNode* rows;
+  GVExprNode* values;
+  wchar_t* sourceNames;    // comma-separated names of the source columns, or null
+  int32_t firstAggregate;  // first report-range aggregate of the value expressions
+  int32_t aggregateEnd;    // report-range aggregate count once they are registered
+  uint8_t crosstabOnly;    // 1: the value aggregates are not registered with the report
+  uint8_t dynamic;         // 1: the data columns are made again at every computation
+  uint16_t reserved;
+  GVExprNode* accessibleName;
+  GVExprNode* accessibleDescription;
+  int32_t accessibleRole;
+};
+
 // Group box (kind 14, 232 bytes).
 struct GVGroupBoxGobRecord {
   GVGobRecord head;
@@ -507,6 +525,8 @@ static_assert(sizeof(GVFontRecord) == 60, "font record");
 static_assert(sizeof(GVPenBlock) == 20 && sizeof(GVBrushBlock) == 16, "pen and brush");
 static_assert(sizeof(GVHtmlLink) == 24, "link block");
 static_assert(sizeof(GVBitmapGobRecord) == 172, "bitmap record size");
+static_assert(sizeof(GVCrosstabGobRecord) == 128 && offsetof(GVCrosstabGobRecord, crosstabOnly) == 112,
+              "crosstab record");
 static_assert(offsetof(GVColumnGobRecord, rowInDetail) == 224, "column layout");
 static_assert(offsetof(GVColumnGobRecord, columnNumber) == 228, "column layout");
 static_assert(sizeof(GVColumnGobRecord) == 316, "column record size");

@@ -12,6 +12,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_nested.h"
+#include "expr/expr_node.h"
 #include "expr/section_readers.h"
 
 namespace {
@@ -551,6 +552,42 @@ int gvSyntaxParseButton(GVCompileContext* context, GVGobRecord** out) {
   return finish(reader, &record->head, common.band, box.RightEdge(), out);
 }
 
+// --- crosstab definition ------------------------------------------------------------
+
+int gvSyntaxParseCrosstabGob(GVCompileContext* context, GVGobRecord** out) {
+  if (out) *out = nullptr;
+  if (!context) return 1;
+  GVGobReader reader(context);
+  GVGobCommonValues common;
+  Accessibility accessibility;
+  GVExprNode *columns = nullptr, *rows = nullptr, *values = nullptr;
+  wchar_t* sourceNames = nullptr;
+  int crosstabOnly = 0;
+  reader.ReadSection(nullptr, 0, gvCrosstabKeywords, [&](const wchar_t* keyword) {
+    if (accessibility.Take(reader, keyword)) return;
+    if (is(keyword, L"BAND")) reader.Band(&common.band);
+    else if (is(keyword, L"COLUMNS")) reader.PrivateValue(&columns, GV_EXPR_LIST);
+    else if (is(keyword, L"ROWS")) reader.PrivateValue(&rows, GV_EXPR_LIST);
+    else if (is(keyword, L"VALUES")) reader.PrivateValue(&values, GV_EXPR_LIST);
+    else if (is(keyword, L"CROSSTABONLY")) reader.Boolean(&crosstabOnly);
+    else if (is(keyword, L"SOURCENAMES")) reader.String(&sourceNames);
+    else reader.Fail();
+  });
+  if (!endsCleanly(reader)) return 1;
+  auto* record = newRecord<GVCrosstabGobRecord>(reader, GV_GOB_CROSSTAB, common);
+  if (!record) return 1;
+  record->columns = columns;
+  record->rows = rows;
+  record->values = values;
+  record->sourceNames = sourceNames;
+  record->firstAggregate = 0;
+  record->aggregateEnd = 0;
+  record->crosstabOnly = crosstabOnly ? 1 : 0;
+  record->dynamic = (context->crosstabFlags & GV_COMPILE_CROSSTAB_DYNAMIC) ? 1 : 0;
+  accessibility.PutInto(record);
+  return finish(reader, &record->head, common.band, 0, out);
+}
+
 // --- the section entry ------------------------------------------------------------------
 
 int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecord** record) {
@@ -592,8 +629,11 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
     case GV_GOB_REPORT:
       result = gvCompileReportGob(context, &made);
       break;
+    case GV_GOB_CROSSTAB:
+      result = gvSyntaxParseCrosstabGob(context, &made);
+      break;
     default:
-      // Table blob, graph, crosstab, OLE and ink picture
+      // Table blob, graph, OLE and ink picture
       // sections are not read yet: the section fails at its first token.
       result = 1;
       break;

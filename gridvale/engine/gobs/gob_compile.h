@@ -17,6 +17,8 @@ int gvCompileRectGob(GVCompileContext* context, GVGobRecord** record);
 int gvCompileRoundRectGob(GVCompileContext* context, GVGobRecord** record);
 int gvCompileTextGob(GVCompileContext* context, GVGobRecord** record);
 int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** record);
+// The crosstab definition: no attribute is required; its dynamic byte is the compile's.
+int gvSyntaxParseCrosstabGob(GVCompileContext* context, GVGobRecord** record);
 int gvSyntaxParseButton(GVCompileContext* context, GVGobRecord** record);
 
 // The data type (column type code) of a computed field's expression kind:

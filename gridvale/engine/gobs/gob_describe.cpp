@@ -285,6 +285,19 @@ GVAnswer describeGroupBox(GVDescribeContext* context, GVGobRecord* record, const
   return GVAnswer::Failed;  // RIGHTTOLEFT is compiled and modified, never described
 }
 
+// The crosstab definition answers its three lists and its accessibility; the band,
+// the crosstab-only flag and the source names are compiled and written only.
+GVAnswer describeCrosstab(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
+  auto* r = reinterpret_cast<GVCrosstabGobRecord*>(record);
+  const wchar_t* k = keywordOf(attribute, gvCrosstabKeywords);
+  if (!k) return GVAnswer::Failed;
+  if (is(k, L"COLUMNS")) return answerValue(context, r->columns);
+  if (is(k, L"ROWS")) return answerValue(context, r->rows);
+  if (is(k, L"VALUES")) return answerValue(context, r->values);
+  GVAnswer result = accessibleAnswer(context, r, k);
+  return result == GVAnswer::NotMine ? GVAnswer::Failed : result;
+}
+
 // "border" is answered too, so that every attribute a button takes can be read back.
 GVAnswer describeButton(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute) {
   auto* r = reinterpret_cast<GVButtonGobRecord*>(record);
@@ -463,6 +476,8 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
       return gvAnswerAsReport(describeButton(context, record, attribute));
     case GV_GOB_REPORT:
       return gvDescribeReportGob(context, record, attribute);
+    case GV_GOB_CROSSTAB:
+      return gvAnswerAsReport(describeCrosstab(context, record, attribute));
     default:
       return 1;  // other kinds answer no attribute here
   }

@@ -87,6 +87,7 @@ struct Out {
   void i16Unread(uint32_t offset, T value) {
     u16(offset, value);
   }
+  void u8(uint32_t offset, uint8_t value) { w->Put8(b, offset, value); }
 };
 
 struct In {
@@ -121,6 +122,7 @@ struct In {
   void i16Unread(uint32_t, T& value) {
     value = 0;
   }
+  void u8(uint32_t offset, uint8_t& value) { value = v.U8(offset); }
 };
 
 // `Rec` is the record type with the constness of the direction's record.
@@ -593,6 +595,23 @@ void reportPart(Io& io, G& g) {
   io.i16(144, g.tabSequence);
 }
 
+// Crosstab definition (10): the three lists, the source names, the two aggregate
+// words, the crosstab-only and dynamic bytes and the accessibility.
+template <class Io, class G>
+void crosstabPart(Io& io, G& g) {
+  io.expr(88, g.columns);
+  io.expr(92, g.rows);
+  io.expr(96, g.values);
+  io.text(100, g.sourceNames);
+  io.i32(104, g.firstAggregate);
+  io.i32(108, g.aggregateEnd);
+  io.u8(112, g.crosstabOnly);
+  io.u8(113, g.dynamic);
+  io.expr(116, g.accessibleName);
+  io.expr(120, g.accessibleDescription);
+  io.i32(124, g.accessibleRole);
+}
+
 // The kinds whose records the engine builds; the others carry their common part only.
 template <class Io, class Gob>
 void kindPart(Io& io, Gob* g) {
@@ -620,6 +639,9 @@ void kindPart(Io& io, Gob* g) {
       break;
     case GV_GOB_TEXT:
       textPart(io, recordAs<GVTextGobRecord, Io>(g));
+      break;
+    case GV_GOB_CROSSTAB:
+      crosstabPart(io, recordAs<GVCrosstabGobRecord, Io>(g));
       break;
     case GV_GOB_GROUPBOX:
       groupBoxPart(io, recordAs<GVGroupBoxGobRecord, Io>(g));

@@ -212,6 +212,18 @@ const GVGobKeyword kCompute[] = {
     {L"X", 9, 1},
     {L"Y", 10, 1},
 };
+const GVGobKeyword kCrosstab[] = {
+    {L"ACCESSIBLEDESCRIPTION", 0, 1},
+    {L"ACCESSIBLENAME", 1, 1},
+    {L"ACCESSIBLEROLE", 2, 1},
+    {L"BAND", 3, 0},
+    {L"COLUMNS", 4, 1},
+    {L"CROSSTABONLY", 5, 0},
+    {L"ROWS", 6, 1},
+    {L"SOURCENAMES", 7, 0},
+    {L"VALUES", 8, 1},
+};
+
 const GVGobKeyword kGroupBox[] = {
     {L"ACCESSIBLEDESCRIPTION", 1, 1},
     {L"ACCESSIBLENAME", 2, 1},
@@ -506,6 +518,7 @@ const GVGobKeywordTable gvBitmapKeywords = makeTable(kBitmap);
 const GVGobKeywordTable gvButtonKeywords = makeTable(kButton);
 const GVGobKeywordTable gvColumnKeywords = makeTable(kColumn);
 const GVGobKeywordTable gvComputeKeywords = makeTable(kCompute);
+const GVGobKeywordTable gvCrosstabKeywords = makeTable(kCrosstab);
 const GVGobKeywordTable gvEllipseKeywords = makeTable(kEllipse);
 const GVGobKeywordTable gvGroupBoxKeywords = makeTable(kGroupBox);
 const GVGobKeywordTable gvLineKeywords = makeTable(kLine);
@@ -526,6 +539,7 @@ const GVGobKeywordTable* const gvAllGobKeywordTables[] = {&gvBackgroundKeywords,
                                                           &gvButtonKeywords,
                                                           &gvColumnKeywords,
                                                           &gvComputeKeywords,
+                                                          &gvCrosstabKeywords,
                                                           &gvEllipseKeywords,
                                                           &gvGroupBoxKeywords,
                                                           &gvLineKeywords,

@@ -36,6 +36,7 @@ extern const GVGobKeywordTable gvBitmapKeywords;
 extern const GVGobKeywordTable gvButtonKeywords;
 extern const GVGobKeywordTable gvColumnKeywords;
 extern const GVGobKeywordTable gvComputeKeywords;
+extern const GVGobKeywordTable gvCrosstabKeywords;
 extern const GVGobKeywordTable gvEllipseKeywords;
 extern const GVGobKeywordTable gvGroupBoxKeywords;
 extern const GVGobKeywordTable gvLineKeywords;

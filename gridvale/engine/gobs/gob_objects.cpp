@@ -7,6 +7,8 @@
 #include "core/instance.h"
 #include "gobs/gob_base.h"
 #include "core/band_record.h"
+#include "core/gob_record.h"
+#include "expr/attr_eval.h"
 #include "rowstore/table_data.h"
 
 // --- base -----------------------------------------------------------------------------
@@ -224,6 +226,29 @@ int GVComputeGob::WriteSyntax(GVWriteContext* context) {
   writeAccessibleNames(context, r);
   writeRoleAndTab(context, r->accessibleRole, r->head.flags, r->tabSequence, true);
   gvWriteAttribute(context, r->enabled, L"enabled");
+  EndSection(context);
+  return 0;
+}
+
+// The common attributes are not written: the object is found by its kind, and it
+// always belongs to the foreground band.
+int GVCrosstabGob::WriteSyntax(GVWriteContext* context) {
+  auto* r = reinterpret_cast<GVCrosstabGobRecord*>(Record());
+  if (!context || !r) return 0;
+  gvWriteText(context, L"crosstab(");
+  gvWriteAttribute(context, r->columns, L"columns");
+  gvWriteAttribute(context, r->rows, L"rows");
+  gvWriteAttribute(context, r->values, L"values");
+  if (r->sourceNames) {
+    // Escaped, so that no text read from a report can end the quoted value early.
+    gvWriteText(context, L"sourcenames = \"");
+    gvWriteEscaped(context, r->sourceNames);
+    gvWriteText(context, L"\" ");
+  }
+  gvWriteText(context, r->crosstabOnly ? L"crosstabonly=yes " : L"crosstabonly=no ");
+  gvWriteText(context, L" band=foreground ");
+  writeAccessibleNames(context, r);
+  if (r->accessibleRole) writeNumber(context, L"accessiblerole=%ld ", r->accessibleRole);
   EndSection(context);
   return 0;
 }
@@ -584,4 +609,12 @@ int GVLineGob::WriteSyntax(GVWriteContext* context) {
   return 0;
 }
 
-int gvButtonIsEnabled(GVInstance*, GVGob* button) { return button ? 1 : 0; }
+int gvButtonIsEnabled(GVInstance* instance, GVGob* button) {
+  GVGobRecord* object = button ? button->Record() : nullptr;
+  if (!object || object->kind != GV_GOB_BUTTON) return 0;
+  auto* record = reinterpret_cast<GVButtonGobRecord*>(object);
+  if (!record->enabled || !instance) return (record->buttonFlags & GV_BUTTON_ENABLED) ? 1 : 0;
+  const GVTableData* data = instance->rowData;
+  GVEvalRowScope scope(instance, data && data->currentRow >= 0 ? data->currentRow : 0);
+  return gvAttrLong(instance, record->enabled) != 0 ? 1 : 0;
+}

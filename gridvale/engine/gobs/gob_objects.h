@@ -58,11 +58,18 @@ class GVGob : public GVVisualObject {
 
 GV_DECLARE_GOB(GVTableBlobGob, VisitTableBlob);
 GV_DECLARE_GOB(GVGraphGob, VisitGraph);
-GV_DECLARE_GOB(GVCrosstabGob, VisitCrosstab);
 GV_DECLARE_GOB(GVOleGob, VisitOle);
 GV_DECLARE_GOB(GVInkPicGob, VisitInkPic);
 
 #undef GV_DECLARE_GOB
+
+// The crosstab definition: compiled, described and written, never drawn.
+class GVCrosstabGob : public GVGob {
+ public:
+  explicit GVCrosstabGob(GVGobRecord* record) : GVGob(record) {}
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitCrosstab(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
 
 class GVBitmapGob : public GVGob {
  public:

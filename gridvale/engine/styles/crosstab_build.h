@@ -1,0 +1,98 @@
+// The crosstab computation: the distinct column values of the source rows become
+// column groups (one data column per value expression), the distinct row keys become
+// crosstab rows, and every cell holds the value expression over the source rows of
+// its row key and column value. Keys are tuples of the level texts, so no joining
+// character can make two keys one. At most 300 result columns are made; a column
+// value that does not fit is dropped and marks the build as overflowed.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Most result columns (row columns and data columns) a crosstab holds.
+constexpr int kGVCrosstabColumnLimit = 300;
+
+// One key level's or one cell's value: null, a number or a text, with the text a
+// header or a key shows.
+struct GVCrosstabValue {
+  enum Kind : uint8_t { Null = 0, Number = 1, Text = 2 } kind = Null;
+  double number = 0;
+  std::wstring text;
+
+  static GVCrosstabValue OfNumber(double value, std::wstring shown);
+  static GVCrosstabValue OfText(std::wstring value);
+};
+// Orders keys: nulls first, then numbers by value, then texts by code point.
+int gvCrosstabCompareValues(const GVCrosstabValue& a, const GVCrosstabValue& b);
+
+// What the computation reads of the source rows.
+class GVCrosstabSource {
+ public:
+  virtual ~GVCrosstabSource() = default;
+  virtual int32_t RowCount() const = 0;
+  // Column expression `level` (0 = outermost) at source row `row`.
+  virtual GVCrosstabValue ColumnKey(int level, int32_t row) = 0;
+  // Row expression `level` (0 = outermost) at `row`.
+  virtual GVCrosstabValue RowKey(int level, int32_t row) = 0;
+  // Value expression `value` over the rows of one cell (the group's last row last).
+  virtual GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) = 0;
+};
+
+// One result column.
+struct GVCrosstabColumn {
+  std::wstring name;                   // unique among the build's columns and the names it was given
+  bool rowColumn = false;              // a row expression's column
+  int position = 0;                    // row column: its row level; data column: its value index
+  int group = -1;                      // data column: its column value
+  int closedLevels = 0;                // outer column levels that end with this column
+  std::vector<std::wstring> headers;   // data column: the level texts, outermost first
+  std::vector<GVCrosstabValue> cells;  // one per crosstab row
+};
+
+struct GVCrosstabShape {
+  int columnLevels = 1;
+  int rowLevels = 1;
+  int valueCount = 1;
+  std::vector<std::wstring> rowNames;    // the row columns' names before they are made unique
+  std::vector<std::wstring> valueStems;  // the data columns' stems, one per value
+  std::vector<std::wstring> takenNames;  // names no generated column may take (lower case compared)
+  int limit = kGVCrosstabColumnLimit;
+  // Told the status text of each pass as it starts (168 columns, 169 rows), when set.
+  std::function<void(int)> status;
+};
+
+class GVCrosstabBuild {
+ public:
+  explicit GVCrosstabBuild(GVCrosstabShape shape) : shape_(std::move(shape)) {}
+
+  // Runs both passes over every source row. False when the shape is not usable
+  // (no level or value, names missing).
+  bool Compute(GVCrosstabSource& source);
+
+  const std::vector<GVCrosstabColumn>& Columns() const { return columns_; }
+  int32_t RowCount() const { return rows_; }
+  int GroupCount() const { return static_cast<int>(groupKeys_.size()); }
+  // Set when a column value was dropped for the column limit.
+  bool Overflowed() const { return overflow_; }
+  // The first result column of the column value whose level texts are `headers`, or -1.
+  int FindGroup(const std::vector<std::wstring>& headers) const;
+  // The headers of every data column run together as the crosstabdata texts keep them:
+  // one text per data column, its level texts separated by tabs.
+  std::vector<std::wstring> HeaderTexts() const;
+
+ private:
+  std::wstring UniqueName(const std::wstring& stem);
+  void AddGroup(GVCrosstabSource& source, int32_t row);
+
+  GVCrosstabShape shape_;
+  std::vector<GVCrosstabColumn> columns_;
+  std::vector<std::vector<std::wstring>> groupKeys_;
+  std::map<std::wstring, int> taken_;       // lower-case names given out or reserved
+  std::map<std::wstring, int> nextSuffix_;  // lower-case stem: its last suffix tried
+  int32_t rows_ = 0;
+  bool overflow_ = false;
+};

@@ -1,0 +1,40 @@
+// The crosstab computation over a report's own rows: the definition's column, row
+// and value lists are parsed afresh against the report's columns and evaluated for
+// each row of the primary buffer. An aggregate value ("sum(x for crosstab)" and the
+// other four functions) is computed over the rows of its cell; any other value is
+// evaluated at the cell's last row.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "styles/crosstab_build.h"
+
+struct GVInstance;
+struct GVCrosstabGobRecord;
+
+// Messages of a computation.
+enum : int {
+  GV_CROSSTAB_MESSAGE_REFRESH = 100,   // "Please refresh your crosstab definition."
+  GV_CROSSTAB_MESSAGE_OVERFLOW = 102,  // "Warning: Crosstab can hold only up to 300 columns."
+};
+
+// The outcome of gvCrosstabComputeRows.
+struct GVCrosstabOutcome {
+  bool computed = false;  // the build holds the crosstab of the report's rows
+  int message = 0;        // 0, or the message the computation ends in
+};
+
+// Computes the crosstab of the instance's primary rows into `build` (made from the
+// definition's shape). No crosstab object, no rows, or a definition without columns,
+// rows or values: nothing is computed and no message is due. Lists that parse to no
+// expression: message 100. A dropped column value: message 102 after the build.
+GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build);
+
+// Status notification 2338 with status text `id` (168-173) as its text argument, when
+// the host asks for it (bit 0x2000 of the first event mask).
+void gvCrosstabShowStatus(GVInstance* instance, int id);
+
+// Shows the message as a task-modal warning box, unless the instance shows no boxes.
+void gvCrosstabShowMessage(GVInstance* instance, int message);

@@ -1,0 +1,70 @@
+"""A crosstab report over a SQLite table (gvtool --crosstab-def): it retrieves its source
+rows, computes the cells (sums, nulls where a row key has no row for a column value),
+makes one data column per distinct column value, and warns once when the column values
+do not fit 300 columns."""
+import os
+
+import kxcheck
+
+REPORT = """release 17;
+gridvale(units=0 processing=4)
+header(height=24)
+summary(height=0)
+footer(height=0)
+detail(height=20)
+table(column=(type=char(10) name=region dbname="region")
+ column=(type=long name=year dbname="year")
+ column=(type=number name=amount dbname="amount")
+ retrieve="select region, year, amount from sales")
+crosstab(band=foreground columns="year" rows="region" values="{values}" crosstabonly=yes)
+"""
+
+
+def load(connect, folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    kxcheck.run("odbcprobe", connect, "-f", kxcheck.windows_path(path), "select 1")
+
+
+def gvtool(folder, name, connect, values, *operations):
+    path = os.path.join(folder, name + ".srd")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(REPORT.replace("{values}", values))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(path), "--db", "ODBC", connect, "-r", *operations)
+    return out.splitlines()
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        connect = "DRIVER=SQLite3;Database=" + os.path.join(folder, "sales.db")
+        rows = [("east", 2000, 1), ("east", 2000, 2), ("east", 2001, 5), ("west", 2002, 7), ("a_b", 2000, 10)]
+        load(connect, folder, "sales.sql",
+             "create table sales (region varchar(10), year integer, amount double precision);\n" +
+             "".join(f"insert into sales values ('{r}', {y}, {a});\n" for r, y, a in rows))
+        out = gvtool(folder, "dynamic", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
+                     "-d", "gridvale.table.crosstabdata", "-d", "gridvale.crosstab.columns",
+                     "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('amount_1', 2)",
+                     "-d", "evaluate('isnull(amount_2)', 2) evaluate('amount_2', 3)")
+        checks.equal("the retrieve, the generated crosstab and its columns",
+                     out[:7], ["5", "1", "4", "region", "amount", "amount_1", "amount_2"])
+        checks.equal("its crosstabdata and definition", out[7:9], ["2000\t2001\t2002", "year"])
+        checks.equal("its cells", out[9:], ["east", "3", "5", "true", "7"])
+
+        # 150 column values with two values: 299 columns and the warning once.
+        load(connect, folder, "many.sql", "".join(f"insert into sales values ('r', {3000 + v}, 1);\n"
+                                                   for v in range(150)))
+        out = gvtool(folder, "many", connect, "sum(amount for crosstab), amount * 2", "--messages",
+                     "--crosstab-def", "dynamic", "-d", "gridvale.column.count", "-d", "#298.name #299.name")
+        warnings = [line for line in out if "300 columns" in line]
+        checks.equal("the 300-column warning", warnings,
+                     ["MESSAGE: Warning: Crosstab can hold only up to 300 columns."])
+        checks.equal("the columns that fit", [line for line in out if not line.startswith("MESSAGE")],
+                     ["155", "1", "299", "amount_148", "val_148"])
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()

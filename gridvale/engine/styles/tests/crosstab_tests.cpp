@@ -1,0 +1,793 @@
+// The crosstab report: its definition object (compile, describe, written syntax,
+// object image), the names and texts derived from the definition, the source-name
+// list, and the computation of the cells and data columns.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
+#include "expr/expr_node.h"
+#include "kxcommon/kc_pool.h"
+#include "model/describe.h"
+#include "model/gridvale.h"
+#include "model/modify.h"
+#include "model/object_image.h"
+#include "model/report_syntax.h"
+#include "styles/crosstab_build.h"
+#include "styles/crosstab_headers.h"
+#include "styles/crosstab_names.h"
+#include "styles/crosstab_rebuild.h"
+#include "rowstore/table_data.h"
+#include "styles/crosstab_source.h"
+
+namespace {
+
+const wchar_t kHead[] =
+    L"release 17;\r\n"
+    L"gridvale(units=0 color=1073741824 processing=4)\r\n"
+    L"header(height=100)\r\n"
+    L"summary(height=0)\r\n"
+    L"footer(height=0)\r\n"
+    L"detail(height=80)\r\n"
+    L"table(column=(type=char(20) updatewhereclause=yes name=region dbname=\"region\")\r\n"
+    L" column=(type=long updatewhereclause=yes name=year dbname=\"year\")\r\n"
+    L" column=(type=number updatewhereclause=yes name=amount dbname=\"amount\"))\r\n";
+
+const wchar_t kCrosstab[] =
+    L"crosstab(band=foreground crosstabonly=yes columns=\"year\" rows=\"region\" "
+    L"values=\"sum(amount for crosstab), count(amount for crosstab)\" sourcenames=\"region, year, amount\" "
+    L"accessiblename=\"Sales\" accessiblerole=7)\r\n";
+
+struct Report {
+  GVInstance* instance = nullptr;
+  wchar_t error[512] = {};
+  explicit Report(const std::wstring& source) { instance = gvCompile(source.c_str(), error, nullptr, nullptr); }
+  explicit Report(GVInstance* made) : instance(made) {}
+  // The rows of the report's data section, as a report holds them once shown.
+  Report(bool withRows, const std::wstring& source) : Report(source) {
+    if (withRows && instance && instance->report) instance->report->LoadRetainedRows();
+  }
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+  ~Report() {
+    if (instance) gvDestroyInstance(instance);
+  }
+};
+
+GVCrosstabGobRecord* CrosstabOf(GVInstance* instance) {
+  GVBandRecord* band = instance ? instance->foregroundBand : nullptr;
+  for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next)
+    if (gob->kind == GV_GOB_CROSSTAB) return reinterpret_cast<GVCrosstabGobRecord*>(gob);
+  return nullptr;
+}
+
+std::wstring ListText(const GVExprNode* node) {
+  if (!node || node->code != GV_EXPR_LIST) return L"<none>";
+  return reinterpret_cast<const GVExprList*>(node)->text;
+}
+
+std::wstring CrosstabLine(GVInstance* instance) {
+  wchar_t* text = gvWriteReportSyntax(instance, nullptr);
+  if (!text) return L"";
+  std::wstring all = text;
+  KcPoolFree(instance->pool, text);
+  const size_t at = all.find(L"crosstab(");
+  if (at == std::wstring::npos) return L"";
+  return all.substr(at, all.find(L"\r\n", at) - at);
+}
+
+std::wstring Describe(GVInstance* instance, const std::wstring& request) {
+  wchar_t* answer = Get_Describe(instance, request.c_str());
+  if (!answer) return L"(null)";
+  std::wstring text = answer;
+  KcPoolFree(instance->pool, answer);
+  return text;
+}
+
+// --- the definition object ------------------------------------------------------------
+
+TEST(CrosstabObject, CompilesIntoTheForegroundBandWithItsLists) {
+  Report report(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVCrosstabGobRecord* r = CrosstabOf(report.instance);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(ListText(r->columns), L"year");
+  EXPECT_EQ(ListText(r->rows), L"region");
+  EXPECT_EQ(ListText(r->values), L"sum(amount for crosstab), count(amount for crosstab)");
+  EXPECT_EQ(reinterpret_cast<const GVExprList*>(r->values)->count, 2);
+  ASSERT_NE(r->sourceNames, nullptr);
+  EXPECT_STREQ(r->sourceNames, L"region, year, amount");
+  EXPECT_EQ(r->crosstabOnly, 1);
+  EXPECT_EQ(r->dynamic, 0);
+  EXPECT_EQ(r->accessibleRole, 7);
+}
+
+TEST(CrosstabObject, TakesTheDynamicFlagOfTheReport) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  Report report(head + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  ASSERT_NE(CrosstabOf(report.instance), nullptr);
+  EXPECT_EQ(CrosstabOf(report.instance)->dynamic, 1);
+}
+
+TEST(CrosstabObject, RefusesBadSections) {
+  for (const wchar_t* bad : {
+           L"crosstab(band=foreground colour=\"x\")\r\n",        // unknown word
+           L"crosstab(band=foreground columns \"x\")\r\n",       // no "="
+           L"crosstab(band=foreground columns=\"x\" 5)\r\n",     // list ends on a number
+           L"crosstab(band=foreground crosstabonly=maybe)\r\n",  // not a boolean
+           L"crosstab(band=foreground sourcenames=5)\r\n",       // not a string
+           L"crosstab(columns=\"year\" rows=\"region\")\r\n",    // no band to hold it
+       }) {
+    Report report(std::wstring(kHead) + bad);
+    EXPECT_EQ(report.instance, nullptr) << "accepted: " << std::string(bad, bad + wcslen(bad));
+  }
+}
+
+TEST(CrosstabObject, WritesItsSectionOnTheForegroundBand) {
+  Report report(std::wstring(kHead) + L"crosstab(band=detail columns=\"year\" rows=\"region\" values=\"amount\")\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  EXPECT_EQ(CrosstabLine(report.instance),
+            L"crosstab(columns=\"year\" rows=\"region\" values=\"amount\" crosstabonly=no  band=foreground )");
+
+  Report full(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(full.instance, nullptr) << full.error;
+  const std::wstring line = CrosstabLine(full.instance);
+  EXPECT_NE(line.find(L"sourcenames = \"region, year, amount\" crosstabonly=yes  band=foreground "), std::wstring::npos)
+      << std::string(line.begin(), line.end());
+  EXPECT_NE(line.find(L"accessiblerole=7 )"), std::wstring::npos);
+
+  // The written source compiles to the same definition.
+  wchar_t* text = gvWriteReportSyntax(full.instance, nullptr);
+  ASSERT_NE(text, nullptr);
+  Report again{std::wstring(text)};
+  KcPoolFree(full.instance->pool, text);
+  ASSERT_NE(again.instance, nullptr) << again.error;
+  EXPECT_EQ(CrosstabLine(again.instance), line);
+}
+
+TEST(CrosstabObject, SourceNamesWithAQuoteSurviveTheWrittenSyntax) {
+  Report report(std::wstring(kHead) + L"crosstab(band=foreground sourcenames=\"a~\"b\" columns=\"year\")\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  ASSERT_STREQ(CrosstabOf(report.instance)->sourceNames, L"a\"b");
+  wchar_t* text = gvWriteReportSyntax(report.instance, nullptr);
+  ASSERT_NE(text, nullptr);
+  Report again{std::wstring(text)};
+  KcPoolFree(report.instance->pool, text);
+  ASSERT_NE(again.instance, nullptr) << again.error;
+  EXPECT_STREQ(CrosstabOf(again.instance)->sourceNames, L"a\"b");
+}
+
+TEST(CrosstabObject, KeepsEveryFieldInTheObjectImage) {
+  Report report(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVCrosstabGobRecord* r = CrosstabOf(report.instance);
+  r->firstAggregate = 3;
+  r->aggregateEnd = 5;
+  r->dynamic = 1;
+  for (int otherOrder : {0, 1}) {
+    uint32_t length = 0;
+    void* bytes = gvObjectImageSave(report.instance, &length, otherOrder);
+    ASSERT_NE(bytes, nullptr);
+    wchar_t error[256] = {};
+    Report loaded(gvObjectImageLoad(bytes, length, nullptr, error, 256));
+    KcPoolFree(report.instance->pool, bytes);
+    ASSERT_NE(loaded.instance, nullptr) << std::string(error, error + wcslen(error));
+    GVCrosstabGobRecord* back = CrosstabOf(loaded.instance);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ListText(back->columns), L"year");
+    EXPECT_EQ(ListText(back->rows), L"region");
+    EXPECT_EQ(ListText(back->values), ListText(r->values));
+    ASSERT_NE(back->sourceNames, nullptr);
+    EXPECT_STREQ(back->sourceNames, r->sourceNames);
+    EXPECT_EQ(back->firstAggregate, 3);
+    EXPECT_EQ(back->aggregateEnd, 5);
+    EXPECT_EQ(back->crosstabOnly, 1);
+    EXPECT_EQ(back->dynamic, 1);
+    EXPECT_EQ(back->accessibleRole, 7);
+    EXPECT_EQ(CrosstabLine(loaded.instance), CrosstabLine(report.instance));
+  }
+}
+
+TEST(CrosstabObject, TheReportDescribesTheDefinition) {
+  Report report(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.columns"), L"year");
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.rows"), L"region");
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.values"),
+            L"sum(amount for crosstab), count(amount for crosstab)");
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.sourcenames"), L"region, year, amount");
+
+  Report plain(kHead);
+  ASSERT_NE(plain.instance, nullptr) << plain.error;
+  EXPECT_EQ(Describe(plain.instance, L"gridvale.crosstab.columns"), L"!");
+}
+
+std::wstring Modify(GVInstance* instance, const std::wstring& text) {
+  wchar_t* error = gvModify(instance->report, text.c_str());
+  if (!error) return L"";
+  std::wstring out = error;
+  KcPoolFree(instance->pool, error);
+  return out.empty() ? L"?" : out;
+}
+
+TEST(CrosstabObject, TheReportChangesItsDefinitionAtRunTime) {
+  Report report(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.dynamic gridvale.crosstab.ignorenew"), L"no\nyes");
+  EXPECT_EQ(Modify(report.instance, L"gridvale.crosstab.columns='region' gridvale.crosstab.rows='year, amount'"), L"");
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.columns gridvale.crosstab.rows"), L"region\nyear, amount");
+  EXPECT_EQ(reinterpret_cast<const GVExprList*>(CrosstabOf(report.instance)->rows)->count, 2);
+  // A new list makes the crosstab dynamic; ignorenew makes it static again.
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.dynamic"), L"yes");
+  EXPECT_EQ(Modify(report.instance, L"gridvale.crosstab.ignorenew=yes"), L"");
+  EXPECT_EQ(CrosstabOf(report.instance)->dynamic, 0);
+  // A list that does not parse leaves the old one.
+  EXPECT_NE(Modify(report.instance, L"gridvale.crosstab.values='sum('"), L"");
+  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.values"),
+            L"sum(amount for crosstab), count(amount for crosstab)");
+
+  Report plain(kHead);
+  ASSERT_NE(plain.instance, nullptr) << plain.error;
+  EXPECT_NE(Modify(plain.instance, L"gridvale.crosstab.columns='region'"), L"");
+  EXPECT_NE(Modify(plain.instance, L"gridvale.crosstab.dynamic=yes"), L"");
+}
+
+// --- names and texts --------------------------------------------------------------------
+
+TEST(CrosstabNames, ValidNames) {
+  struct Case {
+    std::wstring text;
+    int valid;
+  };
+  const Case cases[] = {
+      {L"amount", 1},
+      {L"a_1$", 1},
+      {L"A b", 1},
+      {L"", 0},
+      {L"1a", 0},
+      {L"_a", 0},
+      {L"a-b", 0},
+      {L"a(b", 0},
+      {L"a)b", 0},
+      {L"a\"b", 0},
+      {L"a%b", 0},
+      {L"a'b", 0},
+      {L"a*b", 0},
+      {L"a+b", 0},
+      {L"a/b", 0},
+      {L"a:b", 0},
+      {L"a=b", 0},
+      {L"\x00e9t\x00e9", 1},
+      {std::wstring(390, L'a'), 1},
+      {std::wstring(391, L'a'), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gvCrosstabValidName(c.text), c.valid) << c.text.size();
+}
+
+TEST(CrosstabNames, StemsHeadersAndRowNames) {
+  struct Case {
+    std::wstring value, stem, header;
+  };
+  const Case cases[] = {
+      {L"sum(amount for crosstab)", L"amount", L"Sum Of Amount"},
+      {L"count(  qty for crosstab)", L"qty", L"Count Of Qty"},
+      {L"max(qty  FOR CROSSTAB)", L"qty", L"Max Of Qty"},
+      {L"sum(a * b for crosstab)", L"a", L"Sum Of A"},  // the argument is cut at its first blank
+      {L"sum(a*b for crosstab)", L"val", L"Sum Of Val"},
+      {L"sum(amount)", L"val", L"Sum Of Val"},
+      {L"sum( for crosstab)", L"val", L"Sum Of Val"},
+      {L"amount", L"amount", L" "},
+      {L"amount * 2", L"val", L" "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gvCrosstabValueStem(c.value), c.stem) << std::string(c.value.begin(), c.value.end());
+    EXPECT_EQ(gvCrosstabValueHeader(c.value), c.header) << std::string(c.value.begin(), c.value.end());
+  }
+  EXPECT_EQ(gvCrosstabIsAggregateValue(L"sum(a for crosstab)"), 1);
+  EXPECT_EQ(gvCrosstabIsAggregateValue(L"avg(x)"), 1);
+  EXPECT_EQ(gvCrosstabIsAggregateValue(L"sum(a"), 0);                // five characters
+  EXPECT_EQ(gvCrosstabIsAggregateValue(L"Sum(a for crosstab)"), 0);  // case matters
+  EXPECT_EQ(gvCrosstabIsAggregateValue(L"amount"), 0);
+  EXPECT_EQ(gvCrosstabRowColumnName(L"region"), L"region");
+  EXPECT_EQ(gvCrosstabRowColumnName(L"upper(region)"), L"row_column");
+  EXPECT_EQ(gvCrosstabPlaceholder(L"year"), L"@year");
+  EXPECT_EQ(gvCrosstabPlaceholder(L"year + 1"), L"@col");
+  EXPECT_EQ(gvCrosstabEscape(L"a\"b~c"), L"a~\"b~~c");
+  EXPECT_EQ(gvCrosstabHeaderText(L"a\tb\r\nc"), L"a b  c");
+  EXPECT_EQ(gvCrosstabColumnType(35, false), 2);
+  EXPECT_EQ(gvCrosstabColumnType(39, false), 4);
+  EXPECT_EQ(gvCrosstabColumnType(40, false), 5);
+  EXPECT_EQ(gvCrosstabColumnType(41, false), 3);
+  EXPECT_EQ(gvCrosstabColumnType(41, true), 4);
+  EXPECT_EQ(gvCrosstabColumnType(299, false), 10);
+  EXPECT_EQ(gvCrosstabColumnType(37, false), 1);
+}
+
+TEST(CrosstabNames, SourceNames) {
+  struct Case {
+    const wchar_t* text;
+    std::vector<std::wstring> names;  // empty: refused
+  };
+  const Case cases[] = {
+      {L"region,year, amount", {L"region", L"year", L"amount"}},
+      {L"Region,  Sum$_1", {L"Region", L"Sum$_1"}},
+      {L"a", {L"a"}},
+      {L"", {}},
+      {L"a,,b", {}},
+      {L"a,", {}},
+      {L"a ,b", {}},  // a blank before the comma is part of the name
+      {L"1a", {}},
+      {L"a-b", {}},
+      {L"a,Data", {}},  // reserved words, any case
+      {L"column", {}},
+      {L"GRIDVALE", {}},
+      {L"amount,Amount", {}},  // repeated after lower-casing
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> names{L"stale"};
+    const bool ok = gvCrosstabSourceNames(c.text, &names);
+    EXPECT_EQ(ok, !c.names.empty()) << std::wstring(c.text).size();
+    EXPECT_EQ(names, c.names);
+  }
+  std::vector<std::wstring> names;
+  EXPECT_TRUE(gvCrosstabSourceNames(std::wstring(390, L'n').c_str(), &names));
+  EXPECT_FALSE(gvCrosstabSourceNames(std::wstring(391, L'n').c_str(), &names));
+  EXPECT_FALSE(gvCrosstabSourceNames(nullptr, &names));
+}
+
+// --- the computation ----------------------------------------------------------------------
+
+// Source rows of texts: column levels, row levels and one number (NaN for null).
+struct Row {
+  std::vector<std::wstring> columns, rows;
+  double amount;
+};
+
+class TableSource : public GVCrosstabSource {
+ public:
+  explicit TableSource(std::vector<Row> rows) : rows_(std::move(rows)) {}
+  int32_t RowCount() const override { return static_cast<int32_t>(rows_.size()); }
+  GVCrosstabValue ColumnKey(int level, int32_t row) override {
+    return GVCrosstabValue::OfText(rows_[row].columns[level]);
+  }
+  GVCrosstabValue RowKey(int level, int32_t row) override { return GVCrosstabValue::OfText(rows_[row].rows[level]); }
+  // Value 0: the sum of the cell's rows; value 1: their count.
+  GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) override {
+    double total = 0;
+    for (int32_t r : rows) total += value == 0 ? rows_[r].amount : 1;
+    return GVCrosstabValue::OfNumber(total, std::to_wstring(total));
+  }
+
+ private:
+  std::vector<Row> rows_;
+};
+
+GVCrosstabShape Shape(int columnLevels, int rowLevels, std::vector<std::wstring> stems) {
+  GVCrosstabShape shape;
+  shape.columnLevels = columnLevels;
+  shape.rowLevels = rowLevels;
+  shape.valueCount = static_cast<int>(stems.size());
+  for (int i = 0; i < rowLevels; ++i) shape.rowNames.push_back(L"row_column");
+  shape.valueStems = std::move(stems);
+  return shape;
+}
+
+// The crosstab as row texts: the row columns, then each data cell ("-" for null).
+std::vector<std::wstring> Grid(const GVCrosstabBuild& build) {
+  std::vector<std::wstring> grid;
+  for (int32_t r = 0; r < build.RowCount(); ++r) {
+    std::wstring line;
+    for (const GVCrosstabColumn& column : build.Columns()) {
+      const GVCrosstabValue& cell = column.cells[r];
+      line += (line.empty() ? L"" : L"|") + (cell.kind == GVCrosstabValue::Null ? std::wstring(L"-")
+                                             : cell.kind == GVCrosstabValue::Number
+                                                 ? std::to_wstring(static_cast<long>(cell.number))
+                                                 : cell.text);
+    }
+    grid.push_back(line);
+  }
+  return grid;
+}
+
+std::vector<std::wstring> Names(const GVCrosstabBuild& build) {
+  std::vector<std::wstring> names;
+  for (const GVCrosstabColumn& column : build.Columns()) names.push_back(column.name);
+  return names;
+}
+
+TEST(CrosstabBuild, SumsPerRowKeyAndColumnValueWithNullsWhereNoRowExists) {
+  TableSource source({{{L"2001"}, {L"east"}, 5},
+                      {{L"2000"}, {L"east"}, 1},
+                      {{L"2000"}, {L"east"}, 2},
+                      {{L"2002"}, {L"west"}, 7},
+                      {{L"2000"}, {L"west"}, 4}});
+  GVCrosstabShape shape = Shape(1, 1, {L"amount"});
+  shape.rowNames = {L"region"};
+  GVCrosstabBuild build(shape);
+  ASSERT_TRUE(build.Compute(source));
+  EXPECT_FALSE(build.Overflowed());
+  EXPECT_EQ(build.GroupCount(), 3);
+  EXPECT_EQ(Names(build), (std::vector<std::wstring>{L"region", L"amount", L"amount_1", L"amount_2"}));
+  EXPECT_EQ(Grid(build), (std::vector<std::wstring>{L"east|3|5|-", L"west|4|-|7"}));
+  EXPECT_EQ(build.HeaderTexts(), (std::vector<std::wstring>{L"2000", L"2001", L"2002"}));
+  EXPECT_EQ(build.FindGroup({L"2001"}), 2);
+  EXPECT_EQ(build.FindGroup({L"1999"}), -1);
+}
+
+TEST(CrosstabBuild, KeysAreTuplesNotJoinedTexts) {
+  // ("a_b","c") and ("a","b_c") are two rows; the same for two column levels.
+  TableSource source(
+      {{{L"x_y", L"z"}, {L"a_b", L"c"}, 1}, {{L"x", L"y_z"}, {L"a", L"b_c"}, 2}, {{L"x_y", L"z"}, {L"a", L"b_c"}, 4}});
+  GVCrosstabBuild build(Shape(2, 2, {L"amount"}));
+  ASSERT_TRUE(build.Compute(source));
+  EXPECT_EQ(build.GroupCount(), 2);
+  EXPECT_EQ(build.RowCount(), 2);
+  EXPECT_EQ(Names(build), (std::vector<std::wstring>{L"row_column", L"row_column_1", L"amount", L"amount_1"}));
+  // Groups in key order: ("x","y_z") before ("x_y","z").
+  EXPECT_EQ(Grid(build), (std::vector<std::wstring>{L"a|b_c|2|4", L"a_b|c|-|1"}));
+  EXPECT_EQ(build.HeaderTexts(), (std::vector<std::wstring>{L"x\ty_z", L"x_y\tz"}));
+  // The first group closes its outer level ("x" ends), the last closes every outer level.
+  EXPECT_EQ(build.Columns()[2].closedLevels, 1);
+  EXPECT_EQ(build.Columns()[3].closedLevels, 1);
+}
+
+TEST(CrosstabBuild, GeneratedNamesNeverRepeat) {
+  // sum(x) and count(x) share the stem x; a row column named like a stem and a name
+  // the report holds already are avoided too.
+  TableSource source({{{L"1"}, {L"r"}, 1}, {{L"2"}, {L"r"}, 2}});
+  GVCrosstabShape shape = Shape(1, 1, {L"x", L"x"});
+  shape.rowNames = {L"x_2"};
+  shape.takenNames = {L"X_1"};
+  GVCrosstabBuild build(shape);
+  ASSERT_TRUE(build.Compute(source));
+  const std::vector<std::wstring> names = Names(build);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"x_2", L"x", L"x_3", L"x_4", L"x_5"}));
+  EXPECT_EQ(Grid(build), (std::vector<std::wstring>{L"r|1|1|2|1"}));
+}
+
+TEST(CrosstabBuild, HoldsAtMostThreeHundredColumns) {
+  std::vector<Row> rows;
+  for (int v = 0; v < 150; ++v) {
+    wchar_t key[8];
+    swprintf(key, 8, L"%03d", v);
+    rows.push_back({{key}, {L"r"}, static_cast<double>(v)});
+  }
+  TableSource source(rows);
+  GVCrosstabBuild build(Shape(1, 1, {L"amount", L"amount"}));
+  ASSERT_TRUE(build.Compute(source));
+  EXPECT_TRUE(build.Overflowed());
+  EXPECT_EQ(build.Columns().size(), 299u);
+  EXPECT_EQ(build.GroupCount(), 149);
+  EXPECT_EQ(build.Columns().back().headers, (std::vector<std::wstring>{L"148"}));
+  EXPECT_EQ(build.Columns().back().name, L"amount_297");
+
+  // One value: 299 column values fit exactly (1 + 299 = 300); the 300th is dropped.
+  for (int v = 150; v < 300; ++v) rows.push_back({{std::to_wstring(v)}, {L"r"}, 1});
+  TableSource many(rows);
+  GVCrosstabBuild single(Shape(1, 1, {L"amount"}));
+  ASSERT_TRUE(single.Compute(many));
+  EXPECT_EQ(single.Columns().size(), 300u);
+  EXPECT_TRUE(single.Overflowed());
+  rows.pop_back();
+  TableSource fits(rows);
+  GVCrosstabBuild exact(Shape(1, 1, {L"amount"}));
+  ASSERT_TRUE(exact.Compute(fits));
+  EXPECT_EQ(exact.Columns().size(), 300u);
+  EXPECT_FALSE(exact.Overflowed());
+}
+
+TEST(CrosstabBuild, AColumnValueWithATabOrLineBreakKeepsOneHeaderPerColumn) {
+  TableSource source({{{L"a\tb"}, {L"r"}, 1}, {{L"c\r\nd"}, {L"r"}, 2}});
+  GVCrosstabBuild build(Shape(1, 1, {L"amount"}));
+  ASSERT_TRUE(build.Compute(source));
+  EXPECT_EQ(build.HeaderTexts(), (std::vector<std::wstring>{L"a b", L"c  d"}));
+  EXPECT_EQ(build.FindGroup({L"a b"}), 1);
+}
+
+TEST(CrosstabBuild, RefusesAShapeWithoutLevelsOrValues) {
+  TableSource source({{{L"1"}, {L"r"}, 1}});
+  EXPECT_FALSE(GVCrosstabBuild(Shape(0, 1, {L"a"})).Compute(source));
+  EXPECT_FALSE(GVCrosstabBuild(Shape(1, 1, {})).Compute(source));
+  TableSource empty({});
+  GVCrosstabBuild build(Shape(1, 1, {L"a"}));
+  EXPECT_TRUE(build.Compute(empty));
+  EXPECT_EQ(build.RowCount(), 0);
+  EXPECT_EQ(build.Columns().size(), 1u);
+}
+
+// --- the crosstabdata texts ------------------------------------------------------------------
+
+TEST(CrosstabData, WritesAndReadsTheHeadersOfThreeLevels) {
+  TableSource source({{{L"2000", L"q1", L"jan"}, {L"r"}, 1},
+                      {{L"2000", L"q1", L"feb"}, {L"r"}, 2},
+                      {{L"2000", L"q2", L"apr"}, {L"r"}, 3},
+                      {{L"2001 x", L"q1", L"jan"}, {L"r"}, 4}});
+  GVCrosstabBuild build(Shape(3, 1, {L"amount", L"val"}));
+  ASSERT_TRUE(build.Compute(source));
+  const std::vector<std::wstring> texts = gvCrosstabDataTexts(build);
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"feb\tfeb\tjan\tjan\tapr\tapr\tjan\tjan", L"q1 4\tq2 2\tq1 2",
+                                              L"2000 6\t2001 x 2"}));
+  std::vector<std::vector<std::wstring>> headers;
+  ASSERT_TRUE(gvCrosstabParseHeaders(texts, 8, &headers));
+  ASSERT_EQ(headers.size(), 8u);
+  EXPECT_EQ(headers[0], (std::vector<std::wstring>{L"2000", L"q1", L"feb"}));
+  EXPECT_EQ(headers[5], (std::vector<std::wstring>{L"2000", L"q2", L"apr"}));
+  EXPECT_EQ(headers[7], (std::vector<std::wstring>{L"2001 x", L"q1", L"jan"}));
+  // Every group is found again from its headers.
+  EXPECT_EQ(gvCrosstabMatchStatic(build, headers, 2), (std::vector<int>{1, 3, 5, 7}));
+}
+
+TEST(CrosstabData, RefusesTextsThatDoNotFitTheDataColumns) {
+  struct Case {
+    std::vector<std::wstring> texts;
+    bool fits;
+  };
+  const Case cases[] = {
+      {{L"a\tb\tc", L"x 2\ty 1"}, true},    {{L"a\tb\tc", L"x 2"}, false},  // one column short
+      {{L"a\tb\tc", L"x 2\ty 2"}, false},                                   // runs past the last column
+      {{L"a\tb\tc", L"x 3\ty 0"}, true},                                    // an empty span adds nothing
+      {{L"a\tb\tc", L"x -1\ty 4"}, false},                                  // not a count
+      {{L"a\tb\tc", L"x two\ty 1"}, false},                                 // not a count
+      {{L"a\tb\tc", L"x\ty 3"}, true},                                      // an entry without a blank is skipped
+      {{L"a\tb\tc", L""}, false},           {{L"a\tb"}, true},              // the last column gets no headers
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::wstring>> headers;
+    EXPECT_EQ(gvCrosstabParseHeaders(c.texts, 3, &headers), c.fits)
+        << std::string(c.texts.back().begin(), c.texts.back().end());
+  }
+  std::vector<std::vector<std::wstring>> headers;
+  ASSERT_TRUE(gvCrosstabParseHeaders({L"a\tb"}, 3, &headers));
+  EXPECT_TRUE(headers[2].empty());
+}
+
+TEST(CrosstabData, AStaticTableIgnoresColumnValuesItDoesNotName) {
+  TableSource source({{{L"2000"}, {L"r"}, 1}, {{L"2001"}, {L"r"}, 2}, {{L"2002"}, {L"r"}, 3}});
+  GVCrosstabBuild build(Shape(1, 1, {L"amount"}));
+  ASSERT_TRUE(build.Compute(source));
+  std::vector<std::vector<std::wstring>> headers;
+  ASSERT_TRUE(gvCrosstabParseHeaders({L"2002\t1999\t2000"}, 3, &headers));
+  EXPECT_EQ(gvCrosstabMatchStatic(build, headers, 1), (std::vector<int>{3, -1, 1}));
+}
+
+// --- damaged input ------------------------------------------------------------------------------
+
+// Cut and changed crosstab sections and crosstabdata texts are refused or read, never
+// more: the same seed gives the same cases on every run.
+TEST(CrosstabDamagedInput, SectionsImagesAndHeaderTextsNeverFailTheEngine) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  const std::wstring section = kCrosstab;
+  const wchar_t alphabet[] = L"()=\"~, \tabc1xyz;";
+  for (int round = 0; round < 200; ++round) {
+    std::wstring damaged = section.substr(0, next(static_cast<uint32_t>(section.size()) + 1));
+    for (int n = static_cast<int>(next(4)); n > 0 && !damaged.empty(); --n)
+      damaged[next(static_cast<uint32_t>(damaged.size()))] = alphabet[next(static_cast<uint32_t>(wcslen(alphabet)))];
+    Report report(std::wstring(kHead) + damaged + L"\r\n");
+    if (report.instance) {
+      wchar_t* text = gvWriteReportSyntax(report.instance, nullptr);
+      if (text) KcPoolFree(report.instance->pool, text);
+    }
+  }
+  // An image whose crosstab part is changed byte by byte loads or is refused.
+  Report report(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  uint32_t length = 0;
+  void* bytes = gvObjectImageSave(report.instance, &length, 0);
+  ASSERT_NE(bytes, nullptr);
+  std::vector<uint8_t> image(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
+  KcPoolFree(report.instance->pool, bytes);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> damaged = image;
+    for (int n = 0; n < 4; ++n)
+      damaged[8 + next(static_cast<uint32_t>(damaged.size() - 8))] = static_cast<uint8_t>(next(256));
+    wchar_t error[256] = {};
+    Report loaded(gvObjectImageLoad(damaged.data(), damaged.size(), nullptr, error, 256));
+  }
+  const wchar_t pieces[] = L"a 1\t -2x 99999999999 ";
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::wstring> texts(1 + next(3));
+    for (std::wstring& text : texts)
+      for (int n = static_cast<int>(next(12)); n > 0; --n) text += pieces[next(static_cast<uint32_t>(wcslen(pieces)))];
+    std::vector<std::vector<std::wstring>> headers;
+    const int columns = static_cast<int>(next(6));
+    if (gvCrosstabParseHeaders(texts, columns, &headers)) {
+      EXPECT_EQ(headers.size(), static_cast<size_t>(columns));
+      for (const std::vector<std::wstring>& list : headers)
+        if (!list.empty()) {
+          EXPECT_EQ(list.size(), texts.size());
+        }
+    }
+  }
+}
+
+// --- the computation over a report's rows -------------------------------------------------
+
+std::vector<std::wstring> heardMessages;
+void __stdcall Hear(const GVInstance*, const wchar_t* text) { heardMessages.push_back(text ? text : L""); }
+
+// A report of the head's columns with `rows` as its data and `definition` as its crosstab.
+std::wstring WithRows(const std::wstring& definition, const std::wstring& rows) {
+  return std::wstring(kHead) + L"data(" + rows + L")\r\n" + definition;
+}
+
+TEST(CrosstabRows, ComputesTheReportsRowsWithSumsAndNulls) {
+  Report report(true,
+                WithRows(L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                         L"values=\"sum(amount for crosstab), count(amount for crosstab), amount * 2\")\r\n",
+                         L"\"east\" 2000 1, \"east\" 2000 2, \"east\" 2001 5, \"west\" 2002 7, \"west\" 2000 null,"
+                         L" \"west\" 2000 4"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  ASSERT_EQ(report.instance->rowData->RowCount(0), 6);
+  std::unique_ptr<GVCrosstabBuild> build;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(report.instance, &build);
+  ASSERT_TRUE(outcome.computed);
+  EXPECT_EQ(outcome.message, 0);
+  ASSERT_NE(build, nullptr);
+  EXPECT_EQ(build->GroupCount(), 3);
+  // Per year: the sum and the count of the amounts that are not null, and the plain
+  // value at the cell's last row (sorted by region within the year).
+  EXPECT_EQ(Names(*build), (std::vector<std::wstring>{L"region", L"amount", L"amount_1", L"val", L"amount_2",
+                                                      L"amount_3", L"val_1", L"amount_4", L"amount_5", L"val_2"}));
+  EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"east|3|2|4|5|1|10|-|-|-", L"west|4|1|8|-|-|-|7|1|14"}));
+  EXPECT_EQ(build->HeaderTexts()[0], L"2000");
+  EXPECT_EQ(build->HeaderTexts()[3], L"2001");
+}
+
+TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
+  Report report(true, WithRows(L"crosstab(band=foreground columns=\"yr\" rows=\"area\" "
+                               L"values=\"sum(total for crosstab)\" sourcenames=\"Area, yr,total\")\r\n",
+                               L"\"east\" 2000 1, \"east\" 2000 2, \"west\" 2001 5"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(report.instance, &build).computed);
+  EXPECT_EQ(Names(*build), (std::vector<std::wstring>{L"area", L"total", L"total_1"}));
+  EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"east|3|-", L"west|-|5"}));
+  // The report's columns keep their own names.
+  EXPECT_EQ(Describe(report.instance, L"#1.name #3.name"), L"region\namount");
+  EXPECT_EQ(Describe(report.instance, L"evaluate('amount', 3)"), L"5");
+}
+
+TEST(CrosstabRows, SeparatesRowKeysThatOnlyAJoiningUnderscoreWouldMerge) {
+  std::wstring head = kHead;
+  head.replace(head.find(L" column=(type=long"), 0,
+               L" column=(type=char(10) updatewhereclause=yes name=city dbname=\"city\")\r\n");
+  Report report(
+      true,
+      head + L"data(\"a_b\" \"c\" 1 10, \"a\" \"b_c\" 1 20)\r\n" +
+          L"crosstab(band=foreground columns=\"year\" rows=\"region, city\" values=\"sum(amount for crosstab)\")\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(report.instance, &build).computed);
+  EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"a|b_c|20", L"a_b|c|10"}));
+}
+
+TEST(CrosstabRows, TheColumnLimitEndsInItsWarningOnce) {
+  std::wstring rows;
+  for (int v = 0; v < 150; ++v) rows += (v ? L", " : L"") + std::wstring(L"\"r\" ") + std::to_wstring(1000 + v) + L" 1";
+  Report report(true, WithRows(L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                               L"values=\"sum(amount for crosstab), amount * 2\")\r\n",
+                               rows));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  std::unique_ptr<GVCrosstabBuild> build;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(report.instance, &build);
+  ASSERT_TRUE(outcome.computed);
+  EXPECT_EQ(outcome.message, GV_CROSSTAB_MESSAGE_OVERFLOW);
+  EXPECT_EQ(build->Columns().size(), 299u);
+  EXPECT_EQ(build->Columns()[297].name, L"amount_148");
+  EXPECT_EQ(build->Columns()[298].name, L"val_148");
+  heardMessages.clear();
+  gvSetMessageListener(Hear);
+  gvCrosstabShowMessage(report.instance, outcome.message);
+  gvSetMessageListener(nullptr);
+  EXPECT_EQ(heardMessages, (std::vector<std::wstring>{L"Warning: Crosstab can hold only up to 300 columns."}));
+}
+
+TEST(CrosstabRebuild, MakesOneColumnPerColumnValueAndItsCells) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  Report report(true, head + L"data(\"east\" 2000 1 \"east\" 2000 2 \"east\" 2001 5 \"west\" 2002 7)\r\n" +
+                          L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                          L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report rebuilt(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(rebuilt.instance, nullptr);
+  GVInstance* r = rebuilt.instance;
+  EXPECT_EQ(Describe(r, L"gridvale.column.count"), L"4");
+  EXPECT_EQ(Describe(r, L"#1.name #2.name #3.name #4.name"), L"region\namount\namount_1\namount_2");
+  EXPECT_EQ(Describe(r, L"gridvale.table.crosstabdata"), L"2000\t2001\t2002");
+  EXPECT_EQ(Describe(r, L"gridvale.crosstab.columns"), L"year");
+  EXPECT_EQ(r->rowData->RowCount(0), 2);
+  EXPECT_EQ(Describe(r, L"evaluate('amount', 1) evaluate('amount_1', 1) evaluate('isnull(amount_2)', 1)"),
+            L"3\n5\ntrue");
+  EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2) evaluate('isnull(amount)', 2)"),
+            L"west\n7\ntrue");
+  EXPECT_EQ(CrosstabOf(r)->dynamic, 1);
+  EXPECT_EQ(Describe(r, L"amount_t.text amount_1_t.text region_t.text"), L"2000\n2001\nregion");
+
+  // Its written source compiles again to the same columns.
+  wchar_t* text = gvWriteReportSyntax(r, nullptr);
+  ASSERT_NE(text, nullptr);
+  Report again{std::wstring(text)};
+  KcPoolFree(r->pool, text);
+  ASSERT_NE(again.instance, nullptr) << again.error;
+  EXPECT_EQ(Describe(again.instance, L"#1.name #2.name #3.name #4.name"), L"region\namount\namount_1\namount_2");
+}
+
+TEST(CrosstabRebuild, KeepsEveryDigitAndNamesHeadersApartFromColumns) {
+  // A row column named like a header text's name pushes that name on.
+  std::wstring head = kHead;
+  head.replace(head.find(L"name=region dbname"), 18, L"name=amount_t dbname");
+  Report report(true, head + L"data(\"east\" 2000 0.1 \"east\" 2000 0.2)\r\n" +
+                          L"crosstab(band=foreground columns=\"year\" rows=\"amount_t\" "
+                          L"values=\"sum(amount for crosstab)\")\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report rebuilt(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(rebuilt.instance, nullptr);
+  EXPECT_EQ(Describe(rebuilt.instance, L"#1.name #2.name amount_t1.text"), L"amount_t\namount\n2000");
+  EXPECT_EQ(Describe(rebuilt.instance, L"evaluate('amount = 0.1 + 0.2', 1)"), L"true");
+}
+
+int heardStatus = 0;
+LRESULT CALLBACK HearStatus(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == 2338) ++heardStatus;
+  return 0;
+}
+
+TEST(CrosstabRebuild, TellsTheHostEachStepWhenAsked) {
+  Report report(true, WithRows(L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                               L"values=\"sum(amount for crosstab)\")\r\n",
+                               L"\"east\" 2000 1"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  heardStatus = 0;
+  gvSetHostCallback(report.instance, HearStatus, 0);
+  gvSetEventMasks(report.instance, ~0x2000u, 0);
+  { Report quiet(gvCrosstabRebuild(report.instance)); }
+  EXPECT_EQ(heardStatus, 0);  // not asked for
+  gvSetEventMasks(report.instance, 0x2000, 0);
+  { Report told(gvCrosstabRebuild(report.instance)); }
+  // Columns, rows, building; the text argument is gone once each is delivered.
+  EXPECT_EQ(heardStatus, 3);
+  EXPECT_EQ(report.instance->eventText, nullptr);
+}
+
+TEST(CrosstabRows, NothingIsComputedWithoutADefinitionOrRows) {
+  std::unique_ptr<GVCrosstabBuild> build;
+  Report none(true, WithRows(L"", L"\"east\" 2000 1"));
+  ASSERT_NE(none.instance, nullptr) << none.error;
+  EXPECT_EQ(gvCrosstabComputeRows(none.instance, &build).message, 0);
+  EXPECT_EQ(build, nullptr);
+
+  Report empty(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(empty.instance, nullptr) << empty.error;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(empty.instance, &build);
+  EXPECT_FALSE(outcome.computed);
+  EXPECT_EQ(outcome.message, 0);
+
+  // Lists that name no column of the report end in the refresh message.
+  Report stale(true, WithRows(L"crosstab(band=foreground columns=\"nosuch\" rows=\"region\" values=\"amount\")\r\n",
+                              L"\"east\" 2000 1"));
+  ASSERT_NE(stale.instance, nullptr) << stale.error;
+  const GVCrosstabOutcome refused = gvCrosstabComputeRows(stale.instance, &build);
+  EXPECT_FALSE(refused.computed);
+  EXPECT_EQ(refused.message, GV_CROSSTAB_MESSAGE_REFRESH);
+  heardMessages.clear();
+  gvSetMessageListener(Hear);
+  gvCrosstabShowMessage(stale.instance, refused.message);
+  gvSetMessageListener(nullptr);
+  EXPECT_EQ(heardMessages, (std::vector<std::wstring>{L"Please refresh your crosstab definition."}));
+}
+
+}  // namespace
