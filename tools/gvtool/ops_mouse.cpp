@@ -106,8 +106,75 @@ void PressAndRelease(HWND window, WPARAM keys, int x, int y) {
   Post(window, WM_LBUTTONUP, keys, x, y);
 }
 
-// --click X Y [MODS]
+// From the first --click of an object on, the button events the host hears: EVENT CODE
+// ROW NAME action=ACTION, and for 2356 result=RESULT. Listeners of --on given earlier
+// answer first.
+void ListenToButtons(Session& session) {
+  static bool listening = false;
+  if (listening) return;
+  listening = true;
+  auto argument = g_engine->Export<GV_PFN_gvGetEventArgument>("gvGetEventArgument");
+  GVInstance* instance = session.instance();
+  Session* owner = &session;
+  session.AddNotifyListener([=](HWND, UINT, WPARAM wParam, LPARAM, LRESULT*) {
+    const int code = HIWORD(wParam);
+    if (!argument || (code != GV_NOTIFY_BUTTON_CLICKING && code != GV_NOTIFY_BUTTON_CLICKED)) return false;
+    const auto* name = reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(argument(instance, 1)));
+    const std::wstring object = name ? name : L"";
+    std::wstring line = L"EVENT " + Number(code) + L" " + Number(static_cast<int32_t>(argument(instance, 0))) + L" " +
+                        object + L" action=" + owner->Describe(object + L".action");
+    if (code == GV_NOTIFY_BUTTON_CLICKED) line += L" result=" + Number(static_cast<int32_t>(argument(instance, 2)));
+    Print(line);
+    return false;
+  });
+}
+
+// A client point inside the named object (at the 1-based row when given), found by the
+// engine's own hit test over the client area: false when the object is not shown.
+bool PointOfObject(Session& session, HWND window, const std::wstring& name, int32_t row, POINT* point) {
+  auto at = g_engine->Export<GV_PFN_gvWndGetObjectAtPoint>("gvWndGetObjectAtPoint");
+  RECT client = {};
+  if (!at || !GetClientRect(window, &client)) return false;
+  auto hits = [&](int x, int y) {
+    wchar_t* found = nullptr;
+    int32_t foundRow = 0;
+    if (at(window, x, y, &found, &foundRow) != 0 || !found) return false;
+    const std::wstring text = TakeText(session.instance(), found);
+    return _wcsicmp(text.c_str(), name.c_str()) == 0 && (row <= 0 || foundRow == row);
+  };
+  for (int y = client.top + 1; y < client.bottom; y += 2)
+    for (int x = client.left + 1; x < client.right; x += 2) {
+      if (!hits(x, y)) continue;
+      // The middle of the object's span a little lower, clear of its edges.
+      int right = x;
+      while (right + 1 < client.right && hits(right + 1, y + 2)) ++right;
+      *point = {(x + right) / 2, y + 2};
+      return true;
+    }
+  return false;
+}
+
+// --click X Y [MODS], or --click OBJECT [ROW]: a click on the named object (a button
+// runs its action), printing the button events; "!" when the object is not shown.
 void Click(Session& session, const std::vector<std::wstring>& args) {
+  long number = 0;
+  if (!WholeNumber(args[0], &number)) {
+    HWND window = session.EnsureWindow();
+    if (!window) return;
+    Pump();
+    UpdateWindow(window);
+    long row = 0;
+    if (args.size() > 1 && !WholeNumber(args[1], &row)) row = 0;
+    POINT point = {};
+    if (!PointOfObject(session, window, args[0], static_cast<int32_t>(row), &point)) {
+      Print(L"!");
+      return;
+    }
+    ListenToButtons(session);
+    Post(window, WM_MOUSEMOVE, 0, point.x, point.y);
+    PressAndRelease(window, 0, point.x, point.y);
+    return;
+  }
   AtPoints(session, args, 2,
            [](HWND window, WPARAM keys, const std::vector<int>& p) { PressAndRelease(window, keys, p[0], p[1]); });
 }
@@ -133,7 +200,9 @@ void Drag(Session& session, const std::vector<std::wstring>& args) {
 }
 
 const ToolOperation kOperations[] = {
-    {L"--click", 2, 1, Click, "--click X Y [MODS]     a left click at a client point of the control (MODS: S, C)"},
+    {L"--click", 1, 2, Click,
+     "--click X Y [MODS]     a left click at a client point of the control (MODS: S, C); --click OBJECT [ROW] on an "
+     "object, printing the button events"},
     {L"--dblclick", 2, 1, DoubleClick, "--dblclick X Y [MODS]  a left double click there"},
     {L"--drag", 4, 1, Drag, "--drag X1 Y1 X2 Y2 [MODS]  a left-button drag between two client points"},
 };
