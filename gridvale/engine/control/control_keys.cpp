@@ -85,6 +85,8 @@ int GVGridvaleCtrl::PressFocusedButton() {
   const int32_t marker = instance->clickedRow;
   if (report_->BandOfObject(record) == instance->detailBand && instance->rowData)
     instance->clickedRow = instance->rowData->currentRow;
+  instance->lastObject = record;
+  instance->lastObjectRow = instance->rowData ? instance->rowData->currentRow : -1;
   ButtonAction(report_->FindGob(record));
   if (gvIsLiveInstance(instance, window_)) instance->clickedRow = marker;
   return 1;

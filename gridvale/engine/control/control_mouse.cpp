@@ -322,6 +322,8 @@ LRESULT GVGridvaleCtrl::OnLButtonUp(WPARAM, int x, int y) {
   if (in->pressedButton) {
     GVGobRecord* pressed = in->pressedButton;
     const bool same = object == pressed && row == in->pressedRow;
+    in->lastObject = pressed;
+    in->lastObjectRow = in->pressedRow;
     in->pressedButton = nullptr;
     in->pressedRow = -1;
     if (in->renderer) in->renderer->Invalidate(window, nullptr, FALSE);

@@ -86,9 +86,6 @@ int gvCreateControlObject(void*, GVGridvaleCtrl** control) {
   return 1;
 }
 
-// The control object's button action does nothing and answers 0.
-LRESULT GVGridvaleCtrl::ButtonAction(GVGob*) { return 0; }
-
 namespace {
 
 // Places in ownScrollBars, and the child ids of the windows there.

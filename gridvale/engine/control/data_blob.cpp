@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "core/com_object.h"
+
 namespace {
 
 constexpr uint32_t kFirstCapacity = 4096;
@@ -36,9 +38,9 @@ class DataBlob final : public GV_IMI_BLOB {
     if (out) *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
   ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
+    const LONG left = references_.Drop();
     if (left == 0) DeletingDestructor(1);
     return static_cast<ULONG>(left);
   }
@@ -104,7 +106,7 @@ class DataBlob final : public GV_IMI_BLOB {
   ~DataBlob() = default;
   GV_IMI_BLOB_ITER* cursorAt(uint32_t position, bool typed);
 
-  LONG references_ = 1;
+  GVRefCount references_;
   uint8_t* data_ = nullptr;
   uint32_t used_ = 0;
   uint32_t capacity_ = 0;
@@ -123,9 +125,9 @@ class DataBlobCursor final : public GV_IMI_BLOB_ITER {
     if (out) *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
   ULONG STDMETHODCALLTYPE Release() override {
-    const int32_t left = --references_;
+    const LONG left = references_.Drop();
     if (left == 0) DeletingDestructor(1);
     return static_cast<ULONG>(left);
   }
@@ -279,7 +281,7 @@ class DataBlobCursor final : public GV_IMI_BLOB_ITER {
     return value;
   }
 
-  int32_t references_ = 1;
+  GVRefCount references_;
   // Not counted: a cursor must not outlive its blob. Its data is looked up at every read,
   // since a write after the cursor was made may have moved it.
   const DataBlob* blob_;

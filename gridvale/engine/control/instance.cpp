@@ -16,6 +16,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "core/loader_requests.h"
+#include "expr/report_queries.h"
 #include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
@@ -26,6 +27,7 @@
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
+#include "model/describe.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/layout_requests.h"
@@ -194,6 +196,15 @@ const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells, dis
 const GVStyleRequests styleRequests = {gvMakeStyleReport, makeTree, gvSyntaxParseTree, gvInstallTreeImageHooks,
                                        gvNestedExtentForRow};
 
+// What the evaluators ask of the report object: crosstab value groups and describe.
+int crosstabColumnInGroup(GVInstance* instance, int column, int group) {
+  return instance->report ? instance->report->CrosstabColumnInGroup(column, group) : 0;
+}
+int crosstabColumnInGroup3(GVInstance* instance, int column, int group, int level, const wchar_t* text) {
+  return instance->report ? instance->report->CrosstabColumnInGroup3(column, group, level, text) : 0;
+}
+const GVReportQueries reportQueries = {crosstabColumnInGroup, crosstabColumnInGroup3, Get_Describe};
+
 }  // namespace
 
 GVLastLiveAnswer gvLastLiveAnswer;
@@ -280,6 +291,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetReportRequests(&reportRequests);
   gvSetStyleRequests(&styleRequests);
   gvSetNavigationRequests(&navigationRequests);
+  gvSetReportQueries(&reportQueries);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;

@@ -253,9 +253,16 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
   if (!gvPaintMeets(context, &face)) return 1;
   const bool enabled =
       record->enabled ? gvAttrLong(instance, record->enabled) != 0 : (record->buttonFlags & GV_BUTTON_ENABLED) != 0;
-  DrawFrameControl(context->dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (enabled ? 0 : DFCS_INACTIVE));
+  // The button the left mouse button holds down (at its own row in the detail band) is
+  // drawn pushed, its content one pixel right and down.
+  const bool pressed = instance->pressedButton == gob->Record() &&
+                       (!instance->report || instance->report->BandOfObject(gob->Record()) != instance->detailBand ||
+                        instance->pressedRow == instance->evalRow);
+  DrawFrameControl(context->dc, &face, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | (enabled ? 0 : DFCS_INACTIVE) | (pressed ? DFCS_PUSHED : 0));
   RECT inside = face;
   InflateRect(&inside, -3, -3);
+  if (pressed) OffsetRect(&inside, 1, 1);
   if (record->buttonFlags & GV_BUTTON_DEFAULTPICTURE) {
     if (HBITMAP picture = gvLoadButtonPicture(gvAttrLong(instance, record->action), 0)) {
       BITMAP info = {};

@@ -94,9 +94,9 @@ class GVResultSetImpl final : public IKX_ResultSet {
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     return gvQueryOwnInterface<IKX_ResultSet>(this, iid, &IID_IKX_ResultSet, object);
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) AddRef() override { return references_.Add(); }
   STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
+    const LONG left = references_.Drop();
     if (left == 0) {
       this->~GVResultSetImpl();
       KcDelete(this);
@@ -231,7 +231,7 @@ class GVResultSetImpl final : public IKX_ResultSet {
     return SUCCEEDED(make(&moment, value)) ? S_OK : E_OUTOFMEMORY;
   }
 
-  LONG references_ = 1;
+  GVRefCount references_;
   HWND window_;
   GVGridvale* report_;
   GVInstance* instance_;

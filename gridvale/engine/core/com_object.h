@@ -1,5 +1,5 @@
-// The QueryInterface of the engine's own COM objects, which answer IUnknown and at most
-// one interface of their own.
+// The reference count and QueryInterface of the engine's own COM objects, which answer
+// IUnknown and at most one interface of their own.
 #pragma once
 
 #include <windows.h>
@@ -16,3 +16,15 @@ HRESULT gvQueryOwnInterface(Interface* self, REFIID iid, const IID* own, void** 
   *out = self;
   return S_OK;
 }
+
+// The reference count of one of the engine's own COM objects: one for its maker, and
+// interlocked, since a host may pass the object to another thread. Add and Drop answer
+// the count after the change; the object goes when Drop answers 0.
+class GVRefCount {
+ public:
+  ULONG Add() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+  LONG Drop() { return InterlockedDecrement(&count_); }
+
+ private:
+  LONG count_ = 1;
+};

@@ -21,3 +21,19 @@ struct GVHostHooks {
   GVResourceLocatorHook resourceLocator;  // or null
   void* hostContext;                      // passed back untouched
 };
+
+struct GVInstance;
+
+// The hooks as an instance finds them: its own, its crosstab source's, or, for a
+// nested child, its parent's (and the parent's crosstab source's).
+//
+// The resource locator with `name` ("/" read as "\"): 1 when it wrote the name to
+// open into `buffer` (cleared first, always terminated), 0 without a locator or an
+// answer.
+int gvCallResourceLocator(GVInstance* instance, const wchar_t* name, wchar_t* buffer, int capacity, int flags1,
+                          int flags2);
+int gvHasResourceLocator(const GVInstance* instance);
+GVHostFunctionHook gvExternalFunctionHook(const GVInstance* instance);
+// The external-function hook's answer, 0 without a hook.
+int gvCallExternalFunction(const GVInstance* instance, const wchar_t* name, int argumentCount,
+                           const uint16_t* argumentTypes, void** argumentValues, void* result, int evaluate);

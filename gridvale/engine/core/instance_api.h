@@ -24,6 +24,10 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks);
 // 96 dots per inch when no screen device context is to be had.
 void gvReadScreenMetrics(GVInstance* instance);
 
+// Gives a compiled instance its window-less data side (a data store): 1, or 0 for an
+// instance that is no report.
+int gvInitDataSide(GVInstance* instance);
+
 // Frees the primary, filter and deleted row buffers of the row data (null: nothing).
 void gvDeleteRowBuffers(GVTableData* data);
 

@@ -63,3 +63,17 @@ std::wstring gvTrimSpaceRight(std::wstring_view text) {
 bool gvIsBlank(std::wstring_view text, std::wstring_view blanks) {
   return text.find_first_not_of(blanks) == std::wstring_view::npos;
 }
+
+std::wstring gvReplaceAll(std::wstring_view text, std::wstring_view pattern, std::wstring_view by) {
+  if (pattern.empty()) return std::wstring(text);
+  std::wstring out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at = text.find(pattern); at != std::wstring_view::npos; at = text.find(pattern, from)) {
+    out.append(text, from, at - from);
+    out.append(by);
+    from = at + pattern.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}

@@ -27,5 +27,8 @@ std::wstring gvTrim(std::wstring_view text, std::wstring_view blanks = L" ");
 // keeps the leading white space.
 std::wstring gvTrimSpace(std::wstring_view text);
 std::wstring gvTrimSpaceRight(std::wstring_view text);
+// `text` with every occurrence of `pattern` replaced by `by`, in one pass: a replacement
+// is not searched again. An empty pattern replaces nothing.
+std::wstring gvReplaceAll(std::wstring_view text, std::wstring_view pattern, std::wstring_view by);
 // 1 when `text` holds nothing but characters of `blanks`.
 bool gvIsBlank(std::wstring_view text, std::wstring_view blanks = L" \t\r\n");

@@ -16,7 +16,7 @@
 #include "expr/expr_parser.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_hash.h"
-#include "model/gridvale.h"
+#include "expr/report_queries.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 
@@ -163,19 +163,20 @@ bool rowValid(const GVEvalContext* context, int32_t row) {
   return buffer && buffer->rows && row >= 0 && row < buffer->rowCount;
 }
 
-GVGridvale* crosstabReport(const GVEvalContext* context) {
+GVInstance* crosstabReport(const GVEvalContext* context) {
   const GVTableData* table = context->table;
   if (!table || !rowValid(context, context->row)) return nullptr;
   GVInstance* owner = table->instance ? table->instance : context->instance;
-  return owner ? owner->report : nullptr;
+  return owner && owner->report ? owner : nullptr;
 }
 
-bool crosstabMember(GVGridvale* report, const GVExprNode* node, bool three, int column) {
+bool crosstabMember(GVInstance* report, const GVExprNode* node, bool three, int column) {
   if (three) {
     const auto* x = reinterpret_cast<const GVExprCrosstabValue3*>(node);
-    return report->CrosstabColumnInGroup3(column, x->valueNumber, x->second, x->valueName) != 0;
+    return gvQueryCrosstabColumnInGroup3(report, column, x->valueNumber, x->second, x->valueName) != 0;
   }
-  return report->CrosstabColumnInGroup(column, reinterpret_cast<const GVExprCrosstabValue*>(node)->valueNumber) != 0;
+  return gvQueryCrosstabColumnInGroup(report, column,
+                                      reinterpret_cast<const GVExprCrosstabValue*>(node)->valueNumber) != 0;
 }
 
 int columnType(const GVEvalContext* context, int column) {

@@ -203,7 +203,7 @@ void crosstabDecimal(const GVExprNode* node, const GVEvalContext* context, KcDec
       kind = 3;
       break;
   }
-  GVGridvale* report = crosstabReport(context);
+  GVInstance* report = crosstabReport(context);
   if (!report) return;
   const GVTableData* table = context->table;
   KcDecimal total;

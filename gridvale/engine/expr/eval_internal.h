@@ -41,12 +41,12 @@ inline int itemKind(const GVEvalContext* context) {
 bool rowValid(const GVEvalContext* context, int32_t row);
 // The column type code of a column (0 for a bad column or no table).
 int columnType(const GVEvalContext* context, int column);
-// The report whose crosstab the value groups of the context's table belong to;
-// null without a table, a valid current row or a report.
-GVGridvale* crosstabReport(const GVEvalContext* context);
+// The instance whose report's crosstab the value groups of the context's table
+// belong to; null without a table, a valid current row or a report.
+GVInstance* crosstabReport(const GVEvalContext* context);
 // 1 when `column` is a member of the crosstab value group of `node` (the form with
 // three parts when `three`).
-bool crosstabMember(GVGridvale* report, const GVExprNode* node, bool three, int column);
+bool crosstabMember(GVInstance* report, const GVExprNode* node, bool three, int column);
 
 // One read of a column value: the slot (or the kept original with `original`)
 // of a row of the context's buffer, fetched and released through the buffer,

@@ -13,11 +13,11 @@
 #include "core/instance.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_text.h"
-#include "model/gridvale.h"
 #include "rowstore/item_access.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -286,7 +286,9 @@ int32_t printPageNumber(const GVInstance* in, int count) {
   return std::clamp<int32_t>(in->currentPrintPage, 1, in->printPageCount);
 }
 
-GVGridvale* reportOf(const GVEvalContext* context) { return context->instance ? context->instance->report : nullptr; }
+GVInstance* reportOf(const GVEvalContext* context) {
+  return context->instance && context->instance->report ? context->instance : nullptr;
+}
 
 double rowCount(const GVEvalContext* context) {
   if (!context->table) return 0;
@@ -360,8 +362,8 @@ double profileInt(const GVExprNode* node, const GVEvalContext* context) {
   if (file.null() || section.null() || key.null() || noValue(fallback)) return GV_NO_VALUE;
   std::vector<wchar_t> located(1024, L'\0');
   const wchar_t* name = file.chars();
-  if (GVGridvale* report = reportOf(context))
-    if (report->CallResourceLocator(name, located.data(), 1024, 0, 0) && located[0]) {
+  if (GVInstance* report = reportOf(context))
+    if (gvCallResourceLocator(report, name, located.data(), 1024, 0, 0) && located[0]) {
       located[1023] = 0;
       name = located.data();
     }
@@ -384,7 +386,7 @@ double crosstab(const GVExprNode* node, const GVEvalContext* context) {
   const bool three = code >= 228;
   const uint16_t kind = three ? static_cast<uint16_t>(code - 37) : code;
   const int32_t row = context->row;
-  GVGridvale* report = crosstabReport(context);
+  GVInstance* report = crosstabReport(context);
   if (!report) return GV_NO_VALUE;
   const GVTableData* table = context->table;
   double sum = 0, count = 0, low = GV_NO_VALUE, high = -GV_NO_VALUE;

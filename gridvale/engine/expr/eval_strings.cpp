@@ -23,8 +23,7 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_text.h"
-#include "model/describe.h"
-#include "model/gridvale.h"
+#include "expr/report_queries.h"
 #include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 
@@ -281,7 +280,7 @@ GVTextValue* dayName(const GVExprNode* node, const GVEvalContext* context) {
 GVTextValue* describe(const GVExprNode* node, const GVEvalContext* context) {
   Text request = evalText(operand(node, 0), context);
   if (request.null()) return nullptr;
-  wchar_t* answer = Get_Describe(context->instance, request.chars());
+  wchar_t* answer = gvQueryDescribe(context->instance, request.chars());
   if (!answer) return nullptr;
   GVTextValue* value = newText(context, answer);
   KcPoolFree(context->instance->pool, answer);
@@ -330,8 +329,8 @@ GVTextValue* profileString(const GVExprNode* node, const GVEvalContext* context)
   if (file.null() || section.null() || key.null() || fallback.null()) return nullptr;
   std::vector<wchar_t> located(1024, L'\0');
   const wchar_t* name = file.chars();
-  if (GVGridvale* report = context->instance->report)
-    if (report->CallResourceLocator(name, located.data(), 1024, 0, 0) && located[0]) {
+  if (context->instance->report)
+    if (gvCallResourceLocator(context->instance, name, located.data(), 1024, 0, 0) && located[0]) {
       located[1023] = 0;
       name = located.data();
     }

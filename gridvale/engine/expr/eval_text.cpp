@@ -16,7 +16,6 @@
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_text.h"
-#include "model/gridvale.h"
 #include "core/column_types.h"
 #include "rowstore/value_format.h"
 
@@ -363,7 +362,7 @@ GVTextValue* gvEvalString(const GVExprNode* tree, const GVEvalContext* context) 
 int gvEvalExternalCall(const GVExprNode* callNode, const GVEvalContext* context, GVExternalCallResult* result) {
   if (!callNode || !context || !context->instance || !result) return 0;
   GVInstance* instance = context->instance;
-  GVGridvale* report = instance->report;
+  const bool report = instance->report != nullptr;
   const auto* call = reinterpret_cast<const GVExprExternalCall*>(callNode);
   const int n = call->count;
   KCPOOL pool = instance->pool;
@@ -439,7 +438,7 @@ int gvEvalExternalCall(const GVExprNode* callNode, const GVEvalContext* context,
         break;
     }
   }
-  const int answer = report ? report->CallExternalFunction(call->name, n, types, values, result, 1) : 0;
+  const int answer = report ? gvCallExternalFunction(instance, call->name, n, types, values, result, 1) : 0;
   for (int i = 0; i < n; ++i)
     if (values[i]) KcPoolFree(pool, values[i]);
   if (types) KcPoolFree(pool, types);

@@ -344,7 +344,18 @@ void GVGridvaleRenderer::RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL po
     KcTextBufAppendBuf(buffer, &page);
     *wroteToBuffer = 1;
   } else if (page.text && page.length > 0 && text && length && capacity) {
-    gvBufAppendTextOf(pool, subPool, text, capacity, length, page.text, static_cast<size_t>(page.length));
+    // An empty output takes the page's own storage as a block of the caller's pool;
+    // text already there has the page appended.
+    const uint32_t pageLength = static_cast<uint32_t>(page.length);
+    uint32_t blockCapacity = 0;
+    wchar_t* handed = !*text && *length == 0 && pool ? KcTextBufToPool(&page, pool, subPool, &blockCapacity) : nullptr;
+    if (handed) {
+      *text = handed;
+      *length = pageLength;
+      *capacity = blockCapacity;
+    } else {
+      gvBufAppendTextOf(pool, subPool, text, capacity, length, page.text, static_cast<size_t>(page.length));
+    }
   }
   KcTextBufFree(&page);
 }

@@ -181,8 +181,11 @@ bool GVHTMLRenderer::FillCell(const GVCellPattern& pattern, GVGobRecord* control
   const wchar_t* name = GetControlName(control, -1);
   int32_t nameLength = 0;
   if (!GVCellPattern::NameIsPlain(name, &nameLength)) return false;
-  wchar_t row[kDecimalTextSize];
-  const int rowLength = gvHtmlDecimalText(row, rowno_);
-  return pattern.Fill(out, row, rowLength, name, nameLength, valueText_.text ? valueText_.text : L"",
+  static_assert(sizeof rowDigits_ / sizeof rowDigits_[0] >= kDecimalTextSize, "room for every row number");
+  if (rowDigitsLength_ == 0 || rowDigitsOf_ != rowno_) {
+    rowDigitsLength_ = gvHtmlDecimalText(rowDigits_, rowno_);
+    rowDigitsOf_ = rowno_;
+  }
+  return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, nameLength, valueText_.text ? valueText_.text : L"",
                       valueText_.length);
 }

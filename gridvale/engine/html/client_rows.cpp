@@ -310,6 +310,10 @@ int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, 
   if (args_.writer && args_.templateText && args_.templateArgs) {
     args_.templateArgs->Init(row, -1);
     rc = args_.writer->ExpandSection(args_.templateText, section, args_.templateArgs, out);
+  } else if (!gvScriptTemplateText()) {
+    // No template to open rows with (a module without the script library): nothing to
+    // expand, and no expander is made for every row to find that out.
+    return KC_TEXTBUF_EINVAL;
   } else {
     GVScriptSwitches switches;
     switches.objectName = args_.objectName;
@@ -320,15 +324,22 @@ int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, 
   return rc == KC_TEMPLATE_OK ? KC_TEXTBUF_OK : rc == KC_TEMPLATE_ENOMEM ? KC_TEXTBUF_ENOMEM : KC_TEXTBUF_EINVAL;
 }
 
+int GVClientRowWriter::WriteKeyString(GVTextBuffer* out, int32_t row) {
+  GVTextBuffer own = {};
+  GVTextBuffer* key = args_.keyScratch ? args_.keyScratch : &own;
+  key->length = 0;
+  int rc = WriteRowKey(key, 0, row);
+  if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key->text ? key->text : L"", key->length);
+  KcTextBufFree(&own);
+  return rc;
+}
+
 int GVClientRowWriter::WriteRowCreation(GVTextBuffer* out, int32_t row) {
   GVInstance* instance = args_.instance;
   const GVDataBuffer* primary = BufferOf(instance, 0);
   if (!primary || !primary->RowAt(row)) return KC_TEXTBUF_OK;
   int rc = OpenRowObject(out, L"RowCreation", row);
-  GVTextBuffer key = {};
-  if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(&key, 0, row);
-  if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key.text ? key.text : L"", key.length);
-  KcTextBufFree(&key);
+  if (rc == KC_TEXTBUF_OK) rc = WriteKeyString(out, row);
   if (rc == KC_TEXTBUF_OK) rc = Put(out, (RowState(primary, row) & GV_ROW_NEW) ? L",2" : L",0");
   const int columns = instance->rowData->ColumnCount();
   const bool query = (args_.flags & GV_CLIENTROWS_QUERY_RENDERING) && InQueryMode(instance);
@@ -355,10 +366,7 @@ int GVClientRowWriter::WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool
   // The section with the key passes the row object's key and the comma after it.
   int rc = OpenRowObject(out, keyKnown ? L"RowInfoCreationWithKey" : L"RowInfoCreation", row);
   if (rc == KC_TEXTBUF_OK && !keyKnown) {
-    GVTextBuffer key = {};
-    rc = WriteRowKey(&key, 0, row);
-    if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key.text ? key.text : L"", key.length);
-    KcTextBufFree(&key);
+    rc = WriteKeyString(out, row);
     if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L',');
   }
   const GVRowHeader* header = gvRowHeader(primary->RowAt(row));
@@ -462,11 +470,15 @@ int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
 
 int gvWriteClientRowScript(GVTextBuffer* out, const GVClientRowsArgs& args, int32_t row, bool rowsCreated,
                            bool rowInfos) {
+  if (!out || out->length < 0) return KC_TEXTBUF_EINVAL;
+  // Written in place; a failure takes back what this row wrote.
+  const int32_t start = out->length;
   GVClientRowWriter writer(args);
-  GVTextBuffer first = {};
-  int rc = rowsCreated ? writer.WriteRowCreation(&first, row) : KC_TEXTBUF_OK;
-  if (rc == KC_TEXTBUF_OK && rowInfos) rc = writer.WriteRowInfoCreation(&first, row, first.length > 0);
-  if (rc == KC_TEXTBUF_OK && first.length > 0) rc = KcTextBufAppendBuf(out, &first);
-  KcTextBufFree(&first);
+  int rc = rowsCreated ? writer.WriteRowCreation(out, row) : KC_TEXTBUF_OK;
+  if (rc == KC_TEXTBUF_OK && rowInfos) rc = writer.WriteRowInfoCreation(out, row, out->length > start);
+  if (rc != KC_TEXTBUF_OK && out->text && out->length >= start) {
+    out->length = start;
+    out->text[start] = 0;
+  }
   return rc;
 }

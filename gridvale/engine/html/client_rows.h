@@ -63,6 +63,9 @@ struct GVClientRowsArgs {
   GVHTML32* writer = nullptr;
   const wchar_t* templateText = nullptr;
   GVHTMLTemplateArgs* templateArgs = nullptr;
+  // A buffer for a row's key that the caller keeps from row to row (null: one of the
+  // writer's own for each row).
+  GVTextBuffer* keyScratch = nullptr;
 };
 
 // Writes the client rows and the context of one page. Row numbers are 0-based; buffer
@@ -91,6 +94,8 @@ class GVClientRowWriter {
  private:
   // The template section that opens a row object of row `row`.
   int OpenRowObject(GVTextBuffer* out, const wchar_t* section, int32_t row);
+  // The primary row's key as a script string.
+  int WriteKeyString(GVTextBuffer* out, int32_t row);
 
   GVClientRowsArgs args_;
 };

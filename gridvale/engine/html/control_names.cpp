@@ -38,9 +38,20 @@ bool isRecordOf(const GVBand* band, const GVBandRecord* record) { return band &&
 const wchar_t* GVHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
   bandName_[0] = 0;
   if (!band || !report_) return nullptr;
+  if (isRecordOf(report_->DetailBand(), band)) {
+    // Every detail row asks: the name is put together in place.
+    const wchar_t* const parts[] = {objectNameOf(genArgs_), L"_detail_"};
+    int used = 0;
+    for (const wchar_t* part : parts)
+      for (; *part && used < kBandNameSize - 1; ++part) bandName_[used++] = *part;
+    wchar_t digits[kDecimalTextSize];
+    const int count = gvHtmlDecimalText(digits, row);
+    for (int i = 0; i < count && used < kBandNameSize - 1; ++i) bandName_[used++] = digits[i];
+    bandName_[used] = 0;
+    return bandName_;
+  }
   const std::wstring object = objectNameOf(genArgs_);
   const std::wstring rowText = std::to_wstring(row);
-  if (isRecordOf(report_->DetailBand(), band)) return kept(bandName_, kBandNameSize, object + L"_detail_" + rowText);
   for (GVHeaderBand* header = report_->FirstHeaderBand(); header; header = header->next) {
     if (header->Record() != band) continue;
     // The first header is "header"; header[N] keeps index N - 1.

@@ -13,6 +13,13 @@
 
 namespace {
 
+// What a script element adds around its blocks' texts ("\r\n<!--\r\n", the line end,
+// "-->\r\n</SCRIPT>\r\n"), at most.
+constexpr int64_t kScriptElementExtra = 32;
+// Room in front of a reserved body beyond what goes ahead of it so far: for the pool's
+// bookkeeping when the page is handed to a pool, and for a little more script.
+constexpr int64_t kFrontSpare = 512;
+
 void Append(GVTextBuffer* out, const wchar_t* text) {
   if (text) KcTextBufAppend(out, text, -1);
 }
@@ -127,7 +134,7 @@ void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
   for (const wchar_t* p = value;; ++p) {
     const wchar_t* reference = *p == L'\n' ? L"&#10;" : *p == L'\r' ? L"&#13;" : EscapeOf(*p);
     if (!reference && *p) continue;
-    KcTextBufAppend(out, run, static_cast<int>(p - run));
+    if (p > run || !out->text) KcTextBufAppend(out, run, static_cast<int>(p - run));
     if (!*p) return;
     Append(out, reference);
     run = p + 1;
@@ -216,7 +223,18 @@ GVTextBuffer* GVHTML32::CurrentTarget() {
 
 void GVHTML32::AppendBody(const wchar_t* text) { Append(&body, text); }
 
-void GVHTML32::ReserveBody(int32_t length) { KcTextBufReserve(&body, length); }
+void GVHTML32::ReserveBody(int32_t length) {
+  // Room in front of the body for what goes ahead of it on the page (the head scripts
+  // and the text before the body, as they stand now, with some to spare) and for the
+  // bookkeeping of a pool the page may be handed to: the page is then assembled and
+  // handed over where the body lies.
+  int64_t front = beforeBody.length;
+  for (const GVHTMLScriptBlock* block = headScripts.first; block; block = block->next)
+    front += static_cast<int64_t>(block->startTag.length) + block->scriptText.length + kScriptElementExtra;
+  front += front / 8 + kFrontSpare;
+  if (front < INT32_MAX / 4) KcTextBufReserveFront(&body, static_cast<int32_t>(front));
+  KcTextBufReserve(&body, length);
+}
 
 void GVHTML32::AppendSpaced(const wchar_t* text) {
   if (!text) return;
@@ -789,14 +807,15 @@ bool GVHTML32::ReplaceInBodyRange(int32_t from, int32_t to, const wchar_t* patte
 // --- script blocks ---
 
 void GVHTML32::BeginScript(const wchar_t* language, const wchar_t* src) {
+  // A script where it stands (one for every row of some pages) goes straight into the body.
+  const bool inline_ = scriptMode == GV_SCRIPT_MODE_INLINE;
   GVTextBuffer tag{};
-  WriteAttrTo(&tag, L"<SCRIPT LANGUAGE=\"", language, L"");
-  if (!IsEmpty(src) && gvHtmlIsSafeUrl(src)) WriteAttrTo(&tag, L"\" SRC=\"", src, L"\">");
-  else Append(&tag, L"\">");
-  if (scriptMode == GV_SCRIPT_MODE_INLINE) {
-    KcTextBufAppendBuf(&body, &tag);
+  GVTextBuffer* to = inline_ ? &body : &tag;
+  WriteAttrTo(to, L"<SCRIPT LANGUAGE=\"", language, L"");
+  if (!IsEmpty(src) && gvHtmlIsSafeUrl(src)) WriteAttrTo(to, L"\" SRC=\"", src, L"\">");
+  else Append(to, L"\">");
+  if (inline_) {
     Append(&body, L"\r\n");
-    KcTextBufFree(&tag);
     return;
   }
   if (lastBlock && SameText(lastBlock->startTag, tag, false)) {
@@ -890,17 +909,10 @@ void GVHTML32::Finish(GVTextBuffer* out) {
   WriteScriptBlocks(&front, &headScripts);
   if (beforeBody.length) KcTextBufAppendBuf(&front, &beforeBody);
   if (out->length == 0 && body.length > 0 &&
-      (front.length == 0 || (static_cast<int64_t>(body.length) + front.length < INT32_MAX &&
-                             KcTextBufReserve(&body, body.length + front.length) == KC_TEXTBUF_OK))) {
+      (front.length == 0 || KcTextBufPrepend(&body, front.text, front.length) == KC_TEXTBUF_OK)) {
     // The body's storage becomes the output's, without a copy of the page's largest
-    // text: what goes in front of it moves the body along inside its own storage,
-    // which the rows reserved with room to spare.
-    if (front.length > 0) {
-      std::wmemmove(body.text + front.length, body.text, static_cast<size_t>(body.length));
-      std::wmemcpy(body.text, front.text, static_cast<size_t>(front.length));
-      body.length += front.length;
-      body.text[body.length] = 0;
-    }
+    // text: what goes in front of it takes the room the rows kept ahead of the body,
+    // or moves the body along inside its own storage.
     GVTextBuffer rest{};
     if (afterBody.length) KcTextBufAppendBuf(&rest, &afterBody);
     WriteScriptBlocks(&rest, &tailScripts);

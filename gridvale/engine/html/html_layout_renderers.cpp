@@ -237,7 +237,12 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
   GVTextStyle rowStyle;
   const wchar_t* id = nullptr;
   const int selected = RowStyle(row, &rowStyle, &id);
-  std::wstring rowId = id ? id : L"";
+  // The band's name for the row, kept apart from the names the cells put together; a
+  // band name is at most 255 characters.
+  wchar_t rowId[256];
+  const size_t idLength = id ? wcsnlen(id, 255) : 0;
+  if (idLength) wmemcpy(rowId, id, idLength);
+  rowId[idLength] = 0;
   GVTextBuffer attrs = {};
   if (args->nestedPage) renderer_->WriteRegionAttributes(&attrs, band_);
   const bool gridLike = renderer_->GridLike() != 0;
@@ -245,7 +250,7 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
   if (repeating && repeats_.empty()) repeats_.resize(static_cast<size_t>(rowCount_) * columnCount_);
   GVTextBuffer events = {};
   for (int32_t r = 0; r < rowCount_; ++r) {
-    writer->BeginRow(attrs.text, &rowStyle, rowId.empty() ? nullptr : rowId.c_str());
+    writer->BeginRow(attrs.text, &rowStyle, idLength ? rowId : nullptr);
     writer->NewLine();
     for (int32_t c = 0; c < columnCount_; ++c) {
       const GVGridCell& cell = CellAt(r, c);
@@ -345,10 +350,10 @@ bool GVHTMLTableRegion::WriteRepeatedCell(size_t index, const GVGridCell& cell, 
       !renderer_->PrepareColumnValue(column, row, renderer_->ValueBuffer(), &colour) || colour != repeat.colour ||
       !renderer_->FillCell(repeat.pattern, control, writer->MutableBody()))
     return false;
-  for (int32_t i = 0; i < repeat.serials; ++i) {
-    if (serialsAhead_ > 0) --serialsAhead_;
-    else KcNextSerial();
-  }
+  // The serials the cell takes, less those that making patterns took ahead.
+  const int32_t ahead = std::min(serialsAhead_, repeat.serials);
+  serialsAhead_ -= ahead;
+  if (repeat.serials > ahead) KcTakeSerials(repeat.serials - ahead);
   return true;
 }
 

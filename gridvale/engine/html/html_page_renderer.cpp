@@ -89,6 +89,8 @@ GVHTMLRenderer::~GVHTMLRenderer() {
   KcTextBufFree(&ddgvScript_);
   KcTextBufFree(&trailer_);
   KcTextBufFree(&valueText_);
+  KcTextBufFree(&rowScript_);
+  KcTextBufFree(&rowKey_);
 }
 
 const wchar_t* GVHTMLRenderer::FormName() const { return formName_.text ? formName_.text : L""; }
@@ -197,7 +199,9 @@ void GVHTMLRenderer::BeginRow(int32_t row, int section) {
   const bool queryMode = instance_ && (instance_->stateFlags & GV_STATE_QUERY_MODE);
   const bool shared = !queryMode && genArgs_->shareDataRendering && genArgs_->shareDataRenderingAsSlave;
   const bool rowsCreated = !shared && (genArgs_->inputForm || genArgs_->clientScriptable);
-  GVTextBuffer script = {};
+  // The row's script text keeps its storage from row to row.
+  GVTextBuffer& script = rowScript_;
+  script.length = 0;
   gvWriteClientRowScript(&script, ClientRowsArgs(), row, rowsCreated, genArgs_->clientScriptable != 0);
   if (script.length > 0) {
     GVHTML32* writer = genArgs_->writer;
@@ -207,7 +211,6 @@ void GVHTMLRenderer::BeginRow(int32_t row, int section) {
     writer->EndScript();
     writer->SetScriptMode(previous);
   }
-  KcTextBufFree(&script);
 }
 
 void GVHTMLRenderer::EndRow(int32_t, int) {}
@@ -736,6 +739,7 @@ GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() {
   args.writer = genArgs_->writer;
   args.templateText = templateText_;
   args.templateArgs = &templateArgs_;
+  args.keyScratch = &rowKey_;
   if (genArgs_->disableDataContext) args.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
   if (genArgs_->disableRowSelectedState) args.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
   if (genArgs_->queryModeRendering) args.flags |= GV_CLIENTROWS_QUERY_RENDERING;

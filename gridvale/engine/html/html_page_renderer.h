@@ -338,7 +338,13 @@ class GVHTMLRenderer : public GVTextRenderer {
   std::vector<std::wstring> writtenOptionLists_;
   std::vector<wchar_t> scratch_;
   GVTextBuffer valueText_ = {};
+  GVTextBuffer rowScript_ = {};  // a detail row's client rows, the storage kept
+  GVTextBuffer rowKey_ = {};     // a row's key while its client rows are written
   bool patternMarks_ = false;
+  // The decimal digits of a row number, kept for the cells of the row that fill patterns.
+  wchar_t rowDigits_[24] = {};
+  int rowDigitsLength_ = 0;
+  int32_t rowDigitsOf_ = 0;
   // -- controls: input helpers (input_controls.cpp) and the name buffers, each
   //    overwritten by the next naming call --
   enum : int { kInputColumn = 1, kInputTabOrder = 2, kInputOptional = 4 };

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "model/settings/settings.h"
 #include "kxcommon/kc_pool.h"
@@ -510,11 +511,26 @@ int ReportAnswer::Answer(int16_t token) {
     case GV_RPT_CROSSTAB_STATICMODE:
       if (c_->crosstabDisplay || in->crosstabSource) return Boolean(false);
       return 1;
+    case GV_RPT_CROSSTAB_DYNAMIC:
+    case GV_RPT_CROSSTAB_IGNORENEW: {
+      auto* crosstab = report ? reinterpret_cast<GVCrosstabGobRecord*>(report->FindCrosstabObject()) : nullptr;
+      if (!crosstab) return 1;
+      return Boolean((token == GV_RPT_CROSSTAB_DYNAMIC) == (crosstab->dynamic != 0));
+    }
     case GV_RPT_CROSSTAB_COLUMNS:
     case GV_RPT_CROSSTAB_ROWS:
     case GV_RPT_CROSSTAB_VALUES:
-    case GV_RPT_CROSSTAB_SOURCENAMES:
-      return 1;  // no crosstab object holds a definition
+    case GV_RPT_CROSSTAB_SOURCENAMES: {
+      // The definition of the report's crosstab object; a report without one fails.
+      auto* crosstab = report ? reinterpret_cast<GVCrosstabGobRecord*>(report->FindCrosstabObject()) : nullptr;
+      if (!crosstab) return 1;
+      if (token == GV_RPT_CROSSTAB_SOURCENAMES) return Escaped(crosstab->sourceNames, L"");
+      const GVExprNode* list = token == GV_RPT_CROSSTAB_COLUMNS ? crosstab->columns
+                               : token == GV_RPT_CROSSTAB_ROWS  ? crosstab->rows
+                                                                : crosstab->values;
+      gvDescribeAppendValue(c_, list, nullptr);
+      return 0;
+    }
 
     // --- lists ---
     case GV_RPT_ATTRIBUTES:

@@ -238,6 +238,9 @@ GVGobGeometry gvGobGeometryOf(const GVGobRecord* record) {
       g.border = r->border;
       break;
     }
+    case GV_GOB_BUTTON:  // its border is kept, never drawn
+      place(reinterpret_cast<const GVButtonGobRecord*>(record));
+      break;
     case GV_GOB_ELLIPSE:
       place(reinterpret_cast<const GVEllipseGobRecord*>(record));
       break;

@@ -1,55 +1,16 @@
-// The host's hooks as a report finds them: its own, a crosstab's source report's,
-// or a nested child's parent's (and that parent's crosstab source's).
-#include <string.h>
-#include <wchar.h>
-
+// The host's hooks as the report object offers them.
+#include "core/host_hooks.h"
 #include "model/gridvale.h"
 
-namespace {
-
-template <class Hook>
-Hook findHook(const GVInstance* instance, Hook GVInstance::*field) {
-  if (!instance) return nullptr;
-  if (Hook hook = instance->*field) return hook;
-  if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource)
-    if (Hook hook = instance->crosstabSource->*field) return hook;
-  if (!(instance->modeFlags & GV_MODE_NESTED_CHILD)) return nullptr;
-  const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
-  const GVInstance* parent = entry ? entry->parent : nullptr;
-  if (!parent) return nullptr;
-  if (Hook hook = parent->*field) return hook;
-  if (parent->presentationStyle == GV_PRESENTATION_CROSSTAB && parent->crosstabSource)
-    return parent->crosstabSource->*field;
-  return nullptr;
-}
-
-}  // namespace
-
 int GVGridvale::CallResourceLocator(const wchar_t* name, wchar_t* buffer, int capacity, int flags1, int flags2) {
-  if (buffer && capacity > 0) wmemset(buffer, L'\0', static_cast<size_t>(capacity));
-  GVResourceLocatorHook hook = findHook(Instance(), &GVInstance::resourceLocator);
-  if (!hook || !name || !buffer || capacity <= 0) return 0;
-  wchar_t* copy = nullptr;
-  if (wcschr(name, L'/')) {
-    copy = gvInstanceStrDup(Instance(), name);
-    if (!copy) return 0;
-    for (wchar_t* p = copy; *p; ++p)
-      if (*p == L'/') *p = L'\\';
-  }
-  const int answered = hook(copy ? copy : name, buffer, capacity, flags1, flags2);
-  buffer[capacity - 1] = L'\0';  // a host that fills the buffer still leaves it terminated
-  if (copy) KcPoolFree(Instance()->pool, copy);
-  return answered ? 1 : 0;
+  return gvCallResourceLocator(Instance(), name, buffer, capacity, flags1, flags2);
 }
 
-int GVGridvale::HasResourceLocator() const { return findHook(Instance(), &GVInstance::resourceLocator) ? 1 : 0; }
+int GVGridvale::HasResourceLocator() const { return gvHasResourceLocator(Instance()); }
 
-GVHostFunctionHook GVGridvale::GetExternalFunctionHook() const {
-  return findHook(Instance(), &GVInstance::externalFunction);
-}
+GVHostFunctionHook GVGridvale::GetExternalFunctionHook() const { return gvExternalFunctionHook(Instance()); }
 
 int GVGridvale::CallExternalFunction(const wchar_t* name, int argumentCount, const uint16_t* argumentTypes,
                                      void** argumentValues, void* result, int evaluate) {
-  GVHostFunctionHook hook = GetExternalFunctionHook();
-  return hook ? hook(name, argumentCount, argumentTypes, argumentValues, result, evaluate) : 0;
+  return gvCallExternalFunction(Instance(), name, argumentCount, argumentTypes, argumentValues, result, evaluate);
 }

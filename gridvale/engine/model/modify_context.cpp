@@ -7,12 +7,15 @@
 
 #include <string>
 
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/messages.h"
 #include "core/recovery.h"
 #include "core/text.h"
+#include "expr/agg_recalc.h"
+#include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/syntax_context.h"
 #include "gobs/gob_modify.h"
@@ -23,6 +26,7 @@
 #include "model/modify_internal.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_modify.h"
+#include "rowdata/table_object.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -107,6 +111,42 @@ int modifyPath(GVGridvale* report, GVModifyContext* context, const wchar_t* word
   return gvModifyColumn(context, nullptr, rest.c_str(), entry->number);
 }
 
+void recompileSlot(GVExprNode** slot, uint16_t, void* argument) {
+  if (*slot) gvRecompileExpr(static_cast<GVInstance*>(argument), slot, 1);
+}
+
+// "( table section )": the new table replaces the old one; the objects of columns
+// that are gone leave the report, and every expression is read again over the new
+// columns. 0 replaced, 1 refused (the old table stays as it was).
+int modifyTableSection(GVGridvale* report, GVModifyContext* context) {
+  GVTableReplacement replacement;
+  if (gvTableReplaceSection(context, &replacement) != 0) return 1;
+  GVInstance* instance = context->instance;
+  for (GVGobRecord* record : replacement.orphans)
+    if (GVGob* gob = report->FindGob(record)) gvModifyDestroyGob(report, context, gob);
+  gvTableDropReplaced(instance, &replacement);
+  GVTableData* data = instance->rowData;
+  if (report->Table()) report->Table()->SetData(data);
+
+  GVExprContext* expr = gvModifyRebuildExprContext(context);
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
+      gvExprDependsRemoveGob(instance, gob);
+      gvForEachGobValueSlot(gob, recompileSlot, instance);
+      gvExprDependsAddGob(instance, gob);
+    }
+  });
+  report->RebuildNameTables();
+  if (expr) expr->namedObjects = instance->nameTable;
+  gvIndexColumnGobs(instance);
+  report->BuildSparseList();
+  gvRecalcAggregates(instance);
+  gvModifyRebuildExprContext(context);
+  context->flags.gridRebuild = 1;
+  context->flags.fullRefresh = 1;
+  return 0;
+}
+
 // One request; 0 done, -1 the rest of the text was used up, another value failed.
 int modifyRequest(GVGridvale* report, GVModifyContext* context, bool* named) {
   KCLEX scanner = context->scanner;
@@ -119,7 +159,7 @@ int modifyRequest(GVGridvale* report, GVModifyContext* context, bool* named) {
       if (text.find(L'.') != std::wstring::npos) return modifyPath(report, context, text.c_str(), named);
       if (_wcsicmp(text.c_str(), L"create") == 0) return gvModifyCreate(report, context);
       if (_wcsicmp(text.c_str(), L"destroy") == 0) return gvModifyDestroy(report, context);
-      if (_wcsicmp(text.c_str(), L"table") == 0) return gvModifyTableSection(context);
+      if (_wcsicmp(text.c_str(), L"table") == 0) return modifyTableSection(report, context);
       return 1;
     }
     case KC_LEX_COLUMN: {

@@ -14,7 +14,12 @@
 #include <string>
 
 #include "core/instance.h"
+#include "expr/expr_context.h"
+#include "expr/expr_node.h"
+#include "expr/expr_parser.h"
 #include "expr/sparse.h"
+#include "expr/syntax_context.h"
+#include "expr/tree_helpers.h"
 #include "model/settings/settings.h"
 #include "model/layout_requests.h"
 #include "model/layout_state.h"
@@ -97,6 +102,36 @@ class ReportModifier {
     wchar_t* text = gvModifyTakeString(c_);
     if (!text) return 1;
     KcPoolFree(c_->pool, text);
+    return 0;
+  }
+  // A crosstab definition list from a quoted text; 1 without a crosstab object, for a
+  // text that does not parse or names no expression (the old list stays).
+  int CrosstabList(int16_t token) {
+    GVInstance* in = I();
+    auto* crosstab = in->report ? reinterpret_cast<GVCrosstabGobRecord*>(in->report->FindCrosstabObject()) : nullptr;
+    wchar_t* text = gvModifyTakeString(c_);
+    if (!text) return 1;
+    GVExprNode* list = nullptr;
+    if (crosstab) {
+      if (GVExprContext* context = in->exprContext ? in->exprContext : gvExprContextInit(in)) {
+        wchar_t error[GV_EXPR_ERROR_SIZE] = {};
+        context->text = text;
+        list = gvExprParse(context, GV_EXPR_LIST, 0, error);
+        context->text = nullptr;
+      }
+    }
+    KcPoolFree(c_->pool, text);
+    if (list && (list->code != GV_EXPR_LIST || reinterpret_cast<GVExprList*>(list)->count == 0)) {
+      gvExprFree(in, list);
+      list = nullptr;
+    }
+    if (!list) return 1;
+    GVExprNode*& slot = token == GV_RPT_CROSSTAB_COLUMNS ? crosstab->columns
+                        : token == GV_RPT_CROSSTAB_ROWS  ? crosstab->rows
+                                                         : crosstab->values;
+    if (slot) gvExprFree(in, slot);
+    slot = list;
+    crosstab->dynamic = 1;
     return 0;
   }
   // A yes/no setting kept as a bit of one of the flag words.
@@ -943,12 +978,22 @@ int ReportModifier::Apply(int16_t token) {
       c_->flags.crosstabSynced = 1;
       return 0;
     }
-    // The crosstab definition is held by the crosstab object, which this report has not.
+    // The crosstab definition is held by the report's crosstab object; a report
+    // without one refuses these.
     case GV_RPT_CROSSTAB_DYNAMIC:
-    case GV_RPT_CROSSTAB_IGNORENEW:
+    case GV_RPT_CROSSTAB_IGNORENEW: {
+      auto* crosstab = in->report ? reinterpret_cast<GVCrosstabGobRecord*>(in->report->FindCrosstabObject()) : nullptr;
+      bool on = false;
+      if (!crosstab || !Boolean(&on)) return 1;
+      crosstab->dynamic = (token == GV_RPT_CROSSTAB_DYNAMIC) == on ? 1 : 0;
+      return 0;
+    }
+    // A new list replaces the old one once it parses against the report's columns, and
+    // the crosstab becomes dynamic, so that its data columns follow the new definition.
     case GV_RPT_CROSSTAB_COLUMNS:
     case GV_RPT_CROSSTAB_ROWS:
     case GV_RPT_CROSSTAB_VALUES:
+      return CrosstabList(token);
     case GV_RPT_CROSSTAB_SOURCENAMES:
       return 1;
 

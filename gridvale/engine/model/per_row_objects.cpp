@@ -3,6 +3,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "gobs/gob_objects.h"
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
 #include "model/layout_state.h"
@@ -83,7 +84,13 @@ void* GVGridvale::OleObjectActivate(GVGob* ole) { return ole ? nullptr : this; }
 // No hosted control is ever active until the OLE container comes.
 int GVGridvale::ActiveControlDeclines(int32_t, int32_t) { return 0; }
 
-GVGobRecord* GVGridvale::FindCrosstabObject() { return nullptr; }
+// The crosstab definition: the first object of its kind on the foreground band.
+GVGobRecord* GVGridvale::FindCrosstabObject() {
+  GVBandRecord* band = instance_ ? instance_->foregroundBand : nullptr;
+  for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next)
+    if (gob->kind == GV_GOB_CROSSTAB) return gob;
+  return nullptr;
+}
 
 void* gvGraphObjectRefresh(GVGridvale* report, GVGob* graph, int32_t, int32_t, int32_t) {
   (void)report;

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/band_record.h"
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
-#include "gobs/gob_modify.h"
-#include "gobs/gob_objects.h"
 #include "kxcommon/kc_hash.h"
-#include "model/gridvale.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/table_object.h"
@@ -369,14 +368,6 @@ void restoreTable(GVInstance* instance, GVTableData* old) {
   }
 }
 
-struct RecompileWalk {
-  GVInstance* instance;
-};
-
-void recompileSlot(GVExprNode** slot, uint16_t, void* argument) {
-  if (*slot) gvRecompileExpr(static_cast<RecompileWalk*>(argument)->instance, slot, 1);
-}
-
 }  // namespace
 
 int gvTableRebuildKeyColumns(GVInstance* instance) {
@@ -416,13 +407,14 @@ int gvModifyTable(GVModifyContext* context, GVTable* table, const wchar_t* attri
   return TableModifier(context, data).Apply(token, index);
 }
 
-int gvModifyTableSection(GVModifyContext* context) {
-  if (!context || !context->instance) return 1;
+int gvTableReplaceSection(GVModifyContext* context, GVTableReplacement* replacement) {
+  if (!context || !context->instance || !replacement) return 1;
   GVInstance* instance = context->instance;
-  GVGridvale* report = instance->report;
+  replacement->old = nullptr;
+  replacement->moved.clear();
   // Query mode holds criteria per column of the table in force; the section is
   // replaced outside query mode only.
-  if (!report || (instance->stateFlags & GV_STATE_QUERY_MODE)) return 1;
+  if (!instance->report || (instance->stateFlags & GV_STATE_QUERY_MODE)) return 1;
   if (!KcLexTakeToken(context->scanner, KC_LEX_OPEN)) return 1;
 
   // The new section is compiled beside the old record, which stays untouched (its
@@ -450,7 +442,8 @@ int gvModifyTableSection(GVModifyContext* context) {
 
   // The objects of the old columns follow their column's name into the new table.
   const int oldCount = old ? old->ColumnCount() : 0;
-  std::vector<int> moved(static_cast<size_t>(oldCount) + 1, 0);
+  std::vector<int>& moved = replacement->moved;
+  moved.assign(static_cast<size_t>(oldCount) + 1, 0);
   for (int n = 1; n <= count; ++n) {
     GVColumnEntry& column = data->columns[n];
     if (!column.name) continue;
@@ -479,9 +472,8 @@ int gvModifyTableSection(GVModifyContext* context) {
     old->oleClientClass = old->oleClientName = nullptr;
   }
 
-  // Column objects take their column's new number; those whose column is gone leave
-  // the report.
-  std::vector<GVGobRecord*> orphans;
+  // Column objects take their column's new number; those whose column is gone are
+  // the caller's to remove.
   gvForEachBand(instance, [&](GVBandRecord* band) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
       if (gob->kind != GV_GOB_COLUMN) continue;
@@ -489,41 +481,22 @@ int gvModifyTableSection(GVModifyContext* context) {
       const int number = column->columnNumber;
       const int now = number >= 1 && number <= oldCount ? moved[static_cast<size_t>(number)] : 0;
       if (now) column->columnNumber = static_cast<int16_t>(now);
-      else orphans.push_back(gob);
+      else replacement->orphans.push_back(gob);
     }
   });
-  for (GVGobRecord* record : orphans)
-    if (GVGob* gob = report->FindGob(record)) gvModifyDestroyGob(report, context, gob);
-
-  // The old record and its rows go.
-  if (old) {
-    instance->rowData = old;
-    deleteBuffers(old);
-    instance->rowData = data;
-    gvFreeTableData(instance, old);
-  }
-  instance->rowData = data;
-  if (report->Table()) report->Table()->SetData(data);
-
-  // Every expression of the report is read again over the new columns.
-  expr = gvModifyRebuildExprContext(context);
-  RecompileWalk walk{instance};
-  gvForEachBand(instance, [&](GVBandRecord* band) {
-    for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
-      gvExprDependsRemoveGob(instance, gob);
-      gvForEachGobValueSlot(gob, recompileSlot, &walk);
-      gvExprDependsAddGob(instance, gob);
-    }
-  });
-  report->RebuildNameTables();
-  if (expr) expr->namedObjects = instance->nameTable;
-  gvIndexColumnGobs(instance);
-  if (instance->report) instance->report->BuildSparseList();
-  gvRecalcAggregates(instance);
-  gvModifyRebuildExprContext(context);
-  context->flags.gridRebuild = 1;
-  context->flags.fullRefresh = 1;
+  replacement->old = old;
   return 0;
+}
+
+void gvTableDropReplaced(GVInstance* instance, GVTableReplacement* replacement) {
+  GVTableData* old = replacement->old;
+  if (!old) return;
+  GVTableData* data = instance->rowData;
+  instance->rowData = old;
+  deleteBuffers(old);
+  instance->rowData = data;
+  gvFreeTableData(instance, old);
+  replacement->old = nullptr;
 }
 
 // --- one more column ---------------------------------------------------------------------

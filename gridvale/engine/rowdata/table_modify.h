@@ -3,19 +3,37 @@
 // table(...) text, and one more table column made at run time.
 #pragma once
 
+#include <vector>
+
 #include "expr/modify_context.h"
 
 class GVTable;
+struct GVGobRecord;
+struct GVInstance;
 struct GVTableData;
 
 // A "table." attribute with its "=" still to be taken: 1 done, 0 a table attribute
 // refused (nothing changed), -1 not a table attribute.
 int gvModifyTable(GVModifyContext* context, GVTable* table, const wchar_t* attribute);
 
-// "( table section )" after the request's "table" keyword: the new section replaces
-// the table, the columns of the same name keeping their objects. 0 replaced, 1
-// refused (the old table stays as it was).
-int gvModifyTableSection(GVModifyContext* context);
+// What replacing the table section leaves for the report to finish: the old record
+// (its rows still held), the new column number of each old column (0 for a column
+// gone) and the column objects whose column is gone.
+struct GVTableReplacement {
+  GVTableData* old = nullptr;
+  std::vector<int> moved;
+  std::vector<GVGobRecord*> orphans;
+};
+
+// "( table section )" after the request's "table" keyword: the new section is
+// compiled beside the old one and becomes the instance's table, the columns of the
+// same name keeping their objects and connections, and the column objects taking
+// their new numbers. 0 replaced (the caller removes the orphans, then drops the old
+// record); 1 refused (the old table stays as it was).
+int gvTableReplaceSection(GVModifyContext* context, GVTableReplacement* replacement);
+
+// Frees the old record of a replacement and its rows.
+void gvTableDropReplaced(GVInstance* instance, GVTableReplacement* replacement);
 
 // One column definition, "(" column attributes ")" as the table section writes it:
 // the first removed column's slot is reused, or the record grows by one column and

@@ -91,7 +91,10 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
   if (!instance) return nullptr;
   if (!value) return poolText(instance, L"");
   const bool editMask = (editKind & GV_EDIT_STYLE_EDITMASK) != 0;
-  wchar_t out[kFormatCapacity] = {};
+  // Every formatter ends its text; a page formats a value a cell, so the rest of the
+  // buffer is not cleared first.
+  wchar_t out[kFormatCapacity];
+  out[0] = L'\0';
   switch (type) {
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP: {

@@ -26,6 +26,7 @@
 #include "model/describe.h"
 #include "model/object_image.h"
 #include "expr/syntax_context.h"
+#include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "expr/tree_helpers.h"
 
@@ -227,6 +228,17 @@ void* listReferences(KCPOOL pool, KCSUBPOOL sub, const wchar_t* library, const w
     for (const GVBandRecord* band : {instance->detailBand, instance->footerBand, instance->summaryBand,
                                      instance->backgroundBand, instance->foregroundBand})
       listBand(out, band);
+    // The table's columns (computed values, validation rules and their messages) and its
+    // filter.
+    if (const GVTableData* data = instance->rowData) {
+      for (int c = 1; c <= data->ColumnCount(); ++c) {
+        const GVColumnEntry& column = data->columns[c];
+        if (column.type != GV_COL_PENDING) listExpression(out, static_cast<const GVExprNode*>(column.compute));
+        listExpression(out, column.validation);
+        listExpression(out, column.validationMessage);
+      }
+      if (data->filter) listExpression(out, data->filter->filterExpression);
+    }
   } catch (...) {
   }
   gvDestroyInstance(instance);

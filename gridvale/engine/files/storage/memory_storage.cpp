@@ -59,10 +59,10 @@ HRESULT GVMemStream::QueryInterface(REFIID iid, void** out) {
   return gvQueryOwnInterface<IStream>(this, iid, &IID_IStream, out, E_NOTIMPL);
 }
 
-ULONG GVMemStream::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs)); }
+ULONG GVMemStream::AddRef() { return refs.Add(); }
 
 ULONG GVMemStream::Release() {
-  LONG left = InterlockedDecrement(&refs);
+  LONG left = refs.Drop();
   if (left > 0) return static_cast<ULONG>(left);
   if (parent) {
     if (linked) {
@@ -298,10 +298,10 @@ HRESULT GVMemStorage::QueryInterface(REFIID iid, void** out) {
   return gvQueryOwnInterface<IStorage>(this, iid, &IID_IStorage, out, E_NOTIMPL);
 }
 
-ULONG GVMemStorage::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs)); }
+ULONG GVMemStorage::AddRef() { return refs.Add(); }
 
 ULONG GVMemStorage::Release() {
-  LONG left = InterlockedDecrement(&refs);
+  LONG left = refs.Drop();
   if (left > 0) return static_cast<ULONG>(left);
   gvDestroyStorageTree(this);
   return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/com_object.h"
 #include "files/storage/storage.h"
 
 struct GVMemStorage;
@@ -26,7 +27,7 @@ struct GVMemStream final : IStream {
   std::wstring name;
   STATSTG status{};
   char tag[12] = "KX STREAM";
-  LONG refs = 1;
+  GVRefCount refs;
   GVMemStorage* parent = nullptr;
   bool linked = true;
   std::vector<uint8_t> data;
@@ -60,7 +61,7 @@ struct GVMemStorage final : IStorage {
   std::wstring name;
   STATSTG status{};
   char tag[12] = "KX STORAGE";
-  LONG refs = 1;
+  GVRefCount refs;
   GVMemStorage* parent = nullptr;
   std::vector<GVMemStorage*> children;  // creation order; each holds the list's reference
   std::vector<GVMemStream*> streams;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/instance.h"
+#include "core/text.h"
 #include "expr/attr_eval.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
@@ -24,20 +25,6 @@ int32_t BandColor(GVInstance* instance, GVBandRecord* band) {
   if (!block->slot[GV_BG_COLOR]) return -1;
   const uint32_t color = static_cast<uint32_t>(gvEvalAttrLong(instance, block->slot[GV_BG_COLOR]));
   return gvIsTransparentColor(color) ? -1 : static_cast<int32_t>(color);
-}
-
-// Every occurrence of `pattern` in `text` replaced by `by`, in one pass.
-std::wstring ReplaceAll(const std::wstring& text, const std::wstring& pattern, const std::wstring& by) {
-  std::wstring out;
-  out.reserve(text.size());
-  size_t from = 0;
-  for (size_t at = text.find(pattern); at != std::wstring::npos; at = text.find(pattern, from)) {
-    out.append(text, from, at - from);
-    out += by;
-    from = at + pattern.size();
-  }
-  out.append(text, from, std::wstring::npos);
-  return out;
 }
 
 // One band for one row. The body kind writes into the body flow, the before and after
@@ -161,7 +148,7 @@ void GVXSLFOAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
   document += L"\r\n";
   // The markers of the walk become what they stand for: a page sequence restarted
   // after every 31st break, and the number of pages.
-  document = ReplaceAll(document, L"<fo:freshpage/>", writer_->BuildPageSequenceRestart());
-  document = ReplaceAll(document, L"<fo:page-count/>", std::to_wstring(pageCount));
+  document = gvReplaceAll(document, L"<fo:freshpage/>", writer_->BuildPageSequenceRestart());
+  document = gvReplaceAll(document, L"<fo:page-count/>", std::to_wstring(pageCount));
   if (KcTextBufAppend(output, document.c_str(), static_cast<int>(document.size())) != KC_TEXTBUF_OK) failed_ = 1;
 }

@@ -22,8 +22,7 @@
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
-#include "model/describe.h"
-#include "model/gridvale.h"
+#include "expr/report_queries.h"
 #include "expr/syntax_context.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_db.h"
@@ -174,7 +173,7 @@ class RetrieveHost {
       if (error) *error = Narrow(message);
       return false;
     }
-    if (!instance->report || instance->report->InitData() != 1) return false;
+    if (gvInitDataSide(instance) != 1) return false;
     current() = this;
     gvSetHostCallback(instance, &Callback, 0);
     return true;
@@ -222,7 +221,7 @@ class RetrieveHost {
 
   // The describe answer to a request ("(null)" for none).
   std::wstring Describe(const std::wstring& request) {
-    wchar_t* answer = Get_Describe(instance, request.c_str());
+    wchar_t* answer = gvQueryDescribe(instance, request.c_str());
     if (!answer) return L"(null)";
     std::wstring text(answer);
     KcPoolFree(instance->pool, answer);

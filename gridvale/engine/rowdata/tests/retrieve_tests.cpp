@@ -11,7 +11,7 @@
 
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-#include "control/row_ops.h"
+#include "core/recovery.h"
 #include "rowdata/retrieve_strategy_internal.h"
 
 namespace {
@@ -331,7 +331,7 @@ TEST_P(Retrieval, NotificationsAndTheirAnswers) {
 
 TEST_P(Retrieval, AHostThatDestroysTheReportWhileRowsArrive) {
   Open(Report(kIdColumn, L"select id from t order by id"));
-  GVGridvale* report = host_.instance->report;
+  GVInstance* instance = host_.instance;
   RetrieveHost* host = &host_;
   host_.answer = [host](int code) {
     if (code == GV_NOTIFY_ROW_FETCHED && host->instance) {
@@ -340,8 +340,8 @@ TEST_P(Retrieval, AHostThatDestroysTheReportWhileRowsArrive) {
     }
     return 0;
   };
-  // The retrieve unwinds to the report's frame instead of going on with a dead report.
-  EXPECT_EQ(gvReportRetrieve(report, 1, nullptr), -1);
+  // The retrieve unwinds to the instance's frame instead of going on with a dead report.
+  EXPECT_EQ(gvRecover(instance, int32_t{-1}, [&] { return gvRetrieve(instance, 1, nullptr); }), -1);
   EXPECT_EQ(host_.instance, nullptr);
 }
 

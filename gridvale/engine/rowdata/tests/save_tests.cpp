@@ -6,7 +6,7 @@
 // stored-procedure updates.
 #include "rowdata/tests/update_fixture.h"
 
-#include "control/row_ops.h"
+#include "core/recovery.h"
 
 namespace {
 
@@ -215,7 +215,8 @@ TEST_P(Save, AHostTransactionsHookThatDestroysTheReport) {
       EXPECT_EQ(Update(), -1);
     } else {
       hookVictim() = &host_;
-      EXPECT_EQ(gvReportRetrieve(host_.instance->report, 0, nullptr), -1);
+      GVInstance* instance = host_.instance;
+      EXPECT_EQ(gvRecover(instance, int32_t{-1}, [&] { return gvRetrieve(instance, 0, nullptr); }), -1);
     }
     EXPECT_EQ(host_.instance, nullptr);
     hookVictim() = nullptr;

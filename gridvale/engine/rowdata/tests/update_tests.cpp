@@ -6,7 +6,7 @@
 #include "rowdata/tests/update_fixture.h"
 
 #include "core/recovery.h"
-#include "layout/layout_visitor.h"
+#include "rowdata/control_requests.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/reselect.h"
@@ -213,7 +213,7 @@ TEST_P(Generation, RowsInTheRowFileAreLaidOutAndSavedAsRowsInMemory) {
     ASSERT_EQ(Data()->storageKind, std::wstring(storage) == L"disk" ? 1 : 0);
     // Retrieved rows carry no view until they are laid out.
     EXPECT_EQ(gvRowHeader(Data()->primary->RowAt(2))->views, nullptr);
-    gvRunLayout(host_.instance->report, nullptr, 1);
+    gvRequestLayout(host_.instance);
     ASSERT_NE(gvRowOwnLayout(Data(), Data()->primary->RowAt(2)), nullptr);
     EXPECT_EQ(gvRowOwnLayout(Data(), Data()->primary->RowAt(2))->yOffset, 2 * gvRowHeight(Data(), 0));
     ASSERT_EQ(SetText(1, 2, L"O'Brien"), 0);

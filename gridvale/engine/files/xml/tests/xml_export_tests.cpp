@@ -12,7 +12,7 @@
 #include "core/instance.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
-#include "files/xml/string_builder.h"
+#include "core/text.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
 #include "core/gob_record.h"
@@ -439,25 +439,26 @@ TEST(XmlExportSchemas, DtdLines) {
       << attributes;
 }
 
-// --- the string builder ------------------------------------------------------------------
+// --- replacing every occurrence ---------------------------------------------------------
 
-TEST(XmlExportStrings, ReplaceAllGrowth) {
-  GVStringBuilder text;
-  ASSERT_TRUE(text.Append(L"a&b"));
-  // Fill to two characters of free room.
-  const size_t room = text.Capacity() - text.Length();
-  ASSERT_TRUE(text.Append(std::wstring(room - 5, L'x').c_str()));
-  ASSERT_TRUE(text.Append(L"&c&"));
-  const size_t capacity = text.Capacity();
-  ASSERT_EQ(capacity - text.Length(), 2u);
-  const std::wstring before = text.Text();
-  EXPECT_EQ(text.ReplaceAll(L"&", L"&amp;"), 1);
-  EXPECT_GE(text.Capacity(), capacity + 512);
-  std::wstring expected = before;
-  for (size_t at = 0; (at = expected.find(L'&', at)) != std::wstring::npos; at += 5) expected.replace(at, 1, L"&amp;");
-  EXPECT_EQ(text.Text(), expected);
-  EXPECT_EQ(text.Length(), expected.size());
-  EXPECT_EQ(text.ReplaceAll(L"#", L"x"), 0);
+TEST(XmlExportStrings, ReplaceAllReplacesEveryOccurrenceOnce) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* pattern;
+    const wchar_t* by;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {L"a&b&&c&", L"&", L"&amp;", L"a&amp;b&amp;&amp;c&amp;"},  // a replacement is not searched again
+      {L"<p/><p/>", L"<p/>", L"", L""},
+      {L"abc", L"#", L"x", L"abc"},
+      {L"abc", L"", L"x", L"abc"},
+      {L"", L"a", L"b", L""},
+      {L"aaa", L"aa", L"b", L"ba"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gvReplaceAll(c.text, c.pattern, c.by), c.expected) << Narrow(c.text);
+  const std::wstring big(100000, L'&');
+  EXPECT_EQ(gvReplaceAll(big, L"&", L"&amp;").size(), big.size() * 5);
 }
 
 // --- mutated templates ------------------------------------------------------------------

@@ -310,6 +310,32 @@ TEST_F(LoaderTest, ReferencesOfANestedReportAndAnExpression) {
   KcPoolDestroy(pool);
 }
 
+// The table's expressions are walked too: a computed column, a column's validation rule
+// and its message, and the table's filter, after the objects of the bands.
+TEST_F(LoaderTest, ReferencesOfTheTableExpressions) {
+  const std::wstring source =
+      L"release 17;\r\n"
+      L"gridvale(processing=0)\r\n"
+      L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) dbname=\"s\" name=s validation=\"len(s) > len(string(bitmap(~\"rule.bmp~\")))\" "
+      L"validationmsg=\"'see ' + string(bitmap(~\"help.bmp~\"))\") "
+      L"column=(type=char(20) name=c compute=\"bitmap(~\"col.bmp~\")\") "
+      L"retrieve=\"select s from t\" filter=\"s <> string(bitmap(~\"filter.bmp~\"))\")\r\n"
+      L"compute(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=pic "
+      L"expression=\"bitmap(~\"pic.bmp~\")\")\r\n";
+  GVInstance* report = Compile(source.c_str());
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(gvSaveLibrary(report, first_.c_str(), L"tableexpr"), 1);
+  gvDestroyInstance(report);
+  KCPOOL pool = KcPoolCreateAlt(0);
+  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"tableexpr"));
+  ASSERT_NE(list, nullptr);
+  std::vector<std::wstring> names;
+  for (void* item = KcListFirst(list); item; item = KcListNext(list)) names.push_back(static_cast<wchar_t*>(item));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"pic.bmp", L"rule.bmp", L"help.bmp", L"col.bmp", L"filter.bmp"}));
+  KcPoolDestroy(pool);
+}
+
 // --- the library entry -------------------------------------------------------------------
 
 // Three libraries (the fixture's two and a third), entries read back whole, and loads
