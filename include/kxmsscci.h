@@ -122,6 +122,8 @@ typedef SCCRTN (*SccAddFn)(void* context, HWND window, long count, LPCSTR* names
 typedef SccCheckoutFn SccRemoveFn;
 typedef SCCRTN (*SccDiffFn)(void* context, HWND window, LPCSTR name, long flags, LPCMDOPTS options);
 typedef SccUncheckoutFn SccHistoryFn;
+typedef SCCRTN (*SccPropertiesFn)(void* context, HWND window, LPCSTR name);
+typedef SCCRTN (*SccRunSccFn)(void* context, HWND window, long count, LPCSTR* names);
 typedef SCCRTN (*SccQueryInfoFn)(void* context, long count, LPCSTR* names, long* statuses);
 typedef SCCRTN (*SccQueryInfoExFn)(void* context, long count, LPCSTR* names, long* statuses,
                                    SCCQUERYINFOEXFUNC callback, void* callerData);

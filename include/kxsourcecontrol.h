@@ -9,10 +9,12 @@
 // file's full path with "/" for "\"); `KX_LaunchProcessSccQueue` runs a refresh queue
 // on the calling thread (the IDE main window does it for message 0x45F).
 //
-// The source-control maps, the connection change, local-file writing, the file-list
-// batches, the difference operations, history, properties, the extended changing
-// operations and the case-sensitive names are not provided: their slots answer
-// E_NOTIMPL.
+// Source-control maps (".kxg" key files beside the file they describe) record which
+// exported object files and libraries (a library map) or which folders (a web map)
+// belong to source control; `GetSourceControlMap` hands out the engine's map of a file.
+// Browser items of the library painter are not known to this engine: the slots that take
+// them (`RegisterMapObjects`, a map's `AddObject` and `RemoveObject`) and
+// `SubmitRefreshBatch` do nothing (E_NOTIMPL, E_NOINTERFACE); callers name files.
 //
 // Statuses are HRESULTs; the engine adds 0x80000000 status too old, 0x80000001 not in
 // the status cache, 0x80000002 marked stale, 0x80000003 local file not created,
@@ -23,11 +25,26 @@
 
 #include <stdint.h>
 
+#include "kxcommon/kc_objlist.h"
+#include "kxcommon/kc_string.h"
+
 #ifdef __cplusplus
 inline constexpr IID IID_IKX_SourceControl = {
     0xDF567F30, 0x3477, 0x11D3, {0x9D, 0x63, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
 inline constexpr IID IID_IKX_SourceControlOperations = {
     0x6F7E5E30, 0x990A, 0x11D3, {0x9D, 0xA2, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+inline constexpr IID IID_IKX_SourceControlMap = {
+    0x6C21A0D0, 0x80A4, 0x11D3, {0x9D, 0x88, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+inline constexpr IID IID_IKX_SourceControlMapEntry = {
+    0x9E6FF670, 0x80A5, 0x11D3, {0x9D, 0x88, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+inline constexpr IID IID_IKX_SourceControlMapKXEntry = {
+    0xCD856A50, 0x81AF, 0x11D3, {0x9D, 0x8A, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+#endif
+
+#ifdef __cplusplus
+struct IKX_SourceControlMap;
+#else
+typedef struct IKX_SourceControlMap IKX_SourceControlMap;
 #endif
 
 // Connection states.
@@ -69,6 +86,20 @@ struct SccBatchResult {
   int32_t layout;
 };
 
+// One file of a list (a KCLIST of these) for RefreshStatusList and DiffList. Texts are
+// the caller's; a version the engine puts in is a CoTaskMemAlloc block that replaces
+// (and frees with CoTaskMemFree) the one before, so versions must be such blocks.
+struct KX_SccFileEntry {
+  wchar_t* entryName;    // the library entry the file was exported from (null: a plain file)
+  wchar_t* libraryPath;  // that entry's library (null: a plain file)
+  wchar_t* fileName;     // the local file
+  wchar_t* version;      // the local version, or the repository's with flag 0x10
+  void* reserved1;
+  int32_t status;
+  void* reserved2;
+  uint32_t flags;  // 0x1 still selected, 0x10 the version is the repository's
+};
+
 // The options word 0x80000000 runs an operation without the provider's user interface.
 #define KX_SCC_OPTIONS_NO_UI 0x80000000u
 
@@ -83,7 +114,10 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   // 4: waits for a running refresh, closes the provider, empties the caches.
   STDMETHOD(Disconnect)(THIS) PURE;
   STDMETHOD(IsConnected)(THIS_ int* connected) PURE;  // 5
-  STDMETHOD(GetSourceControlMap)(THIS_ IUnknown * host, IUnknown * file, uint32_t flags, IUnknown * *map) PURE;
+  // 6: the cached map of a file, made when missing (bit 0x10 of the flags: a library map,
+  // else a web map); the map has a reference for the caller.
+  STDMETHOD(GetSourceControlMap)
+  (THIS_ IUnknown * host, IKcString * file, uint32_t flags, IKX_SourceControlMap * *map) PURE;
   STDMETHOD(GetConnection)(THIS_ CKX_SccConnection * *connection) PURE;  // 7
   // 8: offline the cached status; otherwise the cached one while younger than RefreshRate.
   STDMETHOD(GetStatus)(THIS_ const wchar_t* file, int32_t* status, wchar_t* version) PURE;
@@ -96,8 +130,12 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   (THIS_ int reconnect, const wchar_t* provider, const wchar_t* user, const wchar_t* project, const wchar_t* auxProject,
    const wchar_t* localRoot) PURE;
   STDMETHOD(RegisterMapObjects)(THIS_ IUnknown * item, IUnknown * objects, uint32_t flags) PURE;  // 14
-  STDMETHOD(FlushMaps)(THIS_ int commit) PURE;                                                    // 15
-  STDMETHOD(DiffList)(THIS_ void* files, void* libraries, uint32_t* flags) PURE;                  // 16
+  // 15: closes every cached map (committing its changes with the flag); the first failure.
+  STDMETHOD(FlushMaps)(THIS_ int commit) PURE;
+  // 16: the differences of a KCLIST of KX_SccFileEntry; `libraries` an IKcObjectList of
+  // library paths (IKcString). Flags: 0x1 the settings' strategy (else the low bits are
+  // it), 0x100 unselect unchanged files; 0x20 comes back when statuses were refreshed.
+  STDMETHOD(DiffList)(THIS_ void* files, void* libraries, uint32_t* flags) PURE;
   STDMETHOD(WriteLocalFile)(THIS_ const wchar_t* file, const wchar_t* text, uint32_t bytes, uint32_t flags) PURE;
   // 18: 0 start the first refresh, 1 run the queue now, 2 end a refresh, 3 start one.
   STDMETHOD(ControlRefreshQueue)(THIS_ int request) PURE;
@@ -110,9 +148,10 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   STDMETHOD(IsMultiThreaded)(THIS_ int* flag) PURE;                                // 25
   STDMETHOD(IsCaseSensitive)(THIS_ int* flag) PURE;                                // 26
   STDMETHOD(GetCaseSensitiveFileName)(THIS_ const wchar_t* file, wchar_t* out) PURE;
-  STDMETHOD(RefreshStatusList)(THIS_ void* files, uint32_t options) PURE;  // 28
-  STDMETHOD(IsMultiCheckout)(THIS_ int* flag) PURE;                        // 29
-  STDMETHOD(IsCheckoutNoLock)(THIS_ int* flag) PURE;                       // 30
+  // 28: the provider's status of each file of a KCLIST of KX_SccFileEntry (Status flags).
+  STDMETHOD(RefreshStatusList)(THIS_ void* files, uint32_t options) PURE;
+  STDMETHOD(IsMultiCheckout)(THIS_ int* flag) PURE;   // 29
+  STDMETHOD(IsCheckoutNoLock)(THIS_ int* flag) PURE;  // 30
   // 31: the cached status while younger than `minutes` and not stale.
   STDMETHOD(GetStatusIfFresh)(THIS_ const wchar_t* file, int32_t* status, wchar_t* version, int minutes) PURE;
   STDMETHOD(GetIdeWindow)(THIS_ HWND * window) PURE;  // 32
@@ -170,9 +209,116 @@ DECLARE_INTERFACE_(IKX_SourceControlOperations, IUnknown) {
 };
 #undef INTERFACE
 
+// A source-control map. The map file is the described file's name with its last three
+// characters replaced by "kxg" (after a "." fourth from the end; a name without one gets
+// ".kxg" appended). Paths are kept relative to the connection's local root.
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlMap
+DECLARE_INTERFACE_(IKX_SourceControlMap, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(IsLibraryMap)(THIS_ int* flag) PURE;             // 3
+  STDMETHOD(IsMapOutOfDate)(THIS_ int* flag) PURE;           // 4
+  STDMETHOD(GetMapLocalRoot)(THIS_ IKcString * *root) PURE;  // 5
+  // 6: 1 already open, 0 opened, negative failure. The map file is fetched (and checked
+  // out for writing) from source control first.
+  STDMETHOD(OpenMap)(THIS_ IUnknown * host, int forWriting) PURE;
+  // 7: writes the map; with the flag adds a new map file or checks a changed one in,
+  // otherwise undoes its check-out.
+  STDMETHOD(CloseMap)(THIS_ int commit) PURE;
+  STDMETHOD(GetMapTarget)(THIS_ IKcString * *file) PURE;                // 8: may give null
+  STDMETHOD(AddObject)(THIS_ IUnknown * object, IUnknown * host) PURE;  // 9
+  // 10-13: open for writing only (else E_FAIL).
+  STDMETHOD(AddEntry)(THIS_ IKcString * file, IKcString * library) PURE;
+  STDMETHOD(RemoveObject)(THIS_ IUnknown * object, IUnknown * host) PURE;
+  STDMETHOD(RemoveEntry)(THIS_ IKcString * file) PURE;
+  // 14: the path relative to the local root and the library recorded with it (null
+  // when there is none).
+  STDMETHOD(FindEntry)(THIS_ IKcString * file, IKcString * *relative, IKcString * *library) PURE;
+  // 15: IKX_SourceControlMapEntry objects (library entries also answer
+  // IKX_SourceControlMapKXEntry).
+  STDMETHOD(ListEntries)(THIS_ IKcEnumUnknown * *entries) PURE;
+  STDMETHOD(ListLibraries)(THIS_ IKcEnumUnknown * *libraries) PURE;  // 16: IKcString objects
+  STDMETHOD_(void, DeleteThis)(THIS) PURE;                           // 17: closes without commit
+  STDMETHOD(OpenMapSections)(THIS) PURE;                             // 18
+  STDMETHOD(CloseMapSections)(THIS) PURE;                            // 19
+  STDMETHOD(SetMapValue)(THIS_ IKcString * name, IKcString * value) PURE;
+  STDMETHOD(RemoveMapValue)(THIS_ IKcString * name) PURE;
+  STDMETHOD(LookupMapValue)(THIS_ IKcString * name, IKcString * *value) PURE;
+  STDMETHOD(EnumerateMapEntries)(THIS_ IKcEnumUnknown * *entries) PURE;  // 23
+};
+#undef INTERFACE
+
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlMapEntry
+DECLARE_INTERFACE_(IKX_SourceControlMapEntry, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetEntryPath)(THIS_ IKcString * *relative) PURE;  // 3
+  STDMETHOD(GetEntryFullPath)(THIS_ IKcString * *full) PURE;  // 4
+  STDMETHOD_(void, DeleteThis)(THIS) PURE;                    // 5
+};
+#undef INTERFACE
+
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlMapKXEntry
+DECLARE_INTERFACE_(IKX_SourceControlMapKXEntry, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetEntryFileName)(THIS_ IKcString * *name) PURE;         // 3
+  STDMETHOD(GetEntryLibrary)(THIS_ IKcString * *relative) PURE;      // 4
+  STDMETHOD(GetEntryLibraryFullPath)(THIS_ IKcString * *full) PURE;  // 5
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(IKX_SourceControlMap, 0x6C21A0D0, 0x80A4, 0x11D3, 0x9D, 0x88, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE)
+__CRT_UUID_DECL(IKX_SourceControlMapEntry, 0x9E6FF670, 0x80A5, 0x11D3, 0x9D, 0x88, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE)
+__CRT_UUID_DECL(IKX_SourceControlMapKXEntry, 0xCD856A50, 0x81AF, 0x11D3, 0x9D, 0x8A, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE)
+#endif
+
+// Whether a file is write-protected, and its read-only attribute changed. The file
+// object (KX_CreateSourceIOFile) works on plain files, a missing one reading as
+// attributes 0; the library object (KX_CreateSourceIOKXL) supports none of the
+// operations (E_FAIL, E_NOTIMPL). The second argument of each is passed through.
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlIOObject
+DECLARE_INTERFACE_(IKX_SourceControlIOObject, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(IsReadOnly)(THIS_ const wchar_t* name, void* other, int* flag) PURE;             // 3
+  STDMETHOD(SetReadOnly)(THIS_ const wchar_t* name, void* other, int flag) PURE;             // 4
+  STDMETHOD(GetAttributes)(THIS_ const wchar_t* name, void* other, DWORD* attributes) PURE;  // 5
+  STDMETHOD(SetAttributes)(THIS_ const wchar_t* name, void* other, DWORD attributes) PURE;   // 6
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+inline constexpr IID IID_IKX_SourceControlIOObject = {
+    0x299FC270, 0x5EE9, 0x11D3, {0x9D, 0x7B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+#endif
+
 // The exports (looked up by name).
 typedef HRESULT (*KX_CreateSourceControlFn)(IUnknown* host, IKX_SourceControl** out);
 typedef int (*KX_LaunchProcessSccQueueFn)(void* queue);
 // The folder of a library's exported sources below the workspace folder's "ws_objects"
 // (260 characters).
 typedef HRESULT (*KX_SourceControl_GetKXLSrcPathFn)(const wchar_t* library, wchar_t* buffer);
+// The map of a target file: a web map for the "type" "web" or "jspweb", else a library
+// map; E_FAIL when the target file cannot be read or has no "type".
+// Whether the open workspace's file, or a target's file, may be edited (1) or not (0):
+// not when write-protected, nor a target that the engine the host answers (through
+// IKX_SourceControlOperations) reports controlled and not checked out by this user.
+typedef int (*KX_IsWorkspaceEditableFn)(IUnknown* host);
+typedef int (*KX_IsTargetEditableFn)(IUnknown* host, struct ISyTarget* target);
+// Fetches the files of a web target's map and write-protects the controlled ones not
+// checked out: 1 when they were fetched, else 0 (also for a target with a library map).
+typedef int (*FetchWebTargetFilesFn)(IUnknown* host, IKX_SourceControl* engine, IKcString* target);
+typedef HRESULT (*KX_CreateSourceIOFileFn)(IKX_SourceControlIOObject** out);
+typedef HRESULT (*KX_CreateSourceIOKXLFn)(IUnknown* host, IKX_SourceControlIOObject** out);
+typedef HRESULT (*CreateSourceControlMapForTargetFn)(IUnknown* host, IKcString* target, IKX_SourceControl* engine,
+                                                     IKX_SourceControlMap** map);

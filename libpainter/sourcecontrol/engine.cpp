@@ -41,17 +41,6 @@ std::wstring DateTimeText() {
   return text;
 }
 
-class Lock {
- public:
-  explicit Lock(CRITICAL_SECTION& section) : section_(section) { EnterCriticalSection(&section_); }
-  ~Lock() { LeaveCriticalSection(&section_); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  CRITICAL_SECTION& section_;
-};
-
 }  // namespace
 
 void Engine::SetClock(int minutes) { g_clock.store(minutes); }
@@ -92,7 +81,10 @@ STDMETHODIMP Engine::QueryInterface(REFIID iid, void** object) {
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_SourceControl))
     *object = static_cast<IKX_SourceControl*>(this);
   else if (IsEqualIID(iid, IID_IKX_SourceControlOperations)) *object = static_cast<IKX_SourceControlOperations*>(this);
-  else return E_NOINTERFACE;
+  else if (IsEqualIID(iid, IID_KxSourceControlEngine)) {
+    *object = this;
+    return S_OK;
+  } else return E_NOINTERFACE;
   AddRef();
   return S_OK;
 }
@@ -221,7 +213,10 @@ STDMETHODIMP Engine::Connect() {
   ReadProviderQuirks();
   int extended = 0;
   SupportsQueryInfoEx(&extended);
-  if (extended) RestoreOfflineStatusCache(kxcFile_, true);
+  if (extended) {
+    RestoreOfflineStatusCache(kxcFile_, true);
+    LoadAllMetadataBlocks();
+  }
   if (settings_.toolMode) {
     multiThreaded_ = 0;
   } else {
@@ -253,7 +248,10 @@ STDMETHODIMP Engine::Disconnect() {
     if (connection_.state == KX_SCC_OFFLINE) connection_.state = KX_SCC_NOT_CONNECTED;
     state = connection_.state;
   }
-  if (state == KX_SCC_NOT_CONNECTED && !session_) return S_OK;
+  if (state == KX_SCC_NOT_CONNECTED && !session_) {
+    ReleaseMaps();
+    return S_OK;
+  }
   bool shown = false;
   if (multiThreaded_) {
     if (state != KX_SCC_CONNECTED && busy_.load()) {
@@ -276,6 +274,7 @@ STDMETHODIMP Engine::Disconnect() {
     connection_.state = KX_SCC_NOT_CONNECTED;
     cache_.clear();
   }
+  ReleaseMaps();
   if (!busy_.load()) caseNames_.reset();
   if (session) {
     WriteLog(log_, (DateTimeText() + LoadText(30588)).c_str(), 1, shown ? 1 : 0);
@@ -290,11 +289,6 @@ STDMETHODIMP Engine::IsConnected(int* connected) {
   if (!connected) return E_FAIL;
   *connected = connection_.state != KX_SCC_NOT_CONNECTED ? 1 : 0;
   return S_OK;
-}
-
-STDMETHODIMP Engine::GetSourceControlMap(IUnknown*, IUnknown*, uint32_t, IUnknown** map) {
-  if (map) *map = nullptr;
-  return E_NOTIMPL;
 }
 
 STDMETHODIMP Engine::GetConnection(CKX_SccConnection** connection) {
@@ -416,14 +410,83 @@ STDMETHODIMP Engine::InvalidateStatus(const wchar_t* file) {
   return S_OK;
 }
 
-STDMETHODIMP Engine::ChangeConnection(int, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                                      const wchar_t*) {
-  return E_NOTIMPL;
+// After a yes: the offline status file of the old connection goes.
+HRESULT Engine::ResetForNewConnection() {
+  std::wstring workspaceName = kxcFile_;
+  if (!workspaceName.empty()) workspaceName.back() = L'w';
+  SyIdeContext* context = SyGetIdeContext();
+  const std::wstring caption = L"New SCC Connection: " + workspaceName, text = LoadText(7207);
+  if (SyMessageBoxText(context, context ? context->mainWindow : nullptr, caption.c_str(), text.c_str(),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return 1;
+  WriteLog(log_, L"------  New SCC provider or New SCC project ------", 0, 3);
+  HRESULT result = S_OK;
+  auto remove = [&](const std::wstring& file, bool failureCounts) {
+    if (DeleteFileW(file.c_str())) {
+      WriteLog(log_, (L"   Deleted " + file).c_str(), 0, 3);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      WriteLog(log_, (L"   Unable to delete " + file).c_str(), 0, 3);
+      if (failureCounts) result = E_FAIL;
+    }
+  };
+  if (!kxcFile_.empty()) remove(kxcFile_, false);
+  for (const std::wstring& library : WorkspaceLibraries()) {
+    if (ClearSccData(library) == 0) {
+      WriteLog(log_, (L"   Deleted SCC metadata in " + library).c_str(), 0, 3);
+    } else {
+      WriteLog(log_, (L"   Unable to delete SCC metadata in " + library).c_str(), 0, 3);
+      result = E_FAIL;
+    }
+    std::wstring map;
+    if (library.size() > 4 && _wcsicmp(library.c_str() + library.size() - 4, L".kxl") == 0 && MapFileName(library, map))
+      remove(map, true);
+  }
+  return result;
+}
+
+STDMETHODIMP Engine::ChangeConnection(int reconnect, const wchar_t* provider, const wchar_t* user,
+                                      const wchar_t* project, const wchar_t* auxProject, const wchar_t* localRoot) {
+  std::shared_ptr<SMS_Session> session = Session();
+  if (!session || !session->provider) return E_FAIL;
+  SyIdeContext* context = SyGetIdeContext();
+  HWND window = context ? context->mainWindow : nullptr;
+  if (reconnect) SMS_CloseProject(*session, window);
+  ResetForNewConnection();
+  SMS_ConnectNames& names = session->provider->names;
+  names.provider = provider ? provider : L"";
+  names.user = user ? user : L"";
+  names.project = project ? project : L"";
+  names.auxPath = auxProject ? auxProject : L"";
+  names.localPath = localRoot ? localRoot : L"";
+  if (SMS_OpenProject(*session, window) == 0) {
+    const std::wstring key = WorkspaceKey(workspace_);
+    SyRegSetValue(context, key.c_str(), L"LastProvider", names.provider.c_str());
+    SyRegSetValue(context, key.c_str(), L"LastProject", names.project.c_str());
+    SyRegSetValue(context, key.c_str(), L"Provider", names.provider.c_str());
+    SyRegSetValue(context, key.c_str(), L"UserID", names.user.c_str());
+    SyRegSetValue(context, key.c_str(), L"Project", names.project.c_str());
+    SyRegSetValue(context, key.c_str(), L"AuxProject", names.auxPath.c_str());
+    SyRegSetValue(context, key.c_str(), L"LocalRoot", names.localPath.c_str());
+    settings_.provider = names.provider;
+    settings_.user = names.user;
+    settings_.project = names.project;
+    settings_.auxProject = names.auxPath;
+    settings_.localRoot = names.localPath;
+    if (!settings_.localRoot.empty() && settings_.localRoot.back() == L'\\') settings_.localRoot.pop_back();
+  }
+  {
+    Lock hold(stateLock_);
+    cache_.clear();
+  }
+  ISyNotify* notify = nullptr;
+  if (context && context->services &&
+      SUCCEEDED(context->services->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify))) && notify) {
+    notify->Broadcast(nullptr, 0x70000057, nullptr, nullptr);
+    notify->Release();
+  }
+  return S_OK;
 }
 STDMETHODIMP Engine::RegisterMapObjects(IUnknown*, IUnknown*, uint32_t) { return E_NOTIMPL; }
-STDMETHODIMP Engine::FlushMaps(int) { return E_NOTIMPL; }
-STDMETHODIMP Engine::DiffList(void*, void*, uint32_t*) { return E_NOTIMPL; }
-STDMETHODIMP Engine::WriteLocalFile(const wchar_t*, const wchar_t*, uint32_t, uint32_t) { return E_NOTIMPL; }
 STDMETHODIMP Engine::SubmitRefreshBatch(void*) { return E_NOTIMPL; }
 STDMETHODIMP Engine::GetCaseSensitiveFileName(const wchar_t* file, wchar_t* out) {
   if (!caseNames_ || !file || !out) return E_FAIL;
@@ -432,7 +495,6 @@ STDMETHODIMP Engine::GetCaseSensitiveFileName(const wchar_t* file, wchar_t* out)
   wmemcpy(out, real.c_str(), real.size() + 1);
   return found ? S_OK : E_FAIL;
 }
-STDMETHODIMP Engine::RefreshStatusList(void*, uint32_t) { return E_NOTIMPL; }
 
 STDMETHODIMP Engine::SetProgress(uint16_t percent) {
   progress_ = percent;

@@ -75,9 +75,9 @@ void QueryCommandOptions(SMS_Provider& provider) {
   } kAsked[] = {{SCC_COMMAND_OPTIONS, 7},    {SCC_COMMAND_CHECKOUT, 3}, {SCC_COMMAND_CHECKIN, 2},
                 {SCC_COMMAND_UNCHECKOUT, 4}, {SCC_COMMAND_ADD, 0},      {SCC_COMMAND_REMOVE, 1},
                 {SCC_COMMAND_GET, 6},        {SCC_COMMAND_HISTORY, 5}};
+  // Without an options pointer: a provider shows its options dialog when given one.
   for (const auto& asked : kAsked) {
-    LPCMDOPTS none = nullptr;
-    if (options(provider.context, nullptr, asked.command, &none) == SCC_I_ADV_SUPPORT)
+    if (options(provider.context, nullptr, asked.command, nullptr) == SCC_I_ADV_SUPPORT)
       provider.optionFlags[asked.slot] = 1;
   }
 }
@@ -234,6 +234,10 @@ HRESULT SMS_Open(SMS_Session& session, const std::wstring& providerName, const s
   session.displayName = (L"SCC - " + provider.sccName).substr(0, 39);
   SyStatusText(host.context, nullptr, 150, 0);
   return result;
+}
+
+long SMS_OpenProject(SMS_Session& session, HWND window) {
+  return session.provider && session.host ? OpenProject(session, window) : -1;
 }
 
 long SMS_CloseProject(SMS_Session& session, HWND) {

@@ -126,12 +126,26 @@ HRESULT SMS_Open(SMS_Session& session, const std::wstring& provider, const std::
                  bool openProject, int deleteLocalCopies);
 void SMS_Close(SMS_Session& session);
 long SMS_CloseProject(SMS_Session& session, HWND window);
+// Opens the project of the session's connect names again: 0, or the provider's code.
+long SMS_OpenProject(SMS_Session& session, HWND window);
 int SMS_IsProjectOpen(const SMS_Session& session);
 
 // Wipes a text's characters before it is freed.
 void WipeText(std::wstring& text);
 
 // ---- The engine object.
+
+// Holds a critical section for its scope.
+class Lock {
+ public:
+  explicit Lock(CRITICAL_SECTION& section) : section_(section) { EnterCriticalSection(&section_); }
+  ~Lock() { LeaveCriticalSection(&section_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  CRITICAL_SECTION& section_;
+};
 
 struct CacheNode {
   int32_t status = 0;
@@ -181,6 +195,13 @@ class CaseNames {
 
 class Engine;
 
+// The record an extended call's callback receives: the caller's results and the engine
+// that logs what the provider reported wrongly.
+struct ExCallbackRecord {
+  SccBatchResult batch;
+  Engine* engine;
+};
+
 // Pending files of a refresh, each once (by lower-case name).
 struct RefreshQueue {
   explicit RefreshQueue(Engine* owner);
@@ -206,7 +227,7 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   STDMETHODIMP Connect() override;
   STDMETHODIMP Disconnect() override;
   STDMETHODIMP IsConnected(int* connected) override;
-  STDMETHODIMP GetSourceControlMap(IUnknown*, IUnknown*, uint32_t, IUnknown** map) override;
+  STDMETHODIMP GetSourceControlMap(IUnknown*, IKcString* file, uint32_t flags, IKX_SourceControlMap** map) override;
   STDMETHODIMP GetConnection(CKX_SccConnection** connection) override;
   STDMETHODIMP GetStatus(const wchar_t* file, int32_t* status, wchar_t* version) override;
   STDMETHODIMP GetCachedStatus(const wchar_t* file, int32_t* status, wchar_t* version) override;
@@ -276,6 +297,19 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   // The cache's time of day in minutes, for tests ("clock"): -1 follows the system clock.
   static void SetClock(int minutes);
 
+  // What a source-control map reads of the settings.
+  struct MapSettings {
+    std::wstring localRoot, provider;
+    int logLevel, refreshMinutes;
+  };
+  MapSettings MapSettingsOf() const;
+  void Log(const wchar_t* text, int level, int mode);
+  // The library's source-control block into the status cache (stale, with versions).
+  HRESULT LoadMetadataBlock(const std::wstring& library);
+  void LoadAllMetadataBlocks();
+  // The controlled files directly in a folder, as the provider lists them.
+  std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
+
  private:
   friend unsigned __stdcall RefreshThread(void* engine);
   std::shared_ptr<SMS_Session> Session();
@@ -288,6 +322,14 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   // The names as the provider takes them (in real case for a case-sensitive provider).
   std::vector<std::string> ProviderNames(int count, const wchar_t* const* names);
   HRESULT RestoreOfflineStatusCache(const std::wstring& file, bool keepVersions);
+  void ReleaseMaps();
+  HRESULT ResetForNewConnection();
+  HRESULT BatchDiffByVersion(void* files, void* libraries, uint32_t* flags);
+  // The provider's comparison of a local file: 1 the same, 2 different, -1 failed.
+  int ProviderDiff(const wchar_t* file, bool deleteAfterwards, int mode);
+  HRESULT ExtendedOperation(int kind, int count, const wchar_t* const* names, const wchar_t* comment, void* options,
+                            int32_t* statuses, void* results);
+  HRESULT ProbeExtended(int kind, int* supported);
   HRESULT ProviderStatus(int count, const wchar_t* const* names, uint32_t flags, int32_t* statuses,
                          wchar_t** libraryVersions, wchar_t** providerVersions);
 
@@ -310,6 +352,27 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   int eventsCapable_ = 0, readyAnnouncement_ = 0;
   std::atomic<int> busy_{0};
   int32_t userValue_ = 0;
+  std::vector<std::pair<std::wstring, IKX_SourceControlMap*>> maps_;  // by lower-case file, in order made
 };
+
+// Answered by the engine objects of this module: the object itself, without a reference.
+inline constexpr IID IID_KxSourceControlEngine = {
+    0x3B9F61C2, 0x7A44, 0x4C1E, {0x9E, 0x0B, 0x52, 0xD8, 0x6A, 0x13, 0xC4, 0x7F}};
+
+// The map file of a described file: its last three characters made "kxg" after a "."
+// fourth from the end, else ".kxg" appended; false for a name shorter than four.
+// A library's source-control block ("~scc.dat": UTF-16 lines "ENTRY<TAB>VERSION"): the
+// records in order; false when the library cannot be read.
+bool ReadSccData(const std::wstring& library, std::vector<std::pair<std::wstring, std::wstring>>& records);
+// Sets one entry's version in the block: 0, or -1 for a name or version the block's
+// lines cannot hold or a failed write.
+int SetEntryVersion(const std::wstring& library, const std::wstring& entry, const std::wstring& version);
+// Removes the block: 0 (also when there was none), -1 when the library cannot be changed.
+int ClearSccData(const std::wstring& library);
+// The libraries of every target of the workspace model, full and in lower case, once each.
+std::vector<std::wstring> WorkspaceLibraries();
+
+bool MapFileName(const std::wstring& described, std::wstring& out);
+HRESULT CreateMap(Engine* engine, IKcString* described, bool library, IKX_SourceControlMap** out);
 
 }  // namespace kxscc

@@ -1,6 +1,8 @@
 // The offline status file (".kxc" next to the workspace file): the status cache written
 // when the engine disconnects and read back when it connects. UTF-16LE with a mark, a
 // line "NAME,STATUS[,VERSION]" per entry.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "sourcecontrol_internal.h"
@@ -9,7 +11,20 @@ namespace kxscc {
 
 namespace {
 
-bool Writable(const std::wstring& text) { return text.find_first_of(L",\r\n") == std::wstring::npos; }
+// The characters are looked at here rather than through the runtime's search, which
+// costs a call per character.
+bool Writable(const std::wstring& text) {
+  return std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L',' || c == L'\r' || c == L'\n'; });
+}
+
+// A name holding ".kxw" in any case (the workspace file's own entry is not kept).
+bool HoldsWorkspaceName(const std::wstring& name) {
+  for (size_t at = 0; at + 4 <= name.size(); ++at)
+    if (name[at] == L'.' && (name[at + 1] | 0x20) == L'k' && (name[at + 2] | 0x20) == L'x' &&
+        (name[at + 3] | 0x20) == L'w')
+      return true;
+  return false;
+}
 
 // An exported source file ("*.sr?"), whose version comes from its library.
 bool SourceFile(const std::wstring& name) {
@@ -25,12 +40,6 @@ STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
   if (!session_ || kxcFile_.empty()) return E_FAIL;
   const DWORD start = GetTickCount();
   WriteMessage(log_, 1, firstMode, 30662);
-  std::vector<std::pair<std::wstring, CacheNode>> entries;
-  {
-    EnterCriticalSection(&stateLock_);
-    for (const auto& entry : cache_) entries.emplace_back(entry.first, entry.second);
-    LeaveCriticalSection(&stateLock_);
-  }
   HANDLE file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     SetFileAttributesW(kxcFile_.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -38,21 +47,38 @@ STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
     file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return E_FAIL;
   }
+  // The text is made in one pass over the cache; what is not written is logged after.
   std::wstring text = L"\xFEFF";
+  std::vector<std::wstring> skipped;
   long count = 0;
-  for (const auto& [name, node] : entries) {
-    if (name.empty() || Lower(name).find(L".kxw") != std::wstring::npos) continue;
-    // A reader takes the name up to the first comma and the version up to the line end:
-    // such an entry would come back as another one.
-    if (!Writable(name) || !Writable(node.version)) {
-      WriteLog(log_, (L"Not saved in the offline status file (a comma or line break): " + name).c_str(), 3, 3);
-      continue;
+  {
+    Lock hold(stateLock_);
+    size_t size = 1;
+    for (const auto& entry : cache_) size += entry.first.size() + entry.second.version.size() + 16;
+    text.reserve(size);
+    char number[16];
+    for (const auto& [name, node] : cache_) {
+      if (name.empty() || HoldsWorkspaceName(name)) continue;
+      // A reader takes the name up to the first comma and the version up to the line end:
+      // such an entry would come back as another one.
+      if (!Writable(name) || !Writable(node.version)) {
+        skipped.push_back(name);
+        continue;
+      }
+      text += name;
+      text += L',';
+      const char* end = std::to_chars(number, number + sizeof number, node.status).ptr;
+      text.append(static_cast<const char*>(number), end);
+      if (!node.version.empty()) {
+        text += L',';
+        text += node.version;
+      }
+      text += L"\r\n";
+      ++count;
     }
-    text += name + L"," + std::to_wstring(node.status);
-    if (!node.version.empty()) text += L"," + node.version;
-    text += L"\r\n";
-    ++count;
   }
+  for (const std::wstring& name : skipped)
+    WriteLog(log_, (L"Not saved in the offline status file (a comma or line break): " + name).c_str(), 3, 3);
   DWORD written = 0;
   const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
   CloseHandle(file);
