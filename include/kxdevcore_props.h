@@ -30,7 +30,19 @@ inline constexpr IID IID_IKX_PropertyControl = KX_PROPS_GUID(0x6FBC524C);
 // {639C7D90-9387-11D1-9B68-080009AC9138}
 inline constexpr IID IID_IKX_PropertyListWindow = {
     0x639C7D90, 0x9387, 0x11D1, {0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38}};
+// {3643F6A0-F77A-11D1-9BE9-080009AC9138}
+inline constexpr IID IID_IKX_ListProperty = {
+    0x3643F6A0, 0xF77A, 0x11D1, {0x9B, 0xE9, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38}};
 #endif
+
+// What a row hands its owner with command 1: the 1-based grid row and column when the
+// row edits a grid cell (else 0), and where the owner stores a new value (one reference
+// for the row; starts null).
+typedef struct KX_PropertyCommand {
+  int32_t row;
+  int32_t column;
+  IKcString** result;
+} KX_PropertyCommand;
 
 // Style flags of a list (GetStyle, SetStyle).
 #define KX_PROPLIST_LABELS_LEFT 0x0001
@@ -114,12 +126,27 @@ DECLARE_INTERFACE_(IKX_PropertyCallBack, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // The user changed the row's value (the row holds it already).
   STDMETHOD(OnPropertyChanged)(THIS_ IKX_Property * row) PURE;
-  // The row asks the owner to act; `value` (may be null) takes a new value.
-  STDMETHOD(OnPropertyCommand)(THIS_ IKX_Property * row, int code, IKcString** value) PURE;
+  // The row asks the owner to act; with code 1 `command` (may be null) takes the cell
+  // and the new value.
+  STDMETHOD(OnPropertyCommand)(THIS_ IKX_Property * row, int code, KX_PropertyCommand* command) PURE;
   STDMETHOD(OnPropertyFocus)(THIS_ IKX_Property * row) PURE;
   // A negative result cancels.
   STDMETHOD(EditExpression)(THIS_ IKX_Property * row) PURE;
   STDMETHOD(GetExpression)(THIS_ IKX_Property * row, IUnknown * *expression) PURE;
+};
+#undef INTERFACE
+
+// The item list of a list row (single and multiple choice, the edit menu); one count
+// with the row.
+#undef INTERFACE
+#define INTERFACE IKX_ListProperty
+DECLARE_INTERFACE_(IKX_ListProperty, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(AddItem)(THIS_ IKcString * text, int select) PURE;
+  STDMETHOD(RemoveItem)(THIS_ IKcString * text) PURE;
+  STDMETHOD(ClearItems)(THIS) PURE;
 };
 #undef INTERFACE
 
@@ -192,6 +219,7 @@ __CRT_UUID_DECL(IKX_Property, 0x6FBC5249, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00
 __CRT_UUID_DECL(IKX_PropertyCallBack, 0x6FBC524A, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 __CRT_UUID_DECL(IKX_PropertyStyle, 0x6FBC524B, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 __CRT_UUID_DECL(IKX_PropertyControl, 0x6FBC524C, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
+__CRT_UUID_DECL(IKX_ListProperty, 0x3643F6A0, 0xF77A, 0x11D1, 0x9B, 0xE9, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 __CRT_UUID_DECL(IKX_PropertyListWindow, 0x639C7D90, 0x9387, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 #endif
 
@@ -199,6 +227,10 @@ __CRT_UUID_DECL(IKX_PropertyListWindow, 0x639C7D90, 0x9387, 0x11D1, 0x9B, 0x68, 
 // provider); the list with one reference. Exported by name (ordinal 421).
 KXDVAPI HRESULT KX_CreatePropertyList(ISyServiceProvider* host, HWND parent, int x, int y, int width, int height,
                                       IKX_PropertyList** out);
+
+// The developer's test window of the property list ("TestPropertyList", owned by
+// `parent`): the tool's reference count, or an error. Exported at ordinal 413.
+KXDVAPI HRESULT TestPropertyList(HWND parent);
 
 // The id range of the module's description catalogue (string table).
 #define KX_PROPS_CATALOGUE_FIRST 60000

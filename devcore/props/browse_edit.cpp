@@ -34,8 +34,9 @@ STDMETHODIMP CKX_BrowseAndEditProperty::CreateEditor() {
   SelectObject(dc, old);
   ReleaseDC(parent_, dc);
   buttonWidth_ = size.cx + 2 * metrics.tmAveCharWidth;
-  button_ = CreateWindowExW(0, L"button", dots.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, x_ + width_ - buttonWidth_,
-                            EditorY(), buttonWidth_, height_, parent_, nullptr, Module(), nullptr);
+  const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (arrowButton_ ? BS_OWNERDRAW : 0);
+  button_ = CreateWindowExW(0, L"button", dots.c_str(), buttonStyle, x_ + width_ - buttonWidth_, EditorY(),
+                            buttonWidth_, height_, parent_, nullptr, Module(), nullptr);
   if (!button_) return E_FAIL;
   SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (readOnly_ ? ES_READONLY : 0);
@@ -103,6 +104,11 @@ STDMETHODIMP CKX_BrowseAndEditProperty::OnChildMessage(HWND window, UINT message
   *result = 0;
   if (message == WM_COMMAND && window == editor_ && HIWORD(wparam) == EN_KILLFOCUS && Commit() == S_OK) return S_OK;
   if (message == WM_COMMAND && window == button_ && HIWORD(wparam) == BN_CLICKED) return Browse();
+  if (message == WM_DRAWITEM && window == button_ && arrowButton_) {
+    DrawArrowButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+    *result = TRUE;
+    return S_OK;
+  }
   if (window == button_) return S_OK;
   return CKX_Property::OnChildMessage(window, message, wparam, lparam, result);
 }
@@ -118,6 +124,34 @@ LRESULT CKX_BrowseAndEditProperty::WindowProc(UINT message, WPARAM wparam, LPARA
     return 0;
   }
   return CKX_Property::WindowProc(message, wparam, lparam);
+}
+
+void CKX_BrowseAndEditProperty::DrawArrowButton(const DRAWITEMSTRUCT* item) {
+  if (!item) return;
+  const bool pressed = (item->itemState & ODS_SELECTED) != 0;
+  RECT box = item->rcItem;
+  DrawEdge(item->hDC, &box, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+  RECT face = item->rcItem;
+  InflateRect(&face, -3, -3);
+  if (pressed) OffsetRect(&face, 1, 1);
+  FillRect(item->hDC, &face, GetSysColorBrush(COLOR_BTNFACE));
+  const int w = face.right - face.left, h = face.bottom - face.top;
+  if (w > 0 && h > 0) {
+    // The menu arrow glyph is a monochrome mask: black where the arrow is.
+    HDC glyph = CreateCompatibleDC(item->hDC);
+    HBITMAP bits = CreateCompatibleBitmap(item->hDC, w, h);
+    HGDIOBJ old = SelectObject(glyph, bits);
+    RECT all{0, 0, w, h};
+    DrawFrameControl(glyph, &all, DFC_MENU, DFCS_MENUARROW);
+    BitBlt(item->hDC, face.left, face.top, w, h, glyph, 0, 0, SRCAND);
+    SelectObject(glyph, old);
+    DeleteObject(bits);
+    DeleteDC(glyph);
+  }
+  if (item->itemState & ODS_FOCUS) {
+    InflateRect(&face, 1, 1);
+    DrawFocusRect(item->hDC, &face);
+  }
 }
 
 void CKX_BrowseAndEditProperty::Chosen(const std::wstring& value) {

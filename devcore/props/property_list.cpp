@@ -594,7 +594,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   RowRecord record;
   record.control = made;
   std::wstring groupName;
-  if (const wchar_t* text = BagText(bag.get(), L"group")) groupName = text;
+  // An empty group name (a font set's sample rows of a face row without a group) is
+  // the default group, as no name is.
+  const wchar_t* named = BagText(bag.get(), L"group");
+  if (named && *named) groupName = named;
   else groupName = groups_.empty() ? String(60298) : groups_.front()->name;
   Group* group = FindGroup(groupName);
   if (!group) {
@@ -667,6 +670,9 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     }
     int x = 0, width = 0;
     ValueGeometry(group, record, &x, &width);
+    // The row's label may widen the label column while it is made, before the row is
+    // in the group: the column is compared with its width before the row.
+    const int columnBefore = group->page->labelWidth;
     int height = kStartHeight;
     hr = made->Create(page, after, x, record.y - group->page->position, &width, &height, nameObject, labelsOnTop,
                       bag.get(), this, &row);
@@ -692,10 +698,9 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
         group->hasButtons = 1;
         LayoutPage(group);
       }
-      if (record.labelWidth + 2 > group->page->labelWidth && record.labelWidth > 0) {
+      if (record.labelWidth + 2 > group->page->labelWidth && record.labelWidth > 0)
         group->page->labelWidth = record.labelWidth + 2;
-        if (IsLabelsLeft()) LayoutPage(group);
-      }
+      if (group->page->labelWidth != columnBefore && IsLabelsLeft()) LayoutPage(group);
       if (group == current_) UpdateScroll(group);
     }
     if (shown) {
@@ -1114,10 +1119,9 @@ STDMETHODIMP CKX_PropertyList::OnPropertyChanged(IKX_Property* row) {
   return FAILED(owner_->OnPropertyChanged(row)) ? E_FAIL : S_OK;
 }
 
-STDMETHODIMP CKX_PropertyList::OnPropertyCommand(IKX_Property* row, int code, IKcString** value) {
+STDMETHODIMP CKX_PropertyList::OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand* command) {
   if (!row) return E_INVALIDARG;
-  if (owner_) owner_->OnPropertyCommand(row, code, value);
-  return S_OK;
+  return owner_ ? owner_->OnPropertyCommand(row, code, command) : S_OK;
 }
 
 STDMETHODIMP CKX_PropertyList::OnPropertyFocus(IKX_Property* row) {

@@ -119,7 +119,7 @@ class CKX_PropertyList final : public IKX_PropertyList,
 
   // IKX_PropertyCallBack (the rows').
   STDMETHODIMP OnPropertyChanged(IKX_Property* row) override;
-  STDMETHODIMP OnPropertyCommand(IKX_Property* row, int code, IKcString** value) override;
+  STDMETHODIMP OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand* command) override;
   STDMETHODIMP OnPropertyFocus(IKX_Property* row) override;
   STDMETHODIMP EditExpression(IKX_Property* row) override;
   STDMETHODIMP GetExpression(IKX_Property* row, IUnknown** expression) override;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kxdevcore_props.h"
@@ -179,9 +180,23 @@ class CKX_PropertyStyleOf final : public IKX_PropertyStyle {
     *out = static_cast<IKX_PropertyControl*>(row);
     return S_OK;
   }
-  STDMETHODIMP CreatePropertyEx(IKX_PropertyControl** out, int) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+  // Rows that take a start value (the picture's first file filter) are made with it.
+  STDMETHODIMP CreatePropertyEx(IKX_PropertyControl** out, int value) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if constexpr (std::is_constructible_v<Row, int>) {
+      Row* row = nullptr;
+      try {
+        row = new Row(value);
+      } catch (...) {
+        return E_OUTOFMEMORY;
+      }
+      *out = static_cast<IKX_PropertyControl*>(row);
+      return S_OK;
+    } else {
+      (void)value;
+      return E_NOTIMPL;
+    }
   }
   static HRESULT Make(IKX_PropertyStyle** out) {
     void* block = KcNew(sizeof(CKX_PropertyStyleOf));

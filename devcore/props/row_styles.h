@@ -4,12 +4,33 @@
 #include <string>
 #include <vector>
 
+#include "kxdevcore_images.h"
+#include "kxdevcore_undo.h"
 #include "props/props_internal.h"
 
 namespace kxdv::props {
 
 // The flat page's adjustment of an edit field's style words.
 void AdjustEditStyle(DWORD* style, DWORD* exStyle);
+
+// The item list interface of a row, on the row's count: the row's AddListItem,
+// RemoveListItem and ClearListItems do the work.
+template <class Row>
+class ListPartOf final : public IKX_ListProperty {
+ public:
+  explicit ListPartOf(Row* row) : row_(row) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return row_->QueryInterface(iid, object); }
+  STDMETHODIMP_(ULONG) AddRef() override { return row_->AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return row_->Release(); }
+  STDMETHODIMP AddItem(IKcString* text, int select) override {
+    return text ? row_->AddListItem(Text(text), select) : E_INVALIDARG;
+  }
+  STDMETHODIMP RemoveItem(IKcString* text) override { return text ? row_->RemoveListItem(Text(text)) : E_INVALIDARG; }
+  STDMETHODIMP ClearItems() override { return row_->ClearListItems(); }
+
+ private:
+  Row* row_;
+};
 
 class CKX_BooleanProperty : public CKX_Property {
  public:
@@ -110,7 +131,18 @@ class CKX_NumberProperty : public CKX_Property {
 
 class CKX_SingleChoiceProperty : public CKX_Property {
  public:
+  CKX_SingleChoiceProperty() : listPart_(this) {}
   ~CKX_SingleChoiceProperty() override;
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return CKX_Property::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return CKX_Property::Release(); }
+  // The item list: a TAB in the text separates the item from its value.
+  HRESULT AddListItem(const std::wstring& text, int select);
+  HRESULT RemoveListItem(const std::wstring& text);
+  HRESULT ClearListItems() {
+    ClearItems();
+    return S_OK;
+  }
   STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
   STDMETHODIMP CreateEditor() override;
   STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
@@ -125,6 +157,7 @@ class CKX_SingleChoiceProperty : public CKX_Property {
 
  private:
   HWND EditField() const;
+  ListPartOf<CKX_SingleChoiceProperty> listPart_;
   int listBox_ = 0, sort_ = 0, editable_ = 0, grid_ = 0, simple_ = 0;
   int hasValues_ = 0;
   std::vector<std::wstring> items_, values_;
@@ -198,6 +231,14 @@ class CKX_EnumProperty : public CKX_Property {
 
 class CKX_MultiChoiceProperty : public CKX_Property {
  public:
+  CKX_MultiChoiceProperty() : listPart_(this) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return CKX_Property::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return CKX_Property::Release(); }
+  // The item list of the editor: ticked when `check` is set.
+  HRESULT AddListItem(const std::wstring& text, int check);
+  HRESULT RemoveListItem(const std::wstring& text);
+  HRESULT ClearListItems();
   STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
   STDMETHODIMP CreateEditor() override;
   STDMETHODIMP SetValueAsString(IKcString* value) override;
@@ -206,6 +247,7 @@ class CKX_MultiChoiceProperty : public CKX_Property {
 
  private:
   std::wstring ItemText(int index) const;
+  ListPartOf<CKX_MultiChoiceProperty> listPart_;
   std::wstring items_;
   int hasItems_ = 0, readOnly_ = 0, lines_ = 4, sort_ = 0;
 };
@@ -232,7 +274,10 @@ class CKX_BrowseAndEditProperty : public CKX_Property {
  protected:
   // Sets the chosen value and tells the owner.
   void Chosen(const std::wstring& value);
+  // The button drawn as a drop-down arrow.
+  void DrawArrowButton(const DRAWITEMSTRUCT* item);
   HWND button_ = nullptr;
+  int arrowButton_ = 0;
   int buttonWidth_ = 0;
   int readOnly_ = 0;
   long maximum_ = 0;
@@ -248,6 +293,133 @@ class CKX_FileProperty : public CKX_BrowseAndEditProperty {
  private:
   std::wstring caption_, extension_, filter_;
   int multiple_ = 0;
+};
+
+// A text field whose arrow button drops a menu of fixed entries; an entry's value goes in
+// at the caret, or replaces the text.
+class CKX_EditMenuProperty : public CKX_BrowseAndEditProperty {
+ public:
+  CKX_EditMenuProperty() : listPart_(this) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return CKX_Property::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return CKX_Property::Release(); }
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  HRESULT Browse() override;
+  HRESULT AddListItem(const std::wstring& text, int select);
+  HRESULT RemoveListItem(const std::wstring&) { return E_NOTIMPL; }
+  HRESULT ClearListItems();
+
+ private:
+  HRESULT ReadLists(IKcPropBag* bag);
+  ListPartOf<CKX_EditMenuProperty> listPart_;
+  std::vector<std::wstring> items_, values_;
+  int hasItems_ = 0, hasValues_ = 0;
+  int replaceSelection_ = 1;
+};
+
+// A text field whose "..." button asks the owner (command 1) for a new value.
+class CKX_EditDialogProperty : public CKX_BrowseAndEditProperty {
+ public:
+  HRESULT Browse() override;
+};
+
+// A date, time or date-and-time picker control.
+class CKX_DatePickerProperty : public CKX_Property {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int kind_ = 2;
+  int changed_ = 0;
+  int setting_ = 0;
+  SYSTEMTIME last_{};
+};
+
+class CKX_PictureProperty;
+
+// The picture row's edit field, laid over the combo box's selection field.
+class CKX_PictureEditWnd : public KXWnd {
+ public:
+  explicit CKX_PictureEditWnd(CKX_PictureProperty* row) : row_(row) { autoDelete = 0; }
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  CKX_PictureProperty* row_;
+};
+
+// A stock picture ("Name!") chosen in an owner-drawn list with its image, or the name of
+// an image file typed or chosen in the file dialog.
+class CKX_PictureProperty : public CKX_BrowseAndEditProperty {
+ public:
+  explicit CKX_PictureProperty(int filterIndex = 1);
+  ~CKX_PictureProperty() override;
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  STDMETHODIMP CreateEditor() override;
+  STDMETHODIMP SetEnabled(int enable) override;
+  STDMETHODIMP Move(int x, int y, int width, int height, int labelsOnTop) override;
+  STDMETHODIMP SetValueAsString(IKcString* value) override;
+  STDMETHODIMP GetValueAsString(IKcString** value) override;
+  STDMETHODIMP Commit() override;
+  STDMETHODIMP OnChildMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  HRESULT Browse() override;
+
+  // What the edit field's wrapper reaches.
+  HWND Combo() const { return editor_; }
+  HWND Edit() const { return edit_; }
+  int Grid() const { return grid_; }
+  HWND ListWindow() const { return parent_; }
+  IKX_PropertyCallBack* CallBack() const { return callback_; }
+  void TakeTyped();
+  void Report() { ReportChanged(); }
+  // The entry names, by number.
+  std::wstring EntryName(int number) const;
+
+ private:
+  struct Entry {
+    std::wstring name;
+    int number;
+    int kind;  // 'b', 'c' or 'i'
+  };
+  void FillList();
+  void BuildFilter();
+  void DrawItem(const DRAWITEMSTRUCT* item);
+  void SelectionChanged(bool report);
+  void TypeAhead(bool select);
+  int kinds_ = 0;
+  std::wstring filter_, patterns_;
+  HWND edit_ = nullptr;
+  CKX_PictureEditWnd editWnd_;
+  int widthAdjustment_ = 0, editHeight_ = 0;
+  int custom_ = 0, customImage_ = -1;
+  std::vector<Entry> entries_;
+  int secondLists_ = 0;
+  int visibleList_ = 0, grid_ = 0, getSize_ = 0;
+  int filterIndex_ = 1;
+  IKX_SysImageService* system_ = nullptr;
+  IKX_ImageService* images_ = nullptr;
+};
+
+// The name of a library object of one object type, chosen in the library's open-object
+// dialog.
+class CKX_KXObjectProperty : public CKX_BrowseAndEditProperty {
+ public:
+  STDMETHODIMP ApplyDescription(IKcPropBag* bag) override;
+  HRESULT Browse() override;
+
+ private:
+  HRESULT TakeChosen(const std::wstring& chosen);
+  void Tell(UINT id);
+  std::wstring typeName_;
+  int code_ = -1;
+  int currentTarget_ = 0;
 };
 
 struct CFontPropertySet;
@@ -292,8 +464,13 @@ class CKX_FontProperty : public CKX_Property {
   IKX_PropertyControl* HostedControl() const { return hostedControl_; }
   void TellOwner(IKX_Property* row);
   void RebuildSample();
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  IKX_UndoManager* UndoManager() const;
+  void AddSampleAndMessage();
+  std::wstring group_;
+  long order_ = 0;
   class ListPart;
   bool Own() const { return part_ == 0 || part_ == 1 || part_ == 12; }
   void DrawSample(const DRAWITEMSTRUCT* item);

@@ -104,6 +104,55 @@ HRESULT CKX_SingleChoiceProperty::AddItem(const std::wstring& text, int select) 
   return S_OK;
 }
 
+STDMETHODIMP CKX_SingleChoiceProperty::QueryInterface(REFIID iid, void** object) {
+  if (object && IsEqualIID(iid, IID_IKX_ListProperty)) {
+    *object = static_cast<IKX_ListProperty*>(&listPart_);
+    AddRef();
+    return S_OK;
+  }
+  return CKX_Property::QueryInterface(iid, object);
+}
+
+HRESULT CKX_SingleChoiceProperty::AddListItem(const std::wstring& text, int select) {
+  const size_t tab = text.find(L'\t');
+  if (tab == std::wstring::npos) return AddItem(text, select);
+  const std::wstring item = text.substr(0, tab), value = text.substr(tab + 1);
+  if (!editor_) {
+    // The stored values keep step with the items once one has a value.
+    if (!hasValues_) values_ = items_;
+    hasValues_ = 1;
+    items_.push_back(item);
+    values_.push_back(value);
+    return S_OK;
+  }
+  const HRESULT hr = AddItem(item, select);
+  if (FAILED(hr)) return hr;
+  hasValues_ = 1;
+  const auto index = static_cast<int>(SendMessageW(editor_, listBox_ ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT,
+                                                   static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str())));
+  if (index >= 0 && static_cast<size_t>(index) < editorValues_.size())
+    editorValues_[static_cast<size_t>(index)] = value;
+  return S_OK;
+}
+
+HRESULT CKX_SingleChoiceProperty::RemoveListItem(const std::wstring& text) {
+  if (!editor_) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i] != text) continue;
+      items_.erase(items_.begin() + static_cast<long>(i));
+      if (i < values_.size()) values_.erase(values_.begin() + static_cast<long>(i));
+      return S_OK;
+    }
+    return E_INVALIDARG;
+  }
+  const auto index = static_cast<int>(SendMessageW(editor_, listBox_ ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT,
+                                                   static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+  if (index < 0) return E_INVALIDARG;
+  SendMessageW(editor_, listBox_ ? LB_DELETESTRING : CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  if (static_cast<size_t>(index) < editorValues_.size()) editorValues_.erase(editorValues_.begin() + index);
+  return S_OK;
+}
+
 void CKX_SingleChoiceProperty::ClearItems() {
   items_.clear();
   values_.clear();
@@ -228,6 +277,38 @@ STDMETHODIMP CKX_MultiChoiceProperty::CreateEditor() {
   if (hasItems_ && SUCCEEDED(SplitList(items_.c_str(), &items)))
     for (const std::wstring& item : items)
       SendMessageW(editor_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  return S_OK;
+}
+
+STDMETHODIMP CKX_MultiChoiceProperty::QueryInterface(REFIID iid, void** object) {
+  if (object && IsEqualIID(iid, IID_IKX_ListProperty)) {
+    *object = static_cast<IKX_ListProperty*>(&listPart_);
+    AddRef();
+    return S_OK;
+  }
+  return CKX_Property::QueryInterface(iid, object);
+}
+
+HRESULT CKX_MultiChoiceProperty::AddListItem(const std::wstring& text, int check) {
+  if (!editor_) return E_FAIL;
+  const auto index = static_cast<int>(SendMessageW(editor_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  if (index < 0) return E_FAIL;
+  if (check) SendMessageW(editor_, 0x1400, static_cast<WPARAM>(index), 1);
+  return S_OK;
+}
+
+HRESULT CKX_MultiChoiceProperty::RemoveListItem(const std::wstring& text) {
+  if (!editor_) return E_FAIL;
+  const auto index = static_cast<int>(
+      SendMessageW(editor_, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+  if (index < 0) return E_INVALIDARG;
+  SendMessageW(editor_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  return S_OK;
+}
+
+HRESULT CKX_MultiChoiceProperty::ClearListItems() {
+  if (!editor_) return E_FAIL;
+  SendMessageW(editor_, LB_RESETCONTENT, 0, 0);
   return S_OK;
 }
 

@@ -59,16 +59,29 @@ STDMETHODIMP CKX_FileProperty::ApplyDescription(IKcPropBag* bag) {
 }
 
 HRESULT CKX_FileProperty::Browse() {
+  // The dialog may move the current folder: the one before it comes back.
+  wchar_t folder[256] = {};
+  const DWORD kept = GetCurrentDirectoryW(256, folder);
+  const std::wstring allFiles = String(50060);
   KcFileDialogRequest request{};
   request.owner = parent_;
   request.title = caption_.c_str();
   request.defaultExtension = extension_.c_str();
-  request.filter = filter_.c_str();
+  request.filter = filter_.empty() ? allFiles.c_str() : filter_.c_str();
   request.filterIndex = 1;
   request.multiple = multiple_;
   std::vector<wchar_t> answer(32768, L'\0');
-  if (!KcFileDialog(&request, answer.data(), static_cast<int>(answer.size()))) return S_OK;
-  Chosen(answer.data());
+  const int chosen = KcFileDialog(&request, answer.data(), static_cast<int>(answer.size()));
+  if (kept > 0 && kept < 256) SetCurrentDirectoryW(folder);
+  if (!chosen) return S_OK;
+  std::wstring value = answer.data();
+  // Several libraries are one text, joined by single blanks.
+  if (multiple_)
+    for (wchar_t& c : value)
+      if (c == L';') c = L' ';
+  const size_t first = value.find_first_not_of(L' ');
+  value = first == std::wstring::npos ? std::wstring() : value.substr(first, value.find_last_not_of(L' ') - first + 1);
+  Chosen(value);
   return S_OK;
 }
 

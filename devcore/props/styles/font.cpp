@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "kxdevcore_undo.h"
 #include "props/row_styles.h"
 
 namespace kxdv::props {
@@ -20,6 +21,7 @@ const wchar_t* const kPartNames[kParts] = {L"facename",   L"textsize",  L"weight
                                            L"strikeout",  L"textcolor", L"backcolor",  L"escapement", L"fontcharset",
                                            L"fontfamily", L"fontpitch", L"fontsample", L"fontmessage"};
 constexpr wchar_t kSampleText[] = L"AaBbYyZz123";
+constexpr UINT kAddSampleAndMessage = WM_USER + 110;
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 struct CharSetName {
@@ -276,7 +278,7 @@ class CKX_FontProperty::ListPart final : public IKX_PropertyListWindow, public I
     row_->TellOwner(row_);
     return S_OK;
   }
-  STDMETHODIMP OnPropertyCommand(IKX_Property*, int, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP OnPropertyCommand(IKX_Property*, int, KX_PropertyCommand*) override { return E_NOTIMPL; }
   STDMETHODIMP OnPropertyFocus(IKX_Property*) override {
     return row_->callback_ ? row_->callback_->OnPropertyFocus(row_) : S_OK;
   }
@@ -359,6 +361,11 @@ STDMETHODIMP CKX_FontProperty::ApplyDescription(IKcPropBag* bag) {
   set_ = set;
   part_ = part;
   setName_ = setName;
+  if (part == kFace) {
+    const wchar_t* group = BagText(bag, L"group");
+    group_ = group ? group : L"";
+    order_ = ReadDecimal(BagText(bag, L"order"));
+  }
   bag_ = bag;
   bag_->AddRef();
   return S_OK;
@@ -441,6 +448,59 @@ STDMETHODIMP CKX_FontProperty::CreateWindows(HWND parent, HWND after, int x, int
   return S_OK;
 }
 
+IKX_UndoManager* CKX_FontProperty::UndoManager() const {
+  ISyServiceProvider* host = nullptr;
+  if (list_) list_->GetHost(&host);
+  if (!host) host = SyGetWorkspace();
+  IKX_UndoManager* undo = nullptr;
+  if (host) {
+    host->QueryService(IID_IKX_UndoManager, reinterpret_cast<void**>(&undo));
+    host->Release();
+  }
+  return undo;
+}
+
+// "%s" fields filled in order.
+static std::wstring FillFields(const std::wstring& text, const std::vector<std::wstring>& fills) {
+  std::wstring out;
+  size_t used = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] == L's') {
+      out += used < fills.size() ? fills[used++] : L"";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void CKX_FontProperty::AddSampleAndMessage() {
+  IKX_PropertyList* list = nullptr;
+  if (!list_ || FAILED(list_->QueryInterface(IID_IKX_PropertyList, reinterpret_cast<void**>(&list))) || !list) return;
+  const struct {
+    const wchar_t* suffix;
+    UINT id;
+    long order;
+  } rows[] = {{L".Sample", 60296, order_ + 15}, {L".Message", 60297, order_ + 16}};
+  for (const auto& row : rows) {
+    StringHandle name(setName_ + row.suffix);
+    StringHandle description(FillFields(String(row.id), {setName_, std::to_wstring(row.order), group_}));
+    IKX_Property* added = nullptr;
+    if (SUCCEEDED(list->AddProperty(name.get(), description.get(), &added)) && added) added->Release();
+  }
+  list->Release();
+  if (set_) set_->FaceChanged(0);
+}
+
+LRESULT CKX_FontProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kAddSampleAndMessage && part_ == kFace) {
+    AddSampleAndMessage();
+    return 0;
+  }
+  return CKX_Property::WindowProc(message, wparam, lparam);
+}
+
 STDMETHODIMP CKX_FontProperty::CreateEditor() {
   DWORD exStyle = 0;
   DWORD style = WS_CHILD | WS_VISIBLE;
@@ -466,6 +526,8 @@ STDMETHODIMP CKX_FontProperty::CreateEditor() {
     for (const auto& face : set_->faces)
       SendMessageW(editor_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.first.c_str()));
     SendMessageW(editor_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    // The sample and message rows follow once the face row is in the list.
+    PostMessageW(editor_, kAddSampleAndMessage, 0, 0);
   }
   if (part_ == kSize) {
     if (HWND edit = FindWindowExW(editor_, nullptr, L"edit", nullptr)) {
@@ -596,9 +658,19 @@ STDMETHODIMP CKX_FontProperty::OnChildMessage(HWND window, UINT message, WPARAM 
   if (message != WM_COMMAND) return 1;
   const UINT code = HIWORD(wparam);
   if (part_ == kFace && code == CBN_SELCHANGE) {
+    // Every change a new face brings files under one undo unit.
+    IKX_UndoManager* undo = UndoManager();
+    if (undo) {
+      StringHandle description(String(50072));
+      undo->BeginComposite(description.get());
+    }
     if (SUCCEEDED(set_->FaceChanged(1))) {
       set_->RefreshSample();
       TellOwner(this);
+    }
+    if (undo) {
+      undo->EndComposite();
+      undo->Release();
     }
     return S_OK;
   }

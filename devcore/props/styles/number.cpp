@@ -138,8 +138,8 @@ LRESULT CKX_NumberProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lpara
       case WM_KEYDOWN:
         if (wparam == VK_RETURN) Commit();
         if (grid_ && (wparam == VK_TAB || wparam == VK_RETURN || (wparam == VK_SPACE && shift))) {
-          HWND listWindow = GetParent(GetParent(parent_));
-          PostMessageW(listWindow ? listWindow : parent_, message, wparam, lparam);
+          // A grid cell's keys go to the grid, the list window of its editors.
+          PostMessageW(parent_, message, wparam, lparam);
           return 0;
         }
         break;

@@ -1,0 +1,123 @@
+// The KXObject row: the name of a library object of one object type, typed or chosen in
+// the library's open-object dialog. A chosen name is trimmed; a change the owner refuses
+// puts the value before it back.
+#include <windows.h>
+
+#include <cwchar>
+
+#include "props/row_styles.h"
+
+namespace kxdv::props {
+
+namespace {
+
+struct ObjectType {
+  const wchar_t* name;
+  int code;
+};
+const ObjectType kTypes[] = {{L"application", 0}, {L"gridvale", 1},    {L"function", 2},  {L"menu", 7},
+                             {L"structure", 9},   {L"userobject", 15}, {L"window", 16},   {L"form", 23},
+                             {L"report", 25},     {L"query", 26},      {L"pipeline", 34}, {L"project", 35},
+                             {L"proxy", 36}};
+
+struct OpenObjectResult {
+  wchar_t name[260];
+  wchar_t library[260];
+  int32_t status;
+  int32_t reserved;
+};
+static_assert(sizeof(OpenObjectResult) == 1048, "the open-object result is a 1048-byte record");
+
+using OpenObjectFn = void* (*)(void*, SyIdeContext*, int, HWND, const wchar_t*, int, int);
+
+}  // namespace
+
+STDMETHODIMP CKX_KXObjectProperty::ApplyDescription(IKcPropBag* bag) {
+  const HRESULT hr = CKX_BrowseAndEditProperty::ApplyDescription(bag);
+  if (FAILED(hr)) return hr;
+  const wchar_t* type = BagText(bag, L"systemtype");
+  if (!type || !*type) return E_INVALIDARG;
+  code_ = -1;
+  for (const ObjectType& t : kTypes)
+    if (EqualsNoCase(type, t.name)) code_ = t.code;
+  if (code_ < 0) return E_INVALIDARG;
+  typeName_ = type;
+  if (FAILED(ReadBool(bag, L"currenttarget", &currentTarget_))) return E_FAIL;
+  return S_OK;
+}
+
+void CKX_KXObjectProperty::Tell(UINT id) {
+  const std::wstring text = String(id);
+  SyMessageBoxText(context_, editor_, L"", text.c_str(), MB_ICONINFORMATION);
+}
+
+HRESULT CKX_KXObjectProperty::TakeChosen(const std::wstring& chosen) {
+  std::wstring name = chosen;
+  const size_t first = name.find_first_not_of(L" \t");
+  name = first == std::wstring::npos ? std::wstring() : name.substr(first, name.find_last_not_of(L" \t") - first + 1);
+  IKcString* before = nullptr;
+  GetValueAsString(&before);
+  StringHandle value(name);
+  SetValueAsString(value.get());
+  if (editor_) SendMessageW(editor_, EM_SETMODIFY, FALSE, 0);
+  const HRESULT answer = callback_ ? callback_->OnPropertyChanged(this) : S_OK;
+  // Refused: the value before it comes back.
+  if (FAILED(answer) && before) SetValueAsString(before);
+  if (before) before->Release();
+  return answer;
+}
+
+HRESULT CKX_KXObjectProperty::Browse() {
+  // The initial name: the current value up to its first blank.
+  std::wstring initial = editor_ ? WindowText(editor_) : PendingText();
+  const size_t start = initial.find_first_not_of(L' ');
+  initial = start == std::wstring::npos ? std::wstring() : initial.substr(start);
+  initial = initial.substr(0, initial.find(L' '));
+  SyIdeContext* context = context_;
+  if (currentTarget_) {
+    ISyServiceProvider* host = nullptr;
+    if (list_) list_->GetHost(&host);
+    if (!host) host = SyGetWorkspace();
+    ISyWorkspace* workspace = nullptr;
+    if (host) host->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace));
+    if (host) host->Release();
+    if (!workspace) {
+      if (context && (context->mode & 0x31) && !(context->mode & 0x8000)) {
+        Tell(50133);
+        return E_FAIL;
+      }
+    } else {
+      ISyTarget* target = nullptr;
+      workspace->GetCurrentTarget(&target);
+      workspace->Release();
+      if (!target) {
+        Tell(50134);
+        return E_FAIL;
+      }
+      IUnknown* libraries = nullptr;
+      target->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&libraries));
+      if (!libraries) {
+        target->Release();
+        Tell(50132);
+        return E_FAIL;
+      }
+      libraries->Release();
+      SyIdeContext* own = nullptr;
+      if (SUCCEEDED(target->QueryInterface(IID_ISyIdeContext, reinterpret_cast<void**>(&own))) && own) context = own;
+      target->Release();
+    }
+  }
+  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
+  auto open =
+      library
+          ? reinterpret_cast<OpenObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectInObjectDlg")))
+          : nullptr;
+  if (!open) return E_FAIL;
+  OpenObjectResult result{};
+  open(&result, context, code_, parent_, initial.empty() ? nullptr : initial.c_str(), 0, 1);
+  if (result.status != 0) return E_FAIL;
+  result.name[259] = L'\0';
+  return TakeChosen(result.name);
+}
+
+}  // namespace kxdv::props

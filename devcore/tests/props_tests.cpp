@@ -1,0 +1,175 @@
+// kx_add_test: FOCUS
+// Property rows through the list's export, with an owner of the test's: picture rows of
+// one combination of kinds share one sorted stock list through the host's object cache,
+// and a grid whose owner sets its value from inside the grid's own change notice takes
+// that value once the notice has returned.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kxdevcore_props.h"
+#include "kxsystem.h"
+
+namespace {
+
+// {2D4CD0F9-5375-11D4-81C5-00C04F7947B4}: the key of the icons' sorted list.
+constexpr GUID kIconsKey = {0x2D4CD0F9, 0x5375, 0x11D4, {0x81, 0xC5, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xB4}};
+
+struct Text {
+  IKcString* object = nullptr;
+  explicit Text(const wchar_t* text) { KcStringCreate(text, &object); }
+  ~Text() {
+    if (object) object->Release();
+  }
+};
+
+std::wstring Of(IKcString* object) {
+  const wchar_t* text = nullptr;
+  if (!object || FAILED(object->GetText(&text)) || !text) return L"";
+  return text;
+}
+
+class Owner final : public IKX_PropertyCallBack {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnPropertyChanged(IKX_Property* row) override {
+    ++changes;
+    if (onChanged) onChanged(row);
+    return S_OK;
+  }
+  STDMETHODIMP OnPropertyCommand(IKX_Property*, int, KX_PropertyCommand*) override { return S_OK; }
+  STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }
+  STDMETHODIMP EditExpression(IKX_Property*) override { return S_OK; }
+  STDMETHODIMP GetExpression(IKX_Property*, IUnknown** expression) override {
+    *expression = nullptr;
+    return 1;
+  }
+  std::function<void(IKX_Property*)> onChanged;
+  int changes = 0;
+};
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+class PropsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(KxsHostCreate(0), nullptr);
+    frame_ = CreateWindowExW(0, L"STATIC", L"props", WS_OVERLAPPEDWINDOW, 0, 0, 320, 440, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(frame_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(frame_);
+    KxsHostDestroy();
+  }
+
+  IKX_PropertyList* NewList() {
+    IKX_PropertyList* list = nullptr;
+    EXPECT_EQ(KX_CreatePropertyList(nullptr, frame_, 0, 0, 300, 400, &list), S_OK);
+    if (list) list->SetCallBack(&owner_);
+    return list;
+  }
+
+  static ISyObjectCache* Cache() {
+    ISyServiceProvider* host = SyGetWorkspace();
+    ISyObjectCache* cache = nullptr;
+    if (host) {
+      host->QueryService(IID_ISyObjectCache, reinterpret_cast<void**>(&cache));
+      host->Release();
+    }
+    return cache;
+  }
+
+  HWND frame_ = nullptr;
+  Owner owner_;
+};
+
+TEST_F(PropsTest, PictureRowsShareTheCachedList) {
+  ISyObjectCache* cache = Cache();
+  ASSERT_NE(cache, nullptr);
+  cache->Clear();
+  IKX_PropertyList* first = NewList();
+  IKX_PropertyList* second = NewList();
+  ASSERT_TRUE(first && second);
+  Text name(L"icon"), icons(L"Style=Picture\tUI=I"), both(L"Style=Picture\tUI=BI");
+  IUnknown* kept = nullptr;
+  EXPECT_EQ(cache->Lookup(kIconsKey, &kept), S_FALSE);
+  ASSERT_EQ(first->AddProperty(name.object, icons.object, nullptr), S_OK);
+  ASSERT_EQ(cache->Lookup(kIconsKey, &kept), S_OK);
+  ASSERT_NE(kept, nullptr);
+  // The second list's row finds the list the first one stored: the same object stays.
+  ASSERT_EQ(second->AddProperty(name.object, icons.object, nullptr), S_OK);
+  IUnknown* again = nullptr;
+  ASSERT_EQ(cache->Lookup(kIconsKey, &again), S_OK);
+  EXPECT_EQ(again, kept);
+  again->Release();
+  kept->Release();
+  // Another combination of kinds keeps a list of its own.
+  Text other(L"both");
+  ASSERT_EQ(second->AddProperty(other.object, both.object, nullptr), S_OK);
+  constexpr GUID kBitmapsIconsKey = {0x2D4CD0FB, 0x5375, 0x11D4, {0x81, 0xC5, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xB4}};
+  EXPECT_EQ(cache->Lookup(kBitmapsIconsKey, &kept), S_OK);
+  if (kept) kept->Release();
+  first->Release();
+  second->Release();
+  cache->Clear();
+  cache->Release();
+}
+
+TEST_F(PropsTest, GridValueSetFromItsOwnNoticeFollowsIt) {
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  Text name(L"g"), description(L"Style=Grid\tValues=pipe");
+  IKX_Property* grid = nullptr;
+  ASSERT_EQ(list->AddProperty(name.object, description.object, &grid), S_OK);
+  ASSERT_NE(grid, nullptr);
+  std::wstring seenInNotice;
+  owner_.onChanged = [&](IKX_Property* row) {
+    IKcString* now = nullptr;
+    row->GetValueAsString(&now);
+    seenInNotice = Of(now);
+    if (now) now->Release();
+    Text replaced(L"x|y");
+    row->SetValueAsString(replaced.object);
+    // Still the cells of the notice while it runs.
+    row->GetValueAsString(&now);
+    EXPECT_EQ(Of(now), seenInNotice);
+    if (now) now->Release();
+  };
+  // Type into the live cell editor and commit it.
+  IKX_PropertyControl* control = nullptr;
+  ASSERT_EQ(grid->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control)), S_OK);
+  HWND window = nullptr;
+  control->GetLastWindow(&window);
+  control->Release();
+  HWND edit = FindWindowExW(window, nullptr, L"edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  for (wchar_t c : std::wstring(L"abc")) SendMessageW(edit, WM_CHAR, c, 1);
+  EXPECT_EQ(grid->Commit(), S_OK);
+  Pump();
+  EXPECT_EQ(owner_.changes, 1);
+  EXPECT_EQ(seenInNotice, L"abc");
+  IKcString* value = nullptr;
+  ASSERT_EQ(grid->GetValueAsString(&value), S_OK);
+  EXPECT_EQ(Of(value), L"x|y");
+  value->Release();
+  owner_.onChanged = nullptr;
+  grid->Release();
+  list->Release();
+}
+
+}  // namespace
