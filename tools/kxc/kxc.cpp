@@ -28,7 +28,9 @@
 // command line.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,9 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler.h"
+#include "kxnativebuild.h"
+#include "kxcommon/kc_profile.h"
+#include "kxcommon/kc_trace.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/utf8.h"
@@ -283,9 +288,224 @@ bool ReadNumber(const wchar_t* text, unsigned long& value) {
   return end && !*end && end != text;
 }
 
+// ---- kxc build TARGET FILE... [OPTION]...: each FILE is compiled as with --blocks (one
+// group each, named after the file, in order); then the session's application is built
+// into TARGET through the run time (a TARGET ending ".dll" as a dynamic library). Prints
+// "compile NAME: R" and the error entries per file, "progress P NAME" per progress call
+// with --progress, "build: R", "message N: TEXT" when the record holds a message and
+// "link: TEXT" per link error. Options: --work DIR (TEMP and TMP), --ini PATH, --optimize N
+// (default 0), --lines, --trace-calls, --win16, --kludge, --icon PATH, --visual-styles,
+// --manifest TEXT, --info FIELD=TEXT (company, description, copyright, product,
+// productversion, productnumbers, fileversion, filenumbers), --strings A B NAME...,
+// --typedef N, --category N (on for the build's trace channel), --keep (category 92),
+// --abandon (the finish-up abandons), --cancel-progress K (the Kth progress call answers 0).
+struct BuildRequest {
+  std::wstring target;
+  std::vector<std::wstring> files;
+  KX_ExeBuildRecord record{};
+  std::wstring manifest;
+  bool hasManifest = false;
+  bool progress = false;
+  unsigned long cancelAt = 0;
+  std::vector<std::wstring> texts;  // owners of the record's texts
+  std::vector<int> categories;
+  std::vector<unsigned char> strings;
+};
+BuildRequest* g_build = nullptr;
+unsigned long g_progressCalls = 0;
+
+int __stdcall BuildProgress(KX_ExeBuildRecord* record) {
+  ++g_progressCalls;
+  if (g_build && g_build->progress)
+    Print(L"progress " + std::to_wstring(record->progressPhase) + L" " +
+          (record->progressName ? record->progressName : L""));
+  return g_build && g_build->cancelAt == g_progressCalls ? 0 : 1;
+}
+
+int BuildUsage() {
+  std::fputs(
+      "usage: kxc build TARGET FILE... [--work DIR] [--ini PATH] [--optimize N] [--lines] [--trace-calls]\n"
+      "                 [--win16] [--kludge] [--icon PATH] [--visual-styles] [--manifest TEXT]\n"
+      "                 [--info FIELD=TEXT] [--strings A B NAME...] [--typedef N] [--category N] [--keep]\n"
+      "                 [--abandon] [--cancel-progress K] [--progress]\n",
+      stderr);
+  return 2;
+}
+
+int BuildCommand(int argc, wchar_t** argv) {
+  if (argc < 4) return BuildUsage();
+  BuildRequest request;
+  request.texts.reserve(static_cast<size_t>(argc) + 8);
+  KX_ExeBuildRecord& r = request.record;
+  request.target = argv[2];
+  const std::wstring lower = [&] {
+    std::wstring t = request.target;
+    CharLowerBuffW(t.data(), static_cast<DWORD>(t.size()));
+    return t;
+  }();
+  r.isExecutable = lower.size() < 4 || lower.compare(lower.size() - 4, 4, L".dll") != 0;
+  r.machineCode = 1;
+  std::vector<std::wstring> names;
+  bool strings = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    unsigned long value = 0;
+    auto next = [&](std::wstring& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    auto keep = [&](const std::wstring& text) {
+      request.texts.push_back(text);
+      return request.texts.back().c_str();
+    };
+    std::wstring text;
+    if (arg.compare(0, 2, L"--") != 0) {
+      if (strings) names.push_back(arg);
+      else request.files.push_back(arg);
+      continue;
+    }
+    strings = false;
+    if (arg == L"--work") {
+      if (!next(text)) return BuildUsage();
+      SetEnvironmentVariableW(L"TEMP", text.c_str());
+      SetEnvironmentVariableW(L"TMP", text.c_str());
+    } else if (arg == L"--ini") {
+      if (!next(text)) return BuildUsage();
+      KcProfileSetPath(text.c_str());
+    } else if (arg == L"--optimize") {
+      if (!next(text) || !ReadNumber(text.c_str(), value) || value > 3) return BuildUsage();
+      r.optimization = static_cast<int32_t>(value);
+    } else if (arg == L"--lines") {
+      r.lineNumbers = 1;
+    } else if (arg == L"--trace-calls") {
+      r.traceCalls = 1;
+    } else if (arg == L"--win16") {
+      r.win16 = 1;
+    } else if (arg == L"--kludge") {
+      r.serverKludge = 1;
+    } else if (arg == L"--icon") {
+      if (!next(text)) return BuildUsage();
+      r.iconPath = keep(text);
+    } else if (arg == L"--visual-styles") {
+      r.visualStyles = 1;
+    } else if (arg == L"--manifest") {
+      if (!next(request.manifest)) return BuildUsage();
+      request.hasManifest = true;
+    } else if (arg == L"--info") {
+      if (!next(text) || text.find(L'=') == std::wstring::npos) return BuildUsage();
+      const std::wstring field = text.substr(0, text.find(L'='));
+      const wchar_t* v = keep(text.substr(text.find(L'=') + 1));
+      if (field == L"company") r.companyName = v;
+      else if (field == L"description") r.fileDescription = v;
+      else if (field == L"copyright") r.legalCopyright = v;
+      else if (field == L"product") r.productName = v;
+      else if (field == L"productversion") r.productVersion = v;
+      else if (field == L"productnumbers") r.productNumbers = v;
+      else if (field == L"fileversion") r.fileVersion = v;
+      else if (field == L"filenumbers") r.fileNumbers = v;
+      else return BuildUsage();
+    } else if (arg == L"--strings") {
+      unsigned long a = 0, b = 0;
+      if (i + 2 >= argc || !ReadNumber(argv[i + 1], a) || !ReadNumber(argv[i + 2], b)) return BuildUsage();
+      i += 2;
+      request.strings.assign(8, 0);
+      std::memcpy(request.strings.data(), &a, 4);
+      std::memcpy(request.strings.data() + 4, &b, 4);
+      strings = true;
+    } else if (arg == L"--typedef") {
+      if (!next(text) || !ReadNumber(text.c_str(), value)) return BuildUsage();
+      r.typedefSwitch = static_cast<int32_t>(value);
+    } else if (arg == L"--category") {
+      if (!next(text) || !ReadNumber(text.c_str(), value) || value > 127) return BuildUsage();
+      request.categories.push_back(static_cast<int>(value));
+    } else if (arg == L"--keep") {
+      request.categories.push_back(92);
+    } else if (arg == L"--abandon") {
+      r.runtimeWord1 |= 0x1;
+    } else if (arg == L"--cancel-progress") {
+      if (!next(text) || !ReadNumber(text.c_str(), request.cancelAt) || request.cancelAt == 0) return BuildUsage();
+    } else if (arg == L"--progress") {
+      request.progress = true;
+    } else {
+      return BuildUsage();
+    }
+  }
+  if (request.files.empty()) return BuildUsage();
+  if (!request.strings.empty()) {
+    // The string-table record: a, b and names of 32 characters, name b the one used.
+    unsigned long b = 0;
+    std::memcpy(&b, request.strings.data() + 4, 4);
+    const size_t count = names.size() > b ? names.size() : b + 1;
+    request.strings.resize(8 + count * 64, 0);
+    for (size_t n = 0; n < names.size(); ++n)
+      std::memcpy(request.strings.data() + 8 + n * 64, names[n].c_str(), std::min<size_t>(names[n].size(), 31) * 2);
+    r.stringTable = request.strings.data();
+  }
+  r.targetPath = request.target.c_str();
+  r.progress = BuildProgress;
+  g_build = &request;
+  KcTraceChannel* channel = KcTraceChannelCreate(L"kxc build");
+  if (!request.categories.empty() && channel) {
+    std::wstring list;
+    for (int c : request.categories) list += (list.empty() ? L"" : L",") + std::to_wstring(c);
+    KcTraceSetCategories(list.c_str());
+    channel->on = 1;
+  } else {
+    KcTraceSetCategories(L"");
+  }
+  KcTraceSelect(channel);
+  RtSession* session = RtSessionCreate(channel, nullptr, nullptr);
+  cm_context* context =
+      session ? cm_init_script_compiler(session, RtSessionPool(session), nullptr, nullptr, nullptr, 0) : nullptr;
+  if (!context) {
+    std::fputs("kxc: the compiler could not be started\n", stderr);
+    if (session) RtSessionDestroy(session);
+    return 1;
+  }
+  RtSetSessionMode(session, RT_MODE_DEVELOP);
+  int status = 0;
+  for (const std::wstring& file : request.files) {
+    std::wstring source, problem;
+    std::vector<SourceBlock> blocks;
+    if (!ReadScript(file.c_str(), source, problem) || !SplitSourceBlocks(source, blocks, problem)) {
+      std::fwprintf(stderr, L"kxc: %ls: %ls\n", file.c_str(), problem.c_str());
+      status = 1;
+      break;
+    }
+    const std::wstring name = ClassNameOf(file);
+    const uint32_t group = RtCreateClassGroup(session, name.c_str(), file.c_str());
+    const int result = CompileBlocks(session, context, group, blocks, CM_PASS_ALL);
+    Print(L"compile " + name + L": " + std::to_wstring(result));
+    if (KCLIST list = cm_get_error_list(context))
+      for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+        const auto* entry = static_cast<const cm_error_entry*>(item);
+        Print(entry->text ? entry->text : L"");
+      }
+    cm_free_error_list(context);
+  }
+  if (status == 0) {
+    const wchar_t* manifest = request.hasManifest ? request.manifest.c_str() : nullptr;
+    const int built = r.isExecutable ? RtBuildExecutable(session, &r, 0, manifest) : RtBuildDynamicLibrary(session, &r);
+    Print(L"build: " + std::to_wstring(built));
+    if (r.messageId) Print(L"message " + std::to_wstring(r.messageId) + L": " + (r.messageText ? r.messageText : L""));
+    const wchar_t* const* errors = nullptr;
+    const uint32_t count = RtGetLinkErrors(session, &errors);
+    for (uint32_t e = 0; e < count; ++e) Print(std::wstring(L"link: ") + errors[e]);
+  }
+  std::fflush(stdout);
+  g_build = nullptr;
+  cm_terminate(context);
+  RtSessionDestroy(session);
+  KcTraceSelect(nullptr);
+  KcTraceChannelDestroy(channel);
+  return status;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc >= 2 && std::wcscmp(argv[1], L"build") == 0) return BuildCommand(argc, argv);
   if (argc < 3 || std::wcscmp(argv[1], L"compile") != 0) return Usage();
   Request request;
   for (int i = 2; i < argc; ++i) {

@@ -47,7 +47,8 @@ std::wstring WinePathOf(std::wstring text) {
 
 namespace {
 
-std::deque<std::wstring> g_fileAnswers;
+// The queued answers of each kind of dialog.
+std::deque<std::wstring> g_fileAnswers, g_menuAnswers, g_objectAnswers;
 
 // Control characters of a told dialog print as escapes.
 std::wstring Shown(const wchar_t* text) {
@@ -63,9 +64,12 @@ std::wstring Shown(const wchar_t* text) {
 
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
   HostLine(std::wstring(kind) + L" " + Shown(request));
-  if (g_fileAnswers.empty()) return 0;
-  const std::wstring next = g_fileAnswers.front();
-  g_fileAnswers.pop_front();
+  std::deque<std::wstring>& answers = wcscmp(kind, L"menu") == 0            ? g_menuAnswers
+                                      : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
+                                                                            : g_fileAnswers;
+  if (answers.empty()) return 0;
+  const std::wstring next = answers.front();
+  answers.pop_front();
   if (next == L"-") return 0;
   wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
   answer[size - 1] = L'\0';
@@ -77,6 +81,16 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
 void QueueFileAnswer(const std::wstring& answer) {
   AnswerDialogs();
   g_fileAnswers.push_back(WinePathOf(answer));
+}
+
+void QueueMenuAnswer(const std::wstring& answer) {
+  AnswerDialogs();
+  g_menuAnswers.push_back(answer);
+}
+
+void QueueObjectAnswer(const std::wstring& answer) {
+  AnswerDialogs();
+  g_objectAnswers.push_back(answer);
 }
 
 void AnswerDialogs() { KcSetDialogAnswerer(Answer, nullptr); }

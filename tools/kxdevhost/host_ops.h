@@ -27,6 +27,10 @@ std::wstring WinePathOf(std::wstring text);
 // Answers the run time's dialogs (kxcommon's answerer): each prints "KIND REQUEST" and
 // takes the next queued answer; none queued, or "-", cancels.
 void QueueFileAnswer(const std::wstring& answer);
+// A menu's answer: the chosen command id, or "-".
+void QueueMenuAnswer(const std::wstring& answer);
+// The open-object dialog's answer: the chosen object name, or "-".
+void QueueObjectAnswer(const std::wstring& answer);
 void AnswerDialogs();
 
 // A 24-bit top-down DIB section with its device context, saved as a BMP file.
@@ -48,6 +52,12 @@ class Canvas {
   HGDIOBJ old_ = nullptr;
 };
 
+// Dispatches pending messages until none is left for a few rounds (windows mapped and
+// painted on a real screen), a bounded number of rounds.
+void Settle();
+// The screen's pixels in the box (screen coordinates) as a 24-bit BMP file.
+bool SaveScreen(const RECT& box, const std::wstring& path);
+
 // Writes one line of output (kxdevhost's writer).
 void HostLine(const std::wstring& text);
 
@@ -61,6 +71,8 @@ void PropsShutdown();
 // The --undo group, as PropsOperation.
 void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void UndoShutdown();
+// Files a unit named after a changed row, as a painter's write would.
+void UndoFileChange(HMODULE devcore, const std::wstring& name);
 
 // The --images group.
 void ImagesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);

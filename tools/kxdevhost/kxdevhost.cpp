@@ -39,8 +39,10 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "host_ops.h"
+#include "debug_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
+#include "debug_remote.h"
 
 namespace {
 
@@ -113,6 +115,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_LIBLIST:
       Line(L"liblist " + OneLine(text2));
       break;
+    case KXS_EVENT_DEBUG:
+      Line(L"debug-started " + std::to_wstring(code));
+      break;
     default:
       break;
   }
@@ -178,6 +183,14 @@ std::wstring Argument(const std::wstring& raw) {
 template <class Fn>
 Fn Export(const char* name) {
   FARPROC function = GetProcAddress(g_devcore, name);
+  // The script functions of remote debugging live in kxremotedebug.dll beside this program.
+  if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    std::wstring folder(self);
+    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    if (HMODULE remote = LoadLibraryW((folder + L"kxremotedebug.dll").c_str())) function = GetProcAddress(remote, name);
+  }
   if (!function) {
     fwprintf(stderr, L"kxdevhost: kxdevcore.dll has no %hs\n", name);
     exit(2);
@@ -838,7 +851,7 @@ void Usage() {
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
            L"--answer N --dialog SCRIPT --hklm KEY --workspace FILE "
-           L"--status-lines --file-answer PATH|-\n"
+           L"--status-lines --file-answer PATH|- --menu-answer ID|- --object-answer NAME|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
@@ -848,7 +861,7 @@ void Usage() {
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -921,6 +934,11 @@ int wmain(int argc, wchar_t** argv) {
       {L"--liblist-browse", OpLibListBrowse},
       {L"--session", OpSession},
       {L"--call", OpCall},
+      {L"--pdbg",
+       [](Command& c) {
+         RemoteDebugHost host{[&c](const wchar_t* what) { return c.Take(what); }, Line};
+         RemoteDebugOperation(host);
+       }},
       {L"--db-capacity", DbCapacity},
       {L"--db-add", OpDbAdd},
       {L"--db-current", OpDbCurrent},
@@ -934,6 +952,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
       {L"--file-answer", [](Command& c) { kxdevhost::QueueFileAnswer(c.Take(L"PATH|-")); }},
+      {L"--menu-answer", [](Command& c) { kxdevhost::QueueMenuAnswer(c.Take(L"ID|-")); }},
+      {L"--object-answer", [](Command& c) { kxdevhost::QueueObjectAnswer(c.Take(L"NAME|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
@@ -946,6 +966,17 @@ int wmain(int argc, wchar_t** argv) {
                          [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line,
                          Context()->mainWindow};
          MsscciOperation(host);
+       }},
+      {L"--debug",
+       [](Command& c) {
+         DebugOpsHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                           [&c](const wchar_t* what) { return c.TakePath(what); },
+                           [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line,
+                           [] {
+                             KxsHostPumpMessages();
+                             fflush(stdout);
+                           }};
+         DebugOperation(host);
        }},
       {L"--workspace", [](Command& c) { KxsHostSetWorkspaceFile(c.TakePath(L"FILE").c_str()); }},
       {L"--scc",
@@ -974,6 +1005,7 @@ int wmain(int argc, wchar_t** argv) {
     KxsHostPumpMessages();
     fflush(stdout);
   }
+  RemoteDebugClose();
   g_colors.Close();
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
@@ -981,6 +1013,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::PopupShutdown();
   SccClose();
   MsscciClose();
+  DebugClose();
   // The manager's last release closes the records it still holds, unheard.
   if (g_connections) {
     IKX_Publisher* publisher = nullptr;

@@ -101,6 +101,15 @@ void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     // What the buffer holds after the call, up to its terminator (or "#" untouched).
     const size_t end = buffer.find(L'\0');
     HostLine(std::to_wstring(count) + L"|" + buffer.substr(0, end == std::wstring::npos ? 1 : end));
+  } else if (op == L"screen") {
+    // The popup as the screen shows it.
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"PATH"));
+    HWND popup = Popup();
+    if (!popup || !IsWindowVisible(popup)) Fail(L"no popup is shown");
+    Settle();
+    RECT box{};
+    GetWindowRect(popup, &box);
+    HostLine(SaveScreen(box, path) ? L"" : L"error");
   } else if (op == L"wait") {
     Pump(static_cast<DWORD>(TakeNumber(args, next, L"MS")));
     HostLine(L"");

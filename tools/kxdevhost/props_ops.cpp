@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <deque>
 #include <map>
 
 #include "kxdevcore_props.h"
@@ -20,9 +21,14 @@ namespace {
 
 HMODULE g_module = nullptr;
 HWND g_frame = nullptr;
+// The host's own frame while g_frame is the test tool's window.
+HWND g_testOwner = nullptr;
 IKX_PropertyList* g_list = nullptr;
 std::map<std::wstring, IKX_Property*> g_rows;
 int g_refuse = 0;
+// The owner's answers to command 1, in order: a text stored as the command's result, or
+// "-" for a refusal.
+std::deque<std::wstring> g_commandAnswers;
 
 std::wstring Shown(const std::wstring& text) {
   std::wstring out;
@@ -98,15 +104,23 @@ class Owner final : public IKX_PropertyCallBack {
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnPropertyChanged(IKX_Property* row) override {
     HostLine(L"changed " + NameOf(row) + L" " + Shown(ValueOf(row)));
+    UndoFileChange(g_module, NameOf(row));
     if (g_refuse > 0) {
       --g_refuse;
       return E_FAIL;
     }
     return S_OK;
   }
-  STDMETHODIMP OnPropertyCommand(IKX_Property* row, int code, IKcString**) override {
-    HostLine(L"command " + NameOf(row) + L" " + std::to_wstring(code));
-    return S_OK;
+  STDMETHODIMP OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand* command) override {
+    std::wstring line = L"command " + NameOf(row) + L" " + std::to_wstring(code);
+    if (command && (command->row || command->column))
+      line += L" " + std::to_wstring(command->row) + L" " + std::to_wstring(command->column);
+    HostLine(line);
+    if (code != 1 || !command || !command->result || g_commandAnswers.empty()) return S_OK;
+    const std::wstring answer = g_commandAnswers.front();
+    g_commandAnswers.pop_front();
+    if (answer == L"-") return E_FAIL;
+    return KcStringCreate(answer.c_str(), command->result);
   }
   STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }
   STDMETHODIMP EditExpression(IKX_Property* row) override {
@@ -186,9 +200,19 @@ HWND TextField(HWND editor) {
     wchar_t previous[64] = {};
     if (before) GetClassNameW(before, previous, 64);
     if (_wcsicmp(previous, L"edit") == 0) return before;
+    if (_wcsicmp(previous, L"combobox") == 0) return TextField(before);
   }
   if (_wcsicmp(kind, L"combobox") == 0) {
     if (HWND edit = FindWindowExW(editor, nullptr, L"edit", nullptr)) return edit;
+  }
+  // A grid's live cell editor.
+  if (_wcsicmp(kind, L"CKX_GridProperty") == 0) {
+    for (HWND child = GetWindow(editor, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t cell[64] = {};
+      GetClassNameW(child, cell, 64);
+      if (_wcsicmp(cell, L"edit") == 0) return child;
+      if (_wcsicmp(cell, L"combobox") == 0) return TextField(child);
+    }
   }
   return editor;
 }
@@ -272,11 +296,23 @@ void Key(HWND target, const std::wstring& key) {
     bool shift;
   };
   static const Named kKeys[] = {
-      {L"enter", VK_RETURN, false, false}, {L"ctrl+enter", VK_RETURN, true, false},
-      {L"tab", VK_TAB, false, false},      {L"shift+tab", VK_TAB, false, true},
-      {L"ctrl+tab", VK_TAB, true, false},  {L"ctrl+shift+tab", VK_TAB, true, true},
-      {L"f2", VK_F2, false, false},        {L"up", VK_UP, false, false},
-      {L"down", VK_DOWN, false, false},    {L"escape", VK_ESCAPE, false, false},
+      {L"enter", VK_RETURN, false, false},
+      {L"ctrl+enter", VK_RETURN, true, false},
+      {L"tab", VK_TAB, false, false},
+      {L"shift+tab", VK_TAB, false, true},
+      {L"ctrl+tab", VK_TAB, true, false},
+      {L"ctrl+shift+tab", VK_TAB, true, true},
+      {L"f2", VK_F2, false, false},
+      {L"f4", VK_F4, false, false},
+      {L"up", VK_UP, false, false},
+      {L"down", VK_DOWN, false, false},
+      {L"escape", VK_ESCAPE, false, false},
+      {L"home", VK_HOME, false, false},
+      {L"end", VK_END, false, false},
+      {L"delete", VK_DELETE, false, false},
+      {L"ctrl+up", VK_UP, true, false},
+      {L"ctrl+down", VK_DOWN, true, false},
+      {L"shift+space", VK_SPACE, false, true},
   };
   const Named* named = nullptr;
   for (const Named& k : kKeys)
@@ -355,13 +391,40 @@ bool Optional(const std::vector<std::wstring>& args, size_t next) { return HasAr
 
 }  // namespace
 
+void Settle() {
+  for (int round = 0; round < 40; ++round) {
+    MSG message;
+    bool any = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (!any && round > 4) return;
+    Sleep(20);
+  }
+}
+
+bool SaveScreen(const RECT& box, const std::wstring& path) {
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return false;
+  Canvas canvas(width, height);
+  HDC screen = GetDC(nullptr);
+  const bool copied = BitBlt(canvas.dc(), 0, 0, width, height, screen, box.left, box.top, SRCCOPY) != FALSE;
+  ReleaseDC(nullptr, screen);
+  return copied && canvas.Save(path);
+}
+
 void PropsShutdown() {
+  g_commandAnswers.clear();
   for (auto& entry : g_rows) entry.second->Release();
   g_rows.clear();
   if (g_list) g_list->Release();
   g_list = nullptr;
   if (g_frame) DestroyWindow(g_frame);
   g_frame = nullptr;
+  if (g_testOwner) DestroyWindow(g_testOwner);
+  g_testOwner = nullptr;
 }
 
 void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
@@ -420,6 +483,20 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     hex(List()->ShowGroup(name.object, static_cast<int>(Number(args, next, L"0|1"))));
   } else if (op == L"hide-empty") {
     hex(List()->HideEmptyGroups());
+  } else if (op == L"command-answer") {
+    g_commandAnswers.push_back(Take(args, next, L"TEXT|-"));
+    HostLine(L"");
+  } else if (op == L"add-item") {
+    IKX_Property* row = Row(Take(args, next, L"NAME"));
+    Text text(Take(args, next, L"TEXT"));
+    const int select = Optional(args, next) ? static_cast<int>(Number(args, next, L"1")) : 0;
+    IKX_ListProperty* items = nullptr;
+    HRESULT hr = row->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&items));
+    if (SUCCEEDED(hr) && items) {
+      hr = items->AddItem(text.object, select);
+      items->Release();
+    }
+    hex(hr);
   } else if (op == L"refuse") {
     g_refuse = static_cast<int>(Number(args, next, L"N"));
     HostLine(L"");
@@ -454,6 +531,21 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     const std::wstring text = Take(args, next, L"TEXT");
     HWND field = TextField(Editor(row));
     if (!field) Fail(L"the row has no window");
+    wchar_t kind[64] = {};
+    GetClassNameW(field, kind, 64);
+    if (_wcsicmp(kind, DATETIMEPICK_CLASSW) == 0) {
+      // A picker takes "yyyy-mm-dd hh:mm:ss" as the user's choice and notifies as it does.
+      NMDATETIMECHANGE change{};
+      swscanf(text.c_str(), L"%hu-%hu-%hu %hu:%hu:%hu", &change.st.wYear, &change.st.wMonth, &change.st.wDay,
+              &change.st.wHour, &change.st.wMinute, &change.st.wSecond);
+      change.dwFlags = GDT_VALID;
+      change.nmhdr = {field, static_cast<UINT_PTR>(GetDlgCtrlID(field)), static_cast<UINT>(DTN_DATETIMECHANGE)};
+      SendMessageW(field, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&change.st));
+      SendMessageW(GetParent(field), WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+      HostLine(L"");
+      Pump();
+      return;
+    }
     SetFocus(field);
     SendMessageW(field, EM_SETSEL, 0, -1);
     for (wchar_t c : text) SendMessageW(field, WM_CHAR, c, 1);
@@ -473,6 +565,11 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else if (op == L"browse") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     HWND button = Editor(row);
+    // A grid's button is its live cell editor's.
+    wchar_t kind[64] = {};
+    GetClassNameW(button, kind, 64);
+    if (_wcsicmp(kind, L"CKX_GridProperty") == 0) button = FindWindowExW(button, nullptr, L"button", nullptr);
+    if (!button) Fail(L"the row has no button");
     SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
     HostLine(L"");
@@ -485,6 +582,11 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     const long index = Number(args, next, L"I");
     wchar_t kind[64] = {};
     GetClassNameW(box, kind, 64);
+    // A picture row's list sits before its browse button.
+    if (_wcsicmp(kind, L"button") == 0 && GetWindow(box, GW_HWNDPREV)) {
+      box = GetWindow(box, GW_HWNDPREV);
+      GetClassNameW(box, kind, 64);
+    }
     const bool list = _wcsicmp(kind, L"listbox") == 0;
     SendMessageW(box, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), list ? LBN_SELCHANGE : CBN_SELCHANGE),
@@ -569,9 +671,43 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     ReleaseDC(tabs, dc);
     HostLine(L"font " + std::to_wstring(metrics.tmHeight) + L" " + std::to_wstring(metrics.tmInternalLeading) + L" " +
              std::to_wstring(metrics.tmAveCharWidth));
+  } else if (op == L"test") {
+    // The test tool's window takes the frame's place for the reading operations.
+    List();
+    using TestFn = HRESULT (*)(HWND);
+    auto test = reinterpret_cast<TestFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "TestPropertyList")));
+    if (!test) Fail(L"kxdevcore.dll has no TestPropertyList");
+    const HRESULT hr = test(g_frame);
+    HostLine(hr < 0 ? HexCode(static_cast<uint32_t>(hr)) : std::to_wstring(hr));
+    Pump();
+    if (HWND tool = FindWindowW(L"TestPropertyList", L"TestPropertyList")) {
+      if (!g_testOwner) g_testOwner = g_frame;
+      g_frame = tool;
+    }
   } else if (op == L"paint") {
     List();
     HostLine(Paint(WinePathOf(Take(args, next, L"PATH"))) ? L"" : L"error");
+  } else if (op == L"tab") {
+    // The user's choice of tab I: the strip's selection and the notice it sends its parent.
+    List();
+    HWND tabs = Tabs();
+    const long index = Number(args, next, L"I");
+    if (!tabs) Fail(L"the list has no tab strip");
+    TabCtrl_SetCurSel(tabs, static_cast<int>(index));
+    NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(GetParent(tabs), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    HostLine(L"");
+  } else if (op == L"screen") {
+    // The frame's client as the screen shows it, after its windows have painted.
+    List();
+    const std::wstring path = WinePathOf(Take(args, next, L"PATH"));
+    SetWindowPos(g_frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    RedrawWindow(g_frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle();
+    RECT client{};
+    GetClientRect(g_frame, &client);
+    MapWindowPoints(g_frame, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    HostLine(SaveScreen(client, path) ? L"" : L"error");
   } else {
     Fail(L"unknown --props operation " + op);
   }

@@ -9,12 +9,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
 #include "kxsourcecontrol.h"
+#include "kxsystem.h"
 
 namespace {
 
 HMODULE g_library = nullptr;
 IKX_SourceControl* g_engine = nullptr;
+IKX_SourceControlMap* g_map = nullptr;
 
 std::wstring Hex(uint32_t code) {
   wchar_t text[16];
@@ -137,9 +141,192 @@ void OpRefresh(SccHost& host) {
   host.line(std::to_wstring(State()));
 }
 
+IKcString* Text(const std::wstring& text) {
+  IKcString* object = nullptr;
+  KcStringCreate(text.c_str(), &object);
+  return object;
+}
+
+std::wstring TextOf(IKcString* object) {
+  const wchar_t* text = nullptr;
+  if (!object || FAILED(object->GetText(&text)) || !text) return std::wstring();
+  return text;
+}
+
+IKX_SourceControlMap* Map() {
+  if (!g_map) {
+    fwprintf(stderr, L"kxdevhost: no source-control map (--scc map FILE lib|web|target first)\n");
+    exit(2);
+  }
+  return g_map;
+}
+
+// map FILE lib|web|target, map open|close 0|1, map add PATH [LIB], map remove PATH,
+// map find PATH, map list (`entry REL [LIB]`), map libs, map outofdate.
+void OpMap(SccHost& host) {
+  const std::wstring what = host.take(L"FILE or ACTION");
+  if (what == L"open" || what == L"close") {
+    const int flag = _wtoi(host.take(L"0|1").c_str());
+    const HRESULT rc = what == L"open" ? Map()->OpenMap(nullptr, flag) : Map()->CloseMap(flag);
+    return host.line(Hex(static_cast<uint32_t>(rc)));
+  }
+  if (what == L"add" || what == L"remove" || what == L"find") {
+    IKcString* path = Text(host.takePath(L"PATH"));
+    HRESULT rc = E_FAIL;
+    std::wstring shown;
+    if (what == L"add") {
+      IKcString* library = host.moreArguments() ? Text(host.takePath(L"LIB")) : nullptr;
+      rc = Map()->AddEntry(path, library);
+      if (library) library->Release();
+    } else if (what == L"remove") {
+      rc = Map()->RemoveEntry(path);
+    } else {
+      IKcString *relative = nullptr, *library = nullptr;
+      rc = Map()->FindEntry(path, &relative, &library);
+      shown = L" " + Shown(TextOf(relative).c_str()) + L" " + Shown(TextOf(library).c_str());
+      if (relative) relative->Release();
+      if (library) library->Release();
+    }
+    if (path) path->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)) + shown);
+  }
+  if (what == L"list" || what == L"libs") {
+    IKcEnumUnknown* entries = nullptr;
+    const HRESULT rc = what == L"list" ? Map()->ListEntries(&entries) : Map()->ListLibraries(&entries);
+    for (IUnknown* member = nullptr; entries && entries->Next(1, &member, nullptr) == S_OK; member->Release()) {
+      IKX_SourceControlMapEntry* entry = nullptr;
+      IKX_SourceControlMapKXEntry* library = nullptr;
+      IKcString* text = nullptr;
+      if (SUCCEEDED(member->QueryInterface(IID_IKcString, reinterpret_cast<void**>(&text))) && text) {
+        host.line(L"library " + TextOf(text));
+        text->Release();
+        continue;
+      }
+      if (FAILED(member->QueryInterface(IID_IKX_SourceControlMapEntry, reinterpret_cast<void**>(&entry))) || !entry)
+        continue;
+      std::wstring line = L"entry ";
+      if (SUCCEEDED(entry->GetEntryPath(&text)) && text) line += TextOf(text), text->Release();
+      if (SUCCEEDED(member->QueryInterface(IID_IKX_SourceControlMapKXEntry, reinterpret_cast<void**>(&library))) &&
+          library) {
+        if (SUCCEEDED(library->GetEntryLibrary(&text)) && text) line += L" " + TextOf(text), text->Release();
+        library->Release();
+      }
+      entry->Release();
+      host.line(line);
+    }
+    if (entries) entries->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)));
+  }
+  if (what == L"fetch") {
+    IKcString* target = Text(host.takePath(L"TARGET"));
+    const int fetched = Export<FetchWebTargetFilesFn>("FetchWebTargetFiles")(nullptr, Engine(), target);
+    if (target) target->Release();
+    return host.line(std::to_wstring(fetched));
+  }
+  if (what == L"outofdate") {
+    int flag = -1;
+    const HRESULT rc = Map()->IsMapOutOfDate(&flag);
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + std::to_wstring(flag));
+  }
+  const std::wstring kind = host.take(L"lib|web|target");
+  if (g_map) g_map->Release();
+  g_map = nullptr;
+  IKcString* file = Text(what);
+  HRESULT rc = E_FAIL;
+  if (kind == L"target")
+    rc = Export<CreateSourceControlMapForTargetFn>("CreateSourceControlMapForTarget")(nullptr, file, Engine(), &g_map);
+  else rc = Engine()->GetSourceControlMap(nullptr, file, kind == L"lib" ? 0x10 : 0, &g_map);
+  if (file) file->Release();
+  int library = -1;
+  if (g_map) g_map->IsLibraryMap(&library);
+  host.line(Hex(static_cast<uint32_t>(rc)) + L" " + std::to_wstring(library));
+}
+
+// Extended operations: the result, then `FILE FOUND TEXT|-` per file.
+void OpExtended(SccHost& host, const std::wstring& operation) {
+  Files files(host.takePath(L"FILES"));
+  const std::wstring comment = host.moreArguments() ? host.take(L"COMMENT") : std::wstring();
+  const wchar_t* text = comment.empty() || comment == L"-" ? nullptr : comment.c_str();
+  std::vector<int32_t> found(files.names.size(), 0);
+  std::vector<wchar_t*> texts(files.names.size(), nullptr);
+  SccBatchResult record{nullptr, 0, files.Count(), 0, found.data(), nullptr, nullptr, texts.data(), 0};
+  IKX_SourceControlOperations* ops = Operations();
+  HRESULT rc = E_FAIL;
+  int supported = -1;
+  if (operation == L"checkinex") {
+    ops->SupportsCheckinEx(&supported);
+    rc = ops->CheckinEx(files.Count(), files.names.data(), text, nullptr, &record);
+  } else if (operation == L"checkoutex") {
+    ops->SupportsCheckoutEx(&supported);
+    rc = ops->CheckoutEx(files.Count(), files.names.data(), text, nullptr, &record);
+  } else {
+    ops->SupportsUncheckoutEx(&supported);
+    rc = ops->UncheckoutEx(files.Count(), files.names.data(), nullptr, &record);
+  }
+  ops->Release();
+  host.line(Hex(static_cast<uint32_t>(rc)) + L" " + std::to_wstring(supported));
+  for (size_t i = 0; i < files.names.size(); ++i) {
+    host.line(files.texts[i] + L" " + std::to_wstring(found[i]) + L" " + Shown(texts[i]));
+    if (texts[i]) CoTaskMemFree(texts[i]);
+  }
+}
+
+// refreshlist FILES OPTIONS, difflist FILES FLAGS [LIBS]: each file FILE or
+// FILE>LIBRARY>ENTRY; the lines `FILE STATUS FLAGS VERSION|-` follow the result.
+void OpList(SccHost& host, const std::wstring& operation) {
+  Files files(host.takePath(L"FILES"));
+  uint32_t flags = static_cast<uint32_t>(wcstoul(host.take(L"FLAGS").c_str(), nullptr, 0));
+  KCPOOL pool = KcPoolCreate(0);
+  KCLIST list = KcListCreate(pool, nullptr);
+  std::vector<KX_SccFileEntry> records(files.names.size());
+  std::vector<std::vector<std::wstring>> parts;
+  for (size_t i = 0; i < files.names.size(); ++i) {
+    std::vector<std::wstring> pieces;
+    size_t start = 0;
+    for (;;) {
+      const size_t mark = files.texts[i].find(L'>', start);
+      pieces.push_back(files.texts[i].substr(start, mark == std::wstring::npos ? std::wstring::npos : mark - start));
+      if (mark == std::wstring::npos) break;
+      start = mark + 1;
+    }
+    parts.push_back(pieces);
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    KX_SccFileEntry& record = records[i];
+    record = KX_SccFileEntry{};
+    record.fileName = parts[i][0].data();
+    if (parts[i].size() >= 3) record.libraryPath = parts[i][1].data(), record.entryName = parts[i][2].data();
+    record.flags = 1;
+    KcListAppend(list, &record);
+  }
+  IKcObjectList* libraries = nullptr;
+  if (host.moreArguments()) {
+    Files names(host.takePath(L"LIBS"));
+    KcObjectListCreate(&libraries);
+    for (const std::wstring& name : names.texts) {
+      IKcString* text = Text(name);
+      libraries->Append(text);
+      text->Release();
+    }
+  }
+  HRESULT rc = operation == L"refreshlist" ? Engine()->RefreshStatusList(list, flags)
+                                           : Engine()->DiffList(list, libraries, &flags);
+  host.line(Hex(static_cast<uint32_t>(rc)) + (operation == L"difflist" ? L" " + Hex(flags) : std::wstring()));
+  for (KX_SccFileEntry& record : records) {
+    host.line(std::wstring(record.fileName) + L" " + Status(record.status) + L" " + Hex(record.flags) + L" " +
+              Shown(record.version));
+    if (record.version) CoTaskMemFree(record.version);
+  }
+  if (libraries) libraries->Release();
+  KcListDestroy(list);
+  KcPoolDestroy(pool);
+}
+
 }  // namespace
 
 void SccClose() {
+  if (g_map) g_map->Release();
+  g_map = nullptr;
   if (g_engine) {
     g_engine->Disconnect();
     g_engine->Release();
@@ -214,6 +401,151 @@ void SccOperation(SccHost& host) {
     wchar_t out[300] = {};
     const HRESULT rc = Engine()->GetCaseSensitiveFileName(file.c_str(), out);
     return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + Shown(out));
+  }
+  if (operation == L"map") return OpMap(host);
+  if (operation == L"editable") {
+    // editable [TARGET]: the workspace's file, or the target's with the engine asked.
+    if (!host.moreArguments())
+      return host.line(std::to_wstring(Export<KX_IsWorkspaceEditableFn>("KX_IsWorkspaceEditable")(nullptr)));
+    IKcString* path = Text(host.takePath(L"TARGET"));
+    ISyTarget* target = nullptr;
+    ISyServiceProvider* services = SyGetWorkspace();
+    const HRESULT loaded = SyLoadTarget(services, path, &target, nullptr);
+    if (services) services->Release();
+    if (path) path->Release();
+    if (FAILED(loaded) || !target) return host.line(Hex(static_cast<uint32_t>(loaded)));
+    const int editable = Export<KX_IsTargetEditableFn>("KX_IsTargetEditable")(g_engine, target);
+    target->Release();
+    return host.line(std::to_wstring(editable));
+  }
+  if (operation == L"statusdiff") {
+    // statusdiff FILES FLAGS STRATEGY, each file FILE or FILE>LIBRARY>ENTRY: the result,
+    // then `FILE STATUS LIBRARY-VERSION|-`.
+    Files files(host.takePath(L"FILES"));
+    const uint32_t flags = static_cast<uint32_t>(wcstoul(host.take(L"FLAGS").c_str(), nullptr, 0));
+    const uint32_t strategy = static_cast<uint32_t>(wcstoul(host.take(L"STRATEGY").c_str(), nullptr, 0));
+    std::vector<std::wstring> names, libraries, entries;
+    for (const std::wstring& text : files.texts) {
+      const size_t first = text.find(L'>'), second = first == std::wstring::npos ? first : text.find(L'>', first + 1);
+      names.push_back(text.substr(0, first));
+      libraries.push_back(second == std::wstring::npos ? L"" : text.substr(first + 1, second - first - 1));
+      entries.push_back(second == std::wstring::npos ? L"" : text.substr(second + 1));
+    }
+    std::vector<const wchar_t*> n, l, e;
+    for (size_t i = 0; i < names.size(); ++i) {
+      n.push_back(names[i].c_str());
+      l.push_back(libraries[i].empty() ? nullptr : libraries[i].c_str());
+      e.push_back(entries[i].empty() ? nullptr : entries[i].c_str());
+    }
+    std::vector<int32_t> statuses(names.size(), 0);
+    std::vector<std::vector<wchar_t>> buffers(names.size(), std::vector<wchar_t>(260, L'\0'));
+    std::vector<wchar_t*> versions;
+    for (auto& buffer : buffers) versions.push_back(buffer.data());
+    IKX_SourceControlOperations* ops = Operations();
+    const HRESULT rc = ops->StatusAndDiff(files.Count(), n.data(), l.data(), e.data(), flags, strategy, statuses.data(),
+                                          versions.data());
+    ops->Release();
+    host.line(Hex(static_cast<uint32_t>(rc)));
+    for (size_t i = 0; i < names.size(); ++i)
+      host.line(names[i] + L" " + Status(statuses[i]) + L" " + Shown(versions[i]));
+    return;
+  }
+  if (operation == L"rules") {
+    // rules: `MULTITHREADED MULTICHECKOUT NOLOCK CASESENSITIVE`, each 0 or 1.
+    int flags[4] = {};
+    Engine()->IsMultiThreaded(&flags[0]);
+    Engine()->IsMultiCheckout(&flags[1]);
+    Engine()->IsCheckoutNoLock(&flags[2]);
+    Engine()->IsCaseSensitive(&flags[3]);
+    return host.line(std::to_wstring(flags[0]) + L" " + std::to_wstring(flags[1]) + L" " + std::to_wstring(flags[2]) +
+                     L" " + std::to_wstring(flags[3]));
+  }
+  if (operation == L"change") {
+    // change REOPEN PROVIDER USER PROJECT AUX LOCAL (`-` empty).
+    const int reopen = _wtoi(host.take(L"REOPEN").c_str());
+    std::wstring texts[5];
+    const wchar_t* const what[] = {L"PROVIDER", L"USER", L"PROJECT", L"AUX", L"LOCAL"};
+    for (int i = 0; i < 5; ++i) {
+      texts[i] = i == 4 ? host.takePath(what[i]) : host.take(what[i]);
+      if (texts[i] == L"-") texts[i].clear();
+    }
+    return host.line(Hex(static_cast<uint32_t>(Engine()->ChangeConnection(
+        reopen, texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str()))));
+  }
+  if (operation == L"io") {
+    // io file|kxl readonly|setreadonly|attributes FILE [VALUE]: `0x%08x VALUE`.
+    const std::wstring kind = host.take(L"file|kxl"), action = host.take(L"ACTION");
+    const std::wstring file = host.takePath(L"FILE");
+    IKX_SourceControlIOObject* io = nullptr;
+    if (kind == L"kxl") Export<KX_CreateSourceIOKXLFn>("KX_CreateSourceIOKXL")(nullptr, &io);
+    else Export<KX_CreateSourceIOFileFn>("KX_CreateSourceIOFile")(&io);
+    HRESULT rc = E_FAIL;
+    DWORD value = 0;
+    if (action == L"readonly") {
+      int flag = -1;
+      rc = io->IsReadOnly(file.c_str(), nullptr, &flag);
+      value = static_cast<DWORD>(flag);
+    } else if (action == L"setreadonly") {
+      rc = io->SetReadOnly(file.c_str(), nullptr, _wtoi(host.take(L"FLAG").c_str()));
+      io->GetAttributes(file.c_str(), nullptr, &value);
+    } else {
+      rc = io->GetAttributes(file.c_str(), nullptr, &value);
+    }
+    io->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + Hex(value));
+  }
+  if (operation == L"checkinex" || operation == L"checkoutex" || operation == L"uncheckoutex")
+    return OpExtended(host, operation);
+  if (operation == L"refreshlist" || operation == L"difflist") return OpList(host, operation);
+  if (operation == L"history" || operation == L"properties" || operation == L"runscc") {
+    IKX_SourceControlOperations* ops = Operations();
+    HRESULT rc = E_FAIL;
+    if (operation == L"runscc") {
+      rc = ops->RunScc();
+    } else {
+      Files files(host.takePath(L"FILES"));
+      rc = operation == L"history" ? ops->History(files.Count(), files.names.data(), nullptr)
+                                   : ops->Properties(files.Count() ? files.names[0] : nullptr);
+    }
+    ops->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)));
+  }
+  if (operation == L"quickdiff") {
+    const std::wstring file = host.takePath(L"FILE");
+    const int remove = _wtoi(host.take(L"DELETE").c_str()), mode = _wtoi(host.take(L"MODE").c_str());
+    IKX_SourceControlOperations* ops = Operations();
+    const HRESULT rc = ops->QuickDiff(file.c_str(), remove, mode);
+    ops->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)));
+  }
+  if (operation == L"diff" || operation == L"compare") {
+    std::wstring file, library, entry;
+    uint32_t flags = 0;
+    int32_t status = 0;
+    if (operation == L"diff") {
+      file = host.takePath(L"FILE");
+      flags = static_cast<uint32_t>(wcstoul(host.take(L"FLAGS").c_str(), nullptr, 0));
+      status = static_cast<int32_t>(wcstoul(host.take(L"STATUS").c_str(), nullptr, 0));
+      if (host.moreArguments()) library = host.takePath(L"LIB"), entry = host.take(L"ENTRY");
+    } else {
+      library = host.takePath(L"LIB");
+      entry = host.take(L"ENTRY");
+      file = host.takePath(L"FILE");
+    }
+    IKX_SourceControlOperations* ops = Operations();
+    const wchar_t* lib = library.empty() ? nullptr : library.c_str();
+    const wchar_t* name = entry.empty() ? nullptr : entry.c_str();
+    const HRESULT rc = operation == L"diff" ? ops->Diff(file.c_str(), lib, name, flags, &status, nullptr)
+                                            : ops->CompareEntryWithFile(lib, name, file.c_str(), &status);
+    ops->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + Status(status));
+  }
+  if (operation == L"write") {
+    const std::wstring file = host.takePath(L"FILE"), text = host.take(L"TEXT");
+    const uint32_t flags = static_cast<uint32_t>(wcstoul(host.take(L"FLAGS").c_str(), nullptr, 0));
+    const HRESULT rc =
+        Engine()->WriteLocalFile(file.c_str(), text.c_str(), static_cast<uint32_t>(text.size() * 2), flags);
+    return host.line(Hex(static_cast<uint32_t>(rc)));
   }
   if (operation == L"kxc") return host.line(Hex(static_cast<uint32_t>(Engine()->UpdateOfflineStatusCache(1, 2))));
   fwprintf(stderr, L"kxdevhost: unknown --scc operation %ls\n", operation.c_str());

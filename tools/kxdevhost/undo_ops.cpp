@@ -8,6 +8,7 @@
 #include "host_ops.h"
 #include "kxcommon/kc_tick.h"
 #include "kxdevcore_undo.h"
+#include "kxsystem.h"
 
 namespace kxdevhost {
 
@@ -76,6 +77,11 @@ IKX_UndoManager* Manager() {
   using CreateFn = HRESULT (*)(IKX_UndoManager**);
   auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreateUndoManager")));
   if (!create || FAILED(create(&g_manager)) || !g_manager) Fail(L"the undo manager cannot be made");
+  // Offered in the workspace, as a painter's host offers its manager to the rows.
+  if (ISyServiceProvider* workspace = SyGetWorkspace()) {
+    workspace->RegisterService(IID_IKX_UndoManager, g_manager);
+    workspace->Release();
+  }
   return g_manager;
 }
 
@@ -91,7 +97,20 @@ std::wstring Description(HRESULT (STDMETHODCALLTYPE IKX_UndoManager::*get)(IKcSt
 
 }  // namespace
 
+void UndoFileChange(HMODULE devcore, const std::wstring& name) {
+  g_module = devcore;
+  auto* unit = new HostUnit(name, L"");
+  Manager()->Add(unit);
+  unit->Release();
+}
+
 void UndoShutdown() {
+  if (g_manager) {
+    if (ISyServiceProvider* workspace = SyGetWorkspace()) {
+      workspace->RevokeService(IID_IKX_UndoManager);
+      workspace->Release();
+    }
+  }
   if (g_manager) g_manager->Release();
   g_manager = nullptr;
 }

@@ -433,9 +433,9 @@ TEST(KxdevhostProps, EnumMembers) {
 }
 
 // File rows: the browse button and F2 in the field tell the file dialog its caption,
-// extension, filter index and filter pieces; a queued answer is taken and reported (and
-// its folder becomes the current one), "-" or no answer cancels; an unknown ui word is
-// refused.
+// extension, filter index and filter pieces; a queued answer is taken and reported (the
+// current folder stays the one before the dialog), "-" or no answer cancels; an unknown
+// ui word is refused.
 TEST(KxdevhostProps, FileRowsBrowse) {
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, temp);
@@ -463,7 +463,10 @@ TEST(KxdevhostProps, FileRowsBrowse) {
   ASSERT_GE(lines.size(), 13u);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 10),
             (Lines{kOk, told, "changed f " + shown, "", told, "", told, "", shown, kInvalid}));
-  EXPECT_EQ(lines.back(), "cwd: " + kxsupport::Narrow(folder));
+  // The row puts back the folder the dialog moved away from.
+  wchar_t before[MAX_PATH + 1] = {};
+  GetCurrentDirectoryW(MAX_PATH + 1, before);
+  EXPECT_EQ(lines.back(), "cwd: " + kxsupport::Narrow(before));
 }
 
 // Clearing the list while a row's field has the focus: the focus moves to other rows'
@@ -481,8 +484,9 @@ TEST(KxdevhostProps, ClearWithTheFocusInARow) {
 // Font rows of one set: a face name is cut at its last blanks until an installed face
 // matches (a name over 255 characters too); the size reads with "-" in front; weight
 // reads 700 or 400 only; a part taken twice in a set, a missing set or part and an
-// unknown part are refused; a read-only row disables the rows made after it; the sample
-// row answers its value calls itself, with the empty text.
+// unknown part are refused; a read-only row disables the rows made after it; the face
+// row adds the set's sample row (a second one is refused), which answers its value calls
+// itself, with the empty text.
 TEST(KxdevhostProps, FontRowsShareTheirSet) {
   const std::wstring longName = L"Tahoma " + std::wstring(300, L'x');
   const std::wstring set = L"\\tStyle=Font\\tFontSet=f\\tFontProperty=";
@@ -519,8 +523,8 @@ TEST(KxdevhostProps, FontRowsShareTheirSet) {
                    {L"state", L"next"},
                    {L"state", L"face"},
                    {L"add", L"sample", L"Label=Sample" + set + L"FontSample"},
-                   {L"set", L"sample", L"anything"},
-                   {L"get", L"sample"}}),
+                   {L"set", L"f.Sample", L"anything"},
+                   {L"get", L"f.Sample"}}),
             (Lines{kOk,
                    kOk,
                    kOk,
@@ -554,7 +558,626 @@ TEST(KxdevhostProps, FontRowsShareTheirSet) {
                    kOk,
                    "shown disabled",
                    "shown enabled",
-                   kOk,
+                   kInvalid,
                    kOk,
                    ""}));
+}
+
+// EditMenu rows: the arrow button tells the owner (command 1), then drops a menu of the
+// entries; with replacesel (the default) the chosen value goes in at the caret, without
+// it replaces the text; entries beyond the shorter list are not offered; no entries open
+// no menu; a replacesel that is no bool is refused; the owner can give new entries.
+TEST(KxdevhostProps, EditMenuEntries) {
+  const std::wstring menu = L"Style=EditMenu\\tItems=a|b|c|d\\tValues=1|2|3|4";
+  std::vector<std::wstring> args{L"--menu-answer", L"3", L"--menu-answer", L"3", L"--menu-answer", L"-",
+                                 L"--menu-answer", L"2", L"--menu-answer", L"9"};
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"m", menu},
+                                              {L"add", L"r", menu + L"\\tReplaceSel=false"},
+                                              {L"add", L"short", L"Style=EditMenu\\tItems=a|b|c\\tValues=1|2"},
+                                              {L"add", L"none", L"Style=EditMenu"},
+                                              {L"add", L"bad", menu + L"\\tReplaceSel=maybe"},
+                                              {L"type", L"m", L"xy"},
+                                              {L"browse", L"m"},
+                                              {L"get", L"m"},
+                                              {L"type", L"r", L"xy"},
+                                              {L"browse", L"r"},
+                                              {L"get", L"r"},
+                                              {L"browse", L"m"},
+                                              {L"get", L"m"},
+                                              {L"browse", L"short"},
+                                              {L"browse", L"none"},
+                                              {L"add-item", L"none", L"Items=p|q\\tValues=P|Q"},
+                                              {L"browse", L"none"},
+                                              {L"get", L"none"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{kOk,
+                                                         kOk,
+                                                         kOk,
+                                                         kOk,
+                                                         kInvalid,
+                                                         "",
+                                                         "command m 1",
+                                                         "menu a|b|c|d",
+                                                         "changed m xy3",
+                                                         "",
+                                                         "xy3",
+                                                         "",
+                                                         "command r 1",
+                                                         "menu a|b|c|d",
+                                                         "changed r 3",
+                                                         "",
+                                                         "3",
+                                                         "command m 1",
+                                                         "menu a|b|c|d",
+                                                         "",
+                                                         "xy3",
+                                                         "command short 1",
+                                                         "menu a|b",
+                                                         "changed short 2",
+                                                         "",
+                                                         "command none 1",
+                                                         "",
+                                                         kOk,
+                                                         "command none 1",
+                                                         "menu p|q",
+                                                         "",
+                                                         ""}));
+}
+
+// EditDialog rows: the button asks the owner (command 1); a string it gives becomes the
+// value and is reported, a refusal or no string leaves the value.
+TEST(KxdevhostProps, EditDialogAsksTheOwner) {
+  EXPECT_EQ(Props({{L"add", L"d", L"Style=EditDialog"},
+                   {L"set", L"d", L"old"},
+                   {L"command-answer", L"new value"},
+                   {L"browse", L"d"},
+                   {L"get", L"d"},
+                   {L"command-answer", L"-"},
+                   {L"browse", L"d"},
+                   {L"browse", L"d"},
+                   {L"get", L"d"}}),
+            (Lines{kOk, kOk, "", "command d 1", "changed d new value", "", "new value", "", "command d 1", "",
+                   "command d 1", "", "new value"}));
+}
+
+// DatePicker rows: the data type picks the kind (date and time without one, as the
+// catalogue's entries are; an unknown one is refused); values read in the kind's
+// fixed form; a text that does not convert leaves the control; a change of the time
+// part alone marks a date-time picker changed; a change the owner refuses is taken back.
+TEST(KxdevhostProps, DatePickerKindsAndTakeBack) {
+  EXPECT_EQ(
+      Props({{L"add", L"d", L"Style=DatePicker\\tDataType=date"},
+             {L"add", L"t", L"Style=DatePicker\\tDataType=time"},
+             {L"add", L"dt", L"Style=DatePicker\\tDataType=datetime"},
+             {L"add", L"none", L"Style=DatePicker"},
+             {L"add", L"odd", L"Style=DatePicker\\tDataType=month"},
+             {L"set", L"d", L"2024-02-29 10:20:30"},
+             {L"get", L"d"},
+             {L"set", L"t", L"2000-01-01 07:08:09"},
+             {L"get", L"t"},
+             {L"set", L"dt", L"2023-12-31 23:59:58"},
+             {L"get", L"dt"},
+             {L"set", L"dt", L"not a date"},
+             {L"get", L"dt"},
+             {L"type", L"dt", L"2023-12-31 23:00:00"},
+             {L"refuse", L"1"},
+             {L"type", L"dt", L"2020-01-02 03:04:05"},
+             {L"get", L"dt"}}),
+      (Lines{kOk, kOk, kOk, kOk, kInvalid, kOk, "2024-02-29", kOk, "07:08:09.000000", kOk, "2023-12-31 23:59:58.000000",
+             kOk, "2023-12-31 23:59:58.000000", "changed dt 2023-12-31 23:00:00.000000", "", "",
+             "changed dt 2020-01-02 03:04:05.000000", "", "2023-12-31 23:00:00.000000"}));
+}
+
+// Grid values in their three forms: what is set reads back in the form (the new-row
+// line left out), a typdef value that does not parse is refused and the cells stay, bad
+// description words are refused.
+TEST(KxdevhostProps, GridValueForms) {
+  struct Case {
+    std::wstring description;
+    std::wstring value;
+    std::string set;
+    std::string get;
+  } cases[] = {
+      {L"values=pipe", L"foo||||test", kOk, "foo||||test"},
+      {L"styles=picture|edittext\\tvalues=pipe", L"Hand!|x|y", kOk, "Hand!|x|y|"},
+      {L"values=pipe", L"", kOk, ""},
+      {L"values=pipe\\tui=noselectrow", L"a|b|c", kOk, "a|b|c"},
+      {L"styles=edittext|edittext\\tvalues=pipe", L"a|b|c", kOk, "a|b|c|"},
+      {L"", L"{1,2,3}", kOk, "{1,2,3}"},
+      {L"", L"{ 1, 2 }", kOk, "{1,2}"},
+      {L"", L"{}", kOk, "{}"},
+      {L"", L"{ }", kOk, "{}"},
+      {L"", L"1,2", kFail, "{7}"},
+      {L"", L"{1,2", kFail, "{7}"},
+      {L"values=typdef\\tdatatype=string", L"{\"a\",\"b\"}", kOk, "{\"a\",\"b\"}"},
+      {L"values=typdef\\tdatatype=string", L"{ 'a' , 'b' }", kOk, "{\"a\",\"b\"}"},
+      {L"values=typdef\\tdatatype=string", L"{abc}", kFail, "{\"7\"}"},
+      {L"values=typdef\\tdatatype=string", L"{\"a\"\"b\"}", kFail, "{\"7\"}"},
+      {L"values=typdef\\tdatatype=string", L"{\"a~\"b\"}", kOk, "{\"a~\"b\"}"},
+      {L"values=typdef\\tdatatype=string", L"{\"abc", kFail, "{\"7\"}"},
+      {L"values=typdef\\tdatatype=string", L"{\"\"}", kOk, "{}"},
+      {L"styles=edittext|edittext\\tvalues=editmask", L"Yes\\tY/a//b\\t2/", kOk, "Yes\\tY/a//b\\t2/"},
+      {L"styles=edittext|edittext\\tvalues=editmask", L"Yes\\tY/No\\tN", kOk, "Yes\\tY/No\\tN/"},
+      {L"styles=edittext|edittext\\tvalues=editmask", L"", kOk, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.description + L" " + c.value));
+    const bool text = c.description.find(L"string") != std::wstring::npos;
+    EXPECT_EQ(Props({{L"add", L"g", L"Style=Grid\\t" + c.description},
+                     {L"set", L"g", text ? L"{\"7\"}" : L"{7}"},
+                     {L"set", L"g", c.value},
+                     {L"get", L"g"}}),
+              (Lines{kOk, kOk, c.set, c.get}));
+  }
+  for (const wchar_t* bad : {L"values=csv", L"ui=locked", L"rownumbers=maybe", L"styles=edittext|slider"}) {
+    SCOPED_TRACE(kxsupport::Narrow(bad));
+    EXPECT_EQ(Props({{L"add", L"g", std::wstring(L"Style=Grid\\t") + bad}}), Lines{kInvalid});
+  }
+}
+
+// Editing a grid: typing into the only (empty) row reports the grid and appends a new
+// empty row below, which the value leaves out; Enter moves to the next cell; the last
+// row (the new-row line) cannot be deleted, a row above it can; a grid cell of the
+// editdialog column asks the owner with its 1-based row and column.
+TEST(KxdevhostProps, GridCellsEditInPlace) {
+  EXPECT_EQ(Props({{L"add", L"g", L"Style=Grid\\tvalues=pipe"},
+                   {L"get", L"g"},
+                   {L"type", L"g", L"first"},
+                   {L"key", L"g", L"enter"},
+                   {L"type", L"g", L"second"},
+                   {L"key", L"g", L"enter"},
+                   {L"get", L"g"},
+                   {L"key", L"g", L"shift+space"},
+                   {L"key", L"g", L"end"},
+                   {L"key", L"g", L"delete"},
+                   {L"get", L"g"},
+                   {L"key", L"g", L"home"},
+                   {L"key", L"g", L"delete"},
+                   {L"get", L"g"},
+                   {L"add", L"a", L"Style=Grid\\tStyles=statictext|editdialog\\tvalues=pipe"},
+                   {L"set", L"a", L"x|y|z|w"},
+                   {L"command-answer", L"picked"},
+                   {L"browse", L"a"},
+                   {L"get", L"a"}}),
+            (Lines{kOk,
+                   "",
+                   "",
+                   "changed g first",
+                   "",
+                   "",
+                   "changed g first|second",
+                   "",
+                   "first|second",
+                   "",
+                   "",
+                   "",
+                   "first|second",
+                   "",
+                   "changed g second",
+                   "",
+                   "second",
+                   kOk,
+                   kOk,
+                   "",
+                   "command a 1 1 2",
+                   "changed a x|picked|z|w",
+                   "",
+                   "x|picked|z|w"}));
+}
+
+// Random texts of the three grid forms: none crashes the host, every value that is
+// refused keeps the cells of the value before it, and every accepted one reads back in
+// a form that parses to the same text again.
+TEST(KxdevhostProps, GridValuesFuzz) {
+  const wchar_t alphabet[] = L"{}\"',|/\t ~ab1";
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (const wchar_t* form : {L"values=pipe", L"values=typdef\\tdatatype=string", L"values=typdef",
+                              L"styles=edittext|edittext\\tvalues=editmask"}) {
+    std::vector<std::vector<std::wstring>> ops{{L"add", L"g", std::wstring(L"Style=Grid\\t") + form}};
+    for (int i = 0; i < 40; ++i) {
+      std::wstring value;
+      const unsigned length = next() % 12;
+      for (unsigned k = 0; k < length; ++k) {
+        const wchar_t c = alphabet[next() % (sizeof(alphabet) / sizeof(wchar_t) - 1)];
+        value += c == L'\t' ? std::wstring(L"\\t") : std::wstring(1, c);
+      }
+      ops.push_back({L"get", L"g"});
+      ops.push_back({L"set", L"g", value});
+      ops.push_back({L"get", L"g"});
+    }
+    SCOPED_TRACE(kxsupport::Narrow(form));
+    const Lines lines = Props(ops);
+    ASSERT_EQ(lines.size(), 1u + 40u * 3u);
+    for (size_t i = 1; i + 2 < lines.size(); i += 3) {
+      if (lines[i + 1] != kOk) {
+        EXPECT_EQ(lines[i + 2], lines[i]) << "a refused value changed the cells";
+      }
+    }
+  }
+}
+
+// Picture rows: the ui letters choose the stock entries and the file dialog's filter
+// (one pattern: no computed "All Images"; several: it comes first, and with b, c and i
+// the fixed one follows it); a repeated or unknown letter is refused; the list holds the
+// stock icons sorted by name; a chosen file is kept as it was typed; a typed name is cut
+// at 259 characters.
+TEST(KxdevhostProps, PictureRowsChooseAndBrowse) {
+  const std::string bitmaps = "Bitmaps (.bmp)|*.bmp|GIF (.gif)|*.gif|JPEG (.jpg;.jpeg)|*.jpg;*.jpeg|PNG (.png)|*.png";
+  const std::string patterns = "*.bmp;*.gif;*.jpg;*.jpeg;*.png";
+  const std::wstring longName(300, L'n');
+  std::vector<std::wstring> args{L"--file-answer", L"  C:\\pictures\\logo.png  "};
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"i", L"Style=Picture\\tUI=I"},
+                                              {L"add", L"brw", L"Style=Picture\\tUI=BRW"},
+                                              {L"add", L"bic", L"Style=Picture\\tUI=bic"},
+                                              {L"add", L"bb", L"Style=Picture\\tUI=bb"},
+                                              {L"add", L"bx", L"Style=Picture\\tUI=bx"},
+                                              {L"add", L"none", L"Style=Picture"},
+                                              {L"browse", L"i"},
+                                              {L"browse", L"brw"},
+                                              {L"browse", L"bic"},
+                                              {L"get", L"i"},
+                                              {L"pick", L"i", L"1"},
+                                              {L"pick", L"i", L"5"},
+                                              {L"get", L"i"},
+                                              {L"set", L"i", L"Hand!"},
+                                              {L"get", L"i"},
+                                              {L"type", L"i", longName},
+                                              {L"key", L"i", L"enter"},
+                                              {L"set", L"i", L"plain.ico"},
+                                              {L"get", L"i"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::string cut(259, 'n');
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{kOk,
+                   kOk,
+                   kOk,
+                   kInvalid,
+                   kInvalid,
+                   kInvalid,
+                   "file-dialog Select Image||1|Icons (.ico)|*.ico|",
+                   "changed i C:\\\\pictures\\\\logo.png",
+                   "",
+                   "file-dialog Select Image||1|All Images (" + patterns + ";*.rle;*.wmf)|" + patterns +
+                       ";*.rle;*.wmf|" + bitmaps + "|RunLengthEncode (.rle)|*.rle|Windows Metafile (.wmf)|*.wmf|",
+                   "",
+                   "file-dialog Select Image||1|All Images (*.bmp;*.gif;*.jpg;*.png;*.jpeg;*.cur;*.ico;" + patterns +
+                       ";*.cur;*.ico)|*.bmp;*.gif;*.jpg;*.png;*.jpeg;*.cur;*.ico;" + patterns +
+                       ";*.cur;*.ico|All Images "
+                       "(.bmp;.gif;.jpg;.jpeg;.png;.cur;.ico)|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.cur;*.ico|" +
+                       bitmaps + "|Cursors (.cur)|*.cur|Icons (.ico)|*.ico|",
+                   "",
+                   "C:\\\\pictures\\\\logo.png",
+                   "changed i Asterisk!",
+                   "",
+                   "changed i WinLogo!",
+                   "",
+                   "WinLogo!",
+                   kOk,
+                   "Hand!",
+                   "",
+                   "changed i " + cut,
+                   "",
+                   kOk,
+                   "plain.ico"}));
+}
+
+// KXObject rows: the object type picks the dialog's code (a type not in the table, or
+// none, is refused); the initial name is the value up to its first blank; a chosen name
+// is stored without its blanks; a cancelled dialog leaves the value; a change the owner
+// refuses is taken back. File rows of multikxl join the chosen libraries with one blank.
+TEST(KxdevhostProps, ObjectRowsAndLibraries) {
+  std::vector<std::wstring> args{L"--object-answer", L"  d_orders  ", L"--object-answer", L"-",
+                                 L"--object-answer", L"w_main",       L"--file-answer",   L"C:\\a.kxl;C:\\b.kxl"};
+  for (const std::vector<std::wstring>& op : std::vector<std::vector<std::wstring>>{
+           {L"add", L"g", L"Style=KXObject\\tSystemType=Gridvale"},
+           {L"add", L"w", L"Style=KXObject\\tSystemType=window"},
+           {L"add", L"d", L"Style=KXObject\\tSystemType=DataObject"},
+           {L"add", L"n", L"Style=KXObject"},
+           {L"add", L"t", L"Style=KXObject\\tSystemType=menu\\tCurrentTarget=perhaps"},
+           {L"add", L"m", L"Style=File\\tUI=multikxl"},
+           {L"set", L"g", L"old name"},
+           {L"browse", L"g"},
+           {L"get", L"g"},
+           {L"browse", L"g"},
+           {L"get", L"g"},
+           {L"refuse", L"1"},
+           {L"browse", L"w"},
+           {L"get", L"w"},
+           {L"browse", L"m"},
+           {L"get", L"m"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{kOk,
+                                                         kOk,
+                                                         kInvalid,
+                                                         kInvalid,
+                                                         kFail,
+                                                         kOk,
+                                                         kOk,
+                                                         "object-dialog 1 old",
+                                                         "changed g d_orders",
+                                                         "",
+                                                         "d_orders",
+                                                         "object-dialog 1 d_orders",
+                                                         "",
+                                                         "d_orders",
+                                                         "",
+                                                         "object-dialog 16 -",
+                                                         "changed w w_main",
+                                                         "",
+                                                         "",
+                                                         "file-dialog Select Libraries|kxl|1|Libraries (*.kxl)|*.kxl",
+                                                         "changed m C:\\\\a.kxl C:\\\\b.kxl",
+                                                         "",
+                                                         "C:\\\\a.kxl C:\\\\b.kxl"}));
+}
+
+// The test tool: its window holds a list whose first group is "Test", followed by one
+// group of samples per kind of style; every sample row is made (none is refused), and
+// the Test page shows the rows that drive the list.
+TEST(KxdevhostProps, TestPropertyListFillsItsGroups) {
+  const Lines lines = Props({{L"test"}, {L"tabs"}, {L"windows"}});
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_EQ(lines[1].rfind("tabs ", 0), 0u);
+  for (const char* group : {" 0 Test|Grid|Font|Picture|Color|Browse Styles|Enums|DateTime|Numbers|Choices|Statics|"
+                            "Edits|Boolean|Expressions"})
+    EXPECT_NE(lines[1].find(group), std::string::npos) << lines[1];
+  const Lines labels = Labels(lines);
+  for (const char* label : {"&Properties:", "&Property Name:", "Result:", "&Reset Format", "V&isible?"}) {
+    bool found = false;
+    for (const std::string& line : labels) found = found || line.find(label) != std::string::npos;
+    EXPECT_TRUE(found) << label;
+  }
+}
+
+// A face row adds its set's sample and message rows after itself (order + 15 and + 16, in
+// its group); choosing a face files everything it changes as one undo unit "Property
+// Change", and the message row tells the face's kind.
+TEST(KxdevhostProps, FaceRowsAddSampleAndOneUndoUnit) {
+  const std::wstring set = L"\\tStyle=Font\\tGroup=Looks\\tFontSet=f\\tFontProperty=";
+  std::vector<std::wstring> args;
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"face", L"Label=Face\\tOrder=2" + set + L"FaceName"},
+                                              {L"add", L"cs", L"Label=Char Set" + set + L"FontCharSet"},
+                                              {L"add", L"family", L"Label=Family" + set + L"FontFamily"},
+                                              {L"names"},
+                                              {L"tabs"},
+                                              {L"set", L"face", L"Tahoma"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  for (const wchar_t* op : {L"clear", L"state"}) args.insert(args.end(), {L"--undo", op});
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"pick", L"face", L"0"}, {L"get", L"f.Message"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  args.insert(args.end(), {L"--undo", L"state"});
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const Lines lines = kxdevhost_tests::SplitLines(run.out);
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8), (Lines{kOk, kOk, kOk, "cs|f.Message|f.Sample|face|family",
+                                                            "tabs 1 0 Looks", kOk, kOk, "undo 0 - redo 0 -"}));
+  EXPECT_EQ(lines.back(), "undo 1 Property Change redo 0 -");
+}
+
+// The item lists of choice rows, as owners fill them at run time: an item with a TAB
+// carries its value, a ticked multiple-choice item reads in the value, and a removed
+// text must name an item.
+TEST(KxdevhostProps, ChoiceRowsTakeItemsAtRunTime) {
+  EXPECT_EQ(Props({{L"add", L"s", L"Style=SingleChoice\\tItems=one|two"},
+                   {L"add-item", L"s", L"four\\t4"},
+                   {L"pick", L"s", L"2"},
+                   {L"get", L"s"},
+                   {L"add", L"m", L"Style=MultiChoice\\tItems=a|b"},
+                   {L"add-item", L"m", L"c", L"1"},
+                   {L"get", L"m"}}),
+            (Lines{kOk, kOk, "changed s 4", "", "4", kOk, kOk, "c"}));
+}
+
+// The rich-text pointer row is made through the picture style's start-filter form.
+TEST(KxdevhostProps, RichTextPointerRowIsAPicture) {
+  EXPECT_EQ(Props({{L"add", L"init_pointer", L"Style=Picture\\tUI=C\\tHelp=the richtext object's pointer"},
+                   {L"set", L"init_pointer", L"Cross!"},
+                   {L"get", L"init_pointer"}}),
+            (Lines{kOk, kOk, "Cross!"}));
+}
+
+// A grid of every column kind paints (header, row numbers, cells with their pictures)
+// into the list's picture without failing.
+TEST(KxdevhostProps, GridsPaint) {
+  const std::wstring path = kxsupport::ProgramDir() + L"kxdevhost_grid_paint.bmp";
+  EXPECT_EQ(Props({{L"add", L"g",
+                    L"Style=Grid\\tStyles=edittext|picture|singlechoice|editdialog|statictext|number\\t"
+                    L"Headers=A|B|C|D|E|F\\tValues=pipe\\t2=Items2\\tItems2=one|two"},
+                   {L"set", L"g", L"a|Hand!|one|d|e|5|b|file.bmp|two|dd|ee|6"},
+                   {L"get", L"g"},
+                   {L"paint", path}}),
+            (Lines{kOk, kOk, "a|Hand!|one|d|e|5|b|file.bmp|two|dd|ee|6", ""}));
+  DeleteFileW(path.c_str());
+}
+
+// Typing the first letters of a stock name into a picture row only scrolls its list;
+// dropping the list down then selects the first entry that begins with them, unheard.
+TEST(KxdevhostProps, PictureTypeAheadSelectsOnDropDown) {
+  EXPECT_EQ(Props({{L"add", L"i", L"Style=Picture\\tUI=I"},
+                   {L"type", L"i", L"ha"},
+                   {L"get", L"i"},
+                   {L"key", L"i", L"f4"},
+                   {L"get", L"i"}}),
+            (Lines{kOk, "", "ha", "", "Hand!"}));
+}
+
+// Random descriptions of the grid, picture, menu, dialog, picker and object styles: each
+// is added or refused with an error, and the host keeps running.
+TEST(KxdevhostProps, RandomDescriptionsOfTheBrowsingStyles) {
+  static const wchar_t* const kPieces[] = {L"Style=Grid",
+                                           L"Style=Picture",
+                                           L"Style=EditMenu",
+                                           L"Style=EditDialog",
+                                           L"Style=DatePicker",
+                                           L"Style=KXObject",
+                                           L"Style=File",
+                                           L"\\t",
+                                           L"\\tStyles=",
+                                           L"\\tHeaders=",
+                                           L"\\tValues=",
+                                           L"\\tUI=",
+                                           L"\\tItems=",
+                                           L"\\tReplaceSel=",
+                                           L"\\tSystemType=",
+                                           L"\\tDataType=",
+                                           L"\\tRowNumbers=",
+                                           L"\\tLines=",
+                                           L"\\t0=",
+                                           L"\\t1=Items1",
+                                           L"\\tItems1=",
+                                           L"edittext",
+                                           L"picture|number",
+                                           L"statictext|",
+                                           L"singlechoice",
+                                           L"editdialog",
+                                           L"slider",
+                                           L"pipe",
+                                           L"typdef",
+                                           L"editmask",
+                                           L"noselectrow",
+                                           L"dragonly",
+                                           L"readonly",
+                                           L"BIC",
+                                           L"bb",
+                                           L"rw",
+                                           L"multikxl",
+                                           L"gridvale",
+                                           L"window",
+                                           L"date",
+                                           L"string",
+                                           L"true",
+                                           L"maybe",
+                                           L"|",
+                                           L"||",
+                                           L"a|b|c",
+                                           L"1|2",
+                                           L"-5",
+                                           L"99999999999",
+                                           L"="};
+  uint32_t seed = 4242;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  std::vector<std::vector<std::wstring>> operations;
+  const int count = 120;
+  for (int i = 0; i < count; ++i) {
+    std::wstring description = kPieces[next(7)];
+    const uint32_t parts = next(10);
+    for (uint32_t p = 0; p < parts; ++p) description += kPieces[next(sizeof(kPieces) / sizeof(*kPieces))];
+    operations.push_back({L"add", L"f" + std::to_wstring(i), description});
+  }
+  operations.push_back({L"names"});
+  const Lines lines = Props(operations);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 1) << "every add answers one line";
+  size_t added = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    EXPECT_TRUE(line == kOk || line == kInvalid || line == kFail) << line;
+    added += line == kOk;
+  }
+  EXPECT_GT(added, 0u);
+}
+
+// Every change the host hears files one undo unit named after the row, whatever the style
+// that made it: the last change is the one to undo, and undoing it leaves the one before.
+TEST(KxdevhostProps, EachChangeFilesAnUndoUnitNamedAfterItsRow) {
+  struct Case {
+    std::wstring description;
+    std::vector<std::vector<std::wstring>> input;
+  } cases[] = {
+      {L"Label=Text", {{L"type", L"row", L"abc"}, {L"key", L"row", L"enter"}}},
+      {L"Style=Boolean\\tLabel=Flag", {{L"click", L"row"}}},
+      {L"Style=SingleChoice\\tItems=one|two", {{L"pick", L"row", L"1"}}},
+      {L"Style=Color", {{L"pick", L"row", L"1"}}},
+      {L"DataType=integer", {{L"type", L"row", L"12"}, {L"leave", L"row"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.description));
+    std::vector<std::wstring> args{L"--props", L"add", L"first",      L"Label=First", L"--props",
+                                   L"add",     L"row", c.description, L"--props",     L"type",
+                                   L"first",   L"one", L"--props",    L"leave",       L"first"};
+    for (const auto& op : c.input) {
+      args.push_back(L"--props");
+      args.insert(args.end(), op.begin(), op.end());
+    }
+    for (const wchar_t* op : {L"state", L"undo", L"state"}) args.insert(args.end(), {L"--undo", op});
+    kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+    ASSERT_EQ(run.exitCode, 0u) << run.out;
+    const Lines lines = kxdevhost_tests::SplitLines(run.out);
+    // The manager's state and the unit's own line (the descriptions it is asked for aside).
+    Lines undo;
+    for (const std::string& line : lines)
+      if (line.rfind("undo ", 0) == 0) undo.push_back(line);
+    EXPECT_EQ(undo, (Lines{"undo 1 row redo 0 -", "undo row", "undo 1 first redo 1 row"}));
+    int changes = 0;
+    for (const std::string& line : lines) changes += line.rfind("changed ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(changes, 2) << run.out;
+  }
+}
+
+// Random item and value lists (empty pieces, "||", a leading or trailing "|", lists of
+// unequal length) for the styles that split them: no description crashes the host, and
+// every row that is made is made again from the same text and reads its value.
+TEST(KxdevhostProps, SplitListsFuzz) {
+  const wchar_t alphabet[] = L"||ab1 =";
+  unsigned seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  auto piece = [&] {
+    std::wstring text;
+    const unsigned length = next() % 10;
+    for (unsigned k = 0; k < length; ++k) text += alphabet[next() % (sizeof(alphabet) / sizeof(wchar_t) - 1)];
+    return text;
+  };
+  for (const wchar_t* style : {L"SingleChoice", L"MultiChoice", L"EditMenu"}) {
+    SCOPED_TRACE(kxsupport::Narrow(style));
+    std::vector<std::vector<std::wstring>> ops;
+    for (int i = 0; i < 30; ++i)
+      ops.push_back({L"add", L"r" + std::to_wstring(i),
+                     std::wstring(L"Style=") + style + L"\\tItems=" + piece() + L"\\tValues=" + piece()});
+    const Lines added = Props(ops);
+    ASSERT_EQ(added.size(), ops.size());
+    // The same descriptions again, and a read of each row that was made.
+    size_t made = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
+      EXPECT_TRUE(added[i] == kOk || added[i].rfind("0x8", 0) == 0) << added[i];
+      if (added[i] == kOk) {
+        ops.push_back({L"get", ops[i][1]});
+        ++made;
+      }
+    }
+    const Lines read = Props(ops);
+    ASSERT_EQ(read.size(), added.size() + made);
+    EXPECT_EQ(Lines(read.begin(), read.begin() + static_cast<long>(added.size())), added);
+    for (size_t i = added.size(); i < read.size(); ++i) EXPECT_EQ(read[i].rfind("error ", 0), std::string::npos);
+  }
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
@@ -154,8 +156,9 @@ class SccTest : public ::testing::Test {
 
   // The lines of the --scc operations after "create" and "connect", which must succeed.
   Lines Run(const std::vector<std::wstring>& ops, const std::string& connected = "0x00000000 3") {
-    std::vector<std::wstring> all{L"--ini",       ini_,       L"--reg-root", root_,     L"--hklm", hklm_,
-                                  L"--workspace", workspace_, L"--scc",      L"create", L"--scc",  L"connect"};
+    std::vector<std::wstring> all{L"--ini", ini_, L"--reg-root", root_, L"--hklm", hklm_, L"--workspace", workspace_};
+    all.insert(all.end(), settings_.begin(), settings_.end());
+    all.insert(all.end(), {L"--scc", L"create", L"--scc", L"connect"});
     all.insert(all.end(), ops.begin(), ops.end());
     kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", all);
     EXPECT_EQ(run.exitCode, 0u) << run.out;
@@ -197,6 +200,7 @@ class SccTest : public ::testing::Test {
   }
 
   std::wstring top_, root_, hklm_, local_, workspace_, ini_, log_, fakeLog_;
+  std::vector<std::wstring> settings_;  // host settings before the engine is made
   Lines connectLines_;
 };
 
@@ -436,6 +440,8 @@ TEST_F(SccTest, FileShareProviderOnAWorkspace) {
   EXPECT_EQ(lines,
             (Lines{"0x00000000", "0x00000000", N(file) + " 0x4001", "0x00000000", "0x00000000", N(file) + " 0x5001"}))
       << lines.size();
+  // Asking which commands have options shows none of the provider's dialogs.
+  EXPECT_EQ(Count(connectLines_, "DIALOG:"), 0u);
   out = _wfopen(file.c_str(), L"wb");
   fputs("second\r\n", out);
   fclose(out);
@@ -584,6 +590,935 @@ TEST_F(SccTest, LibrarySourceFolders) {
                                    L"--scc", L"srcpath", deep, L"--scc", L"srcpath", top_ + L"\\LIB\\.\\b.kxl"}));
   EXPECT_EQ(lines, (Lines{"0x00000000 " + N(top_) + "\\ws_objects\\lib\\app.kxl.src", "0x80004005 -", "0x80004005 -",
                           "0x80004005 -", "0x00000000 " + N(top_) + "\\ws_objects\\LIB\\b.kxl.src"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Source-control maps: ".kxg" key files beside the described file, fetched and checked
+// out before a change, added or checked in after it.
+class SccMapTest : public SccTest {
+ protected:
+  std::wstring Library() { return local_ + L"\\lib.kxl"; }
+  std::wstring MapFile() { return local_ + L"\\lib.kxg"; }
+  // The map file's values, through the map's own listing.
+  Lines Listing(const std::wstring& file, const std::wstring& kind) {
+    return Results(Run({L"--scc", L"map", file, kind, L"--scc", L"map", L"list"}));
+  }
+};
+
+TEST_F(SccMapTest, MapFileNames) {
+  struct Case {
+    std::wstring described;
+    std::string result, added;
+  };
+  const std::vector<Case> cases = {
+      {local_ + L"\\web1.kxt", "0x00000000 0", N(local_) + "\\web1.kxg"},
+      {local_ + L"\\lib.kxl", "0x00000000 1", N(local_) + "\\lib.kxg"},
+      {local_ + L"\\library", "0x00000000 1", N(local_) + "\\library.kxg"},
+      {local_ + L"\\x.y.zzz", "0x00000000 1", N(local_) + "\\x.y.kxg"},
+      {local_ + L"\\archive.2", "0x00000000 1", N(local_) + "\\archive.2.kxg"},
+  };
+  Script("status.web1.kxg=0;status.lib.kxg=0;status.library.kxg=0;status.x.y.kxg=0;status.archive.2.kxg=0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(N(c.described));
+    DeleteFileW(fakeLog_.c_str());
+    const std::wstring kind = c.described.find(L".kxt") != std::wstring::npos ? L"web" : L"lib";
+    const Lines lines = Results(
+        Run({L"--scc", L"map", c.described, kind, L"--scc", L"map", L"open", L"1", L"--scc", L"map", L"close", L"1"}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], c.result);
+    EXPECT_EQ(Calls(FakeLog(), "SccAdd"), Lines{"1 " + c.added + " comment=New .KXG file"});
+  }
+  // A name shorter than four characters has no map file.
+  EXPECT_EQ(Results(Run({L"--scc", L"map", L"a.b", L"lib"})), Lines{"0x80070057 -1"});
+}
+
+TEST_F(SccMapTest, LibraryMapKeepsEachObjectAndLibraryOnce) {
+  const std::wstring object = local_ + L"\\lib\\w_main.srw", other = local_ + L"\\lib\\d_one.srd";
+  Script("status.lib.kxg=0");
+  Lines lines = Results(Run({L"--scc",
+                             L"map",
+                             Library(),
+                             L"lib",
+                             L"--scc",
+                             L"map",
+                             L"add",
+                             object,
+                             L"--scc",
+                             L"map",
+                             L"open",
+                             L"1",
+                             L"--scc",
+                             L"map",
+                             L"add",
+                             object,
+                             Library(),
+                             L"--scc",
+                             L"map",
+                             L"add",
+                             object,
+                             Library(),
+                             L"--scc",
+                             L"map",
+                             L"add",
+                             other,
+                             Library(),
+                             L"--scc",
+                             L"map",
+                             L"add",
+                             local_ + L"\\notes.txt",
+                             L"--scc",
+                             L"map",
+                             L"close",
+                             L"1"}));
+  // Not open for writing: refused.
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x80004005", "0x00000000", "0x00000000", "0x00000000", "0x00000000",
+                          "0x00000000", "0x00000000"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(MapFile()),
+            "@begin Objects\r\n  \"lib\\\\w_main.srw\" \"lib.kxl\";\r\n  \"lib\\\\d_one.srd\" \"lib.kxl\";\r\n"
+            "  notes.txt \"\";\r\n@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  // Read back: library entries and a plain one; the libraries once.
+  Script("");
+  lines = Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"list", L"--scc", L"map", L"libs",
+                       L"--scc", L"map", L"find", object}));
+  EXPECT_EQ(lines,
+            (Lines{"0x00000000 1", "entry lib\\w_main.srw lib.kxl", "entry lib\\d_one.srd lib.kxl", "entry notes.txt",
+                   "0x00000000", "library lib.kxl", "0x00000000", "0x00000000 lib\\w_main.srw lib.kxl"}));
+  // The map file was controlled: fetched before reading.
+  EXPECT_EQ(Calls(FakeLog(), "SccGet").back(), "1 " + N(MapFile()));
+}
+
+TEST_F(SccMapTest, WebMapKeepsFoldersOnce) {
+  const std::wstring target = local_ + L"\\site.kxt";
+  Script("status.site.kxg=0");
+  Lines lines = Results(Run({L"--scc", L"map",   target,  L"web",
+                             L"--scc", L"map",   L"open", L"1",
+                             L"--scc", L"map",   L"add",  local_ + L"\\pages\\a.htm",
+                             L"--scc", L"map",   L"add",  local_ + L"\\pages\\b.htm",
+                             L"--scc", L"map",   L"add",  local_ + L"\\index.htm",
+                             L"--scc", L"map",   L"libs", L"--scc",
+                             L"map",   L"close", L"1"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 0", "0x00000000", "0x00000000", "0x00000000", "0x00000000", "0x80004001",
+                          "0x00000000"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(local_ + L"\\site.kxg"), "@begin Directories\r\n  pages \"\";\r\n@end;\r\n");
+  // The folder's files as the provider lists them.
+  Script("");
+  lines = Listing(target, L"web");
+  EXPECT_EQ(lines, (Lines{"0x00000000 0", "0x00000000"}));
+  EXPECT_EQ(Calls(FakeLog(), "SccPopulateList"), Lines{"1 " + N(local_) + "\\pages"});
+}
+
+TEST_F(SccMapTest, CommitRules) {
+  struct Case {
+    const char* what;
+    std::wstring provider;
+    std::string script;
+    bool change, commit;
+    Lines add, checkin, uncheckout;
+  };
+  const std::string map = N(MapFile());
+  const Lines none;
+  const std::vector<Case> cases = {
+      {"new file", L"Fake SCC", "status.lib.kxg=0", true, true, {"1 " + map + " comment=New .KXG file"}, none, none},
+      {"new file, Perforce",
+       L"Perforce SCM",
+       "status.lib.kxg=0",
+       true,
+       true,
+       {"1 " + map + " comment=New .KXG file"},
+       {"1 " + map + " comment=New .KXG file"},
+       none},
+      {"changed", L"Fake SCC", "", true, true, none, {"1 " + map + " comment=Add/Remove entries in KXG file."}, none},
+      {"unchanged", L"Fake SCC", "", false, true, none, none, {"1 " + map}},
+      {"changed, no commit", L"Fake SCC", "", true, false, none, none, {"1 " + map}},
+  };
+  Register(L"Perforce SCM", kxsupport::ProgramDir() + L"kxsccfake.dll");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(fakeLog_.c_str());
+    DeleteFileW(MapFile().c_str());
+    Workspace(c.provider, L"$/proj");
+    Script(c.script);
+    std::vector<std::wstring> ops{L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"1"};
+    if (c.change) ops.insert(ops.end(), {L"--scc", L"map", L"add", local_ + L"\\a.srw", Library()});
+    ops.insert(ops.end(), {L"--scc", L"map", L"close", c.commit ? L"1" : L"0"});
+    const Lines lines = Results(Run(ops));
+    EXPECT_EQ(lines.back(), "0x00000000");
+    const Lines fake = FakeLog();
+    EXPECT_EQ(Calls(fake, "SccAdd"), c.add);
+    EXPECT_EQ(Calls(fake, "SccCheckin"), c.checkin);
+    EXPECT_EQ(Calls(fake, "SccUncheckout"), c.uncheckout);
+    // A controlled map file is fetched and checked out before it is written.
+    if (c.script.empty()) {
+      EXPECT_EQ(Calls(fake, "SccCheckout"), Lines{"1 " + map + " comment=Add/Remove entries in KXG file."});
+    }
+  }
+}
+
+TEST_F(SccMapTest, FailedSynchronisationOpensNothing) {
+  Ini(L"sccloglevel=3\r\n");
+  Script("rc.SccCheckout=-8");
+  const Lines lines = Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"1", L"--scc",
+                                   L"map", L"add", local_ + L"\\a.srw"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x80004005", "0x80004005"}));
+  EXPECT_EQ(Count(Log(), "KXG Synch FAILED: " + N(MapFile())), 1u);
+  EXPECT_EQ(GetFileAttributesW(MapFile().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SccMapTest, TargetMapsByType) {
+  struct Case {
+    std::string text, result;
+  };
+  const std::vector<Case> cases = {{"type \"jspweb\";\r\n", "0x00000000 0"},
+                                   {"type \"web\";\r\n", "0x00000000 0"},
+                                   {"type \"KX\";\r\n", "0x00000000 1"},
+                                   {"name \"x\";\r\n", "0x80004005 -1"},
+                                   {"type \"unterminated;\r\n", "0x80004005 -1"}};
+  const std::wstring target = local_ + L"\\t.kxt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FILE* file = _wfopen(target.c_str(), L"wb");
+    fwrite(c.text.data(), 1, c.text.size(), file);
+    fclose(file);
+    EXPECT_EQ(Results(Run({L"--scc", L"map", target, L"target"})), Lines{c.result});
+  }
+  EXPECT_EQ(Results(Run({L"--scc", L"map", local_ + L"\\none.kxt", L"target"})), Lines{"0x80004005 -1"});
+}
+
+// Map files of damaged bytes (mutations of a valid one) list or fail; the host lives on.
+TEST_F(SccMapTest, FuzzedMapFilesNeverCrash) {
+  const std::string valid =
+      "@begin Objects\r\n  \"lib\\\\w_main.srw\" \"lib.kxl\";\r\n  notes.txt \"\";\r\n@end;\r\n"
+      "@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n";
+  uint32_t seed = 2027;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const char alphabet[] = "@\"\\;{} \r\nabegind\xC3";
+  std::vector<std::wstring> ops;
+  const int rounds = 60;
+  for (int round = 0; round < rounds; ++round) {
+    std::string bytes = valid;
+    for (int e = 0, edits = 1 + next() % 4; e < edits; ++e) {
+      const size_t at = next() % (bytes.size() + 1);
+      if (next() % 2 && at < bytes.size()) bytes[at] = alphabet[next() % (sizeof alphabet - 1)];
+      else bytes = bytes.substr(0, at);
+    }
+    const std::wstring name = local_ + L"\\f" + std::to_wstring(round) + L".kxl";
+    FILE* file = _wfopen((name.substr(0, name.size() - 1) + L"g").c_str(), L"wb");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    ops.insert(ops.end(), {L"--scc", L"map", name, L"lib", L"--scc", L"map", L"list"});
+  }
+  const Lines lines = Results(Run(ops));
+  EXPECT_EQ(Count(lines, "0x00000000 1"), static_cast<size_t>(rounds));
+  EXPECT_GE(Count(lines, "0x8"), 1u);  // some fail to open
+}
+
+}  // namespace
+
+namespace {
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+// A library with entries of UTF-16 bodies.
+void MakeLibrary(const std::wstring& path, const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+  KCPOOL pool = KcPoolCreate(0);
+  ASSERT_EQ(KcLibCreate(pool, path.c_str(), L"test"), 0);
+  KCLIB library = KcLibOpen(pool, path.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(library, nullptr);
+  for (const auto& [name, text] : entries) {
+    ASSERT_EQ(KcLibEntryOpen(library, name.c_str(), KC_LIB_READWRITE, nullptr), 0);
+    KcLibEntryWrite(library, text.data(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
+    ASSERT_EQ(KcLibEntryClose(library), 0);
+  }
+  KcLibClose(library);
+  KcPoolDestroy(pool);
+}
+
+TEST_F(SccTest, HistoryPropertiesAndTheProvidersProgram) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::wstring> ops;
+    Lines results;
+    std::string message;
+  };
+  const std::wstring a = File(0), two = Files(2);
+  const std::vector<Case> cases = {
+      {"history", "", {L"history", two}, {"0x00000000"}, ""},
+      {"reload one file",
+       "rc.SccHistory=5",
+       {L"set", a, L"1", L"--scc", L"history", a, L"--scc", L"fresh", a, L"60"},
+       {"0x00000000", "0x00000004", "0x80000002 0x0 -"},
+       ""},
+      {"cancelled",
+       "rc.SccHistory=2",
+       {L"history", two},
+       {"0x00000001"},
+       "SccHistory() operation was canceled before completion."},
+      {"not authorized",
+       "rc.SccHistory=-26",
+       {L"history", a},
+       {"0x80004005"},
+       "User Not Authorized to Perform SccHistory()"},
+      {"no history capability", "caps=0x10", {L"history", a}, {"0x80004005"}, ""},
+      {"properties reload",
+       "rc.SccProperties=5",
+       {L"set", a, L"1", L"--scc", L"properties", a, L"--scc", L"fresh", a, L"60"},
+       {"0x00000000", "0x00000004", "0x00000000 0x1 -"},
+       ""},
+      {"properties not controlled",
+       "rc.SccProperties=-11",
+       {L"properties", a},
+       {"0x80004005"},
+       "SccProperties() failed because object is not under source control."},
+      {"run", "", {L"runscc"}, {"0x00000000"}, ""},
+      {"run fails", "rc.SccRunScc=-1", {L"runscc"}, {"0x80004005"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(fakeLog_.c_str());
+    Script(c.script);
+    std::vector<std::wstring> ops{L"--scc"};
+    ops.insert(ops.end(), c.ops.begin(), c.ops.end());
+    const Lines lines = Run(ops);
+    EXPECT_EQ(Results(lines), c.results);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(Has(lines, "output Source Control|" + c.message)) << c.message;
+    }
+  }
+  // One history call for all files.
+  DeleteFileW(fakeLog_.c_str());
+  Script("");
+  Run({L"--scc", L"history", Files(30)});
+  EXPECT_EQ(Calls(FakeLog(), "SccHistory"), Lines{"30 " + Names(0, 30)});
+}
+
+TEST_F(SccTest, ExtendedChangingOperations) {
+  Ini(L"sccloglevel=2\r\n");
+  // Versions come back per file (check-in reads the second text); 30 files in two batches.
+  Script("version.obj0.sru=1.5;version.obj29.sru=2.0");
+  Lines lines = Results(Run({L"--scc", L"checkinex", Files(30), L"why"}));
+  ASSERT_EQ(lines.size(), 31u);
+  EXPECT_EQ(lines[0], "0x00000000 1");
+  EXPECT_EQ(lines[1], N(File(0)) + " 1 1.5");
+  EXPECT_EQ(lines[2], N(File(1)) + " 1 -");
+  EXPECT_EQ(lines[30], N(File(29)) + " 1 2.0");
+  // The probe's test file first, then the batches.
+  EXPECT_EQ(Calls(FakeLog(), "SccCheckinEx"),
+            (Lines{"1 " + N(local_) + "\\testscc.txt", "25 " + Names(0, 25) + " comment=why",
+                   "5 " + Names(25, 30) + " comment=why"}));
+  EXPECT_EQ(Count(Log(), "SccCheckinEx(): 25 files."), 1u);
+
+  struct Case {
+    const char* what;
+    std::string script;
+    std::wstring op;
+    std::string result, message;
+  };
+  const std::vector<Case> cases = {
+      {"checked out at once", "rc.SccCheckoutEx=0,-5", L"checkoutex", "0x80004005 1",
+       "SccCheckoutEx() failed because object is checked out."},
+      {"not checked out", "rc.SccCheckinEx=0,-4", L"checkinex", "0x80004005 1",
+       "SccCheckinEx() failed because object is not checked out."},
+      {"merge", "rc.SccCheckinEx=0,-18", L"checkinex", "0x80004005 1",
+       "  could not be checked in because of a merge error."},
+      {"project", "rc.SccCheckoutEx=0,-25", L"checkoutex", "0x80004005 1", "Project $/proj is not open."},
+      {"cancelled", "rc.SccUncheckoutEx=0,2", L"uncheckoutex", "0x00000001 1",
+       "SccUncheckoutEx() operation was canceled before completion."},
+      {"not supported later", "rc.SccUncheckoutEx=0,-14", L"uncheckoutex", "0xfffffff2 1", ""},
+      {"not supported", "ex=0", L"checkoutex", "0x80004005 0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(fakeLog_.c_str());
+    Script(c.script);
+    const Lines all = Run({L"--scc", c.op, Files(1)});
+    ASSERT_FALSE(Results(all).empty());
+    EXPECT_EQ(Results(all)[0], c.result);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(Has(all, "output Source Control|" + c.message)) << c.message;
+    }
+  }
+  // Without the entry point nothing but the probe reached the provider.
+  EXPECT_EQ(Calls(FakeLog(), "SccCheckoutEx").size(), 1u);
+  // Two callbacks for three files are noted; the files are stale afterwards.
+  Script("callbacks=2");
+  lines =
+      Run({L"--scc", L"set", File(0), L"1", L"--scc", L"uncheckoutex", Files(3), L"--scc", L"fresh", File(0), L"60"});
+  EXPECT_EQ(Results(lines).back(), "0x80000002 0x0 -");
+  EXPECT_EQ(Count(Log(), "SccUncheckoutEx called with 3 files.  2 callbacks processed."), 1u);
+}
+
+TEST_F(SccTest, WritingLocalFiles) {
+  const std::wstring file = local_ + L"\\out.srw";
+  const std::string written = std::string("\xFF\xFE", 2) + Utf16(L"text");
+  // A new file; then over a read-only file, whose attribute stays.
+  Lines lines = Results(Run({L"--scc", L"write", file, L"text", L"0"}));
+  EXPECT_EQ(lines, Lines{"0x00000001"});
+  EXPECT_EQ(kxsupport::ReadFileBytes(file), written);
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  // Held open by another program: refused, and with the replace flag the file cannot be
+  // deleted either; nothing is written.
+  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"ClobberFiles", L"1");
+  lines = Results(Run({L"--scc", L"write", file, L"other", L"0", L"--scc", L"write", file, L"other", L"1"}));
+  CloseHandle(held);
+  EXPECT_EQ(lines, (Lines{"0x80000003", "0x80000003"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(file), written);
+  EXPECT_TRUE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY);
+  lines = Results(Run({L"--scc", L"write", file, L"other", L"1"}));
+  EXPECT_EQ(lines, Lines{"0x00000001"});
+  EXPECT_EQ(kxsupport::ReadFileBytes(file), std::string("\xFF\xFE", 2) + Utf16(L"other"));
+  EXPECT_TRUE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY);
+  // A folder that does not exist: no handle, nothing written.
+  const std::wstring missing = local_ + L"\\none\\x.srw";
+  const Lines all = Run({L"--scc", L"write", missing, L"text", L"2"});
+  EXPECT_EQ(Results(all), Lines{"0x80000003"});
+  EXPECT_EQ(Count(all, "output Source Control|Operating System Error 3 occurred performing CreateFile."), 1u);
+  EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+  // Offline there is no provider session.
+  Script("rc.SccOpenProject=-8");
+  EXPECT_EQ(Results(Run({L"--scc", L"write", file, L"x", L"1"}, "0x80001b83 2")), Lines{"0x80000004"});
+}
+
+TEST_F(SccTest, DifferencesOfFiles) {
+  const std::wstring a = File(0);
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::wstring> ops;
+    Lines results;
+  };
+  const std::vector<Case> cases = {
+      {"differs", "rc.SccDiff=6", {L"diff", a, L"0x10", L"0x4001"}, {"0x00000000 0x21"}},
+      {"the same", "rc.SccDiff=0", {L"diff", a, L"0x10", L"0x4021"}, {"0x00000000 0x1"}},
+      {"no verdict", "rc.SccDiff=-1", {L"diff", a, L"0x10", L"0x1"}, {"0x80004005 0x4001"}},
+      {"out of date given", "", {L"diff", a, L"0x24", L"0x21"}, {"0x00000000 0x21"}},
+      {"versions differ",
+       "version.obj0.sru=1.3",
+       {L"set", a, L"0x1", L"1.2", L"--scc", L"diff", a, L"0x2", L"0x4001"},
+       {"0x00000000", "0x00000000 0x21"}},
+      {"versions differ in case only",
+       "version.obj0.sru=V1",
+       {L"set", a, L"0x21", L"v1", L"--scc", L"diff", a, L"0x2", L"0x4021"},
+       {"0x00000000", "0x00000000 0x1"}},
+      {"quick differs", "rc.SccDiff=6", {L"quickdiff", a, L"0", L"1"}, {"0x00000001"}},
+      {"quick same", "rc.SccDiff=0", {L"quickdiff", a, L"0", L"1"}, {"0x00000000"}},
+      {"quick fails", "rc.SccDiff=-8", {L"quickdiff", a, L"0", L"1"}, {"0x80004005"}},
+      {"quick from the cache",
+       "rc.SccDiff=-8",
+       {L"set", a, L"0x21", L"--scc", L"quickdiff", a, L"0", L"1"},
+       {"0x00000000", "0x00000001"}},
+      {"quick settles the cache",
+       "rc.SccDiff=6",
+       {L"set", a, L"0x4001", L"--scc", L"quickdiff", a, L"0", L"1", L"--scc", L"cached", a},
+       {"0x00000000", "0x00000001", "0x00000000 0x21 -"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(c.script);
+    std::vector<std::wstring> ops{L"--scc"};
+    ops.insert(ops.end(), c.ops.begin(), c.ops.end());
+    EXPECT_EQ(Results(Run(ops)), c.results);
+  }
+  // The quick comparison ignores blanks, a checksum: flags 0x14.
+  DeleteFileW(fakeLog_.c_str());
+  Script("");
+  Run({L"--scc", L"quickdiff", a, L"0", L"1"});
+  EXPECT_EQ(Calls(FakeLog(), "SccDiff"), Lines{"1 " + N(a)});
+}
+
+TEST_F(SccTest, EntriesComparedWithFiles) {
+  const std::wstring library = local_ + L"\\lib.kxl", file = local_ + L"\\w_main.srw";
+  const std::wstring text = L"forward\r\nglobal type w_main from window\r\nend type\r\n";
+  MakeLibrary(library, {{L"w_main.srw", text}});
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file
+    std::wstring entry;
+    std::string result;
+  };
+  std::string ansi = N(text);
+  std::string changed = ansi;
+  changed[3] = 'X';
+  const std::vector<Case> cases = {
+      {"equal", ansi, L"w_main.srw", "0x00000000 0x0"},
+      {"equal in UTF-16", std::string("\xFF\xFE", 2) + Utf16(text), L"w_main.srw", "0x00000000 0x0"},
+      {"one character", changed, L"w_main.srw", "0x00000000 0x20"},
+      {"20 characters more", ansi + std::string(20, ' '), L"w_main.srw", "0x00000000 0x20"},
+      {"21 characters more", ansi + std::string(21, ' '), L"w_main.srw", "0x00000000 0x20"},
+      {"no file", "", L"w_main.srw", "0x00000001 0x20"},
+      {"no entry", ansi, L"w_other.srw", "0x00000001 0x20"},
+      {"neither", "", L"w_other.srw", "0x80004005 0x0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(file.c_str());
+    if (!c.bytes.empty()) WriteBytes(file, c.bytes);
+    EXPECT_EQ(Results(Run({L"--scc", L"compare", library, c.entry, file})), Lines{c.result});
+  }
+  // A file over 256 MB counts as different without being read.
+  HANDLE big = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(big, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size;
+  size.QuadPart = 256ll * 1024 * 1024 + 1;
+  SetFilePointerEx(big, size, nullptr, FILE_BEGIN);
+  SetEndOfFile(big);
+  CloseHandle(big);
+  EXPECT_EQ(Results(Run({L"--scc", L"compare", library, L"w_main.srw", file})), Lines{"0x00000000 0x20"});
+  DeleteFileW(file.c_str());
+  // The comparison strategy of a difference: the entry against the exported file.
+  WriteBytes(file, changed);
+  EXPECT_EQ(Results(Run({L"--scc", L"diff", file, L"0x8", L"0x4001", library, L"w_main.srw"})),
+            Lines{"0x00000000 0x21"});
+  // The provider's comparison of an entry writes the entry's text to the file first.
+  DeleteFileW(file.c_str());
+  Script("rc.SccDiff=6");
+  EXPECT_EQ(Results(Run({L"--scc", L"diff", file, L"0x10", L"0x4001", library, L"w_main.srw"})),
+            Lines{"0x00000000 0x21"});
+  EXPECT_EQ(Calls(FakeLog(), "SccDiff"), Lines{"1 " + N(file)});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SccTest, StatusListsInBatches) {
+  // While the first refresh runs the cache answers and the files are queued.
+  Lines lines = Results(Run({L"--scc", L"refreshlist", Files(2), L"0x5"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000", N(File(0)) + " 0x0 0x00000001 -", N(File(1)) + " 0x0 0x00000001 -"}));
+  DeleteFileW(fakeLog_.c_str());
+  lines = Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"refreshlist", Files(26), L"0x5"}));
+  ASSERT_EQ(lines.size(), 28u);
+  EXPECT_EQ(lines[1], "0x00000000");
+  EXPECT_EQ(lines[27], N(File(25)) + " 0x4001 0x00000001 -");
+  EXPECT_EQ(Calls(FakeLog(), "SccQueryInfo"), (Lines{"25 " + Names(0, 25), "1 " + Names(25, 26)}));
+}
+
+TEST_F(SccTest, DifferenceListsFileByFile) {
+  // Without extended queries: the provider's comparison per file; unchanged files lose
+  // their selection.
+  Script("ex=0;rc.SccDiff=0,6,0");
+  Lines lines = Results(Run({L"--scc", L"difflist", Files(3), L"0x110"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 0x00000110", N(File(0)) + " 0x0 0x00000000 -", N(File(1)) + " 0x20 0x00000001 -",
+                          N(File(2)) + " 0x0 0x00000000 -"}));
+  // The settings' out-of-date strategy refreshes every status first.
+  DeleteFileW(fakeLog_.c_str());
+  Ini(L"sccdiffstrategy=4\r\n");
+  Script("ex=0;status.obj1.sru=0x21");
+  lines = Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"difflist", Files(2), L"0x1"}));
+  EXPECT_EQ(lines, (Lines{"", "0x00000000 0x00000021", N(File(0)) + " 0x4001 0x00000001 -",
+                          N(File(1)) + " 0x21 0x00000001 -"}));
+  EXPECT_EQ(Calls(FakeLog(), "SccQueryInfo"), Lines{"2 " + Names(0, 2)});
+  EXPECT_TRUE(Calls(FakeLog(), "SccDiff").empty());
+}
+
+// With extended queries the versions decide: the version each entry had when fetched
+// (the library's block "~scc.dat") against the repository's.
+TEST_F(SccTest, DifferenceListsByVersion) {
+  const std::wstring library = local_ + L"\\lib.kxl";
+  MakeLibrary(library, {{L"~scc.dat", L"\xFEFFw_a.srw\t1.2\r\nw_b.srw\t1.2\r\nw_c.srw\tV1\r\nno tab\r\n\tx\r\n"}});
+  const std::wstring folder = local_ + L"\\ws_objects\\";
+  auto record = [&](const wchar_t* entry) { return folder + entry + L">" + library + L">" + entry; };
+  const std::wstring records =
+      record(L"w_a.srw") + L"|" + record(L"w_b.srw") + L"|" + record(L"w_c.srw") + L"|" + record(L"w_d.srw");
+  Ini(L"sccloglevel=3\r\n");
+  Script("version.w_a.srw=1.2;version.w_b.srw=1.3;version.w_c.srw=v1;version.w_d.srw=2.0");
+  Lines lines = Results(Run({L"--scc", L"difflist", records, L"0", library}));
+  const std::string f = N(folder);
+  EXPECT_EQ(lines, (Lines{"0x00000000 0x00000020", f + "w_a.srw 0x1 0x00000001 1.2", f + "w_b.srw 0x21 0x00000011 1.3",
+                          f + "w_c.srw 0x1 0x00000001 V1", f + "w_d.srw 0x1 0x00000011 2.0"}));
+  const Lines log = Log();
+  EXPECT_EQ(Count(log, "Scc Metadata block for: " + N(library)), 1u);
+  EXPECT_EQ(Count(log, "w_b.srw" + std::string(40, ' ') + "1.2"), 1u);
+  // Unchanged entries lose their selection.
+  lines = Results(Run({L"--scc", L"difflist", record(L"w_a.srw") + L"|" + record(L"w_c.srw"), L"0x100", library}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 0x00000120", f + "w_a.srw 0x1 0x00000000 1.2", f + "w_c.srw 0x1 0x00000000 V1"}));
+  // Without a library list nothing is compared.
+  const Lines all = Run({L"--scc", L"difflist", record(L"w_a.srw"), L"0"});
+  EXPECT_EQ(Results(all), (Lines{"0x80004003 0x00000020", f + "w_a.srw 0x0 0x00000001 -"}));
+  EXPECT_EQ(Count(Log(), "ERROR BatchDiffByVersion. Unable to enumerate library list."), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SccTest, SourceIOObjects) {
+  const std::wstring plain = local_ + L"\\plain.kxt", locked = local_ + L"\\locked.kxt", none = local_ + L"\\none.kxt";
+  WriteBytes(plain, "x");
+  WriteBytes(locked, "x");
+  SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  const Lines lines =
+      Results(Run({L"--scc", L"io",       L"file",        L"readonly",    locked,         L"--scc",      L"io",
+                   L"file",  L"readonly", plain,          L"--scc",       L"io",          L"file",       L"readonly",
+                   none,     L"--scc",    L"io",          L"file",        L"setreadonly", locked,        L"0",
+                   L"--scc", L"io",       L"file",        L"setreadonly", plain,          L"1",          L"--scc",
+                   L"io",    L"file",     L"setreadonly", none,           L"1",           L"--scc",      L"io",
+                   L"kxl",   L"readonly", plain,          L"--scc",       L"io",          L"kxl",        L"setreadonly",
+                   plain,    L"0",        L"--scc",       L"io",          L"kxl",         L"attributes", plain}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 0x00000001", "0x00000000 0x00000000", "0x00000000 0x00000000",
+                          "0x00000000 0x00000022", "0x00000000 0x00000021", "0x80004005 0x00000000",
+                          "0x80004005 0xffffffff", "0x80004005 0x00000000", "0x80004001 0x00000000"}));
+  // Outside the host: the hidden file stayed hidden and became writable.
+  EXPECT_EQ(GetFileAttributesW(locked.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+}
+
+}  // namespace
+
+namespace {
+
+// A new project: after a yes the offline status file goes, the provider opens the new
+// project, the settings name it and the IDE hears of the change.
+TEST_F(SccTest, ChangingTheConnection) {
+  const std::wstring kxc = top_ + L"\\app.kxc", other = top_ + L"\\other";
+  CreateDirectoryW(other.c_str(), nullptr);
+  const Lines all = Run({L"--scc", L"set", File(0), L"1", L"--scc", L"kxc", L"--scc", L"change", L"1", L"Fake SCC",
+                         L"ann", L"$/next", L"-", other, L"--scc", L"cached", File(0)});
+  EXPECT_EQ(Results(all).back(), "0x80000001 0x0 -");
+  EXPECT_TRUE(
+      Has(all, "box New SCC Connection: " + N(workspace_) +
+                   "|You have chosen to change SCC provider or SCC project.\\r\\nLocal copies of the KXG "
+                   "files, KXC file, and SCC version information in the KXLs are obsolete. OK to delete?\\r\\n"));
+  EXPECT_TRUE(Has(all, "notify 0x70000057"));
+  // Deleted; the one written at the end holds nothing of the old connection.
+  EXPECT_EQ(kxsupport::ReadFileBytes(kxc), "\xFF\xFE");
+  const Lines fake = FakeLog();
+  EXPECT_EQ(Calls(fake, "SccOpenProject").back(), "4 ann|$/next|" + N(other) + "|");
+  EXPECT_EQ(Calls(fake, "SccCloseProject").size(), 2u);  // the old project, then at the end
+  EXPECT_EQ(Count(Log(), "   Deleted " + N(kxc)), 1u);
+  wchar_t value[300] = {};
+  DWORD size = sizeof value;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), L"Project", RRF_RT_REG_SZ, nullptr, value, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(value), L"$/next");
+  size = sizeof value;
+  RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), L"LastProject", RRF_RT_REG_SZ, nullptr, value, &size);
+  EXPECT_EQ(std::wstring(value), L"$/next");
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring ReadEntry(const std::wstring& path, const wchar_t* name) {
+  KCPOOL pool = KcPoolCreate(0);
+  KCLIB library = KcLibOpen(pool, path.c_str(), KC_LIB_READ, 0);
+  std::string bytes;
+  if (library && KcLibEntryOpen(library, name, KC_LIB_READ, nullptr) == 0) {
+    char chunk[4096];
+    for (int n = 0; (n = KcLibEntryRead(library, chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+    KcLibEntryClose(library);
+  }
+  if (library) KcLibClose(library);
+  KcPoolDestroy(pool);
+  std::wstring text(bytes.size() / 2, L'\0');
+  if (!text.empty()) memcpy(text.data(), bytes.data(), text.size() * 2);
+  return text;
+}
+
+// Statuses with the differences settled: an entry found unchanged by the provider's
+// comparison keeps the repository's version, in the cache and in its library's block.
+TEST_F(SccTest, StatusAndDifferencesRecordVersions) {
+  const std::wstring library = local_ + L"\\lib.kxl", file = local_ + L"\\w_a.srw", plain = local_ + L"\\notes.txt";
+  MakeLibrary(library, {{L"w_a.srw", L"text\r\n"}, {L"~scc.dat", L"\xFEFFw_b.srw\t0.9\r\n"}});
+  Ini(L"sccloglevel=3\r\n");
+  Script("version.w_a.srw=1.4;version.notes.txt=2.0;rc.SccDiff=0,6");
+  const Lines lines =
+      Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"statusdiff", file + L">" + library + L">w_a.srw|" + plain,
+                   L"0x5", L"0x12", L"--scc", L"cached", file, L"--scc", L"cached", plain}));
+  EXPECT_EQ(lines, (Lines{"", "0x00000000", N(file) + " 0x1 1.4", N(plain) + " 0x21 -", "0x00000000 0x1 1.4",
+                          "0x00000000 0x21 -"}));
+  EXPECT_EQ(ReadEntry(library, L"~scc.dat"), L"\xFEFFw_b.srw\t0.9\r\nw_a.srw\t1.4\r\n");
+  EXPECT_EQ(Count(Log(), "Srcctl::StatusAndDiff(): Cache Updated. " + N(file) + " Status: 1 (CONTROLLED)  Ver: 1.4"),
+            1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Over the file-share provider: a new map file is added to the storage folder, a
+// changed one checked out and in; the provider's comparison tells a changed file.
+TEST_F(SccMapTest, OverTheFileShareProvider) {
+  const std::wstring store = top_ + L"\\store";
+  Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
+  Workspace(L"KX Native", store);
+  Lines lines = Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"1", L"--scc", L"map",
+                             L"add", local_ + L"\\a.srw", Library(), L"--scc", L"map", L"close", L"1"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x00000000", "0x00000000", "0x00000000"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(store + L"\\lib.kxg"), kxsupport::ReadFileBytes(MapFile()));
+  lines = Results(Run({L"--scc", L"map", Library(),           L"lib",    L"--scc", L"map", L"open",  L"1", L"--scc",
+                       L"map",   L"add", local_ + L"\\b.srw", Library(), L"--scc", L"map", L"close", L"1", L"--scc",
+                       L"map",   L"list"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x00000000", "0x00000000", "0x00000000", "entry a.srw lib.kxl",
+                          "entry b.srw lib.kxl", "0x00000000"}));
+  const std::string stored = kxsupport::ReadFileBytes(store + L"\\lib.kxg");
+  EXPECT_EQ(stored, kxsupport::ReadFileBytes(MapFile()));
+  EXPECT_NE(stored.find("b.srw"), std::string::npos);
+  // The provider compares the local copy with the stored one.
+  lines = Results(Run({L"--scc", L"quickdiff", MapFile(), L"0", L"1"}));
+  EXPECT_EQ(lines, Lines{"0x00000000"});
+  SetFileAttributesW(MapFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+  WriteBytes(MapFile(), "@begin Objects\r\n@end;\r\n");
+  lines = Results(Run({L"--scc", L"quickdiff", MapFile(), L"0", L"1"}));
+  EXPECT_EQ(lines, Lines{"0x00000001"});
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged target files and source-control blocks (mutations of valid ones) give a map
+// or a clean failure, and versions or none; the host lives on.
+TEST_F(SccMapTest, FuzzedTargetFilesAndBlocksNeverCrash) {
+  uint32_t seed = 77;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  auto mutate = [&](std::wstring text, const wchar_t* alphabet, size_t letters) {
+    for (int e = 0, edits = 1 + next() % 4; e < edits; ++e) {
+      const size_t at = next() % (text.size() + 1);
+      if (next() % 2 && at < text.size()) text[at] = alphabet[next() % letters];
+      else text = text.substr(0, at);
+    }
+    return text;
+  };
+  const wchar_t targetLetters[] = L"@\"\\; \r\ntypewb";
+  const std::wstring target = L"@begin Projects\r\n  \"P&a&lib.kxl\";\r\n@end;\r\ntype \"jspweb\";\r\n";
+  std::vector<std::wstring> ops;
+  const int rounds = 40;
+  for (int round = 0; round < rounds; ++round) {
+    const std::wstring name = local_ + L"\\t" + std::to_wstring(round) + L".kxt";
+    WriteBytes(name, N(mutate(target, targetLetters, 13)));
+    ops.insert(ops.end(), {L"--scc", L"map", name, L"target"});
+  }
+  Lines lines = Results(Run(ops));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(rounds));
+  for (const std::string& line : lines)
+    EXPECT_TRUE(line == "0x00000000 0" || line == "0x00000000 1" || line == "0x80004005 -1") << line;
+
+  const wchar_t blockLetters[] = L"\t\r\n.1ab\xFEFF";
+  const std::wstring block = L"\xFEFFw_a.srw\t1.2\r\nw_b.srw\t1.3\r\n";
+  std::wstring records, libraries;
+  for (int round = 0; round < 20; ++round) {
+    const std::wstring library = local_ + L"\\l" + std::to_wstring(round) + L".kxl";
+    MakeLibrary(library, {{L"~scc.dat", mutate(block, blockLetters, 8)}});
+    records += (round ? L"|" : L"") + local_ + L"\\w_a.srw>" + library + L">w_a.srw";
+    libraries += (round ? L"|" : L"") + library;
+  }
+  lines = Results(Run({L"--scc", L"difflist", records, L"0", libraries}));
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], "0x00000000 0x00000020");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SccTest, EditableWorkspacesAndTargets) {
+  const std::wstring target = local_ + L"\\t.kxt";
+  WriteBytes(target, "type \"KX\";\r\n");
+  struct Case {
+    const char* what;
+    std::string script;
+    bool readOnly;
+    std::string editable;
+  };
+  const std::vector<Case> cases = {{"not controlled", "status.t.kxt=0", false, "1"},
+                                   {"checked in", "status.t.kxt=0x1", false, "0"},
+                                   {"checked out by me", "status.t.kxt=0x1003", false, "1"},
+                                   {"write-protected", "status.t.kxt=0x1003", true, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(c.script);
+    SetFileAttributesW(target.c_str(), c.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"editable", target})), (Lines{"", c.editable}));
+  }
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // The workspace's file: editable while missing or writable.
+  Script("");
+  EXPECT_EQ(Results(Run({L"--scc", L"editable"})), Lines{"1"});
+  WriteBytes(workspace_, "");
+  SetFileAttributesW(workspace_.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Results(Run({L"--scc", L"editable"})), Lines{"0"});
+  SetFileAttributesW(workspace_.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+namespace {
+
+// A web map lists the controlled files of its folders as the file-share provider keeps
+// them.
+TEST_F(SccMapTest, WebMapListsStoredFiles) {
+  const std::wstring store = top_ + L"\\store", pages = local_ + L"\\pages";
+  Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
+  Workspace(L"KX Native", store);
+  CreateDirectoryW(pages.c_str(), nullptr);
+  WriteBytes(pages + L"\\a.htm", "a");
+  WriteBytes(pages + L"\\b.htm", "b");
+  WriteBytes(pages + L"\\draft.htm", "not added");
+  const std::wstring site = local_ + L"\\site.kxt";
+  Lines lines = Results(Run({L"--scc",
+                             L"add",
+                             pages + L"\\a.htm|" + pages + L"\\b.htm",
+                             L"pages",
+                             L"--scc",
+                             L"map",
+                             site,
+                             L"web",
+                             L"--scc",
+                             L"map",
+                             L"open",
+                             L"1",
+                             L"--scc",
+                             L"map",
+                             L"add",
+                             pages + L"\\a.htm",
+                             L"--scc",
+                             L"map",
+                             L"close",
+                             L"1",
+                             L"--scc",
+                             L"map",
+                             L"list"}));
+  ASSERT_EQ(lines.size(), 8u);
+  std::sort(lines.begin() + 5, lines.begin() + 7);
+  EXPECT_EQ(Lines(lines.begin() + 5, lines.end()), (Lines{"entry pages\\a.htm", "entry pages\\b.htm", "0x00000000"}));
+  // The target's files come back from the repository, write-protected.
+  WriteBytes(site, "type \"web\";\r\n");
+  for (const wchar_t* name : {L"\\a.htm", L"\\b.htm"}) {
+    SetFileAttributesW((pages + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW((pages + name).c_str());
+  }
+  EXPECT_EQ(Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"map", L"fetch", site})), (Lines{"", "1"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(pages + L"\\a.htm"), "a");
+  EXPECT_EQ(kxsupport::ReadFileBytes(pages + L"\\b.htm"), "b");
+  EXPECT_TRUE(GetFileAttributesW((pages + L"\\b.htm").c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(GetFileAttributesW((pages + L"\\draft.htm").c_str()) & FILE_ATTRIBUTE_READONLY);
+  // A target with a library map fetches nothing.
+  WriteBytes(site, "type \"KX\";\r\n");
+  EXPECT_EQ(Results(Run({L"--scc", L"map", L"fetch", site})), Lines{"0"});
+}
+
+}  // namespace
+
+namespace {
+
+// The workspace's targets name their libraries: their blocks fill the status cache at
+// connect, and a new connection removes the blocks and the libraries' map files.
+TEST_F(SccTest, LibraryBlocksOfTheWorkspacesTargets) {
+  const std::wstring library = local_ + L"\\lib.kxl", target = local_ + L"\\t.kxt", map = local_ + L"\\lib.kxg";
+  MakeLibrary(library, {{L"~scc.dat", L"\xFEFFw_a.srw\t1.2\r\n"}});
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl;missing.kxl\";\r\n");
+  WriteBytes(map, "");
+  settings_ = {L"--target", target};
+  Ini(L"sccloglevel=3\r\n");
+  const std::wstring key = library + L"\\w_a.srw";
+  Lines lines = Results(Run({L"--scc", L"cached", key}));
+  EXPECT_EQ(lines, Lines{"0x00000000 0x0 1.2"});
+  EXPECT_EQ(Count(Log(), "Scc Metadata block for: " + N(library)), 1u);
+  lines =
+      Results(Run({L"--scc", L"change", L"1", L"Fake SCC", L"bob", L"$/next", L"-", local_, L"--scc", L"cached", key}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"0x00000000", "0x80000001 0x0 -"}));
+  EXPECT_EQ(ReadEntry(library, L"~scc.dat"), L"");
+  EXPECT_EQ(GetFileAttributesW(map.c_str()), INVALID_FILE_ATTRIBUTES);
+  const Lines log = Log();
+  EXPECT_EQ(Count(log, "   Deleted SCC metadata in " + N(library)), 1u);
+  EXPECT_EQ(Count(log, "   Deleted " + N(map)), 1u);
+  EXPECT_EQ(Count(log, "   Unable to delete SCC metadata in " + N(local_) + "\\missing.kxl"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SccMapTest, MapsOutOfDate) {
+  struct Case {
+    const char* what;
+    std::string script;
+    bool present;
+    std::string result;
+  };
+  const std::vector<Case> cases = {{"the same", "rc.SccDiff=0", true, "0x00000000 0"},
+                                   {"differs", "rc.SccDiff=6", true, "0x00000000 1"},
+                                   {"no verdict", "rc.SccDiff=-1", true, "0x00000000 1"},
+                                   // Controlled but not brought by the fetch: the map does not open.
+                                   {"missing", "", false, "0x80070002 0"},
+                                   {"new", "status.lib.kxg=0", true, "0x00000000 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(MapFile().c_str());
+    if (c.present) WriteBytes(MapFile(), "@begin Objects\r\n@end;\r\n@begin Libraries\r\n@end;\r\n");
+    Script(c.script);
+    EXPECT_EQ(Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"outofdate"})),
+              (Lines{"0x00000000 1", c.result}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the provider's SCC name decides: an empty name still connects; "MKS Source
+// Integrity" (exactly) checks out without lock unless scccheckoutnolock says otherwise.
+TEST_F(SccTest, RulesOfTheProvidersName) {
+  struct Case {
+    std::string name;
+    std::wstring noLock;
+    std::string rules;
+  };
+  const std::vector<Case> cases = {
+      {"", L"", "1 0 0 0"},
+      {"Fake SCC", L"", "1 0 0 0"},
+      {"MKS Source Integrity", L"", "1 0 1 0"},
+      {"mks source integrity", L"", "1 0 0 0"},
+      {"Fake SCC", L"1", "1 0 1 0"},
+      {"MKS Source Integrity", L"0", "1 0 0 0"},
+      {"MKS Source Integrity", L"5", "1 0 1 0"},
+      {"Fake SCC", L"5", "1 0 0 0"},
+  };
+  settings_ = {L"--status-lines"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + N(c.noLock));
+    Ini(c.noLock.empty() ? L"" : L"scccheckoutnolock=" + c.noLock + L"\r\n");
+    Script("name=" + c.name);
+    const Lines lines = Run({L"--scc", L"rules", L"--scc", L"add", File(0)});
+    EXPECT_TRUE(Has(connectLines_, "status 7016|Initialization of " + c.name + " Succeeded"));
+    EXPECT_EQ(Results(lines), (Lines{c.rules, "0x00000000"}));
+  }
+}
+
+// "PVCS" and "MKS Source Integrity" return from a visual diff before their report closes:
+// a box waits for it when the call took under 3 seconds.
+TEST_F(SccTest, DiffReportBoxOfProvidersReturningEarly) {
+  struct Case {
+    std::string name, delay;
+    const wchar_t* mode;
+    bool box;
+  };
+  const std::vector<Case> cases = {{"PVCS", "2000", L"0", true},
+                                   {"PVCS", "4000", L"0", false},
+                                   {"PVCS", "0", L"1", false},
+                                   {"MKS Source Integrity", "0", L"0", true},
+                                   {"Fake SCC", "0", L"0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.delay);
+    Script("name=" + c.name + ";delay.SccDiff=" + c.delay);
+    const Lines lines = Run({L"--scc", L"quickdiff", File(0), L"0", c.mode});
+    EXPECT_EQ(
+        Has(lines, "box SCC API - " + c.name + "|Click OK when you have finished with the File Differences report."),
+        c.box);
+  }
 }
 
 }  // namespace
