@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "korlang_blocks.h"
 #include "context/cm_context.h"
 #include "korlang_gen.h"
 #include "kxcommon/kc_base.h"
@@ -37,25 +38,7 @@ struct Compiler {
 // The object's blocks in the session's pool, as cm_src_block_compile takes them: the
 // class block, then one function block per routine.
 int CompileBlocks(Compiler& c) {
-  KCPOOL pool = RtSessionPool(c.session);
-  std::vector<wchar_t*> texts;
-  std::vector<int32_t> kinds;
-  const auto add = [&](const std::wstring& text, int kind) {
-    auto* copy =
-        static_cast<wchar_t*>(KcPoolAlloc(pool, (text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(c.session)));
-    if (!copy) return false;
-    std::wmemcpy(copy, text.c_str(), text.size() + 1);
-    texts.push_back(copy);
-    kinds.push_back(kind);
-    return true;
-  };
-  bool ok = add(kClass, CM_BLOCK_CLASS);
-  for (size_t i = 0; ok && i < c.routines.size(); ++i) ok = add(c.routines[i], CM_BLOCK_FUNCTION);
-  const int result = ok ? cm_src_block_compile(c.context, c.blocksGroup, texts.data(), kinds.data(),
-                                               static_cast<int>(texts.size()), CM_PASS_ALL)
-                        : 0;
-  for (wchar_t* text : texts) KcPoolFree(pool, text);  // null once a class entry took it
-  return result;
+  return kxbench::CompileObjectBlocks(c.session, c.context, c.blocksGroup, kClass, c.routines);
 }
 
 bool Clean(Compiler& c, int result) {

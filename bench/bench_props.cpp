@@ -1,6 +1,9 @@
 // The property list's building against the windows it makes: the whole description
 // catalogue added to a deferring list and its first group built, against creating as
-// many edit windows on a page as that build made.
+// many edit windows on a page as that build made. A picture row made with its sorted
+// stock list in the host's cache against one that sorts it again; a grid row's typdef
+// value of 10,000 cells (a static column: no cell editor is made) against splitting the
+// same text at ",".
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -83,11 +86,109 @@ void EditWindows(benchmark::State& state) {
   }
 }
 
+IKX_PropertyList* List() {
+  static IKX_PropertyList* list = [] {
+    IKX_PropertyList* made = nullptr;
+    KX_CreatePropertyList(nullptr, Frame(), 0, 0, 300, 400, &made);
+    return made;
+  }();
+  return list;
+}
+
+void AddPicture(bool warm) {
+  if (!warm) {
+    if (ISyServiceProvider* host = SyGetWorkspace()) {
+      ISyObjectCache* cache = nullptr;
+      if (SUCCEEDED(host->QueryService(IID_ISyObjectCache, reinterpret_cast<void**>(&cache))) && cache) {
+        cache->Clear();
+        cache->Release();
+      }
+      host->Release();
+    }
+  }
+  static IKcString* name = [] {
+    IKcString* made = nullptr;
+    KcStringCreate(L"picture", &made);
+    return made;
+  }();
+  static IKcString* description = [] {
+    IKcString* made = nullptr;
+    KcStringCreate(L"Style=Picture\tUI=BCI", &made);
+    return made;
+  }();
+  IKX_Property* row = nullptr;
+  List()->AddProperty(name, description, &row);
+  if (row) {
+    List()->RemoveProperty(row, 0);
+    row->Release();
+  }
+}
+
+void PictureWarm(benchmark::State& state) {
+  AddPicture(true);
+  for (auto _ : state) AddPicture(true);
+}
+
+void PictureCold(benchmark::State& state) {
+  for (auto _ : state) AddPicture(false);
+}
+
+const std::wstring& TypdefText() {
+  static const std::wstring text = [] {
+    std::wstring made = L"{";
+    for (int i = 0; i < 10000; ++i) made += (i ? L"," : L"") + std::to_wstring(i);
+    return made + L"}";
+  }();
+  return text;
+}
+
+void TypdefGrid(benchmark::State& state) {
+  IKcString* name = nullptr;
+  IKcString* description = nullptr;
+  IKcString* value = nullptr;
+  KcStringCreate(L"grid", &name);
+  KcStringCreate(L"Style=Grid\tValues=typdef\tStyles=statictext", &description);
+  KcStringCreate(TypdefText().c_str(), &value);
+  IKX_Property* row = nullptr;
+  List()->AddProperty(name, description, &row);
+  for (auto _ : state) row->SetValueAsString(value);
+  List()->RemoveProperty(row, 0);
+  row->Release();
+  value->Release();
+  description->Release();
+  name->Release();
+}
+
+void SplitAtComma(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::wstring& text = TypdefText();
+    std::vector<std::wstring> cells;
+    size_t start = 1;
+    for (size_t at = text.find(L',', start); at != std::wstring::npos; at = text.find(L',', start)) {
+      cells.push_back(text.substr(start, at - start));
+      start = at + 1;
+    }
+    cells.push_back(text.substr(start, text.size() - 1 - start));
+    benchmark::DoNotOptimize(cells.data());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int result = kxbench::RunAlternating(argc, argv, "catalogue deferred + first group", "props/catalogue_deferred",
-                                             CatalogueDeferred, "props/edit_windows", EditWindows);
+  kxbench::RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add("props/catalogue_deferred", CatalogueDeferred, 1)->Unit(benchmark::kMillisecond);
+    table.Add("props/edit_windows", EditWindows, 1)->Unit(benchmark::kMillisecond);
+    table.Add("props/picture_warm", PictureWarm, 1)->Unit(benchmark::kMicrosecond);
+    table.Add("props/picture_cold", PictureCold, 1)->Unit(benchmark::kMicrosecond);
+    table.Add("props/typdef_grid", TypdefGrid, 1)->Unit(benchmark::kMillisecond);
+    table.Add("props/split_comma", SplitAtComma, 1)->Unit(benchmark::kMillisecond);
+  }
+  const int result = table.Run(argc, argv,
+                               {{"catalogue deferred + first group", "props/catalogue_deferred", "props/edit_windows"},
+                                {"picture row, cache warm / cold", "props/picture_warm", "props/picture_cold"},
+                                {"typdef 10,000 cells / split at ','", "props/typdef_grid", "props/split_comma"}});
   std::printf("windows made by the first group: %d\n", g_windows);
   return result;
 }
