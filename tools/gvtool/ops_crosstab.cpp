@@ -1,5 +1,5 @@
 // Operations of the crosstab: the generation of a crosstab report from the report's
-// rows and its crosstab definition.
+// rows and its crosstab definition, and the definition's lists.
 #include "session.h"
 
 namespace gvtool {
@@ -31,9 +31,36 @@ void CrosstabDef(Session& session, const std::vector<std::wstring>& args) {
   Print(L"1");
 }
 
+// --crosstab-lists: the definition through external slot 111, four tab-separated lines
+// (source names, rows, columns, values), or the status when it is not positive.
+void CrosstabLists(Session& session, const std::vector<std::wstring>&) {
+  session.EnsureData();
+  wchar_t** lists[4] = {};
+  int32_t counts[4] = {};
+  int32_t status = 0;
+  EXT(GetCrosstabDefinition, session.instance(), &lists[0], &counts[0], &lists[1], &counts[1], &lists[2], &counts[2],
+      &lists[3], &counts[3], &status);
+  if (status <= 0) {
+    Print(Number(status));
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    std::wstring line;
+    for (int32_t t = 0; t < counts[i]; ++t) {
+      if (t) line += L"\t";
+      line += lists[i][t];
+      EXT(PoolFree, session.instance(), lists[i][t]);
+    }
+    EXT(PoolFree, session.instance(), lists[i]);
+    Print(line);
+  }
+}
+
 const ToolOperation kOperations[] = {
     {L"--crosstab-def", 1, 0, CrosstabDef,
      "--crosstab-def static|dynamic  the crosstab of the rows as the tool's report: 1, or 0 when none was made"},
+    {L"--crosstab-lists", 0, 0, CrosstabLists,
+     "--crosstab-lists  the crosstab definition: source names, rows, columns, values (tab-separated lines), or -1/-2"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <math.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <string.h>
@@ -83,6 +84,52 @@ std::vector<Parsed> parseList(GVInstance* instance, const wchar_t* text, std::ve
     out.push_back(std::move(parsed));
   }
   return out;
+}
+
+// The expressions of a definition list's text, as written and without the blanks around
+// them: the text is split at the commas outside quotes (with "~" escaping) and
+// parentheses. The text is not parsed: a generated report's definition names the columns
+// of its source, which the report itself does not have. False when the list holds no
+// expression or an empty one.
+bool listTexts(const GVExprNode* node, std::vector<std::wstring>* texts) {
+  const wchar_t* text = listText(node);
+  if (!text) return false;
+  auto keep = [texts](std::wstring part) {
+    const size_t first = part.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return false;
+    part.erase(part.find_last_not_of(L" \t\r\n") + 1);
+    texts->push_back(part.substr(first));
+    return true;
+  };
+  std::wstring part;
+  wchar_t quote = 0;
+  int depth = 0;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (quote) {
+      if (*c == L'~' && c[1]) part += *c++;
+      else if (*c == quote) quote = 0;
+    } else if (*c == L'"' || *c == L'\'') {
+      quote = *c;
+    } else if (*c == L'(') {
+      ++depth;
+    } else if (*c == L')') {
+      if (depth) --depth;
+    } else if (*c == L',' && depth == 0) {
+      if (!keep(part)) return false;
+      part.clear();
+      continue;
+    }
+    part += *c;
+  }
+  return keep(part);
+}
+
+// A source column's name as the definition lists show it.
+std::wstring listedSourceName(const wchar_t* name) {
+  std::wstring text = name ? name : L"";
+  if (text.empty() || !iswdigit(text[0])) return text;
+  text = text.substr(0, text.find(L'='));
+  return L"#" + text.substr(0, 389);
 }
 
 enum class Function { None, Sum, Max, Min, Count, Avg };
@@ -285,4 +332,31 @@ void gvCrosstabShowMessage(GVInstance* instance, int message) {
   if (text) gvMessageBox(instance, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL, IDOK);
   KcPoolFree(instance->pool, text);
   KcPoolFree(instance->pool, caption);
+}
+
+int gvCrosstabDefinitionLists(GVInstance* instance, std::vector<std::wstring>* sourceNames,
+                              std::vector<std::wstring>* rows, std::vector<std::wstring>* columns,
+                              std::vector<std::wstring>* values) {
+  for (auto* list : {sourceNames, rows, columns, values})
+    if (list) list->clear();
+  if (!instance || !instance->report || !sourceNames || !rows || !columns || !values)
+    return GV_CROSSTAB_LISTS_NO_SOURCE;
+  auto* crosstab = reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject());
+  const GVTableData* data = instance->rowData;
+  if (!crosstab || !data) return GV_CROSSTAB_LISTS_NO_SOURCE;
+  if (!data->crosstabData) {
+    for (int c = 1; c <= data->ColumnCount(); ++c) sourceNames->push_back(listedSourceName(data->columns[c].name));
+  } else {
+    std::vector<std::wstring> names;
+    if (!crosstab->sourceNames || !gvCrosstabSourceNames(crosstab->sourceNames, &names))
+      return GV_CROSSTAB_LISTS_NO_SOURCE;
+    for (const std::wstring& name : names) sourceNames->push_back(listedSourceName(name.c_str()));
+  }
+  if (sourceNames->empty()) return GV_CROSSTAB_LISTS_NO_SOURCE;
+  if (!listTexts(crosstab->rows, rows) || !listTexts(crosstab->columns, columns) ||
+      !listTexts(crosstab->values, values)) {
+    for (auto* list : {sourceNames, rows, columns, values}) list->clear();
+    return GV_CROSSTAB_LISTS_BAD_LIST;
+  }
+  return GV_CROSSTAB_LISTS_DONE;
 }

@@ -32,6 +32,22 @@ struct GVCrosstabOutcome {
 // expression: message 100. A dropped column value: message 102 after the build.
 GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build);
 
+// Results of gvCrosstabDefinitionLists.
+enum : int {
+  GV_CROSSTAB_LISTS_DONE = 1,
+  GV_CROSSTAB_LISTS_NO_SOURCE = -1,  // no crosstab object, or no source table to name
+  GV_CROSSTAB_LISTS_BAD_LIST = -2,   // a definition list does not parse or is empty
+};
+
+// The current definition as four lists of texts: the source columns' names (a name
+// that begins with a digit as "#" and at most 389 characters of it, cut at its first
+// "="), then the row, column and value expressions, each as written. The source table
+// is the report's own unless it holds computed crosstab rows; such a report names its
+// source columns by its definition's source names, else it has none to name.
+int gvCrosstabDefinitionLists(GVInstance* instance, std::vector<std::wstring>* sourceNames,
+                              std::vector<std::wstring>* rows, std::vector<std::wstring>* columns,
+                              std::vector<std::wstring>* values);
+
 // Status notification 2338 with status text `id` (168-173) as its text argument, when
 // the host asks for it (bit 0x2000 of the first event mask).
 void gvCrosstabShowStatus(GVInstance* instance, int id);

@@ -1,5 +1,5 @@
 // External slots the engine answers without carrying out their operation: OLE,
-// the rich-text window, crosstab definitions and the graph option. Each keeps its argument
+// the rich-text window and the graph option. Each keeps its argument
 // count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
 // text, window or block, and a slot whose return is the operation's outcome reports
 // that nothing was done. The client-script library slot writes the library.
@@ -13,16 +13,6 @@ namespace {
 template <class T>
 void Put(T* out, T value) {
   if (out) *out = value;
-}
-
-// 1 for a live instance, 0 (with the null code stored) otherwise.
-int32_t Stored(GVInstance* instance, int32_t* out, int32_t value) {
-  if (!gvExtLive(instance)) {
-    Put(out, kGvExtNoInstance);
-    return 0;
-  }
-  Put(out, value);
-  return 1;
 }
 
 }  // namespace
@@ -47,15 +37,6 @@ int32_t GV_STDCALL gvExtOleFitActiveObject(GVExternal*, HWND) { return 1; }
 // ---- rich text ----
 
 int32_t GV_STDCALL gvExtAttachRichTextWindow(GVExternal*, GVInstance*, HWND) { return 0; }
-
-int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance, wchar_t*** outList1,
-                                              int32_t* outCount1, wchar_t*** outList2, int32_t* outCount2,
-                                              wchar_t*** outList3, int32_t* outCount3, wchar_t*** outList4,
-                                              int32_t* outCount4, int32_t* outStatus) {
-  for (wchar_t*** list : {outList1, outList2, outList3, outList4}) Put<wchar_t**>(list, nullptr);
-  for (int32_t* count : {outCount1, outCount2, outCount3, outCount4}) Put(count, 0);
-  return Stored(instance, outStatus, GV_ERR_NOT_BUILT);
-}
 
 // ---- import, export and web generation ----
 

@@ -1,10 +1,14 @@
 // External slots that read a report's table and objects: text lengths of the connection
 // settings and the last database error, columns, the data source, graphs, expression
-// checks and retrieval arguments.
+// checks, retrieval arguments and the crosstab definition.
 #include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "control/report_ops.h"
 #include "core/instance.h"
@@ -17,6 +21,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowstore/table_data.h"
+#include "styles/crosstab_source.h"
 
 using gvext::NoInstance;
 using gvext::Stored;
@@ -175,4 +180,66 @@ int32_t GV_STDCALL gvExtIsEmptyLayout(GVExternal*, GVInstance* instance, int32_t
   const GVGroupRecord* group = instance->groups;
   const bool none = empty(instance->detailBand) && (!group || (empty(&group->header) && empty(&group->trailer)));
   return Stored(outFlag, none ? 1 : 0);
+}
+
+// The crosstab definition as four arrays of texts from the instance's pool (source
+// names, rows, columns, values), each with its count, when the status is positive; the
+// host frees every text and then the array through the pool slot. Status 0: the lists
+// could not be copied, and nothing is handed out.
+int32_t GV_STDCALL gvExtGetCrosstabDefinition(GVExternal*, GVInstance* instance, wchar_t*** outList1,
+                                              int32_t* outCount1, wchar_t*** outList2, int32_t* outCount2,
+                                              wchar_t*** outList3, int32_t* outCount3, wchar_t*** outList4,
+                                              int32_t* outCount4, int32_t* outStatus) {
+  wchar_t*** lists[] = {outList1, outList2, outList3, outList4};
+  int32_t* counts[] = {outCount1, outCount2, outCount3, outCount4};
+  for (int i = 0; i < 4; ++i) {
+    if (lists[i]) *lists[i] = nullptr;
+    if (counts[i]) *counts[i] = 0;
+  }
+  if (!gvExtLive(instance)) {
+    if (outStatus) *outStatus = kGvExtNoInstance;
+    return 0;
+  }
+  std::vector<std::wstring> texts[4];
+  int32_t status = 0;
+  wchar_t** arrays[4] = {};
+  try {
+    status = gvCrosstabDefinitionLists(instance, &texts[0], &texts[1], &texts[2], &texts[3]);
+  } catch (const std::bad_alloc&) {
+    status = 0;
+  }
+  // Every array is made before any is handed out, so a failure leaves nothing behind.
+  auto freeArrays = [&] {
+    for (wchar_t** array : arrays) {
+      if (!array) continue;
+      for (wchar_t** text = array; *text; ++text) KcPoolFree(instance->pool, *text);
+      KcPoolFree(instance->pool, array);
+    }
+  };
+  for (int i = 0; status > 0 && i < 4; ++i) {
+    if (!lists[i]) continue;
+    const size_t n = texts[i].size();
+    arrays[i] = static_cast<wchar_t**>(KcPoolAlloc(instance->pool, sizeof(wchar_t*) * (n + 1), nullptr));
+    if (!arrays[i]) {
+      status = 0;
+      break;
+    }
+    memset(arrays[i], 0, sizeof(wchar_t*) * (n + 1));
+    for (size_t t = 0; t < n; ++t)
+      if (!(arrays[i][t] = KcPoolStrDup(instance->pool, texts[i][t].c_str(), nullptr))) {
+        status = 0;
+        break;
+      }
+  }
+  if (status > 0) {
+    for (int i = 0; i < 4; ++i) {
+      if (!lists[i]) continue;
+      *lists[i] = arrays[i];
+      if (counts[i]) *counts[i] = static_cast<int32_t>(texts[i].size());
+    }
+  } else {
+    freeArrays();
+  }
+  if (outStatus) *outStatus = status;
+  return 1;
 }

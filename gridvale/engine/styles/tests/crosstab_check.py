@@ -1,7 +1,8 @@
 """A crosstab report over a SQLite table (gvtool --crosstab-def): it retrieves its source
 rows, computes the cells (sums, nulls where a row key has no row for a column value),
 makes one data column per distinct column value, and warns once when the column values
-do not fit 300 columns."""
+do not fit 300 columns. The definition's lists read back through external slot 111
+(gvtool --crosstab-lists)."""
 import os
 
 import kxcheck
@@ -16,8 +17,10 @@ table(column=(type=char(10) name=region dbname="region")
  column=(type=long name=year dbname="year")
  column=(type=number name=amount dbname="amount")
  retrieve="select region, year, amount from sales")
-crosstab(band=foreground columns="year" rows="region" values="{values}" crosstabonly=yes)
+{crosstab}
 """
+CROSSTAB = 'crosstab(band=foreground columns="year" rows="region" values="{values}" crosstabonly=yes)'
+
 
 
 def load(connect, folder, name, text):
@@ -27,10 +30,10 @@ def load(connect, folder, name, text):
     kxcheck.run("odbcprobe", connect, "-f", kxcheck.windows_path(path), "select 1")
 
 
-def gvtool(folder, name, connect, values, *operations):
+def gvtool(folder, name, connect, values, *operations, crosstab=CROSSTAB):
     path = os.path.join(folder, name + ".srd")
     with open(path, "w", encoding="utf-8") as f:
-        f.write(REPORT.replace("{values}", values))
+        f.write(REPORT.replace("{crosstab}", crosstab).replace("{values}", values))
     _, out = kxcheck.run("gvtool", kxcheck.windows_path(path), "--db", "ODBC", connect, "-r", *operations)
     return out.splitlines()
 
@@ -52,6 +55,20 @@ def main():
                      out[:7], ["5", "1", "4", "region", "amount", "amount_1", "amount_2"])
         checks.equal("its crosstabdata and definition", out[7:9], ["2000\t2001\t2002", "year"])
         checks.equal("its cells", out[9:], ["east", "3", "5", "true", "7"])
+
+        # The lists: the source report names its own columns; a generated report names the
+        # definition's source names, and without them has no source to name (-1).
+        out = gvtool(folder, "lists", connect, "sum(amount for crosstab), count(amount for crosstab)",
+                     "--crosstab-lists", "--crosstab-def", "static", "--crosstab-lists")
+        checks.equal("the source report's lists and the generated report's",
+                     out, ["5", "region\tyear\tamount", "region", "year",
+                           "sum(amount for crosstab)\tcount(amount for crosstab)", "1", "-1"])
+        named = ('crosstab(band=foreground columns="y" rows="r" values="sum(a for crosstab)" '
+                 'sourcenames="r, y, a" crosstabonly=yes)')
+        out = gvtool(folder, "named", connect, "", "--crosstab-def", "static", "--crosstab-lists", crosstab=named)
+        checks.equal("source names of a generated report", out, ["5", "1", "r\ty\ta", "r", "y", "sum(a for crosstab)"])
+        out = gvtool(folder, "none", connect, "", "--crosstab-lists", crosstab="")
+        checks.equal("a report without a crosstab", out, ["5", "-1"])
 
         # 150 column values with two values: 299 columns and the warning once.
         load(connect, folder, "many.sql", "".join(f"insert into sales values ('r', {3000 + v}, 1);\n"

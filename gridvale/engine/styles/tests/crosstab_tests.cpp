@@ -791,3 +791,49 @@ TEST(CrosstabRows, NothingIsComputedWithoutADefinitionOrRows) {
 }
 
 }  // namespace
+
+// The definition lists: the source report names its own columns, a report of computed
+// crosstab rows its definition's source names; the expressions split at the commas outside quotes and
+// parentheses, and an empty one or a missing source gives its own status.
+TEST(CrosstabLists, SourceNamesAndTheExpressionsAsWritten) {
+  std::vector<std::wstring> names, rows, columns, values;
+  Report report(std::wstring(kHead) + kCrosstab);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  EXPECT_EQ(gvCrosstabDefinitionLists(report.instance, &names, &rows, &columns, &values), GV_CROSSTAB_LISTS_DONE);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"region", L"year", L"amount"}));
+  EXPECT_EQ(rows, std::vector<std::wstring>{L"region"});
+  EXPECT_EQ(columns, std::vector<std::wstring>{L"year"});
+  EXPECT_EQ(values, (std::vector<std::wstring>{L"sum(amount for crosstab)", L"count(amount for crosstab)"}));
+
+  const std::wstring computed =
+      std::wstring(kHead).replace(std::wstring(kHead).find(L"))\r\n"), 4, L") crosstabdata=\"2000\")\r\n");
+  struct Case {
+    const wchar_t* definition;
+    int status;
+    std::vector<std::wstring> names, values;
+  } cases[] = {
+      {L"crosstab(band=foreground columns=\"y\" rows=\"r\" sourcenames=\"r, y, amt\" "
+       L"values=\"sum(a for crosstab), if(r = ~\"a, (b~\", 1, 2)\")",
+       GV_CROSSTAB_LISTS_DONE,
+       {L"r", L"y", L"amt"},
+       {L"sum(a for crosstab)", L"if(r = \"a, (b\", 1, 2)"}},
+      {L"crosstab(band=foreground columns=\"y\" rows=\"r\" sourcenames=\"r, y, a\" values=\"sum(a for crosstab),,\")",
+       GV_CROSSTAB_LISTS_BAD_LIST,
+       {},
+       {}},
+      {L"crosstab(band=foreground columns=\"y\" rows=\"r\" values=\"sum(a for crosstab)\")",
+       GV_CROSSTAB_LISTS_NO_SOURCE,
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    Report generated(computed + c.definition + L"\r\n");
+    ASSERT_NE(generated.instance, nullptr) << generated.error;
+    EXPECT_EQ(gvCrosstabDefinitionLists(generated.instance, &names, &rows, &columns, &values), c.status)
+        << generated.error;
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(values, c.values);
+  }
+  Report none(kHead);
+  EXPECT_EQ(gvCrosstabDefinitionLists(none.instance, &names, &rows, &columns, &values), GV_CROSSTAB_LISTS_NO_SOURCE);
+}
