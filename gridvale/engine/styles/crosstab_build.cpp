@@ -20,7 +20,7 @@ int compareKeys(const Key& a, const Key& b) {
 std::vector<std::wstring> textsOf(const Key& key) {
   std::vector<std::wstring> texts;
   texts.reserve(key.size());
-  for (const GVCrosstabValue& value : key) texts.push_back(value.text);
+  for (const GVCrosstabValue& value : key) texts.push_back(value.Shown());
   return texts;
 }
 
@@ -37,6 +37,13 @@ GVCrosstabValue GVCrosstabValue::OfNumber(double value, std::wstring shown) {
   out.number = value;
   out.text = std::move(shown);
   return out;
+}
+
+std::wstring GVCrosstabValue::Shown() const {
+  if (kind != Number || !text.empty()) return text;
+  wchar_t buffer[64];
+  swprintf(buffer, 64, L"%.15g", number);
+  return buffer;
 }
 
 GVCrosstabValue GVCrosstabValue::OfText(std::wstring value) {
@@ -116,7 +123,7 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
         }
     }
     groupRanges.emplace_back(start, end);
-    AddGroup(source, order[end - 1]);
+    AddGroup(columnKeys[order[end - 1]]);
     groupKeys_.back() = textsOf(columnKeys[order[start]]);
     start = end;
   }
@@ -138,8 +145,10 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
       const Key& key = rowKeys[rows[end - 1]];
       auto found = rowIndex.emplace(textsOf(key), rows_);
       if (found.second) {
-        for (GVCrosstabColumn& column : columns_)
+        for (GVCrosstabColumn& column : columns_) {
           column.cells.push_back(column.rowColumn ? key[column.position] : GVCrosstabValue());
+          if (column.rowColumn) column.cells.back().text = column.cells.back().Shown();
+        }
         ++rows_;
       }
       const int32_t at = found.first->second;
@@ -151,13 +160,12 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   return true;
 }
 
-void GVCrosstabBuild::AddGroup(GVCrosstabSource& source, int32_t row) {
+void GVCrosstabBuild::AddGroup(const std::vector<GVCrosstabValue>& key) {
   const GVCrosstabShape& s = shape_;
   const int group = static_cast<int>(groupKeys_.size());
   groupKeys_.emplace_back();
   std::vector<std::wstring> headers;
-  for (int level = 0; level < s.columnLevels; ++level)
-    headers.push_back(gvCrosstabHeaderText(source.ColumnKey(level, row).text));
+  for (int level = 0; level < s.columnLevels; ++level) headers.push_back(gvCrosstabHeaderText(key[level].Shown()));
   for (int value = 0; value < s.valueCount; ++value) {
     GVCrosstabColumn column;
     column.name = UniqueName(s.valueStems[value]);

@@ -17,7 +17,8 @@
 constexpr int kGVCrosstabColumnLimit = 300;
 
 // One key level's or one cell's value: null, a number or a text, with the text a
-// header or a key shows.
+// header or a key shows. A number may come without its text (keys and totals do):
+// Shown() writes it ("%.15g") where it is shown, once for each distinct key.
 struct GVCrosstabValue {
   enum Kind : uint8_t { Null = 0, Number = 1, Text = 2 } kind = Null;
   double number = 0;
@@ -25,6 +26,8 @@ struct GVCrosstabValue {
 
   static GVCrosstabValue OfNumber(double value, std::wstring shown);
   static GVCrosstabValue OfText(std::wstring value);
+  // The text shown: a number's own text, else its "%.15g" form.
+  std::wstring Shown() const;
 };
 // Orders keys: nulls first, then numbers by value, then texts by code point.
 int gvCrosstabCompareValues(const GVCrosstabValue& a, const GVCrosstabValue& b);
@@ -86,7 +89,7 @@ class GVCrosstabBuild {
 
  private:
   std::wstring UniqueName(const std::wstring& stem);
-  void AddGroup(GVCrosstabSource& source, int32_t row);
+  void AddGroup(const std::vector<GVCrosstabValue>& key);
 
   GVCrosstabShape shape_;
   std::vector<GVCrosstabColumn> columns_;

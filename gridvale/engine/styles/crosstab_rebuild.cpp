@@ -34,7 +34,7 @@ bool numeric(const GVCrosstabColumn& column) {
 
 size_t longest(const GVCrosstabColumn& column) {
   size_t length = 1;
-  for (const GVCrosstabValue& cell : column.cells) length = std::max(length, cell.text.size());
+  for (const GVCrosstabValue& cell : column.cells) length = std::max(length, cell.Shown().size());
   return std::min<size_t>(length, 32000);
 }
 

@@ -184,17 +184,18 @@ class InstanceSource : public GVCrosstabSource {
       : instance_(instance), columns_(columns), rows_(rows), values_(values) {}
 
   int32_t RowCount() const override { return instance_->rowData ? instance_->rowData->RowCount(GV_EVAL_PRIMARY) : 0; }
-  GVCrosstabValue ColumnKey(int level, int32_t row) override { return Evaluate((*columns_)[level].Tree(), row); }
-  GVCrosstabValue RowKey(int level, int32_t row) override { return Evaluate((*rows_)[level].Tree(), row); }
+  // Keys' numbers come without their text, which the build writes for each distinct key.
+  GVCrosstabValue ColumnKey(int level, int32_t row) override { return Evaluate((*columns_)[level].Tree(), row, false); }
+  GVCrosstabValue RowKey(int level, int32_t row) override { return Evaluate((*rows_)[level].Tree(), row, false); }
 
   GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) override {
     const ValueExpr& v = (*values_)[value];
     if (rows.empty()) return {};
-    if (v.function == Function::None) return Evaluate(v.expression.Tree(), rows.back());
+    if (v.function == Function::None) return Evaluate(v.expression.Tree(), rows.back(), true);
     double total = 0;
     int32_t counted = 0;
     for (int32_t row : rows) {
-      const GVCrosstabValue one = Evaluate(v.expression.Tree(), row);
+      const GVCrosstabValue one = Evaluate(v.expression.Tree(), row, false);
       if (one.kind == GVCrosstabValue::Null) continue;
       const double number = one.kind == GVCrosstabValue::Number ? one.number : 0;
       if (v.function == Function::Max) total = counted ? fmax(total, number) : number;
@@ -202,14 +203,17 @@ class InstanceSource : public GVCrosstabSource {
       else total += number;
       ++counted;
     }
-    if (v.function == Function::Count) return GVCrosstabValue::OfNumber(counted, shownNumber(counted));
+    // The totals' texts are written where they are shown (GVCrosstabValue::Shown).
+    if (v.function == Function::Count) return GVCrosstabValue::OfNumber(counted, std::wstring());
     if (!counted) return {};
     if (v.function == Function::Avg) total /= counted;
-    return GVCrosstabValue::OfNumber(total, shownNumber(total));
+    return GVCrosstabValue::OfNumber(total, std::wstring());
   }
 
  private:
-  GVCrosstabValue Evaluate(const GVExprNode* tree, int32_t row) {
+  // The value at `row`; a number's text only when `numberText` (a text value always
+  // has its own).
+  GVCrosstabValue Evaluate(const GVExprNode* tree, int32_t row, bool numberText) {
     GVEvalContext context;
     gvEvalContextInit(&context, instance_, row, GV_EVAL_PRIMARY);
     GVEvalResult result{};
@@ -219,7 +223,10 @@ class InstanceSource : public GVCrosstabSource {
       if (kind == GV_CLASS_NUMBER || kind == GV_CLASS_DECIMAL) {
         double number = result.number;
         if (kind == GV_CLASS_DECIMAL) KcDecToDouble(&number, &result.decimal);
-        if (!gvIsNoValue(number)) out = GVCrosstabValue::OfNumber(number, shownNumber(number));
+        if (!gvIsNoValue(number))
+          out = GVCrosstabValue::OfNumber(number, numberText ? shownNumber(number) : std::wstring());
+      } else if (kind == GV_CLASS_STRING && result.text) {
+        out = GVCrosstabValue::OfText(result.text->text);
       } else if (GVTextValue* text = gvEvalAsText(&context, tree)) {
         out = GVCrosstabValue::OfText(text->text);
         gvTextRelease(instance_, text);
