@@ -28,18 +28,18 @@ uint32_t ArgCount(const cmgen_state* state) {
   return state->routine->argCount < n ? state->routine->argCount : n;
 }
 
-void Clear(cmgen_state* state, const std::wstring& target) {
-  cmgen_write(state, L" ob_set_data_ptr_val( &%s, NULL );\n ob_init_var_data( _obThis, &%s, _pGroup );\n",
-              target.c_str(), target.c_str());
+void Clear(cmgen_state* state, const wchar_t* target) {
+  cmgen_write(state, L" ob_set_data_ptr_val( &%s, NULL );\n ob_init_var_data( _obThis, &%s, _pGroup );\n", target,
+              target);
 }
 
 // The declared initial value of one local.
-void InitializeLocalValue(cmgen_state* state, const std::wstring& target, const cmgen_variable& v) {
+void InitializeLocalValue(cmgen_state* state, const wchar_t* target, const cmgen_variable& v) {
   const uint16_t type = cmgen_transformType(state, v.type, nullptr);
   const wchar_t* setter = cmgen_typeEntry(state, type)->setter;
   const RtEvalValue* initial = v.initial;
   const int64_t integer = initial ? initial->integer : 0;
-  const wchar_t* t = target.c_str();
+  const wchar_t* t = target;
   wchar_t number[64];
   switch (type) {
     case INT_TYPE:
@@ -117,7 +117,7 @@ void InitializeLocalValue(cmgen_state* state, const std::wstring& target, const 
 
 // An array local without initial values: the run time makes the array its definition
 // describes, with the element type's initial values.
-void InitializeArrayLocal(cmgen_state* state, const std::wstring& target, const cmgen_variable& v) {
+void InitializeArrayLocal(cmgen_state* state, const wchar_t* target, const cmgen_variable& v) {
   uint16_t words[2] = {};
   std::memcpy(words, v.bounds, sizeof words);
   const uint32_t dims = RtBoundsDimensions(v.bounds);
@@ -135,7 +135,7 @@ void InitializeArrayLocal(cmgen_state* state, const std::wstring& target, const 
   cmgen_write(state,
               L" _ArrayInst = ob_init_array( _obThis, _pArrayDef, _pGroup, %d, TRUE );\n"
               L" ob_set_data_arrayinst_val( &%s, _ArrayInst );\n free( _pArrayDef );\n }\n",
-              static_cast<int>(v.type & 0xFFFF), target.c_str());
+              static_cast<int>(v.type & 0xFFFF), target);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ int generateLocalVariables(cmgen_state* state) {
   if (state->comments) cmgen_write(state, L"/* start of local variables */\n");
   for (uint32_t j = 0; j < LocalCount(state) && !cmgen_isCancelled(); ++j) {
     const cmgen_variable& v = Local(state, j);
-    const std::wstring name = cmgenic_localName(j);
+    const cmgen_name name = cmgenic_localName(j);
     if (Unused(v)) cmgen_write(state, L" /* Unused Local '%s'*/\n", name.c_str());
     else cmgen_write(state, L" /* local '%s' maps to %s*/\n", v.name.c_str(), name.c_str());
   }
@@ -170,7 +170,7 @@ int generateTempLocalVariables(cmgen_state* state) {
   for (uint32_t s = 0; s < state->capacity; ++s)
     for (const cmgenic_node* need = cmgenic_tempNeeds(state, s); need; need = need->next) {
       const bool reference = (need->flags & CMGEN_REFERENCE) != 0;
-      const std::wstring name = cmgenic_tempName(state, need);
+      const cmgen_name name = cmgenic_tempName(state, need);
       cmgen_write(state, L" %s  %s;\n", reference ? L"POB_DATA" : cmgen_typeEntry(state, need->type)->cType,
                   name.c_str());
       if (!reference && need->type == DEC_TYPE) cmgen_write(state, L" SH_DEC  stackDec%u;\n", s);
@@ -224,7 +224,7 @@ void initializeLocalVariables(cmgen_state* state) {
   if (state->comments) cmgen_write(state, L" /* initialization of local variables */\n");
   for (uint32_t j = 0; j < LocalCount(state); ++j) {
     const cmgen_variable& v = Local(state, j);
-    const std::wstring name = cmgenic_localName(j);
+    const cmgen_name name = cmgenic_localName(j);
     if (Unused(v)) {
       cmgen_write(state, L" /* Unused Local */\n ob_set_data_type( &%s, NO_TYPE );\n", name.c_str());
       continue;
@@ -233,8 +233,8 @@ void initializeLocalVariables(cmgen_state* state) {
     if (StorageClass(v) == 4) flags = (flags & ~0x1000u) | 0x0C00u;
     cmgen_write(state, L" /* Local '%s' */\n ob_set_data_flags( &%s, 0x%X );\n ob_set_data_type( &%s, %d );\n",
                 v.name.c_str(), name.c_str(), flags, name.c_str(), static_cast<int>(v.type & 0xFFFF));
-    if (v.isArray) InitializeArrayLocal(state, name, v);
-    else InitializeLocalValue(state, name, v);
+    if (v.isArray) InitializeArrayLocal(state, name.c_str(), v);
+    else InitializeLocalValue(state, name.c_str(), v);
     cmgen_write(state, L"\n");
   }
   if (state->comments) cmgen_write(state, L" /* initialization of local temperaries */\n");
