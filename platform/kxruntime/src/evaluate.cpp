@@ -57,7 +57,7 @@ bool Convert(Value& v, uint32_t to) {
     } else if (IsReal(to)) {
       v.real = to == RT_T_REAL ? static_cast<float>(v.integer) : static_cast<double>(v.integer);
     } else if (to == RT_T_DECIMAL) {
-      if (!KcDecFromInt(&v.decimal, v.integer)) return false;
+      if (KcDecFromInt(&v.decimal, v.integer) != KC_DEC_OK) return false;
     } else {
       return false;
     }
@@ -68,17 +68,17 @@ bool Convert(Value& v, uint32_t to) {
     } else if (IsReal(to)) {
       if (to == RT_T_REAL) v.real = static_cast<float>(v.real);
     } else if (to == RT_T_DECIMAL) {
-      if (!KcDecFromDouble(&v.decimal, v.real)) return false;
+      if (KcDecFromDouble(&v.decimal, v.real) != KC_DEC_OK) return false;
     } else {
       return false;
     }
   } else if (v.type == RT_T_DECIMAL) {
     if (IsInteger(to)) {
       int64_t n = 0;
-      if (!KcDecToInt(&n, &v.decimal)) return false;
+      if (KcDecToInt(&n, &v.decimal) != KC_DEC_OK) return false;
       v.integer = Wrap(to, n);
     } else if (IsReal(to)) {
-      if (!KcDecToDouble(&v.real, &v.decimal)) return false;
+      if (KcDecToDouble(&v.real, &v.decimal) != KC_DEC_OK) return false;
       if (to == RT_T_REAL) v.real = static_cast<float>(v.real);
     } else {
       return false;
@@ -151,7 +151,8 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
   if (left.type != type || (operation != 5 && right.type != type)) return false;
   if (type == RT_T_DECIMAL) {
     KcDecimal out{};
-    int ok = 0;
+    // The decimal functions answer KC_DEC_OK (0) on success.
+    int ok = KC_DEC_OVERFLOW;
     switch (operation) {
       case 0:
         ok = KcDecAdd(&out, &left.decimal, &right.decimal);
@@ -163,7 +164,7 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
         ok = KcDecMul(&out, &left.decimal, &right.decimal);
         break;
       case 3:
-        ok = !KcDecIsZero(&right.decimal) && KcDecDiv(&out, &left.decimal, &right.decimal);
+        ok = KcDecIsZero(&right.decimal) ? KC_DEC_OVERFLOW : KcDecDiv(&out, &left.decimal, &right.decimal);
         break;
       case 5:
         ok = KcDecNegate(&out, &left.decimal);
@@ -171,7 +172,7 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
       default:
         return false;
     }
-    if (!ok) return false;
+    if (ok != KC_DEC_OK) return false;
     left.decimal = out;
     return true;
   }
