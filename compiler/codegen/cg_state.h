@@ -296,6 +296,9 @@ std::wstring cmgen_stringLiteralText(const wchar_t* text);
 void cmgen_stringLiteral(cmgen_state* state, const wchar_t* text);
 
 // A routine's locals, arguments and temporaries.
+struct RtArrayInitial;
+// An array local's record of initial values, null when it has none.
+const RtArrayInitial* cmgen_arrayInitial(const cmgen_state* state, const cmgen_variable& v);
 int generateLocalVariables(cmgen_state* state);
 int generateTempLocalVariables(cmgen_state* state);
 void initializeArguments(cmgen_state* state);
