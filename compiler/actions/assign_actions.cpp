@@ -24,7 +24,12 @@ bool Numeric(uint16_t type) { return cm_model_type_category(type) == 1; }
 // side of a class of another group takes the current group's type of that class.
 int CheckAssignment(cm_context* context, cm_expr_info& left, const cm_expr_info& right, bool transform) {
   if (right.group != CM_NO_ID) cm_model_remap_left_type(context, left);
-  const int compat = cm_model_assign_compat(context, left.type, left.array, right);
+  // An array list's elements take the array's element type (its transformation converts
+  // them): an element must be assignable to an element of the array.
+  cm_expr_info element = right;
+  if (left.array && right.list) element.array = false;
+  int compat = cm_model_assign_compat(context, left.type, left.array && !right.list, element);
+  if (left.array && right.list && (compat == 2 || compat == 4)) compat = 1;
   if (compat == 0) {
     if (left.array && right.type == CM_TYPE_STRING && !right.array && cm_model_is_char_array(context, left) &&
         cm_model_dimension_count(context, left) > 1)

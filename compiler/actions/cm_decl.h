@@ -148,6 +148,7 @@ struct cm_expr_info {
   uint16_t group = CM_NO_ID;
   bool array = false;
   bool lvalue = false;
+  bool list = false;  // an array list
   const void* bounds = nullptr;
 };
 // A whole expression entry kept to be pushed again (FOR and CHOOSE CASE).

@@ -509,9 +509,11 @@ int cm_model_evaluate_initial_value(cm_context* context, bool classLevel, uint16
   if (!record || (context->routine.pass_type == 0 && !record->keep)) return 1;
   cm_xform_pcodes(context, block, 0, 0, nullptr);
   RtEvalValue value{};
-  if (RtEvaluateCodeBlock(Session(context), Group(context), block, &value) == 1 &&
-      RtSetInitialValue(Session(context), GroupId(context), record, &value, 0) == 1)
-    return 1;
+  const int set = RtEvaluateCodeBlock(Session(context), Group(context), block, &value) == 1
+                      ? RtSetInitialValue(Session(context), GroupId(context), record, &value, 0)
+                      : 0;
+  if (set == 1) return 1;
+  if (set == RT_INITIAL_TOO_MANY) return _cm_compiler_error(context, cm_msg(9));
   return _cm_compiler_error(context, CM_MSG_BAD_INITIALIZATION);
 }
 
@@ -729,6 +731,8 @@ void cm_model_mark_group_uses_exceptions(cm_context* context) {
 // Expressions and code.
 namespace {
 
+constexpr uint32_t kArrayListOp = 46;
+
 cm_expr_info Info(const cm_expr_entry* e) {
   cm_expr_info info;
   if (!e) return info;
@@ -736,6 +740,7 @@ cm_expr_info Info(const cm_expr_entry* e) {
   info.group = static_cast<uint16_t>(e->group & 0xFFFF);
   info.array = e->is_array != 0;
   info.lvalue = e->is_lvalue != 0;
+  info.list = e->is_array != 0 && e->last_op == kArrayListOp;
   info.bounds = e->bounds;
   return info;
 }

@@ -524,7 +524,7 @@ int InitialValue(cm_context* context, cm_decl_state& s, uint16_t id, uint16_t ty
   if (id != CM_NO_ID) {
     if (type == CM_TYPE_BLOB) result = _cm_compiler_error(context, cm_msg(100));
     else result = cm_model_check_initial_value(context, type, array);
-    if (result == 1 && !array) result = cm_model_evaluate_initial_value(context, classLevel, classId, id);
+    if (result == 1) result = cm_model_evaluate_initial_value(context, classLevel, classId, id);
   }
   cm_model_release_code_block(context);
   cm_model_pop_code_block(context);

@@ -249,8 +249,15 @@ cmgenic_node* cmgenic_createNode(cmgen_state* state, uint32_t kind, uint32_t off
 void cmgenic_addNodeToEnd(cmgen_state* state, cmgenic_node* node);
 void cmgenic_addConstNode(cmgen_state* state, cmgenic_node* node);
 void cmgenic_eliminateNode(cmgen_state* state, cmgenic_node* node);
-std::wstring cmgenic_tempName(cmgen_state* state, const cmgenic_node* node);
-std::wstring cmgenic_localName(uint32_t local);
+// The C name of a temporary or a local, held in place (names are written for nearly every
+// node, so they take no allocation).
+struct cmgen_name {
+  wchar_t text[48];
+  const wchar_t* c_str() const { return text; }
+};
+inline std::wstring operator+(const wchar_t* left, const cmgen_name& name) { return left + std::wstring(name.text); }
+cmgen_name cmgenic_tempName(cmgen_state* state, const cmgenic_node* node);
+cmgen_name cmgenic_localName(uint32_t local);
 // Records why the routine stops; answers 0 for the translator to return.
 int cmgen_fail(cmgen_state* state, const wchar_t* format, ...);
 
@@ -289,6 +296,9 @@ std::wstring cmgen_stringLiteralText(const wchar_t* text);
 void cmgen_stringLiteral(cmgen_state* state, const wchar_t* text);
 
 // A routine's locals, arguments and temporaries.
+struct RtArrayInitial;
+// An array local's record of initial values, null when it has none.
+const RtArrayInitial* cmgen_arrayInitial(const cmgen_state* state, const cmgen_variable& v);
 int generateLocalVariables(cmgen_state* state);
 int generateTempLocalVariables(cmgen_state* state);
 void initializeArguments(cmgen_state* state);

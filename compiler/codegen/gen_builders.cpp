@@ -20,7 +20,7 @@ void cmgen_write(cmgen_state* state, const wchar_t* format, ...) {
 namespace {
 
 const cmgen_type_entry* Type(cmgen_state* state, uint32_t code) { return cmgen_typeEntry(state, code); }
-std::wstring Name(cmgen_state* state, const cmgenic_node* x) { return cmgenic_tempName(state, x); }
+cmgen_name Name(cmgen_state* state, const cmgenic_node* x) { return cmgenic_tempName(state, x); }
 void Indent(cmgen_state* state, int indent) {
   if (indent) cmgen_write(state, L" ");
 }
@@ -79,7 +79,7 @@ void cmgen_rValueConst(cmgen_state* state, const cmgenic_node* c) {
 }
 
 void cmgen_rValueForNode(cmgen_state* state, const cmgenic_node* x, uint32_t wanted) {
-  const std::wstring name = Name(state, x);
+  const cmgen_name name = Name(state, x);
   if (x->kind == CMGEN_CONSTANT_NODE) {
     cmgen_rValueConst(state, x);
   } else if (x->flags & CMGEN_REFPKT) {
@@ -98,7 +98,7 @@ void cmgen_rValueForNode(cmgen_state* state, const cmgenic_node* x, uint32_t wan
 }
 
 void cmgen_rValueNullForNode(cmgen_state* state, const cmgenic_node* x) {
-  const std::wstring name = Name(state, x);
+  const cmgen_name name = Name(state, x);
   if (x->kind == CMGEN_CONSTANT_NODE) cmgen_write(state, L"FALSE");
   else if (x->flags & CMGEN_REFPKT)
     cmgen_write(state, L"%s( _obThis, &%s )", L"ot_access_refarg_nullval", name.c_str());
@@ -137,7 +137,7 @@ void cmgen_endAssignForNode(cmgen_state* state, const cmgenic_node* x) {
 }
 
 void cmgen_startTempAssignForNode(cmgen_state* state, const cmgenic_node* r, int indent) {
-  const std::wstring name = Name(state, r);
+  const cmgen_name name = Name(state, r);
   if (r->flags & CMGEN_IN_DATA_NODE) {
     Indent(state, indent);
     cmgen_write(state, L" %s( &%s, ", Type(state, r->type)->setter, name.c_str());
@@ -153,7 +153,7 @@ void cmgen_startTempAssignForNode(cmgen_state* state, const cmgenic_node* r, int
 }
 
 void cmgen_middleTempAssignForNode(cmgen_state* state, const cmgenic_node* r, int indent) {
-  const std::wstring name = Name(state, r);
+  const cmgen_name name = Name(state, r);
   if (r->flags & CMGEN_IN_DATA_NODE) {
     cmgen_write(state, L" );\n");
     Indent(state, indent);

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <string>
@@ -27,19 +28,6 @@ std::wstring LoadText(uint32_t id) {
   return n > 0 ? std::wstring(buffer, static_cast<size_t>(n)) : std::wstring();
 }
 
-// Formats into a text of any length.
-std::wstring FormatText(const wchar_t* format, va_list args) {
-  static std::vector<wchar_t> buffer(1024);  // one build at a time: the buffer is reused
-  for (;;) {
-    va_list copy;
-    va_copy(copy, args);
-    const int n = _vsnwprintf(buffer.data(), buffer.size(), format, copy);
-    va_end(copy);
-    if (n >= 0 && static_cast<size_t>(n) < buffer.size()) return std::wstring(buffer.data(), static_cast<size_t>(n));
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
 bool WriteRaw(int32_t handle, const void* data, uint32_t count) {
   DWORD written = 0;
   return WriteFile(AsHandle(handle), data, count, &written, nullptr) && written == count;
@@ -48,25 +36,174 @@ bool WriteRaw(int32_t handle, const void* data, uint32_t count) {
 // Writes wait in a buffer per handle (generated text comes in many small pieces); the
 // buffer goes out when it is full, before the file is read, positioned or closed.
 constexpr size_t kPendingLimit = 65536;
-std::unordered_map<int32_t, std::string> g_pending;
+struct PendingBytes {
+  std::vector<char> data;  // its size is the room; `size` bytes wait
+  size_t size = 0;
+  char* Room(size_t more) {
+    if (size + more > data.size()) data.resize((size + more) * 2);
+    return data.data() + size;
+  }
+};
+std::unordered_map<int32_t, PendingBytes> g_pending;
+// The buffer of the handle written last: generated text goes to one file for long runs.
+int32_t g_lastHandle = CG_NO_FILE;
+PendingBytes* g_lastPending = nullptr;
+
+PendingBytes& Pending(int32_t handle) {
+  if (!g_lastPending || g_lastHandle != handle) {
+    g_lastPending = &g_pending[handle];
+    g_lastHandle = handle;
+  }
+  return *g_lastPending;
+}
 
 bool FlushPending(int32_t handle) {
-  auto it = g_pending.find(handle);
-  if (it == g_pending.end() || it->second.empty()) return true;
-  if (!WriteRaw(handle, it->second.data(), static_cast<uint32_t>(it->second.size()))) return false;
-  it->second.clear();
+  PendingBytes& pending = Pending(handle);
+  if (pending.size == 0) return true;
+  if (!WriteRaw(handle, pending.data.data(), static_cast<uint32_t>(pending.size))) return false;
+  pending.size = 0;
   return true;
 }
 
 // A failed write keeps what waited, so that a retry writes it once.
 bool WriteAll(int32_t handle, const void* data, uint32_t count) {
-  std::string& pending = g_pending[handle];
-  if (pending.size() + count > kPendingLimit) {
+  PendingBytes& pending = Pending(handle);
+  if (pending.size + count > kPendingLimit) {
     if (!FlushPending(handle)) return false;
     if (count > kPendingLimit) return WriteRaw(handle, data, count);
   }
-  pending.append(static_cast<const char*>(data), count);
+  std::memcpy(pending.Room(count), data, count);
+  pending.size += count;
   return true;
+}
+
+// Formatted text goes straight into the waiting bytes while it is ASCII (the same in every
+// ANSI code page) and its format holds only the conversions written here: %s, %c, %d, %i,
+// %u, %x and %X, with an optional "-" flag, a width and the l, ll or I64 size, and "%%".
+// Any other text or format is formatted by the C library and converted, so that the bytes
+// are the same either way.
+class AsciiAppender {
+ public:
+  explicit AsciiAppender(PendingBytes& out) : out_(out), start_(out.size) {}
+  size_t written() const { return out_.size - start_; }
+  void Undo() { out_.size = start_; }
+  // False when a character is outside ASCII.
+  bool Put(const wchar_t* text, size_t length, size_t width = 0, bool left = false) {
+    const size_t padding = width > length ? width - length : 0;
+    char* p = out_.Room(length + padding);
+    if (!left) p = Blanks(p, padding);
+    // Two characters at a time: both are ASCII when no bit above the low 7 is set.
+    size_t i = 0;
+    for (; i + 2 <= length; i += 2) {
+      if ((text[i] | text[i + 1]) >= 128) return false;
+      p[0] = static_cast<char>(text[i]);
+      p[1] = static_cast<char>(text[i + 1]);
+      p += 2;
+    }
+    if (i < length) {
+      if (text[i] >= 128) return false;
+      *p++ = static_cast<char>(text[i]);
+    }
+    if (left) p = Blanks(p, padding);
+    out_.size = static_cast<size_t>(p - out_.data.data());
+    return true;
+  }
+
+ private:
+  static char* Blanks(char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) *p++ = ' ';
+    return p;
+  }
+  PendingBytes& out_;
+  size_t start_;
+};
+
+// An unsigned number in base 10 or 16, written backwards from `end`.
+wchar_t* Digits(wchar_t* end, uint64_t value, unsigned base, bool upper) {
+  const wchar_t* digits = upper ? L"0123456789ABCDEF" : L"0123456789abcdef";
+  wchar_t* p = end;
+  do {
+    *--p = digits[value % base];
+    value /= base;
+  } while (value);
+  return p;
+}
+
+// Appends the formatted text as ASCII: false (nothing appended) when the format or the text
+// needs the C library's way.
+bool AppendAscii(PendingBytes& out, const wchar_t* format, va_list args) {
+  AsciiAppender text(out);
+  for (const wchar_t* p = format; *p; ++p) {
+    const wchar_t* plain = p;
+    while (*p && *p != L'%') ++p;
+    bool ok = p == plain || text.Put(plain, static_cast<size_t>(p - plain));
+    if (ok && *p) {
+      ++p;
+      const bool left = *p == L'-';
+      if (left) ++p;
+      size_t width = 0;
+      if (*p == L'0') ok = false;
+      while (*p >= L'0' && *p <= L'9') width = width * 10 + static_cast<size_t>(*p++ - L'0');
+      bool wide = false;
+      if (*p == L'l') {
+        ++p;
+        if (*p == L'l') {
+          ++p;
+          wide = true;
+        }
+      } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
+        p += 3;
+        wide = true;
+      }
+      wchar_t number[24];
+      wchar_t* end = number + 24;
+      wchar_t* first = end;
+      if (!ok) {
+      } else if (*p == L'%' && p[-1] == L'%') {
+        ok = text.Put(L"%", 1);
+      } else if (*p == L's') {
+        const wchar_t* value = va_arg(args, const wchar_t*);
+        if (!value) value = L"(null)";
+        ok = text.Put(value, std::wcslen(value), width, left);
+      } else if (*p == L'c') {
+        const auto c = static_cast<wchar_t>(va_arg(args, int));
+        ok = text.Put(&c, 1, width, left);
+      } else if (*p == L'd' || *p == L'i') {
+        const int64_t v = wide ? va_arg(args, long long) : va_arg(args, int);
+        first = Digits(end, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), 10, false);
+        if (v < 0) *--first = L'-';
+        ok = text.Put(first, static_cast<size_t>(end - first), width, left);
+      } else if (*p == L'u' || *p == L'x' || *p == L'X') {
+        const uint64_t v = wide ? va_arg(args, unsigned long long) : va_arg(args, unsigned);
+        first = Digits(end, v, *p == L'u' ? 10 : 16, *p == L'X');
+        ok = text.Put(first, static_cast<size_t>(end - first), width, left);
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok) {
+      text.Undo();
+      return false;
+    }
+    if (!*p) break;
+  }
+  return true;
+}
+
+// Formats into a text of any length; `out` is reused from call to call.
+void FormatText(std::wstring& out, const wchar_t* format, va_list args) {
+  static std::vector<wchar_t> buffer(1024);  // one build at a time: the buffer is reused
+  for (;;) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = _vsnwprintf(buffer.data(), buffer.size(), format, copy);
+    va_end(copy);
+    if (n >= 0 && static_cast<size_t>(n) < buffer.size()) {
+      out.assign(buffer.data(), static_cast<size_t>(n));
+      return;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 // The message of a failed read or write: the disk-full text when the disk is full.
@@ -148,6 +285,7 @@ void closeGenerationFile(int32_t* handle) {
   if (!handle || *handle == CG_NO_FILE) return;
   cmgen_flushFile(*handle);
   g_pending.erase(*handle);
+  if (g_lastHandle == *handle) g_lastPending = nullptr;
   CloseHandle(AsHandle(*handle));
   *handle = CG_NO_FILE;
 }
@@ -193,12 +331,28 @@ int writeGenerationText(int32_t handle, const wchar_t* format, ...) {
 }
 
 int vwriteGenerationText(int32_t handle, const wchar_t* format, va_list args) {
+  if (g_cancelled) return -1;
+  // ASCII goes straight into the waiting bytes; a full buffer then goes out (its bytes stay
+  // waiting while the box is answered Retry).
+  PendingBytes& pending = Pending(handle);
+  const size_t before = pending.size;
+  va_list copy;
+  va_copy(copy, args);
+  const bool ascii = AppendAscii(pending, format, copy);
+  va_end(copy);
+  if (ascii) {
+    const size_t n = pending.size - before;
+    while (pending.size > kPendingLimit && !FlushPending(handle))
+      if (g_cancelled || showGenerationError(IoMessage(), nullptr) != CG_ANSWER_RETRY) return -1;
+    return static_cast<int>(n);
+  }
+  static std::wstring text;  // one build at a time: the texts are reused from write to write
+  static std::string bytes;
   for (;;) {
-    const std::wstring text = FormatText(format, args);
-    std::string bytes;
-    toMultibyteEscaped(text.data(), text.size(), bytes);
-    if (!g_cancelled && (bytes.empty() || WriteAll(handle, bytes.data(), static_cast<uint32_t>(bytes.size()))))
-      return static_cast<int>(bytes.size());
+    FormatText(text, format, args);
+    const size_t n = toMultibyteEscaped(text.data(), text.size(), bytes);
+    if (!g_cancelled && (n == 0 || WriteAll(handle, bytes.data(), static_cast<uint32_t>(n))))
+      return static_cast<int>(n);
     if (g_cancelled || showGenerationError(IoMessage(), nullptr) != CG_ANSWER_RETRY) return -1;
   }
 }

@@ -28,18 +28,17 @@ uint32_t ArgCount(const cmgen_state* state) {
   return state->routine->argCount < n ? state->routine->argCount : n;
 }
 
-void Clear(cmgen_state* state, const std::wstring& target) {
-  cmgen_write(state, L" ob_set_data_ptr_val( &%s, NULL );\n ob_init_var_data( _obThis, &%s, _pGroup );\n",
-              target.c_str(), target.c_str());
+void Clear(cmgen_state* state, const wchar_t* target) {
+  cmgen_write(state, L" ob_set_data_ptr_val( &%s, NULL );\n ob_init_var_data( _obThis, &%s, _pGroup );\n", target,
+              target);
 }
 
-// The declared initial value of one local.
-void InitializeLocalValue(cmgen_state* state, const std::wstring& target, const cmgen_variable& v) {
-  const uint16_t type = cmgen_transformType(state, v.type, nullptr);
+// The declared initial value of one local or array item, of the type its type word gives.
+void InitializeLocalValue(cmgen_state* state, const wchar_t* target, uint32_t typeWord, const RtEvalValue* initial) {
+  const uint16_t type = cmgen_transformType(state, typeWord, nullptr);
   const wchar_t* setter = cmgen_typeEntry(state, type)->setter;
-  const RtEvalValue* initial = v.initial;
   const int64_t integer = initial ? initial->integer : 0;
-  const wchar_t* t = target.c_str();
+  const wchar_t* t = target;
   wchar_t number[64];
   switch (type) {
     case INT_TYPE:
@@ -95,7 +94,7 @@ void InitializeLocalValue(cmgen_state* state, const std::wstring& target, const 
       break;
     case BINARY_TYPE:
       cmgen_write(state, L" ob_set_data_ulong_val( &%s, %lu );\n ob_init_var_data( _obThis, &%s, _pGroup );\n", t,
-                  static_cast<unsigned long>(v.initial ? integer : 0), t);
+                  static_cast<unsigned long>(integer), t);
       break;
     case ANY_TYPE:
       cmgen_write(state, L" ob_set_data_long_val( &%s, %ld );\n", t, static_cast<long>(integer));
@@ -117,7 +116,7 @@ void InitializeLocalValue(cmgen_state* state, const std::wstring& target, const 
 
 // An array local without initial values: the run time makes the array its definition
 // describes, with the element type's initial values.
-void InitializeArrayLocal(cmgen_state* state, const std::wstring& target, const cmgen_variable& v) {
+void InitializeArrayLocal(cmgen_state* state, const wchar_t* target, const cmgen_variable& v) {
   uint16_t words[2] = {};
   std::memcpy(words, v.bounds, sizeof words);
   const uint32_t dims = RtBoundsDimensions(v.bounds);
@@ -135,16 +134,61 @@ void InitializeArrayLocal(cmgen_state* state, const std::wstring& target, const 
   cmgen_write(state,
               L" _ArrayInst = ob_init_array( _obThis, _pArrayDef, _pGroup, %d, TRUE );\n"
               L" ob_set_data_arrayinst_val( &%s, _ArrayInst );\n free( _pArrayDef );\n }\n",
-              static_cast<int>(v.type & 0xFFFF), target.c_str());
+              static_cast<int>(v.type & 0xFFFF), target);
+}
+
+// An array local with initial values: the array is made with the items of its array
+// initial-value record, each set as a local's initial value is.
+void InitializeArrayLocalValues(cmgen_state* state, const wchar_t* target, const cmgen_variable& v) {
+  const cmgen_routine* r = state->routine;
+  const RtArrayInitial* record = RtArrayInitialRecord(r->session, r->group, v.initial);
+  const bool unbounded = record->kind == 1;
+  const uint32_t dims = record->dimensions;
+  cmgen_write(state,
+              L" {\n POB_ARRAY_INST  _ArrayInst;\n OB_CLASS_HNDL   _ArrayClassHndl;\n POB_DATA        _ArrayItem;\n");
+  if (!unbounded) cmgen_write(state, L" LONG            _Bounds[ %u ];\n", 2 * dims);
+  cmgen_write(state, L"\n   ob_set_class_hndl( _ArrayClassHndl, _GroupID, %u );\n", v.type & 0xFFFF);
+  if (unbounded) {
+    cmgen_write(state,
+                L" _ArrayInst = ob_array_create_unbounded( _obThis, _ArrayClassHndl, %u );\n"
+                L" ob_array_grow_unbounded( _obThis, _ArrayInst, %ld, FALSE );\n\n",
+                record->elementType, static_cast<long>(record->count));
+  } else {
+    const auto* bounds = reinterpret_cast<const unsigned char*>(record) + sizeof *record;
+    for (uint32_t k = 0; k < 2 * dims; ++k) {
+      int32_t bound = 0;
+      std::memcpy(&bound, bounds + 4 * k, 4);
+      cmgen_write(state, L" _Bounds[ %lu ] = %ld;\n", static_cast<unsigned long>(k), static_cast<long>(bound));
+    }
+    cmgen_write(state,
+                L"    _ArrayInst = ob_array_create_bounded( _obThis, %lu, _ArrayClassHndl, %u, %d, _Bounds );\n\n",
+                static_cast<unsigned long>(record->count), record->elementType, static_cast<int>(dims));
+  }
+  for (uint32_t i = 0; i < record->count; ++i) {
+    RtEvalValue item{};
+    RtArrayInitialValue(r->session, r->group, v.initial, i, &item);
+    cmgen_write(state,
+                L"    _ArrayItem = ot_array_index( _obThis, _ArrayInst, %ld );\n"
+                L" ot_init_data_node( _obThis, _ArrayItem, %u, %u );\n",
+                static_cast<long>(i), v.type & 0xFFFF, record->elementType);
+    InitializeLocalValue(state, L"(*_ArrayItem)", item.type, &item);
+  }
+  cmgen_write(state, L"\n   ob_set_data_arrayinst_val( &%s, _ArrayInst );\n }\n", target);
 }
 
 }  // namespace
+
+// An array local's initial values, null when it has none (or they cannot be read).
+const RtArrayInitial* cmgen_arrayInitial(const cmgen_state* state, const cmgen_variable& v) {
+  if (!v.isArray || !v.initial || StorageClass(v) != 4) return nullptr;
+  return RtArrayInitialRecord(state->routine->session, state->routine->group, v.initial);
+}
 
 int generateLocalVariables(cmgen_state* state) {
   if (state->comments) cmgen_write(state, L"/* start of local variables */\n");
   for (uint32_t j = 0; j < LocalCount(state) && !cmgen_isCancelled(); ++j) {
     const cmgen_variable& v = Local(state, j);
-    const std::wstring name = cmgenic_localName(j);
+    const cmgen_name name = cmgenic_localName(j);
     if (Unused(v)) cmgen_write(state, L" /* Unused Local '%s'*/\n", name.c_str());
     else cmgen_write(state, L" /* local '%s' maps to %s*/\n", v.name.c_str(), name.c_str());
   }
@@ -170,7 +214,7 @@ int generateTempLocalVariables(cmgen_state* state) {
   for (uint32_t s = 0; s < state->capacity; ++s)
     for (const cmgenic_node* need = cmgenic_tempNeeds(state, s); need; need = need->next) {
       const bool reference = (need->flags & CMGEN_REFERENCE) != 0;
-      const std::wstring name = cmgenic_tempName(state, need);
+      const cmgen_name name = cmgenic_tempName(state, need);
       cmgen_write(state, L" %s  %s;\n", reference ? L"POB_DATA" : cmgen_typeEntry(state, need->type)->cType,
                   name.c_str());
       if (!reference && need->type == DEC_TYPE) cmgen_write(state, L" SH_DEC  stackDec%u;\n", s);
@@ -224,7 +268,7 @@ void initializeLocalVariables(cmgen_state* state) {
   if (state->comments) cmgen_write(state, L" /* initialization of local variables */\n");
   for (uint32_t j = 0; j < LocalCount(state); ++j) {
     const cmgen_variable& v = Local(state, j);
-    const std::wstring name = cmgenic_localName(j);
+    const cmgen_name name = cmgenic_localName(j);
     if (Unused(v)) {
       cmgen_write(state, L" /* Unused Local */\n ob_set_data_type( &%s, NO_TYPE );\n", name.c_str());
       continue;
@@ -233,8 +277,9 @@ void initializeLocalVariables(cmgen_state* state) {
     if (StorageClass(v) == 4) flags = (flags & ~0x1000u) | 0x0C00u;
     cmgen_write(state, L" /* Local '%s' */\n ob_set_data_flags( &%s, 0x%X );\n ob_set_data_type( &%s, %d );\n",
                 v.name.c_str(), name.c_str(), flags, name.c_str(), static_cast<int>(v.type & 0xFFFF));
-    if (v.isArray) InitializeArrayLocal(state, name, v);
-    else InitializeLocalValue(state, name, v);
+    if (cmgen_arrayInitial(state, v)) InitializeArrayLocalValues(state, name.c_str(), v);
+    else if (v.isArray) InitializeArrayLocal(state, name.c_str(), v);
+    else InitializeLocalValue(state, name.c_str(), v.type, v.initial);
     cmgen_write(state, L"\n");
   }
   if (state->comments) cmgen_write(state, L" /* initialization of local temperaries */\n");

@@ -109,16 +109,47 @@ void cmgenic_addNodeToEnd(cmgen_state* state, cmgenic_node* node) { Append(&stat
 void cmgenic_addConstNode(cmgen_state* state, cmgenic_node* node) { Append(&state->constants, node); }
 void cmgenic_eliminateNode(cmgen_state*, cmgenic_node* node) { node->flags |= CMGEN_ELIMINATED; }
 
-std::wstring cmgenic_tempName(cmgen_state* state, const cmgenic_node* node) {
-  wchar_t text[64];
-  if (node->flags & CMGEN_REFERENCE) _snwprintf(text, 64, L"_Ref%u", node->slot);
-  else if ((node->flags & (CMGEN_ARG_IN_DATA_NODE | CMGEN_REFPKT | CMGEN_IN_DATA_NODE)) || node->type == ANY_TYPE)
-    _snwprintf(text, 64, L"_obdataArray[ %u ]", node->slot);
-  else _snwprintf(text, 64, L"_%sTemp%u", cmgen_typeEntry(state, node->type)->runtimeName, node->slot);
-  return text;
+namespace {
+
+// Appends a text and a number to a name.
+wchar_t* PutText(wchar_t* p, const wchar_t* text) {
+  while (*text) *p++ = *text++;
+  return p;
+}
+wchar_t* PutNumber(wchar_t* p, uint32_t value) {
+  wchar_t digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value);
+  while (n) *p++ = digits[--n];
+  return p;
 }
 
-std::wstring cmgenic_localName(uint32_t local) { return L"_obdataArray[" + std::to_wstring(local) + L"]"; }
+}  // namespace
+
+cmgen_name cmgenic_tempName(cmgen_state* state, const cmgenic_node* node) {
+  cmgen_name name;
+  wchar_t* p = name.text;
+  if (node->flags & CMGEN_REFERENCE) {
+    p = PutNumber(PutText(p, L"_Ref"), node->slot);
+  } else if ((node->flags & (CMGEN_ARG_IN_DATA_NODE | CMGEN_REFPKT | CMGEN_IN_DATA_NODE)) || node->type == ANY_TYPE) {
+    p = PutText(PutNumber(PutText(p, L"_obdataArray[ "), node->slot), L" ]");
+  } else {
+    // The type's name is one of the table's short words.
+    p = PutNumber(PutText(PutText(PutText(p, L"_"), cmgen_typeEntry(state, node->type)->runtimeName), L"Temp"),
+                  node->slot);
+  }
+  *p = 0;
+  return name;
+}
+
+cmgen_name cmgenic_localName(uint32_t local) {
+  cmgen_name name;
+  *PutText(PutNumber(PutText(name.text, L"_obdataArray["), local), L"]") = 0;
+  return name;
+}
 
 namespace {
 

@@ -28,9 +28,10 @@ int CheckLocals(cmgen_state* state) {
   for (size_t i = r->argCount; i < r->variables.size(); ++i) {
     const cmgen_variable& v = r->variables[i];
     const uint16_t type = cmgen_transformType(state, v.type, nullptr);
-    if (v.isArray && (v.initial || !v.bounds || (v.flags & 0x1C00) == 0x1000))
-      return cmgen_fail(state, L"The array local %s of %s with initial values is not translated to C.", v.name.c_str(),
-                        r->name.c_str());
+    const bool pooled = (v.flags & 0x1C00) == 0x1000;
+    if (v.isArray && (!v.bounds || (pooled || v.initial) != (cmgen_arrayInitial(state, v) != nullptr)))
+      return cmgen_fail(state, L"The array local %s of %s has initial values this generator cannot read.",
+                        v.name.c_str(), r->name.c_str());
     if (v.initial && (type == DEC_TYPE || type == DATE_TYPE || type == TIME_TYPE || type == DATETIME_TYPE ||
                       type == CURSOR_TYPE || type == PROC_TYPE))
       return cmgen_fail(state, L"The initial value of the local %s of %s is not translated to C.", v.name.c_str(),

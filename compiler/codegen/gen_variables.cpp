@@ -231,7 +231,7 @@ CMGEN_GENERATOR(opgen_assign) {
   else cmgen_rValueNullForNode(state, node->b);
   cmgen_endAssignForNode(state, node->a);
   if (node->aux2 == 2) {
-    const std::wstring name = cmgenic_tempName(state, node->a);
+    const cmgen_name name = cmgenic_tempName(state, node->a);
     cmgen_write(state, L" ot_free_refarg( _obThis, &%s );\n ob_set_data_type(  &%s, NO_TYPE );\n", name.c_str(),
                 name.c_str());
   }

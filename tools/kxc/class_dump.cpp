@@ -43,9 +43,19 @@ std::wstring TypeText(RtSession* session, RtClassGroup* group, uint32_t type, co
   return text + L"]";
 }
 
-// " = VALUE" for a variable with an initial value evaluated at compile time.
-std::wstring InitialText(const RtEvalValue* value) {
+// " = VALUE" for a variable with an initial value evaluated at compile time; an array's
+// values are listed in braces.
+std::wstring InitialText(RtSession* session, RtClassGroup* group, const RtEvalValue* value) {
   if (!value) return L"";
+  if (const RtArrayInitial* array = RtArrayInitialRecord(session, group, value)) {
+    std::wstring list = L" = {";
+    for (uint32_t i = 0; i < array->count; ++i) {
+      RtEvalValue item{};
+      if (!RtArrayInitialValue(session, group, value, i, &item)) return L" = {?}";
+      list += (i ? L", " : L"") + InitialText(session, group, &item).substr(3);
+    }
+    return list + L"}";
+  }
   wchar_t text[128] = L"";
   switch (value->type) {
     case RT_T_REAL:
@@ -79,7 +89,7 @@ void Members(RtSession* session, RtClassGroup* group, uint32_t cls, const wchar_
     RtMemberInfo info{};
     if (!RtReflectMember(session, group, cls, m, &info)) break;
     std::wstring line = prefix + Visible(info.name) + L" " + TypeText(session, group, info.type, info.bounds) +
-                        InitialText(info.initial);
+                        InitialText(session, group, info.initial);
     if (details) {
       line += std::wstring(L" access=") + AccessWord(info.access) + L" read=" + AccessWord(info.read) + L" write=" +
               AccessWord(info.write);
@@ -123,7 +133,7 @@ void Routines(RtSession* session, RtClassGroup* group, uint32_t cls, void (*prin
       RtLocalInfo local{};
       if (!RtReflectLocal(session, group, cls, r, l, &local)) break;
       print(L"    local " + std::to_wstring(l) + L" " + Visible(local.name) + L" " +
-            TypeText(session, group, local.type, local.bounds) + InitialText(local.initial));
+            TypeText(session, group, local.type, local.bounds) + InitialText(session, group, local.initial));
     }
   }
 }

@@ -26,7 +26,9 @@ end function
 //$block function
 function long of_g ()
 long n
-n = n * 2
+long la[3] = {1, 2, 3}
+string ls[] = {"a", "b"}
+n = n * 2 + la[2]
 return n
 end function
 """
@@ -111,6 +113,11 @@ def check_code(checks, folder):
     sources = sorted(glob.glob(os.path.join(work, "*.c")))
     sources = [s for s in sources if not os.path.basename(s).startswith("DN32T")]
     checks.true(f"the build kept its C files ({sources})", len(sources) >= 1)
+    code_text = "".join(open(path, encoding="latin-1").read() for path in sources)
+    checks.true("of_g's array locals are made with their declared items",
+                "ob_array_create_bounded( _obThis, 3, _ArrayClassHndl, 2, 1, _Bounds );" in code_text
+                and "ob_set_data_long_val( &(*_ArrayItem), 3 );" in code_text
+                and "ob_array_grow_unbounded( _obThis, _ArrayInst, 2, FALSE );" in code_text)
     objects = []
     for path in sources:
         copy = os.path.join(folder, os.path.basename(path))

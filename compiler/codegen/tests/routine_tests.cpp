@@ -1437,6 +1437,57 @@ TEST_F(RoutineTest, ArrayLocalsAreMadeFromTheirDefinition) {
           " _pArrayDef -> flags = 1;\n", " ob_set_data_arrayinst_val( &_obdataArray[2], _ArrayInst );\n"});
 }
 
+// Array locals declared with array lists are made with their items: bounded arrays with
+// their bounds, unbounded ones grown to the item count, each item set like a local of the
+// element type (an integer list into a long array, a decimal one into doubles).
+TEST_F(RoutineTest, ArrayLocalsTakeTheirDeclaredItems) {
+  ASSERT_EQ(CompileFunction(L"function long of_ai ()\nlong a[3] = {1, 2, 3}\nstring s[] = {\"x\", \"y\"}\n"
+                            L"integer m[2, 3] = {1, 2, 3, 4, 5, -6}\ndouble d[] = {1.5, 2}\n"
+                            L"return a[2]\nend function\n"),
+            1)
+      << Errors();
+  cmgen_routine routine;
+  ASSERT_TRUE(Find(L"of_ai", &routine));
+  std::string c;
+  std::wstring failure;
+  ASSERT_EQ(Generate(routine, &c, 1, 0, &failure), 1) << std::string(failure.begin(), failure.end());
+  Keep("of_ai", c);
+  ExpectInOrder(c,
+                {
+                    " {\n POB_ARRAY_INST  _ArrayInst;\n OB_CLASS_HNDL   _ArrayClassHndl;\n"
+                    " POB_DATA        _ArrayItem;\n LONG            _Bounds[ 2 ];\n",
+                    "\n   ob_set_class_hndl( _ArrayClassHndl, _GroupID, 2 );\n",
+                    " _Bounds[ 0 ] = 1;\n _Bounds[ 1 ] = 3;\n",
+                    "    _ArrayInst = ob_array_create_bounded( _obThis, 3, _ArrayClassHndl, 2, 1, _Bounds );\n\n",
+                    "    _ArrayItem = ot_array_index( _obThis, _ArrayInst, 0 );\n"
+                    " ot_init_data_node( _obThis, _ArrayItem, 2, 2 );\n ob_set_data_long_val( &(*_ArrayItem), 1 );\n",
+                    "    _ArrayItem = ot_array_index( _obThis, _ArrayInst, 2 );\n",
+                    " ob_set_data_long_val( &(*_ArrayItem), 3 );\n",
+                    "\n   ob_set_data_arrayinst_val( &_obdataArray[0], _ArrayInst );\n }\n",
+                    // The strings: no bounds, grown to two items.
+                    " _ArrayInst = ob_array_create_unbounded( _obThis, _ArrayClassHndl, 6 );\n"
+                    " ob_array_grow_unbounded( _obThis, _ArrayInst, 2, FALSE );\n\n",
+                    " ot_init_data_node( _obThis, _ArrayItem, 6, 6 );\n"
+                    "    ob_set_data_string_val( &(*_ArrayItem), ob_dup_string( _obThis, ",
+                    "\"x\"",
+                    "\"y\"",
+                    "ob_set_data_arrayinst_val( &_obdataArray[1], _ArrayInst );\n",
+                    // Two dimensions: four bounds, six items.
+                    " LONG            _Bounds[ 4 ];\n",
+                    " _Bounds[ 2 ] = 1;\n _Bounds[ 3 ] = 3;\n",
+                    "    _ArrayInst = ob_array_create_bounded( _obThis, 6, _ArrayClassHndl, 1, 2, _Bounds );\n\n",
+                    "    _ArrayItem = ot_array_index( _obThis, _ArrayInst, 5 );\n",
+                    " ob_set_data_int_val( &(*_ArrayItem), -6 );\n",
+                    // Doubles go through their pooled form.
+                    " _TempDouble = (DOUBLE) 1.5;\n ob_set_data_double_val( &(*_ArrayItem), ob_dup_double( _obThis, "
+                    "&_TempDouble ) );\n",
+                    " _TempDouble = (DOUBLE) 2;\n",
+                    "ob_set_data_arrayinst_val( &_obdataArray[3], _ArrayInst );\n",
+                });
+  // An array without a list is still made from its definition alone.
+  EXPECT_EQ(c.find("ob_init_array"), std::string::npos);
+}
+
 TEST_F(RoutineTest, StringLiteralsEscapeAndSplit) {
   const struct {
     std::wstring text;

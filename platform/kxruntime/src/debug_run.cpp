@@ -355,16 +355,23 @@ Var MakeVar(RtSession* session, RtClassGroup* group, const wchar_t* name, uint32
     Array* array = owned.get();
     if (state) state->arrays.push_back(std::move(owned));
     else return var;
+    // Declared initial values fill the first items; an unbounded array has as many items.
+    const RtArrayInitial* values = RtArrayInitialRecord(session, group, initial);
     const uint32_t dims = RtBoundsKind(bounds) == 0 ? 1 : RtBoundsDimensions(bounds);
     size_t count = 1;
     for (uint32_t d = 0; d < dims; ++d) {
-      int32_t lower = 1, upper = 0;
+      int32_t lower = 1, upper = values ? static_cast<int32_t>(values->count) : 0;
       if (RtBoundsKind(bounds) != 0) RtBoundsPair(bounds, d, &lower, &upper);
       array->lower.push_back(lower);
       array->upper.push_back(upper);
       count *= upper >= lower ? static_cast<size_t>(upper - lower + 1) : 0u;
     }
-    for (size_t i = 0; i < count && i < 100000; ++i) array->items.push_back(InitialItem(session, type, nullptr));
+    for (size_t i = 0; i < count && i < 100000; ++i) {
+      RtEvalValue value{};
+      const bool given =
+          values && i < values->count && RtArrayInitialValue(session, group, initial, static_cast<uint32_t>(i), &value);
+      array->items.push_back(InitialItem(session, type, given ? &value : nullptr));
+    }
     var.item =
         RtValueItem{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)), 0x2d00, static_cast<uint16_t>(type)};
   } else {

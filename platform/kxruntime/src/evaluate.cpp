@@ -21,6 +21,7 @@ struct Value {
   KcDecimal decimal{};
   KcDateTime datetime{};
   std::wstring text;
+  std::vector<Value> items;  // an array list's elements
 };
 
 bool IsInteger(uint32_t t) {
@@ -57,7 +58,7 @@ bool Convert(Value& v, uint32_t to) {
     } else if (IsReal(to)) {
       v.real = to == RT_T_REAL ? static_cast<float>(v.integer) : static_cast<double>(v.integer);
     } else if (to == RT_T_DECIMAL) {
-      if (!KcDecFromInt(&v.decimal, v.integer)) return false;
+      if (KcDecFromInt(&v.decimal, v.integer) != KC_DEC_OK) return false;
     } else {
       return false;
     }
@@ -68,17 +69,17 @@ bool Convert(Value& v, uint32_t to) {
     } else if (IsReal(to)) {
       if (to == RT_T_REAL) v.real = static_cast<float>(v.real);
     } else if (to == RT_T_DECIMAL) {
-      if (!KcDecFromDouble(&v.decimal, v.real)) return false;
+      if (KcDecFromDouble(&v.decimal, v.real) != KC_DEC_OK) return false;
     } else {
       return false;
     }
   } else if (v.type == RT_T_DECIMAL) {
     if (IsInteger(to)) {
       int64_t n = 0;
-      if (!KcDecToInt(&n, &v.decimal)) return false;
+      if (KcDecToInt(&n, &v.decimal) != KC_DEC_OK) return false;
       v.integer = Wrap(to, n);
     } else if (IsReal(to)) {
-      if (!KcDecToDouble(&v.real, &v.decimal)) return false;
+      if (KcDecToDouble(&v.real, &v.decimal) != KC_DEC_OK) return false;
       if (to == RT_T_REAL) v.real = static_cast<float>(v.real);
     } else {
       return false;
@@ -151,7 +152,8 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
   if (left.type != type || (operation != 5 && right.type != type)) return false;
   if (type == RT_T_DECIMAL) {
     KcDecimal out{};
-    int ok = 0;
+    // The decimal functions answer KC_DEC_OK (0) on success.
+    int ok = KC_DEC_OVERFLOW;
     switch (operation) {
       case 0:
         ok = KcDecAdd(&out, &left.decimal, &right.decimal);
@@ -163,7 +165,7 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
         ok = KcDecMul(&out, &left.decimal, &right.decimal);
         break;
       case 3:
-        ok = !KcDecIsZero(&right.decimal) && KcDecDiv(&out, &left.decimal, &right.decimal);
+        ok = KcDecIsZero(&right.decimal) ? KC_DEC_OVERFLOW : KcDecDiv(&out, &left.decimal, &right.decimal);
         break;
       case 5:
         ok = KcDecNegate(&out, &left.decimal);
@@ -171,7 +173,7 @@ bool Apply(Value& left, const Value& right, int operation, uint32_t type) {
       default:
         return false;
     }
-    if (!ok) return false;
+    if (ok != KC_DEC_OK) return false;
     left.decimal = out;
     return true;
   }
@@ -324,7 +326,41 @@ bool Push(RtSession* session, RtClassGroup* group, uint32_t op, uint32_t lo, uin
   return true;
 }
 
+constexpr uint32_t kArrayList = 46;
+
+// A value as the caller reads it; the text of a string stays with the group's constants.
+bool Output(RtSession* session, RtClassGroup* group, const Value& v, RtEvalValue* out) {
+  *out = RtEvalValue{};
+  out->type = v.type;
+  out->integer = v.integer;
+  out->real = v.real;
+  out->decimal = v.decimal;
+  out->datetime = v.datetime;
+  if (v.type == RT_T_STRING) {
+    const uint32_t index = RtAddConstant(session, group, v.text.c_str(), 0, 1,
+                                         static_cast<uint32_t>((v.text.size() + 1) * sizeof(wchar_t)));
+    out->text = static_cast<const wchar_t*>(RtGetConstant(session, group, index, nullptr));
+    if (!out->text) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool kxrt::ConvertInitial(RtEvalValue& value, uint32_t type) {
+  if (value.type == type) return true;
+  Value v;
+  v.type = value.type;
+  v.integer = value.integer;
+  v.real = value.real;
+  v.decimal = value.decimal;
+  if (!Convert(v, type)) return false;
+  value.type = v.type;
+  value.integer = v.integer;
+  value.real = v.real;
+  value.decimal = v.decimal;
+  return true;
+}
 
 RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlock* block, void* value) {
   if (!session || !group || !block || !value || (!block->code && block->length)) return 0;
@@ -336,6 +372,7 @@ RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlo
       const uint32_t n = RtTypeSizeWords(op);
       if (at + 2 * n + 2 > block->length) return 0;
       const uint32_t a1 = n > 0 ? Word(block, at + 2) : 0, a2 = n > 1 ? Word(block, at + 4) : 0;
+      const uint32_t a3 = n > 2 ? Word(block, at + 6) : 0;
       at += 2 * n + 2;
       int operation = 0;
       uint32_t type = RT_T_NONE;
@@ -359,6 +396,17 @@ RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlo
         if (!Apply(stack.back(), right, operation, type)) return 0;
         continue;
       }
+      // An array list of constants: its elements, in list order.
+      if (op == kArrayList) {
+        if (stack.size() < a3) return 0;
+        Value list;
+        list.type = RT_T_ARRAYLIST;
+        list.integer = a1;
+        list.items.assign(std::make_move_iterator(stack.end() - a3), std::make_move_iterator(stack.end()));
+        stack.erase(stack.end() - a3, stack.end());
+        stack.push_back(std::move(list));
+        continue;
+      }
       if (op == 125) {
         if (stack.size() < 2 || stack.back().type != RT_T_STRING || stack[stack.size() - 2].type != RT_T_STRING)
           return 0;
@@ -370,21 +418,17 @@ RTAPI int RtEvaluateCodeBlock(RtSession* session, RtClassGroup* group, RtCodeBlo
       return 0;  // an instruction that is no constant
     }
     if (stack.size() != 1) return 0;
-    // The text of a string stays with the group's constants.
     const Value& v = stack.back();
     RtEvalValue* out = static_cast<RtEvalValue*>(value);
+    if (v.type != RT_T_ARRAYLIST) return Output(session, group, v, out) ? 1 : 0;
+    // The elements wait in the group for RtSetInitialValue.
+    std::vector<RtEvalValue> items(v.items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+      if (v.items[i].type == RT_T_ARRAYLIST || !Output(session, group, v.items[i], &items[i])) return 0;
+    group->evaluatedLists.push_back(std::move(items));
     *out = RtEvalValue{};
-    out->type = v.type;
-    out->integer = v.integer;
-    out->real = v.real;
-    out->decimal = v.decimal;
-    out->datetime = v.datetime;
-    if (v.type == RT_T_STRING) {
-      const uint32_t index = RtAddConstant(session, group, v.text.c_str(), 0, 1,
-                                           static_cast<uint32_t>((v.text.size() + 1) * sizeof(wchar_t)));
-      out->text = static_cast<const wchar_t*>(RtGetConstant(session, group, index, nullptr));
-      if (!out->text) return 0;
-    }
+    out->type = RT_T_ARRAYLIST;
+    out->integer = static_cast<int64_t>(group->evaluatedLists.size() - 1);
     return 1;
   } catch (...) {
     return 0;

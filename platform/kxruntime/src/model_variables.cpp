@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 
 #include "rt_internal.h"
@@ -361,12 +362,116 @@ RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup*, uint32_t varId, 
   return 1;
 }
 
+namespace {
+
+// The pool index of a value's data, RT_NO_INDEX when it cannot be stored.
+uint32_t PoolData(RtSession* session, RtClassGroup* group, const void* data, uint32_t bytes) {
+  return RtAddConstant(session, group, data, 0, 1, bytes);
+}
+
+// The descriptor of one item; false when its value cannot be kept.
+bool Describe(RtSession* session, RtClassGroup* group, const RtEvalValue& v, RtArrayInitialItem& item) {
+  item = RtArrayInitialItem{0, 0, static_cast<uint16_t>(v.type)};
+  uint32_t pooled = RT_NO_INDEX;
+  switch (v.type) {
+    case RT_T_REAL: {
+      const float f = static_cast<float>(v.real);
+      std::memcpy(&item.value, &f, 4);
+      return true;
+    }
+    case RT_T_DOUBLE:
+      pooled = PoolData(session, group, &v.real, 8);
+      break;
+    case RT_T_LONGLONG:
+      pooled = PoolData(session, group, &v.integer, 8);
+      break;
+    case RT_T_DECIMAL:
+      pooled = PoolData(session, group, &v.decimal, sizeof v.decimal);
+      break;
+    case RT_T_DATE:
+    case RT_T_TIME:
+    case RT_T_DATETIME:
+      pooled = PoolData(session, group, &v.datetime, sizeof v.datetime);
+      break;
+    case RT_T_STRING:
+      if (!v.text) return false;
+      pooled = PoolData(session, group, v.text, static_cast<uint32_t>((std::wcslen(v.text) + 1) * sizeof(wchar_t)));
+      break;
+    default:
+      item.value = static_cast<uint32_t>(v.integer);
+      return true;
+  }
+  if (pooled == RT_NO_INDEX) return false;
+  item.value = pooled;
+  item.flags = RT_ITEM_POOLED;
+  return true;
+}
+
+// Turns an evaluated array list into the array initial-value record of the variable, its
+// items converted to the element type: the record's pool index, RT_NO_INDEX on failure.
+uint32_t ArrayInitial(RtSession* session, RtClassGroup* group, const RtVariableRecord& record,
+                      const std::vector<RtEvalValue>& list, int* tooMany) {
+  const uint32_t element = record.type & 0xFFFF;
+  const bool simple = element < RT_T_ARRAY && element != RT_T_ANY;
+  std::vector<int32_t> bounds;
+  const bool bounded = record.bounds && RtBoundsKind(record.bounds) != 0;
+  uint64_t room = 1;
+  if (bounded) {
+    const uint32_t dims = RtBoundsDimensions(record.bounds);
+    for (uint32_t d = 0; d < dims; ++d) {
+      int32_t lower = 1, upper = 0;
+      RtBoundsPair(record.bounds, d, &lower, &upper);
+      bounds.push_back(lower);
+      bounds.push_back(upper);
+      room *= upper >= lower ? static_cast<uint64_t>(static_cast<int64_t>(upper) - lower + 1) : 0u;
+    }
+    if (list.size() > room) {
+      *tooMany = 1;
+      return RT_NO_INDEX;
+    }
+  } else {
+    bounds = {1, static_cast<int32_t>(list.size())};
+  }
+  RtArrayInitial head{};
+  head.kind = bounded ? 0 : 1;
+  head.elementType = static_cast<uint16_t>(element);
+  head.count = static_cast<uint32_t>(list.size());
+  head.dimensions = static_cast<uint16_t>(bounds.size() / 2);
+  head.bytes = static_cast<uint32_t>(sizeof head + bounds.size() * 4 + list.size() * sizeof(RtArrayInitialItem));
+  std::vector<unsigned char> bytes(head.bytes);
+  std::memcpy(bytes.data(), &head, sizeof head);
+  std::memcpy(bytes.data() + sizeof head, bounds.data(), bounds.size() * 4);
+  unsigned char* items = bytes.data() + sizeof head + bounds.size() * 4;
+  for (size_t i = 0; i < list.size(); ++i) {
+    RtEvalValue v = list[i];
+    if (simple && !kxrt::ConvertInitial(v, element)) return RT_NO_INDEX;
+    RtArrayInitialItem item{};
+    if (!Describe(session, group, v, item)) return RT_NO_INDEX;
+    std::memcpy(items + i * sizeof item, &item, sizeof item);
+  }
+  return PoolData(session, group, bytes.data(), head.bytes);
+}
+
+}  // namespace
+
 RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record, const void* value, int) {
   if (!session || !record || !value || groupId >= session->groups.size()) return 0;
   try {
     RtClassGroup* group = session->groups[groupId];
     auto stored = std::make_unique<RtClassGroup::InitialValue>();
     stored->value = *static_cast<const RtEvalValue*>(value);
+    if (stored->value.type == RT_T_ARRAYLIST) {
+      const auto list = static_cast<size_t>(stored->value.integer);
+      if (!record->bounds || list >= group->evaluatedLists.size()) return 0;
+      int tooMany = 0;
+      const uint32_t index = ArrayInitial(session, group, *record, group->evaluatedLists[list], &tooMany);
+      if (index == RT_NO_INDEX) return tooMany ? RT_INITIAL_TOO_MANY : 0;
+      stored->value = RtEvalValue{};
+      stored->value.type = RT_T_ARRAYINIT;
+      stored->value.integer = index;
+      // Storage class 4: the initial value is kept in the constant pool.
+      record->flags = (record->flags & ~0x1C00u) | 0x1000u;
+    }
     if (stored->value.text) stored->text = stored->value.text;
     stored->value.text = stored->value.type == RT_T_STRING ? stored->text.c_str() : nullptr;
     group->initialValues.push_back(std::move(stored));
@@ -382,6 +487,64 @@ RTAPI const RtEvalValue* RtInitialValue(RtSession* session, uint32_t groupId, co
   if (!session || !record || record->initial == 0 || groupId >= session->groups.size()) return nullptr;
   const RtClassGroup* group = session->groups[groupId];
   return record->initial <= group->initialValues.size() ? &group->initialValues[record->initial - 1]->value : nullptr;
+}
+
+RTAPI const RtArrayInitial* RtArrayInitialRecord(RtSession* session, RtClassGroup* group, const RtEvalValue* initial) {
+  if (!session || !group || !initial || initial->type != RT_T_ARRAYINIT) return nullptr;
+  uint32_t bytes = 0;
+  const auto* head = static_cast<const RtArrayInitial*>(
+      RtGetConstant(session, group, static_cast<uint32_t>(initial->integer), &bytes));
+  if (!head || bytes < sizeof *head || head->bytes != bytes ||
+      bytes != sizeof *head + 8u * head->dimensions + static_cast<uint64_t>(head->count) * sizeof(RtArrayInitialItem))
+    return nullptr;
+  return head;
+}
+
+RTAPI int RtArrayInitialValue(RtSession* session, RtClassGroup* group, const RtEvalValue* initial, uint32_t index,
+                              RtEvalValue* out) {
+  const RtArrayInitial* head = RtArrayInitialRecord(session, group, initial);
+  if (!head || !out || index >= head->count) return 0;
+  RtArrayInitialItem item{};
+  std::memcpy(&item,
+              reinterpret_cast<const unsigned char*>(head) + sizeof *head + 8u * head->dimensions + index * sizeof item,
+              sizeof item);
+  *out = RtEvalValue{};
+  out->type = item.type;
+  if (!(item.flags & RT_ITEM_POOLED)) {
+    if (item.type == RT_T_REAL) {
+      float f;
+      std::memcpy(&f, &item.value, 4);
+      out->real = f;
+    } else {
+      out->integer = item.type == RT_T_INT                                 ? static_cast<int16_t>(item.value)
+                     : item.type == RT_T_LONG || item.type == RT_T_LONGPTR ? static_cast<int32_t>(item.value)
+                                                                           : static_cast<int64_t>(item.value);
+    }
+    return 1;
+  }
+  uint32_t bytes = 0;
+  const void* data = RtGetConstant(session, group, item.value, &bytes);
+  if (!data) return 0;
+  switch (item.type) {
+    case RT_T_DOUBLE:
+    case RT_T_LONGLONG:
+      if (bytes != 8) return 0;
+      std::memcpy(item.type == RT_T_DOUBLE ? static_cast<void*>(&out->real) : static_cast<void*>(&out->integer), data,
+                  8);
+      return 1;
+    case RT_T_DECIMAL:
+      if (bytes != sizeof out->decimal) return 0;
+      std::memcpy(&out->decimal, data, bytes);
+      return 1;
+    case RT_T_STRING:
+      if (bytes < 2 || bytes % 2 || static_cast<const wchar_t*>(data)[bytes / 2 - 1] != 0) return 0;
+      out->text = static_cast<const wchar_t*>(data);
+      return 1;
+    default:
+      if (bytes != sizeof out->datetime) return 0;
+      std::memcpy(&out->datetime, data, bytes);
+      return 1;
+  }
 }
 
 RTAPI uint32_t RtFindVariable(RtSession* session, RtClassGroup** group, uint32_t classId) {

@@ -175,9 +175,15 @@ struct RtClassGroup {
     std::wstring text;
   };
   std::vector<std::unique_ptr<InitialValue>> initialValues;
+  // Array lists evaluated at compile time, waiting to become initial values.
+  std::vector<std::vector<RtEvalValue>> evaluatedLists;
 };
 
 namespace kxrt {
+
+// Converts a value evaluated at compile time to a numeric type (any type to itself): false
+// when it cannot be.
+bool ConvertInitial(RtEvalValue& value, uint32_t type);
 
 // A class made by RtCreateClass or found by RtFindClassOfKind: its kind and its four
 // source texts (declaration, globals, create and destroy scripts).

@@ -190,6 +190,39 @@ TEST(KxcDeclarationsTest, ArraysTakeArrayListsAsInitialValues) {
   const std::vector<std::string> scalar = Blocks(Class("long il_n = {1, 2}\n"));
   ASSERT_FALSE(scalar.empty());
   EXPECT_EQ(scalar[0], "result: 0");
+  // The model keeps the items, converted to the element type: a long list into integers of
+  // two dimensions, a decimal and a long into reals.
+  const std::string source =
+      Class("long il_n[3] = {1, 2, 3}\nstring is_l[] = {\"a\", \"b\"}\n") +
+      "//$block function\nfunction long of_f ()\ninteger li_n[2, 2] = {1, 2, 3, 4}\n"
+      "real lr_d[] = {1.5, 2}\nlong ll_few[1 to 3] = {7}\ndouble ld_x = 1.5\ndecimal ldc_y = 1.5 * 2\n"
+      "return li_n[2, 1]\nend function\n";
+  EXPECT_EQ(
+      Blocks(source, {L"--dump-classes"}),
+      (std::vector<std::string>{"result: 1", "type u_decl from nonvisualobject global",
+                                "  variable il_n long[1: 1 to 3] = {1, 2, 3} access=public read=public write=public",
+                                "  variable is_l string[0:] = {\"a\", \"b\"} access=public read=public write=public",
+                                "  routine function of_f() returns long access=public",
+                                "    local 0 li_n integer[2: 1 to 2, 1 to 2] = {1, 2, 3, 4}",
+                                "    local 1 lr_d real[0:] = {1.5, 2}", "    local 2 ll_few long[1: 1 to 3] = {7}",
+                                // Decimal constants convert and compute at compile time as well.
+                                "    local 3 ld_x double = 1.5", "    local 4 ldc_y decimal = 3.0"}));
+  // More items than the bounds hold, items that are no constants, items of another kind.
+  const Case faults[] = {
+      {"more items than the bounds",
+       Function("long ll_n[2, 1] = {1, 2, 3}\nreturn 1\n"),
+       {"result: 0", "(0002): Error       C0009: Array initialization has too many members."},
+       Function("long ll_n[2, 1] = {1, 2}\nreturn 1\n")},
+      {"an item read from a variable",
+       Function("long ll_x\nlong ll_n[] = {1, ll_x}\nreturn 1\n"),
+       {"result: 0", "(0002): Error       C0085: Invalid variable declaration initialization"},
+       Function("long ll_x\nlong ll_n[] = {1, 2}\nreturn 1\n")},
+      {"numbers into strings",
+       Function("string ls_n[] = {1, 2}\nreturn 1\n"),
+       {"result: 0", "(0002): Error       C0112: Incompatible types in array assignment: string, long"},
+       Function("string ls_n[] = {\"1\", \"2\"}\nreturn 1\n")},
+  };
+  for (const Case& c : faults) Check(c);
 }
 
 // Routines: missing returns, throws lists, decimal precision of a return type, events.

@@ -13,6 +13,8 @@
 // answers with its overflow flag (or status) set and changes nothing.
 #pragma once
 
+#include <stddef.h>
+
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxruntime/rt_group.h"
@@ -269,9 +271,50 @@ RTAPI RtVariableRecord* RtCreateCodeBlock(RtSession* session, RtClassGroup* grou
 RTAPI int RtSetMemberConstant(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t varId,
                               uint32_t constant);
 RTAPI int RtSetLocalConstant(RtSession* session, RtClassGroup* group, uint32_t varId, uint32_t constant);
-// Stores `value` (a RtEvalValue) as the variable's initial value: 1, or 0 on failure.
+// An array's initial values. RtEvaluateCodeBlock answers an array list as a value of type
+// RT_T_ARRAYLIST (`integer` numbers the list in the group); RtSetInitialValue turns it
+// into the array initial-value record of the group's constant pool, and the variable's
+// initial value has type RT_T_ARRAYINIT with `integer` that record's pool index.
+#define RT_T_ARRAYLIST 0x2001u
+#define RT_T_ARRAYINIT 0x2000u
+// The array initial-value record: this head, then 2 x `dimensions` 32-bit bounds (lower and
+// upper per dimension), then one item descriptor per item in item order.
+typedef struct RtArrayInitial {
+  uint32_t bytes;  // the whole record's size
+  uint16_t kind;   // 1 unbounded, 0 bounded
+  uint16_t elementType;
+  uint32_t count;  // items
+  uint16_t reserved;
+  uint16_t dimensions;
+  uint32_t reserved2[4];
+} RtArrayInitial;
+// An item: its value, or with RT_ITEM_POOLED in `flags` the pool index of the value's data
+// (double, longlong, decimal, date and time values, strings with their terminator).
+typedef struct RtArrayInitialItem {
+  uint32_t value;
+  uint16_t flags;
+  uint16_t type;
+} RtArrayInitialItem;
+#define RT_ITEM_POOLED 0x1000u
+#ifdef __cplusplus
+static_assert(sizeof(RtArrayInitial) == 32 && offsetof(RtArrayInitial, kind) == 4 &&
+                  offsetof(RtArrayInitial, elementType) == 6 && offsetof(RtArrayInitial, count) == 8 &&
+                  offsetof(RtArrayInitial, dimensions) == 14,
+              "the array initial-value record's head");
+static_assert(sizeof(RtArrayInitialItem) == 8 && offsetof(RtArrayInitialItem, flags) == 4 &&
+                  offsetof(RtArrayInitialItem, type) == 6,
+              "an item descriptor");
+#endif
+// Stores `value` (a RtEvalValue) as the variable's initial value: 1, 0 on failure, or
+// RT_INITIAL_TOO_MANY when an array list holds more items than the array's bounds.
+#define RT_INITIAL_TOO_MANY 2
 RTAPI int RtSetInitialValue(RtSession* session, uint32_t groupId, RtVariableRecord* record, const void* value,
                             int flags);
+// The record of an initial value of type RT_T_ARRAYINIT (null for another value), and its
+// item `index` read as a value (a string's text stays in the pool): 1, or 0 past the end.
+RTAPI const RtArrayInitial* RtArrayInitialRecord(RtSession* session, RtClassGroup* group, const RtEvalValue* initial);
+RTAPI int RtArrayInitialValue(RtSession* session, RtClassGroup* group, const RtEvalValue* initial, uint32_t index,
+                              RtEvalValue* out);
 // The initial value of a variable record, null when it has none.
 RTAPI const RtEvalValue* RtInitialValue(RtSession* session, uint32_t groupId, const RtVariableRecord* record);
 // The class whose properties the class may write as its own: its "within" class when it
