@@ -5,6 +5,8 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -13,6 +15,8 @@
 #include "html/html_page_renderer.h"
 #include "html/web_gen_args.h"
 #include "core/band_record.h"
+#include "model/bands.h"
+#include "model/gridvale.h"
 
 namespace {
 
@@ -20,6 +24,8 @@ namespace {
 // them cannot be split safely.
 constexpr wchar_t kMarkFirst = L'\xE000';
 constexpr wchar_t kMarkLast = L'\xE00F';
+// The longest piece of a cell copied character by character.
+constexpr int32_t kShortPiece = 24;
 
 }  // namespace
 
@@ -77,7 +83,14 @@ bool GVCellPattern::Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLengt
   bool escaped = false;  // a value was written, which may have taken the room of what follows
   const auto put = [out, &room, &escaped](const wchar_t* text, int32_t length) {
     if (escaped && !room(length)) return false;
-    wmemcpy(out->text + out->length, text, static_cast<size_t>(length));
+    wchar_t* to = out->text + out->length;
+    // Most pieces are a few characters (a row number, a name): a loop here is quicker
+    // than the call into the C runtime, which pays for the long ones.
+    if (length <= kShortPiece) {
+      for (int32_t i = 0; i < length; ++i) to[i] = text[i];
+    } else {
+      wmemcpy(to, text, static_cast<size_t>(length));
+    }
     out->length += length;
     return true;
   };
@@ -178,14 +191,37 @@ void GVHTMLRenderer::SetPatternMarks(bool on) {
 }
 
 bool GVHTMLRenderer::FillCell(const GVCellPattern& pattern, GVGobRecord* control, GVTextBuffer* out) {
-  const wchar_t* name = GetControlName(control, -1);
-  int32_t nameLength = 0;
-  if (!GVCellPattern::NameIsPlain(name, &nameLength)) return false;
   static_assert(sizeof rowDigits_ / sizeof rowDigits_[0] >= kDecimalTextSize, "room for every row number");
   if (rowDigitsLength_ == 0 || rowDigitsOf_ != rowno_) {
     rowDigitsLength_ = gvHtmlDecimalText(rowDigits_, rowno_);
     rowDigitsOf_ = rowno_;
   }
-  return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, nameLength, valueText_.text ? valueText_.text : L"",
-                      valueText_.length);
+  // A named control of the detail band is named by its name, "_" and the row: the part
+  // before the row is put together once for the page, not once a cell.
+  const CellName* known = nullptr;
+  for (const CellName& cell : cellNames_)
+    if (cell.control == control) known = &cell;
+  if (!known) {
+    CellName made{control, {}, false};
+    if (control && control->name && control->name[0] && report_ && report_->DetailBand() &&
+        report_->DetailBand()->Record() == control->band) {
+      made.prefix = std::wstring(control->name) + L"_";
+      made.plain = GVCellPattern::NameIsPlain(made.prefix.c_str(), nullptr);
+    }
+    cellNames_.push_back(std::move(made));
+    known = &cellNames_.back();
+  }
+  const wchar_t* value = valueText_.text ? valueText_.text : L"";
+  const size_t prefixLength = known->prefix.size();
+  if (known->plain && prefixLength + static_cast<size_t>(rowDigitsLength_) < static_cast<size_t>(kControlNameSize)) {
+    wchar_t name[kControlNameSize];
+    wmemcpy(name, known->prefix.data(), prefixLength);
+    wmemcpy(name + prefixLength, rowDigits_, static_cast<size_t>(rowDigitsLength_) + 1);
+    return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, static_cast<int32_t>(prefixLength) + rowDigitsLength_,
+                        value, valueText_.length);
+  }
+  const wchar_t* name = GetControlName(control, -1);
+  int32_t nameLength = 0;
+  if (!GVCellPattern::NameIsPlain(name, &nameLength)) return false;
+  return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, nameLength, value, valueText_.length);
 }

@@ -283,8 +283,7 @@ int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRe
   if (gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
   GVEvalRowScope scope(instance, row);
   if (maskedText(instance, row, column, out)) return 1;
-  GVPoolText text(instance, gvColumnShownText(instance, column, row));
-  if (text.get()) KcTextBufAppend(out, text.get(), -1);
+  gvAppendColumnShownText(instance, column, row, out);
   return 1;
 }
 
@@ -474,20 +473,23 @@ void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* sty
 
 // The page's tab index of a column in a row: rows of the detail come in blocks of the
 // column-slot count, the column's place in the tab order within a block.
-int16_t tabIndexOf(GVInstance* instance, const GVHTMLGenArgs* args, const GVColumnGobRecord* column, int32_t row) {
+// A column's place in its band's tab order, counted in tens; its own tab sequence when
+// no column of the band has it.
+int32_t tabPlaceOf(const GVColumnGobRecord* column) {
   const int16_t order = column->tabSequence;
-  int32_t place = order;
   int32_t counted = 0;
   for (const GVGobRecord* gob = column->head.band ? column->head.band->firstGob : nullptr; gob; gob = gob->next) {
     if (gob->kind != GV_GOB_COLUMN) continue;
     const int16_t other = reinterpret_cast<const GVColumnGobRecord*>(gob)->tabSequence;
     if (other == 0 || other == kNoTabOrder) continue;
     counted += 10;
-    if (other == order) {
-      place = counted;
-      break;
-    }
+    if (other == order) return counted;
   }
+  return order;
+}
+
+// The page's tab index of the column at `place` in the row.
+int16_t tabIndexAt(GVInstance* instance, const GVHTMLGenArgs* args, int32_t place, int32_t row) {
   const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
   const int32_t slots = instance->rowData ? instance->rowData->ColumnCount() + 1 : 1;
   int32_t index = (row / perDetail) * perDetail * slots + place / 10 + (args ? args->tabIndexBase : 0);
@@ -595,7 +597,14 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
 }
 
 int16_t GVHTMLRenderer::ColumnTabIndex(GVColumnGobRecord* column, int32_t row) {
-  return column && instance_ ? tabIndexOf(instance_, genArgs_, column, row + column->rowInDetail) : -1;
+  if (!column || !instance_) return -1;
+  // The band's tab order stays as it is while the page is written: each column's place
+  // in it is looked up once, not once a cell.
+  for (const auto& [known, place] : tabPlaces_)
+    if (known == column) return tabIndexAt(instance_, genArgs_, place, row + column->rowInDetail);
+  const int32_t place = tabPlaceOf(column);
+  tabPlaces_.emplace_back(column, place);
+  return tabIndexAt(instance_, genArgs_, place, row + column->rowInDetail);
 }
 
 bool GVHTMLRenderer::PrepareColumnValue(GVColumnGobRecord* column, int32_t row, GVTextBuffer* text, uint32_t* colour) {

@@ -49,6 +49,19 @@ const wchar_t* EscapeOf(wchar_t c) {
   }
 }
 
+// The reference that stands for a character of an attribute value: as EscapeOf, and
+// CR and LF as character references. Null for the character itself.
+inline const wchar_t* AttributeReferenceOf(wchar_t c) {
+  // Printable ASCII but the escaped five, and everything from U+00A0, stands for itself.
+  if ((c > L'\'' && c < 0x7F && c != L'<' && c != L'>') || c >= 0xA0 || c == L' ' || c == L'!' || c == L'#' ||
+      c == L'$' || c == L'%')
+    return nullptr;
+  return c == L'\n' ? L"&#10;" : c == L'\r' ? L"&#13;" : EscapeOf(c);
+}
+
+// The longest reference a character of text or of an attribute value becomes ("&quot;").
+constexpr int64_t kLongestReference = 6;
+
 void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
   if (const wchar_t* reference = EscapeOf(c)) Append(out, reference);
   else KcTextBufAppendChar(out, c);
@@ -129,16 +142,37 @@ void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, 
 
 void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
   if (!out || !value) return;
-  // Runs of plain characters go in whole: every cell's value passes here.
-  const wchar_t* run = value;
-  for (const wchar_t* p = value;; ++p) {
-    const wchar_t* reference = *p == L'\n' ? L"&#10;" : *p == L'\r' ? L"&#13;" : EscapeOf(*p);
-    if (!reference && *p) continue;
-    if (p > run || !out->text) KcTextBufAppend(out, run, static_cast<int>(p - run));
-    if (!*p) return;
-    Append(out, reference);
-    run = p + 1;
+  // Every cell's value passes here: the room for its longest escaped form is made once
+  // and the characters written straight into it, with no call a character or a run.
+  size_t length = 0;
+  while (value[length]) ++length;
+  const int64_t needed = static_cast<int64_t>(out->length) + static_cast<int64_t>(length) * kLongestReference + 1;
+  if (needed >= INT32_MAX) {
+    // Past the buffer's limit only a value without references could still fit.
+    for (const wchar_t* p = value; *p; ++p) {
+      const wchar_t* reference = AttributeReferenceOf(*p);
+      if (reference) Append(out, reference);
+      else KcTextBufAppendChar(out, *p);
+    }
+    return;
   }
+  if (needed > out->capacity || !out->text) {
+    const int64_t doubled = static_cast<int64_t>(out->capacity) * 2;
+    const int64_t wanted = doubled > needed && doubled < INT32_MAX ? doubled : needed;
+    if (KcTextBufReserve(out, static_cast<int32_t>(wanted - 1)) != KC_TEXTBUF_OK) return;
+  }
+  wchar_t* to = out->text + out->length;
+  for (const wchar_t* p = value; *p; ++p) {
+    const wchar_t c = *p;
+    const wchar_t* reference = AttributeReferenceOf(c);
+    if (!reference) {
+      *to++ = c;
+      continue;
+    }
+    while (*reference) *to++ = *reference++;
+  }
+  *to = 0;
+  out->length = static_cast<int32_t>(to - out->text);
 }
 
 void gvHtmlAppendAttributes(GVTextBuffer* out, const wchar_t* text) {

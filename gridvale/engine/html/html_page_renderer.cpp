@@ -107,6 +107,8 @@ void GVHTMLRenderer::BeginReport(GVInstance* instance) {
   report_ = instance ? instance->report : nullptr;
   if (!instance) return;
   scratch_.assign(256, L'\0');
+  tabPlaces_.clear();
+  cellNames_.clear();
   if (!genArgs_) {
     genArgs_ = new (std::nothrow) GVHTMLGenArgs(instance);
     templateArgs_.SetGenArgs(static_cast<const GVWebGenArgs*>(genArgs_));

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "html/script_template.h"
@@ -345,6 +346,16 @@ class GVHTMLRenderer : public GVTextRenderer {
   wchar_t rowDigits_[24] = {};
   int rowDigitsLength_ = 0;
   int32_t rowDigitsOf_ = 0;
+  // The name of a detail control before its row ("name_"), kept for the cells that fill
+  // patterns; `plain` when it needs no escaping (see GVCellPattern::NameIsPlain).
+  struct CellName {
+    const GVGobRecord* control;
+    std::wstring prefix;
+    bool plain;
+  };
+  std::vector<CellName> cellNames_;
+  // Each column's place in its band's tab order, found once for the page.
+  std::vector<std::pair<const GVColumnGobRecord*, int32_t>> tabPlaces_;
   // -- controls: input helpers (input_controls.cpp) and the name buffers, each
   //    overwritten by the next naming call --
   enum : int { kInputColumn = 1, kInputTabOrder = 2, kInputOptional = 4 };

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +54,7 @@ constexpr uint16_t kMsgGridvaleError = 159;  // "Gridvale Error"
 constexpr size_t kValidationTextChars = 80;
 
 // The characters of a text: a surrogate pair counts once.
-size_t codePoints(const std::wstring& text) {
+size_t codePoints(std::wstring_view text) {
   size_t count = text.size();
   for (size_t i = 0; i + 1 < text.size(); ++i)
     if (text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -149,7 +150,7 @@ std::optional<std::wstring> editorText(GVInstance* instance) {
 
 // The plain form of a number written as data files write it, whatever the user's
 // locale: [blanks][+|-]digits[.digits][e|E[+|-]digits][blanks], no grouping.
-std::optional<std::wstring> pointNumber(const std::wstring& text) {
+std::optional<std::wstring> pointNumber(std::wstring_view text) {
   const size_t n = text.size();
   size_t i = 0;
   auto blank = [&] { return i < n && (text[i] == L' ' || text[i] == L'\t'); };
@@ -180,12 +181,12 @@ std::optional<std::wstring> pointNumber(const std::wstring& text) {
 }
 
 // The plain form of a number text in the locale mode; nullopt when it is no number.
-std::optional<std::wstring> plainNumber(const std::wstring& text, int localeMode) {
+std::optional<std::wstring> plainNumber(const wchar_t* text, int localeMode) {
   if (localeMode == GV_NUMBERS_POINT) return pointNumber(text);
-  std::vector<wchar_t> buffer(text.size() + 8, L'\0');
+  std::vector<wchar_t> buffer(wcslen(text) + 8, L'\0');
   const int capacity = static_cast<int>(buffer.size());
-  const int result = localeMode == 1 ? KcNumberTextToPlain(buffer.data(), text.c_str(), capacity)
-                                     : KcNumberTextToPlainLocale(buffer.data(), text.c_str(), capacity, 0);
+  const int result = localeMode == 1 ? KcNumberTextToPlain(buffer.data(), text, capacity)
+                                     : KcNumberTextToPlainLocale(buffer.data(), text, capacity, 0);
   if (result != KC_NUMTEXT_OK) return std::nullopt;
   return std::wstring(buffer.data());
 }
@@ -226,10 +227,10 @@ bool shortIntegerValue(const std::wstring& plain, int32_t* value) {
   return true;
 }
 
-bool numberCheck(const std::wstring& text, int localeMode) {
+bool numberCheck(const wchar_t* text, int localeMode) {
   if (localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT)
     return plainNumber(text, localeMode).has_value();
-  return KcNumberTextCheck(text.c_str(), 0) == 0;
+  return KcNumberTextCheck(text, 0) == 0;
 }
 
 int dateKind(int type) {
@@ -238,10 +239,10 @@ int dateKind(int type) {
 
 // A date-time text as the editor gives it: the system's own forms first, then the forms
 // people type (not for an edit mask, which gives only its own form).
-bool parseDateTime(const std::wstring& text, int type, bool editMask, KcDateTime* out) {
-  if (KcDateTimeParse(out, text.c_str(), dateKind(type)) == KC_DT_OK) return true;
+bool parseDateTime(const wchar_t* text, int type, bool editMask, KcDateTime* out) {
+  if (KcDateTimeParse(out, text, dateKind(type)) == KC_DT_OK) return true;
   if (editMask) return false;
-  return KcDateTimeCheck(out, text.c_str(), dateKind(type), 1) == KC_DT_OK;
+  return KcDateTimeCheck(out, text, dateKind(type), 1) == KC_DT_OK;
 }
 
 template <class T>
@@ -375,7 +376,9 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
   const GVColumnEntry& e = data->columns[column];
   const int type = e.type;
   const bool editMask = styleOf(gob) == GV_EDIT_STYLE_EDITMASK;
-  const std::wstring s = text ? text : L"";
+  // The text itself: every imported value passes here, and a copy of it would cost a
+  // block of the heap for most of them.
+  const wchar_t* const s = text ? text : L"";
 
   // The type check, and what it read on the way.
   bool typeRefused = false;
@@ -484,7 +487,7 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       if (current && wcscmp(current.as<wchar_t>(), text) == 0) return nullptr;
       return gvInstanceStrDup(instance, text);
     case GV_COL_NUMBER: {
-      const auto plain = plainMode ? checked : plainNumber(s, localeMode);
+      const auto plain = plainMode ? std::move(checked) : plainNumber(s, localeMode);
       number = plain ? plainValue(*plain) : 0;
       if (current && *current.as<double>() == number) return nullptr;
       return newBlock(instance, number);
@@ -497,8 +500,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       return newBlock(instance, moment);
     }
     case GV_COL_DECIMAL: {
-      std::wstring plain = localeMode == GV_NUMBERS_PLAIN ? s.substr(0, 256)
-                           : plainMode                    ? checked.value_or(L"")
+      std::wstring plain = localeMode == GV_NUMBERS_PLAIN ? std::wstring(std::wstring_view(s).substr(0, 256))
+                           : plainMode                    ? std::move(checked).value_or(L"")
                                                           : plainNumber(s, localeMode).value_or(L"");
       KcDecimal value;
       if (KcDecFromTextScaled(&value, plain.c_str(), e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);

@@ -39,3 +39,21 @@ wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column
   const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
   return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
 }
+
+bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row, GVTextBuffer* out) {
+  if (!instance || !out) return false;
+  GVTableData* data = instance->rowData;
+  GVDataBuffer* primary = data ? data->primary : nullptr;
+  const int number = column ? column->columnNumber : 0;
+  // As gvColumnShownText, whose own way the texts through a code table, an edit mask or
+  // the criteria take.
+  if (primary && number >= 1 && number <= data->ColumnCount() && !(instance->stateFlags & GV_STATE_QUERY_MODE) &&
+      !(column->editStyle & GV_EDIT_STYLE_EDITMASK) && row >= 0 && row < primary->rowCount &&
+      !gvBuildValueList(instance, number)) {
+    GVFetchedItem value(primary, row, number);
+    const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
+    return gvAppendFormattedValue(instance, value.get(), data->columns[number].type, format, 0, out);
+  }
+  GVPoolText text(instance, gvColumnShownText(instance, column, row));
+  return text.get() && KcTextBufAppend(out, text.get(), -1) == KC_TEXTBUF_OK;
+}

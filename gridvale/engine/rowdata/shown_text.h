@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "kxcommon/kc_textbuf.h"
+
 struct GVInstance;
 struct GVColumnGobRecord;
 
@@ -11,3 +13,7 @@ struct GVColumnGobRecord;
 // for edit-mask columns; an empty text for a row out of range. A new block of the
 // instance's pool that the caller frees with KcPoolFree; null only for a null instance.
 wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row);
+// The same text appended to `out`, a value shown with its display format written with
+// no block of its own (a page writes a value a cell). False when memory ran out or an
+// argument is null.
+bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row, GVTextBuffer* out);

@@ -13,6 +13,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
+#include "kxcommon/kc_textbuf.h"
 #include "rowstore/item_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -86,28 +87,30 @@ void gvTimeSeparator(wchar_t* buffer, int capacity) {
   buffer[capacity - 1] = L'\0';
 }
 
-wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
-                           uint32_t) {
-  if (!instance) return nullptr;
-  if (!value) return poolText(instance, L"");
+namespace {
+
+// The display text of a value into `out` (kFormatCapacity characters), or for a char
+// text whose formatted form may not fit there into `*block`, which it then holds.
+void formatValue(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
+                 wchar_t* out, std::vector<wchar_t>* block) {
   const bool editMask = (editKind & GV_EDIT_STYLE_EDITMASK) != 0;
   // Every formatter ends its text; a page formats a value a cell, so the rest of the
   // buffer is not cleared first.
-  wchar_t out[kFormatCapacity];
   out[0] = L'\0';
   switch (type) {
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP: {
       const auto* text = static_cast<const wchar_t*>(value);
-      if (!format) return poolText(instance, text);
+      if (!format) {
+        block->assign(text, text + wcslen(text) + 1);
+        return;
+      }
       const size_t needed = wcslen(text) + wcslen(format) + 10;
       if (needed > 255) {
         // Long texts are formatted in full into a block of their own.
-        auto* block =
-            static_cast<wchar_t*>(KcPoolAlloc(instance->pool, (needed + 1) * sizeof(wchar_t), instance->subPool));
-        if (!block) return poolText(instance, L"");
-        KcFormatString(block, static_cast<int>(needed + 1), format, text, 0);
-        return block;
+        block->assign(needed + 1, L'\0');
+        KcFormatString(block->data(), static_cast<int>(needed + 1), format, text, 0);
+        return;
       }
       KcFormatString(out, kFormatCapacity, format, text, 0);
       break;
@@ -154,7 +157,33 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
       break;  // blobs show nothing
   }
   out[kFormatCapacity - 1] = L'\0';
-  return poolText(instance, out);
+}
+
+}  // namespace
+
+wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
+                           uint32_t) {
+  if (!instance) return nullptr;
+  if (!value) return poolText(instance, L"");
+  if (!format && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
+    return poolText(instance, static_cast<const wchar_t*>(value));
+  wchar_t out[kFormatCapacity];
+  std::vector<wchar_t> block;
+  formatValue(instance, value, type, format, editKind, out, &block);
+  return poolText(instance, block.empty() ? out : block.data());
+}
+
+bool gvAppendFormattedValue(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
+                            GVTextBuffer* text) {
+  if (!instance || !text) return false;
+  if (!value) return true;
+  // A char text without a format is the value itself.
+  if (!format && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
+    return KcTextBufAppend(text, static_cast<const wchar_t*>(value), -1) == KC_TEXTBUF_OK;
+  wchar_t out[kFormatCapacity];
+  std::vector<wchar_t> block;
+  formatValue(instance, value, type, format, editKind, out, &block);
+  return KcTextBufAppend(text, block.empty() ? out : block.data(), -1) == KC_TEXTBUF_OK;
 }
 
 void gvFormatNumberInto(GVInstance* instance, const void* value, int type, const wchar_t* format, wchar_t* out) {

@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include "kxcommon/kc_textbuf.h"
+
 struct GVInstance;
 
 // A value slot (a value block of the column type; null for a null value) as display
@@ -20,6 +22,10 @@ struct GVInstance;
 // locale (0 the user's).
 wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
                            uint32_t editKind, uint32_t locale);
+// The same text appended to `text`, with no block of its own (a page formats a value a
+// cell); a null value appends nothing. False when memory ran out or an argument is null.
+bool gvAppendFormattedValue(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
+                            uint32_t editKind, GVTextBuffer* text);
 // The same step for a number type (number, long, ulong, real, decimal) into `out`, which
 // holds GV_NUMBER_TEXT_SIZE characters: no block is made.
 constexpr int GV_NUMBER_TEXT_SIZE = 256;

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -109,50 +110,32 @@ class ReaderBase : public XmlValueReader {
   void BeginRow() { rows_.push_back(values_.size()); }
   // A value of the current row: `text` null for a null value.
   void AddValue(const std::wstring* text, int16_t column) {
-    KcXmlValue value = {};
-    value.column = column;
-    value.newRow = values_.size() == rows_.back() ? 1 : 0;
-    offsets_.push_back(text ? chars_.size() : kNull);
-    if (text) {
-      const size_t at = chars_.size();
-      chars_.resize(at + text->size() + 1);
-      memcpy(&chars_[at], text->c_str(), (text->size() + 1) * sizeof(wchar_t));
-    }
-    values_.push_back(value);
+    AddValue(text ? text->data() : nullptr, text ? text->size() : 0, column);
   }
   // The sizes of the store, to go back to.
   struct Mark {
-    size_t values, offsets, chars, rows;
+    size_t values, rows, blocks, used;
   };
-  Mark Marked() const { return {values_.size(), offsets_.size(), chars_.size(), rows_.size()}; }
+  Mark Marked() const { return {values_.size(), rows_.size(), blocks_.size(), used_}; }
   void Restore(const Mark& mark) {
     values_.resize(mark.values);
-    offsets_.resize(mark.offsets);
-    chars_.resize(mark.chars);
     rows_.resize(mark.rows);
+    blocks_.resize(mark.blocks);
+    used_ = mark.used;
   }
   // A value of the current row from `length` characters at `text` (null for a null value).
   void AddValue(const wchar_t* text, size_t length, int16_t column) {
     KcXmlValue value = {};
     value.column = column;
     value.newRow = values_.size() == rows_.back() ? 1 : 0;
-    offsets_.push_back(text ? chars_.size() : kNull);
     if (text) {
-      const size_t at = chars_.size();
-      chars_.resize(at + length + 1);
-      if (length) memcpy(&chars_[at], text, length * sizeof(wchar_t));
-      chars_[at + length] = L'\0';
+      wchar_t* kept = Keep(length + 1);
+      if (length) memcpy(kept, text, length * sizeof(wchar_t));
+      kept[length] = L'\0';
+      value.text = kept;
     }
     values_.push_back(value);
   }
-  // Points the values at their texts once the store no longer moves.
-  void Seal() {
-    for (size_t i = 0; i < values_.size(); ++i) values_[i].text = offsets_[i] == kNull ? nullptr : &chars_[offsets_[i]];
-    offsets_.clear();
-    offsets_.shrink_to_fit();
-  }
-
-  static constexpr size_t kNull = static_cast<size_t>(-1);
   KCPOOL pool_;
   KCSUBPOOL sub_;
   int mode_;
@@ -163,9 +146,27 @@ class ReaderBase : public XmlValueReader {
  private:
   size_t RowEnd(size_t row) const { return row + 1 < rows_.size() ? rows_[row + 1] : values_.size(); }
 
+  // Room for `count` characters in the texts' blocks, which never move once made, so a
+  // value points at its text from the start and a growing store copies none of them.
+  wchar_t* Keep(size_t count) {
+    if (blocks_.empty() || blocks_.back().size - used_ < count) {
+      const size_t size = count > kBlockCharacters ? count : kBlockCharacters;
+      blocks_.push_back({std::unique_ptr<wchar_t[]>(new wchar_t[size]), size});
+      used_ = 0;
+    }
+    wchar_t* at = blocks_.back().text.get() + used_;
+    used_ += count;
+    return at;
+  }
+
+  static constexpr size_t kBlockCharacters = 65536;
+  struct Block {
+    std::unique_ptr<wchar_t[]> text;
+    size_t size;
+  };
   std::vector<KcXmlValue> values_;
-  std::vector<size_t> offsets_;
-  std::vector<wchar_t> chars_;
+  std::vector<Block> blocks_;
+  size_t used_ = 0;           // characters taken in the last block
   std::vector<size_t> rows_;  // the first value of each row
   size_t row_ = static_cast<size_t>(-1);
   size_t cursor_ = 0;
@@ -187,8 +188,7 @@ class DefaultReader final : public ReaderBase, private XmlEventSink {
   }
 
   void EndStream(bool keep) override {
-    if (keep) Seal();
-    else Restore(mark_);
+    if (!keep) Restore(mark_);
     open_.clear();
     text_.clear();
   }
@@ -224,7 +224,6 @@ class DefaultReader final : public ReaderBase, private XmlEventSink {
         else AddLeaf(node, &column);
       }
     }
-    Seal();
     return S_OK;
   }
 
@@ -477,7 +476,6 @@ class MappedReader final : public ReaderBase {
       if (step.depth + 1 == rowPath_.size()) ReadRow(step.node, targets);
       else work.push_back({FirstElement(step.node), step.depth + 1});
     }
-    Seal();
     return S_OK;
   }
 

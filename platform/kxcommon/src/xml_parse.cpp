@@ -591,6 +591,8 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
     std::u16string system(source.begin(), source.end());
     static const XMLByte nothing[1] = {0};
     MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
+    // The bytes outlive the parse: the parser reads them where they are, not a copy.
+    input.setCopyBufToStream(false);
     if (utf16) input.setEncoding(u"UTF-16LE");
     if (buildTree(input, document, messages)) {
       if (messages->size() == before) {
@@ -655,6 +657,8 @@ HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstrin
     std::u16string system(source.begin(), source.end());
     static const XMLByte nothing[1] = {0};
     MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
+    // The bytes outlive the parse: the parser reads them where they are, not a copy.
+    input.setCopyBufToStream(false);
     if (utf16) input.setEncoding(u"UTF-16LE");
     EventForwarder forwarder(sink);
     if (!saxParse(input, forwarder, messages)) return S_FALSE;
