@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "sourcecontrol_internal.h"
 
@@ -100,7 +101,17 @@ STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
   {
     Lock hold(stateLock_);
     char number[16];
-    for (const auto& [name, node] : cache_) {
+    // The characters of a name a few entries ahead are asked for while this one is
+    // written: the walk over the cache's nodes waits on memory more than on anything else.
+    auto ahead = cache_.begin();
+    for (int i = 0; i < 4 && ahead != cache_.end(); ++i) ++ahead;
+    for (auto entry = cache_.begin(); entry != cache_.end(); ++entry) {
+      if (ahead != cache_.end()) {
+        __builtin_prefetch(ahead->first.data());
+        ++ahead;
+      }
+      const std::wstring& name = entry->first;
+      const CacheNode& node = entry->second;
       if (name.empty()) continue;
       wchar_t* out = writer.Room(name.size() + node.version.size() + 16);
       bool workspace = false;
