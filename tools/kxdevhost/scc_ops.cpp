@@ -153,6 +153,16 @@ std::wstring TextOf(IKcString* object) {
   return text;
 }
 
+// The query of an object with one interface: itself for IUnknown and that interface.
+HRESULT Answer(IUnknown* self, REFIID iid, const IID& own, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, own)) return E_NOINTERFACE;
+  *object = self;
+  self->AddRef();
+  return S_OK;
+}
+
 // A browser item as the library painter hands it over: "LIBRARY>ENTRY" a library entry,
 // anything else a file.
 class Item final : public IKX_LibraryPainterItem {
@@ -163,12 +173,7 @@ class Item final : public IKX_LibraryPainterItem {
     if (mark != std::wstring::npos) entry_ = text.substr(mark + 1), isEntry_ = true;
   }
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_LibraryPainterItem)) return E_NOINTERFACE;
-    *object = this;
-    AddRef();
-    return S_OK;
+    return Answer(this, iid, IID_IKX_LibraryPainterItem, object);
   }
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
   STDMETHODIMP_(ULONG) Release() override {
@@ -200,11 +205,7 @@ class ToolHost final : public IKX_TilvarSourceControl {
  public:
   explicit ToolHost(int importOnly) : importOnly_(importOnly) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_TilvarSourceControl)) return E_NOINTERFACE;
-    *object = this;
-    return S_OK;
+    return Answer(this, iid, IID_IKX_TilvarSourceControl, object);
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 1; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
@@ -238,11 +239,7 @@ class IdeHost final : public IKX_SourceControlHost {
  public:
   IdeHost(SccHost& host, std::wstring library, bool take) : host_(host), library_(std::move(library)), take_(take) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_SourceControlHost)) return E_NOINTERFACE;
-    *object = this;
-    return S_OK;
+    return Answer(this, iid, IID_IKX_SourceControlHost, object);
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 1; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }

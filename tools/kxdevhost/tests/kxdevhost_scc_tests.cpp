@@ -606,6 +606,16 @@ class SccMapTest : public SccTest {
   Lines Listing(const std::wstring& file, const std::wstring& kind) {
     return Results(Run({L"--scc", L"map", file, kind, L"--scc", L"map", L"list"}));
   }
+  // FILES added with the comment, then the site's web map recording the page, committed;
+  // the further operations after.
+  Lines AddWebSite(const std::wstring& files, const std::wstring& comment, const std::wstring& site,
+                   const std::wstring& page, const std::vector<std::wstring>& more = {}) {
+    std::vector<std::wstring> ops{L"--scc", L"add",   files,    comment, L"--scc", L"map",   site,
+                                  L"web",   L"--scc", L"map",   L"open", L"1",     L"--scc", L"map",
+                                  L"add",   page,     L"--scc", L"map",  L"close", L"1"};
+    ops.insert(ops.end(), more.begin(), more.end());
+    return Results(Run(ops));
+  }
 };
 
 TEST_F(SccMapTest, MapFileNames) {
@@ -1367,29 +1377,8 @@ TEST_F(SccMapTest, WebMapListsStoredFiles) {
   WriteBytes(pages + L"\\b.htm", "b");
   WriteBytes(pages + L"\\draft.htm", "not added");
   const std::wstring site = local_ + L"\\site.kxt";
-  Lines lines = Results(Run({L"--scc",
-                             L"add",
-                             pages + L"\\a.htm|" + pages + L"\\b.htm",
-                             L"pages",
-                             L"--scc",
-                             L"map",
-                             site,
-                             L"web",
-                             L"--scc",
-                             L"map",
-                             L"open",
-                             L"1",
-                             L"--scc",
-                             L"map",
-                             L"add",
-                             pages + L"\\a.htm",
-                             L"--scc",
-                             L"map",
-                             L"close",
-                             L"1",
-                             L"--scc",
-                             L"map",
-                             L"list"}));
+  Lines lines = AddWebSite(pages + L"\\a.htm|" + pages + L"\\b.htm", L"pages", site, pages + L"\\a.htm",
+                           {L"--scc", L"map", L"list"});
   ASSERT_EQ(lines.size(), 8u);
   std::sort(lines.begin() + 5, lines.begin() + 7);
   EXPECT_EQ(Lines(lines.begin() + 5, lines.end()), (Lines{"entry pages\\a.htm", "entry pages\\b.htm", "0x00000000"}));
@@ -1531,54 +1520,21 @@ namespace {
 TEST_F(SccMapTest, BrowserItemsRecordTheirSourceFiles) {
   const std::wstring lib = Library();
   Script("status.lib.kxg=0");
-  const Lines lines = Results(Run({L"--scc",
-                                   L"map",
-                                   lib,
-                                   L"lib",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">w_main.win",
-                                   L"--scc",
-                                   L"map",
-                                   L"open",
-                                   L"1",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">w_main.win",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">w_main.win",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">d_sales.gvo",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">f_tax.fun",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   local_ + L"\\notes.txt",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">blob.bin",
-                                   L"--scc",
-                                   L"map",
-                                   L"addobject",
-                                   lib + L">noextension",
-                                   L"--scc",
-                                   L"map",
-                                   L"removeobject",
-                                   lib + L">f_tax.fun",
-                                   L"--scc",
-                                   L"map",
-                                   L"close",
-                                   L"1"}));
+  // Map actions on the library's map, each with its argument.
+  const std::vector<std::pair<std::wstring, std::wstring>> steps = {{L"addobject", lib + L">w_main.win"},
+                                                                    {L"open", L"1"},
+                                                                    {L"addobject", lib + L">w_main.win"},
+                                                                    {L"addobject", lib + L">w_main.win"},
+                                                                    {L"addobject", lib + L">d_sales.gvo"},
+                                                                    {L"addobject", lib + L">f_tax.fun"},
+                                                                    {L"addobject", local_ + L"\\notes.txt"},
+                                                                    {L"addobject", lib + L">blob.bin"},
+                                                                    {L"addobject", lib + L">noextension"},
+                                                                    {L"removeobject", lib + L">f_tax.fun"},
+                                                                    {L"close", L"1"}};
+  std::vector<std::wstring> ops{L"--scc", L"map", lib, L"lib"};
+  for (const auto& [action, argument] : steps) ops.insert(ops.end(), {L"--scc", L"map", action, argument});
+  const Lines lines = Results(Run(ops));
   EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x80004005", "0x00000000", "0x00000000", "0x00000000", "0x00000000",
                           "0x00000000", "0x00000000", "0x80070057", "0x80070057", "0x00000000", "0x00000000"}));
   EXPECT_EQ(
@@ -1664,26 +1620,7 @@ TEST_F(SccMapTest, WebTargetsComeBackWithTheirFiles) {
   CreateDirectoryW(pages.c_str(), nullptr);
   WriteBytes(pages + L"\\a.htm", "a");
   WriteBytes(site, "type \"web\";\r\n");
-  Run({L"--scc",
-       L"add",
-       site + L"|" + pages + L"\\a.htm",
-       L"web",
-       L"--scc",
-       L"map",
-       site,
-       L"web",
-       L"--scc",
-       L"map",
-       L"open",
-       L"1",
-       L"--scc",
-       L"map",
-       L"add",
-       pages + L"\\a.htm",
-       L"--scc",
-       L"map",
-       L"close",
-       L"1"});
+  AddWebSite(site + L"|" + pages + L"\\a.htm", L"web", site, pages + L"\\a.htm");
   for (const std::wstring& file : {site, pages + L"\\a.htm"}) {
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(file.c_str());
