@@ -138,6 +138,7 @@ typedef SCCRTN (*SccUncheckoutExFn)(void* context, HWND window, long count, LPCS
 typedef SCCRTN (*SccSetCredentialsFn)(void* context, LPCSTR user, LPCSTR password, LPCSTR project, LPCSTR aux,
                                       long flags);
 typedef SCCRTN (*SccIsMultiCheckoutEnabledFn)(void* context, BOOL* enabled);
+typedef SCCRTN (*SccAddFromSccFn)(void* context, HWND window, long* count, LPCSTR** names);
 
 #ifdef __cplusplus
 }

@@ -12,9 +12,10 @@
 // Source-control maps (".kxg" key files beside the file they describe) record which
 // exported object files and libraries (a library map) or which folders (a web map)
 // belong to source control; `GetSourceControlMap` hands out the engine's map of a file.
-// Browser items of the library painter are not known to this engine: the slots that take
-// them (`RegisterMapObjects`, a map's `AddObject` and `RemoveObject`) and
-// `SubmitRefreshBatch` do nothing (E_NOTIMPL, E_NOINTERFACE); callers name files.
+// The library painter's browser items reach the engine through IKX_LibraryPainterItem
+// (`RegisterMapObjects`, a map's `AddObject` and `RemoveObject`); what the engine hands
+// back to the IDE (a library chosen for files added from source control, a web target
+// fetched from it) goes through IKX_SourceControlHost, which the host fills.
 //
 // Statuses are HRESULTs; the engine adds 0x80000000 status too old, 0x80000001 not in
 // the status cache, 0x80000002 marked stale, 0x80000003 local file not created,
@@ -39,6 +40,12 @@ inline constexpr IID IID_IKX_SourceControlMapEntry = {
     0x9E6FF670, 0x80A5, 0x11D3, {0x9D, 0x88, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
 inline constexpr IID IID_IKX_SourceControlMapKXEntry = {
     0xCD856A50, 0x81AF, 0x11D3, {0x9D, 0x8A, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+inline constexpr IID IID_IKX_LibraryPainterItem = {
+    0x23D9B52F, 0xBDCA, 0x11D1, {0x98, 0x6F, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97}};
+inline constexpr IID IID_IKX_TilvarSourceControl = {
+    0x10605061, 0xA381, 0x43F2, {0x97, 0xDF, 0x69, 0x78, 0x2F, 0x6A, 0x00, 0xEA}};
+inline constexpr IID IID_IKX_SourceControlHost = {
+    0x7C3E2A14, 0x51B8, 0x4F0D, {0xA6, 0x2E, 0x93, 0x1D, 0x0C, 0x58, 0xB7, 0x42}};
 #endif
 
 #ifdef __cplusplus
@@ -129,7 +136,10 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   STDMETHOD(ChangeConnection)
   (THIS_ int reconnect, const wchar_t* provider, const wchar_t* user, const wchar_t* project, const wchar_t* auxProject,
    const wchar_t* localRoot) PURE;
-  STDMETHOD(RegisterMapObjects)(THIS_ IUnknown * item, IUnknown * objects, uint32_t flags) PURE;  // 14
+  // 14: adds (flags bit 0) or removes the objects of a list (IKcObjectList or
+  // IKcEnumUnknown of IKX_LibraryPainterItem) in the map of the item's file (a target's
+  // map by its "type", else a library map), opened for writing; FlushMaps commits.
+  STDMETHOD(RegisterMapObjects)(THIS_ IUnknown * item, IUnknown * objects, uint32_t flags) PURE;
   // 15: closes every cached map (committing its changes with the flag); the first failure.
   STDMETHOD(FlushMaps)(THIS_ int commit) PURE;
   // 16: the differences of a KCLIST of KX_SccFileEntry; `libraries` an IKcObjectList of
@@ -140,13 +150,16 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   // 18: 0 start the first refresh, 1 run the queue now, 2 end a refresh, 3 start one.
   STDMETHOD(ControlRefreshQueue)(THIS_ int request) PURE;
   STDMETHOD(UpdateOfflineStatusCache)(THIS_ int firstMode, int summaryMode) PURE;  // 19
-  STDMETHOD(SubmitRefreshBatch)(THIS_ void* batch) PURE;                           // 20
-  STDMETHOD(SetProgress)(THIS_ uint16_t percent) PURE;                             // 21
-  STDMETHOD(GetProgress)(THIS_ uint16_t * percent) PURE;                           // 22
-  STDMETHOD(SetRefreshHandle)(THIS_ HANDLE handle) PURE;                           // 23
-  STDMETHOD(GetRefreshHandle)(THIS_ HANDLE * handle) PURE;                         // 24
-  STDMETHOD(IsMultiThreaded)(THIS_ int* flag) PURE;                                // 25
-  STDMETHOD(IsCaseSensitive)(THIS_ int* flag) PURE;                                // 26
+  // 20: refreshes a KCLIST of KX_SccFileEntry (file names read, each once) at once on the
+  // calling thread; E_FAIL unless the engine is connected, idle and has nothing pending.
+  // The list stays the caller's.
+  STDMETHOD(SubmitRefreshBatch)(THIS_ void* batch) PURE;
+  STDMETHOD(SetProgress)(THIS_ uint16_t percent) PURE;      // 21
+  STDMETHOD(GetProgress)(THIS_ uint16_t * percent) PURE;    // 22
+  STDMETHOD(SetRefreshHandle)(THIS_ HANDLE handle) PURE;    // 23
+  STDMETHOD(GetRefreshHandle)(THIS_ HANDLE * handle) PURE;  // 24
+  STDMETHOD(IsMultiThreaded)(THIS_ int* flag) PURE;         // 25
+  STDMETHOD(IsCaseSensitive)(THIS_ int* flag) PURE;         // 26
   STDMETHOD(GetCaseSensitiveFileName)(THIS_ const wchar_t* file, wchar_t* out) PURE;
   // 28: the provider's status of each file of a KCLIST of KX_SccFileEntry (Status flags).
   STDMETHOD(RefreshStatusList)(THIS_ void* files, uint32_t options) PURE;
@@ -222,14 +235,20 @@ DECLARE_INTERFACE_(IKX_SourceControlMap, IUnknown) {
   STDMETHOD(IsMapOutOfDate)(THIS_ int* flag) PURE;           // 4
   STDMETHOD(GetMapLocalRoot)(THIS_ IKcString * *root) PURE;  // 5
   // 6: 1 already open, 0 opened, negative failure. The map file is fetched (and checked
-  // out for writing) from source control first.
+  // out for writing) from source control first, except for a host answering
+  // IKX_TilvarSourceControl whose IsImportOnly is set: no provider is asked (neither here
+  // nor when the map is closed) and the map file must exist (else E_FAIL).
   STDMETHOD(OpenMap)(THIS_ IUnknown * host, int forWriting) PURE;
   // 7: writes the map; with the flag adds a new map file or checks a changed one in,
   // otherwise undoes its check-out.
   STDMETHOD(CloseMap)(THIS_ int commit) PURE;
-  STDMETHOD(GetMapTarget)(THIS_ IKcString * *file) PURE;                // 8: may give null
-  STDMETHOD(AddObject)(THIS_ IUnknown * object, IUnknown * host) PURE;  // 9
-  // 10-13: open for writing only (else E_FAIL).
+  STDMETHOD(GetMapTarget)(THIS_ IKcString * *file) PURE;  // 8: may give null
+  // 9-13: open for writing only (else E_FAIL). An object (or, when it does not answer,
+  // the host) gives IKX_LibraryPainterItem: a library entry is recorded as its exported
+  // source file (library folder, entry name with its source extension) with its library,
+  // a file as itself (E_NOINTERFACE without the interface, E_INVALIDARG for an entry of
+  // no known kind).
+  STDMETHOD(AddObject)(THIS_ IUnknown * object, IUnknown * host) PURE;
   STDMETHOD(AddEntry)(THIS_ IKcString * file, IKcString * library) PURE;
   STDMETHOD(RemoveObject)(THIS_ IUnknown * object, IUnknown * host) PURE;
   STDMETHOD(RemoveEntry)(THIS_ IKcString * file) PURE;
@@ -271,6 +290,64 @@ DECLARE_INTERFACE_(IKX_SourceControlMapKXEntry, IUnknown) {
   STDMETHOD(GetEntryFileName)(THIS_ IKcString * *name) PURE;         // 3
   STDMETHOD(GetEntryLibrary)(THIS_ IKcString * *relative) PURE;      // 4
   STDMETHOD(GetEntryLibraryFullPath)(THIS_ IKcString * *full) PURE;  // 5
+};
+#undef INTERFACE
+
+// A browser item of the library painter as the engine sees it: a library entry (its
+// library's path and its name with its compiled kind, "w_main.win") or a file (its path).
+#undef INTERFACE
+#define INTERFACE IKX_LibraryPainterItem
+DECLARE_INTERFACE_(IKX_LibraryPainterItem, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(IsLibraryEntry)(THIS_ int* flag) PURE;  // 3
+  // 4: a file's full path, or a library entry's library path (with a reference).
+  STDMETHOD(GetItemPath)(THIS_ IKcString * *path) PURE;
+  // 5: a library entry's name with its compiled kind; E_FAIL for a file.
+  STDMETHOD(GetEntryName)(THIS_ IKcString * *name) PURE;
+};
+#undef INTERFACE
+
+// The tool-API object (the library API for outside tools), in its fixed slot order; the
+// engine asks a host that answers it only `IsImportOnly`, which, set, makes the tool's
+// source-control maps local only.
+#undef INTERFACE
+#define INTERFACE IKX_TilvarSourceControl
+DECLARE_INTERFACE_(IKX_TilvarSourceControl, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(SccConnect)(THIS) PURE;                                                                     // 3
+  STDMETHOD(SccSetTarget)(THIS_ IKcString * target, uint32_t flags, IKcEnumUnknown * *libraries) PURE;  // 4
+  STDMETHOD(SccExcludeLibraryList)(THIS_ const wchar_t* const* libraries, int count) PURE;              // 5
+  STDMETHOD(SccRefreshTarget)(THIS_ int kind) PURE;                                                     // 6
+  STDMETHOD(GetSourceControl)(THIS_ IKX_SourceControl * *engine) PURE;                                  // 7
+  STDMETHOD(IsImportOnly)(THIS_ int* flag) PURE;                                                        // 8
+  STDMETHOD(SccClose)(THIS) PURE;                                                                       // 9
+  STDMETHOD(SccGetLatestVer)(THIS_ int count, const wchar_t* const* files) PURE;                        // 10
+  STDMETHOD(IsOffline)(THIS_ int* flag) PURE;                                                           // 11
+  STDMETHOD(SetOfflineStatusFile)(THIS_ const wchar_t* path) PURE;                                      // 12
+  STDMETHOD_(void, DeleteThis)(THIS) PURE;                                                              // 13
+};
+#undef INTERFACE
+
+// What the engine asks of the IDE that hosts it when a result goes to the library
+// painter or the workspace.
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlHost
+DECLARE_INTERFACE_(IKX_SourceControlHost, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: S_OK when the user chose the library that files added from source control go to
+  // (its path written into `library`, `length` characters), anything else when not.
+  STDMETHOD(ChooseImportLibrary)(THIS_ wchar_t * library, int length) PURE;
+  // 4: the files the provider added from source control, for the chosen library.
+  STDMETHOD(FilesAdded)(THIS_ const wchar_t* library, int count, const wchar_t* const* files) PURE;
+  // 5: a web target file fetched from source control, to open in the workspace: S_OK
+  // when taken.
+  STDMETHOD(TakeTargetFile)(THIS_ IKcString * target) PURE;
 };
 #undef INTERFACE
 
@@ -320,5 +397,13 @@ typedef int (*KX_IsTargetEditableFn)(IUnknown* host, struct ISyTarget* target);
 typedef int (*FetchWebTargetFilesFn)(IUnknown* host, IKX_SourceControl* engine, IKcString* target);
 typedef HRESULT (*KX_CreateSourceIOFileFn)(IKX_SourceControlIOObject** out);
 typedef HRESULT (*KX_CreateSourceIOKXLFn)(IUnknown* host, IKX_SourceControlIOObject** out);
+// Files added from source control (the provider's own choice dialog) into a library the
+// host chooses: S_OK, 1 when no library or no file was chosen, E_FAIL when the provider
+// cannot (or failed; logged).
+typedef HRESULT (*KX_SourceControlAddFromSccFn)(IKX_SourceControl* engine, IKX_SourceControlHost* host);
+// A web target (its file name relative to the local root) fetched with its files and
+// handed to the host: 1 when the host took it, else 0.
+typedef int (*GetSourceControlledWebTargetFn)(IKX_SourceControl* engine, const wchar_t* target,
+                                              IKX_SourceControlHost* host);
 typedef HRESULT (*CreateSourceControlMapForTargetFn)(IUnknown* host, IKcString* target, IKX_SourceControl* engine,
                                                      IKX_SourceControlMap** map);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "kxcommon/kc_list.h"
 #include "sourcecontrol_internal.h"
 
 namespace kxscc {
@@ -31,6 +32,24 @@ void CopyVersion(wchar_t* out, const std::wstring& version) {
   const size_t n = version.size() < 259 ? version.size() : 259;
   wmemcpy(out, version.c_str(), n);
   out[n] = L'\0';
+}
+
+// The question of dialog 8178: 1 online; 3 (OK with the offline choice) and 2 (Cancel)
+// offline.
+INT_PTR CALLBACK ConnectDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    CheckRadioButton(dialog, 10175, 10176, 10175);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+    EndDialog(dialog, IsDlgButtonChecked(dialog, 10175) == BST_CHECKED ? 1 : 3);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wparam) == IDCANCEL) {
+    EndDialog(dialog, 2);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 std::wstring DateTimeText() {
@@ -183,6 +202,20 @@ void Engine::ReadProviderQuirks() {
 STDMETHODIMP Engine::Connect() {
   if (connection_.state != KX_SCC_NOT_CONNECTED) return S_OK;
   closing_ = 0;
+  // Offline when the tool asks for it, or when the user, asked because the settings say
+  // "Offline", does not choose online.
+  const bool offline = settings_.toolMode
+                           ? settings_.toolOffline == 1
+                           : settings_.offline && DialogBoxParamW(Module(), MAKEINTRESOURCEW(8178), GetActiveWindow(),
+                                                                  ConnectDialogProc, 0) != 1;
+  if (offline) {
+    SetStateLocked(KX_SCC_OFFLINE);
+    WriteLogHeader();
+    if (!settings_.toolMode) return RestoreOfflineStatusCache(kxcFile_, true);
+    WriteLog(log_, (L"\tLocal Project Path: " + settings_.localRoot + L"\r\n\tScc Connect Offline Successful.").c_str(),
+             0, 3);
+    return S_OK;
+  }
   WriteLogHeader();
   auto session = std::shared_ptr<SMS_Session>(new SMS_Session, [](SMS_Session* s) {
     SMS_Close(*s);
@@ -486,8 +519,11 @@ STDMETHODIMP Engine::ChangeConnection(int reconnect, const wchar_t* provider, co
   }
   return S_OK;
 }
-STDMETHODIMP Engine::RegisterMapObjects(IUnknown*, IUnknown*, uint32_t) { return E_NOTIMPL; }
-STDMETHODIMP Engine::SubmitRefreshBatch(void*) { return E_NOTIMPL; }
+HRESULT Engine::AddFromScc(IKX_SourceControlHost* host) {
+  std::shared_ptr<SMS_Session> session = Session();
+  return session ? SMS_AddFromScc(*session, host) : E_FAIL;
+}
+
 STDMETHODIMP Engine::GetCaseSensitiveFileName(const wchar_t* file, wchar_t* out) {
   if (!caseNames_ || !file || !out) return E_FAIL;
   std::wstring real;
@@ -695,6 +731,33 @@ HRESULT Engine::ProcessRefreshQueue() {
   return result;
 }
 
+// The list's files become the queue's pending files (each once) when the engine is idle
+// with nothing pending, and are refreshed on this thread.
+STDMETHODIMP Engine::SubmitRefreshBatch(void* batch) {
+  KCLIST list = static_cast<KCLIST>(batch);
+  if (!list) return E_FAIL;
+  std::vector<std::wstring> files;
+  for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+    const KX_SccFileEntry* entry = static_cast<const KX_SccFileEntry*>(item);
+    if (entry->fileName && *entry->fileName) files.push_back(Lower(entry->fileName));
+  }
+  {
+    Lock hold(stateLock_);
+    if (connection_.state != KX_SCC_CONNECTED) return E_FAIL;
+    {
+      Lock data(queueDataLock_);
+      if (!queue_) queue_ = std::make_unique<RefreshQueue>(this);
+      if (!queue_->pending.empty()) return E_FAIL;
+      for (std::wstring& file : files)
+        if (queue_->names.emplace(file, true).second) queue_->pending.push_back(std::move(file));
+    }
+    connection_.state = KX_SCC_REFRESHING;
+  }
+  SyBroadcastMessage(SyGetIdeContext(), 0x431, 1);
+  ProcessRefreshQueue();
+  return S_OK;
+}
+
 void Engine::RunRefreshQueue() {
   ProcessRefreshQueue();
   if (!multiThreaded_) ControlRefreshQueue(2);
@@ -770,6 +833,19 @@ extern "C" HRESULT KX_SourceControl_GetKXLSrcPath(const wchar_t* library, wchar_
     if (result.size() >= 260) return E_FAIL;
     wmemcpy(buffer, result.c_str(), result.size() + 1);
     return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+// Files added from source control into a library the host chooses (the provider's own
+// dialog picks them): S_OK, 1 when nothing was chosen, E_FAIL when the provider cannot.
+extern "C" HRESULT KX_SourceControlAddFromScc(IKX_SourceControl* engine, IKX_SourceControlHost* host) {
+  if (!engine || !host) return E_FAIL;
+  try {
+    void* self = nullptr;
+    if (engine->QueryInterface(kxscc::IID_KxSourceControlEngine, &self) != S_OK || !self) return E_FAIL;
+    return static_cast<Engine*>(self)->AddFromScc(host);
   } catch (...) {
     return E_FAIL;
   }

@@ -56,6 +56,73 @@ void Drop(T*& object) {
   object = nullptr;
 }
 
+// The item interface of a browser item, else of the host that stands for it.
+IKX_LibraryPainterItem* ItemOf(IUnknown* object, IUnknown* host) {
+  for (IUnknown* candidate : {object, host}) {
+    IKX_LibraryPainterItem* item = nullptr;
+    if (candidate &&
+        SUCCEEDED(candidate->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&item))) && item)
+      return item;
+  }
+  return nullptr;
+}
+
+// The exported source file's name of a library entry ("w_main.win" -> "w_main.srw");
+// empty for a name of no known kind.
+std::wstring SourceName(const std::wstring& entry) {
+  static const struct {
+    const wchar_t* kind;
+    wchar_t letter;
+  } kKinds[] = {{L"apl", L'a'}, {L"gvo", L'd'}, {L"fun", L'f'}, {L"jjj", L'j'}, {L"men", L'm'}, {L"pip", L'p'},
+                {L"qry", L'q'}, {L"str", L's'}, {L"udo", L'u'}, {L"win", L'w'}, {L"xxy", L'x'}};
+  const size_t dot = entry.find_last_of(L'.');
+  if (dot == 0 || dot == std::wstring::npos || entry.size() - dot != 4) return std::wstring();
+  for (const auto& kind : kKinds)
+    if (_wcsicmp(entry.c_str() + dot + 1, kind.kind) == 0) return entry.substr(0, dot + 1) + L"sr" + kind.letter;
+  return std::wstring();
+}
+
+// What a map records of a browser item: a library entry's source file (the library's
+// path, a backslash and the source name) with its library, or a file alone; paths
+// relative to the local root.
+HRESULT ItemValue(IKX_LibraryPainterItem* item, const std::wstring& root, std::wstring& name, std::wstring& library,
+                  bool& hasLibrary) {
+  int entry = 0;
+  IKcString* path = nullptr;
+  if (FAILED(item->IsLibraryEntry(&entry)) || FAILED(item->GetItemPath(&path)) || !path) return E_FAIL;
+  const std::wstring full = TextOf(path);
+  Drop(path);
+  if (full.empty()) return E_INVALIDARG;
+  hasLibrary = entry != 0;
+  if (!hasLibrary) {
+    name = Relative(full, root);
+    return S_OK;
+  }
+  IKcString* entryName = nullptr;
+  if (FAILED(item->GetEntryName(&entryName)) || !entryName) return E_FAIL;
+  const std::wstring source = SourceName(TextOf(entryName));
+  Drop(entryName);
+  if (source.empty()) return E_INVALIDARG;
+  name = Relative(full + L"\\" + source, root);
+  library = Relative(full, root);
+  return S_OK;
+}
+
+// The kind of map a target file asks for by its "type": 0 web ("web", "jspweb"), 1 a
+// library map, -1 when the file cannot be read or has no "type".
+int TargetMapKind(const wchar_t* path) {
+  ISySettingsKey* key = nullptr;
+  if (!path || FAILED(SyOpenKeyFile(path, 0x20019, &key)) || !key) return -1;
+  IKcString *name = Text(L"type"), *type = nullptr;
+  const HRESULT read = name ? key->GetValue(name, &type) : E_OUTOFMEMORY;
+  Drop(name);
+  key->Release();
+  if (FAILED(read) || !type) return -1;
+  const std::wstring kind = Lower(TextOf(type));
+  type->Release();
+  return kind == L"web" || kind == L"jspweb" ? 0 : 1;
+}
+
 // ---- Map entries.
 
 class MapEntry final : public IKX_SourceControlMapEntry, public IKX_SourceControlMapKXEntry {
@@ -190,7 +257,7 @@ class Map final : public IKX_SourceControlMap {
     CloseMapSections();
     committing_ = 0;
     HRESULT result = S_OK;
-    if (!file_.empty() && writeMode_) {
+    if (!file_.empty() && writeMode_ && !localOnly_) {
       const wchar_t* names[] = {file_.c_str()};
       uint32_t quiet = KX_SCC_OPTIONS_NO_UI;
       HRESULT rc = S_OK;
@@ -207,6 +274,7 @@ class Map final : public IKX_SourceControlMap {
     }
     writeMode_ = 0;
     modified_ = 0;
+    localOnly_ = 0;
     return result;
   }
 
@@ -217,10 +285,8 @@ class Map final : public IKX_SourceControlMap {
     return S_OK;
   }
 
-  // Objects of the library painter's browser are not known to this engine: callers name
-  // the files themselves (AddEntry, RemoveEntry).
-  STDMETHODIMP AddObject(IUnknown*, IUnknown*) override { return writeMode_ ? E_NOINTERFACE : E_FAIL; }
-  STDMETHODIMP RemoveObject(IUnknown*, IUnknown*) override { return writeMode_ ? E_NOINTERFACE : E_FAIL; }
+  STDMETHODIMP AddObject(IUnknown* object, IUnknown* host) override { return ChangeObject(object, host, true); }
+  STDMETHODIMP RemoveObject(IUnknown* object, IUnknown* host) override { return ChangeObject(object, host, false); }
 
   STDMETHODIMP AddEntry(IKcString* file, IKcString* library) override {
     if (!writeMode_ || !file) return E_FAIL;
@@ -429,9 +495,51 @@ class Map final : public IKX_SourceControlMap {
     if (logLevel_ > 2) engine_->Log((text + file_).c_str(), 3, 3);
   }
 
+  HRESULT ChangeObject(IUnknown* object, IUnknown* host, bool add) {
+    if (!writeMode_) return E_FAIL;
+    IKX_LibraryPainterItem* item = ItemOf(object, host);
+    if (!item) return E_NOINTERFACE;
+    std::wstring name, library;
+    bool hasLibrary = false;
+    HRESULT result = ItemValue(item, root_, name, library, hasLibrary);
+    item->Release();
+    if (FAILED(result)) return result;
+    IKcString* nameText = Text(name);
+    IKcString* value = add && hasLibrary ? Text(library) : nullptr;
+    if (!nameText || (add && hasLibrary && !value)) result = E_OUTOFMEMORY;
+    else result = add ? SetMapValue(nameText, value) : RemoveMapValue(nameText);
+    Drop(nameText);
+    Drop(value);
+    return result;
+  }
+
+  // A tool that maps its files in locally (IsImportOnly of the tool-API host): true when
+  // the provider must not be asked.
+  static bool LocalOnly(IUnknown* host) {
+    IKX_TilvarSourceControl* tool = nullptr;
+    if (!host || FAILED(host->QueryInterface(IID_IKX_TilvarSourceControl, reinterpret_cast<void**>(&tool))) || !tool)
+      return false;
+    int flag = 0;
+    const HRESULT asked = tool->IsImportOnly(&flag);
+    tool->Release();
+    return SUCCEEDED(asked) && flag != 0;
+  }
+
   // 0 the map file is current, 1 it is not controlled (a new file), E_FAIL otherwise.
-  HRESULT SynchronizeMapFile(IUnknown*) {
+  HRESULT SynchronizeMapFile(IUnknown* host) {
     if (file_.empty()) return E_FAIL;
+    localOnly_ = LocalOnly(host) ? 1 : 0;
+    if (localOnly_) {
+      // Nothing is fetched: the map file must be there.
+      const DWORD attributes = GetFileAttributesW(file_.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        engine_->Log((L"KXG Synch FAILED: " + file_).c_str(), 1, 1);
+        localOnly_ = 0;
+        return E_FAIL;
+      }
+      newFile_ = 0;
+      return S_OK;
+    }
     HRESULT result = 1;
     int32_t status = 0;
     const wchar_t* names[] = {file_.c_str()};
@@ -477,7 +585,7 @@ class Map final : public IKX_SourceControlMap {
   Engine* engine_;
   IKcString* described_ = nullptr;
   std::wstring root_, provider_;
-  int newFile_ = 1, writeMode_ = 0, modified_ = 0, committing_ = 0;
+  int newFile_ = 1, writeMode_ = 0, modified_ = 0, committing_ = 0, localOnly_ = 0;
   int logLevel_ = 0, refreshMinutes_ = 10;
   bool library_;
   ISySettingsKey *objects_ = nullptr, *libraries_ = nullptr, *directories_ = nullptr;
@@ -535,6 +643,42 @@ STDMETHODIMP Engine::FlushMaps(int commit) {
   return S_OK;
 }
 
+STDMETHODIMP Engine::RegisterMapObjects(IUnknown* owner, IUnknown* objects, uint32_t flags) {
+  if (!owner || !objects) return E_FAIL;
+  IKX_LibraryPainterItem* item = ItemOf(owner, nullptr);
+  if (!item) return E_FAIL;
+  IKcString* path = nullptr;
+  HRESULT result = item->GetItemPath(&path);
+  item->Release();
+  if (FAILED(result) || !path) return E_FAIL;
+  const std::wstring file = TextOf(path);
+  IKcEnumUnknown* members = nullptr;
+  IKcObjectList* list = nullptr;
+  if (SUCCEEDED(objects->QueryInterface(IID_IKcObjectList, reinterpret_cast<void**>(&list))) && list) {
+    list->GetEnumerator(&members);
+    list->Release();
+  } else {
+    objects->QueryInterface(IID_IKcEnumUnknown, reinterpret_cast<void**>(&members));
+  }
+  const size_t dot = file.find_last_of(L'.');
+  const bool target = dot != std::wstring::npos && _wcsicmp(file.c_str() + dot, L".kxt") == 0;
+  const int kind = target ? TargetMapKind(file.c_str()) : 1;
+  IKX_SourceControlMap* map = nullptr;
+  result = !members || kind < 0 ? E_FAIL : GetSourceControlMap(nullptr, path, kind ? 0x10 : 0, &map);
+  Drop(path);
+  if (SUCCEEDED(result) && map) result = map->OpenMap(nullptr, 1);
+  if (SUCCEEDED(result)) {
+    result = S_OK;
+    for (IUnknown* member = nullptr; members->Next(1, &member, nullptr) == S_OK; member->Release()) {
+      const HRESULT changed = flags & 1 ? map->AddObject(member, nullptr) : map->RemoveObject(member, nullptr);
+      if (FAILED(changed) && result == S_OK) result = changed;
+    }
+  }
+  Drop(map);
+  Drop(members);
+  return result;
+}
+
 void Engine::ReleaseMaps() {
   std::vector<std::pair<std::wstring, IKX_SourceControlMap*>> maps;
   maps.swap(maps_);
@@ -557,20 +701,13 @@ extern "C" HRESULT CreateSourceControlMapForTarget(IUnknown*, IKcString* target,
   *map = nullptr;
   if (!target || !engine) return E_FAIL;
   try {
-    ISySettingsKey* key = nullptr;
     const wchar_t* path = nullptr;
-    if (FAILED(target->GetText(&path)) || !path || FAILED(SyOpenKeyFile(path, 0x20019, &key)) || !key) return E_FAIL;
-    IKcString *name = kxscc::Text(L"type"), *type = nullptr;
-    const HRESULT read = name ? key->GetValue(name, &type) : E_OUTOFMEMORY;
-    kxscc::Drop(name);
-    key->Release();
-    if (FAILED(read) || !type) return E_FAIL;
-    const std::wstring kind = kxscc::Lower(kxscc::TextOf(type));
-    type->Release();
+    const int kind = SUCCEEDED(target->GetText(&path)) ? kxscc::TargetMapKind(path) : -1;
+    if (kind < 0) return E_FAIL;
     void* self = nullptr;
     if (engine->QueryInterface(kxscc::IID_KxSourceControlEngine, &self) != S_OK || !self) return E_FAIL;
     kxscc::Engine* owner = static_cast<kxscc::Engine*>(self);
-    return kxscc::CreateMap(owner, target, kind != L"web" && kind != L"jspweb", map);
+    return kxscc::CreateMap(owner, target, kind == 1, map);
   } catch (...) {
     return E_OUTOFMEMORY;
   }
@@ -623,6 +760,34 @@ extern "C" int FetchWebTargetFiles(IUnknown* host, IKX_SourceControl* engine, IK
     }
     kxscc::Drop(map);
     SyStatusText(SyGetIdeContext(), nullptr, 150, 0);
+    SetCursor(previous);
+    return result;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// A web target named relative to the local root: the target file and then its map's files
+// fetched, and the target handed to the host; 1 when the host took it, else 0.
+extern "C" int GetSourceControlledWebTarget(IKX_SourceControl* engine, const wchar_t* target,
+                                            IKX_SourceControlHost* host) {
+  if (!engine || !target || !*target) return 0;
+  try {
+    void* self = nullptr;
+    if (engine->QueryInterface(kxscc::IID_KxSourceControlEngine, &self) != S_OK || !self) return 0;
+    kxscc::Engine* owner = static_cast<kxscc::Engine*>(self);
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const std::wstring root = owner->MapSettingsOf().localRoot;
+    const std::wstring full = kxscc::Absolute(target, root);
+    if (!root.empty() && GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES)
+      CreateDirectoryW(root.c_str(), nullptr);
+    const wchar_t* names[] = {full.c_str()};
+    IKcString* file = kxscc::Text(full);
+    int result = 0;
+    if (file && owner->GetLatest(1, names, nullptr) == S_OK && FetchWebTargetFiles(nullptr, engine, file) == 1 &&
+        host && host->TakeTargetFile(file) == S_OK)
+      result = 1;
+    kxscc::Drop(file);
     SetCursor(previous);
     return result;
   } catch (...) {

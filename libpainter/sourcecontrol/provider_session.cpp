@@ -253,6 +253,32 @@ long SMS_CloseProject(SMS_Session& session, HWND) {
   return rc;
 }
 
+HRESULT SMS_AddFromScc(SMS_Session& session, IKX_SourceControlHost* host) {
+  SMS_Provider* provider = session.provider.get();
+  auto add = provider ? provider->Get<SccAddFromSccFn>(kSccAddFromScc) : nullptr;
+  if (!add || !provider->context || !(session.capabilityFlags & 0x0800) || !host) return E_FAIL;
+  wchar_t library[MAX_PATH + 1] = {};
+  if (host->ChooseImportLibrary(library, MAX_PATH + 1) != S_OK) return 1;
+  library[MAX_PATH] = L'\0';
+  if (!library[0]) return 1;
+  long count = 0;
+  LPCSTR* names = nullptr;
+  const long rc = add(provider->context, GetActiveWindow(), &count, &names);
+  if (rc == SCC_I_OPERATIONCANCELED) return 1;
+  if (rc != SCC_OK) {
+    WriteMessage(*session.host->log, 1, 1, rc == SCC_E_NOTAUTHORIZED ? 7013 : 7014, L"SccAddFromScc()");
+    return E_FAIL;
+  }
+  std::vector<std::wstring> files;
+  for (long i = 0; names && i < count; ++i)
+    if (names[i] && *names[i]) files.push_back(Wide(names[i]));
+  if (files.empty()) return 1;
+  std::vector<const wchar_t*> pointers;
+  for (const std::wstring& file : files) pointers.push_back(file.c_str());
+  host->FilesAdded(library, static_cast<int>(pointers.size()), pointers.data());
+  return S_OK;
+}
+
 int SMS_IsProjectOpen(const SMS_Session& session) { return session.provider ? session.provider->projectOpen : 0; }
 
 void SMS_Close(SMS_Session& session) {

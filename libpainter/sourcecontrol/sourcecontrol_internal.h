@@ -130,6 +130,10 @@ long SMS_CloseProject(SMS_Session& session, HWND window);
 long SMS_OpenProject(SMS_Session& session, HWND window);
 int SMS_IsProjectOpen(const SMS_Session& session);
 
+// Files added from source control into the library the host chooses: S_OK, 1 when
+// nothing was chosen, E_FAIL when the provider cannot or failed (logged).
+HRESULT SMS_AddFromScc(SMS_Session& session, IKX_SourceControlHost* host);
+
 // Wipes a text's characters before it is freed.
 void WipeText(std::wstring& text);
 
@@ -294,6 +298,7 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   RefreshQueue* Queue() { return queue_.get(); }
   // Queues a file for the next refresh: 0 added, 1 already pending.
   int EnqueueRefresh(const std::wstring& file);
+  HRESULT AddFromScc(IKX_SourceControlHost* host);
   // The cache's time of day in minutes, for tests ("clock"): -1 follows the system clock.
   static void SetClock(int minutes);
 

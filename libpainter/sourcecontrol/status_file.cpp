@@ -1,21 +1,16 @@
 // The offline status file (".kxc" next to the workspace file): the status cache written
 // when the engine disconnects and read back when it connects. UTF-16LE with a mark, a
 // line "NAME,STATUS[,VERSION]" per entry.
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "sourcecontrol_internal.h"
 
 namespace kxscc {
 
 namespace {
-
-// The characters are looked at here rather than through the runtime's search, which
-// costs a call per character.
-bool Writable(const std::wstring& text) {
-  return std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L',' || c == L'\r' || c == L'\n'; });
-}
 
 // A name holding ".kxw" in any case (the workspace file's own entry is not kept).
 bool HoldsWorkspaceName(const std::wstring& name) {
@@ -25,6 +20,56 @@ bool HoldsWorkspaceName(const std::wstring& name) {
       return true;
   return false;
 }
+
+// Copies a text and looks at its characters in the same pass: false at a comma or a line
+// break (which a reader would take for the end of the field), `workspace` set at ".kxw"
+// in any case. All three marks and "." lie at or below ".", which few path characters do.
+bool CopyField(const std::wstring& text, wchar_t* out, bool* workspace) {
+  const wchar_t* in = text.data();
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t c = in[i];
+    out[i] = c;
+    if (c > L'.') continue;
+    if (c == L',' || c == L'\r' || c == L'\n') return false;
+    if (c == L'.' && workspace && i + 3 < n && (in[i + 1] | 0x20) == L'k' && (in[i + 2] | 0x20) == L'x' &&
+        (in[i + 3] | 0x20) == L'w')
+      *workspace = true;
+  }
+  return true;
+}
+
+// The file's lines go out through a buffer of its own, written whenever it fills: the
+// text of a large cache is never held whole.
+class LineWriter {
+ public:
+  explicit LineWriter(HANDLE file) : file_(file), buffer_(kChunk) {}
+  // Room for `n` more characters.
+  wchar_t* Room(size_t n) {
+    if (used_ + n > buffer_.size()) {
+      Flush();
+      if (n > buffer_.size()) buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+  }
+  void Add(size_t n) { used_ += n; }
+  bool Flush() {
+    if (used_ && ok_) {
+      DWORD written = 0;
+      const DWORD bytes = static_cast<DWORD>(used_ * sizeof(wchar_t));
+      ok_ = WriteFile(file_, buffer_.data(), bytes, &written, nullptr) && written == bytes;
+    }
+    used_ = 0;
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kChunk = 32768;
+  HANDLE file_;
+  std::vector<wchar_t> buffer_;
+  size_t used_ = 0;
+  bool ok_ = true;
+};
 
 // An exported source file ("*.sr?"), whose version comes from its library.
 bool SourceFile(const std::wstring& name) {
@@ -47,40 +92,57 @@ STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
     file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return E_FAIL;
   }
-  // The text is made in one pass over the cache; what is not written is logged after.
-  std::wstring text = L"\xFEFF";
+  // One pass over the cache; what is not written is logged after.
+  LineWriter writer(file);
+  *writer.Room(1) = 0xFEFF;
+  writer.Add(1);
   std::vector<std::wstring> skipped;
   long count = 0;
   {
     Lock hold(stateLock_);
-    size_t size = 1;
-    for (const auto& entry : cache_) size += entry.first.size() + entry.second.version.size() + 16;
-    text.reserve(size);
     char number[16];
-    for (const auto& [name, node] : cache_) {
-      if (name.empty() || HoldsWorkspaceName(name)) continue;
+    // The characters of a name a few entries ahead are asked for while this one is
+    // written: the walk over the cache's nodes waits on memory more than on anything else.
+    auto ahead = cache_.begin();
+    for (int i = 0; i < 4 && ahead != cache_.end(); ++i) ++ahead;
+    for (auto entry = cache_.begin(); entry != cache_.end(); ++entry) {
+      if (ahead != cache_.end()) {
+        __builtin_prefetch(ahead->first.data());
+        ++ahead;
+      }
+      const std::wstring& name = entry->first;
+      const CacheNode& node = entry->second;
+      if (name.empty()) continue;
+      wchar_t* out = writer.Room(name.size() + node.version.size() + 16);
+      bool workspace = false;
       // A reader takes the name up to the first comma and the version up to the line end:
       // such an entry would come back as another one.
-      if (!Writable(name) || !Writable(node.version)) {
+      bool writable = CopyField(name, out, &workspace);
+      if (workspace || (!writable && HoldsWorkspaceName(name))) continue;
+      size_t n = name.size();
+      if (writable) {
+        out[n++] = L',';
+        const char* end = std::to_chars(number, number + sizeof number, node.status).ptr;
+        for (const char* digit = number; digit < end; ++digit) out[n++] = static_cast<wchar_t>(*digit);
+      }
+      if (writable && !node.version.empty()) {
+        out[n++] = L',';
+        writable = CopyField(node.version, out + n, nullptr);
+        n += node.version.size();
+      }
+      if (!writable) {
         skipped.push_back(name);
         continue;
       }
-      text += name;
-      text += L',';
-      const char* end = std::to_chars(number, number + sizeof number, node.status).ptr;
-      text.append(static_cast<const char*>(number), end);
-      if (!node.version.empty()) {
-        text += L',';
-        text += node.version;
-      }
-      text += L"\r\n";
+      out[n++] = L'\r';
+      out[n++] = L'\n';
+      writer.Add(n);
       ++count;
     }
   }
   for (const std::wstring& name : skipped)
     WriteLog(log_, (L"Not saved in the offline status file (a comma or line break): " + name).c_str(), 3, 3);
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+  const bool ok = writer.Flush();
   CloseHandle(file);
   if (!ok) return E_FAIL;
   WriteMessage(log_, 1, summaryMode, 30663, count, kxcFile_.c_str());

@@ -153,6 +153,120 @@ std::wstring TextOf(IKcString* object) {
   return text;
 }
 
+// The query of an object with one interface: itself for IUnknown and that interface.
+HRESULT Answer(IUnknown* self, REFIID iid, const IID& own, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, own)) return E_NOINTERFACE;
+  *object = self;
+  self->AddRef();
+  return S_OK;
+}
+
+// A browser item as the library painter hands it over: "LIBRARY>ENTRY" a library entry,
+// anything else a file.
+class Item final : public IKX_LibraryPainterItem {
+ public:
+  explicit Item(const std::wstring& text) {
+    const size_t mark = text.find(L'>');
+    path_ = text.substr(0, mark);
+    if (mark != std::wstring::npos) entry_ = text.substr(mark + 1), isEntry_ = true;
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    return Answer(this, iid, IID_IKX_LibraryPainterItem, object);
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP IsLibraryEntry(int* flag) override {
+    if (!flag) return E_POINTER;
+    *flag = isEntry_ ? 1 : 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetItemPath(IKcString** path) override { return path ? KcStringCreate(path_.c_str(), path) : E_POINTER; }
+  STDMETHODIMP GetEntryName(IKcString** name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    return isEntry_ ? KcStringCreate(entry_.c_str(), name) : E_FAIL;
+  }
+
+ private:
+  ~Item() = default;
+  ULONG refs_ = 1;
+  std::wstring path_, entry_;
+  bool isEntry_ = false;
+};
+
+// The tool-API host of an outside tool: only its import-only answer is given.
+class ToolHost final : public IKX_TilvarSourceControl {
+ public:
+  explicit ToolHost(int importOnly) : importOnly_(importOnly) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    return Answer(this, iid, IID_IKX_TilvarSourceControl, object);
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP SccConnect() override { return E_NOTIMPL; }
+  STDMETHODIMP SccSetTarget(IKcString*, uint32_t, IKcEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP SccExcludeLibraryList(const wchar_t* const*, int) override { return E_NOTIMPL; }
+  STDMETHODIMP SccRefreshTarget(int) override { return E_NOTIMPL; }
+  STDMETHODIMP GetSourceControl(IKX_SourceControl**) override { return E_NOINTERFACE; }
+  STDMETHODIMP IsImportOnly(int* flag) override {
+    if (!flag) return E_FAIL;
+    *flag = importOnly_;
+    return S_OK;
+  }
+  STDMETHODIMP SccClose() override { return E_NOTIMPL; }
+  STDMETHODIMP SccGetLatestVer(int, const wchar_t* const*) override { return E_NOTIMPL; }
+  STDMETHODIMP IsOffline(int* flag) override {
+    if (!flag) return E_FAIL;
+    *flag = 0;
+    return S_OK;
+  }
+  STDMETHODIMP SetOfflineStatusFile(const wchar_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP_(void) DeleteThis() override {}
+
+ private:
+  int importOnly_;
+};
+
+// The IDE as the engine hands it results: a library chosen (or none for "-"), the files
+// added (`host added LIBRARY FILES`) and a target taken (`host take TARGET`).
+class IdeHost final : public IKX_SourceControlHost {
+ public:
+  IdeHost(SccHost& host, std::wstring library, bool take) : host_(host), library_(std::move(library)), take_(take) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    return Answer(this, iid, IID_IKX_SourceControlHost, object);
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP ChooseImportLibrary(wchar_t* library, int length) override {
+    if (library_ == L"-" || !library || length <= static_cast<int>(library_.size())) return S_FALSE;
+    wmemcpy(library, library_.c_str(), library_.size() + 1);
+    return S_OK;
+  }
+  STDMETHODIMP FilesAdded(const wchar_t* library, int count, const wchar_t* const* files) override {
+    std::wstring line = L"host added " + std::wstring(library ? library : L"-") + L" ";
+    for (int i = 0; i < count; ++i) line += (i ? L"|" : L"") + std::wstring(files[i]);
+    host_.line(line);
+    return S_OK;
+  }
+  STDMETHODIMP TakeTargetFile(IKcString* target) override {
+    const wchar_t* text = nullptr;
+    if (target) target->GetText(&text);
+    host_.line(L"host take " + Shown(text));
+    return take_ ? S_OK : E_FAIL;
+  }
+
+ private:
+  SccHost& host_;
+  std::wstring library_;
+  bool take_;
+};
+
 IKX_SourceControlMap* Map() {
   if (!g_map) {
     fwprintf(stderr, L"kxdevhost: no source-control map (--scc map FILE lib|web|target first)\n");
@@ -166,8 +280,18 @@ IKX_SourceControlMap* Map() {
 void OpMap(SccHost& host) {
   const std::wstring what = host.take(L"FILE or ACTION");
   if (what == L"open" || what == L"close") {
+    // open 0|1 [IMPORTONLY]: with the last, for an outside tool with that answer.
     const int flag = _wtoi(host.take(L"0|1").c_str());
-    const HRESULT rc = what == L"open" ? Map()->OpenMap(nullptr, flag) : Map()->CloseMap(flag);
+    if (what == L"close") return host.line(Hex(static_cast<uint32_t>(Map()->CloseMap(flag))));
+    if (!host.moreArguments()) return host.line(Hex(static_cast<uint32_t>(Map()->OpenMap(nullptr, flag))));
+    ToolHost tool(_wtoi(host.take(L"IMPORTONLY").c_str()));
+    return host.line(Hex(static_cast<uint32_t>(Map()->OpenMap(&tool, flag))));
+  }
+  if (what == L"addobject" || what == L"removeobject") {
+    // addobject|removeobject ITEM: LIBRARY>ENTRY or FILE.
+    Item* item = new Item(host.takePath(L"ITEM"));
+    const HRESULT rc = what == L"addobject" ? Map()->AddObject(item, nullptr) : Map()->RemoveObject(item, nullptr);
+    item->Release();
     return host.line(Hex(static_cast<uint32_t>(rc)));
   }
   if (what == L"add" || what == L"remove" || what == L"find") {
@@ -548,6 +672,59 @@ void SccOperation(SccHost& host) {
     return host.line(Hex(static_cast<uint32_t>(rc)));
   }
   if (operation == L"kxc") return host.line(Hex(static_cast<uint32_t>(Engine()->UpdateOfflineStatusCache(1, 2))));
+  if (operation == L"register") {
+    // register 0|1 OWNER ITEMS: each ITEM LIBRARY>ENTRY or FILE.
+    const uint32_t flags = static_cast<uint32_t>(wcstoul(host.take(L"0|1").c_str(), nullptr, 0));
+    Item* owner = new Item(host.takePath(L"OWNER"));
+    Files items(host.takePath(L"ITEMS"));
+    IKcObjectList* list = nullptr;
+    KcObjectListCreate(&list);
+    for (const std::wstring& text : items.texts) {
+      Item* item = new Item(text);
+      list->Append(item);
+      item->Release();
+    }
+    const HRESULT rc = Engine()->RegisterMapObjects(owner, list, flags);
+    list->Release();
+    owner->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)));
+  }
+  if (operation == L"flush")
+    return host.line(Hex(static_cast<uint32_t>(Engine()->FlushMaps(_wtoi(host.take(L"0|1").c_str())))));
+  if (operation == L"control") {
+    // control REQUEST: the state after ControlRefreshQueue.
+    Engine()->ControlRefreshQueue(_wtoi(host.take(L"REQUEST").c_str()));
+    return host.line(std::to_wstring(State()));
+  }
+  if (operation == L"submit") {
+    // submit FILES: `0x%08x STATE` after the run.
+    Files files(host.takePath(L"FILES"));
+    KCPOOL pool = KcPoolCreate(0);
+    KCLIST list = KcListCreate(pool, nullptr);
+    std::vector<KX_SccFileEntry> records(files.names.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      records[i] = KX_SccFileEntry{};
+      records[i].fileName = files.texts[i].data();
+      KcListAppend(list, &records[i]);
+    }
+    const HRESULT rc = Engine()->SubmitRefreshBatch(list);
+    KcListDestroy(list);
+    KcPoolDestroy(pool);
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + std::to_wstring(State()));
+  }
+  if (operation == L"addfromscc") {
+    // addfromscc LIBRARY|-: the library the IDE chooses (- none).
+    IdeHost ide(host, host.takePath(L"LIBRARY"), true);
+    return host.line(
+        Hex(static_cast<uint32_t>(Export<KX_SourceControlAddFromSccFn>("KX_SourceControlAddFromScc")(Engine(), &ide))));
+  }
+  if (operation == L"webtarget") {
+    // webtarget TARGET [TAKE]: the target relative to the local root; TAKE 0 the IDE refuses it.
+    const std::wstring target = host.takePath(L"TARGET");
+    IdeHost ide(host, L"-", !host.moreArguments() || _wtoi(host.take(L"TAKE").c_str()) != 0);
+    return host.line(std::to_wstring(
+        Export<GetSourceControlledWebTargetFn>("GetSourceControlledWebTarget")(Engine(), target.c_str(), &ide)));
+  }
   fwprintf(stderr, L"kxdevhost: unknown --scc operation %ls\n", operation.c_str());
   exit(2);
 }

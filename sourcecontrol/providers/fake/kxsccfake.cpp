@@ -18,6 +18,7 @@
 //   delay.FUNCTION=MS     the function returns after MS milliseconds
 //   multicheckout=1       SccIsMultiCheckoutEnabled answers TRUE
 //   project=TEXT          the project SccGetProjPath gives for an empty one ("$/fake")
+//   addfromscc=A,B,...    the files SccAddFromScc reports added (none)
 #include <windows.h>
 
 #include <cstdio>
@@ -272,10 +273,22 @@ SCCRTN SccGetEvents(void*, LPSTR name, long* status, long* remaining) {
   return rc;
 }
 
+// The files of "addfromscc=A,B,..." come back as added.
 SCCRTN SccAddFromScc(void*, HWND, long* count, LPCSTR** names) {
+  static std::vector<std::string> added;
+  static std::vector<LPCSTR> pointers;
   const SCCRTN rc = Call("SccAddFromScc", 0, nullptr, nullptr);
-  if (count) *count = 0;
-  if (names) *names = nullptr;
+  added.clear();
+  pointers.clear();
+  const std::string list = Entry("addfromscc", "");
+  for (size_t start = 0; start < list.size();) {
+    const size_t comma = list.find(',', start);
+    added.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    start = comma == std::string::npos ? list.size() : comma + 1;
+  }
+  for (const std::string& name : added) pointers.push_back(name.c_str());
+  if (count) *count = static_cast<long>(pointers.size());
+  if (names) *names = pointers.empty() ? nullptr : pointers.data();
   return rc;
 }
 

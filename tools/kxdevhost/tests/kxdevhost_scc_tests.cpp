@@ -606,6 +606,16 @@ class SccMapTest : public SccTest {
   Lines Listing(const std::wstring& file, const std::wstring& kind) {
     return Results(Run({L"--scc", L"map", file, kind, L"--scc", L"map", L"list"}));
   }
+  // FILES added with the comment, then the site's web map recording the page, committed;
+  // the further operations after.
+  Lines AddWebSite(const std::wstring& files, const std::wstring& comment, const std::wstring& site,
+                   const std::wstring& page, const std::vector<std::wstring>& more = {}) {
+    std::vector<std::wstring> ops{L"--scc", L"add",   files,    comment, L"--scc", L"map",   site,
+                                  L"web",   L"--scc", L"map",   L"open", L"1",     L"--scc", L"map",
+                                  L"add",   page,     L"--scc", L"map",  L"close", L"1"};
+    ops.insert(ops.end(), more.begin(), more.end());
+    return Results(Run(ops));
+  }
 };
 
 TEST_F(SccMapTest, MapFileNames) {
@@ -1367,29 +1377,8 @@ TEST_F(SccMapTest, WebMapListsStoredFiles) {
   WriteBytes(pages + L"\\b.htm", "b");
   WriteBytes(pages + L"\\draft.htm", "not added");
   const std::wstring site = local_ + L"\\site.kxt";
-  Lines lines = Results(Run({L"--scc",
-                             L"add",
-                             pages + L"\\a.htm|" + pages + L"\\b.htm",
-                             L"pages",
-                             L"--scc",
-                             L"map",
-                             site,
-                             L"web",
-                             L"--scc",
-                             L"map",
-                             L"open",
-                             L"1",
-                             L"--scc",
-                             L"map",
-                             L"add",
-                             pages + L"\\a.htm",
-                             L"--scc",
-                             L"map",
-                             L"close",
-                             L"1",
-                             L"--scc",
-                             L"map",
-                             L"list"}));
+  Lines lines = AddWebSite(pages + L"\\a.htm|" + pages + L"\\b.htm", L"pages", site, pages + L"\\a.htm",
+                           {L"--scc", L"map", L"list"});
   ASSERT_EQ(lines.size(), 8u);
   std::sort(lines.begin() + 5, lines.begin() + 7);
   EXPECT_EQ(Lines(lines.begin() + 5, lines.end()), (Lines{"entry pages\\a.htm", "entry pages\\b.htm", "0x00000000"}));
@@ -1519,6 +1508,208 @@ TEST_F(SccTest, DiffReportBoxOfProvidersReturningEarly) {
         Has(lines, "box SCC API - " + c.name + "|Click OK when you have finished with the File Differences report."),
         c.box);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Browser items are recorded as their exported source files (an entry "w_main.win" of
+// lib.kxl as "lib.kxl\w_main.srw") with their library, plain files alone; an entry of no
+// known kind is refused.
+TEST_F(SccMapTest, BrowserItemsRecordTheirSourceFiles) {
+  const std::wstring lib = Library();
+  Script("status.lib.kxg=0");
+  // Map actions on the library's map, each with its argument.
+  const std::vector<std::pair<std::wstring, std::wstring>> steps = {{L"addobject", lib + L">w_main.win"},
+                                                                    {L"open", L"1"},
+                                                                    {L"addobject", lib + L">w_main.win"},
+                                                                    {L"addobject", lib + L">w_main.win"},
+                                                                    {L"addobject", lib + L">d_sales.gvo"},
+                                                                    {L"addobject", lib + L">f_tax.fun"},
+                                                                    {L"addobject", local_ + L"\\notes.txt"},
+                                                                    {L"addobject", lib + L">blob.bin"},
+                                                                    {L"addobject", lib + L">noextension"},
+                                                                    {L"removeobject", lib + L">f_tax.fun"},
+                                                                    {L"close", L"1"}};
+  std::vector<std::wstring> ops{L"--scc", L"map", lib, L"lib"};
+  for (const auto& [action, argument] : steps) ops.insert(ops.end(), {L"--scc", L"map", action, argument});
+  const Lines lines = Results(Run(ops));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x80004005", "0x00000000", "0x00000000", "0x00000000", "0x00000000",
+                          "0x00000000", "0x00000000", "0x80070057", "0x80070057", "0x00000000", "0x00000000"}));
+  EXPECT_EQ(
+      kxsupport::ReadFileBytes(MapFile()),
+      "@begin Objects\r\n  \"lib.kxl\\\\w_main.srw\" \"lib.kxl\";\r\n  \"lib.kxl\\\\d_sales.srd\" \"lib.kxl\";\r\n"
+      "  notes.txt \"\";\r\n@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+}
+
+// Registered items go into the map of their library or of their target (by its "type"),
+// which stays open until the maps are flushed.
+TEST_F(SccMapTest, RegisteredItemsGoIntoTheMapOfTheirLibraryOrTarget) {
+  const std::wstring lib = Library(), site = local_ + L"\\site.kxt";
+  WriteBytes(site, "type \"web\";\r\n");
+  Script("status.lib.kxg=0;status.site.kxg=0");
+  const Lines lines = Results(Run({L"--scc",
+                                   L"register",
+                                   L"1",
+                                   lib,
+                                   lib + L">w_a.win|" + lib + L">m_b.men",
+                                   L"--scc",
+                                   L"register",
+                                   L"0",
+                                   lib,
+                                   lib + L">m_b.men",
+                                   L"--scc",
+                                   L"register",
+                                   L"1",
+                                   site,
+                                   local_ + L"\\pages\\a.htm|" + local_ + L"\\index.htm",
+                                   L"--scc",
+                                   L"register",
+                                   L"1",
+                                   local_ + L"\\missing.kxt",
+                                   local_ + L"\\x.htm",
+                                   L"--scc",
+                                   L"flush",
+                                   L"1"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000", "0x00000000", "0x00000000", "0x80004005", "0x00000000"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(MapFile()),
+            "@begin Objects\r\n  \"lib.kxl\\\\w_a.srw\" \"lib.kxl\";\r\n@end;\r\n@begin Libraries\r\n  lib.kxl "
+            "\"\";\r\n@end;\r\n");
+  EXPECT_EQ(kxsupport::ReadFileBytes(local_ + L"\\site.kxg"), "@begin Directories\r\n  pages \"\";\r\n@end;\r\n");
+  EXPECT_EQ(Calls(FakeLog(), "SccAdd"), (Lines{"1 " + N(MapFile()) + " comment=New .KXG file",
+                                               "1 " + N(local_) + "\\site.kxg comment=New .KXG file"}));
+}
+
+// An outside tool whose files are mapped in locally (import only) reads and writes map
+// files without the provider; without the map file it gets nothing.
+TEST_F(SccMapTest, AnImportOnlyToolUsesMapsLocally) {
+  WriteBytes(MapFile(),
+             "@begin Objects\r\n  a.srw \"lib.kxl\";\r\n@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  const auto mapCalls = [&] {
+    const Lines fake = FakeLog();
+    return std::count_if(fake.begin(), fake.end(),
+                         [&](const std::string& line) { return line.find(N(MapFile())) != std::string::npos; });
+  };
+  DeleteFileW(fakeLog_.c_str());
+  Lines lines = Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"0", L"1", L"--scc",
+                             L"map", L"list", L"--scc", L"map", L"close", L"0"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x00000000", "entry a.srw lib.kxl", "0x00000000", "0x00000000"}));
+  EXPECT_EQ(mapCalls(), 0);
+  lines = Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"1", L"1", L"--scc", L"map",
+                       L"add", local_ + L"\\b.srw", Library(), L"--scc", L"map", L"close", L"1"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x00000000", "0x00000000", "0x00000000"}));
+  EXPECT_NE(kxsupport::ReadFileBytes(MapFile()).find("b.srw"), std::string::npos);
+  EXPECT_EQ(mapCalls(), 0);
+  DeleteFileW(MapFile().c_str());
+  lines = Results(Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"0", L"1"}));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x80004005"}));
+  EXPECT_EQ(mapCalls(), 0);
+  EXPECT_TRUE(Has(Log(), "KXG Synch FAILED: " + N(MapFile())));
+  // A tool that is not import only has the map file fetched as the IDE has.
+  Run({L"--scc", L"map", Library(), L"lib", L"--scc", L"map", L"open", L"0", L"0"});
+  EXPECT_EQ(Calls(FakeLog(), "SccGet"), Lines{"1 " + N(MapFile())});
+}
+
+// A web target named relative to the local root comes back from the repository with the
+// files of its map, and goes to the host.
+TEST_F(SccMapTest, WebTargetsComeBackWithTheirFiles) {
+  const std::wstring store = top_ + L"\\store", pages = local_ + L"\\pages", site = local_ + L"\\site.kxt";
+  Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
+  Workspace(L"KX Native", store);
+  CreateDirectoryW(pages.c_str(), nullptr);
+  WriteBytes(pages + L"\\a.htm", "a");
+  WriteBytes(site, "type \"web\";\r\n");
+  AddWebSite(site + L"|" + pages + L"\\a.htm", L"web", site, pages + L"\\a.htm");
+  for (const std::wstring& file : {site, pages + L"\\a.htm"}) {
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+  }
+  EXPECT_EQ(Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"webtarget", L"site.kxt"})),
+            (Lines{"", "host take " + N(site), "1"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(site), "type \"web\";\r\n");
+  EXPECT_EQ(kxsupport::ReadFileBytes(pages + L"\\a.htm"), "a");
+  // A host that does not take it, and a target the repository does not have.
+  EXPECT_EQ(Results(Run({L"--scc", L"sleep", L"1500", L"--scc", L"webtarget", L"site.kxt", L"0"})),
+            (Lines{"", "host take " + N(site), "0"}));
+  EXPECT_EQ(Results(Run({L"--scc", L"webtarget", L"other.kxt"})), Lines{"0"});
+}
+
+}  // namespace
+
+namespace {
+
+// A list handed over whole is refreshed at once (each file once), but only while the
+// engine is idle.
+TEST_F(SccTest, SubmittedFilesAreRefreshedAtOnce) {
+  std::wstring upper = File(1);
+  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  const Lines all = Run({L"--scc", L"sleep", L"1500", L"--scc", L"submit",
+                         File(0) + L"|" + File(1) + L"|" + upper + L"|" + File(2), L"--scc", L"cached", File(2),
+                         L"--scc", L"control", L"3", L"--scc", L"submit", File(3), L"--scc", L"refresh"});
+  EXPECT_EQ(Results(all), (Lines{"", "0x00000000 1", "0x00000000 0x4001 -", "3", "0x80004005 3", "1"}));
+  EXPECT_EQ(Calls(FakeLog(), "SccQueryInfo"), Lines{"3 " + Names(0, 3)});
+  EXPECT_EQ(Count(all, "main 0x44d "), 1u);
+  EXPECT_TRUE(Has(all, "broadcast 0x431 1"));
+}
+
+// Files added from source control (the provider's dialog) go to the library the IDE
+// chooses.
+TEST_F(SccTest, FilesAddedFromSourceControlGoToTheChosenLibrary) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::wstring library;
+    Lines lines;
+    size_t calls;
+  };
+  const std::wstring lib = local_ + L"\\lib.kxl";
+  const std::vector<Case> cases = {
+      {"two files", "addfromscc=w_a.srw,d_b.srd", lib, {"host added " + N(lib) + " w_a.srw|d_b.srd", "0x00000000"}, 1},
+      {"none added", "", lib, {"0x00000001"}, 1},
+      {"no library chosen", "addfromscc=w_a.srw", L"-", {"0x00000001"}, 0},
+      {"cancelled", "rc.SccAddFromScc=2;addfromscc=w_a.srw", lib, {"0x00000001"}, 1},
+      {"refused", "rc.SccAddFromScc=-26", lib, {"0x80004005"}, 1},
+      {"not offered", "caps=0x0FFFFBFF", lib, {"0x80004005"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(fakeLog_.c_str());
+    Script(c.script);
+    EXPECT_EQ(Results(Run({L"--scc", L"addfromscc", c.library})), c.lines);
+    EXPECT_EQ(Calls(FakeLog(), "SccAddFromScc").size(), c.calls);
+  }
+  EXPECT_TRUE(Has(Log(), "User Not Authorized to Perform SccAddFromScc()"));
+}
+
+}  // namespace
+
+namespace {
+
+// With "Offline" set the connection asks: online (chosen when the dialog opens) or
+// offline, where the last statuses come back from the offline status file.
+TEST_F(SccTest, OfflineSettingAsksHowToConnect) {
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"Offline", L"1");
+  settings_ = {L"--dialog", L"1"};
+  Run({L"--scc", L"set", File(0), L"0x1001", L"1.4"});
+  EXPECT_TRUE(Has(connectLines_, "DIALOG: Connect to Source Control"));
+  EXPECT_EQ(Calls(FakeLog(), "SccInitialize").size(), 1u);
+  struct Case {
+    const char* what;
+    std::wstring script;
+  };
+  for (const Case& c : {Case{"offline chosen", L"10176;1"}, Case{"cancelled", L""}}) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(fakeLog_.c_str());
+    settings_ = {L"--dialog", c.script};
+    EXPECT_EQ(Results(Run({L"--scc", L"cached", File(0)}, "0x00000000 2")), Lines{"0x00000000 0x1001 1.4"});
+    EXPECT_TRUE(Has(connectLines_, "DIALOG: Connect to Source Control"));
+    EXPECT_TRUE(Calls(FakeLog(), "SccInitialize").empty());
+  }
+  // Offline without an offline status file: nothing to restore.
+  DeleteFileW((top_ + L"\\app.kxc").c_str());
+  settings_ = {L"--dialog", L"10176;1"};
+  EXPECT_EQ(Results(Run({L"--scc", L"state"}, "0x80004005 2")), Lines{"2 0"});
 }
 
 }  // namespace
