@@ -948,6 +948,66 @@ TEST(KxdevhostProps, TestPropertyListFillsItsGroups) {
   }
 }
 
+// The test tool's Font page: one row per part of its set, in order, the character set,
+// family and pitch among them, then the sample and message rows its face row adds.
+TEST(KxdevhostProps, TestPropertyListFontPageHoldsEveryPart) {
+  const Lines labels = Labels(Props({{L"test"}, {L"tab", L"2"}, {L"windows"}}));
+  std::vector<int> tops;
+  for (const std::string part : {"Escapement", "Char Set", "Family", "Pitch", "Sample"}) {
+    int top = -1;
+    for (const std::string& line : labels)
+      if (line.rfind("Static ", 0) == 0 && line.size() > part.size() &&
+          line.compare(line.size() - part.size() - 1, std::string::npos, " " + part) == 0)
+        top = std::stoi(line.substr(7));
+    EXPECT_GE(top, 0) << part;
+    tops.push_back(top);
+  }
+  for (size_t i = 1; i < tops.size(); ++i) EXPECT_LT(tops[i - 1], tops[i]);
+}
+
+// The character-set, family and pitch rows follow the face: a face set by value brings
+// them in step quietly (family and pitch disabled, read as the font enumerations' members
+// and numbers); a face the user picks tells the owner of each of them, then of the face.
+TEST(KxdevhostProps, FontCharSetFamilyAndPitchFollowTheFace) {
+  const std::wstring set = L"\\tStyle=Font\\tFontSet=f\\tFontProperty=";
+  EXPECT_EQ(Props({{L"add", L"face", L"Label=Face" + set + L"FaceName"},
+                   {L"add", L"cs", L"Label=Char Set" + set + L"FontCharSet"},
+                   {L"add", L"family", L"Label=Family" + set + L"FontFamily"},
+                   {L"add", L"pitch", L"Label=Pitch" + set + L"FontPitch"},
+                   {L"set", L"face", L"Courier New"},
+                   {L"get", L"cs"},
+                   {L"long", L"family"},
+                   {L"get", L"pitch"},
+                   {L"get", L"f.Message"},
+                   {L"state", L"family"},
+                   {L"state", L"pitch"},
+                   {L"pick", L"face", L"0"},
+                   {L"long", L"family"},
+                   {L"get", L"pitch"},
+                   {L"set", L"cs", L"Western"},
+                   {L"get", L"cs"}}),
+            (Lines{kOk,
+                   kOk,
+                   kOk,
+                   kOk,
+                   kOk,
+                   "Western",
+                   "0x00000000 3",
+                   "fixed!",
+                   "This is a True Type font. This font will be used on both your screen and your printer.",
+                   "shown disabled",
+                   "shown disabled",
+                   "changed cs Western",
+                   "changed family swiss!",
+                   "changed pitch variable!",
+                   "changed face Arial",
+                   "",
+                   "0x00000000 2",
+                   "variable!",
+                   kOk,
+                   "Western"}));
+}
+
 // A face row adds its set's sample and message rows after itself (order + 15 and + 16, in
 // its group); choosing a face files everything it changes as one undo unit "Property
 // Change", and the message row tells the face's kind.
