@@ -929,6 +929,60 @@ TEST(KxdevhostProps, ObjectRowsAndLibraries) {
                                                          "C:\\\\a.kxl C:\\\\b.kxl"}));
 }
 
+// KXObject rows in the solution mode pick their object through the host's object picker in
+// the solution's current target: no solution service leaves the value; without a target
+// the row tells what is missing (a solution, or only a target); a picked name is stored
+// without its blanks, nothing picked leaves the value, and a refused change is taken back.
+TEST(KxdevhostProps, ObjectRowsInTheSolutionMode) {
+  std::vector<std::wstring> args{L"--mode", L"0x20000"};
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"g", L"Style=KXObject\\tSystemType=Gridvale"},
+                                              {L"set", L"g", L"old"},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"-", L"-", L"-"},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"-", L"Orders", L"-"},
+                                              {L"browse", L"g"},
+                                              {L"get", L"g"},
+                                              {L"solution", L"main", L"Orders", L"  d_orders  "},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"main", L"Orders", L"-"},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"main", L"Orders", L"w_other"},
+                                              {L"refuse", L"1"},
+                                              {L"browse", L"g"},
+                                              {L"get", L"g"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{kOk,
+                   kOk,
+                   "",
+                   "",
+                   "box |A solution and target are required to get a list of Gridvales.",
+                   "",
+                   "",
+                   "box |A target is required to get a list of Gridvales.",
+                   "",
+                   "old",
+                   "",
+                   "pick-object Gridvale main",
+                   "changed g d_orders",
+                   "",
+                   "",
+                   "pick-object Gridvale main",
+                   "",
+                   "",
+                   "",
+                   "pick-object Gridvale main",
+                   "changed g w_other",
+                   "",
+                   "d_orders"}));
+}
+
 // The test tool: its window holds a list whose first group is "Test", followed by one
 // group of samples per kind of style; every sample row is made (none is refused), and
 // the Test page shows the rows that drive the list.
