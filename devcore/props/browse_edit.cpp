@@ -25,14 +25,8 @@ STDMETHODIMP CKX_BrowseAndEditProperty::ApplyDescription(IKcPropBag* bag) {
 STDMETHODIMP CKX_BrowseAndEditProperty::CreateEditor() {
   height_ = 3 * textHeight_ / 2;
   const std::wstring dots = String(50071);
-  HDC dc = GetDC(parent_);
-  HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, dots.c_str(), static_cast<int>(dots.size()), &size);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(parent_, dc);
+  const SIZE size = TextExtent(font_, dots, &metrics);
   buttonWidth_ = size.cx + 2 * metrics.tmAveCharWidth;
   const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (arrowButton_ ? BS_OWNERDRAW : 0);
   button_ = CreateWindowExW(0, L"button", dots.c_str(), buttonStyle, x_ + width_ - buttonWidth_, EditorY(),

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <mutex>
 
 #include "kxruntime/rt_model.h"
 #include "props/props_internal.h"
@@ -162,16 +163,40 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-TEXTMETRICW FontMetrics(HWND window, HFONT font) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
+namespace {
+
+// Text is measured in one memory device context compatible with the screen, where every
+// window's text is drawn: a window's own device context costs a round trip to the window
+// system each time it is taken.
+std::mutex g_measuring;
+
+HDC MeasuringDc() {
+  static HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
+}
+
+}  // namespace
+
+TEXTMETRICW FontMetrics(HFONT font) {
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  TextExtent(font, L"", &metrics);
   return metrics;
 }
 
-int CharHeight(HWND window, HFONT font) { return FontMetrics(window, font).tmHeight; }
+SIZE TextExtent(HFONT font, const std::wstring& text, TEXTMETRICW* metrics) {
+  const std::lock_guard<std::mutex> lock(g_measuring);
+  HDC dc = MeasuringDc();
+  HDC screen = dc ? nullptr : GetDC(nullptr);
+  HDC use = dc ? dc : screen;
+  HGDIOBJ old = SelectObject(use, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  if (!text.empty()) GetTextExtentPoint32W(use, text.c_str(), static_cast<int>(text.size()), &size);
+  if (metrics) GetTextMetricsW(use, metrics);
+  SelectObject(use, old);
+  if (screen) ReleaseDC(nullptr, screen);
+  return size;
+}
+
+int CharHeight(HFONT font) { return FontMetrics(font).tmHeight; }
 
 }  // namespace kxdv::props

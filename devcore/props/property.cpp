@@ -241,7 +241,7 @@ HRESULT CKX_Property::TakeGeometry(HWND parent, HWND after, int x, int y, int wi
   HFONT font = nullptr;
   if (FAILED(list->GetFont(&font)) || !font) return E_FAIL;
   font_ = font;
-  textHeight_ = CharHeight(parent, font);
+  textHeight_ = CharHeight(font);
   return S_OK;
 }
 

@@ -468,16 +468,7 @@ void CKX_PropertyList::ShiftBelow(Group* group, size_t index, int delta) {
   if (group->page->window) InvalidateRect(group->page->window, nullptr, TRUE);
 }
 
-int CKX_PropertyList::Measure(const std::wstring& text) const {
-  if (text.empty()) return 0;
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return size.cx;
-}
+int CKX_PropertyList::Measure(const std::wstring& text) const { return text.empty() ? 0 : TextExtent(font_, text).cx; }
 
 void CKX_PropertyList::RecomputeLabelColumn(Group* group) {
   int widest = 0;

@@ -45,10 +45,12 @@ HRESULT NewString(const std::wstring& text, IKcString** out);
 
 // The text of a window.
 std::wstring WindowText(HWND window);
-// The metrics of the font on the window's device context.
-TEXTMETRICW FontMetrics(HWND window, HFONT font);
-// The character height of the font on the window's device context.
-int CharHeight(HWND window, HFONT font);
+// The metrics of the font on the screen.
+TEXTMETRICW FontMetrics(HFONT font);
+// The size of the text in the font on the screen, and the font's metrics when asked.
+SIZE TextExtent(HFONT font, const std::wstring& text, TEXTMETRICW* metrics = nullptr);
+// The character height of the font on the screen.
+int CharHeight(HFONT font);
 
 // ---- Rows.
 

@@ -416,6 +416,8 @@ class CKX_KXObjectProperty : public CKX_BrowseAndEditProperty {
 
  private:
   HRESULT TakeChosen(const std::wstring& chosen);
+  HRESULT BrowseSolution();
+  ISyServiceProvider* Host() const;
   void Tell(UINT id);
   std::wstring typeName_;
   int code_ = -1;

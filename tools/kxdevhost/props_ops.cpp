@@ -14,6 +14,7 @@
 #include <map>
 
 #include "kxdevcore_props.h"
+#include "kxsystem_solution.h"
 
 namespace kxdevhost {
 
@@ -415,6 +416,57 @@ bool SaveScreen(const RECT& box, const std::wstring& path) {
   return copied && canvas.Save(path);
 }
 
+// The host's solution service and object picker in one object: the target and the open
+// solution it tells, and the name the picker answers ("-" for none of each).
+class Solution final : public ISySolutionService, public ISyObjectPicker {
+ public:
+  Solution(std::wstring target, std::wstring open, std::wstring picked)
+      : target_(std::move(target)), open_(std::move(open)), picked_(std::move(picked)) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISySolutionService))
+      *object = static_cast<ISySolutionService*>(this);
+    else if (IsEqualIID(iid, IID_ISyObjectPicker)) *object = static_cast<ISyObjectPicker*>(this);
+    else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  // The target is the solution object itself, told by its name.
+  STDMETHODIMP GetCurrentTarget(IUnknown** target) override {
+    if (!target) return E_POINTER;
+    *target = nullptr;
+    if (target_ == L"-") return S_OK;
+    *target = static_cast<ISySolutionService*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetOpenSolution(BSTR* solution) override {
+    if (!solution) return E_POINTER;
+    *solution = open_ == L"-" ? nullptr : SysAllocString(open_.c_str());
+    return S_OK;
+  }
+  STDMETHODIMP PickObject(BSTR type, IUnknown* target, long, long, BSTR* library, BSTR* name) override {
+    if (!library || !name) return E_POINTER;
+    HostLine(L"pick-object " + std::wstring(type ? type : L"") + L" " + (target ? target_ : L"-"));
+    *library = SysAllocString(L"solution.kxl");
+    *name = picked_ == L"-" ? nullptr : SysAllocString(picked_.c_str());
+    return S_OK;
+  }
+
+ private:
+  LONG references_ = 1;
+  std::wstring target_, open_, picked_;
+};
+
 void PropsShutdown() {
   g_commandAnswers.clear();
   for (auto& entry : g_rows) entry.second->Release();
@@ -497,6 +549,17 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       items->Release();
     }
     hex(hr);
+  } else if (op == L"solution") {
+    // The host's solution service and object picker, registered in its service provider.
+    const std::wstring target = Take(args, next, L"TARGET|-"), open = Take(args, next, L"OPEN|-");
+    auto* solution = new Solution(target, open, Take(args, next, L"PICKED|-"));
+    ISyServiceProvider* host = SyGetWorkspace();
+    if (!host) Fail(L"the host has no service provider");
+    host->RegisterService(IID_ISySolutionService, static_cast<ISySolutionService*>(solution));
+    host->RegisterService(IID_ISyObjectPicker, static_cast<ISyObjectPicker*>(solution));
+    host->Release();
+    solution->Release();
+    HostLine(L"");
   } else if (op == L"refuse") {
     g_refuse = static_cast<int>(Number(args, next, L"N"));
     HostLine(L"");

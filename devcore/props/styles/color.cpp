@@ -21,7 +21,7 @@ STDMETHODIMP CKX_ColorProperty::CreateEditor() {
                     : CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
   DWORD exStyle = 0;
   AdjustEditStyle(&style, &exStyle);
-  const TEXTMETRICW metrics = FontMetrics(parent_, font_);
+  const TEXTMETRICW metrics = FontMetrics(font_);
   const int item = metrics.tmHeight + metrics.tmInternalLeading;
   editor_ = CreateWindowExW(exStyle, listBox_ ? L"listbox" : L"combobox", L"", style, x_, EditorY(), width_,
                             listBox_ ? 6 * textHeight_ : 20 * textHeight_, parent_, nullptr, Module(), nullptr);

@@ -554,7 +554,7 @@ void CKX_FontProperty::RebuildSample() {
   if (sampleFont_) DeleteObject(sampleFont_);
   sampleFont_ = made;
   SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(sampleFont_), FALSE);
-  const TEXTMETRICW metrics = FontMetrics(editor_, sampleFont_);
+  const TEXTMETRICW metrics = FontMetrics(sampleFont_);
   const int wanted = metrics.tmHeight > 2 * textHeight_ ? static_cast<int>(metrics.tmHeight) : 2 * textHeight_;
   if (wanted != height_) {
     height_ = wanted;

@@ -152,7 +152,7 @@ STDMETHODIMP CKX_GridProperty::CreateEditor() {
     return E_FAIL;
   editor_ = window;
   SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  const TEXTMETRICW metrics = FontMetrics(editor_, font_);
+  const TEXTMETRICW metrics = FontMetrics(font_);
   numberWidth_ = 3 * metrics.tmAveCharWidth + 4;
   if (hasHeaders_) {
     header_ = CreateWindowExW(0, WC_HEADERW, L"", WS_CHILD | WS_BORDER | HDS_HORZ, 0, 0, 0, 0, editor_, nullptr,

@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "kxsystem_solution.h"
 #include "props/row_styles.h"
 
 namespace kxdv::props {
@@ -67,7 +68,48 @@ HRESULT CKX_KXObjectProperty::TakeChosen(const std::wstring& chosen) {
   return answer;
 }
 
+ISyServiceProvider* CKX_KXObjectProperty::Host() const {
+  ISyServiceProvider* host = nullptr;
+  if (list_) list_->GetHost(&host);
+  return host ? host : SyGetWorkspace();
+}
+
+// In the solution mode the object comes from the host's object picker, in the current
+// target of the open solution.
+HRESULT CKX_KXObjectProperty::BrowseSolution() {
+  ISyServiceProvider* host = Host();
+  ISySolutionService* solution = nullptr;
+  if (host) host->QueryService(IID_ISySolutionService, reinterpret_cast<void**>(&solution));
+  HRESULT hr = E_FAIL;
+  IUnknown* target = nullptr;
+  if (solution) solution->GetCurrentTarget(&target);
+  if (target) {
+    ISyObjectPicker* picker = nullptr;
+    host->QueryService(IID_ISyObjectPicker, reinterpret_cast<void**>(&picker));
+    if (picker) {
+      BSTR type = SysAllocString(typeName_.c_str());
+      BSTR library = nullptr, name = nullptr;
+      hr = type ? picker->PickObject(type, target, 0, 0, &library, &name) : E_OUTOFMEMORY;
+      if (SUCCEEDED(hr)) hr = name ? TakeChosen(std::wstring(name, SysStringLen(name))) : E_FAIL;
+      SysFreeString(library);
+      SysFreeString(name);
+      SysFreeString(type);
+      picker->Release();
+    }
+    target->Release();
+  } else if (solution) {
+    BSTR open = nullptr;
+    solution->GetOpenSolution(&open);
+    Tell(open ? 50134 : 50135);
+    SysFreeString(open);
+  }
+  if (solution) solution->Release();
+  if (host) host->Release();
+  return hr;
+}
+
 HRESULT CKX_KXObjectProperty::Browse() {
+  if (context_ && (context_->mode & kSySolutionMode)) return BrowseSolution();
   // The initial name: the current value up to its first blank.
   std::wstring initial = editor_ ? WindowText(editor_) : PendingText();
   const size_t start = initial.find_first_not_of(L' ');
@@ -75,9 +117,7 @@ HRESULT CKX_KXObjectProperty::Browse() {
   initial = initial.substr(0, initial.find(L' '));
   SyIdeContext* context = context_;
   if (currentTarget_) {
-    ISyServiceProvider* host = nullptr;
-    if (list_) list_->GetHost(&host);
-    if (!host) host = SyGetWorkspace();
+    ISyServiceProvider* host = Host();
     ISyWorkspace* workspace = nullptr;
     if (host) host->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace));
     if (host) host->Release();

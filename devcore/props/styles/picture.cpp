@@ -201,13 +201,8 @@ void CKX_PictureProperty::BuildFilter() {
 STDMETHODIMP CKX_PictureProperty::CreateEditor() {
   height_ = 3 * textHeight_ / 2;
   const std::wstring dots = String(50071);
-  const TEXTMETRICW metrics = FontMetrics(parent_, font_);
-  HDC dc = GetDC(parent_);
-  HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, dots.c_str(), static_cast<int>(dots.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(parent_, dc);
+  TEXTMETRICW metrics{};
+  const SIZE size = TextExtent(font_, dots, &metrics);
   buttonWidth_ = size.cx + 2 * metrics.tmAveCharWidth;
   button_ = CreateWindowExW(0, L"button", dots.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, x_ + width_ - buttonWidth_,
                             EditorY(), buttonWidth_, height_, parent_, nullptr, Module(), nullptr);

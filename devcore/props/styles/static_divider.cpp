@@ -172,14 +172,8 @@ STDMETHODIMP CKX_DividerProperty::OnChildMessage(HWND window, UINT message, WPAR
 // ---- Command.
 
 STDMETHODIMP CKX_CommandProperty::CreateEditor() {
-  HDC dc = GetDC(parent_);
-  HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, label_.c_str(), static_cast<int>(label_.size()), &size);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(parent_, dc);
+  const SIZE size = TextExtent(font_, label_, &metrics);
   const int average = metrics.tmAveCharWidth;
   preferred_ = (size.cx > 25 * average ? size.cx : 25 * average) + 2 * average;
   height_ = 2 * textHeight_;

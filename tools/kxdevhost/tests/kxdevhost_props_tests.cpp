@@ -929,6 +929,60 @@ TEST(KxdevhostProps, ObjectRowsAndLibraries) {
                                                          "C:\\\\a.kxl C:\\\\b.kxl"}));
 }
 
+// KXObject rows in the solution mode pick their object through the host's object picker in
+// the solution's current target: no solution service leaves the value; without a target
+// the row tells what is missing (a solution, or only a target); a picked name is stored
+// without its blanks, nothing picked leaves the value, and a refused change is taken back.
+TEST(KxdevhostProps, ObjectRowsInTheSolutionMode) {
+  std::vector<std::wstring> args{L"--mode", L"0x20000"};
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"g", L"Style=KXObject\\tSystemType=Gridvale"},
+                                              {L"set", L"g", L"old"},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"-", L"-", L"-"},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"-", L"Orders", L"-"},
+                                              {L"browse", L"g"},
+                                              {L"get", L"g"},
+                                              {L"solution", L"main", L"Orders", L"  d_orders  "},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"main", L"Orders", L"-"},
+                                              {L"browse", L"g"},
+                                              {L"solution", L"main", L"Orders", L"w_other"},
+                                              {L"refuse", L"1"},
+                                              {L"browse", L"g"},
+                                              {L"get", L"g"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{kOk,
+                   kOk,
+                   "",
+                   "",
+                   "box |A solution and target are required to get a list of Gridvales.",
+                   "",
+                   "",
+                   "box |A target is required to get a list of Gridvales.",
+                   "",
+                   "old",
+                   "",
+                   "pick-object Gridvale main",
+                   "changed g d_orders",
+                   "",
+                   "",
+                   "pick-object Gridvale main",
+                   "",
+                   "",
+                   "",
+                   "pick-object Gridvale main",
+                   "changed g w_other",
+                   "",
+                   "d_orders"}));
+}
+
 // The test tool: its window holds a list whose first group is "Test", followed by one
 // group of samples per kind of style; every sample row is made (none is refused), and
 // the Test page shows the rows that drive the list.
@@ -946,6 +1000,66 @@ TEST(KxdevhostProps, TestPropertyListFillsItsGroups) {
     for (const std::string& line : labels) found = found || line.find(label) != std::string::npos;
     EXPECT_TRUE(found) << label;
   }
+}
+
+// The test tool's Font page: one row per part of its set, in order, the character set,
+// family and pitch among them, then the sample and message rows its face row adds.
+TEST(KxdevhostProps, TestPropertyListFontPageHoldsEveryPart) {
+  const Lines labels = Labels(Props({{L"test"}, {L"tab", L"2"}, {L"windows"}}));
+  std::vector<int> tops;
+  for (const std::string part : {"Escapement", "Char Set", "Family", "Pitch", "Sample"}) {
+    int top = -1;
+    for (const std::string& line : labels)
+      if (line.rfind("Static ", 0) == 0 && line.size() > part.size() &&
+          line.compare(line.size() - part.size() - 1, std::string::npos, " " + part) == 0)
+        top = std::stoi(line.substr(7));
+    EXPECT_GE(top, 0) << part;
+    tops.push_back(top);
+  }
+  for (size_t i = 1; i < tops.size(); ++i) EXPECT_LT(tops[i - 1], tops[i]);
+}
+
+// The character-set, family and pitch rows follow the face: a face set by value brings
+// them in step quietly (family and pitch disabled, read as the font enumerations' members
+// and numbers); a face the user picks tells the owner of each of them, then of the face.
+TEST(KxdevhostProps, FontCharSetFamilyAndPitchFollowTheFace) {
+  const std::wstring set = L"\\tStyle=Font\\tFontSet=f\\tFontProperty=";
+  EXPECT_EQ(Props({{L"add", L"face", L"Label=Face" + set + L"FaceName"},
+                   {L"add", L"cs", L"Label=Char Set" + set + L"FontCharSet"},
+                   {L"add", L"family", L"Label=Family" + set + L"FontFamily"},
+                   {L"add", L"pitch", L"Label=Pitch" + set + L"FontPitch"},
+                   {L"set", L"face", L"Courier New"},
+                   {L"get", L"cs"},
+                   {L"long", L"family"},
+                   {L"get", L"pitch"},
+                   {L"get", L"f.Message"},
+                   {L"state", L"family"},
+                   {L"state", L"pitch"},
+                   {L"pick", L"face", L"0"},
+                   {L"long", L"family"},
+                   {L"get", L"pitch"},
+                   {L"set", L"cs", L"Western"},
+                   {L"get", L"cs"}}),
+            (Lines{kOk,
+                   kOk,
+                   kOk,
+                   kOk,
+                   kOk,
+                   "Western",
+                   "0x00000000 3",
+                   "fixed!",
+                   "This is a True Type font. This font will be used on both your screen and your printer.",
+                   "shown disabled",
+                   "shown disabled",
+                   "changed cs Western",
+                   "changed family swiss!",
+                   "changed pitch variable!",
+                   "changed face Arial",
+                   "",
+                   "0x00000000 2",
+                   "variable!",
+                   kOk,
+                   "Western"}));
 }
 
 // A face row adds its set's sample and message rows after itself (order + 15 and + 16, in

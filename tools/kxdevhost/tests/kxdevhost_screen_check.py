@@ -120,6 +120,42 @@ with temp_dir() as folder:
     if len(heights) == 2:
         checks.true(f"the sample grows with the size {heights}", heights["24"] >= 2 * heights["8"])
 
+    # A grid's picture cell editor paints inside its cell: moving the live editor from
+    # the text cell of the second row to its picture cell changes no pixel of another
+    # row, and none past the picture column's right line.
+    grid = "Style=Grid\\tStyles=edittext|picture|edittext|edittext|edittext\\tValues=pipe"
+    shots = [os.path.join(folder, f"cell{i}.bmp") for i in range(2)]
+    lines = props(("new", "400", "240", "1"), ("add", "g", grid),
+                  ("set", "g", "a|Hand!|c|d|e|b|Arrow!|x|y|z|c|Cross!|q|r|s"), ("key", "g", "down"),
+                  ("windows",), ("screen", shots[0]), ("key", "g", "tab"), ("screen", shots[1]))
+    found = [w for w in windows(lines) if w[0] == "CKX_GridProperty"]
+    checks.equal("one grid", len(found), 1)
+    if found:
+        _, gx, gy, gw, gh, _ = found[0]
+        with Image.open(shots[0]) as first, Image.open(shots[1]) as second:
+            a, b = first.convert("L"), second.convert("L")
+            changed = [(x, y) for y in range(gy, gy + gh) for x in range(gx, gx + gw)
+                       if abs(a.getpixel((x, y)) - b.getpixel((x, y))) > 10]
+
+            def gray(x, y):
+                return 96 <= a.getpixel((x, y)) < 200
+
+            # The row lines run across the cells, the column lines down the rows.
+            rows = [
+                y for y in range(gy, gy + gh) if sum(gray(x, y) for x in range(gx + 40, gx + gw - 30)) > 0.9 * (gw - 70)
+            ]
+            band = range(gy + 4, rows[0] if rows else gy + 20)
+            columns = [x for x in range(gx + 30, gx + gw - 20) if sum(gray(x, y) for y in band) >= 0.9 * len(band)]
+            checks.true("the editors changed the second row", bool(changed))
+            if changed:
+                top, bottom = min(y for _, y in changed), max(y for _, y in changed)
+                right = max(x for x, _ in changed)
+                checks.true(f"the changes stay in one row ({top}-{bottom}, lines {rows})",
+                            any(u < top and bottom < v for u, v in zip(rows, rows[1:])))
+                crossed = [x for x in columns if min(x for x, _ in changed) < x < right]
+                checks.true(f"the changes stay in the text and picture cells (lines {columns}, right {right})",
+                            len(crossed) <= 1 and len(columns) >= 3 and right <= columns[1])
+
     # A popup: its own window's pixels, a frame round its text.
     path = os.path.join(folder, "popup.bmp")
     _, out = run("kxdevhost", "--popup", "message", "200", "300", "0", "Popup text here",
