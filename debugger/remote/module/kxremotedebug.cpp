@@ -438,25 +438,14 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
   // "Korlang/" alone sets the default mode, "Korlang/CLASS" a class's own (any class the
   // run-time knows); mode 2 removes a class's setting.
   int SetExceptionBreak(const wchar_t* path, int32_t mode) {
-    static const wchar_t kPrefix[] = L"Korlang/";
-    const size_t prefix = std::wcslen(kPrefix);
-    if (!path || std::wcsncmp(path, kPrefix, prefix) != 0) return 0;
-    const wchar_t* name = path + prefix;
+    const wchar_t* name = kxdbg::ExceptionClassName(path);
+    if (!name) return 0;
     if (!*name) {
       defaultMode_ = mode;
       return 0;
     }
     IKXX_Type* type = FindType(name);
-    if (!type) return -1;
-    for (size_t i = 0; i < exceptionModes_.size(); ++i)
-      if (exceptionModes_[i].first == type) {
-        if (mode == KXX_EXCEPTION_INHERIT)
-          exceptionModes_.erase(exceptionModes_.begin() + static_cast<std::ptrdiff_t>(i));
-        else exceptionModes_[i].second = mode;
-        return 0;
-      }
-    if (mode != KXX_EXCEPTION_INHERIT) exceptionModes_.emplace_back(type, mode);
-    return 0;
+    return type ? kxdbg::SetExceptionMode(exceptionModes_, type, mode) : -1;
   }
 
   // The launched client application: ends with the stop of the run.
@@ -636,7 +625,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
   bool localsBuilt_ = false, globalsBuilt_ = false;
   IKXX_ObjectVariable* this_ = nullptr;
   std::vector<IKXX_Type*> types_;
-  std::vector<std::pair<IKXX_Type*, int32_t>> exceptionModes_;
+  kxdbg::ExceptionModes exceptionModes_;
   int32_t defaultMode_ = KXX_EXCEPTION_INHERIT;
 };
 

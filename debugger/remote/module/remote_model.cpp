@@ -242,17 +242,7 @@ class RemoteArrayVariable final : public RemoteVariable<IKXX_ArrayVariable> {
     element.container = record_.container;
     element.elementIndex = static_cast<uint32_t>(index) + 1;
     element.element = 1;
-    std::wstring label = L"[";
-    int32_t rest = index;
-    for (int32_t d = 0; d < bounds->dims; ++d) {
-      const int32_t lower = bounds->pairs[d * 2 + 1], extent = bounds->pairs[d * 2] - lower + 1;
-      const int32_t value = (extent > 0 ? rest % extent : 0) + lower;
-      if (extent > 0) rest /= extent;
-      const std::wstring part = (d ? L", " : L"") + std::to_wstring(value);
-      if (label.size() + part.size() + 2 > 128) break;
-      label += part;
-    }
-    label += L"]";
+    const std::wstring label = kxdbg::ElementLabel(bounds->dims, bounds->pairs, index);
     element.name = label.c_str();
     IKXX_Variable* child = MakeRemoteVariable(session_, element, owner_, scope_, KXX_ORIGIN_ELEMENT);
     // The element's values stay with the records this array keeps.
