@@ -135,7 +135,8 @@ const std::vector<char>& Bytes() {
   return bytes;
 }
 
-// Connects to the port and sends every byte.
+// Connects to the port, sends every byte and closes (the listener closes its side only
+// when it is released).
 void Serve(uint16_t port) {
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in to{};
@@ -151,10 +152,8 @@ void Serve(uint16_t port) {
       at += static_cast<size_t>(sent);
     }
   }
+  // A graceful close: the bytes sent still arrive.
   shutdown(s, SD_SEND);
-  char drain[64];
-  while (recv(s, drain, sizeof drain, 0) > 0) {
-  }
   closesocket(s);
 }
 
