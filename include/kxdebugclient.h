@@ -54,7 +54,15 @@ typedef HRESULT(__stdcall* pdbg_GetOcelinArrayInfo_fn)(uint32_t reference, void*
 // A watch on the variable of a run-time variable record; a breakpoint removed by the stop
 // code of its run-time stop record.
 typedef HRESULT(__stdcall* pdbg_SetRemoteWatchpoint_fn)(const void* record, uint32_t watchId, uint32_t mode);
-typedef HRESULT(__stdcall* pdbg_UnsetRemoteBreakpoint_fn)(void* session, const uint8_t* record);
+typedef HRESULT(__stdcall* pdbg_UnsetRemoteBreakpoint_fn)(void* session, const void* record);
+// The location of a run-time stop record (kxruntime's RtStopRecord) sent to the server as a
+// breakpoint, through the run-time session `session`.
+typedef HRESULT(__stdcall* pdbg_SetRemoteBreakpoint_fn)(void* session, const void* record);
+// The current instance's frames, innermost first, appended to a kxcommon list (KCLIST) as
+// 14-byte entries of the session's pool (class handle, script id, line: RtFrameRecord).
+typedef HRESULT(__stdcall* pdbg_GetOcelinCallStack_fn)(void* session, void* list);
+// The current instance's frame location as a stop record of the session's pool.
+typedef HRESULT(__stdcall* pdbg_GetOcelinCurrentStack_fn)(void* session, void** record);
 
 #ifdef __cplusplus
 }

@@ -5,8 +5,9 @@
 
 #include <kxdebugclient.h>
 #include <kxruntime/rt_call.h>
+#include <kxruntime/rt_debug.h>
+#include <kxruntime/rt_session.h>
 
-#include <cstring>
 #include <string>
 
 using namespace kxremote;
@@ -15,17 +16,6 @@ namespace {
 
 class ClientSession;
 ClientSession* g_current = nullptr;
-
-// The run-time's builder of a stop record from a server location, bound by name.
-typedef int(__stdcall* RtSetBreakpoint_fn)(void* owner, const wchar_t* objectName, const wchar_t* scriptName,
-                                           uint32_t line, uint32_t flags, uint32_t address, void* record);
-
-RtSetBreakpoint_fn StopRecordBuilder() {
-  HMODULE runtime = GetModuleHandleW(L"kxruntime.dll");
-  return runtime ? reinterpret_cast<RtSetBreakpoint_fn>(
-                       reinterpret_cast<void (*)()>(GetProcAddress(runtime, "RtSetBreakpoint")))
-                 : nullptr;
-}
 
 // The session of this library: slots 13-49 follow the thirteen of IKX_DebugSession.
 class ClientSession final : public RemoteSessionCore {
@@ -47,10 +37,24 @@ class ClientSession final : public RemoteSessionCore {
   virtual HRESULT STDMETHODCALLTYPE StartRemoteDebugging(void* owner, HWND window) {
     owner_ = owner;
     window_ = window;
-    // The owner's breakpoints reach the server through pdbg_SetRemoteBreakpoint; the
-    // start sends the list it holds here, which is empty.
-    const std::vector<SourceLocation> none;
-    HRESULT result = SetBreakpoints(0, &none, 1);
+    // The owner's armed breakpoints go to the server in one sequence (also an empty one).
+    RtSession* rt = Owner();
+    std::vector<SourceLocation> locations;
+    for (int i = 0; RtStopRecord* armed = RtArmedBreakpoint(rt, i); ++i) {
+      wchar_t* object = nullptr;
+      wchar_t* script = nullptr;
+      int32_t line = 0;
+      SourceLocation location;
+      if (RtGetBreakpointLocation(rt, armed, &object, &script, &line, &location.flags, &location.address) == 0) {
+        location.objectName = ToMultiByte(object);
+        location.scriptName = ToMultiByte(script);
+        location.line = static_cast<uint16_t>(line);
+      }
+      RtSessionFree(rt, object);
+      RtSessionFree(rt, script);
+      locations.push_back(location);
+    }
+    HRESULT result = SetBreakpoints(static_cast<uint32_t>(locations.size()), &locations, 1);
     if (SUCCEEDED(result)) result = broker_ ? broker_->StartDebugging(debuggerId) : E_FAIL;
     if (SUCCEEDED(result)) {
       started_ = true;
@@ -116,13 +120,17 @@ class ClientSession final : public RemoteSessionCore {
   virtual HRESULT STDMETHODCALLTYPE Step(uint16_t mode) { return DoStep(mode); }
   virtual HRESULT STDMETHODCALLTYPE Continue(void*) { return DoContinue(); }
   // 33-37
-  virtual HRESULT STDMETHODCALLTYPE GetCallStack(void*, void*) { return E_NOTIMPL; }
+  virtual HRESULT STDMETHODCALLTYPE GetCallStack(void* rt, void* list) {
+    return RemoteSessionCore::GetCallStack(static_cast<RtSession*>(rt), static_cast<KCLIST>(list));
+  }
   virtual HRESULT STDMETHODCALLTYPE AdjustCallStack(int16_t frameIndex, int16_t* currentIndex) {
     const uint32_t current = RemoteSessionCore::GetCurrentInstance();
     if (!current || !broker_ || !currentIndex) return E_FAIL;
     return broker_->AdjustCallStack(debuggerId, current, frameIndex, currentIndex);
   }
-  virtual HRESULT STDMETHODCALLTYPE GetCurrentStackLocation(void*, void*) { return E_NOTIMPL; }
+  virtual HRESULT STDMETHODCALLTYPE GetCurrentStackLocation(void* rt, void* out) {
+    return RemoteSessionCore::GetCurrentStackLocation(static_cast<RtSession*>(rt), static_cast<RtStopRecord**>(out));
+  }
   virtual HRESULT STDMETHODCALLTYPE SetNextExecutableLine(uint32_t line) { return DoSetNextExecutableLine(line); }
   virtual HRESULT STDMETHODCALLTYPE SetStepLine(uint32_t line) { return DoSetStepLine(line); }
   // 38-43
@@ -166,27 +174,19 @@ class ClientSession final : public RemoteSessionCore {
       }
       return S_OK;
     }
-    HRESULT result = E_FAIL;
-    uint8_t record[kStopRecordBytes] = {};
-    bool haveRecord = false;
-    if (code == 0x7fffffff || static_cast<int32_t>(code) < 0) {
-      SourceLocation location;
-      result = broker_ ? broker_->GetCurrentLocation(debuggerId, instance, &location) : E_FAIL;
-      RtSetBreakpoint_fn build = StopRecordBuilder();
-      if (SUCCEEDED(result) && build) {
-        const std::wstring objectName = ToWide(location.objectName);
-        const std::wstring scriptName = ToWide(location.scriptName);
-        result = build(owner_, objectName.c_str(), scriptName.c_str(), location.line, location.flags, location.address,
-                       record);
-        haveRecord = result >= 0;
-      }
-    }
-    if (!haveRecord) return E_FAIL;
-    RemoteSessionCore::SetInstanceContext(instance, record);
+    RtSession* rt = Owner();
+    RtStopRecord* record = nullptr;
+    bool built = false;
+    HRESULT result = StopRecordOf(rt, instance, code, &record, &built);
+    if (result < 0 || !record) return E_FAIL;
+    RemoteSessionCore::SetInstanceContext(instance, reinterpret_cast<const uint8_t*>(record));
     RemoteSessionCore::SetInstanceState(instance, 2);
     Send(2);
+    if (built) RtSessionFree(rt, record);
     return result;
   }
+
+  RtSession* Owner() const { return static_cast<RtSession*>(owner_); }
 
  private:
   ~ClientSession() {
@@ -255,14 +255,12 @@ __declspec(dllexport) HRESULT __stdcall pdbg_GetCurrentContext(void*, uint32_t* 
   return Guarded([&](ClientSession* s) { return s->GetCurrentInstanceContext(instance, context); });
 }
 
-__declspec(dllexport) HRESULT __stdcall pdbg_UnsetRemoteBreakpoint(void*, const uint8_t* record) {
-  return Guarded([&](ClientSession* s) -> HRESULT {
-    if (!record) return E_FAIL;
-    uint32_t code = 0;
-    std::memcpy(&code, record + 26, sizeof(code));
-    const std::vector<uint32_t> ids{code};
-    return s->UnSetBreakpoints(1, &ids, 0);
-  });
+__declspec(dllexport) HRESULT __stdcall pdbg_SetRemoteBreakpoint(RtSession* rt, const RtStopRecord* record) {
+  return Guarded([&](ClientSession* s) { return s->SetRemoteBreakpoint(rt, record); });
+}
+
+__declspec(dllexport) HRESULT __stdcall pdbg_UnsetRemoteBreakpoint(void*, const RtStopRecord* record) {
+  return Guarded([&](ClientSession* s) { return s->UnsetRemoteBreakpoint(record); });
 }
 
 __declspec(dllexport) HRESULT
@@ -336,6 +334,15 @@ __declspec(dllexport) HRESULT __stdcall pdbg_SetCurrentInstance(uint32_t instanc
 
 __declspec(dllexport) HRESULT __stdcall pdbg_GetCurrInstState(uint32_t* instance, uint32_t* state) {
   return Guarded([&](ClientSession* s) { return s->GetCurrentInstanceState(instance, state); });
+}
+
+__declspec(dllexport) HRESULT __stdcall pdbg_GetOcelinCallStack(RtSession* rt, KCLIST list) {
+  return Guarded([&](ClientSession* s) { return s->GetCallStack(rt, list); });
+}
+
+__declspec(dllexport) HRESULT __stdcall pdbg_GetOcelinCurrentStack(RtSession* rt, RtStopRecord** record) {
+  if (record) *record = nullptr;
+  return Guarded([&](ClientSession* s) { return s->GetCurrentStackLocation(rt, record); });
 }
 
 __declspec(dllexport) HRESULT __stdcall pdbg_AdjustOcelinCallStack(int16_t frameIndex, int16_t* currentIndex) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,16 @@ void DestroyObject(T* object, uint32_t flags) {
 wchar_t* PoolCopy(RtSession* session, const wchar_t* text);
 void PoolFree(RtSession* session, const void* text);
 int CompareNoCase(const wchar_t* a, const wchar_t* b);
+// The label of the element at a 0-based linear index of an array with `dims` (upper, lower)
+// bound pairs: "[1, 2]" (at most 127 characters).
+std::wstring ElementLabel(int32_t dims, const int32_t* pairs, int32_t index);
+
+// The exception settings: "Korlang/" followed by a class name gives the name ("" sets
+// the default mode); null for any other path.
+const wchar_t* ExceptionClassName(const wchar_t* path);
+using ExceptionModes = std::vector<std::pair<IKXX_Type*, int32_t>>;
+// Sets or changes a type's mode, KXX_EXCEPTION_INHERIT removes it: 0, or -1 without memory.
+int SetExceptionMode(ExceptionModes& modes, IKXX_Type* type, int32_t mode);
 
 // ---- Types and frames.
 
@@ -487,7 +498,7 @@ class CKXX_DebugSession final : public IKXX_DebugSession {
   std::vector<CKXX_InstantiatedType*> instances_;
   bool instancesBuilt_ = false;
   std::vector<CKXX_Type*> types_;
-  std::vector<std::pair<IKXX_Type*, int32_t>> exceptionModes_;
+  ExceptionModes exceptionModes_;
   IKXX_Type* throwable_ = nullptr;
   int32_t defaultMode_ = KXX_EXCEPTION_INHERIT;
 };

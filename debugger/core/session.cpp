@@ -683,11 +683,32 @@ int CKXX_DebugSession::IsExecutableLine(const wchar_t* location, int32_t line) {
 
 // ---- The exception filter.
 
-int CKXX_DebugSession::SetExceptionBreak(const wchar_t* path, int32_t mode) {
+const wchar_t* ExceptionClassName(const wchar_t* path) {
   static const wchar_t kPrefix[] = L"Korlang/";
   const size_t prefix = std::wcslen(kPrefix);
-  if (!path || std::wcsncmp(path, kPrefix, prefix) != 0) return 0;
-  const wchar_t* name = path + prefix;
+  return path && std::wcsncmp(path, kPrefix, prefix) == 0 ? path + prefix : nullptr;
+}
+
+int SetExceptionMode(ExceptionModes& modes, IKXX_Type* type, int32_t mode) {
+  for (size_t i = 0; i < modes.size(); ++i)
+    if (modes[i].first == type) {
+      if (mode == KXX_EXCEPTION_INHERIT) modes.erase(modes.begin() + static_cast<std::ptrdiff_t>(i));
+      else modes[i].second = mode;
+      return 0;
+    }
+  if (mode != KXX_EXCEPTION_INHERIT) {
+    try {
+      modes.emplace_back(type, mode);
+    } catch (...) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int CKXX_DebugSession::SetExceptionBreak(const wchar_t* path, int32_t mode) {
+  const wchar_t* name = ExceptionClassName(path);
+  if (!name) return 0;
   if (!*name) {
     defaultMode_ = mode;
     return 0;
@@ -695,21 +716,7 @@ int CKXX_DebugSession::SetExceptionBreak(const wchar_t* path, int32_t mode) {
   auto* type = static_cast<CKXX_Type*>(FindType(name));
   auto* throwable = static_cast<CKXX_Type*>(throwable_);
   if (!type || !throwable || !RtIsDescendantOf(Rt(), throwable->Handle(), type->Handle())) return -1;
-  for (size_t i = 0; i < exceptionModes_.size(); ++i)
-    if (exceptionModes_[i].first == type) {
-      if (mode == KXX_EXCEPTION_INHERIT)
-        exceptionModes_.erase(exceptionModes_.begin() + static_cast<std::ptrdiff_t>(i));
-      else exceptionModes_[i].second = mode;
-      return 0;
-    }
-  if (mode != KXX_EXCEPTION_INHERIT) {
-    try {
-      exceptionModes_.emplace_back(type, mode);
-    } catch (...) {
-      return -1;
-    }
-  }
-  return 0;
+  return SetExceptionMode(exceptionModes_, type, mode);
 }
 
 bool CKXX_DebugSession::ExceptionBreaks() {

@@ -36,6 +36,20 @@ int CompareNoCase(const wchar_t* a, const wchar_t* b) {
   return *a == *b ? 0 : (*a ? 1 : -1);
 }
 
+std::wstring ElementLabel(int32_t dims, const int32_t* pairs, int32_t index) {
+  std::wstring text = L"[";
+  int32_t rest = index;
+  for (int32_t d = 0; d < dims; ++d) {
+    const int32_t lower = pairs[d * 2 + 1], extent = pairs[d * 2] - lower + 1;
+    const int32_t value = (extent > 0 ? rest % extent : 0) + lower;
+    if (extent > 0) rest /= extent;
+    const std::wstring part = (d ? L", " : L"") + std::to_wstring(value);
+    if (text.size() + part.size() + 2 > 128) break;
+    text += part;
+  }
+  return text + L"]";
+}
+
 namespace {
 
 bool IsObjectReference(const RtValueItem& item) {
@@ -434,22 +448,7 @@ IKXX_Variable* CKXX_ArrayVariable::GetElement(int32_t index) {
   } else {
     RtBoundsRecord* bounds = RtArrayBounds(rt, Item());
     if (!bounds) return nullptr;
-    if (bounds->dims == 1) {
-      swprintf(label, 128, L"[%d]", index + bounds->pairs[1]);
-    } else {
-      std::wstring text = L"[";
-      int32_t rest = index;
-      for (int32_t d = 0; d < bounds->dims; ++d) {
-        const int32_t lower = bounds->pairs[d * 2 + 1], extent = bounds->pairs[d * 2] - lower + 1;
-        const int32_t value = (extent > 0 ? rest % extent : 0) + lower;
-        if (extent > 0) rest /= extent;
-        const std::wstring part = (d ? L", " : L"") + std::to_wstring(value);
-        if (text.size() + part.size() + 2 > 128) break;
-        text += part;
-      }
-      text += L"]";
-      std::wcsncpy(label, text.c_str(), 127);
-    }
+    std::wcsncpy(label, ElementLabel(bounds->dims, bounds->pairs, index).c_str(), 127);
     item = RtDebugElementAt(rt, bounds->elements, static_cast<uint32_t>(index) + 1);
     RtSessionFree(rt, bounds);
     if (!item) return nullptr;

@@ -211,21 +211,22 @@ bool DBG_Listener::Accept() {
 
 bool DBG_Listener::Receive() {
   int received = 0;
+  // Reads what has arrived first; waits (50 ms at a time) only when nothing has.
   while (state_ == kRunning && received < kMessageBytes) {
-    const int ready = WaitReadable(socket_);
-    if (ready < 0) {
-      lastError_ = WSAGetLastError();
-      return false;
-    }
-    if (ready == 0) continue;
     const int n = recv(socket_, reinterpret_cast<char*>(buffer_) + received, kMessageBytes - received, 0);
+    if (n > 0) {
+      received += n;
+      continue;
+    }
     if (n == 0) return false;
-    if (n < 0) {
-      if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+    if (WSAGetLastError() != WSAEWOULDBLOCK) {
       lastError_ = WSAGetLastError();
       return false;
     }
-    received += n;
+    if (WaitReadable(socket_) < 0) {
+      lastError_ = WSAGetLastError();
+      return false;
+    }
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #include "remote_session.h"
 
 #include <kxcommon/kc_pool.h>
+#include <kxruntime/rt_session.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -422,6 +423,117 @@ HRESULT RemoteSessionCore::DoUnSetWatchpoint(int32_t watchId) {
   return broker_->UnSetWatchpoint(debuggerId, current, watchId);
 }
 
+// ---- Breakpoints and frames in the server's terms.
+
+namespace {
+
+// A run-time record of a server location: 0, or the run-time's negative result.
+int RecordOf(RtSession* rt, const SourceLocation& location, RtStopRecord* record) {
+  const std::wstring object = ToWide(location.objectName), script = ToWide(location.scriptName);
+  return RtSetBreakpoint(rt, object.c_str(), script.c_str(), location.line, location.flags, location.address, record);
+}
+
+RtStopRecord* NewRecord(RtSession* rt) {
+  void* block = rt ? KcPoolAlloc(RtSessionPool(rt), sizeof(RtStopRecord), RtSessionSubPool(rt)) : nullptr;
+  if (block) std::memset(block, 0, sizeof(RtStopRecord));
+  return static_cast<RtStopRecord*>(block);
+}
+
+}  // namespace
+
+HRESULT RemoteSessionCore::SetRemoteBreakpoint(RtSession* rt, const RtStopRecord* record) {
+  if (!record) return E_FAIL;
+  wchar_t* object = nullptr;
+  wchar_t* script = nullptr;
+  int32_t line = 0;
+  SourceLocation location;
+  const int known = RtGetBreakpointLocation(rt, record, &object, &script, &line, &location.flags, &location.address);
+  location.objectName = ToMultiByte(object);
+  location.scriptName = ToMultiByte(script);
+  location.line = static_cast<uint16_t>(line);
+  RtSessionFree(rt, object);
+  RtSessionFree(rt, script);
+  if (known < 0) return E_FAIL;
+  const std::vector<SourceLocation> locations{location};
+  return SetBreakpoints(1, &locations, 0);
+}
+
+HRESULT RemoteSessionCore::UnsetRemoteBreakpoint(const RtStopRecord* record) {
+  if (!record) return E_FAIL;
+  const std::vector<uint32_t> ids{record->code};
+  return UnSetBreakpoints(1, &ids, 0);
+}
+
+HRESULT RemoteSessionCore::GetCallStack(RtSession* rt, KCLIST list) {
+  const uint32_t current = GetCurrentInstance();
+  if (!current || !broker_) return E_FAIL;
+  uint32_t count = 0;
+  std::vector<SourceLocation> frames;
+  HRESULT result = broker_->GetCallStack(debuggerId, current, &count, &frames);
+  if (FAILED(result)) return result;
+  for (const SourceLocation& location : frames) {
+    RtStopRecord record{};
+    result = RecordOf(rt, location, &record);
+    if (result < 0) return result;
+    auto* entry =
+        static_cast<CallStackEntry*>(KcPoolAlloc(RtSessionPool(rt), sizeof(CallStackEntry), RtSessionSubPool(rt)));
+    if (!entry) return E_OUTOFMEMORY;
+    entry->frame = RtFrameRecord{record.classHandle, record.scriptId, record.line};
+    entry->reserved = 0;
+    if (!list || !KcListAppend(list, entry)) {
+      KcPoolFree(RtSessionPool(rt), entry);
+      return E_FAIL;
+    }
+  }
+  return result;
+}
+
+HRESULT RemoteSessionCore::GetCurrentStackLocation(RtSession* rt, RtStopRecord** out) {
+  if (out) *out = nullptr;
+  const uint32_t current = GetCurrentInstance();
+  if (!current || !broker_ || !out) return E_FAIL;
+  SourceLocation location;
+  HRESULT result = broker_->GetCurrentStackLocation(debuggerId, current, &location);
+  if (FAILED(result)) return result;
+  RtStopRecord* record = NewRecord(rt);
+  if (!record) return E_OUTOFMEMORY;
+  result = RecordOf(rt, location, record);
+  if (result < 0) {
+    RtSessionFree(rt, record);
+    return result;
+  }
+  *out = record;
+  return result;
+}
+
+HRESULT RemoteSessionCore::StopRecordOf(RtSession* rt, uint32_t instance, uint32_t code, RtStopRecord** record,
+                                        bool* built) {
+  *record = nullptr;
+  *built = false;
+  if (code == RT_STOP_STEP || code == RT_STOP_EXCEPTION || static_cast<int32_t>(code) < 0) {
+    SourceLocation location;
+    HRESULT result = broker_ ? broker_->GetCurrentLocation(debuggerId, instance, &location) : E_FAIL;
+    if (FAILED(result)) return result;
+    RtStopRecord* made = NewRecord(rt);
+    if (!made) return E_OUTOFMEMORY;
+    result = RecordOf(rt, location, made);
+    if (result < 0) {
+      RtSessionFree(rt, made);
+      return E_FAIL;
+    }
+    *record = made;
+    *built = true;
+    return result;
+  }
+  for (int i = 0; RtStopRecord* armed = RtArmedBreakpoint(rt, i); ++i) {
+    if (armed->code == code) {
+      *record = armed;
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
 // ---- Variable queries.
 
 namespace {
@@ -470,12 +582,13 @@ HRESULT RemoteSessionCore::DoGetRemoteObjVar(uint32_t reference, RtDebugVariable
   return result;
 }
 
-HRESULT RemoteSessionCore::DoGetRemoteArrayInfo(uint32_t reference, RtDebugVariable** records) {
-  Clear(records, static_cast<int*>(nullptr));
+HRESULT RemoteSessionCore::DoGetRemoteArrayInfo(uint32_t reference, RtDebugVariable** records, int* count) {
+  Clear(records, count);
   const uint32_t current = GetCurrentInstance();
   if (!current || !broker_ || !records) return E_FAIL;
   std::vector<RemoteVar> vars;
   const HRESULT result = broker_->GetRemoteArrayInfo(debuggerId, current, reference, &vars);
+  if (count) *count = static_cast<int>(vars.size());
   *records = ConvertRemoteVars(static_cast<RtSession*>(owner_), vars, convert_);
   return result;
 }

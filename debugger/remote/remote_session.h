@@ -8,6 +8,8 @@
 #include "event_channel.h"
 #include "remote_vars.h"
 
+#include <kxcommon/kc_list.h>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -123,7 +125,15 @@ struct InstanceInfo {
   uint32_t state;
 };
 
-constexpr size_t kStopRecordBytes = 34;
+constexpr size_t kStopRecordBytes = sizeof(RtStopRecord);
+
+// One entry of a call-stack list (14 bytes): the frame's class handle, script id and line.
+#pragma pack(push, 1)
+struct CallStackEntry {
+  RtFrameRecord frame;
+  uint32_t reserved;
+};
+#pragma pack(pop)
 
 class RemoteSessionCore : public CKX_DebugSession, public EventSink {
  public:
@@ -149,6 +159,22 @@ class RemoteSessionCore : public CKX_DebugSession, public EventSink {
   HRESULT DoSetWatchpoint(const char* name, int32_t watchId, uint8_t mode);
   HRESULT DoUnSetWatchpoint(int32_t watchId);
 
+  // Breakpoints and frames in the server's terms, through the run-time `rt`.
+  // The location of a run-time stop record sent to the server (SetBreakpoints, flag 0).
+  HRESULT SetRemoteBreakpoint(RtSession* rt, const RtStopRecord* record);
+  // The breakpoint of the record's stop code taken off the server.
+  HRESULT UnsetRemoteBreakpoint(const RtStopRecord* record);
+  // The current instance's frames, innermost first, appended to `list` as CallStackEntry
+  // blocks of the run-time session's pool; a location the run-time does not know ends the
+  // walk with its result.
+  HRESULT GetCallStack(RtSession* rt, KCLIST list);
+  // The current instance's frame location as a stop record of the run-time session's pool.
+  HRESULT GetCurrentStackLocation(RtSession* rt, RtStopRecord** out);
+  // The stop record of a stop event: a new one (`*built`, RtSessionFree) from the server's
+  // current location for a step or exception code, else the owner's armed record of that
+  // code. E_FAIL when there is none.
+  HRESULT StopRecordOf(RtSession* rt, uint32_t instance, uint32_t code, RtStopRecord** record, bool* built);
+
   // The variable queries on the current instance. The records (ConvertRemoteVars) belong
   // to the caller; without a current instance the outputs are null and 0 and the result
   // E_FAIL; a failing broker call answers its result over the empty sequence.
@@ -156,7 +182,7 @@ class RemoteSessionCore : public CKX_DebugSession, public EventSink {
   // `scopeCode` receives the scope the server found the name in.
   HRESULT DoLookupRemoteVariable(const wchar_t* name, uint8_t scope, uint32_t* scopeCode, RtDebugVariable** records);
   HRESULT DoGetRemoteObjVar(uint32_t reference, RtDebugVariable** records, int* count);
-  HRESULT DoGetRemoteArrayInfo(uint32_t reference, RtDebugVariable** records);
+  HRESULT DoGetRemoteArrayInfo(uint32_t reference, RtDebugVariable** records, int* count = nullptr);
 
   // The instance table.
   HRESULT GetCurrentInstanceContext(uint32_t* instance, const uint8_t** context);

@@ -22,7 +22,8 @@
 //   signal, stop, release, pump MS
 //   instances               a remote session's "inst ID SEQ PKG COMP STATE" lines, "current I"
 //
-// Actions: frames, frame I, locals, shared, globals, this, parent, instances, watch TEXT
+// Actions: frames, frame I, locals, shared, globals, this, find NAME (this object's
+// FindMember), thrown (an exception stop's object), parent, instances, watch TEXT
 // [HINT], set NAME TEXT, null NAME, enable N 0|1, remove N, then continue, step1|2|3,
 // runto L, next L or stop; a stop with no list left resumes nothing.
 // Variables print "NAME<TAB>TYPE<TAB>TEXT<TAB>K S O" (~ for none), their children one level
@@ -76,6 +77,7 @@ struct State {
   std::vector<Breakpoint> breakpoints;  // index N - 1
   std::list<std::wstring> conditions;   // condition texts live as long as the host
   std::deque<std::wstring> onStop;
+  IKXX_BreakBase* reason = nullptr;                // the stop being reported
   std::vector<std::wstring> packages, components;  // the remote record's component list
   std::vector<const wchar_t*> packageTexts, componentTexts;
 };
@@ -197,6 +199,15 @@ bool Act(IKXX_DebugSession* s, const std::wstring& action) {
     for (int32_t i = 0, count = s->RefreshGlobals(); i < count; ++i) PrintVariable(s->GetGlobal(i), L"", true);
   } else if (word == L"this") {
     PrintVariable(s->GetThisObject(), L"", true);
+  } else if (word == L"find") {
+    IKXX_ObjectVariable* object = s->GetThisObject();
+    PrintVariable(object ? object->FindMember(Trim(rest).c_str()) : nullptr, L"", false);
+  } else if (word == L"thrown") {
+    IKXX_BreakBase* reason = g.reason;
+    PrintVariable(reason && reason->GetBreakKind() == KXX_BREAK_EXCEPTION
+                      ? static_cast<IKXX_ExceptionBreak*>(reason)->GetExceptionObject()
+                      : nullptr,
+                  L"", true);
   } else if (word == L"parent") {
     PrintVariable(s->GetParentObject(), L"", true);
   } else if (word == L"instances") {
@@ -280,6 +291,7 @@ struct DebugHost final : IKXX_DebugHost {
     if (g.onStop.empty()) return 0;
     const std::wstring list = g.onStop.front();
     g.onStop.pop_front();
+    g.reason = reason;
     size_t start = 0;
     while (start <= list.size()) {
       size_t end = list.find(L';', start);
@@ -287,6 +299,7 @@ struct DebugHost final : IKXX_DebugHost {
       if (Act(reason->GetSession(), list.substr(start, end - start))) break;
       start = end + 1;
     }
+    g.reason = nullptr;
     return 0;
   }
   void OnState(int code) override { Line(L"state " + std::to_wstring(code)); }

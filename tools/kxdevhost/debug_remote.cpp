@@ -5,6 +5,10 @@
 #include <kxcommon/kc_pool.h>
 #include <kxdebugclient.h>
 #include <kxruntime/rt_call.h>
+#include <kxruntime/rt_debug.h>
+#include <kxruntime/rt_session.h>
+#include <kxscript/sc_debug.h>
+#include <kxsystem.h>
 
 #include <windows.h>
 
@@ -147,6 +151,22 @@ void FreeVariables(VariableRecord* records, int count) {
   KcDelete(records);
 }
 
+// The host's run-time session: the owner of the front end's breakpoints and frames.
+RtSession* HostSession() { return SyGetIdeContext()->session; }
+
+// "OBJECT SCRIPT LINE" of a place (~ for a name the run-time does not know).
+std::wstring Place(uint32_t classHandle, uint32_t scriptId, int32_t line) {
+  RtSession* rt = HostSession();
+  wchar_t* object = nullptr;
+  wchar_t* script = nullptr;
+  ScFrameObjectName(classHandle, scriptId, line, &object, rt);
+  ScFrameScriptName(classHandle, scriptId, &script, rt);
+  const std::wstring text = Text(object) + L" " + Text(script) + L" " + std::to_wstring(line);
+  RtSessionFree(rt, object);
+  RtSessionFree(rt, script);
+  return text;
+}
+
 void PrintVariables(RemoteDebugHost& host, const std::wstring& operation, HRESULT result, void* block, int count) {
   auto* records = static_cast<VariableRecord*>(block);
   host.line(operation + L" " + Hex(static_cast<uint32_t>(result)) + L" " + std::to_wstring(count));
@@ -194,7 +214,42 @@ void RemoteDebugOperation(RemoteDebugHost& host) {
     RtCallDestroy(call);
   } else if (operation == L"start") {
     auto start = Entry<pdbg_StartOcelinDebug_fn>("pdbg_StartOcelinDebug");
-    host.line(L"start " + Hex(static_cast<uint32_t>(start(nullptr, Window()))));
+    host.line(L"start " + Hex(static_cast<uint32_t>(start(HostSession(), Window()))));
+  } else if (operation == L"breakpoint") {
+    // Armed in the host's run-time, then sent: "breakpoint RESULT CODE LINE", or null when
+    // the place takes no breakpoint.
+    const std::wstring location = host.take(L"LOC");
+    const int32_t line = static_cast<int32_t>(Number(host.take(L"LINE")));
+    uint32_t handle = 0, script = 0;
+    int error = 1;
+    ScParseLocation(location.c_str(), &handle, &script, &error, HostSession());
+    RtStopRecord* record = error ? nullptr : RtArmLineBreakpoint(HostSession(), 1, handle, script, line, 0, nullptr, 1);
+    if (!record) {
+      host.line(L"breakpoint null");
+      return;
+    }
+    auto set = Entry<pdbg_SetRemoteBreakpoint_fn>("pdbg_SetRemoteBreakpoint");
+    host.line(L"breakpoint " + Hex(static_cast<uint32_t>(set(HostSession(), record))) + L" " +
+              std::to_wstring(record->code) + L" " + std::to_wstring(record->line));
+  } else if (operation == L"callstack") {
+    RtSession* rt = HostSession();
+    KCLIST list = KcListCreate(RtSessionPool(rt), RtSessionSubPool(rt));
+    auto get = Entry<pdbg_GetOcelinCallStack_fn>("pdbg_GetOcelinCallStack");
+    const HRESULT result = get(rt, list);
+    host.line(L"callstack " + Hex(static_cast<uint32_t>(result)) + L" " + std::to_wstring(KcListCount(list)));
+    for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+      const auto* frame = static_cast<const RtFrameRecord*>(item);
+      host.line(L"frame " + Place(frame->classHandle, frame->scriptId, frame->line));
+    }
+    KcListDestroyWithItems(list);
+  } else if (operation == L"stacklocation") {
+    RtSession* rt = HostSession();
+    RtStopRecord* record = nullptr;
+    auto get = Entry<pdbg_GetOcelinCurrentStack_fn>("pdbg_GetOcelinCurrentStack");
+    const HRESULT result = get(rt, reinterpret_cast<void**>(&record));
+    host.line(L"stacklocation " + Hex(static_cast<uint32_t>(result)) +
+              (record ? L" " + Place(record->classHandle, record->scriptId, record->line) : std::wstring()));
+    RtSessionFree(rt, record);
   } else if (operation == L"pump") {
     Pump(Number(host.take(L"MS")));
   } else if (operation == L"instances") {
@@ -226,8 +281,11 @@ void RemoteDebugOperation(RemoteDebugHost& host) {
     const uint8_t* context = nullptr;
     auto get = Entry<pdbg_GetCurrentContext_fn>("pdbg_GetCurrentContext");
     const HRESULT result = get(nullptr, &instance, &context);
+    const auto* record = reinterpret_cast<const RtStopRecord*>(context);
     host.line(L"context " + Hex(static_cast<uint32_t>(result)) + L" " + std::to_wstring(instance) +
-              (context ? L" record" : L" none"));
+              (record
+                   ? L" record " + Place(record->classHandle, record->scriptId, record->line) + L" " + Hex(record->code)
+                   : L" none"));
   } else if (operation == L"current") {
     auto set = Entry<pdbg_Number_fn>("pdbg_SetCurrentInstance");
     host.line(L"current " + Hex(static_cast<uint32_t>(set(Number(host.take(L"ID"))))));

@@ -88,15 +88,22 @@ TEST_F(ClientTest, EveryExportAnswersEFailWithoutASession) {
        [&] { return Entry<pdbg_SetRemoteWatchpoint_fn>("pdbg_SetRemoteWatchpoint")(stopRecord, 1, 2); }},
       {"pdbg_UnsetRemoteBreakpoint",
        [&] { return Entry<pdbg_UnsetRemoteBreakpoint_fn>("pdbg_UnsetRemoteBreakpoint")(nullptr, stopRecord); }},
+      {"pdbg_SetRemoteBreakpoint",
+       [&] { return Entry<pdbg_SetRemoteBreakpoint_fn>("pdbg_SetRemoteBreakpoint")(nullptr, stopRecord); }},
+      {"pdbg_GetOcelinCallStack",
+       [&] { return Entry<pdbg_GetOcelinCallStack_fn>("pdbg_GetOcelinCallStack")(nullptr, nullptr); }},
+      {"pdbg_GetOcelinCurrentStack",
+       [&] { return Entry<pdbg_GetOcelinCurrentStack_fn>("pdbg_GetOcelinCurrentStack")(nullptr, &variables); }},
   };
   for (const auto& c : calls) {
     variables = reinterpret_cast<void*>(1);
     variableCount = 3;
     EXPECT_EQ(c.call(), E_FAIL) << c.name;
     const std::string name = c.name;
-    if (name.rfind("pdbg_GetOcelin", 0) == 0 || name == "pdbg_LookupOcelinVar") {  // the variable queries
+    // The variable queries and the stack location clear their outputs.
+    if ((name.rfind("pdbg_GetOcelin", 0) == 0 && name != "pdbg_GetOcelinCallStack") || name == "pdbg_LookupOcelinVar") {
       EXPECT_EQ(variables, nullptr) << c.name;
-      if (name != "pdbg_LookupOcelinVar" && name != "pdbg_GetOcelinArrayInfo") {
+      if (name != "pdbg_LookupOcelinVar" && name != "pdbg_GetOcelinArrayInfo" && name != "pdbg_GetOcelinCurrentStack") {
         EXPECT_EQ(variableCount, 0) << c.name;
       }
     }

@@ -1,12 +1,16 @@
 // kxremotedebug.dll's plain and script-callable entry points over the process's one
 // current remote session.
-#include "remote/remote_session.h"
+#include "remote_model.h"
+
+#include "core.h"
 
 #include <kxcommon/kc_string.h>
 #include <kxdebug.h>
 #include <kxprofiles.h>
 #include <kxruntime/rt_call.h>
 #include <kxruntime/rt_debug.h>
+#include <kxruntime/rt_session.h>
+#include <kxscript/sc_debug.h>
 #include <kxsystem.h>
 
 #include <cwchar>
@@ -141,11 +145,29 @@ std::wstring Trimmed(const wchar_t* text) {
 LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The current remote session of this library, serving the host through IKXX_DebugSession.
-class ServerSession final : public RemoteSessionCore {
+class ServerSession final : public RemoteSessionCore, public ModelSession {
  public:
   ServerSession() : facade_(this) {
     g_current = this;
     record_.mode = 2;
+  }
+
+  IKXX_DebugSession* HostView() override { return &facade_; }
+  RtSession* Rt() override { return record_.target ? record_.target->session : nullptr; }
+  RemoteSessionCore* Remote() override;
+  IKXX_Type* TypeOf(uint32_t handle) override {
+    for (IKXX_Type* type : types_)
+      if (TypeHandle(type) == handle) return type;
+    IKXX_Type* type = MakeRemoteType(this, handle);
+    if (type) types_.push_back(type);
+    return type;
+  }
+  RtSession* Owner() const { return static_cast<RtSession*>(owner_); }
+
+  // A stop makes its instance current before it is queued.
+  HRESULT NotifyStopped(uint32_t instance, uint32_t code) override {
+    if (started_) SetCurrentInstance(instance);
+    return OnInstanceStopped(instance, code);
   }
   void STDMETHODCALLTYPE DeleteThis() override { delete this; }
 
@@ -197,8 +219,10 @@ class ServerSession final : public RemoteSessionCore {
     return DoStopRemoteDebugging();
   }
 
-  // A queued stop of the current instance: the run time builds no stop record from a
-  // server location, so the stop is taken from the queue and its instance stays stopped.
+  // The next queued stop of the current instance (of any, when none is current): its
+  // location from the server or the owner's armed breakpoint, the frames, then the host's
+  // OnBreak with a stop-location breakpoint or the exception stop; the stop's objects die
+  // when OnBreak returns.
   HRESULT ProcessStopEvent() {
     uint32_t instance = 0, code = 0;
     if (!TakeStopEvent(&instance, &code)) {
@@ -206,7 +230,222 @@ class ServerSession final : public RemoteSessionCore {
       if (GetCurrentInstance() == 0 && !rows_.empty()) SetCurrentInstance(rows_.front().id);
       return S_OK;
     }
-    return E_FAIL;
+    RtSession* owner = Owner();
+    RtStopRecord* record = nullptr;
+    bool built = false;
+    HRESULT result = StopRecordOf(owner, instance, code, &record, &built);
+    if (result < 0 || !record) return E_FAIL;
+    SetInstanceContext(instance, reinterpret_cast<const uint8_t*>(record));
+    SetInstanceState(instance, 2);
+    RtSetDebugMode(owner, 1);
+    BuildFrames(owner);
+    IKXX_BreakBase* reason = nullptr;
+    bool resumed = false;
+    if (record->code == RT_STOP_EXCEPTION) {
+      result = ExceptionStop(owner, *record, &reason, &resumed);
+    } else {
+      auto* stop = kxdbg::Make<RemoteRoutineBreakpoint>(static_cast<ModelSession*>(this), record->classHandle,
+                                                        record->scriptId, record->line);
+      if (stop) stopLocations_.push_back(stop);
+      reason = stop;
+    }
+    if (reason && host_ && !resumed) host_->OnBreak(reason);
+    EndStop(owner);
+    if (built) RtSessionFree(owner, record);
+    return result;
+  }
+
+  // The frames of the current instance, innermost first.
+  void BuildFrames(RtSession* owner) {
+    ClearFrames();
+    KCLIST list = owner ? KcListCreate(RtSessionPool(owner), RtSessionSubPool(owner)) : nullptr;
+    if (!list) return;
+    GetCallStack(owner, list);
+    for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+      auto* frame =
+          kxdbg::Make<RemoteFrame>(static_cast<ModelSession*>(this), static_cast<CallStackEntry*>(item)->frame);
+      if (frame) frames_.push_back(frame);
+    }
+    KcListDestroyWithItems(list);
+    selected_ = 0;
+  }
+
+  void ClearFrames() {
+    for (RemoteFrame* frame : frames_) frame->Destroy(1);
+    frames_.clear();
+    selected_ = 0;
+  }
+
+  void ClearList(std::vector<IKXX_Variable*>& list) {
+    for (IKXX_Variable* v : list) v->Destroy(1);
+    list.clear();
+  }
+
+  void DropThis() {
+    if (this_) this_->Destroy(1);
+    this_ = nullptr;
+  }
+
+  // What a stop leaves behind when OnBreak returns.
+  void EndStop(RtSession* owner) {
+    ClearFrames();
+    ClearList(locals_);
+    ClearList(globals_);
+    localsBuilt_ = globalsBuilt_ = false;
+    localBlocks_.clear();
+    globalBlocks_.clear();
+    DropThis();
+    RtSetDebugMode(owner, 0);
+  }
+
+  // The thrown object from the server; the exception filter decides whether the host
+  // hears of it, else the instance goes on at once.
+  HRESULT ExceptionStop(RtSession* owner, const RtStopRecord& record, IKXX_BreakBase** reason, bool* resumed) {
+    RtDebugVariable* records = nullptr;
+    int count = 0;
+    HRESULT result = DoGetRemoteObjVar(0, &records, &count);
+    RecordBlock thrown(records, count);
+    if (FAILED(result) || thrown.count() < 1) return FAILED(result) ? result : E_FAIL;
+    if (!ExceptionBreaks(thrown.records()[0].classHandle)) {
+      *resumed = true;
+      DoContinue();
+      return result;
+    }
+    wchar_t* cache = nullptr;
+    const wchar_t* script = ScFrameScriptName(record.classHandle, record.scriptId, &cache, owner);
+    std::wstring name = script ? script : L"";
+    const size_t start = name.find_first_not_of(L'(');
+    name = start == std::wstring::npos ? std::wstring() : name.substr(start);
+    name = name.substr(0, name.find(L'('));
+    // The message buffer holds 255 characters and its end: a longer message is cut.
+    wchar_t message[256];
+    _snwprintf(message, 255, L"Exception happened in: %ls\r\nLine: %d", name.c_str(), record.line);
+    message[255] = 0;
+    if (cache) KcPoolFree(RtSessionPool(owner), cache);
+    IKXX_ObjectVariable* object = MakeThrownObject(this, thrown.records()[0], message);
+    exceptionBlocks_ = std::move(thrown);
+    auto* stop =
+        object ? kxdbg::Make<RemoteExceptionBreak>(static_cast<ModelSession*>(this), record.line, object) : nullptr;
+    if (!stop && object) object->Destroy(1);
+    if (exception_) exception_->Destroy(1);
+    exception_ = stop;
+    *reason = stop;
+    return result;
+  }
+
+  // The mode of the nearest type up the hierarchy that has one, else the default.
+  bool ExceptionBreaks(uint32_t handle) {
+    IKXX_Type* type = TypeOf(handle);
+    for (int hops = 0; type && hops < 256; ++hops) {
+      for (const auto& [t, mode] : exceptionModes_)
+        if (t == type) return mode == KXX_EXCEPTION_BREAK;
+      type = type->GetAncestor();
+    }
+    return defaultMode_ == KXX_EXCEPTION_BREAK;
+  }
+
+  // Scope 13 (locals) or 0 (globals) of the server; globals add the run-time's window
+  // and menu variables.
+  int32_t Refresh(bool global) {
+    std::vector<IKXX_Variable*>& list = global ? globals_ : locals_;
+    std::vector<RecordBlock>& blocks = global ? globalBlocks_ : localBlocks_;
+    bool& built = global ? globalsBuilt_ : localsBuilt_;
+    ClearList(list);
+    blocks.clear();
+    built = false;
+    RtDebugVariable* records = nullptr;
+    int count = 0;
+    HRESULT result;
+    try {
+      result = DoGetRemoteVars(global ? 0 : 13, &records, &count);
+    } catch (const SystemException&) {
+      result = E_FAIL;
+    }
+    RecordBlock block(records, count);
+    if (FAILED(result)) {
+      built = !global;
+      return 0;
+    }
+    const int scope = global ? KXX_SCOPE_GLOBAL : KXX_SCOPE_LOCAL;
+    for (int i = 0; i < block.count(); ++i)
+      if (IKXX_Variable* v = MakeRemoteVariable(this, block.records()[i], 0, scope, KXX_ORIGIN_DIRECT))
+        list.push_back(v);
+    blocks.push_back(std::move(block));
+    if (global) {
+      RtSession* run = record_.target ? record_.target->run : nullptr;
+      RtStopRunning(Rt());
+      for (auto lister : {RtListWindowVariables, RtListMenuVariables}) {
+        int n = 0;
+        RtDebugVariable* local = run ? lister(run, &n) : nullptr;
+        for (int i = 0; local && i < n; ++i)
+          if (IKXX_Variable* v = MakeRemoteVariable(this, local[i], 0, scope, KXX_ORIGIN_DIRECT)) list.push_back(v);
+        RtSessionFree(run, local);
+      }
+    }
+    built = true;
+    return static_cast<int32_t>(list.size());
+  }
+
+  IKXX_Variable* Get(bool global, int32_t index) {
+    std::vector<IKXX_Variable*>& list = global ? globals_ : locals_;
+    if (!(global ? globalsBuilt_ : localsBuilt_)) Refresh(global);
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : nullptr;
+  }
+
+  IKXX_StackFrame* SelectFrame(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= frames_.size()) return nullptr;
+    if (index != selected_) {
+      const uint32_t current = GetCurrentInstance();
+      int16_t at = static_cast<int16_t>(selected_);
+      try {
+        if (current && broker_) broker_->AdjustCallStack(debuggerId, current, static_cast<int16_t>(index), &at);
+      } catch (const SystemException&) {
+      }
+      selected_ = index;
+      ClearList(locals_);
+      localBlocks_.clear();
+      localsBuilt_ = false;
+      DropThis();
+    }
+    return frames_[static_cast<size_t>(index)];
+  }
+
+  IKXX_RoutineBreakpoint* AddBreakpoint(const wchar_t* location, int32_t line) {
+    uint32_t handle = 0, script = 0;
+    int error = 1;
+    ScParseLocation(location, &handle, &script, &error, Rt());
+    if (error) return nullptr;
+    auto* made = kxdbg::Make<RemoteRoutineBreakpoint>(static_cast<ModelSession*>(this), handle, script, line);
+    if (made) breakpoints_.push_back(made);
+    return made;
+  }
+
+  int RemoveBreakpoint(IKXX_Breakpoint* breakpoint) {
+    for (size_t i = 0; i < breakpoints_.size(); ++i)
+      if (breakpoints_[i] == breakpoint) {
+        breakpoints_.erase(breakpoints_.begin() + static_cast<std::ptrdiff_t>(i));
+        breakpoint->Destroy(1);
+        return 0;
+      }
+    return -1;
+  }
+
+  IKXX_Type* FindType(const wchar_t* name) {
+    const uint32_t handle = name ? RtFindClassByName(Rt(), name, nullptr) : RT_NO_CLASS_HANDLE;
+    return (handle >> 16) == 0xC000 ? nullptr : TypeOf(handle);
+  }
+
+  // "Korlang/" alone sets the default mode, "Korlang/CLASS" a class's own (any class the
+  // run-time knows); mode 2 removes a class's setting.
+  int SetExceptionBreak(const wchar_t* path, int32_t mode) {
+    const wchar_t* name = kxdbg::ExceptionClassName(path);
+    if (!name) return 0;
+    if (!*name) {
+      defaultMode_ = mode;
+      return 0;
+    }
+    IKXX_Type* type = FindType(name);
+    return type ? kxdbg::SetExceptionMode(exceptionModes_, type, mode) : -1;
   }
 
   // The launched client application: ends with the stop of the run.
@@ -264,26 +503,41 @@ class ServerSession final : public RemoteSessionCore {
       return Resume([&] { return s_->DoSetStepLine(static_cast<uint32_t>(line)); });
     }
     int SetNextLine(int32_t line) override {
-      return Resume([&] { return s_->DoSetNextExecutableLine(static_cast<uint32_t>(line)); });
+      Resume([&] { return s_->DoSetNextExecutableLine(static_cast<uint32_t>(line)); });
+      if (!s_->frames_.empty()) s_->frames_.front()->SetLine(line);
+      return 0;
     }
-    // The frames, breakpoints and variables of a stop are the server's: this session
-    // offers none of them to the host.
-    int32_t GetFrameCount() override { return 0; }
-    IKXX_StackFrame* GetFrame(int32_t) override { return nullptr; }
-    int32_t GetCurrentFrameIndex() override { return 0; }
-    IKXX_StackFrame* SetCurrentFrame(int32_t) override { return nullptr; }
-    int32_t GetRoutineBreakpointCount() override { return 0; }
-    IKXX_RoutineBreakpoint* AddRoutineBreakpoint(const wchar_t*, int32_t) override { return nullptr; }
+    int32_t GetFrameCount() override { return static_cast<int32_t>(s_->frames_.size()); }
+    IKXX_StackFrame* GetFrame(int32_t index) override {
+      return index >= 0 && static_cast<size_t>(index) < s_->frames_.size() ? s_->frames_[static_cast<size_t>(index)]
+                                                                           : nullptr;
+    }
+    int32_t GetCurrentFrameIndex() override { return s_->selected_; }
+    IKXX_StackFrame* SetCurrentFrame(int32_t index) override { return s_->SelectFrame(index); }
+    int32_t GetRoutineBreakpointCount() override { return static_cast<int32_t>(s_->breakpoints_.size()); }
+    IKXX_RoutineBreakpoint* AddRoutineBreakpoint(const wchar_t* location, int32_t line) override {
+      return s_->AddBreakpoint(location, line);
+    }
+    // Watches on the server's variables are not offered: no variable breakpoints.
     IKXX_VariableBreakpoint* AddVariableBreakpoint(const wchar_t*, int32_t) override { return nullptr; }
-    int RemoveBreakpoint(IKXX_Breakpoint*) override { return -1; }
-    int IsExecutableLine(const wchar_t*, int32_t) override { return 0; }
-    int32_t RefreshLocals() override { return 0; }
-    IKXX_Variable* GetLocal(int32_t) override { return nullptr; }
+    int RemoveBreakpoint(IKXX_Breakpoint* breakpoint) override { return s_->RemoveBreakpoint(breakpoint); }
+    int IsExecutableLine(const wchar_t* location, int32_t line) override {
+      uint32_t handle = 0, script = 0;
+      int error = 1;
+      ScParseLocation(location, &handle, &script, &error, s_->Rt());
+      return !error && RtIsExecutableLine(s_->Rt(), handle, script, line) ? 1 : 0;
+    }
+    int32_t RefreshLocals() override { return s_->Refresh(false); }
+    IKXX_Variable* GetLocal(int32_t index) override { return s_->Get(false, index); }
     int32_t RefreshShared() override { return 0; }
     IKXX_Variable* GetShared(int32_t) override { return nullptr; }
-    int32_t RefreshGlobals() override { return 0; }
-    IKXX_Variable* GetGlobal(int32_t) override { return nullptr; }
-    IKXX_ObjectVariable* GetThisObject() override { return nullptr; }
+    int32_t RefreshGlobals() override { return s_->Refresh(true); }
+    IKXX_Variable* GetGlobal(int32_t index) override { return s_->Get(true, index); }
+    IKXX_ObjectVariable* GetThisObject() override {
+      s_->DropThis();
+      s_->this_ = MakeThisObject(s_);
+      return s_->this_;
+    }
     IKXX_ObjectVariable* GetParentObject() override { return nullptr; }
     IKXX_Variable* CreateWatch(const wchar_t*, int32_t) override { return nullptr; }
     void ReleaseWatch(IKXX_Variable*) override {}
@@ -293,8 +547,8 @@ class ServerSession final : public RemoteSessionCore {
     }
     int32_t RefreshInstances() override { return 0; }
     IKXX_InstantiatedType* GetInstances(int32_t) override { return nullptr; }
-    IKXX_Type* FindType(const wchar_t*) override { return nullptr; }
-    int SetExceptionBreak(const wchar_t*, int32_t) override { return -1; }
+    IKXX_Type* FindType(const wchar_t* name) override { return s_->FindType(name); }
+    int SetExceptionBreak(const wchar_t* path, int32_t mode) override { return s_->SetExceptionBreak(path, mode); }
     void Reserved40(uintptr_t) override {}
     void Destroy(uint32_t) override { Release(); }
 
@@ -319,6 +573,11 @@ class ServerSession final : public RemoteSessionCore {
 
  private:
   ~ServerSession() {
+    EndStop(Owner());
+    for (RemoteRoutineBreakpoint* b : breakpoints_) b->Destroy(1);
+    for (RemoteRoutineBreakpoint* b : stopLocations_) b->Destroy(1);
+    if (exception_) exception_->Destroy(1);
+    for (IKXX_Type* type : types_) type->Destroy(1);
     EndLaunchedProcess();
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
@@ -354,7 +613,23 @@ class ServerSession final : public RemoteSessionCore {
   }
 
   HANDLE process_ = nullptr;
+
+  std::vector<RemoteFrame*> frames_;
+  int32_t selected_ = 0;
+  std::vector<RemoteRoutineBreakpoint*> breakpoints_;
+  std::vector<RemoteRoutineBreakpoint*> stopLocations_;  // kept until the session ends
+  RemoteExceptionBreak* exception_ = nullptr;
+  RecordBlock exceptionBlocks_;
+  std::vector<IKXX_Variable*> locals_, globals_;
+  std::vector<RecordBlock> localBlocks_, globalBlocks_;
+  bool localsBuilt_ = false, globalsBuilt_ = false;
+  IKXX_ObjectVariable* this_ = nullptr;
+  std::vector<IKXX_Type*> types_;
+  kxdbg::ExceptionModes exceptionModes_;
+  int32_t defaultMode_ = KXX_EXCEPTION_INHERIT;
 };
+
+RemoteSessionCore* ServerSession::Remote() { return g_current; }
 
 LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == kNotify) {
@@ -400,6 +675,17 @@ void SetIntegerResult(RtCallContext* call, int result) {
   value.info = RT_INFO_NUMBER;
   value.type = 1;
   RtSetReturnValue(call, &value);
+}
+
+// A broker failure stays in the library.
+template <typename F>
+HRESULT OnCurrent(F f) {
+  if (!g_current) return E_FAIL;
+  try {
+    return f(g_current);
+  } catch (const SystemException&) {
+    return kConnectBrokerFailed;
+  }
 }
 
 }  // namespace
@@ -449,6 +735,23 @@ __declspec(dllexport) int __stdcall dbg_ReleaseOcelinDebug(void*) {
   }
   g_remoteDebugging = false;
   return 0;
+}
+
+__declspec(dllexport) HRESULT __stdcall dbg_setRemoteBreakpoint(RtSession* rt, const RtStopRecord* record) {
+  return OnCurrent([&](ServerSession* s) { return s->SetRemoteBreakpoint(rt, record); });
+}
+
+__declspec(dllexport) HRESULT __stdcall dbg_unsetRemoteBreakpoint(void*, const RtStopRecord* record) {
+  return OnCurrent([&](ServerSession* s) { return s->UnsetRemoteBreakpoint(record); });
+}
+
+__declspec(dllexport) HRESULT
+    __stdcall dbg_setRemoteWatchpoint(const RtDebugVariable* record, uint32_t watchId, uint32_t mode) {
+  return OnCurrent([&](ServerSession* s) -> HRESULT {
+    if (!record) return E_FAIL;
+    const std::string name = ToMultiByte(record->name);
+    return s->DoSetWatchpoint(name.c_str(), static_cast<int32_t>(watchId), static_cast<uint8_t>(mode));
+  });
 }
 
 __declspec(dllexport) HRESULT __stdcall dbg_unsetRemoteWatchpoint(uint32_t watchId) {

@@ -4,75 +4,18 @@ the listener's address and port from the CreateDebugger request in the ORB log, 
 over loopback and sends 64-byte messages with big-endian values (whole, in pieces,
 unknown types, random bytes), tries a second connection and one from 127.0.0.2, and
 reads what kxdevhost printed and the broker calls the ORB log recorded."""
-import os
 import random
 import socket
-import struct
-import subprocess
-import threading
 import time
 
-from kxcheck import BIN, Checks, WINE_RUN, temp_dir, windows_path
+from kxcheck import Checks, temp_dir
+from remote_peer import DEBUGGER_ID, Run as PeerRun, connect, message, var
 
 checks = Checks()
-DEBUGGER_ID = 0x01020304
 
 
-def message(kind, first=0, second=0):
-    return struct.pack(">BII", kind, first, second) + bytes(55)
-
-
-class Run:
-    """One kxdevhost run with its ORB script and log."""
-
-    def __init__(self, folder, name, script, operations):
-        self.log = os.path.join(folder, name + ".log")
-        path = os.path.join(folder, name + ".script")
-        with open(path, "w") as f:
-            f.write(script)
-        open(self.log, "w").close()
-        env = dict(os.environ, KX_OCLORB_LOG=windows_path(self.log), KX_OCLORB_SCRIPT=windows_path(path))
-        exe = os.path.join(BIN, "kxdevhost.exe")
-        self.proc = subprocess.Popen([WINE_RUN, exe, *operations], env=env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
-
-    def lines(self):
-        with open(self.log, encoding="utf-8", errors="replace") as f:
-            return [line.rstrip("\n") for line in f]
-
-    def wait_for(self, prefix, timeout=60):
-        """The first log line that starts with prefix (waits for it)."""
-        end = time.time() + timeout
-        while time.time() < end:
-            for line in self.lines():
-                if line.startswith(prefix):
-                    return line
-            if self.proc.poll() is not None:
-                break
-            time.sleep(0.005)
-        return None
-
-    def listener(self):
-        line = self.wait_for("CreateDebugger ")
-        if not line:
-            return None
-        address, port = (int(v.split(":")[1]) for v in line.split()[1:3])
-        # Both values are the stored network-order bytes read as little-endian numbers.
-        host = socket.inet_ntoa(struct.pack("<I", address))
-        return host, struct.unpack(">H", struct.pack("<H", port))[0]
-
-    def finish(self, timeout=120):
-        try:
-            out, err = self.proc.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            out, err = self.proc.communicate()
-            checks.true("kxdevhost finished in time", False)
-        self.output = out.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
-        if self.proc.returncode != 0:
-            print(err.decode("utf-8", "replace"))
-        checks.equal("kxdevhost exit code", self.proc.returncode, 0)
-        return self.output
+def Run(folder, name, script, operations):
+    return PeerRun(checks, folder, name, script, operations)
 
 
 SCRIPT = (
@@ -82,15 +25,6 @@ SCRIPT = (
     "GetPackageComponentNames=0 string:orders string:n_order\n"
     "GetPackageComponentNames=0 string:stock\\sitems string:n_stock\n"
 )
-
-
-def connect(address, source=None):
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.settimeout(10)
-    if source:
-        s.bind((source, 0))
-    s.connect(address)
-    return s
 
 
 def closed_by_peer(s):
@@ -179,13 +113,6 @@ def main_conversation(folder):
     ]
     checks.equal("broker calls in order", calls, expected)
     checks.true("the password is not logged", not any("secret" in line for line in lines))
-
-
-def var(name, value_type, attributes=0, ulong=0, long=0, text="", extra="", bounds="ushort:0 ulong:0 ulong:0"):
-    """One server variable record in the ORB script's token form."""
-    return (f"ushort:1 string:{name} string:integer ulong:{ulong} long:{long} ushort:0 short:0 string:{text} "
-            f"boolean:0 char:A double:0 longlong:0 float:0 ushort:{attributes} ushort:{value_type} "
-            f"string:{extra} ushort:0 ushort:0 ushort:0 ulong:0 {bounds}")
 
 
 def remote_variables(folder):

@@ -97,6 +97,7 @@ struct DebugState {
   std::vector<RtStopRecord*> breakpoints;
   std::vector<Watch> watches;
   uint32_t nextWatch = 1;
+  uint32_t nextBreakpoint = 1;  // the code of the next armed breakpoint
   std::map<uint32_t, GroupVars> groups;
   RtStopRecord stopRecord{};
   RtValueItem callResult{};
@@ -704,7 +705,9 @@ RTAPI RtStopRecord* RtArmLineBreakpoint(RtSession* session, int on, uint32_t cla
   record->line = at;
   record->passCount = passCount;
   record->condition = condition;
-  record->code = RT_STOP_BREAKPOINT;
+  record->code = state->nextBreakpoint++;
+  if (state->nextBreakpoint >= RT_STOP_WATCH) state->nextBreakpoint = 1;
+  record->flags = record->code;
   list.push_back(record);
   return record;
 }
@@ -736,6 +739,98 @@ RTAPI void RtClearWatchpoint(RtSession* session, uint32_t watchId) {
       state->watches.erase(state->watches.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
+}
+
+RTAPI uint32_t RtWatchpointByIndex(RtSession* run, uint32_t number) {
+  DebugState* state = State(run);
+  if (!state) return 0;
+  for (const Watch& watch : state->watches)
+    if (watch.id == number) return watch.id;
+  return 0;
+}
+
+RTAPI RtStopRecord* RtArmedBreakpoint(RtSession* run, int index) {
+  DebugState* state = State(run);
+  if (!state || index < 0 || static_cast<size_t>(index) >= state->breakpoints.size()) return nullptr;
+  return state->breakpoints[static_cast<size_t>(index)];
+}
+
+// ---- Locations in a server's terms.
+
+namespace {
+
+// The frame name of a routine: "ROUTINE(TYPE, TYPE)".
+std::wstring FrameName(RtSession* session, RtClassGroup* group, uint32_t cls, uint32_t routine) {
+  RtRoutineInfo info{};
+  if (!RtReflectRoutine(session, group, cls, routine, &info) || !info.name) return std::wstring();
+  std::wstring text = std::wstring(info.name) + L"(";
+  bool first = true;
+  for (uint32_t a = RtReflectFirstArgument(session, group, cls, routine); a != RT_NO_INDEX;
+       a = RtReflectNextArgument(session, group, cls, routine, a)) {
+    RtArgumentInfo arg{};
+    if (!RtReflectArgument(session, group, cls, routine, a, &arg)) break;
+    if (!first) text += L", ";
+    first = false;
+    const wchar_t* type = RtTypeNameInGroup(session, group, arg.type);
+    text += type ? type : L"";
+  }
+  return text + L")";
+}
+
+// Compares frame names without regard to case or blanks.
+std::wstring Squeezed(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text)
+    if (!std::iswspace(c)) out += static_cast<wchar_t>(std::towlower(c));
+  return out;
+}
+
+}  // namespace
+
+RTAPI int RtSetBreakpoint(RtSession* run, const wchar_t* objectName, const wchar_t* scriptName, int32_t line,
+                          uint32_t flags, uint32_t address, RtStopRecord* record) {
+  DebugState* state = State(run);
+  if (!state || !record || !objectName || !scriptName) return -1;
+  const uint32_t handle = FindClass(run, state, Trim(objectName));
+  RtClassGroup* group = (handle >> 16) == (RT_NO_CLASS_HANDLE >> 16) ? nullptr : GroupOf(run, handle);
+  if (!group) return -1;
+  const uint32_t cls = RT_HANDLE_CLASS(handle);
+  const std::wstring wanted = Squeezed(scriptName);
+  const bool withArguments = wanted.find(L'(') != std::wstring::npos;
+  for (uint32_t r = RtReflectFirstRoutine(run, group, cls); r != RT_NO_INDEX;
+       r = RtReflectNextRoutine(run, group, cls, r)) {
+    RtRoutineInfo info{};
+    if (!RtReflectRoutine(run, group, cls, r, &info) || !info.has_body || !info.name) continue;
+    const std::wstring name = withArguments ? Squeezed(FrameName(run, group, cls, r)) : Squeezed(info.name);
+    if (name != wanted) continue;
+    std::memset(record, 0, sizeof *record);
+    record->classHandle = handle;
+    record->scriptId = static_cast<uint16_t>(r);
+    record->line = line;
+    record->code = flags == RT_STOP_EXCEPTION ? RT_STOP_EXCEPTION : RT_STOP_STEP;
+    record->flags = flags;
+    record->address = address;
+    return 0;
+  }
+  return -1;
+}
+
+RTAPI int RtGetBreakpointLocation(RtSession* session, const RtStopRecord* record, wchar_t** objectName,
+                                  wchar_t** scriptName, int32_t* line, uint32_t* flags, uint32_t* address) {
+  if (objectName) *objectName = nullptr;
+  if (scriptName) *scriptName = nullptr;
+  if (!session || !record) return -1;
+  RtClassGroup* group = GroupOf(session, record->classHandle);
+  const wchar_t* className = group ? RtClassNameInGroup(session, group, RT_HANDLE_CLASS(record->classHandle)) : nullptr;
+  const std::wstring frame =
+      group ? FrameName(session, group, RT_HANDLE_CLASS(record->classHandle), record->scriptId) : std::wstring();
+  if (!className || frame.empty()) return -1;
+  if (objectName) *objectName = const_cast<wchar_t*>(PoolText(session, className));
+  if (scriptName) *scriptName = const_cast<wchar_t*>(PoolText(session, frame));
+  if (line) *line = record->line;
+  if (flags) *flags = record->flags;
+  if (address) *address = record->address;
+  return 0;
 }
 
 // ---- Call stack.

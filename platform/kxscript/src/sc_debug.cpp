@@ -75,24 +75,13 @@ SCAPI const wchar_t* ScFrameObjectName(uint32_t classHandle, uint32_t, int32_t, 
 SCAPI const wchar_t* ScFrameScriptName(uint32_t classHandle, uint32_t scriptId, wchar_t** cache, RtSession* session) {
   if (!session) return nullptr;
   ++g_requests;
-  RtClassGroup* group = RtGetClassGroup(session, RT_HANDLE_GROUP(classHandle));
-  const uint32_t cls = RT_HANDLE_CLASS(classHandle);
-  RtRoutineInfo info{};
-  if (!group || !RtReflectRoutine(session, group, cls, scriptId, &info) || !info.name) return nullptr;
-  std::wstring text = info.name;
-  text += L"(";
-  bool first = true;
-  for (uint32_t a = RtReflectFirstArgument(session, group, cls, scriptId); a != RT_NO_INDEX;
-       a = RtReflectNextArgument(session, group, cls, scriptId, a)) {
-    RtArgumentInfo arg{};
-    if (!RtReflectArgument(session, group, cls, scriptId, a, &arg)) break;
-    if (!first) text += L", ";
-    first = false;
-    const wchar_t* type = RtTypeNameInGroup(session, group, arg.type);
-    text += type ? type : L"";
-  }
-  text += L")";
-  return Keep(session, text, cache);
+  RtStopRecord place{};
+  place.classHandle = classHandle;
+  place.scriptId = static_cast<uint16_t>(scriptId);
+  wchar_t* name = nullptr;
+  if (RtGetBreakpointLocation(session, &place, nullptr, &name, nullptr, nullptr, nullptr) != 0) return nullptr;
+  if (cache) *cache = name;
+  return name;
 }
 
 SCAPI uint32_t ScNameRequests(void) { return g_requests; }

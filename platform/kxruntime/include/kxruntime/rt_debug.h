@@ -27,12 +27,11 @@
 #define RT_HANDLE_CLASS(handle) ((uint32_t)(handle) >> 16)
 #define RT_NO_CLASS_HANDLE 0xC0000000u
 
-// Stop codes of a stop record; any other code is a user breakpoint.
+// Stop codes of a stop record; any other code is an armed breakpoint's own.
 #define RT_STOP_STEP 0x7FFFFFFFu
 #define RT_STOP_RUN_TO 0x7FFFFFFEu
 #define RT_STOP_EXCEPTION 0x7FFFFFFDu
 #define RT_STOP_WATCH 0x7FFFFFFCu
-#define RT_STOP_BREAKPOINT 0u
 
 // Value item information bits.
 #define RT_VI_NULL 0x0001u
@@ -72,8 +71,10 @@ typedef struct RtDebugVariable {
   const wchar_t* countFn;    // 70: indirect arrays: the count function
 } RtDebugVariable;
 
-// Stop and breakpoint records share their layout (30 bytes): the record of an armed
-// breakpoint is the stop record of its stops.
+// Stop and breakpoint records share their layout (38 bytes): the record of an armed
+// breakpoint is the stop record of its stops. An armed breakpoint's code is its own
+// (1, 2, ... in the order they were armed); a record made from a server's location
+// keeps that location's flags and address.
 typedef struct RtStopRecord {
   uint32_t classHandle;      // 0
   uint16_t scriptId;         // 4
@@ -83,6 +84,8 @@ typedef struct RtStopRecord {
   int32_t hits;              // 18
   uint32_t watchId;          // 22
   uint32_t code;             // 26
+  uint32_t flags;            // 30: the location's flags
+  uint32_t address;          // 34: the location's address
 } RtStopRecord;
 
 // A call-stack frame (10 bytes).
@@ -160,6 +163,24 @@ RTAPI RtStopRecord* RtArmLineBreakpoint(RtSession* session, int on, uint32_t cla
 // 1 global, 2 shared, 3 member (the record's storage field wins when set).
 RTAPI uint32_t RtSetWatchpoint(RtSession* session, const RtDebugVariable* record, int kind, int a, int b);
 RTAPI void RtClearWatchpoint(RtSession* session, uint32_t watchId);
+// The watch of a watch number (the id RtSetWatchpoint gave), 0 when there is none.
+RTAPI uint32_t RtWatchpointByIndex(RtSession* run, uint32_t number);
+// The armed breakpoint records in the order they were armed: null past the last.
+RTAPI RtStopRecord* RtArmedBreakpoint(RtSession* run, int index);
+
+// ---- Locations in a server's terms: a class name, a routine name ("ROUTINE" or the frame
+// name "ROUTINE(TYPE, TYPE)", letter case ignored), a line, the flags and an address.
+
+// Fills `record` with the place a location names. Its code is RT_STOP_EXCEPTION when the
+// flags are RT_STOP_EXCEPTION (the server stopped on a thrown exception), else
+// RT_STOP_STEP. 0, or -1 when the run-time knows no such class or routine.
+RTAPI int RtSetBreakpoint(RtSession* run, const wchar_t* objectName, const wchar_t* scriptName, int32_t line,
+                          uint32_t flags, uint32_t address, RtStopRecord* record);
+// The location of a stop or breakpoint record: the class name and the frame name (pool
+// texts, RtSessionFree), the line, the flags (an armed breakpoint's code, which the server
+// passes back with the stops on it) and the address. 0, or -1 for an unknown place.
+RTAPI int RtGetBreakpointLocation(RtSession* session, const RtStopRecord* record, wchar_t** objectName,
+                                  wchar_t** scriptName, int32_t* line, uint32_t* flags, uint32_t* address);
 
 // ---- Call stack.
 
