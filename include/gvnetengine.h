@@ -485,6 +485,7 @@ GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, prompt) == 54, "GVRtcPrintSettings
 GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, noUserPrompt) == 58, "GVRtcPrintSettings.noUserPrompt");
 GV_STATIC_ASSERT(sizeof(GVRtcMargins) == 16, "GVRtcMargins size");
 
+struct GVImportRowsRequest; /* the import descriptor of slot 195, below */
 typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
 typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* Frees the object (through slot 197); 1, also for a null object. */
@@ -914,9 +915,14 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* `fileName` holds 260 characters. */
   int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* type,
                                     wchar_t* fileName, int32_t* flags, int32_t* out); /* 194 */
-  /* A null descriptor counts as a null handle. */
+  /* The import of `descriptor` (a GVImportRowsRequest) with its flag word negated: a
+   * positive word lets the user choose the file in the import dialog, its format bits
+   * and the descriptor's part of the source applying; a negative word imports the
+   * descriptor's source at once with the negated flags (as gvImportRows). `request` is
+   * not used and the descriptor is left as it came. A null descriptor counts as a null
+   * handle. */
   int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t request,
-                                         int32_t* descriptor, int32_t* out); /* 195 */
+                                         const struct GVImportRowsRequest* descriptor, int32_t* out); /* 195 */
   /* Codes 16528 and 1350 end the report's bond to `transaction`; other codes return 1
    * and touch nothing, also for a null handle. */
   int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code1,
@@ -936,7 +942,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 /* Slots the engine answers without carrying out their operation: they keep their
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
  * argument (null where it is a text) and return 1. */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105, 106, 107, 195
+#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105, 106, 107
 
 /* ==== data tables (semantic slots 97 and 98) ================================== */
 
