@@ -1183,7 +1183,10 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
   int32_t(GV_STDCALL* PrepareCreateRecord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                            GVCreateRecord* record); /* 66 */
   int32_t(GV_STDCALL* GetRichTextSettings)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           void* settings);                                                     /* 67 */
+                                           void* settings); /* 67 */
+  /* Gives a rich-text instance its run-time side in `window`, a window of the class slot
+   * 66 names made on the calling thread: 1, or 0 (nothing changed) for another style, a
+   * missing window or one of another class, or an instance or window already attached. */
   int32_t(GV_STDCALL* AttachRichTextWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HWND window); /* 68 */
   int32_t(GV_STDCALL* LoadDataFromStorage)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void* storage,
                                            int32_t ignored); /* 69 */
@@ -1344,9 +1347,8 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 
 /* Slots the engine answers without carrying out their operation: they keep their argument
  * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
- * null pointer where it is a text, window or block) and return 1; one whose return is the
- * outcome itself (68) returns 0, nothing having been done. */
-#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 68, 111
+ * null pointer where it is a text, window or block) and return 1. */
+#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 111
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151
