@@ -336,6 +336,32 @@ TEST_F(LoaderTest, ReferencesOfTheTableExpressions) {
   KcPoolDestroy(pool);
 }
 
+// A band's pointer and background colour expressions are walked before its objects, and
+// the report's own pointer and background picture after the table's expressions.
+TEST_F(LoaderTest, ReferencesOfPointersAndBackgrounds) {
+  const std::wstring source =
+      L"release 17;\r\n"
+      L"gridvale(processing=0 picture.file=\"back.bmp\ttile\" "
+      L"pointer=\"Arrow!~tstring(bitmap(~\"report.bmp~\"))\")\r\n"
+      L"header(height=20 color=\"255~tlen(string(bitmap(~\"colour.bmp~\")))\")\r\n"
+      L"detail(height=20 pointer=\"Arrow!~tstring(bitmap(~\"band.bmp~\"))\")\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) dbname=\"s\" name=s) retrieve=\"select s from t\")\r\n"
+      L"compute(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=pic "
+      L"expression=\"bitmap(~\"pic.bmp~\")\")\r\n";
+  GVInstance* report = Compile(source.c_str());
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(gvSaveLibrary(report, first_.c_str(), L"pointers"), 1);
+  gvDestroyInstance(report);
+  KCPOOL pool = KcPoolCreateAlt(0);
+  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"pointers"));
+  ASSERT_NE(list, nullptr);
+  std::vector<std::wstring> names;
+  for (void* item = KcListFirst(list); item; item = KcListNext(list)) names.push_back(static_cast<wchar_t*>(item));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"colour.bmp", L"band.bmp", L"pic.bmp", L"report.bmp", L"back.bmp"}));
+  KcPoolDestroy(pool);
+}
+
 // --- the library entry -------------------------------------------------------------------
 
 // Three libraries (the fixture's two and a third), entries read back whole, and loads
