@@ -1,20 +1,21 @@
 // The Excel 5 (BIFF5) and Excel 8 (BIFF8) workbook writers: a compound file with one
-// stream ("Book" for BIFF5, "Workbook" for BIFF8) of a globals part (BOF, CODEPAGE, the
-// BOUNDSHEET of the one sheet "Sheet1", EOF) and the sheet (BOF, DIMENSIONS, the cells,
-// EOF). A number is a NUMBER record (a double), a text a LABEL record, a null no record;
-// dates and times are texts in the other writers' forms, as in the BIFF2 worksheet.
-// The column names are row 0 when headings are asked for. BIFF8 texts are UTF-16 (code
-// page 1200) whatever the encoding; BIFF5 texts are ANSI in its code page, named by
-// the CODEPAGE record. The stream is gathered in memory and the file made when it is
-// closed, so a refused or failed save leaves none.
+// stream ("Book" for BIFF5, "Workbook" for BIFF8) of a globals part (BOF, CODEPAGE, a
+// BOUNDSHEET a sheet, EOF) and the sheets (each BOF, DIMENSIONS, the cells, EOF). A number is a NUMBER record (a
+// double), a text a LABEL record, a null no record; dates and times are texts in the other writers' forms, as in the
+// BIFF2 worksheet. The column names are row 0 when headings are asked for. BIFF8 texts are UTF-16 (code page 1200)
+// whatever the encoding; BIFF5 texts are ANSI in its code page, named by the CODEPAGE record. The stream is gathered in
+// memory and the file made when it is closed, so a refused or failed save leaves none.
 //
 // A sheet holds 256 columns and 16384 (BIFF5) or 65536 (BIFF8) rows, a label 255
-// characters and a number a double: more columns fail the open; a row past the last,
-// a longer label, a BIFF5 label with characters the ANSI code page lacks and a decimal
-// with more digits than a double keeps are refused.
+// characters and a number a double: more columns fail the open; rows past a sheet's last
+// go on in the next sheet ("Sheet2", ...), which repeats the headings; a longer label, a
+// BIFF5 label with characters the ANSI code page lacks and a decimal with more digits
+// than a double keeps are refused.
 #include <objbase.h>
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "data_writer_internal.h"
 
@@ -49,29 +50,9 @@ class BiffFile : public DataFile {
     if (columns_ > kColumnLimit) return false;
     headings_ = (options & KC_DATA_HEADINGS) != 0;
     fileName_ = fileName;
-    stream_.reserve(static_cast<size_t>(rowEstimate < 1 << 20 ? rowEstimate : 1 << 20) * columns_ * 16 + 512);
-    // The globals part.
-    Bof(0x0005);
-    Record(kCodePage, 2);
-    Put16(&stream_, biff8_ ? 1200 : GetACP());
-    const std::string name = "Sheet1";
-    Record(kBoundSheet, static_cast<uint32_t>(6 + 1 + (biff8_ ? 1 : 0) + name.size() * (biff8_ ? 2 : 1)));
-    sheetAt_ = stream_.size();
-    Put32(&stream_, 0);
-    Put16(&stream_, 0);  // a visible worksheet
-    stream_.push_back(static_cast<char>(name.size()));
-    if (biff8_) stream_.push_back('\x01');
-    for (char c : name) {
-      stream_.push_back(c);
-      if (biff8_) stream_.push_back('\0');
-    }
-    Record(kEof, 0);
-    // The sheet.
-    Set32(&stream_, sheetAt_, static_cast<uint32_t>(stream_.size()));
-    Bof(0x0010);
-    Record(kDimensions, biff8_ ? 14 : 10);
-    dimensionsAt_ = stream_.size();
-    stream_.append(biff8_ ? 14 : 10, '\0');
+    const int32_t estimate = rowEstimate < 1 << 20 ? rowEstimate : 1 << 20;
+    stream_.reserve(static_cast<size_t>(estimate > 0 ? estimate : 0) * columns_ * 16 + 512);
+    BeginSheet();
     return true;
   }
 
@@ -85,7 +66,16 @@ class BiffFile : public DataFile {
 
   bool Value(const KcDataValue& value) override {
     if (!Declared()) return false;
-    if (row_ >= (biff8_ ? 65536 : 16384)) return Refuse(KC_DATA_ERROR_VALUE);
+    // A full sheet: the row goes on in a new one, under the headings again.
+    if (current_ == 0 && row_ >= (biff8_ ? 65536 : 16384)) {
+      EndSheet();
+      BeginSheet();
+      if (headings_) {
+        for (size_t c = 0; c < declared_.size(); ++c)
+          if (!Label(declared_[c].name, static_cast<int32_t>(c))) return false;
+        row_ = 1;
+      }
+    }
     const Column& column = declared_[static_cast<size_t>(current_)];
     Cell cell;
     if (!CellOf(column.kind, column.decimals, value, &cell, false)) return false;
@@ -110,6 +100,47 @@ class BiffFile : public DataFile {
 
   bool Close() override {
     if (!Declared() || !CompleteRow()) return false;
+    EndSheet();
+    // The globals part, with a BOUNDSHEET a sheet pointing at the sheet's BOF.
+    std::string cells;
+    cells.swap(stream_);
+    Bof(0x0005);
+    Record(kCodePage, 2);
+    Put16(&stream_, biff8_ ? 1200 : GetACP());
+    std::vector<size_t> places;
+    for (size_t i = 0; i < sheetStarts_.size(); ++i) {
+      const std::string name = "Sheet" + std::to_string(i + 1);
+      Record(kBoundSheet, static_cast<uint32_t>(6 + 1 + (biff8_ ? 1 : 0) + name.size() * (biff8_ ? 2 : 1)));
+      places.push_back(stream_.size());
+      Put32(&stream_, 0);
+      Put16(&stream_, 0);  // a visible worksheet
+      stream_.push_back(static_cast<char>(name.size()));
+      if (biff8_) stream_.push_back('\x01');
+      for (char c : name) {
+        stream_.push_back(c);
+        if (biff8_) stream_.push_back('\0');
+      }
+    }
+    Record(kEof, 0);
+    const size_t globals = stream_.size();
+    for (size_t i = 0; i < places.size(); ++i)
+      Set32(&stream_, places[i], static_cast<uint32_t>(globals + sheetStarts_[i]));
+    stream_ += cells;
+    return WriteFile();
+  }
+
+ private:
+  // A sheet's BOF and a DIMENSIONS record its end fills in; rows count from 0 again.
+  void BeginSheet() {
+    sheetStarts_.push_back(stream_.size());
+    Bof(0x0010);
+    Record(kDimensions, biff8_ ? 14 : 10);
+    dimensionsAt_ = stream_.size();
+    stream_.append(biff8_ ? 14 : 10, '\0');
+    row_ = 0;
+  }
+
+  void EndSheet() {
     std::string dimensions;
     if (biff8_) {
       Put32(&dimensions, 0);
@@ -123,10 +154,8 @@ class BiffFile : public DataFile {
     Put16(&dimensions, 0);
     stream_.replace(dimensionsAt_, dimensions.size(), dimensions);
     Record(kEof, 0);
-    return WriteFile();
   }
 
- private:
   void Record(uint16_t type, uint32_t length) {
     Put16(&stream_, type);
     Put16(&stream_, length);
@@ -194,8 +223,8 @@ class BiffFile : public DataFile {
   bool biff8_;
   bool headings_ = false;
   std::wstring fileName_;
-  std::string stream_;
-  size_t sheetAt_ = 0;
+  std::string stream_;               // the sheets until the close puts the globals before them
+  std::vector<size_t> sheetStarts_;  // each sheet's BOF in the sheets' part
   size_t dimensionsAt_ = 0;
   int32_t row_ = 0;
 };
