@@ -13,6 +13,7 @@
 // than a double keeps are refused.
 #include <objbase.h>
 
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ class BiffFile : public DataFile {
     headings_ = (options & KC_DATA_HEADINGS) != 0;
     fileName_ = fileName;
     const int32_t estimate = rowEstimate < 1 << 20 ? rowEstimate : 1 << 20;
-    stream_.reserve(static_cast<size_t>(estimate > 0 ? estimate : 0) * columns_ * 16 + 512);
+    stream_.reserve(static_cast<size_t>(estimate > 0 ? estimate : 0) * columns_ * 40 + 512);
     BeginSheet();
     return true;
   }
@@ -102,6 +103,7 @@ class BiffFile : public DataFile {
     if (!Declared() || !CompleteRow()) return false;
     EndSheet();
     // The globals part, with a BOUNDSHEET a sheet pointing at the sheet's BOF.
+    // The sheets stay where they are; the globals are gathered apart and written first.
     std::string cells;
     cells.swap(stream_);
     Bof(0x0005);
@@ -125,8 +127,7 @@ class BiffFile : public DataFile {
     const size_t globals = stream_.size();
     for (size_t i = 0; i < places.size(); ++i)
       Set32(&stream_, places[i], static_cast<uint32_t>(globals + sheetStarts_[i]));
-    stream_ += cells;
-    return WriteFile();
+    return WriteFile(cells);
   }
 
  private:
@@ -181,42 +182,82 @@ class BiffFile : public DataFile {
   }
 
   bool Label(const std::wstring& text, int32_t column) {
-    std::string bytes;
     if (biff8_) {
+      // UTF-16 straight into the stream: a label a cell, so no copy on the way.
       if (text.size() > kLabelChars) return Refuse(KC_DATA_ERROR_TOO_LONG);
-      for (wchar_t c : text) Put16(&bytes, static_cast<uint16_t>(c));
-    } else {
+      Record(kLabel, static_cast<uint32_t>(6 + 2 + 1 + text.size() * 2));
+      CellHead(column);
+      Put16(&stream_, static_cast<uint32_t>(text.size()));
+      stream_.push_back('\x01');
+      const size_t at = stream_.size();
+      stream_.resize(at + text.size() * 2);
+      char* out = &stream_[at];
+      for (wchar_t c : text) {
+        *out++ = static_cast<char>(c & 0xFF);
+        *out++ = static_cast<char>((c >> 8) & 0xFF);
+      }
+      return true;
+    }
+    std::string bytes;
+    {
       if (!Representable(CP_ACP, text)) return Refuse(KC_DATA_ERROR_UNMAPPABLE);
       bytes = MultiByteCut(CP_ACP, text, text.size() * 4 + 4);
       if (bytes.size() > kLabelChars) return Refuse(KC_DATA_ERROR_TOO_LONG);
     }
-    Record(kLabel, static_cast<uint32_t>(6 + 2 + (biff8_ ? 1 : 0) + bytes.size()));
+    Record(kLabel, static_cast<uint32_t>(6 + 2 + bytes.size()));
     CellHead(column);
-    Put16(&stream_, static_cast<uint32_t>(biff8_ ? text.size() : bytes.size()));
-    if (biff8_) stream_.push_back('\x01');
+    Put16(&stream_, static_cast<uint32_t>(bytes.size()));
     stream_ += bytes;
     return true;
   }
 
-  // The compound file with the stream; none is left when a step fails.
-  bool WriteFile() {
+  // The compound file with the stream, made in memory and written to the file in one
+  // piece (the storage's sector-by-sector writes to a file cost far more than the cells);
+  // none is left when a step fails.
+  bool WriteFile(const std::string& sheets) {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ILockBytes* bytes = nullptr;
     IStorage* storage = nullptr;
     IStream* stream = nullptr;
-    bool ok = SUCCEEDED(StgCreateDocfile(
-        fileName_.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0, &storage));
+    bool ok = SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes));
+    if (ok)
+      ok = SUCCEEDED(StgCreateDocfileOnILockBytes(
+          bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0, &storage));
     if (ok)
       ok = SUCCEEDED(storage->CreateStream(biff8_ ? L"Workbook" : L"Book",
                                            STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream));
-    ULONG written = 0;
-    if (ok)
-      ok = SUCCEEDED(stream->Write(stream_.data(), static_cast<ULONG>(stream_.size()), &written)) &&
-           written == stream_.size();
+    for (const std::string* part : {static_cast<const std::string*>(&stream_), &sheets}) {
+      ULONG written = 0;
+      if (ok)
+        ok = SUCCEEDED(stream->Write(part->data(), static_cast<ULONG>(part->size()), &written)) &&
+             written == part->size();
+    }
     if (stream) stream->Release();
     if (ok) ok = SUCCEEDED(storage->Commit(STGC_DEFAULT));
     if (storage) storage->Release();
-    if (!ok) DeleteFileW(fileName_.c_str());
+    if (ok) ok = WriteImage(bytes);
+    if (bytes) bytes->Release();
     if (SUCCEEDED(init)) CoUninitialize();
+    return ok;
+  }
+
+  // The storage's bytes into the file; a file that could not be written whole goes.
+  bool WriteImage(ILockBytes* bytes) {
+    STATSTG stat = {};
+    HGLOBAL memory = nullptr;
+    if (FAILED(bytes->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.HighPart != 0 ||
+        FAILED(GetHGlobalFromILockBytes(bytes, &memory)))
+      return false;
+    const void* image = GlobalLock(memory);
+    if (!image) return false;
+    HANDLE file =
+        CreateFileW(fileName_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    bool ok = file != INVALID_HANDLE_VALUE && ::WriteFile(file, image, stat.cbSize.LowPart, &written, nullptr) &&
+              written == stat.cbSize.LowPart;
+    if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
+    GlobalUnlock(memory);
+    if (!ok && file != INVALID_HANDLE_VALUE) DeleteFileW(fileName_.c_str());
     return ok;
   }
 
