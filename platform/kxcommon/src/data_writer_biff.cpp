@@ -12,6 +12,7 @@
 // BIFF5 label with characters the ANSI code page lacks and a decimal with more digits
 // than a double keeps are refused.
 #include <objbase.h>
+#include <string.h>
 
 #include <initializer_list>
 #include <new>
@@ -42,6 +43,55 @@ void Put32(std::string* out, uint32_t value) {
 void Set32(std::string* out, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
+
+// The bytes of a compound file in memory: what the storage leaves unwritten stays zero,
+// as it would in a new file.
+class MemoryBytes final : public ILockBytes {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, IID_ILockBytes)) return E_NOINTERFACE;
+    *out = static_cast<ILockBytes*>(this);
+    AddRef();
+    return S_OK;
+  }
+  // Owned by its writer, which outlives the storage made on it.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER offset, void* out, ULONG count, ULONG* read) override {
+    const uint64_t at = offset.QuadPart < bytes.size() ? offset.QuadPart : bytes.size();
+    const ULONG n = static_cast<ULONG>(count < bytes.size() - at ? count : bytes.size() - at);
+    if (n) memcpy(out, bytes.data() + at, n);
+    if (read) *read = n;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER offset, const void* in, ULONG count, ULONG* written) override {
+    if (offset.QuadPart + count > 0x7FFFFFFF) return STG_E_MEDIUMFULL;
+    const size_t end = static_cast<size_t>(offset.QuadPart) + count;
+    if (end > bytes.size()) bytes.resize(end, '\0');
+    if (count) memcpy(&bytes[static_cast<size_t>(offset.QuadPart)], in, count);
+    if (written) *written = count;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Flush() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override {
+    if (size.QuadPart > 0x7FFFFFFF) return STG_E_MEDIUMFULL;
+    bytes.resize(static_cast<size_t>(size.QuadPart), '\0');
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return E_POINTER;
+    memset(stat, 0, sizeof *stat);
+    stat->type = STGTY_LOCKBYTES;
+    stat->cbSize.QuadPart = bytes.size();
+    return S_OK;
+  }
+
+  std::string bytes;
+};
 
 class BiffFile : public DataFile {
  public:
@@ -216,13 +266,12 @@ class BiffFile : public DataFile {
   // none is left when a step fails.
   bool WriteFile(const std::string& sheets) {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ILockBytes* bytes = nullptr;
+    MemoryBytes image;
+    image.bytes.reserve(stream_.size() + sheets.size() + (stream_.size() + sheets.size()) / 64 + 65536);
     IStorage* storage = nullptr;
     IStream* stream = nullptr;
-    bool ok = SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes));
-    if (ok)
-      ok = SUCCEEDED(StgCreateDocfileOnILockBytes(
-          bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0, &storage));
+    bool ok = SUCCEEDED(StgCreateDocfileOnILockBytes(
+        &image, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DIRECT, 0, &storage));
     if (ok)
       ok = SUCCEEDED(storage->CreateStream(biff8_ ? L"Workbook" : L"Book",
                                            STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream));
@@ -235,29 +284,20 @@ class BiffFile : public DataFile {
     if (stream) stream->Release();
     if (ok) ok = SUCCEEDED(storage->Commit(STGC_DEFAULT));
     if (storage) storage->Release();
-    if (ok) ok = WriteImage(bytes);
-    if (bytes) bytes->Release();
     if (SUCCEEDED(init)) CoUninitialize();
-    return ok;
+    return ok && WriteImage(image.bytes);
   }
 
   // The storage's bytes into the file; a file that could not be written whole goes.
-  bool WriteImage(ILockBytes* bytes) {
-    STATSTG stat = {};
-    HGLOBAL memory = nullptr;
-    if (FAILED(bytes->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.HighPart != 0 ||
-        FAILED(GetHGlobalFromILockBytes(bytes, &memory)))
-      return false;
-    const void* image = GlobalLock(memory);
-    if (!image) return false;
+  bool WriteImage(const std::string& image) {
     HANDLE file =
         CreateFileW(fileName_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool ok = file != INVALID_HANDLE_VALUE && ::WriteFile(file, image, stat.cbSize.LowPart, &written, nullptr) &&
-              written == stat.cbSize.LowPart;
-    if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
-    GlobalUnlock(memory);
-    if (!ok && file != INVALID_HANDLE_VALUE) DeleteFileW(fileName_.c_str());
+    bool ok =
+        ::WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &written, nullptr) && written == image.size();
+    ok = CloseHandle(file) && ok;
+    if (!ok) DeleteFileW(fileName_.c_str());
     return ok;
   }
 
