@@ -1,8 +1,8 @@
 // Save as text against a plain loop over the same values: a 100,000-row, 8-column
 // report saved as tab-separated UTF-16 text through the output facade, against a loop
 // that formats the same values with swprintf and writes each line with WriteFile; and
-// 60,000 such rows (an Excel 8 sheet holds 65,536) saved as an Excel 8 workbook
-// against the text save of the same rows.
+// the same rows saved as an Excel 8 workbook (two sheets: a sheet holds 65,536 rows)
+// against their text save.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-// An Excel 8 sheet holds 65,536 rows: the workbook side saves this many.
-constexpr int kSheetRows = 60000;
 constexpr int kColumns = 8;
 // char, number, char, long, char, number, datetime, char
 const wchar_t* const kTypes[kColumns] = {L"char(20)", L"number", L"char(20)", L"long",
@@ -54,11 +52,6 @@ GVInstance* Report() {
   return instance;
 }
 
-GVInstance* SheetReport() {
-  static GVInstance* instance = CompileReportOrExit(SaveReport(kSheetRows), "save");
-  return instance;
-}
-
 std::wstring TempPath(const wchar_t* name) {
   wchar_t folder[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, folder);
@@ -79,10 +72,7 @@ void Save(benchmark::State& state, GVInstance* instance, int rows, int32_t type,
 }
 
 void SaveText(benchmark::State& state) { Save(state, Report(), kRows, 2, L"_save.txt"); }
-
-// 60,000 rows as an Excel 8 workbook and as text.
-void SaveSheetText(benchmark::State& state) { Save(state, SheetReport(), kSheetRows, 2, L"_sheet.txt"); }
-void SaveBiff8(benchmark::State& state) { Save(state, SheetReport(), kSheetRows, 20, L"_sheet.xls"); }
+void SaveBiff8(benchmark::State& state) { Save(state, Report(), kRows, 20, L"_save.xls"); }
 
 // The row data's value blocks, read once, for the plain loop.
 struct Row {
@@ -144,11 +134,10 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 5; ++run) {
     table.Add("saveas/text_100000x8", SaveText, 1)->Unit(benchmark::kMillisecond);
     table.Add("saveas/swprintf_loop_100000x8", SwprintfLoop, 1)->Unit(benchmark::kMillisecond);
-    table.Add("saveas/biff8_60000x8", SaveBiff8, 1)->Unit(benchmark::kMillisecond);
-    table.Add("saveas/text_60000x8", SaveSheetText, 1)->Unit(benchmark::kMillisecond);
+    table.Add("saveas/biff8_100000x8", SaveBiff8, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(
       argc, argv,
       {{"100,000x8 text save over swprintf+WriteFile", "saveas/text_100000x8", "saveas/swprintf_loop_100000x8"},
-       {"60,000x8 Excel 8 save over the text save", "saveas/biff8_60000x8", "saveas/text_60000x8"}});
+       {"100,000x8 Excel 8 save over the text save", "saveas/biff8_100000x8", "saveas/text_100000x8"}});
 }

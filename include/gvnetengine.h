@@ -485,6 +485,7 @@ GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, prompt) == 54, "GVRtcPrintSettings
 GV_STATIC_ASSERT(offsetof(GVRtcPrintSettings, noUserPrompt) == 58, "GVRtcPrintSettings.noUserPrompt");
 GV_STATIC_ASSERT(sizeof(GVRtcMargins) == 16, "GVRtcMargins size");
 
+struct GVImportRowsRequest; /* the import descriptor of slot 195, below */
 typedef struct IKX_GV_SemanticFunctions IKX_GV_SemanticFunctions;
 typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* Frees the object (through slot 197); 1, also for a null object. */
@@ -914,9 +915,14 @@ typedef struct IKX_GV_SemanticFunctionsVtbl {
   /* `fileName` holds 260 characters. */
   int32_t(GV_STDCALL* SaveAsDialog)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t* type,
                                     wchar_t* fileName, int32_t* flags, int32_t* out); /* 194 */
-  /* A null descriptor counts as a null handle. */
+  /* The import of `descriptor` (a GVImportRowsRequest) with its flag word negated: a
+   * positive word lets the user choose the file in the import dialog, its format bits
+   * and the descriptor's part of the source applying; a negative word imports the
+   * descriptor's source at once with the negated flags (as gvImportRows). `request` is
+   * not used and the descriptor is left as it came. A null descriptor counts as a null
+   * handle. */
   int32_t(GV_STDCALL* ImportFileNegated)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t request,
-                                         int32_t* descriptor, int32_t* out); /* 195 */
+                                         const struct GVImportRowsRequest* descriptor, int32_t* out); /* 195 */
   /* Codes 16528 and 1350 end the report's bond to `transaction`; other codes return 1
    * and touch nothing, also for a null handle. */
   int32_t(GV_STDCALL* TransactionNotify)(IKX_GV_SemanticFunctions* self, GVInstance* instance, int32_t code1,
@@ -936,7 +942,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 /* Slots the engine answers without carrying out their operation: they keep their
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
  * argument (null where it is a text) and return 1. */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105, 106, 107, 195
+#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105, 106, 107
 
 /* ==== data tables (semantic slots 97 and 98) ================================== */
 
@@ -1177,7 +1183,10 @@ typedef struct IKX_GV_ExternalFunctionsVtbl {
   int32_t(GV_STDCALL* PrepareCreateRecord)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
                                            GVCreateRecord* record); /* 66 */
   int32_t(GV_STDCALL* GetRichTextSettings)(IKX_GV_ExternalFunctions* self, GVInstance* instance,
-                                           void* settings);                                                     /* 67 */
+                                           void* settings); /* 67 */
+  /* Gives a rich-text instance its run-time side in `window`, a window of the class slot
+   * 66 names made on the calling thread: 1, or 0 (nothing changed) for another style, a
+   * missing window or one of another class, or an instance or window already attached. */
   int32_t(GV_STDCALL* AttachRichTextWindow)(IKX_GV_ExternalFunctions* self, GVInstance* instance, HWND window); /* 68 */
   int32_t(GV_STDCALL* LoadDataFromStorage)(IKX_GV_ExternalFunctions* self, GVInstance* instance, void* storage,
                                            int32_t ignored); /* 69 */
@@ -1338,9 +1347,8 @@ typedef IKX_GV_ExternalFunctions*(GV_STDCALL* GV_PFN_CreateExternalFunctions)(vo
 
 /* Slots the engine answers without carrying out their operation: they keep their argument
  * count and their null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result argument (a
- * null pointer where it is a text, window or block) and return 1; one whose return is the
- * outcome itself (68) returns 0, nothing having been done. */
-#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34, 68, 111
+ * null pointer where it is a text, window or block) and return 1. */
+#define GV_EXTERNAL_NOT_BUILT_SLOTS 31, 32, 33, 34
 /* Slots that check their handle although they work on the instance record alone: a null
  * handle returns 0 and leaves the result argument as it was (slot 96 stores null). */
 #define GV_EXTERNAL_CHECKED_SLOTS 96, 97, 136, 137, 147, 148, 149, 150, 151

@@ -30,6 +30,7 @@
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 #include "rowstore/item_access.h"
+#include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 #include "layout/page_layout.h"
@@ -64,6 +65,28 @@ GVRichTextCreateRecord* makeRecord(GVInstance* instance, uint32_t style) {
   gvFillRichTextSettings(instance, style, record);
   record->controlParams = gvInstanceAlloc(instance, GV_RTH_CONTROL_PARAMS_SIZE);
   return record;
+}
+
+// The run-time side of a host window: the data side as a report control window's, the
+// control object, then the rows sorted and filtered and the window told to load the
+// settings, the text and, when there are rows, the fields.
+void setUpRunTimeSide(GVInstance* instance, HWND window, uint32_t style) {
+  gvSetUpWindowDataSide(instance, window, style);
+  if (GVGridvaleCtrl* control = gvNewControlObject()) {
+    control->Attach(window, instance);
+    if (window) SetPropW(window, GV_CONTROL_PROPERTY, control);
+  }
+  const bool rows = instance->rowData && instance->report && gvReportRowCount(instance->report) > 0;
+  if (rows) {
+    gvReportSort(instance->report);
+    const GVTableData* data = instance->rowData;
+    if (data->filter && data->filter->filterExpression) gvReportFilter(instance->report);
+  }
+  if (window) {
+    SendMessageW(window, GV_RTH_MSG_LOAD_SETTINGS, 0, 0);
+    SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, 0, 0);
+    if (rows) SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, 0, 0);
+  }
 }
 
 }  // namespace
@@ -104,18 +127,21 @@ HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t
       CreateWindowExW(extended ? exStyle : WS_EX_LEFT, GV_WINDOW_CLASS_RICHTEXT, windowText ? windowText : L"",
                       windowStyle, x, y, width, height, parent, id, gvModule().module, record);
   // The run-time side comes as a control window's does, also when the window failed.
-  gvSetUpWindowDataSide(instance, window, style);
-  if (GVGridvaleCtrl* control = gvNewControlObject()) {
-    control->Attach(window, instance);
-    if (window) SetPropW(window, GV_CONTROL_PROPERTY, control);
-  }
-  if (window) {
-    SendMessageW(window, GV_RTH_MSG_LOAD_SETTINGS, 0, 0);
-    SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, 0, 0);
-    if (instance->rowData && instance->report && gvReportRowCount(instance->report) > 0)
-      SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, 0, 0);
-  }
+  setUpRunTimeSide(instance, window, style);
   return window;
+}
+
+int gvAttachRichTextWindow(GVInstance* instance, HWND window) {
+  if (!gvIsKnownInstance(instance) || instance->presentationStyle != GV_PRESENTATION_RICHTEXT) return 0;
+  if (!window || !IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return 0;
+  // Attaching writes the window's instance word: only a window of the host class has it.
+  wchar_t className[32] = {};
+  if (!GetClassNameW(window, className, 32) || _wcsicmp(className, GV_WINDOW_CLASS_RICHTEXT) != 0) return 0;
+  // An instance that has its window keeps it, and a window keeps its instance.
+  if ((instance->window && IsWindow(instance->window)) || gvInstanceFromWindow(window)) return 0;
+  loadSecondModule(instance);
+  setUpRunTimeSide(instance, window, static_cast<uint32_t>(GetWindowLongW(window, GWL_STYLE)));
+  return 1;
 }
 
 const GVRichTextCreateRecord* gvRichTextCreateRecordOf(HWND window) {

@@ -61,6 +61,11 @@ enum : int {
 // still made then). `extended` 0 ignores exStyle.
 HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t exStyle, int extended, int x, int y,
                              int width, int height, HWND parent, HMENU id, GVInstance* instance);
+// Gives a rich-text instance the run-time side in `window`, a window of the host class
+// the host made (on this thread) that has no instance yet: 1, or 0 with nothing changed
+// for another instance, a window of another class or thread, or an instance or window
+// already attached.
+int gvAttachRichTextWindow(GVInstance* instance, HWND window);
 // Fills the settings fields of a creation record from the instance's rich-text settings
 // and view values (scroll fields from `style`); every other field becomes 0 and the
 // record's control parameters stay as they were.

@@ -581,7 +581,7 @@ int16_t GVGridvaleRenderer::ApplyWebContext(const wchar_t* action, const wchar_t
 
 // --- import -----------------------------------------------------------------------------
 
-int32_t GVGridvaleRenderer::ImportChosenFile() {
+int32_t GVGridvaleRenderer::ImportChosenFile(const GVImportRequest* proposal) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   GVGridvaleCtrl* control = nullptr;
   if (!instance || !gvControlOfInstance(instance, &control) || !control) return GV_OUTPUT_CANCELLED;
@@ -594,6 +594,17 @@ int32_t GVGridvaleRenderer::ImportChosenFile() {
   request.startColumn = chosen->startColumn;
   request.endColumn = chosen->endColumn;
   request.targetColumn = chosen->targetColumn;
+  if (proposal) {
+    // The caller's part of the source, and its format when it names one (else the
+    // chosen file's extension decides).
+    const int format = -proposal->typeFlags & (GV_IMPORT_TEXT | GV_IMPORT_DBASE | GV_IMPORT_XML | GV_IMPORT_CSV);
+    if (format) request.typeFlags = static_cast<int16_t>(format | GV_IMPORT_FILE);
+    request.startRow = proposal->startRow;
+    request.endRow = proposal->endRow;
+    request.startColumn = proposal->startColumn;
+    request.endColumn = proposal->endColumn;
+    request.targetColumn = proposal->targetColumn;
+  }
   const int32_t result = ImportFile(&request);
   if (chosen->fileName) KcPoolFree(instance->pool, chosen->fileName);
   KcPoolFree(instance->pool, chosen);
@@ -604,7 +615,9 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   if (!instance) return 0;
   // Without a request the user chooses the file.
-  if (!request) return ImportChosenFile();
+  if (!request) return ImportChosenFile(nullptr);
+  // A negative flag word asks the user for the file only.
+  if (request->typeFlags < 0) return ImportChosenFile(request);
   const int flags = request->typeFlags;
   int type = flags & 0x100   ? 0x100
              : flags & 0x400 ? 0x400

@@ -254,17 +254,14 @@ bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* colu
   if (mask.empty()) return false;
   GVFetchedItem value(data->primary, row, number);
   const std::wstring input = maskInput(value.get(), type);
-  KcEditMaskCreateInfo info = {};
-  info.pool = instance->pool;
-  info.subPool = instance->subPool;
-  info.mask = mask.c_str();
-  info.dataKind = maskKindOf(type);
-  void* formatter = KcEditMaskCreate(&info);
+  // The column's formatter, made once for its mask and the report's locale.
+  void* formatter = instance->report ? instance->report->ColumnMasks().Formatter(instance, number, mask,
+                                                                                 maskKindOf(type), instance->localeId)
+                                     : nullptr;
   if (!formatter) return false;
   const int length = KcEditMaskFormatValue(formatter, input.c_str(), nullptr, 0);
   std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
   KcEditMaskFormatValue(formatter, input.c_str(), text.data(), static_cast<int>(text.size()));
-  KcEditMaskDestroy(formatter);
   KcTextBufAppend(out, text.c_str(), -1);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "model/bands.h"
+#include "model/column_masks.h"
 #include "core/object.h"
 
 struct IStorage;
@@ -357,6 +358,8 @@ class GVGridvale : public GVVisualObject {
   GVRichTextHost* RichTextHost();
   // The rich-text host when one was made, else null (none is made).
   GVRichTextHost* MadeRichTextHost() const { return richTextHost_; }
+  // The report's regional separators and its columns' edit-mask formatters.
+  GVColumnMasks& ColumnMasks() { return columnMasks_; }
 
   // --- the print job (layout/print_service.h) ---
   // The print service, or null when it could not be made.
@@ -517,6 +520,7 @@ class GVGridvale : public GVVisualObject {
 
   // --- fields: the rich-text report and its host ---
   GVRichTextHost* richTextHost_ = nullptr;
+  GVColumnMasks columnMasks_;
 
   // --- fields: the print job ---
 

@@ -34,6 +34,19 @@ struct GVImportRequest {
   int16_t targetColumn = 1;
 };
 
+// The facade's request for a host's import record with the flag word `flags`: columns
+// are 16-bit in the readers, and wider values count as out of range (0).
+inline GVImportRequest gvImportRequestOf(const GVImportRowsRequest& rows, int16_t flags) {
+  auto column = [](int32_t value) { return static_cast<int16_t>(value < 0 || value > 0x7FFF ? 0 : value); };
+  GVImportRequest import = {rows.source, flags};
+  import.startRow = rows.startRow;
+  import.endRow = rows.endRow;
+  import.startColumn = column(rows.startColumn);
+  import.endColumn = column(rows.endColumn);
+  import.targetColumn = column(rows.targetColumn);
+  return import;
+}
+
 // Value kinds of a value-array column.
 enum : int16_t {
   GV_VALUE_TEXT = 1,      // const wchar_t*
@@ -143,8 +156,10 @@ class GVGridvaleRenderer : public IGVGridvaleRenderer {
   int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context) override;
   int32_t ImportFile(const GVImportRequest* request) override;
   // The import of the file the user chooses in the import dialog: its result, or
-  // GV_OUTPUT_CANCELLED when the user cancels or the report may not ask.
-  int32_t ImportChosenFile();
+  // GV_OUTPUT_CANCELLED when the user cancels or the report may not ask. A `proposal`
+  // (a request with a negative flag word) gives the part of the source and, in the
+  // negated flags, the format; without one the whole file is read by its extension.
+  int32_t ImportChosenFile(const GVImportRequest* proposal);
 
   // The page into `buffer` (or the caller's text): the operations behind
   // GenerateHTMLDefault and save-as types 14 and 16. `wroteToBuffer` tells which.

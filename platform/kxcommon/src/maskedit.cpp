@@ -24,6 +24,8 @@ struct MaskState {
   int kind = KC_MASK_STRING;
   uint32_t options = 0;
   int32_t spinMinimum = 0, spinMaximum = 0, spinIncrement = 1;
+  wchar_t decimal = 0;    // a window-less formatter's point; 0: "." and no grouping
+  wchar_t thousands = 0;  // its group separator where the mask groups
 };
 
 WNDPROC g_editProc = nullptr;
@@ -222,7 +224,22 @@ std::wstring FitNumber(const MaskState& state, const wchar_t* text) {
   NumberShape(state, &before, &after);
   wchar_t buffer[64];
   swprintf(buffer, 64, L"%.*f", after > 0 ? after : 0, value);
-  return NumberFits(state, buffer) ? buffer : L"";
+  if (!NumberFits(state, buffer)) return L"";
+  if (!state.decimal) return buffer;
+  // The formatter's separators: groups of three where the mask has a ',' before its point.
+  const std::wstring plain = buffer;
+  const size_t point = plain.find(L'.');
+  const size_t maskPoint = state.mask.find(L'.');
+  const bool grouped = state.mask.substr(0, maskPoint).find(L',') != std::wstring::npos && state.thousands;
+  const size_t sign = !plain.empty() && plain[0] == L'-' ? 1 : 0;
+  const std::wstring digits = plain.substr(sign, (point == std::wstring::npos ? plain.size() : point) - sign);
+  std::wstring out = plain.substr(0, sign);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (grouped && i > 0 && (digits.size() - i) % 3 == 0) out += state.thousands;
+    out += digits[i];
+  }
+  if (point != std::wstring::npos) out += state.decimal + plain.substr(point + 1);
+  return out;
 }
 
 std::wstring Fit(const MaskState& state, const wchar_t* text) {
@@ -520,6 +537,13 @@ void* KcEditMaskCreate(const KcEditMaskCreateInfo* info) {
 }
 
 void KcEditMaskDestroy(void* mask) { delete static_cast<MaskState*>(mask); }
+
+void KcEditMaskSetSeparators(void* mask, wchar_t decimal, wchar_t thousands) {
+  if (!mask) return;
+  auto* state = static_cast<MaskState*>(mask);
+  state->decimal = decimal;
+  state->thousands = thousands;
+}
 
 int KcEditMaskFormatValue(void* mask, const wchar_t* text, wchar_t* buffer, int size) {
   if (buffer && size > 0) buffer[0] = L'\0';

@@ -756,4 +756,42 @@ TEST(SaveAsDialog, SemanticSlotSavesTheChoice) {
   sem->lpVtbl->Release(sem);
 }
 
+// Semantic 195 with a positive flag word: the user picks the file, and the descriptor's
+// format and part of the source (rows from the second) apply; the descriptor is left as
+// it came. A cancel imports nothing.
+TEST(ImportDialog, SemanticSlotImportsTheChosenFilesPart) {
+  Control c(Report(kColumns, kRows));
+  ASSERT_TRUE(c.ok());
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+  ASSERT_NE(sem, nullptr);
+  // No extension the reader knows: only the descriptor's format names the text reader.
+  const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"rows.dat");
+  {
+    const std::string rows = "p\t7\r\nq\t8\r\nr\t9\r\n";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  GVImportRowsRequest descriptor = {nullptr, 0x100, 2, 0, 1, 0, 1};
+  int32_t out = 0, rows = 0;
+  auto lines = Scripted(L"1148=" + path + L";1",
+                        [&] { EXPECT_EQ(sem->lpVtbl->ImportFileNegated(sem, c.instance, 0, &descriptor, &out), 1); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Select Import File"));
+  EXPECT_EQ(out, 2) << "rows 2 and 3 of the file";
+  EXPECT_EQ(descriptor.flags, 0x100);
+  ASSERT_EQ(sem->lpVtbl->RowCount(sem, c.instance, &rows), 1);
+  EXPECT_EQ(rows, 5);
+  EXPECT_EQ(Describe(c.instance, L"evaluate('a + \"/\" + string(b)', 4)"), L"q/8");
+  EXPECT_EQ(Describe(c.instance, L"evaluate('a + \"/\" + string(b)', 5)"), L"r/9");
+
+  Scripted(L"2", [&] { EXPECT_EQ(sem->lpVtbl->ImportFileNegated(sem, c.instance, 0, &descriptor, &out), 1); });
+  EXPECT_EQ(out, -4) << "cancelled";
+  ASSERT_EQ(sem->lpVtbl->RowCount(sem, c.instance, &rows), 1);
+  EXPECT_EQ(rows, 5);
+  DeleteFileW(path.c_str());
+  sem->lpVtbl->Release(sem);
+}
+
 }  // namespace

@@ -190,15 +190,24 @@ void listExpression(ReferenceList& out, const GVExprNode* value) {
   gvExprCollectReferenceNames(&collector, tree);
 }
 
+// A picture file name: the text up to a tab.
+void listPicture(ReferenceList& out, const wchar_t* file) {
+  if (!file || !file[0]) return;
+  const wchar_t* tab = wcschr(file, L'\t');
+  out.Add(tab ? std::wstring(file, static_cast<size_t>(tab - file)) : std::wstring(file));
+}
+
+// The band's own expressions (its pointer and its background's colours and gradient),
+// then its objects.
 void listBand(ReferenceList& out, const GVBandRecord* band) {
-  for (const GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next) {
+  if (!band) return;
+  listExpression(out, static_cast<const GVExprNode*>(band->pointer));
+  const auto* background = reinterpret_cast<const GVBackgroundBlock*>(band->background);
+  for (const GVExprNode* slot : background->slot) listExpression(out, slot);
+  for (const GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
     if (gob->kind == GV_GOB_COMPUTE) listExpression(out, reinterpret_cast<const GVComputeGobRecord*>(gob)->expression);
     if (gob->kind == GV_GOB_BITMAP) {
-      const auto* bitmap = reinterpret_cast<const GVBitmapGobRecord*>(gob);
-      if (const wchar_t* file = gvAttrKeptText(bitmap->fileName)) {
-        const wchar_t* tab = wcschr(file, L'\t');
-        out.Add(tab ? std::wstring(file, static_cast<size_t>(tab - file)) : std::wstring(file));
-      }
+      listPicture(out, gvAttrKeptText(reinterpret_cast<const GVBitmapGobRecord*>(gob)->fileName));
     } else if (gob->kind == GV_GOB_COLUMN) {
       const auto* column = reinterpret_cast<const GVColumnGobRecord*>(gob);
       const auto* dddw = static_cast<const GVDddwSettings*>(column->editSettings);
@@ -239,6 +248,9 @@ void* listReferences(KCPOOL pool, KCSUBPOOL sub, const wchar_t* library, const w
       }
       if (data->filter) listExpression(out, data->filter->filterExpression);
     }
+    // The report's own pointer and background picture.
+    listExpression(out, static_cast<const GVExprNode*>(instance->mousePointer));
+    listPicture(out, instance->background.pictureFile);
   } catch (...) {
   }
   gvDestroyInstance(instance);

@@ -18,6 +18,7 @@
 #include "files/xml/xml_service.h"
 #include "core/gob_record.h"
 #include "model/band_records.h"
+#include "model/gridvale.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -153,7 +154,14 @@ GVXMLRendererBase::~GVXMLRendererBase() { delete options_; }
 HRESULT GVXMLRendererBase::Render() {
   if (!options_) return E_POINTER;
   if (options_->templateText.HasText()) return Build();
-  if (!options_->templateName.HasText()) options_->templateName.AssignText(nullptr, L"data");
+  if (!options_->templateName.HasText()) {
+    // The report control's name as the host gave it (its host text), where that makes
+    // an XML name; else "data".
+    const wchar_t* host = instance_ && instance_->report ? instance_->report->HostText(0) : nullptr;
+    const CKX_String candidate(host && *host ? host : L"");
+    if (host && *host && GVXMLIsValidName(candidate.GetObject())) options_->templateName = candidate;
+    else options_->templateName.AssignText(nullptr, L"data");
+  }
   CKX_String text;
   const HRESULT status = BuildDefaultTemplate(options_->templateName.GetObject(), &text);
   if (FAILED(status)) return status;

@@ -10,9 +10,12 @@
 #include "control/tests/paint_fixture.h"
 #include "core/gob_record.h"
 #include "gvnetengine.h"
+#include "html/control_styles.h"
 #include "html/regional_formats.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_textbuf.h"
 #include "kxsupport/utf8.h"
+#include "model/gridvale.h"
 #include "model/report_syntax.h"
 #include "rowdata/shown_text.h"
 #include "rowstore/value_format.h"
@@ -127,6 +130,55 @@ TEST(ReportLocale, ModifyDescribeAndSourceKeepIt) {
   // Back to the user's settings.
   EXPECT_EQ(sem.Modify(c.instance, L"gridvale.locale=\"\""), L"");
   EXPECT_EQ(Shown(c.instance, 0), L"1,234.56|24 December 2024|0.5");
+}
+
+// Three edit-masked columns of different masks: the page text of each row.
+std::wstring MaskedReport(const std::wstring& gridvaleExtra) {
+  return L"release 17;\r\ngridvale(units=1 processing=0" + gridvaleExtra +
+         L")\r\ndetail(height=20)\r\n"
+         L"table(column=(type=number name=amount dbname=\"amount\") column=(type=number name=ratio dbname=\"ratio\") "
+         L"column=(type=char(10) name=code dbname=\"code\") retrieve=\"select amount, ratio, code from t\")\r\n"
+         L"data(1234567.5 0.26 \"ab1\" -98.765 12.5 \"cd2\")\r\n"
+         L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=amount "
+         L"editmask.mask=\"###,###,##0.00\")\r\n"
+         L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"16\" width=\"80\" name=ratio editmask.mask=\"##0.0\")\r\n"
+         L"column(band=detail id=3 x=\"180\" y=\"1\" height=\"16\" width=\"80\" name=code editmask.mask=\"!!-#\")\r\n";
+}
+
+std::wstring PageTexts(GVInstance* instance, int32_t row) {
+  std::wstring all;
+  for (GVGobRecord* gob = instance->detailBand->firstGob; gob; gob = gob->next) {
+    if (gob->kind != GV_GOB_COLUMN) continue;
+    GVTextBuffer out = {};
+    gvHtmlColumnValueText(instance, row, reinterpret_cast<GVColumnGobRecord*>(gob), &out, nullptr);
+    if (!all.empty()) all += L'|';
+    all += out.text ? out.text : L"";
+    KcTextBufFree(&out);
+  }
+  return all;
+}
+
+// Each column's mask formatter is made once, for its own mask and the report's locale:
+// a German report groups and points in German while a report of the user's settings in
+// the same process keeps them; a new mask makes that column's formatter again.
+TEST(ReportLocale, EditMasksFormatPerColumnInTheReportsLocale) {
+  Control german(MaskedReport(L" locale=\"de-DE\""));
+  Control user(MaskedReport(L""));
+  ASSERT_TRUE(german.ok()) << kxsupport::Narrow(german.error);
+  ASSERT_TRUE(user.ok());
+  EXPECT_EQ(PageTexts(german.instance, 0), L"1.234.567,50|0,3|AB-1");
+  EXPECT_EQ(PageTexts(user.instance, 0), L"1,234,567.50|0.3|AB-1");
+  EXPECT_EQ(PageTexts(german.instance, 1), L"-98,77|12,5|CD-2");
+  EXPECT_EQ(PageTexts(user.instance, 1), L"-98.77|12.5|CD-2");
+  EXPECT_EQ(german.instance->report->ColumnMasks().MadeCount(), 3) << "one formatter a column for both rows";
+
+  Semantic sem;
+  EXPECT_EQ(sem.Modify(german.instance, L"ratio.editmask.mask=\"#0.00\""), L"");
+  EXPECT_EQ(PageTexts(german.instance, 1), L"-98,77|12,50|CD-2");
+  EXPECT_EQ(german.instance->report->ColumnMasks().MadeCount(), 4);
+  // A change of locale binds the formatters to the new one.
+  EXPECT_EQ(sem.Modify(german.instance, L"gridvale.locale=\"\""), L"");
+  EXPECT_EQ(PageTexts(german.instance, 0), L"1,234,567.50|0.26|AB-1");
 }
 
 TEST(ReportLocale, AnUnknownLocaleFailsTheCompile) {

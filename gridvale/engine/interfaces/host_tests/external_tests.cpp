@@ -349,6 +349,43 @@ TEST_F(ExternalTable, GridSyntaxAndRichTextSettings) {
   EXPECT_EQ(record[166], 0x5A) << "the last word is kept";
 }
 
+// Slot 68 gives a rich-text instance its run-time side in the host's window of the class
+// slot 66 names: the window's instance word holds the instance afterwards. Another
+// style, a window of another class, a missing window and a second attach change nothing.
+TEST_F(ExternalTable, RichTextWindowIsAttached) {
+  GVInstance* rich = Compile(
+      L"release 17;\r\ngridvale(processing=7)\r\ndetail(text=\"body\")\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\"))\r\ndata(\"b\", \"a\")\r\n");
+  ASSERT_NE(rich, nullptr);
+  GVCreateRecord create = {};
+  ASSERT_EQ(vt_->PrepareCreateRecord(table_, rich, &create), 1);
+  ASSERT_NE(create.className, nullptr);
+  // The host makes the window with the settings record as its creation parameter.
+  alignas(4) unsigned char settings[170] = {};
+  std::vector<unsigned char> parameters(796, 0);
+  void* block = parameters.data();
+  memcpy(settings + 166, &block, sizeof block);
+  ASSERT_EQ(vt_->GetRichTextSettings(table_, rich, settings), 1);
+  HWND window = CreateWindowExW(0, create.className, L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), settings);
+  ASSERT_NE(window, nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  GVInstance* grid = Report();
+  ASSERT_NE(grid, nullptr);
+
+  EXPECT_EQ(vt_->AttachRichTextWindow(table_, grid, window), 0) << "a grid report";
+  EXPECT_EQ(vt_->AttachRichTextWindow(table_, rich, other), 0) << "a window of another class";
+  EXPECT_EQ(vt_->AttachRichTextWindow(table_, rich, nullptr), 0);
+  EXPECT_EQ(vt_->AttachRichTextWindow(table_, nullptr, window), 0);
+  EXPECT_EQ(GetWindowLongPtrW(window, 0), 0);
+  EXPECT_EQ(vt_->AttachRichTextWindow(table_, rich, window), 1);
+  EXPECT_EQ(GetWindowLongPtrW(window, 0), reinterpret_cast<LONG_PTR>(rich));
+  EXPECT_EQ(vt_->AttachRichTextWindow(table_, rich, window), 0) << "attached already";
+  DestroyWindow(other);
+  DestroyWindow(window);
+}
+
 // Slot 91 writes the client-script library: the same file as gvGenerateScriptLibrary, with
 // the group bits of its first word and the option bits of its second.
 TEST_F(ExternalTable, ClientScriptLibraryIsWritten) {

@@ -375,7 +375,7 @@ TEST_F(SemanticTable, RefusedOperationsAnswerForALiveInstance) {
     Arguments args(row->count);
     // Numbers are 0 (a row 0 lies within the rows); pointers keep their buffers.
     for (int i = 0; i < row->count; ++i)
-      if (i != row->result && !(row->clears & (1u << i)) && slot != 195) args.values[i] = 0;
+      if (i != row->result && !(row->clears & (1u << i))) args.values[i] = 0;
     const int32_t returned = Call(*row, args, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(report)));
     EXPECT_EQ(returned, 1);
     if (row->result == kNone) return;
@@ -424,6 +424,37 @@ TEST_F(SemanticTable, PdfPageSizeReturnsItsStatus) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
+}
+
+// Slot 195 negates the descriptor's flag word: a negative word imports its part of the
+// source at once; a positive one asks the user, which a window-less report cannot. The
+// descriptor is left as it came; a null one counts as a null handle.
+TEST_F(SemanticTable, NegatedImportOfADescriptor) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  const wchar_t rows[] = L"dan\t4\t2024-03-01\t1.5\neve\t5\t2024-03-02\t2.5\nfay\t6\t2024-03-03\t3.5\n";
+  GVImportRowsRequest descriptor = {rows, -(0x100 | 2), 2, 0, 1, 2, 1};
+  int32_t out = kSentinel;
+  EXPECT_EQ(S()->ImportFileNegated(sem_, report, 0, &descriptor, &out), 1);
+  EXPECT_EQ(out, 2) << "rows 2 and 3 of the text";
+  EXPECT_EQ(descriptor.flags, -(0x100 | 2));
+  EXPECT_EQ(Rows(report), 5);
+  EXPECT_EQ(Text(report, 4, 1), L"eve");
+  EXPECT_EQ(Text(report, 5, 1), L"fay");
+  EXPECT_EQ(Describe(report, L"evaluate('string(n)', 5)"), L"6");
+  EXPECT_EQ(Describe(report, L"evaluate('isnull(d)', 5)"), L"true") << "fields 1 and 2 only";
+
+  descriptor.flags = 0x100;
+  out = kSentinel;
+  EXPECT_EQ(S()->ImportFileNegated(sem_, report, 0, &descriptor, &out), 1);
+  EXPECT_EQ(out, -4) << "no control window to ask through";
+  EXPECT_EQ(Rows(report), 5);
+  descriptor.flags = 0x12345;
+  EXPECT_EQ(S()->ImportFileNegated(sem_, report, 0, &descriptor, &out), 1);
+  EXPECT_EQ(out, -3) << "a word with no 16-bit negation";
+  out = kSentinel;
+  EXPECT_EQ(S()->ImportFileNegated(sem_, report, 0, nullptr, &out), 0);
+  EXPECT_EQ(out, GV_ERR_NO_INSTANCE);
 }
 
 // --- a compiled report --------------------------------------------------------------------------

@@ -317,3 +317,11 @@ int32_t GV_STDCALL gvExtGetRichTextSettings(GVExternal*, GVInstance* instance, v
   gvFillRichTextSettings(instance, 0, static_cast<GVRichTextCreateRecord*>(settings));
   return 1;
 }
+
+// A rich-text instance gets its run-time side in the host's window of the class slot 66
+// named: 1, or 0 for another style, a missing or foreign window, or one already attached.
+int32_t GV_STDCALL gvExtAttachRichTextWindow(GVExternal*, GVInstance* instance, HWND window) {
+  instance = gvExtLive(instance);
+  if (!instance) return 0;
+  return gvExtRun(instance, 0, [&] { return gvAttachRichTextWindow(instance, window); });
+}

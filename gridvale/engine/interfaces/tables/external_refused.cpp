@@ -1,5 +1,5 @@
-// External slots the engine answers without carrying out their operation: OLE,
-// the rich-text window and the graph option. Each keeps its argument
+// External slots the engine answers without carrying out their operation: OLE and
+// the graph option. Each keeps its argument
 // count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
 // text, window or block, and a slot whose return is the operation's outcome reports
 // that nothing was done. The client-script library slot writes the library.
@@ -33,10 +33,6 @@ int32_t GV_STDCALL gvExtOleUIDeactivate(GVExternal*, HWND, int32_t, void*, int32
 }
 
 int32_t GV_STDCALL gvExtOleFitActiveObject(GVExternal*, HWND) { return 1; }
-
-// ---- rich text ----
-
-int32_t GV_STDCALL gvExtAttachRichTextWindow(GVExternal*, GVInstance*, HWND) { return 0; }
 
 // ---- import, export and web generation ----
 

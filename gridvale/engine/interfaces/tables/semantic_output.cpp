@@ -26,6 +26,19 @@ int32_t GV_STDCALL SemImportFile(Self*, GVInstance* instance, int32_t request, c
   });
 }
 
+// The descriptor's import with its flag word negated: a negative word makes the facade
+// ask the user for the file, keeping the descriptor's part of the source.
+int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, const GVImportRowsRequest* descriptor,
+                                        int32_t* out) {
+  return gvsem::Call(descriptor ? instance : nullptr, out, [&](GVGridvale* report) {
+    const int32_t flags = descriptor->flags;
+    // A word that has no 16-bit negation names no import.
+    if (flags <= -0x8000 || flags > 0x7FFF) return static_cast<int32_t>(GV_OUTPUT_IMPORT_TYPE);
+    const GVImportRequest import = gvImportRequestOf(*descriptor, static_cast<int16_t>(-flags));
+    return report->ImportFile(&import);
+  });
+}
+
 int32_t GV_STDCALL SemApplyWebContext(Self*, GVInstance* instance, int32_t action, const wchar_t* context,
                                       int32_t* out) {
   return gvsem::Call(instance, out,

@@ -1,5 +1,5 @@
 // Slots the engine answers without carrying out their operation (the printer hooks,
-// OLE and ink, crosstabs, import, export and the web). Each takes its exact arguments and keeps its handle rule; a live
+// OLE and ink, crosstabs). Each takes its exact arguments and keeps its handle rule; a live
 // handle gets GV_ERR_NOT_BUILT (-5) in its result argument, the print slots -1.
 #include <wchar.h>
 
@@ -70,9 +70,3 @@ int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*
 // The run-time's printer-support hooks: the first fails, the second accepts.
 int32_t GV_STDCALL SemPrinterHookA(Self*, int32_t) { return kPrintFailed; }
 int32_t GV_STDCALL SemPrinterHookB(Self*, int32_t) { return 1; }
-
-// --- import, export and the web -----------------------------------------------------------
-
-int32_t GV_STDCALL SemImportFileNegated(Self*, GVInstance* instance, int32_t, int32_t* descriptor, int32_t* out) {
-  return NotBuilt(descriptor ? instance : nullptr, out);
-}

@@ -14,14 +14,7 @@ extern "C" {
 int32_t GV_STDCALL gvImportRows(GVInstance* instance, const GVImportRowsRequest* request) {
   if (!request) return GV_ERR_NOT_REPORT;
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    // Columns are 16-bit in the readers; wider values count as out of range.
-    auto column = [](int32_t value) { return static_cast<int16_t>(value < 0 || value > 0x7FFF ? 0 : value); };
-    GVImportRequest import = {request->source, static_cast<int16_t>(request->flags)};
-    import.startRow = request->startRow;
-    import.endRow = request->endRow;
-    import.startColumn = column(request->startColumn);
-    import.endColumn = column(request->endColumn);
-    import.targetColumn = column(request->targetColumn);
+    const GVImportRequest import = gvImportRequestOf(*request, static_cast<int16_t>(request->flags));
     return report->ImportFile(&import);
   });
 }

@@ -85,6 +85,11 @@ KCAPI int KcEditMaskDropDown(HWND window);
 // A window-less mask object (for data-only controls), or null.
 KCAPI void* KcEditMaskCreate(const KcEditMaskCreateInfo* info);
 KCAPI void KcEditMaskDestroy(void* mask);
+// Binds a window-less number mask to a locale's separators: its point is written as
+// `decimal` and, where the mask has a ',' before its point, the integer digits are
+// grouped in threes with `thousands` (0: no grouping). A `decimal` of 0 is the plain
+// form again ("." and no grouping). Masks of other kinds are not changed.
+KCAPI void KcEditMaskSetSeparators(void* mask, wchar_t decimal, wchar_t thousands);
 // The text a value text takes under the mask, cut to `size` characters and
 // terminated: the full length, -1 for a null object.
 KCAPI int KcEditMaskFormatValue(void* mask, const wchar_t* text, wchar_t* buffer, int size);

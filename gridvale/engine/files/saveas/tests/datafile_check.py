@@ -4,7 +4,8 @@ report's rows (non-ASCII and non-BMP texts, quotes, semicolons, backslashes, nul
 numbers, decimals, dates) as SYLK, WKS, WK1, DIF, dBase II and SQL INSERT statements;
 small readers of each layout below read every cell back, and the SQL file is run against
 SQLite and the PostgreSQL test server and its table compared row by row. Texts a file
-cannot hold fail the save naming the cell and leave no file."""
+cannot hold fail the save naming the cell and leave no file. Excel 5 and 8 workbooks of more
+rows than a sheet holds go on in further sheets, each under the headings, read by xlrd."""
 import glob
 import json
 import os
@@ -243,6 +244,35 @@ with kxcheck.temp_dir() as folder:
         checks.true(f"{what}: the message names the cell and why ({message!r})",
                     message.startswith("Row 1, column name:") and reason in message)
         checks.true(f"{what}: no file is left", not os.path.exists(path))
+
+# --- an Excel 5 or 8 workbook of more rows than a sheet holds goes on in further sheets -------
+LONG_REPORT = """release 17;
+gridvale(processing=0)
+detail(height=20)
+table(column=(type=long name=n dbname="t.n") column=(type=char(10) name=s dbname="t.s")
+ retrieve="select n, s from t")
+column(band=detail id=1 x="2" y="2" height="16" width="100" name=n)
+data({rows})
+"""
+with kxcheck.temp_dir() as folder:
+    source = os.path.join(folder, "long.srd")
+    count = 70000
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(LONG_REPORT.format(rows=", ".join(f'{i}, "r{i}"' for i in range(count))))
+    for save_type, per_sheet in [("20", 65536), ("15", 16384)]:
+        path = os.path.join(folder, f"long{save_type}.xls")
+        out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-flags", "1", "--save-as", save_type,
+                          kxcheck.windows_path(path))[1].strip()
+        checks.equal(f"type {save_type} of {count} rows: rows written", out, str(count))
+        book = xlrd.open_workbook(path)
+        want_sheets = -(-count // (per_sheet - 1))
+        checks.equal(f"type {save_type}: sheets", [s.name for s in book.sheets()],
+                     [f"Sheet{i + 1}" for i in range(want_sheets)])
+        got = []
+        for sheet in book.sheets():
+            checks.equal(f"type {save_type} {sheet.name}: headings", sheet.row_values(0), ["n", "s"])
+            got += [sheet.row_values(r) for r in range(1, sheet.nrows)]
+        checks.equal(f"type {save_type}: every row once, in order", got, [[float(i), f"r{i}"] for i in range(count)])
 
 # --- SQL INSERT statements run against SQLite and PostgreSQL --------------------------------
 SQL_NAMES = ONE_LINE + MULTI_LINE + ["'; drop table t; --", "x" * 400]

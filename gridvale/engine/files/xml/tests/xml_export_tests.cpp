@@ -19,6 +19,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
+#include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "kxsupport/temp.h"
 #include "rowdata/blob_values.h"
@@ -143,6 +144,22 @@ TEST(XmlExportDefaults, DataOfTheDefaultTemplate) {
             "<data><data_row><id>1</id><name>ann</name><at>2026-01-02 03:04:05</at><amount>1.5</amount></data_row>"
             "<data_row><id>2</id><name>bob</name><at></at><amount>2</amount></data_row>"
             "<data_row><id>3</id><name>cy</name><at>2026-03-04 05:06:07</at><amount></amount></data_row></data>");
+}
+
+// A report whose host named its control (the host text) has a default template of that
+// name; a name that makes no XML element keeps "data".
+TEST(XmlExportDefaults, TheDefaultTemplateIsNamedAfterTheHostControl) {
+  Report report(People());
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  report.instance->report->SetHostText(0, L"dw_people");
+  const std::string named = Body(Generate(report, kData));
+  EXPECT_EQ(named.substr(0, 21), "<dw_people><dw_people") << named;
+  EXPECT_EQ(named.substr(named.size() - 12), "</dw_people>") << named;
+  for (const wchar_t* odd : {L"2 people", L"a<b", L""}) {
+    report.instance->report->SetHostText(0, odd);
+    const std::string body = Body(Generate(report, kData));
+    EXPECT_EQ(body.substr(0, 16), "<data><data_row>") << Narrow(odd) << ": " << body;
+  }
 }
 
 // --- lookups ----------------------------------------------------------------------------

@@ -61,6 +61,23 @@ std::vector<uint8_t> Image(GVInstance* instance, int otherByteOrder = 0) {
   return image;
 }
 
+// The names gvListReportReferences gives for `source` saved as `entry` of `library`;
+// "<not saved>" when the report does not compile or save.
+std::vector<std::wstring> ReferencesOf(const std::wstring& library, const std::wstring& source, const wchar_t* entry) {
+  GVInstance* report = Compile(source.c_str());
+  if (!report) return {L"<not saved>"};
+  const int saved = gvSaveLibrary(report, library.c_str(), entry);
+  gvDestroyInstance(report);
+  if (saved != 1) return {L"<not saved>"};
+  KCPOOL pool = KcPoolCreateAlt(0);
+  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, library.c_str(), entry));
+  std::vector<std::wstring> names;
+  for (void* item = list ? KcListFirst(list) : nullptr; item; item = KcListNext(list))
+    names.push_back(static_cast<wchar_t*>(item));
+  KcPoolDestroy(pool);
+  return names;
+}
+
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -297,17 +314,8 @@ TEST_F(LoaderTest, ReferencesOfANestedReportAndAnExpression) {
                               L"dataobject=\"child\")\r\n"
                               L"compute(band=detail x=\"150\" y=\"1\" height=\"10\" width=\"40\" name=pic "
                               L"expression=\"bitmap(~\"pic.bmp~\")\")\r\n";
-  GVInstance* nesting = Compile(source.c_str());
-  ASSERT_NE(nesting, nullptr);
-  ASSERT_EQ(gvSaveLibrary(nesting, first_.c_str(), L"nest"), 1);
-  gvDestroyInstance(nesting);
-  KCPOOL pool = KcPoolCreateAlt(0);
-  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"nest"));
-  ASSERT_NE(list, nullptr);
-  std::vector<std::wstring> names;
-  for (void* item = KcListFirst(list); item; item = KcListNext(list)) names.push_back(static_cast<wchar_t*>(item));
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"logo.bmp", L"d_list.gvo", L"child.gvo", L"pic.bmp"}));
-  KcPoolDestroy(pool);
+  EXPECT_EQ(ReferencesOf(first_, source, L"nest"),
+            (std::vector<std::wstring>{L"logo.bmp", L"d_list.gvo", L"child.gvo", L"pic.bmp"}));
 }
 
 // The table's expressions are walked too: a computed column, a column's validation rule
@@ -323,17 +331,25 @@ TEST_F(LoaderTest, ReferencesOfTheTableExpressions) {
       L"retrieve=\"select s from t\" filter=\"s <> string(bitmap(~\"filter.bmp~\"))\")\r\n"
       L"compute(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=pic "
       L"expression=\"bitmap(~\"pic.bmp~\")\")\r\n";
-  GVInstance* report = Compile(source.c_str());
-  ASSERT_NE(report, nullptr);
-  ASSERT_EQ(gvSaveLibrary(report, first_.c_str(), L"tableexpr"), 1);
-  gvDestroyInstance(report);
-  KCPOOL pool = KcPoolCreateAlt(0);
-  auto list = static_cast<KCLIST>(gvListReportReferences(pool, nullptr, first_.c_str(), L"tableexpr"));
-  ASSERT_NE(list, nullptr);
-  std::vector<std::wstring> names;
-  for (void* item = KcListFirst(list); item; item = KcListNext(list)) names.push_back(static_cast<wchar_t*>(item));
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"pic.bmp", L"rule.bmp", L"help.bmp", L"col.bmp", L"filter.bmp"}));
-  KcPoolDestroy(pool);
+  EXPECT_EQ(ReferencesOf(first_, source, L"tableexpr"),
+            (std::vector<std::wstring>{L"pic.bmp", L"rule.bmp", L"help.bmp", L"col.bmp", L"filter.bmp"}));
+}
+
+// A band's pointer and background colour expressions are walked before its objects, and
+// the report's own pointer and background picture after the table's expressions.
+TEST_F(LoaderTest, ReferencesOfPointersAndBackgrounds) {
+  const std::wstring source =
+      L"release 17;\r\n"
+      L"gridvale(processing=0 picture.file=\"back.bmp\ttile\" "
+      L"pointer=\"Arrow!~tstring(bitmap(~\"report.bmp~\"))\")\r\n"
+      L"header(height=20 color=\"255~tlen(string(bitmap(~\"colour.bmp~\")))\")\r\n"
+      L"detail(height=20 pointer=\"Arrow!~tstring(bitmap(~\"band.bmp~\"))\")\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) dbname=\"s\" name=s) retrieve=\"select s from t\")\r\n"
+      L"compute(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=pic "
+      L"expression=\"bitmap(~\"pic.bmp~\")\")\r\n";
+  EXPECT_EQ(ReferencesOf(first_, source, L"pointers"),
+            (std::vector<std::wstring>{L"colour.bmp", L"band.bmp", L"pic.bmp", L"report.bmp", L"back.bmp"}));
 }
 
 // --- the library entry -------------------------------------------------------------------
