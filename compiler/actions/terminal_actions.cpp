@@ -485,8 +485,10 @@ int cm_expr_final_dot(cm_context* context) { return Dot(context, kOpDot); }
 
 // Indexing: each subscript's code (converted to the index type already) is appended with
 // its index instruction: 431 for an array without bounds, 432 with the bound of a one-
-// dimension array from 1, else its bounds and the stride (1 for the first subscript, then
-// the product of the extents of the dimensions before it); then the element access.
+// dimension array from 1, else its bounds and 433 with the stride (1 for the first
+// subscript, then the product of the extents of the dimensions before it) and a third
+// operand set for every subscript after the first, whose instruction adds the offset the
+// subscripts before it left on the stack; then the element access.
 int cm_expr_index(cm_context* context) {
   cm_expr_state* state = State(context);
   if (!state) return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
@@ -549,7 +551,7 @@ int cm_expr_index(cm_context* context) {
       if (cm_emit_op(context, Block(context), 52, l & 0xFFFF, l >> 16) == CM_NO_POSITION ||
           cm_emit_op(context, Block(context), 52, u & 0xFFFF, u >> 16) == CM_NO_POSITION)
         return 0;
-      at = cm_emit_op(context, Block(context), kOpIndexBounded, st & 0xFFFF, st >> 16);
+      at = cm_emit_op3(context, Block(context), kOpIndexBounded, st & 0xFFFF, st >> 16, i > 0 ? 1 : 0);
       const int64_t extent = static_cast<int64_t>(upper) - lower + 1;
       stride = extent > 0 ? stride * static_cast<uint64_t>(extent) : stride;
       if (stride > 0xFFFFFFFFu) stride = 0xFFFFFFFFu;

@@ -1212,7 +1212,7 @@ TEST_F(RoutineTest, RawBoundedArraysConversionsAndSubscripts) {
   }
   // a[2] of an array bounded 1 to 3: the subscript is checked against the pushed bounds,
   // which are constants, and becomes an offset with the dimension's stride.
-  cmgen_routine r = Raw({48, 0, 0, 52, 2, 0, 52, 1, 0, 52, 3, 0, 433, 1, 0, 40, 0, 0, 1, 1, 0}, 4, 42);
+  cmgen_routine r = Raw({48, 0, 0, 52, 2, 0, 52, 1, 0, 52, 3, 0, 433, 1, 0, 0, 40, 0, 0, 1, 1, 0}, 4, 44);
   r.returnType = RT_T_LONG;
   r.argCount = 1;
   r.variables = {{L"a", RT_T_LONG, 0, true, nullptr}};
@@ -1222,6 +1222,30 @@ TEST_F(RoutineTest, RawBoundedArraysConversionsAndSubscripts) {
   Keep("raw_subscript", c);
   ExpectInOrder(c, {" if( ! FALSE && ( 2 >= 1 ) && ( 2 <= 3 ) )\n", "(ULONG) ( (ULONG) ( 2 - 1 ) * 1  );\n",
                     "         ARRAY_BOUNDS_ERROR;\n", "     _Temp = ot_array_index( _obThis, "});
+}
+
+// Subscripts of arrays of two and three dimensions: each subscript after the first adds the
+// offset of those before it, so the element read or assigned is the one the subscripts name
+// and a failed subscript passes its mark on to the element access.
+TEST_F(RoutineTest, MultiDimensionalSubscriptsCombineTheirOffsets) {
+  ASSERT_EQ(CompileFunction(L"function long of_md (long i, long j)\ninteger a[2, 2]\nlong c[2, 3, 4]\nlong n\n"
+                            L"a[1, 2] = 5\na[i, j] = a[1, 2] + 1\nc[2, 3, 4] = a[i, j]\n"
+                            L"n = c[i, j + 1, 4] + a[2, 1]\nreturn n\nend function\n"),
+            1)
+      << Errors();
+  cmgen_routine routine;
+  ASSERT_TRUE(Find(L"of_md", &routine));
+  std::string c;
+  std::wstring failure;
+  ASSERT_EQ(Generate(routine, &c, 0, 0, &failure), 1) << std::string(failure.begin(), failure.end());
+  Keep("of_md", c);
+  ExpectInOrder(c, {// a[1, 2] = 5: the first subscript's offset, then the second's with stride 2 added.
+                    " if( ! FALSE && ( 1 >= 1 ) && ( 1 <= 2 ) )\n", "(ULONG) ( (ULONG) ( 1 - 1 ) * 1  );\n",
+                    " == ULONG_MAX ) )\n     {\n", " else if( ! FALSE && ( 2 >= 1 ) && ( 2 <= 2 ) )\n",
+                    "(ULONG) ( (ULONG) ( 2 - 1 ) * 2  + ", " = ot_array_index( _obThis, ",
+                    // c[2, 3, 4]: strides 1, 2 and 6, each after the first adding the offset before it.
+                    "(ULONG) ( (ULONG) ( 2 - 1 ) * 1  );\n", "(ULONG) ( (ULONG) ( 3 - 1 ) * 2  + ",
+                    "(ULONG) ( (ULONG) ( 4 - 1 ) * 6  + ", " = ot_array_index( _obThis, "});
 }
 
 TEST_F(RoutineTest, FieldsOfObjectsAreReadAndWrittenThroughTheRunTime) {

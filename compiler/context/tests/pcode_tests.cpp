@@ -73,9 +73,9 @@ class PcodeTest : public ::testing::Test {
 TEST_F(PcodeTest, InstructionTableHoldsTheSetsOperandCounts) {
   const struct {
     uint32_t op, operands;
-  } cases[] = {{0, 0},   {292, 0}, {1, 1},   {18, 1},  {489, 1}, {2, 2},   {4, 2},   {485, 2},
-               {30, 2},  {52, 2},  {284, 2}, {291, 2}, {421, 2}, {449, 2}, {46, 3},  {434, 3},
-               {445, 3}, {16, 4},  {19, 5},  {44, 5},  {435, 5}, {437, 5}, {439, 5}, {615, 0}};
+  } cases[] = {{0, 0},  {292, 0}, {1, 1},   {18, 1},  {489, 1}, {2, 2},   {4, 2},   {485, 2}, {30, 2},
+               {52, 2}, {284, 2}, {291, 2}, {421, 2}, {449, 2}, {46, 3},  {433, 3}, {434, 3}, {445, 3},
+               {16, 4}, {19, 5},  {44, 5},  {435, 5}, {437, 5}, {439, 5}, {615, 0}};
   for (const auto& c : cases) EXPECT_EQ(RtTypeSizeWords(c.op), c.operands) << c.op;
   for (uint32_t op = 0; op < RT_PCODE_COUNT; ++op) {
     const std::wstring name = RtTypeCodeName(op);

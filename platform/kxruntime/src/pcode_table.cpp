@@ -444,7 +444,7 @@ constexpr PcodeInfo kPcodes[RT_PCODE_COUNT] = {
     {L"ARRAY_UNBOUNDED_FROM_UNBOUNDED", 2, 0},  // 430
     {L"INDEX_UNBOUNDED", 2, 0},                 // 431
     {L"INDEX_FROM_ONE", 2, 0},                  // 432
-    {L"INDEX_BOUNDED", 2, -2},                  // 433
+    {L"INDEX_BOUNDED", 3, -2},                  // 433
     {L"ARRAY_LIST_UNBOUNDED", 3, 1},            // 434
     {L"ARRAY_LIST_BOUNDED", 5, 1},              // 435
     {L"ARRAY_LIST_UNBOUNDED_MARK", 2, 0},       // 436
