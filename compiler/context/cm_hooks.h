@@ -39,6 +39,8 @@ void cm_mark_error_position(cm_context* context);
 void* cm_preproc_create(cm_context* context);
 void cm_preproc_destroy(cm_context* context, void* preprocessor);
 int cm_preproc_run(cm_context* context, RtClassGroup* group, const wchar_t* text, std::wstring& output);
+// Whether a run over `text` would give the text itself, with nothing to report.
+bool cm_preproc_passes_through(const cm_context* context, const wchar_t* text);
 // The value words of the evaluation's temporary variable in `scope`; 1 when found with
 // an index other than 0xFFFF.
 int cm_find_eval_variable(cm_context* context, void* scope, const wchar_t* name, uint32_t words[2]);

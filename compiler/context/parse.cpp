@@ -141,15 +141,23 @@ wchar_t* cm_preprocess_block(cm_context* context, RtClassGroup* group, const wch
     }
   }
   std::wstring output;
-  try {
-    if (!cm_preproc_run(context, group, text, output)) return nullptr;
-  } catch (...) {
-    if (status) *status = _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
-    return nullptr;
+  const wchar_t* result = text;
+  size_t length = 0;
+  if (cm_preproc_passes_through(context, text)) {
+    length = std::wcslen(text);
+  } else {
+    try {
+      if (!cm_preproc_run(context, group, text, output)) return nullptr;
+    } catch (...) {
+      if (status) *status = _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
+      return nullptr;
+    }
+    result = output.c_str();
+    length = output.size();
   }
-  auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, (output.size() + 1) * sizeof(wchar_t), sub));
+  auto* copy = static_cast<wchar_t*>(KcPoolAlloc(pool, (length + 1) * sizeof(wchar_t), sub));
   if (!copy) return nullptr;
-  std::memcpy(copy, output.c_str(), (output.size() + 1) * sizeof(wchar_t));
+  std::memcpy(copy, result, (length + 1) * sizeof(wchar_t));
   if (status) *status = 1;
   return copy;
 }

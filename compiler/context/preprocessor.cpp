@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "context/cm_context.h"
@@ -16,6 +17,7 @@
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"
 #include "parser/gr_parser.h"
+#include "parser/gr_trace.h"
 
 namespace {
 
@@ -83,8 +85,17 @@ wchar_t Peek(const Preprocessor& p, size_t ahead = 0) {
   return p.text[p.at + ahead];
 }
 
-bool IdentifierStart(wchar_t c) { return std::iswalpha(c) || c == L'_' || c == L'#' || c == L'$' || c == L'%'; }
-bool IdentifierPart(wchar_t c) { return IdentifierStart(c) || std::iswdigit(c) || c == L'-'; }
+// ASCII characters are told apart here; the C runtime's locale-aware look-up is asked only
+// about the others.
+bool IdentifierStart(wchar_t c) {
+  if (c < 0x80)
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L'#' || c == L'$' || c == L'%';
+  return std::iswalpha(c);
+}
+bool IdentifierPart(wchar_t c) {
+  if (c < 0x80) return IdentifierStart(c) || (c >= L'0' && c <= L'9') || c == L'-';
+  return std::iswalpha(c) || std::iswdigit(c);
+}
 
 // A line end at the position (CR LF, CR or LF): its length, 0 for none.
 size_t LineEnd(const Preprocessor& p) {
@@ -148,7 +159,18 @@ void CopyComment(Preprocessor& p) {
   }
 }
 
-bool WordIs(const std::wstring& word, const wchar_t* keyword) { return _wcsicmp(word.c_str(), keyword) == 0; }
+// Whether `word` is the lower-case ASCII `keyword` in any letter case; the letters fold as
+// _wcsicmp folds them, ASCII ones directly and any other through the C runtime.
+bool WordIs(std::wstring_view word, const wchar_t* keyword) {
+  for (wchar_t c : word) {
+    const wchar_t k = *keyword++;
+    if (!k) return false;
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+    else if (c >= 0x80) c = static_cast<wchar_t>(std::towlower(c));
+    if (c != k) return false;
+  }
+  return !*keyword;
+}
 
 int Scan(Preprocessor& p);
 
@@ -227,14 +249,17 @@ int Scan(Preprocessor& p) {
       // A directive's word longer than a token may be ends the text; in copy mode every
       // word is copied whatever its length, so no script text is lost.
       if (p.directive && p.at - start > kMaxToken) return -1;
-      const std::wstring word(p.text + start, p.at - start);
+      const std::wstring_view word(p.text + start, p.at - start);
       if (!p.directive) {
-        const int directive = WordIs(word, L"#if")       ? kIf
+        // Only a word at a line's start can open a directive, and each begins with "#".
+        const bool candidate = atLineStart && word[0] == L'#';
+        const int directive = !candidate                 ? 0
+                              : WordIs(word, L"#if")     ? kIf
                               : WordIs(word, L"#else")   ? kElse
                               : WordIs(word, L"#elseif") ? kElseIf
                               : WordIs(word, L"#end")    ? kEnd
                                                          : 0;
-        if (directive && atLineStart) {
+        if (directive) {
           p.directive = true;
           Trace(p.context, directive == kIf     ? L"Token = IF\n"
                            : directive == kElse ? L"Token = ELSE\n"
@@ -260,7 +285,7 @@ int Scan(Preprocessor& p) {
           return r.token;
         }
       if (word[0] == L'#') return kMisc;
-      std::wstring lower = word;
+      std::wstring lower(word);
       for (wchar_t& ch : lower) ch = static_cast<wchar_t>(std::towlower(ch));
       Trace(p.context, L"Token = IDENT = \"%s\"\n", lower.c_str());
       wchar_t* value = gr_strdup(p.parser, lower.c_str(), nullptr);
@@ -405,6 +430,14 @@ void cm_preproc_destroy(cm_context*, void* preprocessor) {
   delete p;
 }
 
+bool cm_preproc_passes_through(const cm_context* context, const wchar_t* text) {
+  const auto* p = static_cast<const Preprocessor*>(context->preprocessor);
+  if (!p) return true;
+  // Every directive begins with "#": a text without one is copied whole and its run
+  // accepts it. A traced run goes through the grammar, so that its lines are written.
+  return !std::wcschr(text, L'#') && !cm_tracing(context) && !gr_trace_on(p->parser);
+}
+
 int cm_preproc_run(cm_context* context, RtClassGroup* group, const wchar_t* text, std::wstring& output) {
   auto* p = static_cast<Preprocessor*>(context->preprocessor);
   if (!p) {
@@ -415,6 +448,7 @@ int cm_preproc_run(cm_context* context, RtClassGroup* group, const wchar_t* text
   p->text = text;
   p->at = 0;
   p->output.clear();
+  p->output.reserve(std::wcslen(text));
   p->conditions.clear();
   p->directive = false;
   p->lineStart = true;

@@ -105,19 +105,20 @@ class GVTree : public GVVisualObject {
   // (`row` is the row count): the sibling of the row before's leaf, with whether it is
   // shown. Null when the row is not such a row, or without memory; AddNode places it then.
   GVTreeNode* AppendLeaf(int32_t row, int32_t y, int32_t height, bool* shown);
-  // AppendLeaf's common case, in the layout's loop: the row before's leaf has a parent
-  // whose shown state is known and its slab has room. False with nothing changed
+  // AppendLeaf's common case, in the layout's loop: the row before's leaf is the one
+  // AppendLeaf added last, whose parent's shown state is known, and its slab has room.
+  // The leaf is not read back: the tree knows what it holds. False with nothing changed
   // otherwise.
   bool AppendKnownLeaf(int32_t row, int32_t y, int32_t height, bool* shown) {
-    if (row != rowCount_ || row <= 0 || row >= capacity_ || slabs_.used >= kSlabNodes ||
+    GVTreeNode* q = lastLeaf_;
+    if (!q || row != rowCount_ || row >= capacity_ || slabs_.used >= kSlabNodes ||
         slabs_.current >= slabs_.blocks.size())
       return false;
-    GVTreeNode* q = table_[row - 1];
-    if (!q || q->level != leafLevel_ || q->nextSibling || !q->parent || q->parent != shownParent_) return false;
     GVTreeNode* node = &slabs_.blocks[slabs_.current][slabs_.used++];
-    *node = GVTreeNode{q->parent, nullptr, nullptr, nullptr, q, y, leafLevel_, 0, height, row};
+    *node = GVTreeNode{lastParent_, nullptr, nullptr, nullptr, q, y, leafLevel_, 0, height, row};
     q->nextSibling = node;
     table_[rowCount_++] = node;
+    lastLeaf_ = node;
     *shown = parentShown_;
     return true;
   }
@@ -197,9 +198,11 @@ class GVTree : public GVVisualObject {
   int32_t savedCapacity_ = 0;
   Slabs slabs_;
   Slabs savedSlabs_;
-  // The parent of the leaf AppendLeaf added last and whether it is shown: the next
-  // leaf is mostly its sibling. Forgotten whenever a node's expansion may change.
-  const GVTreeNode* shownParent_ = nullptr;
+  // The leaf AppendLeaf added last (the last row's, with a parent and no next sibling),
+  // its parent and whether that is shown: the next leaf is mostly its sibling. Forgotten
+  // whenever a node's expansion may change or a node is placed otherwise.
+  GVTreeNode* lastLeaf_ = nullptr;
+  GVTreeNode* lastParent_ = nullptr;
   bool parentShown_ = false;
 };
 

@@ -58,7 +58,7 @@ void GVTree::FreeSlabs(Slabs& slabs) {
 
 void GVTree::Reset() {
   // The nodes' memory stays for the next layout.
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   slabs_.current = 0;
   slabs_.used = 0;
   rowCount_ = 0;
@@ -69,7 +69,7 @@ void GVTree::Reset() {
 
 void GVTree::SaveState() {
   ClearSavedState();
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   saved_ = table_;
   savedCount_ = rowCount_;
   savedCapacity_ = capacity_;
@@ -89,7 +89,7 @@ void GVTree::ClearSavedState() {
 
 void GVTree::RevertState() {
   if (!saved_) return;
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   FreeSlabs(slabs_);
   free(table_);
   table_ = saved_;
@@ -116,6 +116,7 @@ GVTreeNode* GVTree::AddNode(int32_t row, int level, int32_t y, int32_t height) {
   if (level == leafLevel_)
     if (GVTreeNode* node = AppendLeaf(row, y, height, &shown)) return node;
   if (row < rowCount_ && FindNode(row, level)) return nullptr;
+  lastLeaf_ = nullptr;
   GVTreeNode* last = nullptr;
   for (GVTreeNode* node = FirstNodeOfRow(row); node; node = node->nextInRow) last = node;
   GVTreeNode* sibling = nullptr;
@@ -188,7 +189,8 @@ GVTreeNode* GVTree::AppendLeaf(int32_t row, int32_t y, int32_t height, bool* sho
   table_[rowCount_++] = node;
   bool visible = true;
   for (const GVTreeNode* up = node->parent; up && visible; up = up->parent) visible = !up->collapsed;
-  shownParent_ = node->parent;
+  lastLeaf_ = node->parent ? node : nullptr;
+  lastParent_ = node->parent;
   parentShown_ = visible;
   *shown = visible;
   return node;
@@ -200,7 +202,7 @@ int GVTree::IsCollapsed(int32_t row, int level) const {
 }
 
 void GVTree::SetCollapsed(int32_t row, int level, int flag) {
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   if (GVTreeNode* node = FindNode(row, level)) node->collapsed = flag ? 1 : 0;
 }
 
@@ -259,7 +261,7 @@ int GVTree::CollapseSubtree(int32_t row, int level) { return SetNode(row, level,
 int GVTree::SetNode(int32_t row, int level, int flag, bool subtree) {
   GVTreeNode* node = GroupNodeOf(row, level);
   if (!node) return 0;
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   if (subtree) SetSubtree(node, flag);
   else node->collapsed = flag;
   return 1;
@@ -282,7 +284,7 @@ void GVTree::SetSubtree(GVTreeNode* top, int flag) {
 
 // Sets the flag of every node of `level`, or of every group node with -1.
 int GVTree::SetLevel(int level, int flag) {
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   for (int32_t row = 0; row < rowCount_; ++row)
     for (GVTreeNode* node = table_[row]; node; node = node->nextInRow)
       if (level < 0 ? node->level != leafLevel_ || !flag : node->level == level) node->collapsed = flag;
@@ -363,7 +365,7 @@ GVTreeNode* GVTree::NextNode(const GVTreeNode* node) const {
 
 void GVTree::RestoreState(int32_t a, int32_t b, int32_t c, int32_t d) {
   if (a < 0 || b >= savedCount_ || c < 0 || d >= rowCount_ || d - c != b - a || b < a) return;
-  shownParent_ = nullptr;
+  lastLeaf_ = nullptr;
   for (int32_t i = 0; i <= b - a; ++i) {
     for (GVTreeNode* node = table_[c + i]; node && node->nextInRow; node = node->nextInRow) {
       GVTreeNode* from = saved_[a + i];
