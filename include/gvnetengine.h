@@ -59,6 +59,8 @@ typedef struct GVInstance GVInstance;
 #define GV_ERR_INDEX (-15)     /* index out of range */
 /* What a semantic slot stores for a null instance handle. */
 #define GV_ERR_NO_INSTANCE (-13)
+/* The table's retrieval strategy has no object that takes a record. */
+#define GV_ERR_NO_STRATEGY_OBJECT (-17)
 /* What a slot or message whose operation the engine does not carry out stores or
  * returns (print slots store -1); the value is GV_ERR_NOT_REPORT's, which hosts rely on. */
 #define GV_ERR_NOT_BUILT (-5)

@@ -7,6 +7,7 @@
 #include "control/editor_service.h"
 #include "control/report_datatable.h"
 #include "control/report_ops.h"
+#include "control/row_focus.h"
 #include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "layout/print_service.h"
@@ -26,20 +27,6 @@ void copyLastObjectName(const GVInstance* instance, wchar_t* buffer, WPARAM capa
   if (!buffer || capacity < 1 || capacity > 0x7FFFFFFF) return;
   const auto* record = static_cast<const GVGobRecord*>(instance->lastObject);
   gvOpCopyText(record ? record->name : nullptr, buffer, static_cast<int32_t>(capacity));
-}
-
-// The row focus indicator: 0 none, 1 a focus rectangle, 2 the hand; any other value is
-// a bitmap of the host's, shown as it is and not deleted with the report.
-void setRowFocusIndicator(GVInstance* instance, WPARAM kindOrBitmap, LPARAM offset) {
-  if (instance->rowFocusKind == 2 && instance->rowFocusBitmap) DeleteObject(instance->rowFocusBitmap);
-  instance->rowFocusBitmap = nullptr;
-  if (kindOrBitmap <= 2) {
-    instance->rowFocusKind = static_cast<int16_t>(kindOrBitmap);
-  } else {
-    instance->rowFocusKind = 3;
-    instance->rowFocusBitmap = reinterpret_cast<HBITMAP>(kindOrBitmap);
-  }
-  instance->rowFocusOffset = static_cast<int16_t>(offset == -1 ? 0 : offset);
 }
 
 int32_t tabColumnCount(GVInstance* instance) {
@@ -146,9 +133,7 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       return sixteenBits(
           gvReportSetColumnStyleCode(report, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
     case GV_MSG_ROW_FOCUS_INDICATOR:
-      setRowFocusIndicator(instance, wParam, lParam);
-      if (instance->renderer) instance->renderer->Invalidate(window, nullptr, FALSE);
-      return 1;
+      return gvSetRowFocusIndicator(instance, static_cast<int32_t>(lParam), wParam, nullptr);
     case GV_MSG_HIDE:
       OnHide();
       return 0;

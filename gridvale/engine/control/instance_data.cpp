@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control_object.h"
+#include "control/row_focus.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/recovery.h"
@@ -180,10 +181,9 @@ void GVGridvale::ReleaseRuntime() {
   }
   if (instance->ownScrollBars[5]) DestroyCursor(static_cast<HCURSOR>(instance->ownScrollBars[5]));
   instance->ownScrollBars[5] = nullptr;
-  if (instance->rowFocusKind == 2 && instance->rowFocusBitmap) DeleteObject(instance->rowFocusBitmap);
+  gvReleaseRowFocusIndicator(instance);
   if (instance->previewRulerFont) DeleteObject(instance->previewRulerFont);
   instance->previewRulerFont = nullptr;
-  instance->rowFocusBitmap = nullptr;
   if (GVInstance* child = instance->dropDownInstance) {
     instance->dropDownInstance = nullptr;
     if (!window) {

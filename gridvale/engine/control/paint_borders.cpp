@@ -444,11 +444,40 @@ void GVPaintService::PaintRowFocusIndicator() {
       KcDrawBitmapTransparent(pc->dc, in->rowFocusBitmap, x, y, RGB(255, 0, 255));
     return;
   }
+  if (in->rowFocusPictureName) {
+    const int x = rect.left - gvClientOriginOf(in).leftScrollX;
+    DrawRowFocusPicture(in->rowFocusPictureName, x, rect.top + in->rowFocusOffset);
+    return;
+  }
   if (!(in->stateFlags & GV_STATE_HAS_FOCUS) || !meets) return;
   RECT paint = {};
   if (pc->updateRegion) GetRgnBox(pc->updateRegion, &paint);
   if (!pc->updateRegion || paint.top != rect.top) rect.top -= 1;
   gvDrawFocusRect(in, pc->dc, &rect);
+}
+
+// The row focus picture named by the report, found by the picture loader and drawn
+// with its top left corner at (x, y); its size is kept for the row's repaint.
+void GVPaintService::DrawRowFocusPicture(const wchar_t* name, int x, int y) {
+  GVInstance* in = Instance();
+  KcPictureRequest request = {};
+  request.pool = in->pool;
+  request.subPool = in->subPool;
+  request.dc = context_->dc;
+  request.name = name;
+  request.libraryList = in->libraryList;
+  request.loader = L"imgman2";
+  KCPICTURE picture = KcPictureLoad(&request);
+  if (!picture) return;
+  int width = 0, height = 0;
+  if (KcPictureSize(picture, &width, &height) == 0) {
+    in->rowFocusWidth = static_cast<int16_t>(width);
+    in->rowFocusHeight = static_cast<int16_t>(height);
+  }
+  const RECT box = {x, y, x + width, y + height};
+  if (gvPaintMirror(in) || !context_->updateRegion || RectInRegion(context_->updateRegion, &box))
+    KcPictureDraw(picture, context_->dc, x, y);
+  KcPictureFree(picture);
 }
 
 // --- group box geometry ----------------------------------------------------------------

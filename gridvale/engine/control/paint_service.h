@@ -251,6 +251,7 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
 
   // Pictures.
   void DrawPicture(int32_t key, GVBitmapGob* gob, const wchar_t* file);
+  void DrawRowFocusPicture(const wchar_t* name, int x, int y);
   // The index of the (gob, key) entry of the animated-picture table, appended when
   // absent and `add` is set (restart clear, timer pending); -1 when absent.
   int FindAnimation(GVGobRecord* gob, int32_t key, void* picture, int add);

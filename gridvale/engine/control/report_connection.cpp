@@ -159,6 +159,14 @@ int32_t gvReportSetSQLSelect(GVGridvale* report, const wchar_t* text) {
   return -1;
 }
 
+int32_t gvReportSetRetrieveStrategyRecord(GVGridvale* report, void*) {
+  GVInstance* owner = gvOpRowsOwner(report);
+  GVTableData* data = owner ? owner->rowData : nullptr;
+  if (!data || (data->sourceKind != GV_SOURCE_SELECT && data->sourceKind != GV_SOURCE_PROCEDURE))
+    return GV_ERR_NOT_REPORT;
+  return GV_ERR_NO_STRATEGY_OBJECT;
+}
+
 const wchar_t* gvReportSQLPreviewText(GVGridvale* report) {
   GVInstance* owner = gvOpRowsOwner(report);
   return owner ? gvCurrentStatement(owner) : nullptr;

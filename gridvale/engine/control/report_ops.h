@@ -303,6 +303,11 @@ int32_t gvReportCancelDatabaseRequest(GVGridvale* report);
 int32_t gvReportGetSQLSelect(GVGridvale* report, wchar_t** text);
 // Sets the SELECT: 0, -1 not an SQL source or it does not parse, -5.
 int32_t gvReportSetSQLSelect(GVGridvale* report, const wchar_t* text);
+// Hands a record to the auxiliary object of the SQL retrieval strategy of the table
+// whose rows the report shows. The engine's strategies are made for each retrieve and
+// keep no such object: GV_ERR_NO_STRATEGY_OBJECT for a table that retrieves through SQL
+// (a SELECT or a stored procedure), -5 otherwise.
+int32_t gvReportSetRetrieveStrategyRecord(GVGridvale* report, void* record);
 // The statement of the current database request (owned by the engine), or null.
 const wchar_t* gvReportSQLPreviewText(GVGridvale* report);
 // Replaces it: 0, -5.

@@ -630,6 +630,38 @@ TEST_F(SemanticTable, ThePasswordHasNoGetter) {
   EXPECT_EQ(buffer[0], L'\0');
 }
 
+// The row focus indicator's kinds, a picture name and a handle that is no bitmap; the
+// retrieve strategy's record needs a table that retrieves through SQL.
+TEST_F(SemanticTable, RowFocusIndicatorAndStrategyRecord) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  struct Case {
+    int32_t kind;
+    const wchar_t* picture;  // slot 134 when given
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {1, nullptr, 1}, {2, nullptr, 1}, {0, nullptr, 1}, {0, L"focus.bmp", 1}, {0x1234567, nullptr, GV_ERR_NOT_REPORT}};
+  for (const Case& c : cases) {
+    int32_t out = kSentinel;
+    const int32_t returned = c.picture ? S()->SetRowFocusBitmap(sem_, report, c.picture, -1, &out)
+                                       : S()->SetRowFocusIndicator(sem_, report, c.kind, -1, &out);
+    EXPECT_EQ(returned, 1) << c.kind;
+    EXPECT_EQ(out, c.stored) << c.kind;
+  }
+  int32_t out = kSentinel;
+  int record = 0;
+  EXPECT_EQ(S()->SetRetrieveStrategyRecord(sem_, report, &record, &out), 1);
+  EXPECT_EQ(out, GV_ERR_NOT_REPORT) << "inline rows, no SQL";
+  GVInstance* sql = Open(
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\") retrieve=\"select s from t\")\r\n");
+  ASSERT_NE(sql, nullptr);
+  out = kSentinel;
+  EXPECT_EQ(S()->SetRetrieveStrategyRecord(sem_, sql, &record, &out), 1);
+  EXPECT_EQ(out, GV_ERR_NO_STRATEGY_OBJECT);
+}
+
 // A host's own window that holds an instance in window word 0, as a control window does.
 class HoldingWindow {
  public:

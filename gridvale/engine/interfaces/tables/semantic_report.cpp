@@ -5,6 +5,7 @@
 
 #include "control/report_ops.h"
 #include "control/result_set.h"
+#include "control/row_focus.h"
 #include "core/instance.h"
 #include "expr/syntax_context.h"
 #include "interfaces/tables/semantic_table_internal.h"
@@ -281,14 +282,24 @@ int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command
   });
 }
 
-int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t*, int32_t, int32_t* out) {
-  return gvsem::NotBuilt(instance, out);
+// The picture found by name when the current row is painted; no name (or an empty one) turns
+// the indicator off.
+int32_t GV_STDCALL SemSetRowFocusBitmap(Self*, GVInstance* instance, const wchar_t* bitmap, int32_t indicator,
+                                        int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) {
+    return gvSetRowFocusIndicator(report->Instance(), indicator, 0, bitmap && bitmap[0] ? bitmap : nullptr);
+  });
 }
 
-int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t, int32_t, int32_t* out) {
-  return gvsem::NotBuilt(instance, out);
+// 0 none, 1 a focus rectangle, 2 the hand, else a bitmap handle of the host's.
+int32_t GV_STDCALL SemSetRowFocusIndicator(Self*, GVInstance* instance, int32_t kind, int32_t indicator, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) {
+    return gvSetRowFocusIndicator(report->Instance(), indicator, static_cast<uint32_t>(kind), nullptr);
+  });
 }
 
-int32_t GV_STDCALL SemSetRetrieveStrategyRecord(Self*, GVInstance* instance, void*, int32_t* out) {
-  return gvsem::NotBuilt(instance, out);
+int32_t GV_STDCALL SemSetRetrieveStrategyRecord(Self*, GVInstance* instance, void* record, int32_t* out) {
+  return Call(instance, out, [&](GVGridvale* report) {
+    return static_cast<int32_t>(static_cast<int16_t>(gvReportSetRetrieveStrategyRecord(report, record)));
+  });
 }
