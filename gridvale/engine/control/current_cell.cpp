@@ -164,9 +164,11 @@ void GVGridvale::RepaintRowIndicator(int32_t row) {
     for (const RECT& strip : strips) invalidate(in, &strip);
     return;
   }
-  const int32_t left = gvReportToClientX(in, 0, 0, 1) + in->rowFocusOffset;
-  const RECT bitmap = {left, r.top, left + (in->rowFocusWidth > 0 ? in->rowFocusWidth : 32),
-                       r.top + (in->rowFocusHeight > 0 ? in->rowFocusHeight : r.bottom - r.top)};
+  // Where the painter draws it: at the report's left edge, the offset down from the row's top.
+  const int32_t left = -gvClientOriginOf(in).leftScrollX;
+  const int32_t top = r.top + in->rowFocusOffset;
+  const RECT bitmap = {left, top, left + (in->rowFocusWidth > 0 ? in->rowFocusWidth : 32),
+                       top + (in->rowFocusHeight > 0 ? in->rowFocusHeight : r.bottom - r.top)};
   invalidate(in, &bitmap);
 }
 
