@@ -686,7 +686,7 @@ void Engine::ReleaseMaps() {
 }
 
 Engine::MapSettings Engine::MapSettingsOf() const {
-  return MapSettings{settings_.localRoot, settings_.provider, settings_.logLevel, ProfileInt(L"scckxgrefresh", 10)};
+  return MapSettings{settings_.localRoot, settings_.provider, settings_.logLevel, settings_.mapRefreshMinutes};
 }
 
 void Engine::Log(const wchar_t* text, int level, int mode) { WriteLog(log_, text, level, mode); }
