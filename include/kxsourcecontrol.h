@@ -120,11 +120,13 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: online, or offline when the settings ask for it or the provider does not open.
   STDMETHOD(Connect)(THIS) PURE;
-  // 4: waits for a running refresh, closes the provider, empties the caches.
+  // 4: waits for a running refresh, closes the provider, empties the caches and closes
+  // the maps without committing.
   STDMETHOD(Disconnect)(THIS) PURE;
   STDMETHOD(IsConnected)(THIS_ int* connected) PURE;  // 5
   // 6: the cached map of a file, made when missing (bit 0x10 of the flags: a library map,
-  // else a web map); the map has a reference for the caller.
+  // else a web map); the map has a reference for the caller. From Disconnect to the next
+  // Connect there are no maps: this, FlushMaps and RegisterMapObjects give E_FAIL.
   STDMETHOD(GetSourceControlMap)
   (THIS_ IUnknown * host, IKcString * file, uint32_t flags, IKX_SourceControlMap * *map) PURE;
   STDMETHOD(GetConnection)(THIS_ CKX_SccConnection * *connection) PURE;  // 7

@@ -223,6 +223,7 @@ void Engine::ReadProviderQuirks() {
 STDMETHODIMP Engine::Connect() {
   if (connection_.state != KX_SCC_NOT_CONNECTED) return S_OK;
   closing_ = 0;
+  mapsGone_ = false;
   TakeSettings();
   // Offline when the tool asks for it, or when the user, asked because the settings say
   // "Offline", does not choose online.
@@ -307,7 +308,8 @@ STDMETHODIMP Engine::Disconnect() {
   }
   if (state == KX_SCC_NOT_CONNECTED && !session_) {
     ReleaseMaps();
-      return S_OK;
+    mapsGone_ = true;
+    return S_OK;
   }
   bool shown = false;
   if (multiThreaded_) {
@@ -332,6 +334,7 @@ STDMETHODIMP Engine::Disconnect() {
     cache_.clear();
   }
   ReleaseMaps();
+  mapsGone_ = true;
   if (!busy_.load()) caseNames_.reset();
   if (session) {
     WriteLog(log_, (DateTimeText() + LoadText(30588)).c_str(), 1, shown ? 1 : 0);

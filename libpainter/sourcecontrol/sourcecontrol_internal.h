@@ -427,6 +427,7 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   std::atomic<int> busy_{0};
   int32_t userValue_ = 0;
   std::vector<std::pair<std::wstring, IKX_SourceControlMap*>> maps_;  // by lower-case file, in order made
+  bool mapsGone_ = false;  // from Disconnect to the next Connect: no maps are made or flushed
 };
 
 // Answered by the engine objects of this module: the object itself, without a reference.

@@ -1581,6 +1581,25 @@ TEST_F(SccMapTest, RegisteredItemsGoIntoTheMapOfTheirLibraryOrTarget) {
                                                "1 " + N(local_) + "\\site.kxg comment=New .KXG file"}));
 }
 
+// After Disconnect no map is made, flushed or registered into until the next Connect,
+// and nothing reaches the map files.
+TEST_F(SccMapTest, NoMapsAfterDisconnect) {
+  const std::wstring lib = Library();
+  Script("status.lib.kxg=0");
+  const std::vector<std::wstring> afterwards = {
+      L"--scc", L"map", lib, L"lib", L"--scc", L"register", L"1", lib, lib + L">w_a.win", L"--scc", L"flush", L"1"};
+  std::vector<std::wstring> ops = {L"--scc", L"map", lib, L"lib", L"--scc", L"disconnect"};
+  ops.insert(ops.end(), afterwards.begin(), afterwards.end());
+  ops.insert(ops.end(), {L"--scc", L"connect"});
+  ops.insert(ops.end(), afterwards.begin(), afterwards.end());
+  const Lines lines = Results(Run(ops));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x00000000", "0x80004005 -1", "0x80004005", "0x80004005", "0x00000000 3",
+                          "0x00000000 1", "0x00000000", "0x00000000"}));
+  // Only the second connection's map file was added.
+  EXPECT_EQ(Calls(FakeLog(), "SccAdd"), Lines{"1 " + N(MapFile()) + " comment=New .KXG file"});
+  EXPECT_NE(kxsupport::ReadFileBytes(MapFile()).find("w_a.srw"), std::string::npos);
+}
+
 // An outside tool whose files are mapped in locally (import only) reads and writes map
 // files without the provider; without the map file it gets nothing.
 TEST_F(SccMapTest, AnImportOnlyToolUsesMapsLocally) {
