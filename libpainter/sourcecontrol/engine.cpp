@@ -784,16 +784,19 @@ void Engine::RunRefreshQueue() {
 
 using kxscc::Engine;
 
-// The engine of the open workspace, from its "SourceControl" settings; E_FAIL when the
-// workspace has none.
-extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
+namespace {
+
+// The engine of the open workspace with the connection values `fill` gives (false:
+// none, E_FAIL).
+template <class Fill>
+HRESULT MakeEngine(IKX_SourceControl** out, Fill fill) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
     wchar_t workspace[MAX_PATH + 1] = {};
     SyGetWorkspaceFileName(workspace, MAX_PATH + 1);
     kxscc::Settings settings;
-    if (!kxscc::ReadConnectionSettings(workspace, settings)) return E_FAIL;
+    if (!fill(workspace, settings)) return E_FAIL;
     Engine* engine = new Engine(workspace, std::move(settings));
     const HRESULT result = engine->QueryInterface(IID_IKX_SourceControl, reinterpret_cast<void**>(out));
     engine->Release();
@@ -802,8 +805,6 @@ extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
     return E_OUTOFMEMORY;
   }
 }
-
-namespace {
 
 std::wstring TextOf(IKcString* text) {
   const wchar_t* value = nullptr;
@@ -813,30 +814,28 @@ std::wstring TextOf(IKcString* text) {
 
 }  // namespace
 
+// The engine of the open workspace, from its "SourceControl" settings; E_FAIL when the
+// workspace has none.
+extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
+  return MakeEngine(out, [](const wchar_t* workspace, kxscc::Settings& settings) {
+    return kxscc::ReadConnectionSettings(workspace, settings);
+  });
+}
+
 // The engine of the open workspace with the given connection values and extra text (the
 // provider password) in place of its connection settings.
 extern "C" HRESULT KX_CreateSourceControlWith(IUnknown*, IKcString* provider, IKcString* user, IKcString* project,
                                               IKcString* auxProject, IKcString* localRoot, IKcString* extraText,
                                               IKX_SourceControl** out) {
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  try {
-    wchar_t workspace[MAX_PATH + 1] = {};
-    SyGetWorkspaceFileName(workspace, MAX_PATH + 1);
-    kxscc::Settings settings;
+  return MakeEngine(out, [&](const wchar_t*, kxscc::Settings& settings) {
     settings.provider = TextOf(provider);
     settings.user = TextOf(user);
     settings.project = TextOf(project);
     settings.auxProject = TextOf(auxProject);
     settings.localRoot = TextOf(localRoot);
     settings.password = TextOf(extraText);
-    Engine* engine = new Engine(workspace, std::move(settings));
-    const HRESULT result = engine->QueryInterface(IID_IKX_SourceControl, reinterpret_cast<void**>(out));
-    engine->Release();
-    return result;
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+    return true;
+  });
 }
 
 // 1 when the open workspace has "SourceControl" settings.

@@ -132,8 +132,9 @@ long OpenProject(SMS_Session& session, HWND window) {
 
 }  // namespace
 
+// The whole buffer: a text moved away from keeps its short characters in place.
 void WipeText(std::wstring& text) {
-  if (!text.empty()) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
+  SecureZeroMemory(text.data(), text.capacity() * sizeof(wchar_t));
   text.clear();
 }
 
