@@ -34,6 +34,8 @@ inline constexpr IID IID_IKX_SourceControl = {
     0xDF567F30, 0x3477, 0x11D3, {0x9D, 0x63, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
 inline constexpr IID IID_IKX_SourceControlOperations = {
     0x6F7E5E30, 0x990A, 0x11D3, {0x9D, 0xA2, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
+inline constexpr IID IID_IKX_SourceControlProperties = {
+    0xD1A20970, 0x88A8, 0x11D3, {0x9D, 0x8F, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
 inline constexpr IID IID_IKX_SourceControlMap = {
     0x6C21A0D0, 0x80A4, 0x11D3, {0x9D, 0x88, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0xBE}};
 inline constexpr IID IID_IKX_SourceControlMapEntry = {
@@ -118,11 +120,13 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: online, or offline when the settings ask for it or the provider does not open.
   STDMETHOD(Connect)(THIS) PURE;
-  // 4: waits for a running refresh, closes the provider, empties the caches.
+  // 4: waits for a running refresh, closes the provider, empties the caches and closes
+  // the maps without committing.
   STDMETHOD(Disconnect)(THIS) PURE;
   STDMETHOD(IsConnected)(THIS_ int* connected) PURE;  // 5
   // 6: the cached map of a file, made when missing (bit 0x10 of the flags: a library map,
-  // else a web map); the map has a reference for the caller.
+  // else a web map); the map has a reference for the caller. From Disconnect to the next
+  // Connect there are no maps: this, FlushMaps and RegisterMapObjects give E_FAIL.
   STDMETHOD(GetSourceControlMap)
   (THIS_ IUnknown * host, IKcString * file, uint32_t flags, IKX_SourceControlMap * *map) PURE;
   STDMETHOD(GetConnection)(THIS_ CKX_SccConnection * *connection) PURE;  // 7
@@ -170,6 +174,62 @@ DECLARE_INTERFACE_(IKX_SourceControl, IUnknown) {
   STDMETHOD(GetIdeWindow)(THIS_ HWND * window) PURE;  // 32
   STDMETHOD(GetUserValue)(THIS_ int32_t * value) PURE;
   STDMETHOD(SetUserValue)(THIS_ int32_t value) PURE;
+};
+#undef INTERFACE
+
+// The engine's settings (the workspace's "SourceControl" values and the "library"
+// switches of kx.ini), reached by querying the engine. Getters refuse a null out pointer
+// with E_FAIL; string objects go out with a reference. Tool-API mode (a tool drives the
+// engine): Connect asks no question and connects offline on the tool's request, the log
+// is emptied without asking when it is not appended to, local files are overwritten
+// without asking, the workspace's settings and offline status file are left alone, the
+// status refresh runs on the calling thread, and the extra text (the provider password)
+// goes to the provider's SccSetCredentials. The extra text is kept only in memory.
+#undef INTERFACE
+#define INTERFACE IKX_SourceControlProperties
+DECLARE_INTERFACE_(IKX_SourceControlProperties, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetLogFile)(THIS_ IKcString * *file) PURE;  // 3: E_FAIL (and null) when there is none
+  STDMETHOD(SetLogFile)(THIS_ IKcString * file) PURE;   // 4: also turns logging on
+  STDMETHOD(SetProvider)(THIS_ IKcString * text) PURE;  // 5
+  STDMETHOD(GetProvider)(THIS_ IKcString * *text) PURE;
+  STDMETHOD(SetUserID)(THIS_ IKcString * text) PURE;  // 7
+  STDMETHOD(GetUserID)(THIS_ IKcString * *text) PURE;
+  STDMETHOD(SetProject)(THIS_ IKcString * text) PURE;  // 9
+  STDMETHOD(GetProject)(THIS_ IKcString * *text) PURE;
+  STDMETHOD(SetAuxProject)(THIS_ IKcString * text) PURE;  // 11
+  STDMETHOD(GetAuxProject)(THIS_ IKcString * *text) PURE;
+  STDMETHOD(SetLocalRoot)(THIS_ IKcString * text) PURE;  // 13
+  STDMETHOD(GetLocalRoot)(THIS_ IKcString * *text) PURE;
+  STDMETHOD(ReloadOptions)(THIS) PURE;  // 15: E_FAIL when the workspace has no section
+  STDMETHOD(GetLogging)(THIS_ int* flag) PURE;
+  STDMETHOD(SetLogging)(THIS_ int flag) PURE;  // 17: on reads the log level "sccloglevel"
+  STDMETHOD(GetLogAppend)(THIS_ int* value) PURE;
+  STDMETHOD(SetLogAppend)(THIS_ int value) PURE;  // 19
+  STDMETHOD(GetCheckinComments)(THIS_ int* value) PURE;
+  STDMETHOD(GetOffline)(THIS_ int* value) PURE;  // 21
+  STDMETHOD(SetDelGenFiles)(THIS_ int value) PURE;
+  STDMETHOD(GetDelGenFiles)(THIS_ int* value) PURE;  // 23
+  STDMETHOD(GetRefreshRate)(THIS_ int* minutes) PURE;
+  STDMETHOD(SetDiffFiles)(THIS_ int value) PURE;  // 25
+  STDMETHOD(GetDiffFiles)(THIS_ int* value) PURE;
+  STDMETHOD(GetLogLevel)(THIS_ int* level) PURE;             // 27
+  STDMETHOD(SetToolMode)(THIS_ int flag, int offline) PURE;  // 28: offline 1 asks for offline
+  STDMETHOD(GetToolMode)(THIS_ int* flag) PURE;              // 29
+  STDMETHOD(GetToolOffline)(THIS_ int* offline) PURE;        // 30
+  STDMETHOD(SetDiffStrategy)(THIS_ uint32_t bits) PURE;      // 31
+  STDMETHOD(GetDiffStrategy)(THIS_ uint32_t * bits) PURE;    // 32
+  STDMETHOD(GetClobberFiles)(THIS_ int* value) PURE;         // 33
+  STDMETHOD(GetMaxArraySize)(THIS_ int* size) PURE;          // 34
+  STDMETHOD(GetExtraText)(THIS_ IKcString * *text) PURE;     // 35: the provider password
+  STDMETHOD(SetNewConnection)(THIS_ int flag) PURE;          // 36
+  STDMETHOD(IsNewConnection)(THIS_ int* flag) PURE;          // 37
+  STDMETHOD(SetQueryMode)(THIS_ int mode) PURE;              // 38
+  STDMETHOD(GetQueryMode)(THIS_ int* mode) PURE;             // 39
+  STDMETHOD(GetMapRefreshRate)(THIS_ int* minutes) PURE;     // 40: "scckxgrefresh"
+  STDMETHOD_(void, DeleteThis)(THIS) PURE;                   // 41: frees the object
 };
 #undef INTERFACE
 
@@ -381,6 +441,12 @@ inline constexpr IID IID_IKX_SourceControlIOObject = {
 
 // The exports (looked up by name).
 typedef HRESULT (*KX_CreateSourceControlFn)(IUnknown* host, IKX_SourceControl** out);
+// The engine of the current workspace with the given connection values in place of its
+// settings (any may be null) and an extra text, the provider password, kept only in
+// memory (null: none); the options are the workspace's.
+typedef HRESULT (*KX_CreateSourceControlWithFn)(IUnknown* host, IKcString* provider, IKcString* user,
+                                                IKcString* project, IKcString* auxProject, IKcString* localRoot,
+                                                IKcString* extraText, IKX_SourceControl** out);
 typedef int (*KX_LaunchProcessSccQueueFn)(void* queue);
 // The folder of a library's exported sources below the workspace folder's "ws_objects"
 // (260 characters).

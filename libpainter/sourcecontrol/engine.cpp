@@ -65,7 +65,9 @@ std::wstring DateTimeText() {
 void Engine::SetClock(int minutes) { g_clock.store(minutes); }
 
 Engine::Engine(const std::wstring& workspace, Settings settings)
-    : settings_(std::move(settings)), workspace_(workspace) {
+    : properties_(new PropertiesObject(workspace, std::move(settings))),
+      settings_(properties_->settings),
+      workspace_(workspace) {
   if (!settings_.localRoot.empty() && settings_.localRoot.back() == L'\\') settings_.localRoot.pop_back();
   InitializeCriticalSection(&stateLock_);
   InitializeCriticalSection(&queueDataLock_);
@@ -73,25 +75,43 @@ Engine::Engine(const std::wstring& workspace, Settings settings)
   if (dot != std::wstring::npos && workspace_.find_first_of(L"\\/", dot) == std::wstring::npos)
     kxcFile_ = workspace_.substr(0, dot + 1) + L"kxc";
   ReadOptions(workspace_, settings_);
-  log_.file = settings_.logging == 1 ? settings_.logFile : std::wstring();
-  log_.level = settings_.logLevel;
   sessionHost_.log = &log_;
   sessionHost_.context = SyGetIdeContext();
   sessionHost_.extensions = ProfileInt(L"sccextensions", 1);
-  sessionHost_.logLevel = settings_.logLevel;
-  sessionHost_.providerSetting = settings_.provider;
-  sessionHost_.toolMode = settings_.toolMode;
-  sessionHost_.password = settings_.password;
-  WipeText(settings_.password);
+  sessionHost_.settings = &settings_;
+  TakeSettings();
 }
 
 Engine::~Engine() {
   if (refreshHandle_) CloseHandle(refreshHandle_);
   queue_.reset();
   session_.reset();
-  WipeText(sessionHost_.password);
   DeleteCriticalSection(&queueDataLock_);
   DeleteCriticalSection(&stateLock_);
+  properties_->Release();
+}
+
+void Engine::TakeSettings() {
+  log_.file = settings_.logging == 1 ? settings_.logFile : std::wstring();
+  log_.level = settings_.logLevel;
+  sessionHost_.logLevel = settings_.logLevel;
+  sessionHost_.providerSetting = settings_.provider;
+}
+
+void Engine::StoreConnection(const SMS_ConnectNames& names) {
+  SyIdeContext* context = SyGetIdeContext();
+  const std::wstring key = WorkspaceKey(workspace_);
+  SyRegSetValue(context, key.c_str(), L"Provider", names.provider.c_str());
+  SyRegSetValue(context, key.c_str(), L"UserID", names.user.c_str());
+  SyRegSetValue(context, key.c_str(), L"Project", names.project.c_str());
+  SyRegSetValue(context, key.c_str(), L"AuxProject", names.auxPath.c_str());
+  SyRegSetValue(context, key.c_str(), L"LocalRoot", names.localPath.c_str());
+  settings_.provider = names.provider;
+  settings_.user = names.user;
+  settings_.project = names.project;
+  settings_.auxProject = names.auxPath;
+  settings_.localRoot = names.localPath;
+  if (!settings_.localRoot.empty() && settings_.localRoot.back() == L'\\') settings_.localRoot.pop_back();
 }
 
 STDMETHODIMP Engine::QueryInterface(REFIID iid, void** object) {
@@ -100,6 +120,7 @@ STDMETHODIMP Engine::QueryInterface(REFIID iid, void** object) {
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_SourceControl))
     *object = static_cast<IKX_SourceControl*>(this);
   else if (IsEqualIID(iid, IID_IKX_SourceControlOperations)) *object = static_cast<IKX_SourceControlOperations*>(this);
+  else if (IsEqualIID(iid, IID_IKX_SourceControlProperties)) return properties_->QueryInterface(iid, object);
   else if (IsEqualIID(iid, IID_KxSourceControlEngine)) {
     *object = this;
     return S_OK;
@@ -202,6 +223,8 @@ void Engine::ReadProviderQuirks() {
 STDMETHODIMP Engine::Connect() {
   if (connection_.state != KX_SCC_NOT_CONNECTED) return S_OK;
   closing_ = 0;
+  mapsGone_ = false;
+  TakeSettings();
   // Offline when the tool asks for it, or when the user, asked because the settings say
   // "Offline", does not choose online.
   const bool offline = settings_.toolMode
@@ -236,6 +259,8 @@ STDMETHODIMP Engine::Connect() {
     connection_.session = session.get();
   }
   SMS_Provider& provider = *session->provider;
+  // A tool's connection leaves the workspace's settings as they are.
+  if (!settings_.toolMode && SMS_IsProjectOpen(*session)) StoreConnection(provider.names);
   std::wstring text = L"\tScc Provider: " + settings_.provider;
   if (settings_.logLevel > 1) text += L"   Capabilities: " + std::to_wstring(provider.capabilities);
   text += L"\r\n\tUserID: " + provider.names.user + L"\r\n\tProject Path: " + provider.names.project +
@@ -283,6 +308,7 @@ STDMETHODIMP Engine::Disconnect() {
   }
   if (state == KX_SCC_NOT_CONNECTED && !session_) {
     ReleaseMaps();
+    mapsGone_ = true;
     return S_OK;
   }
   bool shown = false;
@@ -308,6 +334,7 @@ STDMETHODIMP Engine::Disconnect() {
     cache_.clear();
   }
   ReleaseMaps();
+  mapsGone_ = true;
   if (!busy_.load()) caseNames_.reset();
   if (session) {
     WriteLog(log_, (DateTimeText() + LoadText(30588)).c_str(), 1, shown ? 1 : 0);
@@ -495,17 +522,7 @@ STDMETHODIMP Engine::ChangeConnection(int reconnect, const wchar_t* provider, co
     const std::wstring key = WorkspaceKey(workspace_);
     SyRegSetValue(context, key.c_str(), L"LastProvider", names.provider.c_str());
     SyRegSetValue(context, key.c_str(), L"LastProject", names.project.c_str());
-    SyRegSetValue(context, key.c_str(), L"Provider", names.provider.c_str());
-    SyRegSetValue(context, key.c_str(), L"UserID", names.user.c_str());
-    SyRegSetValue(context, key.c_str(), L"Project", names.project.c_str());
-    SyRegSetValue(context, key.c_str(), L"AuxProject", names.auxPath.c_str());
-    SyRegSetValue(context, key.c_str(), L"LocalRoot", names.localPath.c_str());
-    settings_.provider = names.provider;
-    settings_.user = names.user;
-    settings_.project = names.project;
-    settings_.auxProject = names.auxPath;
-    settings_.localRoot = names.localPath;
-    if (!settings_.localRoot.empty() && settings_.localRoot.back() == L'\\') settings_.localRoot.pop_back();
+    StoreConnection(names);
   }
   {
     Lock hold(stateLock_);
@@ -767,16 +784,19 @@ void Engine::RunRefreshQueue() {
 
 using kxscc::Engine;
 
-// The engine of the open workspace, from its "SourceControl" settings; E_FAIL when the
-// workspace has none.
-extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
+namespace {
+
+// The engine of the open workspace with the connection values `fill` gives (false:
+// none, E_FAIL).
+template <class Fill>
+HRESULT MakeEngine(IKX_SourceControl** out, Fill fill) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
     wchar_t workspace[MAX_PATH + 1] = {};
     SyGetWorkspaceFileName(workspace, MAX_PATH + 1);
     kxscc::Settings settings;
-    if (!kxscc::ReadConnectionSettings(workspace, settings)) return E_FAIL;
+    if (!fill(workspace, settings)) return E_FAIL;
     Engine* engine = new Engine(workspace, std::move(settings));
     const HRESULT result = engine->QueryInterface(IID_IKX_SourceControl, reinterpret_cast<void**>(out));
     engine->Release();
@@ -784,6 +804,38 @@ extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
   } catch (...) {
     return E_OUTOFMEMORY;
   }
+}
+
+std::wstring TextOf(IKcString* text) {
+  const wchar_t* value = nullptr;
+  if (!text || FAILED(text->GetText(&value)) || !value) return std::wstring();
+  return value;
+}
+
+}  // namespace
+
+// The engine of the open workspace, from its "SourceControl" settings; E_FAIL when the
+// workspace has none.
+extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
+  return MakeEngine(out, [](const wchar_t* workspace, kxscc::Settings& settings) {
+    return kxscc::ReadConnectionSettings(workspace, settings);
+  });
+}
+
+// The engine of the open workspace with the given connection values and extra text (the
+// provider password) in place of its connection settings.
+extern "C" HRESULT KX_CreateSourceControlWith(IUnknown*, IKcString* provider, IKcString* user, IKcString* project,
+                                              IKcString* auxProject, IKcString* localRoot, IKcString* extraText,
+                                              IKX_SourceControl** out) {
+  return MakeEngine(out, [&](const wchar_t*, kxscc::Settings& settings) {
+    settings.provider = TextOf(provider);
+    settings.user = TextOf(user);
+    settings.project = TextOf(project);
+    settings.auxProject = TextOf(auxProject);
+    settings.localRoot = TextOf(localRoot);
+    settings.password = TextOf(extraText);
+    return true;
+  });
 }
 
 // 1 when the open workspace has "SourceControl" settings.

@@ -618,7 +618,7 @@ HRESULT CreateMap(Engine* engine, IKcString* described, bool library, IKX_Source
 STDMETHODIMP Engine::GetSourceControlMap(IUnknown*, IKcString* file, uint32_t flags, IKX_SourceControlMap** map) {
   if (!map) return E_FAIL;
   *map = nullptr;
-  if (!file) return E_FAIL;
+  if (!file || mapsGone_) return E_FAIL;
   const std::wstring key = Lower(TextOf(file));
   for (const auto& [name, cached] : maps_)
     if (name == key) {
@@ -636,6 +636,7 @@ STDMETHODIMP Engine::GetSourceControlMap(IUnknown*, IKcString* file, uint32_t fl
 }
 
 STDMETHODIMP Engine::FlushMaps(int commit) {
+  if (mapsGone_) return E_FAIL;
   for (const auto& entry : maps_) {
     const HRESULT result = entry.second->CloseMap(commit);
     if (result < 0) return result;
@@ -644,7 +645,7 @@ STDMETHODIMP Engine::FlushMaps(int commit) {
 }
 
 STDMETHODIMP Engine::RegisterMapObjects(IUnknown* owner, IUnknown* objects, uint32_t flags) {
-  if (!owner || !objects) return E_FAIL;
+  if (!owner || !objects || mapsGone_) return E_FAIL;
   IKX_LibraryPainterItem* item = ItemOf(owner, nullptr);
   if (!item) return E_FAIL;
   IKcString* path = nullptr;
@@ -686,7 +687,7 @@ void Engine::ReleaseMaps() {
 }
 
 Engine::MapSettings Engine::MapSettingsOf() const {
-  return MapSettings{settings_.localRoot, settings_.provider, settings_.logLevel, ProfileInt(L"scckxgrefresh", 10)};
+  return MapSettings{settings_.localRoot, settings_.provider, settings_.logLevel, settings_.mapRefreshMinutes};
 }
 
 void Engine::Log(const wchar_t* text, int level, int mode) { WriteLog(log_, text, level, mode); }

@@ -565,12 +565,12 @@ HRESULT Engine::ExtendedOperation(int kind, int count, const wchar_t* const* nam
       pending = 0;
     } else if (outcome.atOnce) {
       write(outcome.id, 1);
-      if (pending) write(pending, sessionHost_.queryMode);
+      if (pending) write(pending, settings_.queryMode);
     } else if (outcome.id) {
       pending = outcome.id;
-      write(pending, sessionHost_.queryMode);
+      write(pending, settings_.queryMode);
     } else if (pending) {
-      write(pending, sessionHost_.queryMode);
+      write(pending, settings_.queryMode);
     }
     if (rc == SCC_I_OPERATIONCANCELED) break;
   }
@@ -612,9 +612,9 @@ HRESULT Engine::ProbeExtended(int kind, int* supported) {
     int32_t status = 0, found = 0;
     wchar_t* text = nullptr;
     SccBatchResult record{nullptr, 0, 1, 0, &found, nullptr, nullptr, &text, 0};
-    sessionHost_.queryMode = 3;
+    settings_.queryMode = 3;
     const HRESULT rc = ExtendedOperation(kind, 1, names, nullptr, nullptr, &status, &record);
-    sessionHost_.queryMode = 1;
+    settings_.queryMode = 1;
     if (text) CoTaskMemFree(text);
     if (rc < 0 && (static_cast<uint32_t>(rc) & 0xFFFF) == 0xFFF2) {
       provider.entries[kEntries[kind]] = nullptr;

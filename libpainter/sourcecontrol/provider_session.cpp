@@ -43,7 +43,7 @@ long TextOut(LPCSTR message, DWORD kind) {
   const size_t last = text.find_last_not_of(L" \t\r\n");
   text = first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
   const std::wstring line = host->providerSetting.substr(0, 520) + L" " + kKinds[kind <= 4 ? kind : 0] + text;
-  WriteLog(*host->log, line.c_str(), host->queryMode, 1);
+  WriteLog(*host->log, line.c_str(), host->settings ? host->settings->queryMode : 1, 1);
   return 0;
 }
 
@@ -93,9 +93,9 @@ long OpenProject(SMS_Session& session, HWND window) {
   lstrcpynA(local, Narrow(provider.names.localPath).c_str(), sizeof local);
   lstrcpynA(aux, Narrow(provider.names.auxPath).c_str(), sizeof aux);
   auto credentials = provider.Get<SccSetCredentialsFn>(kSccSetCredentials);
-  if (credentials && host.toolMode) {
+  if (credentials && host.settings && host.settings->toolMode) {
     // The password's ANSI copy lives only for the call and is wiped after it.
-    std::string password = Narrow(host.password);
+    std::string password = Narrow(host.settings->password);
     credentials(provider.context, user, password.empty() ? nullptr : password.c_str(), project, aux, 0);
     SecureZeroMemory(password.data(), password.size());
   }
@@ -132,8 +132,9 @@ long OpenProject(SMS_Session& session, HWND window) {
 
 }  // namespace
 
+// The whole buffer: a text moved away from keeps its short characters in place.
 void WipeText(std::wstring& text) {
-  if (!text.empty()) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
+  SecureZeroMemory(text.data(), text.capacity() * sizeof(wchar_t));
   text.clear();
 }
 

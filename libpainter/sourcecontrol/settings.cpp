@@ -46,8 +46,11 @@ int ProfileInt(const wchar_t* key, int fallback) {
   return SyProfileGetInt(SyGetIdeContext(), L"library", key, fallback);
 }
 
-void ReadOptions(const std::wstring& workspace, Settings& settings) {
+bool ReadOptions(const std::wstring& workspace, Settings& settings) {
   const std::wstring key = WorkspaceKey(workspace);
+  wchar_t names[4096];
+  const bool present =
+      !workspace.empty() && SyRegGetString(SyGetIdeContext(), key.c_str(), nullptr, nullptr, names, 4096) > 0;
   settings.logging = ReadNumber(key, L"Logging", 1);
   settings.logFile.clear();
   ReadValue(key, L"LogFile", settings.logFile);
@@ -65,6 +68,89 @@ void ReadOptions(const std::wstring& workspace, Settings& settings) {
   settings.logLevel = settings.logging ? ProfileInt(L"sccloglevel", 1) : 0;
   settings.maxArraySize = ProfileInt(L"sccmaxarraysize", 25);
   if (settings.maxArraySize < 1) settings.maxArraySize = 25;
+  settings.mapRefreshMinutes = ProfileInt(L"scckxgrefresh", 10);
+  return present;
+}
+
+PropertiesObject::PropertiesObject(const std::wstring& workspace, Settings values)
+    : settings(std::move(values)), workspace_(workspace) {}
+
+STDMETHODIMP PropertiesObject::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_SourceControlProperties)) return E_NOINTERFACE;
+  *object = static_cast<IKX_SourceControlProperties*>(this);
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) PropertiesObject::Release() {
+  const long left = --refs_;
+  if (left == 0) DeleteThis();
+  return static_cast<ULONG>(left);
+}
+
+HRESULT PropertiesObject::Set(std::wstring& field, IKcString* text) {
+  const wchar_t* value = nullptr;
+  if (text && FAILED(text->GetText(&value))) return E_FAIL;
+  WipeText(field);
+  if (value) field = value;
+  return S_OK;
+}
+
+HRESULT PropertiesObject::Get(const std::wstring& field, IKcString** text) {
+  if (!text) return E_FAIL;
+  *text = nullptr;
+  if (field.empty()) return S_OK;
+  return KcStringCreate(field.c_str(), text);
+}
+
+STDMETHODIMP PropertiesObject::GetLogFile(IKcString** file) {
+  if (!file) return E_FAIL;
+  *file = nullptr;
+  if (settings.logFile.empty()) return E_FAIL;
+  return KcStringCreate(settings.logFile.c_str(), file);
+}
+
+STDMETHODIMP PropertiesObject::SetLogFile(IKcString* file) {
+  if (!file || FAILED(Set(settings.logFile, file))) return E_FAIL;
+  return SetLogging(1);
+}
+
+STDMETHODIMP PropertiesObject::ReloadOptions() {
+  try {
+    const int newConnection = settings.newConnection;
+    const bool read = ReadOptions(workspace_, settings);
+    settings.newConnection = newConnection;
+    SetLogging(settings.logging);
+    return read ? S_OK : E_FAIL;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+STDMETHODIMP PropertiesObject::SetLogging(int flag) {
+  settings.logging = flag ? 1 : 0;
+  settings.logLevel = flag ? ProfileInt(L"sccloglevel", 1) : 0;
+  return S_OK;
+}
+
+STDMETHODIMP PropertiesObject::SetToolMode(int flag, int offline) {
+  settings.toolMode = flag;
+  settings.toolOffline = offline;
+  return S_OK;
+}
+
+STDMETHODIMP PropertiesObject::GetDiffStrategy(uint32_t* bits) {
+  if (!bits) return E_FAIL;
+  *bits = static_cast<uint32_t>(settings.diffStrategy);
+  return S_OK;
+}
+
+// The password goes out only to the caller that asks; an empty one as an empty text.
+STDMETHODIMP PropertiesObject::GetExtraText(IKcString** text) {
+  if (!text) return E_FAIL;
+  return KcStringCreate(settings.password.c_str(), text);
 }
 
 }  // namespace kxscc

@@ -99,16 +99,18 @@ struct SMS_Provider {
   }
 };
 
+struct Settings;
+
 // What a session needs of its engine: the log, the settings and the window.
 struct SessionHost {
   LogTarget* log = nullptr;
   SyIdeContext* context = nullptr;
-  int extensions = 1;     // "sccextensions"
-  std::wstring password;  // for SccSetCredentials in tool-API mode; wiped when freed
-  int toolMode = 0;
+  int extensions = 1;  // "sccextensions"
+  // The engine's settings: the tool-API mode, the password for SccSetCredentials and the
+  // query mode (the log level of text-out lines).
+  const Settings* settings = nullptr;
   int logLevel = 0;              // "sccloglevel" while logging is on
   std::wstring providerSetting;  // the settings' provider name (text-out lines)
-  int queryMode = 1;
 };
 
 struct SMS_Session {
@@ -168,14 +170,76 @@ struct Settings {
   int logLevel = 1, maxArraySize = 25, diffStrategy = 0;
   int toolMode = 0, toolOffline = 0;
   int newConnection = 0;  // the provider or project differs from the last connection's
+  int queryMode = 1;      // the log level of the extended calls' failures and text-out lines
+  int mapRefreshMinutes = 10;
   ~Settings() { WipeText(password); }
+};
+
+// The settings object the engine owns and hands out as IKX_SourceControlProperties.
+class PropertiesObject final : public IKX_SourceControlProperties {
+ public:
+  PropertiesObject(const std::wstring& workspace, Settings values);
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+  STDMETHODIMP_(ULONG) Release() override;
+  STDMETHODIMP GetLogFile(IKcString** file) override;
+  STDMETHODIMP SetLogFile(IKcString* file) override;
+  STDMETHODIMP SetProvider(IKcString* text) override { return Set(settings.provider, text); }
+  STDMETHODIMP GetProvider(IKcString** text) override { return Get(settings.provider, text); }
+  STDMETHODIMP SetUserID(IKcString* text) override { return Set(settings.user, text); }
+  STDMETHODIMP GetUserID(IKcString** text) override { return Get(settings.user, text); }
+  STDMETHODIMP SetProject(IKcString* text) override { return Set(settings.project, text); }
+  STDMETHODIMP GetProject(IKcString** text) override { return Get(settings.project, text); }
+  STDMETHODIMP SetAuxProject(IKcString* text) override { return Set(settings.auxProject, text); }
+  STDMETHODIMP GetAuxProject(IKcString** text) override { return Get(settings.auxProject, text); }
+  STDMETHODIMP SetLocalRoot(IKcString* text) override { return Set(settings.localRoot, text); }
+  STDMETHODIMP GetLocalRoot(IKcString** text) override { return Get(settings.localRoot, text); }
+  STDMETHODIMP ReloadOptions() override;
+  STDMETHODIMP GetLogging(int* flag) override { return Out(flag, settings.logging); }
+  STDMETHODIMP SetLogging(int flag) override;
+  STDMETHODIMP GetLogAppend(int* value) override { return Out(value, settings.logAppend); }
+  STDMETHODIMP SetLogAppend(int value) override { return settings.logAppend = value, S_OK; }
+  STDMETHODIMP GetCheckinComments(int* value) override { return Out(value, settings.checkinComments); }
+  STDMETHODIMP GetOffline(int* value) override { return Out(value, settings.offline); }
+  STDMETHODIMP SetDelGenFiles(int value) override { return settings.delGenFiles = value, S_OK; }
+  STDMETHODIMP GetDelGenFiles(int* value) override { return Out(value, settings.delGenFiles); }
+  STDMETHODIMP GetRefreshRate(int* minutes) override { return Out(minutes, settings.refreshRate); }
+  STDMETHODIMP SetDiffFiles(int value) override { return settings.diffFiles = value, S_OK; }
+  STDMETHODIMP GetDiffFiles(int* value) override { return Out(value, settings.diffFiles); }
+  STDMETHODIMP GetLogLevel(int* level) override { return Out(level, settings.logLevel); }
+  STDMETHODIMP SetToolMode(int flag, int offline) override;
+  STDMETHODIMP GetToolMode(int* flag) override { return Out(flag, settings.toolMode); }
+  STDMETHODIMP GetToolOffline(int* offline) override { return Out(offline, settings.toolOffline); }
+  STDMETHODIMP SetDiffStrategy(uint32_t bits) override { return settings.diffStrategy = static_cast<int>(bits), S_OK; }
+  STDMETHODIMP GetDiffStrategy(uint32_t* bits) override;
+  STDMETHODIMP GetClobberFiles(int* value) override { return Out(value, settings.clobberFiles); }
+  STDMETHODIMP GetMaxArraySize(int* size) override { return Out(size, settings.maxArraySize); }
+  STDMETHODIMP GetExtraText(IKcString** text) override;
+  STDMETHODIMP SetNewConnection(int flag) override { return settings.newConnection = flag, S_OK; }
+  STDMETHODIMP IsNewConnection(int* flag) override { return Out(flag, settings.newConnection); }
+  STDMETHODIMP SetQueryMode(int mode) override { return settings.queryMode = mode, S_OK; }
+  STDMETHODIMP GetQueryMode(int* mode) override { return Out(mode, settings.queryMode); }
+  STDMETHODIMP GetMapRefreshRate(int* minutes) override { return Out(minutes, settings.mapRefreshMinutes); }
+  STDMETHODIMP_(void) DeleteThis() override { delete this; }
+
+  Settings settings;
+
+ private:
+  static HRESULT Out(int* out, int value) { return out ? (*out = value, S_OK) : E_FAIL; }
+  static HRESULT Set(std::wstring& field, IKcString* text);
+  static HRESULT Get(const std::wstring& field, IKcString** text);
+  std::wstring workspace_;
+  std::atomic<long> refs_{1};
 };
 
 // The settings key of a workspace file below the product's key.
 std::wstring WorkspaceKey(const std::wstring& workspace);
 // The section's five connection values; false when the section does not exist.
 bool ReadConnectionSettings(const std::wstring& workspace, Settings& settings);
-void ReadOptions(const std::wstring& workspace, Settings& settings);
+// The options of the section (the defaults when it is missing); false when the
+// workspace has no section.
+bool ReadOptions(const std::wstring& workspace, Settings& settings);
 int ProfileInt(const wchar_t* key, int fallback);
 
 // The time of day in minutes the status cache takes (a test may fix it).
@@ -328,6 +392,10 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   std::vector<std::string> ProviderNames(int count, const wchar_t* const* names);
   HRESULT RestoreOfflineStatusCache(const std::wstring& file, bool keepVersions);
   void ReleaseMaps();
+  // The log and the session's copies of the settings, which a client may have changed.
+  void TakeSettings();
+  // The connection values into the workspace's settings and the settings object.
+  void StoreConnection(const SMS_ConnectNames& names);
   HRESULT ResetForNewConnection();
   HRESULT BatchDiffByVersion(void* files, void* libraries, uint32_t* flags);
   // The provider's comparison of a local file: 1 the same, 2 different, -1 failed.
@@ -340,7 +408,8 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
 
   std::atomic<int> closing_{0};
   std::atomic<long> refs_{1};
-  Settings settings_;
+  PropertiesObject* properties_;  // one reference
+  Settings& settings_;            // the properties' values
   LogTarget log_;
   SessionHost sessionHost_;
   CKX_SccConnection connection_{0, nullptr};
@@ -358,6 +427,7 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   std::atomic<int> busy_{0};
   int32_t userValue_ = 0;
   std::vector<std::pair<std::wstring, IKX_SourceControlMap*>> maps_;  // by lower-case file, in order made
+  bool mapsGone_ = false;  // from Disconnect to the next Connect: no maps are made or flushed
 };
 
 // Answered by the engine objects of this module: the object itself, without a reference.

@@ -446,6 +446,46 @@ void OpList(SccHost& host, const std::wstring& operation) {
   KcPoolDestroy(pool);
 }
 
+// tool FLAG OFFLINE [LOGFILE APPEND]: the settings put in tool-API mode (and given a
+// log file), then `0x%08x TOOL OFFLINE LOGGING LEVEL PASSWORD-LENGTH PROVIDER|USER|
+// PROJECT|AUX|LOCAL`.
+void OpTool(SccHost& host) {
+  IKX_SourceControlProperties* properties = nullptr;
+  HRESULT rc = Engine()->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&properties));
+  if (FAILED(rc) || !properties) return host.line(Hex(static_cast<uint32_t>(rc)));
+  const int flag = _wtoi(host.take(L"FLAG").c_str()), offline = _wtoi(host.take(L"OFFLINE").c_str());
+  rc = properties->SetToolMode(flag, offline);
+  if (host.moreArguments()) {
+    IKcString* file = Text(host.takePath(L"LOGFILE"));
+    if (SUCCEEDED(rc)) rc = properties->SetLogFile(file);
+    if (file) file->Release();
+    if (SUCCEEDED(rc)) rc = properties->SetLogAppend(_wtoi(host.take(L"APPEND").c_str()));
+  }
+  int tool = -1, toolOffline = -1, logging = -1, level = -1, length = -1;
+  properties->GetToolMode(&tool);
+  properties->GetToolOffline(&toolOffline);
+  properties->GetLogging(&logging);
+  properties->GetLogLevel(&level);
+  IKcString* extra = nullptr;
+  if (SUCCEEDED(properties->GetExtraText(&extra)) && extra) {
+    if (SUCCEEDED(extra->GetLength(&length))) --length;  // without the terminating zero
+    extra->Release();
+  }
+  std::wstring names;
+  using Getter = HRESULT (STDMETHODCALLTYPE IKX_SourceControlProperties::*)(IKcString**);
+  for (Getter get : {&IKX_SourceControlProperties::GetProvider, &IKX_SourceControlProperties::GetUserID,
+                     &IKX_SourceControlProperties::GetProject, &IKX_SourceControlProperties::GetAuxProject,
+                     &IKX_SourceControlProperties::GetLocalRoot}) {
+    IKcString* text = nullptr;
+    (properties->*get)(&text);
+    names += (names.empty() ? L"" : L"|") + TextOf(text);
+    if (text) text->Release();
+  }
+  properties->Release();
+  host.line(Hex(static_cast<uint32_t>(rc)) + L" " + std::to_wstring(tool) + L" " + std::to_wstring(toolOffline) + L" " +
+            std::to_wstring(logging) + L" " + std::to_wstring(level) + L" " + std::to_wstring(length) + L" " + names);
+}
+
 }  // namespace
 
 void SccClose() {
@@ -467,6 +507,22 @@ void SccOperation(SccHost& host) {
     const HRESULT rc = Export<KX_CreateSourceControlFn>("KX_CreateSourceControl")(nullptr, &g_engine);
     return host.line(Hex(static_cast<uint32_t>(rc)));
   }
+  if (operation == L"createwith") {
+    // createwith PROVIDER USER PROJECT AUX LOCAL PASSWORD, `-` for none.
+    IKcString* values[6] = {};
+    for (IKcString*& value : values) {
+      const std::wstring text = host.take(L"VALUE");
+      value = text == L"-" ? nullptr : Text(text);
+    }
+    if (g_engine) g_engine->Release();
+    g_engine = nullptr;
+    const HRESULT rc = Export<KX_CreateSourceControlWithFn>("KX_CreateSourceControlWith")(
+        nullptr, values[0], values[1], values[2], values[3], values[4], values[5], &g_engine);
+    for (IKcString* value : values)
+      if (value) value->Release();
+    return host.line(Hex(static_cast<uint32_t>(rc)));
+  }
+  if (operation == L"tool") return OpTool(host);
   if (operation == L"clock") {
     const std::wstring time = host.take(L"HH:MM");
     const int minutes = _wtoi(time.c_str()) * 60 + (time.size() > 3 ? _wtoi(time.c_str() + 3) : 0);

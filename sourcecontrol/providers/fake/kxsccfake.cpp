@@ -19,6 +19,8 @@
 //   multicheckout=1       SccIsMultiCheckoutEnabled answers TRUE
 //   project=TEXT          the project SccGetProjPath gives for an empty one ("$/fake")
 //   addfromscc=A,B,...    the files SccAddFromScc reports added (none)
+//   password=TEXT         SccSetCredentials logs "comment=same", "comment=other" or
+//                         "comment=none" for the password it got, never the password
 #include <windows.h>
 
 #include <cstdio>
@@ -317,10 +319,15 @@ SCCRTN SccUncheckoutEx(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS, 
   return Extended("SccUncheckoutEx", count, names, nullptr, nullptr, callback, data);
 }
 
-// The password is neither logged nor kept.
-SCCRTN SccSetCredentials(void*, LPCSTR user, LPCSTR, LPCSTR project, LPCSTR aux, long) {
+// The password is neither logged nor kept: with a scripted one, only whether it is the
+// same.
+SCCRTN SccSetCredentials(void*, LPCSTR user, LPCSTR password, LPCSTR project, LPCSTR aux, long) {
   LPCSTR names[] = {user ? user : "", project ? project : "", aux ? aux : ""};
-  return Call("SccSetCredentials", 3, names, nullptr);
+  const auto entries = Script();
+  const auto expected = entries.find("password");
+  const char* verdict = nullptr;
+  if (expected != entries.end()) verdict = !password ? "none" : expected->second == password ? "same" : "other";
+  return Call("SccSetCredentials", 3, names, verdict);
 }
 
 SCCRTN SccIsMultiCheckoutEnabled(void*, BOOL* enabled) {

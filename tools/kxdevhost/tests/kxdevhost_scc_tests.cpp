@@ -1581,6 +1581,25 @@ TEST_F(SccMapTest, RegisteredItemsGoIntoTheMapOfTheirLibraryOrTarget) {
                                                "1 " + N(local_) + "\\site.kxg comment=New .KXG file"}));
 }
 
+// After Disconnect no map is made, flushed or registered into until the next Connect,
+// and nothing reaches the map files.
+TEST_F(SccMapTest, NoMapsAfterDisconnect) {
+  const std::wstring lib = Library();
+  Script("status.lib.kxg=0");
+  const std::vector<std::wstring> afterwards = {
+      L"--scc", L"map", lib, L"lib", L"--scc", L"register", L"1", lib, lib + L">w_a.win", L"--scc", L"flush", L"1"};
+  std::vector<std::wstring> ops = {L"--scc", L"map", lib, L"lib", L"--scc", L"disconnect"};
+  ops.insert(ops.end(), afterwards.begin(), afterwards.end());
+  ops.insert(ops.end(), {L"--scc", L"connect"});
+  ops.insert(ops.end(), afterwards.begin(), afterwards.end());
+  const Lines lines = Results(Run(ops));
+  EXPECT_EQ(lines, (Lines{"0x00000000 1", "0x00000000", "0x80004005 -1", "0x80004005", "0x80004005", "0x00000000 3",
+                          "0x00000000 1", "0x00000000", "0x00000000"}));
+  // Only the second connection's map file was added.
+  EXPECT_EQ(Calls(FakeLog(), "SccAdd"), Lines{"1 " + N(MapFile()) + " comment=New .KXG file"});
+  EXPECT_NE(kxsupport::ReadFileBytes(MapFile()).find("w_a.srw"), std::string::npos);
+}
+
 // An outside tool whose files are mapped in locally (import only) reads and writes map
 // files without the provider; without the map file it gets nothing.
 TEST_F(SccMapTest, AnImportOnlyToolUsesMapsLocally) {
@@ -1710,6 +1729,101 @@ TEST_F(SccTest, OfflineSettingAsksHowToConnect) {
   DeleteFileW((top_ + L"\\app.kxc").c_str());
   settings_ = {L"--dialog", L"10176;1"};
   EXPECT_EQ(Results(Run({L"--scc", L"state"}, "0x80004005 2")), Lines{"2 0"});
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring RegistryText(const std::wstring& key, const wchar_t* name) {
+  wchar_t value[512] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return L"(none)";
+  return value;
+}
+
+// A tool drives the engine: the connection values and password it gives, tool-API mode
+// set on the engine's settings before Connect.
+class SccToolTest : public SccTest {
+ protected:
+  Lines Host(const std::vector<std::wstring>& ops) {
+    std::vector<std::wstring> all{L"--ini", ini_, L"--reg-root", root_, L"--hklm", hklm_, L"--workspace", workspace_};
+    all.insert(all.end(), ops.begin(), ops.end());
+    kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", all);
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    return Split(run.out);
+  }
+  std::vector<std::wstring> Create() {
+    return {L"--scc", L"createwith", L"Fake SCC", L"tom", L"$/tool", L"-", local_ + L"\\", L"s3cret"};
+  }
+  static bool Mentions(const Lines& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+};
+
+TEST_F(SccToolTest, OfflineOnRequestWithoutQuestionsOrTheStatusFile) {
+  const std::wstring kxc = top_ + L"\\app.kxc";
+  const std::string kept = Utf16(L"\xFEFF" + File(0) + L",1,3\r\n");
+  WriteBytes(kxc, kept);
+  WriteBytes(log_, Utf16(L"\xFEFFold lines\r\n"));
+  std::vector<std::wstring> ops = Create();
+  ops.insert(ops.end(), {L"--scc", L"tool", L"1", L"1", log_, L"0", L"--scc", L"connect", L"--scc", L"cached", File(0),
+                         L"--scc", L"set", File(1), L"0x1001", L"2", L"--scc", L"disconnect"});
+  const Lines lines = Host(ops);
+  EXPECT_EQ(Results(lines), (Lines{"0x00000000", "0x00000000 1 1 1 1 6 Fake SCC|tom|$/tool||" + N(local_),
+                                   "0x00000000 2", "0x80000001 0x0 -", "0x00000000", "0x00000000"}));
+  EXPECT_EQ(Count(lines, "box "), 0u);
+  // No provider was asked, the offline status file was neither read nor written.
+  EXPECT_EQ(GetFileAttributesW(fakeLog_.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(kxsupport::ReadFileBytes(kxc), kept);
+  // The log was emptied without asking.
+  EXPECT_EQ(kxsupport::ReadFileBytes(log_).substr(0, 6), std::string("\xFF\xFE\r\0\n\0", 6));
+  const Lines log = Log();
+  EXPECT_FALSE(Mentions(log, "old lines"));
+  EXPECT_TRUE(Has(log, "\tLocal Project Path: " + N(local_)));
+  EXPECT_TRUE(Has(log, "\tScc Connect Offline Successful."));
+  EXPECT_FALSE(Mentions(log, "s3cret"));
+}
+
+TEST_F(SccToolTest, OnlineGivesThePasswordAndLeavesTheWorkspaceAlone) {
+  const std::wstring kxc = top_ + L"\\app.kxc";
+  Script("password=s3cret");
+  std::vector<std::wstring> ops = Create();
+  ops.insert(ops.end(), {L"--scc", L"tool", L"1", L"0", L"--scc", L"connect", L"--scc", L"rules", L"--scc", L"set",
+                         File(0), L"0x1", L"1", L"--scc", L"disconnect"});
+  Lines lines = Host(ops);
+  EXPECT_EQ(Results(lines), (Lines{"0x00000000", "0x00000000 1 0 1 1 6 Fake SCC|tom|$/tool||" + N(local_),
+                                   "0x00000000 1", "0 0 0 0", "0x00000000", "0x00000000"}));
+  // The password reached the provider before the project opened, and is written nowhere.
+  Lines fake = FakeLog();
+  ASSERT_GE(fake.size(), 3u);
+  EXPECT_EQ(fake[1], "SccSetCredentials 3 tom|$/tool| comment=same");
+  EXPECT_EQ(fake[2].rfind("SccOpenProject 4 tom|$/tool|", 0), 0u);
+  EXPECT_FALSE(Mentions(fake, "s3cret"));
+  EXPECT_FALSE(Mentions(Log(), "s3cret"));
+  // No status refresh of its own, no offline status file, the workspace's values kept.
+  EXPECT_FALSE(Mentions(lines, "Source control is ready."));
+  EXPECT_FALSE(Mentions(Log(), "Scc multi-threading"));
+  EXPECT_EQ(GetFileAttributesW(kxc.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(RegistryText(SettingsKey(), L"UserID"), L"bob");
+  EXPECT_EQ(RegistryText(SettingsKey(), L"Project"), L"$/proj");
+
+  // The same values without tool-API mode: no credentials, and the connection becomes
+  // the workspace's.
+  DeleteFileW(fakeLog_.c_str());
+  ops = Create();
+  ops.insert(ops.end(), {L"--scc", L"connect", L"--scc", L"disconnect"});
+  lines = Host(ops);
+  EXPECT_EQ(Results(lines), (Lines{"0x00000000", "0x00000000 3", "0x00000000"}));
+  fake = FakeLog();
+  EXPECT_TRUE(Calls(fake, "SccSetCredentials").empty());
+  EXPECT_EQ(Calls(fake, "SccOpenProject").size(), 1u);
+  EXPECT_EQ(RegistryText(SettingsKey(), L"UserID"), L"tom");
+  EXPECT_EQ(RegistryText(SettingsKey(), L"Project"), L"$/tool");
+  EXPECT_EQ(RegistryText(SettingsKey(), L"LocalRoot"), local_);
+  EXPECT_NE(GetFileAttributesW(kxc.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
