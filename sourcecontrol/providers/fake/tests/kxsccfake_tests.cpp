@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,8 +147,10 @@ TEST_F(FakeTest, StatusesVersionsAndCallbacks) {
 TEST_F(FakeTest, Delay) {
   SetEnvironmentVariableA("KX_SCCFAKE_SCRIPT", "delay.SccDiff=300;rc.SccDiff=6");
   void* context = Init();
-  const DWORD start = GetTickCount();
+  // Measured with the performance counter: the tick count moves in 15.6 ms steps.
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Get<SccDiffFn>("SccDiff")(context, nullptr, "C:\\w\\a.srd", 0, nullptr), SCC_I_FILEDIFFERS);
-  EXPECT_GE(GetTickCount() - start, 290u);
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+            290);
   EXPECT_EQ(LogLines().back(), "SccDiff 1 C:\\w\\a.srd");
 }
