@@ -61,10 +61,11 @@ bool ReadOptions(const std::wstring& workspace, Settings& settings) {
   settings.refreshRate = ReadNumber(key, L"RefreshRate", 5);
   settings.diffFiles = ReadNumber(key, L"DiffFiles", 0);
   settings.clobberFiles = ReadNumber(key, L"ClobberFiles", 0);
+  // A new connection is one to another provider or project than the last successful one;
+  // a workspace that never connected has none to differ from.
   std::wstring lastProvider, lastProject;
-  ReadValue(key, L"LastProvider", lastProvider);
-  ReadValue(key, L"LastProject", lastProject);
-  settings.newConnection = lastProvider != settings.provider || lastProject != settings.project ? 1 : 0;
+  const bool known = ReadValue(key, L"LastProvider", lastProvider) && ReadValue(key, L"LastProject", lastProject);
+  settings.newConnection = known && (lastProvider != settings.provider || lastProject != settings.project) ? 1 : 0;
   settings.logLevel = settings.logging ? ProfileInt(L"sccloglevel", 1) : 0;
   settings.maxArraySize = ProfileInt(L"sccmaxarraysize", 25);
   if (settings.maxArraySize < 1) settings.maxArraySize = 25;

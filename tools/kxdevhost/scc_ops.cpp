@@ -446,6 +446,17 @@ void OpList(SccHost& host, const std::wstring& operation) {
   KcPoolDestroy(pool);
 }
 
+// newconnection: `0x%08x FLAG`, the settings' new-connection flag.
+void OpNewConnection(SccHost& host) {
+  IKX_SourceControlProperties* properties = nullptr;
+  HRESULT rc = Engine()->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&properties));
+  if (FAILED(rc) || !properties) return host.line(Hex(static_cast<uint32_t>(rc)));
+  int flag = -1;
+  rc = properties->IsNewConnection(&flag);
+  properties->Release();
+  host.line(Hex(static_cast<uint32_t>(rc)) + L" " + std::to_wstring(flag));
+}
+
 // tool FLAG OFFLINE [LOGFILE APPEND]: the settings put in tool-API mode (and given a
 // log file), then `0x%08x TOOL OFFLINE LOGGING LEVEL PASSWORD-LENGTH PROVIDER|USER|
 // PROJECT|AUX|LOCAL`.
@@ -523,6 +534,7 @@ void SccOperation(SccHost& host) {
     return host.line(Hex(static_cast<uint32_t>(rc)));
   }
   if (operation == L"tool") return OpTool(host);
+  if (operation == L"newconnection") return OpNewConnection(host);
   if (operation == L"clock") {
     const std::wstring time = host.take(L"HH:MM");
     const int minutes = _wtoi(time.c_str()) * 60 + (time.size() > 3 ? _wtoi(time.c_str() + 3) : 0);

@@ -1763,6 +1763,19 @@ class SccToolTest : public SccTest {
   }
 };
 
+// The new-connection flag: another provider or project than the last successful one; a
+// workspace that never connected has none to differ from.
+TEST_F(SccToolTest, ANewConnectionDiffersFromTheLastOne) {
+  const std::vector<std::wstring> ops{L"--scc", L"create", L"--scc", L"newconnection"};
+  EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 0");
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"LastProvider", L"Fake SCC");
+  EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 0") << "LastProject missing";
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"LastProject", L"$/proj");
+  EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 0");
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"LastProject", L"$/other");
+  EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 1");
+}
+
 TEST_F(SccToolTest, OfflineOnRequestWithoutQuestionsOrTheStatusFile) {
   const std::wstring kxc = top_ + L"\\app.kxc";
   const std::string kept = Utf16(L"\xFEFF" + File(0) + L",1,3\r\n");
