@@ -448,28 +448,28 @@ int32_t Broker::LookupRemoteVariable(uint32_t debuggerId, uint32_t instanceId, c
   return r.Finish(result);
 }
 
-int32_t Broker::GetRemoteObjVar(uint32_t debuggerId, uint32_t instanceId, uint32_t reference,
-                                std::vector<RemoteVar>* members) {
-  Request r(reference_, kBroker, "GetRemoteObjVar");
+// The variables the broker gives for one variable reference of an instance: an object's
+// members or an array's elements.
+int32_t Broker::VarsOfReference(const char* operation, uint32_t debuggerId, uint32_t instanceId, uint32_t reference,
+                                std::vector<RemoteVar>* vars) {
+  Request r(reference_, kBroker, operation);
   r.Opened(false);
   r.ULong(debuggerId);
   r.ULong(instanceId);
   r.ULong(reference);
   const int32_t result = r.Invoke();
-  *members = r.GetVars();
+  *vars = r.GetVars();
   return r.Finish(result);
+}
+
+int32_t Broker::GetRemoteObjVar(uint32_t debuggerId, uint32_t instanceId, uint32_t reference,
+                                std::vector<RemoteVar>* members) {
+  return VarsOfReference("GetRemoteObjVar", debuggerId, instanceId, reference, members);
 }
 
 int32_t Broker::GetRemoteArrayInfo(uint32_t debuggerId, uint32_t instanceId, uint32_t reference,
                                    std::vector<RemoteVar>* elements) {
-  Request r(reference_, kBroker, "GetRemoteArrayInfo");
-  r.Opened(false);
-  r.ULong(debuggerId);
-  r.ULong(instanceId);
-  r.ULong(reference);
-  const int32_t result = r.Invoke();
-  *elements = r.GetVars();
-  return r.Finish(result);
+  return VarsOfReference("GetRemoteArrayInfo", debuggerId, instanceId, reference, elements);
 }
 
 int32_t Broker::SetNextExecutableLine(uint32_t debuggerId, uint32_t instanceId, uint32_t line) {

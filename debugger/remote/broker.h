@@ -108,6 +108,8 @@ class Broker {
   virtual int32_t DisableInstanceTracking(uint32_t debuggerId);
 
  private:
+  int32_t VarsOfReference(const char* operation, uint32_t debuggerId, uint32_t instanceId, uint32_t reference,
+                          std::vector<RemoteVar>* vars);
   OclObjectRef* reference_;
 };
 

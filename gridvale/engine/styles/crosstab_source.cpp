@@ -171,12 +171,6 @@ ValueExpr valueOf(GVInstance* instance, const std::wstring& text, Parsed whole) 
   return value;
 }
 
-std::wstring shownNumber(double number) {
-  wchar_t buffer[64];
-  swprintf(buffer, 64, L"%.15g", number);
-  return buffer;
-}
-
 class InstanceSource : public GVCrosstabSource {
  public:
   InstanceSource(GVInstance* instance, std::vector<Parsed>* columns, std::vector<Parsed>* rows,
@@ -223,8 +217,10 @@ class InstanceSource : public GVCrosstabSource {
       if (kind == GV_CLASS_NUMBER || kind == GV_CLASS_DECIMAL) {
         double number = result.number;
         if (kind == GV_CLASS_DECIMAL) KcDecToDouble(&number, &result.decimal);
-        if (!gvIsNoValue(number))
-          out = GVCrosstabValue::OfNumber(number, numberText ? shownNumber(number) : std::wstring());
+        if (!gvIsNoValue(number)) {
+          out = GVCrosstabValue::OfNumber(number, std::wstring());
+          if (numberText) out.text = out.Shown();
+        }
       } else if (kind == GV_CLASS_STRING && result.text) {
         out = GVCrosstabValue::OfText(result.text->text);
       } else if (GVTextValue* text = gvEvalAsText(&context, tree)) {
