@@ -425,6 +425,12 @@ class PathLookup {
 int ParsePath(PathLookup& lookup, const wchar_t* text, int hint);
 // The text without blanks at either end.
 std::wstring TrimBlanks(const std::wstring& text);
+// A watch text as the session reads it: copied into the run-time session's pool and
+// trimmed there; empty for none.
+std::wstring WatchText(RtSession* session, const wchar_t* source);
+// The "For WORD CLASS" form of a watch text: the word (at most `limit` characters) and the
+// handle of the class the run-time finds in the rest; false when the text is no such form.
+bool SharedHeaderForm(RtSession* session, const std::wstring& text, size_t limit, std::wstring* word, uint32_t* handle);
 // The part of a watch text after its first blank (a declaration's type word), or the whole
 // text when there is none or the word before the blank ends with an operator.
 std::wstring WatchCandidate(const std::wstring& text);

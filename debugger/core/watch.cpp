@@ -1,6 +1,7 @@
 // Watch expressions: variable paths (names, members after ".", elements in brackets,
 // class qualification with "::"), the "For" form of a shared header, and the run-time's
 // evaluation of any other text.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -269,6 +270,26 @@ std::wstring WatchCandidate(const std::wstring& text) {
   return text.substr(next);
 }
 
+std::wstring WatchText(RtSession* session, const wchar_t* source) {
+  wchar_t* copy = source ? PoolCopy(session, source) : nullptr;
+  if (!copy) return std::wstring();
+  const std::wstring trimmed = Trim(copy);
+  PoolFree(session, copy);
+  return trimmed;
+}
+
+bool SharedHeaderForm(RtSession* session, const std::wstring& text, size_t limit, std::wstring* word,
+                      uint32_t* handle) {
+  if (text.compare(0, 4, L"For ") != 0) return false;
+  const size_t second = text.find(L' ', 4);
+  if (second == std::wstring::npos) return false;
+  wchar_t buffer[128] = L"";
+  *handle = RtFindClassFromText(session, text.c_str() + second + 1, buffer);
+  if (NoClass(*handle)) return false;
+  *word = text.substr(4, std::min(second - 4, limit));
+  return true;
+}
+
 int ParsePath(PathLookup& lookup, const wchar_t* source, int hint) {
   lookup.out = PathResult{};
   lookup.hint = hint;
@@ -322,23 +343,13 @@ IKXX_Variable* CKXX_DebugSession::CreateWatch(const wchar_t* source, int32_t hin
   if (!source) return nullptr;
   try {
     RtSession* rt = Rt();
-    wchar_t* copy = PoolCopy(rt, source);
-    if (!copy) return nullptr;
-    const std::wstring trimmed = Trim(copy);
-    PoolFree(rt, copy);
+    const std::wstring trimmed = WatchText(rt, source);
     if (trimmed.empty()) return nullptr;
     // "For TYPE CLASS": a shared header.
-    if (trimmed.compare(0, 4, L"For ") == 0) {
-      const size_t second = trimmed.find(L' ', 4);
-      if (second != std::wstring::npos) {
-        wchar_t buffer[128] = L"";
-        const uint32_t handle = RtFindClassFromText(rt, trimmed.c_str() + second + 1, buffer);
-        if (!NoClass(handle)) {
-          const std::wstring word = trimmed.substr(4, std::min<size_t>(second - 4, 128));
-          return Make<CKXX_SharedHeader>(this, FindType(word.c_str()), TypeOf(handle));
-        }
-      }
-    }
+    std::wstring word;
+    uint32_t handle = 0;
+    if (SharedHeaderForm(rt, trimmed, 128, &word, &handle))
+      return Make<CKXX_SharedHeader>(this, FindType(word.c_str()), TypeOf(handle));
     std::wstring text = trimmed;
     if (text.compare(0, 9, L"constant ") == 0) text = Trim(text.substr(9));
     const std::wstring candidate = WatchCandidate(text);

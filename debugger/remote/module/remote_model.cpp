@@ -511,23 +511,13 @@ IKXX_Variable* CreateRemoteWatch(ModelSession* session, const wchar_t* source, i
   if (!source) return nullptr;
   try {
     RtSession* rt = session->Rt();
-    wchar_t* copy = PoolCopy(rt, source);
-    if (!copy) return nullptr;
-    const std::wstring trimmed = kxdbg::TrimBlanks(copy);
-    PoolFree(rt, copy);
+    const std::wstring trimmed = kxdbg::WatchText(rt, source);
     if (trimmed.empty()) return nullptr;
-    // "For NAME CLASS": the shared variables of a class the run-time knows.
-    if (trimmed.compare(0, 4, L"For ") == 0) {
-      const size_t second = trimmed.find(L' ', 4);
-      if (second != std::wstring::npos) {
-        wchar_t buffer[128] = L"";
-        const uint32_t handle = RtFindClassFromText(rt, trimmed.c_str() + second + 1, buffer);
-        if ((handle >> 16) != (RT_NO_CLASS_HANDLE >> 16)) {
-          const std::wstring name = trimmed.substr(4, std::min<size_t>(second - 4, 127));
-          return Make<RemoteSharedHeader>(session, name.c_str(), session->TypeOf(handle));
-        }
-      }
-    }
+    // "For NAME CLASS": the shared variables of a class the run-time knows, under the name.
+    std::wstring name;
+    uint32_t handle = 0;
+    if (kxdbg::SharedHeaderForm(rt, trimmed, 127, &name, &handle))
+      return Make<RemoteSharedHeader>(session, name.c_str(), session->TypeOf(handle));
     std::wstring text = trimmed;
     if (text.compare(0, 9, L"constant ") == 0) text = kxdbg::TrimBlanks(text.substr(9));
     const std::wstring candidate = kxdbg::WatchCandidate(text);
