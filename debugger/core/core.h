@@ -405,6 +405,36 @@ struct PathResult {
 };
 int ResolvePath(CKXX_DebugSession* session, const wchar_t* text, int hint, PathResult& result);
 
+// The lookups behind a watch path: the first name (with the scope hint and the class
+// qualifier the path gave), a member after ".", an element of subscripts. Each fills
+// `out` and answers false when the path does not resolve there.
+class PathLookup {
+ public:
+  PathResult out;
+  int hint = 0;
+  std::wstring className;  // the class of a "CLASS::" qualifier
+  uint32_t kind = 0;       // the class kind of its kind word, 0 for none
+  virtual bool First(const std::wstring& name) = 0;
+  virtual bool Member(const std::wstring& name) = 0;
+  virtual bool Element(const std::vector<int32_t>& subscripts) = 0;
+
+ protected:
+  ~PathLookup() = default;
+};
+// Parses a watch path over `lookup` (0 or a code as ResolvePath gives).
+int ParsePath(PathLookup& lookup, const wchar_t* text, int hint);
+// The text without blanks at either end.
+std::wstring TrimBlanks(const std::wstring& text);
+// A watch text as the session reads it: copied into the run-time session's pool and
+// trimmed there; empty for none.
+std::wstring WatchText(RtSession* session, const wchar_t* source);
+// The "For WORD CLASS" form of a watch text: the word (at most `limit` characters) and the
+// handle of the class the run-time finds in the rest; false when the text is no such form.
+bool SharedHeaderForm(RtSession* session, const std::wstring& text, size_t limit, std::wstring* word, uint32_t* handle);
+// The part of a watch text after its first blank (a declaration's type word), or the whole
+// text when there is none or the word before the blank ends with an operator.
+std::wstring WatchCandidate(const std::wstring& text);
+
 // ---- The session.
 
 class CKXX_DebugSession final : public IKXX_DebugSession {

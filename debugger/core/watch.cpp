@@ -1,6 +1,7 @@
 // Watch expressions: variable paths (names, members after ".", elements in brackets,
 // class qualification with "::"), the "For" form of a shared header, and the run-time's
 // evaluation of any other text.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -17,12 +18,7 @@ namespace {
 constexpr int kUnresolved = 10221, kBadCharacter = 10239, kNameMissing = 10240, kOpenSubscripts = 10241;
 constexpr size_t kMostSubscripts = 250;
 
-std::wstring Trim(const std::wstring& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && text[first] == L' ') ++first;
-  while (last > first && text[last - 1] == L' ') --last;
-  return text.substr(first, last - first);
-}
+std::wstring Trim(const std::wstring& text) { return TrimBlanks(text); }
 
 bool IdentifierChar(wchar_t c) {
   return std::iswalpha(c) || std::iswdigit(c) || c == L'-' || c == L'_' || c == L'$' || c == L'#' || c == L'%';
@@ -32,13 +28,10 @@ bool OperatorChar(wchar_t c) { return std::wcschr(L"+-*/^`=<>:", c) != nullptr &
 
 bool NoClass(uint32_t handle) { return (handle >> 16) == 0xC000; }
 
-struct Resolver {
-  CKXX_DebugSession* session;
+// The lookups in the run-time of this process.
+struct Resolver final : PathLookup {
+  explicit Resolver(RtSession* session) : rt(session) {}
   RtSession* rt;
-  PathResult& out;
-  std::wstring className;
-  uint32_t kind = 0;
-  int hint = 0;
 
   bool Take(RtDebugVariable* record) {
     if (!record) return false;
@@ -96,7 +89,7 @@ struct Resolver {
     }
   }
 
-  bool First(const std::wstring& name) {
+  bool First(const std::wstring& name) override {
     if (name == L"this" || name == L"parent") {
       if (!Take(RtFindSpecialVariable(rt, name.c_str()))) return false;
       out.scope = name == L"this" ? KXX_SCOPE_THIS : KXX_SCOPE_PARENT;
@@ -117,7 +110,7 @@ struct Resolver {
     return false;
   }
 
-  bool Member(const std::wstring& name) {
+  bool Member(const std::wstring& name) override {
     const RtValueItem& item = out.record.item;
     if ((item.info & (RT_VI_NULL | RT_VI_ARRAY)) || !item.value || !RtIsObjectValue(rt, &item)) return false;
     const uint32_t owner = item.value;
@@ -126,7 +119,7 @@ struct Resolver {
     return true;
   }
 
-  bool Element(const std::vector<int32_t>& subscripts) {
+  bool Element(const std::vector<int32_t>& subscripts) override {
     const RtValueItem item = out.record.item;
     if (!(item.info & RT_VI_ARRAY) || (item.info & RT_VI_NULL)) return false;
     RtBoundsRecord* bounds = RtArrayBounds(rt, &item);
@@ -165,7 +158,7 @@ struct Resolver {
 
 enum State { kExpectName, kInName, kAfterName, kExpectSubscript, kAfterSign, kInNumber, kAfterNumber, kAfterTerm };
 
-int Parse(Resolver& resolver, const std::wstring& text) {
+int Parse(PathLookup& resolver, const std::wstring& text) {
   State state = kExpectName;
   size_t start = 0, mark = 0;
   bool first = true;
@@ -262,13 +255,47 @@ int Parse(Resolver& resolver, const std::wstring& text) {
 
 }  // namespace
 
-int ResolvePath(CKXX_DebugSession* session, const wchar_t* source, int hint, PathResult& result) {
-  result = PathResult{};
+std::wstring TrimBlanks(const std::wstring& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && text[first] == L' ') ++first;
+  while (last > first && text[last - 1] == L' ') --last;
+  return text.substr(first, last - first);
+}
+
+std::wstring WatchCandidate(const std::wstring& text) {
+  const size_t blank = text.find(L' ');
+  if (blank == std::wstring::npos || blank == 0 || OperatorChar(text[blank - 1])) return text;
+  size_t next = blank;
+  while (next < text.size() && text[next] == L' ') ++next;
+  return text.substr(next);
+}
+
+std::wstring WatchText(RtSession* session, const wchar_t* source) {
+  wchar_t* copy = source ? PoolCopy(session, source) : nullptr;
+  if (!copy) return std::wstring();
+  const std::wstring trimmed = Trim(copy);
+  PoolFree(session, copy);
+  return trimmed;
+}
+
+bool SharedHeaderForm(RtSession* session, const std::wstring& text, size_t limit, std::wstring* word,
+                      uint32_t* handle) {
+  if (text.compare(0, 4, L"For ") != 0) return false;
+  const size_t second = text.find(L' ', 4);
+  if (second == std::wstring::npos) return false;
+  wchar_t buffer[128] = L"";
+  *handle = RtFindClassFromText(session, text.c_str() + second + 1, buffer);
+  if (NoClass(*handle)) return false;
+  *word = text.substr(4, std::min(second - 4, limit));
+  return true;
+}
+
+int ParsePath(PathLookup& lookup, const wchar_t* source, int hint) {
+  lookup.out = PathResult{};
+  lookup.hint = hint;
   if (!source) return kNameMissing;
   std::wstring text = source;
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-  Resolver resolver{session, session->Rt(), result};
-  resolver.hint = hint;
   const size_t qualifier = text.find(L"::");
   if (qualifier != std::wstring::npos) {
     std::wstring part = text.substr(0, qualifier);
@@ -285,18 +312,24 @@ int ResolvePath(CKXX_DebugSession* session, const wchar_t* source, int hint, Pat
     part = Trim(part);
     bool accepted = false;
     if (part.empty() && (hint == 0 || hint == KXX_SCOPE_GLOBAL)) {
-      resolver.hint = KXX_SCOPE_GLOBAL;
-      resolver.kind = 16518;
+      lookup.hint = KXX_SCOPE_GLOBAL;
+      lookup.kind = 16518;
       accepted = true;
     } else if (!part.empty() && (hint == 0 || hint == KXX_SCOPE_SHARED)) {
-      resolver.hint = KXX_SCOPE_SHARED;
-      resolver.className = part;
-      resolver.kind = kind;
+      lookup.hint = KXX_SCOPE_SHARED;
+      lookup.className = part;
+      lookup.kind = kind;
       accepted = true;
     }
     if (accepted) text = text.substr(qualifier + 2);
   }
-  const int error = Parse(resolver, text);
+  return Parse(lookup, text);
+}
+
+int ResolvePath(CKXX_DebugSession* session, const wchar_t* source, int hint, PathResult& result) {
+  Resolver resolver(session->Rt());
+  const int error = ParsePath(resolver, source, hint);
+  result = resolver.out;
   if (error == 0 && result.record.name) {
     // The element label belongs to the resolver; the caller copies what it keeps.
     static thread_local std::wstring kept;
@@ -310,32 +343,16 @@ IKXX_Variable* CKXX_DebugSession::CreateWatch(const wchar_t* source, int32_t hin
   if (!source) return nullptr;
   try {
     RtSession* rt = Rt();
-    wchar_t* copy = PoolCopy(rt, source);
-    if (!copy) return nullptr;
-    const std::wstring trimmed = Trim(copy);
-    PoolFree(rt, copy);
+    const std::wstring trimmed = WatchText(rt, source);
     if (trimmed.empty()) return nullptr;
     // "For TYPE CLASS": a shared header.
-    if (trimmed.compare(0, 4, L"For ") == 0) {
-      const size_t second = trimmed.find(L' ', 4);
-      if (second != std::wstring::npos) {
-        wchar_t buffer[128] = L"";
-        const uint32_t handle = RtFindClassFromText(rt, trimmed.c_str() + second + 1, buffer);
-        if (!NoClass(handle)) {
-          const std::wstring word = trimmed.substr(4, std::min<size_t>(second - 4, 128));
-          return Make<CKXX_SharedHeader>(this, FindType(word.c_str()), TypeOf(handle));
-        }
-      }
-    }
+    std::wstring word;
+    uint32_t handle = 0;
+    if (SharedHeaderForm(rt, trimmed, 128, &word, &handle))
+      return Make<CKXX_SharedHeader>(this, FindType(word.c_str()), TypeOf(handle));
     std::wstring text = trimmed;
     if (text.compare(0, 9, L"constant ") == 0) text = Trim(text.substr(9));
-    std::wstring candidate = text;
-    const size_t blank = text.find(L' ');
-    if (blank != std::wstring::npos && blank > 0 && !OperatorChar(text[blank - 1])) {
-      size_t next = blank;
-      while (next < text.size() && text[next] == L' ') ++next;
-      candidate = text.substr(next);
-    }
+    const std::wstring candidate = WatchCandidate(text);
     PathResult path;
     std::wstring resolved = candidate;
     int error = ResolvePath(this, candidate.c_str(), hint, path);

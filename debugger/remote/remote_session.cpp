@@ -391,6 +391,7 @@ HRESULT RemoteSessionCore::DoStep(uint16_t mode) {
     Locked locked(&lock_);
     current = GetCurrentInstance();
     if (current) SetInstanceState(current, 1);
+    if (owner_) RtSetStepMode(static_cast<RtSession*>(owner_), mode);
   }
   if (!current) return E_FAIL;
   Post(2);
@@ -402,6 +403,7 @@ HRESULT RemoteSessionCore::DoSetStepLine(uint32_t line) {
   const uint32_t current = GetCurrentInstance();
   if (!current) return E_FAIL;
   SetInstanceState(current, 1);
+  if (owner_) RtSetStepMode(static_cast<RtSession*>(owner_), 4);
   return broker_ ? broker_->SetStepLine(debuggerId, current, line) : E_FAIL;
 }
 
@@ -558,8 +560,8 @@ HRESULT RemoteSessionCore::DoGetRemoteVars(uint16_t scope, RtDebugVariable** rec
 }
 
 HRESULT RemoteSessionCore::DoLookupRemoteVariable(const wchar_t* name, uint8_t scope, uint32_t* scopeCode,
-                                                  RtDebugVariable** records) {
-  Clear(records, static_cast<int*>(nullptr));
+                                                  RtDebugVariable** records, int* count) {
+  Clear(records, count);
   const uint32_t current = GetCurrentInstance();
   if (!current || !broker_ || !records) return E_FAIL;
   const std::string text = ToMultiByte(name);
@@ -567,6 +569,7 @@ HRESULT RemoteSessionCore::DoLookupRemoteVariable(const wchar_t* name, uint8_t s
   std::vector<RemoteVar> vars;
   const HRESULT result = broker_->LookupRemoteVariable(debuggerId, current, text.c_str(), scope, &outcome, &vars);
   if (scopeCode) *scopeCode = outcome;
+  if (count) *count = static_cast<int>(vars.size());
   *records = ConvertRemoteVars(static_cast<RtSession*>(owner_), vars, convert_);
   return result;
 }

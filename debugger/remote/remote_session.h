@@ -180,7 +180,8 @@ class RemoteSessionCore : public CKX_DebugSession, public EventSink {
   // E_FAIL; a failing broker call answers its result over the empty sequence.
   HRESULT DoGetRemoteVars(uint16_t scope, RtDebugVariable** records, int* count);
   // `scopeCode` receives the scope the server found the name in.
-  HRESULT DoLookupRemoteVariable(const wchar_t* name, uint8_t scope, uint32_t* scopeCode, RtDebugVariable** records);
+  HRESULT DoLookupRemoteVariable(const wchar_t* name, uint8_t scope, uint32_t* scopeCode, RtDebugVariable** records,
+                                 int* count = nullptr);
   HRESULT DoGetRemoteObjVar(uint32_t reference, RtDebugVariable** records, int* count);
   HRESULT DoGetRemoteArrayInfo(uint32_t reference, RtDebugVariable** records, int* count = nullptr);
 

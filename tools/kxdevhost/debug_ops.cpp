@@ -19,7 +19,8 @@
 //                           the actions' lines, then "end CODE" (the last resume code),
 //                           "end error LINE" for a line that is not executable, "end bad
 //                           LINE" for a run-script line that is no statement
-//   signal, stop, release, pump MS
+//   signal, stop, release, pump MS (also runs the IDE's idle requests)
+//   stepmode                the step mode a remote session left in the run-time
 //   instances               a remote session's "inst ID SEQ PKG COMP STATE" lines, "current I"
 //
 // Actions: frames, frame I, locals, shared, globals, this, find NAME (this object's
@@ -47,6 +48,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler.h"
 #include "kxdebug.h"
+#include "kxdevcore.h"
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"
@@ -80,6 +82,7 @@ struct State {
   IKXX_BreakBase* reason = nullptr;                // the stop being reported
   std::vector<std::wstring> packages, components;  // the remote record's component list
   std::vector<const wchar_t*> packageTexts, componentTexts;
+  IKX_IdleManager* idle = nullptr;  // the IDE's idle service, run by `pump`
 };
 
 State g;
@@ -417,6 +420,15 @@ void OpenSession(const std::wstring& kind) {
   g.target.appContext = &g.context;
   g.target.serviceProvider = ide->services;
   g.target.caption = L"kxdevhost";
+  if (!g.idle) {
+    using CreateIdle = HRESULT(__cdecl*)(IKX_IdleManager**);
+    HMODULE devcore = GetModuleHandleW(L"kxdevcore.dll");
+    auto createIdle =
+        devcore ? reinterpret_cast<CreateIdle>(reinterpret_cast<void*>(GetProcAddress(devcore, "KX_CreateIdleManager")))
+                : nullptr;
+    if (createIdle && SUCCEEDED(createIdle(&g.idle)) && g.idle)
+      ide->services->RegisterService(IID_IKX_IdleManager, g.idle);
+  }
   g.record.target = &g.target;
   if (!remote) g.record.mode = 0;
   g.session = create ? create(reinterpret_cast<KXX_CreationRecord*>(&g.record)) : nullptr;
@@ -562,6 +574,9 @@ void DebugOperation(DebugOpsHost& host) {
   } else if (op == L"instances") {
     // A remote session's debugged instances.
     RemoteInstanceLines(g.library, [](const std::wstring& text) { Line(text); });
+  } else if (op == L"stepmode") {
+    // The step mode a remote session left in the run-time.
+    Line(std::to_wstring(RtStepMode(g.target.session)));
   } else if (op == L"signal") {
     Line(std::to_wstring(Session()->SignalHost()));
   } else if (op == L"stop") {
@@ -576,6 +591,10 @@ void DebugOperation(DebugOpsHost& host) {
     const DWORD until = GetTickCount() + static_cast<DWORD>(n);
     do {
       host.pump();
+      // One idle period: every recurring request once.
+      if (g.idle)
+        for (uint32_t turn = 0; g.idle->DoIdle(turn) == S_OK && turn < 64; ++turn) {
+        }
       Sleep(5);
     } while (static_cast<int32_t>(until - GetTickCount()) > 0);
     Line(L"");
@@ -588,4 +607,9 @@ void DebugClose() {
   if (g.session) g.session->Release();
   g.session = nullptr;
   g.breakpoints.clear();
+  if (g.idle) {
+    SyGetIdeContext()->services->RevokeService(IID_IKX_IdleManager);
+    g.idle->Release();
+    g.idle = nullptr;
+  }
 }

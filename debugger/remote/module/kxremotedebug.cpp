@@ -6,6 +6,7 @@
 
 #include <kxcommon/kc_string.h>
 #include <kxdebug.h>
+#include <kxdevcore.h>
 #include <kxprofiles.h>
 #include <kxruntime/rt_call.h>
 #include <kxruntime/rt_debug.h>
@@ -33,6 +34,8 @@ constexpr IID kUserSettings = KXS_IDE_GUID(AB);
 const wchar_t kSettingsKey[] = L"RemoteDebugging";
 const wchar_t kDefaultProfile[] = L"<RemoteDebugProfile>";
 constexpr WORD kNotify = 5609;
+// {00E541B2-AF00-11D1-BB3E-000086095DDA}
+constexpr IID kIdleRequest = KXS_IDE_GUID(B2);
 
 HMODULE Module() { return GetModuleHandleW(L"kxremotedebug.dll"); }
 
@@ -147,9 +150,18 @@ LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // The current remote session of this library, serving the host through IKXX_DebugSession.
 class ServerSession final : public RemoteSessionCore, public ModelSession {
  public:
-  ServerSession() : facade_(this) {
+  ServerSession() : facade_(this), idle_(this) {
     g_current = this;
     record_.mode = 2;
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (object && IsEqualIID(iid, kIdleRequest)) {
+      *object = &idle_;
+      AddRef();
+      return S_OK;
+    }
+    return RemoteSessionCore::QueryInterface(iid, object);
   }
 
   IKXX_DebugSession* HostView() override { return &facade_; }
@@ -173,6 +185,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
 
   HRESULT ReleaseRemoteDebugger() {
     if (started_) StopRemoteDebugging();
+    Unwatch();
     const HRESULT result = DoReleaseRemoteDebugger();
     if (g_current == this) {
       g_current = nullptr;
@@ -427,7 +440,45 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
         breakpoint->Destroy(1);
         return 0;
       }
+    for (size_t i = 0; i < variableBreaks_.size(); ++i)
+      if (variableBreaks_[i] == breakpoint) {
+        variableBreaks_.erase(variableBreaks_.begin() + static_cast<std::ptrdiff_t>(i));
+        breakpoint->Destroy(1);
+        return 0;
+      }
     return -1;
+  }
+
+  // A variable breakpoint on the name after a leading type word, in lower case; one per
+  // name and scope.
+  IKXX_VariableBreakpoint* AddVariableBreakpoint(const wchar_t* name, int32_t scope) {
+    RtSession* rt = Rt();
+    if (!name) return nullptr;
+    const wchar_t* start = std::wcschr(name, L' ') ? std::wcschr(name, L' ') + 1 : name;
+    std::wstring lowered(start);
+    for (wchar_t& c : lowered) c = static_cast<wchar_t>(std::towlower(c));
+    for (RemoteVariableBreakpoint* b : variableBreaks_)
+      if (b->Scope() == scope && kxdbg::CompareNoCase(b->Name(), lowered.c_str()) == 0) return nullptr;
+    wchar_t* own = kxdbg::PoolCopy(rt, lowered.c_str());
+    if (!own) return nullptr;
+    auto* made = kxdbg::Make<RemoteVariableBreakpoint>(static_cast<ModelSession*>(this), own, scope);
+    if (!made) {
+      kxdbg::PoolFree(rt, own);
+      return nullptr;
+    }
+    variableBreaks_.push_back(made);
+    return made;
+  }
+
+  // The server's watch hit: the breakpoint of that run-time watch is disabled and no
+  // longer valid.
+  void OnWatchHit(uint32_t watchId) {
+    if (!watchId) return;
+    for (RemoteVariableBreakpoint* b : variableBreaks_)
+      if (b->WatchId() == watchId) {
+        b->Lost();
+        return;
+      }
   }
 
   IKXX_Type* FindType(const wchar_t* name) {
@@ -450,6 +501,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
 
   // The launched client application: ends with the stop of the run.
   void EndLaunchedProcess() {
+    Unwatch();
     if (!process_) return;
     TerminateProcess(process_, 0);
     CloseHandle(process_);
@@ -518,8 +570,9 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
     IKXX_RoutineBreakpoint* AddRoutineBreakpoint(const wchar_t* location, int32_t line) override {
       return s_->AddBreakpoint(location, line);
     }
-    // Watches on the server's variables are not offered: no variable breakpoints.
-    IKXX_VariableBreakpoint* AddVariableBreakpoint(const wchar_t*, int32_t) override { return nullptr; }
+    IKXX_VariableBreakpoint* AddVariableBreakpoint(const wchar_t* name, int32_t scope) override {
+      return s_->AddVariableBreakpoint(name, scope);
+    }
     int RemoveBreakpoint(IKXX_Breakpoint* breakpoint) override { return s_->RemoveBreakpoint(breakpoint); }
     int IsExecutableLine(const wchar_t* location, int32_t line) override {
       uint32_t handle = 0, script = 0;
@@ -539,11 +592,18 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
       return s_->this_;
     }
     IKXX_ObjectVariable* GetParentObject() override { return nullptr; }
-    IKXX_Variable* CreateWatch(const wchar_t*, int32_t) override { return nullptr; }
+    IKXX_Variable* CreateWatch(const wchar_t* text, int32_t hint) override { return CreateRemoteWatch(s_, text, hint); }
+    // The session keeps no watch list: the host destroys its watches.
     void ReleaseWatch(IKXX_Variable*) override {}
-    int32_t CreateWatches(const wchar_t* const*, const int32_t*, int32_t count, IKXX_Variable** out) override {
-      for (int32_t i = 0; out && i < count; ++i) out[i] = nullptr;
-      return 0;
+    int32_t CreateWatches(const wchar_t* const* texts, const int32_t* hints, int32_t count,
+                          IKXX_Variable** out) override {
+      if (!texts || !out || count <= 0) return 0;
+      int32_t tried = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        out[i] = texts[i] ? CreateWatch(texts[i], hints ? hints[i] : 0) : nullptr;
+        if (texts[i]) ++tried;
+      }
+      return tried;
     }
     int32_t RefreshInstances() override { return 0; }
     IKXX_InstantiatedType* GetInstances(int32_t) override { return nullptr; }
@@ -575,6 +635,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
   ~ServerSession() {
     EndStop(Owner());
     for (RemoteRoutineBreakpoint* b : breakpoints_) b->Destroy(1);
+    for (RemoteVariableBreakpoint* b : variableBreaks_) b->Destroy(1);
     for (RemoteRoutineBreakpoint* b : stopLocations_) b->Destroy(1);
     if (exception_) exception_->Destroy(1);
     for (IKXX_Type* type : types_) type->Destroy(1);
@@ -610,13 +671,55 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
     CloseHandle(process.hThread);
     EndLaunchedProcess();
     process_ = process.hProcess;
+    // The host's idle service watches for the application's end.
+    if (auto* idle = Service<IKX_IdleManager>(record_.target, IID_IKX_IdleManager)) {
+      if (SUCCEEDED(idle->AddRecurringRequest(&idle_))) idleManager_ = idle;
+      else idle->Release();
+    }
   }
+
+  void Unwatch() {
+    if (!idleManager_) return;
+    IKX_IdleManager* idle = idleManager_;
+    idleManager_ = nullptr;
+    idle->RemoveRequest(&idle_);
+    idle->Release();
+  }
+
+  // The launched application has ended: the host hears that the debugged run stopped.
+  void OnIdle() {
+    DWORD code = 0;
+    if (!process_ || !GetExitCodeProcess(process_, &code) || code == STILL_ACTIVE) return;
+    CloseHandle(process_);
+    process_ = nullptr;
+    Unwatch();
+    if (host_) host_->OnState(KXX_STATE_STOPPED);
+  }
+
+  // The session's idle-request interface, on the one object.
+  class IdleWatch final : public IKX_IdleRequest {
+   public:
+    explicit IdleWatch(ServerSession* session) : s_(session) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return s_->QueryInterface(iid, object); }
+    STDMETHODIMP_(ULONG) AddRef() override { return s_->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return s_->Release(); }
+    STDMETHODIMP Run() override {
+      s_->OnIdle();
+      return S_OK;
+    }
+
+   private:
+    ServerSession* s_;
+  };
+  IdleWatch idle_;
+  IKX_IdleManager* idleManager_ = nullptr;
 
   HANDLE process_ = nullptr;
 
   std::vector<RemoteFrame*> frames_;
   int32_t selected_ = 0;
   std::vector<RemoteRoutineBreakpoint*> breakpoints_;
+  std::vector<RemoteVariableBreakpoint*> variableBreaks_;
   std::vector<RemoteRoutineBreakpoint*> stopLocations_;  // kept until the session ends
   RemoteExceptionBreak* exception_ = nullptr;
   RecordBlock exceptionBlocks_;
@@ -639,6 +742,10 @@ LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         g_current->ProcessStopEvent();
       } catch (const SystemException&) {
       }
+    } else if (HIWORD(lParam) == 4) {
+      // A watch hit: the low word is the watch's number.
+      RtSession* run = g_current->record_.target ? g_current->record_.target->run : nullptr;
+      g_current->OnWatchHit(RtWatchpointByIndex(run, LOWORD(lParam)));
     }
   }
   return DefWindowProcW(window, message, wParam, lParam);

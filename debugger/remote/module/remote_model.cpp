@@ -5,7 +5,9 @@
 #include <kxruntime/rt_session.h>
 #include <kxscript/sc_debug.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <deque>
 #include <string>
 
 #include "core.h"
@@ -94,6 +96,11 @@ class RemoteVariable : public I {
     text_ = PoolCopy(session_->Rt(), text.c_str());
     return text_;
   }
+  const RtDebugVariable& Record() const { return record_; }
+  void Keep(std::vector<RecordBlock>& blocks) {
+    for (RecordBlock& block : blocks) kept_.push_back(std::move(block));
+    blocks.clear();
+  }
   void Rename(const wchar_t* name) {
     PoolFree(session_->Rt(), record_.name);
     record_.name = PoolCopy(session_->Rt(), name);
@@ -165,6 +172,7 @@ class RemoteVariable : public I {
 
   ModelSession* session_;
   RtDebugVariable record_;
+  std::vector<RecordBlock> kept_;
   uint32_t owner_;
   int scope_;
   int origin_;
@@ -348,15 +356,214 @@ class RemoteObjectVariable : public RemoteVariable<IKXX_ObjectVariable> {
   int32_t count_ = -1;
 };
 
+// A watch text without a variable behind it: no value is computed here.
+class RemoteExpression final : public IKXX_Expression {
+ public:
+  RemoteExpression(ModelSession* session, const wchar_t* text)
+      : session_(session), text_(PoolCopy(session->Rt(), text)) {}
+  ~RemoteExpression() { PoolFree(session_->Rt(), text_); }
+  IKXX_DebugSession* GetSession() override { return session_->HostView(); }
+  int GetVariableKind() override { return KXX_VAR_EXPRESSION; }
+  int GetScope() override { return KXX_SCOPE_WATCH; }
+  int GetOrigin() override { return KXX_ORIGIN_SPECIAL; }
+  int IsConstant() override { return 0; }
+  int IsError() override { return 1; }
+  const wchar_t* GetName() override { return text_; }
+  IKXX_Type* GetType() override { return nullptr; }
+  int IsNull() override { return 0; }
+  int HasChildren() override { return 0; }
+  const wchar_t* GetValueText() override { return nullptr; }
+  IKXX_Type* GetDeclaringType() override { return nullptr; }
+  void Destroy(uint32_t flags) override { DestroyObject(this, flags); }
+
+ private:
+  ModelSession* session_;
+  wchar_t* text_;
+};
+
+// The shared variables of a run-time class under a name of the header's own.
+class RemoteSharedHeader final : public IKXX_SharedHeader {
+ public:
+  RemoteSharedHeader(ModelSession* session, const wchar_t* name, IKXX_Type* type)
+      : session_(session), name_(PoolCopy(session->Rt(), name)), type_(type) {}
+  ~RemoteSharedHeader() {
+    members_.Clear();
+    RtSessionFree(session_->Rt(), records_);
+    PoolFree(session_->Rt(), name_);
+  }
+  IKXX_DebugSession* GetSession() override { return session_->HostView(); }
+  int GetVariableKind() override { return KXX_VAR_SHARED_HEADER; }
+  int GetScope() override { return KXX_SCOPE_SHARED; }
+  int GetOrigin() override { return KXX_ORIGIN_DIRECT; }
+  int IsConstant() override { return 0; }
+  int IsError() override { return 0; }
+  const wchar_t* GetName() override { return name_; }
+  IKXX_Type* GetType() override { return type_; }
+  int IsNull() override { return 0; }
+  int HasChildren() override { return GetMemberCount() > 0; }
+  const wchar_t* GetValueText() override { return nullptr; }
+  IKXX_Type* GetDeclaringType() override { return nullptr; }
+  void Destroy(uint32_t flags) override { DestroyObject(this, flags); }
+  // Listed once; the records stay while the members show them.
+  int32_t GetMemberCount() override {
+    if (count_ >= 0) return count_;
+    count_ = 0;
+    const uint32_t handle = TypeHandle(type_);
+    if (!type_ || RT_HANDLE_GROUP(handle) == 0xFFFF) return count_;
+    int count = 0;
+    records_ = RtListVariablesOfScope(session_->Rt(), handle, 1, 0, &count);
+    for (int i = 0; records_ && i < count; ++i)
+      members_.Add(MakeRemoteVariable(session_, records_[i], 0, KXX_SCOPE_SHARED, KXX_ORIGIN_DIRECT));
+    count_ = static_cast<int32_t>(members_.list.size());
+    return count_;
+  }
+  IKXX_Variable* GetMember(int32_t index) override {
+    if (index < 0 || index >= GetMemberCount()) return nullptr;
+    return members_.list[static_cast<size_t>(index)];
+  }
+
+ private:
+  ModelSession* session_;
+  wchar_t* name_;
+  IKXX_Type* type_;
+  RtDebugVariable* records_ = nullptr;
+  Children members_;
+  int32_t count_ = -1;
+};
+
+// The watch parser's lookups on the server: the first name by the server's lookup, members
+// of the object a value names, elements of the array a bounds block names. The records the
+// result lives in stay in `blocks`.
+class RemoteLookup final : public kxdbg::PathLookup {
+ public:
+  RemoteLookup(RtSession* rt, RemoteSessionCore* remote) : rt_(rt), remote_(remote) {}
+  std::vector<RecordBlock> blocks;
+
+  bool First(const std::wstring& name) override {
+    uint32_t code = 0;
+    RtDebugVariable* records = nullptr;
+    int count = 0;
+    const HRESULT result =
+        remote_->DoLookupRemoteVariable(name.c_str(), static_cast<uint8_t>(hint), &code, &records, &count);
+    RecordBlock block(records, count);
+    if (FAILED(result) || block.count() < 1) return false;
+    out.record = block.records()[0];
+    out.scope = static_cast<int>(code);
+    const bool member = code == KXX_SCOPE_THIS || code == KXX_SCOPE_PARENT;
+    out.owner = member ? out.record.container : 0;
+    out.origin = member ? KXX_ORIGIN_SPECIAL : KXX_ORIGIN_DIRECT;
+    blocks.push_back(std::move(block));
+    return true;
+  }
+
+  bool Member(const std::wstring& name) override {
+    const RtValueItem& item = out.record.item;
+    if (item.info & (RT_VI_NULL | RT_VI_ARRAY)) return false;
+    const uint32_t owner = item.value;
+    RtDebugVariable* records = nullptr;
+    int count = 0;
+    const HRESULT result = remote_->DoGetRemoteObjVar(owner, &records, &count);
+    RecordBlock block(records, count);
+    if (FAILED(result)) return false;
+    for (int i = 0; i < block.count(); ++i)
+      if (CompareNoCase(block.records()[i].name, name.c_str()) == 0) {
+        out.record = block.records()[i];
+        out.owner = owner;
+        blocks.push_back(std::move(block));
+        return true;
+      }
+    return false;
+  }
+
+  bool Element(const std::vector<int32_t>& subscripts) override {
+    const RtValueItem& item = out.record.item;
+    const RemoteBounds* bounds = BoundsOf(out.record);
+    if (!(item.info & RT_VI_ARRAY) || (item.info & RT_VI_NULL) || !bounds) return false;
+    RtDebugVariable* records = nullptr;
+    int count = 0;
+    const HRESULT result = remote_->DoGetRemoteArrayInfo(bounds->reference, &records, &count);
+    RecordBlock block(records, count);
+    const int32_t dims = bounds->dims;
+    bool ok = SUCCEEDED(result) && dims > 0 && static_cast<int32_t>(subscripts.size()) >= dims;
+    for (int32_t d = 0; ok && d < dims; ++d)
+      ok = subscripts[d] >= bounds->pairs[d * 2 + 1] && subscripts[d] <= bounds->pairs[d * 2];
+    if (!ok) return false;
+    const int32_t index = RtArrayElementIndex(rt_, dims, bounds->pairs, subscripts.data());
+    if (index < 0 || index >= block.count()) return false;
+    labels_.push_back((out.record.name ? out.record.name : L"") + kxdbg::ElementLabel(dims, bounds->pairs, index));
+    out.record = block.records()[index];
+    out.record.elementIndex = static_cast<uint32_t>(index) + 1;
+    out.record.element = 1;
+    out.record.name = labels_.back().c_str();
+    blocks.push_back(std::move(block));
+    return true;
+  }
+
+ private:
+  RtSession* rt_;
+  RemoteSessionCore* remote_;
+  std::deque<std::wstring> labels_;
+};
+
+}  // namespace
+
+IKXX_Variable* CreateRemoteWatch(ModelSession* session, const wchar_t* source, int32_t hint) {
+  if (!source) return nullptr;
+  try {
+    RtSession* rt = session->Rt();
+    const std::wstring trimmed = kxdbg::WatchText(rt, source);
+    if (trimmed.empty()) return nullptr;
+    // "For NAME CLASS": the shared variables of a class the run-time knows, under the name.
+    std::wstring name;
+    uint32_t handle = 0;
+    if (kxdbg::SharedHeaderForm(rt, trimmed, 127, &name, &handle))
+      return Make<RemoteSharedHeader>(session, name.c_str(), session->TypeOf(handle));
+    std::wstring text = trimmed;
+    if (text.compare(0, 9, L"constant ") == 0) text = kxdbg::TrimBlanks(text.substr(9));
+    const std::wstring candidate = kxdbg::WatchCandidate(text);
+    if (RemoteSessionCore* remote = session->Remote()) {
+      const std::wstring* tries[] = {&candidate, &text};
+      for (const std::wstring* resolved : tries) {
+        if (resolved == &text && candidate == text) break;
+        RemoteLookup lookup(rt, remote);
+        if (kxdbg::ParsePath(lookup, resolved->c_str(), hint) == 0) {
+          const kxdbg::PathResult& found = lookup.out;
+          return MakeRemoteVariable(session, found.record, found.owner, found.scope, found.origin, resolved->c_str(),
+                                    &lookup.blocks);
+        }
+      }
+    }
+    return Make<RemoteExpression>(session, trimmed.c_str());
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace {
+
+template <class V>
+IKXX_Variable* Kept(V* made, std::vector<RecordBlock>* keep) {
+  if (made && keep) {
+    try {
+      made->Keep(*keep);
+    } catch (...) {
+      made->Destroy(1);
+      return nullptr;
+    }
+  }
+  return made;
+}
+
 }  // namespace
 
 IKXX_Variable* MakeRemoteVariable(ModelSession* session, const RtDebugVariable& record, uint32_t owner, int scope,
-                                  int origin, const wchar_t* name) {
+                                  int origin, const wchar_t* name, std::vector<RecordBlock>* keep) {
   RtDebugVariable copy = record;
   if (name) copy.name = name;
-  if (copy.item.info & RT_VI_ARRAY) return Make<RemoteArrayVariable>(session, copy, owner, scope, origin);
-  if (IsObjectReference(copy.item)) return Make<RemoteObjectVariable>(session, copy, owner, scope, origin, false);
-  return Make<RemoteSimpleVariable>(session, copy, owner, scope, origin);
+  if (copy.item.info & RT_VI_ARRAY) return Kept(Make<RemoteArrayVariable>(session, copy, owner, scope, origin), keep);
+  if (IsObjectReference(copy.item))
+    return Kept(Make<RemoteObjectVariable>(session, copy, owner, scope, origin, false), keep);
+  return Kept(Make<RemoteSimpleVariable>(session, copy, owner, scope, origin), keep);
 }
 
 IKXX_ObjectVariable* MakeThisObject(ModelSession* session) {
@@ -450,5 +657,65 @@ const wchar_t* RemoteRoutineBreakpoint::SetCondition(const wchar_t* text) {
 }
 
 void RemoteExceptionBreak::Destroy(uint32_t flags) { DestroyObject(this, flags); }
+
+RemoteVariableBreakpoint::~RemoteVariableBreakpoint() {
+  if (watchId_) SetEnabled(0);
+  PoolFree(session_->Rt(), name_);
+}
+
+void RemoteVariableBreakpoint::Destroy(uint32_t flags) { DestroyObject(this, flags); }
+
+// On: the name resolved in the stopped context must be a simple variable; the run-time's
+// watch on it (kept by number: the variable lives on the server) is registered with the
+// server, and a refusal leaves the breakpoint disabled. Off: the run-time's watch goes,
+// then the server's.
+int RemoteVariableBreakpoint::SetEnabled(int on) {
+  RemoteSessionCore* remote = session_->Remote();
+  if (!remote) return 0;
+  RtSession* rt = session_->Rt();
+  if (!on) {
+    if (!watchId_) return 0;
+    const uint32_t number = watchId_;
+    RtClearWatchpoint(rt, watchId_);
+    watchId_ = 0;
+    try {
+      remote->DoUnSetWatchpoint(static_cast<int32_t>(number));
+    } catch (const SystemException&) {
+    }
+    return 0;
+  }
+  if (watchId_) return 1;
+  IKXX_Variable* watch = session_->HostView()->CreateWatch(name_, scope_);
+  if (!watch) {
+    valid_ = 0;
+    return 0;
+  }
+  HRESULT result = S_OK;
+  if (watch->GetVariableKind() == KXX_VAR_SIMPLE) {
+    RtDebugVariable record = static_cast<RemoteSimpleVariable*>(watch)->Record();
+    record.storage = RT_STORAGE_REMOTE;
+    const int kind = scope_ == 1 ? 1 : scope_ == 2 ? 2 : (scope_ == 4 || scope_ == 5) ? 3 : 0;
+    const uint32_t id = RtSetWatchpoint(rt, &record, kind, 0, 0);
+    if (id) {
+      watchId_ = id;
+      valid_ = 1;
+      const std::string name = ToMultiByte(record.name);
+      try {
+        result = remote->DoSetWatchpoint(name.c_str(), static_cast<int32_t>(id), static_cast<uint8_t>(kind));
+      } catch (const SystemException&) {
+        result = E_FAIL;
+      }
+      // A watch the server refused is no watch: the run-time's goes again.
+      if (result < 0) {
+        RtClearWatchpoint(rt, id);
+        watchId_ = 0;
+      }
+    } else {
+      valid_ = 0;
+    }
+  }
+  watch->Destroy(1);
+  return IsEnabled();
+}
 
 }  // namespace kxremote

@@ -50,14 +50,19 @@ class RecordBlock {
   int count_ = 0;
 };
 
-// A variable object of the class the record calls for (array, object or simple).
+// A variable object of the class the record calls for (array, object or simple); it takes
+// over `keep`, the server's records its values live in.
 IKXX_Variable* MakeRemoteVariable(ModelSession* session, const RtDebugVariable& record, uint32_t owner, int scope,
-                                  int origin, const wchar_t* name = nullptr);
+                                  int origin, const wchar_t* name = nullptr, std::vector<RecordBlock>* keep = nullptr);
 // The special object of the current object (`GetThisObject`): no name, not an instance,
 // its members the server's scope-11 variables.
 IKXX_ObjectVariable* MakeThisObject(ModelSession* session);
 // The thrown object of an exception stop, named by the stop's message.
 IKXX_ObjectVariable* MakeThrownObject(ModelSession* session, const RtDebugVariable& record, const wchar_t* message);
+
+// A watch (`CreateWatch`): a variable the server's lookups resolve, a shared header of a
+// run-time class for "For NAME CLASS", else an expression without value; null for no text.
+IKXX_Variable* CreateRemoteWatch(ModelSession* session, const wchar_t* text, int32_t hint);
 
 IKXX_Type* MakeRemoteType(ModelSession* session, uint32_t handle);
 uint32_t TypeHandle(IKXX_Type* type);
@@ -112,6 +117,40 @@ class RemoteRoutineBreakpoint final : public IKXX_RoutineBreakpoint {
   RtStopRecord* armed_ = nullptr;
   int32_t passCount_ = 0;
   wchar_t* condition_ = nullptr;
+};
+
+// A variable breakpoint: a run-time watch on the variable the name resolves to in the
+// stopped context, registered with the server by the watch's number while it is enabled.
+class RemoteVariableBreakpoint final : public IKXX_VariableBreakpoint {
+ public:
+  RemoteVariableBreakpoint(ModelSession* session, wchar_t* name, int32_t scope)
+      : session_(session), name_(name), scope_(scope) {}
+  ~RemoteVariableBreakpoint();
+  IKXX_DebugSession* GetSession() override { return session_->HostView(); }
+  int GetBreakKind() override { return KXX_BREAK_VARIABLE; }
+  int Reserved2() override { return 0; }
+  int32_t GetLine() override { return 0; }
+  void Destroy(uint32_t flags) override;
+  int IsEnabled() override { return watchId_ ? 1 : 0; }
+  int SetEnabled(int on) override;
+  int IsSettable() override { return 1; }
+  int IsValid() override { return valid_; }
+
+  uint32_t WatchId() const { return watchId_; }
+  const wchar_t* Name() const { return name_; }
+  int32_t Scope() const { return scope_; }
+  // The server reported the watch gone: disabled and no longer valid.
+  void Lost() {
+    SetEnabled(0);
+    valid_ = 0;
+  }
+
+ private:
+  ModelSession* session_;
+  wchar_t* name_;
+  int32_t scope_;
+  uint32_t watchId_ = 0;
+  int valid_ = 1;
 };
 
 class RemoteExceptionBreak final : public IKXX_ExceptionBreak {

@@ -7,7 +7,7 @@ import os
 import random
 import time
 
-from kxcheck import Checks, temp_dir, windows_path
+from kxcheck import BIN, Checks, temp_dir, windows_path
 from remote_peer import DEBUGGER_ID, Run, connect, message, var
 
 checks = Checks()
@@ -190,6 +190,113 @@ def host_stops(folder):
                  ["GetRemoteObjVar", "Continue", "GetRemoteObjVar", "Continue", "GetRemoteObjVar", "Continue"])
 
 
+def host_watches(folder):
+    """Watches and variable breakpoints of kxremotedebug resolve with the server's lookups:
+    the first name with its scope hint (a "::" qualifier sets it), members and elements
+    from the server; a variable breakpoint's run-time watch is registered with the server
+    by its number, and the server's watch hit (message 70) disables it and clears its valid
+    flag. The steps leave their mode in the run-time."""
+    grid = var("li_grid", 2, attributes=0x2001, ulong=55, bounds="ushort:2 ulong:2 short:3 short:2 ulong:2 short:1 "
+               "short:1")
+    script = CONNECT + "".join(f"LookupRemoteVariable=0 octet:{scope} ulong:1 {record}\n" for scope, record in [
+        (3, var("li_count", 15, ulong=15)),
+        (3, var("li_total", 15, ulong=7)),
+        (3, var("li_total", 15, ulong=7)),
+        (3, var("lo_order", 0xC005, attributes=0x0C00, ulong=1234, type_name="u_p")),
+        (3, grid),
+        (3, grid),
+        (2, var("count", 15, ulong=9)),
+    ]) + (
+        "SetWatchpoint=0\nSetWatchpoint=-1\n"
+        "GetCurrentLocation=0 " + location("of_g", "u_p", 4) + "\n"
+        "GetCallStack=0 ulong:1 ulong:1 " + location("of_g", "u_p", 4) + "\n"
+        "GetRemoteObjVar=0 ulong:2 " + var("Text", 6, attributes=0x0D00, text="two\\swords") + " "
+        + var("text", 15, ulong=3) + "\n"
+        "GetRemoteArrayInfo=0 ulong:6 " + " ".join(var(f"e{i}", 15, ulong=i) for i in range(6)) + "\n"
+    )
+    watches = ["integer li_total", "lo_order.text", "li_grid[3, 2]", "li_grid[4, 1]", "a + b", "::count",
+               "w_main::count 2", "For window u_p", "   "]
+    run = Run(checks, folder, "watches", script, [
+        "--debug", "compile", DEBUGGEE,
+        "--debug", "remote", "127.0.0.1", "2000", "dev", "secret", "-", "-", "orders::n_order",
+        "--debug", "session", "remote", "--debug", "watchbp", "li_count", "3", "--debug", "watchbp", "li_count", "3",
+        "--debug", "watchbp", "Integer li_Total", "3",
+        "--debug", "stepmode",
+        "--debug", "on-stop", "enable 1 1;enable 2 1;" + ";".join("watch " + w for w in watches) + ";continue",
+        "--debug", "on-stop", "enable 1 0;step2",
+        "--debug", "signal", "--debug", "pump", "4000", "--debug", "stepmode", "--debug", "release"])
+    peer = serve(run, [[message(20, A, 0x7FFFFFFF)]])
+    number = 0
+    if peer:
+        run.wait_for("Continue ")
+        line = run.wait_for("SetWatchpoint ")
+        number = int(line.split()[3].split(":")[1]) if line else 0
+        peer.sendall(message(70, A, number))
+        time.sleep(0.3)
+        peer.sendall(message(20, A, 0x7FFFFFFF))
+    out = run.finish()
+    if peer:
+        peer.close()
+    checks.equal("watches: compiled", out[0], "result: 1")
+    at = out.index("vbp 1 1") if "vbp 1 1" in out else len(out)
+    # The second breakpoint on the same name and scope is refused.
+    checks.equal("watches: variable breakpoints", out[at:at + 4], ["vbp 1 1", "null", "vbp 2 1", "0"])
+    at = out.index("break 0 4") if "break 0 4" in out else len(out)
+    checks.equal("watches: the first stop", out[at:at + 13], [
+        "break 0 4",
+        "1 1",
+        # The server refuses the second watch: disabled, still valid.
+        "0 1",
+        "li_total\t~\t7\t0 3 1",
+        # Members: the first whose name matches without regard to case.
+        'lo_order.text\t~\t"two words"\t0 3 2',
+        # [3, 2] of bounds 1 to 3 and 1 to 2 is the sixth element.
+        "li_grid[3, 2]\t~\t5\t0 3 3",
+        "li_grid[4, 1]\t~\t~\t3 6 0",
+        "a + b\t~\t~\t3 6 0",
+        "::count\t~\t9\t0 2 1",
+        "w_main::count\t~\t9\t0 2 1",
+        # The run-time's own shared variables of the class; a simple type has no group here.
+        "window\tu_p\t~\t4 2 1",
+        "  count\tunsupported\t2\t0 2 1",
+        "null",
+    ])
+    # After the server's hit the breakpoint is disabled and not valid; the step's mode stays.
+    checks.equal("watches: the second stop", out[at + 13:at + 15], ["break 0 4", "0 0"])
+    checks.equal("watches: the step mode", out[-2:], ["2", ""])
+    lookups = [" ".join(line.split()[3:5]) for line in calls_of(run, "LookupRemoteVariable")]
+    # "a + b" asks for "a" and fails on "+"; the qualifiers give hints 1 and 2.
+    checks.equal("watches: the server's lookups", lookups, [
+        "string:li_count octet:3", "string:li_total octet:3", "string:li_total octet:0", "string:lo_order octet:0", "string:li_grid octet:0",
+        "string:li_grid octet:0", "string:a octet:0", "string:count octet:1", "string:count octet:2"])
+    checks.equal("watches: the server's watches", calls_of(run, "SetWatchpoint"), [
+        f"SetWatchpoint ulong:{DEBUGGER_ID} ulong:{A} long:{number} string:li_count octet:0",
+        f"SetWatchpoint ulong:{DEBUGGER_ID} ulong:{A} long:{number + 1} string:li_total octet:0"])
+
+
+def client_end(folder):
+    """The launched client application's end reaches the host as the stopped state (the
+    host's OnState), found by the IDE's idle service while the host pumps."""
+    client = os.path.join(BIN, "kxremote_fake_client.exe")
+    fake = os.path.join(folder, "ending client.txt")
+    open(fake, "w").close()
+    os.environ["KX_FAKE_CLIENT_LOG"] = windows_path(fake)
+    run = Run(checks, folder, "ending", CONNECT, [
+        "--debug", "remote", "127.0.0.1", "2000", "dev", "secret", "-", windows_path(client), "orders::n_order",
+        "--debug", "session", "remote", "--debug", "signal", "--debug", "pump", "6000", "--debug", "release"])
+    del os.environ["KX_FAKE_CLIENT_LOG"]
+    end = time.time() + 60
+    while time.time() < end and "started" not in open(fake, encoding="utf-8-sig", errors="replace").read():
+        time.sleep(0.05)
+    with open(fake + ".end", "w"):
+        pass
+    out = run.finish()
+    connecting = "output Debug|Connecting to server 127.0.0.1..."
+    checks.equal("client end: the host's lines", out, [
+        "", connecting, "0x00000000", connecting, 'output Debug|Launching application: "%s"...' % windows_path(client),
+        "0", "state 5", "", ""])
+
+
 OPERATIONS = ["SetBreakpoints", "UnSetBreakpoints", "SetWatchpoint", "UnSetWatchpoint", "Step", "Continue",
               "GetCallStack", "GetCurrentStackLocation", "AdjustCallStack", "GetCurrentLocation", "GetRemoteVars",
               "LookupRemoteVariable", "GetRemoteObjVar", "GetRemoteArrayInfo", "SetNextExecutableLine",
@@ -232,5 +339,7 @@ def damaged_replies(folder):
 with temp_dir() as folder:
     client_stops(folder)
     host_stops(folder)
+    host_watches(folder)
+    client_end(folder)
     damaged_replies(folder)
 checks.done()

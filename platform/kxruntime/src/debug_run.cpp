@@ -84,6 +84,7 @@ struct DebugState {
   bool active = false;
   int request = 0;
   int mode = 0;
+  int stepMode = 0;
   bool stopRequested = false;
   int32_t runTo = 0;
   uint32_t errorWord = 0;
@@ -639,6 +640,13 @@ RTAPI int RtDebugMode(RtSession* session) {
   DebugState* state = State(session);
   return state ? state->mode : 0;
 }
+RTAPI void RtSetStepMode(RtSession* session, int mode) {
+  if (DebugState* state = State(session)) state->stepMode = mode;
+}
+RTAPI int RtStepMode(RtSession* session) {
+  DebugState* state = State(session);
+  return state ? state->stepMode : 0;
+}
 RTAPI void RtRequestStop(RtSession* run, int on) {
   if (DebugState* state = State(run)) state->stopRequested = on != 0;
 }
@@ -719,8 +727,10 @@ RTAPI uint32_t RtSetWatchpoint(RtSession* session, const RtDebugVariable* record
   if (!storage)
     storage = kind == 1 ? kStorageGlobal : kind == 2 ? kStorageShared : kind == 3 ? kStorageMember : kStorageLocal;
   const uint32_t element = record->element ? record->elementIndex : 0;
-  Var* var = StoredVar(session, state, storage, record->container, record->id);
-  if (!var || (!element && (var->item.info & RT_VI_ARRAY))) return 0;
+  if (storage != RT_STORAGE_REMOTE) {
+    Var* var = StoredVar(session, state, storage, record->container, record->id);
+    if (!var || (!element && (var->item.info & RT_VI_ARRAY))) return 0;
+  }
   Watch watch;
   watch.id = state->nextWatch++;
   watch.storage = storage;

@@ -140,6 +140,10 @@ RTAPI int RtDebugRequest(RtSession* session);
 RTAPI void RtSetDebugRequest(RtSession* session, int value);
 RTAPI void RtSetDebugMode(RtSession* session, int on);
 RTAPI int RtDebugMode(RtSession* session);
+// The step mode a remote session last asked its server for (1, 2, 3 the step kinds, 4 run
+// to a line); 0 before any.
+RTAPI void RtSetStepMode(RtSession* session, int mode);
+RTAPI int RtStepMode(RtSession* session);
 RTAPI void RtRequestStop(RtSession* run, int on);
 RTAPI int RtStopRequested(RtSession* run);
 RTAPI void RtSetRunToLine(RtSession* session, int32_t line);
@@ -160,7 +164,10 @@ RTAPI int32_t RtNextExecutableLine(RtSession* session, uint32_t classHandle, uin
 RTAPI RtStopRecord* RtArmLineBreakpoint(RtSession* session, int on, uint32_t classHandle, uint32_t scriptId,
                                         int32_t line, int32_t passCount, const wchar_t* condition, int flags);
 // A watch on the variable of `record`: its id (nonzero), 0 when refused. `kind` 0 local,
-// 1 global, 2 shared, 3 member (the record's storage field wins when set).
+// 1 global, 2 shared, 3 member (the record's storage field wins when set). A record of
+// storage RT_STORAGE_REMOTE names a variable of another process (a server's): the watch
+// is kept by its id only and no change here fires it.
+#define RT_STORAGE_REMOTE 5u
 RTAPI uint32_t RtSetWatchpoint(RtSession* session, const RtDebugVariable* record, int kind, int a, int b);
 RTAPI void RtClearWatchpoint(RtSession* session, uint32_t watchId);
 // The watch of a watch number (the id RtSetWatchpoint gave), 0 when there is none.
