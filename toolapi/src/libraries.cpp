@@ -1,5 +1,6 @@
 // Whole libraries: creating, deleting, commenting, listing their objects and describing
 // one object's entries.
+#include <cstring>
 #include <cwchar>
 
 #include "kxcommon/kc_codec.h"
@@ -168,9 +169,10 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryDirectory(KXTILVAR_Session se
       TilvarConvertor names(session);
       KXTILVAR_DirEntry wide = record.entry;
       KXTILVAR_DirEntryA narrow{};
-      int n = WideCharToMultiByte(CP_ACP, 0, wide.comment, static_cast<int>(wcslen(wide.comment)), narrow.comment, 256,
-                                  nullptr, nullptr);
-      if (n < 256 && n >= 0) narrow.comment[n] = '\0';
+      // Up to 256 bytes of whole characters; no terminator when they fill the field.
+      char comment[257];
+      names.ToCallerBuffer(wide.comment, comment, 257);
+      std::memcpy(narrow.comment, comment, 256);
       narrow.time = wide.time;
       narrow.size = wide.size;
       narrow.name = names.ToMultiByte(wide.name);
