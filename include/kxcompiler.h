@@ -166,3 +166,34 @@ KXCOMPILER_API int __stdcall cmgen_Link(struct cm_context* context, struct KX_Na
 KXCOMPILER_API int __stdcall cmgen_CleanupCompiler(struct cm_context* context, struct KX_NativeBuildState* state,
                                                    int normalEnd);
 KXCOMPILER_API void __stdcall cmgen_GetCompilerDllPath(wchar_t* buffer, uint32_t size);
+
+// ---- The outline of an object's source (the blocks an editor shows), without compiling.
+// Standard-call. Kinds: 0 forward block, 1 variable block, 2 variable declaration, 3 type
+// definition, 4 event, 5 function, 6 subroutine, 7 type prototypes, 8 type variables,
+// 9 forward prototypes, 10 namespace. Lines count from 1.
+typedef struct scn_item {
+  int32_t kind;
+  int32_t begin_line;
+  int32_t end_line;
+  int32_t reserved;
+} scn_item;
+
+typedef struct scn_scanner {
+  void* trace;
+  void* tables;  // not used
+  KCPOOL pool;
+  scn_item* items;  // null until the first item; lives in the pool
+  int32_t count;    // finished items
+  int32_t growth;   // 20
+  int32_t capacity;
+} scn_scanner;
+
+// The next UTF-16 character of the text, 0 at its end.
+typedef wchar_t(__stdcall* scn_reader)(void);
+
+// A scanner record in `pool` (null for a null pool or no memory); `trace` is kept.
+KXCOMPILER_API scn_scanner* __stdcall scn_init(void* trace, KCPOOL pool);
+// Scans the whole text from `reader` (the items of a previous scan are overwritten): 1
+// when it is a sequence of blocks and declarations, 0 at the first thing that is not
+// (the items finished before it stay).
+KXCOMPILER_API int __stdcall scn_source(scn_scanner* scanner, scn_reader reader);

@@ -1,6 +1,8 @@
 // kxc: compiles Korlang scripts through the compiler's exported functions, as a host
 // does, and prints the result and the error list.
 //
+//   kxc scan FILE      prints "result: R" (1 when the text is blocks and declarations),
+//                      then "item KIND BEGIN END" for each outline item of FILE
 //   kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]
 //               [--dump-sql] [--no-debug] [--application NAME] [--repeat N] [--db ODBC CONNECT]
 //
@@ -56,7 +58,8 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
+      "usage: kxc scan FILE\n"
+      "       kxc compile FILE [--options N] [--blocks [--pass N]] [--dump-classes] [--dump-pcode]\n"
       "                    [--dump-sql] [--no-debug] [--application NAME] [--repeat N]\n"
       "                    [--db ODBC CONNECT]\n",
       stderr);
@@ -502,10 +505,48 @@ int BuildCommand(int argc, wchar_t** argv) {
   return status;
 }
 
+// The text the outline scanner reads, one character a call.
+const std::wstring* g_scanText = nullptr;
+size_t g_scanAt = 0;
+wchar_t __stdcall ScanCharacter() { return g_scanAt < g_scanText->size() ? (*g_scanText)[g_scanAt++] : 0; }
+
+// kxc scan FILE: "result: R", then "item KIND BEGIN END" per outline item.
+int ScanCommand(int argc, wchar_t** argv) {
+  if (argc != 3) return Usage();
+  std::wstring text, problem;
+  if (!ReadScript(argv[2], text, problem)) {
+    std::fwprintf(stderr, L"kxc: %ls: %ls\n", argv[2], problem.c_str());
+    return 1;
+  }
+  // The scanner's exports are undecorated standard-call names: bound by name.
+  HMODULE compiler = GetModuleHandleW(L"kxcompiler.dll");
+  auto init = reinterpret_cast<decltype(&scn_init)>(reinterpret_cast<void*>(GetProcAddress(compiler, "scn_init")));
+  auto source =
+      reinterpret_cast<decltype(&scn_source)>(reinterpret_cast<void*>(GetProcAddress(compiler, "scn_source")));
+  KCPOOL pool = KcPoolCreate(0);
+  scn_scanner* scanner = pool && init && source ? init(nullptr, pool) : nullptr;
+  if (!scanner) {
+    std::fputs("kxc: no scanner\n", stderr);
+    KcPoolDestroy(pool);
+    return 1;
+  }
+  g_scanText = &text;
+  g_scanAt = 0;
+  Print(L"result: " + std::to_wstring(source(scanner, ScanCharacter)));
+  for (int32_t i = 0; i < scanner->count; ++i) {
+    const scn_item& item = scanner->items[i];
+    Print(L"item " + std::to_wstring(item.kind) + L" " + std::to_wstring(item.begin_line) + L" " +
+          std::to_wstring(item.end_line));
+  }
+  KcPoolDestroy(pool);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && std::wcscmp(argv[1], L"build") == 0) return BuildCommand(argc, argv);
+  if (argc >= 2 && std::wcscmp(argv[1], L"scan") == 0) return ScanCommand(argc, argv);
   if (argc < 3 || std::wcscmp(argv[1], L"compile") != 0) return Usage();
   Request request;
   for (int i = 2; i < argc; ++i) {

@@ -1,0 +1,241 @@
+// kxtoolapi: the library and compile services for outside tools (build scripts,
+// source-control bridges, conversion tools), without the development environment.
+//
+// Every operation takes a session made by KXTILVAR_SessionOpen (wide: every text is a
+// NUL-terminated UTF-16 string) or KXTILVAR_SessionOpenA (single-byte: texts in the
+// process's current locale). Texts are passed as KXTILVAR_TEXT, which points to the one
+// kind or the other as the session is. Results: 0 success, -1 a bad argument (no message
+// stored), any other negative code with its message kept in the session
+// (KXTILVAR_SessionGetError). Every export and every callback uses the standard calling
+// convention; every export is bound by name (kxtoolapi.def gives the ordinals). A session
+// serves one thread at a time.
+#pragma once
+
+#include <stdint.h>
+#include <wchar.h>
+
+#ifdef __cplusplus
+#define KXTILVAR_EXTERN_C extern "C"
+#else
+#define KXTILVAR_EXTERN_C
+#endif
+
+// The exports carry undecorated names (kxtoolapi.def); a client links the import library
+// that maps the decorated names to them (CMake target kxtoolapi_client), or binds them by
+// name.
+#ifdef KXTOOLAPI_BUILD
+#define KXTILVAR_API KXTILVAR_EXTERN_C
+#else
+#define KXTILVAR_API KXTILVAR_EXTERN_C __declspec(dllimport)
+#endif
+#define KXTILVAR_CALL __stdcall
+
+typedef struct KXTILVAR_SessionRecord* KXTILVAR_Session;
+// A text of the session's width: const wchar_t* in a wide session, const char* in a
+// single-byte one.
+typedef const void* KXTILVAR_TEXT;
+
+// Result codes.
+#define KXTILVAR_OK 0
+#define KXTILVAR_E_ARGUMENT (-1)
+#define KXTILVAR_E_ALREADY_SET (-2)
+#define KXTILVAR_E_NOT_FOUND (-3)
+#define KXTILVAR_E_OPEN (-4)
+#define KXTILVAR_E_NO_LIBRARY_LIST (-5)
+#define KXTILVAR_E_NOT_IN_LIST (-6)
+#define KXTILVAR_E_IO (-7)
+#define KXTILVAR_E_EXISTS (-8)
+#define KXTILVAR_E_INVALID_NAME (-9)
+#define KXTILVAR_E_BUFFER (-10)
+#define KXTILVAR_E_COMPILE (-11)
+#define KXTILVAR_E_NO_APPLICATION (-13)
+#define KXTILVAR_E_CONVERSION (-33)
+#define KXTILVAR_E_NOT_AVAILABLE (-99)  // the operation is not served by this module
+
+// KXTILVAR_Encoding.
+#define KXTILVAR_UNICODE_LE 0
+#define KXTILVAR_UTF8 1
+#define KXTILVAR_HEXASCII 2
+#define KXTILVAR_ANSI_DBCS 3
+
+// KXTILVAR_EntryType.
+#define KXTILVAR_APPLICATION 0
+#define KXTILVAR_REPORT 1
+#define KXTILVAR_FUNCTION 2
+#define KXTILVAR_MENU 3
+#define KXTILVAR_QUERY 4
+#define KXTILVAR_STRUCTURE 5
+#define KXTILVAR_USER_OBJECT 6
+#define KXTILVAR_WINDOW 7
+#define KXTILVAR_PIPELINE 8
+#define KXTILVAR_PROJECT 9
+#define KXTILVAR_PROXY 10
+#define KXTILVAR_BINARY 11
+
+// Clobber modes of the configuration.
+#define KXTILVAR_CLOBBER_NEVER 0
+#define KXTILVAR_CLOBBER_UNLESS_READONLY 1
+#define KXTILVAR_CLOBBER_ALWAYS 2
+#define KXTILVAR_CLOBBER_DEFAULT 3
+
+// The configuration: eight 32-bit words in this order.
+typedef struct KXTILVAR_Config {
+  int32_t clobber;
+  int32_t exportEncoding;
+  int32_t exportHeaders;
+  int32_t exportIncludeBinary;
+  int32_t exportToFile;
+  KXTILVAR_TEXT exportDirectory;  // null: the current directory
+  int32_t importEncoding;
+  int32_t debug;
+} KXTILVAR_Config;
+
+// A directory callback's record. Wide sessions get this layout; single-byte sessions get
+// KXTILVAR_DirEntryA written over the start of the same record.
+typedef struct KXTILVAR_DirEntry {
+  wchar_t comment[256];
+  uint32_t time;
+  uint32_t size;
+  const wchar_t* name;  // the object name; valid during the callback
+  int32_t type;
+} KXTILVAR_DirEntry;
+typedef struct KXTILVAR_DirEntryA {
+  char comment[256];  // no terminator when the text fills it
+  uint32_t time;
+  uint32_t size;
+  const char* name;
+  int32_t type;
+} KXTILVAR_DirEntryA;
+
+typedef struct KXTILVAR_EntryInfo {
+  wchar_t comment[256];
+  uint32_t time;
+  uint32_t objectSize;
+  uint32_t sourceSize;
+} KXTILVAR_EntryInfo;
+typedef struct KXTILVAR_EntryInfoA {
+  char comment[256];
+  uint32_t time;
+  uint32_t objectSize;
+  uint32_t sourceSize;
+} KXTILVAR_EntryInfoA;
+
+// One compiler message: level (1 information, 2 obsolete, 3 warning, 4 error, 5 fatal,
+// 6 database; 0 an object's header line), a text pointer left null, the message, a word
+// left 0, the source line (counted from line 1 of the entry text). Texts are of the
+// session's width; the record is valid during the callback only.
+typedef struct KXTILVAR_CompileError {
+  int32_t level;
+  KXTILVAR_TEXT secondText;
+  KXTILVAR_TEXT text;
+  int32_t number;
+  int32_t line;
+} KXTILVAR_CompileError;
+
+typedef int(KXTILVAR_CALL* KXTILVAR_DirCallback)(void* entry, void* userData);
+typedef void(KXTILVAR_CALL* KXTILVAR_CompileCallback)(KXTILVAR_CompileError* error, void* userData);
+
+KXTILVAR_API void KXTILVAR_CALL WEP(int32_t unused);
+
+// Sessions.
+KXTILVAR_API KXTILVAR_Session KXTILVAR_CALL KXTILVAR_SessionOpen(void);
+KXTILVAR_API KXTILVAR_Session KXTILVAR_CALL KXTILVAR_SessionOpenA(void);
+KXTILVAR_API void KXTILVAR_CALL KXTILVAR_SessionClose(KXTILVAR_Session session);
+// The last call's message, cut to size - 1 characters (bytes in a single-byte session).
+KXTILVAR_API void KXTILVAR_CALL KXTILVAR_SessionGetError(KXTILVAR_Session session, void* buffer, int32_t size);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConfigureSession(KXTILVAR_Session session, const KXTILVAR_Config* config);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SetDebug(KXTILVAR_Session session, int32_t flag);
+// The directory is wide text in either kind of session.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SetReferenceDirectory(KXTILVAR_Session session, const wchar_t* directory);
+
+// Library list and current application (both null: the built-in default application).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SessionSetLibraryList(KXTILVAR_Session session,
+                                                                  const KXTILVAR_TEXT* libraries, int32_t count);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SessionSetCurrentAppl(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                  KXTILVAR_TEXT application);
+
+// Libraries and directories.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryCreate(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                          KXTILVAR_TEXT comment);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryDelete(KXTILVAR_Session session, KXTILVAR_TEXT library);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryCommentModify(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                 KXTILVAR_TEXT comment);
+// Calls `callback` once per listed object with a KXTILVAR_DirEntry (or ...A).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryDirectory(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                             void* comment, int32_t commentSize,
+                                                             KXTILVAR_DirCallback callback, void* userData);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_EntryList(void* record, KXTILVAR_Session session);
+// `info` is a KXTILVAR_EntryInfo (or ...A).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryEntryInformation(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                    KXTILVAR_TEXT name, int32_t type, void* info);
+
+// Entries.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryEntryCopy(KXTILVAR_Session session, KXTILVAR_TEXT source,
+                                                             KXTILVAR_TEXT target, KXTILVAR_TEXT name, int32_t type);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryEntryMove(KXTILVAR_Session session, KXTILVAR_TEXT source,
+                                                             KXTILVAR_TEXT target, KXTILVAR_TEXT name, int32_t type);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryEntryDelete(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                               KXTILVAR_TEXT name, int32_t type);
+// Wide texts in either kind of session.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_PropertiesCopy(KXTILVAR_Session session, const wchar_t* source,
+                                                           const wchar_t* target, const wchar_t* name);
+
+// Export.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryEntryExport(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                               KXTILVAR_TEXT name, int32_t type, void* buffer,
+                                                               int32_t size);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_LibraryEntryExportEx(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                 KXTILVAR_TEXT name, int32_t type, void* buffer,
+                                                                 int32_t size, int32_t* outSize);
+
+// Import, compilation and regeneration.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImport(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                               KXTILVAR_TEXT name, int32_t type, KXTILVAR_TEXT comment,
+                                                               const void* source, int32_t length,
+                                                               KXTILVAR_CompileCallback callback, void* userData);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImportList(
+    KXTILVAR_Session session, const KXTILVAR_TEXT* libraries, const KXTILVAR_TEXT* names, const int32_t* types,
+    const KXTILVAR_TEXT* comments, const void* const* sources, const int32_t* lengths, int32_t count,
+    KXTILVAR_CompileCallback callback, void* userData);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryRegenerate(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                   KXTILVAR_TEXT name, int32_t type,
+                                                                   KXTILVAR_CompileCallback callback, void* userData);
+
+// Operations this module answers with KXTILVAR_E_NOT_AVAILABLE (and its message).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryHierarchy(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                                 int32_t, void*, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryReference(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                                 int32_t, void*, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ExecutableCreate(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                             KXTILVAR_TEXT, void*, void*, const int32_t*, int32_t,
+                                                             int32_t, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DynamicLibraryCreate(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                                 int32_t, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicode(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                           const KXTILVAR_TEXT*, int32_t, KXTILVAR_CompileCallback);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ApplicationRebuild(KXTILVAR_Session, int32_t, KXTILVAR_CompileCallback,
+                                                               void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProject(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT, void*, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectEx(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                           KXTILVAR_TEXT, int32_t, void*, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetConnectProperties(KXTILVAR_Session, KXTILVAR_TEXT, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccConnect(KXTILVAR_Session, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccSetTarget(KXTILVAR_Session, KXTILVAR_TEXT, int32_t, void*, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccExcludeLibraryList(KXTILVAR_Session, const KXTILVAR_TEXT*, int32_t);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccRefreshTarget(KXTILVAR_Session, int32_t);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccClose(KXTILVAR_Session);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetLatestVer(KXTILVAR_Session, int32_t, const KXTILVAR_TEXT*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SetExeInfo(KXTILVAR_Session, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicodeSource(KXTILVAR_Session, const KXTILVAR_TEXT*, int32_t,
+                                                                 int32_t);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ListAnsiEntries(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccSetPassword(KXTILVAR_Session, KXTILVAR_TEXT);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccConnectOffline(KXTILVAR_Session, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ImportKXeXtension(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccResetRevisionNumber(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                                   int32_t, KXTILVAR_TEXT);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DeployWinFormProject(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                                 KXTILVAR_TEXT, void*, void*);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectWithOverrides(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
+                                                                      void*, KXTILVAR_TEXT, int32_t, KXTILVAR_TEXT,
+                                                                      KXTILVAR_TEXT, void*);

@@ -1,0 +1,117 @@
+// The session record, the message store, the text convertor and the entry names shared by
+// the operations of kxtoolapi.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_pool.h"
+#include "kxtoolapi.h"
+
+struct cm_context;
+struct RtSession;
+
+// Message ids of the string table (kxtoolapi.rc).
+enum TilvarMessage {
+  kMsgNone = 0,
+  kMsgApplicationSet = 1002,
+  kMsgApplicationNotFound = 1003,
+  kMsgLibraryOpen = 1004,
+  kMsgListNotSet = 1005,
+  kMsgNotInList = 1006,
+  kMsgLibraryIo = 1007,
+  kMsgLibraryExists = 1008,
+  kMsgInvalidLibrary = 1009,
+  kMsgBuffer = 1010,
+  kMsgCompile = 1011,
+  kMsgNoApplication = 1013,
+  kMsgConversion = 1033,
+  kMsgNotFound = 1080,
+  kMsgListSet = 1081,
+  kMsgInvalidName = 1082,
+  kMsgHeaderMarker = 1088,
+  kMsgCommentsMarker = 1089,
+  kMsgNotAvailable = 1099
+};
+
+struct KXTILVAR_SessionRecord {
+  int applicationSet = 0;
+  int libraryListSet = 0;
+  wchar_t message[256] = {};
+  cm_context* compiler = nullptr;
+  RtSession* runtime = nullptr;
+  KCPOOL pool = nullptr;
+  int wide = 1;
+  int32_t clobber = KXTILVAR_CLOBBER_DEFAULT;
+  int32_t exportEncoding = KXTILVAR_UNICODE_LE;
+  int32_t exportHeaders = 0;
+  int32_t exportIncludeBinary = 0;
+  int32_t exportToFile = 0;
+  std::wstring exportDirectory;  // empty: the current directory
+  int32_t importEncoding = KXTILVAR_UNICODE_LE;
+  int32_t debug = 1;
+  std::wstring applicationLibrary;
+  std::wstring applicationName;
+  // A directory walk's records.
+  struct DirRecord {
+    KXTILVAR_DirEntry entry;
+    std::wstring name;
+  };
+  std::vector<DirRecord> dirRecords, pendingSources;
+};
+
+using Session = KXTILVAR_SessionRecord;
+
+HMODULE TilvarModule();
+
+// The message store: empty for code 0, else the text of `id` with its "%s" replaced by
+// `argument` (cut so that the message stays within 255 characters).
+void TilvarSetMessage(Session* session, int code, int id, const wchar_t* argument);
+// Loads a string of the table (empty when it has none).
+std::wstring TilvarString(int id);
+
+// Converts the caller's texts of a single-byte session to wide text for one call; in a
+// wide session the texts are used as they are. Every block is freed with the convertor.
+class TilvarConvertor {
+ public:
+  explicit TilvarConvertor(Session* session) : session_(session) {}
+  ~TilvarConvertor();
+  TilvarConvertor(const TilvarConvertor&) = delete;
+  TilvarConvertor& operator=(const TilvarConvertor&) = delete;
+
+  const wchar_t* ToWide(KXTILVAR_TEXT text);
+  const wchar_t* ToWideHexAscii(KXTILVAR_TEXT text);
+  // A comment under the session's import encoding (HEXASCII-decoded under encoding 2).
+  const wchar_t* Comment(KXTILVAR_TEXT text);
+  std::vector<const wchar_t*> ToWideArray(const KXTILVAR_TEXT* texts, int count);
+  // Writes `text` for the caller into `buffer` of `size` units (characters in a wide
+  // session, bytes in a single-byte one), cut to size - 1 and NUL-terminated.
+  void ToCallerBuffer(const wchar_t* text, void* buffer, int size);
+  // A single-byte copy (null stays null), owned by the convertor.
+  const char* ToMultiByte(const wchar_t* text);
+
+ private:
+  Session* session_;
+  std::vector<void*> blocks_;
+};
+
+// Normalised path: full, then long form when the file exists.
+std::wstring TilvarNormalisePath(const wchar_t* path);
+int TilvarIsInLibraryList(Session* session, const wchar_t* path, int normalised);
+
+// Entry name forms.
+enum { kFormObject = 1, kFormProperties = 2, kFormSource = 3 };
+std::wstring TilvarEntryName(const wchar_t* name, int type, int form);
+std::wstring TilvarBinaryName(const wchar_t* name);
+
+// 1 when the object name is valid (trimmed into `trimmed`).
+int TilvarIsValidEntryName(Session* session, const wchar_t* name, std::wstring& trimmed);
+
+// Binary-section estimate of a binary entry of `bytes` bytes named `entryName`.
+uint32_t TilvarBinarySectionEstimate(uint32_t bytes, const std::wstring& entryName);
+
+// Stores the message of an operation this module does not serve.
+int32_t TilvarNotAvailable(KXTILVAR_Session session, const wchar_t* operation);
