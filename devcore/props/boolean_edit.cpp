@@ -64,7 +64,7 @@ STDMETHODIMP CKX_BooleanProperty::Move(int x, int y, int width, int height, int 
   y_ = y;
   width_ = width;
   height_ = height;
-  if (editor_) MoveWindow(editor_, x_, y_, width_, height_, FALSE);
+  if (editor_) PlaceWindow(editor_, x_, y_, width_, height_);
   return S_OK;
 }
 

@@ -62,8 +62,8 @@ STDMETHODIMP CKX_BrowseAndEditProperty::Move(int x, int y, int width, int height
   y_ = y;
   width_ = width;
   height_ = labelsOnTop_ ? height - labelHeight_ : height;
-  if (editor_) MoveWindow(editor_, x_, EditorY(), width_ - buttonWidth_ - 4, height_, FALSE);
-  if (button_) MoveWindow(button_, x_ + width_ - buttonWidth_, EditorY(), buttonWidth_, height_, FALSE);
+  if (editor_) PlaceWindow(editor_, x_, EditorY(), width_ - buttonWidth_ - 4, height_);
+  if (button_) PlaceWindow(button_, x_ + width_ - buttonWidth_, EditorY(), buttonWidth_, height_);
   return S_OK;
 }
 
@@ -82,7 +82,7 @@ STDMETHODIMP CKX_BrowseAndEditProperty::GetLastWindow(HWND* window) {
 
 STDMETHODIMP CKX_BrowseAndEditProperty::PlaceInTabOrder() {
   CKX_Property::PlaceInTabOrder();
-  if (button_ && editor_) SetWindowPos(button_, editor_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (button_ && editor_) PlaceAfter(button_, editor_);
   return S_OK;
 }
 

@@ -163,6 +163,25 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+void PlaceWindow(HWND window, int x, int y, int width, int height, bool dropDown) {
+  // A combo box lays out its parts again on every move, even to where it is.
+  RECT now{};
+  if (GetWindowRect(window, &now)) {
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&now), 2);
+    if (now.left == x && now.top == y && now.right - now.left == width && (dropDown || now.bottom - now.top == height))
+      return;
+  }
+  MoveWindow(window, x, y, width, height, FALSE);
+}
+
+void PlaceAfter(HWND window, HWND after) {
+  if (after == HWND_TOP      ? !GetWindow(window, GW_HWNDPREV)
+      : after == HWND_BOTTOM ? !GetWindow(window, GW_HWNDNEXT)
+                             : GetWindow(window, GW_HWNDPREV) == after)
+    return;
+  SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 namespace {
 
 // Text is measured in one memory device context compatible with the screen, where every

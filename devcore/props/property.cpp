@@ -198,7 +198,7 @@ STDMETHODIMP CKX_Property::AttachEditor() {
 }
 
 STDMETHODIMP CKX_Property::PlaceInTabOrder() {
-  if (editor_) SetWindowPos(editor_, after_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (editor_) PlaceAfter(editor_, after_);
   return S_OK;
 }
 
@@ -316,7 +316,7 @@ STDMETHODIMP CKX_Property::Move(int x, int y, int width, int height, int labelsO
   y_ = y;
   width_ = width;
   height_ = labelsOnTop_ ? height - labelHeight_ : height;
-  if (editor_) MoveWindow(editor_, x_, EditorY(), width_, height_, FALSE);
+  if (editor_) PlaceWindow(editor_, x_, EditorY(), width_, height_);
   return S_OK;
 }
 
@@ -326,7 +326,7 @@ HRESULT CKX_Property::MoveDropDown(int x, int y, int width, int labelsOnTop) {
   x_ = x;
   y_ = y;
   width_ = width;
-  if (editor_) MoveWindow(editor_, x_, EditorY(), width_, 20 * textHeight_, FALSE);
+  if (editor_) PlaceWindow(editor_, x_, EditorY(), width_, 20 * textHeight_, true);
   return S_OK;
 }
 

@@ -45,6 +45,13 @@ HRESULT NewString(const std::wstring& text, IKcString** out);
 
 // The text of a window.
 std::wstring WindowText(HWND window);
+// Moves a child window without redrawing, unless it is in that place already. A drop-down
+// combo box's height is its drop-down's, which its window rectangle does not show, so
+// only its position and width are compared.
+void PlaceWindow(HWND window, int x, int y, int width, int height, bool dropDown = false);
+// Puts a child window after another in the z-order (HWND_TOP and HWND_BOTTOM as for
+// SetWindowPos), unless it is there already.
+void PlaceAfter(HWND window, HWND after);
 // The metrics of the font on the screen.
 TEXTMETRICW FontMetrics(HFONT font);
 // The size of the text in the font on the screen, and the font's metrics when asked.

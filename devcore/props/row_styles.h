@@ -393,11 +393,15 @@ class CKX_PictureProperty : public CKX_BrowseAndEditProperty {
   void DrawItem(const DRAWITEMSTRUCT* item);
   void SelectionChanged(bool report);
   void TypeAhead(bool select);
+  int ComboWidth();
+  void PlaceEditField();
   int kinds_ = 0;
   std::wstring filter_, patterns_;
   HWND edit_ = nullptr;
   CKX_PictureEditWnd editWnd_;
-  int widthAdjustment_ = 0, editHeight_ = 0;
+  int editHeight_ = 0;
+  // The button's width for a row wide enough, and the least the edit field keeps.
+  int buttonRoom_ = 0, dotsWidth_ = 0, leastEdit_ = 0;
   int custom_ = 0, customImage_ = -1;
   std::vector<Entry> entries_;
   int secondLists_ = 0;

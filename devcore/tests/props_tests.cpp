@@ -172,4 +172,74 @@ TEST_F(PropsTest, GridValueSetFromItsOwnNoticeFollowsIt) {
   list->Release();
 }
 
+// A picture row keeps an edit field a few characters wide in narrow rows and grid cells:
+// its image gives way first, then the button narrows; the combo box, the button and the
+// row's ends still line up, and a wide row keeps its button's own width.
+TEST_F(PropsTest, PictureRowKeepsItsEditFieldWhenNarrow) {
+  struct Placed {
+    RECT combo, button, edit, item;
+  };
+  auto place = [](IKX_PropertyControl* control, Placed* placed) {
+    HWND button = nullptr;
+    control->GetLastWindow(&button);
+    HWND combo = button ? GetWindow(button, GW_HWNDPREV) : nullptr;
+    HWND edit = combo ? FindWindowExW(combo, nullptr, L"edit", nullptr) : nullptr;
+    if (!edit) return false;
+    const HWND windows[] = {combo, button, edit};
+    RECT* boxes[] = {&placed->combo, &placed->button, &placed->edit};
+    for (int i = 0; i < 3; ++i) {
+      GetWindowRect(windows[i], boxes[i]);
+      MapWindowPoints(nullptr, GetParent(combo), reinterpret_cast<POINT*>(boxes[i]), 2);
+    }
+    COMBOBOXINFO info{sizeof(info)};
+    GetComboBoxInfo(combo, &info);
+    placed->item = info.rcItem;
+    MapWindowPoints(combo, GetParent(combo), reinterpret_cast<POINT*>(&placed->item), 2);
+    return true;
+  };
+  for (const bool grid : {false, true}) {
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    Text name(L"p"), description(grid ? L"Style=Picture\tUI=BI\tGrid=true" : L"Style=Picture\tUI=BI");
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(name.object, description.object, &row), S_OK);
+    IKX_PropertyControl* control = nullptr;
+    ASSERT_EQ(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control)), S_OK);
+    Placed wide{};
+    control->Move(4, 6, 284, 20, 0);
+    ASSERT_TRUE(place(control, &wide));
+    const int buttonWidth = wide.button.right - wide.button.left;
+    EXPECT_EQ(wide.combo.right - wide.combo.left, 284 - buttonWidth - (grid ? 0 : 4)) << grid;
+    EXPECT_EQ(wide.edit.left, wide.item.left + 20) << grid;
+    for (const int width : {44, 50, 58, 66, 80, 284}) {
+      control->Move(4, 6, width, 20, 0);
+      Pump();
+      Placed now{};
+      ASSERT_TRUE(place(control, &now));
+      const int edit = now.edit.right - now.edit.left;
+      const int button = now.button.right - now.button.left;
+      SCOPED_TRACE(testing::Message() << "grid " << grid << " width " << width << " edit " << edit << " button "
+                                      << button);
+      EXPECT_EQ(now.combo.left, 4);
+      EXPECT_EQ(now.button.right, 4 + width);
+      EXPECT_LE(now.combo.right, now.button.left);
+      EXPECT_LE(now.edit.right, now.item.right);
+      EXPECT_GE(now.edit.left, now.item.left);
+      EXPECT_GE(button, 8);
+      // Room for a few characters wherever the row can give it.
+      if (width >= 66) {
+        EXPECT_GE(edit, 24);
+      } else {
+        EXPECT_GT(edit, 0);
+      }
+      if (width >= 80) {
+        EXPECT_EQ(button, buttonWidth);
+      }
+    }
+    control->Release();
+    row->Release();
+    list->Release();
+  }
+}
+
 }  // namespace

@@ -198,12 +198,36 @@ void CKX_PictureProperty::BuildFilter() {
   else filter_ += L'|';
 }
 
+// The combo box's width beside the button. A row too narrow for the button's own width
+// and a combo box that keeps the least edit field narrows the button, down to its dots.
+int CKX_PictureProperty::ComboWidth() {
+  const int gap = grid_ ? 0 : 4;
+  const int least = GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + leastEdit_;
+  buttonWidth_ = buttonRoom_;
+  if (width_ - gap - buttonWidth_ < least) buttonWidth_ = std::max(dotsWidth_ + 4, width_ - gap - least);
+  return std::max(1, width_ - buttonWidth_ - gap);
+}
+
+// The edit field over the selection field, right of the image. In a narrow combo box the
+// image gives way first, so that the field keeps room for a few characters.
+void CKX_PictureProperty::PlaceEditField() {
+  COMBOBOXINFO info{sizeof(info)};
+  if (!GetComboBoxInfo(editor_, &info)) return;
+  const int item = static_cast<int>(info.rcItem.right - info.rcItem.left);
+  const int image = std::clamp(item - leastEdit_, 0, 20);
+  editHeight_ = info.rcItem.bottom - info.rcItem.top - 2;
+  PlaceWindow(edit_, info.rcItem.left + image, info.rcItem.top + 2, std::max(0, item - image), editHeight_);
+}
+
 STDMETHODIMP CKX_PictureProperty::CreateEditor() {
   height_ = 3 * textHeight_ / 2;
   const std::wstring dots = String(50071);
   TEXTMETRICW metrics{};
   const SIZE size = TextExtent(font_, dots, &metrics);
-  buttonWidth_ = size.cx + 2 * metrics.tmAveCharWidth;
+  dotsWidth_ = size.cx;
+  buttonRoom_ = size.cx + 2 * metrics.tmAveCharWidth;
+  leastEdit_ = 4 * metrics.tmAveCharWidth;
+  const int comboWidth = ComboWidth();
   button_ = CreateWindowExW(0, L"button", dots.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, x_ + width_ - buttonWidth_,
                             EditorY(), buttonWidth_, height_, parent_, nullptr, Module(), nullptr);
   if (!button_) return E_FAIL;
@@ -213,7 +237,6 @@ STDMETHODIMP CKX_PictureProperty::CreateEditor() {
   DWORD exStyle = 0;
   AdjustEditStyle(&style, &exStyle);
   if (secondLists_) style &= ~static_cast<DWORD>(CBS_SORT);
-  const int comboWidth = width_ - buttonWidth_ - (grid_ ? 0 : 4);
   editor_ = CreateWindowExW(exStyle, L"combobox", L"", style, x_, EditorY(), comboWidth, 425, parent_, nullptr,
                             Module(), nullptr);
   if (!editor_) return E_FAIL;
@@ -232,16 +255,9 @@ STDMETHODIMP CKX_PictureProperty::CreateEditor() {
   const int lineHeight = metrics.tmHeight + metrics.tmInternalLeading;
   SendMessageW(editor_, CB_SETITEMHEIGHT, 0, std::max(lineHeight, 17));
   SendMessageW(editor_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(lineHeight, 16));
-  // The edit field covers the selection field until the first drawing places it.
+  PlaceEditField();
   RECT combo{};
   GetWindowRect(editor_, &combo);
-  COMBOBOXINFO info{sizeof(info)};
-  if (GetComboBoxInfo(editor_, &info)) {
-    editHeight_ = info.rcItem.bottom - info.rcItem.top - 2;
-    widthAdjustment_ = (combo.right - combo.left) - (info.rcItem.right - info.rcItem.left) + 20;
-    MoveWindow(edit_, info.rcItem.left + 20, info.rcItem.top + 2, info.rcItem.right - info.rcItem.left - 20,
-               editHeight_, FALSE);
-  }
   height_ = combo.bottom - combo.top;
   MoveWindow(button_, x_ + width_ - buttonWidth_, EditorY(), buttonWidth_, height_, FALSE);
   return S_OK;
@@ -259,15 +275,10 @@ STDMETHODIMP CKX_PictureProperty::Move(int x, int y, int width, int height, int 
   y_ = y;
   width_ = width;
   (void)height;
-  const int comboWidth = width_ - buttonWidth_ - (grid_ ? 0 : 4);
-  if (editor_) MoveWindow(editor_, x_, EditorY(), comboWidth, 425, FALSE);
-  if (edit_) {
-    RECT place{};
-    GetWindowRect(edit_, &place);
-    MapWindowPoints(nullptr, editor_, reinterpret_cast<POINT*>(&place), 2);
-    MoveWindow(edit_, place.left, place.top, comboWidth - widthAdjustment_, editHeight_, FALSE);
-  }
-  if (button_) MoveWindow(button_, x_ + width_ - buttonWidth_, EditorY(), buttonWidth_, height_, FALSE);
+  const int comboWidth = ComboWidth();
+  if (editor_) PlaceWindow(editor_, x_, EditorY(), comboWidth, 425, true);
+  if (edit_) PlaceEditField();
+  if (button_) PlaceWindow(button_, x_ + width_ - buttonWidth_, EditorY(), buttonWidth_, height_);
   return S_OK;
 }
 

@@ -73,7 +73,7 @@ STDMETHODIMP CKX_StaticTextProperty::Move(int x, int y, int width, int height, i
     x_ = x;
     y_ = y;
     width_ = width;
-    if (editor_) MoveWindow(editor_, x_, y_, width_, height_, FALSE);
+    if (editor_) PlaceWindow(editor_, x_, y_, width_, height_);
     return S_OK;
   }
   CKX_Property::Move(x, y, width, height, labelsOnTop);
@@ -189,7 +189,7 @@ STDMETHODIMP CKX_CommandProperty::Move(int x, int y, int width, int height, int)
   y_ = y;
   width_ = width;
   height_ = height;
-  if (editor_) MoveWindow(editor_, x_, y_, preferred_ < width_ ? preferred_ : width_, height_, FALSE);
+  if (editor_) PlaceWindow(editor_, x_, y_, preferred_ < width_ ? preferred_ : width_, height_);
   return S_OK;
 }
 
