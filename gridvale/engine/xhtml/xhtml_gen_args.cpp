@@ -6,6 +6,8 @@
 
 #include <wchar.h>
 
+#include <new>
+
 #include "core/band_record.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
@@ -13,7 +15,9 @@
 #include "kxcommon/kc_serial.h"
 #include "model/gridvale.h"
 #include "model/settings/settings_records.h"
+#include "model/settings/template_lists.h"
 #include "rowstore/item_access.h"
+#include "xhtml/template_parser.h"
 #include "xhtml/xhtml_writer.h"
 
 namespace {
@@ -96,14 +100,17 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
   dynamicPage = 1;
   if (!generateJavaScript) inputForm = 0;
   KcXmlServiceCreate(&xmlService);
+  if (!documentsOnly) LoadTemplate(instance);
   ChooseNames(instance);
   writer = new GVXHTML10(instance, xmlService, objectName, stylesSuppressed, clientName.c_str(), isExplorer, isNetscape,
                          gridStyle, options.cssDocument, options.classTable);
   writer->browserVersion = browserVersion;
+  writer->SetTemplateParser(templateParser);
 }
 
 GVXHTMLGenArgs::~GVXHTMLGenArgs() {
   delete writer;
+  delete templateParser;
   if (xmlService) xmlService->Release();
 }
 
@@ -234,6 +241,34 @@ void GVXHTMLGenArgs::ComposeLocations() {
   ComposeFileLocation(&controlScriptUrl, &controlScriptPath, scriptResourceBase, scriptPublishPath, control);
   ComposeFileLocation(&rowScriptUrl, &rowScriptPath, scriptResourceBase, scriptPublishPath,
                       Numbered(L"_rows%ld.js", run));
+}
+
+void GVXHTMLGenArgs::LoadTemplate(GVInstance* instance) {
+  CGV_ExportDataXHTMLTemplateList* list = gvExportXhtmlList(instance, 0);
+  if (!list || !xmlService) return;
+  std::wstring name;
+  if (GVExprNode* use = list->UseTemplateAttribute()) name = Text(instance, use);
+  else if (IKcString* use = list->GetUseTemplate()) {
+    use->AddRef();
+    name = gvXmlTakeText(use);
+  }
+  if (name.empty()) return;
+  for (IGV_ExportDataXHTMLTemplate* item = list->First(); item;) {
+    IKcString* itemName = item->GetName();
+    if (itemName) itemName->AddRef();
+    if (gvXmlTakeText(itemName) == name) {
+      IKcString* xhtml = item->GetXhtml();
+      if (xhtml) xhtml->AddRef();
+      const std::wstring text = gvXmlTakeText(xhtml);
+      auto* parser = new (std::nothrow) GVXHTMLTemplateParser(instance, xmlService);
+      if (parser && parser->Load(text.c_str()) == 0) templateParser = parser;
+      else delete parser;
+      return;
+    }
+    IGV_ExportDataXHTMLTemplate* next = nullptr;
+    if (item->GetNext(&next) < 0) break;
+    item = next;
+  }
 }
 
 void GVXHTMLGenArgs::ChooseNames(GVInstance* instance) {

@@ -14,6 +14,7 @@
 #include "kxcommon/kc_xml.h"
 
 class GVXHTML10;
+class GVXHTMLTemplateParser;
 struct GVXHTMLClassTable;
 
 // What one report keeps between its XHTML generations (in its xhtmlgen settings record).
@@ -83,9 +84,10 @@ class GVXHTMLGenArgs : public GVWebGenArgs {
   int32_t rowScriptSuppressed = 0;
   int32_t sessionSpecific = 0;
   int32_t numberedStyleFiles = 0;
-  IKcXmlService* xmlService = nullptr;  // owned reference
-  GVXHTML10* writer = nullptr;          // owned
-  GVXHTMLGenState* state = nullptr;     // the report's
+  IKcXmlService* xmlService = nullptr;              // owned reference
+  GVXHTML10* writer = nullptr;                      // owned
+  GVXHTMLTemplateParser* templateParser = nullptr;  // owned; the user template, or null
+  GVXHTMLGenState* state = nullptr;                 // the report's
 
  private:
   void ApplyBrowserFlags();
@@ -93,4 +95,7 @@ class GVXHTMLGenArgs : public GVWebGenArgs {
   void TakeSerials(GVInstance* instance);
   void ComposeLocations();
   void ChooseNames(GVInstance* instance);
+  // The user template the export settings name, loaded; null without one or when it
+  // does not load.
+  void LoadTemplate(GVInstance* instance);
 };

@@ -25,6 +25,7 @@
 #include "model/gridvale.h"
 #include "rowstore/item_access.h"
 #include "xhtml/css_writer.h"
+#include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
 
@@ -317,6 +318,27 @@ void GVXHTMLRenderer::RenderControl(GVGobRecord* control, GVTextStyle* style, co
 void GVXHTMLRenderer::WriteControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
   if (!control || !style) return;
   if (!text) text = L"";
+  // A user template shapes the control's element: its style first, its settings after.
+  GVXHTMLTemplateParser* parser = args_ && args_->writer ? args_->writer->TemplateParser() : nullptr;
+  if (parser) {
+    const std::wstring name = GetControlName(control, nullptr, -1);
+    parser->SetCurrent(name.c_str(), 1, 0);
+  }
+  const GVXmlRef<IKcXmlNode> before = [&] {
+    GVXmlRef<IKcXmlNode> last;
+    if (parser && args_->writer->LastElement()) {
+      args_->writer->LastElement()->AddRef();
+      last.Reset(args_->writer->LastElement());
+    }
+    return last;
+  }();
+  WriteControlElement(control, style, text, heading);
+  IKcXmlNode* written = parser ? args_->writer->LastElement() : nullptr;
+  if (written && written != before.get()) parser->ApplyToTree(written);
+  if (parser) parser->SetCurrent(nullptr, 1, 0);
+}
+
+void GVXHTMLRenderer::WriteControlElement(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
   switch (control->kind) {
     case GV_GOB_BITMAP:
       WritePicture(control, style, text);

@@ -40,6 +40,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual int IsControlShown(GVGobRecord* control, GVTextStyle* style, int32_t limit);
   virtual void RenderControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
   virtual void WriteControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
+  // The dispatch by control kind.
+  void WriteControlElement(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
   // The id of a band's region, or null for a band of no known list.
   virtual const wchar_t* GetBandName(GVBandRecord* band, int32_t row);
   virtual const wchar_t* GetGridvaleName();

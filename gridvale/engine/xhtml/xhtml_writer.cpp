@@ -7,11 +7,14 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include <map>
+
 #include "core/instance.h"
 #include "core/units.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
+#include "xhtml/template_parser.h"
 
 namespace {
 
@@ -187,6 +190,8 @@ int32_t GVXHTML10::Append(IKcXmlElement* element, bool begin) {
   if (!current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
   const HRESULT status = current_->AppendChild(reinterpret_cast<IKcXmlNode*>(element), nullptr);
   if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  element->AddRef();
+  last_.Reset(reinterpret_cast<IKcXmlNode*>(element));
   if (begin) {
     element->AddRef();
     current_.Reset(reinterpret_cast<IKcXmlNode*>(element));
@@ -853,8 +858,19 @@ GVXmlRef<IKcXmlElement> GVXHTML10::FindRuleByKey(const std::wstring& key) {
 
 int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style) {
   int32_t status = S_OK;
+  // The template's style properties take the place of the generated ones.
+  std::map<std::wstring, std::wstring> bag;
+  if (template_ && template_->ReadStyle() == S_OK) bag = template_->StyleBag();
   auto add = [&](const wchar_t* name, const std::wstring& value) {
-    if (status >= 0) status = AddCssDeclaration(name, value.c_str());
+    if (status < 0) return;
+    const auto own = bag.find(name);
+    if (own == bag.end()) {
+      status = AddCssDeclaration(name, value.c_str());
+      return;
+    }
+    const std::wstring given = own->second;
+    bag.erase(own);
+    if (!given.empty()) status = AddCssDeclaration(name, given.c_str());
   };
   // Background.
   const uint32_t reportBack = instance_ ? ResolveColour(instance_->background.color) : 0xFFFFFFu;
@@ -928,6 +944,10 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
   }
   if (status >= 0) status = CursorStyle(style->cursor);
   if (style->hidden) add(L"visibility", L"hidden");
+  // What the template adds besides.
+  for (const auto& [name, value] : bag)
+    if (status >= 0 && KcXmlIsName(name.c_str()) && !value.empty())
+      status = AddCssDeclaration(name.c_str(), value.c_str());
   return status;
 }
 
@@ -935,7 +955,8 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   if (existing) *existing = 0;
   GVXmlRef<IKcXmlNode> root;
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-  const std::wstring key = MakeStyleKey(style);
+  // An element the template names has a rule of its own: the template styles it.
+  const std::wstring key = selectorMark_ == L'#' && template_ ? L"#" + template_->CurrentName() : MakeStyleKey(style);
   const auto found = classes_->keys.find(key);
   if (found == classes_->keys.end()) {
     GVXHTMLClassEntry& entry = classes_->keys[key];
@@ -953,14 +974,14 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     entry.rule = ruleElement;
     cssCurrent_ = rule;
-    int32_t status = AddCssDeclaration(L"selector", (L"." + name).c_str());
+    int32_t status = AddCssDeclaration(L"selector", (selectorMark_ + name).c_str());
     if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
     if (status >= 0) status = ClassDeclarations(element, style);
     cssCurrent_ = root;
     return status;
   }
   const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(found->second.number);
-  const std::wstring selector = L"." + name;
+  const std::wstring selector = selectorMark_ + name;
   GVXmlRef<IKcXmlElement> rule = found->second.rule ? found->second.rule : FindRuleByKey(key);
   cssCurrent_ = root;
   if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
@@ -999,7 +1020,7 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   cssCurrent_ = root;
   int32_t status = AddCssDeclaration(L"rule", nullptr);
-  if (status >= 0) status = AddCssDeclaration(L"selector", (L"." + std::wstring(name)).c_str());
+  if (status >= 0) status = AddCssDeclaration(L"selector", (selectorMark_ + std::wstring(name)).c_str());
   if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
   auto add = [&](const wchar_t* property, const std::wstring& value) {
     if (status >= 0) status = AddCssDeclaration(property, value.c_str());
@@ -1056,15 +1077,20 @@ int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, c
     const auto found = classes_->keys.find(MakeStyleKey(style));
     className = MakeClassName(found != classes_->keys.end() ? found->second.number : style->styleId);
   }
+  // An element the template names keeps the template's id: its rules select by id.
+  const bool templated = template_ && template_->HasIdentity();
+  selectorMark_ = templated ? L'#' : L'.';
   if (rules) status = AddClassRule(element, style, Given(ruleName) ? ruleName : className.c_str(), &existing);
   if (status >= 0 && style->rtl) status = Set(element, L"dir", L"rtl");
-  if (status >= 0 && !className.empty()) status = Set(element, L"class", className.c_str());
+  if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
   if (status >= 0 && withTabIndex && style->tabIndex != -1) {
     const int32_t index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
     status = Set(element, L"tabindex", std::to_wstring(index).c_str());
   }
   if (status >= 0 && rules && !className.empty() && !(sharedStyles_ && existing))
     status = AddPositionRule(style, Given(ruleName) ? ruleName : className.c_str());
+  selectorMark_ = L'.';
+  if (status >= 0 && templated && !className.empty()) status = Set(element, L"id", className.c_str());
   if (status >= 0 && withTabIndex && style->readOnly) status = Set(element, L"readonly", L"readonly");
   return status < 0 ? ReportError(GV_XHTML_MSG_STYLE_RULE, status) : S_OK;
 }

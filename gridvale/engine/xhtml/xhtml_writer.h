@@ -18,6 +18,7 @@
 #include "kxcommon/kc_textbuf.h"
 #include "kxcommon/kc_xml.h"
 
+class GVXHTMLTemplateParser;
 struct GVInstance;
 struct GVTextStyle;
 
@@ -222,6 +223,12 @@ class GVXHTML10 {
   // Records a failure; nothing is shown (the host gives no error display).
   int32_t ReportError(int32_t message, int32_t status);
 
+  // The user template that shapes the page (not owned; null none).
+  void SetTemplateParser(GVXHTMLTemplateParser* parser) { template_ = parser; }
+  GVXHTMLTemplateParser* TemplateParser() const { return template_; }
+  // The element appended last, or null.
+  IKcXmlNode* LastElement() const { return last_.get(); }
+
   const std::wstring& RawText() const { return raw_; }
   const std::wstring& ClientName() const { return clientName_; }
   int32_t browserVersion = 0;
@@ -261,6 +268,9 @@ class GVXHTML10 {
   GVXHTMLClassTable* classes_;
   bool ownsClasses_;
   std::wstring raw_;
+  GVXHTMLTemplateParser* template_ = nullptr;
+  GVXmlRef<IKcXmlNode> last_;
+  wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "xhtml/css_writer.h"
+#include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
 
@@ -383,5 +385,132 @@ TEST(XHTMLPage, DocumentsForTheCaller) {
   pageDocument->Release();
   static_cast<IKcXmlDocument*>(css)->Release();
 }
+
+// --- the template parser -----------------------------------------------------------------------
+
+namespace templates {
+
+const wchar_t* const kTemplate =
+    L"<form name=\"orders_dataForm\">"
+    L"<div class=\"total\" id=\"other\">x</div>"
+    L"<input name=\"c_name_0\" style=\"color: red; nonsense; font-size:2px\" size=\"9\" class=\"wide\"/>"
+    L"<img src=\"c_logo\" alt=\"logo\" style=\"border:0\"/>"
+    L"<span class=\"total\">t</span>"
+    L"<input name=\"c_flag_0\" type=\"radio\" value=\"Y\"/>"
+    L"</form>";
+
+TEST(XHTMLTemplate, FindsTheElementOfEachControl) {
+  Service xml;
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  ASSERT_EQ(parser.Load(kTemplate), 0);
+  EXPECT_STREQ(parser.GetNamePrefix(), L"orders");
+  parser.SetCurrent(L"c_name_0", 1, 0);
+  EXPECT_TRUE(parser.HasIdentity());  // a name and a class
+  ASSERT_EQ(parser.ReadStyle(), 0);
+  EXPECT_EQ(parser.StyleBag(), (std::map<std::wstring, std::wstring>{{L"color", L"red"}, {L"font-size", L"2px"}}));
+  parser.SetCurrent(L"c_name_0", 1, 3);  // a style already counted
+  ASSERT_EQ(parser.ReadStyle(), 0);
+  EXPECT_TRUE(parser.StyleBag().empty());
+  GVXmlRef<IKcXmlElement> copy;
+  ASSERT_EQ(parser.GetExtraAttributes(&copy, GV_TEMPLATE_NAME), S_OK);
+  int count = 0;
+  copy->GetAttributeCount(&count);
+  EXPECT_EQ(count, 2);  // size and class stay
+  parser.SetCurrent(L"c_logo", 1, 0);
+  GVXmlRef<IKcXmlElement> found;
+  EXPECT_EQ(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, GV_TEMPLATE_SRC), S_OK);
+  EXPECT_FALSE(parser.HasIdentity());
+  // The first "total" has an id of its own: only the span matches by its class.
+  parser.SetCurrent(L"total", 1, 0);
+  ASSERT_EQ(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, GV_TEMPLATE_ID), S_OK);
+  IKcString* tag = nullptr;
+  found->GetTagName(&tag);
+  EXPECT_EQ(gvXmlTakeText(tag), L"span");
+  parser.SetCurrent(L"", 1, 0);
+  EXPECT_EQ(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, 0), E_INVALIDARG);
+}
+
+TEST(XHTMLTemplate, MergesACheckBoxIntoTheTemplatesRadioButton) {
+  Service xml;
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  ASSERT_EQ(parser.Load(kTemplate), 0);
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 1, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.CheckBox(L"c_flag_0", L"Y", 0, nullptr, -1, 0, nullptr, nullptr, nullptr), 0);
+  parser.SetCurrent(L"c_flag_0", 1, 0);
+  ASSERT_EQ(parser.ApplyToTree(writer.RootElement().node()), S_OK);
+  GVTextBuffer page = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  EXPECT_EQ(BufferText(&page),
+            L"<div>\r\n  <input type=\"radio\" name=\"c_flag_0\" value=\"Y\" checked=\"checked\"/>\r\n</div>");
+}
+
+TEST(XHTMLTemplate, ReshapesThePageOfAReport) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a\" 1";
+  parts.sections = std::wstring(kOrderControls) +
+                   L"htmlgen(objectName=\"ord\")\r\n"
+                   L"export.xhtml(useTemplate=\"shop\" template=(name=\"shop\" xhtml=\"<form name=~\"shop_dataForm~\">"
+                   L"<div id=~\"ord_t_name~\" style=~\"color: #00ff00; letter-spacing: 2px~\" title=~\"head~\"/>"
+                   L"</form>\"))\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  // The header text keeps the template's id, takes its title and its style properties.
+  EXPECT_NE(page.find(L"<div id=\"ord_t_name\" title=\"head\">Name  more</div>"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"#ord_t_name{background-color:transparent;color:#00ff00;"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"letter-spacing:2px;}"), std::wstring::npos) << page;
+  // The other controls are written as they are.
+  EXPECT_NE(page.find(L"class=\"ord_twice_0\""), std::wstring::npos) << page;
+}
+
+TEST(XHTMLTemplate, BadTemplatesFailCleanly) {
+  Service xml;
+  std::vector<std::wstring> bad = {
+      L"",
+      L"<form",
+      L"<form><div></form>",
+      L"<!DOCTYPE form [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      L"<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+      L"<form>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</form>",
+      L"<!DOCTYPE form SYSTEM \"file:///etc/passwd\"><form/>",
+      L"<form>&undeclared;</form>",
+  };
+  // Every cut and every flipped character of a good template.
+  const std::wstring good = kTemplate;
+  for (size_t n = 0; n < good.size(); n += 7) bad.push_back(good.substr(0, n));
+  for (size_t n = 0; n < good.size(); n += 5) {
+    std::wstring flipped = good;
+    flipped[n] = static_cast<wchar_t>(flipped[n] ^ 0x22);
+    bad.push_back(flipped);
+  }
+  bad.push_back(std::wstring(20000, L'x').replace(0, 0, L"<a>"));
+  std::wstring deep;
+  for (int i = 0; i < 5000; ++i) deep += L"<d>";
+  bad.push_back(deep);
+  int refused = 0;
+  for (const std::wstring& text : bad) {
+    GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+    const int32_t status = parser.Load(text.c_str());
+    if (status < 0) {
+      ++refused;
+      EXPECT_FALSE(parser.ErrorText().empty()) << text.substr(0, 80);
+      EXPECT_EQ(parser.Document(), nullptr);
+    } else {
+      // What still parses is walked without failing.
+      parser.SetCurrent(L"c_name_0", 1, 0);
+      GVXmlRef<IKcXmlElement> found;
+      EXPECT_GE(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, 0), 0);
+      parser.ReadStyle();
+    }
+  }
+  EXPECT_GE(refused, 8);
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  EXPECT_EQ(parser.Load(nullptr), E_INVALIDARG);
+}
+
+}  // namespace templates
 
 }  // namespace
