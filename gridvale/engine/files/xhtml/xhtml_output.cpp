@@ -2,6 +2,7 @@
 // and the page and style documents for a caller that writes them itself.
 #include <wchar.h>
 
+#include <memory>
 #include <new>
 
 #include "core/instance.h"
@@ -35,20 +36,15 @@ bool Renderable(const GVInstance* instance, const GVXHTMLGenArgs* args) {
 
 // One run of the absolute-position layout over `instance`; `output` (may be null) takes
 // the page text. The renderer is handed back for the caller to take its documents.
-GVXHTMLAbsPositionRenderer* Run(GVInstance* instance, const GVXHTMLRunOptions& options, GVTextBuffer* output) {
-  auto* args = new (std::nothrow) GVXHTMLGenArgs(instance, options);
-  if (!args) return nullptr;
-  if (!args->writer || !Renderable(instance, args)) {
-    delete args;
-    return nullptr;
-  }
-  auto* renderer = new (std::nothrow) GVXHTMLAbsPositionRenderer(args);
-  if (!renderer) {
-    delete args;
-    return nullptr;
-  }
+std::unique_ptr<GVXHTMLAbsPositionRenderer> Run(GVInstance* instance, const GVXHTMLRunOptions& options,
+                                                GVTextBuffer* output) {
+  std::unique_ptr<GVXHTMLGenArgs> args(new (std::nothrow) GVXHTMLGenArgs(instance, options));
+  if (!args || !args->writer || !Renderable(instance, args.get())) return nullptr;
+  std::unique_ptr<GVXHTMLAbsPositionRenderer> renderer(new (std::nothrow) GVXHTMLAbsPositionRenderer(args.get()));
+  if (!renderer) return nullptr;
+  args.release();  // the renderer's now
   WebScope web(instance);
-  GVTextLayoutDriver({renderer, instance}).Run(output, 0);
+  GVTextLayoutDriver({renderer.get(), instance}).Run(output, 0);
   return renderer;
 }
 
@@ -62,7 +58,7 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
   GVXHTMLRunOptions options;
   options.xslMode = 1;
   options.documentsOnly = 1;
-  GVXHTMLAbsPositionRenderer* renderer = Run(instance, options, nullptr);
+  std::unique_ptr<GVXHTMLAbsPositionRenderer> renderer = Run(instance, options, nullptr);
   if (!renderer) return GV_OUTPUT_NOTHING;
   GVXHTML10* writer = renderer->Args()->writer;
   IKcXmlDocument* page = writer->PageDocument();
@@ -76,7 +72,6 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
     css->AddRef();
     *secondDocument = css;
   }
-  delete renderer;
   return result;
 }
 
@@ -88,7 +83,7 @@ void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subP
   if (!instance || !text || !length || !capacity || mode != 0) return;
   GVXHTMLRunOptions options;
   GVTextBuffer page = {};
-  delete Run(instance, options, &page);
+  Run(instance, options, &page);
   if (page.text && page.length > 0)
     gvBufAppendTextOf(pool ? pool : instance->pool, pool ? subPool : instance->subPool, text, capacity, length,
                       page.text, static_cast<uint32_t>(page.length));
