@@ -2152,6 +2152,22 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvLoadReportFileData)(GVInstance* instance, i
 #define GV_ORDINAL_gvAllowReportFileOleData 543
 typedef void(GV_STDCALL* GV_PFN_gvAllowReportFileOleData)(int32_t allow);
 
+/* XHTML export. gvGenerateXHTMLText(instance, mode, buffer, capacity): the report as an
+ * XHTML 1.0 page (mode 0; mode 1, the XSLT mode, writes no page in this engine) into
+ * `buffer` (`capacity` characters, always terminated; null asks for the length), its style
+ * sheet published where the cssgen settings say: the page's length in characters, 0 when
+ * nothing was made, -5 a bad handle or mode. gvGenerateXHTMLDocuments(instance, page, css):
+ * the page and style documents saved as UTF-8 files: 0, -1 a file that cannot be written,
+ * -5 nothing renderable or a bad handle. */
+#define GV_XHTML_PAGE 0
+#define GV_XHTML_XSLT 1
+#define GV_ORDINAL_gvGenerateXHTMLText 560
+typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateXHTMLText)(GVInstance* instance, int32_t mode, wchar_t* buffer,
+                                                        int32_t capacity);
+#define GV_ORDINAL_gvGenerateXHTMLDocuments 561
+typedef int32_t(GV_STDCALL* GV_PFN_gvGenerateXHTMLDocuments)(GVInstance* instance, const wchar_t* pagePath,
+                                                             const wchar_t* cssPath);
+
 /* XML export. gvGenerateXMLText(instance, kind, buffer, capacity): the report's XML data
  * (kind 0), its XML Schema (1) or its DTD (2) as its export settings and current template
  * make them, into `buffer` (`capacity` characters, always terminated; null asks for the

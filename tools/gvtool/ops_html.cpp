@@ -1,5 +1,6 @@
-// Operations of the output facade: the report as a web page, save-as, the plain-text
-// file with its settings, and a resource locator that answers every name unchanged.
+// Operations of the output facade: the report as a web page or an XHTML page, save-as,
+// the plain-text file with its settings, and a resource locator that answers every name
+// unchanged.
 #include <windows.h>
 
 #include <stdint.h>
@@ -97,6 +98,50 @@ void Html(Session& session, const std::vector<std::wstring>& args) {
     return;
   }
   Print(Number(static_cast<int32_t>(page.size())));
+}
+
+// --xhtml MODE PATH: the XHTML page (mode 0 plain, 1 XSLT mode) written to PATH as UTF-8;
+// prints its length in characters.
+void Xhtml(Session& session, const std::vector<std::wstring>& args) {
+  long mode = 0;
+  if (!WholeNumber(args[0], &mode)) {
+    Print(L"! bad mode " + args[0]);
+    return;
+  }
+  session.EnsureData();
+  auto generate = g_engine->Export<GV_PFN_gvGenerateXHTMLText>("gvGenerateXHTMLText");
+  if (!generate) {
+    Print(L"!");
+    return;
+  }
+  // Each run numbers its companion files anew: the length is asked for and the page taken
+  // in one run, into a buffer that grows until the page fits.
+  std::wstring page(1 << 16, L'\0');
+  int32_t length = 0;
+  for (int tries = 0; tries < 8; ++tries) {
+    length = generate(session.instance(), static_cast<int32_t>(mode), page.data(), static_cast<int32_t>(page.size()));
+    if (length < static_cast<int32_t>(page.size())) break;
+    page.assign(static_cast<size_t>(length) * 2 + 256, L'\0');
+  }
+  page.resize(length > 0 && static_cast<size_t>(length) < page.size() ? static_cast<size_t>(length) : 0);
+  const std::wstring path = FullPath(args[1]);
+  if (!WriteUtf8(path, page)) {
+    Print(L"! cannot write " + path);
+    return;
+  }
+  Print(Number(length));
+}
+
+// --xhtml-documents PAGE CSS: the page and style documents saved as UTF-8; prints the result.
+void XhtmlDocuments(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  auto save = g_engine->Export<GV_PFN_gvGenerateXHTMLDocuments>("gvGenerateXHTMLDocuments");
+  if (!save) {
+    Print(L"!");
+    return;
+  }
+  const std::wstring page = FullPath(args[0]), css = FullPath(args[1]);
+  Print(Number(save(session.instance(), page.c_str(), css.c_str())));
 }
 
 // --save-as TYPE PATH: SaveAs's result.
@@ -206,6 +251,11 @@ const ToolOperation kOperations[] = {
     {L"--html", 1, 0, Html,
      "--html PATH            the report as a web page written to PATH in UTF-8, its charset declared: its length in "
      "characters"},
+    {L"--xhtml", 2, 0, Xhtml,
+     "--xhtml MODE PATH      the report as an XHTML page (MODE 0 plain, 1 XSLT) written to PATH in UTF-8, its "
+     "companion files where the cssgen, xmlgen, xsltgen and jsgen settings say: its length in characters"},
+    {L"--xhtml-documents", 2, 0, XhtmlDocuments,
+     "--xhtml-documents PAGE CSS  the page and style documents saved as UTF-8: the result"},
     {L"--save-as", 2, 0, SaveAs,
      "--save-as TYPE PATH    saves the report as save-as TYPE (negative: with headings) with the --save-flags and "
      "--save-encoding set: SaveAs's result"},

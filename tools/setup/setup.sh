@@ -18,7 +18,7 @@ packages=(
   unixodbc:i386 odbcinst:i386 libsqliteodbc:i386 sqlite3 odbc-postgresql:i386 postgresql
   fonts-wine fonts-liberation dpkg-dev 9base python3 python3-html5lib python3-olefile python3-pil ghostscript poppler-utils
   nodejs chromium
-  libxml2-utils clang-format
+  libxml2-utils xsltproc w3c-sgml-lib clang-format
   python3-xlrd python3-dbfread
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei

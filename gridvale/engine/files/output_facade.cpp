@@ -1,6 +1,6 @@
 // The report's output facade: each operation checks the report's state, picks a
-// renderer, runs it through the layout driver and hands the text out. The XHTML export
-// is not served: it answers its neutral values.
+// renderer, runs it through the layout driver and hands the text out (XHTML:
+// files/xhtml/xhtml_output.cpp).
 #include "model/output_facade.h"
 
 #include <windows.h>
@@ -229,17 +229,6 @@ std::wstring ClientObjectName(GVInstance* instance) {
 GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
-
-// --- XHTML: no document (XML: files/xml/xml_output.cpp, XSL-FO: files/xslfo/xslfo_output.cpp)
-
-int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
-  if (document) *document = nullptr;
-  if (secondDocument) *secondDocument = nullptr;
-  return GV_OUTPUT_NOTHING;
-}
-
-void GVGridvaleRenderer::GenerateXHTMLText(int, KCPOOL, KCSUBPOOL, void*, void*, void*, wchar_t**, uint32_t*,
-                                           uint32_t*) {}
 
 // The page of the PDF type only.
 int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord* request) {

@@ -433,41 +433,6 @@ int32_t attrLong(GVInstance* instance, GVExprNode* attr, int32_t fallback) {
   return attr ? gvEvalAttrLong(instance, attr) : fallback;
 }
 
-// Font, colours and alignment of a style from a control's attributes at the evaluation row.
-void applyFont(GVInstance* instance, const GVHTMLGenArgs* args, GVTextStyle* style, const GVFontRecord* font,
-               GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background, int32_t bandBackground,
-               int32_t textColour) {
-  style->alignment = static_cast<int16_t>(attrLong(instance, alignment, 0));
-  if (style->alignment > 3 || style->alignment < 0) style->alignment = 0;
-  style->textColor = textColour ? textColour : attrLong(instance, colour, 0);
-  const int32_t back = background && background->slot[GV_BG_COLOR]
-                           ? gvEvalAttrLong(instance, background->slot[GV_BG_COLOR])
-                           : kWindowColour;
-  const int32_t mode = background && background->mode ? gvEvalAttrLong(instance, background->mode) : 1;
-  if (mode == 1 || back == kWindowColour) {
-    style->transparent = 1;
-    style->backColor = bandBackground;
-  } else {
-    style->backColor = back;
-  }
-  if (!font) return;
-  auto slot = [&](int index) { return font->slot[index]; };
-  gvApplyFontFlags(instance, font, style);
-  GVResolvedFont resolved;
-  gvResolveFont(instance, font, &resolved);
-  const int32_t height = resolved.height;
-  // A negative height is points already; a positive one screen pixels.
-  const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
-  const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
-  const int32_t shown = points * zoom / 100;
-  style->fontPixelHeight = shown * 96 / 72;
-  const bool netscape = args && args->isNetscape;
-  style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
-  gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, resolved.face,
-                static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
-                static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
-}
-
 // The page's tab index of a column in a row: rows of the detail come in blocks of the
 // column-slot count, the column's place in the tab order within a block.
 // A column's place in its band's tab order, counted in tens; its own tab sequence when
@@ -527,8 +492,8 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
           attrLong(instance_, column->protect, 0) != 0 || (column->tabSequence == kNoTabOrder && !scriptLevel4) ? 1 : 0;
       if (column->tabSequence != kNoTabOrder) style->tabIndex = ColumnTabIndex(column, row);
       else if (scriptLevel4) style->tabIndex = kNoTabOrder;
-      applyFont(instance_, genArgs_, style, column->font, column->color, column->alignment, &column->background,
-                bandBackground, static_cast<int32_t>(colour));
+      gvApplyControlFont(instance_, netscape ? 1 : 0, style, column->font, column->color, column->alignment,
+                         &column->background, bandBackground, static_cast<int32_t>(colour));
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
       // Lines by the font's own line height on the screen, the font height failing that.
       const int32_t measured = LineHeightOf(style);
@@ -554,8 +519,8 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       if (value.get()) KcTextBufAppend(text, value.get(), -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, compute->border, 0));
-      applyFont(instance_, genArgs_, style, compute->font, compute->color, compute->alignment, &compute->background,
-                bandBackground, static_cast<int32_t>(colour));
+      gvApplyControlFont(instance_, netscape ? 1 : 0, style, compute->font, compute->color, compute->alignment,
+                         &compute->background, bandBackground, static_cast<int32_t>(colour));
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
       GrowToWrappedText(control, style, text->text);
       return;
@@ -567,8 +532,8 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(attrLong(instance_, record->border, 0));
-      applyFont(instance_, genArgs_, style, record->font, record->color, record->alignment, &record->background,
-                bandBackground, 0);
+      gvApplyControlFont(instance_, netscape ? 1 : 0, style, record->font, record->color, record->alignment,
+                         &record->background, bandBackground, 0);
       if (style->borderStyle >= 2 && style->borderStyle <= 4) style->borderColor = 0;
       return;
     }
@@ -863,4 +828,37 @@ void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* 
   style->y = values[1];
   style->width = values[2] - values[0];
   style->height = values[3];
+}
+
+void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, const GVFontRecord* font,
+                        GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background,
+                        int32_t bandBackground, int32_t textColour) {
+  style->alignment = static_cast<int16_t>(attrLong(instance, alignment, 0));
+  if (style->alignment > 3 || style->alignment < 0) style->alignment = 0;
+  style->textColor = textColour ? textColour : attrLong(instance, colour, 0);
+  const int32_t back = background && background->slot[GV_BG_COLOR]
+                           ? gvEvalAttrLong(instance, background->slot[GV_BG_COLOR])
+                           : kWindowColour;
+  const int32_t mode = background && background->mode ? gvEvalAttrLong(instance, background->mode) : 1;
+  if (mode == 1 || back == kWindowColour) {
+    style->transparent = 1;
+    style->backColor = bandBackground;
+  } else {
+    style->backColor = back;
+  }
+  if (!font) return;
+  auto slot = [&](int index) { return font->slot[index]; };
+  gvApplyFontFlags(instance, font, style);
+  GVResolvedFont resolved;
+  gvResolveFont(instance, font, &resolved);
+  const int32_t height = resolved.height;
+  // A negative height is points already; a positive one screen pixels.
+  const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
+  const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
+  const int32_t shown = points * zoom / 100;
+  style->fontPixelHeight = shown * 96 / 72;
+  style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
+  gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, resolved.face,
+                static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
+                static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
 }

@@ -9,6 +9,7 @@
 #include "kxcommon/kc_textbuf.h"
 
 struct GVColumnGobRecord;
+struct GVExprNode;
 struct GVFontRecord;
 struct GVGobRecord;
 struct GVInstance;
@@ -43,6 +44,13 @@ int gvCssFontText(wchar_t* out, int capacity, int32_t points, const wchar_t* fac
 // The weight, italic, underline and strike-through of a font record at the evaluation
 // row into a style.
 void gvApplyFontFlags(GVInstance* instance, const GVFontRecord* font, GVTextStyle* style);
+// The font, text colour, background and alignment of a control's attributes at the
+// evaluation row into a style: a background in window colour or of mode 1 leaves the
+// style transparent on `bandBackground`; `textColour` (0 none) is a display format's.
+struct GVGobBackground;
+void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, const GVFontRecord* font,
+                        GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background,
+                        int32_t bandBackground, int32_t textColour);
 // x, y, width and height of a control at the current row, in pixels of the writer's scale.
 void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* style);
 

@@ -1,6 +1,6 @@
 // The plain-text renderer's small containers: a grid of cell pointers whose rows grow
 // on demand, an array of column spans, and the position comparators that order cell
-// descriptors for KcSortArray; and the style-sheet writer record of the XHTML output.
+// descriptors for KcSortArray.
 #pragma once
 
 #include <stdint.h>
@@ -71,10 +71,3 @@ struct GVCellPosition {
 // difference of the first pair that differs, as a 16-bit signed value.
 int gvCompareByColumn(const void* a, const void* b);
 int gvCompareByRow(const void* a, const void* b);
-
-// The style-sheet writer of the XHTML output: the instance and its text, none yet.
-struct GVCSSWriter {
-  explicit GVCSSWriter(GVInstance* owner) : instance(owner) {}
-  GVInstance* instance;
-  wchar_t* text = nullptr;
-};

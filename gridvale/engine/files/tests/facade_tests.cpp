@@ -83,15 +83,18 @@ TEST(Facade, MadeWithTheReportObject) {
   EXPECT_EQ(report.report()->Renderer()->Report(), report.report());
 }
 
-TEST(Facade, OperationsWhoseRenderersComeLater) {
+TEST(Facade, XHTMLDocumentsComeOutWithAReference) {
   Report report(TwoColumns());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   GVGridvaleRenderer* facade = report.report()->Renderer();
-  void* one = &one;
-  void* two = &two;
-  EXPECT_EQ(facade->GenerateXHTML(&one, &two), -5);
-  EXPECT_EQ(one, nullptr);
-  EXPECT_EQ(two, nullptr);
+  void* one = nullptr;
+  void* two = nullptr;
+  ASSERT_EQ(facade->GenerateXHTML(&one, &two), 0);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  // The caller's references are the last ones.
+  EXPECT_EQ(static_cast<IUnknown*>(one)->Release(), 0u);
+  EXPECT_EQ(static_cast<IUnknown*>(two)->Release(), 0u);
 }
 
 TEST(Facade, SaveAsNameOnlyAndWithoutName) {

@@ -101,10 +101,4 @@ TEST(CellComparators, OrderDescriptors) {
   EXPECT_EQ(items, (std::vector<void*>{&c, &b, &a, &d}));
 }
 
-TEST(CSSWriter, StartsWithoutText) {
-  GVCSSWriter writer(nullptr);
-  EXPECT_EQ(writer.instance, nullptr);
-  EXPECT_EQ(writer.text, nullptr);
-}
-
 }  // namespace

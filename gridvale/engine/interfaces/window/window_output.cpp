@@ -5,11 +5,13 @@
 #include "model/output_facade.h"
 
 int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output) {
-  // `output` takes the data document; the second one is not handed out here.
+  // `output` takes the page document; the style document is not handed out here.
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
     void* second = nullptr;
     GVGridvaleRenderer* facade = report->Renderer();
-    return facade ? facade->GenerateXHTML(static_cast<void**>(output), &second) : GV_ERR_NOT_BUILT;
+    const int32_t result = facade ? facade->GenerateXHTML(static_cast<void**>(output), &second) : GV_ERR_NOT_BUILT;
+    if (second) static_cast<IUnknown*>(second)->Release();
+    return result;
   });
 }
 

@@ -1,0 +1,91 @@
+// The facade's XHTML output: the page as text (with its style sheet as a companion file)
+// and the page and style documents for a caller that writes them itself.
+#include <wchar.h>
+
+#include <memory>
+#include <new>
+
+#include "core/instance.h"
+#include "expr/syntax_writer.h"
+#include "model/gridvale.h"
+#include "model/output_facade.h"
+#include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_renderer.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+// The instance flag of a web generation, raised for one run.
+class WebScope {
+ public:
+  explicit WebScope(GVInstance* instance) : instance_(instance) { instance_->viewFlags |= GV_VIEW_WEB_PAGES; }
+  ~WebScope() { instance_->viewFlags &= ~GV_VIEW_WEB_PAGES; }
+  WebScope(const WebScope&) = delete;
+  WebScope& operator=(const WebScope&) = delete;
+
+ private:
+  GVInstance* instance_;
+};
+
+// Graph reports without graphs, composite, OLE and rich-text reports have no page.
+bool Renderable(const GVInstance* instance, const GVXHTMLGenArgs* args) {
+  const int style = instance->presentationStyle;
+  return !((style == GV_PRESENTATION_GRAPH && !args->renderGraphs) || style == GV_PRESENTATION_COMPOSITE ||
+           style == GV_PRESENTATION_OLE || style == GV_PRESENTATION_RICHTEXT);
+}
+
+// One run of the absolute-position layout over `instance`; `output` (may be null) takes
+// the page text. The renderer is handed back for the caller to take its documents.
+std::unique_ptr<GVXHTMLAbsPositionRenderer> Run(GVInstance* instance, const GVXHTMLRunOptions& options,
+                                                GVTextBuffer* output) {
+  std::unique_ptr<GVXHTMLGenArgs> args(new (std::nothrow) GVXHTMLGenArgs(instance, options));
+  if (!args || !args->writer || !Renderable(instance, args.get())) return nullptr;
+  std::unique_ptr<GVXHTMLAbsPositionRenderer> renderer(new (std::nothrow) GVXHTMLAbsPositionRenderer(args.get()));
+  if (!renderer) return nullptr;
+  args.release();  // the renderer's now
+  WebScope web(instance);
+  GVTextLayoutDriver({renderer.get(), instance}).Run(output, 0);
+  return renderer;
+}
+
+}  // namespace
+
+int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument) {
+  if (document) *document = nullptr;
+  if (secondDocument) *secondDocument = nullptr;
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  if (!instance) return GV_OUTPUT_NOTHING;
+  GVXHTMLRunOptions options;
+  options.xslMode = 1;
+  options.documentsOnly = 1;
+  std::unique_ptr<GVXHTMLAbsPositionRenderer> renderer = Run(instance, options, nullptr);
+  if (!renderer) return GV_OUTPUT_NOTHING;
+  GVXHTML10* writer = renderer->Args()->writer;
+  IKcXmlDocument* page = writer->PageDocument();
+  IKcXmlDocument* css = writer->CssDocument();
+  const int32_t result = page ? 0 : GV_OUTPUT_NOTHING;
+  if (page && document) {
+    page->AddRef();
+    *document = page;
+  }
+  if (page && css && secondDocument) {
+    css->AddRef();
+    *secondDocument = css;
+  }
+  return result;
+}
+
+void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void*, void*, void*,
+                                           wchar_t** text, uint32_t* length, uint32_t* capacity) {
+  GVInstance* instance = report_ ? report_->Instance() : nullptr;
+  // The XSLT mode's page needs the XSLT generator, which this engine does not carry: it
+  // writes no page rather than a different one.
+  if (!instance || !text || !length || !capacity || mode != 0) return;
+  GVXHTMLRunOptions options;
+  GVTextBuffer page = {};
+  Run(instance, options, &page);
+  if (page.text && page.length > 0)
+    gvBufAppendTextOf(pool ? pool : instance->pool, pool ? subPool : instance->subPool, text, capacity, length,
+                      page.text, static_cast<uint32_t>(page.length));
+  KcTextBufFree(&page);
+}

@@ -1,0 +1,143 @@
+// The CSS writer: rules of the style document as text or as one or two files.
+#include "xhtml/css_writer.h"
+
+#include <stdio.h>
+
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+// A text as ASCII: characters beyond it as CSS escapes ("\" and six hexadecimal digits,
+// which need no blank after them), a surrogate pair as its one code point.
+void AppendAscii(std::string* out, const std::wstring& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t code = text[i];
+    if (code < 0x80) {
+      *out += static_cast<char>(code);
+      continue;
+    }
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    char escape[16];
+    snprintf(escape, sizeof escape, "\\%06X", static_cast<unsigned>(code));
+    *out += escape;
+  }
+}
+
+std::wstring NameOf(IKcXmlNode* node) {
+  IKcString* name = nullptr;
+  return node->GetNodeName(&name) == S_OK ? gvXmlTakeText(name) : std::wstring();
+}
+
+std::wstring TextOf(IKcXmlNode* node) {
+  IKcString* text = nullptr;
+  return node->GetTextContent(&text) == S_OK ? gvXmlTakeText(text) : std::wstring();
+}
+
+GVXmlRef<IKcXmlNode> Next(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlNode> next;
+  node->GetNextSibling(next.out());
+  return next;
+}
+
+GVXmlRef<IKcXmlNode> First(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlNode> first;
+  node->GetFirstChild(first.out());
+  return first;
+}
+
+bool WriteAll(const wchar_t* path, const char* bytes, size_t size) {
+  FILE* file = _wfopen(path, L"wb");
+  if (!file) return false;
+  const bool ok = fwrite(bytes, 1, size, file) == size;
+  return fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out) {
+  GVXmlRef<IKcXmlNode> root;
+  if (!document || document->GetDocumentElement(root.out()) != S_OK || !root) return false;
+  for (GVXmlRef<IKcXmlNode> rule = First(root.get()); rule; rule = Next(rule.get())) {
+    if (NameOf(rule.get()) != L"rule") continue;
+    std::string line;
+    bool selectors = false;
+    GVXmlRef<IKcXmlNode> declarations;
+    for (GVXmlRef<IKcXmlNode> child = First(rule.get()); child; child = Next(child.get())) {
+      const std::wstring name = NameOf(child.get());
+      if (name == L"selector") {
+        if (selectors) line += ',';
+        AppendAscii(&line, TextOf(child.get()));
+        selectors = true;
+      } else if (name == L"declarations" && !declarations) {
+        declarations = child;
+      }
+    }
+    if (!selectors) continue;
+    line += '{';
+    if (declarations) {
+      for (GVXmlRef<IKcXmlNode> item = First(declarations.get()); item; item = Next(item.get())) {
+        int type = 0;
+        item->GetNodeType(&type);
+        if (type != KC_XML_ELEMENT) continue;
+        AppendAscii(&line, NameOf(item.get()));
+        line += ':';
+        AppendAscii(&line, TextOf(item.get()));
+        line += ';';
+      }
+    }
+    line += '}';
+    *out += line;
+    *out += lineEnd;
+  }
+  return true;
+}
+
+int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text) {
+  std::string rules;
+  if (!FormatRules(document, "\n", &rules)) {
+    errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
+    return E_FAIL;
+  }
+  if (text) text->assign(rules.begin(), rules.end());  // ASCII throughout
+  return S_OK;
+}
+
+int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath,
+                                  int* secondUsed) {
+  if (secondUsed) *secondUsed = 0;
+  if (!path || !*path) {
+    errorCode_ = GV_XHTML_MSG_CSS_OPEN;
+    return E_FAIL;
+  }
+  std::string rules;
+  int32_t result = S_OK;
+  if (!FormatRules(document, "\r\n", &rules)) {
+    errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
+    result = E_FAIL;
+  }
+  if (!WriteAll(path, rules.data(), rules.size())) {
+    errorCode_ = GV_XHTML_MSG_CSS_OPEN;
+    return E_FAIL;
+  }
+  if (rules.size() <= GV_CSS_SPLIT_SIZE) return result;
+  // The split point: the end of the line that holds the first third. A second file that
+  // cannot be written leaves the whole text in the first.
+  const size_t feed = rules.find('\n', rules.size() / 3);
+  const bool split = feed != std::string::npos && feed + 1 < rules.size();
+  const char* rest = split ? rules.data() + feed + 1 : "";
+  const size_t restSize = split ? rules.size() - feed - 1 : 0;
+  if (!secondPath || !WriteAll(secondPath, rest, restSize)) {
+    errorCode_ = GV_XHTML_MSG_CSS_OPEN;
+    return E_FAIL;
+  }
+  if (!split) return result;
+  if (!WriteAll(path, rules.data(), feed + 1)) {
+    errorCode_ = GV_XHTML_MSG_CSS_OPEN;
+    return E_FAIL;
+  }
+  if (secondUsed) *secondUsed = 1;
+  return result;
+}

@@ -1,0 +1,40 @@
+// The CSS writer: the style document the XHTML element writer builds (root "Stylesheet",
+// "rule" elements of "selector" texts and one "declarations" element) as CSS text, one
+// rule a line: the selectors joined by ",", then "{", "name:value;" for each declaration
+// and "}". A rule without a selector is left out. The text is ASCII: characters beyond
+// it are written as CSS escapes, so the files are UTF-8 without a byte-order mark.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "kxcommon/kc_xml.h"
+
+struct GVInstance;
+
+// A style sheet file longer than this is split in two at a line end near its first third.
+constexpr size_t GV_CSS_SPLIT_SIZE = 0x2C000;
+
+class GVCSSWriter {
+ public:
+  explicit GVCSSWriter(GVInstance* instance) : instance_(instance) {}
+
+  // The rules as text, lines ended by "\n": 0, or E_FAIL with ErrorCode() set and `text`
+  // untouched.
+  int32_t WriteToText(IKcXmlDocument* document, std::wstring* text);
+  // The rules into the file at `path` (lines ended by CR LF), the part past the split
+  // point into `secondPath` when the file is longer than GV_CSS_SPLIT_SIZE; `secondUsed`
+  // tells whether it was. 0, or E_FAIL with ErrorCode() set.
+  int32_t WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath, int* secondUsed);
+  // 139: a file could not be opened; 140: the document could not be read.
+  int32_t ErrorCode() const { return errorCode_; }
+
+  // The rules of the document appended to `out`, each line ended by `lineEnd`: false when
+  // the document could not be read (what was formatted stays in `out`).
+  static bool FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out);
+
+ private:
+  GVInstance* instance_;
+  int32_t errorCode_ = 0;
+};

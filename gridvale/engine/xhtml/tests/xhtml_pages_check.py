@@ -1,0 +1,142 @@
+"""XHTML pages on the Linux side: gvtool writes a report's plain XHTML page with its style
+sheet published beside it, and the page and style documents of --xhtml-documents. The page
+is well-formed; put into an XHTML 1.0 Transitional document (its link and style elements
+moved into the head) it validates offline against the DTD of w3c-sgml-lib with no error
+but the page's own attributes; the linked style sheet exists, holds one rule a line and a
+rule for every class on the page; both documents are well-formed UTF-8."""
+import os
+import re
+import subprocess
+import xml.etree.ElementTree as ET
+
+import kxcheck
+
+REPORT = (
+    'release 17;\ngridvale(units=1 processing=0)\nheader(height=20)\ndetail(height=22)\nsummary(height=20)\n'
+    'table(column=(type=char(40) name=name dbname="name") column=(type=number name=n dbname="n") '
+    'column=(type=char(1) name=flag dbname="flag") retrieve="select name, n, flag from t")\n'
+    'data("it\'s" 1 "Y" "say ~\"hi~\"" 2 "N" "a<b &amp; ]]> {x}" 3 "Y")\n'
+    'text(band=header x="1" y="1" height="16" width="80" text="Name & more" name=t_name font.face="Arial" '
+    'font.height="-10")\n'
+    'column(band=detail id=1 x="1" y="1" height="18" width="120" name=name edit.limit=40 font.face="Arial" '
+    'font.height="-10" tabsequence=10)\n'
+    'column(band=detail id=3 x="130" y="1" height="18" width="40" name=flag font.face="Arial" font.height="-10" '
+    'tabsequence=20 checkbox.text="Fl&ag" checkbox.on="Y" checkbox.off="N")\n'
+    'compute(band=detail x="180" y="1" height="16" width="60" expression="n * 2" name=twice font.face="Arial" '
+    'font.height="-10")\n'
+    'rectangle(band=summary x="1" y="1" height="10" width="200" name=box)\n'
+    'button(band=summary x="210" y="1" height="18" width="60" text="&Go" action="4" name=go)\n')
+
+DOCTYPE = ('<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" '
+           '"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">\n')
+XHTML = "http://www.w3.org/1999/xhtml"
+
+# The page's own attributes outside XHTML 1.0 Transitional.
+OWN_ATTRIBUTES = {
+    "__kxband", "row", "visexp", "valueishtml", "notinoption", "KXReadOnlyRadioBtnName", "rowno", "colno",
+    "gobname", "autoselect", "iscalendar", "iscomp", "isddgv", "kxnetreadonly", "casetype", "checkvalue",
+    "uncheckvalue", "gvaction", "bandid", "grouplevel", "DDGVID", "wrap", "noresize",
+}
+UNDECLARED = re.compile(r"No declaration for attribute (\S+) of element (\S+)")
+RULE = re.compile(r"^[^{}\s][^{}]*\{(?:[a-z-]+:[^;{}]*;)*\}$")
+
+
+def validation_errors(path):
+    """xmllint's messages for the document that are not the page's own attributes."""
+    env = dict(os.environ, XML_CATALOG_FILES="/etc/xml/catalog")
+    done = subprocess.run(["xmllint", "--noout", "--nonet", "--valid", path], capture_output=True, text=True,
+                          env=env)
+    errors = []
+    for line in done.stderr.splitlines():
+        if not re.match(r"^\S+:\d+: ", line):
+            continue  # the context lines after each message
+        undeclared = UNDECLARED.search(line)
+        if undeclared and undeclared.group(1) in OWN_ATTRIBUTES:
+            continue
+        errors.append(line)
+    return errors
+
+
+def wrapped(page_text):
+    """The page inside an XHTML document, its link and style elements in the head."""
+    root = ET.fromstring(page_text)
+    moved = []
+    for parent in list(root.iter()):
+        for child in list(parent):
+            if child.tag in ("link", "style"):
+                parent.remove(child)
+                moved.append(child)
+    head = "".join(ET.tostring(e, encoding="unicode") for e in moved)
+    body = ET.tostring(root, encoding="unicode")
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n{DOCTYPE}<html xmlns="{XHTML}"><head><title>page</title>'
+            f'{head}</head><body>{body}</body></html>\n')
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "report.srd")
+        css_folder = os.path.join(folder, "css")
+        os.mkdir(css_folder)
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(REPORT)
+            f.write(f'cssgen(publishPath="{kxcheck.windows_path(css_folder)}" resourceBase="css")\n')
+        page = os.path.join(folder, "page.xhtml")
+        doc_page, doc_css = os.path.join(folder, "documents.xml"), os.path.join(folder, "documents.css.xml")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page),
+                             "--xhtml-documents", kxcheck.windows_path(doc_page), kxcheck.windows_path(doc_css))
+        lines = out.split("\n")
+        checks.true(f"gvtool answers a length and 0:\n{out}", len(lines) >= 2 and lines[0].isdigit()
+                    and int(lines[0]) > 0 and lines[1] == "0")
+        with open(page, "rb") as f:
+            page_text = f.read().decode("utf-8")
+        try:
+            root = ET.fromstring(page_text)
+        except ET.ParseError as error:
+            checks.true(f"the page is not well-formed: {error}\n{page_text}", False)
+            checks.done()
+            return
+        document = os.path.join(folder, "wrapped.xhtml")
+        with open(document, "w", encoding="utf-8") as f:
+            f.write(wrapped(page_text))
+        for error in validation_errors(document):
+            checks.true(f"xmllint: {error}", False)
+
+        values = [e.get("value") for e in root.iter("input") if re.match(r"webGV\d+_name_\d+$", e.get("id") or "")]
+        checks.equal("the edit values", values, ["it's", 'say "hi"', "a<b &amp; ]]> {x}"])
+        checked = [e.get("checked") for e in root.iter("input") if e.get("type") == "checkbox"]
+        checks.equal("the check boxes", checked, ["checked", None, "checked"])
+
+        links = [e.get("href") for e in root.iter("link")]
+        checks.equal("one style sheet link", len(links), 1)
+        css_text = ""
+        if links:
+            css_path = os.path.join(css_folder, os.path.basename(links[0]))
+            checks.true(f"the linked style sheet {links[0]} is in the cssgen folder", os.path.exists(css_path))
+            if os.path.exists(css_path):
+                with open(css_path, "rb") as f:
+                    css_text = f.read().decode("utf-8")
+        css_lines = [line for line in css_text.split("\r\n") if line]
+        for line in css_lines:
+            checks.true(f"not one rule: {line!r}", RULE.match(line) is not None)
+        selectors = set()
+        for line in css_lines:
+            selectors.update(s.strip() for s in line.split("{")[0].split(","))
+        classes = {c for e in root.iter() for c in (e.get("class") or "").split()}
+        checks.true(f"the page has classes: {classes}", len(classes) > 5)
+        for name in sorted(classes):
+            checks.true(f"the class {name} has no rule", "." + name in selectors)
+
+        for path in (doc_page, doc_css):
+            with open(path, "rb") as f:
+                data = f.read()
+            try:
+                data.decode("utf-8")
+                ET.fromstring(data)
+            except (UnicodeDecodeError, ET.ParseError) as error:
+                checks.true(f"{os.path.basename(path)} is not well-formed UTF-8: {error}", False)
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,516 @@
+// XHTML pages: the element writer's texts, style keys, colours and lengths, the CSS writer
+// and its split, and pages of real reports through the facade, read back with the XML
+// service's parser.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "html/text_style.h"
+#include "kxsupport/temp.h"
+#include "layout/tests/layout_fixture.h"
+#include "model/gridvale.h"
+#include "model/output_facade.h"
+#include "xhtml/css_writer.h"
+#include "xhtml/template_parser.h"
+#include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+using layouttest::Parts;
+using layouttest::Report;
+
+std::wstring BufferText(GVTextBuffer* buffer) {
+  std::wstring text(buffer->text ? buffer->text : L"", static_cast<size_t>(buffer->length));
+  KcTextBufFree(buffer);
+  return text;
+}
+
+GVTextStyle PlainStyle() {
+  GVTextStyle style;
+  style.Reset();
+  wcscpy(style.font, L"10pt \"Arial\", sans-serif");
+  return style;
+}
+
+// A fresh folder of its own, emptied and removed afterwards.
+class TempFolder {
+ public:
+  explicit TempFolder(const wchar_t* name) : path_(kxsupport::FreshTempPath(L"gvxhtml", name)) {
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
+      while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(path_.c_str());
+  }
+  const std::wstring& Path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+struct Service {
+  Service() { KcXmlServiceCreate(service.out()); }
+  GVXmlRef<IKcXmlService> service;
+};
+
+// --- texts, keys, colours and lengths ------------------------------------------------------------
+
+TEST(XHTMLWriter, EscapesTexts) {
+  const struct {
+    void (*append)(GVTextBuffer*, const wchar_t*);
+    const wchar_t* text;
+    const wchar_t* expected;
+  } cases[] = {
+      {GVXHTML10::EscapeMarkup, L"a &amp; b & c <d> \"e\"", L"a &amp; b &amp; c &lt;d&gt; &quot;e&quot;"},
+      {GVXHTML10::AppendUrlEncoded, L"a b/c\u00E9", L"a%20b%2Fc\u00E9"},
+      {GVXHTML10::AppendScriptEscaped, L"</script>'\"\\\r\n\u00E9", L"\\x3C/script>\\'\\\"\\\\\\r\\n\\u00E9"},
+  };
+  for (const auto& c : cases) {
+    GVTextBuffer out = {};
+    c.append(&out, c.text);
+    EXPECT_EQ(BufferText(&out), c.expected) << c.text;
+  }
+}
+
+TEST(XHTMLWriter, LengthsColoursAndClassNames) {
+  Report inches(Parts{L"", L"detail(height=30)\r\n"});
+  ASSERT_NE(inches.instance, nullptr) << inches.error;
+  GVXHTML10 pixels(inches.instance, nullptr, L"o", 0, L"my_report", 0, 0, 0, nullptr, nullptr);
+  EXPECT_EQ(pixels.FormatLength(12), L"12px");  // the fixture's reports are in pixels
+  GVXHTML10 thousandths(nullptr, nullptr, L"o", 0, L"c", 1, 0, 0, nullptr, nullptr);
+  EXPECT_EQ(thousandths.FormatLength(1250), L"1.250in");
+  EXPECT_EQ(thousandths.FormatLength(5), L"0.005in");
+  EXPECT_EQ(GVXHTML10::ResolveColour(0x8000080), 0xFF0000u);
+  EXPECT_EQ(GVXHTML10::ResolveColour(0x8000081), 0x0000FFu);
+  EXPECT_EQ(thousandths.ColorText(0x0000FF), L"#ff0000");  // red in the low byte
+  EXPECT_EQ(thousandths.ColorText(0x4000000), L"buttonface");
+  EXPECT_EQ(pixels.ColorText(0x8000080), L"#0000ff");  // resolved for other browsers
+  EXPECT_EQ(pixels.MakeClassName(0x1A), L"my-report1A");
+}
+
+TEST(XHTMLWriter, StyleKeysTellStylesApart) {
+  GVXHTML10 writer(nullptr, nullptr, L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  GVTextStyle a = PlainStyle(), b = a;
+  b.styleId = a.styleId + 1;
+  EXPECT_EQ(writer.MakeStyleKey(&a), writer.MakeStyleKey(&b));
+  b.borderColor = 0x123456;
+  EXPECT_EQ(writer.MakeStyleKey(&a), writer.MakeStyleKey(&b));
+  b.underline = 1;
+  EXPECT_NE(writer.MakeStyleKey(&a), writer.MakeStyleKey(&b));
+  GVXHTML10 grid(nullptr, nullptr, L"o", 0, L"c", 0, 0, 1, nullptr, nullptr);
+  EXPECT_NE(writer.MakeStyleKey(&a), grid.MakeStyleKey(&a));
+}
+
+// The CSS text of a page document built with `build`.
+std::wstring CssOf(GVXHTML10& writer) {
+  std::wstring text;
+  GVCSSWriter css(nullptr);
+  EXPECT_EQ(css.WriteToText(writer.CssDocument(), &text), 0);
+  return text;
+}
+
+TEST(XHTMLWriter, EqualStylesShareOneClassRule) {
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVTextStyle style = PlainStyle();
+  style.x = 1250;
+  style.y = 0;
+  style.tabIndex = 32766;
+  style.readOnly = 1;
+  EXPECT_EQ(writer.TextField(L"c_a_0", 0, 0, L"x & y", &style, nullptr, L"title='a b' readonly"), 0);
+  style.x = 2000;
+  style.tabIndex = -1;
+  EXPECT_EQ(writer.BeginDiv(L"c_b_0", nullptr, &style, nullptr, L"c_b_0"), 0);
+  EXPECT_EQ(writer.AppendText(L"<&>"), 0);
+  EXPECT_EQ(writer.EndDiv(), 0);
+  EXPECT_EQ(writer.BeginDiv(L"c_b_0", nullptr, &style, nullptr, nullptr), 0);  // the same class again
+  EXPECT_EQ(writer.EndDiv(), 0);
+  EXPECT_LT(writer.EndDiv(), 0);  // the root has no parent to climb to
+  EXPECT_EQ(writer.LastMessage(), GV_XHTML_MSG_ASCEND);
+  const std::wstring css = CssOf(writer);
+  EXPECT_EQ(css,
+            L".c_a_0,.c_b_0{background-color:transparent;color:#000000;font:10pt \"Arial\", "
+            L"sans-serif;font-style:normal;font-weight:normal;"
+            L"text-decoration:none;text-align:left;}\n"
+            L".c_a_0{position:absolute;left:1.250in;top:0.000in;}\n"
+            L".c_b_0{position:absolute;left:2.000in;top:0.000in;}\n"
+            L".c_b_0{position:absolute;left:2.000in;top:0.000in;}\n");
+  GVTextBuffer page = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  EXPECT_EQ(BufferText(&page),
+            L"<div>\r\n  <input type=\"text\" id=\"c_a_0\" name=\"c_a_0\" value=\"x &amp; y\" class=\"c_a_0\" "
+            L"tabindex=\"-32766\" readonly=\"readonly\" title=\"a b\"/>\r\n"
+            L"  <div class=\"c_b_0\" id=\"c_b_0\">&lt;&amp;&gt;</div>\r\n  <div class=\"c_b_0\"></div>\r\n</div>");
+}
+
+TEST(XHTMLWriter, BordersCursorsAndTheDummyFont) {
+  Service xml;
+  GVXHTML10 grid(nullptr, xml.service.get(), L"o", 0, L"c", 1, 0, 1, nullptr, nullptr);
+  ASSERT_EQ(grid.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(grid.BeginStyleSheet(), 0);
+  GVTextStyle raised = PlainStyle();
+  raised.borderStyle = 6;
+  raised.borderWidth = 2;
+  raised.alignment = 1;
+  raised.rtl = 1;
+  raised.cursor = 5;
+  raised.noCss = 0;
+  EXPECT_EQ(grid.BeginDiv(L"r", nullptr, &raised, nullptr, nullptr), 0);
+  GVTextStyle dummy;
+  dummy.Reset();
+  wcscpy(dummy.font, L"DUMMY");
+  dummy.borderStyle = 10;
+  EXPECT_EQ(grid.BeginDiv(L"d", nullptr, &dummy, nullptr, nullptr), 0);
+  EXPECT_EQ(CssOf(grid),
+            L".r{background-color:transparent;color:#000000;font:10pt \"Arial\", "
+            L"sans-serif;font-style:normal;font-weight:normal;text-decoration:none;"
+            L"text-align:left;border-width:2px;cursor:hand;}\n"
+            L".r{position:absolute;}\n"
+            L".d{background-color:transparent;color:#000000;font:DUMMY;font-style:normal;font-weight:normal;text-"
+            L"decoration:none;text-align:left;"
+            L"font-size:0;line-height:0;}\n"
+            L".d{position:absolute;}\n");
+}
+
+TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
+  Service xml;
+  TempFolder folder(L"split");
+  const std::wstring first = folder.Path() + L"\\a.css", second = folder.Path() + L"\\a2.css";
+  for (const int rules : {10, 4000}) {
+    GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+    ASSERT_EQ(writer.BeginStyleSheet(), 0);
+    GVTextStyle style = PlainStyle();
+    for (int i = 0; i < rules; ++i) {
+      style.x = i;
+      writer.BeginDiv((L"control_with_a_long_name_" + std::to_wstring(i)).c_str(), nullptr, &style, nullptr, nullptr);
+      writer.EndDiv();
+    }
+    std::wstring text;
+    GVCSSWriter css(nullptr);
+    ASSERT_EQ(css.WriteToText(writer.CssDocument(), &text), 0);
+    int used = -1;
+    ASSERT_EQ(css.WriteToFiles(writer.CssDocument(), first.c_str(), second.c_str(), &used), 0);
+    const std::string one = kxsupport::ReadFileBytes(first);
+    const std::string two = used == 1 ? kxsupport::ReadFileBytes(second) : std::string();
+    std::string whole;
+    for (wchar_t c : text) whole += c == L'\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+    EXPECT_EQ(one + two, whole);
+    EXPECT_EQ(used, whole.size() > GV_CSS_SPLIT_SIZE ? 1 : 0) << whole.size();
+    if (used) {
+      EXPECT_EQ(one.back(), '\n');
+      EXPECT_GE(one.size(), whole.size() / 3);
+    }
+  }
+}
+
+TEST(CSSWriter, FailsCleanly) {
+  GVCSSWriter css(nullptr);
+  std::wstring text = L"kept";
+  EXPECT_LT(css.WriteToText(nullptr, &text), 0);
+  EXPECT_EQ(text, L"kept");
+  EXPECT_EQ(css.ErrorCode(), GV_XHTML_MSG_CSS_FORMAT);
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  int used = 1;
+  EXPECT_LT(css.WriteToFiles(writer.CssDocument(), L"Z:\\no\\such\\folder\\x.css", nullptr, &used), 0);
+  EXPECT_EQ(css.ErrorCode(), GV_XHTML_MSG_CSS_OPEN);
+  EXPECT_EQ(used, 0);
+}
+
+// --- pages of reports --------------------------------------------------------------------------
+
+// The report's plain XHTML page through the facade.
+std::wstring PageOf(GVInstance* instance) {
+  wchar_t* text = nullptr;
+  uint32_t length = 0, room = 0;
+  instance->report->Renderer()->GenerateXHTMLText(0, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
+                                                  &text, &length, &room);
+  std::wstring page(text ? text : L"", length);
+  if (text) KcPoolFree(instance->pool, text);
+  return page;
+}
+
+// The parsed page, or null when it does not parse.
+GVXmlRef<IKcXmlDocument> Parsed(IKcXmlService* service, const std::wstring& page) {
+  GVXmlRef<IKcXmlDocument> document;
+  service->CreateDocument(document.out());
+  GVXmlText text(page);
+  if (document->ParseText(text.get()) < 0) document.Reset();
+  return document;
+}
+
+// The values of the inputs and the texts of the divs whose id starts with `prefix`, in
+// document order.
+void Collect(IKcXmlNode* node, const std::wstring& prefix, std::vector<std::wstring>* out) {
+  GVXmlRef<IKcXmlElement> element;
+  if (node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out())) >= 0 && element) {
+    GVXmlText idName(L"id"), valueName(L"value");
+    IKcString* id = nullptr;
+    element->GetAttribute(idName.get(), &id);
+    const std::wstring idText = gvXmlTakeText(id);
+    if (idText.rfind(prefix, 0) == 0) {
+      IKcString* tag = nullptr;
+      element->GetTagName(&tag);
+      IKcString* value = nullptr;
+      if (gvXmlTakeText(tag) == L"input") element->GetAttribute(valueName.get(), &value);
+      else element->GetTextContent(&value);
+      out->push_back(idText + L"=" + gvXmlTakeText(value));
+    }
+  }
+  GVXmlRef<IKcXmlNode> child;
+  node->GetFirstChild(child.out());
+  while (child) {
+    Collect(child.get(), prefix, out);
+    GVXmlRef<IKcXmlNode> next;
+    child->GetNextSibling(next.out());
+    child = next;
+  }
+}
+
+const wchar_t* const kOrderColumns =
+    L"column=(type=char(40) name=name dbname=\"name\") column=(type=number name=n dbname=\"n\")";
+const wchar_t* const kOrderControls =
+    L"text(band=header x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"Name & more\" name=t_name "
+    L"font.face=\"Arial\" font.height=\"-10\")\r\n"
+    L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"120\" name=name edit.limit=40 "
+    L"font.face=\"Arial\" font.height=\"-10\" tabsequence=10)\r\n"
+    L"compute(band=detail x=\"130\" y=\"1\" height=\"16\" width=\"60\" expression=\"n * 2\" name=twice "
+    L"font.face=\"Arial\" font.height=\"-10\")\r\n";
+
+TEST(XHTMLPage, RowsComeBackWithTheirValues) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"it's\" 1, \"say ~\"hi~\"\" 2, \"a<b &amp; ]]> {x}\" 3";
+  parts.sections = kOrderControls;
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  ASSERT_FALSE(page.empty());
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  GVXmlRef<IKcXmlNode> root;
+  ASSERT_EQ(document->GetDocumentElement(root.out()), S_OK);
+  // The client name carries the report's serial base.
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  std::vector<std::wstring> values;
+  Collect(root.get(), client + L"_", &values);
+  std::vector<std::wstring> expected = {
+      client + L"_t_name=Name  more",  // a single "&" marks a mnemonic
+      client + L"_name_0=it's",
+      client + L"_twice_0=2",
+      client + L"_name_1=say \"hi\"",
+      client + L"_twice_1=4",
+      client + L"_name_2=a<b &amp; ]]> {x}",
+      client + L"_twice_2=6",
+  };
+  EXPECT_EQ(values, expected) << page;
+  EXPECT_NE(page.find(L"<form name=\"webGV_dataForm\""), std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"method="), std::wstring::npos);  // an empty method is left out
+  EXPECT_NE(page.find(L"<style id=\"webGV_stylesheet\" type=\"text/css\">"), std::wstring::npos);
+}
+
+TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {
+  TempFolder folder(L"runs");
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a\" 1, \"b\" 2";
+  parts.sections = std::wstring(kOrderControls) + L"cssgen(publishPath=\"" + folder.Path() +
+                   L"\" resourceBase=\"http://host/css\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  auto cssFiles = [&] {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder.Path() + L"\\*.css").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  };
+  const std::wstring first = PageOf(report.instance);
+  const std::vector<std::wstring> firstFiles = cssFiles();
+  ASSERT_EQ(firstFiles.size(), 1u);
+  const std::wstring name = firstFiles[0];
+  ASSERT_EQ(name.rfind(L"webGV", 0), 0u);
+  const long serial = wcstol(name.c_str() + 5, nullptr, 10);
+  EXPECT_NE(first.find(L"href=\"http://host/css/webGV" + std::to_wstring(serial) + L".css\""), std::wstring::npos)
+      << first;
+  PageOf(report.instance);
+  EXPECT_EQ(cssFiles(), std::vector<std::wstring>{L"webGV" + std::to_wstring(serial + 1) + L".css"});
+}
+
+TEST(XHTMLPage, DocumentsForTheCaller) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a\" 1";
+  parts.sections = kOrderControls;
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  void* page = nullptr;
+  void* css = nullptr;
+  ASSERT_EQ(report.instance->report->Renderer()->GenerateXHTML(&page, &css), 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(css, nullptr);
+  auto* pageDocument = static_cast<IKcXmlDocument*>(page);
+  IKcString* text = nullptr;
+  ASSERT_EQ(pageDocument->WriteToString(0, nullptr, &text), S_OK);
+  const std::wstring pageText = gvXmlTakeText(text);
+  EXPECT_EQ(pageText.rfind(L"<div", 0), 0u) << pageText;  // documents only: no data form
+  EXPECT_NE(pageText.find(L"value=\"a\""), std::wstring::npos) << pageText;
+  std::wstring rules;
+  GVCSSWriter writer(nullptr);
+  EXPECT_EQ(writer.WriteToText(static_cast<IKcXmlDocument*>(css), &rules), 0);
+  EXPECT_NE(rules.find(L"position:absolute"), std::wstring::npos) << rules;
+  pageDocument->Release();
+  static_cast<IKcXmlDocument*>(css)->Release();
+}
+
+// --- the template parser -----------------------------------------------------------------------
+
+namespace templates {
+
+const wchar_t* const kTemplate =
+    L"<form name=\"orders_dataForm\">"
+    L"<div class=\"total\" id=\"other\">x</div>"
+    L"<input name=\"c_name_0\" style=\"color: red; nonsense; font-size:2px\" size=\"9\" class=\"wide\"/>"
+    L"<img src=\"c_logo\" alt=\"logo\" style=\"border:0\"/>"
+    L"<span class=\"total\">t</span>"
+    L"<input name=\"c_flag_0\" type=\"radio\" value=\"Y\"/>"
+    L"</form>";
+
+TEST(XHTMLTemplate, FindsTheElementOfEachControl) {
+  Service xml;
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  ASSERT_EQ(parser.Load(kTemplate), 0);
+  EXPECT_STREQ(parser.GetNamePrefix(), L"orders");
+  parser.SetCurrent(L"c_name_0", 1, 0);
+  EXPECT_TRUE(parser.HasIdentity());  // a name and a class
+  ASSERT_EQ(parser.ReadStyle(), 0);
+  EXPECT_EQ(parser.StyleBag(), (std::map<std::wstring, std::wstring>{{L"color", L"red"}, {L"font-size", L"2px"}}));
+  parser.SetCurrent(L"c_name_0", 1, 3);  // a style already counted
+  ASSERT_EQ(parser.ReadStyle(), 0);
+  EXPECT_TRUE(parser.StyleBag().empty());
+  GVXmlRef<IKcXmlElement> copy;
+  ASSERT_EQ(parser.GetExtraAttributes(&copy, GV_TEMPLATE_NAME), S_OK);
+  int count = 0;
+  copy->GetAttributeCount(&count);
+  EXPECT_EQ(count, 2);  // size and class stay
+  parser.SetCurrent(L"c_logo", 1, 0);
+  GVXmlRef<IKcXmlElement> found;
+  EXPECT_EQ(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, GV_TEMPLATE_SRC), S_OK);
+  EXPECT_FALSE(parser.HasIdentity());
+  // The first "total" has an id of its own: only the span matches by its class.
+  parser.SetCurrent(L"total", 1, 0);
+  ASSERT_EQ(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, GV_TEMPLATE_ID), S_OK);
+  IKcString* tag = nullptr;
+  found->GetTagName(&tag);
+  EXPECT_EQ(gvXmlTakeText(tag), L"span");
+  parser.SetCurrent(L"", 1, 0);
+  EXPECT_EQ(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, 0), E_INVALIDARG);
+}
+
+TEST(XHTMLTemplate, MergesACheckBoxIntoTheTemplatesRadioButton) {
+  Service xml;
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  ASSERT_EQ(parser.Load(kTemplate), 0);
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 1, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.CheckBox(L"c_flag_0", L"Y", 0, nullptr, -1, 0, nullptr, nullptr, nullptr), 0);
+  parser.SetCurrent(L"c_flag_0", 1, 0);
+  ASSERT_EQ(parser.ApplyToTree(writer.RootElement().node()), S_OK);
+  GVTextBuffer page = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  EXPECT_EQ(BufferText(&page),
+            L"<div>\r\n  <input type=\"radio\" name=\"c_flag_0\" value=\"Y\" checked=\"checked\"/>\r\n</div>");
+}
+
+TEST(XHTMLTemplate, ReshapesThePageOfAReport) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a\" 1";
+  parts.sections = std::wstring(kOrderControls) +
+                   L"htmlgen(objectName=\"ord\")\r\n"
+                   L"export.xhtml(useTemplate=\"shop\" template=(name=\"shop\" xhtml=\"<form name=~\"shop_dataForm~\">"
+                   L"<div id=~\"ord_t_name~\" style=~\"color: #00ff00; letter-spacing: 2px~\" title=~\"head~\"/>"
+                   L"</form>\"))\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  // The header text keeps the template's id, takes its title and its style properties.
+  EXPECT_NE(page.find(L"<div id=\"ord_t_name\" title=\"head\">Name  more</div>"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"#ord_t_name{background-color:transparent;color:#00ff00;"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"letter-spacing:2px;}"), std::wstring::npos) << page;
+  // The other controls are written as they are.
+  EXPECT_NE(page.find(L"class=\"ord_twice_0\""), std::wstring::npos) << page;
+}
+
+TEST(XHTMLTemplate, BadTemplatesFailCleanly) {
+  Service xml;
+  std::vector<std::wstring> bad = {
+      L"",
+      L"<form",
+      L"<form><div></form>",
+      L"<!DOCTYPE form [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      L"<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+      L"<form>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</form>",
+      L"<!DOCTYPE form SYSTEM \"file:///etc/passwd\"><form/>",
+      L"<form>&undeclared;</form>",
+  };
+  // Every cut and every flipped character of a good template.
+  const std::wstring good = kTemplate;
+  for (size_t n = 0; n < good.size(); n += 7) bad.push_back(good.substr(0, n));
+  for (size_t n = 0; n < good.size(); n += 5) {
+    std::wstring flipped = good;
+    flipped[n] = static_cast<wchar_t>(flipped[n] ^ 0x22);
+    bad.push_back(flipped);
+  }
+  bad.push_back(std::wstring(20000, L'x').replace(0, 0, L"<a>"));
+  std::wstring deep;
+  for (int i = 0; i < 5000; ++i) deep += L"<d>";
+  bad.push_back(deep);
+  int refused = 0;
+  for (const std::wstring& text : bad) {
+    GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+    const int32_t status = parser.Load(text.c_str());
+    if (status < 0) {
+      ++refused;
+      EXPECT_FALSE(parser.ErrorText().empty()) << text.substr(0, 80);
+      EXPECT_EQ(parser.Document(), nullptr);
+    } else {
+      // What still parses is walked without failing.
+      parser.SetCurrent(L"c_name_0", 1, 0);
+      GVXmlRef<IKcXmlElement> found;
+      EXPECT_GE(parser.FindElement(reinterpret_cast<IKcXmlNode*>(parser.Document()), &found, 0), 0);
+      parser.ReadStyle();
+    }
+  }
+  EXPECT_GE(refused, 8);
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  EXPECT_EQ(parser.Load(nullptr), E_INVALIDARG);
+}
+
+}  // namespace templates
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The XHTML generation arguments: browser flags, companion file names and locations,
+// the serial numbers of each run and the element writer.
+#include "xhtml/xhtml_gen_args.h"
+
+#include <windows.h>
+
+#include <wchar.h>
+
+#include <new>
+
+#include "core/band_record.h"
+#include "core/instance.h"
+#include "expr/attr_eval.h"
+#include "kxcommon/kc_file.h"
+#include "kxcommon/kc_serial.h"
+#include "model/gridvale.h"
+#include "model/settings/settings_records.h"
+#include "model/settings/template_lists.h"
+#include "rowstore/item_access.h"
+#include "xhtml/template_parser.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+std::wstring Text(GVInstance* instance, GVExprNode* attribute) {
+  const wchar_t* text = attribute ? gvEvalAttrString(instance, attribute) : nullptr;
+  return text ? text : L"";
+}
+
+int32_t Rows(const GVInstance* instance) {
+  const int32_t rows = instance && instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;
+  return rows > 0 ? rows : 0;
+}
+
+bool IsDirectory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring Numbered(const wchar_t* format, long number) {
+  wchar_t text[64];
+  swprintf(text, 64, format, number);
+  return text;
+}
+
+}  // namespace
+
+GVXHTMLGenState* gvXHTMLGenState(GVInstance* instance) {
+  GVXHTMLGenRecord* record = gvXhtmlGenRecord(instance, 1);
+  if (!record) return nullptr;
+  if (!record->state) {
+    void* block = gvInstanceAlloc(instance, sizeof(GVXHTMLGenState));
+    if (!block) return nullptr;
+    record->state = new (block) GVXHTMLGenState{};
+  }
+  return static_cast<GVXHTMLGenState*>(record->state);
+}
+
+GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& options) : GVWebGenArgs(instance_) {
+  xslMode = options.xslMode;
+  secondPass = options.secondPass;
+  documentsOnly = options.documentsOnly;
+  nested = options.nested;
+  parentFormName = options.parentFormName ? options.parentFormName : L"";
+  nestedRowOffset = options.nestedRowOffset;
+  if (!instance) return;
+  rootName = instance->entryName && *instance->entryName ? instance->entryName : L"webGV";
+
+  // The xhtmlgen browser comes before the htmlgen one.
+  if (GVXHTMLGenRecord* record = gvXhtmlGenRecord(instance, 0)) {
+    const std::wstring text = Text(instance, record->browser);
+    if (!text.empty()) {
+      delete[] browser;
+      browser = new wchar_t[text.size() + 1];
+      wmemcpy(browser, text.c_str(), text.size() + 1);
+    }
+  }
+  SniffBrowser();
+  ApplyBrowserFlags();
+  ReadLocations(instance, options);
+
+  const GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0);
+  if (xslMode && !instance->window && gen) pagingMethod = gen->pagingMethod;
+  const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
+  const int32_t rows = Rows(instance);
+  if (pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
+    if (pageSize == 0 || rows < pageSize * perDetail) pagingMethod = GV_PAGING_POSTBACK;
+    else firstRowOnPage = 0;
+  }
+  state = gvXHTMLGenState(instance);
+  TakeSerials(instance);
+  if (xslMode) {
+    if (pagingMethod == GV_PAGING_CALLBACK && !firstGeneration && !refreshStyleFiles) {
+      stylesSuppressed = 1;
+      rowScriptSuppressed = 1;
+    }
+    if (pagingMethod == GV_PAGING_XMLCLIENTSIDE) (secondPass ? rowScriptSuppressed : stylesSuppressed) = 1;
+  }
+  ComposeLocations();
+  dynamicPage = 1;
+  if (!generateJavaScript) inputForm = 0;
+  KcXmlServiceCreate(&xmlService);
+  if (!documentsOnly) LoadTemplate(instance);
+  ChooseNames(instance);
+  writer = new GVXHTML10(instance, xmlService, objectName, stylesSuppressed, clientName.c_str(), isExplorer, isNetscape,
+                         gridStyle, options.cssDocument, options.classTable);
+  writer->browserVersion = browserVersion;
+  writer->SetTemplateParser(templateParser);
+}
+
+GVXHTMLGenArgs::~GVXHTMLGenArgs() {
+  delete writer;
+  delete templateParser;
+  if (xmlService) xmlService->Release();
+}
+
+void GVXHTMLGenArgs::SniffInternetExplorer(const wchar_t* rest) { GVWebGenArgs::SniffInternetExplorer(rest); }
+void GVXHTMLGenArgs::SniffNetscape(const wchar_t* mozillaVersion) { GVWebGenArgs::SniffNetscape(mozillaVersion); }
+void GVXHTMLGenArgs::SniffOpera(const wchar_t* rest) { GVWebGenArgs::SniffOpera(rest); }
+
+void GVXHTMLGenArgs::ApplyBrowserFlags() {
+  oldExplorerXsl = oldExplorerTransform = geckoTransform = 0;
+  if (isExplorer && browserVersion >= 4 && browserVersion <= 5) oldExplorerXsl = oldExplorerTransform = 1;
+  if (isNetscape && browserVersion >= 6 && browserVersion <= 9) geckoTransform = 1;
+}
+
+void GVXHTMLGenArgs::ReadLocations(GVInstance* instance, const GVXHTMLRunOptions& options) {
+  const GVCSSGenRecord* css = gvCssGenRecord(instance, 0);
+  const GVXMLGenRecord* xml = gvXmlGenRecord(instance, 0);
+  const GVXSLTGenRecord* xsl = gvXsltGenRecord(instance, 0);
+  const GVXSLTGenRecord* js = reinterpret_cast<const GVXSLTGenRecord*>(gvJsGenRecord(instance, 0));
+  if (css) {
+    cssPublishPath = Text(instance, css->publishPath);
+    cssResourceBase = Text(instance, css->resourceBase);
+    sessionSpecific = css->sessionSpecific ? gvEvalAttrLong(instance, css->sessionSpecific) : 0;
+  }
+  if (xml) {
+    xmlPublishPath = Text(instance, xml->publishPath);
+    xmlResourceBase = Text(instance, xml->resourceBase);
+    inlineXmlData = xml->inlineData ? gvEvalAttrBool(instance, xml->inlineData) : 0;
+  }
+  if (xsl) {
+    xslPublishPath = Text(instance, xsl->publishPath);
+    xslResourceBase = Text(instance, xsl->resourceBase);
+  }
+  if (js) {
+    scriptPublishPath = Text(instance, js->publishPath);
+    scriptResourceBase = Text(instance, js->resourceBase);
+  }
+  if (options.scriptPublishPath) scriptPublishPath = options.scriptPublishPath;
+  if (options.scriptResourceBase) scriptResourceBase = options.scriptResourceBase;
+  if (!xslMode && pagingState && pagingState->pageCallbackRendering) inlineXmlData = 1;
+}
+
+void GVXHTMLGenArgs::TakeSerials(GVInstance* instance) {
+  const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
+  const int32_t rows = Rows(instance);
+  const bool labels = instance->presentationStyle == GV_PRESENTATION_LABEL;
+  const int32_t pageRows = labels ? perDetail : pageSize * perDetail;
+  const bool lastPage = firstRowOnPage >= rows - pageRows;
+  const bool pastEnd = firstRowOnPage > rows - pageRows;
+  const bool groups = instance->groups != nullptr;
+  const bool summary = instance->summaryBand && instance->summaryBand->firstGob;
+  const int32_t restyle = state ? state->restyle : 0;
+  const bool steady = pageSize != 0 && rows > pageRows && !(lastPage && !xslMode) && !groups && restyle == 0;
+  refreshStyleFiles = steady ? 0 : (pagingMethod != GV_PAGING_XMLCLIENTSIDE ? 1 : 0);
+  if (pagingMethod == GV_PAGING_POSTBACK && lastPage && summary) refreshStyleFiles = 1;
+  if (pagingMethod == GV_PAGING_CALLBACK && state && state->clientTransform && !refreshStyleFiles)
+    refreshStyleFiles = 1;
+
+  if (pageSize == 0) {
+    numberedStyleFiles = pagingMethod != GV_PAGING_XMLCLIENTSIDE ? 1 : 0;
+  } else {
+    const bool steadyNumbers =
+        rows >= pageSize * perDetail && !(pastEnd && !xslMode) && !(lastPage && summary) && !groups && restyle == 0;
+    numberedStyleFiles = steadyNumbers ? 0 : (pagingMethod != GV_PAGING_XMLCLIENTSIDE ? 1 : 0);
+  }
+  if (state) state->restyle = 0;
+
+  if (!state) {
+    firstGeneration = 1;
+    return;
+  }
+  if (documentsOnly || nested) {
+    // A run that writes no files leaves the numbered files of the page runs alone.
+    runNumber = state->serialBase + state->generationCount;
+    firstGeneration = state->serialBase == 0 ? 1 : 0;
+  } else if (secondPass) {
+    runNumber = state->serialBase;
+    firstGeneration = state->generationCount == 0 ? 1 : 0;
+  } else if (state->serialBase) {
+    runNumber = state->serialBase + state->generationCount;
+    // The previous run's numbered files go: this run writes the next number.
+    std::wstring url, path;
+    auto remove = [&](const std::wstring& base, const std::wstring& publish, const std::wstring& name) {
+      ComposeFileLocation(&url, &path, base, publish, name);
+      if (!path.empty()) KcFileDelete(path.c_str());
+    };
+    if (xslMode) remove(xmlResourceBase, xmlPublishPath, Numbered(L"%ld.xml", runNumber));
+    remove(scriptResourceBase, scriptPublishPath, Numbered(L"_rows%ld.js", runNumber));
+    if (refreshStyleFiles && numberedStyleFiles) {
+      remove(cssResourceBase, cssPublishPath, Numbered(L"%ld.css", runNumber));
+      remove(cssResourceBase, cssPublishPath, Numbered(L"2%ld.css", runNumber));
+      if (xslMode)
+        remove(xslResourceBase, xslPublishPath, Numbered(oldExplorerXsl ? L"2%ld.xsl" : L"%ld.xsl", runNumber));
+    }
+    ++runNumber;
+    ++state->generationCount;
+  } else {
+    firstGeneration = 1;
+    if (Rows(instance) > 0 || pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
+      state->serialBase = static_cast<int32_t>(KcNextSerial());
+      runNumber = state->serialBase;
+    }
+    state->generationCount = 0;
+  }
+  serialBase = state->serialBase;
+  generationCount = state->generationCount;
+}
+
+void GVXHTMLGenArgs::ComposeLocations() {
+  const long run = runNumber;
+  const bool bySerial = !numberedStyleFiles && sessionSpecific;
+  const long styleNumber = numberedStyleFiles ? run : serialBase;
+  const bool numbered = numberedStyleFiles || sessionSpecific;
+  ComposeFileLocation(&cssUrl, &cssPath, cssResourceBase, cssPublishPath,
+                      numbered ? Numbered(L"%ld.css", styleNumber) : L".css");
+  ComposeFileLocation(&css2Url, &css2Path, cssResourceBase, cssPublishPath,
+                      numbered ? Numbered(L"2%ld.css", styleNumber) : L"2.css");
+  (void)bySerial;
+  if (xslMode) {
+    ComposeFileLocation(&xmlUrl, &xmlPath, xmlResourceBase, xmlPublishPath, Numbered(L"%ld.xml", run));
+    const wchar_t* prefix = oldExplorerXsl ? L"2" : L"";
+    ComposeFileLocation(&xslUrl, &xslPath, xslResourceBase, xslPublishPath,
+                        numbered ? prefix + Numbered(L"%ld.xsl", styleNumber) : std::wstring(prefix) + L".xsl");
+  }
+  std::wstring control = L"_control.js";
+  if (instance && instance->report && instance->report->ScriptSink())
+    control = L"_control_" + std::wstring(objectName ? objectName : L"") + Numbered(L"_%ld.js", serialBase);
+  else if (sessionSpecific) control = Numbered(L"_control%ld.js", serialBase);
+  ComposeFileLocation(&controlScriptUrl, &controlScriptPath, scriptResourceBase, scriptPublishPath, control);
+  ComposeFileLocation(&rowScriptUrl, &rowScriptPath, scriptResourceBase, scriptPublishPath,
+                      Numbered(L"_rows%ld.js", run));
+}
+
+void GVXHTMLGenArgs::LoadTemplate(GVInstance* instance) {
+  CGV_ExportDataXHTMLTemplateList* list = gvExportXhtmlList(instance, 0);
+  if (!list || !xmlService) return;
+  std::wstring name;
+  if (GVExprNode* use = list->UseTemplateAttribute()) name = Text(instance, use);
+  else if (IKcString* use = list->GetUseTemplate()) {
+    use->AddRef();
+    name = gvXmlTakeText(use);
+  }
+  if (name.empty()) return;
+  for (IGV_ExportDataXHTMLTemplate* item = list->First(); item;) {
+    IKcString* itemName = item->GetName();
+    if (itemName) itemName->AddRef();
+    if (gvXmlTakeText(itemName) == name) {
+      IKcString* xhtml = item->GetXhtml();
+      if (xhtml) xhtml->AddRef();
+      const std::wstring text = gvXmlTakeText(xhtml);
+      auto* parser = new (std::nothrow) GVXHTMLTemplateParser(instance, xmlService);
+      if (parser && parser->Load(text.c_str()) == 0) templateParser = parser;
+      else delete parser;
+      return;
+    }
+    IGV_ExportDataXHTMLTemplate* next = nullptr;
+    if (item->GetNext(&next) < 0) break;
+    item = next;
+  }
+}
+
+void GVXHTMLGenArgs::ChooseNames(GVInstance* instance) {
+  if (!objectName || !*objectName) {
+    std::wstring name = instance->entryName && *instance->entryName ? instance->entryName : L"";
+    for (wchar_t& c : name)
+      if (c == L'-') c = L'_';
+    if (name.empty()) {
+      name = L"webGV";
+      clientName = Numbered(L"webGV%ld", serialBase);
+    }
+    delete[] objectName;
+    objectName = new wchar_t[name.size() + 1];
+    wmemcpy(objectName, name.c_str(), name.size() + 1);
+  }
+  if (clientName.empty()) clientName = objectName;
+  if (clientName.rfind(L"objWebGridvaleControl", 0) == 0) clientName = L"gv" + clientName.substr(21);
+}
+
+void GVXHTMLGenArgs::ComposeFileLocation(std::wstring* url, std::wstring* path, const std::wstring& resourceBase,
+                                         const std::wstring& publishPath, const std::wstring& fileName) {
+  std::wstring base = resourceBase;
+  std::wstring directory = publishPath;
+  if (base.empty() && directory.find(L'\\') != std::wstring::npos) {
+    base = L"file:///" + directory;
+    for (wchar_t& c : base) {
+      if (c == L':' && &c != &base[4]) c = L'|';
+      if (c == L'\\') c = L'/';
+    }
+  }
+  std::wstring root = rootName;
+  if (!directory.empty() && !IsDirectory(directory)) {
+    const size_t slash = directory.rfind(L'\\');
+    const std::wstring last = slash == std::wstring::npos ? directory : directory.substr(slash + 1);
+    const size_t dot = last.rfind(L'.');
+    if (dot != std::wstring::npos) {
+      directory = slash == std::wstring::npos ? L"" : directory.substr(0, slash + 1);
+      root = last.substr(0, dot);
+    }
+  }
+  *url = base;
+  *path = L"";
+  if (!directory.empty()) {
+    if (!IsDirectory(directory)) CreateDirectoryW(directory.c_str(), nullptr);
+    // A publish path that is a file publishes nothing.
+    if (!IsDirectory(directory)) return;
+  }
+  if (!url->empty()) {
+    if (url->back() != L'/') *url += L'/';
+    *url += root + fileName;
+  }
+  if (!directory.empty()) {
+    *path = directory;
+    if (path->back() != L'\\') *path += L'\\';
+    *path += root + fileName;
+  }
+}

@@ -1,0 +1,771 @@
+// The XHTML page renderer: the page frame, band regions, control preparation and the
+// controls; and the absolute-position layout.
+#include "xhtml/xhtml_renderer.h"
+
+#include <windows.h>
+
+#include <wchar.h>
+
+#include <algorithm>
+#include <new>
+
+#include "core/band_record.h"
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "control/report_ops.h"
+#include "core/units.h"
+#include "expr/attr_eval.h"
+#include "expr/tree_helpers.h"
+#include "html/control_styles.h"
+#include "html/element_writer.h"
+#include "html/text_style.h"
+#include "kxcommon/kc_serial.h"
+#include "layout/colours.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+#include "rowstore/item_access.h"
+#include "xhtml/css_writer.h"
+#include "xhtml/template_parser.h"
+#include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+constexpr int16_t kNoTabOrder = 32766;
+constexpr uint32_t kEditPassword = 0x10000000u;
+constexpr uint32_t kEditNoSoftWrap = 0x8000000u;
+constexpr size_t kControlNameSize = 423;
+constexpr size_t kBandNameSize = 255;
+
+int32_t Rows(const GVInstance* instance) {
+  const int32_t rows = instance && instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;
+  return rows > 0 ? rows : 0;
+}
+
+int32_t AttrLong(GVInstance* instance, GVExprNode* attribute, int32_t fallback) {
+  return attribute ? gvEvalAttrLong(instance, attribute) : fallback;
+}
+
+bool TreeStyle(const GVInstance* instance) {
+  return instance->presentationStyle == GV_PRESENTATION_TREE ||
+         instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+}
+
+std::wstring Cut(const std::wstring& text, size_t limit) { return text.size() > limit ? text.substr(0, limit) : text; }
+
+// A control text whose "&" are mnemonic marks: "&&" is one "&", "&nbsp;" a no-break
+// space, any other "&" is dropped.
+std::wstring LabelText(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text; p && *p; ++p) {
+    if (*p != L'&') {
+      out += *p;
+    } else if (p[1] == L'&') {
+      out += L'&';
+      ++p;
+    } else if (wcsncmp(p, L"&nbsp;", 6) == 0) {
+      out += L'\u00A0';
+      p += 5;
+    }
+  }
+  return out;
+}
+
+// The colour a band's background names, -1 none or transparent.
+int32_t BandColour(GVInstance* instance, GVBandRecord* band) {
+  auto* block = reinterpret_cast<GVBackgroundBlock*>(band->background);
+  if (!block->slot[GV_BG_COLOR]) return -1;
+  const uint32_t colour = static_cast<uint32_t>(gvAttrLong(instance, block->slot[GV_BG_COLOR]));
+  if (gvIsTransparentColor(colour)) return -1;
+  return static_cast<int32_t>(colour);
+}
+
+}  // namespace
+
+GVXHTMLRenderer::GVXHTMLRenderer(GVXHTMLGenArgs* args) : args_(args) {
+  const wchar_t* name = args && args->objectName && *args->objectName ? args->objectName : nullptr;
+  dataFormName_ = std::wstring(args ? (name ? name : L"") : L"Default") + L"_dataForm";
+}
+
+GVXHTMLRenderer::~GVXHTMLRenderer() { delete args_; }
+
+int32_t GVXHTMLRenderer::PixelsToOutputUnits(int32_t pixels) const {
+  if (!instance_ || instance_->units == GV_UNITS_PIXELS) return pixels;
+  return gvUnitsToThousandthsY(instance_, gvPixelsToUnitsY(instance_, pixels));
+}
+
+int32_t GVXHTMLRenderer::UnitsToOutputUnits(int32_t units) const {
+  if (!instance_) return units;
+  if (instance_->units == GV_UNITS_PIXELS) return units;
+  return gvUnitsToThousandthsY(instance_, units);
+}
+
+void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
+  instance_ = instance;
+  report_ = instance ? instance->report : nullptr;
+  if (!args_ && instance) {
+    GVXHTMLRunOptions options;
+    options.xslMode = 1;
+    args_ = new (std::nothrow) GVXHTMLGenArgs(instance, options);
+  }
+  if (args_ && args_->writer) onePixel_ = std::max(PixelsToOutputUnits(1), 1);
+}
+
+void GVXHTMLRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
+  const int32_t rows = Rows(instance_);
+  const int32_t perDetail = instance_ && instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+  int32_t f = 0, e = rows;
+  bool paged = args_ && args_->pageSize != 0 && !args_->documentsOnly && !args_->nested;
+  if (paged && instance_ && TreeStyle(instance_) && rows < 101) paged = false;
+  if (paged) {
+    f = args_->firstRowOnPage;
+    const bool labels = instance_->presentationStyle == GV_PRESENTATION_LABEL;
+    e = labels && perDetail > 1 ? f + perDetail : f + perDetail * args_->pageSize;
+    if (e > rows) e = rows;
+  } else if (args_ && args_->inputForm && args_->firstRow != -1) {
+    f = args_->firstRow;
+    e = args_->lastRow == -1 ? rows : args_->lastRow;
+  }
+  firstRow_ = f;
+  endRow_ = e;
+  const bool allRows = args_ && args_->pagingMethod == 2 && !args_->secondPass;
+  if (first) *first = allRows ? 0 : f;
+  if (end) *end = allRows ? rows : e;
+  if (step) *step = perDetail;
+}
+
+void GVXHTMLRenderer::BeginDocument() {
+  currentRow_ = -1;
+  GVXHTML10* writer = args_ ? args_->writer : nullptr;
+  if (!writer) return;
+  const bool frame = !args_->documentsOnly && !args_->nested;
+  const bool dataForm = frame && !args_->fourGLWeb;
+  // The data form stands inside the root: the root is then a div, so forms never nest.
+  if (writer->CreatePageDocument(dataFormName_.c_str(), !frame || dataForm ? 1 : 0) < 0) return;
+  if (writer->BeginStyleSheet() < 0) return;
+  if (dataForm && writer->BeginForm(dataFormName_.c_str(), nullptr, L"", L"onsubmit=\"{return false;}\"") >= 0)
+    formOpen_ = 1;
+}
+
+void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
+  currentRow_ = row == 0 && Rows(instance_) == 0 ? -1 : row;
+  sectionFlag_ = section;
+}
+
+void GVXHTMLRenderer::EndRow(int32_t, int) {}
+
+void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord*) {
+  if (!buffer || !args_ || !args_->xslMode || args_->documentsOnly) return;
+  if (!args_->generateJavaScript || !args_->clientEvents) {
+    const std::wstring text = L" row=\"" + std::to_wstring(currentRow_) + L"\"";
+    KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
+  }
+}
+
+void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
+  GVXHTML10* writer = args_ ? args_->writer : nullptr;
+  if (!writer || !writer->PageDocument()) return;
+  if (formOpen_) {
+    writer->EndForm();
+    formOpen_ = 0;
+  }
+  if (args_->documentsOnly) return;
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->CssDocument()) {
+    GVCSSWriter css(instance_);
+    // Without a file to publish to, the rules stand in the page.
+    const bool embedded = TreeStyle(instance_) || args_->useResourceLocator || args_->cssPath.empty();
+    if (embedded) {
+      std::wstring text;
+      if (css.WriteToText(writer->CssDocument(), &text) < 0) writer->ReportError(css.ErrorCode(), E_FAIL);
+      else writer->StyleElement(text.c_str(), (object + L"_stylesheet").c_str(), 0);
+    } else {
+      int second = 0;
+      if (css.WriteToFiles(writer->CssDocument(), args_->cssPath.c_str(), args_->css2Path.c_str(), &second) < 0)
+        writer->ReportError(css.ErrorCode(), E_FAIL);
+      if (second && !args_->css2Url.empty())
+        writer->StyleSheetLink(args_->css2Url.c_str(), (object + L"_stylesheet1").c_str());
+      if (!args_->cssUrl.empty()) writer->StyleSheetLink(args_->cssUrl.c_str(), (object + L"_stylesheet").c_str());
+    }
+  } else if (!args_->nested && !args_->cssUrl.empty()) {
+    writer->StyleSheetLink(args_->cssUrl.c_str(), (object + L"_stylesheet").c_str());
+  }
+  if (!args_->nested && output) writer->Finish(output);
+}
+
+// --- names and bands ---------------------------------------------------------------------
+
+const wchar_t* GVXHTMLRenderer::GetGridvaleName() {
+  bandName_ = Cut(std::wstring(args_ && args_->objectName ? args_->objectName : L"") + L"_gridvale", kBandNameSize);
+  return bandName_.c_str();
+}
+
+const wchar_t* GVXHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
+  bandName_.clear();
+  if (!band || !instance_) return nullptr;
+  const std::wstring object = args_ && args_->objectName ? args_->objectName : L"";
+  std::wstring name;
+  if (band == instance_->detailBand) {
+    name = object + L"_detail_" + std::to_wstring(row);
+  } else if (band == instance_->footerBand) {
+    name = object + L"_footer";
+  } else if (band == instance_->summaryBand) {
+    name = object + L"_summary";
+  } else if (band == instance_->backgroundBand) {
+    name = object + L"_background";
+  } else if (band == instance_->foregroundBand) {
+    name = object + L"_foreground";
+  } else {
+    for (GVBandRecord* header = instance_->headerBands; header && name.empty(); header = header->next)
+      if (header == band)
+        name = object + L"_header" + (band->headerIndex > 0 ? std::to_wstring(band->headerIndex + 1) : L"");
+    int level = 1;
+    for (GVGroupRecord* group = instance_->groups; group && name.empty(); group = group->next, ++level) {
+      const std::wstring suffix = std::to_wstring(level) + L"_" + std::to_wstring(row);
+      if (&group->header == band) name = object + L"_groupheader" + suffix;
+      if (&group->trailer == band) name = object + L"_grouptrailer" + suffix;
+    }
+  }
+  if (name.empty()) return nullptr;
+  bandName_ = Cut(name, kBandNameSize);
+  return bandName_.c_str();
+}
+
+void GVXHTMLRenderer::GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level) {
+  int32_t bandId = 5;
+  if (instance_ && band) {
+    bool header = false;
+    for (const GVBandRecord* h = instance_->headerBands; h; h = h->next) header = header || h == band;
+    if (band == instance_->detailBand) bandId = 0;
+    else if (header || band == instance_->backgroundBand || band == instance_->foregroundBand) bandId = 1;
+    else if (band == instance_->footerBand) bandId = 2;
+    else if (band == instance_->summaryBand) bandId = 3;
+    else
+      for (GVGroupRecord* group = instance_->groups; group; group = group->next)
+        if (&group->header == band || &group->trailer == band) {
+          bandId = &group->header == band ? 4 : 5;
+          if (level) *level = group->level;
+          break;
+        }
+  }
+  if (id) *id = bandId;
+}
+
+const wchar_t* GVXHTMLRenderer::GetControlName(GVGobRecord* control, GVTextStyle*, int32_t index) {
+  const std::wstring client = args_ ? args_->clientName : L"";
+  std::wstring name = control && control->name && *control->name ? control->name : L"";
+  if (name.empty()) name = L"no_name_" + std::to_wstring(KcNextSerial());
+  const int16_t shortIndex = static_cast<int16_t>(index);
+  const bool rowBound = control && instance_ && args_ && !args_->documentsOnly &&
+                        (control->band == instance_->detailBand || (TreeStyle(instance_) && sectionFlag_ == 0));
+  std::wstring id = client + L"_" + name;
+  if (rowBound) {
+    if (shortIndex >= 0) id += L"_" + std::to_wstring(shortIndex);
+    id += L"_" + std::to_wstring(currentRow_ - firstRow_);
+  } else if (args_ && args_->nested) {
+    id += L"_nested";
+  } else if (shortIndex >= 0) {
+    id += L"_" + std::to_wstring(shortIndex);
+  }
+  controlName_ = Cut(id, kControlNameSize);
+  return controlName_.c_str();
+}
+
+// --- controls ---------------------------------------------------------------------------
+
+int GVXHTMLRenderer::IsControlShown(GVGobRecord* control, GVTextStyle* style, int32_t limit) {
+  if (!control || !instance_) return 0;
+  const bool autoDetail = control->band == instance_->detailBand && instance_->detailBand->autoSize;
+  if (!autoDetail && style && limit > 0 && limit < style->y) return 0;
+  switch (control->kind) {
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_ROUNDRECTANGLE:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_CROSSTAB:
+    case GV_GOB_OLE:
+    case GV_GOB_INKPIC:
+      return 0;
+    case GV_GOB_LINE:
+      if (!style || style->height == 0) return 0;
+      break;
+    case GV_GOB_GRAPH:
+      if (!args_ || !args_->renderGraphs) return 0;
+      break;
+    case GV_GOB_BUTTON: {
+      const int32_t action = AttrLong(instance_, reinterpret_cast<GVButtonGobRecord*>(control)->action, 0);
+      if (action >= 4 && action <= 7) break;
+      if (action >= 10 && action <= 13) {
+        if (!args_ || !args_->inputForm) return 0;
+        break;
+      }
+      if (action >= 18 && action <= 20) {
+        if (!args_ || !args_->queryModeRendering) return 0;
+        break;
+      }
+      if (action >= 3 && action <= 20 && (!args_ || !args_->kxNetButtonRendering)) return 0;
+      break;
+    }
+    default:
+      break;
+  }
+  return gvGobIsVisible(instance_, control);
+}
+
+void GVXHTMLRenderer::RenderControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
+  if (IsControlShown(control, style, 0)) WriteControl(control, style, text, heading);
+}
+
+void GVXHTMLRenderer::WriteControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
+  if (!control || !style) return;
+  if (!text) text = L"";
+  // A user template shapes the control's element: its style first, its settings after.
+  GVXHTMLTemplateParser* parser = args_ && args_->writer ? args_->writer->TemplateParser() : nullptr;
+  if (parser) {
+    const std::wstring name = GetControlName(control, nullptr, -1);
+    parser->SetCurrent(name.c_str(), 1, 0);
+  }
+  const GVXmlRef<IKcXmlNode> before = [&] {
+    GVXmlRef<IKcXmlNode> last;
+    if (parser && args_->writer->LastElement()) {
+      args_->writer->LastElement()->AddRef();
+      last.Reset(args_->writer->LastElement());
+    }
+    return last;
+  }();
+  WriteControlElement(control, style, text, heading);
+  IKcXmlNode* written = parser ? args_->writer->LastElement() : nullptr;
+  if (written && written != before.get()) parser->ApplyToTree(written);
+  if (parser) parser->SetCurrent(nullptr, 1, 0);
+}
+
+void GVXHTMLRenderer::WriteControlElement(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
+  switch (control->kind) {
+    case GV_GOB_BITMAP:
+      WritePicture(control, style, text);
+      break;
+    case GV_GOB_COLUMN:
+      if (currentRow_ >= 0) WriteColumn(control, style, text);
+      break;
+    case GV_GOB_COMPUTE:
+      WriteCompute(control, style, text);
+      break;
+    case GV_GOB_LINE:
+      WriteLine(control, style);
+      break;
+    case GV_GOB_RECTANGLE:
+      WriteRectangle(control, style);
+      break;
+    case GV_GOB_TEXT:
+      WriteText(control, style, text, heading);
+      break;
+    case GV_GOB_GRAPH:
+      WriteGraph(control, style);
+      break;
+    case GV_GOB_BUTTON:
+      WriteButton(control, style, text);
+      break;
+    case GV_GOB_GROUPBOX:
+      WriteGroupBox(control, style, text);
+      break;
+    default:
+      break;
+  }
+}
+
+void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label) {
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) < 0) return;
+  writer->AppendText(label ? LabelText(text).c_str() : text);
+  writer->EndDiv();
+}
+
+void GVXHTMLRenderer::WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int) {
+  WriteTextControl(control, style, text, 1);
+}
+
+void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (column->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) style->rtl = 1;
+  const uint32_t kind = column->editStyle & GV_EDIT_STYLE_MASK;
+  if (!args_->inputForm) {
+    style->readOnly = 1;
+    if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 1);
+    else WriteTextControl(control, style, text, 0);
+    return;
+  }
+  const bool editable = !style->readOnly && style->tabIndex != kNoTabOrder;
+  if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
+  else if ((kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) && editable)
+    WriteEditColumn(control, style, text);
+  else WriteTextControl(control, style, text, 0);
+}
+
+void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  if (style->multiLine) {
+    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, nullptr,
+                              style, nullptr) < 0)
+      return;
+    writer->AppendText(text);
+    writer->EndTextArea();
+    return;
+  }
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  const int32_t limit = column->limit > 0 ? column->limit : 0;
+  if (column->editStyle & kEditPassword) writer->PasswordField(id.c_str(), size, limit, text, style, nullptr, nullptr);
+  else writer->TextField(id.c_str(), size, limit, text, style, nullptr, nullptr);
+}
+
+void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) < 0) return;
+  GVTextStyle box = *style;
+  box.styleId = static_cast<int32_t>(KcNextSerial());
+  box.textColor = box.backColor = -1;
+  box.borderStyle = -1;
+  box.font[0] = 0;
+  const int32_t side = std::min(PixelsToOutputUnits(14), style->height - PixelsToOutputUnits(2));
+  box.x = 0;
+  box.y = onePixel_;
+  box.width = box.height = side > 0 ? side : PixelsToOutputUnits(14);
+  const bool locked = readOnly || style->readOnly || style->tabIndex == kNoTabOrder;
+  const auto* settings =
+      static_cast<const GVCheckboxSettings*>(reinterpret_cast<GVColumnGobRecord*>(control)->editSettings);
+  const wchar_t* on = settings && settings->on ? settings->on : L"";
+  writer->CheckBox(id.c_str(), text, wcscmp(text, on) == 0 ? 1 : 0, nullptr,
+                   style->tabIndex == kNoTabOrder ? -1 : style->tabIndex, locked ? 1 : 0, nullptr, &box,
+                   (id + L"_css").c_str());
+  writer->EndDiv();
+}
+
+void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  WriteTextControl(control, style, text, 0);
+}
+
+void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
+  std::wstring source = fileName ? fileName : L"";
+  std::replace(source.begin(), source.end(), L'\\', L'/');
+  // The address rule of the HTML pages: a script or data address is left out.
+  if (!gvHtmlIsSafeUrl(source.c_str())) source.clear();
+  const std::wstring id = GetControlName(control, style, -1);
+  args_->writer->Image(id.c_str(), source.c_str(), L"", -1, -1, nullptr, style);
+}
+
+void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) { WritePicture(control, style, L""); }
+
+void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  const std::wstring id = GetControlName(control, style, -1);
+  args_->writer->Button(id.c_str(), LabelText(text).c_str(), nullptr, style);
+}
+
+void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  if (writer->BeginFieldSet(id.c_str(), nullptr, style, id.c_str()) < 0) return;
+  if (writer->BeginLegend(nullptr, nullptr, nullptr, nullptr) >= 0) {
+    writer->AppendText(LabelText(text).c_str());
+    writer->EndLegend();
+  }
+  writer->EndFieldSet();
+}
+
+void GVXHTMLRenderer::WriteLine(GVGobRecord* control, GVTextStyle* style) {
+  const std::wstring id = GetControlName(control, style, -1);
+  GVXHTML10* writer = args_->writer;
+  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) >= 0) writer->EndDiv();
+}
+
+void GVXHTMLRenderer::WriteRectangle(GVGobRecord* control, GVTextStyle* style) { WriteLine(control, style); }
+
+// --- control preparation ---------------------------------------------------------------------
+
+void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
+                                     int32_t bandBackground) {
+  text->length = 0;
+  if (text->text) text->text[0] = 0;
+  if (!control || !style || !instance_) return;
+  const int netscape = args_ && args_->isNetscape ? 1 : 0;
+  const int32_t evalRow = row >= 0 ? row : 0;
+  switch (control->kind) {
+    case GV_GOB_COLUMN: {
+      auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+      uint32_t colour = 0;
+      gvHtmlColumnValueText(instance_, row + column->rowInDetail, column, text, &colour);
+      // A check box shows its state: its value is the data, not its label.
+      if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX && instance_->report) {
+        wchar_t* item = nullptr;
+        text->length = 0;
+        if (text->text) text->text[0] = 0;
+        if (gvGetItemStringEx(instance_->report, row + column->rowInDetail + 1, column->columnNumber, 0, 0, &item,
+                              nullptr, nullptr, nullptr) == 0 &&
+            item) {
+          KcTextBufAppend(text, item, -1);
+          KcPoolFree(instance_->pool, item);
+        }
+      }
+      GVEvalRowScope scope(instance_, evalRow + column->rowInDetail);
+      gvControlPosition(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(AttrLong(instance_, column->border, 0));
+      style->readOnly = AttrLong(instance_, column->protect, 0) != 0 ? 1 : 0;
+      style->tabIndex = column->tabSequence == kNoTabOrder ? kNoTabOrder : column->tabSequence;
+      gvApplyControlFont(instance_, netscape, style, column->font, column->color, column->alignment,
+                         &column->background, bandBackground, static_cast<int32_t>(colour));
+      const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight * 5 / 4 : 16;
+      style->multiLine = style->height >= 2 * line ? 1 : 0;
+      style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
+      break;
+    }
+    case GV_GOB_COMPUTE: {
+      auto* compute = reinterpret_cast<GVComputeGobRecord*>(control);
+      GVEvalRowScope scope(instance_, evalRow);
+      uint32_t colour = 0;
+      GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
+      if (value.get()) KcTextBufAppend(text, value.get(), -1);
+      gvControlPosition(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
+      gvApplyControlFont(instance_, netscape, style, compute->font, compute->color, compute->alignment,
+                         &compute->background, bandBackground, static_cast<int32_t>(colour));
+      break;
+    }
+    case GV_GOB_TEXT: {
+      auto* record = reinterpret_cast<GVTextGobRecord*>(control);
+      GVEvalRowScope scope(instance_, evalRow);
+      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
+      if (value) KcTextBufAppend(text, value, -1);
+      gvControlPosition(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
+      gvApplyControlFont(instance_, netscape, style, record->font, record->color, record->alignment,
+                         &record->background, bandBackground, 0);
+      break;
+    }
+    case GV_GOB_BUTTON: {
+      auto* button = reinterpret_cast<GVButtonGobRecord*>(control);
+      GVEvalRowScope scope(instance_, evalRow);
+      const wchar_t* value = button->text ? gvEvalAttrString(instance_, button->text) : nullptr;
+      if (value) KcTextBufAppend(text, value, -1);
+      gvControlPosition(instance_, control, style);
+      gvApplyControlFont(instance_, netscape, style, button->font, button->color, nullptr, nullptr, bandBackground, 0);
+      style->transparent = 0;
+      style->backColor = 0x4000000;  // button face
+      break;
+    }
+    case GV_GOB_BITMAP: {
+      auto* picture = reinterpret_cast<GVBitmapGobRecord*>(control);
+      GVEvalRowScope scope(instance_, evalRow);
+      const wchar_t* value = picture->fileName ? gvEvalAttrString(instance_, picture->fileName) : nullptr;
+      if (value) KcTextBufAppend(text, value, -1);
+      gvControlPosition(instance_, control, style);
+      style->borderStyle = static_cast<int16_t>(AttrLong(instance_, picture->border, 0));
+      break;
+    }
+    case GV_GOB_LINE: {
+      auto* line = reinterpret_cast<GVLineGobRecord*>(control);
+      GVEvalRowScope scope(instance_, evalRow);
+      const int32_t x1 = AttrLong(instance_, line->x1, 0), x2 = AttrLong(instance_, line->x2, 0);
+      const int32_t y1 = AttrLong(instance_, line->y1, 0), y2 = AttrLong(instance_, line->y2, 0);
+      style->x = std::min(x1, x2);
+      style->y = std::min(y1, y2);
+      style->width = std::max(std::abs(x2 - x1), 1);
+      style->height = std::max(std::abs(y2 - y1), 1);
+      // A line is the border of a box of no content.
+      style->borderStyle = 2;
+      style->borderWidth = 1;
+      style->borderColor = 0;
+      style->transparent = 1;
+      wcscpy(style->font, L"DUMMY");
+      break;
+    }
+    case GV_GOB_RECTANGLE: {
+      GVEvalRowScope scope(instance_, evalRow);
+      gvControlPosition(instance_, control, style);
+      style->borderStyle = 2;
+      style->borderWidth = 1;
+      style->borderColor = 0;
+      style->transparent = 1;
+      wcscpy(style->font, L"DUMMY");  // a box that holds no text
+      break;
+    }
+    default: {
+      GVEvalRowScope scope(instance_, evalRow);
+      gvControlPosition(instance_, control, style);
+      break;
+    }
+  }
+  // Positions are page pixels; the page writes its own length units.
+  for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
+    if (*length != -1) *length = PixelsToOutputUnits(*length);
+}
+
+// --- the absolute-position layout ---------------------------------------------------------------
+
+int GVXHTMLAbsPositionRenderer::WantsBackground() { return args_ ? args_->renderBackground : 0; }
+int GVXHTMLAbsPositionRenderer::WantsForeground() { return args_ ? args_->renderForeground : 0; }
+int GVXHTMLAbsPositionRenderer::WantsLayerBands() { return args_ ? args_->layerBands : 0; }
+
+void GVXHTMLAbsPositionRenderer::BeginDocument() {
+  GVXHTMLRenderer::BeginDocument();
+  total_ = maxRight_ = regionCount_ = detailCount_ = 0;
+  containerOpen_ = 0;
+  if (args_ && args_->writer && args_->containerBlock && !args_->xslMode && !args_->documentsOnly && !args_->nested) {
+    const std::wstring name = GetGridvaleName();
+    if (args_->writer->BeginDiv(nullptr, nullptr, nullptr, nullptr, name.c_str()) >= 0) containerOpen_ = 1;
+  }
+}
+
+void GVXHTMLAbsPositionRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
+  GVTextRegion* region = CreateRegion(band);
+  if (!region) return;
+  region->RenderRows(row, section, GV_TEXT_NO_END_ROW);
+  delete region;
+}
+
+GVTextRegion* GVXHTMLAbsPositionRenderer::CreateRegion(GVBandRecord* band) {
+  return new (std::nothrow) GVXHTMLAbsPositionRegion(this, band);
+}
+
+std::wstring GVXHTMLAbsPositionRenderer::ContainerStyle() const {
+  GVXHTML10* writer = args_->writer;
+  std::wstring text = args_->nested ? L"position:absolute; height:" : L"position:relative; height:";
+  const int32_t height = instance_->presentationStyle == GV_PRESENTATION_GRAPH
+                             ? UnitsToOutputUnits(gvPixelsToUnitsY(instance_, instance_->clientHeight))
+                             : total_;
+  text += writer->FormatLength(height);
+  int32_t right = maxRight_;
+  if (right > 0 && instance_->presentationStyle == GV_PRESENTATION_GRID_TREE)
+    right += instance_->units == GV_UNITS_PIXELS ? 2 : 40;
+  text += L"; width:" + (right > 0 ? writer->FormatLength(right) + L";" : std::wstring(L"100%;"));
+  const uint32_t colour = instance_->background.color;
+  if (colour & (0x40000000u | 0x20000000u)) {
+    if (args_->isExplorer) text += L";background-color:transparent;";
+  } else {
+    text += L";background-color:" + writer->ColorText(static_cast<int32_t>(colour)) + L";";
+  }
+  const int style = instance_->presentationStyle;
+  if (style == GV_PRESENTATION_GRID || style == GV_PRESENTATION_CROSSTAB || style == GV_PRESENTATION_GRID_TREE)
+    text += L"border-style:ridge;border-width:1px;overflow:hidden;";
+  return text;
+}
+
+void GVXHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
+  GVXHTML10* writer = args_ ? args_->writer : nullptr;
+  if (writer && writer->PageDocument() && instance_ && !args_->documentsOnly) {
+    const std::wstring style = ContainerStyle();
+    GVXmlText name(L"style"), value(style);
+    if (containerOpen_) {
+      GVXmlRef<IKcXmlElement> container;
+      if (writer->CurrentNode())
+        writer->CurrentNode()->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(container.out()));
+      if (!container || container->SetAttribute(name.get(), value.get()) < 0)
+        writer->ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+      writer->EndDiv();
+      containerOpen_ = 0;
+    } else if (GVXmlRef<IKcXmlElement> root = writer->RootElement()) {
+      GVXmlText id(L"id"), page(GetGridvaleName());
+      if (root->SetAttribute(name.get(), value.get()) < 0 || root->SetAttribute(id.get(), page.get()) < 0)
+        writer->ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    }
+  }
+  GVXHTMLRenderer::EndDocument(output);
+}
+
+GVXHTMLAbsPositionRegion::GVXHTMLAbsPositionRegion(GVXHTMLAbsPositionRenderer* renderer, GVBandRecord* band)
+    : renderer_(renderer), instance_(renderer->Instance()), band_(band) {}
+
+GVXHTMLAbsPositionRegion::~GVXHTMLAbsPositionRegion() { KcTextBufFree(&text_); }
+
+void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endRow) {
+  GVXHTMLGenArgs* args = renderer_->Args();
+  if (!args || !args->writer || !instance_ || !band_ || row == GV_TEXT_PAGE_BREAK_ROW) return;
+  GVXHTML10* writer = args->writer;
+  const int32_t onePixel = renderer_->OnePixel();
+  const bool layer = band_ == instance_->backgroundBand || band_ == instance_->foregroundBand;
+  int32_t height = renderer_->UnitsToOutputUnits(band_->height);
+  if (!band_->firstGob && height < onePixel) return;
+  if (args->nested && Rows(instance_) == 0 && (section || band_ == instance_->footerBand)) return;
+  GVTextStyle region;
+  region.Reset();
+  const int32_t colour = BandColour(instance_, band_);
+  region.backColor = colour == -1 ? 0x20000000 : colour;
+  region.transparent = colour == -1 ? 1 : 0;
+  if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && !TreeStyle(instance_) &&
+      !args->documentsOnly && row >= 0 && instance_->report && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+    region.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
+    region.transparent = 0;
+  }
+  if (height < onePixel && !layer && instance_->presentationStyle != GV_PRESENTATION_GRAPH) region.overflow = 2;
+  int32_t& total = renderer_->Total();
+  int32_t top = total;
+  if (layer && band_->height == 0) {
+    height = renderer_->UnitsToOutputUnits(gvPixelsToUnitsY(instance_, instance_->clientHeight));
+    top = 0;
+  } else {
+    if (TreeStyle(instance_)) top = -1;
+    total += height;
+  }
+  GVTextBuffer attributes = {};
+  renderer_->WriteRegionAttributes(&attributes, band_);
+
+  // The controls' styles first: the region grows to the lowest of them when its band
+  // slides.
+  struct Prepared {
+    GVGobRecord* control;
+    GVTextStyle style;
+    std::wstring text;
+  };
+  std::vector<Prepared> controls;
+  for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
+    Prepared item{control, {}, {}};
+    item.style.Reset();
+    renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
+    item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
+    controls.push_back(std::move(item));
+  }
+
+  region.absolute = 1;
+  region.x = 0;
+  region.y = top;
+  region.width = -1;
+  region.height = height;
+  const wchar_t* id = renderer_->GetBandName(band_, row);
+  const std::wstring bandId = id ? id : L"";
+  const bool numbered = band_ == instance_->detailBand && (args->xslMode || args->documentsOnly);
+  int32_t number = 0;
+  if (numbered) {
+    const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+    number = renderer_->DetailCount()++ * perDetail;
+  } else {
+    number = renderer_->RegionCount()++;
+  }
+  const int opened =
+      writer->BeginBandDiv(static_cast<uint32_t>(number), attributes.text, &region, numbered ? L"detail" : nullptr,
+                           bandId.empty() ? nullptr : bandId.c_str(), static_cast<uint32_t>(args->nestedRowOffset));
+  KcTextBufFree(&attributes);
+  if (opened < 0) return;
+  const int32_t saved = renderer_->CurrentRow();
+  const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
+  std::vector<bool> begun(static_cast<size_t>(across), false);
+  begun[0] = true;
+  for (Prepared& item : controls) {
+    int32_t controlRow = row;
+    if (across > 1 && item.control->kind == GV_GOB_COLUMN) {
+      const int32_t offset = std::clamp(reinterpret_cast<GVColumnGobRecord*>(item.control)->rowInDetail, 0, across - 1);
+      if (row + offset >= endRow) continue;
+      if (!begun[offset]) {
+        renderer_->BeginRow(row + offset, 0);
+        begun[offset] = true;
+      }
+      controlRow = row + offset;
+      renderer_->SetCurrentRow(controlRow);
+    }
+    if (!args->stylesSuppressed && renderer_->IsControlShown(item.control, &item.style, 0))
+      renderer_->MaxRight() = std::max(renderer_->MaxRight(), item.style.x + item.style.width);
+    renderer_->RenderControl(item.control, &item.style, item.text.c_str(), section);
+    renderer_->SetCurrentRow(saved);
+  }
+  writer->EndBandDiv();
+}

@@ -1,0 +1,135 @@
+// The XHTML page renderer: one report instance as an XHTML page built through the XHTML
+// element writer, with its style sheet as a companion file (or a style element). The layout
+// driver calls its operations band by band and row by row; the absolute-position layout
+// places every band as a positioned region and every control at its own coordinates.
+//
+// Lengths on the page are pixels in a pixel report and thousandths of an inch otherwise.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "html/text_renderer.h"
+#include "kxcommon/kc_textbuf.h"
+
+class GVGridvale;
+class GVXHTMLGenArgs;
+struct GVBandRecord;
+struct GVColumnGobRecord;
+struct GVGobRecord;
+struct GVTextStyle;
+
+class GVXHTMLRenderer : public GVTextRenderer {
+ public:
+  // Takes the arguments (BeginReport makes them when null).
+  explicit GVXHTMLRenderer(GVXHTMLGenArgs* args);
+  ~GVXHTMLRenderer() override;
+  GVXHTMLRenderer(const GVXHTMLRenderer&) = delete;
+  GVXHTMLRenderer& operator=(const GVXHTMLRenderer&) = delete;
+
+  void BeginReport(GVInstance* instance) override;
+  void GetRowRange(int32_t* first, int32_t* end, int32_t* step) override;
+  void BeginDocument() override;
+  void BeginRow(int32_t row, int section) override;
+  void EndRow(int32_t row, int section) override;
+  void WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) override;
+  void EndDocument(GVTextBuffer* output) override;
+
+  // 0, or the control's visible value at the current row, when the control is written.
+  virtual int IsControlShown(GVGobRecord* control, GVTextStyle* style, int32_t limit);
+  virtual void RenderControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
+  virtual void WriteControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
+  // The dispatch by control kind.
+  void WriteControlElement(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
+  // The id of a band's region, or null for a band of no known list.
+  virtual const wchar_t* GetBandName(GVBandRecord* band, int32_t row);
+  virtual const wchar_t* GetGridvaleName();
+  // The element id of a control; `index` below 0 (as 16 bits): none.
+  virtual const wchar_t* GetControlName(GVGobRecord* control, GVTextStyle* style, int32_t index);
+  virtual void GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level);
+
+  virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label);
+  virtual void WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
+  virtual void WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  virtual void WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
+  virtual void WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName);
+  virtual void WriteButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  virtual void WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  virtual void WriteLine(GVGobRecord* control, GVTextStyle* style);
+  virtual void WriteRectangle(GVGobRecord* control, GVTextStyle* style);
+  virtual void WriteGraph(GVGobRecord* control, GVTextStyle* style);
+
+  // The style of a control for `row` in output units and its value text into `text`.
+  void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
+                      int32_t bandBackground);
+  // Pixels in the page's length units.
+  int32_t PixelsToOutputUnits(int32_t pixels) const;
+  // Report units in the page's length units (vertical).
+  int32_t UnitsToOutputUnits(int32_t units) const;
+
+  GVInstance* Instance() const { return instance_; }
+  GVXHTMLGenArgs* Args() const { return args_; }
+  int32_t CurrentRow() const { return currentRow_; }
+  void SetCurrentRow(int32_t row) { currentRow_ = row; }
+  int32_t FirstRow() const { return firstRow_; }
+  int32_t OnePixel() const { return onePixel_; }
+  const std::wstring& DataFormName() const { return dataFormName_; }
+
+ protected:
+  GVInstance* instance_ = nullptr;
+  GVGridvale* report_ = nullptr;
+  GVXHTMLGenArgs* args_;
+  int32_t currentRow_ = -1;
+  int sectionFlag_ = 0;
+  int32_t firstRow_ = -1;
+  int32_t endRow_ = -1;
+  int32_t onePixel_ = 1;
+  int formOpen_ = 0;
+  std::wstring dataFormName_;
+  std::wstring controlName_;
+  std::wstring bandName_;
+};
+
+class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {
+ public:
+  explicit GVXHTMLAbsPositionRenderer(GVXHTMLGenArgs* args) : GVXHTMLRenderer(args) {}
+  ~GVXHTMLAbsPositionRenderer() override = default;
+
+  void BeginDocument() override;
+  int WantsBackground() override;
+  int WantsForeground() override;
+  int WantsLayerBands() override;
+  void RenderBand(GVBandRecord* band, int32_t row, int section) override;
+  GVTextRegion* CreateRegion(GVBandRecord* band) override;
+  void EndDocument(GVTextBuffer* output) override;
+
+  int32_t& Total() { return total_; }
+  int32_t& MaxRight() { return maxRight_; }
+  int32_t& RegionCount() { return regionCount_; }
+  int32_t& DetailCount() { return detailCount_; }
+  // The page container's style text ("position:relative; height:...").
+  std::wstring ContainerStyle() const;
+
+ private:
+  int32_t total_ = 0;
+  int32_t maxRight_ = 0;
+  int32_t regionCount_ = 0;
+  int32_t detailCount_ = 0;
+  int containerOpen_ = 0;
+};
+
+class GVXHTMLAbsPositionRegion : public GVTextRegion {
+ public:
+  GVXHTMLAbsPositionRegion(GVXHTMLAbsPositionRenderer* renderer, GVBandRecord* band);
+  ~GVXHTMLAbsPositionRegion() override;
+  void RenderRows(int32_t row, int section, int32_t endRow) override;
+
+ private:
+  GVXHTMLAbsPositionRenderer* renderer_;
+  GVInstance* instance_;
+  GVBandRecord* band_;
+  GVTextBuffer text_ = {};
+};

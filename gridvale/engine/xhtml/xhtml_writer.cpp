@@ -1,0 +1,1096 @@
+// The XHTML 1.0 element writer over kxcommon's XML service: page elements, the style
+// document with its class and position rules, style keys, colours and lengths.
+#include "xhtml/xhtml_writer.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <wchar.h>
+
+#include <map>
+
+#include "core/instance.h"
+#include "core/units.h"
+#include "html/text_style.h"
+#include "kxcommon/kc_serial.h"
+#include "layout/colours.h"
+#include "xhtml/template_parser.h"
+
+namespace {
+
+constexpr size_t kStylePiece = 150000;
+
+bool Given(const wchar_t* text) { return text && *text; }
+
+HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
+
+}  // namespace
+
+GVXmlText::GVXmlText(const wchar_t* text) {
+  if (text) KcStringCreate(text, &object_);
+}
+
+GVXmlText::~GVXmlText() {
+  if (object_) object_->Release();
+}
+
+std::wstring gvXmlTakeText(IKcString* object) {
+  std::wstring text;
+  if (!object) return text;
+  const wchar_t* chars = nullptr;
+  int length = 0;
+  // The length counts the terminating zero.
+  if (object->GetText(&chars) >= 0 && chars && object->GetLength(&length) >= 0 && length > 0)
+    text.assign(chars, static_cast<size_t>(chars[length - 1] == 0 ? length - 1 : length));
+  object->Release();
+  return text;
+}
+
+GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wchar_t* objectName, int stylesSuppressed,
+                     const wchar_t* clientName, int isExplorer, int isNetscape, int gridLike,
+                     IKcXmlDocument* cssDocument, GVXHTMLClassTable* classTable)
+    : instance_(instance),
+      service_(xmlService),
+      objectName_(objectName ? objectName : L""),
+      stylesSuppressed_(stylesSuppressed),
+      clientName_(clientName ? clientName : L""),
+      isExplorer_(isExplorer),
+      isNetscape_(isNetscape),
+      gridLike_(gridLike),
+      sharedStyles_(cssDocument != nullptr && classTable != nullptr),
+      classes_(classTable),
+      ownsClasses_(false) {
+  if (sharedStyles_) {
+    cssDocument->AddRef();
+    css_.Reset(cssDocument);
+  } else {
+    classes_ = new GVXHTMLClassTable;
+    ownsClasses_ = true;
+  }
+}
+
+GVXHTML10::~GVXHTML10() {
+  cssCurrent_.Reset();
+  current_.Reset();
+  css_.Reset();
+  page_.Reset();
+  if (ownsClasses_) delete classes_;
+}
+
+int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
+  lastMessage_ = message;
+  return status < 0 ? status : E_FAIL;
+}
+
+// --- documents ------------------------------------------------------------------------
+
+int32_t GVXHTML10::CreatePageDocument(const wchar_t* formName, int asDiv) {
+  current_.Reset();
+  page_.Reset();
+  if (!service_ || service_->CreateDocument(page_.out()) < 0 || !page_)
+    return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+  const bool form = Given(formName) && !asDiv;
+  GVXmlText root(form ? L"form" : L"div");
+  HRESULT status = page_->CreateNewDocument(nullptr, root.get(), nullptr, nullptr, nullptr);
+  if (status < 0) return ReportError(GV_XHTML_MSG_SERVICE, status);
+  GVXmlRef<IKcXmlNode> element;
+  if (page_->GetDocumentElement(element.out()) != S_OK) return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+  if (form) {
+    GVXmlRef<IKcXmlElement> root_element;
+    element->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(root_element.out()));
+    if (!root_element) return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+    if (Set(root_element.get(), L"name", formName) < 0 || Set(root_element.get(), L"action", L"") < 0 ||
+        Set(root_element.get(), L"onsubmit", L"{return false;}") < 0)
+      return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  }
+  current_ = element;
+  return S_OK;
+}
+
+GVXmlRef<IKcXmlElement> GVXHTML10::RootElement() const {
+  GVXmlRef<IKcXmlElement> element;
+  if (!page_) return element;
+  GVXmlRef<IKcXmlNode> node;
+  if (page_->GetDocumentElement(node.out()) == S_OK && node)
+    node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out()));
+  return element;
+}
+
+int32_t GVXHTML10::BeginStyleSheet() {
+  if (stylesSuppressed_) return S_OK;
+  if (!sharedStyles_) {
+    css_.Reset();
+    if (!service_ || service_->CreateDocument(css_.out()) < 0 || !css_)
+      return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+    GVXmlText root(L"Stylesheet");
+    if (css_->CreateNewDocument(nullptr, root.get(), nullptr, nullptr, nullptr) < 0)
+      return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+  }
+  if (!css_ || css_->GetDocumentElement(cssCurrent_.out()) != S_OK) return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+  if (!gridLike_) return S_OK;
+  if (sharedStyles_) {
+    // The parent's grid-line rule is its first rule.
+    GVXmlRef<IKcXmlNode> first;
+    if (cssCurrent_->GetFirstChild(first.out()) == S_OK && first) {
+      GVXmlRef<IKcXmlNode> last;
+      if (first->GetLastChild(last.out()) == S_OK && last) {
+        GVXmlRef<IKcXmlNode> width;
+        if (last->GetLastChild(width.out()) == S_OK && width) {
+          GVXmlRef<IKcString> name;
+          std::wstring text;
+          if (width->GetNodeName(name.out()) == S_OK) {
+            IKcString* held = name.get();
+            held->AddRef();
+            text = gvXmlTakeText(held);
+          }
+          GVXmlRef<IKcString> value;
+          std::wstring content;
+          if (width->GetTextContent(value.out()) == S_OK) {
+            IKcString* held = value.get();
+            held->AddRef();
+            content = gvXmlTakeText(held);
+          }
+          if (text == L"width" && content == L"1px") return S_OK;
+        }
+      }
+    }
+  }
+  return AddGridLineRule();
+}
+
+int32_t GVXHTML10::Finish(GVTextBuffer* out) {
+  if (!out || !page_) return E_FAIL;
+  IKcString* text = nullptr;
+  const HRESULT status = page_->WriteToString(1, nullptr, &text);
+  if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  const std::wstring page = gvXmlTakeText(text);
+  if (KcTextBufAppend(out, page.c_str(), static_cast<int>(page.size())) < 0) return E_OUTOFMEMORY;
+  return S_OK;
+}
+
+// --- element plumbing -------------------------------------------------------------------
+
+int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element) {
+  if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  GVXmlText tag(name);
+  GVXmlRef<IKcXmlNode> node;
+  HRESULT status = page_->CreateElement(tag.get(), node.out());
+  if (status < 0 || !node) return ReportError(GV_XHTML_MSG_ELEMENT, Failed(status));
+  status = node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element->out()));
+  return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+}
+
+int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
+  GVXmlText attribute(name), text(value ? value : L"");
+  const HRESULT status = element->SetAttribute(attribute.get(), text.get());
+  return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+}
+
+int32_t GVXHTML10::Append(IKcXmlElement* element, bool begin) {
+  if (!current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  const HRESULT status = current_->AppendChild(reinterpret_cast<IKcXmlNode*>(element), nullptr);
+  if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  element->AddRef();
+  last_.Reset(reinterpret_cast<IKcXmlNode*>(element));
+  if (begin) {
+    element->AddRef();
+    current_.Reset(reinterpret_cast<IKcXmlNode*>(element));
+  }
+  return S_OK;
+}
+
+int32_t GVXHTML10::End() {
+  if (!current_) return ReportError(GV_XHTML_MSG_ASCEND, E_FAIL);
+  // An element that stays empty is still written with an end tag: browsers take
+  // "<div/>" or "<script/>" as a start tag only.
+  int children = 0;
+  current_->HasChildNodes(&children);
+  if (!children && page_) {
+    GVXmlText empty(L"");
+    GVXmlRef<IKcXmlNode> text;
+    if (page_->CreateTextNode(empty.get(), text.out()) >= 0 && text) current_->AppendChild(text.get(), nullptr);
+  }
+  GVXmlRef<IKcXmlNode> parent;
+  if (current_->GetParentNode(parent.out()) != S_OK || !parent) return ReportError(GV_XHTML_MSG_ASCEND, E_FAIL);
+  int type = 0;
+  parent->GetNodeType(&type);
+  if (type == KC_XML_DOCUMENT) return ReportError(GV_XHTML_MSG_ASCEND, E_FAIL);
+  current_ = parent;
+  return S_OK;
+}
+
+int32_t GVXHTML10::InsertFirst(IKcXmlNode* node) {
+  if (!current_) return E_FAIL;
+  GVXmlRef<IKcXmlNode> first;
+  if (current_->GetFirstChild(first.out()) != S_OK || !first) return S_FALSE;
+  const HRESULT status = current_->InsertBefore(node, first.get(), nullptr);
+  return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+}
+
+int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* text) {
+  if (!element || !text) return S_OK;
+  const wchar_t* p = text;
+  auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+  for (;;) {
+    while (space(*p)) ++p;
+    if (!*p) return S_OK;
+    std::wstring name;
+    while (*p && *p != L'=' && !space(*p)) name += static_cast<wchar_t>(towlower(*p++));
+    const wchar_t* after = p;
+    while (space(*after)) ++after;
+    std::wstring value;
+    if (*after != L'=') {
+      value = name;
+      p = after;
+    } else {
+      p = after + 1;
+      while (space(*p)) ++p;
+      if (*p == L'"' || *p == L'\'') {
+        const wchar_t quote = *p++;
+        while (*p && *p != quote) value += *p++;
+        if (*p) ++p;
+      } else {
+        while (*p && !space(*p)) value += *p++;
+      }
+    }
+    if (name.empty()) {
+      if (*p) ++p;
+      continue;
+    }
+    const int32_t status = Set(element, name.c_str(), value.c_str());
+    if (status < 0) return status;
+  }
+}
+
+// --- elements ---------------------------------------------------------------------------
+
+int32_t GVXHTML10::BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVTextStyle* style,
+                            const wchar_t* attributes2, const wchar_t* id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"div", &element);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextStyle* style, const wchar_t* bandName,
+                                const wchar_t* id, uint32_t group) {
+  const std::wstring band = Given(bandName) ? bandName : L"band";
+  std::wstring name;
+  if (sharedStyles_) {
+    name = clientName_ + L"_" + std::to_wstring(group) + L"_" + band + L"_" + std::to_wstring(row);
+  } else {
+    name = clientName_ + L"_" + band + L"_" + std::to_wstring(row);
+    if (style && style->useOwnClassName) {
+      const std::wstring own = clientName_ + L"_" + band;
+      lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
+    }
+  }
+  if (style && gridLike_) style->borderStyle = 9;
+  const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
+  return BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
+}
+
+int32_t GVXHTML10::BeginSpan(const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2,
+                             const wchar_t* id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"span", &element);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, nullptr, 0);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action,
+                             const wchar_t* attributes) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"form", &element);
+  // A method must be get or post: an empty one is left out.
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  if (status >= 0 && Given(method)) status = Set(element.get(), L"method", method);
+  if (status >= 0) status = Set(element.get(), L"action", action ? action : L"");
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target,
+                               const wchar_t* attributes1, const wchar_t* attributes2) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"a", &element);
+  if (status >= 0) status = Set(element.get(), L"href", href);
+  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", (std::wstring(name) + L"_a").c_str());
+  if (status >= 0 && Given(target)) status = Set(element.get(), L"target", target);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::LineBreak() {
+  GVXmlRef<IKcXmlElement> element;
+  const int32_t status = Create(L"br", &element);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength,
+                                const wchar_t* value, GVTextStyle* style, const wchar_t* events,
+                                const wchar_t* attributes) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"input", &element);
+  if (status >= 0) status = Set(element.get(), L"type", type);
+  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  if (status >= 0 && size > 0) status = Set(element.get(), L"size", std::to_wstring(size).c_str());
+  if (status >= 0 && maxLength > 0) status = Set(element.get(), L"maxlength", std::to_wstring(maxLength).c_str());
+  if (status >= 0 && value) status = Set(element.get(), L"value", value);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 1);
+  if (status >= 0) status = ParseAttributeText(element.get(), events);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::TextField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
+                             GVTextStyle* style, const wchar_t* events, const wchar_t* attributes) {
+  return InputElement(L"text", name, size, maxLength, value, style, events, attributes);
+}
+
+int32_t GVXHTML10::PasswordField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
+                                 GVTextStyle* style, const wchar_t* events, const wchar_t* attributes) {
+  return InputElement(L"password", name, size, maxLength, value, style, events, attributes);
+}
+
+int32_t GVXHTML10::HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* attributes,
+                               GVTextStyle* style) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"input", &element);
+  if (status >= 0) status = Set(element.get(), L"type", L"hidden");
+  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  if (status >= 0) status = Set(element.get(), L"value", value);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
+                                 const wchar_t* events, int32_t tabIndex, int readOnly, const wchar_t* attributes,
+                                 GVTextStyle* style, const wchar_t* className, const wchar_t* readOnlyGroup) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"input", &element);
+  if (status >= 0 && style) {
+    // The tab index is the caller's; the style's is not written a second time.
+    const int16_t saved = style->tabIndex;
+    style->tabIndex = -1;
+    status = StyleAttributes(element.get(), style, className, 0);
+    style->tabIndex = saved;
+  }
+  if (status >= 0) status = Set(element.get(), L"type", type);
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  if (status >= 0 && checked) status = Set(element.get(), L"checked", L"checked");
+  if (status >= 0) status = Set(element.get(), L"value", value);
+  if (status >= 0 && tabIndex != -1) status = Set(element.get(), L"tabindex", std::to_wstring(tabIndex).c_str());
+  if (status >= 0 && readOnly) status = Set(element.get(), L"onclick", L"{return false;}");
+  if (status >= 0 && !readOnly) status = ParseAttributeText(element.get(), events);
+  if (status >= 0 && readOnly && Given(readOnlyGroup))
+    status = Set(element.get(), L"KXReadOnlyRadioBtnName", readOnlyGroup);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::CheckBox(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events,
+                            int32_t tabIndex, int readOnly, const wchar_t* attributes, GVTextStyle* style,
+                            const wchar_t* className) {
+  return ChoiceElement(L"checkbox", name, value, checked, events, tabIndex, readOnly, attributes, style, className,
+                       nullptr);
+}
+
+int32_t GVXHTML10::RadioButton(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events,
+                               int32_t tabIndex, int readOnly, const wchar_t* attributes, GVTextStyle* style,
+                               const wchar_t* className, const wchar_t* readOnlyGroup) {
+  return ChoiceElement(L"radio", name, value, checked, events, tabIndex, readOnly, attributes, style, className,
+                       readOnlyGroup);
+}
+
+int32_t GVXHTML10::Button(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"input", &element);
+  if (status >= 0) status = Set(element.get(), L"type", L"button");
+  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  if (status >= 0) status = Set(element.get(), L"value", value);
+  if (status >= 0 && style) {
+    if (!style->transparent && ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
+      style->backColor = -1;
+    status = StyleAttributes(element.get(), style, name, 1);
+    if (status >= 0 && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
+  }
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
+                         const wchar_t* attributes, GVTextStyle* style) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"img", &element);
+  if (status >= 0) status = Set(element.get(), L"src", src);
+  // XHTML requires an alt text.
+  if (status >= 0) status = Set(element.get(), L"alt", alt ? alt : L"");
+  if (status >= 0 && height != -1) status = Set(element.get(), L"height", std::to_wstring(height).c_str());
+  if (status >= 0 && width != -1) {
+    status = Set(element.get(), L"width", std::to_wstring(width).c_str());
+    if (style) style->widthGiven = 1;
+  }
+  // An image declares no tab index and no read-only state.
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
+  ++ruleCounter_;
+  const std::wstring name = sharedStyles_
+                                ? clientName_ + L"_" + std::to_wstring(group) + L"_hr" + std::to_wstring(ruleCounter_)
+                                : clientName_ + L"_hr" + std::to_wstring(ruleCounter_);
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"hr", &element);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 0);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style,
+                               const wchar_t* attributes) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"select", &element);
+  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  if (status >= 0 && style) {
+    const int32_t readOnly = style->readOnly;
+    style->readOnly = 0;  // a select declares no read-only state
+    status = StyleAttributes(element.get(), style, name, 1);
+    style->readOnly = readOnly;
+  }
+  if (status >= 0) status = ParseAttributeText(element.get(), events);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  if (status >= 0 && style && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::Option(const wchar_t* value, int selected, int notInList) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"option", &element);
+  if (status >= 0) status = Set(element.get(), L"value", value);
+  if (status >= 0 && selected) status = Set(element.get(), L"selected", L"selected");
+  if (status >= 0 && notInList) status = Set(element.get(), L"notinoption", L"true");
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::BeginTextArea(const wchar_t* name, int32_t rows, int32_t columns, int softWrap,
+                                 const wchar_t* events, GVTextStyle* style, const wchar_t* attributes) {
+  if (style && style->overflow == 6) style->overflow = 3;
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"textarea", &element);
+  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
+  if (status >= 0) status = Set(element.get(), L"name", name);
+  // XHTML requires both sizes.
+  if (status >= 0) status = Set(element.get(), L"rows", std::to_wstring(rows > 0 ? rows : 1).c_str());
+  if (status >= 0) status = Set(element.get(), L"cols", std::to_wstring(columns > 0 ? columns : 1).c_str());
+  if (status >= 0) status = Set(element.get(), L"wrap", softWrap ? L"soft" : L"off");
+  if (status >= 0 && style) {
+    if (style->borderStyle == 5 && !style->transparent &&
+        ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_WINDOW)) {
+      style->backColor = -1;
+      if (isExplorer_) {
+        style->borderWidthKind = 3;
+        style->width = -1;
+      }
+    }
+    status = StyleAttributes(element.get(), style, name, 1);
+  }
+  if (status >= 0) status = ParseAttributeText(element.get(), events);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::BeginFieldSet(const wchar_t* name, const wchar_t* attributes, GVTextStyle* style,
+                                 const wchar_t* id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"fieldset", &element);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::BeginLegend(const wchar_t* name, const wchar_t* attributes, GVTextStyle* style, const wchar_t* id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"legend", &element);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::StyleSheetLink(const wchar_t* href, const wchar_t* id) {
+  raw_ += L"\r\n";
+  raw_ += Given(id) ? L"<link id=\"" + std::wstring(id) + L"\" rel=\"Stylesheet\" href=\""
+                    : L"<link rel=\"Stylesheet\" href=\"";
+  GVTextBuffer escaped = {};
+  EscapeMarkup(&escaped, href ? href : L"");
+  raw_.append(escaped.text ? escaped.text : L"", static_cast<size_t>(escaped.length));
+  KcTextBufFree(&escaped);
+  raw_ += L"\" type=\"text/css\" media=\"all\" />";
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"link", &element);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = Set(element.get(), L"rel", L"Stylesheet");
+  if (status >= 0) status = Set(element.get(), L"href", href);
+  if (status >= 0) status = Set(element.get(), L"type", L"text/css");
+  if (status >= 0) status = Set(element.get(), L"media", L"all");
+  return status < 0 ? status : InsertFirst(element.node());
+}
+
+int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asText) {
+  if (!css) return S_OK;
+  GVXmlRef<IKcXmlNode> first;
+  if (!asText && current_) current_->GetFirstChild(first.out());
+  const std::wstring text = css;
+  size_t at = 0;
+  int32_t status = S_OK;
+  while (at < text.size() && status >= 0) {
+    size_t length = text.size() - at;
+    if (length > kStylePiece) {
+      const size_t feed = text.rfind(L'\n', at + kStylePiece - 1);
+      length = feed != std::wstring::npos && feed >= at ? feed - at + 1 : kStylePiece;
+    }
+    std::wstring piece = text.substr(at, length);
+    at += length;
+    if (asText) {
+      raw_ += Given(id) ? L"<style id=\"" + std::wstring(id) + L"\" type=\"text/css\">\r\n<!--\r\n"
+                        : L"<style type=\"text/css\">\r\n<!--\r\n";
+      raw_ += piece + L"-->\r\n</style>\r\n";
+      continue;
+    }
+    if (!first) continue;
+    GVXmlRef<IKcXmlElement> element;
+    status = Create(L"style", &element);
+    // Only the first piece carries the id: ids are unique on a page.
+    if (status >= 0 && Given(id) && at == length) status = Set(element.get(), L"id", id);
+    if (status >= 0) status = Set(element.get(), L"type", L"text/css");
+    // "--" would end the comment early; the service breaks it up, as CSS allows.
+    GVXmlText body(piece);
+    GVXmlRef<IKcXmlNode> comment;
+    if (status >= 0 && (page_->CreateComment(body.get(), comment.out()) < 0 || !comment))
+      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (status >= 0 && element->AppendChild(comment.get(), nullptr) < 0)
+      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)
+      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  }
+  return status;
+}
+
+int32_t GVXHTML10::BeginScript(const wchar_t* type, const wchar_t* src, const wchar_t* id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"script", &element);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = Set(element.get(), L"type", type ? type : L"text/javascript");
+  if (status >= 0 && Given(src)) status = Set(element.get(), L"src", src);
+  return status < 0 ? status : Append(element.get(), true);
+}
+
+int32_t GVXHTML10::EndScript(const wchar_t* body) {
+  if (Given(body) && page_ && current_) {
+    // The body stands in CDATA sections behind a script comment; "]]>" inside it is split
+    // over two sections.
+    std::wstring text = L"\r\n";
+    text += body;
+    text += L"\r\n//";
+    GVXmlText lead(L"//");
+    GVXmlRef<IKcXmlNode> node;
+    if (page_->CreateTextNode(lead.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+      return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t end = text.find(L"]]>", at);
+      const size_t cut = end == std::wstring::npos ? text.size() : end + 2;
+      GVXmlText piece(text.substr(at, cut - at));
+      if (page_->CreateCDATASection(piece.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+        return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+      if (end == std::wstring::npos) break;
+      at = cut;
+    }
+  }
+  return End();
+}
+
+int32_t GVXHTML10::AppendText(const wchar_t* text) {
+  if (!text) return S_OK;
+  if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  GVXmlText value(text);
+  GVXmlRef<IKcXmlNode> node;
+  if (page_->CreateTextNode(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+    return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  return S_OK;
+}
+
+int32_t GVXHTML10::AppendComment(const wchar_t* text) {
+  if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  GVXmlText value(text ? text : L"");
+  GVXmlRef<IKcXmlNode> node;
+  if (page_->CreateComment(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+    return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  return S_OK;
+}
+
+void GVXHTML10::WriteRawLine(const wchar_t* text) {
+  raw_ += L"\r\n";
+  if (text) raw_ += text;
+}
+
+// --- texts ------------------------------------------------------------------------------
+
+void GVXHTML10::EscapeMarkup(GVTextBuffer* out, const wchar_t* text) {
+  if (!out || !text) return;
+  for (const wchar_t* p = text; *p; ++p) {
+    switch (*p) {
+      case L'&':
+        KcTextBufAppend(out, wcsncmp(p, L"&amp;", 5) == 0 ? L"&" : L"&amp;", -1);
+        break;
+      case L'<':
+        KcTextBufAppend(out, L"&lt;", -1);
+        break;
+      case L'>':
+        KcTextBufAppend(out, L"&gt;", -1);
+        break;
+      case L'"':
+        KcTextBufAppend(out, L"&quot;", -1);
+        break;
+      default:
+        KcTextBufAppendChar(out, *p);
+    }
+  }
+}
+
+void GVXHTML10::AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text) {
+  if (!out || !text) return;
+  for (const wchar_t* p = text; *p; ++p) {
+    const wchar_t c = *p;
+    if (c >= 128 || iswalnum(c) || wcschr(L"-_.!~*'()", c)) {
+      KcTextBufAppendChar(out, c);
+      continue;
+    }
+    wchar_t code[4];
+    swprintf(code, 4, L"%%%02X", static_cast<unsigned>(c));
+    KcTextBufAppend(out, code, 3);
+  }
+}
+
+void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
+  if (!out || !text) return;
+  for (const wchar_t* p = text; *p; ++p) {
+    const wchar_t c = *p;
+    switch (c) {
+      case L'\\':
+        KcTextBufAppend(out, L"\\\\", 2);
+        continue;
+      case L'"':
+        KcTextBufAppend(out, L"\\\"", 2);
+        continue;
+      case L'\'':
+        KcTextBufAppend(out, L"\\'", 2);
+        continue;
+      case L'\r':
+        KcTextBufAppend(out, L"\\r", 2);
+        continue;
+      case L'\n':
+        KcTextBufAppend(out, L"\\n", 2);
+        continue;
+      case L'<':
+        KcTextBufAppend(out, L"\\x3C", 4);
+        continue;
+      default:
+        break;
+    }
+    if (c < 0x20 || c >= 0x7F) {
+      wchar_t code[8];
+      swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
+      KcTextBufAppend(out, code, 6);
+    } else {
+      KcTextBufAppendChar(out, c);
+    }
+  }
+}
+
+// --- style keys, colours and lengths ---------------------------------------------------------
+
+std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
+  std::wstring key;
+  if (!style) return key;
+  wchar_t number[16];
+  key += gridLike_ ? L'G' : L'N';
+  key += style->font;
+  key += style->italic ? L'I' : L'N';
+  key += style->underline ? L'U' : L'N';
+  key += style->strikeout ? L'S' : L'N';
+  key += style->transparent ? L'T' : L'O';
+  key += style->hidden ? L'H' : L'V';
+  for (const int32_t value : {static_cast<int32_t>(style->alignment), static_cast<int32_t>(style->borderStyle),
+                              style->borderWidthKind, style->overflow, style->wordBreak})
+    key += static_cast<wchar_t>(48 + static_cast<uint16_t>(value));
+  swprintf(number, 16, L"%04X", static_cast<unsigned>(static_cast<uint16_t>(style->fontWeight)));
+  key += number;
+  for (const int32_t value : {style->textColor, style->backColor, style->borderWidth}) {
+    swprintf(number, 16, L"%08X", static_cast<unsigned>(value));
+    key += number;
+  }
+  key += static_cast<wchar_t>(48 + style->cursor);
+  return key;
+}
+
+std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
+  wchar_t number[16];
+  swprintf(number, 16, L"%lX", static_cast<unsigned long>(static_cast<uint32_t>(keyNumber)));
+  std::wstring name = clientName_ + number;
+  for (wchar_t& c : name)
+    if (c == L'_') c = L'-';
+  return name;
+}
+
+uint32_t GVXHTML10::ResolveColour(uint32_t word) {
+  auto rgb = [](COLORREF colour) { return static_cast<uint32_t>(colour); };
+  if (word & 0x40000000u) return rgb(GetSysColor(COLOR_WINDOW));
+  if (word & 0x2000000u) return rgb(GetSysColor(COLOR_WINDOWTEXT));
+  if (word & 0x10000000u) return rgb(GetSysColor(COLOR_APPWORKSPACE));
+  if (word & 0x4000000u) return rgb(GetSysColor(COLOR_BTNFACE));
+  if (word & 0x8000000u) {
+    const uint32_t index = word & 0xFFFFFFu;
+    if (index == 128) return 0xFF0000u;
+    if (index == 129) return 0x0000FFu;
+    if (index == 130 || index == 131) return 0x800080u;
+    return rgb(GetSysColor(static_cast<int>(index)));
+  }
+  return word & 0xFFFFFFu;
+}
+
+std::wstring GVXHTML10::ColorText(int32_t colour) const {
+  const uint32_t word = static_cast<uint32_t>(colour);
+  if (word >= 0x1000000u && isExplorer_) {
+    static const struct {
+      uint32_t word;
+      const wchar_t* name;
+    } kKeywords[] = {
+        {0x2000000u, L"windowtext"},      {0x4000000u, L"buttonface"},
+        {0x8000000u, L"scrollbar"},       {0x8000004u, L"menu"},
+        {0x8000006u, L"windowframe"},     {0x8000007u, L"menutext"},
+        {0x800000Au, L"activeborder"},    {0x800000Bu, L"inactiveborder"},
+        {0x800000Du, L"highlight"},       {0x800000Eu, L"highlighttext"},
+        {0x8000010u, L"buttonshadow"},    {0x8000012u, L"buttontext"},
+        {0x8000014u, L"buttonhighlight"}, {0x10000000u, L"appworkspace"},
+        {0x40000000u, L"window"},
+    };
+    for (const auto& keyword : kKeywords)
+      if (keyword.word == word) return keyword.name;
+  }
+  const uint32_t rgb = word < 0x1000000u ? word : ResolveColour(word);
+  wchar_t text[16];
+  swprintf(text, 16, L"#%02lx%02lx%02lx", static_cast<unsigned long>(rgb & 0xFF),
+           static_cast<unsigned long>((rgb >> 8) & 0xFF), static_cast<unsigned long>((rgb >> 16) & 0xFF));
+  return text;
+}
+
+std::wstring GVXHTML10::FormatLength(int32_t value) const {
+  wchar_t text[32];
+  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
+    swprintf(text, 32, L"%ldpx", static_cast<long>(value));
+    return text;
+  }
+  const bool negative = value < 0;
+  swprintf(text, 32, L"%04ld", static_cast<long>(negative ? -static_cast<int64_t>(value) : value));
+  std::wstring digits = text;
+  digits.insert(digits.size() - 3, L".");
+  return (negative ? L"-" : L"") + digits + L"in";
+}
+
+// --- the style document ----------------------------------------------------------------------
+
+int32_t GVXHTML10::AddCssDeclaration(const wchar_t* name, const wchar_t* value) {
+  if (!css_ || !cssCurrent_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  if (name) {
+    GVXmlText tag(name);
+    GVXmlRef<IKcXmlNode> element;
+    if (css_->CreateElement(tag.get(), element.out()) < 0 || cssCurrent_->AppendChild(element.get(), nullptr) < 0)
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    cssCurrent_ = element;
+  }
+  if (value) {
+    GVXmlText text(value);
+    GVXmlRef<IKcXmlNode> node;
+    if (css_->CreateTextNode(text.get(), node.out()) < 0 || cssCurrent_->AppendChild(node.get(), nullptr) < 0)
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    GVXmlRef<IKcXmlNode> parent;
+    if (cssCurrent_->GetParentNode(parent.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    cssCurrent_ = parent;
+  }
+  return S_OK;
+}
+
+GVXmlRef<IKcXmlElement> GVXHTML10::FindRuleByKey(const std::wstring& key) {
+  GVXmlRef<IKcXmlElement> found;
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return found;
+  GVXmlRef<IKcXmlNode> child;
+  root->GetFirstChild(child.out());
+  GVXmlText name(L"key");
+  while (child) {
+    GVXmlRef<IKcXmlElement> element;
+    if (child->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out())) >= 0 && element) {
+      IKcString* value = nullptr;
+      if (element->GetAttribute(name.get(), &value) == S_OK && gvXmlTakeText(value) == key) return element;
+    }
+    GVXmlRef<IKcXmlNode> next;
+    child->GetNextSibling(next.out());
+    child = next;
+  }
+  return found;
+}
+
+int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style) {
+  int32_t status = S_OK;
+  // The template's style properties take the place of the generated ones.
+  std::map<std::wstring, std::wstring> bag;
+  if (template_ && template_->ReadStyle() == S_OK) bag = template_->StyleBag();
+  auto add = [&](const wchar_t* name, const std::wstring& value) {
+    if (status < 0) return;
+    const auto own = bag.find(name);
+    if (own == bag.end()) {
+      status = AddCssDeclaration(name, value.c_str());
+      return;
+    }
+    const std::wstring given = own->second;
+    bag.erase(own);
+    if (!given.empty()) status = AddCssDeclaration(name, given.c_str());
+  };
+  // Background.
+  const uint32_t reportBack = instance_ ? ResolveColour(instance_->background.color) : 0xFFFFFFu;
+  if (style->backColor != -1) {
+    const bool sameAsReport =
+        ResolveColour(static_cast<uint32_t>(style->backColor)) == reportBack && !style->ownBackground;
+    if (style->transparent || style->backColor == 0 || sameAsReport) {
+      add(L"background-color", L"transparent");
+    } else {
+      add(L"background-color", ColorText(style->backColor));
+      const bool white = style->backColor == 0xFFFFFF;
+      if (!style->widthGiven && !(sharedStyles_ && gridLike_ && white)) add(L"width", L"100%");
+      if (gridLike_ && !(sharedStyles_ && white)) add(L"height", L"100%");
+    }
+  }
+  if (style->overflow >= 1 && style->overflow <= 3)
+    add(L"overflow", style->overflow == 1 ? L"scroll" : style->overflow == 2 ? L"hidden" : L"auto");
+  const bool font = style->font[0] != 0;
+  if (font) {
+    if (style->textColor != -1) add(L"color", ColorText(style->textColor));
+    const std::wstring text = style->font;
+    if (isNetscape_) {
+      const size_t blank = text.find(L' ');
+      add(L"font-size", text.substr(0, blank));
+      if (blank != std::wstring::npos) add(L"font-family", text.substr(blank + 1));
+    } else {
+      add(L"font", text);
+    }
+    add(L"font-style", style->italic ? L"italic" : L"normal");
+    add(L"font-weight", style->fontWeight >= 501 ? L"bold" : L"normal");
+    if (style->underline) add(L"text-decoration", L"underline");
+    if (style->strikeout) add(L"text-decoration", L"line-through");
+    if (!style->underline && !style->strikeout) add(L"text-decoration", L"none");
+    const wchar_t* align = style->alignment == 1   ? (style->rtl ? L"left" : L"right")
+                           : style->alignment == 2 ? L"center"
+                                                   : (style->rtl ? L"right" : L"left");
+    add(L"text-align", align);
+    if (style->wordBreak == 1 || style->wordBreak == 2)
+      add(L"word-break", style->wordBreak == 1 ? L"break-all" : L"keep-all");
+    if (text == L"DUMMY") {
+      add(L"font-size", L"0");
+      add(L"line-height", L"0");
+    }
+  } else if (style->colorWithoutFont && style->textColor != -1) {
+    add(L"color", ColorText(style->textColor));
+  }
+  // Borders.
+  bool image = false;
+  if (element) {
+    IKcString* tag = nullptr;
+    image = element->GetTagName(&tag) == S_OK && gvXmlTakeText(tag) == L"img";
+  }
+  const int kind = style->borderStyle;
+  if ((font || image) && kind >= 0 && kind <= 8) {
+    static const wchar_t* const kBorders[] = {L"none",  L"groove", L"solid",  L"double", L"none none solid",
+                                              L"inset", L"outset", L"outset", L"inset"};
+    if (!(gridLike_ && (kind == 6 || kind == 7))) add(L"border-style", kBorders[kind]);
+    if (kind >= 1) {
+      if (style->borderWidth >= 0) add(L"border-width", std::to_wstring(style->borderWidth) + L"px");
+      else if (style->borderWidthKind >= 0 && style->borderWidthKind <= 2)
+        add(L"border-width", style->borderWidthKind == 0   ? L"medium"
+                             : style->borderWidthKind == 1 ? L"thin"
+                                                           : L"thick");
+      if (style->borderColor >= 0) add(L"border-color", ColorText(style->borderColor));
+    }
+    if (((gridLike_ && font && kind != 0) || kind == 2) && style->borderWidth < 1) add(L"border-width", L"0.01in");
+  }
+  if (kind == 9) {
+    add(L"border-style", L"groove");
+    add(L"border-width", L"1px");
+  }
+  if (status >= 0) status = CursorStyle(style->cursor);
+  if (style->hidden) add(L"visibility", L"hidden");
+  // What the template adds besides.
+  for (const auto& [name, value] : bag)
+    if (status >= 0 && KcXmlIsName(name.c_str()) && !value.empty())
+      status = AddCssDeclaration(name.c_str(), value.c_str());
+  return status;
+}
+
+int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing) {
+  if (existing) *existing = 0;
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  // An element the template names has a rule of its own: the template styles it.
+  const std::wstring key = selectorMark_ == L'#' && template_ ? L"#" + template_->CurrentName() : MakeStyleKey(style);
+  const auto found = classes_->keys.find(key);
+  if (found == classes_->keys.end()) {
+    GVXHTMLClassEntry& entry = classes_->keys[key];
+    entry.number = style->styleId;
+    const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(style->styleId);
+    cssCurrent_ = root;
+    GVXmlRef<IKcXmlNode> rule;
+    GVXmlText tag(L"rule");
+    if (css_->CreateElement(tag.get(), rule.out()) < 0 || root->AppendChild(rule.get(), nullptr) < 0)
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    GVXmlRef<IKcXmlElement> ruleElement;
+    rule->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(ruleElement.out()));
+    GVXmlText keyName(L"key"), keyValue(key);
+    if (!ruleElement || ruleElement->SetAttribute(keyName.get(), keyValue.get()) < 0)
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    entry.rule = ruleElement;
+    cssCurrent_ = rule;
+    int32_t status = AddCssDeclaration(L"selector", (selectorMark_ + name).c_str());
+    if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
+    if (status >= 0) status = ClassDeclarations(element, style);
+    cssCurrent_ = root;
+    return status;
+  }
+  const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(found->second.number);
+  const std::wstring selector = selectorMark_ + name;
+  GVXmlRef<IKcXmlElement> rule = found->second.rule ? found->second.rule : FindRuleByKey(key);
+  cssCurrent_ = root;
+  if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  GVXmlRef<IKcXmlNode> child;
+  rule->GetFirstChild(child.out());
+  int compared = 0;
+  while (child) {
+    IKcString* tag = nullptr;
+    if (child->GetNodeName(&tag) != S_OK || gvXmlTakeText(tag) != L"selector") break;
+    if (!sharedStyles_ && compared == 2) {
+      // Past the first two selectors the new one goes before the declarations.
+      child.Reset();
+      rule->GetLastChild(child.out());
+      break;
+    }
+    IKcString* text = nullptr;
+    if (child->GetTextContent(&text) == S_OK && gvXmlTakeText(text) == selector) {
+      if (existing) *existing = 1;
+      return S_OK;
+    }
+    ++compared;
+    GVXmlRef<IKcXmlNode> next;
+    child->GetNextSibling(next.out());
+    child = next;
+  }
+  GVXmlText tag(L"selector"), text(selector);
+  GVXmlRef<IKcXmlNode> node, value;
+  if (css_->CreateElement(tag.get(), node.out()) < 0 || css_->CreateTextNode(text.get(), value.out()) < 0 ||
+      node->AppendChild(value.get(), nullptr) < 0 || rule->InsertBefore(node.get(), child.get(), nullptr) < 0)
+    return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  return S_OK;
+}
+
+int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name) {
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  cssCurrent_ = root;
+  int32_t status = AddCssDeclaration(L"rule", nullptr);
+  if (status >= 0) status = AddCssDeclaration(L"selector", (selectorMark_ + std::wstring(name)).c_str());
+  if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
+  auto add = [&](const wchar_t* property, const std::wstring& value) {
+    if (status >= 0) status = AddCssDeclaration(property, value.c_str());
+  };
+  add(L"position", style->absolute ? L"absolute" : L"relative");
+  if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
+  if (style->y != -1) add(L"top", FormatLength(style->y));
+  if (style->width != -1)
+    add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
+  if (style->height != -1) add(L"height", FormatLength(style->height));
+  if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+  cssCurrent_ = root;
+  return status;
+}
+
+int32_t GVXHTML10::AddGridLineRule() {
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  GVXmlText tag(L"rule");
+  GVXmlRef<IKcXmlNode> rule, first;
+  root->GetFirstChild(first.out());
+  if (css_->CreateElement(tag.get(), rule.out()) < 0 || root->InsertBefore(rule.get(), first.get(), nullptr) < 0)
+    return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  cssCurrent_ = rule;
+  int32_t status = AddCssDeclaration(L"declarations", nullptr);
+  for (const auto& [name, value] :
+       {std::pair{L"background-color", L"transparent"}, std::pair{L"border-style", L"groove"},
+        std::pair{L"border-width", L"1px"}, std::pair{L"width", L"1px"}})
+    if (status >= 0) status = AddCssDeclaration(name, value);
+  cssCurrent_ = root;
+  return status;
+}
+
+int32_t GVXHTML10::CursorStyle(int32_t code) {
+  static const wchar_t* const kCursors[] = {
+      nullptr,      L"all-scroll",    L"col-resize",  L"crosshair", L"default",   L"hand",       L"help",
+      L"move",      L"no-drop",       L"not-allowed", L"pointer",   L"progress",  L"row-resize", L"text",
+      L"url",       L"vertical-text", L"wait",        L"n-resize",  L"ne-resize", L"nw-resize",  L"s-resize",
+      L"se-resize", L"sw-resize",     L"e-resize",    L"w-resize"};
+  if (code < 1 || code > 24) return S_OK;
+  return AddCssDeclaration(L"cursor", kCursors[code]);
+}
+
+int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
+  if (!element || !style) return S_OK;
+  if (style->width != -1) style->widthGiven = 1;
+  const wchar_t* ruleName = style->useOwnClassName ? style->className : name;
+  int existing = 0;
+  int32_t status = S_OK;
+  const bool rules = !stylesSuppressed_ && !style->noCss && css_;
+  // Every element with a style carries a class, and every class has its rule.
+  std::wstring className = Given(name) ? name : style->className;
+  if (className.empty() && rules) {
+    const auto found = classes_->keys.find(MakeStyleKey(style));
+    className = MakeClassName(found != classes_->keys.end() ? found->second.number : style->styleId);
+  }
+  // An element the template names keeps the template's id: its rules select by id.
+  const bool templated = template_ && template_->HasIdentity();
+  selectorMark_ = templated ? L'#' : L'.';
+  if (rules) status = AddClassRule(element, style, Given(ruleName) ? ruleName : className.c_str(), &existing);
+  if (status >= 0 && style->rtl) status = Set(element, L"dir", L"rtl");
+  if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
+  if (status >= 0 && withTabIndex && style->tabIndex != -1) {
+    const int32_t index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
+    status = Set(element, L"tabindex", std::to_wstring(index).c_str());
+  }
+  if (status >= 0 && rules && !className.empty() && !(sharedStyles_ && existing))
+    status = AddPositionRule(style, Given(ruleName) ? ruleName : className.c_str());
+  selectorMark_ = L'.';
+  if (status >= 0 && templated && !className.empty()) status = Set(element, L"id", className.c_str());
+  if (status >= 0 && withTabIndex && style->readOnly) status = Set(element, L"readonly", L"readonly");
+  return status < 0 ? ReportError(GV_XHTML_MSG_STYLE_RULE, status) : S_OK;
+}

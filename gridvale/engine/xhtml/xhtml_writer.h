@@ -1,0 +1,276 @@
+// The XHTML 1.0 element writer: builds a report page as an XML document through kxcommon's
+// XML service, with a cursor that "begin" operations descend into and "end" operations
+// climb out of, and collects the page's style rules in a second document (root
+// "Stylesheet", "rule" elements of "selector" texts and one "declarations" element whose
+// children are named after CSS properties) that the CSS writer turns into text. Equal
+// styles share one class rule; each positioned element gets a rule of its own.
+//
+// Element operations answer a status (negative: failure) and stop at their first failed
+// step; an element made before the failure is not appended. Data texts go into the
+// document as they are: the serializer escapes them once.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "kxcommon/kc_textbuf.h"
+#include "kxcommon/kc_xml.h"
+
+class GVXHTMLTemplateParser;
+struct GVInstance;
+struct GVTextStyle;
+
+// Message numbers of the writer's failures (the string table's).
+enum : int32_t {
+  GV_XHTML_MSG_CAPTION = 133,
+  GV_XHTML_MSG_SERVICE = 134,
+  GV_XHTML_MSG_PUBLISH_LOCATION = 135,
+  GV_XHTML_MSG_ELEMENT = 136,
+  GV_XHTML_MSG_CDATA = 137,
+  GV_XHTML_MSG_STYLE_RULE = 138,
+  GV_XHTML_MSG_CSS_OPEN = 139,
+  GV_XHTML_MSG_CSS_FORMAT = 140,
+  GV_XHTML_MSG_SCRIPT_FILE = 141,
+  GV_XHTML_MSG_ASCEND = 142,
+};
+
+// What the XML service answers for the current node when no exception happened.
+#define GV_XHTML_NO_EXCEPTION L"NO EXCEPTION OCCURRED."
+
+// A reference to an XML service object, released with it.
+template <class T>
+class GVXmlRef {
+ public:
+  GVXmlRef() = default;
+  explicit GVXmlRef(T* object) : p_(object) {}
+  GVXmlRef(const GVXmlRef& other) : p_(other.p_) {
+    if (p_) p_->AddRef();
+  }
+  GVXmlRef& operator=(const GVXmlRef& other) {
+    if (other.p_) other.p_->AddRef();
+    Reset(other.p_);
+    return *this;
+  }
+  ~GVXmlRef() { Reset(); }
+  void Reset(T* object = nullptr) {
+    if (p_) p_->Release();
+    p_ = object;
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // The out parameter of a service call; what was held is released first.
+  T** out() {
+    Reset();
+    return &p_;
+  }
+  // The node interface of any node kind.
+  IKcXmlNode* node() const { return reinterpret_cast<IKcXmlNode*>(p_); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// A string object of a text, released with it (null for a null text).
+class GVXmlText {
+ public:
+  explicit GVXmlText(const wchar_t* text);
+  explicit GVXmlText(const std::wstring& text) : GVXmlText(text.c_str()) {}
+  ~GVXmlText();
+  GVXmlText(const GVXmlText&) = delete;
+  GVXmlText& operator=(const GVXmlText&) = delete;
+  IKcString* get() const { return object_; }
+
+ private:
+  IKcString* object_ = nullptr;
+};
+
+// The text of a string object ("" for null); the object is released.
+std::wstring gvXmlTakeText(IKcString* object);
+
+// The style keys of a page and of the nested pages that share its style document: each
+// key's number (the style id of the first style that made it) and its class rule.
+struct GVXHTMLClassEntry {
+  int32_t number;
+  GVXmlRef<IKcXmlElement> rule;
+};
+struct GVXHTMLClassTable {
+  std::unordered_map<std::wstring, GVXHTMLClassEntry> keys;
+};
+
+class GVXHTML10 {
+ public:
+  // `cssDocument` and `classTable` are a parent page's to share (both null: the writer
+  // makes its own). `xmlService` is borrowed.
+  GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wchar_t* objectName, int stylesSuppressed,
+            const wchar_t* clientName, int isExplorer, int isNetscape, int gridLike, IKcXmlDocument* cssDocument,
+            GVXHTMLClassTable* classTable);
+  virtual ~GVXHTML10();
+  GVXHTML10(const GVXHTML10&) = delete;
+  GVXHTML10& operator=(const GVXHTML10&) = delete;
+
+  // --- documents ---
+  // The page document: a "div" root without a form name or when `asDiv`, else a "form"
+  // with the name, "action" = "" and "onsubmit" = "{return false;}" (no method: XHTML
+  // allows get and post only).
+  int32_t CreatePageDocument(const wchar_t* formName, int asDiv);
+  // The style document (a shared one is used as it is); grid-like pages get the grid-line
+  // rule first.
+  int32_t BeginStyleSheet();
+  IKcXmlDocument* PageDocument() const { return page_.get(); }
+  IKcXmlDocument* CssDocument() const { return css_.get(); }
+  GVXHTMLClassTable* ClassTable() const { return classes_; }
+  IKcXmlNode* CurrentNode() const { return current_.get(); }
+  // The page document's root element, or null.
+  GVXmlRef<IKcXmlElement> RootElement() const;
+  // The serialized page (its root element and what it holds) appended to `out`, then the
+  // raw text.
+  int32_t Finish(GVTextBuffer* out);
+
+  // --- elements ---
+  int32_t BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2,
+                   const wchar_t* id);
+  int32_t EndDiv() { return End(); }
+  // A band region: its element name from the client name, the band name ("band" when
+  // none) and the row, with "__kxband" naming the band.
+  int32_t BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextStyle* style, const wchar_t* bandName,
+                       const wchar_t* id, uint32_t group);
+  int32_t EndBandDiv() { return End(); }
+  int32_t BeginSpan(const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2, const wchar_t* id);
+  int32_t EndSpan() { return End(); }
+  int32_t BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action, const wchar_t* attributes);
+  int32_t EndForm() { return End(); }
+  int32_t BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target, const wchar_t* attributes1,
+                      const wchar_t* attributes2);
+  int32_t EndAnchor() { return End(); }
+  int32_t LineBreak();
+  // A text input; "id" and "name" both carry the name.
+  int32_t TextField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value, GVTextStyle* style,
+                    const wchar_t* events, const wchar_t* attributes);
+  int32_t PasswordField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value, GVTextStyle* style,
+                        const wchar_t* events, const wchar_t* attributes);
+  int32_t HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style);
+  int32_t CheckBox(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int32_t tabIndex,
+                   int readOnly, const wchar_t* attributes, GVTextStyle* style, const wchar_t* className);
+  int32_t RadioButton(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int32_t tabIndex,
+                      int readOnly, const wchar_t* attributes, GVTextStyle* style, const wchar_t* className,
+                      const wchar_t* readOnlyGroup);
+  int32_t Button(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style);
+  int32_t Image(const wchar_t* name, const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
+                const wchar_t* attributes, GVTextStyle* style);
+  int32_t HorizontalRule(GVTextStyle* style, uint32_t group);
+  int32_t BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style, const wchar_t* attributes);
+  int32_t EndSelect() { return End(); }
+  int32_t Option(const wchar_t* value, int selected, int notInList);
+  int32_t EndOption() { return End(); }
+  int32_t BeginTextArea(const wchar_t* name, int32_t rows, int32_t columns, int softWrap, const wchar_t* events,
+                        GVTextStyle* style, const wchar_t* attributes);
+  int32_t EndTextArea() { return End(); }
+  int32_t BeginFieldSet(const wchar_t* name, const wchar_t* attributes, GVTextStyle* style, const wchar_t* id);
+  int32_t EndFieldSet() { return End(); }
+  int32_t BeginLegend(const wchar_t* name, const wchar_t* attributes, GVTextStyle* style, const wchar_t* id);
+  int32_t EndLegend() { return End(); }
+  // A "link" to a style sheet before the first child of the current node (none when it
+  // has no child); the same link is appended to the raw text.
+  int32_t StyleSheetLink(const wchar_t* href, const wchar_t* id);
+  // The CSS text in "style" elements of at most 150000 characters each (cut after a line
+  // feed), as elements before the current node's first child or, `asText`, as raw text.
+  int32_t StyleElement(const wchar_t* css, const wchar_t* id, int asText);
+  int32_t BeginScript(const wchar_t* type, const wchar_t* src, const wchar_t* id);
+  // Ends the script element; a body goes in as a CDATA section inside a script comment.
+  int32_t EndScript(const wchar_t* body);
+  int32_t AppendText(const wchar_t* text);
+  int32_t AppendComment(const wchar_t* text);
+  // Appends CR LF and the text to the raw text.
+  void WriteRawLine(const wchar_t* text);
+  // Makes the parent of the current node current.
+  int32_t End();
+
+  // --- styles ---
+  // The class, direction, tab index and read-only attributes of an element, with its class
+  // and position rules. `name` names the class (the style's own class name when empty).
+  int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex);
+  // A cursor declaration at the current CSS node for a pointer code (1-24; others none).
+  int32_t CursorStyle(int32_t code);
+  // "%ldpx" in pixel reports, else thousandths of an inch as "0.000in".
+  std::wstring FormatLength(int32_t value) const;
+  // The CSS colour of a report colour word: "#rrggbb", or a system colour keyword for
+  // Internet Explorer.
+  std::wstring ColorText(int32_t colour) const;
+  // The signature of a style: equal styles share one class.
+  std::wstring MakeStyleKey(const GVTextStyle* style) const;
+  // The class prefix and the key number "%s%lX", every "_" made "-".
+  std::wstring MakeClassName(int32_t keyNumber) const;
+  static uint32_t ResolveColour(uint32_t colourWord);
+
+  // --- texts ---
+  // "&" not already starting "&amp;" made "&amp;", "<" "&lt;", ">" "&gt;", '"' "&quot;".
+  static void EscapeMarkup(GVTextBuffer* out, const wchar_t* text);
+  // Percent-encodes every character outside letters, digits and "-_.!~*'()" below 128;
+  // others are copied.
+  static void AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text);
+  // A script string body: "\\", quotes, line ends, "<" as \x3C, and characters outside
+  // ASCII as \uXXXX.
+  static void AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text);
+  // name=value items (quoted with " or ', or up to white space; a bare name is its own
+  // value) set on the element.
+  int32_t ParseAttributeText(IKcXmlElement* element, const wchar_t* text);
+
+  // The message number of the last failure (0 none) and the service's text for it.
+  int32_t LastMessage() const { return lastMessage_; }
+  // Records a failure; nothing is shown (the host gives no error display).
+  int32_t ReportError(int32_t message, int32_t status);
+
+  // The user template that shapes the page (not owned; null none).
+  void SetTemplateParser(GVXHTMLTemplateParser* parser) { template_ = parser; }
+  GVXHTMLTemplateParser* TemplateParser() const { return template_; }
+  // The element appended last, or null.
+  IKcXmlNode* LastElement() const { return last_.get(); }
+
+  const std::wstring& RawText() const { return raw_; }
+  const std::wstring& ClientName() const { return clientName_; }
+  int32_t browserVersion = 0;
+
+ private:
+  // A new element of the page document, or failure.
+  int32_t Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element);
+  int32_t Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value);
+  // Appends to the current node; `begin` makes it current.
+  int32_t Append(IKcXmlElement* element, bool begin);
+  int32_t InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
+                       GVTextStyle* style, const wchar_t* events, const wchar_t* attributes);
+  int32_t ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
+                        const wchar_t* events, int32_t tabIndex, int readOnly, const wchar_t* attributes,
+                        GVTextStyle* style, const wchar_t* className, const wchar_t* readOnlyGroup);
+  // Inserts before the child that was first in the current node (nowhere when none).
+  int32_t InsertFirst(IKcXmlNode* node);
+  // --- the style document ---
+  int32_t AddCssDeclaration(const wchar_t* name, const wchar_t* value);
+  int32_t AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing);
+  int32_t AddPositionRule(const GVTextStyle* style, const wchar_t* name);
+  int32_t AddGridLineRule();
+  GVXmlRef<IKcXmlElement> FindRuleByKey(const std::wstring& key);
+  int32_t ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style);
+
+  GVInstance* instance_;
+  IKcXmlService* service_;
+  std::wstring objectName_;
+  int stylesSuppressed_;
+  std::wstring clientName_;
+  int isExplorer_, isNetscape_, gridLike_;
+  bool sharedStyles_;
+  GVXmlRef<IKcXmlDocument> page_;
+  GVXmlRef<IKcXmlDocument> css_;
+  GVXmlRef<IKcXmlNode> current_;
+  GVXmlRef<IKcXmlNode> cssCurrent_;
+  GVXHTMLClassTable* classes_;
+  bool ownsClasses_;
+  std::wstring raw_;
+  GVXHTMLTemplateParser* template_ = nullptr;
+  GVXmlRef<IKcXmlNode> last_;
+  wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
+  int32_t ruleCounter_ = 0;
+  int32_t lastMessage_ = 0;
+};
