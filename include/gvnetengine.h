@@ -2436,6 +2436,264 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT poin
 #define GV_ORDINAL_bgrGetDrawAreas 665
 typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDrawAreas)(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
 
+/* ==== Graph styles, axes and text elements (by name, from ordinal 700) ==== */
+
+/* Colours are colour words (RGB in the low 24 bits, the flags of the report's colours in
+ * the high byte; 0x20000000 transparent); getters answer the resolved colour. A data
+ * point takes every style from its series until it is given one of its own; getters
+ * answer the value in force. Series and points are 1-based; -1 for a missing series or
+ * point unless stated. Colour setters: 0 changed, 1 already that colour.
+ * Line style words: style in the low byte (0 solid, 1 dash, 2 dot, 3 dash-dot,
+ * 4 dash-dot-dot, 5 none; 88 the series'), width in the next; 5, 88 and 99 carry no width.
+ * Symbols: 0 none, 1-13 the built-in symbols, 88 the series'; 77 is refused (-1). A
+ * missing point reports style and symbol 99 with 0, a missing series 99 with -2.
+ * bgrGetSeriesLineColor, -LineStyle(Width), -Symbol, -Overlay and bgrGetDataLineColor,
+ * bgrGetDataPieExplode answer -2 for a missing series. bgrSetSeriesOverlay answers 1 and
+ * clears the flag on line, pie and scatter graphs; bgrSetSeriesTransparency and
+ * bgrSetSeriesLabels answer the value they stored. bgrSetDataPieExplode: 0-500, else -1;
+ * bgrSetDataTransparency: -1 (the series') to 100, else -1.
+ *
+ * Axes: 0 series, 1 category, 2 value; any other -1. Number bounds: 1 on an axis that
+ * is not a number axis, -1 when the maximum would not exceed the minimum. Date-time
+ * bounds: bgrSetAxisMaximumDateTime -1 without a minimum, -3 not a valid date-time, -4
+ * not later than the minimum; bgrSetAxisMinimumDateTime -2 not valid, -3 not earlier
+ * than the maximum; bgrSetAxisRangeDateTime -1, -2 minimum or maximum not valid, -3
+ * maximum not later. bgrSetAxisRoundToUnit: 0 always; a text axis takes 9, a number axis
+ * 8, a date-time axis 1-7, a date axis 1-3, a time axis 4-7; any other -1.
+ * Text elements: 0 and 8 the legend, 1 title, 2-4 the series, category and value axis
+ * labels, 5-7 their values, 9 the pie labels; any other -1. */
+#pragma pack(push, 1)
+/* The display attributes of a text element: 126 bytes. */
+typedef struct BGRDISPLAYRECORD {
+  uint8_t reserved[8];
+  uint32_t textColour;
+  uint32_t backColour;
+  int16_t pattern;
+  int32_t autosize;
+  int32_t alignment; /* 1 centre, 2 right, else left */
+  LOGFONTW font;     /* height 0 with autosize */
+  const wchar_t* format;
+  const wchar_t* expression;
+} BGRDISPLAYRECORD;
+
+/* An axis: 370 bytes, also three times inside BGRGRAPHSETTINGS. The minimum and maximum
+ * are filled only with autoscale off: the doubles for a number axis, the date-time
+ * records for the date-time types. */
+typedef struct BGRAXISRECORD {
+  const wchar_t* label;          /*   0 */
+  int32_t autoscale;             /*   4 */
+  double minimum;                /*   8 */
+  double maximum;                /*  16 */
+  double roundTo;                /*  24 */
+  int16_t majorDivisions;        /*  32 */
+  int16_t minorDivisions;        /*  34 */
+  int32_t scaleValue;            /*  36: 0 actual, 1 cumulative, 2 percentage, 3 cumulative percent */
+  int32_t scaleType;             /*  40: 0 linear, 1 log 10, 2 log e */
+  int32_t frame;                 /*  44: line styles ... */
+  int32_t primaryLine;           /*  48 */
+  int32_t secondaryLine;         /*  52 */
+  int32_t majorGrid;             /*  56 */
+  int32_t minorGrid;             /*  60 */
+  int32_t dropLines;             /*  64 */
+  int32_t originLine;            /*  68 */
+  int32_t majorTics;             /*  72: 0 none, 1 inside, 2 outside, 3 straddle */
+  int32_t minorTics;             /*  76 */
+  int32_t shadeBackEdge;         /*  80 */
+  BGRDISPLAYRECORD valueDisplay; /*  84 */
+  BGRDISPLAYRECORD labelDisplay; /* 210 */
+  int32_t dataType;              /* 336: 0 none, 1 text, 2 number, 3 date-time, 4 date, 5 time */
+  int32_t roundToUnit;           /* 340: 0 default, 1-7 years to microseconds, 8 units, 9 default */
+  int16_t labelEvery;            /* 344 */
+  BGRDATETIME dateMinimum;       /* 346 */
+  BGRDATETIME dateMaximum;       /* 358 */
+} BGRAXISRECORD;
+#pragma pack(pop)
+
+#define GV_ORDINAL_bgrGetForeColor 700
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetForeColor)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrGetBackColor 701
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetBackColor)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrGetShadeColor 702
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetShadeColor)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetForeColor 703
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetForeColor)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetBackColor 704
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetBackColor)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetForeColorAlways 705
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetForeColorAlways)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetBackColorAlways 706
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetBackColorAlways)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetShadeColor 707
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetShadeColor)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrGetSeriesForeColor 708
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesForeColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrGetSeriesBackColor 709
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesBackColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrGetSeriesShadeColor 710
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesShadeColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrSetSeriesForeColor 711
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesForeColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrSetSeriesBackColor 712
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesBackColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrSetSeriesShadeColor 713
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesShadeColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrGetSeriesLineColor 714
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLineColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrSetSeriesLineColor 715
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLineColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrGetSeriesLineStyle 716
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLineStyle)(BGRGRAPH* graph, int32_t series, int32_t* style);
+#define GV_ORDINAL_bgrGetSeriesLineStyleWidth 717
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t* style,
+                                                               int32_t* width);
+#define GV_ORDINAL_bgrSetSeriesLineStyle 718
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLineStyle)(BGRGRAPH* graph, int32_t series, int32_t style);
+#define GV_ORDINAL_bgrSetSeriesLineStyleWidth 719
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t style,
+                                                               int32_t width);
+#define GV_ORDINAL_bgrGetSeriesPattern 720
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesPattern)(BGRGRAPH* graph, int32_t series, int32_t* pattern);
+#define GV_ORDINAL_bgrSetSeriesPattern 721
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesPattern)(BGRGRAPH* graph, int32_t series, int32_t pattern);
+#define GV_ORDINAL_bgrGetSeriesSymbol 722
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesSymbol)(BGRGRAPH* graph, int32_t series, int32_t* code);
+#define GV_ORDINAL_bgrSetSeriesSymbol 723
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesSymbol)(BGRGRAPH* graph, int32_t series, int32_t code);
+#define GV_ORDINAL_bgrGetSeriesOverlay 724
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesOverlay)(BGRGRAPH* graph, int32_t series, int32_t* flag);
+#define GV_ORDINAL_bgrSetSeriesOverlay 725
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesOverlay)(BGRGRAPH* graph, int32_t series, int32_t flag);
+#define GV_ORDINAL_bgrGetSeriesTransparency 726
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesTransparency)(BGRGRAPH* graph, int32_t series, int32_t* value);
+#define GV_ORDINAL_bgrSetSeriesTransparency 727
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesTransparency)(BGRGRAPH* graph, int32_t series, int32_t value);
+#define GV_ORDINAL_bgrGetSeriesLabels 728
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLabels)(BGRGRAPH* graph, int32_t series, int32_t* flag);
+#define GV_ORDINAL_bgrSetSeriesLabels 729
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLabels)(BGRGRAPH* graph, int32_t series, int32_t flag);
+#define GV_ORDINAL_bgrGetDataForeColor 730
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataForeColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrGetDataBackColor 731
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataBackColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrGetDataShadeColor 732
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataShadeColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrGetDataLineColor 733
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLineColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrSetDataForeColor 734
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataForeColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                        uint32_t colour);
+#define GV_ORDINAL_bgrSetDataBackColor 735
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataBackColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                        uint32_t colour);
+#define GV_ORDINAL_bgrSetDataShadeColor 736
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataShadeColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                         uint32_t colour);
+#define GV_ORDINAL_bgrSetDataLineColor 737
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLineColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                        uint32_t colour);
+#define GV_ORDINAL_bgrGetDataLineStyle 738
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLineStyle)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* style);
+#define GV_ORDINAL_bgrGetDataLineStyleWidth 739
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                             int32_t* style, int32_t* width);
+#define GV_ORDINAL_bgrSetDataLineStyle 740
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLineStyle)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t style);
+#define GV_ORDINAL_bgrSetDataLineStyleWidth 741
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                             int32_t style, int32_t width);
+#define GV_ORDINAL_bgrGetDataPattern 742
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataPattern)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* pattern);
+#define GV_ORDINAL_bgrSetDataPattern 743
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataPattern)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t pattern);
+#define GV_ORDINAL_bgrGetDataSymbol 744
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataSymbol)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* code);
+#define GV_ORDINAL_bgrSetDataSymbol 745
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataSymbol)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t code);
+#define GV_ORDINAL_bgrGetDataPieExplode 746
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataPieExplode)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                         int32_t* percent);
+#define GV_ORDINAL_bgrSetDataPieExplode 747
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataPieExplode)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                         int32_t percent);
+#define GV_ORDINAL_bgrGetDataTransparency 748
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataTransparency)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                           int32_t* value);
+#define GV_ORDINAL_bgrSetDataTransparency 749
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataTransparency)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                           int32_t value);
+#define GV_ORDINAL_bgrResetDataTransparency 750
+typedef int32_t(GV_STDCALL* GV_PFN_bgrResetDataTransparency)(BGRGRAPH* graph, int32_t series, int32_t point);
+#define GV_ORDINAL_bgrGetDataLabels 751
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLabels)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* flag);
+#define GV_ORDINAL_bgrSetDataLabels 752
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLabels)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t flag);
+#define GV_ORDINAL_bgrResetDataLabels 753
+typedef int32_t(GV_STDCALL* GV_PFN_bgrResetDataLabels)(BGRGRAPH* graph, int32_t series, int32_t point);
+#define GV_ORDINAL_bgrResetDataColors 754
+typedef int32_t(GV_STDCALL* GV_PFN_bgrResetDataColors)(BGRGRAPH* graph, int32_t series, int32_t point);
+#define GV_ORDINAL_bgrSetAxisAutoscale 755
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisAutoscale)(BGRGRAPH* graph, int32_t axis, int32_t flag);
+#define GV_ORDINAL_bgrSetAxisLabel 756
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisLabel)(BGRGRAPH* graph, int32_t axis, const wchar_t* text);
+#define GV_ORDINAL_bgrSetAxisLabelEvery 757
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisLabelEvery)(BGRGRAPH* graph, int32_t axis, int32_t every);
+#define GV_ORDINAL_bgrSetAxisMajorDivisions 758
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMajorDivisions)(BGRGRAPH* graph, int32_t axis, int32_t count);
+#define GV_ORDINAL_bgrSetAxisMinorDivisions 759
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinorDivisions)(BGRGRAPH* graph, int32_t axis, int32_t count);
+#define GV_ORDINAL_bgrSetAxisMaximum 760
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMaximum)(BGRGRAPH* graph, int32_t axis, const double* value);
+#define GV_ORDINAL_bgrSetAxisMinimum 761
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinimum)(BGRGRAPH* graph, int32_t axis, const double* value);
+#define GV_ORDINAL_bgrSetAxisRange 762
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRange)(BGRGRAPH* graph, int32_t axis, const double* minimum,
+                                                    const double* maximum);
+#define GV_ORDINAL_bgrSetAxisMaximumDateTime 763
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMaximumDateTime)(BGRGRAPH* graph, int32_t axis, const BGRDATETIME* value);
+#define GV_ORDINAL_bgrSetAxisMinimumDateTime 764
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinimumDateTime)(BGRGRAPH* graph, int32_t axis, const BGRDATETIME* value);
+#define GV_ORDINAL_bgrSetAxisRangeDateTime 765
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRangeDateTime)(BGRGRAPH* graph, int32_t axis, const BGRDATETIME* minimum,
+                                                            const BGRDATETIME* maximum);
+#define GV_ORDINAL_bgrSetAxisRoundTo 766
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRoundTo)(BGRGRAPH* graph, int32_t axis, double value);
+#define GV_ORDINAL_bgrSetAxisRoundToUnit 767
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRoundToUnit)(BGRGRAPH* graph, int32_t axis, int32_t unit);
+#define GV_ORDINAL_bgrSetAxisScaleType 768
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisScaleType)(BGRGRAPH* graph, int32_t axis, int32_t code);
+#define GV_ORDINAL_bgrSetAxisScaleValue 769
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisScaleValue)(BGRGRAPH* graph, int32_t axis, int32_t code);
+#define GV_ORDINAL_bgrSetAxisFrame 770
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisFrame)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisPrimaryLine 771
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisPrimaryLine)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisSecondaryLine 772
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisSecondaryLine)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisOriginLine 773
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisOriginLine)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMajorGrid 774
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMajorGrid)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMinorGrid 775
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinorGrid)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisDropLines 776
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisDropLines)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMajorTics 777
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMajorTics)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMinorTics 778
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinorTics)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisShadeBackEdge 779
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisShadeBackEdge)(BGRGRAPH* graph, int32_t axis, int32_t flag);
+#define GV_ORDINAL_bgrGetAxis 780
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetAxis)(BGRGRAPH* graph, int32_t axis, BGRAXISRECORD* out);
+#define GV_ORDINAL_bgrSetAxis 781
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxis)(BGRGRAPH* graph, int32_t axis, const BGRAXISRECORD* record);
+#define GV_ORDINAL_bgrGetDisplayDef 782
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDisplayDef)(BGRGRAPH* graph, int32_t element, BGRDISPLAYRECORD* out);
+#define GV_ORDINAL_bgrSetDisplayDef 783
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayDef)(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
+#define GV_ORDINAL_bgrSetDisplayFontHeight 784
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayFontHeight)(BGRGRAPH* graph, int32_t element, int32_t height);
+
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with
  * the block and its length in bytes (the host's until it gives it to gvFreePDFBuffer;
