@@ -1394,14 +1394,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(IGV_Transactio
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 
-/* The report-graph table (103) and the stand-alone graph table (104): the engine makes
- * no such objects, so both factories store null and return 0. */
-typedef struct IGV_GraphFunctions IGV_GraphFunctions;
-typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
-#define GV_ORDINAL_GV_CreateGraphFunctions 103
-typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IGV_GraphFunctions** outObject);
-#define GV_ORDINAL_CreateGraphFunctions 104
-typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
+/* The stand-alone graph table (104, IKX_GraphFunctions) and the report-graph table (103,
+ * IKX_GV_GraphFunctions) are declared with the graph handle, whose records they take. */
 
 /* ==== IGridvaleFunctions ==================================================== */
 
@@ -2693,6 +2687,308 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDisplayDef)(BGRGRAPH* graph, int32_t el
 typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayDef)(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
 #define GV_ORDINAL_bgrSetDisplayFontHeight 784
 typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayFontHeight)(BGRGRAPH* graph, int32_t element, int32_t height);
+
+/* ==== graph function tables (ordinals 103 and 104) ========================= */
+
+/* The stand-alone graph table: one business graph of no report, held by the object
+ * (three words: the table, the graph handle, the pool that holds it). Slot 165 makes the
+ * graph from a settings record (again: the old graph and its pool go first), slot 1
+ * attaches the host's window (its first window word then holds the graph handle), slot
+ * 0 frees everything. Setters repaint: the host window is invalidated after the change,
+ * for some slots with the cached picture discarded first; slot 35 (plot null data) and
+ * the getters do not. An object that holds no graph answers every slot 1-163 as "no
+ * graph": -1 (null for the texts, nothing for the slots of no result), writing nothing.
+ * Indexes are 1-based; a series given by name that no series has gives -1 in *rc.
+ * Value arguments: a text, a double by value, or a date-time record's address followed
+ * by its kind (12 a date, 13 a time, any other a date and time). Two-value data slots
+ * take the category (or x) value first and the value second; on a scatter graph the
+ * first is the x value. Colour kinds: 0 foreground, 1 background, 2 shade, any other
+ * the line colour. Slots 99-101 (import) and 133 (save) answer -1: this table reads and
+ * writes no files; slots 92 and 95 answer -1 with the record's first word cleared. */
+typedef struct IKX_GraphFunctions IKX_GraphFunctions;
+typedef struct IKX_GraphFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IKX_GraphFunctions* self);                                         /* 0 */
+  int32_t(GV_STDCALL* AttachWindow)(IKX_GraphFunctions* self, HWND window);                       /* 1 */
+  int32_t(GV_STDCALL* SetSampleData)(IKX_GraphFunctions* self);                                   /* 2 */
+  void(GV_STDCALL* SetGraphType)(IKX_GraphFunctions* self, int32_t type);                         /* 3 */
+  int32_t(GV_STDCALL* GetGraphType)(IKX_GraphFunctions* self);                                    /* 4 */
+  int32_t(GV_STDCALL* SetRender3D)(IKX_GraphFunctions* self, int32_t flag);                       /* 5 */
+  int32_t(GV_STDCALL* GetRender3D)(IKX_GraphFunctions* self);                                     /* 6 */
+  void(GV_STDCALL* Empty7)(IKX_GraphFunctions* self, int32_t unused);                             /* 7 */
+  void(GV_STDCALL* Empty8)(IKX_GraphFunctions* self, int32_t unused);                             /* 8 */
+  void(GV_STDCALL* SetTitle)(IKX_GraphFunctions* self, const wchar_t* text);                      /* 9 */
+  const wchar_t*(GV_STDCALL* GetTitle)(IKX_GraphFunctions* self);                                 /* 10 */
+  void(GV_STDCALL* SetColor)(IKX_GraphFunctions* self, uint32_t colour);                          /* 11 */
+  uint32_t(GV_STDCALL* GetColor)(IKX_GraphFunctions* self);                                       /* 12 */
+  void(GV_STDCALL* SetShadeColor)(IKX_GraphFunctions* self, uint32_t colour);                     /* 13 */
+  uint32_t(GV_STDCALL* GetShadeColor)(IKX_GraphFunctions* self);                                  /* 14 */
+  int32_t(GV_STDCALL* GetGraphOption)(IKX_GraphFunctions* self);                                  /* 15 */
+  void(GV_STDCALL* SetGraphOption)(IKX_GraphFunctions* self, int32_t option);                     /* 16 */
+  void(GV_STDCALL* SetBackColor)(IKX_GraphFunctions* self, uint32_t colour);                      /* 17 */
+  uint32_t(GV_STDCALL* GetBackColor)(IKX_GraphFunctions* self);                                   /* 18 */
+  int32_t(GV_STDCALL* GetOverlapPercent)(IKX_GraphFunctions* self);                               /* 19 */
+  void(GV_STDCALL* SetOverlapPercent)(IKX_GraphFunctions* self, int32_t percent);                 /* 20 */
+  int32_t(GV_STDCALL* GetSpacing)(IKX_GraphFunctions* self);                                      /* 21 */
+  void(GV_STDCALL* SetSpacing)(IKX_GraphFunctions* self, int32_t percent);                        /* 22 */
+  void(GV_STDCALL* SetElevation)(IKX_GraphFunctions* self, int16_t degrees);                      /* 23 */
+  int32_t(GV_STDCALL* GetElevation)(IKX_GraphFunctions* self);                                    /* 24 */
+  int32_t(GV_STDCALL* GetRotation)(IKX_GraphFunctions* self);                                     /* 25 */
+  void(GV_STDCALL* SetRotation)(IKX_GraphFunctions* self, int16_t degrees);                       /* 26 */
+  int32_t(GV_STDCALL* GetPerspective)(IKX_GraphFunctions* self);                                  /* 27 */
+  void(GV_STDCALL* SetPerspective)(IKX_GraphFunctions* self, int16_t value);                      /* 28 */
+  void(GV_STDCALL* SetDepth)(IKX_GraphFunctions* self, int16_t percent);                          /* 29 */
+  int32_t(GV_STDCALL* GetDepth)(IKX_GraphFunctions* self);                                        /* 30 */
+  void(GV_STDCALL* SetSeriesSort)(IKX_GraphFunctions* self, int32_t order);                       /* 31 */
+  int32_t(GV_STDCALL* GetSeriesSort)(IKX_GraphFunctions* self);                                   /* 32 */
+  void(GV_STDCALL* SetCategorySort)(IKX_GraphFunctions* self, int32_t order);                     /* 33 */
+  int32_t(GV_STDCALL* GetCategorySort)(IKX_GraphFunctions* self);                                 /* 34 */
+  int32_t(GV_STDCALL* SetPlotNullData)(IKX_GraphFunctions* self, int32_t flag);                   /* 35 */
+  int32_t(GV_STDCALL* GetPlotNullData)(IKX_GraphFunctions* self);                                 /* 36 */
+  void(GV_STDCALL* SetLegendLocation)(IKX_GraphFunctions* self, int32_t location);                /* 37 */
+  int32_t(GV_STDCALL* GetLegendLocation)(IKX_GraphFunctions* self);                               /* 38 */
+  int32_t(GV_STDCALL* IsAvailable)(IKX_GraphFunctions* self);                                     /* 39 */
+  void(GV_STDCALL* SetTitleDisplay)(IKX_GraphFunctions* self, const BGRDISPLAYRECORD* record);    /* 40 */
+  int32_t(GV_STDCALL* GetTitleDisplay)(IKX_GraphFunctions* self, BGRDISPLAYRECORD* record);       /* 41 */
+  void(GV_STDCALL* SetLegendDisplay)(IKX_GraphFunctions* self, const BGRDISPLAYRECORD* record);   /* 42 */
+  int32_t(GV_STDCALL* GetLegendDisplay)(IKX_GraphFunctions* self, BGRDISPLAYRECORD* record);      /* 43 */
+  void(GV_STDCALL* SetPieLabelDisplay)(IKX_GraphFunctions* self, const BGRDISPLAYRECORD* record); /* 44 */
+  int32_t(GV_STDCALL* GetPieLabelDisplay)(IKX_GraphFunctions* self, BGRDISPLAYRECORD* record);    /* 45 */
+  void(GV_STDCALL* SetCategoryAxis)(IKX_GraphFunctions* self, const BGRAXISRECORD* record);       /* 46 */
+  int32_t(GV_STDCALL* GetCategoryAxis)(IKX_GraphFunctions* self, BGRAXISRECORD* record);          /* 47 */
+  void(GV_STDCALL* SetSeriesAxis)(IKX_GraphFunctions* self, const BGRAXISRECORD* record);         /* 48 */
+  int32_t(GV_STDCALL* GetSeriesAxis)(IKX_GraphFunctions* self, BGRAXISRECORD* record);            /* 49 */
+  void(GV_STDCALL* SetValueAxis)(IKX_GraphFunctions* self, const BGRAXISRECORD* record);          /* 50 */
+  int32_t(GV_STDCALL* GetValueAxis)(IKX_GraphFunctions* self, BGRAXISRECORD* record);             /* 51 */
+  wchar_t*(GV_STDCALL* DuplicateString)(IKX_GraphFunctions* self, const wchar_t* text);           /* 52 */
+  void(GV_STDCALL* FreeBlock)(IKX_GraphFunctions* self, void* block);                             /* 53 */
+  int32_t(GV_STDCALL* Paint)(IKX_GraphFunctions* self, HDC dc, int32_t x, int32_t y, int32_t width,
+                             int32_t height); /* 54 */
+  int32_t(GV_STDCALL* AddCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                           int32_t* rc);                                               /* 55 */
+  int32_t(GV_STDCALL* AddCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t* rc);         /* 56 */
+  int32_t(GV_STDCALL* AddCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t* rc); /* 57 */
+  int32_t(GV_STDCALL* AddDataStringDateTime)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                             const BGRDATETIME* second, int32_t secondKind, int32_t* rc); /* 58 */
+  int32_t(GV_STDCALL* AddDataStringNumber)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                           double second, int32_t* rc); /* 59 */
+  int32_t(GV_STDCALL* AddDataStringString)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                           const wchar_t* second, int32_t* rc); /* 60 */
+  int32_t(GV_STDCALL* AddDataNumberDateTime)(IKX_GraphFunctions* self, int32_t series, double first,
+                                             const BGRDATETIME* second, int32_t secondKind, int32_t* rc); /* 61 */
+  int32_t(GV_STDCALL* AddDataNumberNumber)(IKX_GraphFunctions* self, int32_t series, double first, double second,
+                                           int32_t* rc); /* 62 */
+  int32_t(GV_STDCALL* AddDataNumberString)(IKX_GraphFunctions* self, int32_t series, double first,
+                                           const wchar_t* second, int32_t* rc); /* 63 */
+  int32_t(GV_STDCALL* AddDataDateTimeString)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                             int32_t firstKind, const wchar_t* second, int32_t* rc); /* 64 */
+  int32_t(GV_STDCALL* AddDataDateTimeNumber)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                             int32_t firstKind, double second, int32_t* rc); /* 65 */
+  int32_t(GV_STDCALL* AddDataDateTimeDateTime)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                               int32_t firstKind, const BGRDATETIME* second, int32_t secondKind,
+                                               int32_t* rc); /* 66 */
+  int32_t(GV_STDCALL* AddDataString)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                     int32_t* rc);                                                         /* 67 */
+  int32_t(GV_STDCALL* AddDataNumber)(IKX_GraphFunctions* self, int32_t series, double first, int32_t* rc); /* 68 */
+  int32_t(GV_STDCALL* AddDataDateTime)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                       int32_t firstKind, int32_t* rc);                          /* 69 */
+  int32_t(GV_STDCALL* AddSeries)(IKX_GraphFunctions* self, const wchar_t* name, int32_t* index); /* 70 */
+  int32_t(GV_STDCALL* AddSeriesAt)(IKX_GraphFunctions* self, const wchar_t* name, int32_t position,
+                                   int32_t* index);                                                 /* 71 */
+  int32_t(GV_STDCALL* CategoryCount)(IKX_GraphFunctions* self);                                     /* 72 */
+  int32_t(GV_STDCALL* CategoryName)(IKX_GraphFunctions* self, int32_t index, const wchar_t** text); /* 73 */
+  int32_t(GV_STDCALL* Clipboard)(IKX_GraphFunctions* self);                                         /* 74 */
+  int32_t(GV_STDCALL* DataCount)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* count);  /* 75 */
+  int32_t(GV_STDCALL* DataColour)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t kind,
+                                  uint32_t* colour, int32_t* rc); /* 76 */
+  int32_t(GV_STDCALL* DataLineStyle)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* style,
+                                     int32_t* rc); /* 77 */
+  int32_t(GV_STDCALL* DataLineStyleWidth)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* style,
+                                          int32_t* width, int32_t* rc); /* 78 */
+  int32_t(GV_STDCALL* DataPattern)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t* pattern,
+                                   int32_t* rc); /* 79 */
+  int32_t(GV_STDCALL* DataSymbol)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* symbol,
+                                  int32_t* rc); /* 80 */
+  int32_t(GV_STDCALL* DeleteCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                              int32_t* rc);                                               /* 81 */
+  int32_t(GV_STDCALL* DeleteCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t* rc);         /* 82 */
+  int32_t(GV_STDCALL* DeleteCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t* rc); /* 83 */
+  int32_t(GV_STDCALL* DeleteData)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* rc);  /* 84 */
+  int32_t(GV_STDCALL* DeleteSeries)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* rc);        /* 85 */
+  int32_t(GV_STDCALL* FindCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                            int32_t* index);                                               /* 86 */
+  int32_t(GV_STDCALL* FindCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t* index);         /* 87 */
+  int32_t(GV_STDCALL* FindCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t* index); /* 88 */
+  int32_t(GV_STDCALL* FindSeries)(IKX_GraphFunctions* self, const wchar_t* name, int32_t* index);          /* 89 */
+  int32_t(GV_STDCALL* GetDataPart)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                   double* value);                                                      /* 90 */
+  int32_t(GV_STDCALL* GetData)(IKX_GraphFunctions* self, int32_t series, int32_t point, double* value); /* 91 */
+  int32_t(GV_STDCALL* GetDataValuePartRecord)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                              int32_t ignored, BGRVALUE* record); /* 92 */
+  int32_t(GV_STDCALL* GetDataValuePartText)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                            const wchar_t** text); /* 93 */
+  int32_t(GV_STDCALL* GetDataValuePartNumber)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                              double* value); /* 94 */
+  int32_t(GV_STDCALL* GetDataValueRecord)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t ignored,
+                                          BGRVALUE* record); /* 95 */
+  int32_t(GV_STDCALL* GetDataValueText)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                        const wchar_t** text); /* 96 */
+  int32_t(GV_STDCALL* GetDataValueNumber)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                          double* value); /* 97 */
+  int32_t(GV_STDCALL* GetDataPieExplode)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* percent,
+                                         int32_t* rc); /* 98 */
+  int32_t(GV_STDCALL* ImportClipboard)(IKX_GraphFunctions* self, int32_t options, int32_t rangeA, int32_t rangeB,
+                                       int16_t column); /* 99 */
+  int32_t(GV_STDCALL* ImportFile)(IKX_GraphFunctions* self, int32_t options, const wchar_t* file, int32_t rangeA,
+                                  int32_t rangeB, int16_t column); /* 100 */
+  int32_t(GV_STDCALL* ImportString)(IKX_GraphFunctions* self, int32_t options, const wchar_t* text, int32_t rangeA,
+                                    int32_t rangeB, int16_t column); /* 101 */
+  int32_t(GV_STDCALL* InsertCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                              int32_t position, int32_t* rc); /* 102 */
+  int32_t(GV_STDCALL* InsertCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t position,
+                                            int32_t* rc); /* 103 */
+  int32_t(GV_STDCALL* InsertCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t position,
+                                            int32_t* rc); /* 104 */
+  int32_t(GV_STDCALL* InsertDataDateTimeString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind,
+                                                const wchar_t* second); /* 105 */
+  int32_t(GV_STDCALL* InsertDataDateTimeNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind, double second); /* 106 */
+  int32_t(GV_STDCALL* InsertDataDateTimeDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                  const BGRDATETIME* first, int32_t firstKind,
+                                                  const BGRDATETIME* second, int32_t secondKind); /* 107 */
+  int32_t(GV_STDCALL* InsertDataNumberDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                double first, const BGRDATETIME* second, int32_t secondKind); /* 108 */
+  int32_t(GV_STDCALL* InsertDataNumberString)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              const wchar_t* second); /* 109 */
+  int32_t(GV_STDCALL* InsertDataNumberNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              double second); /* 110 */
+  int32_t(GV_STDCALL* InsertDataStringDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const wchar_t* first, const BGRDATETIME* second,
+                                                int32_t secondKind); /* 111 */
+  int32_t(GV_STDCALL* InsertDataStringString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, const wchar_t* second); /* 112 */
+  int32_t(GV_STDCALL* InsertDataStringNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, double second); /* 113 */
+  int32_t(GV_STDCALL* InsertDataString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        const wchar_t* first); /* 114 */
+  int32_t(GV_STDCALL* InsertDataNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        double first); /* 115 */
+  int32_t(GV_STDCALL* InsertDataDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                          const BGRDATETIME* first, int32_t firstKind); /* 116 */
+  int32_t(GV_STDCALL* ModifyDataDateTimeString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind,
+                                                const wchar_t* second); /* 117 */
+  int32_t(GV_STDCALL* ModifyDataDateTimeNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind, double second); /* 118 */
+  int32_t(GV_STDCALL* ModifyDataDateTimeDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                  const BGRDATETIME* first, int32_t firstKind,
+                                                  const BGRDATETIME* second, int32_t secondKind); /* 119 */
+  int32_t(GV_STDCALL* ModifyDataNumberDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                double first, const BGRDATETIME* second, int32_t secondKind); /* 120 */
+  int32_t(GV_STDCALL* ModifyDataNumberString)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              const wchar_t* second); /* 121 */
+  int32_t(GV_STDCALL* ModifyDataNumberNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              double second); /* 122 */
+  int32_t(GV_STDCALL* ModifyDataStringDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const wchar_t* first, const BGRDATETIME* second,
+                                                int32_t secondKind); /* 123 */
+  int32_t(GV_STDCALL* ModifyDataStringString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, const wchar_t* second); /* 124 */
+  int32_t(GV_STDCALL* ModifyDataStringNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, double second); /* 125 */
+  int32_t(GV_STDCALL* ModifyDataString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        const wchar_t* first); /* 126 */
+  int32_t(GV_STDCALL* ModifyDataNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        double first); /* 127 */
+  int32_t(GV_STDCALL* ModifyDataDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                          const BGRDATETIME* first, int32_t firstKind); /* 128 */
+  int32_t(GV_STDCALL* ObjectAtPoint)(IKX_GraphFunctions* self, int32_t* first, int32_t* second, int32_t* third,
+                                     int32_t x, int32_t y); /* 129 */
+  int32_t(GV_STDCALL* ObjectAtCursor)(IKX_GraphFunctions* self, int32_t* first, int32_t* second,
+                                      int32_t* third);                                                        /* 130 */
+  int32_t(GV_STDCALL* Reset)(IKX_GraphFunctions* self, int32_t what, int32_t* rc);                            /* 131 */
+  int32_t(GV_STDCALL* ResetDataColors)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* rc); /* 132 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GraphFunctions* self, const wchar_t* file, int32_t format, int32_t flag,
+                              int32_t encoding, int32_t* rc);                                     /* 133 */
+  int32_t(GV_STDCALL* SeriesCount)(IKX_GraphFunctions* self, int32_t* count);                     /* 134 */
+  int32_t(GV_STDCALL* SeriesName)(IKX_GraphFunctions* self, int32_t index, const wchar_t** text); /* 135 */
+  int32_t(GV_STDCALL* SeriesColour)(IKX_GraphFunctions* self, const wchar_t* series, int16_t kind, uint32_t* colour,
+                                    int32_t* rc); /* 136 */
+  int32_t(GV_STDCALL* SeriesLineStyle)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* style,
+                                       int32_t* rc); /* 137 */
+  int32_t(GV_STDCALL* SeriesLineStyleWidth)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* style,
+                                            int32_t* width, int32_t* rc); /* 138 */
+  int32_t(GV_STDCALL* SeriesPattern)(IKX_GraphFunctions* self, const wchar_t* series, int16_t* pattern,
+                                     int32_t* rc); /* 139 */
+  int32_t(GV_STDCALL* SeriesSymbol)(IKX_GraphFunctions* self, const wchar_t* series, int16_t* symbol,
+                                    int32_t* rc); /* 140 */
+  int32_t(GV_STDCALL* SeriesOverlay)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* flag,
+                                     int32_t* rc); /* 141 */
+  int32_t(GV_STDCALL* SetDataPieExplode)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t percent,
+                                         int32_t* rc); /* 142 */
+  int32_t(GV_STDCALL* SetDataColour)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t kind,
+                                     uint32_t colour, int32_t* rc); /* 143 */
+  int32_t(GV_STDCALL* SetDataLineStyle)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t style,
+                                        int32_t* rc); /* 144 */
+  int32_t(GV_STDCALL* SetDataLineStyleWidth)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t style,
+                                             int32_t width, int32_t* rc); /* 145 */
+  int32_t(GV_STDCALL* SetDataPattern)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t pattern,
+                                      int32_t* rc); /* 146 */
+  int32_t(GV_STDCALL* SetDataSymbol)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t symbol,
+                                     int32_t* rc); /* 147 */
+  int32_t(GV_STDCALL* SetSeriesColour)(IKX_GraphFunctions* self, const wchar_t* series, int16_t kind, uint32_t colour,
+                                       int32_t* rc); /* 148 */
+  int32_t(GV_STDCALL* SetSeriesLineStyle)(IKX_GraphFunctions* self, const wchar_t* series, int16_t style,
+                                          int32_t* rc); /* 149 */
+  int32_t(GV_STDCALL* SetSeriesLineStyleWidth)(IKX_GraphFunctions* self, const wchar_t* series, int16_t style,
+                                               int32_t width, int32_t* rc); /* 150 */
+  int32_t(GV_STDCALL* SetSeriesPattern)(IKX_GraphFunctions* self, const wchar_t* series, int32_t pattern,
+                                        int32_t* rc); /* 151 */
+  int32_t(GV_STDCALL* SetSeriesSymbol)(IKX_GraphFunctions* self, const wchar_t* series, int32_t symbol,
+                                       int32_t* rc); /* 152 */
+  int32_t(GV_STDCALL* SetSeriesOverlay)(IKX_GraphFunctions* self, const wchar_t* series, int32_t flag,
+                                        int32_t* rc); /* 153 */
+  int32_t(GV_STDCALL* GetDataTransparency)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* percent,
+                                           int32_t* rc); /* 154 */
+  int32_t(GV_STDCALL* GetSeriesTransparency)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* percent,
+                                             int32_t* rc); /* 155 */
+  int32_t(GV_STDCALL* SetDataTransparency)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t percent,
+                                           int32_t* rc); /* 156 */
+  int32_t(GV_STDCALL* ResetDataTransparency)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                             int32_t* rc); /* 157 */
+  int32_t(GV_STDCALL* SetSeriesTransparency)(IKX_GraphFunctions* self, const wchar_t* series, int32_t percent,
+                                             int32_t* rc); /* 158 */
+  int32_t(GV_STDCALL* GetDataLabelling)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* flag,
+                                        int32_t* rc); /* 159 */
+  int32_t(GV_STDCALL* GetSeriesLabelling)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* flag,
+                                          int32_t* rc); /* 160 */
+  int32_t(GV_STDCALL* SetDataLabelling)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t flag,
+                                        int32_t* rc); /* 161 */
+  int32_t(GV_STDCALL* ResetDataLabelling)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                          int32_t* rc); /* 162 */
+  int32_t(GV_STDCALL* SetSeriesLabelling)(IKX_GraphFunctions* self, const wchar_t* series, int32_t flag,
+                                          int32_t* rc);                                             /* 163 */
+  int32_t(GV_STDCALL* IsValid)(IKX_GraphFunctions* self);                                           /* 164 */
+  BGRGRAPH*(GV_STDCALL* CreateGraph)(IKX_GraphFunctions* self, const BGRGRAPHSETTINGS* definition); /* 165 */
+} IKX_GraphFunctionsVtbl;
+struct IKX_GraphFunctions {
+  const IKX_GraphFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GraphFunctionsVtbl) == 166 * sizeof(void*), "166 slots");
+#define GV_ORDINAL_CreateGraphFunctions 104
+/* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
+typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GraphFunctions** outObject);
+
+/* The report-graph table: the engine makes no such object yet, so the factory stores
+ * null and returns 0. */
+typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
+#define GV_ORDINAL_GV_CreateGraphFunctions 103
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
+
+/* The graph painted into a bitmap of its size, put on the clipboard as CF_BITMAP: 0, or
+ * -1 when the graph has no size, the picture cannot be drawn or the clipboard refuses. */
+#define GV_ORDINAL_bgrClipboard 785
+typedef int32_t(GV_STDCALL* GV_PFN_bgrClipboard)(BGRGRAPH* graph);
 
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with

@@ -677,6 +677,276 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
   Print(line);
 }
 
+// --- --gt, --rgt: a slot of a graph table on an object the tool makes on first use ----
+
+// The result of each slot of the stand-alone table: I a number, T a text, P a handle,
+// - none.
+constexpr const char kGraphSlotResults[] =
+    "III-III---T-I-II--II-I--II-I--I-I-III-II-I-I-I-I-I-IT-"
+    "IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIP";
+
+struct GraphTable {
+  void* object = nullptr;  // the table object: its first word points at the slots
+  bool tried = false;
+  size_t slots = 0;
+};
+GraphTable g_standAlone, g_reportGraphs;
+HWND g_host = nullptr;
+
+void ReleaseTables() {
+  for (GraphTable* table : {&g_standAlone, &g_reportGraphs}) {
+    if (!table->object) continue;
+    using Release = int32_t(GV_STDCALL*)(void*);
+    (*static_cast<Release* const*>(table->object))[0](table->object);
+    table->object = nullptr;
+  }
+}
+
+// The table's object, made by its factory on first use; null (said why) when there is none.
+void* TableObject(GraphTable& table, bool standAlone) {
+  if (table.object || table.tried) {
+    if (!table.object) Print(L"! the engine made no graph table object");
+    return table.object;
+  }
+  table.tried = true;
+  table.slots = standAlone ? 166 : 50;
+  using Factory = int32_t(GV_STDCALL*)(void**);
+  auto factory = g_engine->Export<Factory>(standAlone ? "CreateGraphFunctions" : "GV_CreateGraphFunctions");
+  if (!factory || !factory(&table.object) || !table.object) {
+    table.object = nullptr;
+    Print(L"! the engine made no graph table object");
+    return nullptr;
+  }
+  AtToolExit(ReleaseTables);
+  return table.object;
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// w:host: a visible top-level window of the tool with a 400x300 client and 4 extra bytes.
+HWND HostWindow() {
+  if (g_host) return g_host;
+  WNDCLASSEXW type = {};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = HostProc;
+  type.cbWndExtra = 4;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"GvtoolGraphHost";
+  RegisterClassExW(&type);
+  RECT frame = {0, 0, 400, 300};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  g_host =
+      CreateWindowExW(0, L"GvtoolGraphHost", L"graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, frame.right - frame.left,
+                      frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (g_host) ValidateRect(g_host, nullptr);
+  return g_host;
+}
+
+// g:KEY=V,...: a settings record; keys defaults (1 unless given), type, width, height,
+// title, fore, back, shade, legend.
+bool SettingsRecord(const std::wstring& changes, BGRGRAPHSETTINGS* s, ValueStore& store) {
+  *s = BGRGRAPHSETTINGS{};
+  s->useDefaults = 1;
+  s->width = 400;
+  s->height = 300;
+  s->backgroundColour = 0xFFFFFF;
+  return EditRecord(changes, [&](const std::wstring& key, const std::wstring& value) {
+    if (key == L"title") {
+      store.texts.push_back(std::make_unique<std::wstring>(value));
+      s->title = store.texts.back()->c_str();
+      return true;
+    }
+    long n = 0;
+    if (!WholeNumber(value, &n)) return false;
+    if (key == L"defaults") s->useDefaults = n;
+    else if (key == L"type") s->type = n;
+    else if (key == L"width") s->width = n;
+    else if (key == L"height") s->height = n;
+    else if (key == L"fore") s->textColour = static_cast<uint32_t>(n);
+    else if (key == L"back") s->backgroundColour = static_cast<uint32_t>(n);
+    else if (key == L"shade") s->shadeColour = static_cast<uint32_t>(n);
+    else if (key == L"legend") s->legendLocation = n;
+    else return false;
+    return true;
+  });
+}
+
+// A slot of the object and up to eight words, by the standard call (the callee pops
+// exactly the words it takes, so a slot is called with as many as it has).
+template <class R>
+R CallSlot(void* function, void* object, const std::vector<uint32_t>& w) {
+  using U = uint32_t;
+  auto any = reinterpret_cast<void (*)(void)>(function);
+  switch (w.size()) {
+    case 0:
+      return reinterpret_cast<R(GV_STDCALL*)(void*)>(any)(object);
+    case 1:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U)>(any)(object, w[0]);
+    case 2:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U)>(any)(object, w[0], w[1]);
+    case 3:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U)>(any)(object, w[0], w[1], w[2]);
+    case 4:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3]);
+    case 5:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4]);
+    case 6:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4], w[5]);
+    case 7:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4],
+                                                                               w[5], w[6]);
+    default:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4],
+                                                                                  w[5], w[6], w[7]);
+  }
+}
+
+// An out argument of a slot: &i and &h (32 and 16 bits, preset 77), &n, &s, &v.
+struct SlotOut {
+  char kind;
+  int32_t number = 77;
+  double real = 0;
+  const wchar_t* text = nullptr;
+  BGRVALUE value = {};
+};
+
+std::wstring ValueText(const BGRVALUE& v) {
+  if (v.flags & 1) return L"null";
+  if (!v.value.p && (v.type == 4 || v.type == 6 || v.type >= 12)) return L"<null>";
+  switch (v.type) {
+    case 4:
+      return L"n:" + Double(*static_cast<const double*>(v.value.p));
+    case 6:
+      return L"s:" + std::wstring(static_cast<const wchar_t*>(v.value.p));
+    case 12:
+    case 13:
+    case 14:
+      return DateTime(*static_cast<const BGRDATETIME*>(v.value.p));
+    default:
+      return L"i:" + Number(v.value.i);
+  }
+}
+
+void SlotCall(Session& session, const std::vector<std::wstring>& args, bool standAlone) {
+  GraphTable& table = standAlone ? g_standAlone : g_reportGraphs;
+  long slot = -1;
+  if (!WholeNumber(args[0], &slot) || slot < 1) {
+    Print(L"! SLOT is a whole number from 1");
+    return;
+  }
+  void* object = TableObject(table, standAlone);
+  if (!object) return;
+  if (static_cast<size_t>(slot) >= table.slots) {
+    Print(L"! the table has " + Number(static_cast<long long>(table.slots)) + L" slots");
+    return;
+  }
+  ValueStore store;
+  std::vector<std::unique_ptr<BGRGRAPHSETTINGS>> settings;
+  std::vector<std::unique_ptr<SlotOut>> outs;
+  std::vector<uint32_t> words;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::wstring& a = args[i];
+    long n = 0;
+    BGRVALUE value;
+    if (a == L"null") {
+      words.push_back(0);
+    } else if (a == L"I") {
+      words.push_back(Word(session.instance()));
+    } else if (a == L"w:host") {
+      words.push_back(Word(HostWindow()));
+    } else if (a.rfind(L"i:", 0) == 0 && WholeNumber(a.substr(2), &n)) {
+      words.push_back(static_cast<uint32_t>(n));
+    } else if (a.rfind(L"n:", 0) == 0 && ParseValue(a, store, &value)) {
+      uint32_t halves[2];
+      memcpy(halves, value.value.p, sizeof halves);
+      words.push_back(halves[0]);
+      words.push_back(halves[1]);
+    } else if ((a.rfind(L"s:", 0) == 0 || a.rfind(L"d:", 0) == 0 || a.rfind(L"t:", 0) == 0 ||
+                a.rfind(L"dt:", 0) == 0) &&
+               ParseValue(a, store, &value)) {
+      words.push_back(Word(value.value.p));
+    } else if (a.rfind(L"g:", 0) == 0) {
+      settings.push_back(std::make_unique<BGRGRAPHSETTINGS>());
+      if (!SettingsRecord(a.size() > 2 ? a.substr(2) : L"-", settings.back().get(), store)) return;
+      words.push_back(Word(settings.back().get()));
+    } else if (a == L"&i" || a == L"&h" || a == L"&n" || a == L"&s" || a == L"&v") {
+      outs.push_back(std::make_unique<SlotOut>());
+      SlotOut& out = *outs.back();
+      out.kind = static_cast<char>(a[1]);
+      words.push_back(out.kind == 'n'   ? Word(&out.real)
+                      : out.kind == 's' ? Word(&out.text)
+                      : out.kind == 'v' ? Word(&out.value)
+                                        : Word(&out.number));
+    } else {
+      Print(L"! not a slot argument: " + a);
+      return;
+    }
+  }
+  if (words.size() > 8) {
+    Print(L"! a slot takes at most eight words");
+    return;
+  }
+  void* const* slots = *static_cast<void* const* const*>(object);
+  void* function = slots[slot];
+  const char result = standAlone ? kGraphSlotResults[slot] : 'I';
+  std::wstring line;
+  if (result == '-') {
+    CallSlot<void>(function, object, words);
+    line = L"-";
+  } else if (result == 'T') {
+    line = Text(CallSlot<const wchar_t*>(function, object, words));
+  } else if (result == 'P') {
+    line = CallSlot<void*>(function, object, words) ? L"1" : L"0";
+  } else {
+    line = Number(CallSlot<int32_t>(function, object, words));
+  }
+  for (const auto& out : outs) {
+    line += L"\t";
+    if (out->kind == 'h') line += Number(static_cast<int16_t>(out->number));
+    else if (out->kind == 'i') line += Number(out->number);
+    else if (out->kind == 'n') line += Double(out->real);
+    else if (out->kind == 's') line += Text(out->text);
+    else line += ValueText(out->value);
+  }
+  Print(line);
+}
+
+void Gt(Session& session, const std::vector<std::wstring>& args) { SlotCall(session, args, true); }
+void Rgt(Session& session, const std::vector<std::wstring>& args) { SlotCall(session, args, false); }
+
+// --host-dirty: 1 when the host window has an update region, else 0; then validates it.
+void HostDirty(Session&, const std::vector<std::wstring>&) {
+  if (!g_host) {
+    Print(L"! no host window: w:host makes it");
+    return;
+  }
+  const bool dirty = GetUpdateRect(g_host, nullptr, FALSE) != 0;
+  ValidateRect(g_host, nullptr);
+  Print(dirty ? L"1" : L"0");
+}
+
+// --gt-paint PATH WIDTH HEIGHT: slot 54 into an all-black picture, written as a BMP.
+void GtPaint(Session&, const std::vector<std::wstring>& args) {
+  long width = 0, height = 0;
+  if (!WholeNumber(args[1], &width) || !WholeNumber(args[2], &height) || width <= 0 || height <= 0 || width > 16384 ||
+      height > 16384) {
+    Print(L"! WIDTH and HEIGHT are positive whole numbers");
+    return;
+  }
+  void* object = TableObject(g_standAlone, true);
+  if (!object) return;
+  kxsupport::Dib picture(width, height, RGB(0, 0, 0));
+  auto slots = *static_cast<const IKX_GraphFunctionsVtbl* const*>(object);
+  const int32_t result = slots->Paint(static_cast<IKX_GraphFunctions*>(object), picture.dc(), 0, 0, width, height);
+  if (!picture.WriteBmp(args[0])) {
+    Print(L"! the picture could not be written to " + args[0]);
+    return;
+  }
+  Print(Number(result));
+}
+
 // --graph-paint PATH [WIDTH HEIGHT], --graph-paint-direct PATH: the graph painted at
 // (0, 0) into an all-black picture of its size (or the given one, which it takes),
 // written as a 24-bit BMP; the paint's result, or why the file was not written.
@@ -748,6 +1018,15 @@ const ToolOperation kOperations[] = {
      "--graph-paint PATH [WIDTH HEIGHT]   bgrPaint into an all-black picture of the graph's size (or the given one), "
      "written as a 24-bit BMP: the paint's result"},
     {L"--graph-paint-direct", 1, 0, GraphPaintDirect, "--graph-paint-direct PATH   the same through bgrPaintDirect"},
+    {L"--gt", 1, 12, Gt,
+     "--gt SLOT ARG...       a slot of the stand-alone graph table on the tool's object (made on first use, slot 0 "
+     "at exit); arguments i:N n:X s:TEXT null d: t: dt: I w:host g:KEY=V,... and outs &i &h (preset 77) &n &s &v: the "
+     "result (- for none), then each out after a tab"},
+    {L"--rgt", 1, 12, Rgt, "--rgt SLOT ARG...      the same on the report-graph table"},
+    {L"--host-dirty", 0, 0, HostDirty,
+     "--host-dirty           1 when the w:host window has an update region, else 0; then validates it"},
+    {L"--gt-paint", 3, 0, GtPaint,
+     "--gt-paint PATH WIDTH HEIGHT   slot 54 into an all-black picture, written as a 24-bit BMP: the slot's result"},
     {L"--graph-areas", 0, 0, GraphAreas,
      "--graph-areas          the ten draw areas of the last layout, tab-separated X Y W H, then CX CY D"},
 };

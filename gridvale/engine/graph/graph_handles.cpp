@@ -432,7 +432,7 @@ int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t positi
     if (!values) return -3;
     const int32_t result = bgrSeriesModifyData(s, position, values, kind);
     g->MarkStale();
-    return result;
+    return result < 0 ? result : 0;  // the series answers the point's index
   });
 }
 

@@ -163,4 +163,5 @@ int32_t GV_STDCALL bgrSetAxis(BGRGRAPH* graph, int32_t axis, const BGRAXISRECORD
 int32_t GV_STDCALL bgrGetDisplayDef(BGRGRAPH* graph, int32_t element, BGRDISPLAYRECORD* out);
 int32_t GV_STDCALL bgrSetDisplayDef(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
 int32_t GV_STDCALL bgrSetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t height);
+int32_t GV_STDCALL bgrClipboard(BGRGRAPH* graph);
 }
