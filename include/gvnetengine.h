@@ -1394,14 +1394,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateTransactionFunctions)(IGV_Transactio
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 
-/* The report-graph table (103) and the stand-alone graph table (104): the engine makes
- * no such objects, so both factories store null and return 0. */
-typedef struct IGV_GraphFunctions IGV_GraphFunctions;
-typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
-#define GV_ORDINAL_GV_CreateGraphFunctions 103
-typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IGV_GraphFunctions** outObject);
-#define GV_ORDINAL_CreateGraphFunctions 104
-typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
+/* The stand-alone graph table (104, IKX_GraphFunctions) and the report-graph table (103,
+ * IKX_GV_GraphFunctions) are declared with the graph handle, whose records they take. */
 
 /* ==== IGridvaleFunctions ==================================================== */
 
@@ -2451,6 +2445,566 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT poin
                                                      int32_t* data);
 #define GV_ORDINAL_bgrGetDrawAreas 665
 typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDrawAreas)(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
+
+/* ==== Graph styles, axes and text elements (by name, from ordinal 700) ==== */
+
+/* Colours are colour words (RGB in the low 24 bits, the flags of the report's colours in
+ * the high byte; 0x20000000 transparent); getters answer the resolved colour. A data
+ * point takes every style from its series until it is given one of its own; getters
+ * answer the value in force. Series and points are 1-based; -1 for a missing series or
+ * point unless stated. Colour setters: 0 changed, 1 already that colour.
+ * Line style words: style in the low byte (0 solid, 1 dash, 2 dot, 3 dash-dot,
+ * 4 dash-dot-dot, 5 none; 88 the series'), width in the next; 5, 88 and 99 carry no width.
+ * Symbols: 0 none, 1-13 the built-in symbols, 88 the series'; 77 is refused (-1). A
+ * missing point reports style and symbol 99 with 0, a missing series 99 with -2.
+ * bgrGetSeriesLineColor, -LineStyle(Width), -Symbol, -Overlay and bgrGetDataLineColor,
+ * bgrGetDataPieExplode answer -2 for a missing series. bgrSetSeriesOverlay answers 1 and
+ * clears the flag on line, pie and scatter graphs; bgrSetSeriesTransparency and
+ * bgrSetSeriesLabels answer the value they stored. bgrSetDataPieExplode: 0-500, else -1;
+ * bgrSetDataTransparency: -1 (the series') to 100, else -1.
+ *
+ * Axes: 0 series, 1 category, 2 value; any other -1. Number bounds: 1 on an axis that
+ * is not a number axis, -1 when the maximum would not exceed the minimum. Date-time
+ * bounds: bgrSetAxisMaximumDateTime -1 without a minimum, -3 not a valid date-time, -4
+ * not later than the minimum; bgrSetAxisMinimumDateTime -2 not valid, -3 not earlier
+ * than the maximum; bgrSetAxisRangeDateTime -1, -2 minimum or maximum not valid, -3
+ * maximum not later. bgrSetAxisRoundToUnit: 0 always; a text axis takes 9, a number axis
+ * 8, a date-time axis 1-7, a date axis 1-3, a time axis 4-7; any other -1.
+ * Text elements: 0 and 8 the legend, 1 title, 2-4 the series, category and value axis
+ * labels, 5-7 their values, 9 the pie labels; any other -1. */
+#pragma pack(push, 1)
+/* The display attributes of a text element: 126 bytes. */
+typedef struct BGRDISPLAYRECORD {
+  uint8_t reserved[8];
+  uint32_t textColour;
+  uint32_t backColour;
+  int16_t pattern;
+  int32_t autosize;
+  int32_t alignment; /* 1 centre, 2 right, else left */
+  LOGFONTW font;     /* height 0 with autosize */
+  const wchar_t* format;
+  const wchar_t* expression;
+} BGRDISPLAYRECORD;
+
+/* An axis: 370 bytes, also three times inside BGRGRAPHSETTINGS. The minimum and maximum
+ * are filled only with autoscale off: the doubles for a number axis, the date-time
+ * records for the date-time types. */
+typedef struct BGRAXISRECORD {
+  const wchar_t* label;          /*   0 */
+  int32_t autoscale;             /*   4 */
+  double minimum;                /*   8 */
+  double maximum;                /*  16 */
+  double roundTo;                /*  24 */
+  int16_t majorDivisions;        /*  32 */
+  int16_t minorDivisions;        /*  34 */
+  int32_t scaleValue;            /*  36: 0 actual, 1 cumulative, 2 percentage, 3 cumulative percent */
+  int32_t scaleType;             /*  40: 0 linear, 1 log 10, 2 log e */
+  int32_t frame;                 /*  44: line styles ... */
+  int32_t primaryLine;           /*  48 */
+  int32_t secondaryLine;         /*  52 */
+  int32_t majorGrid;             /*  56 */
+  int32_t minorGrid;             /*  60 */
+  int32_t dropLines;             /*  64 */
+  int32_t originLine;            /*  68 */
+  int32_t majorTics;             /*  72: 0 none, 1 inside, 2 outside, 3 straddle */
+  int32_t minorTics;             /*  76 */
+  int32_t shadeBackEdge;         /*  80 */
+  BGRDISPLAYRECORD valueDisplay; /*  84 */
+  BGRDISPLAYRECORD labelDisplay; /* 210 */
+  int32_t dataType;              /* 336: 0 none, 1 text, 2 number, 3 date-time, 4 date, 5 time */
+  int32_t roundToUnit;           /* 340: 0 default, 1-7 years to microseconds, 8 units, 9 default */
+  int16_t labelEvery;            /* 344 */
+  BGRDATETIME dateMinimum;       /* 346 */
+  BGRDATETIME dateMaximum;       /* 358 */
+} BGRAXISRECORD;
+#pragma pack(pop)
+
+#define GV_ORDINAL_bgrGetForeColor 700
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetForeColor)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrGetBackColor 701
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetBackColor)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrGetShadeColor 702
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetShadeColor)(BGRGRAPH* graph);
+#define GV_ORDINAL_bgrSetForeColor 703
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetForeColor)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetBackColor 704
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetBackColor)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetForeColorAlways 705
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetForeColorAlways)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetBackColorAlways 706
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetBackColorAlways)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrSetShadeColor 707
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetShadeColor)(BGRGRAPH* graph, uint32_t colour);
+#define GV_ORDINAL_bgrGetSeriesForeColor 708
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesForeColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrGetSeriesBackColor 709
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesBackColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrGetSeriesShadeColor 710
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesShadeColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrSetSeriesForeColor 711
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesForeColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrSetSeriesBackColor 712
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesBackColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrSetSeriesShadeColor 713
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesShadeColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrGetSeriesLineColor 714
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLineColor)(BGRGRAPH* graph, int32_t series, uint32_t* out);
+#define GV_ORDINAL_bgrSetSeriesLineColor 715
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLineColor)(BGRGRAPH* graph, int32_t series, uint32_t colour);
+#define GV_ORDINAL_bgrGetSeriesLineStyle 716
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLineStyle)(BGRGRAPH* graph, int32_t series, int32_t* style);
+#define GV_ORDINAL_bgrGetSeriesLineStyleWidth 717
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t* style,
+                                                               int32_t* width);
+#define GV_ORDINAL_bgrSetSeriesLineStyle 718
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLineStyle)(BGRGRAPH* graph, int32_t series, int32_t style);
+#define GV_ORDINAL_bgrSetSeriesLineStyleWidth 719
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t style,
+                                                               int32_t width);
+#define GV_ORDINAL_bgrGetSeriesPattern 720
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesPattern)(BGRGRAPH* graph, int32_t series, int32_t* pattern);
+#define GV_ORDINAL_bgrSetSeriesPattern 721
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesPattern)(BGRGRAPH* graph, int32_t series, int32_t pattern);
+#define GV_ORDINAL_bgrGetSeriesSymbol 722
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesSymbol)(BGRGRAPH* graph, int32_t series, int32_t* code);
+#define GV_ORDINAL_bgrSetSeriesSymbol 723
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesSymbol)(BGRGRAPH* graph, int32_t series, int32_t code);
+#define GV_ORDINAL_bgrGetSeriesOverlay 724
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesOverlay)(BGRGRAPH* graph, int32_t series, int32_t* flag);
+#define GV_ORDINAL_bgrSetSeriesOverlay 725
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesOverlay)(BGRGRAPH* graph, int32_t series, int32_t flag);
+#define GV_ORDINAL_bgrGetSeriesTransparency 726
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesTransparency)(BGRGRAPH* graph, int32_t series, int32_t* value);
+#define GV_ORDINAL_bgrSetSeriesTransparency 727
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesTransparency)(BGRGRAPH* graph, int32_t series, int32_t value);
+#define GV_ORDINAL_bgrGetSeriesLabels 728
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetSeriesLabels)(BGRGRAPH* graph, int32_t series, int32_t* flag);
+#define GV_ORDINAL_bgrSetSeriesLabels 729
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetSeriesLabels)(BGRGRAPH* graph, int32_t series, int32_t flag);
+#define GV_ORDINAL_bgrGetDataForeColor 730
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataForeColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrGetDataBackColor 731
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataBackColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrGetDataShadeColor 732
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataShadeColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrGetDataLineColor 733
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLineColor)(BGRGRAPH* graph, int32_t series, int32_t point, uint32_t* out);
+#define GV_ORDINAL_bgrSetDataForeColor 734
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataForeColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                        uint32_t colour);
+#define GV_ORDINAL_bgrSetDataBackColor 735
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataBackColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                        uint32_t colour);
+#define GV_ORDINAL_bgrSetDataShadeColor 736
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataShadeColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                         uint32_t colour);
+#define GV_ORDINAL_bgrSetDataLineColor 737
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLineColor)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                        uint32_t colour);
+#define GV_ORDINAL_bgrGetDataLineStyle 738
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLineStyle)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* style);
+#define GV_ORDINAL_bgrGetDataLineStyleWidth 739
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                             int32_t* style, int32_t* width);
+#define GV_ORDINAL_bgrSetDataLineStyle 740
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLineStyle)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t style);
+#define GV_ORDINAL_bgrSetDataLineStyleWidth 741
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLineStyleWidth)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                             int32_t style, int32_t width);
+#define GV_ORDINAL_bgrGetDataPattern 742
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataPattern)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* pattern);
+#define GV_ORDINAL_bgrSetDataPattern 743
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataPattern)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t pattern);
+#define GV_ORDINAL_bgrGetDataSymbol 744
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataSymbol)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* code);
+#define GV_ORDINAL_bgrSetDataSymbol 745
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataSymbol)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t code);
+#define GV_ORDINAL_bgrGetDataPieExplode 746
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataPieExplode)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                         int32_t* percent);
+#define GV_ORDINAL_bgrSetDataPieExplode 747
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataPieExplode)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                         int32_t percent);
+#define GV_ORDINAL_bgrGetDataTransparency 748
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataTransparency)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                           int32_t* value);
+#define GV_ORDINAL_bgrSetDataTransparency 749
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataTransparency)(BGRGRAPH* graph, int32_t series, int32_t point,
+                                                           int32_t value);
+#define GV_ORDINAL_bgrResetDataTransparency 750
+typedef int32_t(GV_STDCALL* GV_PFN_bgrResetDataTransparency)(BGRGRAPH* graph, int32_t series, int32_t point);
+#define GV_ORDINAL_bgrGetDataLabels 751
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataLabels)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t* flag);
+#define GV_ORDINAL_bgrSetDataLabels 752
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDataLabels)(BGRGRAPH* graph, int32_t series, int32_t point, int32_t flag);
+#define GV_ORDINAL_bgrResetDataLabels 753
+typedef int32_t(GV_STDCALL* GV_PFN_bgrResetDataLabels)(BGRGRAPH* graph, int32_t series, int32_t point);
+#define GV_ORDINAL_bgrResetDataColors 754
+typedef int32_t(GV_STDCALL* GV_PFN_bgrResetDataColors)(BGRGRAPH* graph, int32_t series, int32_t point);
+#define GV_ORDINAL_bgrSetAxisAutoscale 755
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisAutoscale)(BGRGRAPH* graph, int32_t axis, int32_t flag);
+#define GV_ORDINAL_bgrSetAxisLabel 756
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisLabel)(BGRGRAPH* graph, int32_t axis, const wchar_t* text);
+#define GV_ORDINAL_bgrSetAxisLabelEvery 757
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisLabelEvery)(BGRGRAPH* graph, int32_t axis, int32_t every);
+#define GV_ORDINAL_bgrSetAxisMajorDivisions 758
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMajorDivisions)(BGRGRAPH* graph, int32_t axis, int32_t count);
+#define GV_ORDINAL_bgrSetAxisMinorDivisions 759
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinorDivisions)(BGRGRAPH* graph, int32_t axis, int32_t count);
+#define GV_ORDINAL_bgrSetAxisMaximum 760
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMaximum)(BGRGRAPH* graph, int32_t axis, const double* value);
+#define GV_ORDINAL_bgrSetAxisMinimum 761
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinimum)(BGRGRAPH* graph, int32_t axis, const double* value);
+#define GV_ORDINAL_bgrSetAxisRange 762
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRange)(BGRGRAPH* graph, int32_t axis, const double* minimum,
+                                                    const double* maximum);
+#define GV_ORDINAL_bgrSetAxisMaximumDateTime 763
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMaximumDateTime)(BGRGRAPH* graph, int32_t axis, const BGRDATETIME* value);
+#define GV_ORDINAL_bgrSetAxisMinimumDateTime 764
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinimumDateTime)(BGRGRAPH* graph, int32_t axis, const BGRDATETIME* value);
+#define GV_ORDINAL_bgrSetAxisRangeDateTime 765
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRangeDateTime)(BGRGRAPH* graph, int32_t axis, const BGRDATETIME* minimum,
+                                                            const BGRDATETIME* maximum);
+#define GV_ORDINAL_bgrSetAxisRoundTo 766
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRoundTo)(BGRGRAPH* graph, int32_t axis, double value);
+#define GV_ORDINAL_bgrSetAxisRoundToUnit 767
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisRoundToUnit)(BGRGRAPH* graph, int32_t axis, int32_t unit);
+#define GV_ORDINAL_bgrSetAxisScaleType 768
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisScaleType)(BGRGRAPH* graph, int32_t axis, int32_t code);
+#define GV_ORDINAL_bgrSetAxisScaleValue 769
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisScaleValue)(BGRGRAPH* graph, int32_t axis, int32_t code);
+#define GV_ORDINAL_bgrSetAxisFrame 770
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisFrame)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisPrimaryLine 771
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisPrimaryLine)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisSecondaryLine 772
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisSecondaryLine)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisOriginLine 773
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisOriginLine)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMajorGrid 774
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMajorGrid)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMinorGrid 775
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinorGrid)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisDropLines 776
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisDropLines)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMajorTics 777
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMajorTics)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisMinorTics 778
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisMinorTics)(BGRGRAPH* graph, int32_t axis, int32_t style);
+#define GV_ORDINAL_bgrSetAxisShadeBackEdge 779
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxisShadeBackEdge)(BGRGRAPH* graph, int32_t axis, int32_t flag);
+#define GV_ORDINAL_bgrGetAxis 780
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetAxis)(BGRGRAPH* graph, int32_t axis, BGRAXISRECORD* out);
+#define GV_ORDINAL_bgrSetAxis 781
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetAxis)(BGRGRAPH* graph, int32_t axis, const BGRAXISRECORD* record);
+#define GV_ORDINAL_bgrGetDisplayDef 782
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDisplayDef)(BGRGRAPH* graph, int32_t element, BGRDISPLAYRECORD* out);
+#define GV_ORDINAL_bgrSetDisplayDef 783
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayDef)(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
+#define GV_ORDINAL_bgrSetDisplayFontHeight 784
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayFontHeight)(BGRGRAPH* graph, int32_t element, int32_t height);
+
+/* ==== graph function tables (ordinals 103 and 104) ========================= */
+
+/* The stand-alone graph table: one business graph of no report, held by the object
+ * (three words: the table, the graph handle, the pool that holds it). Slot 165 makes the
+ * graph from a settings record (again: the old graph and its pool go first), slot 1
+ * attaches the host's window (its first window word then holds the graph handle), slot
+ * 0 frees everything. Setters repaint: the host window is invalidated after the change,
+ * for some slots with the cached picture discarded first; slot 35 (plot null data) and
+ * the getters do not. An object that holds no graph answers every slot 1-163 as "no
+ * graph": -1 (null for the texts, nothing for the slots of no result), writing nothing.
+ * Indexes are 1-based; a series given by name that no series has gives -1 in *rc.
+ * Value arguments: a text, a double by value, or a date-time record's address followed
+ * by its kind (12 a date, 13 a time, any other a date and time). Two-value data slots
+ * take the category (or x) value first and the value second; on a scatter graph the
+ * first is the x value. Colour kinds: 0 foreground, 1 background, 2 shade, any other
+ * the line colour. Slots 99-101 (import) and 133 (save) answer -1: this table reads and
+ * writes no files; slots 92 and 95 answer -1 with the record's first word cleared. */
+typedef struct IKX_GraphFunctions IKX_GraphFunctions;
+typedef struct IKX_GraphFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IKX_GraphFunctions* self);                                         /* 0 */
+  int32_t(GV_STDCALL* AttachWindow)(IKX_GraphFunctions* self, HWND window);                       /* 1 */
+  int32_t(GV_STDCALL* SetSampleData)(IKX_GraphFunctions* self);                                   /* 2 */
+  void(GV_STDCALL* SetGraphType)(IKX_GraphFunctions* self, int32_t type);                         /* 3 */
+  int32_t(GV_STDCALL* GetGraphType)(IKX_GraphFunctions* self);                                    /* 4 */
+  int32_t(GV_STDCALL* SetRender3D)(IKX_GraphFunctions* self, int32_t flag);                       /* 5 */
+  int32_t(GV_STDCALL* GetRender3D)(IKX_GraphFunctions* self);                                     /* 6 */
+  void(GV_STDCALL* Empty7)(IKX_GraphFunctions* self, int32_t unused);                             /* 7 */
+  void(GV_STDCALL* Empty8)(IKX_GraphFunctions* self, int32_t unused);                             /* 8 */
+  void(GV_STDCALL* SetTitle)(IKX_GraphFunctions* self, const wchar_t* text);                      /* 9 */
+  const wchar_t*(GV_STDCALL* GetTitle)(IKX_GraphFunctions* self);                                 /* 10 */
+  void(GV_STDCALL* SetColor)(IKX_GraphFunctions* self, uint32_t colour);                          /* 11 */
+  uint32_t(GV_STDCALL* GetColor)(IKX_GraphFunctions* self);                                       /* 12 */
+  void(GV_STDCALL* SetShadeColor)(IKX_GraphFunctions* self, uint32_t colour);                     /* 13 */
+  uint32_t(GV_STDCALL* GetShadeColor)(IKX_GraphFunctions* self);                                  /* 14 */
+  int32_t(GV_STDCALL* GetGraphOption)(IKX_GraphFunctions* self);                                  /* 15 */
+  void(GV_STDCALL* SetGraphOption)(IKX_GraphFunctions* self, int32_t option);                     /* 16 */
+  void(GV_STDCALL* SetBackColor)(IKX_GraphFunctions* self, uint32_t colour);                      /* 17 */
+  uint32_t(GV_STDCALL* GetBackColor)(IKX_GraphFunctions* self);                                   /* 18 */
+  int32_t(GV_STDCALL* GetOverlapPercent)(IKX_GraphFunctions* self);                               /* 19 */
+  void(GV_STDCALL* SetOverlapPercent)(IKX_GraphFunctions* self, int32_t percent);                 /* 20 */
+  int32_t(GV_STDCALL* GetSpacing)(IKX_GraphFunctions* self);                                      /* 21 */
+  void(GV_STDCALL* SetSpacing)(IKX_GraphFunctions* self, int32_t percent);                        /* 22 */
+  void(GV_STDCALL* SetElevation)(IKX_GraphFunctions* self, int16_t degrees);                      /* 23 */
+  int32_t(GV_STDCALL* GetElevation)(IKX_GraphFunctions* self);                                    /* 24 */
+  int32_t(GV_STDCALL* GetRotation)(IKX_GraphFunctions* self);                                     /* 25 */
+  void(GV_STDCALL* SetRotation)(IKX_GraphFunctions* self, int16_t degrees);                       /* 26 */
+  int32_t(GV_STDCALL* GetPerspective)(IKX_GraphFunctions* self);                                  /* 27 */
+  void(GV_STDCALL* SetPerspective)(IKX_GraphFunctions* self, int16_t value);                      /* 28 */
+  void(GV_STDCALL* SetDepth)(IKX_GraphFunctions* self, int16_t percent);                          /* 29 */
+  int32_t(GV_STDCALL* GetDepth)(IKX_GraphFunctions* self);                                        /* 30 */
+  void(GV_STDCALL* SetSeriesSort)(IKX_GraphFunctions* self, int32_t order);                       /* 31 */
+  int32_t(GV_STDCALL* GetSeriesSort)(IKX_GraphFunctions* self);                                   /* 32 */
+  void(GV_STDCALL* SetCategorySort)(IKX_GraphFunctions* self, int32_t order);                     /* 33 */
+  int32_t(GV_STDCALL* GetCategorySort)(IKX_GraphFunctions* self);                                 /* 34 */
+  int32_t(GV_STDCALL* SetPlotNullData)(IKX_GraphFunctions* self, int32_t flag);                   /* 35 */
+  int32_t(GV_STDCALL* GetPlotNullData)(IKX_GraphFunctions* self);                                 /* 36 */
+  void(GV_STDCALL* SetLegendLocation)(IKX_GraphFunctions* self, int32_t location);                /* 37 */
+  int32_t(GV_STDCALL* GetLegendLocation)(IKX_GraphFunctions* self);                               /* 38 */
+  int32_t(GV_STDCALL* IsAvailable)(IKX_GraphFunctions* self);                                     /* 39 */
+  void(GV_STDCALL* SetTitleDisplay)(IKX_GraphFunctions* self, const BGRDISPLAYRECORD* record);    /* 40 */
+  int32_t(GV_STDCALL* GetTitleDisplay)(IKX_GraphFunctions* self, BGRDISPLAYRECORD* record);       /* 41 */
+  void(GV_STDCALL* SetLegendDisplay)(IKX_GraphFunctions* self, const BGRDISPLAYRECORD* record);   /* 42 */
+  int32_t(GV_STDCALL* GetLegendDisplay)(IKX_GraphFunctions* self, BGRDISPLAYRECORD* record);      /* 43 */
+  void(GV_STDCALL* SetPieLabelDisplay)(IKX_GraphFunctions* self, const BGRDISPLAYRECORD* record); /* 44 */
+  int32_t(GV_STDCALL* GetPieLabelDisplay)(IKX_GraphFunctions* self, BGRDISPLAYRECORD* record);    /* 45 */
+  void(GV_STDCALL* SetCategoryAxis)(IKX_GraphFunctions* self, const BGRAXISRECORD* record);       /* 46 */
+  int32_t(GV_STDCALL* GetCategoryAxis)(IKX_GraphFunctions* self, BGRAXISRECORD* record);          /* 47 */
+  void(GV_STDCALL* SetSeriesAxis)(IKX_GraphFunctions* self, const BGRAXISRECORD* record);         /* 48 */
+  int32_t(GV_STDCALL* GetSeriesAxis)(IKX_GraphFunctions* self, BGRAXISRECORD* record);            /* 49 */
+  void(GV_STDCALL* SetValueAxis)(IKX_GraphFunctions* self, const BGRAXISRECORD* record);          /* 50 */
+  int32_t(GV_STDCALL* GetValueAxis)(IKX_GraphFunctions* self, BGRAXISRECORD* record);             /* 51 */
+  wchar_t*(GV_STDCALL* DuplicateString)(IKX_GraphFunctions* self, const wchar_t* text);           /* 52 */
+  void(GV_STDCALL* FreeBlock)(IKX_GraphFunctions* self, void* block);                             /* 53 */
+  int32_t(GV_STDCALL* Paint)(IKX_GraphFunctions* self, HDC dc, int32_t x, int32_t y, int32_t width,
+                             int32_t height); /* 54 */
+  int32_t(GV_STDCALL* AddCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                           int32_t* rc);                                               /* 55 */
+  int32_t(GV_STDCALL* AddCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t* rc);         /* 56 */
+  int32_t(GV_STDCALL* AddCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t* rc); /* 57 */
+  int32_t(GV_STDCALL* AddDataStringDateTime)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                             const BGRDATETIME* second, int32_t secondKind, int32_t* rc); /* 58 */
+  int32_t(GV_STDCALL* AddDataStringNumber)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                           double second, int32_t* rc); /* 59 */
+  int32_t(GV_STDCALL* AddDataStringString)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                           const wchar_t* second, int32_t* rc); /* 60 */
+  int32_t(GV_STDCALL* AddDataNumberDateTime)(IKX_GraphFunctions* self, int32_t series, double first,
+                                             const BGRDATETIME* second, int32_t secondKind, int32_t* rc); /* 61 */
+  int32_t(GV_STDCALL* AddDataNumberNumber)(IKX_GraphFunctions* self, int32_t series, double first, double second,
+                                           int32_t* rc); /* 62 */
+  int32_t(GV_STDCALL* AddDataNumberString)(IKX_GraphFunctions* self, int32_t series, double first,
+                                           const wchar_t* second, int32_t* rc); /* 63 */
+  int32_t(GV_STDCALL* AddDataDateTimeString)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                             int32_t firstKind, const wchar_t* second, int32_t* rc); /* 64 */
+  int32_t(GV_STDCALL* AddDataDateTimeNumber)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                             int32_t firstKind, double second, int32_t* rc); /* 65 */
+  int32_t(GV_STDCALL* AddDataDateTimeDateTime)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                               int32_t firstKind, const BGRDATETIME* second, int32_t secondKind,
+                                               int32_t* rc); /* 66 */
+  int32_t(GV_STDCALL* AddDataString)(IKX_GraphFunctions* self, int32_t series, const wchar_t* first,
+                                     int32_t* rc);                                                         /* 67 */
+  int32_t(GV_STDCALL* AddDataNumber)(IKX_GraphFunctions* self, int32_t series, double first, int32_t* rc); /* 68 */
+  int32_t(GV_STDCALL* AddDataDateTime)(IKX_GraphFunctions* self, int32_t series, const BGRDATETIME* first,
+                                       int32_t firstKind, int32_t* rc);                          /* 69 */
+  int32_t(GV_STDCALL* AddSeries)(IKX_GraphFunctions* self, const wchar_t* name, int32_t* index); /* 70 */
+  int32_t(GV_STDCALL* AddSeriesAt)(IKX_GraphFunctions* self, const wchar_t* name, int32_t position,
+                                   int32_t* index);                                                 /* 71 */
+  int32_t(GV_STDCALL* CategoryCount)(IKX_GraphFunctions* self);                                     /* 72 */
+  int32_t(GV_STDCALL* CategoryName)(IKX_GraphFunctions* self, int32_t index, const wchar_t** text); /* 73 */
+  int32_t(GV_STDCALL* Clipboard)(IKX_GraphFunctions* self);                                         /* 74 */
+  int32_t(GV_STDCALL* DataCount)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* count);  /* 75 */
+  int32_t(GV_STDCALL* DataColour)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t kind,
+                                  uint32_t* colour, int32_t* rc); /* 76 */
+  int32_t(GV_STDCALL* DataLineStyle)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* style,
+                                     int32_t* rc); /* 77 */
+  int32_t(GV_STDCALL* DataLineStyleWidth)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* style,
+                                          int32_t* width, int32_t* rc); /* 78 */
+  int32_t(GV_STDCALL* DataPattern)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t* pattern,
+                                   int32_t* rc); /* 79 */
+  int32_t(GV_STDCALL* DataSymbol)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* symbol,
+                                  int32_t* rc); /* 80 */
+  int32_t(GV_STDCALL* DeleteCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                              int32_t* rc);                                               /* 81 */
+  int32_t(GV_STDCALL* DeleteCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t* rc);         /* 82 */
+  int32_t(GV_STDCALL* DeleteCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t* rc); /* 83 */
+  int32_t(GV_STDCALL* DeleteData)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* rc);  /* 84 */
+  int32_t(GV_STDCALL* DeleteSeries)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* rc);        /* 85 */
+  int32_t(GV_STDCALL* FindCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                            int32_t* index);                                               /* 86 */
+  int32_t(GV_STDCALL* FindCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t* index);         /* 87 */
+  int32_t(GV_STDCALL* FindCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t* index); /* 88 */
+  int32_t(GV_STDCALL* FindSeries)(IKX_GraphFunctions* self, const wchar_t* name, int32_t* index);          /* 89 */
+  int32_t(GV_STDCALL* GetDataPart)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                   double* value);                                                      /* 90 */
+  int32_t(GV_STDCALL* GetData)(IKX_GraphFunctions* self, int32_t series, int32_t point, double* value); /* 91 */
+  int32_t(GV_STDCALL* GetDataValuePartRecord)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                              int32_t ignored, BGRVALUE* record); /* 92 */
+  int32_t(GV_STDCALL* GetDataValuePartText)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                            const wchar_t** text); /* 93 */
+  int32_t(GV_STDCALL* GetDataValuePartNumber)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t part,
+                                              double* value); /* 94 */
+  int32_t(GV_STDCALL* GetDataValueRecord)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t ignored,
+                                          BGRVALUE* record); /* 95 */
+  int32_t(GV_STDCALL* GetDataValueText)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                        const wchar_t** text); /* 96 */
+  int32_t(GV_STDCALL* GetDataValueNumber)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                          double* value); /* 97 */
+  int32_t(GV_STDCALL* GetDataPieExplode)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* percent,
+                                         int32_t* rc); /* 98 */
+  int32_t(GV_STDCALL* ImportClipboard)(IKX_GraphFunctions* self, int32_t options, int32_t rangeA, int32_t rangeB,
+                                       int16_t column); /* 99 */
+  int32_t(GV_STDCALL* ImportFile)(IKX_GraphFunctions* self, int32_t options, const wchar_t* file, int32_t rangeA,
+                                  int32_t rangeB, int16_t column); /* 100 */
+  int32_t(GV_STDCALL* ImportString)(IKX_GraphFunctions* self, int32_t options, const wchar_t* text, int32_t rangeA,
+                                    int32_t rangeB, int16_t column); /* 101 */
+  int32_t(GV_STDCALL* InsertCategoryDateTime)(IKX_GraphFunctions* self, const BGRDATETIME* value, int32_t kind,
+                                              int32_t position, int32_t* rc); /* 102 */
+  int32_t(GV_STDCALL* InsertCategoryNumber)(IKX_GraphFunctions* self, double value, int32_t position,
+                                            int32_t* rc); /* 103 */
+  int32_t(GV_STDCALL* InsertCategoryString)(IKX_GraphFunctions* self, const wchar_t* value, int32_t position,
+                                            int32_t* rc); /* 104 */
+  int32_t(GV_STDCALL* InsertDataDateTimeString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind,
+                                                const wchar_t* second); /* 105 */
+  int32_t(GV_STDCALL* InsertDataDateTimeNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind, double second); /* 106 */
+  int32_t(GV_STDCALL* InsertDataDateTimeDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                  const BGRDATETIME* first, int32_t firstKind,
+                                                  const BGRDATETIME* second, int32_t secondKind); /* 107 */
+  int32_t(GV_STDCALL* InsertDataNumberDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                double first, const BGRDATETIME* second, int32_t secondKind); /* 108 */
+  int32_t(GV_STDCALL* InsertDataNumberString)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              const wchar_t* second); /* 109 */
+  int32_t(GV_STDCALL* InsertDataNumberNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              double second); /* 110 */
+  int32_t(GV_STDCALL* InsertDataStringDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const wchar_t* first, const BGRDATETIME* second,
+                                                int32_t secondKind); /* 111 */
+  int32_t(GV_STDCALL* InsertDataStringString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, const wchar_t* second); /* 112 */
+  int32_t(GV_STDCALL* InsertDataStringNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, double second); /* 113 */
+  int32_t(GV_STDCALL* InsertDataString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        const wchar_t* first); /* 114 */
+  int32_t(GV_STDCALL* InsertDataNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        double first); /* 115 */
+  int32_t(GV_STDCALL* InsertDataDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                          const BGRDATETIME* first, int32_t firstKind); /* 116 */
+  int32_t(GV_STDCALL* ModifyDataDateTimeString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind,
+                                                const wchar_t* second); /* 117 */
+  int32_t(GV_STDCALL* ModifyDataDateTimeNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const BGRDATETIME* first, int32_t firstKind, double second); /* 118 */
+  int32_t(GV_STDCALL* ModifyDataDateTimeDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                  const BGRDATETIME* first, int32_t firstKind,
+                                                  const BGRDATETIME* second, int32_t secondKind); /* 119 */
+  int32_t(GV_STDCALL* ModifyDataNumberDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                double first, const BGRDATETIME* second, int32_t secondKind); /* 120 */
+  int32_t(GV_STDCALL* ModifyDataNumberString)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              const wchar_t* second); /* 121 */
+  int32_t(GV_STDCALL* ModifyDataNumberNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position, double first,
+                                              double second); /* 122 */
+  int32_t(GV_STDCALL* ModifyDataStringDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                                const wchar_t* first, const BGRDATETIME* second,
+                                                int32_t secondKind); /* 123 */
+  int32_t(GV_STDCALL* ModifyDataStringString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, const wchar_t* second); /* 124 */
+  int32_t(GV_STDCALL* ModifyDataStringNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                              const wchar_t* first, double second); /* 125 */
+  int32_t(GV_STDCALL* ModifyDataString)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        const wchar_t* first); /* 126 */
+  int32_t(GV_STDCALL* ModifyDataNumber)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                        double first); /* 127 */
+  int32_t(GV_STDCALL* ModifyDataDateTime)(IKX_GraphFunctions* self, int32_t series, int32_t position,
+                                          const BGRDATETIME* first, int32_t firstKind); /* 128 */
+  int32_t(GV_STDCALL* ObjectAtPoint)(IKX_GraphFunctions* self, int32_t* first, int32_t* second, int32_t* third,
+                                     int32_t x, int32_t y); /* 129 */
+  int32_t(GV_STDCALL* ObjectAtCursor)(IKX_GraphFunctions* self, int32_t* first, int32_t* second,
+                                      int32_t* third);                                                        /* 130 */
+  int32_t(GV_STDCALL* Reset)(IKX_GraphFunctions* self, int32_t what, int32_t* rc);                            /* 131 */
+  int32_t(GV_STDCALL* ResetDataColors)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* rc); /* 132 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GraphFunctions* self, const wchar_t* file, int32_t format, int32_t flag,
+                              int32_t encoding, int32_t* rc);                                     /* 133 */
+  int32_t(GV_STDCALL* SeriesCount)(IKX_GraphFunctions* self, int32_t* count);                     /* 134 */
+  int32_t(GV_STDCALL* SeriesName)(IKX_GraphFunctions* self, int32_t index, const wchar_t** text); /* 135 */
+  int32_t(GV_STDCALL* SeriesColour)(IKX_GraphFunctions* self, const wchar_t* series, int16_t kind, uint32_t* colour,
+                                    int32_t* rc); /* 136 */
+  int32_t(GV_STDCALL* SeriesLineStyle)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* style,
+                                       int32_t* rc); /* 137 */
+  int32_t(GV_STDCALL* SeriesLineStyleWidth)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* style,
+                                            int32_t* width, int32_t* rc); /* 138 */
+  int32_t(GV_STDCALL* SeriesPattern)(IKX_GraphFunctions* self, const wchar_t* series, int16_t* pattern,
+                                     int32_t* rc); /* 139 */
+  int32_t(GV_STDCALL* SeriesSymbol)(IKX_GraphFunctions* self, const wchar_t* series, int16_t* symbol,
+                                    int32_t* rc); /* 140 */
+  int32_t(GV_STDCALL* SeriesOverlay)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* flag,
+                                     int32_t* rc); /* 141 */
+  int32_t(GV_STDCALL* SetDataPieExplode)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t percent,
+                                         int32_t* rc); /* 142 */
+  int32_t(GV_STDCALL* SetDataColour)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t kind,
+                                     uint32_t colour, int32_t* rc); /* 143 */
+  int32_t(GV_STDCALL* SetDataLineStyle)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t style,
+                                        int32_t* rc); /* 144 */
+  int32_t(GV_STDCALL* SetDataLineStyleWidth)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t style,
+                                             int32_t width, int32_t* rc); /* 145 */
+  int32_t(GV_STDCALL* SetDataPattern)(IKX_GraphFunctions* self, int32_t series, int32_t point, int16_t pattern,
+                                      int32_t* rc); /* 146 */
+  int32_t(GV_STDCALL* SetDataSymbol)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t symbol,
+                                     int32_t* rc); /* 147 */
+  int32_t(GV_STDCALL* SetSeriesColour)(IKX_GraphFunctions* self, const wchar_t* series, int16_t kind, uint32_t colour,
+                                       int32_t* rc); /* 148 */
+  int32_t(GV_STDCALL* SetSeriesLineStyle)(IKX_GraphFunctions* self, const wchar_t* series, int16_t style,
+                                          int32_t* rc); /* 149 */
+  int32_t(GV_STDCALL* SetSeriesLineStyleWidth)(IKX_GraphFunctions* self, const wchar_t* series, int16_t style,
+                                               int32_t width, int32_t* rc); /* 150 */
+  int32_t(GV_STDCALL* SetSeriesPattern)(IKX_GraphFunctions* self, const wchar_t* series, int32_t pattern,
+                                        int32_t* rc); /* 151 */
+  int32_t(GV_STDCALL* SetSeriesSymbol)(IKX_GraphFunctions* self, const wchar_t* series, int32_t symbol,
+                                       int32_t* rc); /* 152 */
+  int32_t(GV_STDCALL* SetSeriesOverlay)(IKX_GraphFunctions* self, const wchar_t* series, int32_t flag,
+                                        int32_t* rc); /* 153 */
+  int32_t(GV_STDCALL* GetDataTransparency)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* percent,
+                                           int32_t* rc); /* 154 */
+  int32_t(GV_STDCALL* GetSeriesTransparency)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* percent,
+                                             int32_t* rc); /* 155 */
+  int32_t(GV_STDCALL* SetDataTransparency)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t percent,
+                                           int32_t* rc); /* 156 */
+  int32_t(GV_STDCALL* ResetDataTransparency)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                             int32_t* rc); /* 157 */
+  int32_t(GV_STDCALL* SetSeriesTransparency)(IKX_GraphFunctions* self, const wchar_t* series, int32_t percent,
+                                             int32_t* rc); /* 158 */
+  int32_t(GV_STDCALL* GetDataLabelling)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t* flag,
+                                        int32_t* rc); /* 159 */
+  int32_t(GV_STDCALL* GetSeriesLabelling)(IKX_GraphFunctions* self, const wchar_t* series, int32_t* flag,
+                                          int32_t* rc); /* 160 */
+  int32_t(GV_STDCALL* SetDataLabelling)(IKX_GraphFunctions* self, int32_t series, int32_t point, int32_t flag,
+                                        int32_t* rc); /* 161 */
+  int32_t(GV_STDCALL* ResetDataLabelling)(IKX_GraphFunctions* self, int32_t series, int32_t point,
+                                          int32_t* rc); /* 162 */
+  int32_t(GV_STDCALL* SetSeriesLabelling)(IKX_GraphFunctions* self, const wchar_t* series, int32_t flag,
+                                          int32_t* rc);                                             /* 163 */
+  int32_t(GV_STDCALL* IsValid)(IKX_GraphFunctions* self);                                           /* 164 */
+  BGRGRAPH*(GV_STDCALL* CreateGraph)(IKX_GraphFunctions* self, const BGRGRAPHSETTINGS* definition); /* 165 */
+} IKX_GraphFunctionsVtbl;
+struct IKX_GraphFunctions {
+  const IKX_GraphFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GraphFunctionsVtbl) == 166 * sizeof(void*), "166 slots");
+#define GV_ORDINAL_CreateGraphFunctions 104
+/* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
+typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GraphFunctions** outObject);
+
+/* The report-graph table: the engine makes no such object yet, so the factory stores
+ * null and returns 0. */
+typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
+#define GV_ORDINAL_GV_CreateGraphFunctions 103
+typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
+
+/* The graph painted into a bitmap of its size, put on the clipboard as CF_BITMAP: 0, or
+ * -1 when the graph has no size, the picture cannot be drawn or the clipboard refuses. */
+#define GV_ORDINAL_bgrClipboard 785
+typedef int32_t(GV_STDCALL* GV_PFN_bgrClipboard)(BGRGRAPH* graph);
 
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with

@@ -86,6 +86,24 @@ ToolOperationTable::ToolOperationTable(const ToolOperation* operations, size_t c
   for (size_t i = 0; i < count; ++i) Registered().push_back(&operations[i]);
 }
 
+namespace {
+std::vector<void (*)()>& ExitHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
+void AtToolExit(void (*hook)()) {
+  for (auto held : ExitHooks())
+    if (held == hook) return;
+  ExitHooks().push_back(hook);
+}
+
+void RunToolExitHooks() {
+  for (auto hook : ExitHooks()) hook();
+  ExitHooks().clear();
+}
+
 const ToolOperation* FindToolOperation(std::wstring_view name) {
   for (const ToolOperation* op : Registered())
     if (name == op->name) return op;
@@ -992,6 +1010,7 @@ int wmain(int argc, wchar_t** argv) {
   {
     Session session(instance);
     for (const Operation& op : operations) session.Run(op);
+    RunToolExitHooks();
     if (session.CloseWindow()) return kExitCompiled;
     instance = session.instance();
   }

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -218,7 +219,10 @@ std::wstring DateTime(const BGRDATETIME& record) {
 // A handle function as --bgr calls it: the result kind (I int, F double, T text) and
 // one letter per argument after the graph: i integer, s text, v value record, V the
 // value records up to the last argument, p a point, o an out integer, h an out
-// window, D an out date-time record.
+// window, D an out date-time record, n a double's address (n:X), f a double, d a
+// date-time record's address (d:, t:, dt:), a and r an out axis and display record,
+// A and R the axis and display record read last with KEY=V,... changes. A pointer
+// argument also takes null.
 struct BgrCall {
   const wchar_t* name;
   char result;
@@ -226,36 +230,276 @@ struct BgrCall {
 };
 
 const BgrCall kCalls[] = {
-    {L"DestroyViewWindow", 'I', ""},  {L"GetWindow", 'I', "h"},
-    {L"SetSampleData", 'I', "i"},     {L"Reset", 'I', "i"},
-    {L"Discard3DChart", 'I', ""},     {L"DiscardPicture", 'I', ""},
-    {L"SetRender3D", 'I', "i"},       {L"GetRender3D", 'I', ""},
-    {L"GetDiameter", 'I', ""},        {L"SetGraphType", 'I', "i"},
-    {L"GetGraphType", 'I', ""},       {L"Is3D", 'I', ""},
-    {L"SetRotation", 'I', "i"},       {L"GetRotation", 'I', ""},
-    {L"SetElevation", 'I', "i"},      {L"GetElevation", 'I', ""},
-    {L"SetPerspective", 'I', "i"},    {L"GetPerspective", 'I', ""},
-    {L"SetDepth", 'I', "i"},          {L"GetDepth", 'I', ""},
-    {L"SetSpacing", 'I', "i"},        {L"GetSpacing", 'I', ""},
-    {L"SetOverlapPercent", 'I', "i"}, {L"GetOverlapPercent", 'I', ""},
-    {L"SetLegendLocation", 'I', "i"}, {L"GetLegendLocation", 'I', ""},
-    {L"SetTitle", 'I', "s"},          {L"GetTitle", 'T', ""},
-    {L"SetSeriesSort", 'I', "i"},     {L"GetSeriesSort", 'I', "o"},
-    {L"SetCategorySort", 'I', "i"},   {L"GetCategorySort", 'I', "o"},
-    {L"SetPlotNullData", 'I', "i"},   {L"GetPlotNullData", 'I', ""},
-    {L"SetGraphOption", 'I', "i"},    {L"GetGraphOption", 'I', ""},
-    {L"SetSeriesAxisType", 'I', "i"}, {L"SetCategoryAxisType", 'I', "i"},
-    {L"SetValueAxisType", 'I', "i"},  {L"CategoryCount", 'I', ""},
-    {L"CategoryName", 'T', "i"},      {L"FindCategory", 'I', "v"},
-    {L"InsertCategory", 'I', "vi"},   {L"DeleteCategory", 'I', "v"},
-    {L"SeriesCount", 'I', ""},        {L"SeriesName", 'T', "i"},
-    {L"FindSeries", 'I', "s"},        {L"AddSeries", 'I', "si"},
-    {L"DeleteSeries", 'I', "i"},      {L"DataCount", 'I', "i"},
-    {L"InsertData", 'I', "iiVi"},     {L"ModifyData", 'I', "iiVi"},
-    {L"ClearData", 'I', "ii"},        {L"DeleteData", 'I', "ii"},
-    {L"GetDataValue", 'F', "iii"},    {L"GetDataDateTime", 'I', "iiiD"},
-    {L"GetDataText", 'T', "iii"},     {L"ObjectAtPoint", 'I', "pooo"},
+    {L"DestroyViewWindow", 'I', ""},
+    {L"GetWindow", 'I', "h"},
+    {L"SetSampleData", 'I', "i"},
+    {L"Reset", 'I', "i"},
+    {L"Discard3DChart", 'I', ""},
+    {L"DiscardPicture", 'I', ""},
+    {L"SetRender3D", 'I', "i"},
+    {L"GetRender3D", 'I', ""},
+    {L"GetDiameter", 'I', ""},
+    {L"SetGraphType", 'I', "i"},
+    {L"GetGraphType", 'I', ""},
+    {L"Is3D", 'I', ""},
+    {L"SetRotation", 'I', "i"},
+    {L"GetRotation", 'I', ""},
+    {L"SetElevation", 'I', "i"},
+    {L"GetElevation", 'I', ""},
+    {L"SetPerspective", 'I', "i"},
+    {L"GetPerspective", 'I', ""},
+    {L"SetDepth", 'I', "i"},
+    {L"GetDepth", 'I', ""},
+    {L"SetSpacing", 'I', "i"},
+    {L"GetSpacing", 'I', ""},
+    {L"SetOverlapPercent", 'I', "i"},
+    {L"GetOverlapPercent", 'I', ""},
+    {L"SetLegendLocation", 'I', "i"},
+    {L"GetLegendLocation", 'I', ""},
+    {L"SetTitle", 'I', "s"},
+    {L"GetTitle", 'T', ""},
+    {L"SetSeriesSort", 'I', "i"},
+    {L"GetSeriesSort", 'I', "o"},
+    {L"SetCategorySort", 'I', "i"},
+    {L"GetCategorySort", 'I', "o"},
+    {L"SetPlotNullData", 'I', "i"},
+    {L"GetPlotNullData", 'I', ""},
+    {L"SetGraphOption", 'I', "i"},
+    {L"GetGraphOption", 'I', ""},
+    {L"SetSeriesAxisType", 'I', "i"},
+    {L"SetCategoryAxisType", 'I', "i"},
+    {L"SetValueAxisType", 'I', "i"},
+    {L"CategoryCount", 'I', ""},
+    {L"CategoryName", 'T', "i"},
+    {L"FindCategory", 'I', "v"},
+    {L"InsertCategory", 'I', "vi"},
+    {L"DeleteCategory", 'I', "v"},
+    {L"SeriesCount", 'I', ""},
+    {L"SeriesName", 'T', "i"},
+    {L"FindSeries", 'I', "s"},
+    {L"AddSeries", 'I', "si"},
+    {L"DeleteSeries", 'I', "i"},
+    {L"DataCount", 'I', "i"},
+    {L"InsertData", 'I', "iiVi"},
+    {L"ModifyData", 'I', "iiVi"},
+    {L"ClearData", 'I', "ii"},
+    {L"DeleteData", 'I', "ii"},
+    {L"GetDataValue", 'F', "iii"},
+    {L"GetDataDateTime", 'I', "iiiD"},
+    {L"GetDataText", 'T', "iii"},
+    {L"ObjectAtPoint", 'I', "pooo"},
+    {L"GetForeColor", 'I', ""},
+    {L"GetBackColor", 'I', ""},
+    {L"GetShadeColor", 'I', ""},
+    {L"SetForeColor", 'I', "i"},
+    {L"SetBackColor", 'I', "i"},
+    {L"SetForeColorAlways", 'I', "i"},
+    {L"SetBackColorAlways", 'I', "i"},
+    {L"SetShadeColor", 'I', "i"},
+    {L"GetSeriesForeColor", 'I', "io"},
+    {L"GetSeriesBackColor", 'I', "io"},
+    {L"GetSeriesShadeColor", 'I', "io"},
+    {L"SetSeriesForeColor", 'I', "ii"},
+    {L"SetSeriesBackColor", 'I', "ii"},
+    {L"SetSeriesShadeColor", 'I', "ii"},
+    {L"GetSeriesLineColor", 'I', "io"},
+    {L"SetSeriesLineColor", 'I', "ii"},
+    {L"GetSeriesLineStyle", 'I', "io"},
+    {L"GetSeriesLineStyleWidth", 'I', "ioo"},
+    {L"SetSeriesLineStyle", 'I', "ii"},
+    {L"SetSeriesLineStyleWidth", 'I', "iii"},
+    {L"GetSeriesPattern", 'I', "io"},
+    {L"SetSeriesPattern", 'I', "ii"},
+    {L"GetSeriesSymbol", 'I', "io"},
+    {L"SetSeriesSymbol", 'I', "ii"},
+    {L"GetSeriesOverlay", 'I', "io"},
+    {L"SetSeriesOverlay", 'I', "ii"},
+    {L"GetSeriesTransparency", 'I', "io"},
+    {L"SetSeriesTransparency", 'I', "ii"},
+    {L"GetSeriesLabels", 'I', "io"},
+    {L"SetSeriesLabels", 'I', "ii"},
+    {L"GetDataForeColor", 'I', "iio"},
+    {L"GetDataBackColor", 'I', "iio"},
+    {L"GetDataShadeColor", 'I', "iio"},
+    {L"GetDataLineColor", 'I', "iio"},
+    {L"SetDataForeColor", 'I', "iii"},
+    {L"SetDataBackColor", 'I', "iii"},
+    {L"SetDataShadeColor", 'I', "iii"},
+    {L"SetDataLineColor", 'I', "iii"},
+    {L"GetDataLineStyle", 'I', "iio"},
+    {L"GetDataLineStyleWidth", 'I', "iioo"},
+    {L"SetDataLineStyle", 'I', "iii"},
+    {L"SetDataLineStyleWidth", 'I', "iiii"},
+    {L"GetDataPattern", 'I', "iio"},
+    {L"SetDataPattern", 'I', "iii"},
+    {L"GetDataSymbol", 'I', "iio"},
+    {L"SetDataSymbol", 'I', "iii"},
+    {L"GetDataPieExplode", 'I', "iio"},
+    {L"SetDataPieExplode", 'I', "iii"},
+    {L"GetDataTransparency", 'I', "iio"},
+    {L"SetDataTransparency", 'I', "iii"},
+    {L"ResetDataTransparency", 'I', "ii"},
+    {L"GetDataLabels", 'I', "iio"},
+    {L"SetDataLabels", 'I', "iii"},
+    {L"ResetDataLabels", 'I', "ii"},
+    {L"ResetDataColors", 'I', "ii"},
+    {L"SetAxisAutoscale", 'I', "ii"},
+    {L"SetAxisLabel", 'I', "is"},
+    {L"SetAxisLabelEvery", 'I', "ii"},
+    {L"SetAxisMajorDivisions", 'I', "ii"},
+    {L"SetAxisMinorDivisions", 'I', "ii"},
+    {L"SetAxisMaximum", 'I', "in"},
+    {L"SetAxisMinimum", 'I', "in"},
+    {L"SetAxisRange", 'I', "inn"},
+    {L"SetAxisMaximumDateTime", 'I', "id"},
+    {L"SetAxisMinimumDateTime", 'I', "id"},
+    {L"SetAxisRangeDateTime", 'I', "idd"},
+    {L"SetAxisRoundTo", 'I', "if"},
+    {L"SetAxisRoundToUnit", 'I', "ii"},
+    {L"SetAxisScaleType", 'I', "ii"},
+    {L"SetAxisScaleValue", 'I', "ii"},
+    {L"SetAxisFrame", 'I', "ii"},
+    {L"SetAxisPrimaryLine", 'I', "ii"},
+    {L"SetAxisSecondaryLine", 'I', "ii"},
+    {L"SetAxisOriginLine", 'I', "ii"},
+    {L"SetAxisMajorGrid", 'I', "ii"},
+    {L"SetAxisMinorGrid", 'I', "ii"},
+    {L"SetAxisDropLines", 'I', "ii"},
+    {L"SetAxisMajorTics", 'I', "ii"},
+    {L"SetAxisMinorTics", 'I', "ii"},
+    {L"SetAxisShadeBackEdge", 'I', "ii"},
+    {L"GetAxis", 'I', "ia"},
+    {L"SetAxis", 'I', "iA"},
+    {L"GetDisplayDef", 'I', "ir"},
+    {L"SetDisplayDef", 'I', "iR"},
+    {L"SetDisplayFontHeight", 'I', "ii"},
 };
+
+// --- the axis and display records of GetAxis, SetAxis, GetDisplayDef, SetDisplayDef ---
+
+BGRAXISRECORD g_axisRecord = {};
+BGRDISPLAYRECORD g_displayRecord = {};
+// What the records point at while the tool edits them.
+std::wstring g_axisLabel, g_displayFormat, g_displayExpression;
+
+// The texts a record read from the engine points at, copied into the tool's own.
+void KeepRecordTexts() {
+  g_axisLabel = g_axisRecord.label ? g_axisRecord.label : L"";
+  g_axisRecord.label = g_axisLabel.c_str();
+  g_displayFormat = g_displayRecord.format ? g_displayRecord.format : L"";
+  g_displayRecord.format = g_displayFormat.c_str();
+  g_displayExpression = g_displayRecord.expression ? g_displayRecord.expression : L"";
+  g_displayRecord.expression = g_displayExpression.c_str();
+}
+
+std::wstring DisplayRecordText(const BGRDISPLAYRECORD& r) {
+  return L"text=" + Number(r.textColour) + L" back=" + Number(r.backColour) + L" pattern=" + Number(r.pattern) +
+         L" autosize=" + Number(r.autosize) + L" align=" + Number(r.alignment) + L" height=" + Number(r.font.lfHeight) +
+         L" weight=" + Number(r.font.lfWeight) + L" face=" + r.font.lfFaceName + L" format=" + Text(r.format) +
+         L" expression=" + Text(r.expression);
+}
+
+std::wstring AxisRecordText() {
+  const BGRAXISRECORD& r = g_axisRecord;
+  std::wstring styles;
+  const int32_t* words = &r.scaleValue;
+  for (int i = 0; i < 11; ++i) styles += (i ? L"," : L"") + Number(words[i]);
+  return L"label=" + Text(r.label) + L" autoscale=" + Number(r.autoscale) + L" min=" + Double(r.minimum) + L" max=" +
+         Double(r.maximum) + L" roundto=" + Double(r.roundTo) + L" major=" + Number(r.majorDivisions) + L" minor=" +
+         Number(r.minorDivisions) + L" styles=" + styles + L" shade=" + Number(r.shadeBackEdge) + L" type=" +
+         Number(r.dataType) + L" unit=" + Number(r.roundToUnit) + L" every=" + Number(r.labelEvery) + L" dmin=" +
+         DateTime(r.dateMinimum) + L" dmax=" + DateTime(r.dateMaximum);
+}
+
+// KEY=V,... changes to a record: `apply` takes each key and value, false for an unknown key.
+template <class Apply>
+bool EditRecord(const std::wstring& changes, Apply apply) {
+  if (changes == L"-") return true;
+  size_t start = 0;
+  while (start <= changes.size()) {
+    size_t end = changes.find(L',', start);
+    if (end == std::wstring::npos) end = changes.size();
+    const std::wstring pair = changes.substr(start, end - start);
+    const size_t equals = pair.find(L'=');
+    if (equals == std::wstring::npos || !apply(pair.substr(0, equals), pair.substr(equals + 1))) {
+      Print(L"! not a record change: " + pair);
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool DoubleText(const std::wstring& text, double* out) {
+  wchar_t* end = nullptr;
+  *out = wcstod(text.c_str(), &end);
+  return !text.empty() && !*end;
+}
+
+bool DateText(const std::wstring& text, BGRDATETIME* out) {
+  ValueStore store;
+  BGRVALUE value;
+  if (!ParseValue(text, store, &value) || value.type < 12 || value.type > 14) return false;
+  *out = *static_cast<BGRDATETIME*>(value.value.p);
+  return true;
+}
+
+bool EditAxisRecord(const std::wstring& changes) {
+  BGRAXISRECORD& r = g_axisRecord;
+  return EditRecord(changes, [&](const std::wstring& key, const std::wstring& value) {
+    long n = 0;
+    const bool whole = WholeNumber(value, &n);
+    if (key == L"label") {
+      g_axisLabel = value;
+      r.label = g_axisLabel.c_str();
+      return true;
+    }
+    if (key == L"min") return DoubleText(value, &r.minimum);
+    if (key == L"max") return DoubleText(value, &r.maximum);
+    if (key == L"roundto") return DoubleText(value, &r.roundTo);
+    if (key == L"dmin") return DateText(value, &r.dateMinimum);
+    if (key == L"dmax") return DateText(value, &r.dateMaximum);
+    if (!whole) return false;
+    if (key == L"autoscale") r.autoscale = n;
+    else if (key == L"major") r.majorDivisions = static_cast<int16_t>(n);
+    else if (key == L"minor") r.minorDivisions = static_cast<int16_t>(n);
+    else if (key == L"shade") r.shadeBackEdge = n;
+    else if (key == L"type") r.dataType = n;
+    else if (key == L"unit") r.roundToUnit = n;
+    else if (key == L"every") r.labelEvery = static_cast<int16_t>(n);
+    else if (key == L"scaletype") r.scaleType = n;
+    else if (key == L"majorgrid") r.majorGrid = n;
+    else return false;
+    return true;
+  });
+}
+
+bool EditDisplayRecord(const std::wstring& changes) {
+  BGRDISPLAYRECORD& r = g_displayRecord;
+  return EditRecord(changes, [&](const std::wstring& key, const std::wstring& value) {
+    if (key == L"format" || key == L"expression") {
+      std::wstring& kept = key == L"format" ? g_displayFormat : g_displayExpression;
+      kept = value;
+      (key == L"format" ? r.format : r.expression) = kept.c_str();
+      return true;
+    }
+    if (key == L"face") {
+      wcsncpy(r.font.lfFaceName, value.c_str(), LF_FACESIZE - 1);
+      return true;
+    }
+    long n = 0;
+    if (!WholeNumber(value, &n)) return false;
+    if (key == L"text") r.textColour = static_cast<uint32_t>(n);
+    else if (key == L"back") r.backColour = static_cast<uint32_t>(n);
+    else if (key == L"pattern") r.pattern = static_cast<int16_t>(n);
+    else if (key == L"autosize") r.autosize = n;
+    else if (key == L"align") r.alignment = n;
+    else if (key == L"height") r.font.lfHeight = n;
+    else if (key == L"weight") r.font.lfWeight = n;
+    else return false;
+    return true;
+  });
+}
 
 // Every argument is one 32-bit word on the stack (a point two), so a call is a function
 // of the graph and up to seven words with the standard call.
@@ -311,7 +555,7 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
   }
   const std::string signature = call->arguments;
   size_t fixed = 0;
-  for (char c : signature) fixed += c == 'p' ? 2 : (c == 'i' || c == 's' || c == 'v') ? 1 : 0;
+  for (char c : signature) fixed += c == 'p' ? 2 : strchr("isvnfdAR", c) ? 1 : 0;
   const size_t given = words.size() - 1;
   const bool spread = signature.find('V') != std::string::npos;
   if (spread ? given < fixed + 1 : given != fixed) {
@@ -320,7 +564,7 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
   }
   ValueStore store;
   std::vector<BGRVALUE> values;
-  int32_t outs[3] = {};
+  int32_t outs[4] = {};
   HWND window = nullptr;
   BGRDATETIME date = {};
   date.year = -32767;
@@ -363,6 +607,46 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
         stack.push_back(Word(&values[first]));
         break;
       }
+      case 'n':
+      case 'd': {
+        BGRVALUE value;
+        if (words[next] == L"null") {
+          stack.push_back(0);
+        } else if (ParseValue(words[next], store, &value) &&
+                   (c == 'n' ? value.type == 4 : value.type >= 12 && value.type <= 14)) {
+          stack.push_back(Word(value.value.p));
+        } else {
+          Print(L"! not " + std::wstring(c == 'n' ? L"n:X" : L"a d:, t: or dt: record") + L": " + words[next]);
+          return;
+        }
+        ++next;
+        break;
+      }
+      case 'f': {
+        wchar_t* end = nullptr;
+        const double value = wcstod(words[next].c_str(), &end);
+        if (words[next].empty() || *end) {
+          Print(L"! not a number: " + words[next]);
+          return;
+        }
+        uint32_t halves[2];
+        memcpy(halves, &value, sizeof value);
+        stack.push_back(halves[0]);
+        stack.push_back(halves[1]);
+        ++next;
+        break;
+      }
+      case 'A':
+      case 'R':
+        if (!(c == 'A' ? EditAxisRecord(words[next]) : EditDisplayRecord(words[next]))) return;
+        stack.push_back(c == 'A' ? Word(&g_axisRecord) : Word(&g_displayRecord));
+        ++next;
+        break;
+      case 'a':
+      case 'r':
+        stack.push_back(c == 'a' ? Word(&g_axisRecord) : Word(&g_displayRecord));
+        outKinds.push_back(c);
+        break;
       case 'o':
         stack.push_back(Word(&outs[outCount++]));
         outKinds.push_back('o');
@@ -381,13 +665,286 @@ void Bgr(Session&, const std::vector<std::wstring>& args) {
   if (call->result == 'F') line = Double(CallWords<double>(function, g_graph, stack.data(), stack.size()));
   else if (call->result == 'T') line = Text(CallWords<const wchar_t*>(function, g_graph, stack.data(), stack.size()));
   else line = Number(CallWords<int32_t>(function, g_graph, stack.data(), stack.size()));
+  KeepRecordTexts();
   size_t out = 0;
   for (char kind : outKinds) {
     if (kind == 'o') line += L"\t" + Number(outs[out++]);
     else if (kind == 'h') line += L"\t" + Number(static_cast<long long>(reinterpret_cast<uintptr_t>(window)));
+    else if (kind == 'a') line += L"\t" + AxisRecordText();
+    else if (kind == 'r') line += L"\t" + DisplayRecordText(g_displayRecord);
     else line += L"\t" + DateTime(date);
   }
   Print(line);
+}
+
+// --- --gt, --rgt: a slot of a graph table on an object the tool makes on first use ----
+
+// The result of each slot of the stand-alone table: I a number, T a text, P a handle,
+// - none.
+constexpr const char kGraphSlotResults[] =
+    "III-III---T-I-II--II-I--II-I--I-I-III-II-I-I-I-I-I-IT-"
+    "IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIP";
+
+struct GraphTable {
+  void* object = nullptr;  // the table object: its first word points at the slots
+  bool tried = false;
+  size_t slots = 0;
+};
+GraphTable g_standAlone, g_reportGraphs;
+HWND g_host = nullptr;
+
+void ReleaseTables() {
+  for (GraphTable* table : {&g_standAlone, &g_reportGraphs}) {
+    if (!table->object) continue;
+    using Release = int32_t(GV_STDCALL*)(void*);
+    (*static_cast<Release* const*>(table->object))[0](table->object);
+    table->object = nullptr;
+  }
+}
+
+// The table's object, made by its factory on first use; null (said why) when there is none.
+void* TableObject(GraphTable& table, bool standAlone) {
+  if (table.object || table.tried) {
+    if (!table.object) Print(L"! the engine made no graph table object");
+    return table.object;
+  }
+  table.tried = true;
+  table.slots = standAlone ? 166 : 50;
+  using Factory = int32_t(GV_STDCALL*)(void**);
+  auto factory = g_engine->Export<Factory>(standAlone ? "CreateGraphFunctions" : "GV_CreateGraphFunctions");
+  if (!factory || !factory(&table.object) || !table.object) {
+    table.object = nullptr;
+    Print(L"! the engine made no graph table object");
+    return nullptr;
+  }
+  AtToolExit(ReleaseTables);
+  return table.object;
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// w:host: a visible top-level window of the tool with a 400x300 client and 4 extra bytes.
+HWND HostWindow() {
+  if (g_host) return g_host;
+  WNDCLASSEXW type = {};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = HostProc;
+  type.cbWndExtra = 4;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"GvtoolGraphHost";
+  RegisterClassExW(&type);
+  RECT frame = {0, 0, 400, 300};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  g_host =
+      CreateWindowExW(0, L"GvtoolGraphHost", L"graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, frame.right - frame.left,
+                      frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (g_host) ValidateRect(g_host, nullptr);
+  return g_host;
+}
+
+// g:KEY=V,...: a settings record; keys defaults (1 unless given), type, width, height,
+// title, fore, back, shade, legend.
+bool SettingsRecord(const std::wstring& changes, BGRGRAPHSETTINGS* s, ValueStore& store) {
+  *s = BGRGRAPHSETTINGS{};
+  s->useDefaults = 1;
+  s->width = 400;
+  s->height = 300;
+  s->backgroundColour = 0xFFFFFF;
+  return EditRecord(changes, [&](const std::wstring& key, const std::wstring& value) {
+    if (key == L"title") {
+      store.texts.push_back(std::make_unique<std::wstring>(value));
+      s->title = store.texts.back()->c_str();
+      return true;
+    }
+    long n = 0;
+    if (!WholeNumber(value, &n)) return false;
+    if (key == L"defaults") s->useDefaults = n;
+    else if (key == L"type") s->type = n;
+    else if (key == L"width") s->width = n;
+    else if (key == L"height") s->height = n;
+    else if (key == L"fore") s->textColour = static_cast<uint32_t>(n);
+    else if (key == L"back") s->backgroundColour = static_cast<uint32_t>(n);
+    else if (key == L"shade") s->shadeColour = static_cast<uint32_t>(n);
+    else if (key == L"legend") s->legendLocation = n;
+    else return false;
+    return true;
+  });
+}
+
+// A slot of the object and up to eight words, by the standard call (the callee pops
+// exactly the words it takes, so a slot is called with as many as it has).
+template <class R>
+R CallSlot(void* function, void* object, const std::vector<uint32_t>& w) {
+  using U = uint32_t;
+  auto any = reinterpret_cast<void (*)(void)>(function);
+  switch (w.size()) {
+    case 0:
+      return reinterpret_cast<R(GV_STDCALL*)(void*)>(any)(object);
+    case 1:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U)>(any)(object, w[0]);
+    case 2:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U)>(any)(object, w[0], w[1]);
+    case 3:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U)>(any)(object, w[0], w[1], w[2]);
+    case 4:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3]);
+    case 5:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4]);
+    case 6:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4], w[5]);
+    case 7:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4],
+                                                                               w[5], w[6]);
+    default:
+      return reinterpret_cast<R(GV_STDCALL*)(void*, U, U, U, U, U, U, U, U)>(any)(object, w[0], w[1], w[2], w[3], w[4],
+                                                                                  w[5], w[6], w[7]);
+  }
+}
+
+// An out argument of a slot: &i and &h (32 and 16 bits, preset 77), &n, &s, &v.
+struct SlotOut {
+  char kind;
+  int32_t number = 77;
+  double real = 0;
+  const wchar_t* text = nullptr;
+  BGRVALUE value = {};
+};
+
+std::wstring ValueText(const BGRVALUE& v) {
+  if (v.flags & 1) return L"null";
+  if (!v.value.p && (v.type == 4 || v.type == 6 || v.type >= 12)) return L"<null>";
+  switch (v.type) {
+    case 4:
+      return L"n:" + Double(*static_cast<const double*>(v.value.p));
+    case 6:
+      return L"s:" + std::wstring(static_cast<const wchar_t*>(v.value.p));
+    case 12:
+    case 13:
+    case 14:
+      return DateTime(*static_cast<const BGRDATETIME*>(v.value.p));
+    default:
+      return L"i:" + Number(v.value.i);
+  }
+}
+
+void SlotCall(Session& session, const std::vector<std::wstring>& args, bool standAlone) {
+  GraphTable& table = standAlone ? g_standAlone : g_reportGraphs;
+  long slot = -1;
+  if (!WholeNumber(args[0], &slot) || slot < 1) {
+    Print(L"! SLOT is a whole number from 1");
+    return;
+  }
+  void* object = TableObject(table, standAlone);
+  if (!object) return;
+  if (static_cast<size_t>(slot) >= table.slots) {
+    Print(L"! the table has " + Number(static_cast<long long>(table.slots)) + L" slots");
+    return;
+  }
+  ValueStore store;
+  std::vector<std::unique_ptr<BGRGRAPHSETTINGS>> settings;
+  std::vector<std::unique_ptr<SlotOut>> outs;
+  std::vector<uint32_t> words;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::wstring& a = args[i];
+    long n = 0;
+    BGRVALUE value;
+    if (a == L"null") {
+      words.push_back(0);
+    } else if (a == L"I") {
+      words.push_back(Word(session.instance()));
+    } else if (a == L"w:host") {
+      words.push_back(Word(HostWindow()));
+    } else if (a.rfind(L"i:", 0) == 0 && WholeNumber(a.substr(2), &n)) {
+      words.push_back(static_cast<uint32_t>(n));
+    } else if (a.rfind(L"n:", 0) == 0 && ParseValue(a, store, &value)) {
+      uint32_t halves[2];
+      memcpy(halves, value.value.p, sizeof halves);
+      words.push_back(halves[0]);
+      words.push_back(halves[1]);
+    } else if ((a.rfind(L"s:", 0) == 0 || a.rfind(L"d:", 0) == 0 || a.rfind(L"t:", 0) == 0 ||
+                a.rfind(L"dt:", 0) == 0) &&
+               ParseValue(a, store, &value)) {
+      words.push_back(Word(value.value.p));
+    } else if (a.rfind(L"g:", 0) == 0) {
+      settings.push_back(std::make_unique<BGRGRAPHSETTINGS>());
+      if (!SettingsRecord(a.size() > 2 ? a.substr(2) : L"-", settings.back().get(), store)) return;
+      words.push_back(Word(settings.back().get()));
+    } else if (a == L"&i" || a == L"&h" || a == L"&n" || a == L"&s" || a == L"&v") {
+      outs.push_back(std::make_unique<SlotOut>());
+      SlotOut& out = *outs.back();
+      out.kind = static_cast<char>(a[1]);
+      words.push_back(out.kind == 'n'   ? Word(&out.real)
+                      : out.kind == 's' ? Word(&out.text)
+                      : out.kind == 'v' ? Word(&out.value)
+                                        : Word(&out.number));
+    } else {
+      Print(L"! not a slot argument: " + a);
+      return;
+    }
+  }
+  if (words.size() > 8) {
+    Print(L"! a slot takes at most eight words");
+    return;
+  }
+  void* const* slots = *static_cast<void* const* const*>(object);
+  void* function = slots[slot];
+  const char result = standAlone ? kGraphSlotResults[slot] : 'I';
+  std::wstring line;
+  if (result == '-') {
+    CallSlot<void>(function, object, words);
+    line = L"-";
+  } else if (result == 'T') {
+    line = Text(CallSlot<const wchar_t*>(function, object, words));
+  } else if (result == 'P') {
+    line = CallSlot<void*>(function, object, words) ? L"1" : L"0";
+  } else {
+    line = Number(CallSlot<int32_t>(function, object, words));
+  }
+  for (const auto& out : outs) {
+    line += L"\t";
+    if (out->kind == 'h') line += Number(static_cast<int16_t>(out->number));
+    else if (out->kind == 'i') line += Number(out->number);
+    else if (out->kind == 'n') line += Double(out->real);
+    else if (out->kind == 's') line += Text(out->text);
+    else line += ValueText(out->value);
+  }
+  Print(line);
+}
+
+void Gt(Session& session, const std::vector<std::wstring>& args) { SlotCall(session, args, true); }
+void Rgt(Session& session, const std::vector<std::wstring>& args) { SlotCall(session, args, false); }
+
+// --host-dirty: 1 when the host window has an update region, else 0; then validates it.
+void HostDirty(Session&, const std::vector<std::wstring>&) {
+  if (!g_host) {
+    Print(L"! no host window: w:host makes it");
+    return;
+  }
+  const bool dirty = GetUpdateRect(g_host, nullptr, FALSE) != 0;
+  ValidateRect(g_host, nullptr);
+  Print(dirty ? L"1" : L"0");
+}
+
+// --gt-paint PATH WIDTH HEIGHT: slot 54 into an all-black picture, written as a BMP.
+void GtPaint(Session&, const std::vector<std::wstring>& args) {
+  long width = 0, height = 0;
+  if (!WholeNumber(args[1], &width) || !WholeNumber(args[2], &height) || width <= 0 || height <= 0 || width > 16384 ||
+      height > 16384) {
+    Print(L"! WIDTH and HEIGHT are positive whole numbers");
+    return;
+  }
+  void* object = TableObject(g_standAlone, true);
+  if (!object) return;
+  kxsupport::Dib picture(width, height, RGB(0, 0, 0));
+  auto slots = *static_cast<const IKX_GraphFunctionsVtbl* const*>(object);
+  const int32_t result = slots->Paint(static_cast<IKX_GraphFunctions*>(object), picture.dc(), 0, 0, width, height);
+  if (!picture.WriteBmp(args[0])) {
+    Print(L"! the picture could not be written to " + args[0]);
+    return;
+  }
+  Print(Number(result));
 }
 
 // --graph-paint PATH [WIDTH HEIGHT], --graph-paint-direct PATH: the graph painted at
@@ -461,6 +1018,15 @@ const ToolOperation kOperations[] = {
      "--graph-paint PATH [WIDTH HEIGHT]   bgrPaint into an all-black picture of the graph's size (or the given one), "
      "written as a 24-bit BMP: the paint's result"},
     {L"--graph-paint-direct", 1, 0, GraphPaintDirect, "--graph-paint-direct PATH   the same through bgrPaintDirect"},
+    {L"--gt", 1, 12, Gt,
+     "--gt SLOT ARG...       a slot of the stand-alone graph table on the tool's object (made on first use, slot 0 "
+     "at exit); arguments i:N n:X s:TEXT null d: t: dt: I w:host g:KEY=V,... and outs &i &h (preset 77) &n &s &v: the "
+     "result (- for none), then each out after a tab"},
+    {L"--rgt", 1, 12, Rgt, "--rgt SLOT ARG...      the same on the report-graph table"},
+    {L"--host-dirty", 0, 0, HostDirty,
+     "--host-dirty           1 when the w:host window has an update region, else 0; then validates it"},
+    {L"--gt-paint", 3, 0, GtPaint,
+     "--gt-paint PATH WIDTH HEIGHT   slot 54 into an all-black picture, written as a 24-bit BMP: the slot's result"},
     {L"--graph-areas", 0, 0, GraphAreas,
      "--graph-areas          the ten draw areas of the last layout, tab-separated X Y W H, then CX CY D"},
 };

@@ -170,6 +170,10 @@ struct ToolOperationTable {
 };
 // The registered operation of that name, or null.
 const ToolOperation* FindToolOperation(std::wstring_view name);
+// A hook run once after the last operation, before the tool closes its windows and its
+// instance (hooks run in the order added; adding one twice runs it once).
+void AtToolExit(void (*hook)());
+void RunToolExitHooks();
 
 struct Operation {
   enum Kind {

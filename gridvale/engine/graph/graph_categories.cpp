@@ -243,6 +243,7 @@ int32_t BGRCATEGORY::SetSortOrder(int32_t order) {
   sortOrder = order;
   MarkChanged();
   const bool remade = SampleData() == 1;
-  if (!remade && (order == BGR_SORT_ASCENDING || order == BGR_SORT_DESCENDING)) Sort();
+  if (remade) graph->RegenerateSample();
+  else if (order == BGR_SORT_ASCENDING || order == BGR_SORT_DESCENDING) Sort();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/instance_api.h"
 #include "graph/graph_handles.h"
 #include "graph/graph_model.h"
+#include "graph/handle_guard.h"
 
 static_assert(sizeof(BGRVALUE) == sizeof(QFCPPVALUERECORD), "a value record is the run-time's typed value");
 static_assert(sizeof(BGRDATETIME) == sizeof(KcDateTime), "the date-time record holds 12 bytes");
@@ -22,21 +23,6 @@ static_assert(offsetof(BGRGRAPHSETTINGS, optionWord) == 52 && offsetof(BGRGRAPHS
                   offsetof(BGRGRAPHSETTINGS, dataLabelDisplay) == 1574,
               "the settings record's binary offsets");
 #pragma GCC diagnostic pop
-
-namespace {
-
-// Runs `body` on a live graph; `dead` for any other handle or when the body throws.
-template <typename Result, typename Body>
-Result onGraph(BGRGRAPH* graph, Result dead, Body body) {
-  try {
-    if (!bgrIsLiveGraph(graph)) return dead;
-    return body(graph);
-  } catch (...) {
-    return dead;
-  }
-}
-
-}  // namespace
 
 namespace {
 
@@ -91,7 +77,7 @@ int32_t categoryValue(BGRGRAPH* graph, const BGRVALUE* record, QFCPPDATA** out) 
 // list, -2 when the record cannot be converted.
 template <typename Body>
 int32_t onCategory(BGRGRAPH* graph, const BGRVALUE* record, Body body) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!g->categories) return -1;
     QFCPPDATA* category = nullptr;
     if (categoryValue(g, record, &category) != 0) return -2;
@@ -117,6 +103,7 @@ int32_t setAxisType(BGRGRAPH* graph, BGRAXIS* axis, int32_t type) {
   const int32_t result = axis->SetDataType(type);
   graph->MarkStale();
   graph->ReleaseChart3D();
+  graph->RegenerateSample();
   return result;
 }
 
@@ -144,13 +131,13 @@ BGRGRAPH* GV_STDCALL bgrCreateReportGraph(GVInstance* owner, void* pool, HWND ho
 }
 
 BGRGRAPH* GV_STDCALL bgrCopyGraph(BGRGRAPH* graph) {
-  return onGraph<BGRGRAPH*>(graph, nullptr, [](BGRGRAPH* g) {
+  return bgrOnGraph<BGRGRAPH*>(graph, nullptr, [](BGRGRAPH* g) {
     return inSubPool(g->Pool(), [&](KCPOOL p, KCSUBPOOL sub) { return BGRGRAPH::CreateCopy(p, sub, g, nullptr); });
   });
 }
 
 int32_t GV_STDCALL bgrDestroyGraph(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) {
     const KCPOOL pool = g->Pool();
     const KCSUBPOOL sub = g->SubPool();
     g->Delete();
@@ -160,7 +147,7 @@ int32_t GV_STDCALL bgrDestroyGraph(BGRGRAPH* graph) {
 }
 
 int32_t GV_STDCALL bgrDestroyViewWindow(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) {
     if (!g->hiddenReport || !g->hiddenReportOwned) return 1;
     DestroyWindow(g->hiddenReport);
     g->hiddenReport = nullptr;
@@ -169,7 +156,7 @@ int32_t GV_STDCALL bgrDestroyViewWindow(BGRGRAPH* graph) {
 }
 
 int32_t GV_STDCALL bgrGetWindow(BGRGRAPH* graph, HWND* window) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!window) return -1;
     *window = g->hostWindow;
     return 0;
@@ -177,111 +164,111 @@ int32_t GV_STDCALL bgrGetWindow(BGRGRAPH* graph, HWND* window) {
 }
 
 int32_t GV_STDCALL bgrSetWindow(BGRGRAPH* graph, HWND window) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     g->hostWindow = window;
     return 0;
   });
 }
 
-int32_t GV_STDCALL bgrSetSampleData(BGRGRAPH* graph, int32_t) {
-  return onGraph(graph, -1, [](BGRGRAPH*) { return 0; });
+int32_t GV_STDCALL bgrSetSampleData(BGRGRAPH* graph, int32_t threeSeries) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SampleLayout2(threeSeries); });
 }
 
 int32_t GV_STDCALL bgrReset(BGRGRAPH* graph, int32_t what) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->Reset(what); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->Reset(what); });
 }
 
 // --- drawing ------------------------------------------------------------------------
 
 int32_t GV_STDCALL bgrPaint(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return dc ? g->Paint(dc, dc, x, y, width, height) : -1; });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return dc ? g->Paint(dc, dc, x, y, width, height) : -1; });
 }
 
 int32_t GV_STDCALL bgrPaintDirect(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width,
                                   int32_t height) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     return dc ? g->PaintDirect(reference ? reference : dc, dc, x, y, width, height) : -1;
   });
 }
 
 int32_t GV_STDCALL bgrDiscard3DChart(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) {
     g->ReleaseChart3D();
     return 0;
   });
 }
 
 int32_t GV_STDCALL bgrDiscardPicture(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) {
     g->DiscardPicture();
     return 0;
   });
 }
 
 int32_t GV_STDCALL bgrSetRender3D(BGRGRAPH* graph, int32_t flag) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRender3D(flag); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRender3D(flag); });
 }
 int32_t GV_STDCALL bgrGetRender3D(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->render3D; });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->render3D; });
 }
 int32_t GV_STDCALL bgrGetDiameter(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->diameter; });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->diameter; });
 }
 
 // --- graph settings -----------------------------------------------------------------
 
 int32_t GV_STDCALL bgrSetGraphType(BGRGRAPH* graph, int32_t type) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!bgrTypeInfo(static_cast<uint32_t>(type))) return -1;
     return g->SetType(static_cast<uint32_t>(type), 0);
   });
 }
 int32_t GV_STDCALL bgrGetGraphType(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->type); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->type); });
 }
 int32_t GV_STDCALL bgrIs3D(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->threeD; });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->threeD; });
 }
 
 int32_t GV_STDCALL bgrSetRotation(BGRGRAPH* graph, int32_t degrees) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRotation(degrees); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetRotation(degrees); });
 }
 int32_t GV_STDCALL bgrGetRotation(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->rotation); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->rotation); });
 }
 int32_t GV_STDCALL bgrSetElevation(BGRGRAPH* graph, int32_t degrees) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetElevation(degrees); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetElevation(degrees); });
 }
 int32_t GV_STDCALL bgrGetElevation(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->elevation); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->elevation); });
 }
 int32_t GV_STDCALL bgrSetPerspective(BGRGRAPH* graph, int32_t value) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetPerspective(value); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetPerspective(value); });
 }
 int32_t GV_STDCALL bgrGetPerspective(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->perspective); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->perspective); });
 }
 int32_t GV_STDCALL bgrSetDepth(BGRGRAPH* graph, int32_t percent) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetDepth(percent); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetDepth(percent); });
 }
 int32_t GV_STDCALL bgrGetDepth(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->depth); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->depth); });
 }
 int32_t GV_STDCALL bgrSetSpacing(BGRGRAPH* graph, int32_t percent) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetSpacing(percent); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetSpacing(percent); });
 }
 int32_t GV_STDCALL bgrGetSpacing(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->spacing); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->spacing); });
 }
 int32_t GV_STDCALL bgrSetOverlapPercent(BGRGRAPH* graph, int32_t percent) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetOverlap(percent); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetOverlap(percent); });
 }
 int32_t GV_STDCALL bgrGetOverlapPercent(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->overlap); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return BGRGRAPH::Percent(g->overlap); });
 }
 
 int32_t GV_STDCALL bgrSetLegendLocation(BGRGRAPH* graph, int32_t location) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!g->legend) return -1;
     g->legend->location = location;
     g->ReleaseChart3D();
@@ -290,28 +277,28 @@ int32_t GV_STDCALL bgrSetLegendLocation(BGRGRAPH* graph, int32_t location) {
   });
 }
 int32_t GV_STDCALL bgrGetLegendLocation(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->legend ? g->legend->location : -1; });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->legend ? g->legend->location : -1; });
 }
 
 int32_t GV_STDCALL bgrSetTitle(BGRGRAPH* graph, const wchar_t* text) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetTitleText(text); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetTitleText(text); });
 }
 const wchar_t* GV_STDCALL bgrGetTitle(BGRGRAPH* graph) {
-  return onGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH* g) { return g->TitleText(); });
+  return bgrOnGraph<const wchar_t*>(graph, nullptr, [](BGRGRAPH* g) { return g->TitleText(); });
 }
 
 int32_t GV_STDCALL bgrSetSeriesSort(BGRGRAPH* graph, int32_t order) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetSeriesSort(order); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetSeriesSort(order); });
 }
 int32_t GV_STDCALL bgrGetSeriesSort(BGRGRAPH* graph, int32_t* order) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!order) return -1;
     *order = g->seriesSort;
     return 0;
   });
 }
 int32_t GV_STDCALL bgrSetCategorySort(BGRGRAPH* graph, int32_t order) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!g->categories) return -1;
     g->categories->SetSortOrder(order);
     g->MarkStale();
@@ -319,7 +306,7 @@ int32_t GV_STDCALL bgrSetCategorySort(BGRGRAPH* graph, int32_t order) {
   });
 }
 int32_t GV_STDCALL bgrGetCategorySort(BGRGRAPH* graph, int32_t* order) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!order || !g->categories) return -1;
     g->categories->SortOrder(order);
     return 0;
@@ -327,40 +314,40 @@ int32_t GV_STDCALL bgrGetCategorySort(BGRGRAPH* graph, int32_t* order) {
 }
 
 int32_t GV_STDCALL bgrSetPlotNullData(BGRGRAPH* graph, int32_t flag) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     g->plotNullData = flag;
     g->MarkStale();
     return 1;
   });
 }
 int32_t GV_STDCALL bgrGetPlotNullData(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->plotNullData; });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->plotNullData; });
 }
 int32_t GV_STDCALL bgrSetGraphOption(BGRGRAPH* graph, int32_t value) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetOptionWord(static_cast<uint32_t>(value)); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->SetOptionWord(static_cast<uint32_t>(value)); });
 }
 int32_t GV_STDCALL bgrGetGraphOption(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->optionWord); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return static_cast<int32_t>(g->optionWord); });
 }
 
 int32_t GV_STDCALL bgrSetSeriesAxisType(BGRGRAPH* graph, int32_t type) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->seriesAxis, type); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->seriesAxis, type); });
 }
 int32_t GV_STDCALL bgrSetCategoryAxisType(BGRGRAPH* graph, int32_t type) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->categoryAxis, type); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->categoryAxis, type); });
 }
 int32_t GV_STDCALL bgrSetValueAxisType(BGRGRAPH* graph, int32_t type) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->valueAxis, type); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return setAxisType(g, g->valueAxis, type); });
 }
 
 // --- categories, series and data ----------------------------------------------------
 
 int32_t GV_STDCALL bgrCategoryCount(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->categories ? g->categories->Count() : -1; });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->categories ? g->categories->Count() : -1; });
 }
 
 const wchar_t* GV_STDCALL bgrCategoryName(BGRGRAPH* graph, int32_t index) {
-  return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
+  return bgrOnGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
     QFCPPDATA* value = nullptr;
     if (!g->categories || g->categories->ValueAt(index, &value) != 0 || !value) return nullptr;
     if (value->TypeCode() == QFCPP_TYPE_TEXT) {
@@ -396,30 +383,30 @@ int32_t GV_STDCALL bgrDeleteCategory(BGRGRAPH* graph, const BGRVALUE* value) {
 }
 
 int32_t GV_STDCALL bgrSeriesCount(BGRGRAPH* graph) {
-  return onGraph(graph, -1, [](BGRGRAPH* g) { return g->SeriesCount(); });
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->SeriesCount(); });
 }
 
 const wchar_t* GV_STDCALL bgrSeriesName(BGRGRAPH* graph, int32_t index) {
-  return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
+  return bgrOnGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
     BGRSERIES* series = g->SeriesAt(index);
     return series ? series->Name() : nullptr;
   });
 }
 
 int32_t GV_STDCALL bgrFindSeries(BGRGRAPH* graph, const wchar_t* name) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return name ? bgrGraphFindSeries(g, name) : -1; });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return name ? bgrGraphFindSeries(g, name) : -1; });
 }
 
 int32_t GV_STDCALL bgrAddSeries(BGRGRAPH* graph, const wchar_t* name, int32_t position) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return name ? bgrGraphAddSeries(g, name, position) : -1; });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return name ? bgrGraphAddSeries(g, name, position) : -1; });
 }
 
 int32_t GV_STDCALL bgrDeleteSeries(BGRGRAPH* graph, int32_t index) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) { return bgrGraphDeleteSeries(g, index); });
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return bgrGraphDeleteSeries(g, index); });
 }
 
 int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t series) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     return s ? s->PointCount() : -1;
   });
@@ -427,7 +414,7 @@ int32_t GV_STDCALL bgrDataCount(BGRGRAPH* graph, int32_t series) {
 
 int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
                                  int32_t kind) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || !values || (kind != 1 && kind != 2)) return -1;
     const int32_t result = bgrSeriesInsertData(s, position, values, kind);
@@ -438,19 +425,19 @@ int32_t GV_STDCALL bgrInsertData(BGRGRAPH* graph, int32_t series, int32_t positi
 
 int32_t GV_STDCALL bgrModifyData(BGRGRAPH* graph, int32_t series, int32_t position, const BGRVALUE* values,
                                  int32_t kind) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || position < 1) return -1;
     if (kind != 1 && kind != 2) return -2;
     if (!values) return -3;
     const int32_t result = bgrSeriesModifyData(s, position, values, kind);
     g->MarkStale();
-    return result;
+    return result < 0 ? result : 0;  // the series answers the point's index
   });
 }
 
 int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t series, int32_t position) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || position < 1) return -1;
     if (position > s->PointCount()) return 0;
@@ -461,7 +448,7 @@ int32_t GV_STDCALL bgrClearData(BGRGRAPH* graph, int32_t series, int32_t positio
 }
 
 int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t series, int32_t position) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || position < 1 || position > s->PointCount()) return -1;
     s->DeletePoint(position);
@@ -471,7 +458,7 @@ int32_t GV_STDCALL bgrDeleteData(BGRGRAPH* graph, int32_t series, int32_t positi
 }
 
 double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part) {
-  return onGraph(graph, 0.0, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, 0.0, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s) return 0.0;
     if (part == 2) return static_cast<double>(series);
@@ -485,7 +472,7 @@ double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t posit
 
 int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
                                       BGRDATETIME* out) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s || !out) return -1;
     if (part == 2) return series;
@@ -499,7 +486,7 @@ int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t p
 }
 
 const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part) {
-  return onGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
+  return bgrOnGraph<const wchar_t*>(graph, nullptr, [&](BGRGRAPH* g) -> const wchar_t* {
     BGRSERIES* s = g->SeriesAt(series);
     if (!s) return nullptr;
     if (part == 0) return bgrCategoryName(g, position);
@@ -515,7 +502,7 @@ const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_
 // --- hit testing and the layout -----------------------------------------------------
 
 int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     int32_t p = 0, s = 0, d = 0;
     const int32_t rc = g->ObjectAtPoint(point, &p, &s, &d);
     if (part) *part = p;
@@ -526,7 +513,7 @@ int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part,
 }
 
 int32_t GV_STDCALL bgrGetDrawAreas(BGRGRAPH* graph, BGRDRAWAREASRECORD* out) {
-  return onGraph(graph, -1, [&](BGRGRAPH* g) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     if (!out || !g->areas) return -1;
     for (int32_t i = 0; i < BGR_AREA_COUNT; ++i) {
       out->x[i] = g->areas->x[i];

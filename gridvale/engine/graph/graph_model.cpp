@@ -611,7 +611,8 @@ int32_t BGRGRAPH::SetType(uint32_t newType, int sample) {
   ApplyTypeDefaults();
   for (int32_t i = 1; i <= series.count; ++i)
     if (BGRSERIES* s = SeriesAt(i)) s->ApplyKindStyle(static_cast<int32_t>(kind), i);
-  (void)sample;  // no sample layout is applied
+  if (sample) SampleLayout1();
+  else RegenerateSample();
   return 0;
 }
 
@@ -641,6 +642,7 @@ int32_t BGRGRAPH::SetSeriesSort(int32_t order) {
   ReleaseChart3D();
   seriesSort = order;
   if (sampleMode == 0 && (order == 1 || order == 2)) SortSeries();
+  else RegenerateSample();
   return 0;
 }
 
@@ -693,8 +695,12 @@ int32_t BGRGRAPH::Reset(int32_t what) {
     for (int32_t i = series.count; i >= 1; --i)
       if (auto* entry = static_cast<QFCPPMEM*>(series.GetAt(i))) entry->Delete();
     series.RemoveAll();
+  } else {
+    for (int32_t i = 1; i <= series.count; ++i)
+      if (BGRSERIES* s = SeriesAt(i)) s->ClearData();
   }
   if ((what == 0 || what == 2) && categories) categories->Clear();
+  sampleMode = 0;
   MarkStale();
   ReleaseChart3D();
   return 0;

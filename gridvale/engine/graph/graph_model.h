@@ -154,6 +154,23 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   const wchar_t* TitleText() const;
   int32_t SetSeriesSort(int32_t order);
   int32_t SortSeries();
+  // Sample data: layout 1 (three named series, one on a pie), 2 (one series) or 3
+  // (three series); 0 or the negative result of adding a series.
+  int32_t SampleLayout1();
+  int32_t SampleLayout2(int32_t threeSeries);
+  // 1 when the graph shows real data, else its sample built again and 0.
+  int32_t RegenerateSample();
+  // The type, spacing, overlap, legend, data-label and title displays, title and sorts of `other`.
+  int32_t CopySettings(BGRGRAPH* other);
+  // Elevation, rotation, perspective and depth of `other`, clamped as the setters clamp.
+  int32_t CopyView(const BGRGRAPH* other);
+  // The display definition of text element 0-9 (0 and 8 the legend's); null for another.
+  QFCPPDISPLAYDEF* ElementDisplay(int32_t index);
+  int32_t GetElementAttributes(int32_t index, QFCPPDISPLAYSETTINGS* out);
+  // The import's result; on success empty expressions get their built-in ones back.
+  int32_t SetElementAttributes(int32_t index, const QFCPPDISPLAYSETTINGS* record);
+  // The element font's height in the low 16 bits, -1 without the element.
+  int32_t ElementFontHeight(int32_t index);
   static int32_t Percent(double fraction) { return (int32_t)(fraction * 100 + 0.5); }
 
   void MarkStale() { pictureStale = 1; }
@@ -266,6 +283,7 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   // The parts every new graph starts with: 0, -1 when one cannot be made.
   int32_t MakeDefaultParts(uint32_t text, uint32_t background, uint32_t shade);
   void ApplySettings(const BGRGRAPHSETTINGS* settings);
+  int32_t BuildSample(int32_t mode);
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
 };
 

@@ -861,19 +861,33 @@ TEST_F(ExternalTable, PasswordLengthIsNotGiven) {
   EXPECT_EQ(length, -5);
 }
 
-// The graph factories refuse until the graph tables come.
-TEST_F(ExternalTable, GraphFactoriesStoreNull) {
+// The report-graph factory makes no object; the stand-alone one makes an object that
+// holds no graph until slot 165 and is freed by slot 0.
+TEST_F(ExternalTable, GraphFactories) {
   auto reportGraphs = engine_.ByOrdinal<GV_PFN_GV_CreateGraphFunctions>(GV_ORDINAL_GV_CreateGraphFunctions);
   auto graphs = engine_.ByOrdinal<GV_PFN_CreateGraphFunctions>(GV_ORDINAL_CreateGraphFunctions);
   ASSERT_NE(reportGraphs, nullptr);
   ASSERT_NE(graphs, nullptr);
-  IGV_GraphFunctions* a = reinterpret_cast<IGV_GraphFunctions*>(1);
-  IKX_GV_GraphFunctions* b = reinterpret_cast<IKX_GV_GraphFunctions*>(1);
+  IKX_GV_GraphFunctions* a = reinterpret_cast<IKX_GV_GraphFunctions*>(1);
   EXPECT_EQ(reportGraphs(&a), 0);
   EXPECT_EQ(a, nullptr);
-  EXPECT_EQ(graphs(&b), 0);
-  EXPECT_EQ(b, nullptr);
   EXPECT_EQ(graphs(nullptr), 0);
+  IKX_GraphFunctions* b = nullptr;
+  ASSERT_EQ(graphs(&b), 1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->lpVtbl->IsValid(b), 0);
+  BGRGRAPHSETTINGS settings{};
+  settings.useDefaults = 1;
+  settings.width = 200;
+  settings.height = 100;
+  EXPECT_NE(b->lpVtbl->CreateGraph(b, &settings), nullptr);
+  EXPECT_EQ(b->lpVtbl->IsValid(b), 1);
+  EXPECT_NE(b->lpVtbl->CreateGraph(b, &settings), nullptr);  // the first graph and its pool go first
+  EXPECT_EQ(b->lpVtbl->CreateGraph(b, nullptr), nullptr);
+  EXPECT_EQ(b->lpVtbl->IsValid(b), 0);
+  const IKX_GraphFunctionsVtbl* table = b->lpVtbl;
+  EXPECT_EQ(table->Release(b), 1);
+  EXPECT_EQ(table->Release(nullptr), 1);
 }
 
 }  // namespace
