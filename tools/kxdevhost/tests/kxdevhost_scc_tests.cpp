@@ -1776,6 +1776,39 @@ TEST_F(SccToolTest, ANewConnectionDiffersFromTheLastOne) {
   EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 1");
 }
 
+// The lookups a host makes: the IDE's engine for the workspace model while it lives and
+// its workspace is open, a tool's own engine for a tool-API host; each answer holds one
+// reference of the engine (the settings object is counted apart).
+TEST_F(SccToolTest, HostsFindTheirEngineThroughTheLookups) {
+  const Lines none(3, "0x80004005 - -"), invalid(3, "0x80070057 - -");
+  const Lines found{"0x00000000 1 2", "0x00000000 1 1", "0x00000000 1 2"};
+  const Lines lost(3, "0x80004005 - 1");
+  std::vector<std::wstring> ops{L"--scc",       L"lookup",      L"model",
+                                L"--scc",       L"lookup",      L"-",
+                                L"--scc",       L"create",      L"--scc",
+                                L"lookup",      L"model",       L"--scc",
+                                L"lookup",      L"tool",        L"--scc",
+                                L"lookup",      L"other",       L"--scc",
+                                L"lookup",      L"-",           L"--scc",
+                                L"take",        L"model",       L"--scc",
+                                L"state",       L"--workspace", top_ + L"\\other.kxw",
+                                L"--scc",       L"lookup",      L"model",
+                                L"--workspace", workspace_,     L"--scc",
+                                L"lookup",      L"model",       L"--scc",
+                                L"release",     L"--scc",       L"lookup",
+                                L"model",       L"--scc",       L"lookup",
+                                L"tool"};
+  const std::vector<std::wstring> with = Create();
+  ops.insert(ops.end(), with.begin(), with.end());
+  ops.insert(ops.end(), {L"--scc", L"lookup", L"model", L"--scc", L"lookup", L"tool"});
+  Lines expected = none;
+  for (const Lines& part :
+       {invalid, Lines{"0x00000000"}, found, found, lost, Lines(3, "0x80070057 - 1"), Lines{"0x00000000 1", "0 0"},
+        lost, found, Lines{"0"}, none, none, Lines{"0x00000000"}, Lines(3, "0x80004005 - 1"), found})
+    expected.insert(expected.end(), part.begin(), part.end());
+  EXPECT_EQ(Results(Host(ops)), expected);
+}
+
 TEST_F(SccToolTest, OfflineOnRequestWithoutQuestionsOrTheStatusFile) {
   const std::wstring kxc = top_ + L"\\app.kxc";
   const std::string kept = Utf16(L"\xFEFF" + File(0) + L",1,3\r\n");
