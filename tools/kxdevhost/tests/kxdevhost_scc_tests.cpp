@@ -1809,6 +1809,56 @@ TEST_F(SccToolTest, HostsFindTheirEngineThroughTheLookups) {
   EXPECT_EQ(Results(Host(ops)), expected);
 }
 
+// A local file another program holds open (as an editor does, letting others rename and
+// delete it) cannot be created over: with the replace flag the user is asked first, a
+// tool is not. The replaced file is write-protected, nothing else is left beside it,
+// and the other program still reads what it opened.
+TEST_F(SccToolTest, ReplacingAFileAnotherProgramHoldsOpen) {
+  const std::wstring file = local_ + L"\\out.srw";
+  const std::string old = std::string("\xFF\xFE", 2) + Utf16(L"old"),
+                    other = std::string("\xFF\xFE", 2) + Utf16(L"other");
+  const std::vector<std::wstring> write{L"--scc", L"write", file, L"other", L"1"};
+  struct Case {
+    const char* what;
+    bool tool;
+    const wchar_t* answer;
+    std::string result;
+    size_t boxes;
+  };
+  for (const Case& c : {Case{"cancelled", false, L"2", "0x80000004", 1},
+                        Case{"confirmed", false, L"1", "0x00000002", 1}, Case{"tool", true, L"2", "0x00000002", 0}}) {
+    SCOPED_TRACE(c.what);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteBytes(file, old);
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> ops = c.tool ? Create() : std::vector<std::wstring>{L"--scc", L"create"};
+    if (c.tool) ops.insert(ops.end(), {L"--scc", L"tool", L"1", L"0"});
+    ops.insert(ops.end(), {L"--scc", L"connect", L"--answer", c.answer});
+    ops.insert(ops.end(), write.begin(), write.end());
+    const Lines lines = Host(ops);
+    char bytes[16] = {};
+    DWORD read = 0;
+    ReadFile(held, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(held);
+    EXPECT_EQ(std::string(bytes, read), old);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Results(lines).back(), c.result);
+    EXPECT_EQ(Count(lines, "box "), c.boxes);
+    EXPECT_EQ(Mentions(lines, N(file) + " already exists in the local project path."), c.boxes > 0);
+    const bool replaced = c.result == "0x00000002";
+    EXPECT_EQ(kxsupport::ReadFileBytes(file), replaced ? other : old);
+    EXPECT_EQ((GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, replaced);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((file + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(found.cFileName), L"out.srw");
+    EXPECT_FALSE(FindNextFileW(search, &found)) << N(found.cFileName);
+    FindClose(search);
+  }
+}
+
 TEST_F(SccToolTest, OfflineOnRequestWithoutQuestionsOrTheStatusFile) {
   const std::wstring kxc = top_ + L"\\app.kxc";
   const std::string kept = Utf16(L"\xFEFF" + File(0) + L",1,3\r\n");
