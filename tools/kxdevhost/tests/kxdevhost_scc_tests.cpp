@@ -471,6 +471,12 @@ TEST_F(SccTest, OfflineStatusFileRoundTrip) {
   const std::wstring kxc = top_ + L"\\app.kxc";
   const std::wstring text = local_ + L"\\notes.txt", source = local_ + L"\\w_main.srw", other = local_ + L"\\b.txt";
   const std::wstring comma = local_ + L"\\a,b.txt";
+  // A longer file from before, which the reader refuses (no mark, not plain text): the
+  // new file takes its place whole.
+  const std::string before = Utf16(L"\x00e9" + std::wstring(3000, L'x') + L",5\r\n");
+  FILE* old = _wfopen(kxc.c_str(), L"wb");
+  fwrite(before.data(), 1, before.size(), old);
+  fclose(old);
   Lines lines = Results(Run({L"--scc",   L"set", text,     L"0x1", L"7",  L"--scc", L"set",   source,
                              L"0x1",     L"1.2", L"--scc", L"set", other, L"-3",    L"--scc", L"set",
                              workspace_, L"1",   L"--scc", L"set", comma, L"1",     L"--scc", L"kxc"}));
