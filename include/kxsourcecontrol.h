@@ -447,6 +447,18 @@ typedef HRESULT (*KX_CreateSourceControlFn)(IUnknown* host, IKX_SourceControl** 
 typedef HRESULT (*KX_CreateSourceControlWithFn)(IUnknown* host, IKcString* provider, IKcString* user,
                                                 IKcString* project, IKcString* auxProject, IKcString* localRoot,
                                                 IKcString* extraText, IKX_SourceControl** out);
+// The engine a host works with, with a reference the caller releases. A host whose
+// QueryInterface answers the workspace model (IID_ISyWorkspace of kxsystem) gets the
+// IDE's engine: the one `KX_CreateSourceControl` made last for the workspace open now,
+// while it lives (E_FAIL when there is none). Otherwise a host that answers
+// IKX_TilvarSourceControl gets what its `GetSourceControl` gives (E_FAIL for a success
+// without an engine); any other host E_FAIL. E_INVALIDARG for a null host or out
+// pointer; the out pointer is null whenever the result is a failure.
+typedef HRESULT (*KX_GetSourceControlFn)(IUnknown* host, IKX_SourceControl** out);
+// The same engine's settings object and operations: its QueryInterface's answer, or the
+// lookup's failure.
+typedef HRESULT (*KX_GetSourceControlPropertiesFn)(IUnknown* host, IKX_SourceControlProperties** out);
+typedef HRESULT (*KX_GetSourceControlOperationsFn)(IUnknown* host, IKX_SourceControlOperations** out);
 typedef int (*KX_LaunchProcessSccQueueFn)(void* queue);
 // The folder of a library's exported sources below the workspace folder's "ws_objects"
 // (260 characters).

@@ -274,14 +274,37 @@ STDMETHODIMP Engine::CompareEntryWithFile(const wchar_t* library, const wchar_t*
   return result;
 }
 
+namespace {
+
+// Moves a file to a free name beside it ("NAME.~N"): false when it cannot be moved.
+bool MoveAside(const wchar_t* file, std::wstring& aside) {
+  for (int n = 1; n < 100; ++n) {
+    aside = std::wstring(file) + L".~" + std::to_wstring(n);
+    if (MoveFileExW(file, aside.c_str(), 0)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A file that cannot be created over (another program holds it open) is replaced when
+// flag 0x1 allows it. It moves aside first and goes only once the new text is in: a new
+// file that cannot be made or written leaves the old one in its place.
 STDMETHODIMP Engine::WriteLocalFile(const wchar_t* file, const wchar_t* text, uint32_t bytes, uint32_t flags) {
   std::shared_ptr<SMS_Session> session = Session();
   if (!session || !session->provider || !session->provider->context) return KX_SCC_E_NO_SESSION;
   if (!file || (!text && bytes)) return E_FAIL;
   const DWORD attributes = GetFileAttributesW(file);
-  bool replaced = false;
+  std::wstring aside;  // the replaced file while the new one is written
   auto report = [&](UINT operation) {
     if (flags & 0x2) WriteMessage(log_, 1, 1, 7029, static_cast<long>(GetLastError()), LoadText(operation).c_str());
+  };
+  auto restore = [&] {
+    DeleteFileW(file);
+    MoveFileExW(aside.c_str(), file, 0);
+    SetFileAttributesW(file, attributes);
   };
   HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE && (flags & 0x1)) {
@@ -296,14 +319,18 @@ STDMETHODIMP Engine::WriteLocalFile(const wchar_t* file, const wchar_t* text, ui
           return KX_SCC_E_NO_SESSION;
       }
       SetFileAttributesW(file, FILE_ATTRIBUTE_NORMAL);
-      if (!DeleteFileW(file)) {
+      if (!MoveAside(file, aside)) {
         report(7028);
         // The file stays as it was, its write protection too.
         SetFileAttributesW(file, attributes);
         return KX_SCC_E_LOCAL_FILE;
       }
-      replaced = true;
       handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) {
+        report(7026);
+        restore();
+        return KX_SCC_E_LOCAL_FILE;
+      }
     }
   }
   // Nothing is written through a handle that did not open.
@@ -311,6 +338,7 @@ STDMETHODIMP Engine::WriteLocalFile(const wchar_t* file, const wchar_t* text, ui
     report(7026);
     return KX_SCC_E_LOCAL_FILE;
   }
+  const bool replaced = !aside.empty();
   HRESULT result = replaced ? 2 : 1;
   std::string data("\xFF\xFE", 2);
   data.append(reinterpret_cast<const char*>(text), bytes / 2 * 2);
@@ -321,6 +349,11 @@ STDMETHODIMP Engine::WriteLocalFile(const wchar_t* file, const wchar_t* text, ui
   }
   SetEndOfFile(handle);
   CloseHandle(handle);
+  if (replaced && result == 4) {
+    restore();
+    return result;
+  }
+  if (replaced) DeleteFileW(aside.c_str());
   if (replaced && !settings_.clobberFiles) SetFileAttributesW(file, FILE_ATTRIBUTE_READONLY);
   else if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(file, attributes);
   return result;

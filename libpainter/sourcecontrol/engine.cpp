@@ -15,6 +15,18 @@ namespace {
 
 std::atomic<int> g_clock{-1};
 
+// The IDE's engine, not counted: its destructor takes it out under the lock.
+SRWLOCK g_currentLock = SRWLOCK_INIT;
+Engine* g_current = nullptr;
+
+class CurrentLock {
+ public:
+  CurrentLock() { AcquireSRWLockExclusive(&g_currentLock); }
+  ~CurrentLock() { ReleaseSRWLockExclusive(&g_currentLock); }
+  CurrentLock(const CurrentLock&) = delete;
+  CurrentLock& operator=(const CurrentLock&) = delete;
+};
+
 }  // namespace
 
 int MinutesOfDay() {
@@ -83,6 +95,10 @@ Engine::Engine(const std::wstring& workspace, Settings settings)
 }
 
 Engine::~Engine() {
+  {
+    CurrentLock hold;
+    if (g_current == this) g_current = nullptr;
+  }
   if (refreshHandle_) CloseHandle(refreshHandle_);
   queue_.reset();
   session_.reset();
@@ -133,6 +149,23 @@ STDMETHODIMP_(ULONG) Engine::Release() {
   const long left = --refs_;
   if (left == 0) delete this;
   return static_cast<ULONG>(left);
+}
+
+void Engine::MakeCurrent() {
+  CurrentLock hold;
+  g_current = this;
+}
+
+Engine* Engine::Current() {
+  wchar_t workspace[MAX_PATH + 1] = {};
+  SyGetWorkspaceFileName(workspace, MAX_PATH + 1);
+  CurrentLock hold;
+  if (!g_current || _wcsicmp(g_current->workspace_.c_str(), workspace) != 0) return nullptr;
+  // A reference only while one is held: an engine whose last one went is being freed.
+  long refs = g_current->refs_.load();
+  while (refs > 0)
+    if (g_current->refs_.compare_exchange_weak(refs, refs + 1)) return g_current;
+  return nullptr;
 }
 
 std::shared_ptr<SMS_Session> Engine::Session() {
@@ -815,11 +848,65 @@ std::wstring TextOf(IKcString* text) {
 }  // namespace
 
 // The engine of the open workspace, from its "SourceControl" settings; E_FAIL when the
-// workspace has none.
+// workspace has none. It becomes the IDE's engine.
 extern "C" HRESULT KX_CreateSourceControl(IUnknown*, IKX_SourceControl** out) {
-  return MakeEngine(out, [](const wchar_t* workspace, kxscc::Settings& settings) {
+  const HRESULT result = MakeEngine(out, [](const wchar_t* workspace, kxscc::Settings& settings) {
     return kxscc::ReadConnectionSettings(workspace, settings);
   });
+  if (result == S_OK && *out) static_cast<Engine*>(*out)->MakeCurrent();
+  return result;
+}
+
+// The IDE's engine for a host that answers the workspace model, a tool's for a tool-API
+// host.
+extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (!host) return E_INVALIDARG;
+  try {
+    IUnknown* asked = nullptr;
+    if (SUCCEEDED(host->QueryInterface(IID_ISyWorkspace, reinterpret_cast<void**>(&asked))) && asked) {
+      asked->Release();
+      Engine* engine = Engine::Current();
+      *out = engine;
+      return engine ? S_OK : E_FAIL;
+    }
+    IKX_TilvarSourceControl* tool = nullptr;
+    if (FAILED(host->QueryInterface(IID_IKX_TilvarSourceControl, reinterpret_cast<void**>(&tool))) || !tool)
+      return E_FAIL;
+    HRESULT result = tool->GetSourceControl(out);
+    tool->Release();
+    if (FAILED(result)) *out = nullptr;
+    else if (!*out) result = E_FAIL;
+    return result;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+namespace {
+
+// An interface of the engine KX_GetSourceControl gives the host.
+template <class Interface>
+HRESULT EngineInterface(IUnknown* host, REFIID iid, Interface** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  IKX_SourceControl* engine = nullptr;
+  HRESULT result = KX_GetSourceControl(host, &engine);
+  if (FAILED(result)) return result;
+  result = engine->QueryInterface(iid, reinterpret_cast<void**>(out));
+  engine->Release();
+  return result;
+}
+
+}  // namespace
+
+extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out) {
+  return EngineInterface(host, IID_IKX_SourceControlProperties, out);
+}
+
+extern "C" HRESULT KX_GetSourceControlOperations(IUnknown* host, IKX_SourceControlOperations** out) {
+  return EngineInterface(host, IID_IKX_SourceControlOperations, out);
 }
 
 // The engine of the open workspace with the given connection values and extra text (the

@@ -291,6 +291,11 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
   STDMETHODIMP_(ULONG) Release() override;
 
+  // The IDE's engine: the one made last from the open workspace's settings. Current()
+  // gives it with a reference while it lives and that workspace is still open.
+  void MakeCurrent();
+  static Engine* Current();
+
   // IKX_SourceControl.
   STDMETHODIMP Connect() override;
   STDMETHODIMP Disconnect() override;

@@ -85,7 +85,9 @@ STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
   if (!session_ || kxcFile_.empty()) return E_FAIL;
   const DWORD start = GetTickCount();
   WriteMessage(log_, 1, firstMode, 30662);
-  HANDLE file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The file is written over in place and cut at the end: truncating it first would free
+  // every page of the last file only to take new ones for the same bytes.
+  HANDLE file = CreateFileW(kxcFile_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     SetFileAttributesW(kxcFile_.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(kxcFile_.c_str());
@@ -143,6 +145,9 @@ STDMETHODIMP Engine::UpdateOfflineStatusCache(int firstMode, int summaryMode) {
   for (const std::wstring& name : skipped)
     WriteLog(log_, (L"Not saved in the offline status file (a comma or line break): " + name).c_str(), 3, 3);
   const bool ok = writer.Flush();
+  // A failed write leaves an empty file rather than new lines before old ones.
+  if (!ok) SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  SetEndOfFile(file);
   CloseHandle(file);
   if (!ok) return E_FAIL;
   WriteMessage(log_, 1, summaryMode, 30663, count, kxcFile_.c_str());

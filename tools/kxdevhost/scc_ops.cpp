@@ -213,7 +213,14 @@ class ToolHost final : public IKX_TilvarSourceControl {
   STDMETHODIMP SccSetTarget(IKcString*, uint32_t, IKcEnumUnknown**) override { return E_NOTIMPL; }
   STDMETHODIMP SccExcludeLibraryList(const wchar_t* const*, int) override { return E_NOTIMPL; }
   STDMETHODIMP SccRefreshTarget(int) override { return E_NOTIMPL; }
-  STDMETHODIMP GetSourceControl(IKX_SourceControl**) override { return E_NOINTERFACE; }
+  // This program's engine, as a tool's object hands out its own.
+  STDMETHODIMP GetSourceControl(IKX_SourceControl** engine) override {
+    if (!engine) return E_POINTER;
+    *engine = g_engine;
+    if (!g_engine) return E_FAIL;
+    g_engine->AddRef();
+    return S_OK;
+  }
   STDMETHODIMP IsImportOnly(int* flag) override {
     if (!flag) return E_FAIL;
     *flag = importOnly_;
@@ -497,6 +504,58 @@ void OpTool(SccHost& host) {
             std::to_wstring(logging) + L" " + std::to_wstring(level) + L" " + std::to_wstring(length) + L" " + names);
 }
 
+// The engine's reference count, `-` without one.
+std::wstring Refs() {
+  if (!g_engine) return L"-";
+  g_engine->AddRef();
+  return std::to_wstring(g_engine->Release());
+}
+
+// The host of a lookup, with a reference: the workspace model (`model`), a tool-API host
+// handing out this program's engine (`tool`), an object that is neither (`other`), or
+// none (`-`).
+IUnknown* LookupHost(const std::wstring& kind) {
+  static ToolHost tool(0);
+  if (kind == L"tool") return &tool;
+  if (kind == L"other") return new Item(L"other");
+  if (kind != L"model") return nullptr;
+  IUnknown* model = nullptr;
+  if (ISyServiceProvider* services = SyGetWorkspace()) {
+    services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&model));
+    services->Release();
+  }
+  return model;
+}
+
+// lookup HOST: the engine, its settings object and its operations as the exports give
+// them to the host, a line `RC SAME REFS` each: SAME 1 when the answer is this
+// program's engine (or that engine's interface), 0 when another, `-` for none; REFS
+// the engine's reference count while the answer is held.
+void OpLookup(SccHost& host) {
+  IUnknown* asked = LookupHost(host.take(L"HOST"));
+  auto report = [&](HRESULT rc, IUnknown* answer, REFIID iid) {
+    std::wstring same = L"-";
+    if (answer) {
+      void* own = nullptr;
+      if (g_engine && FAILED(g_engine->QueryInterface(iid, &own))) own = nullptr;
+      same = static_cast<void*>(answer) == own ? L"1" : L"0";
+      if (own) static_cast<IUnknown*>(own)->Release();
+    }
+    host.line(Hex(static_cast<uint32_t>(rc)) + L" " + same + L" " + Refs());
+    if (answer) answer->Release();
+  };
+  IKX_SourceControl* engine = nullptr;
+  HRESULT rc = Export<KX_GetSourceControlFn>("KX_GetSourceControl")(asked, &engine);
+  report(rc, engine, IID_IKX_SourceControl);
+  IKX_SourceControlProperties* properties = nullptr;
+  rc = Export<KX_GetSourceControlPropertiesFn>("KX_GetSourceControlProperties")(asked, &properties);
+  report(rc, properties, IID_IKX_SourceControlProperties);
+  IKX_SourceControlOperations* operations = nullptr;
+  rc = Export<KX_GetSourceControlOperationsFn>("KX_GetSourceControlOperations")(asked, &operations);
+  report(rc, operations, IID_IKX_SourceControlOperations);
+  if (asked) asked->Release();
+}
+
 }  // namespace
 
 void SccClose() {
@@ -534,6 +593,25 @@ void SccOperation(SccHost& host) {
     return host.line(Hex(static_cast<uint32_t>(rc)));
   }
   if (operation == L"tool") return OpTool(host);
+  if (operation == L"lookup") return OpLookup(host);
+  if (operation == L"take") {
+    // take HOST: the engine the lookup gives in place of this program's own reference.
+    IUnknown* asked = LookupHost(host.take(L"HOST"));
+    IKX_SourceControl* engine = nullptr;
+    const HRESULT rc = Export<KX_GetSourceControlFn>("KX_GetSourceControl")(asked, &engine);
+    if (asked) asked->Release();
+    if (engine) {
+      if (g_engine) g_engine->Release();
+      g_engine = engine;
+    }
+    return host.line(Hex(static_cast<uint32_t>(rc)) + L" " + Refs());
+  }
+  if (operation == L"release") {
+    // This program's reference of the engine given up: the count left.
+    const ULONG left = g_engine ? g_engine->Release() : 0;
+    g_engine = nullptr;
+    return host.line(std::to_wstring(left));
+  }
   if (operation == L"newconnection") return OpNewConnection(host);
   if (operation == L"clock") {
     const std::wstring time = host.take(L"HH:MM");

@@ -63,8 +63,7 @@ std::unordered_set<const GVInstance*>& registry() {
 __attribute__((noinline)) bool isRegisteredLocked(const GVInstance* instance) {
   std::lock_guard<std::mutex> hold(registryLock);
   if (registry().count(instance) == 0) return false;
-  gvLastLiveAnswer.key.store(gvLiveAnswerKey(gvLastLiveAnswer.generation.load(std::memory_order_relaxed), instance),
-                             std::memory_order_release);
+  gvLastLiveInstance.store(instance, std::memory_order_release);
   return true;
 }
 
@@ -207,7 +206,7 @@ const GVReportQueries reportQueries = {crosstabColumnInGroup, crosstabColumnInGr
 
 }  // namespace
 
-GVLastLiveAnswer gvLastLiveAnswer;
+std::atomic<const GVInstance*> gvLastLiveInstance{nullptr};
 
 void gvReadScreenMetrics(GVInstance* instance) {
   instance->charWidth = 16;
@@ -305,7 +304,6 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   {
     std::lock_guard<std::mutex> hold(registryLock);
     registry().insert(instance);
-    gvLastLiveAnswer.generation.fetch_add(1, std::memory_order_acq_rel);
   }
   return instance;
 }
@@ -315,7 +313,8 @@ void gvForgetInstance(GVInstance* instance) {
   {
     std::lock_guard<std::mutex> hold(registryLock);
     registry().erase(instance);
-    gvLastLiveAnswer.generation.fetch_add(1, std::memory_order_acq_rel);
+    if (gvLastLiveInstance.load(std::memory_order_relaxed) == instance)
+      gvLastLiveInstance.store(nullptr, std::memory_order_release);
   }
   gvRecoveryInstanceGone(instance);
 }

@@ -12,6 +12,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "core/host_hooks.h"
 #include "kxcommon/kc_hash.h"
@@ -510,10 +511,11 @@ enum : uint32_t {
 
 // 1 when the record's tag reads "pgv" and a NUL.
 inline int gvHasInstanceTag(const GVInstance* instance) {
-  return instance && instance->tag[0] == 'p' && instance->tag[1] == 'g' && instance->tag[2] == 'v' &&
-                 instance->tag[3] == '\0'
-             ? 1
-             : 0;
+  if (!instance) return 0;
+  // The four characters compared as one word.
+  uint32_t tag;
+  memcpy(&tag, instance->tag, sizeof tag);
+  return tag == (uint32_t{'p'} | uint32_t{'g'} << 8 | uint32_t{'v'} << 16) ? 1 : 0;
 }
 
 // A new zeroed block of the instance's pool (and sub-pool); null when exhausted.

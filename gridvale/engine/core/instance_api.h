@@ -44,23 +44,15 @@ int gvIsLiveInstance(const GVInstance* instance, HWND window);
 // destroyed and still carries its tag.
 int gvIsKnownInstance(const GVInstance* instance);
 
-// The registry's last answer: the instance last found live, with the registry's
-// generation then (bumped by every registration and release). A host asks about the
-// same instance call after call, so while the generation stands the answer holds
-// without the registry's lock, and the tables' handle check is inline.
-struct GVLastLiveAnswer {
-  std::atomic<uint32_t> generation{0};
-  std::atomic<uint64_t> key{0};  // generation << 32 | instance address
-};
-extern GVLastLiveAnswer gvLastLiveAnswer;
-
-inline uint64_t gvLiveAnswerKey(uint32_t generation, const GVInstance* instance) {
-  return (static_cast<uint64_t>(generation) << 32) | static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance));
-}
+// The registry's last answer: the instance last found live. A host asks about the same
+// instance call after call, so while that instance stays registered the answer holds
+// without the registry's lock, and the tables' handle check is one load inline. It is
+// set and cleared only under the registry's lock (by a lookup that finds the instance,
+// by the instance's release), so it never names an instance that has gone.
+extern std::atomic<const GVInstance*> gvLastLiveInstance;
 
 inline bool gvLastLiveAnswerHolds(const GVInstance* instance) {
-  const uint64_t key = gvLastLiveAnswer.key.load(std::memory_order_acquire);
-  return key == gvLiveAnswerKey(gvLastLiveAnswer.generation.load(std::memory_order_acquire), instance);
+  return instance && instance == gvLastLiveInstance.load(std::memory_order_acquire);
 }
 
 // gvIsKnownInstance with the repeated answer inline.

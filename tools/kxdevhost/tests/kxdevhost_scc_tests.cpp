@@ -471,6 +471,12 @@ TEST_F(SccTest, OfflineStatusFileRoundTrip) {
   const std::wstring kxc = top_ + L"\\app.kxc";
   const std::wstring text = local_ + L"\\notes.txt", source = local_ + L"\\w_main.srw", other = local_ + L"\\b.txt";
   const std::wstring comma = local_ + L"\\a,b.txt";
+  // A longer file from before, which the reader refuses (no mark, not plain text): the
+  // new file takes its place whole.
+  const std::string before = Utf16(L"\x00e9" + std::wstring(3000, L'x') + L",5\r\n");
+  FILE* old = _wfopen(kxc.c_str(), L"wb");
+  fwrite(before.data(), 1, before.size(), old);
+  fclose(old);
   Lines lines = Results(Run({L"--scc",   L"set", text,     L"0x1", L"7",  L"--scc", L"set",   source,
                              L"0x1",     L"1.2", L"--scc", L"set", other, L"-3",    L"--scc", L"set",
                              workspace_, L"1",   L"--scc", L"set", comma, L"1",     L"--scc", L"kxc"}));
@@ -1774,6 +1780,89 @@ TEST_F(SccToolTest, ANewConnectionDiffersFromTheLastOne) {
   EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 0");
   SetValue(HKEY_CURRENT_USER, SettingsKey(), L"LastProject", L"$/other");
   EXPECT_EQ(Results(Host(ops)).back(), "0x00000000 1");
+}
+
+// The lookups a host makes: the IDE's engine for the workspace model while it lives and
+// its workspace is open, a tool's own engine for a tool-API host; each answer holds one
+// reference of the engine (the settings object is counted apart).
+TEST_F(SccToolTest, HostsFindTheirEngineThroughTheLookups) {
+  const Lines none(3, "0x80004005 - -"), invalid(3, "0x80070057 - -");
+  const Lines found{"0x00000000 1 2", "0x00000000 1 1", "0x00000000 1 2"};
+  const Lines lost(3, "0x80004005 - 1");
+  std::vector<std::wstring> ops{L"--scc",       L"lookup",      L"model",
+                                L"--scc",       L"lookup",      L"-",
+                                L"--scc",       L"create",      L"--scc",
+                                L"lookup",      L"model",       L"--scc",
+                                L"lookup",      L"tool",        L"--scc",
+                                L"lookup",      L"other",       L"--scc",
+                                L"lookup",      L"-",           L"--scc",
+                                L"take",        L"model",       L"--scc",
+                                L"state",       L"--workspace", top_ + L"\\other.kxw",
+                                L"--scc",       L"lookup",      L"model",
+                                L"--workspace", workspace_,     L"--scc",
+                                L"lookup",      L"model",       L"--scc",
+                                L"release",     L"--scc",       L"lookup",
+                                L"model",       L"--scc",       L"lookup",
+                                L"tool"};
+  const std::vector<std::wstring> with = Create();
+  ops.insert(ops.end(), with.begin(), with.end());
+  ops.insert(ops.end(), {L"--scc", L"lookup", L"model", L"--scc", L"lookup", L"tool"});
+  Lines expected = none;
+  for (const Lines& part :
+       {invalid, Lines{"0x00000000"}, found, found, lost, Lines(3, "0x80070057 - 1"), Lines{"0x00000000 1", "0 0"},
+        lost, found, Lines{"0"}, none, none, Lines{"0x00000000"}, Lines(3, "0x80004005 - 1"), found})
+    expected.insert(expected.end(), part.begin(), part.end());
+  EXPECT_EQ(Results(Host(ops)), expected);
+}
+
+// A local file another program holds open (as an editor does, letting others rename and
+// delete it) cannot be created over: with the replace flag the user is asked first, a
+// tool is not. The replaced file is write-protected, nothing else is left beside it,
+// and the other program still reads what it opened.
+TEST_F(SccToolTest, ReplacingAFileAnotherProgramHoldsOpen) {
+  const std::wstring file = local_ + L"\\out.srw";
+  const std::string old = std::string("\xFF\xFE", 2) + Utf16(L"old"),
+                    other = std::string("\xFF\xFE", 2) + Utf16(L"other");
+  const std::vector<std::wstring> write{L"--scc", L"write", file, L"other", L"1"};
+  struct Case {
+    const char* what;
+    bool tool;
+    const wchar_t* answer;
+    std::string result;
+    size_t boxes;
+  };
+  for (const Case& c : {Case{"cancelled", false, L"2", "0x80000004", 1},
+                        Case{"confirmed", false, L"1", "0x00000002", 1}, Case{"tool", true, L"2", "0x00000002", 0}}) {
+    SCOPED_TRACE(c.what);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteBytes(file, old);
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> ops = c.tool ? Create() : std::vector<std::wstring>{L"--scc", L"create"};
+    if (c.tool) ops.insert(ops.end(), {L"--scc", L"tool", L"1", L"0"});
+    ops.insert(ops.end(), {L"--scc", L"connect", L"--answer", c.answer});
+    ops.insert(ops.end(), write.begin(), write.end());
+    const Lines lines = Host(ops);
+    char bytes[16] = {};
+    DWORD read = 0;
+    ReadFile(held, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(held);
+    EXPECT_EQ(std::string(bytes, read), old);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Results(lines).back(), c.result);
+    EXPECT_EQ(Count(lines, "box "), c.boxes);
+    EXPECT_EQ(Mentions(lines, N(file) + " already exists in the local project path."), c.boxes > 0);
+    const bool replaced = c.result == "0x00000002";
+    EXPECT_EQ(kxsupport::ReadFileBytes(file), replaced ? other : old);
+    EXPECT_EQ((GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, replaced);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((file + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(found.cFileName), L"out.srw");
+    EXPECT_FALSE(FindNextFileW(search, &found)) << N(found.cFileName);
+    FindClose(search);
+  }
 }
 
 TEST_F(SccToolTest, OfflineOnRequestWithoutQuestionsOrTheStatusFile) {
