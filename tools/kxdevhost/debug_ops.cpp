@@ -15,10 +15,12 @@
 //   exception PATH MODE     0 or -1
 //   executable LOC LINE     1 or 0
 //   on-stop ACTION;...      one list per stop (see OnBreak)
-//   run SCRIPT              plays the run script file: "break KIND LINE[ CLASS]" per stop,
+//   run SCRIPT [WAIT]       (after WAIT ms without dispatching messages: a server's events
+//                           queue up) plays the run script file: "break KIND LINE[ CLASS]" per stop,
 //                           the actions' lines, then "end CODE" (the last resume code),
 //                           "end error LINE" for a line that is not executable, "end bad
-//                           LINE" for a run-script line that is no statement
+//                           LINE" for a run-script line that is no statement; after a
+//                           release it plays with no debugger attached
 //   signal, stop, release, pump MS (also runs the IDE's idle requests)
 //   stepmode                the step mode a remote session left in the run-time
 //   instances               a remote session's "inst ID SEQ PKG COMP STATE" lines, "current I"
@@ -489,7 +491,7 @@ void Remote(DebugOpsHost& host) {
 }
 
 void Run(const std::wstring& file) {
-  Session();
+  if (!g.target.session) Session();
   std::ifstream in(file.c_str(), std::ios::binary);
   if (!in) {
     Line(L"kxdevhost: " + file + L" cannot be read");
@@ -509,7 +511,11 @@ void Run(const std::wstring& file) {
 }  // namespace
 
 void DebugOperation(DebugOpsHost& host) {
-  g_io = &host;
+  // The session's callbacks also print when the host's message loop runs between
+  // operations: the output outlives this operation's host record.
+  static DebugOpsHost io;
+  io = host;
+  g_io = &io;
   const std::wstring op = host.take(L"OPERATION");
   long n = 0;
   if (op == L"compile") {
@@ -570,7 +576,12 @@ void DebugOperation(DebugOpsHost& host) {
   } else if (op == L"on-stop") {
     g.onStop.push_back(host.take(L"ACTIONS"));
   } else if (op == L"run") {
-    Run(host.takePath(L"SCRIPT"));
+    const std::wstring script = host.takePath(L"SCRIPT");
+    if (host.moreArguments()) {
+      if (!Number(host.take(L"WAIT"), n) || n < 0) Fail(L"run waits a number of milliseconds");
+      Sleep(static_cast<DWORD>(n));
+    }
+    Run(script);
   } else if (op == L"instances") {
     // A remote session's debugged instances.
     RemoteInstanceLines(g.library, [](const std::wstring& text) { Line(text); });

@@ -185,6 +185,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
 
   HRESULT ReleaseRemoteDebugger() {
     if (started_) StopRemoteDebugging();
+    Unregister();
     Unwatch();
     const HRESULT result = DoReleaseRemoteDebugger();
     if (g_current == this) {
@@ -633,6 +634,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
 
  private:
   ~ServerSession() {
+    Unregister();
     EndStop(Owner());
     for (RemoteRoutineBreakpoint* b : breakpoints_) b->Destroy(1);
     for (RemoteVariableBreakpoint* b : variableBreaks_) b->Destroy(1);
@@ -645,6 +647,40 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
     if (g_current == this) g_current = nullptr;
   }
 
+ public:
+  // The run-time's callbacks of this session on the target's run (the run-time copies the
+  // table): a stop processes the next queued stop event, a lost watch is a watch hit.
+  void Register() {
+    RtSession* run = record_.target ? record_.target->run : nullptr;
+    if (!run) return;
+    Unregister();
+    void* table[2] = {reinterpret_cast<void*>(&StopCallback), reinterpret_cast<void*>(&WatchCallback)};
+    RtSetDebugCallbacks(run, table, this);
+    registered_ = run;
+  }
+
+  // The run-time must not call into a session that is gone.
+  void Unregister() {
+    if (registered_ && RtDebugCallbackContext(registered_) == this) RtSetDebugCallbacks(registered_, nullptr, nullptr);
+    registered_ = nullptr;
+  }
+
+  static int __cdecl StopCallback(RtStopRecord*, void* context) {
+    try {
+      static_cast<ServerSession*>(context)->ProcessStopEvent();
+    } catch (const SystemException&) {
+    }
+    return 0;
+  }
+
+  static int __cdecl WatchCallback(uint32_t watchId, void* context) {
+    static_cast<ServerSession*>(context)->OnWatchHit(watchId);
+    return 1;
+  }
+
+  RtSession* registered_ = nullptr;
+
+ private:
   // The client application of the run: `"PATH" ARGUMENTS` in the working directory. A
   // path holding a double quote would let the rest of it become arguments: refused.
   void Launch(Pane& pane) {
@@ -771,6 +807,7 @@ IKXX_DebugSession* Attach(KXX_RemoteCreationRecord* record) {
   CopyField(g_current->record_.arguments, 256, record->arguments);
   CopyField(g_current->record_.workingDirectory, 256, record->workingDirectory);
   CopyField(g_current->record_.hostName, 128, record->hostName);
+  g_current->Register();
   return &g_current->facade_;
 }
 

@@ -336,7 +336,36 @@ def damaged_replies(folder):
         checks.equal(f"damaged round {round_}: every operation answered", len(results), 8)
 
 
+def run_callbacks(folder):
+    """The session's callbacks in the host's run-time, registered at the session's creation
+    from a table that is gone by the run: a breakpoint the run reaches runs the session's
+    stop processing, which takes the server's queued stop to the host's OnBreak, and the
+    run goes on; after the release the run calls nothing."""
+    script_path = os.path.join(folder, "run.txt")
+    with open(script_path, "w") as f:
+        f.write("call u_p.of_g\nline 3\nline 4\nreturn\n")
+    script = CONNECT + (
+        "GetCurrentLocation=0 " + location("of_g", "u_p", 4) + "\n"
+        "GetCallStack=0 ulong:1 ulong:1 " + location("of_g", "u_p", 4) + "\n")
+    run = Run(checks, folder, "callbacks", script, [
+        "--debug", "compile", DEBUGGEE,
+        "--debug", "remote", "127.0.0.1", "2000", "dev", "secret", "-", "-", "orders::n_order",
+        "--debug", "session", "remote", "--debug", "break", "u_p.of_g", "3",
+        "--debug", "enable", "1", "1", "--debug", "on-stop", "frames;continue",
+        "--debug", "signal", "--debug", "run", windows_path(script_path), "3000", "--debug", "pump", "500",
+        "--debug", "release", "--debug", "run", windows_path(script_path)])
+    peer = serve(run, [[message(20, A, 0x7FFFFFFF)]])
+    out = run.finish()
+    if peer:
+        peer.close()
+    at = out.index("bp 1 3") if "bp 1 3" in out else len(out)
+    # The stop reaches the host inside the run (before its end), none after the release.
+    checks.equal("callbacks: the run's stop", out[at + 5:], [
+        "break 0 4", "frame 0 u_p of_g(integer) 4", "end 0", "", "", "end 0"])
+    checks.equal("callbacks: the continue", len(calls_of(run, "Continue")), 1)
+
 with temp_dir() as folder:
+    run_callbacks(folder)
     client_stops(folder)
     host_stops(folder)
     host_watches(folder)

@@ -389,3 +389,15 @@ TEST(KxdevhostDebug, RunScriptErrors) {
   EXPECT_EQ(Debug("call u_nothing.of_f\n", {}), (Lines{"end bad 1"}));
   EXPECT_EQ(Debug("line 13\n", {}), (Lines{"end bad 1"}));
 }
+
+// The session's callbacks stay registered from its creation (their table was the
+// creation's temporary) until its release: the first run stops, the run after the
+// release plays through with nobody called.
+TEST(KxdevhostDebug, NoStopAfterTheSessionsRelease) {
+  const Lines lines = Debug("call u_p.of_g\nline 3\nline 4\nreturn\n", {{L"break", L"u_p.of_g", L"3"},
+                                                                        {L"enable", L"1", L"1"},
+                                                                        {L"on-stop", L"frames;continue"},
+                                                                        {L"run"},
+                                                                        {L"release"}});
+  EXPECT_EQ(lines, (Lines{"bp 1 3", "1", "break 0 3", "frame 0 u_p of_g(integer) 3", "end -1", "", "end 0"}));
+}
