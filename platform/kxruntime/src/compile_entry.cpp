@@ -43,17 +43,16 @@ struct Compiler {
   ErrorFn error = nullptr;
 };
 
-// kxcompiler.dll as loaded in the process (the session's context lives in it), else from
-// this module's folder; null functions when it is not there.
+// The entry points of the kxcompiler.dll loaded in the process (the session's context
+// lives in it); null functions when it is not loaded.
 Compiler BindCompiler() {
   Compiler c;
   c.module = GetModuleHandleW(L"kxcompiler.dll");
   if (!c.module) return c;
-  c.scanInit = reinterpret_cast<ScanInitFn>(reinterpret_cast<void*>(GetProcAddress(c.module, "scn_init")));
-  c.scanSource = reinterpret_cast<ScanSourceFn>(reinterpret_cast<void*>(GetProcAddress(c.module, "scn_source")));
-  c.blockCompile =
-      reinterpret_cast<BlockCompileFn>(reinterpret_cast<void*>(GetProcAddress(c.module, "cm_src_block_compile")));
-  c.error = reinterpret_cast<ErrorFn>(reinterpret_cast<void*>(GetProcAddress(c.module, "_cm_compiler_error")));
+  c.scanInit = kxrt::Bind<ScanInitFn>(c.module, "scn_init");
+  c.scanSource = kxrt::Bind<ScanSourceFn>(c.module, "scn_source");
+  c.blockCompile = kxrt::Bind<BlockCompileFn>(c.module, "cm_src_block_compile");
+  c.error = kxrt::Bind<ErrorFn>(c.module, "_cm_compiler_error");
   return c;
 }
 
