@@ -45,11 +45,6 @@ std::wstring ModuleFolder() {
   return text.substr(0, text.find_last_of(L"\\/:") + 1);
 }
 
-template <typename T>
-T Bind(HMODULE module, const char* name) {
-  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // The message lines of a log: every non-empty line but the build's own progress lines.
 void AddLogLines(const wchar_t* path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,10 +73,10 @@ int Build(RtSession* session, KX_ExeBuildRecord* record, const wchar_t* manifest
   }
   const std::wstring path = ModuleFolder() + L"kxcompiler.dll";
   HMODULE compiler = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  auto setList = compiler ? Bind<SetListFn>(compiler, "cm_set_compile_list") : nullptr;
-  auto setup = compiler ? Bind<SetupFn>(compiler, "cm_gen_exe_setup") : nullptr;
-  auto group = compiler ? Bind<GroupFn>(compiler, "cm_gen_group_code") : nullptr;
-  auto finish = compiler ? Bind<FinishFn>(compiler, "cm_gen_finish_up") : nullptr;
+  auto setList = compiler ? kxrt::Bind<SetListFn>(compiler, "cm_set_compile_list") : nullptr;
+  auto setup = compiler ? kxrt::Bind<SetupFn>(compiler, "cm_gen_exe_setup") : nullptr;
+  auto group = compiler ? kxrt::Bind<GroupFn>(compiler, "cm_gen_group_code") : nullptr;
+  auto finish = compiler ? kxrt::Bind<FinishFn>(compiler, "cm_gen_finish_up") : nullptr;
   if (!setList || !setup || !group || !finish) {
     Add(L"the compiler's native build is not available");
     if (compiler) FreeLibrary(compiler);

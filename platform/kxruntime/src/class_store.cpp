@@ -48,12 +48,6 @@ int SetText(RtSession* session, uint32_t handle, int slot, const wchar_t* text, 
   }
 }
 
-bool WriteEntry(KCLIB lib, const std::wstring& name, const void* data, uint32_t bytes) {
-  if (KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, nullptr) != 0) return false;
-  const bool written = KcLibEntryWrite(lib, data, bytes) == static_cast<int>(bytes);
-  return KcLibEntryClose(lib) == 0 && written;
-}
-
 // The kind stored in a compiled entry, 0 when it cannot be read.
 uint32_t StoredKind(RtSession* session, const wchar_t* library, const std::wstring& entry) {
   KCLIB lib = KcLibOpen(session->pool, library, KC_LIB_READ, 0);
@@ -68,6 +62,19 @@ uint32_t StoredKind(RtSession* session, const wchar_t* library, const std::wstri
 }
 
 }  // namespace
+
+bool kxrt::WriteEntry(KCLIB lib, const std::wstring& name, const void* data, uint32_t bytes) {
+  if (KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, nullptr) != 0) return false;
+  const bool written = KcLibEntryWrite(lib, data, bytes) == static_cast<int>(bytes);
+  return KcLibEntryClose(lib) == 0 && written;
+}
+
+std::vector<unsigned char> kxrt::CompiledEntry(uint32_t kind, const std::wstring& name) {
+  std::vector<unsigned char> compiled(sizeof(uint32_t) + (name.size() + 1) * sizeof(wchar_t));
+  memcpy(compiled.data(), &kind, sizeof(uint32_t));
+  memcpy(compiled.data() + sizeof(uint32_t), name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  return compiled;
+}
 
 RTAPI int RtLibraryEntryExists(RtSession* session, const wchar_t* library, const wchar_t* entry, int* present) {
   if (present) *present = 0;
@@ -135,15 +142,13 @@ RTAPI int RtSaveClass(RtSession* session, uint32_t handle) {
   try {
     std::wstring source;
     for (const std::wstring& text : record->texts) source += text;
-    std::vector<unsigned char> compiled(sizeof(uint32_t) + (group->name.size() + 1) * sizeof(wchar_t));
-    memcpy(compiled.data(), &record->kind, sizeof(uint32_t));
-    memcpy(compiled.data() + sizeof(uint32_t), group->name.c_str(), (group->name.size() + 1) * sizeof(wchar_t));
+    const std::vector<unsigned char> compiled = kxrt::CompiledEntry(record->kind, group->name);
     KCLIB lib = KcLibOpen(session->pool, group->library.c_str(), KC_LIB_READWRITE, 0);
     if (!lib) return 0;
-    const bool ok =
-        WriteEntry(lib, group->name + L".sra", source.c_str(),
-                   static_cast<uint32_t>((source.size() + 1) * sizeof(wchar_t))) &&
-        WriteEntry(lib, group->name + Extension(record->kind), compiled.data(), static_cast<uint32_t>(compiled.size()));
+    const bool ok = kxrt::WriteEntry(lib, group->name + L".sra", source.c_str(),
+                                     static_cast<uint32_t>((source.size() + 1) * sizeof(wchar_t))) &&
+                    kxrt::WriteEntry(lib, group->name + Extension(record->kind), compiled.data(),
+                                     static_cast<uint32_t>(compiled.size()));
     return KcLibClose(lib) == 0 && ok ? 1 : 0;
   } catch (...) {
     return 0;

@@ -1,6 +1,8 @@
 // The run-time's records behind the opaque handles of its headers.
 #pragma once
 
+#include <windows.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxruntime/rt_frame.h"
 #include "kxruntime/rt_group.h"
@@ -242,6 +245,15 @@ namespace kxrt {
 RtClassGroup* MakeGroup(RtSession* session, const wchar_t* className, const wchar_t* library);
 // Frees a group's texts, data and sub-pool, and the group.
 void FreeGroup(RtSession* session, RtClassGroup* group);
+// A function of a loaded module by its exported name, null when absent.
+template <typename T>
+T Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+// Writes one entry of an open library: true when written and closed.
+bool WriteEntry(KCLIB lib, const std::wstring& name, const void* data, uint32_t bytes);
+// A compiled entry's body: the 32-bit kind code, then the class name (UTF-16, terminated).
+std::vector<unsigned char> CompiledEntry(uint32_t kind, const std::wstring& name);
 // A session-pool copy of a text (null on failure).
 wchar_t* PoolCopy(RtSession* session, const wchar_t* text, size_t length);
 // Case-insensitive equality of two texts.

@@ -44,3 +44,15 @@ RTAPI uint32_t RtGetApplicationClass(RtSession* session);
 // with the id, 0 (id zeroed) for a text of another form.
 RTAPI int RtGuidFromString(const wchar_t* text, GUID* id);
 RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b);
+
+// Compiling a library object from its source entry. `entry` is the compiled entry's name
+// ("NAME.win", "NAME.fun", ...); the source entry of the same name and kind ("NAME.srw",
+// ...) holds the whole object text. The text is cut into blocks by the compiler's outline
+// scanner and compiled with the compiler context registered in the session, into a group
+// of the object's name (one of that name and library in the session is replaced when the
+// compile succeeds). Message lines count from line 1 of the entry text and stay in the
+// context's error list. Bit 0 of `flags` writes the compiled entry (the 32-bit kind code
+// and the class name). Nonzero when compiled, 0 otherwise. Exported also undecorated.
+RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags);
+// Compiles the entry again from its source and writes the compiled entry.
+RTAPI int __stdcall RtCheckEntry(RtSession* session, const wchar_t* library, const wchar_t* entry);
