@@ -23,6 +23,7 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "rowdata/code_tables.h"
 #include "rowstore/item_access.h"
 #include "xhtml/css_writer.h"
 #include "xhtml/template_parser.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr int16_t kNoTabOrder = 32766;
 constexpr uint32_t kEditPassword = 0x10000000u;
 constexpr uint32_t kEditNoSoftWrap = 0x8000000u;
+constexpr uint32_t kEditLeftText = 0x80000000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
 
@@ -390,12 +392,15 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   const uint32_t kind = column->editStyle & GV_EDIT_STYLE_MASK;
   if (!args_->inputForm) {
     style->readOnly = 1;
-    if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 1);
+    if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 1);
+    else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 1);
     else WriteTextControl(control, style, text, 0);
     return;
   }
   const bool editable = !style->readOnly && style->tabIndex != kNoTabOrder;
-  if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
+  if (kind == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
+  else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
   else if ((kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) && editable)
     WriteEditColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
@@ -440,6 +445,119 @@ void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, co
   writer->CheckBox(id.c_str(), text, wcscmp(text, on) == 0 ? 1 : 0, nullptr,
                    style->tabIndex == kNoTabOrder ? -1 : style->tabIndex, locked ? 1 : 0, nullptr, &box,
                    (id + L"_css").c_str());
+  writer->EndDiv();
+}
+
+std::wstring GVXHTMLRenderer::ColumnDataText(GVGobRecord* control) const {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  std::wstring data;
+  wchar_t* item = nullptr;
+  if (instance_ && instance_->report &&
+      gvGetItemStringEx(instance_->report, currentRow_ + column->rowInDetail + 1, column->columnNumber, 0, 0, &item,
+                        nullptr, nullptr, nullptr) == 0 &&
+      item) {
+    data = item;
+    KcPoolFree(instance_->pool, item);
+  }
+  return data;
+}
+
+// A select of the column's code table: one option per entry, the stored value selected; a
+// value outside the table is one more option, selected, so that a post sends it back.
+void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (style->readOnly || style->tabIndex == kNoTabOrder) {
+    WriteTextControl(control, style, text, 0);
+    return;
+  }
+  const GVCodeTable* table = gvBuildValueList(instance_, column->columnNumber);
+  if (!table || table->count <= 0) {
+    WriteEditColumn(control, style, text);
+    return;
+  }
+  if (args_->controlDisable) style->enabled = 0;
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring value = ColumnDataText(control);
+  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  bool selected = false;
+  for (int16_t i = 0; i < table->count; ++i) {
+    const GVCodeEntry& entry = table->entries[i];
+    const wchar_t* data = entry.data ? entry.data : L"";
+    const bool here = !selected && value == data;
+    selected = selected || here;
+    if (writer->Option(data, here ? 1 : 0, 0) < 0) break;
+    writer->AppendText(entry.display ? entry.display : L"");
+    writer->EndOption();
+  }
+  if (!selected && writer->Option(value.c_str(), 1, 0) >= 0) {
+    writer->AppendText(value.c_str());
+    writer->EndOption();
+  }
+  writer->EndSelect();
+}
+
+// The code table's entries as radio inputs with their labels, laid out in the edit style's
+// columns top to bottom inside the column's div. Editable buttons share one group name; a
+// read-only group numbers its buttons and names the group for the client.
+void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const GVCodeTable* table = gvBuildValueList(instance_, column->columnNumber);
+  const int count = table ? table->count : 0;
+  if (count <= 0) {
+    WriteTextControl(control, style, text, 0);
+    return;
+  }
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring value = ColumnDataText(control);
+  style->alignment = 0;
+  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) < 0) return;
+  const bool locked = readOnly || style->readOnly || style->tabIndex == kNoTabOrder;
+  const int32_t tabIndex = style->tabIndex == kNoTabOrder ? -1 : style->tabIndex;
+  const int across = column->limit > 0 ? column->limit : 1;
+  const int down = std::max((count + across - 1) / across, 1);
+  const int32_t columnWidth = style->width / across;
+  const int32_t rowHeight = (style->height - PixelsToOutputUnits(2)) / down;
+  const int32_t box = std::max(std::min(PixelsToOutputUnits(14), rowHeight), onePixel_);
+  const int32_t labelHeight = std::min(PixelsToOutputUnits(style->fontPixelHeight), rowHeight);
+  const bool leftText = (column->editStyle & kEditLeftText) != 0;
+  for (int i = 0; i < count; ++i) {
+    const GVCodeEntry& entry = table->entries[i];
+    const int row = i % down;
+    const int across_i = i / down;
+    if (TreeStyle(instance_) && row == 0 && across_i > 0) writer->LineBreak();
+    const int32_t left = PixelsToOutputUnits(3) + across_i * columnWidth;
+    const wchar_t* data = entry.data ? entry.data : L"";
+    const std::wstring name = GetControlName(control, style, locked ? i : -1);
+    const std::wstring group = locked ? GetControlName(control, style, -1) : std::wstring();
+    const std::wstring number = std::to_wstring(i);
+    GVTextStyle button = *style;
+    button.styleId = static_cast<int32_t>(KcNextSerial());
+    button.textColor = button.backColor = -1;
+    button.borderStyle = -1;
+    button.width = button.height = box;
+    button.y = row * rowHeight + (box < rowHeight ? (rowHeight - box) / 2 : 0);
+    GVTextStyle label = *style;
+    label.styleId = static_cast<int32_t>(KcNextSerial());
+    label.borderStyle = -1;
+    label.width = std::max(columnWidth - box, 0);
+    label.height = labelHeight > 0 ? labelHeight : rowHeight;
+    label.y = row * rowHeight;
+    // The label stands left of its button with the left-text option, else right of it.
+    button.x = leftText ? left - PixelsToOutputUnits(3) + label.width : left;
+    label.x = leftText ? left - PixelsToOutputUnits(3) : left + box;
+    const std::wstring labelId = name + L"_content_" + number;
+    const auto writeLabel = [&] {
+      if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) < 0) return;
+      writer->AppendText(LabelText(entry.display).c_str());
+      writer->EndDiv();
+    };
+    if (leftText) writeLabel();
+    writer->RadioButton(name.c_str(), data, value == data ? 1 : 0, nullptr, tabIndex, locked ? 1 : 0, nullptr, &button,
+                        (name + L"_css_" + number).c_str(), group.empty() ? nullptr : group.c_str());
+    if (!leftText) writeLabel();
+  }
   writer->EndDiv();
 }
 

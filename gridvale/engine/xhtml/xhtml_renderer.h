@@ -53,6 +53,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
+  virtual void WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  virtual void WriteRadioButtons(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
   virtual void WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName);
@@ -69,6 +71,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   int32_t PixelsToOutputUnits(int32_t pixels) const;
   // Report units in the page's length units (vertical).
   int32_t UnitsToOutputUnits(int32_t units) const;
+  // The column's stored (data) text at the current row; empty when it cannot be read.
+  std::wstring ColumnDataText(GVGobRecord* control) const;
 
   GVInstance* Instance() const { return instance_; }
   GVXHTMLGenArgs* Args() const { return args_; }

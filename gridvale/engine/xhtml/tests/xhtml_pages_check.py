@@ -2,7 +2,8 @@
 sheet published beside it, and the page and style documents of --xhtml-documents. The page
 is well-formed; put into an XHTML 1.0 Transitional document (its link and style elements
 moved into the head) it validates offline against the DTD of w3c-sgml-lib with no error
-but the page's own attributes; the linked style sheet exists, holds one rule a line and a
+but the page's own attributes; edits, check boxes, drop-down lists and radio groups hold the
+rows' values; the linked style sheet exists, holds one rule a line and a
 rule for every class on the page; both documents are well-formed UTF-8."""
 import os
 import re
@@ -14,14 +15,21 @@ import kxcheck
 REPORT = (
     'release 17;\ngridvale(units=1 processing=0)\nheader(height=20)\ndetail(height=22)\nsummary(height=20)\n'
     'table(column=(type=char(40) name=name dbname="name") column=(type=number name=n dbname="n") '
-    'column=(type=char(1) name=flag dbname="flag") retrieve="select name, n, flag from t")\n'
-    'data("it\'s" 1 "Y" "say ~\"hi~\"" 2 "N" "a<b &amp; ]]> {x}" 3 "Y")\n'
+    'column=(type=char(1) name=flag dbname="flag") '
+    'column=(type=char(4) name=colour dbname="colour" values="Red~tR/Gr&een~tG/") '
+    'column=(type=char(4) name=size dbname="size" values="Small~tS/Large && wide~tL/Huge~tH/") '
+    'retrieve="select name, n, flag, colour, size from t")\n'
+    'data("it\'s" 1 "Y" "R" "S" "say ~\"hi~\"" 2 "N" "G" "L" "a<b &amp; ]]> {x}" 3 "Y" "B<&" "X")\n'
     'text(band=header x="1" y="1" height="16" width="80" text="Name & more" name=t_name font.face="Arial" '
     'font.height="-10")\n'
     'column(band=detail id=1 x="1" y="1" height="18" width="120" name=name edit.limit=40 font.face="Arial" '
     'font.height="-10" tabsequence=10)\n'
     'column(band=detail id=3 x="130" y="1" height="18" width="40" name=flag font.face="Arial" font.height="-10" '
     'tabsequence=20 checkbox.text="Fl&ag" checkbox.on="Y" checkbox.off="N")\n'
+    'column(band=detail id=4 x="250" y="1" height="18" width="70" name=colour tabsequence=30 ddlb.limit=0 '
+    'font.face="Arial" font.height="-10")\n'
+    'column(band=detail id=5 x="330" y="1" height="20" width="160" name=size tabsequence=40 '
+    'radiobuttons.columns=2 font.face="Arial" font.height="-10")\n'
     'compute(band=detail x="180" y="1" height="16" width="60" expression="n * 2" name=twice font.face="Arial" '
     'font.height="-10")\n'
     'rectangle(band=summary x="1" y="1" height="10" width="200" name=box)\n'
@@ -106,6 +114,26 @@ def main():
         checks.equal("the edit values", values, ["it's", 'say "hi"', "a<b &amp; ]]> {x}"])
         checked = [e.get("checked") for e in root.iter("input") if e.get("type") == "checkbox"]
         checks.equal("the check boxes", checked, ["checked", None, "checked"])
+
+        selects = [e for e in root.iter("select") if re.match(r"webGV\d+_colour_\d+$", e.get("id") or "")]
+        checks.equal("the drop-down lists' selected values",
+                     [[o.get("value") for o in e.iter("option") if o.get("selected")] for e in selects],
+                     [["R"], ["G"], ["B<&"]])
+        checks.equal("the options of a value outside the code table",
+                     [(o.get("value"), o.text) for o in selects[-1].iter("option")] if selects else [],
+                     [("R", "Red"), ("G", "Gr&een"), ("B<&", "B<&")])
+        radios = [e for e in root.iter("input") if e.get("type") == "radio"]
+        groups = {}
+        for e in radios:
+            groups.setdefault(e.get("name"), []).append(e)
+        checks.equal("one radio group a row", len(groups), 3)
+        checks.equal("the radio values and the checked one",
+                     [[(e.get("value"), e.get("checked")) for e in group] for group in groups.values()],
+                     [[("S", "checked"), ("L", None), ("H", None)], [("S", None), ("L", "checked"), ("H", None)],
+                      [("S", None), ("L", None), ("H", None)]])
+        labels = ["".join(e.itertext()) for e in root.iter("div")
+                  if re.search(r"_size_\d+_content_\d+$", e.get("id") or "")]
+        checks.equal("the radio labels", labels[:3], ["Small", "Large & wide", "Huge"])
 
         links = [e.get("href") for e in root.iter("link")]
         checks.equal("one style sheet link", len(links), 1)

@@ -514,3 +514,33 @@ TEST(XHTMLTemplate, BadTemplatesFailCleanly) {
 }  // namespace templates
 
 }  // namespace
+
+// Columns outside the tab order are read-only: a drop-down list shows its display text, a
+// radio group numbers its buttons and names the group for the client.
+TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
+  Parts parts;
+  parts.bands = L"detail(height=24)\r\n";
+  parts.columns =
+      L"column=(type=char(4) name=colour dbname=\"colour\" values=\"Red~tR/Green~tG/\") "
+      L"column=(type=char(4) name=size dbname=\"size\" values=\"Small~tS/Large~tL/\")";
+  parts.rows = L"\"G\" \"L\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"70\" name=colour tabsequence=0 "
+      L"ddlb.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"80\" y=\"1\" height=\"20\" width=\"120\" name=size tabsequence=0 "
+      L"radiobuttons.columns=1)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  EXPECT_EQ(page.find(L"<select"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"id=\"" + client + L"_colour_0\">Green</div>"), std::wstring::npos) << page;
+  for (const std::wstring& radio : {L"name=\"" + client + L"_size_0_0\" value=\"S\"",
+                                    L"name=\"" + client + L"_size_1_0\" checked=\"checked\" value=\"L\"",
+                                    L"KXReadOnlyRadioBtnName=\"" + client + L"_size_0\""})
+    EXPECT_NE(page.find(radio), std::wstring::npos) << radio << L"\n" << page;
+  EXPECT_EQ(page.find(L"tabindex"), std::wstring::npos) << page;
+}
