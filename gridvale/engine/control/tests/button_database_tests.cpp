@@ -46,7 +46,7 @@ std::wstring ButtonReport(const std::wstring& table) {
          L"column(band=detail id=2 x=\"50\" y=\"2\" height=\"16\" width=\"100\" name=s tabsequence=20)\r\n";
 }
 
-const wchar_t kCreate[] = L"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(20))";
+const wchar_t kCreate[] = L"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(20) CHECK (length(s) <= 5))";
 const wchar_t* const kTableRows[] = {L"INSERT INTO t VALUES (1, 'ann')", L"INSERT INTO t VALUES (2, 'bob')",
                                      L"INSERT INTO t VALUES (3, 'cy')"};
 
@@ -147,6 +147,11 @@ TEST_F(DatabaseButtons, RetrieveFillsTheRowsAndUpdateWritesTheChangedRow) {
   // A second retrieve reads what the update wrote.
   EXPECT_EQ(Press(0), 3);
   EXPECT_EQ(Shown(), (Lines{L"1|ann", L"2|bea", L"3|cy"}));
+  // A row the table refuses: the host hears -1, the table and the edited row stay.
+  ASSERT_EQ(gvItemSetString(in_->rowData, in_, 0, 3, 2, L"toolong"), 0);
+  EXPECT_EQ(Press(1, L"1|1|1"), -1);
+  EXPECT_EQ(Table(), (Lines{L"1|ann", L"2|bea", L"3|cy"}));
+  EXPECT_EQ(Shown(), (Lines{L"1|ann", L"2|bea", L"3|toolong"}));
 }
 
 TEST_F(DatabaseButtons, UpdateWithoutAnUpdateTableSaysSoAndWritesNothing) {
