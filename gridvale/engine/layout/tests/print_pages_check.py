@@ -2,6 +2,8 @@
 """Printed pages on the Linux side: gvtool prints a report through the "KX PostScript"
 printer into a PostScript file, Ghostscript turns it into PDF, poppler reads the pages."""
 import os
+import re
+import sqlite3
 import shutil
 import subprocess
 import sys
@@ -160,4 +162,40 @@ with kxcheck.temp_dir() as folder:
     c.equal("again: result", again.result(), "0")
     c.equal("again: the pages of the new document", again.pages, 1)
     c.true("again: one document in the file", again.ps_text.count("%%EOF") == 1)
+
+    # Buttons pressed by gvtool: retrieve fills the rows from an SQLite table, print sends
+    # them, every value and the total, into the report's print file.
+    rows_db = os.path.join(folder, "buttons.db")
+    with sqlite3.connect(rows_db) as db:
+        db.execute("CREATE TABLE t (a VARCHAR(20), n INTEGER)")
+        db.executemany("INSERT INTO t VALUES (?, ?)", [(f"Row {i:03d}", i) for i in range(1, 61)])
+    buttons = os.path.join(folder, "buttons.srd")
+    with open(buttons, "w", encoding="utf-8") as f:
+        f.write(
+            "release 17;\r\ngridvale(units=1 color=16777215)\r\n"
+            "header(height=20)\r\ndetail(height=20)\r\nsummary(height=20)\r\nfooter(height=0)\r\n"
+            'table(column=(type=char(20) name=a dbname="t.a") column=(type=long name=n dbname="t.n") '
+            'retrieve="select t.a, t.n from t")\r\n'
+            'button(band=header text="Get" action="2" x="0" y="0" height="18" width="40" name=b_get)\r\n'
+            'button(band=header text="Print" action="15" x="50" y="0" height="18" width="40" name=b_print)\r\n'
+            'column(band=detail id=1 x="10" y="2" height="16" width="120" name=a)\r\n'
+            'column(band=detail id=2 x="140" y="2" height="16" width="60" name=n)\r\n'
+            'compute(band=summary expression="\'Total \' + string(sum(n for all))" x="10" y="2" '
+            'height="16" width="200" name=total)\r\n')
+    ps = os.path.join(folder, "buttons.ps")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(buttons), "--db", "ODBC",
+                         f"DRIVER=SQLite3;Database={os.path.abspath(rows_db)}", "-m",
+                         f"gridvale.print.filename='{kxcheck.windows_path(ps)}'", "--click", "b_get",
+                         "--click", "b_print")
+    c.true("buttons: retrieved 60 rows", "EVENT 2356 1 b_get action=2 result=60" in out.splitlines())
+    c.true("buttons: printed", os.path.exists(ps))
+    if os.path.exists(ps):
+        pdf = os.path.join(folder, "buttons.pdf")
+        subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                       check=True, stdout=subprocess.DEVNULL)
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, stdout=subprocess.PIPE,
+                              text=True).stdout
+        missing = [i for i in range(1, 61) if not re.search(rf"Row {i:03d}\s+{i}\b", text)]
+        c.equal("buttons: every row and its number printed", missing, [])
+        c.true("buttons: the total printed", "Total 1830" in text)
 c.done()
