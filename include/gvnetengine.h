@@ -2719,8 +2719,9 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayFontHeight)(BGRGRAPH* graph, int
  * by its kind (12 a date, 13 a time, any other a date and time). Two-value data slots
  * take the category (or x) value first and the value second; on a scatter graph the
  * first is the x value. Colour kinds: 0 foreground, 1 background, 2 shade, any other
- * the line colour. Slots 99-101 (import) and 133 (save) answer -1: this table reads and
- * writes no files; slots 92 and 95 answer -1 with the record's first word cleared. */
+ * the line colour. Slot 133 saves through bgrSaveAs, its flag asking for the header
+ * row; slots 99-101 (import) answer -1; slots 92 and 95 answer -1 with the record's
+ * first word cleared. */
 typedef struct IKX_GraphFunctions IKX_GraphFunctions;
 typedef struct IKX_GraphFunctionsVtbl {
   int32_t(GV_STDCALL* Release)(IKX_GraphFunctions* self);                                         /* 0 */
@@ -3005,6 +3006,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IKX_GV_GraphFunction
  * -1 when the graph has no size, the picture cannot be drawn or the clipboard refuses. */
 #define GV_ORDINAL_bgrClipboard 785
 typedef int32_t(GV_STDCALL* GV_PFN_bgrClipboard)(BGRGRAPH* graph);
+
+/* The data points saved as a table of three columns (series name; category, or the x
+ * value of a scatter graph; value), one row per present point, through the save-as
+ * writer of `format` (KcSaveAsWriterCreate: 2 text, 3 CSV, 9 dBase III, ...) in
+ * `encoding`; bit 15 of flags writes the axis labels as a header row. Columns 2 and 3
+ * take their axis's data type. 1 written; 0 when no file name is given for a format
+ * other than 15 (the clipboard): a graph shows no dialog, so the save counts as
+ * cancelled; -1 when the format has no writer, the file cannot be made or a value
+ * cannot be written (no file is left then). */
+#define GV_ORDINAL_bgrSaveAs 786
+typedef int32_t(GV_STDCALL* GV_PFN_bgrSaveAs)(BGRGRAPH* graph, const wchar_t* fileName, int32_t format, int32_t flags,
+                                              int32_t encoding);
 
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with

@@ -164,4 +164,5 @@ int32_t GV_STDCALL bgrGetDisplayDef(BGRGRAPH* graph, int32_t element, BGRDISPLAY
 int32_t GV_STDCALL bgrSetDisplayDef(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
 int32_t GV_STDCALL bgrSetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t height);
 int32_t GV_STDCALL bgrClipboard(BGRGRAPH* graph);
+int32_t GV_STDCALL bgrSaveAs(BGRGRAPH* graph, const wchar_t* fileName, int32_t format, int32_t flags, int32_t encoding);
 }

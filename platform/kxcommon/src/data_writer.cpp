@@ -255,6 +255,7 @@ struct WriterObject {
 
 bool Served(int32_t format) {
   switch (format) {
+    case KC_DATA_TEXT:
     case KC_DATA_CSV:
     case KC_DATA_SYLK:
     case KC_DATA_WKS:
@@ -274,6 +275,8 @@ bool Served(int32_t format) {
 
 DataFile* NewFile(KcDataWriter* self, int32_t columns) {
   switch (self->format) {
+    case KC_DATA_TEXT:
+      return kcdata::NewTextFile(columns);
     case KC_DATA_CSV:
       return kcdata::NewCsvFile(columns);
     case KC_DATA_SYLK:

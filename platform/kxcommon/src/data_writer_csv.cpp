@@ -5,9 +5,10 @@
 // byte-order mark (none for ANSI). A text with characters the ANSI code page lacks is
 // refused, never written with a replacement.
 //
-// The clipboard writer makes the same lines with tabs between the fields (a field with
-// a tab, a quote or a line break quoted) and, at the close, puts them on the clipboard
-// as Unicode text in place of what it held; it needs no file name.
+// The text writer makes the same lines with tabs between the fields (a field with a tab,
+// a quote or a line break quoted) in a file of any encoding. The clipboard writer makes
+// the text writer's lines and, at the close, puts them on the clipboard as Unicode text
+// in place of what it held; it needs no file name.
 #include <cstring>
 #include <new>
 
@@ -66,8 +67,8 @@ bool PutOnClipboard(const std::wstring& text) {
 
 class CsvFile : public DataFile {
  public:
-  CsvFile(int32_t columns, bool clipboard)
-      : DataFile(columns), encoder_(KC_DATA_ANSI), clipboard_(clipboard), separator_(clipboard ? L'\t' : L',') {}
+  CsvFile(int32_t columns, wchar_t separator, bool clipboard)
+      : DataFile(columns), encoder_(KC_DATA_ANSI), clipboard_(clipboard), separator_(separator) {}
 
   bool Open(const wchar_t* fileName, int32_t, int32_t options, int32_t encoding) override {
     headings_ = (options & KC_DATA_HEADINGS) != 0;
@@ -173,7 +174,8 @@ class CsvFile : public DataFile {
 
 }  // namespace
 
-DataFile* NewCsvFile(int32_t columns) { return new (std::nothrow) CsvFile(columns, false); }
-DataFile* NewClipboardFile(int32_t columns) { return new (std::nothrow) CsvFile(columns, true); }
+DataFile* NewCsvFile(int32_t columns) { return new (std::nothrow) CsvFile(columns, L',', false); }
+DataFile* NewTextFile(int32_t columns) { return new (std::nothrow) CsvFile(columns, L'\t', false); }
+DataFile* NewClipboardFile(int32_t columns) { return new (std::nothrow) CsvFile(columns, L'\t', true); }
 
 }  // namespace kcdata

@@ -138,6 +138,8 @@ class DataFile {
 };
 
 DataFile* NewCsvFile(int32_t columns);
+// Tab-separated lines in a file.
+DataFile* NewTextFile(int32_t columns);
 // Tab-separated lines put on the clipboard at the close.
 DataFile* NewClipboardFile(int32_t columns);
 DataFile* NewDbaseFile(int32_t columns);

@@ -293,7 +293,7 @@ TEST(DataWriterDbase, UnicodeEncodingsWriteUtf8Text) {
 
 TEST(DataWriter, OtherFormatsHaveNoWriterAndMakeNoFile) {
   const std::wstring path = kxsupport::FreshTempPath(L"kc_dw", L"none.out");
-  for (int format : {1, 2, 12, 14, 20, 0, -1}) {
+  for (int format : {1, 12, 14, 20, 0, -1}) {
     KcDataWriter* writer = KcSaveAsWriterCreate(format);
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(writer->open(writer, nullptr, nullptr, path.c_str(), 1, 1, 0, KC_DATA_ANSI), KC_DATA_NO_WRITER) << format;

@@ -769,12 +769,15 @@ int32_t GV_STDCALL ResetDataColors(T o, int32_t s, int32_t p, int32_t* rc) {
   return ResetWith(o, rc, [&](BGRGRAPH* g) { return bgrResetDataColors(g, s, p); });
 }
 
-// This table reads and writes no files: the import and save slots answer -1.
+// This table imports nothing: the import slots answer -1.
 int32_t GV_STDCALL ImportClipboard(T, int32_t, int32_t, int32_t, int16_t) { return -1; }
 int32_t GV_STDCALL ImportFile(T, int32_t, W, int32_t, int32_t, int16_t) { return -1; }
 int32_t GV_STDCALL ImportString(T, int32_t, W, int32_t, int32_t, int16_t) { return -1; }
-int32_t GV_STDCALL SaveAs(T o, W, int32_t, int32_t, int32_t, int32_t* rc) {
-  return On(o, -1, Paint::kNone, [&](BGRGRAPH*) { return Write(rc, -1); });
+// The flag asks for the header row, bit 15 of the save's flags.
+int32_t GV_STDCALL SaveAs(T o, W file, int32_t format, int32_t flag, int32_t encoding, int32_t* rc) {
+  return On(o, -1, Paint::kNone, [&](BGRGRAPH* g) {
+    return Write(rc, bgrSaveAs(g, file, format, flag ? format | 0x8000 : format, encoding));
+  });
 }
 int32_t GV_STDCALL Clipboard(T o) { return On(o, -1, Paint::kNone, bgrClipboard); }
 

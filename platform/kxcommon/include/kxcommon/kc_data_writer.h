@@ -4,10 +4,10 @@
 // column by column, with value cells, and closes the file. One writer object serves
 // one open file at a time; it is released with KcDelete once closed.
 //
-// Formats served (the save-as writer codes): 3 comma-separated values, 4 SYLK, 5 WKS and
-// 6 WK1 (Lotus worksheets), 7 DIF, 8 dBase II, 9 dBase III, 10 SQL INSERT statements,
-// 11 Excel 5 and 13 Excel 8 workbooks, 15 the clipboard (tab-separated Unicode text put
-// on the clipboard at the close; no file name).
+// Formats served (the save-as writer codes): 2 tab-separated text, 3 comma-separated
+// values, 4 SYLK, 5 WKS and 6 WK1 (Lotus worksheets), 7 DIF, 8 dBase II, 9 dBase III,
+// 10 SQL INSERT statements, 11 Excel 5 and 13 Excel 8 workbooks, 15 the clipboard
+// (tab-separated Unicode text put on the clipboard at the close; no file name).
 // Every other code makes a writer whose open answers KC_DATA_NO_WRITER.
 //
 // Encodings (the codes of the save-as dialog): 2 the ANSI code page (double-byte code
@@ -22,6 +22,7 @@
 #include "kxcommon/kc_savefile.h"
 
 // Writer formats.
+#define KC_DATA_TEXT 2
 #define KC_DATA_CSV 3
 #define KC_DATA_SYLK 4
 #define KC_DATA_WKS 5
@@ -44,8 +45,8 @@
 #define KC_DATA_UTF16BE KC_SAVE_UTF16BE
 #define KC_DATA_NO_ENCODING KC_SAVE_NO_ENCODING
 
-// Options of open: bit 0 writes the column names as a heading line (CSV; a dBase file
-// always names its fields).
+// Options of open: bit 0 writes the column names as a heading line (text and CSV; a
+// dBase file always names its fields).
 #define KC_DATA_HEADINGS 0x1
 
 // Column kinds of a header cell (the save-as value kinds).
