@@ -5,6 +5,18 @@
 namespace gvtool {
 namespace {
 
+// A report the engine made becomes the tool's instance, keeping the connection: prints
+// `adopted`, or `none` when nothing was made.
+void AdoptMade(Session& session, GVInstance* made, const wchar_t* adopted, const wchar_t* none) {
+  if (!made) {
+    Print(none);
+    return;
+  }
+  session.Adopt(made, false);
+  session.EnsureData();
+  Print(adopted);
+}
+
 // --crosstab-def static|dynamic: 1 when a crosstab report was generated, which then
 // becomes the tool's instance with the connection; else 0.
 void CrosstabDef(Session& session, const std::vector<std::wstring>& args) {
@@ -22,13 +34,7 @@ void CrosstabDef(Session& session, const std::vector<std::wstring>& args) {
   session.EnsureData();
   GVInstance* made = nullptr;
   generate(session.instance(), &made);
-  if (!made) {
-    Print(L"0");
-    return;
-  }
-  session.Adopt(made, false);
-  session.EnsureData();
-  Print(L"1");
+  AdoptMade(session, made, L"1", L"0");
 }
 
 // --crosstab-define COLUMNS ROWS VALUES: the crosstab of the rows by a new definition
@@ -43,15 +49,9 @@ void CrosstabDefine(Session& session, const std::vector<std::wstring>& args) {
   }
   session.EnsureData();
   GVInstance* made = nullptr;
-  if (GVCrosstabMatch* matched = match(session.instance(), args[0].c_str(), args[1].c_str(), args[2].c_str(), nullptr))
+  if (GVCrosstabMatch* matched = match(session.instance(), args[0].c_str(), args[1].c_str(), args[2].c_str()))
     modify(session.instance(), &made, matched);
-  if (!made) {
-    Print(L"1");
-    return;
-  }
-  session.Adopt(made, false);
-  session.EnsureData();
-  Print(L"0");
+  AdoptMade(session, made, L"0", L"1");
 }
 
 // --crosstab-lists: the definition through external slot 111, four tab-separated lines

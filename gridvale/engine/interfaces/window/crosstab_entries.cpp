@@ -44,8 +44,8 @@ uint16_t listCount(const GVExprNode* node) {
   return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->count : 0;
 }
 
-// A list text parsed against the columns of `owner`; null when it does not parse or
-// names no expression.
+// A list text parsed against the columns of `owner` (its nodes in the owner's pool);
+// null when it does not parse or names no expression.
 GVExprNode* parseList(GVInstance* owner, const wchar_t* text) {
   if (!text) return nullptr;
   GVExprContext* context = owner->exprContext ? owner->exprContext : gvExprContextInit(owner);
@@ -132,15 +132,14 @@ HWND GV_STDCALL gvCrossTabDef(GVInstance* instance, GVInstance** made) { return 
 HWND GV_STDCALL gvCrossTabDefDynamic(GVInstance* instance, GVInstance** made) { return generate(instance, made, true); }
 
 GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, const wchar_t* columns, const wchar_t* rows,
-                                                      const wchar_t* values, GVInstance* target) {
+                                                      const wchar_t* values) {
   GVCrosstabGobRecord* crosstab = crosstabOf(instance);
-  if (!crosstab || (target && !gvIsKnownInstance(target))) return nullptr;
-  GVInstance* owner = target ? target : instance;
+  if (!crosstab) return nullptr;
   try {
     auto* match = new GVCrosstabMatch{instance, nullptr, nullptr, nullptr, 0, 0, 0};
-    match->columns = parseList(owner, columns);
-    match->rows = parseList(owner, rows);
-    match->values = parseList(owner, values);
+    match->columns = parseList(instance, columns);
+    match->rows = parseList(instance, rows);
+    match->values = parseList(instance, values);
     if (!match->columns || !match->rows || !match->values) {
       freeMatch(match);
       return nullptr;
