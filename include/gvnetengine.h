@@ -2219,6 +2219,24 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvImportRows)(GVInstance* instance, const GVI
 typedef HWND(GV_STDCALL* GV_PFN_gvCrossTabDef)(GVInstance* instance, GVInstance** made);
 typedef HWND(GV_STDCALL* GV_PFN_gvCrossTabDefDynamic)(GVInstance* instance, GVInstance** made);
 
+/* A new definition for the instance's crosstab: the column, row and value list texts
+   parsed against the report's columns. Null when the report has no crosstab object or
+   a list does not parse or is empty. The record belongs to the engine and is consumed
+   by gvCrosstabModifyDynamic or gvCrosstabModifyStatic of the same instance. */
+typedef struct GVCrosstabMatch GVCrosstabMatch;
+#define GV_ORDINAL_gvCrosstabMatchDefinition 597
+typedef GVCrosstabMatch*(GV_STDCALL* GV_PFN_gvCrosstabMatchDefinition)(GVInstance* instance, const wchar_t* columns,
+                                                                       const wchar_t* rows, const wchar_t* values);
+/* The crosstab takes the matched lists (it keeps them whatever the outcome) and the
+   report of the instance's rows by them is made as by gvCrossTabDefDynamic or
+   gvCrossTabDef; the results are theirs. */
+#define GV_ORDINAL_gvCrosstabModifyDynamic 598
+#define GV_ORDINAL_gvCrosstabModifyStatic 599
+typedef HWND(GV_STDCALL* GV_PFN_gvCrosstabModifyDynamic)(GVInstance* instance, GVInstance** made,
+                                                         GVCrosstabMatch* match);
+typedef HWND(GV_STDCALL* GV_PFN_gvCrosstabModifyStatic)(GVInstance* instance, GVInstance** made,
+                                                        GVCrosstabMatch* match);
+
 /* ==== Graph handles (by name, from ordinal 600) ========================== */
 
 /* A business graph behind a graph handle: created from a settings record or empty for a

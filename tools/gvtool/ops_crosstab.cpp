@@ -5,6 +5,18 @@
 namespace gvtool {
 namespace {
 
+// A report the engine made becomes the tool's instance, keeping the connection: prints
+// `adopted`, or `none` when nothing was made.
+void AdoptMade(Session& session, GVInstance* made, const wchar_t* adopted, const wchar_t* none) {
+  if (!made) {
+    Print(none);
+    return;
+  }
+  session.Adopt(made, false);
+  session.EnsureData();
+  Print(adopted);
+}
+
 // --crosstab-def static|dynamic: 1 when a crosstab report was generated, which then
 // becomes the tool's instance with the connection; else 0.
 void CrosstabDef(Session& session, const std::vector<std::wstring>& args) {
@@ -22,13 +34,24 @@ void CrosstabDef(Session& session, const std::vector<std::wstring>& args) {
   session.EnsureData();
   GVInstance* made = nullptr;
   generate(session.instance(), &made);
-  if (!made) {
-    Print(L"0");
+  AdoptMade(session, made, L"1", L"0");
+}
+
+// --crosstab-define COLUMNS ROWS VALUES: the crosstab of the rows by a new definition
+// (matched against the report, then rebuilt dynamic) becomes the tool's instance: 0, or
+// 1 when the definition does not read or no report was made.
+void CrosstabDefine(Session& session, const std::vector<std::wstring>& args) {
+  auto match = g_engine->Export<GV_PFN_gvCrosstabMatchDefinition>("gvCrosstabMatchDefinition");
+  auto modify = g_engine->Export<GV_PFN_gvCrosstabModifyDynamic>("gvCrosstabModifyDynamic");
+  if (!match || !modify) {
+    Print(L"! the engine has no crosstab definition change");
     return;
   }
-  session.Adopt(made, false);
   session.EnsureData();
-  Print(L"1");
+  GVInstance* made = nullptr;
+  if (GVCrosstabMatch* matched = match(session.instance(), args[0].c_str(), args[1].c_str(), args[2].c_str()))
+    modify(session.instance(), &made, matched);
+  AdoptMade(session, made, L"0", L"1");
 }
 
 // --crosstab-lists: the definition through external slot 111, four tab-separated lines
@@ -59,6 +82,9 @@ void CrosstabLists(Session& session, const std::vector<std::wstring>&) {
 const ToolOperation kOperations[] = {
     {L"--crosstab-def", 1, 0, CrosstabDef,
      "--crosstab-def static|dynamic  the crosstab of the rows as the tool's report: 1, or 0 when none was made"},
+    {L"--crosstab-define", 3, 0, CrosstabDefine,
+     "--crosstab-define COLUMNS ROWS VALUES  the crosstab of the rows by a new definition as the tool's report: 0, "
+     "or 1"},
     {L"--crosstab-lists", 0, 0, CrosstabLists,
      "--crosstab-lists  the crosstab definition: source names, rows, columns, values (tab-separated lines), or -1/-2"},
 };

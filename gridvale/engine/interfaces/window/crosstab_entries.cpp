@@ -1,15 +1,105 @@
 // Host entry points of the crosstab that no table slot gives: the generation of a
-// crosstab report from a report's rows and its crosstab definition.
+// crosstab report from a report's rows and its crosstab definition, and the change of
+// that definition at run time (a new definition matched, then the report rebuilt).
 #include <windows.h>
+
+#include <cwchar>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "expr/expr_context.h"
+#include "expr/expr_node.h"
+#include "expr/expr_parser.h"
+#include "expr/syntax_context.h"
+#include "expr/tree_helpers.h"
 #include "gvnetengine.h"
 #include "model/gridvale.h"
 #include "styles/crosstab_rebuild.h"
 
+// A new definition read against a report: its three parsed lists (owned until a rebuild
+// takes them) and what differs from the definition the report holds.
+struct GVCrosstabMatch {
+  GVInstance* instance;
+  GVExprNode* columns;
+  GVExprNode* rows;
+  GVExprNode* values;
+  int32_t columnsChanged;
+  int32_t rowsChanged;
+  int32_t valuesChanged;
+};
+
 namespace {
+
+GVCrosstabGobRecord* crosstabOf(GVInstance* instance) {
+  if (!gvIsKnownInstance(instance) || !instance->report) return nullptr;
+  return reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject());
+}
+
+const wchar_t* listText(const GVExprNode* node) {
+  return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->text : nullptr;
+}
+
+uint16_t listCount(const GVExprNode* node) {
+  return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->count : 0;
+}
+
+// A list text parsed against the columns of `owner` (its nodes in the owner's pool);
+// null when it does not parse or names no expression.
+GVExprNode* parseList(GVInstance* owner, const wchar_t* text) {
+  if (!text) return nullptr;
+  GVExprContext* context = owner->exprContext ? owner->exprContext : gvExprContextInit(owner);
+  if (!context) return nullptr;
+  std::wstring copy(text);
+  wchar_t error[GV_EXPR_ERROR_SIZE] = {};
+  context->text = copy.data();
+  GVExprNode* list = gvExprParse(context, GV_EXPR_LIST, 0, error);
+  context->text = nullptr;
+  if (list && listCount(list) == 0) {
+    gvExprFree(owner, list);
+    list = nullptr;
+  }
+  return list;
+}
+
+bool sameText(const wchar_t* a, const wchar_t* b) { return a && b && std::wcscmp(a, b) == 0; }
+
+void freeMatch(GVCrosstabMatch* match) {
+  if (!match) return;
+  for (GVExprNode* list : {match->columns, match->rows, match->values})
+    if (list) gvExprFree(match->instance, list);
+  delete match;
+}
+
+// Gives the crosstab the match's lists (the replaced ones are freed) and computes the
+// report of the instance's rows by them. The match is consumed on every way out.
+HWND modify(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match, bool dynamic) noexcept {
+  if (made) *made = nullptr;
+  GVCrosstabGobRecord* crosstab = crosstabOf(instance);
+  if (!made || !match || match->instance != instance || !crosstab) {
+    if (match && match->instance == instance) freeMatch(match);
+    return nullptr;
+  }
+  try {
+    GVExprNode* GVCrosstabGobRecord::*slots[] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
+                                                 &GVCrosstabGobRecord::values};
+    GVExprNode* GVCrosstabMatch::*lists[] = {&GVCrosstabMatch::columns, &GVCrosstabMatch::rows,
+                                             &GVCrosstabMatch::values};
+    for (int i = 0; i < 3; ++i) {
+      if (crosstab->*slots[i]) gvExprFree(instance, crosstab->*slots[i]);
+      crosstab->*slots[i] = match->*lists[i];
+      match->*lists[i] = nullptr;
+    }
+    freeMatch(match);
+    crosstab->dynamic = dynamic ? 1 : 0;
+    GVInstance* result = gvCrosstabRebuild(instance);
+    *made = result;
+    return result ? result->window : nullptr;
+  } catch (...) {
+    freeMatch(match);
+    return nullptr;
+  }
+}
 
 HWND generate(GVInstance* instance, GVInstance** made, bool dynamic) noexcept {
   if (made) *made = nullptr;
@@ -40,5 +130,35 @@ extern "C" {
 HWND GV_STDCALL gvCrossTabDef(GVInstance* instance, GVInstance** made) { return generate(instance, made, false); }
 
 HWND GV_STDCALL gvCrossTabDefDynamic(GVInstance* instance, GVInstance** made) { return generate(instance, made, true); }
+
+GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, const wchar_t* columns, const wchar_t* rows,
+                                                      const wchar_t* values) {
+  GVCrosstabGobRecord* crosstab = crosstabOf(instance);
+  if (!crosstab) return nullptr;
+  try {
+    auto* match = new GVCrosstabMatch{instance, nullptr, nullptr, nullptr, 0, 0, 0};
+    match->columns = parseList(instance, columns);
+    match->rows = parseList(instance, rows);
+    match->values = parseList(instance, values);
+    if (!match->columns || !match->rows || !match->values) {
+      freeMatch(match);
+      return nullptr;
+    }
+    match->columnsChanged = !sameText(columns, listText(crosstab->columns));
+    match->rowsChanged = !sameText(rows, listText(crosstab->rows));
+    match->valuesChanged = !sameText(values, listText(crosstab->values));
+    return match;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HWND GV_STDCALL gvCrosstabModifyDynamic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match) {
+  return modify(instance, made, match, true);
+}
+
+HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match) {
+  return modify(instance, made, match, false);
+}
 
 }  // extern "C"

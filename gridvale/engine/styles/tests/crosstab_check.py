@@ -2,7 +2,8 @@
 rows, computes the cells (sums, nulls where a row key has no row for a column value),
 makes one data column per distinct column value, and warns once when the column values
 do not fit 300 columns. The definition's lists read back through external slot 111
-(gvtool --crosstab-lists)."""
+(gvtool --crosstab-lists). A new definition given at run time (gvtool --crosstab-define)
+rebuilds the crosstab by it: its columns and cells read back."""
 import os
 
 import kxcheck
@@ -55,6 +56,24 @@ def main():
                      out[:7], ["5", "1", "4", "region", "amount", "amount_1", "amount_2"])
         checks.equal("its crosstabdata and definition", out[7:9], ["2000\t2001\t2002", "year"])
         checks.equal("its cells", out[9:], ["east", "3", "5", "true", "7"])
+
+        # A new definition swaps the roles: one data column per region, a row per year.
+        out = gvtool(folder, "define", connect, "sum(amount for crosstab)",
+                     "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                     "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
+                     "-d", "gridvale.table.crosstabdata",
+                     "-d", "gridvale.crosstab.columns gridvale.crosstab.rows gridvale.crosstab.values",
+                     "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)",
+                     "-d", "evaluate('isnull(amount_2)', 1)",
+                     "-d", "evaluate('isnull(amount_1)', 3) evaluate('amount_2', 3)")
+        checks.equal("the rebuilt crosstab's columns", out[:8],
+                     ["5", "0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest"])
+        checks.equal("its definition", out[8:11], ["region", "year", "count(amount for crosstab)"])
+        checks.equal("its cells", out[11:], ["2000", "1", "2", "true", "true", "1"])
+        # A definition that does not read leaves nothing made.
+        out = gvtool(folder, "bad", connect, "sum(amount for crosstab)", "--crosstab-define", "region", "", "amount",
+                     "--crosstab-define", "nosuch", "year", "amount", "-d", "gridvale.crosstab.columns")
+        checks.equal("definitions that do not read", out, ["5", "1", "1", "year"])
 
         # The lists: the source report names its own columns; a generated report names the
         # definition's source names, and without them has no source to name (-1).
