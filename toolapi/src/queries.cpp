@@ -69,6 +69,12 @@ int32_t CheckScope(Session* session, const wchar_t* library) {
   return 0;
 }
 
+// A text of the run time as the caller reads it: itself in a wide session, a single-byte
+// copy owned by the convertor in a single-byte one.
+KXTILVAR_TEXT CallerText(Session* session, TilvarConvertor& convertor, const wchar_t* text) {
+  return session->wide ? static_cast<KXTILVAR_TEXT>(text) : static_cast<KXTILVAR_TEXT>(convertor.ToMultiByte(text));
+}
+
 }  // namespace
 
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryHierarchy(KXTILVAR_Session session, KXTILVAR_TEXT library,
@@ -91,8 +97,7 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryHierarchy(KXTILVAR_Sessio
     if (RT_CLASS_HANDLE_NOT_FOUND(handle)) break;
     const wchar_t* ancestor = RtClassNameOf(session->runtime, handle);
     if (!ancestor || RtIsSystemClassName(session->runtime, ancestor)) break;
-    KXTILVAR_Ancestor record{session->wide ? static_cast<KXTILVAR_TEXT>(ancestor)
-                                           : static_cast<KXTILVAR_TEXT>(convertor.ToMultiByte(ancestor))};
+    KXTILVAR_Ancestor record{CallerText(session, convertor, ancestor)};
     if (callback) callback(&record, userData);
     ++reported;
   }
@@ -120,10 +125,8 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryReference(KXTILVAR_Sessio
   for (uint32_t i = 0; i < holder->count; ++i) {
     const RtReferenceEntry& entry = holder->list[i];
     KXTILVAR_Reference record{};
-    record.library = session->wide ? static_cast<KXTILVAR_TEXT>(entry.library)
-                                   : static_cast<KXTILVAR_TEXT>(convertor.ToMultiByte(entry.library));
-    record.name = session->wide ? static_cast<KXTILVAR_TEXT>(entry.entry)
-                                : static_cast<KXTILVAR_TEXT>(convertor.ToMultiByte(entry.entry));
+    record.library = CallerText(session, convertor, entry.library);
+    record.name = CallerText(session, convertor, entry.entry);
     record.type = EntryTypeOfKind(entry.kind);
     record.flag = entry.flags ? 1 : 0;
     if (callback) callback(&record, userData);
