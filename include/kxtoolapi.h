@@ -49,6 +49,8 @@ typedef const void* KXTILVAR_TEXT;
 #define KXTILVAR_E_BUFFER (-10)
 #define KXTILVAR_E_COMPILE (-11)
 #define KXTILVAR_E_NO_APPLICATION (-13)
+#define KXTILVAR_E_NO_ANCESTORS (-14)
+#define KXTILVAR_E_NO_REFERENCES (-15)
 #define KXTILVAR_E_CONVERSION (-33)
 #define KXTILVAR_E_NOT_AVAILABLE (-99)  // the operation is not served by this module
 
@@ -132,7 +134,25 @@ typedef struct KXTILVAR_CompileError {
   int32_t line;
 } KXTILVAR_CompileError;
 
+// An ancestor of a queried object (the nearest first): its class name.
+typedef struct KXTILVAR_Ancestor {
+  KXTILVAR_TEXT name;
+} KXTILVAR_Ancestor;
+
+// An object a queried object refers to: its library, its name, its entry type and 1 when
+// the run time marks the reference (the object is one of the queried one's ancestors).
+typedef struct KXTILVAR_Reference {
+  KXTILVAR_TEXT library;
+  KXTILVAR_TEXT name;
+  int32_t type;
+  int32_t flag;
+} KXTILVAR_Reference;
+
 typedef int(KXTILVAR_CALL* KXTILVAR_DirCallback)(void* entry, void* userData);
+// Query callbacks; their results are ignored. Texts are of the session's width and valid
+// during the callback only.
+typedef void(KXTILVAR_CALL* KXTILVAR_AncestorCallback)(KXTILVAR_Ancestor* ancestor, void* userData);
+typedef void(KXTILVAR_CALL* KXTILVAR_ReferenceCallback)(KXTILVAR_Reference* reference, void* userData);
 typedef void(KXTILVAR_CALL* KXTILVAR_CompileCallback)(KXTILVAR_CompileError* error, void* userData);
 
 KXTILVAR_API void KXTILVAR_CALL WEP(int32_t unused);
@@ -201,11 +221,17 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryRegenerate(KXTILVAR_Sess
                                                                    KXTILVAR_TEXT name, int32_t type,
                                                                    KXTILVAR_CompileCallback callback, void* userData);
 
+// Object queries over the session's application: the ancestors of a menu, user object or
+// window (built-in classes not reported), and the objects an application, function, menu,
+// user object or window refers to.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryHierarchy(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                 KXTILVAR_TEXT name, int32_t type,
+                                                                 KXTILVAR_AncestorCallback callback, void* userData);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryReference(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                 KXTILVAR_TEXT name, int32_t type,
+                                                                 KXTILVAR_ReferenceCallback callback, void* userData);
+
 // Operations this module answers with KXTILVAR_E_NOT_AVAILABLE (and its message).
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryHierarchy(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                                 int32_t, void*, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryReference(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                                 int32_t, void*, void*);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ExecutableCreate(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
                                                              KXTILVAR_TEXT, void*, void*, const int32_t*, int32_t,
                                                              int32_t, void*);

@@ -28,6 +28,8 @@ enum TilvarMessage {
   kMsgBuffer = 1010,
   kMsgCompile = 1011,
   kMsgNoApplication = 1013,
+  kMsgNoAncestors = 1014,
+  kMsgNoReferences = 1015,
   kMsgConversion = 1033,
   kMsgNotFound = 1080,
   kMsgListSet = 1081,

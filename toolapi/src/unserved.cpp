@@ -7,8 +7,6 @@
     return TilvarNotAvailable(session, L## #name);                                 \
   }
 
-KX_UNSERVED(KXTILVAR_ObjectQueryHierarchy, KXTILVAR_TEXT, KXTILVAR_TEXT, int32_t, void*, void*)
-KX_UNSERVED(KXTILVAR_ObjectQueryReference, KXTILVAR_TEXT, KXTILVAR_TEXT, int32_t, void*, void*)
 KX_UNSERVED(KXTILVAR_ExecutableCreate, KXTILVAR_TEXT, KXTILVAR_TEXT, KXTILVAR_TEXT, void*, void*, const int32_t*,
             int32_t, int32_t, void*)
 KX_UNSERVED(KXTILVAR_DynamicLibraryCreate, KXTILVAR_TEXT, KXTILVAR_TEXT, int32_t, void*)

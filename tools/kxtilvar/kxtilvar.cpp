@@ -133,6 +133,12 @@ int __stdcall DirLine(void* record, void*) {
   return 0;
 }
 
+void __stdcall AncestorLine(KXTILVAR_Ancestor* ancestor, void*) { Print(L"ancestor " + FromSession(ancestor->name)); }
+
+void __stdcall ReferenceLine(KXTILVAR_Reference* reference, void*) {
+  Print(L"reference " + FromSession(reference->name) + L" " + std::to_wstring(reference->type));
+}
+
 void __stdcall CompileLine(KXTILVAR_CompileError* error, void*) {
   Print(L"error " + std::to_wstring(error->level) + L" " + std::to_wstring(error->line) + L" " +
         FromSession(error->text));
@@ -272,8 +278,12 @@ int Run(KXTILVAR_Session session, const std::wstring& op, Arguments& args, bool&
                                                 reinterpret_cast<void*>(static_cast<intptr_t>(Number(a[1])))));
   } else if (op == L"--hierarchy" || op == L"--references") {
     if (!need(3)) return 2;
-    auto fn = op == L"--hierarchy" ? KXTILVAR_ObjectQueryHierarchy : KXTILVAR_ObjectQueryReference;
-    Result(session, fn(session, scope.Text(a[0]), scope.Text(a[1]), Number(a[2]), nullptr, nullptr));
+    if (op == L"--hierarchy")
+      Result(session, KXTILVAR_ObjectQueryHierarchy(session, scope.Text(a[0]), scope.Text(a[1]), Number(a[2]),
+                                                    AncestorLine, nullptr));
+    else
+      Result(session, KXTILVAR_ObjectQueryReference(session, scope.Text(a[0]), scope.Text(a[1]), Number(a[2]),
+                                                    ReferenceLine, nullptr));
   } else if (op == L"--import-extension") {
     if (!need(2)) return 2;
     Result(session, KXTILVAR_ImportKXeXtension(session, scope.Text(a[0]), scope.Text(a[1])));

@@ -97,8 +97,9 @@ RTAPI uint32_t RtFindClassOfKind(RtSession* session, const wchar_t* library, con
           (!library || _wcsicmp(group->library.c_str(), library) == 0))
         return Handle(groupId);
     }
-    if (!library || StoredKind(session, library, std::wstring(name) + Extension(kind)) != kind)
-      return RT_CLASS_NOT_FOUND;
+    if (!library) return RT_CLASS_NOT_FOUND;
+    if (StoredKind(session, library, std::wstring(name) + Extension(kind)) != kind)
+      return kxrt::FindCompiledClass(session, library, name, kind);
     const uint32_t groupId = RtCreateClassGroup(session, name, library);
     if (groupId == RT_NO_GROUP) return RT_CLASS_NOT_FOUND;
     session->classes[groupId].kind = kind;

@@ -144,14 +144,6 @@ bool ReadSource(RtSession* session, const wchar_t* library, const std::wstring& 
   return ok;
 }
 
-// The installed group of the object's name and library, or null.
-RtClassGroup* FindGroup(RtSession* session, const std::wstring& name, const wchar_t* library) {
-  for (RtClassGroup* group : session->groups)
-    if (group && kxrt::SameName(group->name.c_str(), name.c_str()) && kxrt::SameName(group->library.c_str(), library))
-      return group;
-  return nullptr;
-}
-
 // Compiles the blocks into a group installed in place of `old` (or as a new one); the
 // old group goes once the compile succeeded and is reinstated otherwise.
 int CompileGroup(const Compiler& compiler, RtSession* session, cm_context* context, RtClassGroup* old,
@@ -216,7 +208,7 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
     compiler.error(context, read ? kMsgScanSource : kMsgReadSource, source.c_str());
     return 0;
   }
-  if (!CompileGroup(compiler, session, context, FindGroup(session, stem, library), stem, library, blocks, space))
+  if (!CompileGroup(compiler, session, context, kxrt::FindGroup(session, stem, library), stem, library, blocks, space))
     return 0;
   if (!(flags & 1)) return 1;
   KCLIB lib = KcLibOpen(session->pool, library, KC_LIB_READWRITE, 0);
@@ -228,6 +220,12 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
 
 }  // namespace
 
+RtClassGroup* kxrt::FindGroup(RtSession* session, const std::wstring& name, const wchar_t* library) {
+  for (RtClassGroup* group : session->groups)
+    if (group && SameName(group->name.c_str(), name.c_str()) && SameName(group->library.c_str(), library)) return group;
+  return nullptr;
+}
+
 RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags) {
   try {
     return CompileEntry(session, library, entry, flags);
@@ -238,4 +236,8 @@ RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, c
 
 RTAPI int __stdcall RtCheckEntry(RtSession* session, const wchar_t* library, const wchar_t* entry) {
   return RtCompileEntry(session, library, entry, 1);
+}
+
+RTAPI int RtLoadClass(RtSession* session, const wchar_t* library, const wchar_t* entry, int) {
+  return RtCompileEntry(session, library, entry, 0) ? 1 : 0;
 }

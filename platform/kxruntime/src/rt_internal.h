@@ -258,6 +258,12 @@ std::vector<unsigned char> CompiledEntry(uint32_t kind, const std::wstring& name
 wchar_t* PoolCopy(RtSession* session, const wchar_t* text, size_t length);
 // Case-insensitive equality of two texts.
 bool SameName(const wchar_t* a, const wchar_t* b);
+// The installed group of that name and library, or null.
+RtClassGroup* FindGroup(RtSession* session, const std::wstring& name, const wchar_t* library);
+// The class of a compiled object of that name, library and system kind (its group loaded
+// from the library's source entry when the session has none): its handle, or
+// RT_CLASS_NOT_FOUND.
+uint32_t FindCompiledClass(RtSession* session, const wchar_t* library, const wchar_t* name, uint32_t kind);
 // The lower-cased key of a name.
 std::wstring Key(const wchar_t* name);
 

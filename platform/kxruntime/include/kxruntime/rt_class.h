@@ -19,8 +19,9 @@
 // 1 when the library reads in the current form, 0 when it is of an earlier version,
 // negative when it cannot be read; *present tells whether the entry is there.
 RTAPI int RtLibraryEntryExists(RtSession* session, const wchar_t* library, const wchar_t* entry, int* present);
-// The class of that name and kind: one made in the session, or one saved in the library
-// (then taken into the session); RT_CLASS_NOT_FOUND otherwise.
+// The class of that name and kind: one made in the session, one saved in the library
+// (then taken into the session), or a compiled object of the library (its source entry
+// loaded when the session has not compiled it); RT_CLASS_NOT_FOUND otherwise.
 RTAPI uint32_t RtFindClassOfKind(RtSession* session, const wchar_t* library, const wchar_t* name, uint32_t kind);
 // A new class group for the name in the library: its id, RT_NO_GROUP on failure.
 RTAPI uint32_t RtNewClassId(RtSession* session, const wchar_t* library, const wchar_t* name);
@@ -56,3 +57,40 @@ RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b);
 RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags);
 // Compiles the entry again from its source and writes the compiled entry.
 RTAPI int __stdcall RtCheckEntry(RtSession* session, const wchar_t* library, const wchar_t* entry);
+// Loads a library object into the session: compiles "NAME.win", "NAME.fun", ... from its
+// source entry without writing the compiled entry. 1 when loaded, 0 otherwise.
+RTAPI int RtLoadClass(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags);
+
+// ---- Ancestry and references of compiled objects.
+
+// The name of a class handle, null for none (valid while its group is loaded).
+RTAPI const wchar_t* RtClassNameOf(RtSession* session, uint32_t handle);
+// Nonzero when the name is one of a built-in system class.
+RTAPI int RtIsSystemClassName(RtSession* session, const wchar_t* name);
+
+// One object an object refers to: its library, its name, a reserved word, the system kind
+// of its class (RT_SYS_WINDOW, RT_SYS_STRUCTURE, ...) and a flag word whose bit 0 tells
+// that the object is an ancestor of the one asked about.
+typedef struct RtReferenceEntry {
+  const wchar_t* library;
+  const wchar_t* entry;
+  uint32_t reserved;
+  uint32_t kind;
+  uint32_t flags;
+} RtReferenceEntry;
+#define RT_REFERENCE_ANCESTOR 0x1u
+
+// The holder RtGetObjectReferences gives: the count and, in its third word, the list
+// (null when the object has none to give).
+typedef struct RtGroupList {
+  uint32_t count;
+  uint32_t reserved;
+  const RtReferenceEntry* list;
+} RtGroupList;
+
+// The other objects of the session that the object of that library, name and system kind
+// refers to (each once, in the order its compiled class first names them); null when the
+// object cannot be found or loaded. Free with RtFreeGroupList.
+RTAPI RtGroupList* RtGetObjectReferences(RtSession* session, const wchar_t* library, const wchar_t* name,
+                                         uint32_t kind);
+RTAPI void RtFreeGroupList(RtSession* session, RtGroupList* holder);
