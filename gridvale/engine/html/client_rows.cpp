@@ -68,7 +68,7 @@ int gvAppendScriptNumber(GVTextBuffer* out, double value, int digits) {
   return KcTextBufAppend(out, text, length);
 }
 
-int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
+int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length, bool keepLessThan) {
   if (!out) return KC_TEXTBUF_EINVAL;
   if (!text) return KC_TEXTBUF_OK;
   const int n = TextLength(text, length);
@@ -89,6 +89,7 @@ int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length) {
         esc = L"~'";
         break;
       case L'<':
+        if (keepLessThan) continue;
         esc = L"~060";
         break;
       case L'~':
@@ -178,7 +179,30 @@ int gvColumnKeptFromClient(GVInstance* instance, int column) {
   return 0;
 }
 
-int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column) {
+int GVClientRowWriter::WriteScriptString(GVTextBuffer* out, const wchar_t* text, int length, bool singleQuote) {
+  if (!args_.xhtml || !args_.xhtml->scriptEscape) {
+    if (!singleQuote) return gvAppendScriptString(out, text, length);
+    // The escape writes both quotes as \uXXXX, so either quote may close the string.
+    int rc = KcTextBufAppendChar(out, L'\'');
+    if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptEscaped(out, text, length);
+    return rc == KC_TEXTBUF_OK ? KcTextBufAppendChar(out, L'\'') : rc;
+  }
+  const wchar_t quote = singleQuote ? L'\'' : L'"';
+  int rc = KcTextBufAppendChar(out, quote);
+  if (rc != KC_TEXTBUF_OK) return rc;
+  const int32_t before = out->length;
+  if (length < 0) {
+    args_.xhtml->scriptEscape(out, text);
+  } else {
+    const std::wstring piece(text, static_cast<size_t>(length));
+    args_.xhtml->scriptEscape(out, piece.c_str());
+  }
+  // The page's escape answers nothing: a buffer it could not grow is left as it was.
+  if (out->length < before || (text && *text && length != 0 && out->length == before)) return KC_TEXTBUF_ENOMEM;
+  return KcTextBufAppendChar(out, quote);
+}
+
+int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column, bool singleQuote) {
   GVInstance* instance = args_.instance;
   const GVDataBuffer* buffer = BufferOf(instance, kind);
   if (!buffer || column < 1 || column > instance->rowData->ColumnCount() || gvColumnKeptFromClient(instance, column))
@@ -189,7 +213,7 @@ int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row
   wchar_t text[96];
   switch (instance->rowData->columns[column].type) {
     case GV_COL_CHAR:
-      return gvAppendScriptString(out, static_cast<const wchar_t*>(v));
+      return WriteScriptString(out, static_cast<const wchar_t*>(v), -1, singleQuote);
     case GV_COL_NUMBER:
       return gvAppendScriptNumber(out, *static_cast<const double*>(v), 20);
     case GV_COL_REAL:
@@ -241,7 +265,8 @@ int GVClientRowWriter::WriteContextValue(GVTextBuffer* out, int kind, int32_t ro
   switch (instance->rowData->columns[column].type) {
     case GV_COL_CHAR:
       rc = KcTextBufAppendChar(out, L'\'');
-      if (rc == KC_TEXTBUF_OK) rc = gvAppendContextEscaped(out, static_cast<const wchar_t*>(v));
+      if (rc == KC_TEXTBUF_OK)
+        rc = gvAppendContextEscaped(out, static_cast<const wchar_t*>(v), -1, args_.xhtml != nullptr);
       if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppendChar(out, L'\'');
       break;
     case GV_COL_NUMBER:
@@ -324,12 +349,12 @@ int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, 
   return rc == KC_TEMPLATE_OK ? KC_TEXTBUF_OK : rc == KC_TEMPLATE_ENOMEM ? KC_TEXTBUF_ENOMEM : KC_TEXTBUF_EINVAL;
 }
 
-int GVClientRowWriter::WriteKeyString(GVTextBuffer* out, int32_t row) {
+int GVClientRowWriter::WriteKeyString(GVTextBuffer* out, int32_t row, bool singleQuote) {
   GVTextBuffer own = {};
   GVTextBuffer* key = args_.keyScratch ? args_.keyScratch : &own;
   key->length = 0;
   int rc = WriteRowKey(key, 0, row);
-  if (rc == KC_TEXTBUF_OK) rc = gvAppendScriptString(out, key->text ? key->text : L"", key->length);
+  if (rc == KC_TEXTBUF_OK) rc = WriteScriptString(out, key->text ? key->text : L"", key->length, singleQuote);
   KcTextBufFree(&own);
   return rc;
 }
@@ -353,7 +378,7 @@ int GVClientRowWriter::WriteRowCreation(GVTextBuffer* out, int32_t row) {
     // Query rows keep criteria texts, one row further on.
     ItemValue next(gvColumnKeptFromClient(instance, c) ? nullptr : primary, row + 1, c, false);
     rc = next.get() && instance->rowData->columns[c].type == GV_COL_CHAR
-             ? gvAppendScriptString(out, static_cast<const wchar_t*>(next.get()))
+             ? WriteScriptString(out, static_cast<const wchar_t*>(next.get()), -1, false)
              : Put(out, L"null");
   }
   return rc == KC_TEXTBUF_OK ? Put(out, L");\r\n") : rc;
@@ -374,7 +399,7 @@ int GVClientRowWriter::WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool
   if (rc == KC_TEXTBUF_OK && instance->report && gvReportIsRowSelected(instance->report, row + 1) == 1) {
     rc = KcTextBufAppendChar(out, L',');
     if (rc == KC_TEXTBUF_OK)
-      rc = gvAppendScriptString(out, args_.highlightColor ? args_.highlightColor : L"transparent");
+      rc = WriteScriptString(out, args_.highlightColor ? args_.highlightColor : L"transparent", -1, false);
     if (rc == KC_TEXTBUF_OK) rc = Put(out, L",1");
   }
   return rc == KC_TEXTBUF_OK ? Put(out, L");\r\n") : rc;
@@ -391,11 +416,32 @@ int GVClientRowWriter::WriteContext(GVTextBuffer* out) {
   return rc;
 }
 
+int GVClientRowWriter::WriteXHTMLPrefix(GVTextBuffer* out) {
+  const GVClientRowsXHTML& x = *args_.xhtml;
+  wchar_t text[64];
+  swprintf(text, 64, L"(xsl %d %d ", static_cast<int>(x.serialBase), static_cast<int>(x.generationCount));
+  int rc = Put(out, text);
+  const GVInstance* instance = args_.instance;
+  const bool tree = instance && (instance->presentationStyle == GV_PRESENTATION_TREE ||
+                                 instance->presentationStyle == GV_PRESENTATION_GRID_TREE);
+  if (!tree || !x.treeNodes || x.treeNodeCount <= 0) return rc;
+  if (rc == KC_TEXTBUF_OK) rc = Put(out, L"(tree");
+  for (int32_t i = 0; rc == KC_TEXTBUF_OK && i < x.treeNodeCount; ++i) {
+    swprintf(text, 64, L" %d", static_cast<int>(x.treeNodes[i]));
+    rc = Put(out, text);
+  }
+  if (rc == KC_TEXTBUF_OK) rc = Put(out, L")");
+  if (rc == KC_TEXTBUF_OK && x.selectedNode) rc = PutAll(out, L"(SelectNode ", x.selectedNode, L")");
+  return rc == KC_TEXTBUF_OK ? Put(out, L" ") : rc;
+}
+
 int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
   GVInstance* instance = args_.instance;
+  const GVClientRowsXHTML* xhtml = args_.xhtml;
   wchar_t text[64];
-  swprintf(text, 64, L"(%d ", static_cast<int>(args_.serial));
-  int rc = Put(out, text);
+  int rc = xhtml ? WriteXHTMLPrefix(out) : Put(out, L"(");
+  swprintf(text, 64, L"%d ", static_cast<int>(args_.serial));
+  if (rc == KC_TEXTBUF_OK) rc = Put(out, text);
   const GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return rc == KC_TEXTBUF_OK ? Put(out, L")") : rc;
   const int columns = data->ColumnCount();
@@ -422,21 +468,28 @@ int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
         if (rc == KC_TEXTBUF_OK) rc = WriteRowKey(out, 1, r);
         if (rc == KC_TEXTBUF_OK) rc = Put(out, L")");
       }
+    // An XHTML page leaves out rows marked written and, with client-side paging, keeps
+    // new rows to the client.
+    const uint16_t leftOut = xhtml ? GV_ROW_WRITTEN : 0;
+    const bool reportInserts = !xhtml || !xhtml->clientSidePaging;
     if (const GVDataBuffer* filter = BufferOf(instance, 2))
       for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < filter->rowCount; ++r) {
         const uint16_t state = RowState(filter, r);
+        if (state & leftOut) continue;
         if (state & GV_ROW_NEW) {
+          if (!reportInserts) continue;
           rc = Put(out, L"(InsertRow 0 (");
           for (int c = 1; rc == KC_TEXTBUF_OK && c <= columns; ++c) rc = WriteContextValue(out, 2, r, c);
           if (rc == KC_TEXTBUF_OK) rc = Put(out, L"))");
-        } else if (state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED)) {
+        } else if (!xhtml && (state & (GV_ROW_MODIFIED | GV_ROW_KEY_CHANGED))) {
           rc = modifyGroup(L"ModifyRowF", 2, r);
         }
       }
     if (const GVDataBuffer* primary = BufferOf(instance, 0))
       for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < primary->rowCount; ++r) {
         const uint16_t state = RowState(primary, r);
-        if (state & GV_ROW_NEW) {
+        if (state & leftOut) continue;
+        if ((state & GV_ROW_NEW) && reportInserts) {
           swprintf(text, 64, L"(InsertRow %d (", static_cast<int>(r));
           rc = Put(out, text);
           bool anyValue = false;

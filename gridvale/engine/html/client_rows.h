@@ -33,9 +33,10 @@ int gvAppendScriptNumber(GVTextBuffer* out, double value, int digits);
 
 // --- context literals -----------------------------------------------------------------
 
-// Text with the context escapes: LF "~n", CR "~r", '"' "~\"", "'" "~'", "<" "~060",
-// "~" "~~"; every other character unchanged.
-int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length = -1);
+// Text with the context escapes: LF "~n", CR "~r", '"' "~\"", "'" "~'", "<" "~060"
+// (unless `keepLessThan`: an XHTML page's document escapes it itself), "~" "~~"; every
+// other character unchanged.
+int gvAppendContextEscaped(GVTextBuffer* out, const wchar_t* text, int length = -1, bool keepLessThan = false);
 
 // 1 when the column's values never go to the client: a password edit column, or one
 // hidden from the client. Such columns are null in rows and absent from posted changes.
@@ -48,6 +49,21 @@ enum : uint32_t {
   GV_CLIENTROWS_DISABLE_DATA_CONTEXT = 0x1,    // no change group items
   GV_CLIENTROWS_DISABLE_SELECTED_STATE = 0x2,  // no SelectRow items
   GV_CLIENTROWS_QUERY_RENDERING = 0x4,         // query-mode rendering flag of the page
+};
+
+// The XHTML page's form of rows and context. Its change group opens with
+// "(xsl base count " and the tree groups before the serial; rows marked written (0x800)
+// are left out, a filtered row is reported only when new, and with client-side paging
+// new rows are not reported as inserted.
+struct GVClientRowsXHTML {
+  int32_t serialBase = 0;
+  int32_t generationCount = 0;
+  const int32_t* treeNodes = nullptr;  // the expanded tree nodes (a tree report's)
+  int32_t treeNodeCount = 0;
+  const wchar_t* selectedNode = nullptr;  // the selected tree node text, or null
+  bool clientSidePaging = false;
+  // The script-string escape of the page's writer (null: gvAppendScriptEscaped).
+  void (*scriptEscape)(GVTextBuffer* out, const wchar_t* text) = nullptr;
 };
 
 // What one page's writer of rows and context needs from the generation.
@@ -66,6 +82,7 @@ struct GVClientRowsArgs {
   // A buffer for a row's key that the caller keeps from row to row (null: one of the
   // writer's own for each row).
   GVTextBuffer* keyScratch = nullptr;
+  const GVClientRowsXHTML* xhtml = nullptr;  // the XHTML page's form, or null
 };
 
 // Writes the client rows and the context of one page. Row numbers are 0-based; buffer
@@ -82,8 +99,9 @@ class GVClientRowWriter {
   int WriteRowInfoCreation(GVTextBuffer* out, int32_t row, bool keyKnown);
   // The key of a row: "(" and a context value per key column ")".
   int WriteRowKey(GVTextBuffer* out, int kind, int32_t row);
-  // One value of a row as a client literal ("null" for null or a kept column).
-  int WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column);
+  // One value of a row as a client literal ("null" for null or a kept column); strings
+  // in single quotes with `singleQuote`.
+  int WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column, bool singleQuote = false);
   // One value of a row in context form: "(c 1 )" for null, "(c 0 'v')".
   int WriteContextValue(GVTextBuffer* out, int kind, int32_t row, int column, bool original = false);
   // The whole context: the name group and the change group.
@@ -95,7 +113,11 @@ class GVClientRowWriter {
   // The template section that opens a row object of row `row`.
   int OpenRowObject(GVTextBuffer* out, const wchar_t* section, int32_t row);
   // The primary row's key as a script string.
-  int WriteKeyString(GVTextBuffer* out, int32_t row);
+  int WriteKeyString(GVTextBuffer* out, int32_t row, bool singleQuote = false);
+  // A script string in the page's escape, between double or single quotes.
+  int WriteScriptString(GVTextBuffer* out, const wchar_t* text, int length, bool singleQuote);
+  // "(xsl base count " and the tree groups of an XHTML page.
+  int WriteXHTMLPrefix(GVTextBuffer* out);
 
   GVClientRowsArgs args_;
 };

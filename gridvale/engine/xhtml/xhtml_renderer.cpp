@@ -18,11 +18,13 @@
 #include "expr/tree_helpers.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
+#include "html/script_template.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/settings/settings_records.h"
 #include "rowdata/code_tables.h"
 #include "rowstore/item_access.h"
 #include "xhtml/css_writer.h"
@@ -89,7 +91,11 @@ GVXHTMLRenderer::GVXHTMLRenderer(GVXHTMLGenArgs* args) : args_(args) {
   dataFormName_ = std::wstring(args ? (name ? name : L"") : L"Default") + L"_dataForm";
 }
 
-GVXHTMLRenderer::~GVXHTMLRenderer() { delete args_; }
+GVXHTMLRenderer::~GVXHTMLRenderer() {
+  KcTextBufFree(&rowScript_);
+  KcTextBufFree(&rowKey_);
+  delete args_;
+}
 
 int32_t GVXHTMLRenderer::PixelsToOutputUnits(int32_t pixels) const {
   if (!instance_ || instance_->units == GV_UNITS_PIXELS) return pixels;
@@ -105,6 +111,8 @@ int32_t GVXHTMLRenderer::UnitsToOutputUnits(int32_t units) const {
 void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   instance_ = instance;
   report_ = instance ? instance->report : nullptr;
+  rowScript_.length = 0;
+  if (rowScript_.text) rowScript_.text[0] = 0;
   if (!args_ && instance) {
     GVXHTMLRunOptions options;
     options.xslMode = 1;
@@ -154,7 +162,91 @@ void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
   sectionFlag_ = section;
 }
 
-void GVXHTMLRenderer::EndRow(int32_t, int) {}
+void GVXHTMLRenderer::EndRow(int32_t row, int section) {
+  if (section != 0 || !args_ || args_->documentsOnly || !instance_) return;
+  const bool created = args_->inputForm || args_->clientScriptable;
+  const int32_t before = rowScript_.length;
+  if (created) WriteRowCreation(&rowScript_, row);
+  // The template row of a client-side first pass has no row information.
+  const bool templateRow =
+      args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && !args_->secondPass && row >= Rows(instance_) - 1;
+  if (args_->clientScriptable && !templateRow) WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
+}
+
+// --- context and row data ------------------------------------------------------------------
+
+GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
+  GVClientRowsArgs rows;
+  rows.instance = instance_;
+  rows.keyScratch = &rowKey_;
+  rows.xhtml = &rowsForm_;
+  if (!args_) return rows;
+  rows.objectName = args_->objectName;
+  rows.firstRowOnPage = args_->firstRowOnPage;
+  rows.serial = args_->serial;
+  if (args_->disableDataContext) rows.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
+  if (args_->disableRowSelectedState) rows.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
+  rowsForm_.serialBase = args_->serialBase;
+  rowsForm_.generationCount = args_->generationCount;
+  rowsForm_.treeNodes = treeNodes_.empty() ? nullptr : treeNodes_.data();
+  rowsForm_.treeNodeCount = static_cast<int32_t>(treeNodes_.size());
+  rowsForm_.selectedNode = selectedNode_.empty() ? nullptr : selectedNode_.c_str();
+  rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
+  // A selected row shows the detail band's background.
+  GVBandRecord* detail = instance_ ? instance_->detailBand : nullptr;
+  const int32_t colour = detail && detail->height > 0 ? BandColour(instance_, detail) : -1;
+  highlightColour_ = colour < 0 || !args_->writer ? L"transparent" : args_->writer->ColorText(colour);
+  rows.highlightColor = highlightColour_.c_str();
+  return rows;
+}
+
+void GVXHTMLRenderer::SetTreeState(const int32_t* nodes, int32_t count, const wchar_t* selectedNode) {
+  treeNodes_.assign(nodes, nodes + (nodes && count > 0 ? count : 0));
+  selectedNode_ = selectedNode ? selectedNode : L"";
+}
+
+void GVXHTMLRenderer::WriteContextChanges(GVTextBuffer* buffer) {
+  GVClientRowWriter(ClientRowsArgs()).WriteContextChanges(buffer);
+}
+void GVXHTMLRenderer::WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text) {
+  gvAppendContextEscaped(buffer, text, -1, true);
+}
+void GVXHTMLRenderer::WriteContextValue(GVTextBuffer* buffer, int kind, int32_t row, int column) {
+  GVClientRowWriter(ClientRowsArgs()).WriteContextValue(buffer, kind, row, column);
+}
+void GVXHTMLRenderer::WriteClientValue(GVTextBuffer* buffer, int kind, int32_t row, int column, int singleQuote) {
+  GVClientRowWriter(ClientRowsArgs()).WriteClientValue(buffer, kind, row, column, singleQuote != 0);
+}
+void GVXHTMLRenderer::WriteRowKey(GVTextBuffer* buffer, int kind, int32_t row) {
+  GVClientRowWriter(ClientRowsArgs()).WriteRowKey(buffer, kind, row);
+}
+void GVXHTMLRenderer::WriteContext(GVTextBuffer* buffer) { GVClientRowWriter(ClientRowsArgs()).WriteContext(buffer); }
+void GVXHTMLRenderer::WriteRowCreation(GVTextBuffer* buffer, int32_t row) {
+  GVClientRowWriter(ClientRowsArgs()).WriteRowCreation(buffer, row);
+}
+void GVXHTMLRenderer::WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, int created) {
+  GVClientRowWriter(ClientRowsArgs()).WriteRowInfoCreation(buffer, row, created != 0);
+}
+
+void GVXHTMLRenderer::WriteRowScriptElement() {
+  GVXHTML10* writer = args_->writer;
+  GVTextBuffer body = {};
+  KcTextBufAppend(&body, rowScript_.text ? rowScript_.text : L"", rowScript_.length);
+  // The context goes into the script as an escaped string.
+  GVTextBuffer context = {}, escaped = {};
+  WriteContext(&context);
+  GVXHTML10::AppendScriptEscaped(&escaped, context.text ? context.text : L"");
+  GVHTMLTemplateArgs templateArgs(static_cast<const GVWebGenArgs*>(args_));
+  templateArgs.Init(-1, -1);
+  templateArgs.action = escaped.text ? escaped.text : L"";
+  SH_TEMPLATE_EXPANDER().ExpandTemplateSection(L"AssignContext", &body, &templateArgs);
+  const std::wstring id = std::wstring(args_->objectName ? args_->objectName : L"") + L"_rowscript";
+  if (writer->BeginScript(L"text/javascript", nullptr, id.c_str()) >= 0) writer->EndScript(body.text ? body.text : L"");
+  KcTextBufFree(&escaped);
+  KcTextBufFree(&context);
+  KcTextBufFree(&body);
+}
 
 void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord*) {
   if (!buffer || !args_ || !args_->xslMode || args_->documentsOnly) return;
@@ -172,6 +264,7 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
+  if (!args_->nested && (rowScript_.length > 0 || args_->clientScriptable)) WriteRowScriptElement();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->CssDocument()) {
     GVCSSWriter css(instance_);

@@ -9,7 +9,9 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
+#include "html/client_rows.h"
 #include "html/text_renderer.h"
 #include "kxcommon/kc_textbuf.h"
 
@@ -67,6 +69,26 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The style of a control for `row` in output units and its value text into `text`.
   void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
                       int32_t bandBackground);
+  // --- context and row data ---
+  // The change list of the page context: "(xsl base count " and the tree groups, the
+  // instance serial, the row changes and selections, ")".
+  virtual void WriteContextChanges(GVTextBuffer* buffer);
+  // A text with the context escapes ("<" stays: the page escapes it where it must).
+  virtual void WriteContextEscaped(GVTextBuffer* buffer, const wchar_t* text);
+  // One column value of a row of a buffer (0 primary, 1 deleted, 2 filter) in context form.
+  virtual void WriteContextValue(GVTextBuffer* buffer, int kind, int32_t row, int column);
+  // One value as a script literal; strings in single quotes with `singleQuote`.
+  virtual void WriteClientValue(GVTextBuffer* buffer, int kind, int32_t row, int column, int singleQuote);
+  virtual void WriteRowKey(GVTextBuffer* buffer, int kind, int32_t row);
+  // "(object firstRow)" and the change list.
+  virtual void WriteContext(GVTextBuffer* buffer);
+  virtual void WriteRowCreation(GVTextBuffer* buffer, int32_t row);
+  virtual void WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, int created);
+  // The row creation and row info calls of the rows rendered so far.
+  const GVTextBuffer& RowScript() const { return rowScript_; }
+  // The expanded tree nodes and the selected node that the context reports.
+  void SetTreeState(const int32_t* nodes, int32_t count, const wchar_t* selectedNode);
+
   // Pixels in the page's length units.
   int32_t PixelsToOutputUnits(int32_t pixels) const;
   // Report units in the page's length units (vertical).
@@ -95,6 +117,18 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring dataFormName_;
   std::wstring controlName_;
   std::wstring bandName_;
+
+ private:
+  GVClientRowsArgs ClientRowsArgs();
+  // Writes the collected rows and the page context as the page's row script.
+  void WriteRowScriptElement();
+
+  GVTextBuffer rowScript_ = {};
+  GVTextBuffer rowKey_ = {};
+  GVClientRowsXHTML rowsForm_;
+  std::wstring highlightColour_;
+  std::wstring selectedNode_;
+  std::vector<int32_t> treeNodes_;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

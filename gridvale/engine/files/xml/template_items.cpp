@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include "core/instance.h"
+#include "core/iso_dates.h"
 #include "expr/attr_eval.h"
 #include "expr/eval.h"
 #include "expr/expr_parser.h"
@@ -118,9 +119,9 @@ std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t r
     case GV_EXPR_VALUE_TIME: {
       KcDateTime value = {};
       gvEvalDateTime(&value, tree, &context);
-      if (tree->code == GV_EXPR_VALUE_DATE) return GVXMLIsoDate(value);
-      if (tree->code == GV_EXPR_VALUE_TIME) return GVXMLIsoTime(value);
-      return GVXMLIsoDateTime(value, xsdMode);
+      if (tree->code == GV_EXPR_VALUE_DATE) return gvIsoDate(value);
+      if (tree->code == GV_EXPR_VALUE_TIME) return gvIsoTime(value);
+      return gvIsoDateTime(value, xsdMode);
     }
     default:
       return std::wstring();
@@ -136,32 +137,6 @@ bool TakesAttribute(GVXML* document, const CKX_String& name) {
 }  // namespace
 
 // --- texts of values ---------------------------------------------------------------------
-
-std::wstring GVXMLIsoDate(const KcDateTime& value) {
-  if (value.year == KC_DT_NO_DATE) return std::wstring();
-  wchar_t text[32];
-  swprintf(text, 32, L"%4.4d-%2.2d-%2.2d", value.year + 1900, value.month + 1, value.day);
-  return text;
-}
-
-std::wstring GVXMLIsoTime(const KcDateTime& value) {
-  if (value.hour == KC_DT_NO_TIME) return std::wstring();
-  wchar_t text[32];
-  swprintf(text, 32, L"%2.2d:%2.2d:%2.2d", value.hour, value.minute, value.second);
-  std::wstring out = text;
-  if (value.microseconds) {
-    swprintf(text, 32, L".%6.6d", value.microseconds);
-    out += text;
-  }
-  return out;
-}
-
-std::wstring GVXMLIsoDateTime(const KcDateTime& value, int letterT) {
-  std::wstring out = GVXMLIsoDate(value);
-  if (out.empty() || value.hour == KC_DT_NO_TIME) return out;
-  out += letterT ? L'T' : L' ';
-  return out + GVXMLIsoTime(value);
-}
 
 void GVXMLPlainDecimal(std::wstring* text) {
   const wchar_t separator = gvLocaleDecimalSeparator();
@@ -434,8 +409,8 @@ void GVXMLGVControlItem::ColumnText(int32_t row, std::wstring* out) {
       // In ISO form whatever the column's display format, as the schema declares them.
       KcDateTime value = {};
       if (gvItemGetDateTime(data, instance_, 0, row, column, &value, 0) != GV_ITEM_OK) return;
-      if (type == GV_COL_TIME) *out = GVXMLIsoTime(value);
-      else *out = type == GV_COL_DATE ? GVXMLIsoDate(value) : GVXMLIsoDateTime(value, xsdMode_);
+      if (type == GV_COL_TIME) *out = gvIsoTime(value);
+      else *out = type == GV_COL_DATE ? gvIsoDate(value) : gvIsoDateTime(value, xsdMode_);
       return;
     }
     case GV_COL_CHAR:

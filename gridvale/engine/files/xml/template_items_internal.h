@@ -312,10 +312,5 @@ class GVXMLRowWriter {
   std::vector<std::pair<std::wstring, std::wstring>> attributes_;
 };
 
-// ISO texts of a date-time value: "YYYY-MM-DD", then "T" or a blank and
-// "hh:mm:ss" (".ffffff" when there are microseconds); empty for the null date.
-std::wstring GVXMLIsoDate(const struct KcDateTime& value);
-std::wstring GVXMLIsoDateTime(const struct KcDateTime& value, int letterT);
-std::wstring GVXMLIsoTime(const struct KcDateTime& value);
 // The first locale decimal separator of a number text turned into ".".
 void GVXMLPlainDecimal(std::wstring* text);

@@ -9,14 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "control/report_ops.h"
+#include "core/iso_dates.h"
 #include "html/text_style.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
+#include "model/settings/settings_records.h"
+#include "rowdata/row_edit.h"
+#include "rowstore/item_access.h"
 #include "xhtml/css_writer.h"
 #include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
 
 namespace {
@@ -543,4 +549,192 @@ TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
                                     L"KXReadOnlyRadioBtnName=\"" + client + L"_size_0\""})
     EXPECT_NE(page.find(radio), std::wstring::npos) << radio << L"\n" << page;
   EXPECT_EQ(page.find(L"tabindex"), std::wstring::npos) << page;
+}
+
+// --- context and row data -------------------------------------------------------------------
+
+// A keyed, updatable table of a text, a date-time, a date and a number.
+Parts KeyedParts(const std::wstring& rows) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns =
+      L"column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+      L"column=(type=char(40) name=s dbname=\"s\" update=yes) "
+      L"column=(type=datetime name=d dbname=\"d\" update=yes) "
+      L"column=(type=date name=day dbname=\"day\" update=yes) "
+      L"column=(type=number name=n dbname=\"n\" update=yes) update=\"t\"";
+  parts.rows = rows;
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=id edit.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"50\" y=\"1\" height=\"16\" width=\"120\" name=s edit.limit=0)\r\n"
+      L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n";
+  return parts;
+}
+
+const wchar_t kKeyedRows[] =
+    L"1, \"it's ~\"q~\" a<b &amp; c \U0001F600\", 2009-03-05 14:07:09.000250, 2009-03-05, 1.5, "
+    L"2, null, null, null, null";
+
+// The text of the element whose id is `id`, or empty.
+std::wstring TextOfId(IKcXmlNode* node, const std::wstring& id) {
+  std::vector<std::wstring> found;
+  Collect(node, id, &found);
+  for (const std::wstring& item : found)
+    if (item.rfind(id + L"=", 0) == 0) return item.substr(id.size() + 1);
+  return std::wstring();
+}
+
+// The value of a script string literal of the page's escapes.
+std::wstring Unescaped(const std::wstring& literal) {
+  std::wstring out;
+  for (size_t i = 0; i < literal.size(); ++i) {
+    if (literal[i] != L'\\' || i + 1 == literal.size()) {
+      out += literal[i];
+      continue;
+    }
+    const wchar_t c = literal[++i];
+    if (c == L'x') {
+      out += static_cast<wchar_t>(wcstol(literal.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else if (c == L'u') {
+      out += static_cast<wchar_t>(wcstol(literal.substr(i + 1, 4).c_str(), nullptr, 16));
+      i += 4;
+    } else {
+      out += c == L'n' ? L'\n' : c == L'r' ? L'\r' : c;
+    }
+  }
+  return out;
+}
+
+TEST(XHTMLPage, RowScriptHoldsTheRowsAndTheContext) {
+  Report report(KeyedParts(kKeyedRows));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  GVXmlRef<IKcXmlNode> root;
+  ASSERT_EQ(document->GetDocumentElement(root.out()), S_OK);
+  const std::wstring script = TextOfId(root.get(), L"webGV_rowscript");
+  const std::wstring id0 = std::to_wstring(gvReportRowId(report.instance->report, 1, 0));
+  const std::wstring id1 = std::to_wstring(gvReportRowId(report.instance->report, 2, 0));
+  // Quotes and "<" never end the string or the script; the emoji is its two UTF-16 units.
+  const std::vector<std::wstring> rows = {
+      L"webGV.rows[0] = new HTGV_RowClass(\"((1 0 \\'1\\'))\",0,1,"
+      L"\"it\\'s \\\"q\\\" a\\x3Cb &amp; c \\uD83D\\uDE00\",new GV_DatetimeClass(109,2,5,14,7,9,250),"
+      L"new GV_DateClass(109,2,5),1.5);\r\n",
+      L"webGV.rowInfos[0] = new HTGV_RowInfoClass(webGV.rows[0][0].rowId," + id0 + L");\r\n",
+      L"webGV.rows[1] = new HTGV_RowClass(\"((1 0 \\'2\\'))\",0,2,null,null,null,null);\r\n",
+      L"webGV.rowInfos[1] = new HTGV_RowInfoClass(webGV.rows[1][0].rowId," + id1 + L");\r\n",
+  };
+  std::wstring expected;
+  for (const std::wstring& row : rows) expected += row;
+  EXPECT_NE(script.find(expected), std::wstring::npos) << script;
+  // The context assigned to the client, read back from its string.
+  const std::wstring head = L"webGV.context = \"";
+  const size_t at = script.find(head);
+  ASSERT_NE(at, std::wstring::npos) << script;
+  const size_t end = script.find(L"\";", at + head.size());
+  ASSERT_NE(end, std::wstring::npos) << script;
+  const GVXHTMLGenState* state = gvXHTMLGenState(report.instance);
+  const std::wstring context = Unescaped(script.substr(at + head.size(), end - at - head.size()));
+  EXPECT_EQ(context.rfind(L"(webGV 0)(xsl " + std::to_wstring(state->serialBase) + L" " +
+                              std::to_wstring(state->generationCount) + L" " +
+                              std::to_wstring(report.instance->webGenSerial) + L" )",
+                          0),
+            0u)
+      << context;
+  EXPECT_EQ(script.find(L"]]>"), std::wstring::npos);
+}
+
+// A renderer of the report with the run numbers fixed.
+struct ContextPage {
+  explicit ContextPage(GVInstance* instance) : renderer(nullptr) {
+    renderer.BeginReport(instance);
+    renderer.Args()->serialBase = 7;
+    renderer.Args()->generationCount = 0;
+    renderer.Args()->serial = 12;
+  }
+  std::wstring Text(void (GVXHTMLRenderer::*write)(GVTextBuffer*)) {
+    GVTextBuffer out = {};
+    (renderer.*write)(&out);
+    return BufferText(&out);
+  }
+  GVXHTMLAbsPositionRenderer renderer;
+};
+
+TEST(XHTMLContext, ChangeListOfThePage) {
+  Report report(KeyedParts(kKeyedRows));
+  GVInstance* a = report.instance;
+  ASSERT_NE(a, nullptr) << report.error;
+  ContextPage page(a);
+  const std::wstring name = page.renderer.Args()->objectName;
+  EXPECT_EQ(page.Text(&GVXHTMLRenderer::WriteContextChanges), L"(xsl 7 0 12 )");
+  EXPECT_EQ(page.Text(&GVXHTMLRenderer::WriteContext), L"(" + name + L" 0)(xsl 7 0 12 )");
+
+  ASSERT_EQ(gvItemSetString(a->rowData, a, 0, 1, 2, L"x<y'~"), 0);
+  ASSERT_EQ(gvInsertRow(a, 0, 0, 0), 3);  // all null: no UnModifyRow
+  ASSERT_EQ(gvInsertRow(a, 0, 0, 0), 4);
+  const int32_t id = 9;
+  ASSERT_EQ(gvItemSetLong(a->rowData, a, 0, 4, 1, &id), 0);
+  ASSERT_EQ(gvItemSetRowStatus(a->rowData, a, 0, 4, GV_ROWSTATUS_NEW), 0);
+  // "<" stays as it is; only the changed column of a modified row is listed.
+  EXPECT_EQ(page.Text(&GVXHTMLRenderer::WriteContextChanges),
+            L"(xsl 7 0 12 (ModifyRow 0 ((1 0 '1')) ((2 0 'x<y~'~~')))"
+            L"(InsertRow 2 ((1 1 )(2 1 )(3 1 )(4 1 )(5 1 )))"
+            L"(InsertRow 3 ((1 0 '9')(2 1 )(3 1 )(4 1 )(5 1 )))(UnModifyRow 3 ))");
+  // With client-side paging the client keeps its new rows itself.
+  page.renderer.Args()->pagingMethod = GV_PAGING_XMLCLIENTSIDE;
+  page.renderer.Args()->secondPass = 1;
+  EXPECT_EQ(page.Text(&GVXHTMLRenderer::WriteContextChanges),
+            L"(xsl 7 0 12 (ModifyRow 0 ((1 0 '1')) ((2 0 'x<y~'~~'))))");
+}
+
+TEST(XHTMLContext, ValuesAsScriptLiteralsAndContextValues) {
+  Report report(KeyedParts(kKeyedRows));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  ContextPage page(report.instance);
+  GVTextBuffer out = {};
+  page.renderer.WriteClientValue(&out, 0, 0, 2, 1);
+  page.renderer.WriteClientValue(&out, 0, 0, 3, 0);
+  page.renderer.WriteClientValue(&out, 0, 1, 2, 1);
+  EXPECT_EQ(BufferText(&out),
+            L"'it\\'s \\\"q\\\" a\\x3Cb &amp; c \\uD83D\\uDE00'new GV_DatetimeClass(109,2,5,14,7,9,250)null");
+  page.renderer.WriteContextValue(&out, 0, 0, 2);
+  page.renderer.WriteContextValue(&out, 0, 0, 3);
+  page.renderer.WriteContextValue(&out, 0, 0, 4);
+  page.renderer.WriteContextValue(&out, 0, 0, 5);
+  page.renderer.WriteContextValue(&out, 0, 1, 3);
+  EXPECT_EQ(BufferText(&out),
+            L"(2 0 'it~'s ~\"q~\" a<b &amp; c \U0001F600')(3 0 '2009-03-05 14:07:09:000250')(4 0 '2009-03-05')"
+            L"(5 0 '1.5')(3 1 )");
+}
+
+TEST(ISODates, DatesAndDateTimes) {
+  const KcDateTime full = {250, 109, 2, 5, 14, 7, 9};
+  const KcDateTime whole = {0, 109, 2, 5, 14, 7, 9};
+  const KcDateTime dateOnly = {0, 109, 11, 31, KC_DT_NO_TIME, 0, 0};
+  const KcDateTime none = {0, KC_DT_NO_DATE, 0, 1, 10, 0, 0};
+  struct Case {
+    const KcDateTime* value;
+    int letterT;
+    const wchar_t* dateTime;  // null: the output is left as it was
+    const wchar_t* date;
+  } cases[] = {
+      {&full, 1, L"2009-03-05T14:07:09.000250", L"2009-03-05"},
+      {&full, 0, L"2009-03-05 14:07:09.000250", L"2009-03-05"},
+      {&whole, 1, L"2009-03-05T14:07:09", L"2009-03-05"},
+      {&dateOnly, 1, L"2009-12-31", L"2009-12-31"},
+      {&none, 1, nullptr, nullptr},
+      {nullptr, 1, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    IKcString* text = nullptr;
+    EXPECT_EQ(GVFormatISODateTime(c.value, c.letterT, &text), c.dateTime ? S_OK : S_FALSE);
+    EXPECT_EQ(text ? gvXmlTakeText(text) : L"(none)", c.dateTime ? c.dateTime : L"(none)");
+    text = nullptr;
+    EXPECT_EQ(GVFormatISODate(c.value, &text), c.date ? S_OK : S_FALSE);
+    EXPECT_EQ(text ? gvXmlTakeText(text) : L"(none)", c.date ? c.date : L"(none)");
+  }
+  EXPECT_EQ(GVFormatISODate(&full, nullptr), E_POINTER);
 }
