@@ -324,7 +324,9 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
   if (lastPainted >= 0 && !Aborted()) PaintSummary(lastPainted, rows - 1);
   pc->clipRegion = nullptr;
   SelectClipRgn(pc->dc, nullptr);
-  // The in-place editor's focus rectangle and the tree come with their own work.
+  // The in-place editor's focus rectangle comes with its own work.
+  if (lastPainted >= 0 && !Aborted() && report_->IsTreeReport())
+    PaintTreeOutline(data->firstShownRow, lastPainted, detailRegion);
   return 1;
 }
 

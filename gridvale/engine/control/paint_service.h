@@ -285,6 +285,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
                          const COLORREF* separatorOver);
   void PaintSummary(int32_t lastPainted, int32_t lastRow);
   void DrawEtchedSeparator(int left, int right, int y, COLORREF detailColor);
+  // A tree report's lines and expand boxes on the screen over rows first..last, inside
+  // the detail band's region (paint_tree.cpp); leaves the context's clip region cleared.
+  void PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN detailRegion);
   void RestartAnimations();
   int Aborted() const;
 

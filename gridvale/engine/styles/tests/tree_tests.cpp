@@ -340,3 +340,55 @@ TEST(Tree, FuzzedSectionsAndImagesAreRefusedCleanly) {
       "level=(expandedtreenodeiconname=\"open.bmp\" collapsedtreenodeicontranscolor=\"255\") level=())\n";
   styletest::FuzzSectionAndImage(base, TreeReport, "()=\" .~lev1xyz", 18);
 }
+
+// The outline painted on the screen: group A (rows 1-2) expanded, group B (row 3)
+// collapsed; headers and details 20 pixels, indent 20, so A's box is centred at (16, 10),
+// its leaves' lines meet x 16 at y 30 and 50, and B's box is centred at (16, 70).
+TEST(Tree, TheOutlineIsPaintedAtItsIndents) {
+  const auto source = [](const std::string& lines) {
+    return "release 17;\n"
+           "gridvale(units=1 color=16777215 processing=0)\n"
+           "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+           "table(column=(type=char(5) name=g dbname=\"g\") column=(type=long name=n dbname=\"n\") "
+           "retrieve=\"select g, n from t\")\n"
+           "group(level=1 header.height=20 trailer.height=0 by=(\"g\"))\n"
+           "column(band=header.1 id=1 x=\"80\" y=\"1\" height=\"18\" width=\"100\" name=g)\n"
+           "column(band=detail id=2 x=\"80\" y=\"1\" height=\"18\" width=\"100\" name=n)\n"
+           "data(\"A\" 1, \"A\" 2, \"B\" 3)\n"
+           "tree(type=1 defaultexpandtolevel=1 indent=20 " +
+           lines + ")\n";
+  };
+  const COLORREF grey = RGB(0x7A, 0x7A, 0x7A), white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+  struct Spot {
+    int x, y;
+    COLORREF all, noLeafLines, noLines;  // with every line, without the leaves', without any
+  };
+  const Spot spots[] = {
+      {12, 10, grey, grey, grey},     // A's box frame
+      {16, 10, black, black, black},  // A's minus
+      {16, 8, white, white, white},   // no plus: A is expanded
+      {16, 68, black, black, black},  // B's plus
+      {16, 20, grey, white, white},   // down from A's box, a dot on even y
+      {16, 21, white, white, white},  // and none between
+      {16, 40, grey, white, white},   // on to the second leaf
+      {20, 30, grey, white, white},   // across to the first leaf
+      {40, 50, grey, white, white},   // across to the second leaf, up to its indent
+      {42, 50, white, white, white},  // and no further
+      {16, 56, white, white, white},  // the last child ends the line
+      {16, 62, white, white, white},  // the top level has no lines
+  };
+  const char* const variants[] = {"showconnectlines=yes showleafnodeconnectLines=yes",
+                                  "showconnectlines=yes showleafnodeconnectLines=no",
+                                  "showconnectlines=no showleafnodeconnectLines=yes"};
+  for (int v = 0; v < 3; ++v) {
+    const std::wstring bmp = kxsupport::FreshTempPath(L"kxtree", L"outline.bmp");
+    const std::string out = Gvtool(source(variants[v]), {L"--tree", L"expand 1 1", L"--paint", bmp, L"300x120"});
+    const auto pixels = ReadBmp(bmp);
+    DeleteFileW(bmp.c_str());
+    ASSERT_EQ(pixels.size(), 120u) << out;
+    for (const Spot& s : spots) {
+      const COLORREF want = v == 0 ? s.all : v == 1 ? s.noLeafLines : s.noLines;
+      EXPECT_EQ(pixels[s.y][s.x], want) << variants[v] << " at " << s.x << "," << s.y;
+    }
+  }
+}
