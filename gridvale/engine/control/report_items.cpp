@@ -10,6 +10,7 @@
 
 #include "control/edit_table.h"
 #include "control/editor_service.h"
+#include "control/item_value_read.h"
 #include "control/report_ops_internal.h"
 #include "core/recovery.h"
 #include "expr/attr_eval.h"
@@ -146,15 +147,8 @@ int32_t gvGetItemStringEx(GVGridvale* report, int32_t row, int32_t column, int32
 
 int32_t gvGetItemValue(GVGridvale* report, int32_t row, int32_t column, void* value, int32_t valueType, int32_t buffer,
                        int32_t original) {
-  if (!value) return GV_ERR_NOT_REPORT;
-  if (column > kLastColumn) return computeValue(report, row, column, buffer, valueType, value);
-  GVDataOwnerAccess access(report, 0);
-  if (!access.Owner()) return GV_ERR_NOT_REPORT;
-  if (valueType != 2 && valueType != 3 && valueType != 10) return GV_ITEM_BAD_TYPE;
-  // Typed values are read through the share-data primary, out of its query mode too.
-  GVInstance* primary = gvRowsOwner(access.Owner());
-  GVQueryModeSuspend primaryQuery(primary != access.Owner() ? primary : nullptr);
-  return gvItemGetTyped(primary->rowData, gvOpInstance(report), buffer, valueType, row, column, value, original);
+  if (value && column > kLastColumn) return computeValue(report, row, column, buffer, valueType, value);
+  return gvReadItemValue(report, row, column, value, valueType, buffer, original);
 }
 
 int32_t gvGetItemLength(GVGridvale* report, int32_t row, int32_t column, int32_t buffer, int32_t original) {

@@ -1,5 +1,6 @@
 // Semantic slots over items and the current cell: reading and setting values, their
 // status, the editor's text and the current row and column.
+#include "control/item_value_read.h"
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "interfaces/tables/semantic_table_internal.h"
@@ -25,7 +26,7 @@ constexpr int32_t kLastColumn = 1000;
 int32_t GetValue(GVInstance* instance, int32_t row, int32_t column, void* value, int32_t type, int32_t buffer,
                  int32_t original, int32_t* out) {
   return Call(instance, out,
-              [&](GVGridvale* report) { return gvGetItemValue(report, row, column, value, type, buffer, original); });
+              [&](GVGridvale* report) { return gvReadItemValue(report, row, column, value, type, buffer, original); });
 }
 
 // A text getter's result into the host's string record: the pool text (null for null)
