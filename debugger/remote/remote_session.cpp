@@ -441,6 +441,22 @@ RtStopRecord* NewRecord(RtSession* rt) {
   return static_cast<RtStopRecord*>(block);
 }
 
+// A new session record of a server location; null with E_OUTOFMEMORY or the run-time's
+// negative result in `result`, the record freed again.
+RtStopRecord* NewRecordAt(RtSession* rt, const SourceLocation& location, HRESULT* result) {
+  RtStopRecord* record = NewRecord(rt);
+  if (!record) {
+    *result = E_OUTOFMEMORY;
+    return nullptr;
+  }
+  *result = RecordOf(rt, location, record);
+  if (*result < 0) {
+    RtSessionFree(rt, record);
+    return nullptr;
+  }
+  return record;
+}
+
 }  // namespace
 
 HRESULT RemoteSessionCore::SetRemoteBreakpoint(RtSession* rt, const RtStopRecord* record) {
@@ -497,14 +513,7 @@ HRESULT RemoteSessionCore::GetCurrentStackLocation(RtSession* rt, RtStopRecord**
   SourceLocation location;
   HRESULT result = broker_->GetCurrentStackLocation(debuggerId, current, &location);
   if (FAILED(result)) return result;
-  RtStopRecord* record = NewRecord(rt);
-  if (!record) return E_OUTOFMEMORY;
-  result = RecordOf(rt, location, record);
-  if (result < 0) {
-    RtSessionFree(rt, record);
-    return result;
-  }
-  *out = record;
+  *out = NewRecordAt(rt, location, &result);
   return result;
 }
 
@@ -516,13 +525,8 @@ HRESULT RemoteSessionCore::StopRecordOf(RtSession* rt, uint32_t instance, uint32
     SourceLocation location;
     HRESULT result = broker_ ? broker_->GetCurrentLocation(debuggerId, instance, &location) : E_FAIL;
     if (FAILED(result)) return result;
-    RtStopRecord* made = NewRecord(rt);
-    if (!made) return E_OUTOFMEMORY;
-    result = RecordOf(rt, location, made);
-    if (result < 0) {
-      RtSessionFree(rt, made);
-      return E_FAIL;
-    }
+    RtStopRecord* made = NewRecordAt(rt, location, &result);
+    if (!made) return result == E_OUTOFMEMORY ? result : E_FAIL;
     *record = made;
     *built = true;
     return result;
