@@ -578,12 +578,15 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
     // Only the first piece carries the id: ids are unique on a page.
     if (status >= 0 && Given(id) && at == length) status = Set(element.get(), L"id", id);
     if (status >= 0) status = Set(element.get(), L"type", L"text/css");
-    // "--" would end the comment early; the service breaks it up, as CSS allows.
-    GVXmlText body(piece);
-    GVXmlRef<IKcXmlNode> comment;
-    if (status >= 0 && (page_->CreateComment(body.get(), comment.out()) < 0 || !comment))
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-    if (status >= 0 && element->AppendChild(comment.get(), nullptr) < 0)
+    // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
+    // there (a comment node would hide them from it), and an HTML parser skips the
+    // markers as comments. Our CSS text holds no "]]>".
+    GVXmlText open(L"/*"), body(L"*/\r\n" + piece + L"\r\n/*"), close(L"*/");
+    GVXmlRef<IKcXmlNode> node;
+    if (status >= 0 &&
+        (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
+         page_->CreateCDATASection(body.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
+         page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
     if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);

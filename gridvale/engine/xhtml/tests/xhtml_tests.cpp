@@ -331,6 +331,12 @@ TEST(XHTMLPage, RowsComeBackWithTheirValues) {
   EXPECT_NE(page.find(L"<form name=\"webGV_dataForm\""), std::wstring::npos) << page;
   EXPECT_EQ(page.find(L"method="), std::wstring::npos);  // an empty method is left out
   EXPECT_NE(page.find(L"<style id=\"webGV_stylesheet\" type=\"text/css\">"), std::wstring::npos);
+  // The embedded rules are text an XML parser reads, not a comment it drops.
+  const size_t style = page.find(L"<style id=\"webGV_stylesheet\"");
+  const size_t rules = page.find(L"/*<![CDATA[*/", style);
+  EXPECT_NE(rules, std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"<!--", style), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"position:absolute", rules), std::wstring::npos) << page;
 }
 
 TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {
