@@ -241,6 +241,32 @@ TEST(CrosstabObject, TheReportChangesItsDefinitionAtRunTime) {
   EXPECT_NE(Modify(plain.instance, L"gridvale.crosstab.dynamic=yes"), L"");
 }
 
+// While crosstab.staticmode is off, a crosstab with a source instance describes and
+// modifies the source; set, it stays on the shown report, and the request list ends
+// after it. A report without a source instance has no static mode.
+TEST(CrosstabObject, StaticModeKeepsDescribeAndModifyOnTheShownReport) {
+  Report source(std::wstring(kHead) +
+                L"text(band=header x=\"1\" y=\"1\" height=\"5\" width=\"5\" text=\"s\" name=t)\r\n");
+  Report shown(std::wstring(kHead) +
+               L"text(band=header x=\"2\" y=\"1\" height=\"5\" width=\"5\" text=\"c\" name=t)\r\n");
+  ASSERT_NE(source.instance, nullptr) << source.error;
+  ASSERT_NE(shown.instance, nullptr) << shown.error;
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode"), L"!");
+  EXPECT_NE(Modify(shown.instance, L"gridvale.crosstab.staticmode=yes"), L"");
+  shown.instance->crosstabSource = source.instance;
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode t.x"), L"no\n1");
+  EXPECT_EQ(Modify(shown.instance, L"t.x=7"), L"");
+  EXPECT_EQ(Describe(source.instance, L"t.x"), L"7");
+  EXPECT_EQ(Modify(shown.instance, L"gridvale.crosstab.staticmode=yes t.x=9"), L"");
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode t.x"), L"yes\n2");
+  EXPECT_EQ(Describe(source.instance, L"t.x"), L"7");
+  EXPECT_EQ(Modify(shown.instance, L"t.x=5"), L"");
+  EXPECT_EQ(Describe(shown.instance, L"t.x"), L"5");
+  EXPECT_EQ(Modify(shown.instance, L"gridvale.crosstab.staticmode=no"), L"");
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode t.x"), L"no\n7");
+  shown.instance->crosstabSource = nullptr;
+}
+
 // --- names and texts --------------------------------------------------------------------
 
 TEST(CrosstabNames, ValidNames) {
