@@ -172,6 +172,7 @@ struct GVInstance {
   GVResourceLocatorHook resourceLocator;
   GVHostFunctionHook externalFunction;
   GVInstance* crosstabSource;  // a crosstab report's source instance
+  uint8_t crosstabStaticMode;  // crosstab.staticmode: describe and modify stay on the shown report
   void* nestedBlock;           // a nested child's GVNestedEntry; a parent's 96-byte block
   void* runtimeContext;        // the host's run-time session a loader was given, or null
   wchar_t** libraryList;       // lower-cased pool copies of the library paths, null-terminated;

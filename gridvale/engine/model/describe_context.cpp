@@ -175,7 +175,7 @@ wchar_t* Get_Describe(GVInstance* instance, const wchar_t* request) {
   ++describeDepth;
   // A crosstab report describes its source instance, built from its definition.
   const bool redirect = instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource &&
-                        instance->crosstabSource->report;
+                        instance->crosstabSource->report && !instance->crosstabStaticMode;
   GVDescribeContext context;
   const int failed = runRequests(instance, context, request, redirect ? instance : nullptr);
   if (redirect && failed) {

@@ -509,7 +509,8 @@ int ReportAnswer::Answer(int16_t token) {
 
     // --- crosstab ---
     case GV_RPT_CROSSTAB_STATICMODE:
-      if (c_->crosstabDisplay || in->crosstabSource) return Boolean(false);
+      if (c_->crosstabDisplay) return Boolean(c_->crosstabDisplay->crosstabStaticMode != 0);
+      if (in->crosstabSource) return Boolean(in->crosstabStaticMode != 0);
       return 1;
     case GV_RPT_CROSSTAB_DYNAMIC:
     case GV_RPT_CROSSTAB_IGNORENEW: {

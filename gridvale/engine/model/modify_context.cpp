@@ -317,7 +317,7 @@ wchar_t* gvModify(GVGridvale* report, const wchar_t* text) {
   // A crosstab changes the source built from its definition; the crosstab itself
   // is rebuilt from it (or written alongside) afterwards.
   if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource &&
-      instance->crosstabSource->report && !(instance->modeFlags & (1u << 15))) {
+      instance->crosstabSource->report && !instance->crosstabStaticMode && !(instance->modeFlags & (1u << 15))) {
     context.instance = instance->crosstabSource;
     context.crosstabDisplay = instance;
   }

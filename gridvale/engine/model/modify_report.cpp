@@ -974,6 +974,7 @@ int ReportModifier::Apply(int16_t token) {
       bool on = false;
       if (!Boolean(&on)) return 1;
       if (!c_->crosstabDisplay && !in->crosstabSource) return 1;
+      (c_->crosstabDisplay ? c_->crosstabDisplay : in)->crosstabStaticMode = on ? 1 : 0;
       c_->flags.stop = 1;
       c_->flags.crosstabSynced = 1;
       return 0;

@@ -78,6 +78,8 @@ std::wstring gvCrosstabValueHeader(const std::wstring& value) {
   return headingOf(function + L" of " + (gvCrosstabValidName(argument) ? argument : L"val"));
 }
 
+std::wstring gvCrosstabHeadingText(const std::wstring& name) { return headingOf(name); }
+
 std::wstring gvCrosstabRowColumnName(const std::wstring& row) { return gvCrosstabValidName(row) ? row : L"row_column"; }
 
 std::wstring gvCrosstabPlaceholder(const std::wstring& column) {

@@ -24,6 +24,8 @@ std::wstring gvCrosstabValueStem(const std::wstring& value);
 // the heading form of column names), "<f> of val" when the argument is no valid
 // name, a blank for a value without "(".
 std::wstring gvCrosstabValueHeader(const std::wstring& value);
+// A name in heading form ("Sum Of Amount" for "sum_of_amount").
+std::wstring gvCrosstabHeadingText(const std::wstring& name);
 // The row column of a row expression: its text when a valid name, else "row_column".
 std::wstring gvCrosstabRowColumnName(const std::wstring& row);
 // The placeholder of a column expression: "@" and its text when a valid name, else "@col".

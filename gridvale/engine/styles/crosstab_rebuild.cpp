@@ -3,15 +3,19 @@
 #include <wctype.h>
 
 #include <algorithm>
-#include <set>
+#include <cwchar>
 #include <memory>
+#include <set>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
+#include "kxcommon/kc_pool.h"
+#include "model/generate/syntax_generator.h"
 #include "model/gridvale.h"
+#include "model/modify.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_headers.h"
 #include "styles/crosstab_names.h"
@@ -20,10 +24,6 @@
 namespace {
 
 std::wstring quoted(const std::wstring& text) { return L"\"" + gvCrosstabEscape(text) + L"\""; }
-
-const wchar_t* listText(const GVExprNode* node) {
-  return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->text : nullptr;
-}
 
 // A column is a number column when every cell it holds is a number.
 bool numeric(const GVCrosstabColumn& column) {
@@ -56,64 +56,244 @@ std::wstring lower(std::wstring text) {
 
 }  // namespace
 
+namespace {
+
+// One entry of the report description: a table column (row or data column) or a
+// computed field (subtotal, grand total).
+struct DescEntry {
+  std::wstring name;
+  std::wstring label;
+  std::wstring expression;  // computed fields only
+  uint8_t type = 1;
+  int32_t length = 20;
+};
+
+// A value's function name as written ("sum" of "sum(amount for crosstab)").
+std::wstring functionOf(const std::wstring& value) { return value.substr(0, value.find(L'(')); }
+
+// The crosstab function a total calls: a count is totalled with a sum.
+std::wstring totalFunction(const std::wstring& function) {
+  std::wstring lowered = lower(function);
+  return L"crosstab" + (lowered == L"count" ? std::wstring(L"sum") : lowered);
+}
+
+// The description entries of a computed build: the row columns, the data columns with a
+// subtotal per aggregate value after every data column that closes outer column levels
+// (innermost level first), then a grand total per aggregate value. Every name is unique
+// among all of them.
+class Entries {
+ public:
+  Entries(const GVCrosstabBuild& build, const std::vector<std::wstring>& rowTexts,
+          const std::vector<std::wstring>& valueTexts, int levels)
+      : build_(build), rowTexts_(rowTexts), valueTexts_(valueTexts), levels_(levels) {
+    for (const GVCrosstabColumn& column : build.Columns()) taken_.insert(lower(column.name));
+    for (const GVCrosstabColumn& column : build.Columns()) {
+      Add(column);
+      if (!column.rowColumn && column.closedLevels > 0) Subtotals(column);
+    }
+    for (size_t v = 0; v < valueTexts.size(); ++v) GrandTotal(v);
+  }
+  const std::vector<DescEntry>& List() const { return entries_; }
+
+ private:
+  void Add(const GVCrosstabColumn& column) {
+    DescEntry e;
+    e.name = column.name;
+    if (column.rowColumn) {
+      const std::wstring& text = rowTexts_[static_cast<size_t>(column.position)];
+      e.label = gvCrosstabValidName(text) ? gvCrosstabHeadingText(text) : text;
+    } else if (valueTexts_.size() == 1) {
+      e.label = column.headers.empty() ? L" " : column.headers.back();
+    } else {
+      e.label = gvCrosstabValueHeader(valueTexts_[static_cast<size_t>(column.position)]);
+    }
+    e.type = numeric(column) ? 2 : 1;
+    e.length = e.type == 2 ? 15 : static_cast<int32_t>(std::max<size_t>(20, longest(column)));
+    entries_.push_back(e);
+  }
+
+  // The data column of value `value` in the column group of `closing`.
+  const GVCrosstabColumn* GroupColumn(const GVCrosstabColumn& closing, size_t value) const {
+    for (const GVCrosstabColumn& column : build_.Columns())
+      if (!column.rowColumn && column.group == closing.group && column.position == static_cast<int>(value))
+        return &column;
+    return &closing;
+  }
+
+  // A name not taken yet: the name itself, else with "_" and the next free number.
+  std::wstring Unique(const std::wstring& name) {
+    std::wstring made = name;
+    for (int n = 1; taken_.count(lower(made)); ++n) made = name + L"_" + std::to_wstring(n);
+    taken_.insert(lower(made));
+    return made;
+  }
+
+  void Subtotals(const GVCrosstabColumn& closing) {
+    for (int level = 2; level <= closing.closedLevels + 1 && level <= levels_; ++level) {
+      const size_t index = static_cast<size_t>(levels_ - level);  // outermost first
+      if (index >= closing.headers.size()) continue;
+      std::wstring text = closing.headers[index];
+      if (levels_ > 2) {
+        text.clear();
+        for (size_t i = 0; i <= index; ++i) text += closing.headers[i];
+      }
+      // The text stands in a quoted expression inside quoted syntax.
+      text = gvCrosstabEscape(gvCrosstabEscape(text));
+      for (size_t v = 0; v < valueTexts_.size(); ++v) {
+        const std::wstring& value = valueTexts_[v];
+        if (!gvCrosstabIsAggregateValue(value)) continue;
+        ++computed_;
+        std::wstring base = functionOf(value) + L"_" + gvCrosstabValueStem(value);
+        int earlier = 0;
+        for (const DescEntry& e : entries_)
+          if (!e.expression.empty() && e.name.compare(0, base.size(), base) == 0) ++earlier;
+        std::wstring name = earlier ? base + L"_" + std::to_wstring(earlier) : base;
+        if (base.size() >= 511 || (earlier && name.size() >= 508)) name = L"comp" + std::to_wstring(computed_);
+        DescEntry e;
+        e.name = Unique(name);
+        e.label = L" ";
+        e.expression = totalFunction(functionOf(value)) + L"(" + std::to_wstring(v + 1) + L", " +
+                       std::to_wstring(level) + L", ~\"" + text + L"~\")";
+        e.type = numeric(*GroupColumn(closing, v)) ? 2 : 1;
+        e.length = 30;
+        entries_.push_back(e);
+      }
+    }
+  }
+
+  void GrandTotal(size_t v) {
+    const std::wstring& value = valueTexts_[v];
+    if (!gvCrosstabIsAggregateValue(value)) return;
+    ++computed_;
+    std::wstring name = L"grand_" + functionOf(value) + L"_" + gvCrosstabValueStem(value);
+    if (name.size() >= 511) name = L"comp" + std::to_wstring(computed_);
+    DescEntry e;
+    e.name = Unique(name);
+    e.label = valueTexts_.size() == 1 ? L"Grand Total " : L" ";
+    e.expression = totalFunction(functionOf(value)) + L"(" + std::to_wstring(v + 1) + L")";
+    e.type = 2;
+    for (const GVCrosstabColumn& column : build_.Columns())
+      if (!column.rowColumn && column.position == static_cast<int>(v)) {
+        e.type = numeric(column) ? 2 : 1;
+        break;
+      }
+    e.length = 30;
+    entries_.push_back(e);
+  }
+
+  const GVCrosstabBuild& build_;
+  const std::vector<std::wstring>& rowTexts_;
+  const std::vector<std::wstring>& valueTexts_;
+  int levels_;
+  std::set<std::wstring> taken_;
+  std::vector<DescEntry> entries_;
+  unsigned computed_ = 0;
+};
+
+// The COMPUTATIONS list: the function names of the values, while their texts are longer
+// than five characters; two double quotes when no value is an aggregate.
+std::wstring computations(const std::vector<std::wstring>& values) {
+  bool aggregate = false;
+  for (const std::wstring& value : values) aggregate = aggregate || gvCrosstabIsAggregateValue(value);
+  if (!aggregate) return L"\"\"";
+  std::wstring list;
+  for (const std::wstring& value : values) {
+    if (value.size() <= 5) break;
+    const size_t open = value.find(L'(');
+    if (open == std::wstring::npos) continue;
+    if (open > 19) break;
+    list += L"\"" + value.substr(0, open) + L"\" ";
+  }
+  return list;
+}
+
+std::wstring joined(const std::vector<std::wstring>& texts) {
+  std::wstring out;
+  for (size_t i = 0; i < texts.size(); ++i) out += (i ? L", " : L"") + texts[i];
+  return out;
+}
+
+}  // namespace
+
 std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build) {
-  const std::vector<GVCrosstabColumn>& columns = build.Columns();
   auto* crosstab = instance && instance->report
                        ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
                        : nullptr;
-  std::wstring s = L"release 17;\r\n";
-  s += L"gridvale(units=0 color=1073741824 processing=4";
-  if (crosstab && crosstab->dynamic) s += L" crosstab.dynamic=yes";
-  s += L")\r\nheader(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=20)\r\n";
+  std::vector<std::wstring> rowTexts, columnTexts, valueTexts, sourceNames;
+  if (!crosstab || !gvCrosstabListTexts(crosstab->rows, &rowTexts) ||
+      !gvCrosstabListTexts(crosstab->columns, &columnTexts) || !gvCrosstabListTexts(crosstab->values, &valueTexts))
+    return L"";
+  const int levels = static_cast<int>(columnTexts.size());
+  const Entries entries(build, rowTexts, valueTexts, levels);
 
-  s += L"table(";
-  std::vector<bool> numbers;
-  for (const GVCrosstabColumn& column : columns) {
-    numbers.push_back(numeric(column));
-    s += L"column=(type=" +
-         (numbers.back() ? std::wstring(L"number") : L"char(" + std::to_wstring(longest(column)) + L")");
-    s += L" updatewhereclause=no name=" + column.name + L" dbname=" + quoted(column.name) + L")\r\n ";
+  std::vector<GVSyntaxDescColumn> columns(entries.List().size() + 1);
+  for (size_t i = 0; i < entries.List().size(); ++i) {
+    const DescEntry& e = entries.List()[i];
+    GVSyntaxDescColumn& c = columns[i];
+    wcsncpy(c.dbname, e.name.c_str(), GV_SYNTAX_NAME_CHARS - 1);
+    c.type = e.type;
+    c.length = e.length;
+    c.label = e.label.c_str();
+    c.computedExpression = e.expression.empty() ? nullptr : e.expression.c_str();
   }
-  const std::vector<std::wstring> texts = gvCrosstabDataTexts(build);
-  for (size_t i = 0; i < texts.size(); ++i)
-    s += (i ? L"crosstabdata(" + std::to_wstring(i) + L")=" : std::wstring(L"crosstabdata=")) + quoted(texts[i]) + L" ";
-  s += L")\r\n";
+  GVSyntaxDescription description{};
+  description.count = static_cast<int16_t>(entries.List().size());
+  description.columns = columns.data();
 
+  const int headers = levels + 1 + (valueTexts.size() > 1 ? 1 : 0);
+  if (crosstab->sourceNames && !gvCrosstabSourceNames(crosstab->sourceNames, &sourceNames)) sourceNames.clear();
+  std::wstring presentation =
+      L" style(type=crosstab headers = " + std::to_wstring(headers) + L") gridvale(crosstab.dynamic = " +
+      (crosstab->dynamic ? L"yes" : L"no") + L" units=" + std::to_wstring(instance->units) +
+      L")  crosstab(crosstabonly = yes numrows = " + std::to_wstring(rowTexts.size()) + L"  numcolumns = " +
+      std::to_wstring(columnTexts.size()) + L" numvalues = " + std::to_wstring(valueTexts.size()) + L" columns = " +
+      quoted(joined(columnTexts)) + L" rows = " + quoted(joined(rowTexts)) + L" values = " +
+      quoted(joined(valueTexts)) + L" sourcenames = " + quoted(joined(sourceNames)) + L" computations = " +
+      computations(valueTexts) + L") ";
+
+  KCPOOL pool = KcPoolCreate(0);
+  if (!pool) return L"";
+  GVSyntaxError error{};
+  wchar_t* text = gvSyntaxFromDesc(pool, 0, &description, nullptr, nullptr, presentation.c_str(), &error, nullptr);
+  std::wstring s = text ? text : L"";
+  KcPoolDestroy(pool);
+  if (s.empty()) return s;
+
+  const std::vector<GVCrosstabColumn>& cells = build.Columns();
   if (build.RowCount() > 0) {
-    s += L"data(";
+    s += L"\r\ndata(";
     for (int32_t r = 0; r < build.RowCount(); ++r)
-      for (size_t c = 0; c < columns.size(); ++c) s += (r || c ? L" " : L"") + literal(columns[c].cells[r]);
-    s += L")\r\n";
-  }
-
-  // Header texts are named after their columns, apart from every column and each other.
-  std::set<std::wstring> taken;
-  for (const GVCrosstabColumn& column : columns) taken.insert(lower(column.name));
-  for (size_t c = 0; c < columns.size(); ++c) {
-    const GVCrosstabColumn& column = columns[c];
-    std::wstring textName = column.name + L"_t";
-    for (int n = 1; taken.count(lower(textName)); ++n) textName = column.name + L"_t" + std::to_wstring(n);
-    taken.insert(lower(textName));
-    const std::wstring x = std::to_wstring(4 + 84 * c);
-    const std::wstring header = column.rowColumn || column.headers.empty() ? column.name : column.headers.back();
-    s += L"text(band=header alignment=\"2\" border=\"0\" color=\"0\" x=\"" + x +
-         L"\" y=\"4\" height=\"16\" width=\"80\" text=" + quoted(header) + L" name=" + textName + L")\r\n";
-    s += L"column(band=detail id=" + std::to_wstring(c + 1) + L" alignment=\"" + (numbers[c] ? L"1" : L"0") +
-         L"\" border=\"0\" color=\"0\" x=\"" + x + L"\" y=\"2\" height=\"16\" width=\"80\" name=" + column.name +
-         L")\r\n";
-  }
-
-  if (crosstab) {
-    s += L"crosstab(band=foreground";
-    if (const wchar_t* text = listText(crosstab->columns)) s += L" columns=" + quoted(text);
-    if (const wchar_t* text = listText(crosstab->rows)) s += L" rows=" + quoted(text);
-    if (const wchar_t* text = listText(crosstab->values)) s += L" values=" + quoted(text);
-    if (crosstab->sourceNames) s += L" sourcenames=" + quoted(crosstab->sourceNames);
-    s += crosstab->crosstabOnly ? L" crosstabonly=yes" : L" crosstabonly=no";
+      for (size_t c = 0; c < cells.size(); ++c) s += (r || c ? L" " : L"") + literal(cells[c].cells[r]);
     s += L")\r\n";
   }
   return s;
 }
+
+namespace {
+
+// The modify text that finishes a generated crosstab: its rows sorted on the row
+// columns, the outer row values shown once per group, and its data columns' headers.
+std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
+  std::vector<std::wstring> rowNames;
+  for (const GVCrosstabColumn& column : build.Columns())
+    if (column.rowColumn) rowNames.push_back(column.name);
+  std::wstring s = L" gridvale.table.sort = \"";
+  for (const std::wstring& name : rowNames) s += name + L" A";
+  s += L"\"";
+  if (rowNames.size() >= 2) {
+    s += L" gridvale.sparse = \"";
+    for (size_t i = 0; i + 1 < rowNames.size(); ++i) s += (i ? L"\t" : L"") + rowNames[i];
+    s += L"\"";
+  }
+  const std::vector<std::wstring> texts = gvCrosstabDataTexts(build);
+  for (size_t i = 0; i < texts.size(); ++i)
+    s += (i ? L"\r\n\tgridvale.table.crosstabdata(" + std::to_wstring(i) + L")="
+            : L"\r\n\tgridvale.table.crosstabdata=") +
+         quoted(texts[i]) + L" ";
+  return s;
+}
+
+}  // namespace
 
 GVInstance* gvCrosstabRebuild(GVInstance* instance) {
   std::unique_ptr<GVCrosstabBuild> build;
@@ -130,7 +310,15 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
     gvCrosstabShowMessage(instance, GV_CROSSTAB_MESSAGE_REFRESH);
     return nullptr;
   }
-  if (made->report) made->report->LoadRetainedRows();
+  if (made->report) {
+    made->report->LoadRetainedRows();
+    if (wchar_t* failed = gvModify(made->report, gvCrosstabFinishText(*build).c_str())) {
+      KcPoolFree(made->pool, failed);
+      gvDestroyInstance(made);
+      gvCrosstabShowMessage(instance, GV_CROSSTAB_MESSAGE_REFRESH);
+      return nullptr;
+    }
+  }
   gvCrosstabShowMessage(instance, outcome.message);
   return made;
 }

@@ -1,7 +1,10 @@
-// The crosstab report made from a computation: one table column per result column of
-// the build (row columns first, then the data columns group by group), its rows the
-// build's cells, a header text and a detail column object for every table column,
-// the crosstabdata texts of its data columns and the definition it was computed from.
+// The crosstab report made from a computation, generated from a report description
+// through the syntax generator: a table column per result column of the build (row
+// columns first, then the data columns group by group), a subtotal computed field per
+// aggregate value after every data column that closes outer column levels, a grand
+// total per aggregate value, its rows the build's cells, and the definition it was
+// computed from. Once compiled it is sorted on its row columns, shows outer row values
+// once per group, and keeps its data columns' headers in its crosstabdata texts.
 #pragma once
 
 #include <string>
@@ -9,7 +12,8 @@
 class GVCrosstabBuild;
 struct GVInstance;
 
-// The report source of the crosstab that `build` computed for `instance`.
+// The report source of the crosstab that `build` computed for `instance`, or an empty
+// text when the instance has no usable definition or the source cannot be generated.
 std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build);
 
 // Computes the crosstab of the instance's rows and compiles its report: the new

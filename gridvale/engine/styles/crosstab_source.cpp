@@ -86,44 +86,6 @@ std::vector<Parsed> parseList(GVInstance* instance, const wchar_t* text, std::ve
   return out;
 }
 
-// The expressions of a definition list's text, as written and without the blanks around
-// them: the text is split at the commas outside quotes (with "~" escaping) and
-// parentheses. The text is not parsed: a generated report's definition names the columns
-// of its source, which the report itself does not have. False when the list holds no
-// expression or an empty one.
-bool listTexts(const GVExprNode* node, std::vector<std::wstring>* texts) {
-  const wchar_t* text = listText(node);
-  if (!text) return false;
-  auto keep = [texts](std::wstring part) {
-    const size_t first = part.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos) return false;
-    part.erase(part.find_last_not_of(L" \t\r\n") + 1);
-    texts->push_back(part.substr(first));
-    return true;
-  };
-  std::wstring part;
-  wchar_t quote = 0;
-  int depth = 0;
-  for (const wchar_t* c = text; *c; ++c) {
-    if (quote) {
-      if (*c == L'~' && c[1]) part += *c++;
-      else if (*c == quote) quote = 0;
-    } else if (*c == L'"' || *c == L'\'') {
-      quote = *c;
-    } else if (*c == L'(') {
-      ++depth;
-    } else if (*c == L')') {
-      if (depth) --depth;
-    } else if (*c == L',' && depth == 0) {
-      if (!keep(part)) return false;
-      part.clear();
-      continue;
-    }
-    part += *c;
-  }
-  return keep(part);
-}
-
 // A source column's name as the definition lists show it.
 std::wstring listedSourceName(const wchar_t* name) {
   std::wstring text = name ? name : L"";
@@ -275,6 +237,39 @@ class SourceNames {
 
 }  // namespace
 
+bool gvCrosstabListTexts(const GVExprNode* node, std::vector<std::wstring>* texts) {
+  const wchar_t* text = listText(node);
+  if (!text) return false;
+  auto keep = [texts](std::wstring part) {
+    const size_t first = part.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return false;
+    part.erase(part.find_last_not_of(L" \t\r\n") + 1);
+    texts->push_back(part.substr(first));
+    return true;
+  };
+  std::wstring part;
+  wchar_t quote = 0;
+  int depth = 0;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (quote) {
+      if (*c == L'~' && c[1]) part += *c++;
+      else if (*c == quote) quote = 0;
+    } else if (*c == L'"' || *c == L'\'') {
+      quote = *c;
+    } else if (*c == L'(') {
+      ++depth;
+    } else if (*c == L')') {
+      if (depth) --depth;
+    } else if (*c == L',' && depth == 0) {
+      if (!keep(part)) return false;
+      part.clear();
+      continue;
+    }
+    part += *c;
+  }
+  return keep(part);
+}
+
 GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build) {
   GVCrosstabOutcome outcome;
   if (build) build->reset();
@@ -356,8 +351,8 @@ int gvCrosstabDefinitionLists(GVInstance* instance, std::vector<std::wstring>* s
     for (const std::wstring& name : names) sourceNames->push_back(listedSourceName(name.c_str()));
   }
   if (sourceNames->empty()) return GV_CROSSTAB_LISTS_NO_SOURCE;
-  if (!listTexts(crosstab->rows, rows) || !listTexts(crosstab->columns, columns) ||
-      !listTexts(crosstab->values, values)) {
+  if (!gvCrosstabListTexts(crosstab->rows, rows) || !gvCrosstabListTexts(crosstab->columns, columns) ||
+      !gvCrosstabListTexts(crosstab->values, values)) {
     for (auto* list : {sourceNames, rows, columns, values}) list->clear();
     return GV_CROSSTAB_LISTS_BAD_LIST;
   }

@@ -13,6 +13,7 @@
 
 struct GVInstance;
 struct GVCrosstabGobRecord;
+struct GVExprNode;
 
 // Messages of a computation.
 enum : int {
@@ -31,6 +32,13 @@ struct GVCrosstabOutcome {
 // rows or values: nothing is computed and no message is due. Lists that parse to no
 // expression: message 100. A dropped column value: message 102 after the build.
 GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build);
+
+// The expressions of a definition list's text, as written and without the blanks around
+// them: the text is split at the commas outside quotes (with "~" escaping) and
+// parentheses. The text is not parsed: a generated report's definition names the columns
+// of its source, which the report itself does not have. False when the list holds no
+// expression or an empty one.
+bool gvCrosstabListTexts(const GVExprNode* list, std::vector<std::wstring>* texts);
 
 // Results of gvCrosstabDefinitionLists.
 enum : int {

@@ -4,12 +4,36 @@
 // requests (model/style_requests.h).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/gridvale.h"
 #include "styles/labels.h"
 
+// A crosstab report: its crosstab functions (crosstabsum and the rest) reduce the data
+// columns of one value. Table column c beyond the row columns shows value
+// ((c - row columns) mod value count), or the value count when that is 0; its header
+// texts are read from the table's crosstabdata texts.
 class GVCrosstabGV : public GVGridvale {
  public:
   using GVGridvale::GVGridvale;
+  // 1 when `column` is a data column of value `group` (both from 1).
+  int CrosstabColumnInGroup(int column, int group) override;
+  // 1 when `column` is a data column of value `group` whose header at `level` (1 the
+  // innermost) is `text`: with more than two column levels, the headers from the
+  // outermost down to that level run together.
+  int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text) override;
+
+ private:
+  struct Shape {
+    int rowColumns = 0, valueCount = 0, levels = 0;
+  };
+  bool ReadShape(Shape* shape);
+  // The header lists of the data columns, read again when the crosstabdata texts change.
+  const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
+
+  const void* headersOf_ = nullptr;
+  std::vector<std::vector<std::wstring>> headers_;
 };
 
 class GVRichTextGV : public GVGridvale {

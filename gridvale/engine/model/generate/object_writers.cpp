@@ -6,31 +6,10 @@
 
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "model/generate/style_writers_internal.h"
 #include "model/generate/syntax_generator.h"
 
-namespace {
-
-enum : uint32_t {
-  kEdit = 0x01,
-  kDropDownList = 0x02,
-  kCheckBox = 0x04,
-  kRadioButtons = 0x08,
-  kDropDownReport = 0x10,
-  kEditMask = 0x20,
-  kInkEdit = 0x40,
-  kRichEdit = 0x80,
-};
-
-// One option of a kind: written as `on` when one of its bits is set (or, with
-// `orQuery`, in query mode), else as `off` when given.
-struct Option {
-  int bit;
-  int bit2;  // a second bit that also sets it, or -1
-  const wchar_t* on;
-  const wchar_t* off;
-  bool notInQuery;
-  bool orQuery;
-};
+namespace gvgen {
 
 bool Bit(uint32_t word, int bit) { return bit >= 0 && (word >> bit) & 1u; }
 
@@ -45,7 +24,6 @@ void WriteOptions(GVSyntaxGenContext* gen, uint32_t word, const Option* options,
   }
 }
 
-// A case choice: upper for one bit, lower for another, else any.
 void WriteCase(GVSyntaxGenContext* gen, const wchar_t* prefix, uint32_t word, int upper, int lower) {
   gvGenWriteFormatted(gen, L"%ls.case=%ls ", prefix,
                       Bit(word, upper)   ? L"upper"
@@ -59,6 +37,23 @@ void WriteQuoted(GVSyntaxGenContext* gen, const wchar_t* attribute, const wchar_
   gvGenWriteEscaped(gen, text);
   gvGenWriteText(gen, L"\" ");
 }
+
+}  // namespace gvgen
+
+namespace {
+
+using namespace gvgen;
+
+enum : uint32_t {
+  kEdit = 0x01,
+  kDropDownList = 0x02,
+  kCheckBox = 0x04,
+  kRadioButtons = 0x08,
+  kDropDownReport = 0x10,
+  kEditMask = 0x20,
+  kInkEdit = 0x40,
+  kRichEdit = 0x80,
+};
 
 // The check box texts: `text` TAB on/off[/other]; one leading "/" is skipped and "//"
 // stands for a "/".

@@ -3,11 +3,16 @@
 // and widths; computed entries become computed fields.
 #include <windows.h>
 
+#include <wctype.h>
+
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/band_record.h"
+#include "core/instance.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 #include "model/generate/style_writers_internal.h"
@@ -36,6 +41,44 @@ std::wstring CopyName(const wchar_t* name, const wchar_t* suffix, int copy, int 
   return base + suffix;
 }
 
+// The report a crosstab is rebuilt from, when the description's template names one.
+const GVInstance* SourceReport(const GVSyntaxGenContext* gen) {
+  return gen->description && gen->description->templ ? gen->description->templ->sourceInstance : nullptr;
+}
+
+// The height of header band `number` (1 the first) of a report, or of its first header
+// band when it has no such band.
+int32_t HeaderHeight(const GVInstance* report, int number) {
+  const GVBandRecord* first = report->headerBands;
+  for (const GVBandRecord* band = first; band; band = band->next)
+    if (band->headerIndex + 1 == number) return band->height;
+  return first ? first->height : 0;
+}
+
+// The heading texts' names: "NAME_t", made apart from every object name of the entries
+// and from each other by a number after it ("amount_t1") where one would repeat.
+class HeadingNames {
+ public:
+  HeadingNames(const GVSyntaxGenContext* gen, int copies) {
+    for (int j = 0; j < copies; ++j)
+      for (int i = 0; i < EntryCount(gen); ++i)
+        taken_.insert(Lower(CopyName(Entry(gen, i).name, L"", j, gen->options.rowsPerDetail)));
+  }
+  std::wstring Take(const std::wstring& name) {
+    std::wstring made = name;
+    for (int n = 1; taken_.count(Lower(made)); ++n) made = name + std::to_wstring(n);
+    taken_.insert(Lower(made));
+    return made;
+  }
+
+ private:
+  static std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+  }
+  std::set<std::wstring> taken_;
+};
+
 }  // namespace
 
 int gvGenTabularFromDesc(GVSyntaxGenContext* gen) {
@@ -49,18 +92,31 @@ int gvGenTabularFromDesc(GVSyntaxGenContext* gen) {
     L = std::max(L, 1 + static_cast<int>(std::count(heading.begin(), heading.end(), L'\n')));
   }
   const int32_t headerMargins = o.headerTopMargin + o.headerBottomMargin;
+  const GVInstance* source = SourceReport(gen);
   if (o.headers <= 1) {
-    gvGenWriteFormatted(gen, L"\r\nheader(height=%ld)", static_cast<long>(TextLines(gen, L) + headerMargins));
+    const int32_t height = source ? HeaderHeight(source, 1) : TextLines(gen, L) + headerMargins;
+    gvGenWriteFormatted(gen, L"\r\nheader(height=%ld)", static_cast<long>(height));
   } else {
-    for (int32_t i = 1; i <= o.headers; ++i)
-      gvGenWriteFormatted(gen, L"\r\nheader[%d](height=%ld)", static_cast<int>(i),
-                          static_cast<long>(TextLines(gen, 1) + headerMargins));
+    // A crosstab kept in step with its source (both definition flag words clear) takes
+    // each numbered header band's own height.
+    const auto* definition =
+        source ? static_cast<const int32_t*>(gen->description->templ->crosstabDefinition) : nullptr;
+    const bool perBand = source && definition && definition[0] == 0 && definition[1] == 0;
+    for (int32_t i = 1; i <= o.headers; ++i) {
+      const int32_t height = perBand  ? HeaderHeight(source, static_cast<int>(i))
+                             : source ? HeaderHeight(source, 1)
+                                      : TextLines(gen, 1) + headerMargins;
+      gvGenWriteFormatted(gen, L"\r\nheader[%d](height=%ld)", static_cast<int>(i), static_cast<long>(height));
+    }
   }
-  gvGenWriteFormatted(gen, L"\r\ndetail(height=%ld)", static_cast<long>(o.detailTopMargin + o.detailBottomMargin + T));
+  const int32_t detailHeight =
+      source && source->detailBand ? source->detailBand->height : o.detailTopMargin + o.detailBottomMargin + T;
+  gvGenWriteFormatted(gen, L"\r\ndetail(height=%ld)", static_cast<long>(detailHeight));
   const bool crosstab = o.style == GV_GEN_STYLE_CROSSTAB;
   const bool widen = o.subStyle == 1 || o.subStyle == 4;
   const int copies = std::max<int32_t>(1, o.rowsPerDetail);
   const int32_t height = gen->columnHeight ? gen->columnHeight : T;
+  HeadingNames textNames(gen, copies);
   int32_t x = o.leftMargin;
   for (int j = 0; j < copies; ++j) {
     int id = 1;
@@ -73,7 +129,17 @@ int gvGenTabularFromDesc(GVSyntaxGenContext* gen) {
       const int32_t headingWidth = HeadingWidth(gen, heading, &headingHeight);
       int32_t W = EntryWidth(gen, entry);
       if (widen) W = std::max(W, headingWidth);
-      if (compute) {
+      const bool templated = entry.objectTemplate && *entry.objectTemplate;
+      if (templated) {
+        // The repeated object takes its look from the template it is a copy of.
+        if (compute) {
+          gvGenWriteFormatted(gen, L"\r\ncompute(band=detail expression = \"%ls\" ", entry.computedExpression);
+          W = gvGenWriteCrosstabCompute(gen, i, x, W, 0);
+        } else {
+          gvGenWriteText(gen, L"\r\ncolumn(band=detail ");
+          W = gvGenWriteCrosstabColumn(gen, i, id - 1, x);
+        }
+      } else if (compute) {
         gvGenWriteFormatted(gen, L"\r\ncompute(band=detail expression = \"%ls\" ", entry.computedExpression);
         gvGenWriteFormatted(gen, L"x=\"%ld\" y=\"%ld\" height=\"%ld\" width=\"%ld\" ", static_cast<long>(x),
                             static_cast<long>(o.detailTopMargin), static_cast<long>(height), static_cast<long>(W));
@@ -87,17 +153,19 @@ int gvGenTabularFromDesc(GVSyntaxGenContext* gen) {
           tab += 10;
         }
       }
-      gvGenWriteFormatted(gen, L"alignment=\"%d\" ", IsNumberType(entry.type) ? 1 : 0);
-      if (compute) {
-        if (gen->columnFont) gvGenWriteFont(gen, gen->columnFont, 1);
-        else gvGenWriteComputeAttrs(gen);
-        if (gen->columnBackground) gvGenWriteBackground(gen, gen->columnBackground);
-        if (gen->columnColor) gvGenWriteColor(gen, gen->columnColor);
-        if (gen->columnBorder) gvGenWriteBorder(gen, gen->columnBorder);
-        gvGenWriteFormatted(gen, L" name=%ls )", entry.name);
-      } else {
-        gvGenWriteColumnAttrs(gen, nullptr);
-        gvGenWriteFormatted(gen, L"name=%ls )", CopyName(entry.name, L"", j, o.rowsPerDetail).c_str());
+      if (!templated) {
+        gvGenWriteFormatted(gen, L"alignment=\"%d\" ", IsNumberType(entry.type) ? 1 : 0);
+        if (compute) {
+          if (gen->columnFont) gvGenWriteFont(gen, gen->columnFont, 1);
+          else gvGenWriteComputeAttrs(gen);
+          if (gen->columnBackground) gvGenWriteBackground(gen, gen->columnBackground);
+          if (gen->columnColor) gvGenWriteColor(gen, gen->columnColor);
+          if (gen->columnBorder) gvGenWriteBorder(gen, gen->columnBorder);
+          gvGenWriteFormatted(gen, L" name=%ls )", entry.name);
+        } else {
+          gvGenWriteColumnAttrs(gen, nullptr);
+          gvGenWriteFormatted(gen, L"name=%ls )", CopyName(entry.name, L"", j, o.rowsPerDetail).c_str());
+        }
       }
       const int32_t S = std::max(headingWidth, W);
       if (o.headers > 1) gvGenWriteFormatted(gen, L"\r\ntext(band=header[%d] text=\"", static_cast<int>(o.headers));
@@ -109,7 +177,7 @@ int gvGenTabularFromDesc(GVSyntaxGenContext* gen) {
                           static_cast<long>(S));
       gvGenWriteTextAttrs(gen);
       if (crosstab) gvGenWriteText(gen, L" alignment=\"0\" ");
-      gvGenWriteFormatted(gen, L" name=%ls)", CopyName(entry.name, L"_t", j, o.rowsPerDetail).c_str());
+      gvGenWriteFormatted(gen, L" name=%ls)", textNames.Take(CopyName(entry.name, L"_t", j, o.rowsPerDetail)).c_str());
       x += o.horizontalSpread + S;
       if (!compute) ++id;
     }

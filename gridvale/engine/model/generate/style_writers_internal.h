@@ -47,4 +47,21 @@ bool IsNumberType(uint8_t type);
 // A message of the string table, or `fallback` when it cannot be loaded.
 std::wstring Message(GVSyntaxGenContext* gen, uint16_t id, const wchar_t* fallback);
 
+// One edit-style option: written as `on` when one of its bits is set (or, with
+// `orQuery`, in query mode), else as `off` when given.
+struct Option {
+  int bit;
+  int bit2;  // a second bit that also sets it, or -1
+  const wchar_t* on;
+  const wchar_t* off;
+  bool notInQuery;
+  bool orQuery;
+};
+bool Bit(uint32_t word, int bit);
+void WriteOptions(GVSyntaxGenContext* gen, uint32_t word, const Option* options, size_t count);
+// A case choice: upper for one bit, lower for another, else any.
+void WriteCase(GVSyntaxGenContext* gen, const wchar_t* prefix, uint32_t word, int upper, int lower);
+// ATTRIBUTE="TEXT" with the text escaped, and a blank.
+void WriteQuoted(GVSyntaxGenContext* gen, const wchar_t* attribute, const wchar_t* text);
+
 }  // namespace gvgen

@@ -51,11 +51,24 @@ def main():
                      "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
                      "-d", "gridvale.table.crosstabdata", "-d", "gridvale.crosstab.columns",
                      "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('amount_1', 2)",
-                     "-d", "evaluate('isnull(amount_2)', 2) evaluate('amount_2', 3)")
+                     "-d", "evaluate('isnull(amount_2)', 2) evaluate('amount_2', 3)",
+                     "-d", "grand_sum_amount.expression grand_sum_amount_t.text evaluate('grand_sum_amount', 2)")
         checks.equal("the retrieve, the generated crosstab and its columns",
                      out[:7], ["5", "1", "4", "region", "amount", "amount_1", "amount_2"])
         checks.equal("its crosstabdata and definition", out[7:9], ["2000\t2001\t2002", "year"])
-        checks.equal("its cells", out[9:], ["east", "3", "5", "true", "7"])
+        checks.equal("its cells", out[9:14], ["east", "3", "5", "true", "7"])
+        checks.equal("its grand total", out[14:], ["crosstabsum(1)", "Grand Total ", "8"])
+
+        # A row expression and a value that are no names: row_column and val, and a grand
+        # total for the aggregate value only.
+        unnamed = ('crosstab(band=foreground columns="year" rows="upper(region)" '
+                   'values="sum(amount for crosstab), amount * 2" crosstabonly=yes)')
+        out = gvtool(folder, "unnamed", connect, "", "--crosstab-def", "dynamic", "-d", "gridvale.column.count",
+                     "-d", "#1.name #2.name #3.name row_column_t.text grand_sum_amount.expression",
+                     "-d", "evaluate('row_column', 2) evaluate('grand_sum_amount', 2) evaluate('val_2', 3)",
+                     "-d", "grand_sum_val.x", crosstab=unnamed)
+        checks.equal("generated names", out, ["5", "1", "7", "row_column", "amount", "val", "upper(region)",
+                                              "crosstabsum(1)", "EAST", "8", "14", "!"])
 
         # A new definition swaps the roles: one data column per region, a row per year.
         out = gvtool(folder, "define", connect, "sum(amount for crosstab)",

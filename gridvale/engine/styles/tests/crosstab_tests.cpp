@@ -241,6 +241,32 @@ TEST(CrosstabObject, TheReportChangesItsDefinitionAtRunTime) {
   EXPECT_NE(Modify(plain.instance, L"gridvale.crosstab.dynamic=yes"), L"");
 }
 
+// While crosstab.staticmode is off, a crosstab with a source instance describes and
+// modifies the source; set, it stays on the shown report, and the request list ends
+// after it. A report without a source instance has no static mode.
+TEST(CrosstabObject, StaticModeKeepsDescribeAndModifyOnTheShownReport) {
+  Report source(std::wstring(kHead) +
+                L"text(band=header x=\"1\" y=\"1\" height=\"5\" width=\"5\" text=\"s\" name=t)\r\n");
+  Report shown(std::wstring(kHead) +
+               L"text(band=header x=\"2\" y=\"1\" height=\"5\" width=\"5\" text=\"c\" name=t)\r\n");
+  ASSERT_NE(source.instance, nullptr) << source.error;
+  ASSERT_NE(shown.instance, nullptr) << shown.error;
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode"), L"!");
+  EXPECT_NE(Modify(shown.instance, L"gridvale.crosstab.staticmode=yes"), L"");
+  shown.instance->crosstabSource = source.instance;
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode t.x"), L"no\n1");
+  EXPECT_EQ(Modify(shown.instance, L"t.x=7"), L"");
+  EXPECT_EQ(Describe(source.instance, L"t.x"), L"7");
+  EXPECT_EQ(Modify(shown.instance, L"gridvale.crosstab.staticmode=yes t.x=9"), L"");
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode t.x"), L"yes\n2");
+  EXPECT_EQ(Describe(source.instance, L"t.x"), L"7");
+  EXPECT_EQ(Modify(shown.instance, L"t.x=5"), L"");
+  EXPECT_EQ(Describe(shown.instance, L"t.x"), L"5");
+  EXPECT_EQ(Modify(shown.instance, L"gridvale.crosstab.staticmode=no"), L"");
+  EXPECT_EQ(Describe(shown.instance, L"gridvale.crosstab.staticmode t.x"), L"no\n7");
+  shown.instance->crosstabSource = nullptr;
+}
+
 // --- names and texts --------------------------------------------------------------------
 
 TEST(CrosstabNames, ValidNames) {
@@ -715,7 +741,9 @@ TEST(CrosstabRebuild, MakesOneColumnPerColumnValueAndItsCells) {
   EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2) evaluate('isnull(amount)', 2)"),
             L"west\n7\ntrue");
   EXPECT_EQ(CrosstabOf(r)->dynamic, 1);
-  EXPECT_EQ(Describe(r, L"amount_t.text amount_1_t.text region_t.text"), L"2000\n2001\nregion");
+  EXPECT_EQ(Describe(r, L"amount_t.text amount_1_t.text region_t.text grand_sum_amount_t.text"),
+            L"2000\n2001\nRegion\nGrand Total ");
+  EXPECT_EQ(Describe(r, L"grand_sum_amount.expression evaluate('grand_sum_amount', 1)"), L"crosstabsum(1)\n8");
 
   // Its written source compiles again to the same columns.
   wchar_t* text = gvWriteReportSyntax(r, nullptr);
@@ -738,6 +766,42 @@ TEST(CrosstabRebuild, KeepsEveryDigitAndNamesHeadersApartFromColumns) {
   ASSERT_NE(rebuilt.instance, nullptr);
   EXPECT_EQ(Describe(rebuilt.instance, L"#1.name #2.name amount_t1.text"), L"amount_t\namount\n2000");
   EXPECT_EQ(Describe(rebuilt.instance, L"evaluate('amount = 0.1 + 0.2', 1)"), L"true");
+}
+
+// Two column expressions and two aggregate values: after every outer column value a
+// subtotal per value (count totalled with crosstabsum), and a grand total per value;
+// the totals add up the row's data columns of their value and outer column value.
+TEST(CrosstabRebuild, SubtotalsAndGrandTotalsOfEachValue) {
+  Report report(true, std::wstring(L"release 17;\r\ngridvale(units=0 processing=4)\r\nheader(height=100)\r\n"
+                                   L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=80)\r\n"
+                                   L"table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+                                   L" column=(type=char(5) name=product dbname=\"product\")\r\n"
+                                   L" column=(type=long name=year dbname=\"year\")\r\n"
+                                   L" column=(type=number name=amount dbname=\"amount\"))\r\n"
+                                   L"data(\"east\" \"a\" 2000 1 \"east\" \"b\" 2000 2 \"we~\"st\" \"a\" 2000 4 "
+                                   L"\"east\" \"a\" 2001 8)\r\n"
+                                   L"crosstab(band=foreground columns=\"region, product\" rows=\"year\" "
+                                   L"values=\"sum(amount for crosstab), count(amount for crosstab)\" "
+                                   L"crosstabonly=yes)\r\n"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report rebuilt(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(rebuilt.instance, nullptr);
+  GVInstance* r = rebuilt.instance;
+  EXPECT_EQ(Describe(r, L"gridvale.column.count"), L"7");
+  EXPECT_EQ(Describe(r,
+                     L"sum_amount.expression count_amount.expression grand_sum_amount.expression "
+                     L"grand_count_amount.expression sum_amount_1.expression"),
+            L"crosstabsum(1, 2, \"east\")\ncrosstabsum(2, 2, \"east\")\ncrosstabsum(1)\ncrosstabsum(2)\n"
+            L"crosstabsum(1, 2, \"we~\"st\")");
+  EXPECT_EQ(Describe(r,
+                     L"evaluate('year', 1) evaluate('sum_amount', 1) evaluate('count_amount', 1) "
+                     L"evaluate('sum_amount_1', 1) evaluate('grand_sum_amount', 1) "
+                     L"evaluate('grand_count_amount', 1)"),
+            L"2000\n3\n2\n4\n7\n3");
+  EXPECT_EQ(Describe(r, L"evaluate('sum_amount', 2) evaluate('grand_sum_amount', 2) evaluate('grand_count_amount', 2)"),
+            L"8\n8\n1");
+  // Headers: the value headers over the data columns, the row column in heading form.
+  EXPECT_EQ(Describe(r, L"year_t.text amount_t.text grand_sum_amount_t.text"), L"Year\nSum Of Amount\n ");
 }
 
 int heardStatus = 0;

@@ -18,6 +18,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/utf8.h"
+#include "model/generate/object_template.h"
 #include "model/generate/syntax_generator.h"
 #include "model/gridvale.h"
 #include "rowdata/tests/retrieve_fixture.h"
@@ -333,6 +334,88 @@ TEST(DescriptionRoad, CrosstabTotalsAndGroups) {
   EXPECT_EQ(capital.find(L"for group 1"), std::wstring::npos) << Narrow(capital);
   EXPECT_EQ(capital.find(L"for all"), std::wstring::npos);
   KcPoolDestroy(pool);
+}
+
+// A crosstab rebuilt from its source report: entries with a column or compute template
+// are written from it (the template's position, look and edit style, at least the
+// template's width and the minimum width), and the bands take the source report's
+// heights. The generated report compiles and keeps what the templates gave.
+TEST(DescriptionRoad, CrosstabTemplatesAndSourceBandHeights) {
+  retrievetest::RetrieveHost source;
+  std::string message;
+  ASSERT_TRUE(
+      source.Open(L"release 17;\r\ngridvale(units=1)\r\nheader(height=37)\r\nsummary(height=0)\r\n"
+                  L"footer(height=0)\r\ndetail(height=29)\r\ntable(column=(type=number name=a dbname=\"a\"))\r\n"
+                  L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=a)\r\n",
+                  &message))
+      << message;
+  std::vector<GVSyntaxDescColumn> columns(4);
+  wcscpy(columns[0].dbname, L"region");
+  columns[0].type = 1;
+  columns[0].length = 20;
+  wcscpy(columns[1].dbname, L"amount");
+  columns[1].type = 2;
+  wcscpy(columns[2].dbname, L"grand");
+  columns[2].type = 2;
+  columns[2].computedExpression = L"crosstabsum(1)";
+  GVObjectTemplate column{};
+  column.kind = GV_TEMPLATE_COLUMN;
+  column.font.face = L"Arial";
+  column.font.height = L"-9";
+  column.font.weight = L"400";
+  column.y = L"3";
+  column.height = L"17";
+  column.width = L"123";
+  column.format = L"#,##0.00";
+  column.color = L"255";
+  column.alignment = L"1";
+  column.editKind = GV_TEMPLATE_EDITMASK;
+  column.editOptions = (1u << 29) | (1u << 31);
+  column.limit = 5;
+  column.editFormat = L"###\"0";
+  column.spinRange = L"0~100";
+  GVObjectTemplate compute = column;
+  compute.kind = GV_TEMPLATE_COMPUTE;
+  compute.width = L"7";
+  compute.border = L"2";
+  GVObjectTemplate* columnCell = &column;
+  GVObjectTemplate* computeCell = &compute;
+  columns[1].objectTemplate = &columnCell;
+  columns[2].objectTemplate = &computeCell;
+  GVSyntaxDescTemplate templ{};
+  templ.sourceInstance = source.instance;
+  GVSyntaxDescription description{};
+  description.templ = &templ;
+  description.count = 3;
+  description.columns = columns.data();
+  KCPOOL pool = KcPoolCreate(0);
+  GVSyntaxError error{};
+  wchar_t* text = gvSyntaxFromDesc(pool, 0, &description, L"SELECT region, amount FROM t", nullptr,
+                                   L"style(type=crosstab)", &error, nullptr);
+  ASSERT_NE(text, nullptr) << Narrow(error.text);
+  const std::wstring out(text);
+  KcPoolFree(pool, text);
+  KcPoolDestroy(pool);
+  EXPECT_NE(out.find(L"\r\nheader(height=37)"), std::wstring::npos) << Narrow(out);
+  EXPECT_NE(out.find(L"\r\ndetail(height=29)"), std::wstring::npos);
+  EXPECT_NE(out.find(L"\r\ncolumn(band=detail id=2 x=\""), std::wstring::npos);
+  EXPECT_NE(out.find(L"\" y=\"3\" height=\"17\" width=\"123\" format=\"#,##0.00\" editmask.required=yes "
+                     L"editmask.spin=yes editmask.mask=\"###~\"0\" editmask.spinrange=\"0~~100\" "
+                     L"editmask.spinincr=5 editmask.focusrectangle=no font.face=\"Arial\" "),
+            std::wstring::npos);
+  EXPECT_NE(out.find(L"alignment=\"1\" color=\"255\"  name=amount )"), std::wstring::npos);
+  // The compute keeps its minimum width (the entry's own) over the template's 7.
+  const size_t grand = out.find(L"expression = \"crosstabsum(1)\" x=\"");
+  ASSERT_NE(grand, std::wstring::npos);
+  EXPECT_EQ(out.find(L"width= \"7\"", grand), std::wstring::npos);
+  EXPECT_NE(out.find(L"border=\"2\" alignment=\"1\" color=\"255\" background.mode=\"\" background.color=\"\"  "
+                     L"name=grand )",
+                     grand),
+            std::wstring::npos);
+  retrievetest::RetrieveHost made;
+  ASSERT_TRUE(made.Open(out, &message)) << message << "\n" << Narrow(out);
+  EXPECT_EQ(Narrow(made.Describe(L"amount.y amount.height amount.format amount.editmask.mask")),
+            "3\n17\n#,##0.00\n###\"0");
 }
 
 // Texts measured in a real screen font, in pixels (units 1).
