@@ -352,7 +352,8 @@ void GVPaintService::PaintSummary(int32_t lastPainted, int32_t lastRow) {
   record->layout[2] = strip.right;
   record->layout[3] = strip.bottom;
   if (!meetsUpdate(in, pc, strip)) return;
-  StripClip clip(in, pc, nullptr, strip);
+  // A nested child's summary stays inside the child's box.
+  StripClip clip(in, pc, gvPaintNested(in) ? paneRegion(in->detailBand, pc->pane) : nullptr, strip);
   pc->band = in->detailBand;
   pc->rowOffset = y;
   if (!gvPaintPrinting(in) || (in->paintSwitches & GV_PAINT_SUMMARY_BACKGROUND)) PaintSummaryBackground();
