@@ -373,6 +373,27 @@ TEST_F(NestedReports, EachRowsChildIsPaintedInsideTheBox) {
   EXPECT_GT(DarkPixels(grown, 61, 93, 111, 111), 0) << "c1";
 }
 
+// gvtool --preview-paint paints the control in print preview: the sheet with its blue
+// margin outline, and each parent row's child rows, as on paper; the report leaves the
+// preview again afterwards when it can (a report holding nested objects stays in it).
+TEST_F(NestedReports, ThePreviewPaintShowsTheSheetAndTheChildRows) {
+  using styletest::DarkPixels;
+  Entry(L"child", Child("c"));
+  const std::wstring bmp = folder_ + L"\\preview.bmp";
+  files_.push_back(bmp);
+  std::string parent = Parent(kKid);
+  parent.replace(parent.find("processing=0"), 12, "processing=0 print.margin.left=200 print.margin.top=150");
+  EXPECT_EQ(Run(parent, {L"-r", L"--preview-paint", bmp, L"400x300"}), "3\n\n");
+  const styletest::Pixels pixels = styletest::ReadBmp(bmp);
+  ASSERT_EQ(pixels.size(), 300u);
+  int outline = 0;
+  for (int y = 160; y < 300; ++y) outline += pixels[y][200] == RGB(0, 0, 255) ? 1 : 0;
+  EXPECT_GT(outline, 100) << "the left margin's outline";
+  EXPECT_GT(DarkPixels(pixels, 60, 1, 200, 40), 0) << "a1, a2 (the sheet's frame at y 0 left out)";
+  EXPECT_EQ(DarkPixels(pixels, 60, 41, 200, 80), 0) << "bob's child has no rows";
+  EXPECT_GT(DarkPixels(pixels, 60, 80, 200, 120), 0) << "c1";
+}
+
 TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
   const std::string grand =
       "report(band=detail x=\"60\" y=\"1\" height=\"18\" width=\"100\" name=gk dataobject=\"grand\" "
