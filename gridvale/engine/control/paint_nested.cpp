@@ -19,17 +19,13 @@
 #include "layout/paint_entry.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
+#include "model/layout_state.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/nested.h"
 #include "styles/nested_state.h"
 
 namespace {
-
-int32_t bandPixels(const GVInstance* in, const GVBandRecord* band) {
-  if (!band) return 0;
-  return gvUnitsToPixelsY(in, band->autoSize ? gvBandComputedHeight(in, band) : band->height);
-}
 
 // A band's rectangle and its clip region: the rectangle within the box and the
 // parent's clip (the row strip being painted).
@@ -82,10 +78,10 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) {
     const LONG top = box.top + report->HeaderHeightBefore(band);
     placeBand(band->Record(), left, std::min(top, box.bottom), right,
-              std::min<LONG>(top + bandPixels(child, band->Record()), box.bottom), pc->clipRegion);
+              std::min<LONG>(top + gvBandPixels(child, band->Record()), box.bottom), pc->clipRegion);
   }
   const LONG y = std::min<LONG>(box.top + report->HeaderHeight(), box.bottom);
-  const int32_t footer = bandPixels(child, child->footerBand);
+  const int32_t footer = gvBandPixels(child, child->footerBand);
   const LONG footerTop = std::max<LONG>(y, box.bottom - footer);
   placeBand(child->footerBand, left, footerTop, right, box.bottom, pc->clipRegion);
   placeBand(child->detailBand, left, y, right, footerTop, pc->clipRegion);
