@@ -56,6 +56,9 @@
 //                            WIDTHxHEIGHT first) by WM_PRINTCLIENT into a picture
 //                            pre-filled with RGB(255, 0, 255) and writes it as a 24-bit
 //                            BMP of exactly the client size: an empty line, or the reason
+//     --preview-paint PATH [WIDTHxHEIGHT]  as --paint with the report in print preview
+//                            (turned on for the paint and off again): the sheet, its
+//                            bands and rows as the preview shows them
 //     --scroll-to ROW        scrolls the control window to ROW (semantic slot 108 with
 //                            1315): the first shown row
 //     (COLUMN is a column's name or number; rows count from 1)
@@ -157,7 +160,8 @@ constexpr OperationName kOperations[] = {
     {L"--tab-order", nullptr, Operation::TabOrder, 1},
     {L"--send", nullptr, Operation::Send, 1},  // and an optional wParam and lParam
     {L"--hook", nullptr, Operation::Hook, 1},
-    {L"--paint", nullptr, Operation::Paint, 1},  // and an optional WIDTHxHEIGHT
+    {L"--paint", nullptr, Operation::Paint, 1},                 // and an optional WIDTHxHEIGHT
+    {L"--preview-paint", nullptr, Operation::PreviewPaint, 1},  // and an optional WIDTHxHEIGHT
     {L"--scroll-to", nullptr, Operation::ScrollTo, 1},
 };
 
@@ -199,6 +203,7 @@ int Usage(const char* problem) {
       "  --send MSG [WPARAM [LPARAM]]  sends MSG to the control window: the answer\n"
       "  --hook KIND            runs request KIND of the test dump hook: the answer\n"
       "  --paint PATH [WIDTHxHEIGHT]  paints the control window into a 24-bit BMP\n"
+      "  --preview-paint PATH [WIDTHxHEIGHT]  the same in print preview\n"
       "  --scroll-to ROW        scrolls the control window to ROW: the first shown row\n",
       stderr);
   for (const ToolOperation* op : Registered()) std::fprintf(stderr, "  %s\n", op->usage);
@@ -771,6 +776,18 @@ void Session::Run(const Operation& op) {
     case Operation::Paint:
       Print(Paint(op.argument, op.second));
       return;
+    case Operation::PreviewPaint: {
+      EnsureData();
+      const std::wstring on = Modify(L"gridvale.print.preview=yes");
+      if (!on.empty()) {
+        Print(L"print preview refused: " + on);
+        return;
+      }
+      const std::wstring painted = Paint(op.argument, op.second);
+      Modify(L"gridvale.print.preview=no");
+      Print(painted);
+      return;
+    }
     case Operation::ScrollTo: {
       if (!EnsureWindow()) {
         Print(L"the control window could not be made");
@@ -929,7 +946,9 @@ const char* ParseOperations(int argc, wchar_t** argv, int first, std::vector<Ope
     if (found->kind == Operation::Send)
       while (count < 3 && i + count + 1 < argc && IsNumberArgument(argv[i + count + 1])) ++count;
     // --paint: the size is optional; a digit starts it.
-    if (found->kind == Operation::Paint && i + 2 < argc && std::iswdigit(argv[i + 2][0])) count = 2;
+    if ((found->kind == Operation::Paint || found->kind == Operation::PreviewPaint) && i + 2 < argc &&
+        std::iswdigit(argv[i + 2][0]))
+      count = 2;
     if (i + count >= argc) return "an operation lacks its argument";
     Operation op{found->kind, {}, {}, {}, nullptr, {}};
     if (count >= 1) op.argument = argv[i + 1];

@@ -210,6 +210,7 @@ struct Operation {
     Send,
     Hook,
     Paint,
+    PreviewPaint,
     ScrollTo,
     Extension
   } kind;

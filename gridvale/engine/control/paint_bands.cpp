@@ -21,11 +21,6 @@
 
 namespace {
 
-int32_t bandPixels(const GVInstance* in, const GVBandRecord* band) {
-  if (!band) return 0;
-  return gvUnitsToPixelsY(in, band->autoSize ? gvBandComputedHeight(in, band) : band->height);
-}
-
 int32_t primaryRows(const GVInstance* in) {
   return in->rowData && in->rowData->primary ? in->rowData->primary->rowCount : 0;
 }
@@ -206,7 +201,7 @@ int32_t GVPaintService::PaintGroupBand(GVBand* groupBand, int32_t row, int32_t l
   GVInstance* in = Instance();
   GVPaintContext* pc = context_;
   GVBandRecord* record = groupBand ? groupBand->Record() : nullptr;
-  const int32_t height = bandPixels(in, record);
+  const int32_t height = gvBandPixels(in, record);
   if (!record || height <= 0) return 0;
   const int32_t top = gvReportToClientY(in, in->detailBand, pc->rowOffset, 1);
   const RECT strip = {left, top, right, top + height};
@@ -337,7 +332,7 @@ void GVPaintService::PaintSummary(int32_t lastPainted, int32_t lastRow) {
   GVBandRecord* record = summary ? summary->Record() : nullptr;
   const int32_t across = in->rowsPerDetail > 1 ? in->rowsPerDetail : 1;
   if (!record || lastPainted + across - 1 < lastRow) return;
-  const int32_t height = bandPixels(in, record);
+  const int32_t height = gvBandPixels(in, record);
   if (height <= 0) return;
   // Right under the last row (and its trailers).
   const GVRowLayoutExtra* extra = gvRowLayoutExtra(in, lastRow);
@@ -352,7 +347,8 @@ void GVPaintService::PaintSummary(int32_t lastPainted, int32_t lastRow) {
   record->layout[2] = strip.right;
   record->layout[3] = strip.bottom;
   if (!meetsUpdate(in, pc, strip)) return;
-  StripClip clip(in, pc, nullptr, strip);
+  // A nested child's summary stays inside the child's box.
+  StripClip clip(in, pc, gvPaintNested(in) ? paneRegion(in->detailBand, pc->pane) : nullptr, strip);
   pc->band = in->detailBand;
   pc->rowOffset = y;
   if (!gvPaintPrinting(in) || (in->paintSwitches & GV_PAINT_SUMMARY_BACKGROUND)) PaintSummaryBackground();

@@ -304,11 +304,6 @@ void forEachLayoutBand(GVGridvale* report, F&& visit) {
   if (report->ForegroundBand()) visit(report->ForegroundBand());
 }
 
-int32_t bandPixels(const GVInstance* in, const GVBandRecord* band) {
-  if (!band) return 0;
-  return gvUnitsToPixelsY(in, band->autoSize ? gvBandComputedHeight(in, band) : band->height);
-}
-
 void setLayout(GVBandRecord* band, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!band) return;
   band->layout[0] = left;
@@ -352,11 +347,11 @@ void GVPaintService::LayoutBands(int width, int height) {
   int32_t y = printing ? in->printMarginPixels[1] : 0;
   const bool gap = gapSetting == 1 || gvIsGridStyle(in);
   for (GVBandRecord* band = in->headerBands; band; band = band->next) {
-    const int32_t h = bandPixels(in, band);
+    const int32_t h = gvBandPixels(in, band);
     setLayout(band, x0, y, width, y + h);
     y += h + (gap ? 1 : 0);
   }
-  const int32_t footer = bandPixels(in, in->footerBand);
+  const int32_t footer = gvBandPixels(in, in->footerBand);
   const int32_t footerTop = std::max(y, height - footer);
   setLayout(in->footerBand, x0, footerTop, width, footerTop + footer);
 

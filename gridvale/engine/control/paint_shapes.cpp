@@ -1,7 +1,6 @@
 // The picture and shape painters of the paint service: pictures in their boxes,
 // rectangles, round rectangles, ellipses, lines, group boxes and buttons; and the kinds
-// this service does not draw (graphs, OLE objects, ink pictures, table blobs, nested
-// reports).
+// this service does not draw (graphs, OLE objects, ink pictures, table blobs).
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"
@@ -293,13 +292,12 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
 }
 
 // --- kinds this service does not draw ----------------------------------------------------------------------
-// Graphs, OLE objects, ink pictures, table blobs and nested reports: the visit only
+// Graphs, OLE objects, ink pictures and table blobs: the visit only
 // says whether there was an object.
 
 int GVPaintService::VisitGraph(GVGraphGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitInkPic(GVInkPicGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) { return gob ? 1 : 0; }
-int GVPaintService::VisitReport(GVReportGob* gob) { return gob ? 1 : 0; }
 // Records of kind 16 carry no drawing of their own.
 int GVPaintService::VisitNode(GVVisualObject* node) { return node ? 1 : 0; }

@@ -41,6 +41,10 @@ struct GVPenEntry;
 // belongs to the nested-report code.
 struct GVNestedEntry {
   GVInstance* parent;  // the parent report's instance, null once the parent is gone
+  // Where the child stands while its parent paints it: the x offset of its content and
+  // the top of its first detail row, both in the parent's client (device) pixels.
+  int32_t originX;
+  int32_t originTop;
 };
 
 #pragma pack(push, 2)

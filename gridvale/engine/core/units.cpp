@@ -229,6 +229,12 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
       instance->verticalPosition + ((instance->paintFlags & GV_PAINT_TALL_ROWS) ? instance->tallRowOffset : 0);
   origin.leftScrollX = instance->horizontalPosition;
   origin.rightScrollX = instance->horizontalPosition2;
+  // A nested child stands where its parent paints it.
+  if ((instance->modeFlags & GV_MODE_NESTED_CHILD) && instance->nestedBlock) {
+    const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
+    origin.nestedX = entry->originX;
+    origin.nestedTop = entry->originTop;
+  }
   // A printed page (or newspaper column) starts at its left margin.
   if ((instance->stateFlags & GV_STATE_PRINTING) && !(instance->stateFlags & GV_STATE_PRINT_PREVIEW))
     origin.marginLeft = instance->printMarginPixels[0];

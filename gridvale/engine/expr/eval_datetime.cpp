@@ -24,6 +24,17 @@ void dropDate(KcDateTime& v) {
   v.day = 0;
 }
 
+// The start of the print job the instance (or the parent a nested child is painted for)
+// prints in, or null.
+const KcDateTime* printTimeStamp(const GVInstance* instance) {
+  for (int depth = 0; instance && depth < 64; ++depth) {
+    if (instance->printTimeStamp) return static_cast<const KcDateTime*>(instance->printTimeStamp);
+    if (!(instance->modeFlags & GV_MODE_NESTED_CHILD) || !instance->nestedBlock) break;
+    instance = static_cast<const GVNestedEntry*>(instance->nestedBlock)->parent;
+  }
+  return nullptr;
+}
+
 double argumentNumber(const GVExprNode* node, int index, const GVEvalContext* context) {
   return gvEvalNumber(operand(node, index), context);
 }
@@ -307,10 +318,15 @@ KcDateTime* gvEvalDateTime(KcDateTime* out, const GVExprNode* tree, const GVEval
     }
     case 130:
     case 134:
-      // A print job would fix the time of its start here, so that its pages agree;
-      // without a print job it is the current time.
-      if (KcDateTimeNow(out) != KC_DT_OK) setNull(v);
-      else if (tree->code == 134) dropDate(v);
+      // While a print job runs every page answers the time the job began (a nested
+      // child its parent's job's); otherwise the current time.
+      if (const KcDateTime* stamp = printTimeStamp(context->instance)) {
+        *out = *stamp;
+      } else if (KcDateTimeNow(out) != KC_DT_OK) {
+        setNull(v);
+        break;
+      }
+      if (tree->code == 134) dropDate(v);
       break;
     case 135:
       relativeTime(tree, context, v);

@@ -54,12 +54,6 @@ int32_t rowCountOf(const GVInstance* instance) {
   return data && data->primary ? data->primary->rowCount : 0;
 }
 
-// A band's height in pixels: its computed height when it sizes itself.
-int32_t bandPixels(const GVInstance* instance, const GVBandRecord* band) {
-  if (!band) return 0;
-  return gvUnitsToPixelsY(instance, band->autoSize ? gvBandComputedHeight(instance, band) : band->height);
-}
-
 }  // namespace
 
 GVGridPainter* GVGridvale::GridPainter() {
@@ -208,7 +202,7 @@ class GridLinePass {
     for (GVGroup* group = GroupAt(breaks->starting->level); group; group = group->next) {
       const GVGroupRecord* record = group->Record();
       if (!record || record->headerSuppress) continue;
-      const int32_t height = bandPixels(instance_, &record->header);
+      const int32_t height = gvBandPixels(instance_, &record->header);
       const int32_t b = ClientY(c + height);
       bottom_ = b;
       if (height > 1 && (report_->IsTreeReport() || record->level == 0) && Meets(x0_, b - 2, xr_, b))
@@ -223,7 +217,7 @@ class GridLinePass {
       const GVGroupRecord* record = group->Record();
       if (!record) continue;
       if (record->level < breaks->ending->level) break;
-      const int32_t height = bandPixels(instance_, &record->trailer);
+      const int32_t height = gvBandPixels(instance_, &record->trailer);
       const int32_t t = ClientY(y + height) - 1;
       bottom_ = t + 1;
       if (height > 1 && Meets(x0_, t - 1, xr_, t + 1)) Line(x0_, t, xr_, t);
@@ -235,7 +229,7 @@ class GridLinePass {
   void Summary() {
     GVSummaryBand* summary = report_->SummaryBand();
     if (!summary || !summary->FirstGob()) return;
-    const int32_t height = bandPixels(instance_, summary->Record());
+    const int32_t height = gvBandPixels(instance_, summary->Record());
     const int32_t y = ClientY(continuous_ + height) - 1;
     if (Meets(x0_, y - 1, xr_, y + 1)) Line(x0_, y, xr_, y);
     bottom_ = y + 1;
@@ -244,18 +238,18 @@ class GridLinePass {
   void Extent() {
     int32_t d = top_;
     for (GVHeaderBand* band = report_->FirstHeaderBand(); band && band != report_->LastHeaderBand(); band = band->next)
-      d += bandPixels(instance_, band->Record()) + 1;
+      d += gvBandPixels(instance_, band->Record()) + 1;
     detailTop_ = d + 1;
     if (bottom_ >= 0) {
       extentBottom_ = bottom_;
     } else {
       GVHeaderBand* last = report_->LastHeaderBand();
-      extentBottom_ = detailTop_ + (last ? bandPixels(instance_, last->Record()) : 0);
+      extentBottom_ = detailTop_ + (last ? gvBandPixels(instance_, last->Record()) : 0);
     }
     if (!paged_ && (instance_->presentationStyle == GV_PRESENTATION_TREE ||
                     instance_->presentationStyle == GV_PRESENTATION_GRID_TREE)) {
       const int32_t limit = displayHeightOf(instance_) -
-                            (report_->FooterBand() ? bandPixels(instance_, report_->FooterBand()->Record()) : 0);
+                            (report_->FooterBand() ? gvBandPixels(instance_, report_->FooterBand()->Record()) : 0);
       if (extentBottom_ > limit) extentBottom_ = limit;
     }
   }
@@ -283,7 +277,7 @@ class GridLinePass {
     int32_t y = top_;
     for (GVHeaderBand* band = report_->FirstHeaderBand(); band && band != report_->LastHeaderBand();
          band = band->next) {
-      const int32_t span = bandPixels(instance_, band->Record()) + 2;
+      const int32_t span = gvBandPixels(instance_, band->Record()) + 2;
       Line(r, y, r, y + span);
       y += span;
     }

@@ -30,11 +30,6 @@ int32_t primaryRows(const GVInstance* in) {
   return data && data->primary ? data->primary->rowCount : 0;
 }
 
-int32_t bandPixels(const GVInstance* in, const GVBandRecord* band) {
-  if (!band) return 0;
-  return gvUnitsToPixelsY(in, band->autoSize ? gvBandComputedHeight(in, band) : band->height);
-}
-
 int32_t clientHeightOf(const GVInstance* in) {
   RECT client = {};
   if (in->window && GetClientRect(in->window, &client)) return client.bottom;
@@ -85,7 +80,7 @@ bool gapBandAt(GVInstance* in, int32_t row, int32_t rows, int32_t y, int32_t row
     at = std::max(at, rowsToClient(in, extra->trailerY));
     // From the innermost group outward to the one that closes at this row.
     for (const GVGroupRecord* group = lastGroup(in); group; group = group->previous) {
-      const int32_t height = bandPixels(in, &group->trailer);
+      const int32_t height = gvBandPixels(in, &group->trailer);
       if (y >= at && y < at + height) {
         hit->band = const_cast<GVBandRecord*>(&group->trailer);
         hit->bandTop = at;
@@ -102,7 +97,7 @@ bool gapBandAt(GVInstance* in, int32_t row, int32_t rows, int32_t y, int32_t row
     if (next && next->starting && nextExtra) {
       int32_t top = rowsToClient(in, nextExtra->headerY);
       for (const GVGroupRecord* group = next->starting->record; group; group = group->next) {
-        const int32_t height = bandPixels(in, &group->header);
+        const int32_t height = gvBandPixels(in, &group->header);
         if (y >= top && y < top + height) {
           hit->band = const_cast<GVBandRecord*>(&group->header);
           hit->bandTop = top;
@@ -114,7 +109,7 @@ bool gapBandAt(GVInstance* in, int32_t row, int32_t rows, int32_t y, int32_t row
     }
     return false;
   }
-  if (in->summaryBand && y >= at && y < at + bandPixels(in, in->summaryBand)) {
+  if (in->summaryBand && y >= at && y < at + gvBandPixels(in, in->summaryBand)) {
     hit->band = in->summaryBand;
     hit->bandTop = at;
     hit->row = row;
@@ -162,9 +157,9 @@ int32_t lastShown(const GVInstance* in) {
 
 int32_t footerTop(const GVInstance* in) {
   const GVBandRecord* footer = in->footerBand;
-  if (!footer || bandPixels(in, footer) <= 0) return INT32_MAX;
+  if (!footer || gvBandPixels(in, footer) <= 0) return INT32_MAX;
   if (in->paintSwitches & GV_PAINT_BANDS_LAID_OUT) return footer->layout[1];
-  return clientHeightOf(in) - bandPixels(in, footer);
+  return clientHeightOf(in) - gvBandPixels(in, footer);
 }
 
 // The header band at a client y, and its top.
@@ -173,7 +168,7 @@ GVBandRecord* headerAt(const GVInstance* in, int32_t y, int32_t* top) {
   const bool laidOut = (in->paintSwitches & GV_PAINT_BANDS_LAID_OUT) != 0;
   for (GVBandRecord* band = in->headerBands; band; band = band->next) {
     const int32_t bandTop = laidOut ? band->layout[1] : at;
-    const int32_t bottom = laidOut ? band->layout[3] : at + bandPixels(in, band);
+    const int32_t bottom = laidOut ? band->layout[3] : at + gvBandPixels(in, band);
     at = bottom;
     if (y < bottom) {
       *top = bandTop;

@@ -6,6 +6,7 @@
 
 #include "core/instance.h"
 #include "kxcommon/kc_pool.h"
+#include "core/units.h"
 #include "model/band_records.h"
 #include "rowdata/group_breaks.h"
 #include "rowstore/row_buffers.h"
@@ -82,6 +83,11 @@ int32_t gvBandComputedHeight(const GVInstance* instance, const GVBandRecord* ban
       if (state->bandHeights[i].band == band) return state->bandHeights[i].height;
   // A band that was never measured stands at its design height.
   return band->height;
+}
+
+int32_t gvBandPixels(const GVInstance* instance, const GVBandRecord* band) {
+  if (!band) return 0;
+  return gvUnitsToPixelsY(instance, band->autoSize ? gvBandComputedHeight(instance, band) : band->height);
 }
 
 void gvSetBandComputedHeight(GVInstance* instance, const GVBandRecord* band, int32_t height) {

@@ -103,6 +103,9 @@ int gvSetRowDetailHeight(GVInstance* instance, int32_t row, int32_t height);
 // design height when none was stored yet.
 int32_t gvBandComputedHeight(const GVInstance* instance, const GVBandRecord* band);
 void gvSetBandComputedHeight(GVInstance* instance, const GVBandRecord* band, int32_t height);
+// A band's height in pixels: its computed height when it sizes itself, else its design
+// height; 0 without a band.
+int32_t gvBandPixels(const GVInstance* instance, const GVBandRecord* band);
 
 // The page record of a 1-based page of the last pass, or null.
 const GVPageRecord* gvPageRecord(const GVInstance* instance, int32_t index);

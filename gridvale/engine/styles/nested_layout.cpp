@@ -13,12 +13,6 @@
 
 namespace {
 
-// A band's height in pixels: its computed height when it sizes itself.
-int32_t bandPixels(const GVInstance* child, const GVBandRecord* band) {
-  if (!band) return 0;
-  return gvUnitsToPixelsY(child, band->autoSize ? gvBandComputedHeight(child, band) : band->height);
-}
-
 // The last step of every band: clamped to the paint's clip box, its region made from
 // one pixel above the top (mirrored on a right-to-left device; the rectangle is not)
 // and both kept in the band, the rectangle relative to the child's top origin.
@@ -71,7 +65,7 @@ int gvNestedPlaceBands(GVInstance* child, const GVNestedPlacement& in, GVNestedC
   // their band tops raised to it (what lies above is not drawn, nothing moves).
   const LONG floor = in.inSummary ? LONG_MIN : in.update.top;
   const int32_t headers = report->HeaderHeight();
-  const int32_t footer = bandPixels(child, child->footerBand);
+  const int32_t footer = gvBandPixels(child, child->footerBand);
   const int32_t objectHeight = in.object.bottom - in.object.top;
 
   // A growing object in the parent's detail stacks its headers from the bounded
@@ -84,7 +78,7 @@ int gvNestedPlaceBands(GVInstance* child, const GVNestedPlacement& in, GVNestedC
     const LONG top = stackTop + report->HeaderHeightBefore(band);
     const LONG shown = std::max<LONG>(top, floor);
     if (band == report->FirstHeaderBand()) clip->content.top = shown;
-    finishBand(record, {left, shown, right, top + bandPixels(child, record)}, in);
+    finishBand(record, {left, shown, right, top + gvBandPixels(child, record)}, in);
   }
 
   // The footer's bottom, and the detail between the headers and the footer (its top

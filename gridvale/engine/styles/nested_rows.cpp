@@ -23,6 +23,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/nested_internal.h"
+#include "styles/nested_state.h"
 
 namespace {
 
@@ -582,6 +583,7 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   GVInstance* child = holder.AttachRetrieved(parent, object, row);
   GVGridvale* report = child ? child->report : nullptr;
   if (!report) return -1;
+  gvNestedTakeDeviceState(parent, child);
   int64_t height = report->HeaderHeight();
   const int32_t rows = child->rowData->RowCount(0);
   for (int32_t at = 0; at < rows; ++at) height += gvRowHeight(child->rowData, at);

@@ -128,3 +128,28 @@ void gvNestedPushState(GVGridvale* report, GVGridvale::GobPredicate push, int32_
   if (!report || !push) return;
   report->FindGobIf(reinterpret_cast<void*>(static_cast<intptr_t>(value)), push, GV_GOB_REPORT);
 }
+
+void gvNestedTakeDeviceState(const GVInstance* parent, GVInstance* child) {
+  constexpr uint32_t kDevice =
+      GV_STATE_PRINTING | GV_STATE_PRINT_PREVIEW | GV_STATE_PRINT_RICHTEXT_DC | GV_STATE_PREVIEW_FIT;
+  const uint32_t state = (child->stateFlags & ~kDevice) | (parent->stateFlags & kDevice);
+  const bool changed = state != child->stateFlags || child->resolutionX != parent->resolutionX ||
+                       child->resolutionY != parent->resolutionY ||
+                       child->screenResolutionX != parent->screenResolutionX ||
+                       child->screenResolutionY != parent->screenResolutionY || child->zoom != parent->zoom ||
+                       child->previewZoom != parent->previewZoom;
+  child->stateFlags = state;
+  child->resolutionX = parent->resolutionX;
+  child->resolutionY = parent->resolutionY;
+  child->screenResolutionX = parent->screenResolutionX;
+  child->screenResolutionY = parent->screenResolutionY;
+  child->zoom = parent->zoom;
+  child->previewZoom = parent->previewZoom;
+  // The child's rows start at its box: no scrolling of its own.
+  child->verticalPosition = 0;
+  child->tallRowOffset = 0;
+  child->horizontalPosition = 0;
+  child->horizontalPosition2 = 0;
+  child->splitOffset = 0;
+  if (changed && child->report) gvInvalidateObjectAttrs(child->report);
+}

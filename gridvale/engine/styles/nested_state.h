@@ -1,5 +1,6 @@
 // The pushes of a parent report's display state (preview, zoom, printing, the print
-// pass) down to every child of its nested-report objects, recursively.
+// pass) down to every child of its nested-report objects, recursively, and the device
+// state a child takes from its parent when it is measured and painted.
 #pragma once
 
 #include <stdint.h>
@@ -21,3 +22,9 @@ int gvNestedPrintPrepare(GVGridvale* report, GVGob* nested, void* flag);
 int gvNestedSetPrintPass(GVGridvale* report, GVGob* nested, void* value);
 // Runs one of the pushes over every nested-report object of the report.
 void gvNestedPushState(GVGridvale* report, GVGridvale::GobPredicate push, int32_t value);
+
+// The device a child is measured, laid out and painted for is its parent's: printing,
+// preview, resolutions and zooms are taken from the parent, the child's own scroll
+// positions and split are cleared (its rows start at its object's box), and its object
+// values are evaluated afresh when the state changed.
+void gvNestedTakeDeviceState(const GVInstance* parent, GVInstance* child);

@@ -24,6 +24,7 @@
 #include "expr/syntax_writer.h"
 #include "styles/nested.h"
 #include "styles/tests/damaged_input.h"
+#include "styles/tests/painted_bitmap.h"
 
 namespace {
 
@@ -325,6 +326,72 @@ TEST_F(NestedReports, AnAutosizedObjectIsAsTallAsItsRowsChild) {
   // Row 1's child is its header band's pixel and two rows of 20: 41 from y 1, and the 9
   // pixels the design leaves below the object; rows 2 and 3 stay at the band's 40.
   EXPECT_EQ(out, "3\npages 1\n1 0 51\n2 51 40\n3 91 40\n") << out;
+}
+
+// Painted on the screen, each parent row shows its own child rows inside the object's
+// box, drawn as the child report draws them alone; a row whose child has no rows shows an
+// empty box, and nothing of a child passes the box's bottom. Autosized, the box and the
+// row grow so that the child's second row shows whole.
+TEST_F(NestedReports, EachRowsChildIsPaintedInsideTheBox) {
+  using styletest::DarkPixels;
+  Entry(L"child", Child("c"));
+  const std::wstring bmp = folder_ + L"\\nested.bmp";
+  files_.push_back(bmp);
+  EXPECT_EQ(Run(Parent(kKid), {L"-r", L"--paint", bmp, L"300x130"}), "3\n\n");
+  const styletest::Pixels fixed = styletest::ReadBmp(bmp);
+  ASSERT_EQ(fixed.size(), 130u);
+  // The same child alone, retrieved for parent 1: its rows at y 0 and 20.
+  EXPECT_EQ(Run(Child("c"), {L"--arg", L"1", L"-r", L"--paint", bmp, L"300x130"}), "2\n\n");
+  const styletest::Pixels alone = styletest::ReadBmp(bmp);
+  ASSERT_EQ(alone.size(), 130u);
+  // Row 1 (y 0-40): box (60, 1)-(260, 31); the child's rows below its header band's line
+  // (as its extent counts it), at y 2 and 22, cut at the box's bottom.
+  int differing = 0;
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 60; ++x) differing += fixed[2 + y][60 + x] != alone[y][x] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the nested rows look as the child alone";
+  EXPECT_GT(DarkPixels(fixed, 61, 2, 111, 20), 0) << "a1";
+  EXPECT_GT(DarkPixels(fixed, 61, 22, 111, 31), 0) << "a2, cut at the box";
+  EXPECT_EQ(DarkPixels(fixed, 60, 31, 300, 40), 0) << "nothing below the box";
+  EXPECT_EQ(DarkPixels(fixed, 60, 40, 300, 80), 0) << "bob's child has no rows";
+  EXPECT_GT(DarkPixels(fixed, 61, 82, 111, 100), 0) << "c1";
+  EXPECT_EQ(DarkPixels(fixed, 60, 100, 300, 130), 0);
+  for (int top : {0, 40, 80}) EXPECT_GT(DarkPixels(fixed, 1, top + 1, 51, top + 19), 0) << "the parent's name";
+
+  const std::string grows =
+      "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"child\" "
+      "height.autosize=yes nest_arguments=((\"id\")))";
+  EXPECT_EQ(Run(Parent(grows, "detail(height=40 height.autosize=yes)"), {L"-r", L"--paint", bmp, L"300x140"}), "3\n\n");
+  const styletest::Pixels grown = styletest::ReadBmp(bmp);
+  ASSERT_EQ(grown.size(), 140u);
+  // Row 1 is 51 tall: a2 whole at y 22-40; bob from 51, cy from 91 with c1.
+  differing = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) differing += grown[2 + y][60 + x] != alone[y][x] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "both child rows whole";
+  EXPECT_EQ(DarkPixels(grown, 60, 51, 300, 91), 0);
+  EXPECT_GT(DarkPixels(grown, 61, 93, 111, 111), 0) << "c1";
+}
+
+// gvtool --preview-paint paints the control in print preview: the sheet with its blue
+// margin outline, and each parent row's child rows, as on paper; the report leaves the
+// preview again afterwards when it can (a report holding nested objects stays in it).
+TEST_F(NestedReports, ThePreviewPaintShowsTheSheetAndTheChildRows) {
+  using styletest::DarkPixels;
+  Entry(L"child", Child("c"));
+  const std::wstring bmp = folder_ + L"\\preview.bmp";
+  files_.push_back(bmp);
+  std::string parent = Parent(kKid);
+  parent.replace(parent.find("processing=0"), 12, "processing=0 print.margin.left=200 print.margin.top=150");
+  EXPECT_EQ(Run(parent, {L"-r", L"--preview-paint", bmp, L"400x300"}), "3\n\n");
+  const styletest::Pixels pixels = styletest::ReadBmp(bmp);
+  ASSERT_EQ(pixels.size(), 300u);
+  int outline = 0;
+  for (int y = 160; y < 300; ++y) outline += pixels[y][200] == RGB(0, 0, 255) ? 1 : 0;
+  EXPECT_GT(outline, 100) << "the left margin's outline";
+  EXPECT_GT(DarkPixels(pixels, 60, 1, 200, 40), 0) << "a1, a2 (the sheet's frame at y 0 left out)";
+  EXPECT_EQ(DarkPixels(pixels, 60, 41, 200, 80), 0) << "bob's child has no rows";
+  EXPECT_GT(DarkPixels(pixels, 60, 80, 200, 120), 0) << "c1";
 }
 
 TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {

@@ -157,6 +157,16 @@ with kxcheck.temp_dir() as folder:
     c.true("events: 2325 counts the pages sent", "EVENT 2325 2 0" in events.lines)
     if events.pages == 2:
         c.true("events: pages 1 and 3 printed", "Page 1 of 3" in events.text(1) and "Page 3 of 3" in events.text(2))
+    # now() answers the job's start on every page: the three pages show one time, to the
+    # microsecond.
+    stamped = Printed(folder, "stamped", source(extra=(
+        "compute(band=footer expression=\"'At ' + string(now(), 'hh:mm:ss.ffffff')\" "
+        'x="250" y="2" height="16" width="200" name=at)\r\n')))
+    c.equal("stamped: pages", stamped.pages, 3)
+    stamps = [re.findall(r"At (\d\d:\d\d:\d\d\.\d{6})", stamped.text(page)) for page in range(1, stamped.pages + 1)]
+    c.true(f"stamped: one time on every page {stamps}", len(stamps) == 3 and all(len(s) == 1 for s in stamps)
+           and len({s[0] for s in stamps}) == 1)
+
     # A print into the file of an earlier, longer one: the file holds the new document only.
     again = Printed(folder, "long", source(rows=2))
     c.equal("again: result", again.result(), "0")

@@ -22,6 +22,7 @@
 #include "expr/syntax_context.h"
 #include "expr/syntax_writer.h"
 #include "styles/tests/damaged_input.h"
+#include "styles/tests/painted_bitmap.h"
 #include "styles/tree.h"
 
 namespace {
@@ -186,27 +187,7 @@ TEST(Tree, TheLayoutLeavesOutWhatIsHidden) {
   EXPECT_EQ(plain.substr(plain.find('\n') + 1), open.substr(open.find("pages 1\n") + 8));
 }
 
-// The rows of a 24-bit bottom-up BMP as gvtool --paint writes it, top row first; empty when
-// the file is not one.
-static std::vector<std::vector<COLORREF>> ReadBmp(const std::wstring& path) {
-  std::vector<std::vector<COLORREF>> rows;
-  const std::string bytes = kxsupport::ReadFileBytes(path);
-  if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return rows;
-  BITMAPFILEHEADER head;
-  BITMAPINFOHEADER info;
-  memcpy(&head, bytes.data(), sizeof head);
-  memcpy(&info, bytes.data() + sizeof head, sizeof info);
-  if (info.biBitCount != 24 || info.biHeight <= 0) return rows;
-  const size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) & ~size_t{3};
-  if (head.bfOffBits + stride * static_cast<size_t>(info.biHeight) > bytes.size()) return rows;
-  for (LONG y = info.biHeight - 1; y >= 0; --y) {
-    const auto* line = reinterpret_cast<const unsigned char*>(bytes.data() + head.bfOffBits + stride * y);
-    std::vector<COLORREF> row;
-    for (LONG x = 0; x < info.biWidth; ++x) row.push_back(RGB(line[x * 3 + 2], line[x * 3 + 1], line[x * 3]));
-    rows.push_back(row);
-  }
-  return rows;
-}
+using styletest::ReadBmp;
 
 // A tree collapsed to its top level paints every node the client has room for, however
 // many hidden rows lie between them: 40 groups of 30 rows, each node a 20-pixel header,
