@@ -1,0 +1,274 @@
+// kxdevcore's docking view service through kxdevhost --views: a frame window whose
+// client starts at 0,0 of the screen, test views made by the host's factory, the places
+// OpenView gives them, layout strings written and read back, pinning, maximizing,
+// floating and docking, the splitter bars, the tab groups and the frame's messages.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host_groups.h"
+#include "kxsupport/process.h"
+
+namespace {
+
+using kxdevhost_tests::Lines;
+using kxdevhost_tests::RunGroup;
+using Ops = std::vector<std::vector<std::wstring>>;
+
+Lines Views(Ops operations, int width = 1000, int height = 800) {
+  operations.insert(operations.begin(), {L"new", std::to_wstring(width), std::to_wstring(height)});
+  Lines lines = RunGroup(L"--views", operations);
+  if (!lines.empty()) lines.erase(lines.begin());  // the frame's blank line
+  return lines;
+}
+
+const std::string kOk = "0x00000000";
+const std::string kFail = "0x80004005";
+
+// One of the report painter's default layouts.
+const wchar_t kDefault[] =
+    L"KXTR{0 KXTV{0 KXTR{0 GVLO{1 }52 GVPR{1 }48 }77 KXPL{1 0}23 }70 KXTV{0 GVEX{1 }50 KXTB{1 GVCS{0 }GVDA{0 }GVCL{0 "
+    L"}0 }50 }30 }";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+// The first view makes a tiled container with the top strip (six pixels off the top); a
+// second at the right shares its columns, (1000 - 12 + 6) / 2 = 497 each; one at the top
+// wraps the columns into rows, which split the 794 pixels below the strip in two of 394.
+TEST(KxdevhostViews, OpenViewInBothDirections) {
+  EXPECT_EQ(
+      Views({{L"open", L"AAAA", L"0"},
+             {L"rect", L"AAAA"},
+             {L"save"},
+             {L"open", L"BBBB", L"2"},
+             {L"rect", L"AAAA"},
+             {L"rect", L"BBBB"},
+             {L"open", L"CCCC", L"1"},
+             {L"rect", L"CCCC"},
+             {L"rect", L"AAAA"},
+             {L"rect", L"BBBB"},
+             {L"save"},
+             {L"open", L"DDDD", L"5"},
+             {L"refuse", L"EEEE"},
+             {L"open", L"EEEE", L"3"},
+             {L"save"}}),
+      (Lines{kOk, "0 6 1000 794", "KXTV{0 AAAA{0 }100 }", kOk, "0 6 497 794", "503 6 497 794", kOk, "0 6 1000 394",
+             "0 406 497 394", "503 406 497 394", "KXTR{0 CCCC{0 }50 KXTV{0 AAAA{0 }50 BBBB{0 }50 }50 }", kFail, "",
+             kFail, "KXTR{0 CCCC{0 }50 KXTV{0 AAAA{0 }50 BBBB{0 }50 }50 }"}));
+}
+
+// Appending to columns 312 pixels wide holding three of 100: the old average is
+// (312 - 18 + 6) / 3 = 100, the new one (312 - 24 + 6) / 4 = 73; the last takes 75.
+TEST(KxdevhostViews, AddingAChildScalesTheOthers) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"rect", L"CCCC"},
+                   {L"open", L"DDDD", L"2"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"CCCC"},
+                   {L"rect", L"DDDD"}},
+                  312, 100),
+            (Lines{kOk, kOk, kOk, "212 6 100 94", kOk, "0 6 73 94", "158 6 73 94", "237 6 75 94"}));
+}
+
+// Opening at the left while the sheet holds only a floating window puts the docked
+// arrangement in front of it; the layout lists the floating window last with its place.
+TEST(KxdevhostViews, DockedBeforeFloating) {
+  const Lines lines = Views({{L"load", L"KXF{0 FFFF{0 }}100 120 400 420 "},
+                             {L"floats"},
+                             {L"open", L"AAAA", L"0"},
+                             {L"rect", L"AAAA"},
+                             {L"save"}});
+  EXPECT_EQ(lines, (Lines{kOk, "float FFFF shown 100 120 400 420", kOk, "0 6 1000 794",
+                          "KXTV{0 AAAA{0 }100 }KXF{0 FFFF{0 }}100 120 400 420 "}));
+}
+
+// Layout strings read back as they were written: the default layout in a 1000 x 800
+// frame, the second tab selected, a floating window at -10 20 300 400, and nested parts
+// with painter views' own state.
+TEST(KxdevhostViews, LayoutRoundTrips) {
+  const std::vector<std::wstring> layouts = {
+      kDefault,
+      L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }",
+      L"KXF{0 AAAA{0 state}}-10 20 300 400 ",
+      L"KXTV{0 AAAA{1 x}30 KXTR{0 BBBB{0 }25 CCCC{1 }75 }70 }KXF{0 DDDD{0 }}50 60 250 260 ",
+  };
+  for (const std::wstring& layout : layouts) {
+    SCOPED_TRACE(Narrow(layout));
+    EXPECT_EQ(Views({{L"load", layout}, {L"save"}}), (Lines{kOk, Narrow(layout)}));
+  }
+  // The second tab is the one in front.
+  EXPECT_EQ(Views({{L"load", layouts[1]}, {L"rect", L"AAAA"}, {L"rect", L"BBBB"}}),
+            (Lines{kOk, "none", "0 6 1000 778"}));
+  EXPECT_EQ(Views({{L"load", layouts[2]}, {L"floats"}}), (Lines{kOk, "float AAAA shown -10 20 300 400"}));
+}
+
+// A text that fails its check leaves the arrangement as it was: no braces, an empty id,
+// a missing closing brace, ids, indexes, percentages, rectangle numbers and parts past
+// their limits. An id that the factory refuses is left out and the rest still loads.
+TEST(KxdevhostViews, LoadLayoutRefusesBadTexts) {
+  const std::wstring kept = L"KXTV{0 AAAA{0 }100 }";
+  const std::vector<std::wstring> bad = {
+      L"KXTV",
+      L"KXTV{0 {0 }100 }",
+      L"KXTV{0 AAAA{0 }100 ",
+      L"KXTR{0 ABCDEFGHIJ{0 }100 }",
+      L"ABCDEFGHIJKLMNOPQRST{0 }",
+      L"KXTB{0 AAAA{0 }1234 }",
+      L"KXTV{0 AAAA{0 }1234567890123456 }",
+      L"KXF{0 AAAA{0 }}1234567890 0 10 10 ",
+      L"KXTV{0 AAAA{0 " + std::wstring(2100, L'x') + L"}100 }",
+  };
+  for (const std::wstring& text : bad) {
+    SCOPED_TRACE(Narrow(text.substr(0, 60)));
+    EXPECT_EQ(Views({{L"load", kept}, {L"load", text}, {L"save"}}), (Lines{kOk, kFail, Narrow(kept)}));
+  }
+  EXPECT_EQ(Views({{L"refuse", L"XXXX"}, {L"load", L"XXXX{0 }KXTV{0 AAAA{0 }100 }"}, {L"save"}}),
+            (Lines{"", kOk, Narrow(kept)}));
+  // A saved text over 2047 characters is refused, never cut.
+  EXPECT_EQ(Views({{L"load", L"KXF{0 AAAA{0 " + std::wstring(2030, L'x') + L"}}"}, {L"save"}}),
+            (Lines{kOk, "error 0x80004005"}));
+}
+
+// Cut and random texts never crash the host, and a text that fails keeps the layout.
+TEST(KxdevhostViews, LoadLayoutFuzz) {
+  const std::wstring layout = kDefault;
+  Ops ops = {{L"load", layout}};
+  for (size_t cut = 1; cut < layout.size(); cut += 3) ops.push_back({L"load", layout.substr(0, cut)});
+  std::mt19937 random(51);
+  const std::wstring alphabet = L"{}{} 01-9KXTRVBFAG";
+  for (int i = 0; i < 60; ++i) {
+    std::wstring text;
+    const size_t length = 1 + random() % 40;
+    for (size_t j = 0; j < length; ++j) text += alphabet[random() % alphabet.size()];
+    ops.push_back({L"load", L"{" + text + L"}"});
+    ops.push_back({L"load", layout});
+  }
+  ops.push_back({L"save"});
+  const Lines lines = Views(ops);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), Narrow(layout));
+  // Every cut text fails.
+  for (size_t i = 1; i <= (layout.size() - 1 + 2) / 3; ++i) EXPECT_EQ(lines[i], kFail) << i;
+}
+
+// Pinning gives the view's top 16 pixels to its title bar and unpinning gives them back;
+// the layout writes "1 " and "0 ". A view with capability 0x10 never gets a bar.
+TEST(KxdevhostViews, PinningTakesSixteenPixels) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"pin", L"AAAA", L"1"},
+                   {L"rect", L"AAAA"},
+                   {L"save"},
+                   {L"pin", L"AAAA", L"0"},
+                   {L"rect", L"AAAA"},
+                   {L"save"},
+                   {L"caps", L"BBBB", L"0x10"},
+                   {L"open", L"BBBB", L"1"},
+                   {L"pin", L"BBBB", L"1"},
+                   {L"rect", L"BBBB"},
+                   {L"maximize", L"BBBB", L"1"},
+                   {L"rect", L"BBBB"}}),
+            (Lines{kOk, kOk, "0 22 1000 778", "KXTV{0 AAAA{1 }100 }", kOk, "0 6 1000 794", "KXTV{0 AAAA{0 }100 }", "",
+                   kOk, kOk, "0 6 1000 394", kOk, "0 0 1000 800"}));
+}
+
+// Maximizing covers the whole frame below a title bar and hides the other views;
+// restoring puts the view back in its place, unpinned as it was.
+TEST(KxdevhostViews, MaximizeAndRestore) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"maximize", L"AAAA", L"1"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"maximize", L"AAAA", L"0"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, "0 16 1000 784", "none", kOk, "0 6 497 794", "503 6 497 794",
+                   "KXTV{0 AAAA{0 }50 BBBB{0 }50 }"}));
+}
+
+// The frame's messages: WM_CLOSE asks the views only once a host is set (result 1 when
+// one refuses); WM_USER+42 hides the floating windows and WM_USER+41 shows them again.
+TEST(KxdevhostViews, FrameMessages) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"veto", L"AAAA"},
+                   {L"msg", L"0x10"},
+                   {L"host"},
+                   {L"msg", L"0x10"},
+                   {L"close", L"AAAA"},
+                   {L"rect", L"AAAA"}}),
+            (Lines{kOk, "", "0x00000000 0", kOk, "0x00000000 1", kFail, "0 6 1000 794"}));
+  EXPECT_EQ(Views({{L"load", L"KXF{0 AAAA{0 }}10 10 210 210 "},
+                   {L"msg", L"0x42a"},
+                   {L"floats"},
+                   {L"msg", L"0x429"},
+                   {L"floats"}}),
+            (Lines{kOk, "0x00000000 0", "float AAAA hidden 10 10 210 210", "0x00000000 0",
+                   "float AAAA shown 10 10 210 210"}));
+}
+
+// Resizing the frame keeps the children's proportions, the last taking the remainder.
+TEST(KxdevhostViews, ResizingKeepsProportions) {
+  EXPECT_EQ(Views({{L"load", L"KXTV{0 AAAA{0 }25 BBBB{0 }75 }"},
+                   {L"rect", L"AAAA"},
+                   {L"size", L"506", L"400"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"save"}}),
+            (Lines{kOk, "0 6 248 794", "", "0 6 124 394", "130 6 376 394", "KXTV{0 AAAA{0 }25 BBBB{0 }75 }"}));
+}
+
+// A bar dragged moves the edges of its neighbours; dragged past a neighbour it collapses
+// it to nothing, and the collapsed child can be dragged open again.
+TEST(KxdevhostViews, SplitterBars) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"bar", L"BBBB", L"100"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"bar", L"BBBB", L"-900"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"bar", L"BBBB", L"300"},
+                   {L"rect", L"AAAA"}}),
+            (Lines{kOk, kOk, "", "0 6 597 794", "603 6 397 794", "", "0 6 0 794", "6 6 994 794", "", "0 6 300 794"}));
+}
+
+// Closing the second-last tab leaves a plain view where the group was; closing a view
+// of a tiled container gives its room to the others.
+TEST(KxdevhostViews, ClosingViews) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }CCCC{0 }2 }60 DDDD{0 }40 }"},
+                   {L"close", L"CCCC"},
+                   {L"save"},
+                   {L"close", L"BBBB"},
+                   {L"save"},
+                   {L"close", L"DDDD"},
+                   {L"save"},
+                   {L"rect", L"AAAA"}}),
+            (Lines{kOk, kOk, "KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }60 DDDD{0 }40 }", kOk, "KXTR{0 AAAA{0 }60 DDDD{0 }40 }",
+                   kOk, "KXTR{0 AAAA{0 }100 }", "0 6 1000 794"}));
+}
+
+// Float takes a pinned view out into a floating window at 95% of its rectangle; Dock
+// puts it back between its former neighbours. When its container has gone meanwhile it
+// docks at the side it was nearest to.
+TEST(KxdevhostViews, FloatAndDock) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"pin", L"BBBB", L"1"},
+                   {L"float", L"BBBB"},
+                   {L"save"},
+                   {L"dock", L"BBBB"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, kOk, "", "KXTV{0 AAAA{0 }50 CCCC{0 }50 }KXF{0 BBBB{1 }}343 26 655 780 ", "",
+                   "KXTV{0 AAAA{0 }33 BBBB{1 }33 CCCC{0 }33 }"}));
+}
