@@ -272,3 +272,46 @@ TEST(KxdevhostViews, FloatAndDock) {
             (Lines{kOk, kOk, kOk, kOk, "", "KXTV{0 AAAA{0 }50 CCCC{0 }50 }KXF{0 BBBB{1 }}343 26 655 780 ", "",
                    "KXTV{0 AAAA{0 }33 BBBB{1 }33 CCCC{0 }33 }"}));
 }
+
+// The layouts menu lists "(Default)", at most 39 stored layouts of "Layout\kxdevhost"
+// below the registry root, a separator and "Manage". Applying an entry publishes
+// 0x70000042, loads the layout and publishes 0x70000043; a subscriber that answers the
+// first vetoes the change (0x70000045) and the arrangement stays.
+TEST(KxdevhostViews, LayoutsMenuAndApplying) {
+  const std::wstring root = L"Software\\KxdevhostViewsTest\\" + std::to_wstring(GetCurrentProcessId());
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  std::vector<std::wstring> args{L"--reg-root", root, L"--views", L"new", L"1000", L"800"};
+  auto add = [&args](std::vector<std::wstring> op) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  };
+  std::string listed = "menu (Default)";
+  for (int i = 0; i < 41; ++i) {
+    wchar_t name[8];
+    swprintf(name, 8, L"L%02d", i);
+    add({L"store", name, L"KXTV{0 N" + std::wstring(name) + L"{0 }100 }"});
+    if (i < 39) listed += "|" + Narrow(name);
+  }
+  listed += "|-|Manage";
+  add({L"storage", L"Layout\\kxdevhost", L"KXTR{0 DFLT{0 }100 }"});
+  add({L"menu"});
+  add({L"trace", L"0x70000042", L"0x70000043", L"0x70000045"});
+  add({L"msg", L"0x111", L"128"});  // the third entry: L01
+  add({L"save"});
+  add({L"msg", L"0x111", L"126"});  // (Default)
+  add({L"save"});
+  add({L"answer", L"0x70000042", L"1"});
+  add({L"msg", L"0x111", L"127"});
+  add({L"save"});
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  Lines lines = kxdevhost_tests::SplitLines(run.out);
+  ASSERT_EQ(lines.size(), 58u);
+  for (int i = 1; i <= 41; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "0") << i;
+  lines.erase(lines.begin(), lines.begin() + 43);
+  EXPECT_EQ(lines, (Lines{listed, "", "publish 0x70000042", "publish 0x70000043", "0x00000000 0",
+                          "KXTV{0 NL01{0 }100 }", "publish 0x70000042", "publish 0x70000043", "0x00000000 0",
+                          "KXTR{0 DFLT{0 }100 }", "", "publish 0x70000042", "publish 0x70000045", "0x00000000 0",
+                          "KXTR{0 DFLT{0 }100 }"}));
+}
