@@ -473,6 +473,43 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     SendMessageW(container, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
     SendMessageW(container, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
     HostLine(L"");
+  } else if (op == L"drag") {
+    // By the view's grip, in the strip above it, to a point of the frame.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const long x = TakeNumber(args, next, L"X");
+    const long y = TakeNumber(args, next, L"Y");
+    const std::wstring key = HasArgument(args, next) ? TakeArgument(args, next, L"shift|ctrl") : L"";
+    if (!view) {
+      HostLine(L"no view");
+      return;
+    }
+    RECT rect;
+    GetWindowRect(view->window(), &rect);
+    int32_t pinned = 0;
+    view->frame()->IsPinned(&pinned);
+    if (pinned) rect.top -= 16;
+    POINT grip{rect.left + 2, rect.top - 3};
+    HWND owner = WindowFromPoint(grip);
+    POINT local = grip;
+    ScreenToClient(owner, &local);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    if (!key.empty()) keys[key == L"ctrl" ? VK_CONTROL : VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    HWND capture = GetCapture();
+    if (!capture) {
+      HostLine(L"no drag");
+    } else {
+      POINT target{x, y};
+      ClientToScreen(g_frame, &target);
+      ScreenToClient(capture, &target);
+      SendMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
+      SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+      HostLine(L"");
+    }
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
   } else if (op == L"publish") {
     const uint32_t code = static_cast<uint32_t>(TakeNumber(args, next, L"CODE"));
     std::wstring text = TakeArgument(args, next, L"TEXT");

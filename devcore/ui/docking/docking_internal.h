@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ class CVS_View : public IVS_View {
   virtual HRESULT WriteState(std::wstring& state);
 
   NodeKind Kind();
+  int IndexOf(const CVS_View* node) const;
   CVS_View* Parent() const { return parent_; }
   const std::vector<CVS_View*>& Children() const { return children_; }
   CVS_Sheet* Sheet() const { return sheet_; }
@@ -114,7 +116,6 @@ class CVS_View : public IVS_View {
   // The plain list operations of the base, without what the containers add.
   void InsertChild(CVS_View* node, CVS_View* after, CVS_View* before);
   bool EraseChild(CVS_View* node);
-  int IndexOf(const CVS_View* node) const;
 
   CVS_TitleBar* titleBar_ = nullptr;
   IVS_ViewWindow* view_ = nullptr;  // containers: themselves, without a reference
@@ -206,6 +207,13 @@ class CVS_Tiled final : public CVS_View, public KXWnd, public ContainerWindow {
   void MoveBar(size_t index, int centre);
   // The client rectangle of the bar before child `index` (index >= 1).
   RECT BarRect(size_t index);
+  // Starts a docking drag of `node` at a screen point, by default the current message
+  // position (the root runs it).
+  void BeginDrag(CVS_View* node, const POINT* start = nullptr);
+  // The views whose six-pixel strips lie along this container's top edge.
+  void TopViews(std::vector<CVS_View*>& out);
+  // The views with their strips (client of this window) that this container paints.
+  std::vector<std::pair<CVS_View*, RECT>> Strips();
 
  private:
   ~CVS_Tiled() override;
@@ -216,6 +224,14 @@ class CVS_Tiled final : public CVS_View, public KXWnd, public ContainerWindow {
   bool topStrip_;
   bool destroyedWindow_ = false;
   int barDrag_ = 0;  // the child after the bar being dragged, plus one
+  // The docking drag this container runs as the root.
+  CVS_View* dragNode_ = nullptr;
+  POINT dragStart_{};
+  RECT feedback_{};
+  void DragMove(POINT screen);
+  void DragDrop(POINT screen);
+  void DragEnd();
+  void DrawFeedback(const RECT& rect);
   std::vector<int> sizes_;
 };
 
@@ -242,6 +258,11 @@ class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow {
   void Select(CVS_View* node);
   void SelectIndex(int index);
   int Selected() const { return selected_; }
+  // Moves a tab to another index, selected.
+  void MoveTab(CVS_View* node, int index);
+  // The tab strip's rectangle on the screen, and the tab under a screen point (-1).
+  RECT StripRect();
+  int TabAt(POINT screen);
   CVS_View* SelectedNode() const;
   // The next (+1) or previous (-1) tab, wrapping.
   void Step(int delta);
@@ -258,7 +279,9 @@ class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow {
   int selected_ = 0;
   int offset_ = 0;
   int maxOffset_ = 0;
-  int scrollHeld_ = 0;  // 1 left, 2 right
+  int scrollHeld_ = 0;    // 1 left, 2 right
+  bool tabHeld_ = false;  // a tab pressed, a docking drag pending
+  POINT downPoint_{};
   bool destroyedWindow_ = false;
 };
 
@@ -321,6 +344,8 @@ class CVS_TitleBar final : public KXWnd {
   int pinState_;
   int maximizeState_ = 2;
   int held_ = 0;
+  bool dragPending_ = false;
+  POINT downPoint_{};
   RECT pin_{}, maximize_{}, close_{};
 };
 
@@ -395,6 +420,10 @@ class CVS_Sheet final : public CVS_View, public ContainerWindow, public IVS_View
   void SetMaximizedNode(CVS_View* node) { maximized_ = node; }
   bool Closing() const { return closing_; }
   void FloatNode(CVS_View* node);
+  // Floats the node in a window at the screen rectangle.
+  void FloatNodeAt(CVS_View* node, const RECT& rect);
+  // The rectangle a floated node's window takes (95%, or enlarged past the caption).
+  static RECT ShrinkFloatRect(RECT rect);
   void DockNode(CVS_View* node);
   void ShowFloating(bool show);
   // The frame's client rectangle.
@@ -431,6 +460,14 @@ class CVS_Sheet final : public CVS_View, public ContainerWindow, public IVS_View
 
 // The count of live nodes of the module.
 long LiveNodes();
+
+// A press moved far enough to start a docking drag: more than 4 pixels across or at
+// least 5 up or down.
+inline bool DragThreshold(POINT from, POINT to) { return abs(to.x - from.x) > 4 || abs(to.y - from.y) >= 5; }
+
+// Starts the docking drag of a node in the docked arrangement's root, which must be a
+// tiled container.
+void StartDockingDrag(CVS_View* node);
 
 // A new node or window wrapper, or null when memory runs out.
 template <class T, class... Args>

@@ -571,13 +571,29 @@ LRESULT CVS_TitleBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       const POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
       held_ = ButtonAt(point);
       if (held_ == 1) pinState_ = pinState_ == 2 ? 3 : 1;
+      dragPending_ = held_ == 0;
+      downPoint_ = point;
       SetCapture(window);
       InvalidateRect(window, nullptr, FALSE);
       if (node_ && node_->View()) node_->View()->SetFocus();
       return 0;
     }
+    case WM_MOUSEMOVE: {
+      const POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      if (dragPending_ && node_ && DragThreshold(downPoint_, point)) {
+        dragPending_ = false;
+        ReleaseCapture();
+        CVS_View* node = node_;
+        if (pinState_ == 0) Hide();
+        node->AddRef();
+        StartDockingDrag(node);
+        node->Release();
+      }
+      return 0;
+    }
     case WM_LBUTTONUP: {
       const POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      dragPending_ = false;
       const int held = held_;
       held_ = 0;
       if (GetCapture() == window) ReleaseCapture();

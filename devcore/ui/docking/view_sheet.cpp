@@ -408,19 +408,26 @@ int CVS_Sheet::GetDockSide(const RECT& rect) const {
   return rect.top - frame.top < frame.bottom - rect.bottom ? VS_DOCK_TOP : VS_DOCK_BOTTOM;
 }
 
-void CVS_Sheet::FloatNode(CVS_View* node) {
-  if (!node || !node->Parent() || node->Parent()->AsFloating()) return;
-  if (maximized_) maximized_->Maximize(0);
-  RECT rect = node->ScreenRect();
-  const int side = GetDockSide(rect);
+RECT CVS_Sheet::ShrinkFloatRect(RECT rect) {
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   const int caption = GetSystemMetrics(SM_CYCAPTION);
   if (width * 95 / 100 < caption || height * 95 / 100 < caption) {
     InflateRect(&rect, caption / 2, caption);
-  } else {
-    const int dx = (width - width * 95 / 100) / 2, dy = (height - height * 95 / 100) / 2;
-    rect = {rect.left + dx, rect.top + dy, rect.left + dx + width * 95 / 100, rect.top + dy + height * 95 / 100};
+    return rect;
   }
+  const int dx = (width - width * 95 / 100) / 2, dy = (height - height * 95 / 100) / 2;
+  return RECT{rect.left + dx, rect.top + dy, rect.left + dx + width * 95 / 100, rect.top + dy + height * 95 / 100};
+}
+
+void CVS_Sheet::FloatNode(CVS_View* node) {
+  if (!node || !node->Parent() || node->Parent()->AsFloating()) return;
+  if (maximized_) maximized_->Maximize(0);
+  FloatNodeAt(node, ShrinkFloatRect(node->ScreenRect()));
+}
+
+void CVS_Sheet::FloatNodeAt(CVS_View* node, const RECT& rect) {
+  if (!node || !node->Parent() || node->Parent()->AsFloating()) return;
+  const int side = GetDockSide(node->ScreenRect());
   CVS_View* container = node->Parent();
   const int index = container->IndexOf(node);
   const auto& siblings = container->Children();

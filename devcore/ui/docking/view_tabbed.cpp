@@ -279,13 +279,34 @@ LRESULT CVS_Tabbed::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         RECT tab = tabs[i];
         OffsetRect(&tab, shift, 0);
         if (PtInRect(&tab, point)) {
-          SelectIndex(static_cast<int>(i));
+          if (static_cast<int>(i) != selected_) SelectIndex(static_cast<int>(i));
+          else if (CVS_View* node = SelectedNode(); node && node->View()) node->View()->SetFocus();
+          tabHeld_ = true;
+          downPoint_ = point;
+          SetCapture(window);
           return 0;
         }
       }
       return 0;
     }
+    case WM_MOUSEMOVE:
+      if (tabHeld_) {
+        const POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        if (DragThreshold(downPoint_, point)) {
+          tabHeld_ = false;
+          ReleaseCapture();
+          POINT start = downPoint_;
+          ClientToScreen(window, &start);
+          CVS_View* docked = sheet_ ? sheet_->Docked() : nullptr;
+          if (CVS_Tiled* root = docked ? docked->AsTiled() : nullptr) root->BeginDrag(SelectedNode(), &start);
+        }
+      }
+      return 0;
     case WM_LBUTTONUP:
+      if (tabHeld_) {
+        tabHeld_ = false;
+        ReleaseCapture();
+      }
       if (scrollHeld_) {
         Scroll(scrollHeld_ == 1 ? -16 : 16);
         scrollHeld_ = 0;
@@ -303,6 +324,10 @@ LRESULT CVS_Tabbed::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CANCELMODE:
     case WM_RBUTTONDOWN:
+      if (tabHeld_) {
+        tabHeld_ = false;
+        ReleaseCapture();
+      }
       if (scrollHeld_) {
         scrollHeld_ = 0;
         KillTimer(window, 1);

@@ -38,6 +38,7 @@ CVS_Tiled::CVS_Tiled(IKcServiceSite* site, CVS_Sheet* sheet, bool topStrip, bool
 }
 
 CVS_Tiled::~CVS_Tiled() {
+  if (dragNode_) dragNode_->Release();
   if (--g_tiled == 0) UnregisterClassW(kTiledClass, kxdv::Module());
 }
 
@@ -199,19 +200,19 @@ void CVS_Tiled::Paint() {
     RECT bar = BarRect(i);
     DrawEdge(dc, &bar, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
-  // Grips and lamps in the strip above every view of this container.
-  for (CVS_View* child : children_) {
-    if (child->AsTiled()) continue;
-    const RECT rect = child->GetRect();
-    if (rect.top < kBar && !(rows_ == false && topStrip_)) continue;
+  // Grips and lamps in the strips above the views.
+  for (const auto& [child, strip] : Strips()) {
     const uint32_t caps = child->Capabilities();
-    RECT strip{rect.left, rect.top - kBar, rect.right, rect.top};
     if (caps & VS_CAP_GRIP) {
       RECT grip{strip.left, strip.top, std::min<LONG>(strip.right, strip.left + 16), strip.bottom};
       DrawEdge(dc, &grip, EDGE_RAISED, BF_RECT);
       if (grip.right - grip.left > 4) {
         RECT inner{grip.left + 2, grip.top + 2, grip.right - 2, grip.bottom - 2};
         FillRect(dc, &inner, GetSysColorBrush(COLOR_ACTIVECAPTION));
+      }
+      if (grip.left > 0) {
+        RECT line{grip.left - 1, grip.top, grip.left, grip.bottom};
+        DrawEdge(dc, &line, BDR_RAISEDOUTER, BF_LEFT);
       }
     }
     RECT lamp1{strip.right - 12, strip.top, strip.right - 6, strip.bottom};
@@ -240,6 +241,15 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDOWN: {
       const POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      for (const auto& [child, strip] : Strips()) {
+        RECT grip{strip.left, strip.top, std::min<LONG>(strip.right, strip.left + 16), strip.bottom};
+        if ((child->Capabilities() & VS_CAP_GRIP) && PtInRect(&grip, point)) {
+          POINT start = point;
+          ClientToScreen(window, &start);
+          BeginDrag(child, &start);
+          return 0;
+        }
+      }
       for (size_t i = 1; i < children_.size(); ++i) {
         RECT bar = BarRect(i);
         if (PtInRect(&bar, point)) {
@@ -250,7 +260,20 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
+    case WM_MOUSEMOVE:
+      if (dragNode_) {
+        POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ClientToScreen(window, &point);
+        DragMove(point);
+      }
+      return 0;
     case WM_LBUTTONUP:
+      if (dragNode_) {
+        POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ClientToScreen(window, &point);
+        DragDrop(point);
+        return 0;
+      }
       if (barDrag_) {
         const POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
         const size_t index = static_cast<size_t>(barDrag_ - 1);
@@ -278,6 +301,7 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_RBUTTONDOWN:
     case WM_CANCELMODE:
+      if (dragNode_) DragEnd();
       if (barDrag_) {
         barDrag_ = 0;
         ReleaseCapture();

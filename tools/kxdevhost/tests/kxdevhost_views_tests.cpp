@@ -310,8 +310,47 @@ TEST(KxdevhostViews, LayoutsMenuAndApplying) {
   ASSERT_EQ(lines.size(), 58u);
   for (int i = 1; i <= 41; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "0") << i;
   lines.erase(lines.begin(), lines.begin() + 43);
-  EXPECT_EQ(lines, (Lines{listed, "", "publish 0x70000042", "publish 0x70000043", "0x00000000 0",
-                          "KXTV{0 NL01{0 }100 }", "publish 0x70000042", "publish 0x70000043", "0x00000000 0",
-                          "KXTR{0 DFLT{0 }100 }", "", "publish 0x70000042", "publish 0x70000045", "0x00000000 0",
-                          "KXTR{0 DFLT{0 }100 }"}));
+  EXPECT_EQ(lines,
+            (Lines{listed, "", "publish 0x70000042", "publish 0x70000043", "0x00000000 0", "KXTV{0 NL01{0 }100 }",
+                   "publish 0x70000042", "publish 0x70000043", "0x00000000 0", "KXTR{0 DFLT{0 }100 }", "",
+                   "publish 0x70000042", "publish 0x70000045", "0x00000000 0", "KXTR{0 DFLT{0 }100 }"}));
+}
+
+// Docking drags by a view's grip. On the centre of another view it makes a tab group of
+// the two with the dropped view selected; on a group's centre it joins the group as its
+// selected tab. On the strip along a container's direction it inserts before or after
+// a child; across it, it splits the child; on an edge of the arrangement outside every
+// child it wraps the arrangement. With Shift it floats at the pointer at 95% of its size;
+// a drop on the view itself changes nothing.
+TEST(KxdevhostViews, DockingDrags) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"drag", L"CCCC", L"500", L"400"},
+                   {L"save"},
+                   {L"rect", L"CCCC"},
+                   {L"drag", L"AAAA", L"10", L"400"},
+                   {L"save"},
+                   {L"drag", L"AAAA", L"750", L"400"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, "", "KXTV{0 AAAA{0 }50 KXTB{0 BBBB{0 }CCCC{0 }1 }50 }", "503 6 497 778", "",
+                   "KXTV{0 AAAA{0 }50 KXTB{0 BBBB{0 }CCCC{0 }1 }50 }", "",
+                   "KXTV{0 KXTB{0 BBBB{0 }CCCC{0 }AAAA{0 }2 }100 }"}));
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 AAAA{0 }50 BBBB{0 }50 }"},
+                   {L"drag", L"BBBB", L"500", L"20"},
+                   {L"save"},
+                   {L"drag", L"BBBB", L"990", L"600"},
+                   {L"save"}}),
+            (Lines{kOk, "", "KXTR{0 BBBB{0 }50 AAAA{0 }50 }", "", "KXTV{0 AAAA{0 }50 BBBB{0 }50 }"}));
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"drag", L"CCCC", L"332", L"790"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, "", "KXTR{0 KXTV{0 AAAA{0 }50 BBBB{0 }50 }50 CCCC{0 }50 }"}));
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"drag", L"AAAA", L"502", L"300", L"shift"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, "", "KXTV{0 BBBB{0 }100 }KXF{0 AAAA{0 }}512 323 984 1077 "}));
 }
