@@ -81,6 +81,8 @@ void ImagesShutdown();
 // The --views group: a frame window with its docking view service.
 void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void ViewsShutdown();
+// The --layouts group: the layout page of that service, modeless.
+void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 
 // The --dnd group: the drag-and-drop service over two targets of the host's.
 void DndOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);

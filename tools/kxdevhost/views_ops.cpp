@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "host_ops.h"
+#include <commctrl.h>
+
 #include "kxcommon/kc_site.h"
 #include "kxdevcore_undo.h"
 #include "kxdevcore_views.h"
@@ -35,6 +37,10 @@ std::set<std::wstring> g_refused, g_vetoed;
 std::map<std::wstring, uint32_t> g_caps;
 std::set<uint32_t> g_traced;
 std::map<uint32_t, int32_t> g_answers;
+std::wstring g_storageKey, g_storageDefault;
+HWND g_layouts = nullptr;
+IUnknown* g_layoutPage = nullptr;
+PROPSHEETPAGEW g_page{};
 
 std::wstring Text(IKcString* text) {
   const wchar_t* chars = nullptr;
@@ -444,11 +450,19 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     const std::wstring key = TakeArgument(args, next, L"KEY");
     IKcString* keyText = nullptr;
     IKcString* defaultText = nullptr;
+    g_storageKey = key;
+    g_storageDefault = TakeArgument(args, next, L"DEFAULT");
     KcStringCreate(key.c_str(), &keyText);
-    KcStringCreate(TakeArgument(args, next, L"DEFAULT").c_str(), &defaultText);
+    KcStringCreate(g_storageDefault.c_str(), &defaultText);
     Hex(Service()->SetLayoutStorage(keyText, defaultText));
     keyText->Release();
     defaultText->Release();
+  } else if (op == L"remember") {
+    // As a painter does on closing: the layout in use under "Layout\Default".
+    IKcString* text = nullptr;
+    Service()->SaveLayout(&text);
+    HostLine(SyRegSetValue(SyGetIdeContext(), L"Layout\\Default", L"kxdevhost", Text(text).c_str()) ? L"0" : L"1");
+    if (text) text->Release();
   } else if (op == L"store") {
     const std::wstring name = TakeArgument(args, next, L"NAME");
     const std::wstring text = TakeArgument(args, next, L"TEXT");
@@ -533,7 +547,104 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   }
 }
 
+namespace {
+
+HWND LayoutList() { return GetDlgItem(g_layouts, 1028); }
+
+std::wstring ItemName(int index) {
+  wchar_t name[64] = L"";
+  LVITEMW item{};
+  item.pszText = name;
+  item.cchTextMax = 64;
+  SendMessageW(LayoutList(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  return name;
+}
+
+// Starts editing the name with a command of the dialog, types the text and ends the
+// edit with Enter.
+void EditName(int command, const std::wstring& name) {
+  SendMessageW(g_layouts, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  Settle();
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(LayoutList(), LVM_GETEDITCONTROL, 0, 0));
+  if (!edit) {
+    HostLine(L"no edit");
+    return;
+  }
+  SetWindowTextW(edit, name.c_str());
+  SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  Settle();
+  HostLine(L"");
+}
+
+}  // namespace
+
+void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
+  g_module = devcore;
+  const std::wstring op = TakeArgument(args, next, L"OPERATION");
+  if (op == L"open") {
+    IKcString* key = nullptr;
+    IKcString* layout = nullptr;
+    KcStringCreate(g_storageKey.c_str(), &key);
+    KcStringCreate(g_storageDefault.c_str(), &layout);
+    const HRESULT status = Service()->CreateLayoutPage(layout, key, &g_page, &g_layoutPage);
+    key->Release();
+    layout->Release();
+    if (SUCCEEDED(status))
+      g_layouts = CreateDialogParamW(g_page.hInstance, g_page.pszTemplate, g_frame, g_page.pfnDlgProc,
+                                     reinterpret_cast<LPARAM>(&g_page));
+    HostLine(g_layouts ? HexCode(static_cast<uint32_t>(status)) : L"no dialog");
+    return;
+  }
+  if (!g_layouts) Fail(L"--layouts open comes first");
+  if (op == L"list") {
+    std::wstring line;
+    const int count = static_cast<int>(SendMessageW(LayoutList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      if (i) line += L"|";
+      line += ItemName(i);
+      if (SendMessageW(LayoutList(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) & LVIS_SELECTED)
+        line += L"*";
+    }
+    HostLine(line);
+  } else if (op == L"select") {
+    const std::wstring name = TakeArgument(args, next, L"NAME");
+    const int count = static_cast<int>(SendMessageW(LayoutList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      LVITEMW item{};
+      item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      item.state = ItemName(i) == name ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+      SendMessageW(LayoutList(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    HostLine(L"");
+  } else if (op == L"new" || op == L"rename") {
+    EditName(op == L"new" ? 1071 : 1072, TakeArgument(args, next, L"NAME"));
+  } else if (op == L"delete" || op == L"apply") {
+    SendMessageW(g_layouts, WM_COMMAND, op == L"delete" ? 1073 : 1070, 0);
+    HostLine(L"");
+  } else if (op == L"dblclick") {
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = LayoutList();
+    click.hdr.idFrom = 1028;
+    click.hdr.code = NM_DBLCLK;
+    SendMessageW(g_layouts, WM_NOTIFY, 1028, reinterpret_cast<LPARAM>(&click));
+    HostLine(L"");
+  } else if (op == L"close") {
+    SendMessageW(g_layouts, WM_CLOSE, 0, 0);
+    DestroyWindow(g_layouts);
+    g_layouts = nullptr;
+    if (g_layoutPage) g_layoutPage->Release();
+    g_layoutPage = nullptr;
+    HostLine(L"");
+  } else {
+    Fail(L"unknown --layouts operation " + op);
+  }
+}
+
 void ViewsShutdown() {
+  if (g_layouts) DestroyWindow(g_layouts);
+  g_layouts = nullptr;
+  if (g_layoutPage) g_layoutPage->Release();
+  g_layoutPage = nullptr;
   if (g_frame) DestroyWindow(g_frame);
   g_frame = nullptr;
   if (g_publisher) g_publisher->Unsubscribe(&g_tracer);

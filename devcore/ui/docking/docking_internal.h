@@ -458,6 +458,13 @@ class CVS_Sheet final : public CVS_View, public ContainerWindow, public IVS_View
   CVS_View* maximized_ = nullptr;
 };
 
+// The layout page of a painter's named layouts: filled in for an options sheet, or run
+// modally.
+HRESULT MakeLayoutPage(IKcServiceSite* site, IVS_ViewService* service, const std::wstring& defaultLayout,
+                       const std::wstring& key, PROPSHEETPAGEW* page, IUnknown** out);
+HRESULT RunLayoutDialog(IKcServiceSite* site, IVS_ViewService* service, const std::wstring& defaultLayout,
+                        const std::wstring& key);
+
 // The count of live nodes of the module.
 long LiveNodes();
 

@@ -248,9 +248,9 @@ STDMETHODIMP CVS_Sheet::SetLayoutStorage(IKcString* key, IKcString* defaultLayou
   return S_OK;
 }
 
-STDMETHODIMP CVS_Sheet::CreateLayoutPage(IKcString*, IKcString*, PROPSHEETPAGEW*, IUnknown** layoutPage) {
-  if (layoutPage) *layoutPage = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CVS_Sheet::CreateLayoutPage(IKcString* defaultLayout, IKcString* key, PROPSHEETPAGEW* page,
+                                         IUnknown** layoutPage) {
+  return MakeLayoutPage(site_, this, TextOf(defaultLayout), TextOf(key), page, layoutPage);
 }
 
 void CVS_Sheet::Publish(uint32_t code, int32_t* answer) {
@@ -380,6 +380,10 @@ STDMETHODIMP CVS_Sheet::HandleMessage(UINT message, WPARAM wparam, LPARAM, LRESU
       }
       if (command >= VS_CMD_FIRST_LAYOUT && command <= VS_CMD_LAST_LAYOUT) {
         ApplyStored(command - VS_CMD_FIRST_LAYOUT);
+        return S_OK;
+      }
+      if (command == VS_CMD_MANAGE_LAYOUTS) {
+        RunLayoutDialog(site_, this, TextOf(default_.get()), TextOf(key_.get()));
         return S_OK;
       }
       return 1;

@@ -354,3 +354,34 @@ TEST(KxdevhostViews, DockingDrags) {
                    {L"save"}}),
             (Lines{kOk, kOk, "", "KXTV{0 BBBB{0 }100 }KXF{0 AAAA{0 }}512 323 984 1077 "}));
 }
+
+// The layout page: an arrangement that matches a stored layout selects it with no
+// "(Current)" entry; a new name that is already taken is refused with the "Duplicate
+// Name" message and the entry keeps its empty name; a double click applies an entry.
+TEST(KxdevhostViews, LayoutPage) {
+  const std::wstring root = L"Software\\KxdevhostViewsPage\\" + std::to_wstring(GetCurrentProcessId());
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  std::vector<std::wstring> args{L"--reg-root", root};
+  auto add = [&args](const wchar_t* group, std::vector<std::wstring> op) {
+    args.push_back(group);
+    args.insert(args.end(), op.begin(), op.end());
+  };
+  add(L"--views", {L"new", L"1000", L"800"});
+  add(L"--views", {L"store", L"Mine", L"KXTV{0 MINE{0 }100 }"});
+  add(L"--views", {L"storage", L"Layout\\kxdevhost", L"KXTR{0 DFLT{0 }100 }"});
+  add(L"--views", {L"load", L"KXTV{0 MINE{0 }100 }"});
+  add(L"--layouts", {L"open"});
+  add(L"--layouts", {L"list"});
+  add(L"--layouts", {L"new", L"Mine"});
+  add(L"--layouts", {L"list"});
+  add(L"--layouts", {L"select", L"(Default)"});
+  add(L"--layouts", {L"dblclick"});
+  add(L"--views", {L"save"});
+  add(L"--layouts", {L"close"});
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
+                                                         "box Duplicate Name|Layout name Mine is a duplicate name.", "",
+                                                         "(Default)|Mine|*", "", "", "KXTR{0 DFLT{0 }100 }", ""}));
+}
