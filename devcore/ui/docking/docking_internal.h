@@ -34,6 +34,9 @@ inline constexpr int kTitleHeight = 16;
 inline constexpr int kBar = 6;
 inline constexpr int kTabStrip = 16;
 
+// The font of title bars and tabs: Tahoma of 8 points.
+HFONT CreateCaptionFont();
+
 // The text of a string object ("" for none).
 std::wstring TextOf(IKcString* text);
 bool EmptyRect(const RECT& rect);
@@ -156,21 +159,29 @@ class ContainerWindow : public IVS_ViewWindow {
 };
 
 // A container: node, window wrapper and window interface in one object.
-#define VS_CONTAINER_UNKNOWN                                              \
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;        \
-  STDMETHODIMP_(ULONG) AddRef() override { return CVS_View::AddRef(); }   \
-  STDMETHODIMP_(ULONG) Release() override { return CVS_View::Release(); } \
-  using CVS_View::operator new;                                           \
-  using CVS_View::operator delete;                                        \
-  HWND OwnWindow() override { return window; }                            \
-  HWND GetWindow() override { return window; }                            \
-  int OnAttach() override {                                               \
-    CVS_View::AddRef();                                                   \
-    return 0;                                                             \
-  }                                                                       \
-  int OnFinalMessage() override {                                         \
-    CVS_View::Release();                                                  \
-    return 0;                                                             \
+#define VS_CONTAINER_UNKNOWN                                                 \
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;           \
+  STDMETHODIMP_(ULONG) AddRef() override { return CVS_View::AddRef(); }      \
+  STDMETHODIMP_(ULONG) Release() override { return CVS_View::Release(); }    \
+  using CVS_View::operator new;                                              \
+  using CVS_View::operator delete;                                           \
+  HWND OwnWindow() override { return window; }                               \
+  HWND GetWindow() override { return window; }                               \
+  int OnAttach() override {                                                  \
+    CVS_View::AddRef();                                                      \
+    return 0;                                                                \
+  }                                                                          \
+  int OnFinalMessage() override {                                            \
+    CVS_View::Release();                                                     \
+    return 0;                                                                \
+  }                                                                          \
+  /* WM_NCDESTROY: the node leaves the tree with its window. */              \
+  LRESULT RemoveAtFinalMessage(UINT message, WPARAM wparam, LPARAM lparam) { \
+    CVS_View::AddRef();                                                      \
+    Remove();                                                                \
+    const LRESULT result = KXWnd::WindowProc(message, wparam, lparam);       \
+    CVS_View::Release();                                                     \
+    return result;                                                           \
   }
 
 HRESULT ContainerQueryInterface(CVS_View* node, IVS_ViewWindow* window, REFIID iid, void** object);

@@ -100,13 +100,8 @@ LRESULT CVS_Float::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_USER:
       if (children_.empty()) Close();
       return 0;
-    case WM_NCDESTROY: {
-      AddRef();
-      Remove();
-      const LRESULT result = KXWnd::WindowProc(message, wparam, lparam);
-      Release();
-      return result;
-    }
+    case WM_NCDESTROY:
+      return RemoveAtFinalMessage(message, wparam, lparam);
     default:
       break;
   }

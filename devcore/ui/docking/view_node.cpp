@@ -23,6 +23,16 @@ HFONT g_font = nullptr;
 
 long LiveNodes() { return g_nodes; }
 
+HFONT CreateCaptionFont() {
+  HDC screen = GetDC(nullptr);
+  LOGFONTW face{};
+  face.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  face.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(face.lfFaceName, L"Tahoma");
+  ReleaseDC(nullptr, screen);
+  return CreateFontIndirectW(&face);
+}
+
 std::wstring TextOf(IKcString* text) {
   const wchar_t* chars = nullptr;
   if (!text || FAILED(text->GetText(&chars)) || !chars) return L"";
@@ -468,13 +478,7 @@ CVS_TitleBar::CVS_TitleBar(CVS_View* node, bool pinned) : node_(node), pinState_
   if (g_titleBars++ == 0) {
     RegisterClass(kTitleClass, CS_HREDRAW | CS_VREDRAW, kxdv::Module(), nullptr, LoadCursorW(nullptr, IDC_ARROW),
                   COLOR_ACTIVECAPTION, 0, 0);
-    HDC screen = GetDC(nullptr);
-    LOGFONTW face{};
-    face.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    face.lfCharSet = DEFAULT_CHARSET;
-    wcscpy(face.lfFaceName, L"Tahoma");
-    ReleaseDC(nullptr, screen);
-    g_font = CreateFontIndirectW(&face);
+    g_font = CreateCaptionFont();
   }
 }
 

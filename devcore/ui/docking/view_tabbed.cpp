@@ -29,13 +29,7 @@ CVS_Tabbed::CVS_Tabbed(IKcServiceSite* site, CVS_Sheet* sheet) : CVS_View(site, 
   if (g_tabbed++ == 0) {
     RegisterClass(kTabbedClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, kxdv::Module(), nullptr,
                   LoadCursorW(nullptr, IDC_ARROW), COLOR_BTNSHADOW, 0, 0);
-    HDC screen = GetDC(nullptr);
-    LOGFONTW face{};
-    face.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    face.lfCharSet = DEFAULT_CHARSET;
-    wcscpy(face.lfFaceName, L"Tahoma");
-    ReleaseDC(nullptr, screen);
-    g_tabFont = CreateFontIndirectW(&face);
+    g_tabFont = CreateCaptionFont();
   }
 }
 
@@ -360,13 +354,8 @@ LRESULT CVS_Tabbed::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       KillTimer(window, 1);
       KillTimer(window, 2);
       break;
-    case WM_NCDESTROY: {
-      AddRef();
-      Remove();
-      const LRESULT result = KXWnd::WindowProc(message, wparam, lparam);
-      Release();
-      return result;
-    }
+    case WM_NCDESTROY:
+      return RemoveAtFinalMessage(message, wparam, lparam);
     default:
       break;
   }

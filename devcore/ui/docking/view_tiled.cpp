@@ -331,13 +331,8 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       destroyedWindow_ = true;
       break;
-    case WM_NCDESTROY: {
-      AddRef();
-      Remove();
-      const LRESULT result = KXWnd::WindowProc(message, wparam, lparam);
-      Release();
-      return result;
-    }
+    case WM_NCDESTROY:
+      return RemoveAtFinalMessage(message, wparam, lparam);
     default:
       break;
   }
