@@ -52,28 +52,9 @@ bool Foreign(IDataObject* data) {
 // The adapter of one target behind OLE's IDropTarget. A data object offering the
 // painters' format hands over a block of the process id and the drag record's pointer;
 // the pointer is followed only when the object is of this process and the block names it.
-class OleDropTarget final : public IDropTarget {
+class OleDropTarget final : public kxdv::ServiceObject<IDropTarget, IID_IDropTarget> {
  public:
   explicit OleDropTarget(IKX_DropTarget* target) : target_(target) { target_->AddRef(); }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-      *object = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~OleDropTarget();
-      KcDelete(this);
-    }
-    return static_cast<ULONG>(left);
-  }
   STDMETHODIMP DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override {
     if (data) data->AddRef();
     if (dataObject_) dataObject_->Release();
@@ -129,7 +110,7 @@ class OleDropTarget final : public IDropTarget {
   }
 
  private:
-  ~OleDropTarget() {
+  ~OleDropTarget() override {
     if (dataObject_) dataObject_->Release();
     target_->Release();
   }
@@ -147,7 +128,6 @@ class OleDropTarget final : public IDropTarget {
     if (effect) *effect = answer;
     return status;
   }
-  LONG references_ = 0;
   IKX_DropTarget* target_;
   IDataObject* dataObject_ = nullptr;
   bool entered_ = false;
@@ -196,10 +176,9 @@ class DragDrop final : public kxdv::ServiceObject<IKX_DragDrop, IID_IKX_DragDrop
   DoDragLoop(uint32_t kind, void* data, IDropSource* source, uint32_t allowed, uint32_t) override;
   STDMETHODIMP RegisterOleTarget(HWND window, IKX_DropTarget* target) override {
     if (!target) return E_INVALIDARG;
-    void* block = KcNew(sizeof(OleDropTarget));
-    if (!block) return E_OUTOFMEMORY;
-    auto* adapter = new (block) OleDropTarget(target);
-    adapter->AddRef();
+    // The registration takes the adapter's reference of its own; ours goes after it.
+    auto* adapter = kxdv::MakeService<OleDropTarget>(target);
+    if (!adapter) return E_OUTOFMEMORY;
     const HRESULT status = RegisterDragDrop(window, adapter);
     adapter->Release();
     return status;
