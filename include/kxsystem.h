@@ -403,6 +403,8 @@ KXSAPI int SyRegGetString(SyIdeContext* context, const wchar_t* key, const wchar
                           const wchar_t* defaultValue, wchar_t* buffer, int size);
 // 1 when written, else 0.
 KXSAPI int SyRegSetValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName, const wchar_t* value);
+// 1 when the value was there and is deleted, else 0.
+KXSAPI int SyRegDeleteValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName);
 
 // ---- Messages, status, help.
 

@@ -78,6 +78,16 @@ void UndoFileChange(HMODULE devcore, const std::wstring& name);
 void ImagesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void ImagesShutdown();
 
+// The --views group: a frame window with its docking view service.
+void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void ViewsShutdown();
+// The --layouts group: the layout page of that service, modeless.
+void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+
+// The --dnd group: the drag-and-drop service over two targets of the host's.
+void DndOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void DndShutdown();
+
 // The --popup group.
 void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void PopupShutdown();

@@ -860,6 +860,7 @@ void Usage() {
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
+           L"| --views OPERATION ARG... | --layouts OPERATION ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
@@ -958,6 +959,9 @@ int wmain(int argc, wchar_t** argv) {
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
+      {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
+      {L"--layouts", [](Command& c) { kxdevhost::LayoutsOperation(g_devcore, c.args, c.next); }},
+      {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
       {L"--msscci",
        [](Command& c) {
@@ -1011,6 +1015,8 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::UndoShutdown();
   kxdevhost::ImagesShutdown();
   kxdevhost::PopupShutdown();
+  kxdevhost::ViewsShutdown();
+  kxdevhost::DndShutdown();
   SccClose();
   MsscciClose();
   DebugClose();

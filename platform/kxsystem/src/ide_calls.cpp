@@ -51,13 +51,13 @@ std::wstring Formatted(HMODULE module, UINT id, va_list args) {
   }
 }
 
-HKEY OpenUserKey(const wchar_t* key, bool create) {
+HKEY OpenUserKey(const wchar_t* key, bool create, REGSAM access = KEY_READ) {
   std::wstring path = kxs::RegistryRoot();
   if (key && *key) path += std::wstring(L"\\") + key;
   HKEY handle = nullptr;
   const LONG error = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                               &handle, nullptr)
-                            : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &handle);
+                            : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, &handle);
   return error == ERROR_SUCCESS ? handle : nullptr;
 }
 
@@ -140,6 +140,14 @@ KXSAPI int SyRegSetValue(SyIdeContext*, const wchar_t* key, const wchar_t* value
   const wchar_t* text = value ? value : L"";
   const LONG error = RegSetValueExW(handle, valueName ? valueName : L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                                     static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
+  RegCloseKey(handle);
+  return error == ERROR_SUCCESS ? 1 : 0;
+}
+
+KXSAPI int SyRegDeleteValue(SyIdeContext*, const wchar_t* key, const wchar_t* valueName) {
+  HKEY handle = OpenUserKey(key, false, KEY_SET_VALUE);
+  if (!handle) return 0;
+  const LONG error = RegDeleteValueW(handle, valueName ? valueName : L"");
   RegCloseKey(handle);
   return error == ERROR_SUCCESS ? 1 : 0;
 }

@@ -1,0 +1,387 @@
+// kxdevcore's docking view service through kxdevhost --views: a frame window whose
+// client starts at 0,0 of the screen, test views made by the host's factory, the places
+// OpenView gives them, layout strings written and read back, pinning, maximizing,
+// floating and docking, the splitter bars, the tab groups and the frame's messages.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host_groups.h"
+#include "kxsupport/process.h"
+
+namespace {
+
+using kxdevhost_tests::Lines;
+using kxdevhost_tests::RunGroup;
+using Ops = std::vector<std::vector<std::wstring>>;
+
+Lines Views(Ops operations, int width = 1000, int height = 800) {
+  operations.insert(operations.begin(), {L"new", std::to_wstring(width), std::to_wstring(height)});
+  Lines lines = RunGroup(L"--views", operations);
+  if (!lines.empty()) lines.erase(lines.begin());  // the frame's blank line
+  return lines;
+}
+
+const std::string kOk = "0x00000000";
+const std::string kFail = "0x80004005";
+
+// One of the report painter's default layouts.
+const wchar_t kDefault[] =
+    L"KXTR{0 KXTV{0 KXTR{0 GVLO{1 }52 GVPR{1 }48 }77 KXPL{1 0}23 }70 KXTV{0 GVEX{1 }50 KXTB{1 GVCS{0 }GVDA{0 }GVCL{0 "
+    L"}0 }50 }30 }";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+// The first view makes a tiled container with the top strip (six pixels off the top); a
+// second at the right shares its columns, (1000 - 12 + 6) / 2 = 497 each; one at the top
+// wraps the columns into rows, which split the 794 pixels below the strip in two of 394.
+TEST(KxdevhostViews, OpenViewInBothDirections) {
+  EXPECT_EQ(
+      Views({{L"open", L"AAAA", L"0"},
+             {L"rect", L"AAAA"},
+             {L"save"},
+             {L"open", L"BBBB", L"2"},
+             {L"rect", L"AAAA"},
+             {L"rect", L"BBBB"},
+             {L"open", L"CCCC", L"1"},
+             {L"rect", L"CCCC"},
+             {L"rect", L"AAAA"},
+             {L"rect", L"BBBB"},
+             {L"save"},
+             {L"open", L"DDDD", L"5"},
+             {L"refuse", L"EEEE"},
+             {L"open", L"EEEE", L"3"},
+             {L"save"}}),
+      (Lines{kOk, "0 6 1000 794", "KXTV{0 AAAA{0 }100 }", kOk, "0 6 497 794", "503 6 497 794", kOk, "0 6 1000 394",
+             "0 406 497 394", "503 406 497 394", "KXTR{0 CCCC{0 }50 KXTV{0 AAAA{0 }50 BBBB{0 }50 }50 }", kFail, "",
+             kFail, "KXTR{0 CCCC{0 }50 KXTV{0 AAAA{0 }50 BBBB{0 }50 }50 }"}));
+}
+
+// Appending to columns 312 pixels wide holding three of 100: the old average is
+// (312 - 18 + 6) / 3 = 100, the new one (312 - 24 + 6) / 4 = 73; the last takes 75.
+TEST(KxdevhostViews, AddingAChildScalesTheOthers) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"rect", L"CCCC"},
+                   {L"open", L"DDDD", L"2"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"CCCC"},
+                   {L"rect", L"DDDD"}},
+                  312, 100),
+            (Lines{kOk, kOk, kOk, "212 6 100 94", kOk, "0 6 73 94", "158 6 73 94", "237 6 75 94"}));
+}
+
+// Opening at the left while the sheet holds only a floating window puts the docked
+// arrangement in front of it; the layout lists the floating window last with its place.
+TEST(KxdevhostViews, DockedBeforeFloating) {
+  const Lines lines = Views({{L"load", L"KXF{0 FFFF{0 }}100 120 400 420 "},
+                             {L"floats"},
+                             {L"open", L"AAAA", L"0"},
+                             {L"rect", L"AAAA"},
+                             {L"save"}});
+  EXPECT_EQ(lines, (Lines{kOk, "float FFFF shown 100 120 400 420", kOk, "0 6 1000 794",
+                          "KXTV{0 AAAA{0 }100 }KXF{0 FFFF{0 }}100 120 400 420 "}));
+}
+
+// Layout strings read back as they were written: the default layout in a 1000 x 800
+// frame, the second tab selected, a floating window at -10 20 300 400, and nested parts
+// with painter views' own state.
+TEST(KxdevhostViews, LayoutRoundTrips) {
+  const std::vector<std::wstring> layouts = {
+      kDefault,
+      L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }",
+      L"KXF{0 AAAA{0 state}}-10 20 300 400 ",
+      L"KXTV{0 AAAA{1 x}30 KXTR{0 BBBB{0 }25 CCCC{1 }75 }70 }KXF{0 DDDD{0 }}50 60 250 260 ",
+  };
+  for (const std::wstring& layout : layouts) {
+    SCOPED_TRACE(Narrow(layout));
+    EXPECT_EQ(Views({{L"load", layout}, {L"save"}}), (Lines{kOk, Narrow(layout)}));
+  }
+  // The second tab is the one in front.
+  EXPECT_EQ(Views({{L"load", layouts[1]}, {L"rect", L"AAAA"}, {L"rect", L"BBBB"}}),
+            (Lines{kOk, "none", "0 6 1000 778"}));
+  EXPECT_EQ(Views({{L"load", layouts[2]}, {L"floats"}}), (Lines{kOk, "float AAAA shown -10 20 300 400"}));
+}
+
+// A text that fails its check leaves the arrangement as it was: no braces, an empty id,
+// a missing closing brace, ids, indexes, percentages, rectangle numbers and parts past
+// their limits. An id that the factory refuses is left out and the rest still loads.
+TEST(KxdevhostViews, LoadLayoutRefusesBadTexts) {
+  const std::wstring kept = L"KXTV{0 AAAA{0 }100 }";
+  const std::vector<std::wstring> bad = {
+      L"KXTV",
+      L"KXTV{0 {0 }100 }",
+      L"KXTV{0 AAAA{0 }100 ",
+      L"KXTR{0 ABCDEFGHIJ{0 }100 }",
+      L"ABCDEFGHIJKLMNOPQRST{0 }",
+      L"KXTB{0 AAAA{0 }1234 }",
+      L"KXTV{0 AAAA{0 }1234567890123456 }",
+      L"KXF{0 AAAA{0 }}1234567890 0 10 10 ",
+      L"KXTV{0 AAAA{0 " + std::wstring(2100, L'x') + L"}100 }",
+  };
+  for (const std::wstring& text : bad) {
+    SCOPED_TRACE(Narrow(text.substr(0, 60)));
+    EXPECT_EQ(Views({{L"load", kept}, {L"load", text}, {L"save"}}), (Lines{kOk, kFail, Narrow(kept)}));
+  }
+  EXPECT_EQ(Views({{L"refuse", L"XXXX"}, {L"load", L"XXXX{0 }KXTV{0 AAAA{0 }100 }"}, {L"save"}}),
+            (Lines{"", kOk, Narrow(kept)}));
+  // A saved text over 2047 characters is refused, never cut.
+  EXPECT_EQ(Views({{L"load", L"KXF{0 AAAA{0 " + std::wstring(2030, L'x') + L"}}"}, {L"save"}}),
+            (Lines{kOk, "error 0x80004005"}));
+}
+
+// Cut and random texts never crash the host, and a text that fails keeps the layout.
+TEST(KxdevhostViews, LoadLayoutFuzz) {
+  const std::wstring layout = kDefault;
+  Ops ops = {{L"load", layout}};
+  for (size_t cut = 1; cut < layout.size(); cut += 3) ops.push_back({L"load", layout.substr(0, cut)});
+  std::mt19937 random(51);
+  const std::wstring alphabet = L"{}{} 01-9KXTRVBFAG";
+  for (int i = 0; i < 60; ++i) {
+    std::wstring text;
+    const size_t length = 1 + random() % 40;
+    for (size_t j = 0; j < length; ++j) text += alphabet[random() % alphabet.size()];
+    ops.push_back({L"load", L"{" + text + L"}"});
+    ops.push_back({L"load", layout});
+  }
+  ops.push_back({L"save"});
+  const Lines lines = Views(ops);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), Narrow(layout));
+  // Every cut text fails.
+  for (size_t i = 1; i <= (layout.size() - 1 + 2) / 3; ++i) EXPECT_EQ(lines[i], kFail) << i;
+}
+
+// Pinning gives the view's top 16 pixels to its title bar and unpinning gives them back;
+// the layout writes "1 " and "0 ". A view with capability 0x10 never gets a bar.
+TEST(KxdevhostViews, PinningTakesSixteenPixels) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"pin", L"AAAA", L"1"},
+                   {L"rect", L"AAAA"},
+                   {L"save"},
+                   {L"pin", L"AAAA", L"0"},
+                   {L"rect", L"AAAA"},
+                   {L"save"},
+                   {L"caps", L"BBBB", L"0x10"},
+                   {L"open", L"BBBB", L"1"},
+                   {L"pin", L"BBBB", L"1"},
+                   {L"rect", L"BBBB"},
+                   {L"maximize", L"BBBB", L"1"},
+                   {L"rect", L"BBBB"}}),
+            (Lines{kOk, kOk, "0 22 1000 778", "KXTV{0 AAAA{1 }100 }", kOk, "0 6 1000 794", "KXTV{0 AAAA{0 }100 }", "",
+                   kOk, kOk, "0 6 1000 394", kOk, "0 0 1000 800"}));
+}
+
+// Maximizing covers the whole frame below a title bar and hides the other views;
+// restoring puts the view back in its place, unpinned as it was.
+TEST(KxdevhostViews, MaximizeAndRestore) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"maximize", L"AAAA", L"1"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"maximize", L"AAAA", L"0"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, "0 16 1000 784", "none", kOk, "0 6 497 794", "503 6 497 794",
+                   "KXTV{0 AAAA{0 }50 BBBB{0 }50 }"}));
+}
+
+// The frame's messages: WM_CLOSE asks the views only once a host is set (result 1 when
+// one refuses); WM_USER+42 hides the floating windows and WM_USER+41 shows them again.
+TEST(KxdevhostViews, FrameMessages) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"veto", L"AAAA"},
+                   {L"msg", L"0x10"},
+                   {L"host"},
+                   {L"msg", L"0x10"},
+                   {L"close", L"AAAA"},
+                   {L"rect", L"AAAA"}}),
+            (Lines{kOk, "", "0x00000000 0", kOk, "0x00000000 1", kFail, "0 6 1000 794"}));
+  EXPECT_EQ(Views({{L"load", L"KXF{0 AAAA{0 }}10 10 210 210 "},
+                   {L"msg", L"0x42a"},
+                   {L"floats"},
+                   {L"msg", L"0x429"},
+                   {L"floats"}}),
+            (Lines{kOk, "0x00000000 0", "float AAAA hidden 10 10 210 210", "0x00000000 0",
+                   "float AAAA shown 10 10 210 210"}));
+}
+
+// Resizing the frame keeps the children's proportions, the last taking the remainder.
+TEST(KxdevhostViews, ResizingKeepsProportions) {
+  EXPECT_EQ(Views({{L"load", L"KXTV{0 AAAA{0 }25 BBBB{0 }75 }"},
+                   {L"rect", L"AAAA"},
+                   {L"size", L"506", L"400"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"save"}}),
+            (Lines{kOk, "0 6 248 794", "", "0 6 124 394", "130 6 376 394", "KXTV{0 AAAA{0 }25 BBBB{0 }75 }"}));
+}
+
+// A bar dragged moves the edges of its neighbours; dragged past a neighbour it collapses
+// it to nothing, and the collapsed child can be dragged open again.
+TEST(KxdevhostViews, SplitterBars) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"bar", L"BBBB", L"100"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"bar", L"BBBB", L"-900"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"bar", L"BBBB", L"300"},
+                   {L"rect", L"AAAA"}}),
+            (Lines{kOk, kOk, "", "0 6 597 794", "603 6 397 794", "", "0 6 0 794", "6 6 994 794", "", "0 6 300 794"}));
+}
+
+// Closing the second-last tab leaves a plain view where the group was; closing a view
+// of a tiled container gives its room to the others.
+TEST(KxdevhostViews, ClosingViews) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }CCCC{0 }2 }60 DDDD{0 }40 }"},
+                   {L"close", L"CCCC"},
+                   {L"save"},
+                   {L"close", L"BBBB"},
+                   {L"save"},
+                   {L"close", L"DDDD"},
+                   {L"save"},
+                   {L"rect", L"AAAA"}}),
+            (Lines{kOk, kOk, "KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }60 DDDD{0 }40 }", kOk, "KXTR{0 AAAA{0 }60 DDDD{0 }40 }",
+                   kOk, "KXTR{0 AAAA{0 }100 }", "0 6 1000 794"}));
+}
+
+// Float takes a pinned view out into a floating window at 95% of its rectangle; Dock
+// puts it back between its former neighbours. When its container has gone meanwhile it
+// docks at the side it was nearest to.
+TEST(KxdevhostViews, FloatAndDock) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"pin", L"BBBB", L"1"},
+                   {L"float", L"BBBB"},
+                   {L"save"},
+                   {L"dock", L"BBBB"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, kOk, "", "KXTV{0 AAAA{0 }50 CCCC{0 }50 }KXF{0 BBBB{1 }}343 26 655 780 ", "",
+                   "KXTV{0 AAAA{0 }33 BBBB{1 }33 CCCC{0 }33 }"}));
+}
+
+// The layouts menu lists "(Default)", at most 39 stored layouts of "Layout\kxdevhost"
+// below the registry root, a separator and "Manage". Applying an entry publishes
+// 0x70000042, loads the layout and publishes 0x70000043; a subscriber that answers the
+// first vetoes the change (0x70000045) and the arrangement stays.
+TEST(KxdevhostViews, LayoutsMenuAndApplying) {
+  const std::wstring root = L"Software\\KxdevhostViewsTest\\" + std::to_wstring(GetCurrentProcessId());
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  std::vector<std::wstring> args{L"--reg-root", root, L"--views", L"new", L"1000", L"800"};
+  auto add = [&args](std::vector<std::wstring> op) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  };
+  std::string listed = "menu (Default)";
+  for (int i = 0; i < 41; ++i) {
+    wchar_t name[8];
+    swprintf(name, 8, L"L%02d", i);
+    add({L"store", name, L"KXTV{0 N" + std::wstring(name) + L"{0 }100 }"});
+    if (i < 39) listed += "|" + Narrow(name);
+  }
+  listed += "|-|Manage";
+  add({L"storage", L"Layout\\kxdevhost", L"KXTR{0 DFLT{0 }100 }"});
+  add({L"menu"});
+  add({L"trace", L"0x70000042", L"0x70000043", L"0x70000045"});
+  add({L"msg", L"0x111", L"128"});  // the third entry: L01
+  add({L"save"});
+  add({L"msg", L"0x111", L"126"});  // (Default)
+  add({L"save"});
+  add({L"answer", L"0x70000042", L"1"});
+  add({L"msg", L"0x111", L"127"});
+  add({L"save"});
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  Lines lines = kxdevhost_tests::SplitLines(run.out);
+  ASSERT_EQ(lines.size(), 58u);
+  for (int i = 1; i <= 41; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "0") << i;
+  lines.erase(lines.begin(), lines.begin() + 43);
+  EXPECT_EQ(lines,
+            (Lines{listed, "", "publish 0x70000042", "publish 0x70000043", "0x00000000 0", "KXTV{0 NL01{0 }100 }",
+                   "publish 0x70000042", "publish 0x70000043", "0x00000000 0", "KXTR{0 DFLT{0 }100 }", "",
+                   "publish 0x70000042", "publish 0x70000045", "0x00000000 0", "KXTR{0 DFLT{0 }100 }"}));
+}
+
+// Docking drags by a view's grip. On the centre of another view it makes a tab group of
+// the two with the dropped view selected; on a group's centre it joins the group as its
+// selected tab. On the strip along a container's direction it inserts before or after
+// a child; across it, it splits the child; on an edge of the arrangement outside every
+// child it wraps the arrangement. With Shift it floats at the pointer at 95% of its size;
+// a drop on the view itself changes nothing.
+TEST(KxdevhostViews, DockingDrags) {
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"drag", L"CCCC", L"500", L"400"},
+                   {L"save"},
+                   {L"rect", L"CCCC"},
+                   {L"drag", L"AAAA", L"10", L"400"},
+                   {L"save"},
+                   {L"drag", L"AAAA", L"750", L"400"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, "", "KXTV{0 AAAA{0 }50 KXTB{0 BBBB{0 }CCCC{0 }1 }50 }", "503 6 497 778", "",
+                   "KXTV{0 AAAA{0 }50 KXTB{0 BBBB{0 }CCCC{0 }1 }50 }", "",
+                   "KXTV{0 KXTB{0 BBBB{0 }CCCC{0 }AAAA{0 }2 }100 }"}));
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 AAAA{0 }50 BBBB{0 }50 }"},
+                   {L"drag", L"BBBB", L"500", L"20"},
+                   {L"save"},
+                   {L"drag", L"BBBB", L"990", L"600"},
+                   {L"save"}}),
+            (Lines{kOk, "", "KXTR{0 BBBB{0 }50 AAAA{0 }50 }", "", "KXTV{0 AAAA{0 }50 BBBB{0 }50 }"}));
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"open", L"CCCC", L"2"},
+                   {L"drag", L"CCCC", L"332", L"790"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, kOk, "", "KXTR{0 KXTV{0 AAAA{0 }50 BBBB{0 }50 }50 CCCC{0 }50 }"}));
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"open", L"BBBB", L"2"},
+                   {L"drag", L"AAAA", L"502", L"300", L"shift"},
+                   {L"save"}}),
+            (Lines{kOk, kOk, "", "KXTV{0 BBBB{0 }100 }KXF{0 AAAA{0 }}512 323 984 1077 "}));
+}
+
+// The layout page: an arrangement that matches a stored layout selects it with no
+// "(Current)" entry; a new name that is already taken is refused with the "Duplicate
+// Name" message and the entry keeps its empty name; a double click applies an entry.
+TEST(KxdevhostViews, LayoutPage) {
+  const std::wstring root = L"Software\\KxdevhostViewsPage\\" + std::to_wstring(GetCurrentProcessId());
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  std::vector<std::wstring> args{L"--reg-root", root};
+  auto add = [&args](const wchar_t* group, std::vector<std::wstring> op) {
+    args.push_back(group);
+    args.insert(args.end(), op.begin(), op.end());
+  };
+  add(L"--views", {L"new", L"1000", L"800"});
+  add(L"--views", {L"store", L"Mine", L"KXTV{0 MINE{0 }100 }"});
+  add(L"--views", {L"storage", L"Layout\\kxdevhost", L"KXTR{0 DFLT{0 }100 }"});
+  add(L"--views", {L"load", L"KXTV{0 MINE{0 }100 }"});
+  add(L"--layouts", {L"open"});
+  add(L"--layouts", {L"list"});
+  add(L"--layouts", {L"new", L"Mine"});
+  add(L"--layouts", {L"list"});
+  add(L"--layouts", {L"select", L"(Default)"});
+  add(L"--layouts", {L"dblclick"});
+  add(L"--views", {L"save"});
+  add(L"--layouts", {L"close"});
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
+                                                         "box Duplicate Name|Layout name Mine is a duplicate name.", "",
+                                                         "(Default)|Mine|*", "", "", "KXTR{0 DFLT{0 }100 }", ""}));
+}

@@ -1,0 +1,662 @@
+// kxdevhost --views: a painter's frame window with its docking view service, a publisher
+// and an undo manager on its service site, and a view factory of the host's. The factory
+// refuses the ids given to `refuse`, and makes a test view for any other id: a child
+// window showing its id, with capabilities 3 (or as `caps` set them), its state as
+// SetState gave it, and a close query that `veto` makes refuse.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "host_ops.h"
+#include <commctrl.h>
+
+#include "kxcommon/kc_site.h"
+#include "kxdevcore_undo.h"
+#include "kxdevcore_views.h"
+#include "kxsystem.h"
+
+namespace kxdevhost {
+
+namespace {
+
+const wchar_t kFrameClass[] = L"KXDH_Frame";
+const wchar_t kViewClass[] = L"KXDH_View";
+const wchar_t kLayoutKey[] = L"Layout\\kxdevhost";
+
+HMODULE g_module = nullptr;
+HWND g_frame = nullptr;
+IKcServiceSite* g_site = nullptr;
+IKX_Publisher* g_publisher = nullptr;
+IKX_UndoManager* g_undo = nullptr;
+IVS_ViewService* g_service = nullptr;
+std::set<std::wstring> g_refused, g_vetoed;
+std::map<std::wstring, uint32_t> g_caps;
+std::set<uint32_t> g_traced;
+std::map<uint32_t, int32_t> g_answers;
+std::wstring g_storageKey, g_storageDefault;
+HWND g_layouts = nullptr;
+IUnknown* g_layoutPage = nullptr;
+PROPSHEETPAGEW g_page{};
+
+std::wstring Text(IKcString* text) {
+  const wchar_t* chars = nullptr;
+  if (!text || FAILED(text->GetText(&chars)) || !chars) return L"";
+  return chars;
+}
+
+class TestView;
+std::map<std::wstring, TestView*> g_views;
+
+// A test view: a child window that paints its id.
+class TestView final : public IVS_ViewWindow {
+ public:
+  TestView(IVS_View* frame, std::wstring id) : frame_(frame), id_(std::move(id)) {}
+  bool Make(HWND parent) {
+    window_ = CreateWindowExW(0, kViewClass, id_.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 10, 10, parent,
+                              nullptr, GetModuleHandleW(nullptr), this);
+    if (window_) g_views[id_] = this;
+    return window_ != nullptr;
+  }
+  HWND window() const { return window_; }
+  IVS_View* frame() const { return frame_; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IVS_ViewWindow)) {
+      *object = static_cast<IVS_ViewWindow*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const long left = --references_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  STDMETHODIMP GetCapabilities(uint32_t* flags) override {
+    auto caps = g_caps.find(id_);
+    *flags = caps == g_caps.end() ? 3 : caps->second;
+    return S_OK;
+  }
+  STDMETHODIMP QueryClose() override { return g_vetoed.count(id_) ? E_FAIL : S_OK; }
+  STDMETHODIMP Destroy() override {
+    if (window_) DestroyWindow(window_);
+    return S_OK;
+  }
+  STDMETHODIMP OnShow() override { return S_OK; }
+  STDMETHODIMP Move(const RECT* rect) override {
+    MoveWindow(window_, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
+    return S_OK;
+  }
+  STDMETHODIMP GetRect(RECT* rect) override {
+    GetWindowRect(window_, rect);
+    MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(rect), 2);
+    return S_OK;
+  }
+  STDMETHODIMP SetParent(HWND parent) override {
+    ::SetParent(window_, parent);
+    return S_OK;
+  }
+  STDMETHODIMP SetFocus() override {
+    ::SetFocus(window_);
+    return S_OK;
+  }
+  STDMETHODIMP BringToTop() override {
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return S_OK;
+  }
+  STDMETHODIMP GetViewId(IKcString** id) override { return KcStringCreate(id_.c_str(), id); }
+  STDMETHODIMP GetState(IKcString** state) override { return KcStringCreate(state_.c_str(), state); }
+  STDMETHODIMP SetState(IKcString* state) override {
+    state_ = Text(state);
+    return S_OK;
+  }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      auto* view = static_cast<TestView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    }
+    auto* view = reinterpret_cast<TestView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_PAINT && view) {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT client;
+      GetClientRect(window, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+      DrawTextW(dc, view->id_.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    if (message == WM_NCDESTROY && view) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      auto known = g_views.find(view->id_);
+      if (known != g_views.end() && known->second == view) g_views.erase(known);
+      view->window_ = nullptr;
+      view->AddRef();
+      view->frame_->Remove();
+      view->Release();
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+ private:
+  ~TestView() = default;
+  long references_ = 1;
+  IVS_View* frame_;  // the node holds this view; no reference back
+  std::wstring id_;
+  std::wstring state_;
+  HWND window_ = nullptr;
+};
+
+class Factory final : public IVS_ViewFactory {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualIID(iid, IID_IUnknown) ? this : nullptr;
+    if (!*object) return E_NOINTERFACE;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP CreateView(IVS_View* frame, HWND parent, IKcString* id, IVS_ViewWindow** out) override {
+    *out = nullptr;
+    const std::wstring name = Text(id);
+    if (g_refused.count(name)) return E_FAIL;
+    auto* view = new TestView(frame, name);
+    if (!view->Make(parent)) {
+      view->Release();
+      return E_FAIL;
+    }
+    *out = view;
+    return S_OK;
+  }
+};
+Factory g_factory;
+
+class Tracer final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Subscriber) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    if (g_traced.count(code)) {
+      std::wstring line = L"publish " + HexCode(code);
+      if (data && (code & 0xFFFF0000u) == 0x7F000000u) line += L" " + std::wstring(static_cast<const wchar_t*>(data));
+      HostLine(line);
+    }
+    auto preset = g_answers.find(code);
+    if (preset != g_answers.end() && answer) *answer = preset->second;
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+};
+Tracer g_tracer;
+
+LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (g_service && window == g_frame) {
+    LRESULT result = 0;
+    const HRESULT status = g_service->HandleMessage(message, wparam, lparam, &result);
+    if (message == WM_COMMAND && status == S_OK) return result;
+    if (message == WM_CLOSE && result) return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Hex(HRESULT status) { HostLine(HexCode(static_cast<uint32_t>(status))); }
+
+HRESULT Create(void** out, const char* name) {
+  using CreateFn = HRESULT (*)(void**);
+  auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(g_module, name)));
+  if (!create) return E_NOTIMPL;
+  return create(out);
+}
+
+void New(int width, int height) {
+  WNDCLASSW frameClass{};
+  frameClass.lpfnWndProc = FrameProcedure;
+  frameClass.hInstance = GetModuleHandleW(nullptr);
+  frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  frameClass.hbrBackground = GetSysColorBrush(COLOR_APPWORKSPACE);
+  frameClass.lpszClassName = kFrameClass;
+  RegisterClassW(&frameClass);
+  WNDCLASSW viewClass = frameClass;
+  viewClass.lpfnWndProc = TestView::Procedure;
+  viewClass.hbrBackground = nullptr;
+  viewClass.lpszClassName = kViewClass;
+  RegisterClassW(&viewClass);
+  g_frame = CreateWindowExW(0, kFrameClass, L"kxdevhost views", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
+                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!g_frame) Fail(L"the frame window cannot be made");
+  if (FAILED(KcServiceSiteCreate(&g_site))) Fail(L"the service site cannot be made");
+  if (SUCCEEDED(Create(reinterpret_cast<void**>(&g_publisher), "KX_CreatePublisher"))) {
+    g_site->RegisterService(IID_IKX_Publisher, g_publisher);
+    g_publisher->Subscribe(&g_tracer);
+  }
+  if (SUCCEEDED(Create(reinterpret_cast<void**>(&g_undo), "KX_CreateUndoManager")))
+    g_site->RegisterService(IID_IKX_UndoManager, g_undo);
+  using ServiceFn = HRESULT (*)(IKcServiceSite*, HWND, IVS_ViewService**);
+  auto create = reinterpret_cast<ServiceFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreateViewService")));
+  if (!create || FAILED(create(g_site, g_frame, &g_service))) Fail(L"the view service cannot be made");
+  g_site->RegisterService(IID_IVS_ViewService, g_service);
+  g_service->SetViewFactory(&g_factory);
+  HostLine(L"");
+}
+
+IVS_ViewService* Service() {
+  if (!g_service) Fail(L"--views new comes first");
+  return g_service;
+}
+
+TestView* ViewOf(const std::wstring& id) {
+  auto view = g_views.find(id);
+  return view == g_views.end() ? nullptr : view->second;
+}
+
+// The node of a view, or a line saying there is none.
+IVS_View* FrameOf(const std::wstring& id) {
+  TestView* view = ViewOf(id);
+  if (!view) HostLine(L"no view " + id);
+  return view ? view->frame() : nullptr;
+}
+
+std::wstring RectText(const RECT& rect) {
+  std::wostringstream out;
+  out << rect.left << L' ' << rect.top << L' ' << rect.right - rect.left << L' ' << rect.bottom - rect.top;
+  return out.str();
+}
+
+// The title bar window right above a view, in its parent.
+HWND TitleBarOf(TestView* view) {
+  RECT viewRect;
+  GetWindowRect(view->window(), &viewRect);
+  HWND found = nullptr;
+  for (HWND child = GetWindow(GetParent(view->window()), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[32];
+    GetClassNameW(child, name, 32);
+    if (wcscmp(name, L"CVS_TitleBar") != 0 || !IsWindowVisible(child)) continue;
+    RECT bar;
+    GetWindowRect(child, &bar);
+    if (bar.bottom == viewRect.top && bar.left == viewRect.left) found = child;
+  }
+  return found;
+}
+
+BOOL CALLBACK ListFloat(HWND window, LPARAM found) {
+  wchar_t name[32];
+  GetClassNameW(window, name, 32);
+  if (wcscmp(name, L"CVS_Float") != 0) return TRUE;
+  std::wstring id = L"-";
+  for (auto& view : g_views)
+    if (GetAncestor(view.second->window(), GA_ROOT) == window) id = view.first;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  std::wostringstream out;
+  out << L"float " << id << (IsWindowVisible(window) ? L" shown " : L" hidden ") << rect.left << L' ' << rect.top
+      << L' ' << rect.right << L' ' << rect.bottom;
+  HostLine(out.str());
+  ++*reinterpret_cast<int*>(found);
+  return TRUE;
+}
+
+// The floating windows of the thread, in z-order.
+void Floats() {
+  int found = 0;
+  EnumThreadWindows(GetCurrentThreadId(), ListFloat, reinterpret_cast<LPARAM>(&found));
+  if (!found) HostLine(L"none");
+}
+
+void Menu() {
+  HMENU bar = CreateMenu();
+  HMENU layouts = CreatePopupMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(layouts), L"Layouts");
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof(item);
+  item.fMask = MIIM_ID;
+  item.wID = VS_CMD_LAYOUTS;
+  SetMenuItemInfoW(bar, 0, TRUE, &item);
+  LRESULT result = 0;
+  Service()->HandleMessage(WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0, &result);
+  item.fMask = MIIM_SUBMENU;
+  GetMenuItemInfoW(bar, 0, TRUE, &item);
+  std::wstring line = L"menu";
+  const int count = GetMenuItemCount(item.hSubMenu);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = L"";
+    const UINT state = GetMenuState(item.hSubMenu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      line += i ? L"|-" : L" -";
+      continue;
+    }
+    GetMenuStringW(item.hSubMenu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    line += (i ? L"|" : L" ") + std::wstring(text);
+  }
+  HostLine(line);
+  DestroyMenu(bar);
+}
+
+}  // namespace
+
+void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
+  g_module = devcore;
+  const std::wstring op = TakeArgument(args, next, L"OPERATION");
+  if (op == L"new") {
+    const long width = TakeNumber(args, next, L"W");
+    const long height = TakeNumber(args, next, L"H");
+    New(static_cast<int>(width), static_cast<int>(height));
+  } else if (op == L"refuse") {
+    g_refused.insert(TakeArgument(args, next, L"ID"));
+    HostLine(L"");
+  } else if (op == L"veto") {
+    g_vetoed.insert(TakeArgument(args, next, L"ID"));
+    HostLine(L"");
+  } else if (op == L"caps") {
+    const std::wstring id = TakeArgument(args, next, L"ID");
+    g_caps[id] = static_cast<uint32_t>(TakeNumber(args, next, L"N"));
+    HostLine(L"");
+  } else if (op == L"host") {
+    Hex(Service()->SetHost(reinterpret_cast<IUnknown*>(&g_factory)));
+  } else if (op == L"load") {
+    IKcString* text = nullptr;
+    KcStringCreate(TakeArgument(args, next, L"TEXT").c_str(), &text);
+    Hex(Service()->LoadLayout(text));
+    text->Release();
+  } else if (op == L"save") {
+    IKcString* text = nullptr;
+    const HRESULT status = Service()->SaveLayout(&text);
+    HostLine(FAILED(status) ? L"error " + HexCode(static_cast<uint32_t>(status)) : Text(text));
+    if (text) text->Release();
+  } else if (op == L"open") {
+    const std::wstring id = TakeArgument(args, next, L"ID");
+    const long position = TakeNumber(args, next, L"POS");
+    IKcString* text = nullptr;
+    KcStringCreate(id.c_str(), &text);
+    IVS_View* view = nullptr;
+    Hex(Service()->OpenView(text, static_cast<int32_t>(position), &view));
+    if (view) view->Release();
+    text->Release();
+  } else if (op == L"close" || op == L"activate") {
+    IVS_View* frame = FrameOf(TakeArgument(args, next, L"ID"));
+    if (frame) Hex(op == L"close" ? frame->Close() : frame->Activate());
+  } else if (op == L"pin" || op == L"maximize") {
+    IVS_View* frame = FrameOf(TakeArgument(args, next, L"ID"));
+    const long flag = TakeNumber(args, next, L"0|1");
+    if (frame) Hex(op == L"pin" ? frame->SetPinned(flag) : frame->Maximize(flag));
+  } else if (op == L"float" || op == L"dock") {
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    HWND target = nullptr;
+    if (view && op == L"dock") target = GetAncestor(view->window(), GA_ROOT);
+    if (view && op == L"float") target = TitleBarOf(view);
+    if (!target || target == g_frame) {
+      HostLine(L"no target");
+    } else {
+      SendMessageW(target, WM_COMMAND, op == L"float" ? 40010 : 40011, 0);
+      HostLine(L"");
+    }
+  } else if (op == L"title") {
+    IVS_View* frame = FrameOf(TakeArgument(args, next, L"ID"));
+    if (frame && HasArgument(args, next)) {
+      IKcString* text = nullptr;
+      KcStringCreate(TakeArgument(args, next, L"TEXT").c_str(), &text);
+      Hex(frame->SetTitle(text));
+      text->Release();
+    } else if (frame) {
+      IKcString* text = nullptr;
+      frame->GetTitle(&text);
+      HostLine(Text(text));
+      if (text) text->Release();
+    }
+  } else if (op == L"rect") {
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    int32_t visible = 0;
+    if (view) view->frame()->IsVisible(&visible);
+    if (!view || !visible || !IsWindowVisible(view->window())) {
+      HostLine(L"none");
+    } else {
+      RECT rect;
+      GetWindowRect(view->window(), &rect);
+      MapWindowPoints(nullptr, g_frame, reinterpret_cast<POINT*>(&rect), 2);
+      HostLine(RectText(rect));
+    }
+  } else if (op == L"floats") {
+    Floats();
+  } else if (op == L"size") {
+    const long width = TakeNumber(args, next, L"W");
+    const long height = TakeNumber(args, next, L"H");
+    SetWindowPos(g_frame, nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HostLine(L"");
+  } else if (op == L"msg") {
+    const UINT message = static_cast<UINT>(TakeNumber(args, next, L"MSG"));
+    WPARAM wparam = 0;
+    if (HasArgument(args, next)) wparam = static_cast<WPARAM>(TakeNumber(args, next, L"WPARAM"));
+    LRESULT result = 0;
+    const HRESULT status = Service()->HandleMessage(message, wparam, 0, &result);
+    HostLine(HexCode(static_cast<uint32_t>(status)) + L" " + std::to_wstring(static_cast<long>(result)));
+  } else if (op == L"menu") {
+    Menu();
+  } else if (op == L"storage") {
+    const std::wstring key = TakeArgument(args, next, L"KEY");
+    IKcString* keyText = nullptr;
+    IKcString* defaultText = nullptr;
+    g_storageKey = key;
+    g_storageDefault = TakeArgument(args, next, L"DEFAULT");
+    KcStringCreate(key.c_str(), &keyText);
+    KcStringCreate(g_storageDefault.c_str(), &defaultText);
+    Hex(Service()->SetLayoutStorage(keyText, defaultText));
+    keyText->Release();
+    defaultText->Release();
+  } else if (op == L"remember") {
+    // As a painter does on closing: the layout in use under "Layout\Default".
+    IKcString* text = nullptr;
+    Service()->SaveLayout(&text);
+    HostLine(SyRegSetValue(SyGetIdeContext(), L"Layout\\Default", L"kxdevhost", Text(text).c_str()) ? L"0" : L"1");
+    if (text) text->Release();
+  } else if (op == L"store") {
+    const std::wstring name = TakeArgument(args, next, L"NAME");
+    const std::wstring text = TakeArgument(args, next, L"TEXT");
+    HostLine(SyRegSetValue(SyGetIdeContext(), kLayoutKey, name.c_str(), text.c_str()) ? L"0" : L"1");
+  } else if (op == L"bar") {
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const long delta = TakeNumber(args, next, L"DX");
+    if (!view) {
+      HostLine(L"no view");
+      return;
+    }
+    HWND container = GetParent(view->window());
+    RECT rect;
+    view->GetRect(&rect);
+    int32_t pinned = 0;
+    view->frame()->IsPinned(&pinned);
+    if (pinned) rect.top -= 16;
+    const bool columns = rect.left > 0;
+    const POINT down = columns ? POINT{rect.left - 3, (rect.top + rect.bottom) / 2}
+                               : POINT{(rect.left + rect.right) / 2, rect.top - 3};
+    const POINT up = columns ? POINT{down.x + delta, down.y} : POINT{down.x, down.y + delta};
+    SendMessageW(container, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+    SendMessageW(container, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+    HostLine(L"");
+  } else if (op == L"drag") {
+    // By the view's grip, in the strip above it, to a point of the frame.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const long x = TakeNumber(args, next, L"X");
+    const long y = TakeNumber(args, next, L"Y");
+    const std::wstring key = HasArgument(args, next) ? TakeArgument(args, next, L"shift|ctrl") : L"";
+    if (!view) {
+      HostLine(L"no view");
+      return;
+    }
+    RECT rect;
+    GetWindowRect(view->window(), &rect);
+    int32_t pinned = 0;
+    view->frame()->IsPinned(&pinned);
+    if (pinned) rect.top -= 16;
+    POINT grip{rect.left + 2, rect.top - 3};
+    HWND owner = WindowFromPoint(grip);
+    POINT local = grip;
+    ScreenToClient(owner, &local);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    if (!key.empty()) keys[key == L"ctrl" ? VK_CONTROL : VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    HWND capture = GetCapture();
+    if (!capture) {
+      HostLine(L"no drag");
+    } else {
+      POINT target{x, y};
+      ClientToScreen(g_frame, &target);
+      ScreenToClient(capture, &target);
+      SendMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
+      SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+      HostLine(L"");
+    }
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  } else if (op == L"publish") {
+    const uint32_t code = static_cast<uint32_t>(TakeNumber(args, next, L"CODE"));
+    std::wstring text = TakeArgument(args, next, L"TEXT");
+    int32_t answer = 0;
+    if (g_publisher) g_publisher->PublishEx(nullptr, code, text.data(), &answer);
+    HostLine(L"answer " + std::to_wstring(answer));
+  } else if (op == L"trace") {
+    while (HasArgument(args, next)) g_traced.insert(static_cast<uint32_t>(TakeNumber(args, next, L"CODE")));
+    HostLine(L"");
+  } else if (op == L"answer") {
+    const uint32_t code = static_cast<uint32_t>(TakeNumber(args, next, L"CODE"));
+    g_answers[code] = static_cast<int32_t>(TakeNumber(args, next, L"N"));
+    HostLine(L"");
+  } else if (op == L"shot") {
+    Settle();
+    RECT box;
+    GetWindowRect(g_frame, &box);
+    HostLine(SaveScreen(box, WinePathOf(TakeArgument(args, next, L"PATH"))) ? L"0" : L"1");
+  } else {
+    Fail(L"unknown --views operation " + op);
+  }
+}
+
+namespace {
+
+HWND LayoutList() { return GetDlgItem(g_layouts, 1028); }
+
+std::wstring ItemName(int index) {
+  wchar_t name[64] = L"";
+  LVITEMW item{};
+  item.pszText = name;
+  item.cchTextMax = 64;
+  SendMessageW(LayoutList(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  return name;
+}
+
+// Starts editing the name with a command of the dialog, types the text and ends the
+// edit with Enter.
+void EditName(int command, const std::wstring& name) {
+  SendMessageW(g_layouts, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  Settle();
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(LayoutList(), LVM_GETEDITCONTROL, 0, 0));
+  if (!edit) {
+    HostLine(L"no edit");
+    return;
+  }
+  SetWindowTextW(edit, name.c_str());
+  SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  Settle();
+  HostLine(L"");
+}
+
+}  // namespace
+
+void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
+  g_module = devcore;
+  const std::wstring op = TakeArgument(args, next, L"OPERATION");
+  if (op == L"open") {
+    IKcString* key = nullptr;
+    IKcString* layout = nullptr;
+    KcStringCreate(g_storageKey.c_str(), &key);
+    KcStringCreate(g_storageDefault.c_str(), &layout);
+    const HRESULT status = Service()->CreateLayoutPage(layout, key, &g_page, &g_layoutPage);
+    key->Release();
+    layout->Release();
+    if (SUCCEEDED(status))
+      g_layouts = CreateDialogParamW(g_page.hInstance, g_page.pszTemplate, g_frame, g_page.pfnDlgProc,
+                                     reinterpret_cast<LPARAM>(&g_page));
+    HostLine(g_layouts ? HexCode(static_cast<uint32_t>(status)) : L"no dialog");
+    return;
+  }
+  if (!g_layouts) Fail(L"--layouts open comes first");
+  if (op == L"list") {
+    std::wstring line;
+    const int count = static_cast<int>(SendMessageW(LayoutList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      if (i) line += L"|";
+      line += ItemName(i);
+      if (SendMessageW(LayoutList(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) & LVIS_SELECTED)
+        line += L"*";
+    }
+    HostLine(line);
+  } else if (op == L"select") {
+    const std::wstring name = TakeArgument(args, next, L"NAME");
+    const int count = static_cast<int>(SendMessageW(LayoutList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      LVITEMW item{};
+      item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      item.state = ItemName(i) == name ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+      SendMessageW(LayoutList(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    HostLine(L"");
+  } else if (op == L"new" || op == L"rename") {
+    EditName(op == L"new" ? 1071 : 1072, TakeArgument(args, next, L"NAME"));
+  } else if (op == L"delete" || op == L"apply") {
+    SendMessageW(g_layouts, WM_COMMAND, op == L"delete" ? 1073 : 1070, 0);
+    HostLine(L"");
+  } else if (op == L"dblclick") {
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = LayoutList();
+    click.hdr.idFrom = 1028;
+    click.hdr.code = NM_DBLCLK;
+    SendMessageW(g_layouts, WM_NOTIFY, 1028, reinterpret_cast<LPARAM>(&click));
+    HostLine(L"");
+  } else if (op == L"close") {
+    SendMessageW(g_layouts, WM_CLOSE, 0, 0);
+    DestroyWindow(g_layouts);
+    g_layouts = nullptr;
+    if (g_layoutPage) g_layoutPage->Release();
+    g_layoutPage = nullptr;
+    HostLine(L"");
+  } else {
+    Fail(L"unknown --layouts operation " + op);
+  }
+}
+
+void ViewsShutdown() {
+  if (g_layouts) DestroyWindow(g_layouts);
+  g_layouts = nullptr;
+  if (g_layoutPage) g_layoutPage->Release();
+  g_layoutPage = nullptr;
+  if (g_frame) DestroyWindow(g_frame);
+  g_frame = nullptr;
+  if (g_publisher) g_publisher->Unsubscribe(&g_tracer);
+  if (g_site) g_site->Clear();
+  if (g_service) g_service->Release();
+  if (g_undo) g_undo->Release();
+  if (g_publisher) g_publisher->Release();
+  if (g_site) g_site->Release();
+  g_service = nullptr;
+  g_undo = nullptr;
+  g_publisher = nullptr;
+  g_site = nullptr;
+}
+
+}  // namespace kxdevhost
