@@ -210,23 +210,12 @@ cm_compile_list_item* cm_convert_library_list(RtSession* session, int* count) {
   for (int i = 0; i < libraries; ++i)
     if (KcLibCheckFile(RtSessionPool(session), paths[i]) == 1) Convert(session, manager.get(), paths[i], pairs);
   RtSessionFree(session, paths);
-  if (pairs.empty()) return nullptr;
-  size_t chars = 0;
-  for (const Pair& p : pairs) chars += p.library.size() + p.source.size() + 2;
-  const size_t head = pairs.size() * sizeof(cm_compile_list_item);
-  auto* block = static_cast<unsigned char*>(KcPoolAlloc(RtSessionPool(session), head + chars * 2, nullptr));
-  if (!block) return nullptr;
-  auto* list = reinterpret_cast<cm_compile_list_item*>(block);
-  auto* text = reinterpret_cast<wchar_t*>(block + head);
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    for (const std::wstring* s : {&pairs[i].library, &pairs[i].source}) {
-      std::memcpy(text, s->c_str(), (s->size() + 1) * 2);
-      (s == &pairs[i].library ? list[i].library : list[i].entry) = text;
-      text += s->size() + 1;
-    }
+  std::vector<const wchar_t*> texts;
+  for (const Pair& p : pairs) {
+    texts.push_back(p.library.c_str());
+    texts.push_back(p.source.c_str());
   }
-  *count = static_cast<int>(pairs.size());
-  return list;
+  return RtMakeCompileList(session, texts.data(), static_cast<int>(pairs.size()), count);
 }
 
 KXCOMPILER_API int __stdcall cm_convert_kxl_to_unicode(RtSession* session, const wchar_t* library) {

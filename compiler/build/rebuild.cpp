@@ -56,14 +56,8 @@ int Call(const Build& b, int32_t code, const wchar_t* entry, const wchar_t* text
 // The object entry of a source entry: the letter after the last "." plus 2 picks it.
 std::wstring ObjectEntry(const std::wstring& name, size_t dot) {
   if (dot == std::wstring::npos || name.size() < dot + 4 || name.compare(dot + 1, 2, L"sr") != 0) return name;
-  static const struct {
-    wchar_t letter;
-    const wchar_t* object;
-  } kMap[] = {{L'a', L"apl"}, {L'd', L"gvo"}, {L'f', L"fun"}, {L'j', L"jjj"}, {L'm', L"men"}, {L'p', L"pip"},
-              {L'q', L"qry"}, {L's', L"str"}, {L'u', L"udo"}, {L'w', L"win"}, {L'x', L"xxy"}};
-  for (const auto& m : kMap)
-    if (m.letter == name[dot + 3]) return name.substr(0, dot + 1) + m.object;
-  return name;
+  const wchar_t* object = RtObjectExtensionOfLetter(name[dot + 3]);
+  return object ? name.substr(0, dot + 1) + object : name;
 }
 
 // The entry name cut to the driver's 260-character buffer.

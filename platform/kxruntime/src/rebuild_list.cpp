@@ -40,10 +40,9 @@ std::vector<Item> Walk(RtSession* session, bool objects) {
     KcLibClose(lib);
     for (std::wstring& name : names) {
       if (objects) {
-        const wchar_t letter = name.back();
+        const wchar_t* object = RtObjectExtensionOfLetter(name.back());
         name.resize(name.size() - 3);
-        for (const Letter& l : kLetters)
-          if (l.letter == letter) name += l.object;
+        name += object;
       }
       items.push_back({library, std::move(name)});
     }
@@ -53,26 +52,12 @@ std::vector<Item> Walk(RtSession* session, bool objects) {
 
 // One pool block: the items, then their texts.
 cm_compile_list_item* MakeList(RtSession* session, const std::vector<Item>& items, int* count) {
-  if (items.empty()) return nullptr;
-  size_t chars = 0;
-  for (const Item& item : items) chars += item.library.size() + item.entry.size() + 2;
-  const size_t head = items.size() * sizeof(cm_compile_list_item);
-  auto* block = static_cast<unsigned char*>(KcPoolAlloc(session->pool, head + chars * sizeof(wchar_t), nullptr));
-  if (!block) return nullptr;
-  auto* list = reinterpret_cast<cm_compile_list_item*>(block);
-  auto* text = reinterpret_cast<wchar_t*>(block + head);
-  auto put = [&text](const std::wstring& s) {
-    std::memcpy(text, s.c_str(), (s.size() + 1) * sizeof(wchar_t));
-    const wchar_t* at = text;
-    text += s.size() + 1;
-    return at;
-  };
-  for (size_t i = 0; i < items.size(); ++i) {
-    list[i].library = put(items[i].library);
-    list[i].entry = put(items[i].entry);
+  std::vector<const wchar_t*> texts;
+  for (const Item& item : items) {
+    texts.push_back(item.library.c_str());
+    texts.push_back(item.entry.c_str());
   }
-  *count = static_cast<int>(items.size());
-  return list;
+  return RtMakeCompileList(session, texts.data(), static_cast<int>(items.size()), count);
 }
 
 cm_compile_list_item* List(RtSession* session, bool objects, int* count) {
@@ -94,6 +79,33 @@ RTAPI cm_compile_list_item* RtAllocGroupMemory(RtSession* session, int, int* cou
 }
 
 RTAPI cm_compile_list_item* RtListBuildObjects(RtSession* session, int* count) { return List(session, true, count); }
+
+RTAPI cm_compile_list_item* RtMakeCompileList(RtSession* session, const wchar_t* const* texts, int count,
+                                              int* outCount) {
+  if (outCount) *outCount = 0;
+  if (!session || !texts || count <= 0 || !outCount) return nullptr;
+  size_t chars = 0;
+  for (int i = 0; i < 2 * count; ++i) chars += wcslen(texts[i]) + 1;
+  const size_t head = static_cast<size_t>(count) * sizeof(cm_compile_list_item);
+  auto* block = static_cast<unsigned char*>(KcPoolAlloc(session->pool, head + chars * sizeof(wchar_t), nullptr));
+  if (!block) return nullptr;
+  auto* list = reinterpret_cast<cm_compile_list_item*>(block);
+  auto* text = reinterpret_cast<wchar_t*>(block + head);
+  for (int i = 0; i < 2 * count; ++i) {
+    const size_t n = wcslen(texts[i]) + 1;
+    std::memcpy(text, texts[i], n * sizeof(wchar_t));
+    (i % 2 ? list[i / 2].entry : list[i / 2].library) = text;
+    text += n;
+  }
+  *outCount = count;
+  return list;
+}
+
+RTAPI const wchar_t* RtObjectExtensionOfLetter(wchar_t letter) {
+  for (const Letter& l : kLetters)
+    if (l.letter == letter) return l.object;
+  return nullptr;
+}
 
 RTAPI void RtFreeGroupMemory(RtSession* session, cm_compile_list_item* list, int) {
   if (session && list) KcPoolFree(session->pool, list);

@@ -27,6 +27,13 @@ RTAPI cm_compile_list_item* RtAllocGroupMemory(RtSession* session, int type, int
 // its source entry. Freed with RtFreeGroupMemory.
 RTAPI cm_compile_list_item* RtListBuildObjects(RtSession* session, int* count);
 RTAPI void RtFreeGroupMemory(RtSession* session, cm_compile_list_item* list, int count);
+// A compile list of `count` (library, entry) pairs given as 2 * count texts, in one block
+// of the session's pool freed with RtFreeGroupMemory: null (count 0) for none.
+RTAPI cm_compile_list_item* RtMakeCompileList(RtSession* session, const wchar_t* const* texts, int count,
+                                              int* outCount);
+// The object extension of a source entry's type letter (".sr" and the letter): "apl",
+// "gvo", "fun", "jjj", "men", "pip", "qry", "str", "udo", "win" or "xxy"; null for another.
+RTAPI const wchar_t* RtObjectExtensionOfLetter(wchar_t letter);
 
 // Deletes the compiled object entry of a library (a missing one is no fault), so that a
 // compile that then fails leaves no stale object: 1, or 0 when the library cannot be
