@@ -95,19 +95,27 @@ bool CompileObject(const Build& b, const wchar_t* library, const std::wstring& o
   return RtCompileEntry(b.session, library, object.c_str(), 1) == 1;
 }
 
+// The start of a pass's item: the entry traced and handed to the callback (false when it
+// stops the pass), its object entry and the error list's size before the item.
+bool Announce(const Build& b, const cm_compile_list_item& item, int32_t code, const wchar_t* trace,
+              std::wstring& object, uint32_t& before) {
+  const std::wstring entry = EntryBuffer(item.entry);
+  KcTracePrint(kTraceBuild, trace, entry.c_str());
+  if (!Call(b, code, entry.c_str(), item.library)) return false;
+  object = ObjectEntry(entry, entry.rfind(L'.'));
+  before = ErrorCount(b.context);
+  return true;
+}
+
 int StagePass(const Build& b, const cm_compile_list_item* list, int count, int32_t code) {
-  int answer = 1;
   for (int i = 0; i < count; ++i) {
-    const std::wstring entry = EntryBuffer(list[i].entry);
-    KcTracePrint(kTraceBuild, L"Compiling Typedefs for %ls\n", entry.c_str());
-    answer = Call(b, code, entry.c_str(), list[i].library);
-    if (!answer) return 0;
-    const std::wstring object = ObjectEntry(entry, entry.rfind(L'.'));
-    const uint32_t before = ErrorCount(b.context);
+    std::wstring object;
+    uint32_t before = 0;
+    if (!Announce(b, list[i], code, L"Compiling Typedefs for %ls\n", object, before)) return 0;
     const bool ok = IsReport(object) || CompileObject(b, list[i].library, object);
     Account(b, ok, before, list[i].library, object.c_str());
   }
-  return answer;
+  return 1;
 }
 
 // The library list's index of a path (case-insensitive), -1 when absent.
@@ -122,7 +130,6 @@ int LibraryIndex(RtSession* session, const wchar_t* library) {
 }
 
 int RegeneratePass(const Build& b, const cm_compile_list_item* list, int count, int32_t code, bool migrate) {
-  int answer = 1;
   for (int i = 0; i < count; ++i) {
     if (migrate) {
       if (RtGetLibraryMark(b.session, LibraryIndex(b.session, list[i].library))) b.context->flags |= kFlagMigrateFixB;
@@ -130,12 +137,9 @@ int RegeneratePass(const Build& b, const cm_compile_list_item* list, int count, 
     }
     const uint32_t kept = b.context->flags & kFlagMigrateFixA;
     for (bool repeat = false;; repeat = true) {
-      const std::wstring entry = EntryBuffer(list[i].entry);
-      KcTracePrint(kTraceBuild, L"Regenerating %ls\n", entry.c_str());
-      answer = Call(b, code, entry.c_str(), list[i].library);
-      if (!answer) return 0;
-      const std::wstring object = ObjectEntry(entry, entry.rfind(L'.'));
-      const uint32_t before = ErrorCount(b.context);
+      std::wstring object;
+      uint32_t before = 0;
+      if (!Announce(b, list[i], code, L"Regenerating %ls\n", object, before)) return 0;
       int result;
       if (IsReport(object)) {
         KcTracePrint(kTraceBuild, L"\t as gridvale\n");
@@ -153,7 +157,7 @@ int RegeneratePass(const Build& b, const cm_compile_list_item* list, int count, 
       break;
     }
   }
-  return answer;
+  return 1;
 }
 
 // Marks the libraries of the older single-byte form; true when any is marked.

@@ -26,11 +26,6 @@ OBJECTS = [("w_a", WINDOW, window("w_a", "w_b")), ("w_b", WINDOW, window("w_b", 
 OBJECT_ENTRIES = ["w_a.win", "w_b.win", "w_c.win", "demo.apl"]
 
 
-def entry(lib, name):
-    result = subprocess.run([kxcheck.WINE_RUN, os.path.join(kxcheck.BIN, "kxlibtool.exe"), "read", lib, name],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    return result.stdout if result.returncode == 0 else None
-
 
 def tilvar(*args, rounds=False):
     env = dict(os.environ)
@@ -58,8 +53,8 @@ with kxcheck.temp_dir() as tmp:
         return lib
 
     lib = make_library("app.kxl", OBJECTS)
-    checks.equal("before: only the base compiled", [entry(lib, e) is not None for e in OBJECT_ENTRIES],
-                 [False, False, True, True])
+    checks.equal("before: only the base compiled",
+                 [kxcheck.library_entry(lib, e) is not None for e in OBJECT_ENTRIES], [False, False, True, True])
 
     # The staged build with progress lines (user data 1).
     out = tilvar("--libs", lib, "--app", lib, "demo", "--rebuild", "0", "1")[2:]
@@ -74,7 +69,7 @@ with kxcheck.temp_dir() as tmp:
     checks.equal("staged: the Inconsistent stage starts with code 0",
                  out.count("\tCreating compilation list..."), 2)
     checks.equal("staged: end", out[-2:], ["\tRebuild complete.", "0"])
-    checks.equal("staged: every compiled entry", [entry(lib, e)[:4] if entry(lib, e) else None
+    checks.equal("staged: every compiled entry", [(kxcheck.library_entry(lib, e) or b"")[:4] or None
                                                    for e in OBJECT_ENTRIES],
                  [struct.pack("<I", 16522)] * 3 + [struct.pack("<I", 16518)])
     checks.equal("staged: no build-order file", os.path.exists(os.path.join(tmp, "app.kxs")), False)
@@ -99,8 +94,8 @@ with kxcheck.temp_dir() as tmp:
     checks.equal("failing object: its headers", [line for line in out if line.startswith("error 0 0")],
                  ["error 0 0  Library: " + bad, "error 0 0      Object: w_bad", "error 0 0          Event: "
                   "w_bad::create"])
-    checks.equal("failing object: no compiled entry", entry(bad, "w_bad.win"), None)
-    checks.true("failing object: the others compiled", entry(bad, "w_c.win") is not None)
+    checks.equal("failing object: no compiled entry", kxcheck.library_entry(bad, "w_bad.win"), None)
+    checks.true("failing object: the others compiled", kxcheck.library_entry(bad, "w_c.win") is not None)
 
     # The round-based build: the order the objects compiled goes to app.kxs.
     order = os.path.join(tmp, "app.kxs")

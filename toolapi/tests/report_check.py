@@ -3,18 +3,12 @@ engine into the library's compiled report entry, which the engine loads back fro
 library; a source the engine refuses gives -11 and leaves the compiled entry as it was;
 an application rebuild regenerates the reports of its libraries."""
 import os
-import subprocess
 
 import kxcheck
 
 checks = kxcheck.Checks()
 REPORT = "1"
 
-
-def entry(lib, name):
-    result = subprocess.run([kxcheck.WINE_RUN, os.path.join(kxcheck.BIN, "kxlibtool.exe"), "read", lib, name],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    return result.stdout if result.returncode == 0 else None
 
 
 def describe(lib, name, request):
@@ -35,8 +29,9 @@ with kxcheck.temp_dir() as tmp:
     _, out = kxcheck.run("kxtilvar", "--create", lib, "", "--libs", lib, "--app", "-", "-",
                          "--import", lib, "r_emp", REPORT, source("r_emp", employees))
     checks.equal("import of a report", out.splitlines()[3:], ["0"])
-    checks.equal("the stored report source", entry(lib, "r_emp.srd"), employees.encode("utf-16-le"))
-    compiled = entry(lib, "r_emp.gvo")
+    checks.equal("the stored report source", kxcheck.library_entry(lib, "r_emp.srd"),
+                 employees.encode("utf-16-le"))
+    compiled = kxcheck.library_entry(lib, "r_emp.gvo")
     checks.true("a compiled report entry", bool(compiled))
     checks.equal("the engine loads it from the library", describe(lib, "r_emp.gvo", "emp_id.dbname"),
                  ["employee.emp_id"])
@@ -47,7 +42,7 @@ with kxcheck.temp_dir() as tmp:
                          "--regenerate", lib, "r_none", REPORT)
     checks.equal("a refused report source, a missing one", out.splitlines()[2:],
                  ["-11 'r_emp' failed to compile", "-11 'r_none' failed to compile"])
-    checks.equal("the compiled entry stays", entry(lib, "r_emp.gvo"), compiled)
+    checks.equal("the compiled entry stays", kxcheck.library_entry(lib, "r_emp.gvo"), compiled)
 
     # A rebuild regenerates the report from its source (the good one again) over a damaged
     # compiled entry.
