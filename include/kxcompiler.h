@@ -134,6 +134,51 @@ KXCOMPILER_API void dump_pcode_stream(struct cm_context* context, const void* co
 // read.
 KXCOMPILER_API int cm_is_word_reserved(void* unused, const wchar_t* word);
 
+// ---- Application rebuilds: every object of the session's libraries compiled in stages
+// (or rounds), with progress through the request's callback. Standard-call. The compile
+// list's items and the rebuild types are kxruntime's (kxruntime/rt_rebuild.h).
+struct cm_compile_list_item;
+struct cm_rebuild_request;
+// Progress: nonzero goes on, 0 stops the rebuild.
+typedef int(__stdcall* cm_rebuild_callback)(struct cm_rebuild_request* request);
+// Progress codes: 0 start, 1 a Create Types entry (a compile attempt of a round), 2 a
+// Stage 1 entry (an entry of the rounds' final pass), 3 a Stage 2 entry, 4 a Regenerate
+// entry, 5 the end.
+typedef struct cm_rebuild_request {
+  uint32_t caller[2];            // the caller's own words, never touched
+  cm_rebuild_callback callback;  // null: no progress
+  int32_t code;
+  const wchar_t* entry;  // the entry being processed (valid during the call), null for 0 and 5
+  const wchar_t* text;   // its library path, or a round's progress message; null for 0 and 5
+} cm_rebuild_request;
+
+// Rebuilds the application: 1 when the rebuild ran to the end, 0 when the callback
+// stopped it or a library cannot be opened for writing. *status: 0 clean, 1 with
+// messages other than errors, 2 failed. A full rebuild runs in rounds when the variable
+// KX_NEW_BUILD_IMP begins with "t" or "T", and then remembers the order that worked in
+// the build-order file (the application library's path with its last "l" made "s").
+KXCOMPILER_API int __stdcall cm_rebuild_application(struct RtSession* session, int type,
+                                                    struct cm_rebuild_request* request, int* status);
+// The staged rebuild over the caller's list (which stays the caller's). Stage flags: bit
+// 0 runs Stage 2 outside migration too, bit 1 the Inconsistent stage.
+KXCOMPILER_API int __stdcall cm_rebuild_from_compile_list(struct RtSession* session, int type,
+                                                          struct cm_rebuild_request* request, int* status,
+                                                          const struct cm_compile_list_item* list, int count,
+                                                          int stageFlags);
+
+// Makes a report entry's compiled form again from its report source entry (the entry's
+// extension made "srd") through the report engine and stores it under `entry`: 1 when
+// stored, else 0 (the compiled entry then stays as it was). Standard-call.
+KXCOMPILER_API int __stdcall cm_regen_gridvale(struct RtSession* session, const wchar_t* library, const wchar_t* entry);
+
+// Converts a library of the older single-byte form into the Unicode form in place (read
+// through kxlibdir): texts of source entries become UTF-16 with their terminator, the
+// application profile record its Unicode form, other entries stay as they are; comments
+// and time stamps are kept. A character the code page cannot represent becomes "?" with
+// message 823. 0 when kxlibdir cannot be loaded, else 1 (a failed conversion leaves the
+// library unchanged). Standard-call.
+KXCOMPILER_API int __stdcall cm_convert_kxl_to_unicode(struct RtSession* session, const wchar_t* library);
+
 // ---- Native building: generated C of the compiled groups, compiled and linked by the
 // toolchain (records in kxnativebuild.h). All standard-call.
 struct KX_ExeBuildRecord;

@@ -48,9 +48,12 @@ typedef const void* KXTILVAR_TEXT;
 #define KXTILVAR_E_INVALID_NAME (-9)
 #define KXTILVAR_E_BUFFER (-10)
 #define KXTILVAR_E_COMPILE (-11)
+#define KXTILVAR_E_LINK (-12)
 #define KXTILVAR_E_NO_APPLICATION (-13)
 #define KXTILVAR_E_NO_ANCESTORS (-14)
 #define KXTILVAR_E_NO_REFERENCES (-15)
+#define KXTILVAR_E_FLAG_COUNT (-16)
+#define KXTILVAR_E_DYNAMIC_LIBRARY (-17)
 #define KXTILVAR_E_CONVERSION (-33)
 #define KXTILVAR_E_NOT_AVAILABLE (-99)  // the operation is not served by this module
 
@@ -155,6 +158,39 @@ typedef void(KXTILVAR_CALL* KXTILVAR_AncestorCallback)(KXTILVAR_Ancestor* ancest
 typedef void(KXTILVAR_CALL* KXTILVAR_ReferenceCallback)(KXTILVAR_Reference* reference, void* userData);
 typedef void(KXTILVAR_CALL* KXTILVAR_CompileCallback)(KXTILVAR_CompileError* error, void* userData);
 
+// Version information for the builds of a session (KXTILVAR_SetExeInfo); each text may
+// be null. Numbers are four decimal values "a,b,c,d" (anything else is dropped). The
+// manifest text is "CHOICE;LEVEL;UIACCESS", e.g. "1;asInvoker;false" (executables only).
+typedef struct KXTILVAR_ExeInfo {
+  KXTILVAR_TEXT companyName;
+  KXTILVAR_TEXT productName;
+  KXTILVAR_TEXT fileDescription;
+  KXTILVAR_TEXT copyright;
+  KXTILVAR_TEXT fileVersion;
+  KXTILVAR_TEXT fileVersionNumbers;
+  KXTILVAR_TEXT productVersion;
+  KXTILVAR_TEXT productVersionNumbers;
+  KXTILVAR_TEXT manifest;
+} KXTILVAR_ExeInfo;
+
+// A link error of an executable build, for the link-error callback.
+typedef struct KXTILVAR_LinkError {
+  KXTILVAR_TEXT text;
+} KXTILVAR_LinkError;
+typedef void(KXTILVAR_CALL* KXTILVAR_LinkErrorCallback)(KXTILVAR_LinkError* error, void* userData);
+
+// Build flags of the executable and dynamic-library builds.
+#define KXTILVAR_BUILD_MACHINE_CODE 0x1
+#define KXTILVAR_BUILD_SERVER 0x4
+#define KXTILVAR_BUILD_TRACE 0x10
+#define KXTILVAR_BUILD_DEBUG 0x20
+#define KXTILVAR_BUILD_OPTIMIZE 0x100
+#define KXTILVAR_BUILD_OPTIMIZE_SIZE 0x200
+#define KXTILVAR_BUILD_VISUAL_STYLES 0x400
+#define KXTILVAR_BUILD_WIN16 0x800
+#define KXTILVAR_BUILD_TYPEDEFS 0x8000
+#define KXTILVAR_BUILD_DEPLOYMENT_MASK 0x3B000
+
 KXTILVAR_API void KXTILVAR_CALL WEP(int32_t unused);
 
 // Sessions.
@@ -231,16 +267,32 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryReference(KXTILVAR_Sessio
                                                                  KXTILVAR_TEXT name, int32_t type,
                                                                  KXTILVAR_ReferenceCallback callback, void* userData);
 
+// Rebuilds every object of the current application (type 0 or 3 full, 1 incremental, 2
+// migrate and rebuild). The user data goes to the callback; as a number its units digit 1
+// prints progress lines on the standard output, its tens digit 1 drops the compile-time
+// symbol "debug". The messages go to the callback when the rebuild reported any.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ApplicationRebuild(KXTILVAR_Session session, int32_t type,
+                                                               KXTILVAR_CompileCallback callback, void* userData);
+
+// The version information of the session's later builds (copied).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SetExeInfo(KXTILVAR_Session session, const KXTILVAR_ExeInfo* info);
+// Builds the application's executable through the native build; one flag per library of
+// the list (nonzero: a separate dynamic library). `settings`: null, or the caller's build
+// settings record (wide texts at fixed offsets).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ExecutableCreate(KXTILVAR_Session session, KXTILVAR_TEXT executable,
+                                                             KXTILVAR_TEXT icon, KXTILVAR_TEXT resources,
+                                                             KXTILVAR_LinkErrorCallback callback, void* userData,
+                                                             const int32_t* libraryFlags, int32_t count, int32_t flags,
+                                                             const void* settings);
+// Builds one library into a dynamic library beside it (".dll" for machine code, ".tmp"
+// for C source only, else ".kxd").
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DynamicLibraryCreate(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                 KXTILVAR_TEXT resources, int32_t flags,
+                                                                 const void* settings);
+
 // Operations this module answers with KXTILVAR_E_NOT_AVAILABLE (and its message).
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ExecutableCreate(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                             KXTILVAR_TEXT, void*, void*, const int32_t*, int32_t,
-                                                             int32_t, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DynamicLibraryCreate(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                                 int32_t, void*);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicode(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
                                                            const KXTILVAR_TEXT*, int32_t, KXTILVAR_CompileCallback);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ApplicationRebuild(KXTILVAR_Session, int32_t, KXTILVAR_CompileCallback,
-                                                               void*);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProject(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT, void*, void*);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectEx(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
                                                            KXTILVAR_TEXT, int32_t, void*, void*);
@@ -251,7 +303,6 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccExcludeLibraryList(KXTILVAR_Sessi
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccRefreshTarget(KXTILVAR_Session, int32_t);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccClose(KXTILVAR_Session);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetLatestVer(KXTILVAR_Session, int32_t, const KXTILVAR_TEXT*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SetExeInfo(KXTILVAR_Session, void*);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicodeSource(KXTILVAR_Session, const KXTILVAR_TEXT*, int32_t,
                                                                  int32_t);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ListAnsiEntries(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT);

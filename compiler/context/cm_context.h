@@ -129,6 +129,10 @@ struct cm_context {
   const struct cm_compile_entry* compile_list;
   uint32_t compile_count;
   void* codegen_library;
+  // Set while the build driver's Create Types stage (types_only) and Stage 1 (first_pass)
+  // run.
+  int32_t types_only;
+  int32_t first_pass;
 };
 
 // Alias entry in the permanent sub-pool: class name then alias, each at most 40

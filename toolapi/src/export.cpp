@@ -32,9 +32,10 @@ bool Encode(Session* session, const std::wstring& text, int encoding, std::strin
   }
   int length = 0, unmappable = 0;
   char* block = nullptr;
-  if (encoding == KXTILVAR_UTF8)
+  if (encoding == KXTILVAR_UTF8) {
     block = KcWideToUtf8(session->pool, text.c_str(), static_cast<int>(text.size()), &length);
-  else if (encoding == KXTILVAR_HEXASCII)
+    unmappable = block ? 0 : 1;  // a lone surrogate
+  } else if (encoding == KXTILVAR_HEXASCII)
     block = KcWideToHexAscii(session->pool, text.c_str(), static_cast<int>(text.size()), &length);
   else block = KcPoolWideToMultiByte(session->pool, text.c_str(), static_cast<int>(text.size()), &length, &unmappable);
   if (!block) {

@@ -32,24 +32,6 @@ T Bind(const wchar_t* module, const char* name) {
   return handle ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
 }
 
-// Hands every record of the compiler's error list to the callback, then empties the list.
-void Report(Session* session, KXTILVAR_CompileCallback callback, void* userData) {
-  KCLIST list = cm_get_error_list(session->compiler);
-  if (callback && list) {
-    for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
-      const auto* entry = static_cast<const cm_error_entry*>(item);
-      TilvarConvertor convertor(session);
-      KXTILVAR_CompileError error{entry->type, entry->second_text, entry->text, entry->number, entry->line};
-      if (!session->wide) {
-        error.secondText = convertor.ToMultiByte(entry->second_text);
-        error.text = convertor.ToMultiByte(entry->text);
-      }
-      callback(&error, userData);
-    }
-  }
-  cm_free_error_list(session->compiler);
-}
-
 Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
                      KXTILVAR_CompileCallback callback, void* userData, bool check) {
   if (!Compiled(type)) return {};
@@ -61,7 +43,7 @@ Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstrin
   } else if (auto fn = Bind<CompileEntryFn>(L"kxruntime.dll", "RtCompileEntry")) {
     result = fn(session->runtime, library, entry.c_str(), 1);
   }
-  if (result == 0) Report(session, callback, userData);
+  if (result == 0) TilvarReportErrors(session, callback, userData);
   cm_free_error_list(session->compiler);
   return result ? Outcome{} : Outcome{KXTILVAR_E_COMPILE, kMsgCompile};
 }
@@ -147,6 +129,24 @@ int32_t Finish(Session* session, const Outcome& outcome, const wchar_t* argument
 }
 
 }  // namespace
+
+// Hands every record of the compiler's error list to the callback, then empties the list.
+void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData) {
+  KCLIST list = cm_get_error_list(session->compiler);
+  if (callback && list) {
+    for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
+      const auto* entry = static_cast<const cm_error_entry*>(item);
+      TilvarConvertor convertor(session);
+      KXTILVAR_CompileError error{entry->type, entry->second_text, entry->text, entry->number, entry->line};
+      if (!session->wide) {
+        error.secondText = convertor.ToMultiByte(entry->second_text);
+        error.text = convertor.ToMultiByte(entry->text);
+      }
+      callback(&error, userData);
+    }
+  }
+  cm_free_error_list(session->compiler);
+}
 
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImport(KXTILVAR_Session session, KXTILVAR_TEXT library,
                                                                KXTILVAR_TEXT object, int32_t type,

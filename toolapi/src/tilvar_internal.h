@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,17 @@ enum TilvarMessage {
   kMsgInvalidLibrary = 1009,
   kMsgBuffer = 1010,
   kMsgCompile = 1011,
+  kMsgLink = 1012,
   kMsgNoApplication = 1013,
   kMsgNoAncestors = 1014,
   kMsgNoReferences = 1015,
+  kMsgFlagCount = 1016,
+  kMsgDynamicLibrary = 1017,
   kMsgConversion = 1033,
   kMsgNotFound = 1080,
   kMsgListSet = 1081,
   kMsgInvalidName = 1082,
+  kMsgDeployment = 1087,
   kMsgHeaderMarker = 1088,
   kMsgCommentsMarker = 1089,
   kMsgNotAvailable = 1099
@@ -63,6 +68,9 @@ struct KXTILVAR_SessionRecord {
     std::wstring name;
   };
   std::vector<DirRecord> dirRecords, pendingSources;
+  // The executable information of KXTILVAR_SetExeInfo in its record's order (nullopt for a
+  // null text).
+  std::optional<std::wstring> exeInfo[9];
 };
 
 using Session = KXTILVAR_SessionRecord;
@@ -114,6 +122,16 @@ int TilvarIsValidEntryName(Session* session, const wchar_t* name, std::wstring& 
 
 // Binary-section estimate of a binary entry of `bytes` bytes named `entryName`.
 uint32_t TilvarBinarySectionEstimate(uint32_t bytes, const std::wstring& entryName);
+
+// Hands every record of the compiler context's error list to the callback (none when it
+// is null; single-byte copies of the texts in a single-byte session), then empties the
+// list.
+void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData);
+
+// Attaches the resources of a compiled resource file (its path trimmed of blanks; an
+// empty path attaches nothing) to a built file: false when the file cannot be read, is
+// not a well-formed resource file or the resources cannot be written.
+bool TilvarAttachResources(const wchar_t* target, const wchar_t* resources);
 
 // Stores the message of an operation this module does not serve.
 int32_t TilvarNotAvailable(KXTILVAR_Session session, const wchar_t* operation);

@@ -7,12 +7,8 @@
     return TilvarNotAvailable(session, L## #name);                                 \
   }
 
-KX_UNSERVED(KXTILVAR_ExecutableCreate, KXTILVAR_TEXT, KXTILVAR_TEXT, KXTILVAR_TEXT, void*, void*, const int32_t*,
-            int32_t, int32_t, void*)
-KX_UNSERVED(KXTILVAR_DynamicLibraryCreate, KXTILVAR_TEXT, KXTILVAR_TEXT, int32_t, void*)
 KX_UNSERVED(KXTILVAR_ConvertUnicode, KXTILVAR_TEXT, KXTILVAR_TEXT, const KXTILVAR_TEXT*, int32_t,
             KXTILVAR_CompileCallback)
-KX_UNSERVED(KXTILVAR_ApplicationRebuild, int32_t, KXTILVAR_CompileCallback, void*)
 KX_UNSERVED(KXTILVAR_BuildProject, KXTILVAR_TEXT, KXTILVAR_TEXT, void*, void*)
 KX_UNSERVED(KXTILVAR_BuildProjectEx, KXTILVAR_TEXT, KXTILVAR_TEXT, KXTILVAR_TEXT, int32_t, void*, void*)
 KX_UNSERVED(KXTILVAR_SccGetConnectProperties, KXTILVAR_TEXT, void*)
@@ -21,7 +17,6 @@ KX_UNSERVED(KXTILVAR_SccSetTarget, KXTILVAR_TEXT, int32_t, void*, void*)
 KX_UNSERVED(KXTILVAR_SccExcludeLibraryList, const KXTILVAR_TEXT*, int32_t)
 KX_UNSERVED(KXTILVAR_SccRefreshTarget, int32_t)
 KX_UNSERVED(KXTILVAR_SccGetLatestVer, int32_t, const KXTILVAR_TEXT*)
-KX_UNSERVED(KXTILVAR_SetExeInfo, void*)
 KX_UNSERVED(KXTILVAR_ConvertUnicodeSource, const KXTILVAR_TEXT*, int32_t, int32_t)
 KX_UNSERVED(KXTILVAR_ListAnsiEntries, KXTILVAR_TEXT, KXTILVAR_TEXT)
 KX_UNSERVED(KXTILVAR_SccSetPassword, KXTILVAR_TEXT)

@@ -171,8 +171,8 @@ with kxcheck.temp_dir() as tmp:
     out = tilvar("--dir", win_a, "--info", win_a, "d_orders", "4", ansi=True)
     checks.true(f"single-byte directory: {out}", f"entry d_orders 4 {n} orders query" in out and out[-1] == "0")
     checks.equal("single-byte information", out[-2:], [f"info 0 {n} orders query", "0"])
-    out = tilvar("--rebuild", "0", "0")
-    checks.equal("not served", out, ["-99 'KXTILVAR_ApplicationRebuild' is not available in this module"])
+    out = tilvar("--import-extension", win_a, "x.dll")
+    checks.equal("not served", out, ["-99 'KXTILVAR_ImportKXeXtension' is not available in this module"])
     checks.equal("deleting the library", tilvar("--delete-library", win_b, "--delete-library", win_b),
                  ["0", f"-7 Probable I/O error processing library '{win_b}'"])
 

@@ -17,6 +17,9 @@
 //   --import-list N LIB NAME TYPE FILE...   --regenerate LIB NAME TYPE
 //   --rebuild TYPE USERDATA      --hierarchy LIB NAME TYPE   --references LIB NAME TYPE
 //   --import-extension LIB DLL   --error SIZE (prints only the text the buffer gets)
+//   --exe-info T0|...|T8         (the nine version texts; "-" for a null one)
+//   --exe PATH ICON FLAGS LIBFLAGS [RES]   (LIBFLAGS: F;F;... one per library, "-" none)
+//   --dll-create LIB FLAGS [RES]  (link errors print as "link TEXT")
 // Compile messages print as "error LEVEL LINE TEXT". Exit 0 when every operation ran, 1
 // when no session opened or a file could not be read, 2 for a wrong command line.
 #include <windows.h>
@@ -138,6 +141,8 @@ void __stdcall AncestorLine(KXTILVAR_Ancestor* ancestor, void*) { Print(L"ancest
 void __stdcall ReferenceLine(KXTILVAR_Reference* reference, void*) {
   Print(L"reference " + FromSession(reference->name) + L" " + std::to_wstring(reference->type));
 }
+
+void __stdcall LinkLine(KXTILVAR_LinkError* error, void*) { Print(L"link " + FromSession(error->text)); }
 
 void __stdcall CompileLine(KXTILVAR_CompileError* error, void*) {
   Print(L"error " + std::to_wstring(error->level) + L" " + std::to_wstring(error->line) + L" " +
@@ -287,6 +292,37 @@ int Run(KXTILVAR_Session session, const std::wstring& op, Arguments& args, bool&
   } else if (op == L"--import-extension") {
     if (!need(2)) return 2;
     Result(session, KXTILVAR_ImportKXeXtension(session, scope.Text(a[0]), scope.Text(a[1])));
+  } else if (op == L"--exe-info") {
+    if (!need(1)) return 2;
+    std::vector<std::wstring> parts;
+    for (size_t start = 0;;) {
+      const size_t end = a[0].find(L'|', start);
+      parts.push_back(a[0].substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+      if (end == std::wstring::npos) break;
+      start = end + 1;
+    }
+    if (parts.size() != 9) return 2;
+    KXTILVAR_TEXT t[9];
+    for (size_t i = 0; i < 9; ++i) t[i] = scope.Text(parts[i], true);
+    KXTILVAR_ExeInfo info{t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]};
+    Result(session, KXTILVAR_SetExeInfo(session, &info));
+  } else if (op == L"--exe") {
+    if (!need(4)) return 2;
+    const std::wstring resources = args.Operand() ? args.Next() : L"";
+    std::vector<int32_t> flags;
+    if (a[3] != L"-")
+      for (const std::wstring& flag : Split(a[3])) flags.push_back(Number(flag));
+    flags.push_back(0);  // a flag array even for none
+    Result(session,
+           KXTILVAR_ExecutableCreate(session, scope.Text(a[0]), scope.Text(a[1]),
+                                     resources.empty() ? nullptr : scope.Text(resources), LinkLine, nullptr,
+                                     flags.data(), static_cast<int32_t>(flags.size() - 1), Number(a[2]), nullptr));
+  } else if (op == L"--dll-create") {
+    if (!need(2)) return 2;
+    const std::wstring resources = args.Operand() ? args.Next() : L"";
+    Result(session,
+           KXTILVAR_DynamicLibraryCreate(session, scope.Text(a[0]), resources.empty() ? nullptr : scope.Text(resources),
+                                         Number(a[1]), nullptr));
   } else if (op == L"--error") {
     if (!need(1)) return 2;
     const int size = Number(a[0]);

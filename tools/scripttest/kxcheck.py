@@ -22,6 +22,13 @@ def run(program, *args, check=True, timeout=300):
     return proc.returncode, out
 
 
+def library_entry(lib, name):
+    """The body of a library entry as kxlibtool reads it, or None when it cannot be read."""
+    proc = subprocess.run([WINE_RUN, os.path.join(BIN, "kxlibtool.exe"), "read", lib, name],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return proc.stdout if proc.returncode == 0 else None
+
+
 def windows_path(path):
     """The Wine side's name of a Linux path (drive Z: is the root)."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

@@ -73,7 +73,7 @@ int HexDigit(char c) {
 }  // namespace
 
 KCAPI char* KcWideToUtf8(KCPOOL pool, const wchar_t* text, int length, int* outLength) {
-  return ToCodePage(pool, CP_UTF8, 0, text, length, outLength, nullptr);
+  return ToCodePage(pool, CP_UTF8, WC_ERR_INVALID_CHARS, text, length, outLength, nullptr);
 }
 
 KCAPI wchar_t* KcUtf8ToWide(KCPOOL pool, const char* text, int length, int* outLength) {

@@ -237,6 +237,8 @@ struct RtSession {
   std::unordered_map<std::wstring, kxrt::TypeRef> globalFunctions;
   std::map<std::string, uint32_t> boundsRefs;  // the bounds' bytes -> reference
   kxrt::DebugState* debug = nullptr;           // the debugging interface's state
+  uint32_t rebuildFlags = 0;                   // RT_REBUILD_* while a rebuild runs
+  std::vector<int> libraryMarks;               // migration marks by library list index
 };
 
 namespace kxrt {

@@ -134,6 +134,7 @@ RTAPI int RtSetLibraryList(RtSession* session, const wchar_t* const* paths, int 
       list.emplace_back(paths[i]);
     }
     session->libraries = std::move(list);
+    session->libraryMarks.clear();
     return 1;
   } catch (...) {
     return 0;

@@ -16,6 +16,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 
+// Null too for text holding a lone surrogate, which UTF-8 cannot carry.
 KCAPI char* KcWideToUtf8(KCPOOL pool, const wchar_t* text, int length, int* outLength);
 KCAPI wchar_t* KcUtf8ToWide(KCPOOL pool, const char* text, int length, int* outLength);
 KCAPI char* KcWideToHexAscii(KCPOOL pool, const wchar_t* text, int length, int* outLength);
