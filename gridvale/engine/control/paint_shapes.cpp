@@ -299,7 +299,6 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
 int GVPaintService::VisitGraph(GVGraphGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitInkPic(GVInkPicGob* gob) { return gob ? 1 : 0; }
-int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitReport(GVReportGob* gob) { return gob ? 1 : 0; }
 // Records of kind 16 carry no drawing of their own.
 int GVPaintService::VisitNode(GVVisualObject* node) { return node ? 1 : 0; }
