@@ -190,6 +190,14 @@ GVAnswer gvDescribeEmbeddedCommon(GVDescribeContext* context, const GVGobView& v
 // Appends the text escaped as the written syntax escapes it; 0.
 int gvDescribeEscapedText(GVDescribeContext* context, const wchar_t* text);
 
+// The start of the three kinds' modify: the tooltip's attributes (*result set, null
+// returned), else the kind's own keyword from `table` (null and *result 1 for none).
+const wchar_t* gvEmbeddedModifyKeyword(GVModifyContext* context, GVGobRecord* record, const wchar_t* attribute,
+                                       const GVGobKeywordTable& table, int* result);
+// A string token's text as a new pool copy of the instance into `*slot` (the old one
+// freed): 0, or 1 for another token.
+int gvModifyPoolText(GVModifyContext* context, wchar_t** slot);
+
 // The blob column `id` of the instance's table (type blob), or null.
 struct GVColumnEntry;
 GVColumnEntry* gvBlobColumnEntry(GVInstance* instance, int32_t id);

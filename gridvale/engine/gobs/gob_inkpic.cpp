@@ -250,14 +250,9 @@ int gvDescribeInkPicGob(GVDescribeContext* context, GVGobRecord* gob, const wcha
 
 int gvModifyInkPicGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t* attribute) {
   GVInkPicGobRecord* r = recordOf(gob);
-  const int tip = gvModifyTooltip(context, gob, attribute);
-  if (tip >= 0) {
-    if (tip > 0) context->repaint = 1;
-    return tip > 0 ? 0 : 1;
-  }
-  const GVKeywordEntry* entry = gvGobFindKeyword(attribute, gvInkPicKeywords);
-  if (!entry) return 1;
-  const wchar_t* k = entry->name;
+  int result = 1;
+  const wchar_t* k = gvEmbeddedModifyKeyword(context, gob, attribute, gvInkPicKeywords, &result);
+  if (!k) return result;
   if (is(k, L"ID") || is(k, L"HIDESNAKED") || is(k, L"TEMPLATE") || is(k, L"INK.FITTOCURVE") ||
       is(k, L"INK.RASTEROPERATION"))
     return 1;
@@ -275,17 +270,8 @@ int gvModifyInkPicGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t*
     context->repaint = 1;
     return 0;
   }
-  if (is(k, L"TABLE") || is(k, L"KEYCLAUSE")) {
-    if (KcLexNextKind(context->scanner) != KC_LEX_STRING) return 1;
-    wchar_t* text = gvModifyTakeString(context);
-    wchar_t* copy = text ? gvInstanceStrDup(context->instance, text) : nullptr;
-    KcPoolFree(context->pool, text);
-    if (!copy) return 1;
-    wchar_t** slot = is(k, L"TABLE") ? &r->table : &r->keyClause;
-    KcPoolFree(context->pool, *slot);
-    *slot = copy;
-    return 0;
-  }
+  if (is(k, L"TABLE") || is(k, L"KEYCLAUSE"))
+    return gvModifyPoolText(context, is(k, L"TABLE") ? &r->table : &r->keyClause);
   if (is(k, L"ROW_IN_DETAIL")) {
     // Stored as given, a 0-based row; one outside the detail's rows is refused.
     int32_t value = 0;
@@ -307,8 +293,8 @@ int gvModifyInkPicGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t*
   }
   GVGobView view;
   gvInkPicGobView(gob, &view);
-  const int result = gvModifyCommonAttribute(context, view, k);
-  return result < 0 ? 1 : result;
+  const int common = gvModifyCommonAttribute(context, view, k);
+  return common < 0 ? 1 : common;
 }
 
 // --- written syntax ---------------------------------------------------------------------------
@@ -323,12 +309,6 @@ int GVInkPicGob::WriteSyntax(GVWriteContext* context) {
   auto numberIfSet = [&](const wchar_t* format, int32_t value) {
     if (value) gvWriteFormat(context, format, static_cast<int>(value));
   };
-  auto quoted = [&](const wchar_t* name, const wchar_t* text) {
-    gvWriteText(context, name);
-    gvWriteText(context, L"=\"");
-    gvWriteEscaped(context, text ? text : L"");
-    gvWriteText(context, L"\" ");
-  };
   gvWriteText(context, L"inkpic(");
   gvGobWriteCommonAttributes(context, &r->head);
   if (Tooltip()) Tooltip()->WriteSyntax(context);
@@ -341,8 +321,8 @@ int GVInkPicGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->height, L"height");
   gvWriteAttribute(context, r->width, L"width");
   gvWriteAttribute(context, r->border, L"border");
-  quoted(L"table", r->table);
-  quoted(L"keyclause", r->keyClause);
+  gvWriteQuoted(context, L"table", r->table ? r->table : L"");
+  gvWriteQuoted(context, L"keyclause", r->keyClause ? r->keyClause : L"");
   gvWriteAttribute(context, r->backImage, L"backimage");
   if (r->autoErase) gvWriteText(context, L"inkpic.autoerase=yes ");
   numberIfSet(L"inkpic.backcolor=%d ", r->backColor);

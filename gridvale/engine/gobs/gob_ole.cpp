@@ -236,6 +236,30 @@ int gvDescribeOleGob(GVDescribeContext* context, GVGobRecord* gob, const wchar_t
 
 // --- modify ---------------------------------------------------------------------------------
 
+const wchar_t* gvEmbeddedModifyKeyword(GVModifyContext* context, GVGobRecord* gob, const wchar_t* attribute,
+                                       const GVGobKeywordTable& table, int* result) {
+  const int tip = gvModifyTooltip(context, gob, attribute);
+  if (tip >= 0) {
+    if (tip > 0) context->repaint = 1;
+    *result = tip > 0 ? 0 : 1;
+    return nullptr;
+  }
+  const GVKeywordEntry* entry = gvGobFindKeyword(attribute, table);
+  *result = 1;
+  return entry ? entry->name : nullptr;
+}
+
+int gvModifyPoolText(GVModifyContext* context, wchar_t** slot) {
+  if (KcLexNextKind(context->scanner) != KC_LEX_STRING) return 1;
+  wchar_t* text = gvModifyTakeString(context);
+  wchar_t* copy = text ? gvInstanceStrDup(context->instance, text) : nullptr;
+  KcPoolFree(context->pool, text);
+  if (!copy) return 1;
+  KcPoolFree(context->pool, *slot);
+  *slot = copy;
+  return 0;
+}
+
 namespace {
 
 // A long of `allowed` values (0 to count - 1) into `field`; 1 for any other value.
@@ -250,14 +274,9 @@ int modifyChoice(GVModifyContext* context, int32_t* field, int32_t count) {
 
 int gvModifyOleGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t* attribute) {
   GVOleGobRecord* r = recordOf(gob);
-  const int tip = gvModifyTooltip(context, gob, attribute);
-  if (tip >= 0) {
-    if (tip > 0) context->repaint = 1;
-    return tip > 0 ? 0 : 1;
-  }
-  const GVKeywordEntry* entry = gvGobFindKeyword(attribute, gvOleKeywords);
-  if (!entry) return 1;
-  const wchar_t* k = entry->name;
+  int result = 1;
+  const wchar_t* k = gvEmbeddedModifyKeyword(context, gob, attribute, gvOleKeywords, &result);
+  if (!k) return result;
   if (is(k, L"BINARYINDEX") || is(k, L"ISDRAGTARGET")) return 1;
   if (is(k, L"RANGE")) {
     int32_t value = 0;
@@ -277,16 +296,7 @@ int gvModifyOleGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t* at
     context->repaint = 1;
     return 0;
   }
-  if (is(k, L"CLIENTNAME")) {
-    if (KcLexNextKind(context->scanner) != KC_LEX_STRING) return 1;
-    wchar_t* text = gvModifyTakeString(context);
-    wchar_t* copy = text ? gvInstanceStrDup(context->instance, text) : nullptr;
-    KcPoolFree(context->pool, text);
-    if (!copy) return 1;
-    KcPoolFree(context->pool, r->clientName);
-    r->clientName = copy;
-    return 0;
-  }
+  if (is(k, L"CLIENTNAME")) return gvModifyPoolText(context, &r->clientName);
   if (is(k, L"GROUPBY") || is(k, L"TARGET"))
     return gvModifyGobValue(context, gob, is(k, L"GROUPBY") ? &r->groupBy : &r->target, GV_EXPR_LIST);
   if (is(k, L"ACCESSIBLEROLE")) {
@@ -296,8 +306,8 @@ int gvModifyOleGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t* at
   }
   GVGobView view;
   takeView(gob, &view);
-  const int result = gvModifyCommonAttribute(context, view, k);
-  return result < 0 ? 1 : result;
+  const int common = gvModifyCommonAttribute(context, view, k);
+  return common < 0 ? 1 : common;
 }
 
 void gvOleGobView(GVGobRecord* gob, GVGobView* view) { takeView(gob, view); }
@@ -324,11 +334,7 @@ int GVOleGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->border, L"border");
   gvWriteAttribute(context, r->groupBy, L"groupby");
   gvWriteAttribute(context, r->target, L"target");
-  if (r->clientName) {
-    gvWriteText(context, L"clientname=\"");
-    gvWriteEscaped(context, r->clientName);
-    gvWriteText(context, L"\" ");
-  }
+  gvWriteQuoted(context, L"clientname", r->clientName);
   gvWriteFormat(context, L"range=%d ", static_cast<int>(r->range));
   gvWriteFormat(context, L"displaytype=%d ", static_cast<int>(r->displayType));
   gvWriteFormat(context, L"activation=%d ", static_cast<int>(r->activation));

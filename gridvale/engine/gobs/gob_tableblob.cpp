@@ -222,26 +222,12 @@ int gvDescribeTableBlobGob(GVDescribeContext* context, GVGobRecord* gob, const w
 
 int gvModifyTableBlobGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t* attribute) {
   GVTableBlobGobRecord* r = recordOf(gob);
-  const int tip = gvModifyTooltip(context, gob, attribute);
-  if (tip >= 0) {
-    if (tip > 0) context->repaint = 1;
-    return tip > 0 ? 0 : 1;
-  }
-  const GVKeywordEntry* entry = gvGobFindKeyword(attribute, gvTableBlobKeywords);
-  if (!entry) return 1;
-  const wchar_t* k = entry->name;
+  int result = 1;
+  const wchar_t* k = gvEmbeddedModifyKeyword(context, gob, attribute, gvTableBlobKeywords, &result);
+  if (!k) return result;
   if (is(k, L"ID")) return 1;
-  if (is(k, L"TABLE") || is(k, L"KEYCLAUSE")) {
-    if (KcLexNextKind(context->scanner) != KC_LEX_STRING) return 1;
-    wchar_t* text = gvModifyTakeString(context);
-    wchar_t* copy = text ? gvInstanceStrDup(context->instance, text) : nullptr;
-    KcPoolFree(context->pool, text);
-    if (!copy) return 1;
-    wchar_t** slot = is(k, L"TABLE") ? &r->table : &r->keyClause;
-    KcPoolFree(context->pool, *slot);
-    *slot = copy;
-    return 0;
-  }
+  if (is(k, L"TABLE") || is(k, L"KEYCLAUSE"))
+    return gvModifyPoolText(context, is(k, L"TABLE") ? &r->table : &r->keyClause);
   if (is(k, L"TEMPLATE") || is(k, L"OLECLASS") || is(k, L"CLIENTNAME")) {
     GVExprNode** slot = is(k, L"TEMPLATE") ? &r->templateName : is(k, L"OLECLASS") ? &r->oleClass : &r->clientName;
     return gvModifyGobValue(context, gob, slot, GV_ATTR_TEXT);
@@ -279,22 +265,11 @@ int gvModifyTableBlobGob(GVModifyContext* context, GVGobRecord* gob, const wchar
   }
   GVGobView view;
   gvTableBlobGobView(gob, &view);
-  const int result = gvModifyCommonAttribute(context, view, k);
-  return result < 0 ? 1 : result;
+  const int common = gvModifyCommonAttribute(context, view, k);
+  return common < 0 ? 1 : common;
 }
 
 // --- written syntax ---------------------------------------------------------------------------
-
-namespace {
-
-void writeQuotedText(GVWriteContext* context, const wchar_t* name, const wchar_t* text) {
-  gvWriteText(context, name);
-  gvWriteText(context, L"=\"");
-  gvWriteEscaped(context, text ? text : L"");
-  gvWriteText(context, L"\" ");
-}
-
-}  // namespace
 
 int GVTableBlobGob::WriteSyntax(GVWriteContext* context) {
   auto* r = reinterpret_cast<GVTableBlobGobRecord*>(Record());
@@ -308,8 +283,8 @@ int GVTableBlobGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->height, L"height");
   gvWriteAttribute(context, r->width, L"width");
   gvWriteAttribute(context, r->border, L"border");
-  writeQuotedText(context, L"table", r->table);
-  writeQuotedText(context, L"keyclause", r->keyClause);
+  gvWriteQuoted(context, L"table", r->table ? r->table : L"");
+  gvWriteQuoted(context, L"keyclause", r->keyClause ? r->keyClause : L"");
   gvWriteAttribute(context, r->templateName, L"template");
   gvWriteAttribute(context, r->oleClass, L"oleclass");
   gvWriteAttribute(context, r->clientName, L"clientname");
@@ -317,7 +292,7 @@ int GVTableBlobGob::WriteSyntax(GVWriteContext* context) {
   gvWriteAttribute(context, r->accessibleName, L"accessiblename");
   if (r->accessibleRole) gvWriteFormat(context, L"accessiblerole=%ld ", static_cast<long>(r->accessibleRole));
   if (r->fileType > GV_BLOB_FILE_OLE && r->fileType <= GV_BLOB_FILE_XPS)
-    writeQuotedText(context, L"filetype", gvTableBlobFileTypeWord(r->fileType));
+    gvWriteQuoted(context, L"filetype", gvTableBlobFileTypeWord(r->fileType));
   if (r->head.flags & GV_GOB_FLAG_FOCUSRECT) gvWriteText(context, L" focusrectangle=yes ");
   if (r->tabSequence > 0 && r->tabSequence != GV_TAB_SEQUENCE_NONE)
     gvWriteFormat(context, L" tabsequence=%d ", static_cast<int>(r->tabSequence));
