@@ -3049,6 +3049,37 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSavePDFToBuffer)(GVInstance* instance, void
 #define GV_ORDINAL_gvFreePDFBuffer 671
 typedef int32_t(GV_STDCALL* GV_PFN_gvFreePDFBuffer)(void* block);
 
+/* Blob columns. A row's cells of blob columns whose control is a table blob or an ink
+ * picture, read from or written to the database table the control names, in the row its
+ * key clause selects (the clause's column references bound to the row's values); the
+ * report's transaction is the host's, else a connection of its own for the call. ROW is
+ * 1-based; COLUMN a blob column, or 0 for every such column of the row. */
+/* Reads the cells: 1 all read (a column whose row the database lacks is left as it
+ * was), 0 with the database's message in MESSAGE, -1 for a bad row or column, -5 for a
+ * bad handle. */
+#define GV_ORDINAL_gvTableBlobRead 680
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobRead)(GVInstance* instance, int32_t row, int32_t column, wchar_t* message,
+                                                    int32_t capacity);
+/* Writes the cells (a null cell as no bytes), committing on a connection of the report's
+ * own: 1, or 0 with the message (message 32 when the row is not in the table). */
+#define GV_ORDINAL_gvTableBlobWrite 681
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobWrite)(GVInstance* instance, int32_t row, int32_t column,
+                                                     wchar_t* message, int32_t capacity);
+/* The column's key clause for the row as the statements show it, the values written as
+ * SQL literals: its length, or -1. */
+#define GV_ORDINAL_gvTableBlobWhere 682
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobWhere)(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                                     int32_t capacity);
+/* Puts LENGTH bytes into the cell, the row marked changed: 1, or -1. */
+#define GV_ORDINAL_gvTableBlobSetData 683
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobSetData)(GVInstance* instance, int32_t row, int32_t column,
+                                                       const void* bytes, int32_t length);
+/* Copies up to CAPACITY bytes of the cell into BUFFER (null: none): the cell's length,
+ * -2 for a null cell, -1 for a bad row or column. */
+#define GV_ORDINAL_gvTableBlobGetData 684
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobGetData)(GVInstance* instance, int32_t row, int32_t column, void* buffer,
+                                                       int32_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -292,12 +292,11 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
 }
 
 // --- kinds this service does not draw ----------------------------------------------------------------------
-// Graphs, OLE objects, ink pictures and table blobs: the visit only
+// Graphs, OLE objects and ink pictures: the visit only
 // says whether there was an object.
 
 int GVPaintService::VisitGraph(GVGraphGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitInkPic(GVInkPicGob* gob) { return gob ? 1 : 0; }
-int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) { return gob ? 1 : 0; }
 // Records of kind 16 carry no drawing of their own.
 int GVPaintService::VisitNode(GVVisualObject* node) { return node ? 1 : 0; }

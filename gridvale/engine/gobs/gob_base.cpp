@@ -1,5 +1,6 @@
 #include "gobs/gob_base.h"
 
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
 
 #include <string.h>
@@ -41,6 +42,10 @@ int16_t* tabSequenceField(GVGobRecord* record) {
       return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
     case GV_GOB_REPORT:
       return &reinterpret_cast<GVReportGobRecord*>(record)->tabSequence;
+    case GV_GOB_OLE:
+      return &reinterpret_cast<GVOleGobRecord*>(record)->tabSequence;
+    case GV_GOB_TABLEBLOB:
+      return &reinterpret_cast<GVTableBlobGobRecord*>(record)->tabSequence;
     default:
       return nullptr;  // the other kinds have no tab sequence in their records
   }

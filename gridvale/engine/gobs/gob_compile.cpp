@@ -11,6 +11,7 @@
 #include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
 #include "expr/expr_node.h"
 #include "expr/section_readers.h"
@@ -598,6 +599,15 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
   switch (kind) {
     case GV_GOB_BITMAP:
       result = gvSyntaxParseBitmap(context, &made);
+      break;
+    case GV_GOB_OLE:
+      result = gvCompileOleGob(context, &made);
+      break;
+    case GV_GOB_TABLEBLOB:
+      result = gvCompileTableBlobGob(context, &made);
+      break;
+    case GV_GOB_INKPIC:
+      result = gvCompileInkPicGob(context, &made);
       break;
     case GV_GOB_COLUMN:
       result = gvColumnCompile(context, &made);

@@ -15,6 +15,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
 #include "gobs/report_requests.h"
 #include "core/band_record.h"
@@ -476,6 +477,12 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
       return gvAnswerAsReport(describeButton(context, record, attribute));
     case GV_GOB_REPORT:
       return gvDescribeReportGob(context, record, attribute);
+    case GV_GOB_OLE:
+      return gvDescribeOleGob(context, record, attribute);
+    case GV_GOB_TABLEBLOB:
+      return gvDescribeTableBlobGob(context, record, attribute);
+    case GV_GOB_INKPIC:
+      return gvDescribeInkPicGob(context, record, attribute);
     case GV_GOB_CROSSTAB:
       return gvAnswerAsReport(describeCrosstab(context, record, attribute));
     default:

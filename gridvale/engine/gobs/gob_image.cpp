@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "expr/expr_image.h"
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
 #include "gobs/report_requests.h"
 #include "core/band_record.h"
@@ -595,6 +596,99 @@ void reportPart(Io& io, G& g) {
   io.i16(144, g.tabSequence);
 }
 
+// OLE object (12): the record's own layout; the stored data, the per-row objects
+// and the link texts are not part of the image.
+template <class Io, class G>
+void olePart(Io& io, G& g) {
+  io.expr(88, g.x);
+  io.expr(92, g.y);
+  io.expr(96, g.height);
+  io.expr(100, g.width);
+  io.expr(104, g.border);
+  io.expr(108, g.groupBy);
+  io.expr(112, g.target);
+  io.i32(128, g.activation);
+  io.i32(132, g.displayType);
+  io.i32(136, g.contentsAllowed);
+  io.i32(140, g.linkUpdateOptions);
+  io.i32(144, g.binaryIndex);
+  io.i32(148, g.firstAggregate);
+  io.i32(152, g.aggregateEnd);
+  io.i16(164, g.range);
+  io.u16(166, g.oleFlags);
+  io.text(168, g.clientName);
+  io.i16(176, g.oleKind);
+  io.i16(178, g.tabSequence);
+  io.expr(180, g.accessibleName);
+  io.expr(184, g.accessibleDescription);
+  io.i32(188, g.accessibleRole);
+  io.expr(192, g.enabled);
+  if constexpr (!std::is_const_v<G>) g.self = &g;
+}
+
+// Table blob (8): the 86-byte part, the record's own layout.
+template <class Io, class G>
+void tableBlobPart(Io& io, G& g) {
+  io.expr(88, g.x);
+  io.expr(92, g.y);
+  io.expr(96, g.height);
+  io.expr(100, g.width);
+  io.text(104, g.table);
+  io.text(108, g.keyClause);
+  io.expr(112, g.templateName);
+  io.expr(116, g.oleClass);
+  io.expr(120, g.clientName);
+  io.expr(124, g.border);
+  io.i16(128, g.id);
+  io.expr(132, g.accessibleName);
+  io.expr(136, g.accessibleDescription);
+  io.i32(140, g.accessibleRole);
+  io.i32(144, g.fileType);
+  io.i16(148, g.tabSequence);
+  io.expr(150, g.enabled);
+  io.u32(154, g.richEditFlags);
+  io.u32(158, g.drawMode);
+}
+
+// Ink picture (15): the 152-byte part, the record's own layout.
+template <class Io, class G>
+void inkPicPart(Io& io, G& g) {
+  io.expr(88, g.x);
+  io.expr(92, g.y);
+  io.expr(96, g.height);
+  io.expr(100, g.width);
+  io.text(104, g.table);
+  io.text(108, g.keyClause);
+  io.expr(112, g.backImage);
+  io.expr(116, g.border);
+  io.i16(120, g.id);
+  io.i16(122, g.rowInDetail);
+  io.i32(124, g.autoErase);
+  io.i32(128, g.backColor);
+  io.i16(132, g.collectionMode);
+  io.i16(134, g.editMode);
+  io.i32(136, g.dynamicRendering);
+  io.i32(140, g.enabled);
+  io.i32(144, g.eraserWidth);
+  io.i32(148, g.highContrastInk);
+  io.i32(152, g.inkEnabled);
+  io.i32(156, g.marginX);
+  io.i32(160, g.marginY);
+  io.expr(164, g.pointer);
+  io.i16(168, g.eraserMode);
+  io.i16(170, g.pictureSizeMode);
+  io.i32(172, g.antialiased);
+  io.i32(176, g.ignorePressure);
+  io.i32(180, g.inkColor);
+  io.i32(184, g.inkHeight);
+  io.i32(188, g.inkWidth);
+  io.i16(192, g.penTip);
+  io.i16(194, g.transparency);
+  io.expr(204, g.accessibleName);
+  io.expr(208, g.accessibleDescription);
+  io.i32(212, g.accessibleRole);
+}
+
 // Crosstab definition (10): the three lists, the source names, the two aggregate
 // words, the crosstab-only and dynamic bytes and the accessibility.
 template <class Io, class G>
@@ -651,6 +745,15 @@ void kindPart(Io& io, Gob* g) {
       break;
     case GV_GOB_REPORT:
       reportPart(io, recordAs<GVReportGobRecord, Io>(g));
+      break;
+    case GV_GOB_OLE:
+      olePart(io, recordAs<GVOleGobRecord, Io>(g));
+      break;
+    case GV_GOB_TABLEBLOB:
+      tableBlobPart(io, recordAs<GVTableBlobGobRecord, Io>(g));
+      break;
+    case GV_GOB_INKPIC:
+      inkPicPart(io, recordAs<GVInkPicGobRecord, Io>(g));
       break;
     default:
       break;

@@ -21,6 +21,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_compile.h"
 #include "gobs/gob_modify_internal.h"
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
 #include "gobs/report_requests.h"
 
@@ -415,6 +416,11 @@ GVGobView gvGobViewOf(GVInstance* instance, GVGobRecord* record) {
     case GV_GOB_REPORT:
       gvReportGobView(record, &v);
       break;
+    case GV_GOB_OLE:
+    case GV_GOB_TABLEBLOB:
+    case GV_GOB_INKPIC:
+      gvEmbeddedGobView(record, &v);
+      break;
     default:
       break;
   }
@@ -555,6 +561,9 @@ int gvModifyGobRecord(GVModifyContext* context, GVGobRecord* record, const wchar
   if (!context || !record || !attribute || !context->instance) return 1;
   if (record->kind == GV_GOB_COLUMN) return gvModifyColumn(context, record, attribute, -1);
   if (record->kind == GV_GOB_REPORT) return gvModifyReportGob(context, record, attribute);
+  if (record->kind == GV_GOB_OLE) return gvModifyOleGob(context, record, attribute);
+  if (record->kind == GV_GOB_TABLEBLOB) return gvModifyTableBlobGob(context, record, attribute);
+  if (record->kind == GV_GOB_INKPIC) return gvModifyInkPicGob(context, record, attribute);
   const GVGobView view = gvGobViewOf(context->instance, record);
   // Table blob, graph, crosstab, OLE and ink picture objects
   // are modified by their own kinds' work.

@@ -56,12 +56,31 @@ class GVGob : public GVVisualObject {
     int Accept(IGVVisitor* visitor) override { return visitor->visit(this); } \
   }
 
-GV_DECLARE_GOB(GVTableBlobGob, VisitTableBlob);
 GV_DECLARE_GOB(GVGraphGob, VisitGraph);
-GV_DECLARE_GOB(GVOleGob, VisitOle);
-GV_DECLARE_GOB(GVInkPicGob, VisitInkPic);
 
 #undef GV_DECLARE_GOB
+
+// The gobs of an embedded document (gobs/gob_embedded.h holds their records).
+class GVOleGob : public GVGob {
+ public:
+  explicit GVOleGob(GVGobRecord* record) : GVGob(record) {}
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitOle(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVTableBlobGob : public GVGob {
+ public:
+  explicit GVTableBlobGob(GVGobRecord* record) : GVGob(record) {}
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitTableBlob(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
+
+class GVInkPicGob : public GVGob {
+ public:
+  explicit GVInkPicGob(GVGobRecord* record) : GVGob(record) {}
+  int Accept(IGVVisitor* visitor) override { return visitor->VisitInkPic(this); }
+  int WriteSyntax(GVWriteContext* context) override;
+};
 
 // The crosstab definition: compiled, described and written, never drawn.
 class GVCrosstabGob : public GVGob {

@@ -14,6 +14,7 @@
 #include "expr/tree_helpers.h"
 #include "gobs/font_resolution.h"
 #include "gobs/gob_base.h"
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -234,6 +235,24 @@ GVGobGeometry gvGobGeometryOf(const GVGobRecord* record) {
     }
     case GV_GOB_REPORT: {
       auto* r = reinterpret_cast<const GVReportGobRecord*>(record);
+      place(r);
+      g.border = r->border;
+      break;
+    }
+    case GV_GOB_OLE: {
+      auto* r = reinterpret_cast<const GVOleGobRecord*>(record);
+      place(r);
+      g.border = r->border;
+      break;
+    }
+    case GV_GOB_TABLEBLOB: {
+      auto* r = reinterpret_cast<const GVTableBlobGobRecord*>(record);
+      place(r);
+      g.border = r->border;
+      break;
+    }
+    case GV_GOB_INKPIC: {
+      auto* r = reinterpret_cast<const GVInkPicGobRecord*>(record);
       place(r);
       g.border = r->border;
       break;

@@ -15,6 +15,7 @@
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
+#include "gobs/gob_embedded.h"
 #include "gobs/gob_objects.h"
 #include "model/grid_columns.h"
 #include "model/layout_requests.h"
@@ -542,6 +543,14 @@ void GVGridvale::LinkTableColumns() {
   for (int16_t i = 0; data->columnGobIndex && i < data->columnGobCount; ++i) {
     GVGobRecord* gob = data->columnGobIndex[i];
     const int number = columnLink(gob);
+    if (number >= 1 && number <= data->ColumnCount() && !data->columns[number].boundControl)
+      data->columns[number].boundControl = gob;
+  }
+  // The blob columns of the detail's table blobs and ink pictures.
+  for (GVGobRecord* gob = instance_->detailBand ? instance_->detailBand->firstGob : nullptr; gob; gob = gob->next) {
+    const int number = gob->kind == GV_GOB_TABLEBLOB ? reinterpret_cast<const GVTableBlobGobRecord*>(gob)->id
+                       : gob->kind == GV_GOB_INKPIC  ? reinterpret_cast<const GVInkPicGobRecord*>(gob)->id
+                                                     : 0;
     if (number >= 1 && number <= data->ColumnCount() && !data->columns[number].boundControl)
       data->columns[number].boundControl = gob;
   }

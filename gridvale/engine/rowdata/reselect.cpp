@@ -67,8 +67,10 @@ std::wstring quoted(KcDbTransaction* t, const std::wstring& name) {
   return ok ? std::wstring(buffer.data()) : name;
 }
 
-// A literal of a key value (binding off): 0 when none can be written.
-bool literal(GVInstance* instance, KcDbTransaction* t, const GVColumnEntry& e, const void* value, std::wstring* out) {
+}  // namespace
+
+bool gvKeyValueLiteral(GVInstance* instance, KcDbTransaction* t, const GVColumnEntry& e, const void* value,
+                       std::wstring* out) {
   switch (e.type) {
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP: {
@@ -121,6 +123,8 @@ bool literal(GVInstance* instance, KcDbTransaction* t, const GVColumnEntry& e, c
   }
 }
 
+namespace {
+
 // The reselect of one row on one transaction; owns the bind records and fetch buffers.
 class Reselect {
  public:
@@ -172,7 +176,7 @@ class Reselect {
         ok = b != nullptr;
       } else {
         std::wstring written;
-        ok = literal(instance_, t_, e, value, &written);
+        ok = gvKeyValueLiteral(instance_, t_, e, value, &written);
         text_ += L" = " + written;
       }
       data_->primary->ReleaseItem(row_, c, value);

@@ -83,3 +83,8 @@ std::wstring gvUpdateKeyChangeRefusedText(GVInstance* instance, int column);
 // value buffer (kept while its kind and size still fit, else made anew from the pool),
 // indicator, length and maximum length. The name is the caller's.
 void gvUpdateFillBind(GVInstance* instance, KcDbBind* bind, const GVColumnEntry& column, const void* value);
+// A non-null value of the column as an SQL literal of the database (text quoted with its
+// quotes doubled, numbers, decimals, dates and times in the interface's forms); false
+// when none can be written.
+bool gvKeyValueLiteral(GVInstance* instance, KcDbTransaction* t, const GVColumnEntry& column, const void* value,
+                       std::wstring* out);

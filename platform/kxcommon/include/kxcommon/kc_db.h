@@ -58,6 +58,7 @@ typedef void (*KcDbEventHookFn)(KcDbTransaction* transaction, void* record, int 
 #define KC_DB_ERROR (-1)
 #define KC_DB_ERROR_QUIET (-2)  // an error the event hook is not told about
 #define KC_DB_ERROR_CHECK (-3)  // an affected-row check failed (set by callers)
+#define KC_DB_NO_ROW 100        // a statement that names its row found none (SQL code 100)
 
 #define KC_DB_MESSAGE_CHARS 1024
 #define KC_DB_DBMS_CHARS 64
@@ -509,6 +510,20 @@ KCAPI int KcDbTranslateSql(void* tableData, const wchar_t* text, wchar_t* buffer
 // Writes `name` quoted by the database's rules into buffer; leaves it empty when the
 // name needs no quotes (or quoting is off). 1 done, 0 failed (buffer empty).
 KCAPI int KcDbQuoteName(KcDbTransaction* t, const wchar_t* name, wchar_t* buffer, int capacity);
+
+// The blob statements: one binary column of one row, read or written whole in chunks.
+// `where` is the row's condition (the text after WHERE); its "?" markers take the values
+// of `binds` (KcDbBind records in marker order, or null for none). The table and column
+// names are quoted as KcDbQuoteName does; a condition with a ";" outside quotes is
+// refused. They run on the record's statement (a pending result of it is closed).
+// KcDbSelectBlob: 1 with *out a block of `pool` {32-bit length, the bytes}, or *out null
+// for a null value; 0 with the error set, KC_DB_END_OF_ROWS when no row matches.
+KCAPI int KcDbSelectBlob(KcDbTransaction* t, KCPOOL pool, const wchar_t* column, const wchar_t* table,
+                         const wchar_t* where, KCLIST binds, void** out);
+// KcDbUpdateBlob: writes `length` bytes of `data` into the column of the rows the
+// condition selects; 1 done, 0 with the error set, KC_DB_NO_ROW when no row changed.
+KCAPI int KcDbUpdateBlob(KcDbTransaction* t, const wchar_t* column, const wchar_t* table, const wchar_t* where,
+                         KCLIST binds, const void* data, uint32_t length);
 // Rewrites a number text in place as the database reads it: `separator` (0 for ".")
 // becomes ".", thousands separators are dropped; a text that is then no number fails and
 // is emptied.

@@ -1,0 +1,51 @@
+// Painting table blobs: a cell of file type img shows the picture its blob holds,
+// stretched over the object's rectangle; the other file types are the OLE container's
+// and rich-text editor's to draw.
+#include <windows.h>
+
+#include "control/paint_gobs_internal.h"
+#include "control/paint_service.h"
+#include "core/instance.h"
+#include "gobs/gob_embedded.h"
+#include "gobs/gob_objects.h"
+#include "kxcommon/kc_picture.h"
+#include "model/geometry.h"
+#include "rowdata/blob_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+
+int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) {
+  GVInstance* instance = Instance();
+  GVPaintContext* context = context_;
+  auto* record = gob ? reinterpret_cast<GVTableBlobGobRecord*>(gob->Record()) : nullptr;
+  if (!instance || !context || !context->dc || !record) return 0;
+  const RECT rect = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
+  const int border = gvGobBorderKind(instance, gob->Record());
+  RECT outer;
+  BorderOuterRect(border, &rect, &outer);
+  if (!gvPaintMeets(context, &outer)) return 0;
+  if (border) DrawBorder(context, gob, &rect, border, nullptr);
+  GVTableData* data = instance->rowData;
+  const int32_t row = instance->evalRow;
+  if (record->fileType != GV_BLOB_FILE_IMG || !data || !data->primary || row < 0 || row >= data->primary->rowCount ||
+      rect.right <= rect.left || rect.bottom <= rect.top)
+    return 1;
+  auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row, record->id));
+  if (value && value->length) {
+    KcPictureBlob blob{value->length, value->bytes};
+    KcPictureRequest request = {};
+    request.pool = instance->pool;
+    request.subPool = instance->subPool;
+    request.dc = context->dc;
+    request.name = reinterpret_cast<const wchar_t*>(&blob);
+    request.isBlob = 1;
+    request.width = rect.right - rect.left;
+    request.height = rect.bottom - rect.top;
+    if (KCPICTURE picture = KcPictureLoad(&request)) {
+      KcPictureDrawStretched(picture, context->dc, rect.left, rect.top, request.width, request.height);
+      KcPictureFree(picture);
+    }
+  }
+  data->primary->ReleaseItem(row, record->id, value);
+  return 1;
+}

@@ -1,0 +1,149 @@
+// The host entry points of blob columns: a row's table-blob and ink-picture cells read
+// from and written to the database tables their controls name, the key clause as the
+// statements show it, and a cell's bytes put in and taken out.
+#include <windows.h>
+
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
+#include "gobs/gob_embedded.h"
+#include "gvnetengine.h"
+#include "rowdata/blob_statements.h"
+#include "rowdata/blob_values.h"
+#include "rowdata/retrieve_db.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+
+namespace {
+
+// The table and key clause of a column whose control is a table blob or an ink picture.
+bool targetOf(const GVTableData* data, int column, GVBlobColumnTarget* target) {
+  if (column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob()) return false;
+  const GVGobRecord* gob = data->columns[column].boundControl;
+  if (!gob) return false;
+  if (gob->kind == GV_GOB_TABLEBLOB) {
+    const auto* r = reinterpret_cast<const GVTableBlobGobRecord*>(gob);
+    *target = {column, r->table, r->keyClause};
+    return true;
+  }
+  if (gob->kind == GV_GOB_INKPIC) {
+    const auto* r = reinterpret_cast<const GVInkPicGobRecord*>(gob);
+    *target = {column, r->table, r->keyClause};
+    return true;
+  }
+  return false;
+}
+
+void copyMessage(const std::wstring& text, wchar_t* message, int32_t capacity) {
+  if (!message || capacity < 1) return;
+  wcsncpy(message, text.c_str(), static_cast<size_t>(capacity - 1));
+  message[capacity - 1] = L'\0';
+}
+
+// The table of a known instance with the 1-based row in its primary buffer, or null.
+GVTableData* rowTable(GVInstance* instance, int32_t row) {
+  GVTableData* data = instance->rowData;
+  return data && data->primary && row >= 1 && row <= data->primary->rowCount ? data : nullptr;
+}
+
+int32_t runRow(GVInstance* instance, int32_t row, int32_t column, bool write, wchar_t* message, int32_t capacity) {
+  if (message && capacity > 0) message[0] = L'\0';
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVTableData* data = rowTable(instance, row);
+    if (!data) return -1;
+    std::vector<GVBlobColumnTarget> targets;
+    GVBlobColumnTarget target{};
+    for (int c = column ? column : 1; c <= (column ? column : data->ColumnCount()); ++c)
+      if (targetOf(data, c, &target)) targets.push_back(target);
+    if (column && targets.empty()) return -1;
+    std::wstring error;
+    const int done = gvBlobRunRow(instance, row - 1, targets, write, &error);
+    if (!done) copyMessage(error, message, capacity);
+    return done;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t GV_STDCALL gvTableBlobRead(GVInstance* instance, int32_t row, int32_t column, wchar_t* message,
+                                   int32_t capacity) {
+  return runRow(instance, row, column, false, message, capacity);
+}
+
+int32_t GV_STDCALL gvTableBlobWrite(GVInstance* instance, int32_t row, int32_t column, wchar_t* message,
+                                    int32_t capacity) {
+  return runRow(instance, row, column, true, message, capacity);
+}
+
+int32_t GV_STDCALL gvTableBlobWhere(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                    int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  if (!buffer || capacity < 1) return -1;
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVTableData* data = rowTable(instance, row);
+    GVBlobColumnTarget target{};
+    if (!data || !targetOf(data, column, &target)) return -1;
+    GVDbStatement own{};
+    KcDbTransaction* t = static_cast<KcDbTransaction*>(data->hostTransaction);
+    if (!t && gvDbTransactionInit(instance, &own)) t = own.transaction;
+    std::wstring shown;
+    const bool ok = t && gvBlobShownClause(instance, t, target.clause, row - 1, &shown);
+    if (own.transaction) gvDbStatementClose(&own);
+    if (!ok) return -1;
+    copyMessage(shown, buffer, capacity);
+    return static_cast<int32_t>(shown.size());
+  });
+}
+
+int32_t GV_STDCALL gvTableBlobSetData(GVInstance* instance, int32_t row, int32_t column, const void* bytes,
+                                      int32_t length) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  if (length < 0 || (length > 0 && !bytes)) return -1;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVTableData* data = rowTable(instance, row);
+    if (!data || column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob()) return -1;
+    GVBlobValue* value = gvNewBlobValue(instance, bytes, static_cast<uint32_t>(length));
+    if (!value) return -1;
+    value->rowIndex = row - 1;
+    if (data->primary->SetItemTracked(row - 1, column, value) != 0) {
+      KcPoolFree(instance->pool, value);
+      return -1;
+    }
+    return 1;
+  });
+}
+
+int32_t GV_STDCALL gvTableBlobGetData(GVInstance* instance, int32_t row, int32_t column, void* buffer,
+                                      int32_t capacity) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVTableData* data = rowTable(instance, row);
+    if (!data || column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob()) return -1;
+    auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row - 1, column));
+    if (!value) return -2;
+    const int32_t length = static_cast<int32_t>(value->length);
+    if (buffer && capacity > 0)
+      memcpy(buffer, value->bytes, static_cast<size_t>(capacity < length ? capacity : length));
+    data->primary->ReleaseItem(row - 1, column, value);
+    return length;
+  });
+}
+
+}  // extern "C"
+
+static_assert(std::is_same_v<decltype(&gvTableBlobRead), GV_PFN_gvTableBlobRead>);
+static_assert(std::is_same_v<decltype(&gvTableBlobWrite), GV_PFN_gvTableBlobWrite>);
+static_assert(std::is_same_v<decltype(&gvTableBlobWhere), GV_PFN_gvTableBlobWhere>);
+static_assert(std::is_same_v<decltype(&gvTableBlobSetData), GV_PFN_gvTableBlobSetData>);
+static_assert(std::is_same_v<decltype(&gvTableBlobGetData), GV_PFN_gvTableBlobGetData>);
