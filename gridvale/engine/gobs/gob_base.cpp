@@ -41,6 +41,8 @@ int16_t* tabSequenceField(GVGobRecord* record) {
       return &reinterpret_cast<GVButtonGobRecord*>(record)->tabSequence;
     case GV_GOB_REPORT:
       return &reinterpret_cast<GVReportGobRecord*>(record)->tabSequence;
+    case GV_GOB_GRAPH:
+      return &reinterpret_cast<GVGraphGobRecord*>(record)->tabSequence;
     default:
       return nullptr;  // the other kinds have no tab sequence in their records
   }

@@ -14,6 +14,7 @@
 #include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_nested.h"
 #include "gobs/report_requests.h"
@@ -478,6 +479,8 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
       return gvDescribeReportGob(context, record, attribute);
     case GV_GOB_CROSSTAB:
       return gvAnswerAsReport(describeCrosstab(context, record, attribute));
+    case GV_GOB_GRAPH:
+      return gvDescribeGraphGob(context, record, attribute);
     default:
       return 1;  // other kinds answer no attribute here
   }

@@ -57,7 +57,6 @@ class GVGob : public GVVisualObject {
   }
 
 GV_DECLARE_GOB(GVTableBlobGob, VisitTableBlob);
-GV_DECLARE_GOB(GVGraphGob, VisitGraph);
 GV_DECLARE_GOB(GVOleGob, VisitOle);
 GV_DECLARE_GOB(GVInkPicGob, VisitInkPic);
 
