@@ -454,7 +454,7 @@ int gvCompileGraphGob(GVCompileContext* context, GVGobRecord** out) {
   if (gvGobAddToBand(context, common.band, &record->head, gvAttrConstant(scratch.x) + gvAttrConstant(scratch.width)) !=
       0)
     return 1;
-  bindValueAggregates(instance, record);
+  // The values list binds its aggregates when the report registers its dependencies.
   instance->stateFlags |= GV_STATE_HAS_EXPRESSIONS;
   if (out) *out = &record->head;
   return 0;
@@ -484,20 +484,11 @@ int gvDescribeGraphGob(GVDescribeContext* context, GVGobRecord* gob, const wchar
     return slot ? value(*slot) : 1;
   }
   const wchar_t* k = entry->name;
-  auto oneZero = [&](uint16_t bit) { return text(gob->flags & bit ? L"1" : L"0"); };
+  const GVAnswer common = gvDescribeCommonGobAnswer(context, gob, k);
+  if (common != GVAnswer::NotMine) return gvAnswerAsReport(common);
   if (is(k, L"TYPE")) return text(L"graph");
-  if (is(k, L"NAME")) return text(gob->name);
-  if (is(k, L"BAND")) return gvAnswerAsReport(gvDescribeGobBand(context, gob));
-  if (is(k, L"SLIDELEFT")) return gvAnswerAsReport(gvDescribeSlideLeft(context, gob));
-  if (is(k, L"SLIDEUP")) return gvAnswerAsReport(gvDescribeSlideUp(context, gob));
-  if (is(k, L"VISIBLE")) return gob->visible ? value(gob->visible) : text(L"1");
   if (is(k, L"ENABLED")) return r->enabled ? value(r->enabled) : text(L"1");
-  if (is(k, L"POINTER")) return value(gob->pointer);
-  if (is(k, L"TAG")) return value(gob->tag);
-  if (is(k, L"SIZETODISPLAY")) return oneZero(GV_GOB_FLAG_SIZETODISPLAY);
-  if (is(k, L"MOVEABLE")) return oneZero(GV_GOB_FLAG_MOVEABLE);
-  if (is(k, L"RESIZEABLE")) return oneZero(GV_GOB_FLAG_RESIZEABLE);
-  if (is(k, L"HIDESNAKED")) return oneZero(GV_GOB_FLAG_HIDESNAKED);
+  if (is(k, L"SIZETODISPLAY")) return text(gob->flags & GV_GOB_FLAG_SIZETODISPLAY ? L"1" : L"0");
   if (is(k, L"FOCUSRECTANGLE")) return gvDescribeAppendBoolean(context, gob->flags & GV_GOB_FLAG_FOCUSRECT), 0;
   if (is(k, L"RANGE")) return gvDescribeAppendLong(context, r->range), 0;
   if (is(k, L"ACCESSIBLEROLE")) return gvDescribeAppendLong(context, r->accessibleRole), 0;
@@ -523,6 +514,10 @@ int gvDescribeGraphGob(GVDescribeContext* context, GVGobRecord* gob, const wchar
 }
 
 // --- modify ---------------------------------------------------------------------------------
+
+void gvGraphGobBindAggregates(GVInstance* instance, GVGobRecord* gob) {
+  if (instance && gob && gob->kind == GV_GOB_GRAPH) bindValueAggregates(instance, recordOf(gob));
+}
 
 void gvGraphGobView(GVGobRecord* gob, GVGobView* v) {
   if (!gob || !v || gob->kind != GV_GOB_GRAPH) return;
@@ -591,11 +586,13 @@ int gvModifyGraphGob(GVModifyContext* context, GVGobRecord* gob, const wchar_t* 
       gvModifyFreeExpr(context, list);
       return 1;
     }
-    gvModifyStoreValue(context, gob, slot, list);
     if (slot == &r->values) {
-      bindValueAggregates(context->instance, r);
-      if (r->aggregateEnd > r->firstAggregate) context->flags.aggregates = 1;
+      // The new list's aggregates are bound before the store registers its dependencies.
+      for (uint16_t i = 0; i < reinterpret_cast<GVExprList*>(list)->count; ++i)
+        if (gvExprHasAggregate(reinterpret_cast<GVExprList*>(list)->values[i])) context->flags.aggregates = 1;
     }
+    gvModifyStoreValue(context, gob, slot, list);
+    if (slot == &r->values) bindValueAggregates(context->instance, r);
     return 0;
   }
   GVGobView view;
@@ -619,6 +616,44 @@ void writeDisplay(GVWriteContext* context, GVGraphDispBlock* block, const wchar_
   }
 }
 
+// What the writer writes before the axes, in its order: a value, or a display block
+// under its prefix.
+struct Written {
+  const wchar_t* name;
+  GVExprNode* GVGraphGobRecord::*value;
+  GVGraphDispBlock GVGraphGobRecord::*display;
+};
+using R = GVGraphGobRecord;
+const Written kWritten[] = {
+    {L"x", &R::x, nullptr},
+    {L"y", &R::y, nullptr},
+    {L"height", &R::height, nullptr},
+    {L"width", &R::width, nullptr},
+    {L"graphtype", &R::graphType, nullptr},
+    {L"title", &R::title, nullptr},
+    {L"title.dispattr.", nullptr, &R::titleDisp},
+    {L"pie.dispattr.", nullptr, &R::pieDisp},
+    {L"backcolor", &R::backColor, nullptr},
+    {L"border", &R::border, nullptr},
+    {L"color", &R::color, nullptr},
+    {L"depth", &R::depth, nullptr},
+    {L"elevation", &R::elevation, nullptr},
+    {L"legend", &R::legend, nullptr},
+    {L"legend.dispattr.", nullptr, &R::legendDisp},
+    {L"overlappercent", &R::overlapPercent, nullptr},
+    {L"perspective", &R::perspective, nullptr},
+    {L"rotation", &R::rotation, nullptr},
+    {L"shadecolor", &R::shadeColor, nullptr},
+    {L"spacing", &R::spacing, nullptr},
+    {L"plotnulldata", &R::plotNullData, nullptr},
+    {L"render3d", &R::render3d, nullptr},
+    {L"series", &R::series, nullptr},
+    {L"series.sort", &R::seriesSort, nullptr},
+    {L"category", &R::category, nullptr},
+    {L"category.sort", &R::categorySort, nullptr},
+    {L"values", &R::values, nullptr},
+};
+
 }  // namespace
 
 int GVGraphGob::WriteSyntax(GVWriteContext* context) {
@@ -627,33 +662,10 @@ int GVGraphGob::WriteSyntax(GVWriteContext* context) {
   gvWriteText(context, L"graph(");
   gvGobWriteCommonAttributes(context, &r->head);
   if (Tooltip()) Tooltip()->WriteSyntax(context);
-  gvWriteAttribute(context, r->x, L"x");
-  gvWriteAttribute(context, r->y, L"y");
-  gvWriteAttribute(context, r->height, L"height");
-  gvWriteAttribute(context, r->width, L"width");
-  gvWriteAttribute(context, r->graphType, L"graphtype");
-  gvWriteAttribute(context, r->title, L"title");
-  writeDisplay(context, &r->titleDisp, L"title.dispattr.");
-  writeDisplay(context, &r->pieDisp, L"pie.dispattr.");
-  gvWriteAttribute(context, r->backColor, L"backcolor");
-  gvWriteAttribute(context, r->border, L"border");
-  gvWriteAttribute(context, r->color, L"color");
-  gvWriteAttribute(context, r->depth, L"depth");
-  gvWriteAttribute(context, r->elevation, L"elevation");
-  gvWriteAttribute(context, r->legend, L"legend");
-  writeDisplay(context, &r->legendDisp, L"legend.dispattr.");
-  gvWriteAttribute(context, r->overlapPercent, L"overlappercent");
-  gvWriteAttribute(context, r->perspective, L"perspective");
-  gvWriteAttribute(context, r->rotation, L"rotation");
-  gvWriteAttribute(context, r->shadeColor, L"shadecolor");
-  gvWriteAttribute(context, r->spacing, L"spacing");
-  gvWriteAttribute(context, r->plotNullData, L"plotnulldata");
-  gvWriteAttribute(context, r->render3d, L"render3d");
-  gvWriteAttribute(context, r->series, L"series");
-  gvWriteAttribute(context, r->seriesSort, L"series.sort");
-  gvWriteAttribute(context, r->category, L"category");
-  gvWriteAttribute(context, r->categorySort, L"category.sort");
-  gvWriteAttribute(context, r->values, L"values");
+  for (const Written& w : kWritten) {
+    if (w.value) gvWriteAttribute(context, r->*w.value, w.name);
+    else writeDisplay(context, &(r->*w.display), w.name);
+  }
   for (const AxisPrefix& a : kAxes) {
     GVGraphAxisBlock& block = r->*a.block;
     for (int i = 0; i < GV_GAXIS_SLOT_COUNT; ++i) {

@@ -21,6 +21,10 @@ int gvCompileGraphGob(GVCompileContext* context, GVGobRecord** out);
 // Describe (0 answered, 1 not) and modify (0 done, 1 refused) of a graph object.
 int gvDescribeGraphGob(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute);
 int gvModifyGraphGob(GVModifyContext* context, GVGobRecord* record, const wchar_t* attribute);
+// Binds the object-range aggregates of a graph object's values list and notes their
+// index range in the record (after the list was made or read again); nothing for
+// another kind.
+void gvGraphGobBindAggregates(GVInstance* instance, GVGobRecord* gob);
 // The slots of a graph's record for the shared modify.
 void gvGraphGobView(GVGobRecord* gob, GVGobView* view);
 

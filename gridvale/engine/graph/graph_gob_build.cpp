@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "expr/group_nodes.h"
+#include "rowdata/group_breaks.h"
 #include "kxcommon/kc_decimal.h"
+#include "expr/modify_context.h"
+#include "gobs/gob_graph.h"
 #include "gobs/graph_requests.h"
 #include "graph/graph_handles.h"
 #include "layout/colours.h"
@@ -176,6 +180,16 @@ int32_t axisType(GVInstance* instance, const List& list, int32_t row) {
   }
 }
 
+std::wstring seriesText(GVInstance* instance, const GVExprNode* tree, int32_t row) {
+  if (!tree) return std::wstring();
+  GVEvalContext context;
+  gvEvalContextInit(&context, instance, row, 0);
+  GVTextValue* text = gvEvalAsText(&context, tree);
+  std::wstring result = gvTextOf(text) ? gvTextOf(text) : L"";
+  gvTextRelease(instance, text);
+  return result;
+}
+
 bool holdsAggregate(const GVExprNode* tree) { return tree && gvExprHasAggregate(tree); }
 
 // The points of series index `index` over the rows of the loading buffer [0, count).
@@ -201,12 +215,13 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
   if (!everyRow) {
     const bool sorted = r->categorySort && gvEvalAttrLong(instance, r->categorySort) != 0;
     if (!sorted) {
-      for (size_t i = 0; i < keys.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-          if (keys[j].series.Compare(keys[i].series) == 0 && keys[j].category.Compare(keys[i].category) == 0) {
-            keys[i].first = keys[j].first;
-            break;
-          }
+      // Each pair's first appearance, found through an ordered index of the pairs.
+      auto less = [&](size_t a, size_t b) {
+        const int bySeries = keys[a].series.Compare(keys[b].series);
+        return bySeries ? bySeries < 0 : keys[a].category.Compare(keys[b].category) < 0;
+      };
+      std::map<size_t, int32_t, decltype(less)> seen(less);
+      for (size_t i = 0; i < keys.size(); ++i) keys[i].first = seen.emplace(i, static_cast<int32_t>(i)).first->second;
     }
     std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
       const int bySeries = a.series.Compare(b.series);
@@ -216,16 +231,13 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
     });
     for (int32_t i = 0; i < count; ++i) buffer->rows[i] = keys[static_cast<size_t>(i)].row;
   }
-  const bool scatter = gvEvalAttrLong(instance, r->graphType) == 14;
+  // The graph type whose rows are each a point even where their keys are equal.
+  const bool pointPerRow = engineType(r->graphType ? gvEvalAttrLong(instance, r->graphType) : 0) == 13;
   int32_t seriesIndex = -1;
   std::wstring seriesName;
   auto close = [&](int32_t start, int32_t end) {
-    const std::wstring name =
-        keys[static_cast<size_t>(start)].series.isNull ? L"" : keys[static_cast<size_t>(start)].series.text;
-    const std::wstring shown = s && keys[static_cast<size_t>(start)].series.typeClass == GV_CLASS_NUMBER &&
-                                       !keys[static_cast<size_t>(start)].series.isNull
-                                   ? std::to_wstring(keys[static_cast<size_t>(start)].series.number)
-                                   : name;
+    // The series value at the group's first row, as text, names the series.
+    const std::wstring shown = seriesText(instance, s, start);
     if (seriesIndex < 0 || shown != seriesName) {
       seriesName = shown;
       seriesIndex = bgrFindSeries(graph, seriesName.c_str());
@@ -238,13 +250,12 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
     const BGRVALUE pair[2] = {vx.Record(), vy.Record()};
     bgrInsertData(graph, seriesIndex, 0, pair, 2);
   };
-  (void)scatter;
   int32_t start = 0;
   for (int32_t i = 1; i < count; ++i) {
     const Key& a = keys[static_cast<size_t>(i - 1)];
     const Key& b = keys[static_cast<size_t>(i)];
-    const bool differs = everyRow || a.series.Compare(b.series) != 0 || a.category.Compare(b.category) != 0 ||
-                         gvEvalAttrLong(instance, r->graphType) == 17;
+    const bool differs =
+        everyRow || pointPerRow || a.series.Compare(b.series) != 0 || a.category.Compare(b.category) != 0;
     if (!differs) continue;
     close(start, i);
     start = i;
@@ -271,6 +282,8 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
   if (r->range > 0 && end > 0) {
     // The group of level `range` (or an outer one) that holds the current row.
     const int32_t level = r->range - 1;
+    // Rows whose group runs were never worked out get them now.
+    if (gvGroupNodes(instance) && !gvRowGroupRecord(instance, 0)) gvComputeGroupBreaks(instance, 0);
     auto startsGroup = [&](int32_t row) {
       const GVGroupRowRecord* breaks = gvRowGroupRecord(instance, row);
       return breaks && breaks->starting && breaks->starting->level <= level;
@@ -320,7 +333,8 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
   bgrSetPlotNullData(graph, r->plotNullData && gvEvalAttrDouble(instance, r->plotNullData) != 0 ? 1 : 0);
   bgrSetRender3D(graph, r->render3d && gvEvalAttrDouble(instance, r->render3d) != 0 ? 1 : 0);
   const int32_t row = instance->evalRow;
-  const List seriesList(r->series), categoryList(r->category), valueList(r->values);
+  const List seriesList(r->series), categoryList(r->category);
+  List valueList(r->values);
   if (seriesList.Count()) bgrSetSeriesAxisType(graph, axisType(instance, seriesList, row));
   if (categoryList.Count()) bgrSetCategoryAxisType(graph, axisType(instance, categoryList, row));
   if (valueList.Count()) bgrSetValueAxisType(graph, axisType(instance, valueList, row));
@@ -332,6 +346,24 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
     const int32_t legend = gvEvalAttrLong(instance, r->legend);
     bgrSetLegendLocation(graph, legend >= 0 && legend <= 3 ? legend : 4);
   }
+  // The values' aggregate entries as their bound references name them (a report read
+  // from an object image or given a new table has them where the binding put them).
+  int32_t firstAggregate = 0, aggregateEnd = 0;
+  auto findRange = [&](const List& values) {
+    firstAggregate = aggregateEnd = 0;
+    for (int i = 0; i < values.Count(); ++i) gvExprObjectAggregateRange(values.At(i), &firstAggregate, &aggregateEnd);
+  };
+  findRange(valueList);
+  // References past the end of the object list (the list is not kept in an object image):
+  // the values are read again from their text and bound afresh.
+  const GVAggregateList* objectList = gvAggregateListOf(instance, GV_RANGE_OBJECT);
+  if (aggregateEnd > (objectList ? objectList->count : 0) && gvRecompileExpr(instance, &r->values, 1)) {
+    gvGraphGobBindAggregates(instance, &r->head);
+    valueList = List(r->values);
+    findRange(valueList);
+  }
+  r->firstAggregate = firstAggregate;
+  r->aggregateEnd = aggregateEnd;
   if (first < end && buffer && categoryList.Count() && valueList.Count()) {
     // The range's rows in a copy that the buffer shows while the points are loaded, so
     // that a group's rows stand together for its aggregates.

@@ -105,6 +105,8 @@ void* GVGridvale::GraphByName(const wchar_t* name) {
   wcsncpy(lower, name, 390);
   lower[390] = L'\0';
   _wcslwr(lower);
+  // A report that was never bound builds its name table now.
+  if (!instance_->nameTable) RebuildNameTables();
   GVGobRecord* gob = FindObjectByName(lower);
   if (!gob || gob->kind != GV_GOB_GRAPH) return nullptr;
   auto* graph = reinterpret_cast<GVGraphGobRecord*>(gob);

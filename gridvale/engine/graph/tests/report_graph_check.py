@@ -1,7 +1,7 @@
 """A report's graph object built from its rows, through gvtool: --graph-of builds the
 graph for the current rows (message 1354) and the handle functions read its categories,
 series and values back; aggregated categories, rows taken as they are without aggregates,
-series from an expression; the same handle for the whole report until the rows change;
+series from an expression; a group's graph over its group's rows; the same handle for the whole report until the rows change;
 and the control paints the graph inside the report (--paint), checked by its pixels."""
 import os
 
@@ -22,8 +22,8 @@ def report(folder, name, graph):
     return kxcheck.windows_path(path)
 
 
-def calls(path, *bgr, before=()):
-    args = [path, *before, "--graph-of", "g", "300", "200"]
+def calls(path, *bgr, before=(), image=False):
+    args = ["--image"] * image + [path, *before, "--graph-of", "g", "300", "200"]
     for call in bgr:
         args += ["--bgr", call]
     _, out = kxcheck.run("gvtool", *args)
@@ -38,6 +38,21 @@ def main():
                     "CategoryCount", "CategoryName 1", "CategoryName 2", "CategoryName 3", "SeriesCount",
                     "DataCount 1", "GetDataValue 1 1 1", "GetDataValue 1 2 1", "GetDataValue 1 3 1")
         checks.equal("aggregated", got, ["0", "3", "a", "b", "c", "1", "3", "4", "2", "4"])
+
+        # A report read from its object image builds the same graph.
+        path = report(folder, "image.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"')
+        image = os.path.join(folder, "g.img")
+        kxcheck.run("gvtool", path, "--save-image", kxcheck.windows_path(image))
+        got = calls(kxcheck.windows_path(image), "CategoryCount", "GetDataValue 1 1 1", "GetDataValue 1 2 1",
+                    before=(), image=True)
+        checks.equal("from the image", got, ["0", "3", "4", "2"])
+
+        # A table replaced by modify: the expressions are read again, the aggregates too.
+        got = calls(path, "GetDataValue 1 1 1", "GetDataValue 1 3 1",
+                    before=("--modify", 'gridvale.table=(column=(type=char(10) name=dept dbname="dept")'
+                            ' column=(type=char(10) name=region dbname="region")'
+                            ' column=(type=number name=amount dbname="amount"))', "--set", "1", "3", "5"))
+        checks.equal("after a new table", got, ["0", "8", "4"])
 
         # Sorted categories: category.sort descending order codes stay the engine's; sort=1 ascending.
         got = calls(report(folder, "sorted.srd",
@@ -57,6 +72,19 @@ def main():
                     "SeriesCount", "SeriesName 1", "SeriesName 2", "CategoryName 2", "GetDataValue 1 1 1",
                     "GetDataValue 1 3 1", "GetDataValue 2 1 1", "GetDataValue 2 2 1")
         checks.equal("series", got, ["0", "2", "n", "s", "b", "1", "4", "3", "2"])
+
+        # A group graph ("range" 1) covers the rows of the current row's group only.
+        group = os.path.join(folder, "group.srd")
+        with open(group, "w", encoding="utf-8") as f:
+            f.write(HEAD.replace("summary(height=220)\n", "") +
+                    'group(level=1 header.height=220 trailer.height=0 by=("region"))\n'
+                    'graph(band=header.1 name=g x="0" y="0" height="200" width="300" graphtype="2" range=1'
+                    ' category="dept" values="sum(amount for graph)")\n'
+                    'data("a" "n" 1, "c" "n" 4, "b" "s" 2, "a" "s" 3)\n')
+        got = calls(kxcheck.windows_path(group), "CategoryCount", "CategoryName 1", "CategoryName 2",
+                    "GetDataValue 1 1 1", "GetDataValue 1 2 1")
+        checks.true(f"one group's rows: {got}",
+                    got in (["0", "2", "a", "c", "1", "4"], ["0", "2", "a", "b", "3", "2"]))
 
         # No graph object of that name; the text object is none either.
         _, out = kxcheck.run("gvtool", report(folder, "none.srd", 'category="dept" values="amount"'),
