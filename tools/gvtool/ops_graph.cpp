@@ -16,6 +16,8 @@ namespace gvtool {
 namespace {
 
 BGRGRAPH* g_graph = nullptr;
+// A report's graph object keeps its graph: the tool never destroys that one.
+bool g_reportGraph = false;
 // The size the graph was made or last painted with.
 long g_width = 0, g_height = 0;
 
@@ -28,6 +30,11 @@ T Entry(const char* name) {
 
 void DestroyCurrent() {
   if (!g_graph) return;
+  if (g_reportGraph) {
+    g_graph = nullptr;
+    g_reportGraph = false;
+    return;
+  }
   if (auto destroy = Entry<GV_PFN_bgrDestroyGraph>("bgrDestroyGraph")) destroy(g_graph);
   g_graph = nullptr;
 }
@@ -63,6 +70,31 @@ void Graph(Session& session, const std::vector<std::wstring>& args) {
   g_width = width;
   g_height = height;
   Print(setType(g_graph, type) < 0 ? L"-1" : L"0");
+}
+
+// --graph-of NAME WIDTH HEIGHT: the report's graph object NAME, built for the current
+// rows (message 1354 to the control window), the current graph; WIDTH and HEIGHT are
+// the size --graph-paint paints it at.
+void GraphOf(Session& session, const std::vector<std::wstring>& args) {
+  long width = 0, height = 0;
+  if (!WholeNumber(args[1], &width) || !WholeNumber(args[2], &height)) {
+    Print(L"! --graph-of NAME WIDTH HEIGHT takes two whole numbers after the name");
+    return;
+  }
+  HWND window = session.EnsureWindow();
+  if (!window) return;
+  auto* graph = reinterpret_cast<BGRGRAPH*>(
+      SendMessageW(window, GV_MSG_GRAPH_BY_NAME, 0, reinterpret_cast<LPARAM>(args[0].c_str())));
+  if (!graph) {
+    Print(L"-1");
+    return;
+  }
+  DestroyCurrent();
+  g_graph = graph;
+  g_reportGraph = true;
+  g_width = width;
+  g_height = height;
+  Print(L"0");
 }
 
 // --- --bgr: a call spelt as text ------------------------------------------------------
@@ -1011,6 +1043,9 @@ const ToolOperation kOperations[] = {
     {L"--graph", 3, 0, Graph,
      "--graph TYPE WIDTH HEIGHT   a stand-alone graph of the report, the current one (a previous one is destroyed): 0, "
      "or -1"},
+    {L"--graph-of", 3, 0, GraphOf,
+     "--graph-of NAME WIDTH HEIGHT   the report's graph object NAME built for the current rows, the current graph "
+     "(kept by the report): 0, or -1 when NAME is no graph object"},
     {L"--bgr", 1, 0, Bgr,
      "--bgr CALL             one handle function on the current graph, named without bgr, then its arguments: the "
      "result, then each out value after a tab"},

@@ -159,7 +159,7 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
     case GV_MSG_EDIT_CONTROL_WINDOW:
       return reinterpret_cast<LRESULT>(gvReportEditControlWindow(report));
     case GV_MSG_GRAPH_BY_NAME:  // a graph object by name
-      return 0;
+      return report && lParam ? reinterpret_cast<LRESULT>(report->GraphByName(textOf(lParam))) : 0;
     case GV_MSG_CHILD_WINDOW: {
       GVInstance* child = lParam ? gvReportGetChild(report, textOf(lParam)) : nullptr;
       return child ? reinterpret_cast<LRESULT>(child->window) : 0;

@@ -8,7 +8,9 @@
 #include "core/instance.h"
 #include "expr/attr_eval.h"
 #include "gobs/button_picture.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_objects.h"
+#include "gobs/graph_requests.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
 #include "layout/colours.h"
@@ -291,11 +293,31 @@ int GVPaintService::VisitButton(GVButtonGob* gob) {
   return 1;
 }
 
-// --- kinds this service does not draw ----------------------------------------------------------------------
-// Graphs, OLE objects and ink pictures: the visit only
-// says whether there was an object.
+// --- graphs -------------------------------------------------------------------------------------------
+// The graph object's graph, built for the current row and kept while it is painted.
 
-int GVPaintService::VisitGraph(GVGraphGob* gob) { return gob ? 1 : 0; }
+int GVPaintService::VisitGraph(GVGraphGob* gob) {
+  GVInstance* instance = Instance();
+  GVPaintContext* context = context_;
+  GVGobRecord* gobRecord = gob ? gob->Record() : nullptr;
+  if (!instance || !context || !context->dc || !gobRecord || gobRecord->kind != GV_GOB_GRAPH) return 0;
+  const RECT rect = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
+  if (!gvPaintMeets(context, &rect)) return 1;
+  const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return 1;
+  const GVGraphGobRequests& graphs = gvGraphGobRequests();
+  auto* record = reinterpret_cast<GVGraphGobRecord*>(gobRecord);
+  void* graph = graphs.build(instance, gobRecord, width, height, context->dc);
+  if (!graph) return 1;
+  record->graphState |= GV_GRAPHSTATE_PAINTING;
+  graphs.paint(graph, context->dc, rect.left, rect.top, width, height);
+  record->graphState &= static_cast<uint16_t>(~GV_GRAPHSTATE_PAINTING);
+  return 1;
+}
+
+// --- kinds this service does not draw ----------------------------------------------------------------------
+// OLE objects and ink pictures: the visit only says whether there was an object.
+
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
 int GVPaintService::VisitInkPic(GVInkPicGob* gob) { return gob ? 1 : 0; }
 // Records of kind 16 carry no drawing of their own.

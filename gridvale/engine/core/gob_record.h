@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <initializer_list>
+
 struct GVExprNode;    // attribute values are typed value nodes of the expression engine
 struct GVBandRecord;  // the band that holds the gob
 
@@ -456,6 +458,156 @@ struct GVCrosstabGobRecord {
   int32_t accessibleRole;
 };
 
+// Graph (kind 9, 1254 bytes: the image part's own layout, 2-byte packing puts the
+// tab sequence last). A display block feeds one text element of the graph: the font
+// record's layout, then its colours, alignment, format, autosize and display text.
+struct GVGraphDispBlock {
+  GVFontRecord font;
+  GVExprNode* backColor;
+  GVExprNode* textColor;
+  GVExprNode* alignment;
+  GVExprNode* format;
+  GVExprNode* autosize;
+  GVExprNode* displayExpression;
+};
+
+// The axis attributes, in block order.
+enum GVGraphAxisSlot {
+  GV_GAXIS_AUTOSCALE = 0,
+  GV_GAXIS_DISPLAYEVERYNLABELS,
+  GV_GAXIS_DROPLINES,
+  GV_GAXIS_FRAME,
+  GV_GAXIS_LABEL,
+  GV_GAXIS_MAJORDIVISIONS,
+  GV_GAXIS_MAJORGRIDLINE,
+  GV_GAXIS_MAJORTIC,
+  GV_GAXIS_MAXIMUMVALUE,
+  GV_GAXIS_MINIMUMVALUE,
+  GV_GAXIS_MAXVALDATETIME,
+  GV_GAXIS_MINVALDATETIME,
+  GV_GAXIS_MINORDIVISIONS,
+  GV_GAXIS_MINORGRIDLINE,
+  GV_GAXIS_MINORTIC,
+  GV_GAXIS_ORIGINLINE,
+  GV_GAXIS_PRIMARYLINE,
+  GV_GAXIS_ROUNDTO,
+  GV_GAXIS_ROUNDTOUNIT,
+  GV_GAXIS_SCALETYPE,
+  GV_GAXIS_SCALEVALUE,
+  GV_GAXIS_SECONDARYLINE,
+  GV_GAXIS_SHADEBACKEDGE,
+  GV_GAXIS_SLOT_COUNT
+};
+
+struct GVGraphAxisBlock {
+  GVExprNode* slot[GV_GAXIS_SLOT_COUNT];
+  GVGraphDispBlock disp;
+  GVGraphDispBlock labelDisp;
+};
+
+// One built graph of a graph object: a reserved word and the graph handle.
+struct GVGraphInstance {
+  uint32_t reserved;
+  void* graph;  // BGRGRAPH*
+};
+
+#pragma pack(push, 2)
+struct GVGraphGobRecord {
+  GVGobRecord head;
+  GVExprNode* graphType;
+  GVExprNode* x;
+  GVExprNode* y;
+  GVExprNode* height;
+  GVExprNode* width;
+  GVExprNode* color;
+  GVExprNode* backColor;
+  GVExprNode* shadeColor;
+  GVExprNode* series;  // expression lists (code 182) or null
+  GVExprNode* seriesSort;
+  GVExprNode* category;
+  GVExprNode* categorySort;
+  GVExprNode* values;
+  GVExprNode* title;
+  GVExprNode* plotNullData;
+  GVExprNode* render3d;
+  GVGraphDispBlock titleDisp;
+  GVGraphDispBlock pieDisp;
+  GVExprNode* border;
+  GVGraphAxisBlock categoryAxis;
+  GVGraphAxisBlock seriesAxis;
+  GVGraphAxisBlock valuesAxis;
+  GVExprNode* perspective;
+  GVExprNode* rotation;
+  GVExprNode* elevation;
+  GVExprNode* depth;
+  GVExprNode* spacing;
+  GVExprNode* overlapPercent;
+  GVExprNode* legend;
+  GVGraphDispBlock legendDisp;
+  int32_t firstAggregate;  // object-range aggregates of the values list: [first, end)
+  int32_t aggregateEnd;
+  int32_t instanceCount;  // 0 or 1: the built graph (never persisted)
+  GVGraphInstance** instances;
+  int16_t range;        // 0 all rows, n a group level, negative the page
+  uint16_t graphState;  // GV_GRAPHSTATE_*
+  GVExprNode* accessibleName;
+  GVExprNode* accessibleDescription;
+  int32_t accessibleRole;
+  GVExprNode* enabled;  // null = enabled
+  int16_t tabSequence;
+};
+#pragma pack(pop)
+// Every value of a graph record (display blocks and axes included), for walks that
+// need no expected kinds.
+template <class Visit>
+void gvForEachGraphValue(GVGraphGobRecord* r, Visit&& visit) {
+  for (GVExprNode* v : {r->graphType,
+                        r->x,
+                        r->y,
+                        r->height,
+                        r->width,
+                        r->color,
+                        r->backColor,
+                        r->shadeColor,
+                        r->series,
+                        r->seriesSort,
+                        r->category,
+                        r->categorySort,
+                        r->values,
+                        r->title,
+                        r->plotNullData,
+                        r->render3d,
+                        r->border,
+                        r->perspective,
+                        r->rotation,
+                        r->elevation,
+                        r->depth,
+                        r->spacing,
+                        r->overlapPercent,
+                        r->legend,
+                        r->accessibleName,
+                        r->accessibleDescription,
+                        r->enabled})
+    visit(v);
+  auto display = [&](GVGraphDispBlock& d) {
+    for (GVExprNode* v : d.font.slot) visit(v);
+    for (GVExprNode* v : {d.backColor, d.textColor, d.alignment, d.format, d.autosize, d.displayExpression}) visit(v);
+  };
+  for (GVGraphAxisBlock* a : {&r->categoryAxis, &r->seriesAxis, &r->valuesAxis}) {
+    for (GVExprNode* v : a->slot) visit(v);
+    display(a->disp);
+    display(a->labelDisp);
+  }
+  display(r->titleDisp);
+  display(r->pieDisp);
+  display(r->legendDisp);
+}
+
+enum : uint16_t {
+  GV_GRAPHSTATE_PRINTER_FONTS = 0x8000,  // the text heights are those for the printer
+  GV_GRAPHSTATE_PAINTING = 0x4000,       // being painted: its graph stays
+};
+
 // Group box (kind 14, 232 bytes).
 struct GVGroupBoxGobRecord {
   GVGobRecord head;
@@ -539,6 +691,14 @@ static_assert(sizeof(GVLineGobRecord) == 212, "line record size");
 static_assert(sizeof(GVRectGobRecord) == 228, "rectangle record size");
 static_assert(sizeof(GVRoundRectGobRecord) == 236, "round rectangle record size");
 static_assert(sizeof(GVTextGobRecord) == 250, "text record size");
+static_assert(sizeof(GVGraphDispBlock) == 84 && sizeof(GVGraphAxisBlock) == 260, "graph blocks");
+static_assert(offsetof(GVGraphGobRecord, titleDisp) == 152 && offsetof(GVGraphGobRecord, border) == 320,
+              "graph layout");
+static_assert(offsetof(GVGraphGobRecord, categoryAxis) == 324 && offsetof(GVGraphGobRecord, perspective) == 1104,
+              "graph layout");
+static_assert(offsetof(GVGraphGobRecord, firstAggregate) == 1216 && offsetof(GVGraphGobRecord, range) == 1232,
+              "graph layout");
+static_assert(sizeof(GVGraphGobRecord) == 1254, "graph record size");
 static_assert(sizeof(GVGroupBoxGobRecord) == 232, "group box record size");
 static_assert(offsetof(GVButtonGobRecord, action) == 192, "button layout");
 static_assert(offsetof(GVButtonGobRecord, transparentColor) == 232, "button layout");

@@ -180,6 +180,10 @@ GVAggregateResults* gvAggregateResultsAt(GVInstance* instance, int16_t range, in
 // Returns the number of aggregates met.
 int gvExprBindAggregates(GVInstance* instance, GVExprNode** tree);
 
+// Widens [*first, *end) (empty when equal) by the object-range aggregate references of a
+// bound tree; 1 when it found one.
+int gvExprObjectAggregateRange(const GVExprNode* tree, int32_t* first, int32_t* end);
+
 // Gives `to` the page, object and group aggregate lists of `from` (a report of the same
 // definition) that it lacks, entry for entry, so that the aggregate references `to`
 // took over bound from `from` find their entries. 1 when every list was copied, 0 when

@@ -1,5 +1,7 @@
 // Binding aggregates: every aggregate node of a tree moves into the list of its
 // range and a reference node takes its place.
+#include <algorithm>
+
 #include "core/instance.h"
 #include "expr/agg.h"
 #include "expr/agg_internal.h"
@@ -73,7 +75,29 @@ int bindTree(GVInstance* instance, GVExprNode** slot) {
   return met;
 }
 
+// Widens [*first, *end) by the object-range references of the tree.
+void objectRefs(GVExprNode* node, int32_t* first, int32_t* end) {
+  if (!node) return;
+  if (node->code == GV_EXPR_AGG_REF || node->code == GV_EXPR_AGG_REF_CUMULATIVE ||
+      node->code == GV_EXPR_AGG_REF_CUMDEC || node->code == GV_EXPR_AGG_REF_DECIMAL) {
+    const auto* ref = reinterpret_cast<const GVAggregateRef*>(node);
+    if (ref->range != GV_RANGE_OBJECT || ref->index < 0) return;
+    if (*first == *end) *first = ref->index, *end = ref->index + 1;
+    else *first = std::min<int32_t>(*first, ref->index), *end = std::max<int32_t>(*end, ref->index + 1);
+    return;
+  }
+  gvExprForEachChild(
+      node, [&](GVExprNode** child) { objectRefs(*child, first, end); }, GVAggregateChildren::None);
+}
+
 }  // namespace
+
+int gvExprObjectAggregateRange(const GVExprNode* tree, int32_t* first, int32_t* end) {
+  if (!first || !end) return 0;
+  const int32_t before = *end - *first;
+  objectRefs(const_cast<GVExprNode*>(tree), first, end);
+  return *end - *first > before ? 1 : 0;
+}
 
 int gvExprBindAggregates(GVInstance* instance, GVExprNode** tree) {
   gvInstallAggregateHooks();

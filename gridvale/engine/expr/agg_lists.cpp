@@ -224,11 +224,12 @@ void gvEvaluateObjectAggregates(GVInstance* instance, int firstEntry, int endEnt
 void gvEvaluateGobAggregates(GVInstance* instance, GVGobRecord* gob, int32_t firstRow, int32_t endRow) {
   if (!instance || !gob) return;
   if (gob->kind != GV_GOB_GRAPH && gob->kind != GV_GOB_CROSSTAB && gob->kind != GV_GOB_OLE) return;
-  // The index range of a gob's own entries is a field of the graph, crosstab and
-  // OLE records; until those records are built no gob of these kinds exists, and
-  // their objects call gvEvaluateObjectAggregates with the range they keep.
-  (void)firstRow;
-  (void)endRow;
+  // The index range of a gob's own entries is a field of its record; crosstab and OLE
+  // objects call gvEvaluateObjectAggregates with the range they keep.
+  if (gob->kind != GV_GOB_GRAPH) return;
+  const auto* graph = reinterpret_cast<const GVGraphGobRecord*>(gob);
+  if (graph->aggregateEnd > graph->firstAggregate)
+    gvEvaluateObjectAggregates(instance, graph->firstAggregate, graph->aggregateEnd, firstRow, endRow);
 }
 
 // --- group ranges ---------------------------------------------------------------------------

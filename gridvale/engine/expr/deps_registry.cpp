@@ -348,6 +348,9 @@ void forEachAttribute(GVGobRecord* gob, Visit&& visit) {
         visit(v);
       break;
     }
+    case GV_GOB_GRAPH:
+      gvForEachGraphValue(reinterpret_cast<GVGraphGobRecord*>(gob), visit);
+      break;
     default:
       break;  // kinds without records of their own yet carry only the common values
   }

@@ -371,7 +371,8 @@ int gvRecompileExpr(GVInstance* instance, GVExprNode** slot, int typed) {
     gvAttrValue(value)->value.integer.unitAxis = old->value.integer.unitAxis;
   if (old->head.code == GV_ATTR_FORMAT && value && value->code == GV_ATTR_FORMAT)
     gvAttrValue(value)->value.text.extra = old->value.text.extra;
-  if (!old->shared) gvExprFree(instance, *slot);
+  // An expression list (code 182) has no sharing mark: it is never shared.
+  if (old->head.code == GV_EXPR_LIST || !old->shared) gvExprFree(instance, *slot);
   *slot = value;
   return value ? 1 : 0;
 }

@@ -46,6 +46,8 @@ int16_t* tabSequenceField(GVGobRecord* record) {
       return &reinterpret_cast<GVOleGobRecord*>(record)->tabSequence;
     case GV_GOB_TABLEBLOB:
       return &reinterpret_cast<GVTableBlobGobRecord*>(record)->tabSequence;
+    case GV_GOB_GRAPH:
+      return &reinterpret_cast<GVGraphGobRecord*>(record)->tabSequence;
     default:
       return nullptr;  // the other kinds have no tab sequence in their records
   }
@@ -411,6 +413,17 @@ int gvGobAddToBand(GVCompileContext* context, GVBandRecord* band, GVGobRecord* r
 }
 
 // --- writing --------------------------------------------------------------------------
+
+void gvGobWriteClosingAttributes(GVWriteContext* context, const GVGobRecord* record, const GVExprNode* description,
+                                 const GVExprNode* name, int32_t role, int16_t tabSequence, const GVExprNode* enabled) {
+  gvWriteAttribute(context, description, L"accessibledescription");
+  gvWriteAttribute(context, name, L"accessiblename");
+  if (role) gvWriteFormat(context, L"accessiblerole=%ld ", static_cast<long>(role));
+  if (record->flags & GV_GOB_FLAG_FOCUSRECT) gvWriteText(context, L" focusrectangle=yes ");
+  if (tabSequence > 0 && tabSequence != GV_TAB_SEQUENCE_NONE)
+    gvWriteFormat(context, L" tabsequence=%d ", static_cast<int>(tabSequence));
+  gvWriteAttribute(context, enabled, L"enabled");
+}
 
 void gvGobWriteCommonAttributes(GVWriteContext* context, const GVGobRecord* record) {
   if (!context || !record) return;

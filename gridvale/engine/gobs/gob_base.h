@@ -46,6 +46,11 @@ int32_t gvAttrConstant(const GVExprNode* value);
 
 // Writes "name=..", visible, pointer, tag, the flag words and the band word.
 void gvGobWriteCommonAttributes(GVWriteContext* context, const GVGobRecord* record);
+// Writes the closing attributes of the nested report and graph kinds: the accessible
+// description and name, the role when not 0, "focusrectangle=yes" for flag 0x2, the tab
+// sequence when above 0 and not 32766, and "enabled".
+void gvGobWriteClosingAttributes(GVWriteContext* context, const GVGobRecord* record, const GVExprNode* description,
+                                 const GVExprNode* name, int32_t role, int16_t tabSequence, const GVExprNode* enabled);
 // Writes html.link, html.linkArgs and html.linkTarget of a link block.
 void gvGobWriteHtmlLink(GVWriteContext* context, const GVHtmlLink* link);
 

@@ -12,6 +12,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_embedded.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_nested.h"
 #include "expr/expr_node.h"
 #include "expr/section_readers.h"
@@ -642,9 +643,10 @@ int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecor
     case GV_GOB_CROSSTAB:
       result = gvSyntaxParseCrosstabGob(context, &made);
       break;
-    default:
-      // Table blob, graph, OLE and ink picture
-      // sections are not read yet: the section fails at its first token.
+    case GV_GOB_GRAPH:
+      result = gvCompileGraphGob(context, &made);
+      break;
+    default:  // a kind without a section of its own fails at its first token
       result = 1;
       break;
   }

@@ -14,6 +14,7 @@
 #include "core/instance.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
@@ -81,8 +82,9 @@ GVAnswer answerNames(GVDescribeContext* context, const GVGobKeywordTable& own,
   return GVAnswer::Answered;
 }
 
-// The answers every kind gives the same way; not its own for another attribute.
-GVAnswer commonAnswer(GVDescribeContext* context, const GVGobRecord* record, const wchar_t* keyword) {
+}  // namespace
+
+GVAnswer gvDescribeCommonGobAnswer(GVDescribeContext* context, const GVGobRecord* record, const wchar_t* keyword) {
   if (is(keyword, L"NAME")) return answerText(context, record->name);
   if (is(keyword, L"BAND")) return gvDescribeGobBand(context, record);
   if (is(keyword, L"SLIDELEFT")) return gvDescribeSlideLeft(context, record);
@@ -94,6 +96,12 @@ GVAnswer commonAnswer(GVDescribeContext* context, const GVGobRecord* record, con
   if (is(keyword, L"RESIZEABLE")) return answerFlag01(context, record, GV_GOB_FLAG_RESIZEABLE);
   if (is(keyword, L"HIDESNAKED")) return answerFlag01(context, record, GV_GOB_FLAG_HIDESNAKED);
   return GVAnswer::NotMine;
+}
+
+namespace {
+
+GVAnswer commonAnswer(GVDescribeContext* context, const GVGobRecord* record, const wchar_t* keyword) {
+  return gvDescribeCommonGobAnswer(context, record, keyword);
 }
 
 // The answers of the HTML link block (column, text, computed field, bitmap); not its
@@ -485,6 +493,8 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
       return gvDescribeInkPicGob(context, record, attribute);
     case GV_GOB_CROSSTAB:
       return gvAnswerAsReport(describeCrosstab(context, record, attribute));
+    case GV_GOB_GRAPH:
+      return gvDescribeGraphGob(context, record, attribute);
     default:
       return 1;  // other kinds answer no attribute here
   }

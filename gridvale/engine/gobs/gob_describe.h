@@ -18,6 +18,10 @@ int gvDescribeGobRecord(GVDescribeContext* context, GVGobRecord* record, const w
 // `column` -1 takes the record's column number.
 int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wchar_t* attribute, int column);
 
+// The answers every kind gives the same way (name, band, slides, visible, pointer, tag,
+// moveable, resizeable, hidesnaked) by the table's upper-case keyword; not its own for
+// another attribute.
+GVAnswer gvDescribeCommonGobAnswer(GVDescribeContext* context, const GVGobRecord* record, const wchar_t* keyword);
 // The common answers of the gob base.
 GVAnswer gvDescribeGobBand(GVDescribeContext* context, const GVGobRecord* record);
 GVAnswer gvDescribeSlideLeft(GVDescribeContext* context, const GVGobRecord* record);

@@ -706,6 +706,75 @@ void crosstabPart(Io& io, G& g) {
   io.i32(124, g.accessibleRole);
 }
 
+// A graph's display block (84 bytes): the font record's layout, then six values.
+template <class Io, class D>
+void graphDisplay(Io& io, uint32_t offset, D& d) {
+  io.exprs(offset, d.font.slot, GV_FONT_SLOT_COUNT);
+  io.u16(offset + 52, d.font.word1);
+  io.u16(offset + 54, d.font.inUse);
+  io.u32(offset + 56, d.font.word2);
+  io.expr(offset + 60, d.backColor);
+  io.expr(offset + 64, d.textColor);
+  io.expr(offset + 68, d.alignment);
+  io.expr(offset + 72, d.format);
+  io.expr(offset + 76, d.autosize);
+  io.expr(offset + 80, d.displayExpression);
+}
+
+// A graph's axis block (260 bytes): 23 values (the two date-time bounds are not
+// kept), the axis and the label display blocks.
+template <class Io, class A>
+void graphAxis(Io& io, uint32_t offset, A& a) {
+  for (int i = 0; i < GV_GAXIS_SLOT_COUNT; ++i)
+    if (i != GV_GAXIS_MAXVALDATETIME && i != GV_GAXIS_MINVALDATETIME) io.expr(offset + 4 * i, a.slot[i]);
+  graphDisplay(io, offset + 92, a.disp);
+  graphDisplay(io, offset + 176, a.labelDisp);
+}
+
+// Graph (9): the 1166-byte part, the record's own layout; no built graph is kept.
+template <class Io, class G>
+void graphPart(Io& io, G& g) {
+  io.expr(88, g.graphType);
+  io.expr(92, g.x);
+  io.expr(96, g.y);
+  io.expr(100, g.height);
+  io.expr(104, g.width);
+  io.expr(108, g.color);
+  io.expr(112, g.backColor);
+  io.expr(116, g.shadeColor);
+  io.expr(120, g.series);
+  io.expr(124, g.seriesSort);
+  io.expr(128, g.category);
+  io.expr(132, g.categorySort);
+  io.expr(136, g.values);
+  io.expr(140, g.title);
+  io.expr(144, g.plotNullData);
+  io.expr(148, g.render3d);
+  graphDisplay(io, 152, g.titleDisp);
+  graphDisplay(io, 236, g.pieDisp);
+  io.expr(320, g.border);
+  graphAxis(io, 324, g.categoryAxis);
+  graphAxis(io, 584, g.seriesAxis);
+  graphAxis(io, 844, g.valuesAxis);
+  io.expr(1104, g.perspective);
+  io.expr(1108, g.rotation);
+  io.expr(1112, g.elevation);
+  io.expr(1116, g.depth);
+  io.expr(1120, g.spacing);
+  io.expr(1124, g.overlapPercent);
+  io.expr(1128, g.legend);
+  graphDisplay(io, 1132, g.legendDisp);
+  io.i32(1216, g.firstAggregate);
+  io.i32(1220, g.aggregateEnd);
+  io.i16(1232, g.range);
+  io.u16(1234, g.graphState);
+  io.expr(1236, g.accessibleName);
+  io.expr(1240, g.accessibleDescription);
+  io.i32(1244, g.accessibleRole);
+  io.expr(1248, g.enabled);
+  io.i16(1252, g.tabSequence);
+}
+
 // The kinds whose records the engine builds; the others carry their common part only.
 template <class Io, class Gob>
 void kindPart(Io& io, Gob* g) {
@@ -754,6 +823,9 @@ void kindPart(Io& io, Gob* g) {
       break;
     case GV_GOB_INKPIC:
       inkPicPart(io, recordAs<GVInkPicGobRecord, Io>(g));
+      break;
+    case GV_GOB_GRAPH:
+      graphPart(io, recordAs<GVGraphGobRecord, Io>(g));
       break;
     default:
       break;

@@ -20,6 +20,7 @@
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_compile.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_modify_internal.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_nested.h"
@@ -564,8 +565,9 @@ int gvModifyGobRecord(GVModifyContext* context, GVGobRecord* record, const wchar
   if (record->kind == GV_GOB_OLE) return gvModifyOleGob(context, record, attribute);
   if (record->kind == GV_GOB_TABLEBLOB) return gvModifyTableBlobGob(context, record, attribute);
   if (record->kind == GV_GOB_INKPIC) return gvModifyInkPicGob(context, record, attribute);
+  if (record->kind == GV_GOB_GRAPH) return gvModifyGraphGob(context, record, attribute);
   const GVGobView view = gvGobViewOf(context->instance, record);
-  // Table blob, graph, crosstab, OLE and ink picture objects
+  // Table blob, crosstab, OLE and ink picture objects
   // are modified by their own kinds' work.
   if (!view.table) return 1;
   const int offered = gvModifyGobAttributeObjects(context, view, attribute);
@@ -587,6 +589,8 @@ void gvForEachGobValueSlot(GVGobRecord* record, GVGobSlotVisitor visit, void* ar
   visit(&record->pointer, GV_ATTR_POINTER, argument);
   for (int i = 0; i < GV_TIP_SLOT_COUNT; ++i)
     visit(&record->tooltip[i], i == GV_TIP_TIP || i == GV_TIP_TITLE ? GV_ATTR_TEXT : GV_ATTR_INTEGER, argument);
+  if (record->kind == GV_GOB_GRAPH)
+    return gvForEachGraphValueSlot(reinterpret_cast<GVGraphGobRecord*>(record), visit, argument);
   const GVGobView v = gvGobViewOf(nullptr, record);
   for (GVExprNode** slot : {v.x,
                             v.y,

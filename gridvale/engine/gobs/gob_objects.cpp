@@ -1,5 +1,6 @@
 #include "gobs/gob_objects.h"
 
+#include "gobs/gob_graph.h"
 #include "gobs/gob_nested.h"
 
 #include <new>

@@ -56,7 +56,6 @@ class GVGob : public GVVisualObject {
     int Accept(IGVVisitor* visitor) override { return visitor->visit(this); } \
   }
 
-GV_DECLARE_GOB(GVGraphGob, VisitGraph);
 
 #undef GV_DECLARE_GOB
 

@@ -7,6 +7,7 @@
 
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_nested.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

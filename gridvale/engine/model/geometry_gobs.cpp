@@ -257,6 +257,12 @@ GVGobGeometry gvGobGeometryOf(const GVGobRecord* record) {
       g.border = r->border;
       break;
     }
+    case GV_GOB_GRAPH: {
+      auto* r = reinterpret_cast<const GVGraphGobRecord*>(record);
+      place(r);
+      g.border = r->border;
+      break;
+    }
     case GV_GOB_BUTTON:  // its border is kept, never drawn
       place(reinterpret_cast<const GVButtonGobRecord*>(record));
       break;

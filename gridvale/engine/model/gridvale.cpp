@@ -50,6 +50,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
 }
 
 GVGridvale::~GVGridvale() {
+  FreeGraphInstances();
   EndServices(true);
   while (firstHeader_) {
     GVHeaderBand* next = firstHeader_->next;

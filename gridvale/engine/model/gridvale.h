@@ -413,10 +413,13 @@ class GVGridvale : public GVVisualObject {
   // The address of that list's slot in the row's band state, made when `create` is
   // set; null in the cases RowBandState answers 0.
   void** RowBandStateSlot(GVBand* band, int32_t row, int create);
-  // The per-row chart instances of every graph object go; each graph draws its chart
-  // again. Nothing while no graph object keeps per-row charts.
+  // The graphs every graph object keeps go (those being painted stay); a refresh builds
+  // one for each graph object that has none.
   void FreeGraphInstances();
   void RefreshGraphs();
+  // The graph of the graph object of that name (any case, at most 390 characters), the
+  // report's graphs refreshed first when it has none; null for no graph object.
+  void* GraphByName(const wchar_t* name);
   // Entry points to an OLE object: null without one (activation: the report itself).
   void* OleObjectLoad(GVGob* ole, void* storage);
   void* OleObjectDraw(GVGob* ole, int32_t value, const RECT* rect);

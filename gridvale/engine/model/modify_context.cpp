@@ -18,6 +18,7 @@
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/syntax_context.h"
+#include "gobs/gob_graph.h"
 #include "gobs/gob_modify.h"
 #include "kxcommon/kc_hash.h"
 #include "model/grid_columns.h"
@@ -133,6 +134,7 @@ int modifyTableSection(GVGridvale* report, GVModifyContext* context) {
     for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
       gvExprDependsRemoveGob(instance, gob);
       gvForEachGobValueSlot(gob, recompileSlot, instance);
+      gvGraphGobBindAggregates(instance, gob);
       gvExprDependsAddGob(instance, gob);
     }
   });

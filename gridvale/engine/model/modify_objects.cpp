@@ -12,6 +12,7 @@
 #include "core/instance.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
+#include "gobs/graph_requests.h"
 #include "gobs/gob_base.h"
 #include "gobs/gob_modify.h"
 #include "gobs/gob_nested.h"
@@ -253,6 +254,8 @@ void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob
   }
   // A nested object's child and row entries go before its record does.
   if (record && record->kind == GV_GOB_REPORT && context) gvReportGobUnlink(context->instance, record);
+  // A graph object's graph goes with it.
+  if (record && record->kind == GV_GOB_GRAPH && context) gvGraphGobRequests().freeGraphs(context->instance, record);
   report->DestroyGob(context, gob);
 }
 

@@ -3,6 +3,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "gobs/gob_objects.h"
+#include "gobs/graph_requests.h"
+#include "expr/attr_eval.h"
 #include "core/band_record.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -61,10 +63,56 @@ int GVGridvale::RowBandState(GVBand* band, int32_t row, void** list, int create)
   return 1;
 }
 
-// Graph objects keep no per-row charts until the graph engine comes; nothing to free
-// or redraw.
-void GVGridvale::FreeGraphInstances() {}
-void GVGridvale::RefreshGraphs() {}
+namespace {
+
+// Every graph object of the report, in band order.
+template <class Visit>
+void forEachGraph(GVInstance* instance, Visit&& visit) {
+  if (!instance) return;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next)
+      if (gob->kind == GV_GOB_GRAPH) visit(reinterpret_cast<GVGraphGobRecord*>(gob));
+  });
+}
+
+// A graph object without a graph gets one at its own size, for a memory device context
+// compatible with the screen; its cached sizes are evaluated afresh for it.
+void refreshGraph(GVInstance* instance, GVGraphGobRecord* graph) {
+  if (graph->instanceCount > 0) return;
+  const int32_t width = gvEvalAttrLong(instance, graph->width);
+  const int32_t height = gvEvalAttrLong(instance, graph->height);
+  HDC screen = GetDC(nullptr);
+  HDC dc = screen ? CreateCompatibleDC(screen) : nullptr;
+  void* made = gvGraphGobRequests().build(instance, &graph->head, width > 0 ? width : 1, height > 0 ? height : 1, dc);
+  if (made) gvGraphGobRequests().destroyViewWindow(made);
+  if (dc) DeleteDC(dc);
+  if (screen) ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
+
+void GVGridvale::FreeGraphInstances() {
+  forEachGraph(instance_, [&](GVGraphGobRecord* graph) { gvGraphGobRequests().freeGraphs(instance_, &graph->head); });
+}
+
+void GVGridvale::RefreshGraphs() {
+  forEachGraph(instance_, [&](GVGraphGobRecord* graph) { refreshGraph(instance_, graph); });
+}
+
+void* GVGridvale::GraphByName(const wchar_t* name) {
+  if (!instance_ || !name) return nullptr;
+  wchar_t lower[391];
+  wcsncpy(lower, name, 390);
+  lower[390] = L'\0';
+  _wcslwr(lower);
+  // A report that was never bound builds its name table now.
+  if (!instance_->nameTable) RebuildNameTables();
+  GVGobRecord* gob = FindObjectByName(lower);
+  if (!gob || gob->kind != GV_GOB_GRAPH) return nullptr;
+  auto* graph = reinterpret_cast<GVGraphGobRecord*>(gob);
+  if (graph->instanceCount == 0) RefreshGraphs();
+  return graph->instanceCount > 0 && graph->instances && graph->instances[0] ? graph->instances[0]->graph : nullptr;
+}
 
 void* GVGridvale::OleObjectLoad(GVGob* ole, void* storage) {
   (void)ole;
@@ -92,10 +140,11 @@ GVGobRecord* GVGridvale::FindCrosstabObject() {
   return nullptr;
 }
 
-void* gvGraphObjectRefresh(GVGridvale* report, GVGob* graph, int32_t, int32_t, int32_t) {
-  (void)report;
-  (void)graph;
-  return nullptr;
+void* gvGraphObjectRefresh(GVGridvale* report, GVGob* graph, int32_t width, int32_t height, int32_t dc) {
+  GVGobRecord* record = graph ? graph->Record() : nullptr;
+  if (!report || !record || record->kind != GV_GOB_GRAPH) return nullptr;
+  return gvGraphGobRequests().build(report->Instance(), record, width, height,
+                                    reinterpret_cast<HDC>(static_cast<intptr_t>(dc)));
 }
 
 void gvReleaseOleRowObjects(HWND window, int release) {

@@ -863,6 +863,39 @@ TEST_F(ExternalTable, PasswordLengthIsNotGiven) {
 
 // The report-graph factory makes no object; the stand-alone one makes an object that
 // holds no graph until slot 165 and is freed by slot 0.
+// The graph externals on a report with a graph object: it has a graph, the refresh builds
+// its graph, the option flag reads it, and the hit test finds the graph by name.
+TEST_F(ExternalTable, GraphObjectSlots) {
+  GVInstance* instance = Compile(
+      L"release 17;\r\ngridvale(units=1)\r\nsummary(height=220)\r\n"
+      L"table(column=(type=char(10) name=dept dbname=\"dept\") column=(type=number name=amount dbname=\"amount\"))\r\n"
+      L"graph(band=summary name=g x=\"0\" y=\"0\" height=\"200\" width=\"300\" graphtype=\"2\" category=\"dept\""
+      L" values=\"sum(amount for graph)\")\r\ndata(\"a\" 1, \"b\" 2)\r\n");
+  ASSERT_NE(instance, nullptr);
+  GVInstance* plain = Report();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(vt_->HasGraph(table_, instance), 1);
+  EXPECT_EQ(vt_->HasGraph(table_, plain), 0);
+  EXPECT_EQ(vt_->RefreshGraphs(table_, instance), 1);
+  EXPECT_EQ(vt_->RefreshGraphs(table_, nullptr), 0);
+  int32_t flag = kSentinel, status = kSentinel;
+  EXPECT_EQ(vt_->GetGraphOption(table_, instance, L"g", &flag, &status), 1);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(status, 0);
+  flag = status = kSentinel;
+  EXPECT_EQ(vt_->GetGraphOption(table_, instance, L"nothing", &flag, &status), 1);
+  EXPECT_EQ(flag, kSentinel);
+  EXPECT_EQ(status, -5);
+  int32_t data = kSentinel, part = kSentinel, series = kSentinel;
+  EXPECT_EQ(vt_->GraphObjectAtPoint(table_, instance, L"nothing", 10, 10, &data, &part, &series), 1);
+  EXPECT_EQ(series, -14);
+  EXPECT_EQ(data, kSentinel);
+  // A point inside the graph object hits some part of its graph.
+  EXPECT_EQ(vt_->GraphObjectAtPoint(table_, instance, L"G", 150, 100, &data, &part, &series), 1);
+  EXPECT_NE(series, -14);
+  EXPECT_NE(part, kSentinel);
+}
+
 TEST_F(ExternalTable, GraphFactories) {
   auto reportGraphs = engine_.ByOrdinal<GV_PFN_GV_CreateGraphFunctions>(GV_ORDINAL_GV_CreateGraphFunctions);
   auto graphs = engine_.ByOrdinal<GV_PFN_CreateGraphFunctions>(GV_ORDINAL_CreateGraphFunctions);

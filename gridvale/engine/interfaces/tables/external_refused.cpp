@@ -1,6 +1,5 @@
-// External slots the engine answers without carrying out their operation: OLE and
-// the graph option. Each keeps its argument
-// count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
+// External slots the engine answers without carrying out their operation: OLE. Each
+// keeps its argument count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
 // text, window or block, and a slot whose return is the operation's outcome reports
 // that nothing was done. The client-script library slot writes the library.
 #include <windows.h>
@@ -44,14 +43,3 @@ int32_t GV_STDCALL gvExtWriteClientScriptLibrary(GVExternal*, const wchar_t* pat
 }
 
 // ---- report options ----
-
-int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const wchar_t*, int32_t* outFlag,
-                                       int32_t* outStatus) {
-  if (!gvExtLive(instance)) {
-    Put(outStatus, GV_ERR_NO_INSTANCE);
-    return 0;
-  }
-  Put(outFlag, 0);
-  Put(outStatus, GV_ERR_NOT_REPORT);
-  return 1;
-}

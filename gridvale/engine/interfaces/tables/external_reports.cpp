@@ -16,6 +16,9 @@
 #include "expr/expr_node.h"
 #include "expr/expr_parser.h"
 #include "expr/tree_helpers.h"
+#include "core/gob_record.h"
+#include "graph/graph_handles.h"
+#include "kxcommon/kc_hash.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
@@ -118,8 +121,26 @@ int32_t GV_STDCALL gvExtGetColumnNamePointer(GVExternal*, GVInstance* instance, 
 }
 
 int32_t GV_STDCALL gvExtRefreshGraphs(GVExternal*, GVInstance* instance) {
-  // A report keeps no graph of its own to refresh: 1 for a report, else 0.
-  return gvExtReport(instance) ? 1 : 0;
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  report->RefreshGraphs();
+  return 1;
+}
+
+int32_t GV_STDCALL gvExtGetGraphOption(GVExternal*, GVInstance* instance, const wchar_t* name, int32_t* outFlag,
+                                       int32_t* outStatus) {
+  if (!gvExtLive(instance)) return Stored(outStatus, GV_ERR_NO_INSTANCE), 0;
+  if (!instance->nameTable && instance->report) instance->report->RebuildNameTables();
+  const GVGobRecord* gob =
+      name && instance->nameTable ? static_cast<const GVGobRecord*>(KcHashFind(instance->nameTable, name)) : nullptr;
+  if (!gob || gob->kind != kGraphKind) return Stored(outStatus, GV_ERR_NOT_REPORT);
+  // The option word of the graph the object has built; none built yet is 0.
+  const auto* graph = reinterpret_cast<const GVGraphGobRecord*>(gob);
+  BGRGRAPH* built = graph->instanceCount > 0 && graph->instances && graph->instances[0]
+                        ? static_cast<BGRGRAPH*>(graph->instances[0]->graph)
+                        : nullptr;
+  if (outFlag) *outFlag = built && bgrGetGraphOption(built) != 0 ? 1 : 0;
+  return Stored(outStatus, 0);
 }
 
 int32_t GV_STDCALL gvExtHasGraph(GVExternal*, GVInstance* instance) {
@@ -127,11 +148,17 @@ int32_t GV_STDCALL gvExtHasGraph(GVExternal*, GVInstance* instance) {
   return report && report->CountGobsOfKind(kGraphKind) > 0 ? 1 : 0;
 }
 
-int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal*, GVInstance* instance, const wchar_t*, int32_t, int32_t,
-                                           int32_t*, int32_t*, int32_t* outSeries) {
-  if (!gvExtReport(instance)) return 0;
-  // No chart is drawn before the graph engine, so no point hits one.
-  return Stored(outSeries, kNoGraph);
+int32_t GV_STDCALL gvExtGraphObjectAtPoint(GVExternal*, GVInstance* instance, const wchar_t* name, int32_t x, int32_t y,
+                                           int32_t* outData, int32_t* outPart, int32_t* outSeries) {
+  GVGridvale* report = gvExtReport(instance);
+  if (!report) return 0;
+  auto* graph = static_cast<BGRGRAPH*>(report->GraphByName(name));
+  if (!graph) return Stored(outSeries, kNoGraph);
+  int32_t series = 0, data = 0, part = 0;
+  bgrObjectAtPoint(graph, POINT{x, y}, &part, &series, &data);
+  if (outData) *outData = data;
+  if (outPart) *outPart = part;
+  return Stored(outSeries, series);
 }
 
 int32_t GV_STDCALL gvExtCheckExpression(GVExternal*, GVInstance* instance, const wchar_t* text, int32_t expectedType,

@@ -306,8 +306,8 @@ TEST_F(GobCompile, BadSectionsFail) {
       L"rectangle(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" text=\"no\")",
       L"ellipse(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" ellipsewidth=\"1\")",
       L"bitmap(band=detail filename=\"a\" x=\"1\" y=\"1\" width=\"1\")",
-      L"graph(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\")",  // graphs are refused
-      L"button(band=detail x=\"1\" y=\"1\" height=\"1\")",             // no width
+      L"graph(band=detail x=\"1\" y=\"1\" width=\"1\")",    // no height
+      L"button(band=detail x=\"1\" y=\"1\" height=\"1\")",  // no width
       L"tableblob(id=1 x=\"1\" y=\"1\" height=\"1\" width=\"1\")",
       L"text(band=detail text=\"a\" x=\"1\" y=",
       L"text(",

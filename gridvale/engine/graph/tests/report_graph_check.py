@@ -1,0 +1,119 @@
+"""A report's graph object built from its rows, through gvtool: --graph-of builds the
+graph for the current rows (message 1354) and the handle functions read its categories,
+series and values back; aggregated categories, rows taken as they are without aggregates,
+series from an expression; a group's graph over its group's rows; the same handle for the whole report until the rows change;
+and the control paints the graph inside the report (--paint), checked by its pixels."""
+import os
+
+import kxcheck
+from graph_check import Bmp
+
+HEAD = ('release 17;\ngridvale(units=1 color=16777215)\ndetail(height=0)\nsummary(height=220)\n'
+        'table(column=(type=char(10) name=dept dbname="dept") column=(type=char(10) name=region dbname="region")'
+        ' column=(type=number name=amount dbname="amount"))\n')
+ROWS = 'data("a" "n" 1, "b" "s" 2, "a" "s" 3, "c" "n" 4)\n'
+MAGENTA = (255, 0, 255)
+
+
+def report(folder, name, graph):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(HEAD + 'graph(band=summary name=g x="0" y="0" height="200" width="300" ' + graph + ')\n' + ROWS)
+    return kxcheck.windows_path(path)
+
+
+def calls(path, *bgr, before=(), image=False):
+    args = ["--image"] * image + [path, *before, "--graph-of", "g", "300", "200"]
+    for call in bgr:
+        args += ["--bgr", call]
+    _, out = kxcheck.run("gvtool", *args)
+    return out.rstrip("\n").split("\n")[-(len(bgr) + 1):]
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        # Aggregated categories in order of appearance: a (1 + 3), b, c.
+        got = calls(report(folder, "sum.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"'),
+                    "CategoryCount", "CategoryName 1", "CategoryName 2", "CategoryName 3", "SeriesCount",
+                    "DataCount 1", "GetDataValue 1 1 1", "GetDataValue 1 2 1", "GetDataValue 1 3 1")
+        checks.equal("aggregated", got, ["0", "3", "a", "b", "c", "1", "3", "4", "2", "4"])
+
+        # A report read from its object image builds the same graph.
+        path = report(folder, "image.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"')
+        image = os.path.join(folder, "g.img")
+        kxcheck.run("gvtool", path, "--save-image", kxcheck.windows_path(image))
+        got = calls(kxcheck.windows_path(image), "CategoryCount", "GetDataValue 1 1 1", "GetDataValue 1 2 1",
+                    before=(), image=True)
+        checks.equal("from the image", got, ["0", "3", "4", "2"])
+
+        # A table replaced by modify: the expressions are read again, the aggregates too.
+        got = calls(path, "GetDataValue 1 1 1", "GetDataValue 1 3 1",
+                    before=("--modify", 'gridvale.table=(column=(type=char(10) name=dept dbname="dept")'
+                            ' column=(type=char(10) name=region dbname="region")'
+                            ' column=(type=number name=amount dbname="amount"))', "--set", "1", "3", "5"))
+        checks.equal("after a new table", got, ["0", "8", "4"])
+
+        # Sorted categories: category.sort descending order codes stay the engine's; sort=1 ascending.
+        got = calls(report(folder, "sorted.srd",
+                           'graphtype="2" category="dept" category.sort="1" values="count(amount for graph)"'),
+                    "DataCount 1", "GetDataValue 1 1 1", "GetDataValue 1 3 1")
+        checks.equal("sorted and counted", got, ["0", "3", "2", "1"])
+
+        # Without an aggregate each row's value is taken as it is: a category that repeats
+        # keeps the last row's value (the engine holds one value per category and series).
+        got = calls(report(folder, "rows.srd", 'graphtype="2" category="dept" values="amount"'),
+                    "DataCount 1", "GetDataValue 1 1 1", "GetDataValue 1 2 1", "GetDataValue 1 3 1")
+        checks.equal("rows not aggregated", got, ["0", "3", "3", "2", "4"])
+
+        # A series expression: one series for each region, over the graph's categories.
+        got = calls(report(folder, "series.srd",
+                           'graphtype="2" series="region" category="dept" values="sum(amount for graph)"'),
+                    "SeriesCount", "SeriesName 1", "SeriesName 2", "CategoryName 2", "GetDataValue 1 1 1",
+                    "GetDataValue 1 3 1", "GetDataValue 2 1 1", "GetDataValue 2 2 1")
+        checks.equal("series", got, ["0", "2", "n", "s", "b", "1", "4", "3", "2"])
+
+        # A group graph ("range" 1) covers the rows of the current row's group only.
+        group = os.path.join(folder, "group.srd")
+        with open(group, "w", encoding="utf-8") as f:
+            f.write(HEAD.replace("summary(height=220)\n", "") +
+                    'group(level=1 header.height=220 trailer.height=0 by=("region"))\n'
+                    'graph(band=header.1 name=g x="0" y="0" height="200" width="300" graphtype="2" range=1'
+                    ' category="dept" values="sum(amount for graph)")\n'
+                    'data("a" "n" 1, "c" "n" 4, "b" "s" 2, "a" "s" 3)\n')
+        got = calls(kxcheck.windows_path(group), "CategoryCount", "CategoryName 1", "CategoryName 2",
+                    "GetDataValue 1 1 1", "GetDataValue 1 2 1")
+        checks.true(f"one group's rows: {got}",
+                    got in (["0", "2", "a", "c", "1", "4"], ["0", "2", "a", "b", "3", "2"]))
+
+        # No graph object of that name; the text object is none either.
+        _, out = kxcheck.run("gvtool", report(folder, "none.srd", 'category="dept" values="amount"'),
+                             "--graph-of", "nothing", "300", "200")
+        checks.equal("no such graph", out.rstrip("\n").split("\n")[-1], "-1")
+
+        # The whole-report graph is kept: the same handle again, its points unchanged.
+        path = report(folder, "kept.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"')
+        _, out = kxcheck.run("gvtool", path, "--graph-of", "g", "300", "200", "--bgr", "DataCount 1",
+                             "--graph", "2", "100", "100", "--graph-of", "g", "300", "200", "--bgr", "DataCount 1")
+        checks.equal("kept after --graph", out.rstrip("\n").split("\n")[-5:], ["0", "3", "0", "0", "3"])
+
+        # Painted inside the report: the summary band's graph is drawn over the report's white.
+        bmp = os.path.join(folder, "report.bmp")
+        _, out = kxcheck.run("gvtool", report(folder, "paint.srd",
+                                              'graphtype="2" category="dept" values="sum(amount for graph)"'
+                                              ' backcolor="65535"'),
+                             "--paint", kxcheck.windows_path(bmp), "400x300")
+        picture = Bmp(bmp)
+        inside = [picture.at(x, y) for y in range(20, 180, 10) for x in range(20, 280, 10)]
+        checks.true(f"the graph's yellow back colour fills its area: {set(inside)}",
+                    inside.count((255, 255, 0)) > len(inside) // 2)
+        checks.true("nothing left unpainted in the graph", MAGENTA not in inside)
+        checks.true(f"coloured columns are drawn: {set(inside)}",
+                    any(c not in ((255, 255, 0), (0, 0, 0), (255, 255, 255)) for c in inside))
+        if os.environ.get("KX_GRAPH_PNG"):
+            picture.save_png(os.environ["KX_GRAPH_PNG"])
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()
