@@ -79,12 +79,7 @@ void GVHTMLRenderer::WriteExpressionFunction(GVTextBuffer* page, const wchar_t* 
   std::vector<std::wstring> sections;
   const wchar_t* statements = translator.Translate(kind, expression, L"result", &sections);
   if (!statements) {
-    KcTextBufAppend(page, L"// could not generate ", -1);
-    KcTextBufAppend(page, kindWord, -1);
-    KcTextBufAppend(page, L" expression function for ", -1);
-    KcTextBufAppend(page, controlName ? controlName : L"", -1);
-    KcTextBufAppend(page, L"\r\n", 2);
-    GVExprScriptTranslator::WriteSourceComment(page, expression);
+    GVExprScriptTranslator::WriteFailureComment(page, kindWord, controlName, expression);
     KcTextBufAppend(outName, L"null", -1);
     return;
   }
@@ -95,13 +90,7 @@ void GVHTMLRenderer::WriteExpressionFunction(GVTextBuffer* page, const wchar_t* 
   names.push_back(nullptr);
   WriteSectionsIfNeeded(page, names.data());
 
-  KcTextBufAppend(outName, genArgs_->objectName ? genArgs_->objectName : L"", -1);
-  KcTextBufAppendChar(outName, L'_');
-  if (controlName && *controlName) {
-    KcTextBufAppend(outName, controlName, -1);
-    KcTextBufAppendChar(outName, L'_');
-  }
-  KcTextBufAppend(outName, kindWord, -1);
+  GVExprScriptTranslator::AppendFunctionName(outName, genArgs_->objectName, controlName, kindWord);
   templateArgs_.Init(-1, -1);
   templateArgs_.body = body.c_str();
   templateArgs_.string = outName->text;

@@ -167,12 +167,7 @@ void GVXHTMLRenderer::WriteExpressionFunction(GVTextBuffer* buffer, const wchar_
   std::vector<std::wstring> sections;
   const wchar_t* statements = translator.Translate(kind, expression, L"result", &sections);
   if (!statements) {
-    KcTextBufAppend(buffer, L"// could not generate ", -1);
-    KcTextBufAppend(buffer, kindWord ? kindWord : L"", -1);
-    KcTextBufAppend(buffer, L" expression function for ", -1);
-    KcTextBufAppend(buffer, controlName ? controlName : L"", -1);
-    KcTextBufAppend(buffer, L"\r\n", 2);
-    GVExprScriptTranslator::WriteSourceComment(buffer, expression);
+    GVExprScriptTranslator::WriteFailureComment(buffer, kindWord, controlName, expression);
     KcTextBufAppend(outName, L"null", -1);
     return;
   }
@@ -181,13 +176,7 @@ void GVXHTMLRenderer::WriteExpressionFunction(GVTextBuffer* buffer, const wchar_
   for (const std::wstring& section : sections) names.push_back(section.c_str());
   names.push_back(nullptr);
   WriteSectionsIfNeeded(buffer, names.data());
-  if (args_->objectName) KcTextBufAppend(outName, args_->objectName, -1);
-  KcTextBufAppendChar(outName, L'_');
-  if (controlName && *controlName) {
-    KcTextBufAppend(outName, controlName, -1);
-    KcTextBufAppendChar(outName, L'_');
-  }
-  if (kindWord) KcTextBufAppend(outName, kindWord, -1);
+  GVExprScriptTranslator::AppendFunctionName(outName, args_->objectName, controlName, kindWord);
   templateArgs_->Init(-1, -1);
   templateArgs_->body = body.c_str();
   templateArgs_->string = outName->text;
