@@ -599,7 +599,9 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
   const int32_t columnWidth = style->width / across;
   const int32_t rowHeight = (style->height - PixelsToOutputUnits(2)) / down;
   const int32_t box = std::max(std::min(PixelsToOutputUnits(14), rowHeight), onePixel_);
-  const int32_t labelHeight = std::min(PixelsToOutputUnits(style->fontPixelHeight), rowHeight);
+  // One line of the label's font: a longer label is clipped there rather than wrapping
+  // over the button below it.
+  const int32_t labelHeight = PixelsToOutputUnits(style->fontPixelHeight + (style->fontPixelHeight + 3) / 4);
   const bool leftText = (column->editStyle & kEditLeftText) != 0;
   for (int i = 0; i < count; ++i) {
     const GVCodeEntry& entry = table->entries[i];
@@ -623,6 +625,7 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
     label.width = std::max(columnWidth - box, 0);
     label.height = labelHeight > 0 ? labelHeight : rowHeight;
     label.y = row * rowHeight;
+    label.overflow = 2;
     // The label stands left of its button with the left-text option, else right of it.
     button.x = leftText ? left - PixelsToOutputUnits(3) + label.width : left;
     label.x = leftText ? left - PixelsToOutputUnits(3) : left + box;

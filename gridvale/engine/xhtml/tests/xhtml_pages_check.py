@@ -139,6 +139,8 @@ def main():
                   if re.search(r"_size_\d+_content_\d+$", e.get("id") or "")]
         checks.equal("the radio labels", labels[:3], ["Small", "Large & wide", "Huge"])
 
+        label_classes = {c for e in root.iter("div") if re.search(r"_size_\d+_content_\d+$", e.get("id") or "")
+                         for c in (e.get("class") or "").split()}
         links = [e.get("href") for e in root.iter("link")]
         checks.equal("one style sheet link", len(links), 1)
         css_text = ""
@@ -158,6 +160,15 @@ def main():
         checks.true(f"the page has classes: {classes}", len(classes) > 5)
         for name in sorted(classes):
             checks.true(f"the class {name} has no rule", "." + name in selectors)
+        # A radio label wider than its column is clipped to its box, not drawn over the next row.
+        clipping = set()
+        for line in css_lines:
+            if "overflow:hidden;" in line:
+                clipping.update(s.strip()[1:] for s in line.split("{")[0].split(","))
+        for e in root.iter("div"):
+            if re.search(r"_size_\d+_content_\d+$", e.get("id") or ""):
+                checks.true(f"the radio label {e.get('id')} is clipped", bool(set(e.get("class", "").split()) & clipping))
+        checks.true("the radio labels have classes", bool(label_classes))
 
         # The control and row scripts are files in the jsgen folder that node accepts.
         sources = [e.get("src") for e in root.iter("script") if e.get("src")]
