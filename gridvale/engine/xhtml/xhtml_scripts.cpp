@@ -506,11 +506,16 @@ void GVXHTMLRenderer::WriteRowScript() {
   KcTextBufFree(&escaped);
   KcTextBufFree(&context);
 
+  // A page parsed as XML has no forms as named properties of the document: the client
+  // takes them from document.forms and their fields from the form's elements.
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  const std::wstring form = args_->nested ? std::wstring(args_->parentFormName) : object;
+  std::wstring forms;
   if (!args_->fourGLWeb) {
-    const std::wstring parent = args_->parentFormName;
-    templateArgs_->Init(-1, -1);
-    templateArgs_->action = parent.c_str();
-    Expand(args_->nested ? L"NestedFormFieldAssign" : L"FormFieldAssign", &body);
+    forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"];\r\n" + object + L".contextField = " +
+            object + L".submitForm.elements[\"" + form + L"_context\"];\r\n" + object + L".actionField = " + object +
+            L".submitForm.elements[\"" + form + L"_action\"];\r\n";
+    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
   templateArgs_->Init(-1, -1);
   int32_t end = endRow_;
@@ -518,10 +523,14 @@ void GVXHTMLRenderer::WriteRowScript() {
   templateArgs_->numbers[0] = firstRow_;
   templateArgs_->numbers[1] = end;
   Expand(L"ControlCompletion", &body);
+  if (!args_->fourGLWeb) {
+    forms = object + L".dataForm = document.forms[\"" + object + L"_dataForm\"];\r\n";
+    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
+  }
 
   fullRowScript_ = TextOf(body);
   KcTextBufFree(&body);
-  const std::wstring id = std::wstring(args_->objectName ? args_->objectName : L"") + L"_rowscript";
+  const std::wstring id = object + L"_rowscript";
   const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;
   WriteScriptElement(id.c_str(), fullRowScript_, inlineScript ? L"" : args_->rowScriptUrl,
                      inlineScript ? L"" : args_->rowScriptPath, true);

@@ -39,21 +39,21 @@ $N.bSingleRow = ($N.firstRow == $N.lastRow);
 $N.hookElementsEvent();
 //#endif
 //#ifdef NOT4GLWEB
-$N.dataForm = document.forms["$N_dataForm"];
+$N.dataForm = document.$N_dataForm;
 //#endif
 //#es // ControlCompletion
 //#s FormFieldAssign
 //#ifdef NOT4GLWEB
-$N.submitForm = document.forms["$N_submitForm"];
-$N.contextField = $N.submitForm.elements["$N_context"];
-$N.actionField = $N.submitForm.elements["$N_action"];
+$N.submitForm = document.$N_submitForm;
+$N.contextField = document.$N_submitForm.$N_context;
+$N.actionField = document.$N_submitForm.$N_action;
 //#endif
 //#es
 //#s NestedFormFieldAssign
 //#ifdef NOT4GLWEB
-$N.submitForm = document.forms["$A_submitForm"];
-$N.contextField = $N.submitForm.elements["$A_context"];
-$N.actionField = $N.submitForm.elements["$A_action"];
+$N.submitForm = document.$A_submitForm;
+$N.contextField = document.$A_submitForm.$A_context;
+$N.actionField = document.$A_submitForm.$A_action;
 //#endif
 //#es
 //#s NSLayerFormCtrl $N.navLayerForms[$4] = document.$N_dataForm;#es

@@ -284,7 +284,7 @@ TEST(ScriptTemplate, ExactTextsOfPageSections) {
       {L"AssignContext", false, L"ord.context = \"sort\";\r\n"},
       {L"ControlCompletion", false,
        L"ord.firstRow = 0;\r\nord.lastRow = 1 - 1;\r\nord.bSingleRow = (ord.firstRow == ord.lastRow);\r\n"
-       L"ord.dataForm = document.forms[\"ord_dataForm\"];\r\n"},
+       L"ord.dataForm = document.ord_dataForm;\r\n"},
       {L"ControlCompletion", true,
        L"ord.firstRow = 0;\r\nord.lastRow = 1 - 1;\r\nord.bSingleRow = (ord.firstRow == ord.lastRow);\r\n"
        L"ord.hookElementsEvent();\r\n"},

@@ -192,6 +192,9 @@ def main():
         checks.equal("one CommonClass", control.count("function GV_RightTrim("), 1)
         checks.true("the row script holds the rows and the context",
                     rows.count("new HTGV_RowClass(") == 3 and ".context = \"" in rows)
+        checks.true("the row script takes its forms from document.forms",
+                    'webGV.submitForm = document.forms["webGV_submitForm"];' in rows
+                    and 'webGV.dataForm = document.forms["webGV_dataForm"];' in rows)
         forms = [e for e in root.iter("form")]
         checks.equal("the submit form before the data form", [e.get("method") for e in forms], ["post", None])
 
