@@ -79,12 +79,7 @@ void GVHTMLRenderer::WriteExpressionFunction(GVTextBuffer* page, const wchar_t* 
   std::vector<std::wstring> sections;
   const wchar_t* statements = translator.Translate(kind, expression, L"result", &sections);
   if (!statements) {
-    KcTextBufAppend(page, L"// could not generate ", -1);
-    KcTextBufAppend(page, kindWord, -1);
-    KcTextBufAppend(page, L" expression function for ", -1);
-    KcTextBufAppend(page, controlName ? controlName : L"", -1);
-    KcTextBufAppend(page, L"\r\n", 2);
-    GVExprScriptTranslator::WriteSourceComment(page, expression);
+    GVExprScriptTranslator::WriteFailureComment(page, kindWord, controlName, expression);
     KcTextBufAppend(outName, L"null", -1);
     return;
   }
@@ -95,13 +90,7 @@ void GVHTMLRenderer::WriteExpressionFunction(GVTextBuffer* page, const wchar_t* 
   names.push_back(nullptr);
   WriteSectionsIfNeeded(page, names.data());
 
-  KcTextBufAppend(outName, genArgs_->objectName ? genArgs_->objectName : L"", -1);
-  KcTextBufAppendChar(outName, L'_');
-  if (controlName && *controlName) {
-    KcTextBufAppend(outName, controlName, -1);
-    KcTextBufAppendChar(outName, L'_');
-  }
-  KcTextBufAppend(outName, kindWord, -1);
+  GVExprScriptTranslator::AppendFunctionName(outName, genArgs_->objectName, controlName, kindWord);
   templateArgs_.Init(-1, -1);
   templateArgs_.body = body.c_str();
   templateArgs_.string = outName->text;
@@ -219,6 +208,39 @@ std::wstring escapedForScript(GVHTML32* writer, const wchar_t* text) {
 }
 
 }  // namespace
+
+void gvExpandIntlFormatSections(GVInstance* instance, GVHTMLTemplateArgs* args,
+                                const std::function<std::wstring(const wchar_t*)>& escape,
+                                const std::function<void(const wchar_t*)>& expand) {
+  const GVRegionalFormats regional(instance->localeId);
+  wchar_t shortDate[100], longDate[100], time[100], decimal[10], thousand[10];
+  regional.GetPageDateFormat(shortDate, 100, 0);
+  regional.GetString(L"sLongDate", L"mmmm d, yyyy", longDate, 100);
+  regional.GetPageTimeFormat(time, 100);
+  const std::wstring dates[] = {escape(shortDate), escape(longDate), escape(time)};
+  args->Init(-1, -1);
+  args->action = dates[0].c_str();
+  args->body = dates[1].c_str();
+  args->displayFormat = dates[2].c_str();
+  expand(L"IntlDateFormats");
+
+  GVCurrencySettings currency = {};
+  gvPageCurrencySettings(instance, &currency);
+  wchar_t positive[64] = {}, negative[64] = {};
+  gvPositiveCurrencyFormat(&currency, positive, 64);
+  gvNegativeCurrencyFormat(&currency, negative, 64);
+  regional.LocalizeNumberFormat(positive);
+  regional.LocalizeNumberFormat(negative);
+  regional.GetString(L"sDecimal", L".", decimal, 10);
+  regional.GetString(L"sThousand", L",", thousand, 10);
+  const std::wstring numbers[] = {escape(positive), escape(negative), escape(decimal), escape(thousand)};
+  args->Init(-1, -1);
+  args->action = numbers[0].c_str();
+  args->body = numbers[1].c_str();
+  args->displayFormat = numbers[2].c_str();
+  args->editFormat = numbers[3].c_str();
+  expand(L"IntlNumberFormats");
+}
 
 void GVHTMLRenderer::WritePageScript() {
   if (!instance_ || !genArgs_ || !genArgs_->writer || !templateText_) return;
@@ -343,36 +365,8 @@ void GVHTMLRenderer::WritePageScript() {
     }
     assignContext();
 
-    const GVRegionalFormats regional(instance_->localeId);
-    wchar_t shortDate[100], longDate[100], time[100], decimal[10], thousand[10];
-    regional.GetPageDateFormat(shortDate, 100, 0);
-    regional.GetString(L"sLongDate", L"mmmm d, yyyy", longDate, 100);
-    regional.GetPageTimeFormat(time, 100);
-    const std::wstring dates[] = {escapedForScript(writer, shortDate), escapedForScript(writer, longDate),
-                                  escapedForScript(writer, time)};
-    templateArgs_.Init(-1, -1);
-    templateArgs_.action = dates[0].c_str();
-    templateArgs_.body = dates[1].c_str();
-    templateArgs_.displayFormat = dates[2].c_str();
-    expand(L"IntlDateFormats");
-
-    GVCurrencySettings currency = {};
-    gvPageCurrencySettings(instance_, &currency);
-    wchar_t positive[64] = {}, negative[64] = {};
-    gvPositiveCurrencyFormat(&currency, positive, 64);
-    gvNegativeCurrencyFormat(&currency, negative, 64);
-    regional.LocalizeNumberFormat(positive);
-    regional.LocalizeNumberFormat(negative);
-    regional.GetString(L"sDecimal", L".", decimal, 10);
-    regional.GetString(L"sThousand", L",", thousand, 10);
-    const std::wstring numbers[] = {escapedForScript(writer, positive), escapedForScript(writer, negative),
-                                    escapedForScript(writer, decimal), escapedForScript(writer, thousand)};
-    templateArgs_.Init(-1, -1);
-    templateArgs_.action = numbers[0].c_str();
-    templateArgs_.body = numbers[1].c_str();
-    templateArgs_.displayFormat = numbers[2].c_str();
-    templateArgs_.editFormat = numbers[3].c_str();
-    expand(L"IntlNumberFormats");
+    gvExpandIntlFormatSections(
+        instance_, &templateArgs_, [&](const wchar_t* text) { return escapedForScript(writer, text); }, expand);
   }
 
   // 10. The trim the page's own script uses, in its own block.

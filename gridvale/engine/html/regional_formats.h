@@ -5,6 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+
+struct GVInstance;
+class GVHTMLTemplateArgs;
 
 // One regional value of a report's locale ("sDecimal" = ","); numbers as decimal text.
 struct GVRegionalValue {
@@ -54,3 +59,11 @@ class GVRegionalFormats {
   int count_ = 0;
   uint32_t localeId_ = 0;
 };
+
+// The "IntlDateFormats" section (A short date, B long date, D time) and the
+// "IntlNumberFormats" section (A positive and B negative currency format, D decimal and E
+// thousands separator) of the instance's regional settings, each text through `escape`,
+// each section through `expand`.
+void gvExpandIntlFormatSections(GVInstance* instance, GVHTMLTemplateArgs* args,
+                                const std::function<std::wstring(const wchar_t*)>& escape,
+                                const std::function<void(const wchar_t*)>& expand);

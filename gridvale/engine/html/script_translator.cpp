@@ -753,3 +753,24 @@ int GVExprScriptTranslator::WriteSourceComment(GVTextBuffer* out, const GVExprNo
   if (rc == KC_TEXTBUF_OK) rc = KcTextBufAppend(out, L" */\r\n", 5);
   return rc;
 }
+
+void GVExprScriptTranslator::WriteFailureComment(GVTextBuffer* out, const wchar_t* kindWord, const wchar_t* controlName,
+                                                 const GVExprNode* root) {
+  KcTextBufAppend(out, L"// could not generate ", -1);
+  KcTextBufAppend(out, kindWord ? kindWord : L"", -1);
+  KcTextBufAppend(out, L" expression function for ", -1);
+  KcTextBufAppend(out, controlName ? controlName : L"", -1);
+  KcTextBufAppend(out, L"\r\n", 2);
+  WriteSourceComment(out, root);
+}
+
+void GVExprScriptTranslator::AppendFunctionName(GVTextBuffer* out, const wchar_t* objectName,
+                                                const wchar_t* controlName, const wchar_t* kindWord) {
+  KcTextBufAppend(out, objectName ? objectName : L"", -1);
+  KcTextBufAppendChar(out, L'_');
+  if (controlName && *controlName) {
+    KcTextBufAppend(out, controlName, -1);
+    KcTextBufAppendChar(out, L'_');
+  }
+  KcTextBufAppend(out, kindWord ? kindWord : L"", -1);
+}

@@ -40,6 +40,13 @@ class GVExprScriptTranslator {
                            std::vector<std::wstring>* sections);
   // "/* source */" and a line end.
   static int WriteSourceComment(GVTextBuffer* out, const GVExprNode* root);
+  // In place of a function that could not be made: "// could not generate KIND expression
+  // function for CONTROL", a line end and the source comment.
+  static void WriteFailureComment(GVTextBuffer* out, const wchar_t* kindWord, const wchar_t* controlName,
+                                  const GVExprNode* root);
+  // The client function's name: "OBJECT_", "CONTROL_" when given, then the kind word.
+  static void AppendFunctionName(GVTextBuffer* out, const wchar_t* objectName, const wchar_t* controlName,
+                                 const wchar_t* kindWord);
 
  private:
   struct Impl;

@@ -48,14 +48,14 @@ GVXmlRef<IKcXmlNode> First(IKcXmlNode* node) {
   return first;
 }
 
-bool WriteAll(const wchar_t* path, const char* bytes, size_t size) {
+}  // namespace
+
+bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
   FILE* file = _wfopen(path, L"wb");
   if (!file) return false;
   const bool ok = fwrite(bytes, 1, size, file) == size;
   return fclose(file) == 0 && ok;
 }
-
-}  // namespace
 
 bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out) {
   GVXmlRef<IKcXmlNode> root;
@@ -118,7 +118,7 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     result = E_FAIL;
   }
-  if (!WriteAll(path, rules.data(), rules.size())) {
+  if (!gvXHTMLWriteFile(path, rules.data(), rules.size())) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }
@@ -129,12 +129,12 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
   const bool split = feed != std::string::npos && feed + 1 < rules.size();
   const char* rest = split ? rules.data() + feed + 1 : "";
   const size_t restSize = split ? rules.size() - feed - 1 : 0;
-  if (!secondPath || !WriteAll(secondPath, rest, restSize)) {
+  if (!secondPath || !gvXHTMLWriteFile(secondPath, rest, restSize)) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }
   if (!split) return result;
-  if (!WriteAll(path, rules.data(), feed + 1)) {
+  if (!gvXHTMLWriteFile(path, rules.data(), feed + 1)) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }

@@ -16,6 +16,10 @@ struct GVInstance;
 // A style sheet file longer than this is split in two at a line end near its first third.
 constexpr size_t GV_CSS_SPLIT_SIZE = 0x2C000;
 
+// Writes a companion file (style sheet or script) whole: false when it cannot be opened or
+// written.
+bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size);
+
 class GVCSSWriter {
  public:
   explicit GVCSSWriter(GVInstance* instance) : instance_(instance) {}

@@ -118,6 +118,9 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
     options.xslMode = 1;
     args_ = new (std::nothrow) GVXHTMLGenArgs(instance, options);
   }
+  writtenSections_.clear();
+  includedLibraries_.clear();
+  if (args_) templateArgs_.reset(new (std::nothrow) GVHTMLTemplateArgs(static_cast<const GVWebGenArgs*>(args_)));
   if (args_ && args_->writer) onePixel_ = std::max(PixelsToOutputUnits(1), 1);
 }
 
@@ -153,6 +156,8 @@ void GVXHTMLRenderer::BeginDocument() {
   // The data form stands inside the root: the root is then a div, so forms never nest.
   if (writer->CreatePageDocument(dataFormName_.c_str(), !frame || dataForm ? 1 : 0) < 0) return;
   if (writer->BeginStyleSheet() < 0) return;
+  // The control script and the submit form stand before the data form.
+  if (frame && args_->generateJavaScript) WritePageScript();
   if (dataForm && writer->BeginForm(dataFormName_.c_str(), nullptr, L"", L"onsubmit=\"{return false;}\"") >= 0)
     formOpen_ = 1;
 }
@@ -229,25 +234,6 @@ void GVXHTMLRenderer::WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, in
   GVClientRowWriter(ClientRowsArgs()).WriteRowInfoCreation(buffer, row, created != 0);
 }
 
-void GVXHTMLRenderer::WriteRowScriptElement() {
-  GVXHTML10* writer = args_->writer;
-  GVTextBuffer body = {};
-  KcTextBufAppend(&body, rowScript_.text ? rowScript_.text : L"", rowScript_.length);
-  // The context goes into the script as an escaped string.
-  GVTextBuffer context = {}, escaped = {};
-  WriteContext(&context);
-  GVXHTML10::AppendScriptEscaped(&escaped, context.text ? context.text : L"");
-  GVHTMLTemplateArgs templateArgs(static_cast<const GVWebGenArgs*>(args_));
-  templateArgs.Init(-1, -1);
-  templateArgs.action = escaped.text ? escaped.text : L"";
-  SH_TEMPLATE_EXPANDER().ExpandTemplateSection(L"AssignContext", &body, &templateArgs);
-  const std::wstring id = std::wstring(args_->objectName ? args_->objectName : L"") + L"_rowscript";
-  if (writer->BeginScript(L"text/javascript", nullptr, id.c_str()) >= 0) writer->EndScript(body.text ? body.text : L"");
-  KcTextBufFree(&escaped);
-  KcTextBufFree(&context);
-  KcTextBufFree(&body);
-}
-
 void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord*) {
   if (!buffer || !args_ || !args_->xslMode || args_->documentsOnly) return;
   if (!args_->generateJavaScript || !args_->clientEvents) {
@@ -264,7 +250,7 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
-  if (!args_->nested && (rowScript_.length > 0 || args_->clientScriptable)) WriteRowScriptElement();
+  if (!args_->nested && args_->generateJavaScript) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->CssDocument()) {
     GVCSSWriter css(instance_);
@@ -613,7 +599,9 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
   const int32_t columnWidth = style->width / across;
   const int32_t rowHeight = (style->height - PixelsToOutputUnits(2)) / down;
   const int32_t box = std::max(std::min(PixelsToOutputUnits(14), rowHeight), onePixel_);
-  const int32_t labelHeight = std::min(PixelsToOutputUnits(style->fontPixelHeight), rowHeight);
+  // One line of the label's font: a longer label is clipped there rather than wrapping
+  // over the button below it.
+  const int32_t labelHeight = PixelsToOutputUnits(style->fontPixelHeight + (style->fontPixelHeight + 3) / 4);
   const bool leftText = (column->editStyle & kEditLeftText) != 0;
   for (int i = 0; i < count; ++i) {
     const GVCodeEntry& entry = table->entries[i];
@@ -637,6 +625,7 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
     label.width = std::max(columnWidth - box, 0);
     label.height = labelHeight > 0 ? labelHeight : rowHeight;
     label.y = row * rowHeight;
+    label.overflow = 2;
     // The label stands left of its button with the left-text option, else right of it.
     button.x = leftText ? left - PixelsToOutputUnits(3) + label.width : left;
     label.x = leftText ? left - PixelsToOutputUnits(3) : left + box;

@@ -8,10 +8,13 @@
 
 #include <stdint.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "html/client_rows.h"
+#include "html/script_template.h"
 #include "html/text_renderer.h"
 #include "kxcommon/kc_textbuf.h"
 
@@ -19,6 +22,7 @@ class GVGridvale;
 class GVXHTMLGenArgs;
 struct GVBandRecord;
 struct GVColumnGobRecord;
+struct GVExprNode;
 struct GVGobRecord;
 struct GVTextStyle;
 
@@ -89,6 +93,36 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The expanded tree nodes and the selected node that the context reports.
   void SetTreeState(const int32_t* nodes, int32_t count, const wchar_t* selectedNode);
 
+  // --- scripts and client definitions ---
+  // A computed field's client definition (with clientComputedFields), once per page; later
+  // columns it shows only depend on it.
+  virtual void WriteComputeDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* compute);
+  // A column control's client definition: formatter, display and edit formats, edit flags
+  // and code table; a control defined already only depends on the column.
+  virtual void WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control);
+  // The client column of a column entry (`columnEntry` a GVColumnEntry) and the
+  // definitions of the controls that show it, into `buffer` (emptied first).
+  virtual void WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry);
+  // The control script at the start of the page: library sections, the submit form, the
+  // control creation, the regional formats and the client columns.
+  virtual void WritePageScript();
+  // The row script at the end of the page: the rows, the control state, the context and the
+  // completion sections.
+  virtual void WriteRowScript();
+  // A template section once per page, or the library file of its group when one is set.
+  virtual void WriteSectionIfNeeded(GVTextBuffer* buffer, const wchar_t* section);
+  // Each section of a null-ended list.
+  virtual void WriteSectionsIfNeeded(GVTextBuffer* buffer, const wchar_t* const* sections);
+  // A report expression as the client function "object_control_kind" into `buffer`, its
+  // name into `outName`; "null" without an expression or when it cannot be translated
+  // (a comment with the source takes its place).
+  virtual void WriteExpressionFunction(GVTextBuffer* buffer, const wchar_t* controlName, const wchar_t* kindWord,
+                                       GVExprNode* expression, int kind, GVTextBuffer* outName);
+  // The control script of the last page (also when it went to its file).
+  const std::wstring& ControlScript() const { return controlScript_; }
+  // The whole row script of the last page.
+  const std::wstring& FullRowScript() const { return fullRowScript_; }
+
   // Pixels in the page's length units.
   int32_t PixelsToOutputUnits(int32_t pixels) const;
   // Report units in the page's length units (vertical).
@@ -120,10 +154,27 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
-  // Writes the collected rows and the page context as the page's row script.
-  void WriteRowScriptElement();
+  // Expands a template section with the current arguments.
+  void Expand(const wchar_t* section, GVTextBuffer* out);
+  // A script element for a library file, once per page: false when the reference is empty
+  // or cannot be resolved.
+  bool IncludeLibrary(const wchar_t* reference);
+  // A script element with the body inline, or with `url` and the body written to `path`
+  // (when `writeFile`); inline when there is no path.
+  void WriteScriptElement(const wchar_t* id, const std::wstring& body, const std::wstring& url,
+                          const std::wstring& path, bool writeFile);
+  // A display or edit format: a constant in double quotes, an expression's client function,
+  // or "null".
+  std::wstring FormatText(GVTextBuffer* buffer, const wchar_t* controlName, const wchar_t* kindWord,
+                          GVExprNode* format);
 
   GVTextBuffer rowScript_ = {};
+  std::unique_ptr<GVHTMLTemplateArgs> templateArgs_;
+  SH_TEMPLATE_EXPANDER expander_;
+  std::set<std::wstring> writtenSections_;
+  std::set<std::wstring> includedLibraries_;
+  std::wstring controlScript_;
+  std::wstring fullRowScript_;
   GVTextBuffer rowKey_ = {};
   GVClientRowsXHTML rowsForm_;
   std::wstring highlightColour_;

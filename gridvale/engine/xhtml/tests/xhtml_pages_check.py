@@ -3,8 +3,9 @@ sheet published beside it, and the page and style documents of --xhtml-documents
 is well-formed; put into an XHTML 1.0 Transitional document (its link and style elements
 moved into the head) it validates offline against the DTD of w3c-sgml-lib with no error
 but the page's own attributes; edits, check boxes, drop-down lists and radio groups hold the
-rows' values; the linked style sheet exists, holds one rule a line and a
-rule for every class on the page; both documents are well-formed UTF-8."""
+rows' values; the control and row scripts are ASCII files in the jsgen folder that
+node --check accepts, with a creation for every column, the rows and the context; the
+linked style sheet exists, holds one rule a line and a rule for every class on the page; both documents are well-formed UTF-8."""
 import os
 import re
 import subprocess
@@ -86,9 +87,12 @@ def main():
         source = os.path.join(folder, "report.srd")
         css_folder = os.path.join(folder, "css")
         os.mkdir(css_folder)
+        js_folder = os.path.join(folder, "js")
+        os.mkdir(js_folder)
         with open(source, "w", encoding="utf-8") as f:
             f.write(REPORT)
             f.write(f'cssgen(publishPath="{kxcheck.windows_path(css_folder)}" resourceBase="css")\n')
+            f.write(f'jsgen(publishPath="{kxcheck.windows_path(js_folder)}" resourceBase="js")\n')
         page = os.path.join(folder, "page.xhtml")
         doc_page, doc_css = os.path.join(folder, "documents.xml"), os.path.join(folder, "documents.css.xml")
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page),
@@ -135,6 +139,8 @@ def main():
                   if re.search(r"_size_\d+_content_\d+$", e.get("id") or "")]
         checks.equal("the radio labels", labels[:3], ["Small", "Large & wide", "Huge"])
 
+        label_classes = {c for e in root.iter("div") if re.search(r"_size_\d+_content_\d+$", e.get("id") or "")
+                         for c in (e.get("class") or "").split()}
         links = [e.get("href") for e in root.iter("link")]
         checks.equal("one style sheet link", len(links), 1)
         css_text = ""
@@ -154,6 +160,43 @@ def main():
         checks.true(f"the page has classes: {classes}", len(classes) > 5)
         for name in sorted(classes):
             checks.true(f"the class {name} has no rule", "." + name in selectors)
+        # A radio label wider than its column is clipped to its box, not drawn over the next row.
+        clipping = set()
+        for line in css_lines:
+            if "overflow:hidden;" in line:
+                clipping.update(s.strip()[1:] for s in line.split("{")[0].split(","))
+        for e in root.iter("div"):
+            if re.search(r"_size_\d+_content_\d+$", e.get("id") or ""):
+                checks.true(f"the radio label {e.get('id')} is clipped", bool(set(e.get("class", "").split()) & clipping))
+        checks.true("the radio labels have classes", bool(label_classes))
+
+        # The control and row scripts are files in the jsgen folder that node accepts.
+        sources = [e.get("src") for e in root.iter("script") if e.get("src")]
+        checks.equal("the script files", [os.path.dirname(src) for src in sources], ["js", "js"])
+        scripts = {}
+        for src in sources:
+            path = os.path.join(js_folder, os.path.basename(src))
+            checks.true(f"the script {src} is in the jsgen folder", os.path.exists(path))
+            if not os.path.exists(path):
+                continue
+            with open(path, "rb") as f:
+                data = f.read()
+            checks.true(f"{src} is ASCII", all(b < 128 for b in data))
+            scripts[src] = data.decode("ascii", "replace")
+            done = subprocess.run(["node", "--check", path], capture_output=True, text=True)
+            checks.true(f"node --check {src}:\n{done.stderr}", done.returncode == 0)
+        control = "".join(text for src, text in scripts.items() if "_control" in src)
+        rows = "".join(text for src, text in scripts.items() if "_rows" in src)
+        for column in ("name", "n", "flag", "colour", "size"):
+            checks.true(f"the control script creates the column {column}", f"'{column}'," in control)
+        checks.equal("one CommonClass", control.count("function GV_RightTrim("), 1)
+        checks.true("the row script holds the rows and the context",
+                    rows.count("new HTGV_RowClass(") == 3 and ".context = \"" in rows)
+        checks.true("the row script takes its forms from document.forms",
+                    'webGV.submitForm = document.forms["webGV_submitForm"];' in rows
+                    and 'webGV.dataForm = document.forms["webGV_dataForm"];' in rows)
+        forms = [e for e in root.iter("form")]
+        checks.equal("the submit form before the data form", [e.get("method") for e in forms], ["post", None])
 
         for path in (doc_page, doc_css):
             with open(path, "rb") as f:

@@ -328,8 +328,12 @@ TEST(XHTMLPage, RowsComeBackWithTheirValues) {
       client + L"_twice_2=6",
   };
   EXPECT_EQ(values, expected) << page;
-  EXPECT_NE(page.find(L"<form name=\"webGV_dataForm\""), std::wstring::npos) << page;
-  EXPECT_EQ(page.find(L"method="), std::wstring::npos);  // an empty method is left out
+  const size_t dataForm = page.find(L"<form name=\"webGV_dataForm\"");
+  ASSERT_NE(dataForm, std::wstring::npos) << page;
+  // An empty method is left out; the submit form posts.
+  const std::wstring dataFormTag = page.substr(dataForm, page.find(L'>', dataForm) - dataForm);
+  EXPECT_EQ(dataFormTag.find(L"method="), std::wstring::npos) << dataFormTag;
+  EXPECT_NE(page.find(L"<form name=\"webGV_submitForm\" method=\"post\""), std::wstring::npos) << page;
   EXPECT_NE(page.find(L"<style id=\"webGV_stylesheet\" type=\"text/css\">"), std::wstring::npos);
   // The embedded rules are text an XML parser reads, not a comment it drops.
   const size_t style = page.find(L"<style id=\"webGV_stylesheet\"");

@@ -1,0 +1,537 @@
+// The XHTML page's client script: the control script at the start of the page (library
+// sections, submit form, control creation, regional formats, client columns and their
+// controls' definitions) and the row script at its end (rows, control state, context and
+// completion). Each is a script element of the page, inline or in its companion file.
+#include <windows.h>
+
+#include <wchar.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/report_ops.h"
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "expr/attr_eval.h"
+#include "expr/syntax_context.h"
+#include "html/client_rows.h"
+#include "html/control_styles.h"
+#include "html/regional_formats.h"
+#include "html/script_library.h"
+#include "html/script_translator.h"
+#include "model/describe.h"
+#include "model/geometry.h"
+#include "model/gridvale.h"
+#include "model/settings/settings_records.h"
+#include "rowdata/code_tables.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+#include "xhtml/css_writer.h"
+#include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_renderer.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+constexpr uint16_t kHiddenFromClient = 0x2000;
+
+std::wstring TextOf(const GVTextBuffer& buffer) { return buffer.text ? std::wstring(buffer.text, buffer.length) : L""; }
+
+std::wstring ScriptEscaped(const wchar_t* text) {
+  GVTextBuffer out = {};
+  GVXHTML10::AppendScriptEscaped(&out, text ? text : L"");
+  std::wstring result = TextOf(out);
+  KcTextBufFree(&out);
+  return result;
+}
+
+std::wstring Quoted(const wchar_t* text) { return L"\"" + ScriptEscaped(text) + L"\""; }
+
+int32_t RowsOf(const GVDataBuffer* buffer) { return buffer ? buffer->rowCount : 0; }
+
+bool IsTree(const GVInstance* instance) {
+  return instance && (instance->presentationStyle == 8 || instance->presentationStyle == 9);
+}
+
+// The formatter, its kind and default format of a column type.
+struct ColumnFormatter {
+  const wchar_t* function;
+  const wchar_t* kind;
+  const wchar_t* defaultFormat;
+  bool generalCheck;
+};
+
+ColumnFormatter FormatterOf(int type) {
+  switch (type) {
+    case GV_COL_NUMBER:
+    case GV_COL_DECIMAL:
+    case GV_COL_REAL:
+      return {L"GV_FormatNumber", L"6", nullptr, false};
+    case GV_COL_DATETIME:
+    case GV_COL_TIMESTAMP:
+      return {L"GV_FormatDate", L"5", L"[SHORTDATE] [TIME]", false};
+    case GV_COL_DATE:
+      return {L"GV_FormatDate", L"3", L"[SHORTDATE]", false};
+    case GV_COL_TIME:
+      return {L"GV_FormatDate", L"4", L"[TIME]", false};
+    case GV_COL_LONG:
+    case GV_COL_ULONG:
+      return {L"GV_FormatNumber", L"2", nullptr, true};
+    default:
+      return {L"GV_FormatString", L"1", nullptr, true};
+  }
+}
+
+// A computed field's formatter by the result type of its expression.
+ColumnFormatter ComputeFormatterOf(uint16_t resultType) {
+  switch (resultType) {
+    case 34:
+      return {L"GV_FormatString", L"0", nullptr, true};
+    case 35:
+    case 299:
+      return {L"GV_FormatNumber", L"2", nullptr, true};
+    case 37:
+    case 42:
+      return {L"GV_FormatString", L"1", nullptr, false};
+    case 39:
+      return {L"GV_FormatDate", L"5", L"[SHORTDATE]", false};
+    case 40:
+      return {L"GV_FormatDate", L"5", L"[TIME]", false};
+    case 41:
+      return {L"GV_FormatDate", L"5", L"[SHORTDATE] [TIME]", false};
+    default:
+      return {nullptr, nullptr, nullptr, false};
+  }
+}
+
+// A format that ends as "null": the default in quotes, and "[general]" under the check.
+std::wstring WithDefault(std::wstring format, const ColumnFormatter& formatter) {
+  if (format == L"null" && formatter.defaultFormat) format = Quoted(formatter.defaultFormat);
+  if (formatter.generalCheck && _wcsicmp(format.c_str(), L"\"[general]\"") == 0) format = L"null";
+  return format;
+}
+
+}  // namespace
+
+void GVXHTMLRenderer::Expand(const wchar_t* section, GVTextBuffer* out) {
+  if (templateArgs_ && out) expander_.ExpandTemplateSection(section, out, templateArgs_.get());
+}
+
+bool GVXHTMLRenderer::IncludeLibrary(const wchar_t* reference) {
+  if (!reference || !*reference || !args_ || !args_->writer) return false;
+  wchar_t url[2048];
+  if (args_->ResolveResource(reference, url, 2048) != 0) return false;
+  if (includedLibraries_.insert(url).second && args_->writer->BeginScript(L"text/javascript", url, nullptr) >= 0)
+    args_->writer->EndScript(nullptr);
+  return true;
+}
+
+void GVXHTMLRenderer::WriteSectionIfNeeded(GVTextBuffer* buffer, const wchar_t* section) {
+  if (!section || !*section || !writtenSections_.insert(section).second || !args_) return;
+  const wchar_t* library = nullptr;
+  switch (gvScriptSectionGroup(section)) {
+    case 0:
+      library = args_->commonJSFile;
+      break;
+    case 1:
+      library = args_->dateJSFile;
+      break;
+    case 2:
+      library = args_->numberJSFile;
+      break;
+    case 3:
+      library = args_->stringJSFile;
+      break;
+    default:
+      break;
+  }
+  if (IncludeLibrary(library)) return;  // the library file holds it
+  Expand(section, buffer);
+}
+
+void GVXHTMLRenderer::WriteSectionsIfNeeded(GVTextBuffer* buffer, const wchar_t* const* sections) {
+  if (templateArgs_) templateArgs_->Init(-1, -1);
+  for (; sections && *sections && **sections; ++sections) WriteSectionIfNeeded(buffer, *sections);
+}
+
+void GVXHTMLRenderer::WriteExpressionFunction(GVTextBuffer* buffer, const wchar_t* controlName, const wchar_t* kindWord,
+                                              GVExprNode* expression, int kind, GVTextBuffer* outName) {
+  if (!outName) return;
+  KcTextBufClear(outName);
+  if (!expression || !buffer || !args_ || !instance_ || !templateArgs_) {
+    KcTextBufAppend(outName, L"null", -1);
+    return;
+  }
+  GVExprScriptTranslator translator(instance_, args_->dynamicPage != 0);
+  std::vector<std::wstring> sections;
+  const wchar_t* statements = translator.Translate(kind, expression, L"result", &sections);
+  if (!statements) {
+    GVExprScriptTranslator::WriteFailureComment(buffer, kindWord, controlName, expression);
+    KcTextBufAppend(outName, L"null", -1);
+    return;
+  }
+  const std::wstring body(statements);
+  std::vector<const wchar_t*> names;
+  for (const std::wstring& section : sections) names.push_back(section.c_str());
+  names.push_back(nullptr);
+  WriteSectionsIfNeeded(buffer, names.data());
+  GVExprScriptTranslator::AppendFunctionName(outName, args_->objectName, controlName, kindWord);
+  templateArgs_->Init(-1, -1);
+  templateArgs_->body = body.c_str();
+  templateArgs_->string = outName->text;
+  Expand(L"ExprFunction", buffer);
+}
+
+std::wstring GVXHTMLRenderer::FormatText(GVTextBuffer* buffer, const wchar_t* controlName, const wchar_t* kindWord,
+                                         GVExprNode* format) {
+  if (!format) return L"null";
+  auto* value = reinterpret_cast<GVExprValue*>(format);
+  if (value->evaluate) {
+    GVTextBuffer name = {};
+    WriteExpressionFunction(buffer, controlName, kindWord, format, GV_XLATE_TEXT2, &name);
+    std::wstring result = TextOf(name);
+    KcTextBufFree(&name);
+    return result;
+  }
+  const wchar_t* text = gvAttrKeptText(format);
+  return text && *text ? Quoted(text) : L"null";
+}
+
+void GVXHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* control) {
+  if (!buffer || !control || control->kind != GV_GOB_COLUMN || !args_ || !report_ || !templateArgs_) return;
+  GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return;
+  const std::wstring name = control->name ? control->name : L"";
+  GVGobState* state = report_->EnsureObjectState(control);
+  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
+    templateArgs_->Init(-1, column, name.c_str());
+    Expand(L"DependentColumn", buffer);
+    return;
+  }
+  auto* record = reinterpret_cast<GVColumnGobRecord*>(control);
+  const uint32_t flags = record->editStyle;
+  const uint32_t style = flags & GV_EDIT_STYLE_MASK;
+  const ColumnFormatter formatter = FormatterOf(data->columns[column].type);
+  std::wstring edit = L"null", display = L"null";
+  const wchar_t* function = L"null";
+  if (args_->clientFormatting) {
+    if (style == GV_EDIT_STYLE_EDITMASK && record->editSettings) {
+      const auto* mask = static_cast<const GVEditMaskSettings*>(record->editSettings);
+      edit = FormatText(buffer, name.c_str(), L"editformat", mask->mask);
+    }
+    edit = WithDefault(edit, formatter);
+    const bool maskDisplay = style == GV_EDIT_STYLE_EDITMASK && !(flags & 0x4000000u);
+    display =
+        maskDisplay ? edit : WithDefault(FormatText(buffer, name.c_str(), L"dispformat", record->format), formatter);
+    if (edit != L"null" || display != L"null") {
+      function = formatter.function;
+      WriteSectionIfNeeded(buffer, function);
+    }
+  }
+  int32_t id = 0, level = 0;
+  GetBandInfo(control->band, &id, &level);
+  templateArgs_->Init(-1, column, name.c_str());
+  templateArgs_->numbers[0] = record->rowInDetail;
+  templateArgs_->numbers[1] = id;
+  templateArgs_->numbers[2] = level;
+  templateArgs_->string = function;
+  templateArgs_->displayFormat = display.c_str();
+  templateArgs_->editFormat = edit.c_str();
+  templateArgs_->booleans[0] = gvEditStyleRequired(flags);
+  if (style == GV_EDIT_STYLE_EDIT) {
+    templateArgs_->autoSelect = (flags & 0x20000000u) ? 1 : 0;
+    templateArgs_->booleans[1] = (flags & 0x100000u) ? 1 : 0;
+  } else if (style == GV_EDIT_STYLE_EDITMASK) {
+    templateArgs_->autoSelect = 1;
+    templateArgs_->booleans[3] = (flags & 0x2000000u) ? 1 : 0;
+  } else if (style == GV_EDIT_STYLE_DDDW) {
+    templateArgs_->booleans[1] = (flags & 0x800000u) ? 1 : 0;
+  }
+  Expand(L"DefineColumnGob", buffer);
+  if (style == GV_EDIT_STYLE_EDITMASK && report_->HasResourceLocator()) {
+    templateArgs_->Init(-1, column, name.c_str());
+    templateArgs_->string = formatter.kind;
+    templateArgs_->editFormat = edit.c_str();
+    Expand(L"EditmaskFunctions", buffer);
+  }
+  GVCodeTable* table =
+      style == GV_EDIT_STYLE_EDIT && (flags & 0x800000u) ? gvBuildValueList(instance_, column) : nullptr;
+  if (table) {
+    WriteSectionIfNeeded(buffer, L"GV_ShowCodeTableDisplayValue");
+    for (int16_t i = 0; i < table->count; ++i) {
+      const std::wstring shown = ScriptEscaped(table->entries[i].display);
+      const std::wstring stored = ScriptEscaped(table->entries[i].data);
+      templateArgs_->Init(-1, column, name.c_str());
+      templateArgs_->numbers[0] = i;
+      templateArgs_->displayFormat = shown.c_str();
+      templateArgs_->editFormat = stored.c_str();
+      Expand(L"ColumnClassDisplayAndDataValues", buffer);
+    }
+    templateArgs_->Init(-1, column, name.c_str());
+    templateArgs_->displayFormat = (flags & 0x400000u) ? L"GV_IsValidDisplayOrDataValue" : L"null";
+    Expand(L"CodeTableFunctions", buffer);
+  }
+  if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
+}
+
+void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t column, GVGobRecord* compute) {
+  if (!buffer || !compute || compute->kind != GV_GOB_COMPUTE || !args_ || !report_ || !templateArgs_) return;
+  if (!args_->clientComputedFields) return;
+  const std::wstring name = compute->name ? compute->name : L"";
+  GVGobState* state = report_->EnsureObjectState(compute);
+  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
+    templateArgs_->Init(-1, column, name.c_str());
+    Expand(L"DependentCompute", buffer);
+    return;
+  }
+  auto* field = reinterpret_cast<GVComputeGobRecord*>(compute);
+  auto* value = reinterpret_cast<GVExprValue*>(field->expression);
+  const ColumnFormatter formatter = ComputeFormatterOf(value ? value->head.code : 0);
+  GVTextBuffer functionName = {};
+  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, GV_XLATE_TEXT, &functionName);
+  const std::wstring function = TextOf(functionName);
+  KcTextBufFree(&functionName);
+  std::wstring format = L"null";
+  const wchar_t* formatFunction = L"null";
+  if (function != L"null" && args_->clientFormatting) {
+    format = WithDefault(FormatText(buffer, name.c_str(), L"dispformat", field->format), formatter);
+    if (format != L"null" && formatter.function) {
+      formatFunction = formatter.function;
+      WriteSectionIfNeeded(buffer, formatFunction);
+    }
+  }
+  int32_t id = 0, level = 0;
+  GetBandInfo(compute->band, &id, &level);
+  templateArgs_->Init(-1, -1, name.c_str());
+  templateArgs_->numbers[1] = id;
+  templateArgs_->numbers[2] = level;
+  templateArgs_->body = function.c_str();
+  templateArgs_->displayFormat = format.c_str();
+  templateArgs_->string = formatFunction;
+  Expand(L"DefineComputeGob", buffer);
+  if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
+}
+
+void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry) {
+  const auto* entry = static_cast<const GVColumnEntry*>(columnEntry);
+  if (!buffer || !entry || !entry->name || !*entry->name || !instance_ || !templateArgs_) return;
+  if ((entry->flags & kHiddenFromClient) || gvColumnKeptFromClient(instance_, column)) return;
+  KcTextBufClear(buffer);
+  const GVClientColumnType* type = gvClientColumnType(entry->type);
+  for (const wchar_t* section : type->sections)
+    if (section) WriteSectionIfNeeded(buffer, section);
+  GVTextBuffer validate = {}, message = {};
+  WriteExpressionFunction(buffer, entry->name, L"validate", entry->validation, GV_XLATE_BOOLEAN, &validate);
+  WriteExpressionFunction(buffer, entry->name, L"validateMsg", entry->validationMessage, GV_XLATE_TEXT, &message);
+  // The controls that show the column: column controls of every band.
+  std::vector<GVGobRecord*> controls;
+  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
+       gob = gob->next)
+    if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
+      controls.push_back(gob);
+  std::wstring shown;
+  if (!controls.empty() && controls.front()->name) shown = std::wstring(controls.front()->name).substr(0, 388);
+  templateArgs_->Init(-1, column);
+  Expand(L"ColumnCreation", buffer);
+  gvAppendColumnCreationCall(buffer, entry->name, type, validate.text, message.text,
+                             shown.empty() ? nullptr : shown.c_str());
+  KcTextBufFree(&validate);
+  KcTextBufFree(&message);
+  for (GVGobRecord* control : controls) WriteColumnDefinition(buffer, column, control);
+}
+
+void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, const std::wstring& body, const std::wstring& url,
+                                         const std::wstring& path, bool writeFile) {
+  GVXHTML10* writer = args_->writer;
+  const bool inFile = !url.empty() && !path.empty();
+  if (writer->BeginScript(L"text/javascript", inFile ? url.c_str() : nullptr, id) < 0) return;
+  if (!inFile) {
+    writer->EndScript(body.c_str());
+    return;
+  }
+  writer->EndScript(nullptr);
+  if (!writeFile) return;
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, body.c_str(), static_cast<int>(body.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(size > 0 ? size : 0, '\0');
+  if (size > 0)
+    WideCharToMultiByte(CP_UTF8, 0, body.c_str(), static_cast<int>(body.size()), &bytes[0], size, nullptr, nullptr);
+  if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size())) writer->ReportError(GV_XHTML_MSG_CSS_OPEN, E_FAIL);
+}
+
+void GVXHTMLRenderer::WritePageScript() {
+  controlScript_.clear();
+  if (!args_ || !args_->writer || !instance_ || !templateArgs_ || args_->documentsOnly) return;
+  GVXHTML10* writer = args_->writer;
+  const GVTableData* data = instance_->rowData;
+  if (args_->pagingState && args_->pagingState->pageCallbackRendering) {
+    // The page already holds the date library when the client binds a date or time column.
+    for (int column = 1; data && (args_->inputForm || args_->clientScriptable) && column < data->slotsPerRow;
+         ++column) {
+      const int type = data->columns[column].type;
+      if (type >= GV_COL_DATETIME && type <= GV_COL_TIMESTAMP && data->columns[column].boundControl) {
+        writtenSections_.insert(L"DatetimeManagement");
+        break;
+      }
+    }
+    return;
+  }
+  // Every control is defined again on a new page.
+  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
+       gob = gob->next) {
+    if (gob->kind != GV_GOB_COLUMN && gob->kind != GV_GOB_COMPUTE) continue;
+    if (GVGobState* state = report_->EnsureObjectState(gob)) state->flags &= ~GV_GOBSTATE_CLIENT_DEFINED;
+  }
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  GVTextBuffer script = {};
+  templateArgs_->Init(-1, -1);
+  IncludeLibrary(args_->userJSFile);
+  if (!args_->nested && !IncludeLibrary(args_->commonJSFile)) {
+    Expand(L"CommonClassHeader", &script);
+    Expand(L"CommonClass", &script);
+  }
+  writtenSections_.insert(L"CommonClass");
+
+  // The submit form the client posts its action and context through.
+  if (!args_->fourGLWeb && !args_->nested) {
+    GVEvalRowScope row(instance_, currentRow_ > 0 ? currentRow_ : 0);
+    const auto* selfLink = static_cast<const GVNamedExprList*>(args_->selfLink);
+    const wchar_t* action = selfLink && selfLink->first ? gvEvalAttrString(instance_, selfLink->first) : nullptr;
+    const std::wstring target = action && *action ? action : L"****** ERROR NO SELF LINK SPECIFIED! ******";
+    if (writer->BeginForm((object + L"_submitForm").c_str(), L"post", target.c_str(), nullptr) >= 0) {
+      for (uint16_t i = 0; selfLink && i < selfLink->count; ++i) {
+        const GVNamedExpr& argument = selfLink->entries[i];
+        const wchar_t* value = argument.value ? gvEvalAttrString(instance_, argument.value) : nullptr;
+        GVTextBuffer encoded = {};
+        if (args_->encodeSelfLinkArgs) GVXHTML10::AppendUrlEncoded(&encoded, value ? value : L"");
+        else KcTextBufAppend(&encoded, value ? value : L"", -1);
+        writer->HiddenField(argument.name ? argument.name : L"", encoded.text ? encoded.text : L"", nullptr, nullptr);
+        KcTextBufFree(&encoded);
+      }
+      writer->HiddenField((object + L"_action").c_str(), L"none", nullptr, nullptr);
+      writer->HiddenField((object + L"_context").c_str(), L"", nullptr, nullptr);
+      writer->EndForm();
+    }
+  }
+  templateArgs_->Init(-1, -1);
+  Expand(L"ControlCreation", &script);
+  if (report_ && report_->HasResourceLocator()) {
+    const std::wstring line = object + L".oKXNETData = null;\r\n";
+    KcTextBufAppend(&script, line.c_str(), static_cast<int>(line.size()));
+  }
+  gvExpandIntlFormatSections(
+      instance_, templateArgs_.get(), [](const wchar_t* text) { return ScriptEscaped(text); },
+      [&](const wchar_t* section) { Expand(section, &script); });
+  GVTextBuffer scratch = {};
+  WriteSectionIfNeeded(&scratch, L"GV_RightTrim");
+  if (scratch.text) KcTextBufAppend(&script, scratch.text, scratch.length);
+  if ((args_->inputForm || args_->clientScriptable) && data) {
+    for (int column = 1; column < data->slotsPerRow; ++column) {
+      KcTextBufClear(&scratch);
+      WriteColumnCreation(&scratch, column, &data->columns[column]);
+      if (scratch.text) KcTextBufAppend(&script, scratch.text, scratch.length);
+    }
+  }
+  KcTextBufFree(&scratch);
+  controlScript_ = TextOf(script);
+  KcTextBufFree(&script);
+  if (args_->useResourceLocator) WriteScriptElement(nullptr, controlScript_, L"", L"", false);
+  else
+    WriteScriptElement(nullptr, controlScript_, args_->controlScriptUrl, args_->controlScriptPath,
+                       args_->firstGeneration != 0);
+}
+
+void GVXHTMLRenderer::WriteRowScript() {
+  fullRowScript_.clear();
+  if (!args_ || !args_->writer || !instance_ || !templateArgs_) return;
+  GVTextBuffer body = {};
+  KcTextBufAppend(&body, rowScript_.text ? rowScript_.text : L"", rowScript_.length);
+  const GVTableData* data = instance_->rowData;
+  const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+  const bool clientSide = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+
+  // The control's state: row counts, sort, paging and the selection colour.
+  wchar_t* sortText = report_ ? gvGridvaleDescribe(report_, L"gridvale.table.sort") : nullptr;
+  const std::wstring sort = ScriptEscaped(sortText && sortText[0] != L'?' && sortText[0] != L'!' ? sortText : L"");
+  if (sortText) KcPoolFree(instance_->pool, sortText);
+  const std::wstring highlight = args_->writer->ColorText(static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT)));
+  const wchar_t* paging = L"GV_PAGING_POSTBACK";
+  if (args_->xslMode) {
+    if (args_->pagingMethod == GV_PAGING_CALLBACK &&
+        (!args_->refreshStyleFiles || (args_->state && args_->state->restyle)))
+      paging = L"GV_PAGING_CALLBACK";
+    else if (clientSide) paging = L"GV_PAGING_XMLCLIENTSIDE";
+  } else if (args_->htmlPagingMethod == 1 || (args_->pagingState && args_->pagingState->pageCallbackRendering)) {
+    paging = L"GV_PAGING_CALLBACK";
+  }
+  templateArgs_->Init(-1, -1);
+  int32_t primary = data ? RowsOf(data->primary) : 0;
+  if (clientSide && !args_->secondPass && primary > 0) --primary;  // the template row
+  templateArgs_->numbers[0] = primary;
+  templateArgs_->numbers[1] = data ? RowsOf(data->deleted) : 0;
+  templateArgs_->numbers[2] = data ? RowsOf(data->filter) : 0;
+  const int32_t modified = report_ ? gvReportModifiedCount(report_) : 0;
+  templateArgs_->numbers[3] = modified > 0 ? modified : 0;
+  templateArgs_->numbers[4] = perDetail;
+  templateArgs_->action = sort.c_str();
+  templateArgs_->body = L"true";
+  templateArgs_->booleans[0] = args_->fourGLWeb;
+  templateArgs_->displayFormat = paging;
+  templateArgs_->booleans[1] = args_->rowFocusIndicator;
+  templateArgs_->string = highlight.c_str();
+  templateArgs_->booleans[2] = IsTree(instance_) && !treeNodes_.empty();
+  Expand(L"ControlState", &body);
+
+  templateArgs_->Init(-1, -1);
+  templateArgs_->numbers[0] = instance_->presentationStyle;
+  templateArgs_->numbers[1] = args_->xslMode ? 2 : 1;
+  templateArgs_->booleans[0] = (instance_->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
+  Expand(L"ControlInfo", &body);
+  if (args_->rowFocusIndicator) {
+    templateArgs_->Init(-1, -1);
+    templateArgs_->numbers[0] = instance_->rowFocusOffset;
+    templateArgs_->numbers[1] = 0;
+    templateArgs_->booleans[0] = instance_->rowFocusKind == 1;
+    Expand(L"RowFocusIndicator", &body);
+  }
+
+  // The context goes into the script as an escaped string.
+  GVTextBuffer context = {}, escaped = {};
+  WriteContext(&context);
+  GVXHTML10::AppendScriptEscaped(&escaped, context.text ? context.text : L"");
+  templateArgs_->Init(-1, -1);
+  templateArgs_->action = escaped.text ? escaped.text : L"";
+  Expand(L"AssignContext", &body);
+  KcTextBufFree(&escaped);
+  KcTextBufFree(&context);
+
+  // A page parsed as XML has no forms as named properties of the document: the client
+  // takes them from document.forms and their fields from the form's elements.
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  const std::wstring form = args_->nested ? std::wstring(args_->parentFormName) : object;
+  std::wstring forms;
+  if (!args_->fourGLWeb) {
+    forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"];\r\n" + object + L".contextField = " +
+            object + L".submitForm.elements[\"" + form + L"_context\"];\r\n" + object + L".actionField = " + object +
+            L".submitForm.elements[\"" + form + L"_action\"];\r\n";
+    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
+  }
+  templateArgs_->Init(-1, -1);
+  int32_t end = endRow_;
+  if (clientSide) end = std::max(end, firstRow_ + args_->pageSize * perDetail);
+  templateArgs_->numbers[0] = firstRow_;
+  templateArgs_->numbers[1] = end;
+  Expand(L"ControlCompletion", &body);
+  if (!args_->fourGLWeb) {
+    forms = object + L".dataForm = document.forms[\"" + object + L"_dataForm\"];\r\n";
+    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
+  }
+
+  fullRowScript_ = TextOf(body);
+  KcTextBufFree(&body);
+  const std::wstring id = object + L"_rowscript";
+  const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;
+  WriteScriptElement(id.c_str(), fullRowScript_, inlineScript ? L"" : args_->rowScriptUrl,
+                     inlineScript ? L"" : args_->rowScriptPath, true);
+}
