@@ -800,8 +800,9 @@ TEST(CrosstabRebuild, SubtotalsAndGrandTotalsOfEachValue) {
             L"2000\n3\n2\n4\n7\n3");
   EXPECT_EQ(Describe(r, L"evaluate('sum_amount', 2) evaluate('grand_sum_amount', 2) evaluate('grand_count_amount', 2)"),
             L"8\n8\n1");
-  // Headers: the value headers over the data columns, the row column in heading form.
-  EXPECT_EQ(Describe(r, L"year_t.text amount_t.text grand_sum_amount_t.text"), L"Year\nSum Of Amount\n ");
+  // Headers: the value headers over the data columns, the row column in heading form;
+  // with several values the grand totals' blank headings give way to their labels.
+  EXPECT_EQ(Describe(r, L"year_t.text amount_t.text grand_sum_amount_t.text"), L"Year\nSum Of Amount!");
 }
 
 int heardStatus = 0;
