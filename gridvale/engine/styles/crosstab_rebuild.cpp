@@ -10,6 +10,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/units.h"
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
@@ -17,6 +18,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "styles/crosstab_build.h"
+#include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_headers.h"
 #include "styles/crosstab_names.h"
 #include "styles/crosstab_source.h"
@@ -66,6 +68,7 @@ struct DescEntry {
   std::wstring expression;  // computed fields only
   uint8_t type = 1;
   int32_t length = 20;
+  GVCrosstabGridColumn grid;  // its grid column, for the header texts
 };
 
 // A value's function name as written ("sum" of "sum(amount for crosstab)").
@@ -99,6 +102,8 @@ class Entries {
   void Add(const GVCrosstabColumn& column) {
     DescEntry e;
     e.name = column.name;
+    e.grid.kind = column.rowColumn ? GVCrosstabGridColumn::Row : GVCrosstabGridColumn::Data;
+    e.grid.column = &column;
     if (column.rowColumn) {
       const std::wstring& text = rowTexts_[static_cast<size_t>(column.position)];
       e.label = gvCrosstabValidName(text) ? gvCrosstabHeadingText(text) : text;
@@ -156,6 +161,7 @@ class Entries {
                        std::to_wstring(level) + L", ~\"" + text + L"~\")";
         e.type = numeric(*GroupColumn(closing, v)) ? 2 : 1;
         e.length = 30;
+        e.grid = {L"", GVCrosstabGridColumn::Subtotal, &closing, static_cast<int>(v), level};
         entries_.push_back(e);
       }
     }
@@ -178,6 +184,7 @@ class Entries {
         break;
       }
     e.length = 30;
+    e.grid = {L"", GVCrosstabGridColumn::GrandTotal, nullptr, static_cast<int>(v), 0};
     entries_.push_back(e);
   }
 
@@ -215,7 +222,8 @@ std::wstring joined(const std::vector<std::wstring>& texts) {
 
 }  // namespace
 
-std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build) {
+std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build,
+                                    std::vector<GVCrosstabHeaderWidth>* widths) {
   auto* crosstab = instance && instance->report
                        ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
                        : nullptr;
@@ -258,6 +266,14 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   std::wstring s = text ? text : L"";
   KcPoolDestroy(pool);
   if (s.empty()) return s;
+
+  std::vector<GVCrosstabGridColumn> grid;
+  for (const DescEntry& e : entries.List()) {
+    grid.push_back(e.grid);
+    grid.back().name = e.name;
+  }
+  GVCrosstabHeaderShape shape{columnTexts, valueTexts, std::max(1, gvPixelsToUnitsX(instance, 1))};
+  s = gvCrosstabAddHeaderTexts(s, grid, shape, widths);
 
   const std::vector<GVCrosstabColumn>& cells = build.Columns();
   if (build.RowCount() > 0) {
@@ -303,7 +319,8 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
     return nullptr;
   }
   gvCrosstabShowStatus(instance, 171);
-  const std::wstring source = gvCrosstabResultSyntax(instance, *build);
+  std::vector<GVCrosstabHeaderWidth> widths;
+  const std::wstring source = gvCrosstabResultSyntax(instance, *build, &widths);
   wchar_t error[512] = {};
   GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
   if (!made) {
@@ -312,7 +329,9 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
   }
   if (made->report) {
     made->report->LoadRetainedRows();
-    if (wchar_t* failed = gvModify(made->report, gvCrosstabFinishText(*build).c_str())) {
+    const std::wstring finish = gvCrosstabFinishText(*build) +
+                                gvCrosstabHeaderWidthText(made, widths, std::max(1, gvPixelsToUnitsX(instance, 1)));
+    if (wchar_t* failed = gvModify(made->report, finish.c_str())) {
       KcPoolFree(made->pool, failed);
       gvDestroyInstance(made);
       gvCrosstabShowMessage(instance, GV_CROSSTAB_MESSAGE_REFRESH);

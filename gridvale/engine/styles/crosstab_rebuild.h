@@ -8,13 +8,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "styles/crosstab_header_texts.h"
 
 class GVCrosstabBuild;
 struct GVInstance;
 
 // The report source of the crosstab that `build` computed for `instance`, or an empty
 // text when the instance has no usable definition or the source cannot be generated.
-std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build);
+// `widths` gets the widths its added header texts take once the report is laid out.
+std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build,
+                                    std::vector<GVCrosstabHeaderWidth>* widths = nullptr);
 
 // Computes the crosstab of the instance's rows and compiles its report: the new
 // instance with the cells as its rows, or null (with the message shown: 100 when the

@@ -59,6 +59,30 @@ def main():
         checks.equal("its cells", out[9:14], ["east", "3", "5", "true", "7"])
         checks.equal("its grand total", out[14:], ["crosstabsum(1)", "Grand Total ", "8"])
 
+        # Two column levels: the value header and the column expressions' names in the
+        # top header band, each year above the run of its quarters (as wide as the run and
+        # a pixel), a label above each subtotal; the generator's blank subtotal headings
+        # in the last band are gone.
+        two = ('crosstab(band=foreground columns="year, amount" rows="region" '
+               'values="count(amount for crosstab)" crosstabonly=yes)')
+        out = gvtool(folder, "levels", connect, "", "--crosstab-def", "static",
+                     "-d", "gridvale.table.crosstabdata(1)",
+                     "-d", "obj_1.text obj_1.band obj_2.text obj_3.text obj_3.band",
+                     "-d", "obj_4.text obj_4.band obj_4.x amount.x amount_2.x amount_2.width obj_4.width",
+                     "-d", "obj_5.text obj_5.width amount_3.width",
+                     "-d", "obj_7.text obj_7.band obj_7.x count_amount.x obj_7.width count_amount.width",
+                     "-d", "grand_count_amount_t.text count_amount_t.text", crosstab=two)
+        checks.equal("the level texts of a static crosstab", out[:10],
+                     ["5", "1", "2000 3\t2001 1\t2002 1", "Count Of Amount", "header[1]", "Year", "Amount",
+                      "header[1]", "2000", "header[2]"])
+        x, left, run_x, run_width, width = (int(v) for v in out[10:15])
+        checks.equal("2000 stands above its three columns, as wide as they are and a pixel",
+                     [x, width], [left, run_x + run_width - left + 5])
+        checks.equal("2001 above its one column", out[15:17], ["2001", out[17]])
+        checks.equal("a subtotal's label", out[18:24],
+                     ["2000 Count Of Amount", "header[2]", out[21], out[21], out[23], out[23]])
+        checks.equal("blank subtotal headings removed", out[24:], ["Grand Total !"])
+
         # A row expression and a value that are no names: row_column and val, and a grand
         # total for the aggregate value only.
         unnamed = ('crosstab(band=foreground columns="year" rows="upper(region)" '

@@ -800,8 +800,15 @@ TEST(CrosstabRebuild, SubtotalsAndGrandTotalsOfEachValue) {
             L"2000\n3\n2\n4\n7\n3");
   EXPECT_EQ(Describe(r, L"evaluate('sum_amount', 2) evaluate('grand_sum_amount', 2) evaluate('grand_count_amount', 2)"),
             L"8\n8\n1");
-  // Headers: the value headers over the data columns, the row column in heading form.
-  EXPECT_EQ(Describe(r, L"year_t.text amount_t.text grand_sum_amount_t.text"), L"Year\nSum Of Amount\n ");
+  // Headers: the value headers over the data columns, the row column in heading form;
+  // with several values the grand totals' blank headings give way to their labels.
+  EXPECT_EQ(Describe(r, L"year_t.text amount_t.text grand_sum_amount_t.text"), L"Year\nSum Of Amount!");
+  // The column expressions' names on top, each region above its run, each product above
+  // its values, the subtotal labels, then "Total" with each value header.
+  EXPECT_EQ(Describe(r, L"obj_1.text obj_2.text obj_3.text obj_4.text obj_5.text obj_3.band obj_5.band"),
+            L"Region\nProduct\neast\nwe\"st\na\nheader[2]\nheader[3]");
+  EXPECT_EQ(Describe(r, L"obj_8.text obj_9.text obj_12.text obj_13.text obj_12.band"),
+            L"east Sum Of Amount\neast Count Of Amount\nTotal Sum Of Amount\nTotal Count Of Amount\nheader[2]");
 }
 
 int heardStatus = 0;
