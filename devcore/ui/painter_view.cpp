@@ -197,16 +197,17 @@ void CKX_View::ReportStates(const KX_CommandStates& states) {
 
 // ---- IVS_ViewWindow
 
-STDMETHODIMP CKX_View::ViewWindowPart::QueryInterface(REFIID iid, void** object) {
+HRESULT CKX_View::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IVS_ViewWindow))
-    *object = static_cast<IVS_ViewWindow*>(this);
-  else if (IsEqualIID(iid, IID_IKX_Subscriber)) *object = &view_->subscriber_;
-  else {
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IVS_ViewWindow)) {
+    *object = static_cast<IVS_ViewWindow*>(&viewWindow_);
+  } else if (IsEqualIID(iid, IID_IKX_Subscriber)) {
+    *object = static_cast<IKX_Subscriber*>(&subscriber_);
+  } else {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  view_->AddRef();
+  AddRef();
   return S_OK;
 }
 
@@ -257,8 +258,8 @@ STDMETHODIMP CKX_View::ViewWindowPart::SetState(IKcString* state) { return view_
 
 // ---- IKX_Subscriber: the view protocol
 
-STDMETHODIMP CKX_View::SubscriberPart::OnNotify(uint32_t code, void* data, int32_t* handled) {
-  CKX_View* view = view_;
+HRESULT CKX_View::OnNotify(uint32_t code, void* data, int32_t* handled) {
+  CKX_View* view = this;
   if (!view->viewId_[0]) return S_OK;
   switch (code) {
     case KXN_ACTIVE_VIEW_CLOSED: {

@@ -59,6 +59,11 @@ class CKX_View : public KXWnd {
   virtual HRESULT GetStateString(IKcString** state);
   virtual HRESULT ApplyState(IKcString* state);
 
+  // What every interface part answers: IUnknown and IVS_ViewWindow give the view-window
+  // part, IKX_Subscriber the subscriber part; a successful answer takes a reference.
+  virtual HRESULT QueryInterface(REFIID iid, void** object);
+  // The view protocol; derived views handle their own codes first. Always 0.
+  virtual HRESULT OnNotify(uint32_t code, void* data, int32_t* handled);
   ULONG AddRef();
   ULONG Release();
   IVS_ViewWindow* ViewWindow() { return &viewWindow_; }
@@ -83,7 +88,7 @@ class CKX_View : public KXWnd {
   class ViewWindowPart final : public IVS_ViewWindow {
    public:
     explicit ViewWindowPart(CKX_View* view) : view_(view) {}
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return view_->QueryInterface(iid, object); }
     STDMETHODIMP_(ULONG) AddRef() override { return view_->AddRef(); }
     STDMETHODIMP_(ULONG) Release() override { return view_->Release(); }
     STDMETHODIMP GetCapabilities(uint32_t* flags) override;
@@ -105,12 +110,12 @@ class CKX_View : public KXWnd {
   class SubscriberPart final : public IKX_Subscriber {
    public:
     explicit SubscriberPart(CKX_View* view) : view_(view) {}
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-      return view_->viewWindow_.QueryInterface(iid, object);
-    }
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return view_->QueryInterface(iid, object); }
     STDMETHODIMP_(ULONG) AddRef() override { return view_->AddRef(); }
     STDMETHODIMP_(ULONG) Release() override { return view_->Release(); }
-    STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* handled) override;
+    STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* handled) override {
+      return view_->OnNotify(code, data, handled);
+    }
     STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
 
    private:
