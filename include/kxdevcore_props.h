@@ -14,6 +14,7 @@
 #include "kxcommon/kc_propbag.h"
 #include "kxcommon/kc_string.h"
 #include "kxdevcore.h"
+#include "kxdevcore_views.h"
 #include "kxsystem.h"
 
 #ifdef __cplusplus
@@ -227,6 +228,23 @@ __CRT_UUID_DECL(IKX_PropertyListWindow, 0x639C7D90, 0x9387, 0x11D1, 0x9B, 0x68, 
 // provider); the list with one reference. Exported by name (ordinal 421).
 KXDVAPI HRESULT KX_CreatePropertyList(ISyServiceProvider* host, HWND parent, int x, int y, int width, int height,
                                       IKX_PropertyList** out);
+
+// Notices of the property views (IKX_Publisher::PublishEx; pointers as their text).
+#define KXN_SHOW_OBJECT 0x70000020u        // IUnknown*: show this object's properties
+#define KXN_PROPERTY_SELECTED 0x70000021u  // IUnknown*: the object behind the selected row
+#define KXN_SHOW_OBJECTS 0x70000024u       // IUnknown**, null-terminated: their shared properties
+#define KXN_PROPERTIES_FILLED 0x70000025u  // KX_PropertiesFilled*: after every fill
+#define KXN_PAINTER_CLOSING 0x70000044u    // none: the selected row finishes its edit
+
+typedef struct KX_PropertiesFilled {
+  IUnknown** objects;  // null-terminated
+  IKX_PropertyList* list;
+  IKX_PropertyCallBack* extraCallBack;  // set by a subscriber that adds rows of its own
+} KX_PropertiesFilled;
+
+// The "Properties" view (id "KXPL") of a painter, under `parent` in `frame`: the status
+// of asking it for its view window. Exported at ordinal 426.
+KXDVAPI HRESULT KX_CreatePropertyListView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out);
 
 // The developer's test window of the property list ("TestPropertyList", owned by
 // `parent`): the tool's reference count, or an error. Exported at ordinal 413.

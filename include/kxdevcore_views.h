@@ -44,6 +44,29 @@ inline constexpr IID IID_IVS_ViewService = {
 #define KXN_LAYOUT_APPLIED 0x70000043u
 #define KXN_LAYOUT_VETOED 0x70000045u
 
+// The view protocol of a painter's views (IKX_Publisher::PublishEx, the view as sender).
+#define KXN_ACTIVE_VIEW_CLOSED 0x70000030u  // none: the first shown view takes over
+#define KXN_VIEW_ACTIVATED 0x70000031u      // id of the view that became active, or null
+#define KXN_UPDATE_COMMANDS 0x70000032u     // none: active and current views report their states
+#define KXN_VIEW_COMMAND 0x70000033u        // int32_t*: a painter command offered to the views
+#define KXN_COMMAND_STATES 0x70000035u      // KX_CommandStates*: states for the painter to apply
+#define KXN_FIND_VIEW 0x70000036u           // a view id: a view of that id answers
+#define KXN_MAKE_VIEW_CURRENT 0x70000037u   // a view id: the first view of that id becomes current
+#define KXN_SHOW_VIEW 0x70000040u           // a view id: its frame brings it to the front
+#define KXN_CLOSE_VIEW 0x70000041u          // a view id: its frame closes it
+
+// Command states of KXN_COMMAND_STATES: 1 enabled, 2 disabled, plus 4 checked or 8 unchecked.
+#define KX_COMMAND_ENABLED 1
+#define KX_COMMAND_DISABLED 2
+#define KX_COMMAND_CHECKED 4
+#define KX_COMMAND_UNCHECKED 8
+#define KX_COMMAND_STATES_MAX 100
+typedef struct KX_CommandStates {
+  int32_t count;
+  int32_t ids[KX_COMMAND_STATES_MAX];
+  int32_t states[KX_COMMAND_STATES_MAX];
+} KX_CommandStates;
+
 // The frame's messages: show and hide the floating windows.
 #define VS_WM_SHOW_FLOATS (WM_USER + 41)
 #define VS_WM_HIDE_FLOATS (WM_USER + 42)

@@ -51,6 +51,48 @@ std::wstring Text(IKcString* text) {
 class TestView;
 std::map<std::wstring, TestView*> g_views;
 
+// The painter as the views made by kxdevcore's exports see it: it answers its publisher
+// and its undo manager.
+class PainterHost final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    IUnknown* answer = IsEqualIID(iid, IID_IUnknown)          ? static_cast<IUnknown*>(this)
+                       : IsEqualIID(iid, IID_IKX_Publisher)   ? static_cast<IUnknown*>(g_publisher)
+                       : IsEqualIID(iid, IID_IKX_UndoManager) ? static_cast<IUnknown*>(g_undo)
+                                                              : nullptr;
+    *object = answer;
+    if (!answer) return E_NOINTERFACE;
+    answer->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+};
+PainterHost g_host;
+
+// A view kxdevcore made: its node (one reference) and its window.
+struct MadeView {
+  IVS_View* frame = nullptr;
+  HWND window = nullptr;
+};
+std::map<std::wstring, MadeView> g_made;
+
+HRESULT MadeByExport(IVS_View* frame, HWND parent, const std::wstring& id, const char* name, IVS_ViewWindow** out) {
+  using MakeFn = HRESULT (*)(IUnknown*, IVS_View*, HWND, IVS_ViewWindow**);
+  auto make = reinterpret_cast<MakeFn>(reinterpret_cast<void*>(GetProcAddress(g_module, name)));
+  if (!make) return E_FAIL;
+  const HRESULT status = make(&g_host, frame, parent, out);
+  if (SUCCEEDED(status)) {
+    MadeView& made = g_made[id];
+    if (made.frame) made.frame->Release();
+    made.frame = frame;
+    frame->AddRef();
+    made.window = FindWindowExW(parent, nullptr, L"CKX_View", nullptr);
+  }
+  return status;
+}
+
 // A test view: a child window that paints its id.
 class TestView final : public IVS_ViewWindow {
  public:
@@ -170,6 +212,7 @@ class Factory final : public IVS_ViewFactory {
     *out = nullptr;
     const std::wstring name = Text(id);
     if (g_refused.count(name)) return E_FAIL;
+    if (name == L"KXPL") return MadeByExport(frame, parent, name, "KX_CreatePropertyListView", out);
     auto* view = new TestView(frame, name);
     if (!view->Make(parent)) {
       view->Release();
@@ -266,6 +309,8 @@ TestView* ViewOf(const std::wstring& id) {
 
 // The node of a view, or a line saying there is none.
 IVS_View* FrameOf(const std::wstring& id) {
+  auto made = g_made.find(id);
+  if (made != g_made.end() && IsWindow(made->second.window)) return made->second.frame;
   TestView* view = ViewOf(id);
   if (!view) HostLine(L"no view " + id);
   return view ? view->frame() : nullptr;
@@ -418,14 +463,22 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       if (text) text->Release();
     }
   } else if (op == L"rect") {
-    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const std::wstring id = TakeArgument(args, next, L"ID");
+    TestView* view = ViewOf(id);
+    IVS_View* frame = view ? view->frame() : nullptr;
+    HWND window = view ? view->window() : nullptr;
+    auto made = g_made.find(id);
+    if (!view && made != g_made.end() && IsWindow(made->second.window)) {
+      frame = made->second.frame;
+      window = made->second.window;
+    }
     int32_t visible = 0;
-    if (view) view->frame()->IsVisible(&visible);
-    if (!view || !visible || !IsWindowVisible(view->window())) {
+    if (frame) frame->IsVisible(&visible);
+    if (!frame || !visible || !IsWindowVisible(window)) {
       HostLine(L"none");
     } else {
       RECT rect;
-      GetWindowRect(view->window(), &rect);
+      GetWindowRect(window, &rect);
       MapWindowPoints(nullptr, g_frame, reinterpret_cast<POINT*>(&rect), 2);
       HostLine(RectText(rect));
     }
@@ -524,6 +577,20 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     }
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
+  } else if (op == L"context") {
+    // WM_CONTEXTMENU at the view's top left corner.
+    const std::wstring id = TakeArgument(args, next, L"ID");
+    auto made = g_made.find(id);
+    HWND window = made != g_made.end() && IsWindow(made->second.window) ? made->second.window : nullptr;
+    if (!window && ViewOf(id)) window = ViewOf(id)->window();
+    if (!window) {
+      HostLine(L"no view " + id);
+    } else {
+      POINT corner{0, 0};
+      ClientToScreen(window, &corner);
+      SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(corner.x, corner.y));
+      HostLine(L"");
+    }
   } else if (op == L"publish") {
     const uint32_t code = static_cast<uint32_t>(TakeNumber(args, next, L"CODE"));
     std::wstring text = TakeArgument(args, next, L"TEXT");

@@ -12,6 +12,7 @@
 
 #include "host_groups.h"
 #include "kxsupport/process.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
@@ -384,4 +385,46 @@ TEST(KxdevhostViews, LayoutPage) {
   EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
                                                          "box Duplicate Name|Layout name Mine is a duplicate name.", "",
                                                          "(Default)|Mine|*", "", "", "KXTR{0 DFLT{0 }100 }", ""}));
+}
+
+// The "Properties" view that kxdevcore's export makes for "KXPL": its title, its state
+// (the list's display mode) in the layout, the notices that find, show and close it by
+// id, and its context menu, whose labels-on-left entry sets bit 0 of the mode, keeps the
+// other bits and stores the mode under "PropertiesMode", where the next view reads it.
+TEST(KxdevhostViews, PropertyListViewFromItsExport) {
+  const std::wstring ini = kxsupport::FreshTempPath(L"kxdv", L"property_view.ini");
+  std::vector<std::wstring> args{L"--ini", ini, L"--menu-answer", L"40003", L"--menu-answer", L"40002"};
+  const Ops ops{{L"new", L"400", L"300"},
+                {L"open", L"KXPL", L"0"},
+                {L"title", L"KXPL"},
+                {L"save"},
+                {L"publish", L"0x70000036", L"kxpl"},
+                {L"publish", L"0x70000036", L"KXPS"},
+                {L"load", L"KXTV{0 KXPL{0 6}100 }"},
+                {L"save"},
+                {L"context", L"KXPL"},
+                {L"save"},
+                {L"publish", L"0x70000041", L"KXPL"},
+                {L"rect", L"KXPL"},
+                {L"open", L"KXPL", L"0"},
+                {L"save"},
+                {L"context", L"KXPL"},
+                {L"save"}};
+  for (const auto& op : ops) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  Lines lines = kxdevhost_tests::SplitLines(run.out);
+  ASSERT_FALSE(lines.empty());
+  lines.erase(lines.begin());
+  const std::string menu = "menu &Labels On Top|La&bels On Left||&Help";
+  EXPECT_EQ(lines, (Lines{kOk, "Properties", "KXTV{0 KXPL{0 0}100 }", "answer 1", "answer 0", kOk,
+                          "KXTV{0 KXPL{0 6}100 }", menu, "", "KXTV{0 KXPL{0 7}100 }", "answer 0", "none", kOk,
+                          "KXTV{0 KXPL{0 7}100 }", menu, "", "KXTV{0 KXPL{0 6}100 }"}));
+  wchar_t stored[16] = L"";
+  GetPrivateProfileStringW(L"KX", L"PropertiesMode", L"", stored, 16, ini.c_str());
+  EXPECT_STREQ(stored, L"6");
+  DeleteFileW(ini.c_str());
 }
