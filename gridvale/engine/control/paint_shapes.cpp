@@ -1,6 +1,6 @@
 // The picture and shape painters of the paint service: pictures in their boxes,
 // rectangles, round rectangles, ellipses, lines, group boxes and buttons; and the kinds
-// this service does not draw (graphs, OLE objects, ink pictures, table blobs).
+// this service does not draw (graphs, OLE objects, ink pictures).
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"

@@ -198,7 +198,10 @@ const wchar_t* gvEmbeddedModifyKeyword(GVModifyContext* context, GVGobRecord* re
 // freed): 0, or 1 for another token.
 int gvModifyPoolText(GVModifyContext* context, wchar_t** slot);
 
-// The blob column `id` of the instance's table (type blob), or null.
+// Tells the row data where the cells of table-blob and ink-picture columns live (their
+// tables and key clauses), so that retrieval reads them and updates write them.
+void gvInstallBlobTargets();
+// The blob column `id` of the instance's table (type blob), or null; installs the above.
 struct GVColumnEntry;
 GVColumnEntry* gvBlobColumnEntry(GVInstance* instance, int32_t id);
 

@@ -964,6 +964,7 @@ GVGobRecord* gvObjectImageReadGob(GVImageReader* reader, uint32_t ref, GVBandRec
     // value other records may share).
     g->pointer = getExpr(reader, v, 24);
     if (kind == GV_GOB_INKPIC) g->pointer = nullptr;
+    if (kind == GV_GOB_INKPIC || kind == GV_GOB_TABLEBLOB) gvInstallBlobTargets();
     getExprs(reader, v, 36, g->tooltip, GV_TIP_SLOT_COUNT);
     readKindPart(reader, v, g);
     if (reader->Failed()) break;

@@ -11,6 +11,7 @@
 #include "gobs/gob_describe.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_modify_internal.h"
+#include "rowdata/blob_statements.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -82,7 +83,30 @@ int32_t gvTableBlobFileType(const wchar_t* word) {
 
 const wchar_t* gvTableBlobFileTypeWord(int32_t type) { return type >= 0 && type < 4 ? kFileTypeWords[type] : nullptr; }
 
+namespace {
+
+// Where the cells of a column shown by a table blob or an ink picture live.
+bool blobTarget(const GVColumnEntry& column, GVBlobColumnTarget* target) {
+  const GVGobRecord* gob = column.boundControl;
+  if (gob && gob->kind == GV_GOB_TABLEBLOB) {
+    const auto* r = reinterpret_cast<const GVTableBlobGobRecord*>(gob);
+    target->table = r->table, target->clause = r->keyClause;
+    return r->table && r->keyClause;
+  }
+  if (gob && gob->kind == GV_GOB_INKPIC) {
+    const auto* r = reinterpret_cast<const GVInkPicGobRecord*>(gob);
+    target->table = r->table, target->clause = r->keyClause;
+    return r->table && r->keyClause;
+  }
+  return false;
+}
+
+}  // namespace
+
+void gvInstallBlobTargets() { gvSetBlobTargetHook(blobTarget); }
+
 GVColumnEntry* gvBlobColumnEntry(GVInstance* instance, int32_t id) {
+  gvInstallBlobTargets();
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data || id < 1 || id >= data->slotsPerRow) return nullptr;
   GVColumnEntry* entry = &data->columns[id];

@@ -17,6 +17,7 @@
 #include "rowdata/update_internal.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ bool walkClause(const GVTableData* data, const wchar_t* clause, Text&& text, Ref
 // record in the list; a null value becomes NULL in the text.
 class BoundClause {
  public:
-  BoundClause(GVInstance* instance, GVTableData* data, int32_t row) : instance_(instance), data_(data), row_(row) {}
+  BoundClause(GVInstance* instance, GVTableData* data, GVDataBuffer* buffer, int32_t row)
+      : instance_(instance), data_(data), buffer_(buffer), row_(row) {}
   ~BoundClause() {
     for (KcDbBind* b : binds_) {
       if (b->value) KcPoolFree(instance_->pool, b->value);
@@ -83,7 +85,7 @@ class BoundClause {
         data_, clause, [&](const std::wstring& piece) { text_ += piece; },
         [&](int column) {
           if (!column) return true;
-          void* value = data_->primary->GetItem(row_, column);
+          void* value = buffer_->GetItem(row_, column);
           if (!value) {
             text_ += L"NULL";
             return true;
@@ -95,7 +97,7 @@ class BoundClause {
             gvUpdateFillBind(instance_, b, data_->columns[column], value);
             text_ += L"?";
           }
-          data_->primary->ReleaseItem(row_, column, value);
+          buffer_->ReleaseItem(row_, column, value);
           return b != nullptr;
         });
     if (!built) return false;
@@ -110,15 +112,19 @@ class BoundClause {
  private:
   GVInstance* instance_;
   GVTableData* data_;
+  GVDataBuffer* buffer_;
   int32_t row_;
   std::wstring text_;
   std::vector<KcDbBind*> binds_;
   KCLIST list_ = nullptr;
 };
 
-GVTableData* rowTable(GVInstance* instance, int32_t row, int column) {
+GVBlobTargetHook g_targets = nullptr;
+
+GVTableData* rowTable(GVInstance* instance, int32_t row, int column, GVDataBuffer* buffer = nullptr) {
   GVTableData* data = instance ? instance->rowData : nullptr;
-  if (!data || !data->primary || row < 0 || row >= data->primary->rowCount) return nullptr;
+  if (data && !buffer) buffer = data->primary;
+  if (!data || !buffer || buffer->table != data || row < 0 || row >= buffer->rowCount) return nullptr;
   if (column && (column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob())) return nullptr;
   return data;
 }
@@ -136,19 +142,20 @@ int failed(std::wstring* error, KcDbTransaction* t) {
 
 }  // namespace
 
-bool gvBlobShownClause(GVInstance* instance, KcDbTransaction* t, const wchar_t* clause, int32_t row,
-                       std::wstring* out) {
-  GVTableData* data = rowTable(instance, row, 0);
+bool gvBlobShownClause(GVInstance* instance, KcDbTransaction* t, const wchar_t* clause, int32_t row, std::wstring* out,
+                       GVDataBuffer* buffer) {
+  GVTableData* data = rowTable(instance, row, 0, buffer);
   if (!data || !t || !out) return false;
+  if (!buffer) buffer = data->primary;
   out->clear();
   return walkClause(
       data, clause, [&](const std::wstring& piece) { *out += piece; },
       [&](int column) {
         if (!column) return true;
-        void* value = data->primary->GetItem(row, column);
+        void* value = buffer->GetItem(row, column);
         std::wstring literal = L"NULL";
         const bool ok = !value || gvKeyValueLiteral(instance, t, data->columns[column], value, &literal);
-        data->primary->ReleaseItem(row, column, value);
+        buffer->ReleaseItem(row, column, value);
         KcDbResetError(t);
         *out += literal;
         return ok;
@@ -159,7 +166,7 @@ int gvBlobReadColumn(GVInstance* instance, KcDbTransaction* t, int32_t row, int 
                      const wchar_t* clause, std::wstring* error) {
   GVTableData* data = rowTable(instance, row, column);
   if (!data || !t || column == 0) return fail(error, L"No blob column of such a row.");
-  BoundClause where(instance, data, row);
+  BoundClause where(instance, data, data->primary, row);
   if (!where.Build(clause)) return fail(error, L"The key clause cannot be written for the row.");
   void* block = nullptr;
   const std::wstring name = gvUpdateNamePart(data->columns[column]);
@@ -185,16 +192,17 @@ int gvBlobReadColumn(GVInstance* instance, KcDbTransaction* t, int32_t row, int 
 }
 
 int gvBlobWriteColumn(GVInstance* instance, KcDbTransaction* t, int32_t row, int column, const wchar_t* table,
-                      const wchar_t* clause, std::wstring* error) {
-  GVTableData* data = rowTable(instance, row, column);
+                      const wchar_t* clause, std::wstring* error, GVDataBuffer* buffer) {
+  GVTableData* data = rowTable(instance, row, column, buffer);
   if (!data || !t || column == 0) return fail(error, L"No blob column of such a row.");
-  BoundClause where(instance, data, row);
+  if (!buffer) buffer = data->primary;
+  BoundClause where(instance, data, buffer, row);
   if (!where.Build(clause)) return fail(error, L"The key clause cannot be written for the row.");
-  auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row, column));
+  auto* value = static_cast<GVBlobValue*>(buffer->GetItem(row, column));
   const std::wstring name = gvUpdateNamePart(data->columns[column]);
   const int written = KcDbUpdateBlob(t, name.c_str(), table, where.Text().c_str(), where.List(),
                                      value ? value->bytes : nullptr, value ? value->length : 0);
-  data->primary->ReleaseItem(row, column, value);
+  buffer->ReleaseItem(row, column, value);
   if (written) return GV_BLOB_DONE;
   if (t->errorCode == KC_DB_NO_ROW) {
     KcDbResetError(t);
@@ -232,4 +240,46 @@ int gvBlobRunRow(GVInstance* instance, int32_t row, const std::vector<GVBlobColu
   if (write && !own.statement.transaction) return 1;
   if (write && !KcDbCommit(t)) return failed(error, t), 0;
   return 1;
+}
+
+void gvSetBlobTargetHook(GVBlobTargetHook hook) { g_targets = hook; }
+
+std::vector<GVBlobColumnTarget> gvBlobColumnTargets(const GVTableData* data, int column) {
+  std::vector<GVBlobColumnTarget> targets;
+  if (!data || !g_targets || column < 0 || column > data->ColumnCount()) return targets;
+  for (int c = column ? column : 1; c <= (column ? column : data->ColumnCount()); ++c) {
+    GVBlobColumnTarget target{c, nullptr, nullptr};
+    if (data->columns[c].IsBlob() && g_targets(data->columns[c], &target)) targets.push_back(target);
+  }
+  return targets;
+}
+
+int gvBlobReadFetchedRow(GVInstance* instance, KcDbTransaction* t, int32_t row, std::wstring* error) {
+  GVTableData* data = rowTable(instance, row, 0);
+  if (!data || !t) return fail(error, L"No such row."), 0;
+  for (const GVBlobColumnTarget& target : gvBlobColumnTargets(data, 0))
+    if (gvBlobReadColumn(instance, t, row, target.column, target.table, target.clause, error) == GV_BLOB_FAILED)
+      return 0;
+  return 1;
+}
+
+int gvBlobWriteChangedCells(GVInstance* instance, KcDbTransaction* t, GVDataBuffer* buffer, int32_t row,
+                            std::wstring* error, std::wstring* statement) {
+  GVTableData* data = rowTable(instance, row, 0, buffer);
+  if (!data || !t) return fail(error, L"No such row.");
+  void** record = buffer->RowAt(row);
+  const GVRowHeader* header = gvRowHeader(record);
+  const bool isNew = header && (header->state & GV_ROW_NEW);
+  for (const GVBlobColumnTarget& target : gvBlobColumnTargets(data, 0)) {
+    if (isNew ? record[target.column] == nullptr : !gvHasOriginalValue(record, target.column)) continue;
+    const int outcome = gvBlobWriteColumn(instance, t, row, target.column, target.table, target.clause, error, buffer);
+    if (outcome == GV_BLOB_DONE) continue;
+    if (statement) {
+      std::wstring shown;
+      *statement = L"UPDATEBLOB " + gvUpdateNamePart(data->columns[target.column]) + L" FROM " + target.table +
+                   L" WHERE " + (gvBlobShownClause(instance, t, target.clause, row, &shown, buffer) ? shown : L"");
+    }
+    return outcome;
+  }
+  return GV_BLOB_DONE;
 }

@@ -14,6 +14,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
+#include "rowdata/blob_statements.h"
 #include "rowdata/computed_columns.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/retrieve_strategy_internal.h"
@@ -359,6 +360,20 @@ KCLIST GVRetrieveDbiSql::DescribeResult(int first, int end, int describe) {
   return t->columns;
 }
 
+bool GVRetrieveDbiSql::ReadFetchedBlobs(GVInstance* instance, KcDbTransaction* t, int32_t row) {
+  t->fetchMode = 0;
+  // The cells are read beside the fetch's cursor, by a statement of their own.
+  if (!t->rowStatement && gvUpdateRequest(t, KC_DB_REQ_ROW_STATEMENT) && !KcDbOpenRowStatement(t, nullptr)) {
+    t->fetchMode = 3;
+    return false;
+  }
+  std::wstring error;
+  const bool read = gvBlobReadFetchedRow(instance, t->rowStatement ? t->rowStatement : t, row, &error) != 0;
+  t->fetchMode = 3;
+  if (!read) gvUpdateSetError(t, KC_DB_ERROR, error);
+  return read;
+}
+
 int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw, int interactive) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data || !data->primary) return 0;
@@ -384,6 +399,7 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
                            L" of the result could not be stored.");
       break;
     }
+    if (data->blobCount != 0 && !ReadFetchedBlobs(instance, t, data->primary->rowCount - 1)) break;
     if (!interactive) continue;
     if (redraw) gvComputeVisibleRows(instance, 0);
     const bool cursorOpen = top->rowData && (top->rowData->flags & GV_TABLE_CURSOR_OPEN);

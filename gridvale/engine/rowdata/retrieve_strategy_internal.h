@@ -112,6 +112,10 @@ class GVRetrieveDbiSql : public GVRetrieveBase {
   // Stores the fetched row as row `row` of the primary buffer: 0, or 1 when the row
   // could not be stored (memory ran out).
   static int StoreFetchedRow(GVInstance* instance, int32_t row, KCLIST columns);
+  // Reads the blob cells of the fetched primary row `row` on the transaction's row
+  // statement (opened on first need): false with the error set on `t` when a statement
+  // failed, which ends the fetch as a failure.
+  static bool ReadFetchedBlobs(GVInstance* instance, KcDbTransaction* t, int32_t row);
 
   GVDbStatement& Statement() { return statement_; }
 

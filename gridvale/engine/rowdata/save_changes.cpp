@@ -15,6 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "core/wait_cursor.h"
 #include "rowdata/accept_text.h"
+#include "rowdata/blob_statements.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/share_rows.h"
 #include "rowdata/update_internal.h"
@@ -29,6 +30,7 @@ constexpr uint16_t kMsgNoUpdate = 87;        // "Gridvale does not have UPDATE c
 constexpr uint16_t kMsgGridvaleError = 159;  // "Gridvale Error"
 constexpr uint32_t kMaskBUpdateStart = 0x1000000u;
 constexpr uint32_t kMaskBUpdateEnd = 0x2000000u;
+constexpr int32_t kBlobWriteErrorCode = -4;  // the request's code after a failed blob write
 
 GVRowHeader* headerAt(GVDataBuffer* buffer, int32_t row) { return gvRowHeader(buffer->RowAt(row)); }
 
@@ -158,10 +160,29 @@ bool GVSqlUpdater::WriteBuffer(GVDataBuffer* buffer, int designator) {
       ok = UpdateRow(buffer, r, nullptr) != 0;
       if (ok) ++updatedCount;
     }
+    if (ok && data_->blobCount != 0) ok = WriteBlobCells(buffer, r);
     if (ok) header->state |= GV_ROW_WRITTEN;
   }
   EndPass(handled, ok);
   return ok;
+}
+
+bool GVSqlUpdater::WriteBlobCells(GVDataBuffer* buffer, int32_t row) {
+  // The blob statements take the transaction's statement: a prepared one is closed.
+  CloseStatement();
+  KcDbTransaction* t = Transaction();
+  std::wstring error, statement;
+  const int outcome = gvBlobWriteChangedCells(instance_, t, buffer, row, &error, &statement);
+  if (outcome == GV_BLOB_DONE) return true;
+  constexpr uint16_t kMsgBlobWriteFailed = 32;
+  if (outcome == GV_BLOB_NO_ROW) {
+    wchar_t* text = gvLoadMessage(instance_->pool, instance_->subPool, kMsgBlobWriteFailed, 0);
+    error = text ? text : L"";
+    if (text) KcPoolFree(instance_->pool, text);
+  }
+  text_ = statement;
+  gvUpdateSetError(t, kBlobWriteErrorCode, error);
+  return false;
 }
 
 bool GVSqlUpdater::BeginSavepoint() {

@@ -72,6 +72,10 @@ class GVSqlUpdater {
   int InsertRow(GVDataBuffer* buffer, int32_t row, int* reusable);
   int DeleteRow(GVDataBuffer* buffer, int32_t row, int* reusable);
   int UpdateRow(GVDataBuffer* buffer, int32_t row, int* reusable);
+  // After a row's statement: its blob cells that changed written by statements of their
+  // own. False with the error (message 32 for a row the table lacks) and the failing
+  // statement's text set.
+  bool WriteBlobCells(GVDataBuffer* buffer, int32_t row);
 
   // The statement forms.
   int Delete(GVDataBuffer* buffer, int32_t row, int* reusable);

@@ -13,7 +13,6 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "gobs/gob_embedded.h"
 #include "gvnetengine.h"
 #include "rowdata/blob_statements.h"
 #include "rowdata/blob_values.h"
@@ -22,24 +21,6 @@
 #include "rowstore/table_data.h"
 
 namespace {
-
-// The table and key clause of a column whose control is a table blob or an ink picture.
-bool targetOf(const GVTableData* data, int column, GVBlobColumnTarget* target) {
-  if (column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob()) return false;
-  const GVGobRecord* gob = data->columns[column].boundControl;
-  if (!gob) return false;
-  if (gob->kind == GV_GOB_TABLEBLOB) {
-    const auto* r = reinterpret_cast<const GVTableBlobGobRecord*>(gob);
-    *target = {column, r->table, r->keyClause};
-    return true;
-  }
-  if (gob->kind == GV_GOB_INKPIC) {
-    const auto* r = reinterpret_cast<const GVInkPicGobRecord*>(gob);
-    *target = {column, r->table, r->keyClause};
-    return true;
-  }
-  return false;
-}
 
 void copyMessage(const std::wstring& text, wchar_t* message, int32_t capacity) {
   if (!message || capacity < 1) return;
@@ -59,10 +40,8 @@ int32_t runRow(GVInstance* instance, int32_t row, int32_t column, bool write, wc
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
     GVTableData* data = rowTable(instance, row);
     if (!data) return -1;
-    std::vector<GVBlobColumnTarget> targets;
-    GVBlobColumnTarget target{};
-    for (int c = column ? column : 1; c <= (column ? column : data->ColumnCount()); ++c)
-      if (targetOf(data, c, &target)) targets.push_back(target);
+    if (column < 0 || column > data->ColumnCount()) return -1;
+    const std::vector<GVBlobColumnTarget> targets = gvBlobColumnTargets(data, column);
     if (column && targets.empty()) return -1;
     std::wstring error;
     const int done = gvBlobRunRow(instance, row - 1, targets, write, &error);
@@ -92,8 +71,10 @@ int32_t GV_STDCALL gvTableBlobWhere(GVInstance* instance, int32_t row, int32_t c
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
     GVTableData* data = rowTable(instance, row);
-    GVBlobColumnTarget target{};
-    if (!data || !targetOf(data, column, &target)) return -1;
+    if (!data || column < 1 || column > data->ColumnCount()) return -1;
+    const std::vector<GVBlobColumnTarget> targets = gvBlobColumnTargets(data, column);
+    if (targets.empty()) return -1;
+    const GVBlobColumnTarget& target = targets.front();
     GVDbStatement own{};
     KcDbTransaction* t = static_cast<KcDbTransaction*>(data->hostTransaction);
     if (!t && gvDbTransactionInit(instance, &own)) t = own.transaction;

@@ -65,7 +65,8 @@ class GvtoolBlobs : public ::testing::Test {
     std::string narrow(clause.begin(), clause.end());
     const std::string source =
         "release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\n"
-        "table(column=(type=long key=yes name=id dbname=\"id\") column=(type=char(40) name=title dbname=\"title\")\r\n"
+        "table(column=(type=long update=yes key=yes name=id dbname=\"id\")\r\n"
+        " column=(type=char(40) update=yes name=title dbname=\"title\")\r\n"
         " column=(type=blob name=doc dbname=\"docs.doc\") column=(type=blob name=ink dbname=\"ink\")\r\n"
         " retrieve=\"select id, title from docs order by id\" update=\"docs\")\r\n"
         "tableblob(band=detail id=3 x=\"1\" y=\"1\" height=\"50\" width=\"80\" table=\"docs\" keyclause=\"" +
@@ -86,7 +87,7 @@ class GvtoolBlobs : public ::testing::Test {
 };
 
 // Bytes put into both cells of a row are written by --blob-write and read back whole by
-// a fresh process; the other row keeps its null cells.
+// a fresh process, whose retrieve already holds them; the other row keeps its null cells.
 TEST_F(GvtoolBlobs, WrittenAndReadBack) {
   std::string picture(70000, '\0');
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7 + (i >> 8));
@@ -96,7 +97,7 @@ TEST_F(GvtoolBlobs, WrittenAndReadBack) {
   EXPECT_EQ(written.out, "2\n1\n1\n1\n");
   const auto read = RunTool(Retrieved({L"--blob-get", L"2", L"3", back_, L"--blob-read", L"2", L"--blob-get", L"2",
                                        L"3", back_, L"--blob-read", L"1", L"--blob-get", L"1", L"3", back_}));
-  EXPECT_EQ(read.out, "2\n-2\n1\n70000\n1\n-2\n");
+  EXPECT_EQ(read.out, "2\n70000\n1\n70000\n1\n-2\n");
   EXPECT_TRUE(ReadBytes(back_) == picture);
   const auto ink = RunTool(Retrieved({L"--blob-read", L"2", L"4", L"--blob-get", L"2", L"4", back_}));
   EXPECT_EQ(ink.out, "2\n1\n" + std::to_string(ReadBytes(report_).size()) + "\n");
@@ -110,9 +111,12 @@ TEST_F(GvtoolBlobs, ShownClause) {
                                L"--blob-where", L"9", L"3"}))
                 .out,
             "2\nid = 2 and title = 'O''Brien; DROP TABLE docs'\nid = 1\n-1\n-1\n");
+  // A clause no database takes: shown for rows the report made, as no retrieve reads it.
   Report(L"id = :#1 and title <> ':title' and :nosuch is null and :9 is null");
-  EXPECT_EQ(RunTool(Retrieved({L"--blob-where", L"1", L"3"})).out,
-            "2\nid = 1 and title <> ':title' and  is null and  is null\n");
+  EXPECT_EQ(RunTool({report_, L"--db", L"ODBC", connect_, L"--insert", L"0", L"--set", L"1", L"1", L"1",
+                     L"--blob-where", L"1", L"3"})
+                .out,
+            "1\n0\nid = 1 and title <> ':title' and  is null and  is null\n");
 }
 
 // A row the table lacks: the write stops with message 32 and the read leaves the cell.
@@ -125,13 +129,57 @@ TEST_F(GvtoolBlobs, MissingRowsAndRefusedClauses) {
   EXPECT_NE(missing.out.find("0\nWrite of blob failed. Ensure row is inserted before blob is written.\n1\n5\n"),
             std::string::npos)
       << missing.out;
+  // Refused by the retrieve's reads as by a write.
   Report(L"id = :id; DROP TABLE docs");
-  const auto hostile = RunTool(Retrieved({L"--blob-set", L"1", L"3", picture_, L"--blob-write", L"1", L"3"}));
-  EXPECT_NE(hostile.out.find("1\n0\nThe condition of a blob statement holds a \";\" outside quotes.\n"),
+  const auto hostile = RunTool(Retrieved({}));
+  EXPECT_NE(hostile.out.find("-1\nSelect Error: The condition of a blob statement holds a \";\" outside quotes.\n"),
             std::string::npos)
       << hostile.out;
+  const auto written = RunTool({report_, L"--db", L"ODBC", connect_, L"--insert", L"0", L"--set", L"1", L"1", L"1",
+                                L"--blob-set", L"1", L"3", picture_, L"--blob-write", L"1", L"3"});
+  EXPECT_NE(written.out.find("1\n0\nThe condition of a blob statement holds a \";\" outside quotes.\n"),
+            std::string::npos)
+      << written.out;
   DirectConnection direct(Database{L"sqlite", connect_, L"", L""});
   EXPECT_EQ(direct.Count(L"select count(*) from docs where doc is null"), 2);
+}
+
+// A retrieve reads every row's cells; an update writes the cells that changed, a new
+// row's after its INSERT, and leaves the others as the database has them.
+TEST_F(GvtoolBlobs, RetrievalReadsAndUpdateWritesTheCells) {
+  {
+    DirectConnection direct(Database{L"sqlite", connect_, L"", L""});
+    ASSERT_TRUE(direct.Run(L"UPDATE docs SET doc = X'000102FF', ink = X'41' WHERE id = 1"));
+  }
+  WriteBytes(picture_, std::string("new\0bytes", 9));
+  const auto run =
+      RunTool(Retrieved({L"--blob-get", L"1", L"3", back_, L"--blob-set", L"2", L"3", picture_, L"--insert", L"0",
+                         L"--set", L"3", L"1", L"3", L"--blob-set", L"3", L"4", picture_, L"--update"}));
+  EXPECT_EQ(ReadBytes(back_), std::string("\0\1\2\xFF", 4));
+  EXPECT_NE(run.out.find("\n4\n1\n3\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.size() - 2), "0\n") << run.out;
+  DirectConnection direct(Database{L"sqlite", connect_, L"", L""});
+  EXPECT_EQ(direct.Count(L"select count(*) from docs where id = 1 and doc = X'000102FF' and ink = X'41'"), 1);
+  EXPECT_EQ(direct.Count(L"select count(*) from docs where id = 2 and doc = X'6E6577006279746573' and ink is null"), 1);
+  EXPECT_EQ(direct.Count(L"select count(*) from docs where id = 3 and doc is null and ink = X'6E6577006279746573'"), 1);
+  // A fresh retrieve has them in its cells.
+  EXPECT_EQ(RunTool(Retrieved({L"--blob-get", L"3", L"4", back_})).out, "3\n9\n");
+  EXPECT_EQ(ReadBytes(back_), std::string("new\0bytes", 9));
+}
+
+// A changed cell whose key clause finds no row stops the update with message 32 and the
+// run is undone: the row's other column keeps its old value.
+TEST_F(GvtoolBlobs, UpdateOfACellWithoutItsRowFails) {
+  Report(L"id = :id + 100");
+  WriteBytes(picture_, "bytes");
+  const auto run =
+      RunTool(Retrieved({L"--set", L"1", L"2", L"changed", L"--blob-set", L"1", L"3", picture_, L"--update"}));
+  EXPECT_NE(run.out.find("-1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Write of blob failed. Ensure row is inserted before blob is written."), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("UPDATEBLOB doc FROM docs WHERE id = 1 + 100"), std::string::npos) << run.out;
+  DirectConnection direct(Database{L"sqlite", connect_, L"", L""});
+  EXPECT_EQ(direct.Count(L"select count(*) from docs where title = 'one' and doc is null"), 1);
 }
 
 }  // namespace
