@@ -13,8 +13,8 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
-#include "kxcommon/kc_profile.h"
 #include "layout/page_layout.h"
+#include "layout/print_preview.h"
 #include "core/units.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
@@ -312,12 +312,6 @@ void setLayout(GVBandRecord* band, int32_t left, int32_t top, int32_t right, int
   band->layout[3] = bottom;
 }
 
-// The "DetailPos" setting of the product's settings file, read once per process.
-int detailPosSetting() {
-  static const int value = KcProfileGetInt(L"kx", L"DetailPos", 0);
-  return value;
-}
-
 }  // namespace
 
 void GVPaintService::DeleteBandRegions() {
@@ -334,7 +328,6 @@ void GVPaintService::RebuildBandRegions() {
 void GVPaintService::LayoutBands(int width, int height) {
   GVInstance* in = Instance();
   if (!in || !report_) return;
-  const int gapSetting = detailPosSetting();
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   in->clientWidth = clamp16(width);
@@ -345,11 +338,11 @@ void GVPaintService::LayoutBands(int width, int height) {
   const int32_t x0 = printing ? in->printMarginPixels[0] : 0;
 
   int32_t y = printing ? in->printMarginPixels[1] : 0;
-  const bool gap = gapSetting == 1 || gvIsGridStyle(in);
+  const int32_t gap = gvHeaderBandGap(in);
   for (GVBandRecord* band = in->headerBands; band; band = band->next) {
     const int32_t h = gvBandPixels(in, band);
     setLayout(band, x0, y, width, y + h);
-    y += h + (gap ? 1 : 0);
+    y += h + gap;
   }
   const int32_t footer = gvBandPixels(in, in->footerBand);
   const int32_t footerTop = std::max(y, height - footer);

@@ -2,8 +2,11 @@
 // forwarders to it.
 #include "control/paint_service.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
+#include "core/band_record.h"
 #include "core/instance.h"
 #include "core/recovery.h"
 #include "gobs/gob_base.h"
@@ -76,6 +79,34 @@ bool foregroundHasCrosstab(const GVInstance* in) {
   return false;
 }
 
+// The layouts of a report's bands, put back after a pass that placed them elsewhere.
+class BandLayouts {
+ public:
+  void Save(GVInstance* in) {
+    for (GVBandRecord* band = in->headerBands; band; band = band->next) Keep(band);
+    Keep(in->footerBand);
+    Keep(in->detailBand);
+    Keep(in->backgroundBand);
+    Keep(in->foregroundBand);
+  }
+  void Restore() {
+    for (const Kept& kept : kept_) std::copy(kept.layout, kept.layout + 4, kept.band->layout);
+  }
+
+ private:
+  struct Kept {
+    GVBandRecord* band;
+    int32_t layout[4];
+  };
+  void Keep(GVBandRecord* band) {
+    if (!band) return;
+    Kept kept{band, {}};
+    std::copy(band->layout, band->layout + 4, kept.layout);
+    kept_.push_back(kept);
+  }
+  std::vector<Kept> kept_;
+};
+
 int32_t primaryRowCount(const GVInstance* in) { return in->rowData ? in->rowData->RowCount(0) : 0; }
 
 }  // namespace
@@ -95,7 +126,13 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
     // The bands clip the DC as they paint; the caller gets its own clip back.
     HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
     const bool hadClip = callerClip && GetClipRgn(pc->dc, callerClip) == 1;
+    // The preview places the bands on its sheet for this pass; the window keeps its own.
+    BandLayouts screenLayouts;
     if (!preview && !nested) RebuildBandRegions();
+    else if (preview && !nested) {
+      screenLayouts.Save(in);
+      gvPlacePreviewBands(report);
+    }
     if (pc->request) pc->updateRect = pc->request->rcPaint;
     const int32_t limit = in->rowData && in->rowData->textLimit > 0 ? in->rowData->textLimit : 0;
     pc->textBuffer = static_cast<wchar_t*>(gvInstanceAlloc(in, (static_cast<size_t>(limit) + 1) * sizeof(wchar_t)));
@@ -117,6 +154,7 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
     SelectClipRgn(pc->dc, hadClip ? callerClip : nullptr);
     if (callerClip) DeleteObject(callerClip);
     if (!nested) DeleteBandRegions();
+    screenLayouts.Restore();
   }
   RestartAnimations();
   return 1;

@@ -80,8 +80,8 @@ struct GVClientOrigin {
 
 // The origin of an instance as far as the instance record keeps it: split position,
 // split bar, both panes' horizontal and the vertical scroll position, a nested child's
-// place in its parent (GVNestedEntry) and a printed page's left margin; the top margin
-// and the scroll manager's origin terms are 0.
+// place in its parent (GVNestedEntry) and a printed page's or the preview sheet's left
+// margin; the top margin and the scroll manager's origin terms are 0.
 GVClientOrigin gvClientOriginOf(const GVInstance* instance);
 
 // A report x in pixels as a client-window x; with `clamp` limited to -32767..32767.

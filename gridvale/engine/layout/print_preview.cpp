@@ -15,15 +15,19 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
+#include "gobs/gob_base.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_profile.h"
 #include "layout/colours.h"
 #include "layout/page_layout.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
 #include "model/band_records.h"
+#include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/layout_state.h"
 #include "model/modify.h"
 
 namespace {
@@ -81,13 +85,6 @@ void deviceMargins(GVInstance* in, HDC dc, int32_t height, int32_t width, int16_
   margins[1] = static_cast<int16_t>(top);
   margins[2] = static_cast<int16_t>(right);
   margins[3] = static_cast<int16_t>(bottom);
-}
-
-// The footer band's height in pixels: its computed height when it sizes itself.
-int32_t footerPixels(const GVInstance* in) {
-  const GVBandRecord* footer = in->footerBand;
-  if (!footer) return 0;
-  return gvUnitsToPixelsY(in, footer->autoSize ? gvBandComputedHeight(in, footer) : footer->height);
 }
 
 struct Scroll {
@@ -237,7 +234,8 @@ void gvUpdatePreviewLayout(GVGridvale* report) {
   in->stateFlags = (in->stateFlags | GV_STATE_PRINTING) & ~GV_STATE_PRINT_PREVIEW;
   int16_t device[4] = {};
   deviceMargins(in, dc, deviceHeight, deviceWidth, device);
-  in->previewRowAreaHeight = deviceHeight - device[3] - device[1] - report->HeaderHeight() - footerPixels(in);
+  in->previewRowAreaHeight =
+      deviceHeight - device[3] - device[1] - report->HeaderHeight() - gvBandPixels(in, in->footerBand);
   if (in->previewRowAreaHeight < 1) in->previewRowAreaHeight = 1;
   in->stateFlags = savedState;
 
@@ -541,6 +539,62 @@ void gvApplyMarginDrag(GVInstance* in, int32_t x, int32_t y) {
   if (wchar_t* error = gvModify(report, text)) KcPoolFree(in->pool, error);
   if (!gvIsLiveInstance(in, window)) return;
   if (in->eventMask & GV_EVENT_MASK_PREVIEW_MARGIN) gvNotify(in, GV_NOTIFY_PREVIEW_MARGIN);
+}
+
+int32_t gvHeaderBandGap(const GVInstance* instance) {
+  static const int setting = KcProfileGetInt(L"kx", L"DetailPos", 0);
+  return setting == 1 || gvIsGridStyle(instance) ? 1 : 0;
+}
+
+void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band) {
+  GVInstance* in = report ? report->Instance() : nullptr;
+  GVBandRecord* record = band ? band->Record() : nullptr;
+  if (!inPreview(in) || !record) return;
+  const Scroll s = scrollOf(in, 0);
+  const RECT sheet = marginRect(in, s);
+  // The header bands stacked from the top margin as on paper: the band's own top, and
+  // where the rows begin.
+  LONG headers = sheet.top, own = sheet.top;
+  for (GVBandRecord* header = in->headerBands; header; header = header->next) {
+    if (header == record) own = headers;
+    headers += gvBandPixels(in, header) + gvHeaderBandGap(in);
+  }
+  headers = std::min(headers, sheet.bottom);
+  const LONG footer = gvBandPixels(in, in->footerBand);
+  LONG top = sheet.top, bottom = sheet.bottom;
+  switch (kind) {
+    case GV_PREVIEW_REGION_HEADER:
+      top = std::min(own, sheet.bottom);
+      bottom = std::min<LONG>(top + gvBandPixels(in, record), sheet.bottom);
+      break;
+    case GV_PREVIEW_REGION_FOOTER:
+      top = std::max(headers, sheet.bottom - footer);
+      break;
+    case GV_PREVIEW_REGION_DETAIL:
+      top = headers;
+      bottom = std::max<LONG>(top, sheet.bottom - footer);
+      break;
+    default:
+      break;
+  }
+  // A band that moves with the rows keeps its top as a report position.
+  const LONG shift = record->scrolls ? s.y : 0;
+  record->layout[0] = sheet.left;
+  record->layout[1] = top + shift;
+  record->layout[2] = sheet.right;
+  record->layout[3] = bottom + shift;
+  band->FreeRegions();
+  record->clipRegion = CreateRectRgn(sheet.left, top, std::max(sheet.left, sheet.right), bottom);
+}
+
+void gvPlacePreviewBands(GVGridvale* report) {
+  if (!report) return;
+  for (GVHeaderBand* header = report->FirstHeaderBand(); header; header = header->next)
+    gvPreviewPageRegion(report, GV_PREVIEW_REGION_HEADER, header);
+  gvPreviewPageRegion(report, GV_PREVIEW_REGION_FOOTER, report->FooterBand());
+  gvPreviewPageRegion(report, GV_PREVIEW_REGION_DETAIL, report->DetailBand());
+  gvPreviewPageRegion(report, GV_PREVIEW_REGION_SHEET, report->BackgroundBand());
+  gvPreviewPageRegion(report, GV_PREVIEW_REGION_SHEET, report->ForegroundBand());
 }
 
 // --- the print service's preview operations ---------------------------------------------

@@ -17,6 +17,7 @@
 struct GVInstance;
 struct GVPaintContext;
 class GVGridvale;
+class GVBand;
 
 // Which margin a drag moves (GVInstance::previewDragKind); 0 none.
 enum : int16_t {
@@ -52,6 +53,31 @@ int32_t gvRulerTickLength(int32_t rulerSize, int32_t index, int metric);
 // The double arrow marking a margin on a ruler, at position `at` across the ruler that
 // starts at `offset` (horizontal: the top or bottom ruler).
 void gvDrawMarginMarker(GVPaintContext* context, GVInstance* instance, int32_t at, int horizontal, int32_t offset);
+
+// The kinds of band region on the preview sheet: a header band, the footer, the
+// detail band (the rows, group bands and summary) and a band over the whole sheet
+// (background, foreground).
+enum : int {
+  GV_PREVIEW_REGION_HEADER = 1,
+  GV_PREVIEW_REGION_FOOTER = 2,
+  GV_PREVIEW_REGION_DETAIL = 3,
+  GV_PREVIEW_REGION_SHEET = 4,
+};
+
+// The line left below each header band where the bands are stacked on the window, the
+// page and the preview sheet: 1 in the grid styles and with the "DetailPos" setting 1
+// of the product's settings file, else 0.
+int32_t gvHeaderBandGap(const GVInstance* instance);
+
+// Places a band of `kind` on the preview sheet inside its margins, as the band stands
+// on paper: the header bands stacked from the top margin, the footer against the
+// bottom margin, the detail band between them, sheet bands over the margin rectangle.
+// The band's layout (left, top, right, bottom; a scrolling band's top and bottom as
+// report positions, the others in window pixels) and its clip region (the region in
+// window pixels) are replaced. Nothing outside preview.
+void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band);
+// Every band of a top-level report in preview placed with gvPreviewPageRegion.
+void gvPlacePreviewBands(GVGridvale* report);
 
 // The margin whose marker lies under the window point (a GV_PREVIEW_DRAG_* kind), 0
 // none: the control's mouse handling starts a drag there.

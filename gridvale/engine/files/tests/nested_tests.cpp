@@ -374,24 +374,38 @@ TEST_F(NestedReports, EachRowsChildIsPaintedInsideTheBox) {
 }
 
 // gvtool --preview-paint paints the control in print preview: the sheet with its blue
-// margin outline, and each parent row's child rows, as on paper; the report leaves the
-// preview again afterwards when it can (a report holding nested objects stays in it).
-TEST_F(NestedReports, ThePreviewPaintShowsTheSheetAndTheChildRows) {
+// margin outline, and the bands inside the margins as on paper, each parent row with its
+// child rows exactly as a sheet without margins shows them, moved to the margins' corner; the report
+// leaves the preview again afterwards when it can (a report holding nested objects stays
+// in it).
+TEST_F(NestedReports, ThePreviewPaintShowsTheBandsInsideTheSheetsMargins) {
   using styletest::DarkPixels;
   Entry(L"child", Child("c"));
   const std::wstring bmp = folder_ + L"\\preview.bmp";
   files_.push_back(bmp);
   std::string parent = Parent(kKid);
-  parent.replace(parent.find("processing=0"), 12, "processing=0 print.margin.left=200 print.margin.top=150");
+  parent.replace(parent.find("processing=0"), 12, "processing=0 print.margin.left=100 print.margin.top=50");
+  // The same rows on a sheet without margins (a report holding nested objects shows as
+  // its pages on the screen too).
+  EXPECT_EQ(Run(Parent(kKid), {L"-r", L"--paint", bmp, L"400x300"}), "3\n\n");
+  const styletest::Pixels screen = styletest::ReadBmp(bmp);
   EXPECT_EQ(Run(parent, {L"-r", L"--preview-paint", bmp, L"400x300"}), "3\n\n");
   const styletest::Pixels pixels = styletest::ReadBmp(bmp);
   ASSERT_EQ(pixels.size(), 300u);
+  ASSERT_EQ(screen.size(), 300u);
   int outline = 0;
-  for (int y = 160; y < 300; ++y) outline += pixels[y][200] == RGB(0, 0, 255) ? 1 : 0;
-  EXPECT_GT(outline, 100) << "the left margin's outline";
-  EXPECT_GT(DarkPixels(pixels, 60, 1, 200, 40), 0) << "a1, a2 (the sheet's frame at y 0 left out)";
-  EXPECT_EQ(DarkPixels(pixels, 60, 41, 200, 80), 0) << "bob's child has no rows";
-  EXPECT_GT(DarkPixels(pixels, 60, 80, 200, 120), 0) << "c1";
+  for (int y = 60; y < 300; ++y) outline += pixels[y][100] == RGB(0, 0, 255) ? 1 : 0;
+  EXPECT_GT(outline, 200) << "the left margin's outline";
+  EXPECT_EQ(DarkPixels(pixels, 1, 1, 399, 50), 0) << "nothing above the top margin (the frame at y 0 left out)";
+  EXPECT_EQ(DarkPixels(pixels, 1, 50, 100, 300), 0) << "nothing left of the left margin";
+  for (int top : {50, 90, 130}) EXPECT_GT(DarkPixels(pixels, 101, top + 1, 151, top + 19), 0) << "the parent's name";
+  EXPECT_GT(DarkPixels(pixels, 161, 51, 261, 81), 0) << "a1, a2";
+  EXPECT_EQ(DarkPixels(pixels, 160, 91, 360, 130), 0) << "bob's child has no rows";
+  EXPECT_GT(DarkPixels(pixels, 161, 131, 261, 150), 0) << "c1";
+  int differing = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 290; ++x) differing += pixels[50 + 1 + y][100 + 1 + x] != screen[y + 1][x + 1] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the rows look as on a sheet without margins";
 }
 
 TEST_F(NestedReports, ATwoLevelPathReachesTheGrandchildOfARow) {
