@@ -47,18 +47,6 @@ class GVGob : public GVVisualObject {
   GVTooltip* tooltip_ = nullptr;
 };
 
-// Kinds whose sections the engine keeps no record of: the object exists for the
-// band's list and the visitors; it writes nothing.
-#define GV_DECLARE_GOB(Class, visit)                                          \
-  class Class : public GVGob {                                                \
-   public:                                                                    \
-    explicit Class(GVGobRecord* record) : GVGob(record) {}                    \
-    int Accept(IGVVisitor* visitor) override { return visitor->visit(this); } \
-  }
-
-
-#undef GV_DECLARE_GOB
-
 // The gobs of an embedded document (gobs/gob_embedded.h holds their records).
 class GVOleGob : public GVGob {
  public:
