@@ -179,6 +179,18 @@ KXCOMPILER_API int __stdcall cm_regen_gridvale(struct RtSession* session, const 
 // library unchanged). Standard-call.
 KXCOMPILER_API int __stdcall cm_convert_kxl_to_unicode(struct RtSession* session, const wchar_t* library);
 
+// Imports a native extension: the extension's self-description (its export
+// _KXX_GetDescription@0) becomes one user object per described class and one function
+// object per global function, written into `library` as source entries and compiled there
+// with the session's compiler context. 0 imported, 1 the extension cannot be loaded, 2 it
+// has no description export, 3 the description was rejected or the extension faulted while
+// giving it, 4 writing or compiling failed, E_FAIL no import state. Standard-call.
+KXCOMPILER_API int __stdcall cm_import_kx_extension(struct RtSession* session, const wchar_t* library,
+                                                    const wchar_t* extension);
+// The version of the extension interface this compiler reads: 68096 (0x00010A00).
+// Exported as "_KXX_GetVersion@0".
+KXCOMPILER_API int __stdcall _KXX_GetVersion(void);
+
 // ---- Native building: generated C of the compiled groups, compiled and linked by the
 // toolchain (records in kxnativebuild.h). All standard-call.
 struct KX_ExeBuildRecord;

@@ -1,8 +1,12 @@
 // Object queries over the session's application: the ancestors of an object and the
-// objects it refers to, as the run time sees them.
+// objects it refers to, as the run time sees them; and the import of a native extension
+// into a library.
+#include "kxcommon/kc_lib.h"
+#include "kxcompiler.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_model.h"
+#include "kxruntime/rt_session.h"
 #include "tilvar_internal.h"
 
 namespace {
@@ -133,4 +137,26 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ObjectQueryReference(KXTILVAR_Sessio
   }
   RtFreeGroupList(session->runtime, holder);
   return Finish(session, 0, 0, nullptr);
+}
+
+// The library is created when missing and made the run time's only library; the
+// compiler's import code is returned as it is, and no message is stored.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ImportKXeXtension(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                              KXTILVAR_TEXT extension) {
+  if (!session || !library || !extension) return KXTILVAR_E_ARGUMENT;
+  TilvarConvertor convertor(session);
+  const wchar_t* path = convertor.ToWide(library);
+  const wchar_t* module = convertor.ToWide(extension);
+  if (!path || !module) return KXTILVAR_E_ARGUMENT;
+  const int created = KcLibCreate(session->pool, path, nullptr);
+  if (created != 0 && created != KC_LIB_E_EXISTS) return KXTILVAR_E_IO;
+  const wchar_t* list[] = {path};
+  RtSetLibraryList(session->runtime, list, 1);
+  // The compiler exports its standard-call functions undecorated: bound by name.
+  using ImportFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*);
+  HMODULE compiler = GetModuleHandleW(L"kxcompiler.dll");
+  auto import =
+      compiler ? reinterpret_cast<ImportFn>(reinterpret_cast<void*>(GetProcAddress(compiler, "cm_import_kx_extension")))
+               : nullptr;
+  return import ? import(session->runtime, path, module) : static_cast<int32_t>(E_FAIL);
 }

@@ -165,14 +165,14 @@ with kxcheck.temp_dir() as tmp:
     out = tilvar("--info", win_a, "d_orders", "4", "--comment", win_a, "new comment", "--info", win_a, "nosuch", "7")
     checks.equal("information", out, [f"info 0 {n} orders query", "0", "0", "-3 'nosuch' was not found"])
 
-    # The message buffer, a single-byte session, and the operations this module does not serve.
+    # The message buffer, a single-byte session, and an extension that cannot be loaded.
     out = tilvar("--libs", missing, "--error", "1", "--error", "9", "--libs", win_a, "--error", "40")
     checks.equal("message sizes", out, [f"-4 Library '{missing}' failed to open", "", "Library ", "0", ""])
     out = tilvar("--dir", win_a, "--info", win_a, "d_orders", "4", ansi=True)
     checks.true(f"single-byte directory: {out}", f"entry d_orders 4 {n} orders query" in out and out[-1] == "0")
     checks.equal("single-byte information", out[-2:], [f"info 0 {n} orders query", "0"])
     out = tilvar("--import-extension", win_a, "x.dll")
-    checks.equal("not served", out, ["-99 'KXTILVAR_ImportKXeXtension' is not available in this module"])
+    checks.equal("extension not loaded", out, ["1"])
     checks.equal("deleting the library", tilvar("--delete-library", win_b, "--delete-library", win_b),
                  ["0", f"-7 Probable I/O error processing library '{win_b}'"])
 

@@ -81,6 +81,50 @@ constexpr Intrinsic kIntrinsics[] = {
 };
 static_assert(std::size(kIntrinsics) == 29, "the 29 intrinsics");
 
+// A read-only or value argument of a system routine, its name kept in the group's data.
+bool MakeArg(RtSession* session, RtClassGroup* group, const wchar_t* name, uint16_t type, uint16_t flags,
+             RtArgDesc& arg) {
+  arg = RtArgDesc{};
+  arg.name = RtAddGroupData(session, group, name, 0, 1, static_cast<uint32_t>((wcslen(name) + 1) * sizeof(wchar_t)));
+  arg.bounds = 0xFFFF;
+  arg.type = type;
+  arg.flags = flags;
+  return arg.name != 0xFFFF;
+}
+
+bool DeclareRoutine(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name, int event,
+                    uint32_t result, const RtArgDesc* args, uint32_t count) {
+  RtRoutineDecl decl{};
+  decl.name = name;
+  decl.event = event;
+  decl.return_type = result;
+  decl.args = args;
+  decl.arg_count = count;
+  decl.access = event ? 0 : 3;
+  decl.event_token = 0xFFFF;
+  int status = 2;
+  return RtDeclareRoutine(session, group, classId, &decl, &status) != RT_NO_INDEX && status == 0;
+}
+
+// triggerevent and postevent (object, event name; integer): run or queue an event of an
+// object by its name.
+bool DeclareEventCalls(RtSession* session, RtClassGroup* group) {
+  RtArgDesc args[2];
+  if (!MakeArg(session, group, L"target", RT_TYPE_SYSTEM, 0, args[0]) ||
+      !MakeArg(session, group, L"event", RT_T_STRING, 0, args[1]))
+    return false;
+  return DeclareRoutine(session, group, RT_SYS_FUNCTIONS, L"triggerevent", 0, RT_T_INT, args, 2) &&
+         DeclareRoutine(session, group, RT_SYS_FUNCTIONS, L"postevent", 0, RT_T_INT, args, 2);
+}
+
+// The events every nonvisual object has: create and destroy, constructor and destructor.
+bool DeclareNonvisualEvents(RtSession* session, RtClassGroup* group) {
+  if (RtOpenPrototypeTable(session, group, RT_SYS_NONVISUALOBJECT, 0, 0, 0, 0, 0) != 0) return false;
+  for (const wchar_t* name : {L"create", L"destroy", L"constructor", L"destructor"})
+    if (!DeclareRoutine(session, group, RT_SYS_NONVISUALOBJECT, name, 1, RT_T_NONE, nullptr, 0)) return false;
+  return RtCommitScriptTable(session, group, RT_SYS_NONVISUALOBJECT) == 1;
+}
+
 bool DeclareIntrinsics(RtSession* session, RtClassGroup* group) {
   if (RtOpenPrototypeTable(session, group, RT_SYS_FUNCTIONS, 0, 0, 0, 0, 0) != 0) return false;
   static const wchar_t* const kNames[] = {L"value", L"second"};
@@ -107,7 +151,7 @@ bool DeclareIntrinsics(RtSession* session, RtClassGroup* group) {
         return false;
     }
   }
-  return RtCommitScriptTable(session, group, RT_SYS_FUNCTIONS) == 1;
+  return DeclareEventCalls(session, group) && RtCommitScriptTable(session, group, RT_SYS_FUNCTIONS) == 1;
 }
 
 // A variable of the system group's global holder, registered for the session.
@@ -148,7 +192,8 @@ RtClassGroup* MakeSystemGroup(RtSession* session) {
          RtDeclareClassVariable(session, group, RT_SYS_APPLICATION, L"appname", 0x100, 0, RT_T_STRING, &overflow) !=
              RT_NO_INDEX;
   }
-  ok = ok && DeclareIntrinsics(session, group) && AddSystemEnumerations(session, group);
+  ok = ok && DeclareIntrinsics(session, group) && DeclareNonvisualEvents(session, group) &&
+       AddSystemEnumerations(session, group);
   const uint32_t holder = ok ? RtGroupAddEntry(session, group, L"_globsrc", 2, 4, kNone, kNone, 0) : kNone;
   ok = ok && holder != kNone && AddGlobal(session, holder, L"sqlca", RT_SYS_TRANSACTION) &&
        AddGlobal(session, holder, L"message", RT_SYS_MESSAGE);

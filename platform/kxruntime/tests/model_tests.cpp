@@ -114,7 +114,8 @@ TEST_F(ModelTest, SystemFunctionsDeclareTheIntrinsics) {
   for (uint32_t r = RtReflectFirstRoutine(session, system, RT_SYS_FUNCTIONS); r != kNoIndex;
        r = RtReflectNextRoutine(session, system, RT_SYS_FUNCTIONS, r))
     ++routines;
-  EXPECT_EQ(routines, 32u);  // 29, and blob, lowerbound and upperbound with a second argument
+  // 29, blob, lowerbound and upperbound with a second argument, triggerevent and postevent
+  EXPECT_EQ(routines, 34u);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.args.size() << " arguments");
     RtClassGroup* g = system;
