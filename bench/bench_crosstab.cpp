@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "report_rows.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "kxcommon/kc_base.h"
@@ -49,16 +50,7 @@ std::wstring ReportSource() {
 }
 
 GVInstance* Report() {
-  static GVInstance* instance = [] {
-    wchar_t error[512] = {};
-    GVInstance* made = gvCompile(ReportSource().c_str(), error, nullptr, nullptr);
-    if (!made || !made->report) {
-      std::fprintf(stderr, "the report does not compile: %ls\n", error);
-      std::exit(1);
-    }
-    made->report->LoadRetainedRows();
-    return made;
-  }();
+  static GVInstance* instance = CompileRetainedReportOrExit(ReportSource());
   return instance;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "report_rows.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -45,16 +46,7 @@ std::wstring ReportSource() {
 }
 
 GVInstance* Report() {
-  static GVInstance* instance = [] {
-    wchar_t error[512] = {};
-    GVInstance* made = gvCompile(ReportSource().c_str(), error, nullptr, nullptr);
-    if (!made || !made->report) {
-      std::fprintf(stderr, "the report does not compile: %ls\n", error);
-      std::exit(1);
-    }
-    made->report->LoadRetainedRows();
-    return made;
-  }();
+  static GVInstance* instance = CompileRetainedReportOrExit(ReportSource());
   return instance;
 }
 

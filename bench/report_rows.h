@@ -26,6 +26,19 @@ inline GVInstance* CompileReportOrExit(const std::wstring& source, const char* w
   return made;
 }
 
+// The compiled report with the rows of its data section loaded; a source that does not
+// compile ends the benchmark.
+inline GVInstance* CompileRetainedReportOrExit(const std::wstring& source) {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
+  if (!made || !made->report) {
+    std::fprintf(stderr, "the report does not compile: %ls\n", error);
+    std::exit(1);
+  }
+  made->report->LoadRetainedRows();
+  return made;
+}
+
 // Every item's display text, row by row.
 inline std::vector<std::wstring> ItemTexts(GVInstance* instance, int rows, int columns) {
   std::vector<std::wstring> made;
