@@ -1,0 +1,362 @@
+// The XSLT generator's documents, row bookkeeping and small templates.
+#include "xhtml/xslt_generator.h"
+
+#include <wchar.h>
+
+#include <cwchar>
+
+namespace {
+
+GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlElement> element;
+  if (node) node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out()));
+  return element;
+}
+
+std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
+  if (!element) return std::wstring();
+  GVXmlText key(name);
+  IKcString* value = nullptr;
+  if (element->GetAttribute(key.get(), &value) != S_OK) return std::wstring();
+  return gvXmlTakeText(value);
+}
+
+HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value) {
+  GVXmlText key(name), text(value);
+  return element->SetAttribute(key.get(), text.get());
+}
+
+std::wstring NodeText(IKcXmlNode* node, bool value) {
+  IKcString* text = nullptr;
+  if (!node || (value ? node->GetNodeValue(&text) : node->GetNodeName(&text)) != S_OK) return std::wstring();
+  return gvXmlTakeText(text);
+}
+
+// The decimal value of a text as the run-time reads it (0 when it is no number).
+int32_t Decimal(const std::wstring& text) { return static_cast<int32_t>(wcstol(text.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+GVXSLTGenerator::GVXSLTGenerator(const GVXSLTSettings& settings) : settings_(settings) {
+  if (settings_.rowsPerDetail < 1) settings_.rowsPerDetail = 1;
+  status_ = CreateDocument(&styleSheet_, L"xsl:stylesheet", &styleRoot_);
+  if (status_ < 0) return;
+  const wchar_t* space = settings_.oldExplorerXsl ? GV_XSLT_OLD_NAMESPACE : GV_XSLT_NAMESPACE;
+  if ((status_ = SetAttribute(styleRoot_.get(), L"version", L"1.0")) < 0) return;
+  if ((status_ = SetAttribute(styleRoot_.get(), L"xmlns:xsl", space)) < 0) return;
+  if (settings_.isTree) {
+    GVXmlRef<IKcXmlElement> variable;
+    const struct {
+      const wchar_t* name;
+      const std::wstring& picture;
+    } icons[] = {{L"minusicon", settings_.collapsePicture}, {L"plusicon", settings_.expandPicture}};
+    for (const auto& icon : icons) {
+      if ((status_ = Append(styleRoot_.node(), L"xsl:variable", &variable, L"name", icon.name)) < 0) return;
+      if ((status_ = SetAttribute(variable.get(), L"select", L"'" + icon.picture + L"'")) < 0) return;
+    }
+  }
+  status_ = CreateDocument(&dataDoc_, settings_.rootName.c_str(), &dataRoot_);
+  if (status_ < 0) return;
+  const std::wstring data = L"type=\"text/xsl\" href=\"" + settings_.xslUrl + L"\"";
+  GVXmlText target(L"xml-stylesheet"), body(data);
+  GVXmlRef<IKcXmlNode> instruction;
+  if ((status_ = dataDoc_->CreateProcessingInstruction(target.get(), body.get(), instruction.out())) < 0) return;
+  status_ = dataDoc_->InsertBefore(instruction.get(), dataRoot_.node(), nullptr);
+  currentParent = GVXmlRef<IKcXmlNode>(styleRoot_.node());
+  styleRoot_->AddRef();
+  currentData = GVXmlRef<IKcXmlNode>(dataRoot_.node());
+  dataRoot_->AddRef();
+}
+
+HRESULT GVXSLTGenerator::CreateDocument(GVXmlRef<IKcXmlDocument>* document, const wchar_t* rootName,
+                                        GVXmlRef<IKcXmlElement>* root) {
+  document->Reset();
+  root->Reset();
+  if (!settings_.xmlService || settings_.xmlService->CreateDocument(document->out()) < 0 || !*document) return E_FAIL;
+  // The namespace goes on as an "xmlns:" attribute: a default namespace would take the
+  // page's own elements into it.
+  GVXmlText name(rootName);
+  HRESULT status = (*document)->CreateNewDocument(nullptr, name.get(), nullptr, nullptr, nullptr);
+  if (status < 0) return status;
+  GVXmlRef<IKcXmlNode> element;
+  if ((status = (*document)->GetDocumentElement(element.out())) != S_OK) return status < 0 ? status : E_FAIL;
+  *root = ElementOf(element.get());
+  return *root ? S_OK : E_FAIL;
+}
+
+HRESULT GVXSLTGenerator::SaveStyleSheet(const wchar_t* path) {
+  if (!styleSheet_) return E_POINTER;
+  styleSheet_->SetOptions(0x200);
+  GVXmlText file(path), encoding(L"UTF-8");
+  return styleSheet_->WriteToFile(file.get(), encoding.get(), 1);
+}
+
+HRESULT GVXSLTGenerator::SaveDataDocument(const wchar_t* path) {
+  if (!dataDoc_) return E_POINTER;
+  dataDoc_->SetOptions(0xA0);
+  GVXmlText file(path), encoding(L"UTF-8");
+  return dataDoc_->WriteToFile(file.get(), encoding.get(), 1);
+}
+
+HRESULT GVXSLTGenerator::GetStyleSheetText(std::wstring* text) {
+  if (!styleSheet_ || !text) return E_POINTER;
+  GVXmlText encoding(L"UTF-16");
+  IKcString* result = nullptr;
+  const HRESULT status = styleSheet_->WriteToString(0, encoding.get(), &result);
+  *text = gvXmlTakeText(result);
+  return status;
+}
+
+HRESULT GVXSLTGenerator::GetDataDocumentText(std::wstring* text) {
+  if (!dataDoc_ || !text) return E_POINTER;
+  dataDoc_->SetOptions(KC_XML_EXPAND_EMPTY_TAGS);
+  GVXmlText encoding(L"UTF-16");
+  IKcString* result = nullptr;
+  const HRESULT status = dataDoc_->WriteToString(0, encoding.get(), &result);
+  *text = gvXmlTakeText(result);
+  return status;
+}
+
+int GVXSLTGenerator::ParseRowSuffix(const std::wstring& name, std::wstring* prefix, int* firstRows) {
+  if (firstRows) *firstRows = 0;
+  const size_t at = name.rfind(L'_');
+  if (at == std::wstring::npos) return 0;
+  if (prefix) *prefix = name.substr(0, at);
+  classRowText = name.substr(at + 1);
+  classRow = Decimal(classRowText);
+  if (classRow == 0 && classRowText != L"0") return 0;
+  if (firstRows && classRow < settings_.rowsPerDetail) *firstRows = 1;
+  return 1;
+}
+
+int GVXSLTGenerator::SplitRowSuffix(const std::wstring& name, std::wstring* prefix, std::wstring* suffix) {
+  const size_t at = name.rfind(L'_');
+  if (at == std::wstring::npos) return 0;
+  if (prefix) *prefix = name.substr(0, at);
+  const std::wstring after = name.substr(at + 1);
+  if (suffix) *suffix = after;
+  return Decimal(after) == 0 && after != L"0" ? 0 : 1;
+}
+
+std::wstring GVXSLTGenerator::GetShortName(const std::wstring& key) {
+  std::wstring& name = shortNames_[key];
+  if (name.empty()) name = L"c" + std::to_wstring(++nameCounter_);
+  return name;
+}
+
+HRESULT GVXSLTGenerator::FindTemplate(const wchar_t* name, GVXmlRef<IKcXmlElement>* found) {
+  found->Reset();
+  if (!currentParent) return E_POINTER;
+  GVXmlRef<IKcXmlNode> child;
+  HRESULT status = currentParent->GetLastChild(child.out());
+  while (status == S_OK && child) {
+    if (GVXmlRef<IKcXmlElement> element = ElementOf(child.get())) {
+      std::wstring key = Attribute(element.get(), L"match");
+      if (key.empty()) key = Attribute(element.get(), L"name");
+      if (!key.empty() && key == name) {
+        *found = element;
+        return S_OK;
+      }
+    }
+    GVXmlRef<IKcXmlNode> previous;
+    status = child->GetPreviousSibling(previous.out());
+    child = previous;
+  }
+  return status < 0 ? status : S_OK;
+}
+
+HRESULT GVXSLTGenerator::Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,
+                                const wchar_t* attribute, const wchar_t* value) {
+  if (!parent || !styleSheet_) return E_POINTER;
+  GVXmlText tag(name);
+  GVXmlRef<IKcXmlNode> made;
+  HRESULT status = styleSheet_->CreateElement(tag.get(), made.out());
+  if (status < 0) return status;
+  *element = ElementOf(made.get());
+  if (!*element) return E_FAIL;
+  if (attribute && (status = SetAttribute(element->get(), attribute, value ? value : L"")) < 0) return status;
+  return parent->AppendChild(made.get(), nullptr);
+}
+
+HRESULT GVXSLTGenerator::AppendText(IKcXmlNode* parent, const wchar_t* text) {
+  GVXmlText body(text);
+  GVXmlRef<IKcXmlNode> node;
+  const HRESULT status = styleSheet_->CreateTextNode(body.get(), node.out());
+  return status < 0 ? status : parent->AppendChild(node.get(), nullptr);
+}
+
+HRESULT GVXSLTGenerator::AddPageRowParam(IKcXmlNode* templ) {
+  GVXmlRef<IKcXmlElement> param;
+  return Append(templ, L"xsl:param", &param, L"name", L"pagerow");
+}
+
+HRESULT GVXSLTGenerator::AddPageRowVariable(IKcXmlNode* parent) {
+  GVXmlRef<IKcXmlElement> variable;
+  HRESULT status = Append(parent, L"xsl:variable", &variable, L"name", L"pagerow");
+  if (status < 0) return status;
+  std::wstring select = L"@row";
+  if (!settings_.isTree)
+    select =
+        settings_.rowsPerDetail < 2 ? L"position()-1" : L"(position()-1)*" + std::to_wstring(settings_.rowsPerDetail);
+  return SetAttribute(variable.get(), L"select", select);
+}
+
+HRESULT GVXSLTGenerator::AddWithParam(IKcXmlNode* parent, const wchar_t* name, const wchar_t* select) {
+  GVXmlRef<IKcXmlElement> param;
+  const HRESULT status = Append(parent, L"xsl:with-param", &param, L"name", name);
+  return status < 0 ? status : SetAttribute(param.get(), L"select", select ? select : L"");
+}
+
+HRESULT GVXSLTGenerator::AddRowTestIf(IKcXmlNode* parent, const wchar_t* text, int useTabRow) {
+  GVXmlRef<IKcXmlElement> test;
+  const std::wstring condition = (useTabRow ? L"$tabrow=" : L"$pagerow=") + detailRowText;
+  const HRESULT status = Append(parent, L"xsl:if", &test, L"test", condition.c_str());
+  return status < 0 ? status : AppendText(test.node(), text ? text : L"");
+}
+
+HRESULT GVXSLTGenerator::AddSelectedAttribute(IKcXmlNode* option, GVXmlRef<IKcXmlNode>* parent, const wchar_t* test) {
+  if (!option || !parent || !*parent) return E_POINTER;
+  HRESULT status = (*parent)->AppendChild(option, nullptr);
+  if (status < 0) return status;
+  option->AddRef();
+  *parent = GVXmlRef<IKcXmlNode>(option);
+  GVXmlRef<IKcXmlElement> condition, attribute;
+  if ((status = Append(option, L"xsl:if", &condition, L"test", test && *test ? test : L"not(node())")) < 0)
+    return status;
+  if ((status = Append(condition.node(), L"xsl:attribute", &attribute, L"name", L"selected")) < 0) return status;
+  return AppendText(attribute.node(), L"selected");
+}
+
+HRESULT GVXSLTGenerator::AddNotInOptionBlock(IKcXmlNode* parent) {
+  GVXmlRef<IKcXmlElement> condition, option, value;
+  HRESULT status = Append(parent, L"xsl:if", &condition, L"test", L"$notinoption='true'");
+  if (status < 0) return status;
+  if ((status = Append(condition.node(), L"option", &option, L"selected", L"selected")) < 0) return status;
+  if ((status = SetAttribute(option.get(), L"value", L"{$elect}")) < 0) return status;
+  return Append(option.node(), L"xsl:value-of", &value, L"select", L"$elect");
+}
+
+HRESULT GVXSLTGenerator::ResolveRowOffsets(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlElement> element = ElementOf(node);
+  if (!element) return E_POINTER;
+  rowText = Attribute(element.get(), L"row");
+  int32_t base = 0;
+  HRESULT status = S_OK;
+  if (!rowText.empty()) {
+    base = Decimal(rowText);
+    GVXmlText name(L"row");
+    if ((status = element->RemoveAttribute(name.get())) < 0) return status;
+  } else {
+    rowText = L"0";
+  }
+  int count = 0;
+  element->GetAttributeCount(&count);
+  for (int i = 0; i < count; ++i) {
+    GVXmlRef<IKcXmlNode> attribute;
+    if ((status = element->GetAttributeItem(i, attribute.out())) < 0) return status;
+    std::wstring value = NodeText(attribute.get(), true);
+    const wchar_t* pattern = L"{@row+";
+    size_t at = value.find(pattern);
+    if (at == std::wstring::npos) at = value.find(pattern = L"{../@row+");
+    if (at == std::wstring::npos) continue;
+    const size_t digits = at + wcslen(pattern);
+    const size_t close = value.find(L'}', digits);
+    if (close == std::wstring::npos) continue;
+    const int32_t offset = Decimal(value.substr(digits, close - digits));
+    value = value.substr(0, at) + std::to_wstring(offset + base) + value.substr(close + 1);
+    GVXmlText text(value);
+    if ((status = attribute->SetNodeValue(text.get())) < 0) return status;
+  }
+  return S_OK;
+}
+
+HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
+  if (!node) return E_POINTER;
+  HRESULT status = S_OK;
+  int count = 0;
+  node->GetAttributeCount(&count);
+  for (int i = 0; i < count; ++i) {
+    GVXmlRef<IKcXmlNode> attribute;
+    if ((status = node->GetAttributeItem(i, attribute.out())) < 0) return status;
+    const std::wstring value = NodeText(attribute.get(), true);
+    if (value.empty() || value[0] != L'{' || (value.size() > 1 && value[1] == L'$')) continue;
+    GVXmlText text(L"{" + value + L"}");
+    if ((status = attribute->SetNodeValue(text.get())) < 0) return status;
+  }
+  if (!recursive) return S_OK;
+  GVXmlRef<IKcXmlNode> child;
+  status = node->GetFirstChild(child.out());
+  while (status == S_OK && child) {
+    if ((status = EscapeBraces(child.get(), 1)) < 0) return status;
+    GVXmlRef<IKcXmlNode> next;
+    status = child->GetNextSibling(next.out());
+    child = next;
+  }
+  return status < 0 ? status : S_OK;
+}
+
+HRESULT GVXSLTGenerator::PadLastPage() {
+  const int32_t pageSize = settings_.pageSize;
+  if (pageSize == 0 || !currentData) return S_OK;
+  const int32_t pageRows = pageSize * settings_.rowsPerDetail;
+  const int32_t present = lastRow - firstRow + 1;
+  if (!(lastRow > pageRows - 1 && present < pageRows)) return S_OK;
+  const std::wstring row = std::to_wstring(lastRow);
+  for (int32_t i = present; i < pageRows; ++i) {
+    GVXmlText tag(L"detail");
+    GVXmlRef<IKcXmlNode> made;
+    HRESULT status = dataDoc_->CreateElement(tag.get(), made.out());
+    if (status < 0) return status;
+    if ((status = SetAttribute(ElementOf(made.get()).get(), L"row", row)) < 0) return status;
+    if ((status = currentData->AppendChild(made.get(), nullptr)) < 0) return status;
+  }
+  return S_OK;
+}
+
+HRESULT GVXSLTGenerator::SplitLastDetail() {
+  if (!dataRoot_) return S_OK;
+  GVXmlRef<IKcXmlNode> detail;
+  HRESULT status = dataRoot_->GetLastChild(detail.out());
+  while (status == S_OK && detail && NodeText(detail.get(), false) != L"detail") {
+    GVXmlRef<IKcXmlNode> previous;
+    status = detail->GetPreviousSibling(previous.out());
+    detail = previous;
+  }
+  if (status < 0) return status;
+  if (!detail) return S_OK;
+  GVXmlText tag(L"detail");
+  GVXmlRef<IKcXmlNode> split;
+  if ((status = dataDoc_->CreateElement(tag.get(), split.out())) < 0) return status;
+  if ((status = SetAttribute(ElementOf(split.get()).get(), L"row", L"-1")) < 0) return status;
+  GVXmlRef<IKcXmlNode> after;
+  detail->GetNextSibling(after.out());
+  if ((status = dataRoot_->InsertBefore(split.get(), after.get(), nullptr)) < 0) return status;
+  wchar_t mark = 0;
+  GVXmlRef<IKcXmlNode> moved;  // the last one moved: later ones go before it
+  for (;;) {
+    GVXmlRef<IKcXmlNode> child;
+    if ((status = detail->GetLastChild(child.out())) < 0) return status;
+    while (child && Attribute(ElementOf(child.get()).get(), L"gob") == L"text") {
+      GVXmlRef<IKcXmlNode> previous;
+      child->GetPreviousSibling(previous.out());
+      child = previous;
+    }
+    if (!child) return S_OK;
+    const std::wstring name = NodeText(child.get(), false);
+    if (name.size() < 2) return S_OK;
+    const wchar_t at = name[name.size() - 2];
+    if (mark && at != mark) return S_OK;
+    mark = at;
+    GVXmlText copyName(name.substr(0, name.size() - 2) + L"1");
+    GVXmlRef<IKcXmlNode> copy;
+    if ((status = dataDoc_->CreateElement(copyName.get(), copy.out())) < 0) return status;
+    const std::wstring value = NodeText(child.get(), true);
+    if (!value.empty()) {
+      GVXmlText text(value);
+      copy->SetNodeValue(text.get());
+    }
+    if ((status = detail->RemoveChild(child.get(), nullptr)) < 0) return status;
+    if ((status = split->InsertBefore(copy.get(), moved.get(), nullptr)) < 0) return status;
+    moved = copy;
+  }
+}
