@@ -342,13 +342,8 @@ int GVOleGob::WriteSyntax(GVWriteContext* context) {
   gvWriteFormat(context, L"linkupdateoptions=%d ", static_cast<int>(r->linkUpdateOptions));
   if (r->oleFlags & GV_OLE_DRAG_TARGET) gvWriteText(context, L"isdragtarget=yes ");
   gvWriteFormat(context, L"binaryindex=%d ", static_cast<int>(r->binaryIndex));
-  gvWriteAttribute(context, r->accessibleDescription, L"accessibledescription");
-  gvWriteAttribute(context, r->accessibleName, L"accessiblename");
-  if (r->accessibleRole) gvWriteFormat(context, L"accessiblerole=%ld ", static_cast<long>(r->accessibleRole));
-  if (r->head.flags & GV_GOB_FLAG_FOCUSRECT) gvWriteText(context, L" focusrectangle=yes ");
-  if (r->tabSequence > 0 && r->tabSequence != GV_TAB_SEQUENCE_NONE)
-    gvWriteFormat(context, L" tabsequence=%d ", static_cast<int>(r->tabSequence));
-  gvWriteAttribute(context, r->enabled, L"enabled");
+  gvGobWriteClosingAttributes(context, &r->head, r->accessibleDescription, r->accessibleName, r->accessibleRole,
+                              r->tabSequence, r->enabled);
   EndSection(context);
   return 0;
 }
