@@ -76,23 +76,15 @@ void GVHTMLRenderer::WriteExpressionFunction(GVTextBuffer* page, const wchar_t* 
     return;
   }
   GVExprScriptTranslator translator(instance_, genArgs_->dynamicPage != 0);
-  std::vector<std::wstring> sections;
-  const wchar_t* statements = translator.Translate(kind, expression, L"result", &sections);
-  if (!statements) {
-    GVExprScriptTranslator::WriteFailureComment(page, kindWord, controlName, expression);
+  GVExprScriptTranslator::Function function;
+  if (!translator.TranslateFunction(kind, expression, page, kindWord, controlName, &function)) {
     KcTextBufAppend(outName, L"null", -1);
     return;
   }
-  // The statements stay the translator's until its next call: sections first, then the function.
-  const std::wstring body(statements);
-  std::vector<const wchar_t*> names;
-  for (const std::wstring& section : sections) names.push_back(section.c_str());
-  names.push_back(nullptr);
-  WriteSectionsIfNeeded(page, names.data());
-
+  WriteSectionsIfNeeded(page, function.sections.data());
   GVExprScriptTranslator::AppendFunctionName(outName, genArgs_->objectName, controlName, kindWord);
   templateArgs_.Init(-1, -1);
-  templateArgs_.body = body.c_str();
+  templateArgs_.body = function.body.c_str();
   templateArgs_.string = outName->text;
   genArgs_->writer->ExpandSection(templateText_, L"ExprFunction", &templateArgs_, page);
 }

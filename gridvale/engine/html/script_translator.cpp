@@ -764,6 +764,23 @@ void GVExprScriptTranslator::WriteFailureComment(GVTextBuffer* out, const wchar_
   WriteSourceComment(out, root);
 }
 
+bool GVExprScriptTranslator::TranslateFunction(int kind, const GVExprNode* root, GVTextBuffer* page,
+                                               const wchar_t* kindWord, const wchar_t* controlName,
+                                               Function* function) {
+  function->sectionTexts.clear();
+  function->sections.clear();
+  // The statements stay the translator's until its next call, so they are copied.
+  const wchar_t* statements = Translate(kind, root, L"result", &function->sectionTexts);
+  if (!statements) {
+    WriteFailureComment(page, kindWord, controlName, root);
+    return false;
+  }
+  function->body = statements;
+  for (const std::wstring& section : function->sectionTexts) function->sections.push_back(section.c_str());
+  function->sections.push_back(nullptr);
+  return true;
+}
+
 void GVExprScriptTranslator::AppendFunctionName(GVTextBuffer* out, const wchar_t* objectName,
                                                 const wchar_t* controlName, const wchar_t* kindWord) {
   KcTextBufAppend(out, objectName ? objectName : L"", -1);

@@ -44,6 +44,17 @@ class GVExprScriptTranslator {
   // function for CONTROL", a line end and the source comment.
   static void WriteFailureComment(GVTextBuffer* out, const wchar_t* kindWord, const wchar_t* controlName,
                                   const GVExprNode* root);
+  // An expression's client function: its statements and the null-ended names of the
+  // template sections they need (pointing into `sectionTexts`).
+  struct Function {
+    std::wstring body;
+    std::vector<std::wstring> sectionTexts;
+    std::vector<const wchar_t*> sections;
+  };
+  // Translates `root` into the statements assigning "result"; when it cannot, writes the
+  // failure comment to `page` and answers false.
+  bool TranslateFunction(int kind, const GVExprNode* root, GVTextBuffer* page, const wchar_t* kindWord,
+                         const wchar_t* controlName, Function* function);
   // The client function's name: "OBJECT_", "CONTROL_" when given, then the kind word.
   static void AppendFunctionName(GVTextBuffer* out, const wchar_t* objectName, const wchar_t* controlName,
                                  const wchar_t* kindWord);

@@ -164,21 +164,15 @@ void GVXHTMLRenderer::WriteExpressionFunction(GVTextBuffer* buffer, const wchar_
     return;
   }
   GVExprScriptTranslator translator(instance_, args_->dynamicPage != 0);
-  std::vector<std::wstring> sections;
-  const wchar_t* statements = translator.Translate(kind, expression, L"result", &sections);
-  if (!statements) {
-    GVExprScriptTranslator::WriteFailureComment(buffer, kindWord, controlName, expression);
+  GVExprScriptTranslator::Function function;
+  if (!translator.TranslateFunction(kind, expression, buffer, kindWord, controlName, &function)) {
     KcTextBufAppend(outName, L"null", -1);
     return;
   }
-  const std::wstring body(statements);
-  std::vector<const wchar_t*> names;
-  for (const std::wstring& section : sections) names.push_back(section.c_str());
-  names.push_back(nullptr);
-  WriteSectionsIfNeeded(buffer, names.data());
+  WriteSectionsIfNeeded(buffer, function.sections.data());
   GVExprScriptTranslator::AppendFunctionName(outName, args_->objectName, controlName, kindWord);
   templateArgs_->Init(-1, -1);
-  templateArgs_->body = body.c_str();
+  templateArgs_->body = function.body.c_str();
   templateArgs_->string = outName->text;
   Expand(L"ExprFunction", buffer);
 }
