@@ -24,10 +24,11 @@ endfunction()
 # throwaway PostgreSQL cluster (fixture kxcommon_pg, tools/pgtest.sh): they get the fixture,
 # take turns on the cluster through one resource lock, and are told where it is. FOCUS
 # tests take the foreground window and the keyboard focus, which all programs on Wine's
-# desktop share: they take turns through a resource lock of their own. PRINTER tests print
-# through the prefix's printer, which Wine's PostScript driver does not serve to two
-# programs at once reliably: they take turns too. CLIPBOARD tests put text on the clipboard
-# and read it back; the desktop has one clipboard for every program, so they take turns.
+# desktop share, or move the one mouse pointer: they take turns through a resource lock of
+# their own. PRINTER tests print through the prefix's printer, which Wine's PostScript
+# driver does not serve to two programs at once reliably: they take turns too. CLIPBOARD
+# tests put text on the clipboard and read it back; the desktop has one clipboard for
+# every program, so they take turns.
 function(kx_add_test name)
   cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE;CLIPBOARD" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})

@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The window-handle entry points on real control windows (Wine's null display
 // driver) and window-less instances: object names, designators, the library list,
 // the forwarding entry points' handle rule, auto-sizing, the pointer texts, hit tests
