@@ -409,17 +409,18 @@ GVCrosstabShape Shape(int columnLevels, int rowLevels, std::vector<std::wstring>
   return shape;
 }
 
-// The crosstab as row texts: the row columns, then each data cell ("-" for null).
-std::vector<std::wstring> Grid(const GVCrosstabBuild& build) {
+// The crosstab as row texts: the row columns, then each data cell ("-" for null), numbers
+// as whole numbers or, with `everyDigit`, as shown.
+std::vector<std::wstring> Grid(const GVCrosstabBuild& build, bool everyDigit = false) {
   std::vector<std::wstring> grid;
   for (int32_t r = 0; r < build.RowCount(); ++r) {
     std::wstring line;
     for (const GVCrosstabColumn& column : build.Columns()) {
       const GVCrosstabValue& cell = column.cells[r];
       line += (line.empty() ? L"" : L"|") + (cell.kind == GVCrosstabValue::Null ? std::wstring(L"-")
-                                             : cell.kind == GVCrosstabValue::Number
+                                             : cell.kind == GVCrosstabValue::Number && !everyDigit
                                                  ? std::to_wstring(static_cast<long>(cell.number))
-                                                 : cell.text);
+                                                 : cell.Shown());
     }
     grid.push_back(line);
   }
@@ -674,26 +675,12 @@ TEST(CrosstabRows, ComputesTheReportsRowsWithSumsAndNulls) {
   EXPECT_EQ(build->HeaderTexts()[3], L"2001");
 }
 
-// The cells of a build as texts with every digit ("-" for null), row columns first.
-std::vector<std::wstring> Cells(const GVCrosstabBuild& build) {
-  std::vector<std::wstring> cells;
-  for (int32_t r = 0; r < build.RowCount(); ++r) {
-    std::wstring line;
-    for (const GVCrosstabColumn& column : build.Columns()) {
-      const GVCrosstabValue& cell = column.cells[r];
-      line += (line.empty() ? L"" : L"|") + (cell.kind == GVCrosstabValue::Null ? std::wstring(L"-") : cell.Shown());
-    }
-    cells.push_back(line);
-  }
-  return cells;
-}
-
 std::vector<std::wstring> ComputedCells(const std::wstring& definition, const std::wstring& rows) {
   Report report(true, WithRows(definition, rows));
   EXPECT_NE(report.instance, nullptr) << report.error;
   std::unique_ptr<GVCrosstabBuild> build;
   if (!report.instance || !gvCrosstabComputeRows(report.instance, &build).computed) return {};
-  return Cells(*build);
+  return Grid(*build, true);
 }
 
 // Aggregates alone are added up row by row into their cells; with a plain value, or with
@@ -708,32 +695,22 @@ TEST(CrosstabRows, EveryWayOfComputingGivesTheSameCells) {
       L"avg(amount for crosstab)";
   const std::vector<std::wstring> expected{L"east|3.5|2|1|2.5|1.75|-|0|-|-|-|-|-|-|-|-",
                                            L"west|-4|1|-4|-4|-4|-|-|-|-|-|7|1|7|7|7"};
+  // With the amount of each cell's last row after the aggregates.
+  const std::vector<std::wstring> withLast{L"east|3.5|2|1|2.5|1.75|-|-|0|-|-|-|-|-|-|-|-|-|-",
+                                           L"west|-4|1|-4|-4|-4|-4|-|-|-|-|-|-|7|1|7|7|7|7"};
   struct Case {
     const wchar_t* columns;
     const wchar_t* rows;
-    const wchar_t* extra;  // a plain value after the aggregates, or none
+    const wchar_t* last;  // a plain value after the aggregates, or none
+    const std::vector<std::wstring>& cells;
   };
-  for (const Case& c : {Case{L"year", L"region", L""}, Case{L"year + 0", L"lower(region)", L""},
-                        Case{L"year", L"region", L", amount"}}) {
-    SCOPED_TRACE(std::wstring(c.columns) + L" / " + c.rows + c.extra);
-    std::vector<std::wstring> cells =
-        ComputedCells(L"crosstab(band=foreground columns=\"" + std::wstring(c.columns) + L"\" rows=\"" + c.rows +
-                          L"\" values=\"" + aggregates + c.extra + L"\")\r\n",
-                      rows);
-    if (*c.extra) {
-      // Drop the plain value's cells (the sixth of each group).
-      for (std::wstring& line : cells) {
-        std::vector<std::wstring> parts;
-        for (size_t at = 0, next; at != std::wstring::npos; at = next == std::wstring::npos ? next : next + 1) {
-          next = line.find(L'|', at);
-          parts.push_back(line.substr(at, next == std::wstring::npos ? next : next - at));
-        }
-        line = parts[0];
-        for (size_t i = 1; i < parts.size(); ++i)
-          if ((i - 1) % 6 != 5) line += L"|" + parts[i];
-      }
-    }
-    EXPECT_EQ(cells, expected);
+  for (const Case& c : {Case{L"year", L"region", L"", expected}, Case{L"year + 0", L"lower(region)", L"", expected},
+                        Case{L"year", L"region", L", amount", withLast}}) {
+    SCOPED_TRACE(std::wstring(c.columns) + L" / " + c.rows + c.last);
+    EXPECT_EQ(ComputedCells(L"crosstab(band=foreground columns=\"" + std::wstring(c.columns) + L"\" rows=\"" + c.rows +
+                                L"\" values=\"" + aggregates + c.last + L"\")\r\n",
+                            rows),
+              c.cells);
   }
 
   // Forty rows on a diagonal: 1,600 cells for 40 rows, each cell found by its rows.
