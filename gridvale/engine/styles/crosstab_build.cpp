@@ -343,13 +343,14 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
     return at;
   };
 
-  // When every value is an aggregate and there are not many more cells than rows, the
-  // cells are added up in one pass over the rows, each cell in a slot of its own.
+  // When every value is an aggregate and its cells all together are not many more than
+  // the rows, the cells are added up in one pass over the rows, each in a slot of its own
+  // (so the slots never take more than a few times the rows' room).
   std::vector<GVCrosstabFold> folds;
   for (int value = 0; value < s.valueCount; ++value) folds.push_back(source.Fold(value));
   const uint64_t cellCount = static_cast<uint64_t>(groups) * static_cast<uint64_t>(ranks);
   if (std::count(folds.begin(), folds.end(), GVCrosstabFold::None) == 0 &&
-      cellCount <= 4 * static_cast<uint64_t>(n) + 1024) {
+      cellCount * static_cast<uint64_t>(s.valueCount) <= 4 * static_cast<uint64_t>(n) + 1024) {
     const size_t cells = static_cast<size_t>(cellCount);
     std::vector<uint8_t> seen(cells, 0);  // the cell has source rows
     std::vector<GVCrosstabTotal> totals(cells * static_cast<size_t>(s.valueCount));
