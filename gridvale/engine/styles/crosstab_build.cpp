@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <math.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <numeric>
-#include <unordered_map>
 
 #include "styles/crosstab_names.h"
 
@@ -14,81 +16,161 @@ namespace {
 
 using Key = std::vector<GVCrosstabValue>;
 
-// The keys of every source row of one kind, level by level, in one array.
-class KeyTable {
- public:
-  KeyTable(int levels, int32_t rows)
-      : levels_(levels), values_(static_cast<size_t>(levels) * static_cast<size_t>(rows)) {}
-  GVCrosstabValue& At(int32_t row, int level) { return values_[Index(row, level)]; }
-  const GVCrosstabValue& At(int32_t row, int level) const { return values_[Index(row, level)]; }
-  Key Of(int32_t row) const {
-    const auto first = values_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
-    return Key(first, first + levels_);
-  }
-  int Compare(int32_t a, int32_t b) const {
-    for (int level = 0; level < levels_; ++level)
-      if (int c = gvCrosstabCompareValues(At(a, level), At(b, level))) return c;
-    return 0;
-  }
+// Spreads every bit of `h` over all bits of the result (the 32-bit MurmurHash3
+// finalizer): numbers that differ only in a few bits still fall into different slots.
+uint32_t mix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  return h ^ (h >> 16);
+}
 
- private:
-  size_t Index(int32_t row, int level) const {
-    return static_cast<size_t>(row) * static_cast<size_t>(levels_) + static_cast<size_t>(level);
-  }
-  int levels_;
-  std::vector<GVCrosstabValue> values_;
-};
-
-// A hash of a row's key that equal keys share (a number's 0 and -0 included).
-size_t hashKey(const KeyTable& keys, int levels, int32_t row) {
-  size_t h = 0;
+// A hash of a key that equal keys share: the bits of each number folded to 32, or the
+// code units of each text (FNV-1a), mixed level by level.
+uint32_t hashKey(const GVCrosstabKey* key, int levels) {
+  uint32_t h = 0;
   for (int level = 0; level < levels; ++level) {
-    const GVCrosstabValue& v = keys.At(row, level);
-    size_t one = static_cast<size_t>(v.kind);
-    if (v.kind == GVCrosstabValue::Number) one ^= std::hash<double>()(v.number);
-    else if (v.kind == GVCrosstabValue::Text) one ^= std::hash<std::wstring>()(v.text);
-    h = h * 1000003u ^ one;
+    const GVCrosstabKey& v = key[level];
+    uint32_t one = v.kind;
+    if (v.kind == GVCrosstabValue::Number) {
+      uint32_t bits[2];
+      memcpy(bits, &v.number, sizeof bits);
+      one ^= (bits[0] ^ bits[1]) << 2 ^ bits[1] >> 30;
+    } else if (v.kind == GVCrosstabValue::Text) {
+      uint32_t fnv = 2166136261u;
+      for (const wchar_t* c = v.text; *c; ++c) fnv = (fnv ^ static_cast<uint16_t>(*c)) * 16777619u;
+      one ^= fnv << 2;
+    }
+    h = mix(h * 0x9e3779b1u ^ one);
   }
   return h;
 }
 
-// Each row's dense rank among the distinct keys in key order (equal keys, equal rank),
-// and the number of distinct keys: the rows are told apart by hashing and only the
-// distinct keys are sorted.
-int32_t rankKeys(const KeyTable& keys, int levels, int32_t n, std::vector<int32_t>* rank) {
-  auto hash = [&](int32_t row) { return hashKey(keys, levels, row); };
-  auto equal = [&](int32_t a, int32_t b) { return keys.Compare(a, b) == 0; };
-  std::unordered_map<int32_t, int32_t, decltype(hash), decltype(equal)> distinct(64, hash, equal);
-  std::vector<int32_t> firstRows;  // one row per distinct key, in order of appearance
-  rank->assign(static_cast<size_t>(n), 0);
-  for (int32_t r = 0; r < n; ++r) {
-    // Looked up first: a node is made for a new key only.
-    auto found = distinct.find(r);
-    if (found == distinct.end()) {
-      found = distinct.emplace(r, static_cast<int32_t>(firstRows.size())).first;
-      firstRows.push_back(r);
-    }
-    (*rank)[static_cast<size_t>(r)] = found->second;
-  }
-  std::vector<int32_t> sorted(firstRows.size());
-  std::iota(sorted.begin(), sorted.end(), 0);
-  std::sort(sorted.begin(), sorted.end(),
-            [&](int32_t a, int32_t b) { return keys.Compare(firstRows[a], firstRows[b]) < 0; });
-  std::vector<int32_t> rankOf(firstRows.size());
-  for (size_t i = 0; i < sorted.size(); ++i) rankOf[static_cast<size_t>(sorted[i])] = static_cast<int32_t>(i);
-  for (int32_t& value : *rank) value = rankOf[static_cast<size_t>(value)];
-  return static_cast<int32_t>(firstRows.size());
+int compareKeys(const GVCrosstabKey* a, const GVCrosstabKey* b, int levels) {
+  for (int level = 0; level < levels; ++level)
+    if (int c = gvCrosstabCompareKeys(a[level], b[level])) return c;
+  return 0;
 }
 
-// The rows ordered by rank, rows of one rank in their own order (a counting sort).
-std::vector<int32_t> orderByRank(const std::vector<int32_t>& rank, int32_t ranks) {
+// The distinct keys of one kind (column or row keys) of the source rows in key order,
+// and each row's rank among them (equal keys, equal rank). The rows are read a block at
+// a time and told apart by hashing; only the distinct keys are sorted.
+class RankedKeys {
+ public:
+  RankedKeys(GVCrosstabSource& source, bool columns, int levels, int32_t n);
+  int32_t Count() const { return static_cast<int32_t>(keys_.size() / static_cast<size_t>(levels_)); }
+  const GVCrosstabKey& At(int32_t rank, int level) const {
+    return keys_[static_cast<size_t>(rank) * static_cast<size_t>(levels_) + static_cast<size_t>(level)];
+  }
+  Key Of(int32_t rank) const {
+    Key key;
+    for (int level = 0; level < levels_; ++level) key.push_back(At(rank, level).Value());
+    return key;
+  }
+  // Per source row.
+  const std::vector<int32_t>& Ranks() const { return ranks_; }
+
+ private:
+  int levels_;
+  std::vector<GVCrosstabKey> keys_;  // levels_ per distinct key
+  std::vector<int32_t> ranks_;
+};
+
+RankedKeys::RankedKeys(GVCrosstabSource& source, bool columns, int levels, int32_t n) : levels_(levels) {
+  // An open-addressing table of the distinct keys met so far, with their hashes; it is
+  // kept at most half full.
+  struct Slot {
+    uint32_t hash;
+    int32_t index = -1;
+  };
+  std::vector<Slot> table(64);
+  size_t mask = table.size() - 1;
+  const size_t width = static_cast<size_t>(levels);
+  constexpr int32_t kBlock = 1024;
+  std::vector<GVCrosstabKey> block(static_cast<size_t>(kBlock) * width);
+  ranks_.assign(static_cast<size_t>(n), 0);
+  for (int32_t first = 0; first < n; first += kBlock) {
+    const int32_t count = std::min(kBlock, n - first);
+    for (int level = 0; level < levels; ++level) source.ReadKeys(columns, level, first, count, &block[level], width);
+    for (int32_t i = 0; i < count; ++i) {
+      const GVCrosstabKey* key = &block[static_cast<size_t>(i) * width];
+      const uint32_t h = hashKey(key, levels);
+      size_t at = h & mask;
+      while (
+          table[at].index >= 0 &&
+          (table[at].hash != h || compareKeys(&keys_[static_cast<size_t>(table[at].index) * width], key, levels) != 0))
+        at = (at + 1) & mask;
+      int32_t index = table[at].index;
+      if (index < 0) {
+        index = Count();
+        table[at] = {h, index};
+        keys_.insert(keys_.end(), key, key + width);
+        if (static_cast<size_t>(Count()) * 2 > table.size()) {
+          std::vector<Slot> grown(table.size() * 2);
+          mask = grown.size() - 1;
+          for (const Slot& slot : table) {
+            if (slot.index < 0) continue;
+            size_t to = slot.hash & mask;
+            while (grown[to].index >= 0) to = (to + 1) & mask;
+            grown[to] = slot;
+          }
+          table.swap(grown);
+        }
+      }
+      ranks_[static_cast<size_t>(first + i)] = index;
+    }
+  }
+  // The distinct keys sorted, and every row's index turned into its key's rank.
+  std::vector<int32_t> sorted(static_cast<size_t>(Count()));
+  std::iota(sorted.begin(), sorted.end(), 0);
+  std::sort(sorted.begin(), sorted.end(), [&](int32_t a, int32_t b) {
+    return compareKeys(&keys_[static_cast<size_t>(a) * width], &keys_[static_cast<size_t>(b) * width], levels) < 0;
+  });
+  std::vector<int32_t> rankOf(sorted.size());
+  std::vector<GVCrosstabKey> ordered;
+  ordered.reserve(keys_.size());
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    rankOf[static_cast<size_t>(sorted[i])] = static_cast<int32_t>(i);
+    const auto from = keys_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(sorted[i]) * width);
+    ordered.insert(ordered.end(), from, from + static_cast<std::ptrdiff_t>(width));
+  }
+  keys_.swap(ordered);
+  for (int32_t& value : ranks_) value = rankOf[static_cast<size_t>(value)];
+}
+
+// The rows of `rows` ordered by rank (below `ranks`), rows of one rank in the order
+// `rows` gives them (a counting sort).
+std::vector<int32_t> orderByRank(const std::vector<int32_t>& rank, int32_t ranks, const std::vector<int32_t>& rows) {
   std::vector<int32_t> start(static_cast<size_t>(ranks) + 1, 0);
-  for (int32_t value : rank) ++start[static_cast<size_t>(value) + 1];
+  for (int32_t r : rows) ++start[static_cast<size_t>(rank[static_cast<size_t>(r)]) + 1];
   for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int32_t> order(rank.size());
-  for (size_t r = 0; r < rank.size(); ++r)
-    order[static_cast<size_t>(start[static_cast<size_t>(rank[r])]++)] = static_cast<int32_t>(r);
+  std::vector<int32_t> order(rows.size());
+  for (int32_t r : rows) order[static_cast<size_t>(start[static_cast<size_t>(rank[static_cast<size_t>(r)])]++)] = r;
   return order;
+}
+
+// The rows whose column rank is below `groups`, ordered by column rank, then row rank,
+// then row: one run of rows per cell.
+std::vector<int32_t> orderByCell(const std::vector<int32_t>& columnRank, int32_t groups,
+                                 const std::vector<int32_t>& rowRank, int32_t ranks) {
+  const size_t n = columnRank.size();
+  std::vector<int32_t> rows;
+  rows.reserve(n);
+  // When there are not many more cells than rows, one counting sort on the cell does it.
+  const uint64_t cells = static_cast<uint64_t>(groups) * static_cast<uint64_t>(ranks);
+  if (cells <= 4 * static_cast<uint64_t>(n) + 1024) {
+    std::vector<int32_t> cell(n, -1);
+    for (size_t r = 0; r < n; ++r)
+      if (columnRank[r] < groups) {
+        cell[r] = columnRank[r] * ranks + rowRank[r];
+        rows.push_back(static_cast<int32_t>(r));
+      }
+    return orderByRank(cell, static_cast<int32_t>(cells), rows);
+  }
+  for (size_t r = 0; r < n; ++r)
+    if (columnRank[r] < groups) rows.push_back(static_cast<int32_t>(r));
+  return orderByRank(columnRank, groups, orderByRank(rowRank, ranks, rows));
 }
 
 std::vector<std::wstring> textsOf(const Key& key) {
@@ -120,11 +202,50 @@ std::wstring GVCrosstabValue::Shown() const {
   return buffer;
 }
 
+GVCrosstabValue GVCrosstabKey::Value() const {
+  if (kind == GVCrosstabValue::Number) return GVCrosstabValue::OfNumber(number, std::wstring());
+  if (kind == GVCrosstabValue::Text) return GVCrosstabValue::OfText(text ? text : L"");
+  return {};
+}
+
+int gvCrosstabCompareKeys(const GVCrosstabKey& a, const GVCrosstabKey& b) {
+  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+  if (a.kind == GVCrosstabValue::Number) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  if (a.kind == GVCrosstabValue::Text) {
+    // Code unit by code unit, a text before the longer texts it begins.
+    const wchar_t* x = a.text;
+    const wchar_t* y = b.text;
+    while (*x && *x == *y) ++x, ++y;
+    const auto cx = static_cast<uint16_t>(*x), cy = static_cast<uint16_t>(*y);
+    return cx < cy ? -1 : (cx > cy ? 1 : 0);
+  }
+  return 0;
+}
+
 GVCrosstabValue GVCrosstabValue::OfText(std::wstring value) {
   GVCrosstabValue out;
   out.kind = Text;
   out.text = std::move(value);
   return out;
+}
+
+void GVCrosstabSource::ReadKeys(bool columns, int level, int32_t first, int32_t count, GVCrosstabKey* out,
+                                size_t stride) {
+  for (int32_t r = first; r < first + count; ++r, out += stride)
+    *out = columns ? ColumnKey(level, r) : RowKey(level, r);
+}
+
+void GVCrosstabTotal::Add(GVCrosstabFold fold, double number) {
+  if (fold == GVCrosstabFold::Max) total = counted ? fmax(total, number) : number;
+  else if (fold == GVCrosstabFold::Min) total = counted ? fmin(total, number) : number;
+  else total += number;
+  ++counted;
+}
+
+GVCrosstabValue GVCrosstabTotal::Value(GVCrosstabFold fold) const {
+  if (fold == GVCrosstabFold::Count) return GVCrosstabValue::OfNumber(counted, std::wstring());
+  if (!counted) return {};
+  return GVCrosstabValue::OfNumber(fold == GVCrosstabFold::Avg ? total / counted : total, std::wstring());
 }
 
 int gvCrosstabCompareValues(const GVCrosstabValue& a, const GVCrosstabValue& b) {
@@ -168,81 +289,116 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   }
 
   const int32_t n = source.RowCount();
-  KeyTable columnKeys(s.columnLevels, n), rowKeys(s.rowLevels, n);
-  for (int32_t r = 0; r < n; ++r) {
-    for (int level = 0; level < s.columnLevels; ++level) columnKeys.At(r, level) = source.ColumnKey(level, r);
-    for (int level = 0; level < s.rowLevels; ++level) rowKeys.At(r, level) = source.RowKey(level, r);
-  }
-
-  // Columns pass: the rows in column-key order, one column group per distinct key.
+  // Columns pass: one column group per distinct column key, in key order.
   if (s.status) s.status(168);
-  std::vector<int32_t> columnRank;
-  const std::vector<int32_t> order = orderByRank(columnRank, rankKeys(columnKeys, s.columnLevels, n, &columnRank));
-  std::vector<std::pair<int32_t, int32_t>> groupRanges;  // start and end in `order`
-  for (int32_t start = 0; start < n;) {
-    int32_t end = start + 1;
-    while (end < n && columnRank[order[start]] == columnRank[order[end]]) ++end;
+  const RankedKeys columnKeys(source, true, s.columnLevels, n);
+  const std::vector<int32_t>& columnRank = columnKeys.Ranks();
+  int32_t groups = 0;
+  for (; groups < columnKeys.Count(); ++groups) {
     // A column value that does not fit is dropped, and that is always remembered.
     if (static_cast<int>(columns_.size()) + s.columnLevels * s.valueCount > s.limit) {
       overflow_ = true;
       break;
     }
-    if (!groupRanges.empty()) {
+    if (groups > 0) {
       // Every outer level whose text changes here closes at the previous group's last column.
-      const int32_t before = order[groupRanges.back().first];
-      const int32_t now = order[start];
       for (int level = 0; level + 1 < s.columnLevels; ++level)
-        if (gvCrosstabCompareValues(columnKeys.At(before, level), columnKeys.At(now, level)) != 0) {
+        if (gvCrosstabCompareKeys(columnKeys.At(groups - 1, level), columnKeys.At(groups, level)) != 0) {
           columns_.back().closedLevels = s.columnLevels - 1 - level;
           break;
         }
     }
-    groupRanges.emplace_back(start, end);
-    AddGroup(columnKeys.Of(order[end - 1]));
-    groupKeys_.back() = textsOf(columnKeys.Of(order[start]));
-    start = end;
+    AddGroup(columnKeys.Of(groups));
+    groupKeys_.back() = textsOf(columnKeys.Of(groups));
   }
-  if (!groupRanges.empty()) columns_.back().closedLevels = s.columnLevels - 1;
+  if (groups > 0) columns_.back().closedLevels = s.columnLevels - 1;
 
   // Rows pass: within each column value, one cell per distinct row key; a row key met
   // for the first time makes a crosstab row with empty cells in every data column.
   // Row keys are ranked once over all rows (equal keys, equal rank), and each rank
   // knows the crosstab row of its level texts, so the cells compare numbers only.
   if (s.status) s.status(169);
-  std::vector<int32_t> rank;
-  const int32_t ranks = rankKeys(rowKeys, s.rowLevels, n, &rank);
-  const std::vector<int32_t> byRowKey = orderByRank(rank, ranks);
+  const RankedKeys rowKeys(source, false, s.rowLevels, n);
+  const std::vector<int32_t>& rank = rowKeys.Ranks();
+  const int32_t ranks = rowKeys.Count();
   std::vector<int32_t> textOfRank(static_cast<size_t>(ranks));  // rank -> index of its level texts
   std::map<std::vector<std::wstring>, int32_t> textIndex;
-  for (int32_t i = 0; i < n; ++i) {
-    if (i > 0 && rank[byRowKey[i - 1]] == rank[byRowKey[i]]) continue;
-    auto found = textIndex.emplace(textsOf(rowKeys.Of(byRowKey[i])), static_cast<int32_t>(textIndex.size()));
-    textOfRank[static_cast<size_t>(rank[byRowKey[i]])] = found.first->second;
+  for (int32_t k = 0; k < ranks; ++k) {
+    auto found = textIndex.emplace(textsOf(rowKeys.Of(k)), static_cast<int32_t>(textIndex.size()));
+    textOfRank[static_cast<size_t>(k)] = found.first->second;
   }
   std::vector<int32_t> rowOfText(textIndex.size(), -1);
-  std::vector<int32_t> rows, cellRows;
-  for (size_t g = 0; g < groupRanges.size(); ++g) {
-    rows.assign(order.begin() + groupRanges[g].first, order.begin() + groupRanges[g].second);
-    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) { return rank[a] < rank[b]; });
-    const int first = s.rowLevels + static_cast<int>(g) * s.valueCount;
-    for (size_t start = 0; start < rows.size();) {
-      size_t end = start + 1;
-      while (end < rows.size() && rank[rows[start]] == rank[rows[end]]) ++end;
-      cellRows.assign(rows.begin() + static_cast<std::ptrdiff_t>(start),
-                      rows.begin() + static_cast<std::ptrdiff_t>(end));
-      const int32_t last = rows[end - 1];
-      int32_t& at = rowOfText[static_cast<size_t>(textOfRank[static_cast<size_t>(rank[last])])];
-      if (at < 0) {
-        for (GVCrosstabColumn& column : columns_) {
-          column.cells.push_back(column.rowColumn ? rowKeys.At(last, column.position) : GVCrosstabValue());
-          if (column.rowColumn) column.cells.back().text = column.cells.back().Shown();
-        }
-        at = rows_++;
+  for (GVCrosstabColumn& column : columns_) column.cells.reserve(textIndex.size());
+  // The crosstab row of row rank `k`, made with empty cells when its level texts are met
+  // for the first time.
+  auto crosstabRow = [&](int32_t k) {
+    int32_t& at = rowOfText[static_cast<size_t>(textOfRank[static_cast<size_t>(k)])];
+    if (at < 0) {
+      for (GVCrosstabColumn& column : columns_) {
+        column.cells.push_back(column.rowColumn ? rowKeys.At(k, column.position).Value() : GVCrosstabValue());
+        if (column.rowColumn) column.cells.back().text = column.cells.back().Shown();
       }
-      for (int value = 0; value < s.valueCount; ++value)
-        columns_[first + value].cells[at] = source.Value(value, cellRows);
-      start = end;
+      at = rows_++;
     }
+    return at;
+  };
+
+  // When every value is an aggregate and its cells all together are not many more than
+  // the rows, the cells are added up in one pass over the rows, each in a slot of its own
+  // (so the slots never take more than a few times the rows' room).
+  std::vector<GVCrosstabFold> folds;
+  for (int value = 0; value < s.valueCount; ++value) folds.push_back(source.Fold(value));
+  const uint64_t cellCount = static_cast<uint64_t>(groups) * static_cast<uint64_t>(ranks);
+  if (std::count(folds.begin(), folds.end(), GVCrosstabFold::None) == 0 &&
+      cellCount * static_cast<uint64_t>(s.valueCount) <= 4 * static_cast<uint64_t>(n) + 1024) {
+    const size_t cells = static_cast<size_t>(cellCount);
+    std::vector<uint8_t> seen(cells, 0);  // the cell has source rows
+    std::vector<GVCrosstabTotal> totals(cells * static_cast<size_t>(s.valueCount));
+    for (int32_t r = 0; r < n; ++r) {
+      const int32_t g = columnRank[static_cast<size_t>(r)];
+      if (g >= groups) continue;
+      const size_t c =
+          static_cast<size_t>(g) * static_cast<size_t>(ranks) + static_cast<size_t>(rank[static_cast<size_t>(r)]);
+      seen[c] = 1;
+      for (int value = 0; value < s.valueCount; ++value) {
+        double number;
+        if (source.RowNumber(value, r, &number))
+          totals[c * static_cast<size_t>(s.valueCount) + static_cast<size_t>(value)].Add(
+              folds[static_cast<size_t>(value)], number);
+      }
+    }
+    for (int32_t g = 0; g < groups; ++g) {
+      const int first = s.rowLevels + g * s.valueCount;
+      for (int32_t k = 0; k < ranks; ++k) {
+        const size_t c = static_cast<size_t>(g) * static_cast<size_t>(ranks) + static_cast<size_t>(k);
+        if (!seen[c]) continue;
+        const int32_t at = crosstabRow(k);
+        for (int value = 0; value < s.valueCount; ++value)
+          columns_[first + value].cells[at] =
+              totals[c * static_cast<size_t>(s.valueCount) + static_cast<size_t>(value)].Value(
+                  folds[static_cast<size_t>(value)]);
+      }
+    }
+    return true;
+  }
+
+  // Otherwise the rows are ordered by cell and each cell's rows go to its value.
+  const std::vector<int32_t> byCell = orderByCell(columnRank, groups, rank, ranks);
+  std::vector<int32_t> cellRows;
+  for (size_t start = 0; start < byCell.size();) {
+    const int32_t g = columnRank[static_cast<size_t>(byCell[start])];
+    const int32_t k = rank[static_cast<size_t>(byCell[start])];
+    size_t end = start + 1;
+    while (end < byCell.size() && rank[static_cast<size_t>(byCell[end])] == k &&
+           columnRank[static_cast<size_t>(byCell[end])] == g)
+      ++end;
+    cellRows.assign(byCell.begin() + static_cast<std::ptrdiff_t>(start),
+                    byCell.begin() + static_cast<std::ptrdiff_t>(end));
+    const int first = s.rowLevels + g * s.valueCount;
+    const int32_t at = crosstabRow(k);
+    for (int value = 0; value < s.valueCount; ++value)
+      columns_[first + value].cells[at] = source.Value(value, cellRows);
+    start = end;
   }
   return true;
 }

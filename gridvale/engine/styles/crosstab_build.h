@@ -32,17 +32,57 @@ struct GVCrosstabValue {
 // Orders keys: nulls first, then numbers by value, then texts by code point.
 int gvCrosstabCompareValues(const GVCrosstabValue& a, const GVCrosstabValue& b);
 
+// One key level's value as the computation reads it from a source row: null, a number,
+// or a text the source keeps unchanged until the computation ends, so that no text is
+// copied for each row.
+struct GVCrosstabKey {
+  double number = 0;
+  const wchar_t* text = nullptr;
+  GVCrosstabValue::Kind kind = GVCrosstabValue::Null;
+
+  // -0 is taken as 0, so that equal keys show the same text.
+  static GVCrosstabKey OfNumber(double value) { return {value == 0 ? 0.0 : value, nullptr, GVCrosstabValue::Number}; }
+  static GVCrosstabKey OfText(const wchar_t* value) { return {0, value ? value : L"", GVCrosstabValue::Text}; }
+  // The key as a value (a number without its text).
+  GVCrosstabValue Value() const;
+};
+// Orders keys as gvCrosstabCompareValues orders their values.
+int gvCrosstabCompareKeys(const GVCrosstabKey& a, const GVCrosstabKey& b);
+
+// How a value combines the rows of its cell: one of the aggregates over each row's
+// number (nulls left out), or None for a value the source works out over the rows.
+enum class GVCrosstabFold : uint8_t { None, Sum, Max, Min, Count, Avg };
+
+// A running aggregate of one cell.
+struct GVCrosstabTotal {
+  double total = 0;
+  int32_t counted = 0;  // rows that gave a number
+  void Add(GVCrosstabFold fold, double number);
+  // The cell's value: null when no row gave a number (a count: 0). Numbers come
+  // without their text, written where they are shown.
+  GVCrosstabValue Value(GVCrosstabFold fold) const;
+};
+
 // What the computation reads of the source rows.
 class GVCrosstabSource {
  public:
   virtual ~GVCrosstabSource() = default;
   virtual int32_t RowCount() const = 0;
   // Column expression `level` (0 = outermost) at source row `row`.
-  virtual GVCrosstabValue ColumnKey(int level, int32_t row) = 0;
+  virtual GVCrosstabKey ColumnKey(int level, int32_t row) = 0;
   // Row expression `level` (0 = outermost) at `row`.
-  virtual GVCrosstabValue RowKey(int level, int32_t row) = 0;
+  virtual GVCrosstabKey RowKey(int level, int32_t row) = 0;
+  // The column keys (`columns`) or row keys of level `level` of source rows `first` to
+  // first + count - 1, into out[0], out[stride], ...: by default one ColumnKey or RowKey
+  // call each.
+  virtual void ReadKeys(bool columns, int level, int32_t first, int32_t count, GVCrosstabKey* out, size_t stride);
   // Value expression `value` over the rows of one cell (the group's last row last).
   virtual GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) = 0;
+  // The aggregate of value `value` when the build may add up its cells itself from each
+  // row's number (RowNumber); None: the build asks Value for every cell.
+  virtual GVCrosstabFold Fold(int) { return GVCrosstabFold::None; }
+  // The number source row `row` gives a folded value: false for a null.
+  virtual bool RowNumber(int, int32_t, double*) { return false; }
 };
 
 // One result column.

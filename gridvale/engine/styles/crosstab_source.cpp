@@ -6,6 +6,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <deque>
 #include <string.h>
 
 #include "core/gob_record.h"
@@ -21,6 +22,8 @@
 #include "expr/tree_helpers.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
+#include "core/column_types.h"
+#include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_names.h"
 
@@ -94,12 +97,10 @@ std::wstring listedSourceName(const wchar_t* name) {
   return L"#" + text.substr(0, 389);
 }
 
-enum class Function { None, Sum, Max, Min, Count, Avg };
-
 // A value expression: its function and the argument of "f(x for crosstab)", or the
 // whole expression evaluated at the cell's last row.
 struct ValueExpr {
-  Function function = Function::None;
+  GVCrosstabFold function = GVCrosstabFold::None;
   Parsed expression;
 };
 
@@ -108,12 +109,12 @@ ValueExpr valueOf(GVInstance* instance, const std::wstring& text, Parsed whole) 
   static const std::wstring kTail = L" for crosstab)";
   static const struct {
     const wchar_t* prefix;
-    Function function;
-  } kFunctions[] = {{L"sum(", Function::Sum},
-                    {L"max(", Function::Max},
-                    {L"min(", Function::Min},
-                    {L"count(", Function::Count},
-                    {L"avg(", Function::Avg}};
+    GVCrosstabFold function;
+  } kFunctions[] = {{L"sum(", GVCrosstabFold::Sum},
+                    {L"max(", GVCrosstabFold::Max},
+                    {L"min(", GVCrosstabFold::Min},
+                    {L"count(", GVCrosstabFold::Count},
+                    {L"avg(", GVCrosstabFold::Avg}};
   std::wstring lowered = text;
   if (!lowered.empty()) CharLowerBuffW(&lowered[0], static_cast<DWORD>(lowered.size()));
   if (gvCrosstabIsAggregateValue(text) && lowered.size() > kTail.size() &&
@@ -133,48 +134,47 @@ ValueExpr valueOf(GVInstance* instance, const std::wstring& text, Parsed whole) 
   return value;
 }
 
-class InstanceSource : public GVCrosstabSource {
+// An expression made ready once for the computation. A plain reference to a char or
+// numeric column of rows held in memory reads the row's slot directly; any other
+// expression is evaluated from its tree, with one evaluation context for all rows.
+class Reader {
  public:
-  InstanceSource(GVInstance* instance, std::vector<Parsed>* columns, std::vector<Parsed>* rows,
-                 std::vector<ValueExpr>* values)
-      : instance_(instance), columns_(columns), rows_(rows), values_(values) {}
-
-  int32_t RowCount() const override { return instance_->rowData ? instance_->rowData->RowCount(GV_EVAL_PRIMARY) : 0; }
-  // Keys' numbers come without their text, which the build writes for each distinct key.
-  GVCrosstabValue ColumnKey(int level, int32_t row) override { return Evaluate((*columns_)[level].Tree(), row, false); }
-  GVCrosstabValue RowKey(int level, int32_t row) override { return Evaluate((*rows_)[level].Tree(), row, false); }
-
-  GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) override {
-    const ValueExpr& v = (*values_)[value];
-    if (rows.empty()) return {};
-    if (v.function == Function::None) return Evaluate(v.expression.Tree(), rows.back(), true);
-    double total = 0;
-    int32_t counted = 0;
-    for (int32_t row : rows) {
-      const GVCrosstabValue one = Evaluate(v.expression.Tree(), row, false);
-      if (one.kind == GVCrosstabValue::Null) continue;
-      const double number = one.kind == GVCrosstabValue::Number ? one.number : 0;
-      if (v.function == Function::Max) total = counted ? fmax(total, number) : number;
-      else if (v.function == Function::Min) total = counted ? fmin(total, number) : number;
-      else total += number;
-      ++counted;
-    }
-    // The totals' texts are written where they are shown (GVCrosstabValue::Shown).
-    if (v.function == Function::Count) return GVCrosstabValue::OfNumber(counted, std::wstring());
-    if (!counted) return {};
-    if (v.function == Function::Avg) total /= counted;
-    return GVCrosstabValue::OfNumber(total, std::wstring());
+  Reader(GVInstance* instance, const GVExprNode* tree) : instance_(instance), tree_(tree) {
+    gvEvalContextInit(&context_, instance, 0, GV_EVAL_PRIMARY);
+    const GVTableData* table = context_.table;
+    const GVDataBuffer* buffer = table ? table->BufferByKind(GV_EVAL_PRIMARY) : nullptr;
+    if (!tree || !buffer || buffer->storageKind != 0 || !buffer->rows) return;
+    if (tree->code != GV_EXPR_COLUMN_NUMBER && tree->code != GV_EXPR_COLUMN_STRING) return;
+    const auto* ref = reinterpret_cast<const GVExprColumnRef*>(tree);
+    if (ref->original || ref->rowOffset || ref->column < 1 || ref->column > table->ColumnCount()) return;
+    const uint8_t type = table->columns[ref->column].type;
+    const bool number = tree->code == GV_EXPR_COLUMN_NUMBER &&
+                        (type == GV_COL_NUMBER || type == GV_COL_LONG || type == GV_COL_ULONG || type == GV_COL_REAL);
+    const bool text =
+        tree->code == GV_EXPR_COLUMN_STRING && type == GV_COL_CHAR && !(instance->stateFlags & GV_STATE_QUERY_MODE);
+    if (!number && !text) return;
+    buffer_ = buffer;
+    column_ = ref->column;
+    type_ = type;
   }
 
- private:
   // The value at `row`; a number's text only when `numberText` (a text value always
   // has its own).
-  GVCrosstabValue Evaluate(const GVExprNode* tree, int32_t row, bool numberText) {
-    GVEvalContext context;
-    gvEvalContextInit(&context, instance_, row, GV_EVAL_PRIMARY);
-    GVEvalResult result{};
-    const uint16_t kind = gvEvalValue(tree, &context, &result);
+  GVCrosstabValue Read(int32_t row, bool numberText) {
     GVCrosstabValue out;
+    if (buffer_) {
+      const void* slot = Slot(row);
+      if (!slot) return out;
+      if (type_ == GV_COL_CHAR) return GVCrosstabValue::OfText(static_cast<const wchar_t*>(slot));
+      const double number = Number(slot);
+      if (gvIsNoValue(number)) return out;
+      out = GVCrosstabValue::OfNumber(number, std::wstring());
+      if (numberText) out.text = out.Shown();
+      return out;
+    }
+    context_.row = row;
+    GVEvalResult result{};
+    const uint16_t kind = gvEvalValue(tree_, &context_, &result);
     if (!result.isNull) {
       if (kind == GV_CLASS_NUMBER || kind == GV_CLASS_DECIMAL) {
         double number = result.number;
@@ -185,7 +185,7 @@ class InstanceSource : public GVCrosstabSource {
         }
       } else if (kind == GV_CLASS_STRING && result.text) {
         out = GVCrosstabValue::OfText(result.text->text);
-      } else if (GVTextValue* text = gvEvalAsText(&context, tree)) {
+      } else if (GVTextValue* text = gvEvalAsText(&context_, tree_)) {
         out = GVCrosstabValue::OfText(text->text);
         gvTextRelease(instance_, text);
       }
@@ -194,10 +194,139 @@ class InstanceSource : public GVCrosstabSource {
     return out;
   }
 
+  // The key at `row`. A text read from the row is the row's own; an evaluated one is
+  // kept by the reader until it goes.
+  GVCrosstabKey Key(int32_t row) {
+    if (buffer_) {
+      const void* slot = Slot(row);
+      if (!slot) return {};
+      if (type_ == GV_COL_CHAR) return GVCrosstabKey::OfText(static_cast<const wchar_t*>(slot));
+      const double number = Number(slot);
+      return gvIsNoValue(number) ? GVCrosstabKey() : GVCrosstabKey::OfNumber(number);
+    }
+    GVCrosstabValue value = Read(row, false);
+    if (value.kind == GVCrosstabValue::Number) return GVCrosstabKey::OfNumber(value.number);
+    if (value.kind != GVCrosstabValue::Text) return {};
+    texts_.push_back(std::move(value.text));
+    return GVCrosstabKey::OfText(texts_.back().c_str());
+  }
+
+  // The keys of rows first to first + count - 1, into out[0], out[stride], ...
+  void Keys(int32_t first, int32_t count, GVCrosstabKey* out, size_t stride) {
+    if (!buffer_ || first < 0 || count > buffer_->rowCount - first) {
+      for (int32_t r = first; r < first + count; ++r, out += stride) *out = Key(r);
+      return;
+    }
+    void** const* rows = buffer_->rows;
+    for (int32_t r = first; r < first + count; ++r, out += stride) {
+      const void* slot = rows[r] ? rows[r][column_] : nullptr;
+      if (!slot) *out = GVCrosstabKey();
+      else if (type_ == GV_COL_CHAR) *out = GVCrosstabKey::OfText(static_cast<const wchar_t*>(slot));
+      else if (const double number = Number(slot); !gvIsNoValue(number)) *out = GVCrosstabKey::OfNumber(number);
+      else *out = GVCrosstabKey();
+    }
+  }
+
+  // The number an aggregate takes from `row`: false for a null; a text counts as 0.
+  bool ReadNumber(int32_t row, double* out) {
+    if (buffer_) {
+      const void* slot = Slot(row);
+      if (!slot) return false;
+      *out = type_ == GV_COL_CHAR ? 0 : Number(slot);
+      return type_ == GV_COL_CHAR || !gvIsNoValue(*out);
+    }
+    const GVCrosstabValue one = Read(row, false);
+    if (one.kind == GVCrosstabValue::Null) return false;
+    *out = one.kind == GVCrosstabValue::Number ? one.number : 0;
+    return true;
+  }
+
+ private:
+  const void* Slot(int32_t row) const {
+    void** slots = buffer_->RowAt(row);
+    return slots ? slots[column_] : nullptr;
+  }
+  double Number(const void* slot) const {
+    switch (type_) {
+      case GV_COL_NUMBER:
+        return *static_cast<const double*>(slot);
+      case GV_COL_REAL:
+        return *static_cast<const float*>(slot);
+      case GV_COL_LONG:
+        return *static_cast<const int32_t*>(slot);
+      default:
+        return *static_cast<const uint32_t*>(slot);
+    }
+  }
+
   GVInstance* instance_;
-  std::vector<Parsed>* columns_;
-  std::vector<Parsed>* rows_;
-  std::vector<ValueExpr>* values_;
+  const GVExprNode* tree_;
+  GVEvalContext context_{};
+  const GVDataBuffer* buffer_ = nullptr;  // set when the column's slot is read directly
+  std::deque<std::wstring> texts_;        // evaluated key texts
+  int column_ = 0;
+  uint8_t type_ = 0;
+};
+
+class InstanceSource : public GVCrosstabSource {
+ public:
+  InstanceSource(GVInstance* instance, const std::vector<Parsed>& columns, const std::vector<Parsed>& rows,
+                 const std::vector<ValueExpr>& values)
+      : instance_(instance) {
+    for (const Parsed& p : columns) columns_.emplace_back(instance, p.Tree());
+    for (const Parsed& p : rows) rows_.emplace_back(instance, p.Tree());
+    for (const ValueExpr& v : values) {
+      functions_.push_back(v.function);
+      values_.emplace_back(instance, v.expression.Tree());
+    }
+    numbers_.resize(values.size());
+  }
+
+  int32_t RowCount() const override { return instance_->rowData ? instance_->rowData->RowCount(GV_EVAL_PRIMARY) : 0; }
+  GVCrosstabKey ColumnKey(int level, int32_t row) override { return columns_[level].Key(row); }
+  GVCrosstabKey RowKey(int level, int32_t row) override { return rows_[level].Key(row); }
+  void ReadKeys(bool columns, int level, int32_t first, int32_t count, GVCrosstabKey* out, size_t stride) override {
+    (columns ? columns_ : rows_)[level].Keys(first, count, out, stride);
+  }
+
+  GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) override {
+    const GVCrosstabFold function = functions_[value];
+    if (rows.empty()) return {};
+    if (function == GVCrosstabFold::None) return values_[value].Read(rows.back(), true);
+    // An aggregate's argument is read from every source row once, in row order, the
+    // first time a cell asks; the cells then add up numbers.
+    Numbers& numbers = numbers_[value];
+    if (!numbers.read) ReadNumbers(value);
+    GVCrosstabTotal total;
+    for (int32_t row : rows)
+      if (numbers.present[row]) total.Add(function, numbers.values[row]);
+    return total.Value(function);
+  }
+
+  GVCrosstabFold Fold(int value) override { return functions_[value]; }
+  bool RowNumber(int value, int32_t row, double* out) override { return values_[value].ReadNumber(row, out); }
+
+ private:
+  GVInstance* instance_;
+  std::vector<Reader> columns_;
+  std::vector<Reader> rows_;
+  struct Numbers {
+    bool read = false;
+    std::vector<double> values;    // per source row
+    std::vector<uint8_t> present;  // 0 where the row gives null
+  };
+  void ReadNumbers(int value) {
+    Numbers& numbers = numbers_[value];
+    const int32_t n = RowCount();
+    numbers.values.assign(static_cast<size_t>(n), 0);
+    numbers.present.assign(static_cast<size_t>(n), 0);
+    for (int32_t r = 0; r < n; ++r) numbers.present[r] = values_[value].ReadNumber(r, &numbers.values[r]) ? 1 : 0;
+    numbers.read = true;
+  }
+
+  std::vector<GVCrosstabFold> functions_;
+  std::vector<Reader> values_;
+  std::vector<Numbers> numbers_;
 };
 
 // While a computation runs, the definition's source names name the report's columns
@@ -302,7 +431,7 @@ GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GV
 
   shape.status = [instance](int id) { gvCrosstabShowStatus(instance, id); };
   auto made = std::make_unique<GVCrosstabBuild>(shape);
-  InstanceSource source(instance, &columns, &rows, &values);
+  InstanceSource source(instance, columns, rows, values);
   if (!made->Compute(source)) {
     outcome.message = GV_CROSSTAB_MESSAGE_REFRESH;
     return outcome;

@@ -382,10 +382,12 @@ class TableSource : public GVCrosstabSource {
  public:
   explicit TableSource(std::vector<Row> rows) : rows_(std::move(rows)) {}
   int32_t RowCount() const override { return static_cast<int32_t>(rows_.size()); }
-  GVCrosstabValue ColumnKey(int level, int32_t row) override {
-    return GVCrosstabValue::OfText(rows_[row].columns[level]);
+  GVCrosstabKey ColumnKey(int level, int32_t row) override {
+    return GVCrosstabKey::OfText(rows_[row].columns[level].c_str());
   }
-  GVCrosstabValue RowKey(int level, int32_t row) override { return GVCrosstabValue::OfText(rows_[row].rows[level]); }
+  GVCrosstabKey RowKey(int level, int32_t row) override {
+    return GVCrosstabKey::OfText(rows_[row].rows[level].c_str());
+  }
   // Value 0: the sum of the cell's rows; value 1: their count.
   GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) override {
     double total = 0;
@@ -407,17 +409,18 @@ GVCrosstabShape Shape(int columnLevels, int rowLevels, std::vector<std::wstring>
   return shape;
 }
 
-// The crosstab as row texts: the row columns, then each data cell ("-" for null).
-std::vector<std::wstring> Grid(const GVCrosstabBuild& build) {
+// The crosstab as row texts: the row columns, then each data cell ("-" for null), numbers
+// as whole numbers or, with `everyDigit`, as shown.
+std::vector<std::wstring> Grid(const GVCrosstabBuild& build, bool everyDigit = false) {
   std::vector<std::wstring> grid;
   for (int32_t r = 0; r < build.RowCount(); ++r) {
     std::wstring line;
     for (const GVCrosstabColumn& column : build.Columns()) {
       const GVCrosstabValue& cell = column.cells[r];
       line += (line.empty() ? L"" : L"|") + (cell.kind == GVCrosstabValue::Null ? std::wstring(L"-")
-                                             : cell.kind == GVCrosstabValue::Number
+                                             : cell.kind == GVCrosstabValue::Number && !everyDigit
                                                  ? std::to_wstring(static_cast<long>(cell.number))
-                                                 : cell.text);
+                                                 : cell.Shown());
     }
     grid.push_back(line);
   }
@@ -670,6 +673,59 @@ TEST(CrosstabRows, ComputesTheReportsRowsWithSumsAndNulls) {
   EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"east|3|2|4|5|1|10|-|-|-", L"west|4|1|8|-|-|-|7|1|14"}));
   EXPECT_EQ(build->HeaderTexts()[0], L"2000");
   EXPECT_EQ(build->HeaderTexts()[3], L"2001");
+}
+
+std::vector<std::wstring> ComputedCells(const std::wstring& definition, const std::wstring& rows) {
+  Report report(true, WithRows(definition, rows));
+  EXPECT_NE(report.instance, nullptr) << report.error;
+  std::unique_ptr<GVCrosstabBuild> build;
+  if (!report.instance || !gvCrosstabComputeRows(report.instance, &build).computed) return {};
+  return Grid(*build, true);
+}
+
+// Aggregates alone are added up row by row into their cells; with a plain value, or with
+// far more cells than rows, each cell's rows are gathered first. Keys read straight from
+// a column and keys evaluated from an expression give the same crosstab.
+TEST(CrosstabRows, EveryWayOfComputingGivesTheSameCells) {
+  const std::wstring rows =
+      L"\"east\" 2000 1, \"east\" 2000 2.5, \"east\" 2001 null, \"west\" 2002 7, \"west\" 2000 null,"
+      L" \"west\" 2000 -4, \"east\" 2000 null";
+  const std::wstring aggregates =
+      L"sum(amount for crosstab), count(amount for crosstab), min(amount for crosstab), max(amount for crosstab), "
+      L"avg(amount for crosstab)";
+  const std::vector<std::wstring> expected{L"east|3.5|2|1|2.5|1.75|-|0|-|-|-|-|-|-|-|-",
+                                           L"west|-4|1|-4|-4|-4|-|-|-|-|-|7|1|7|7|7"};
+  // With the amount of each cell's last row after the aggregates.
+  const std::vector<std::wstring> withLast{L"east|3.5|2|1|2.5|1.75|-|-|0|-|-|-|-|-|-|-|-|-|-",
+                                           L"west|-4|1|-4|-4|-4|-4|-|-|-|-|-|-|7|1|7|7|7|7"};
+  struct Case {
+    const wchar_t* columns;
+    const wchar_t* rows;
+    const wchar_t* last;  // a plain value after the aggregates, or none
+    const std::vector<std::wstring>& cells;
+  };
+  for (const Case& c : {Case{L"year", L"region", L"", expected}, Case{L"year + 0", L"lower(region)", L"", expected},
+                        Case{L"year", L"region", L", amount", withLast}}) {
+    SCOPED_TRACE(std::wstring(c.columns) + L" / " + c.rows + c.last);
+    EXPECT_EQ(ComputedCells(L"crosstab(band=foreground columns=\"" + std::wstring(c.columns) + L"\" rows=\"" + c.rows +
+                                L"\" values=\"" + aggregates + c.last + L"\")\r\n",
+                            rows),
+              c.cells);
+  }
+
+  // Forty rows on a diagonal: 1,600 cells for 40 rows, each cell found by its rows.
+  std::wstring diagonal;
+  for (int i = 0; i < 40; ++i)
+    diagonal += (i ? L", \"r" : L"\"r") + std::to_wstring(10 + i) + L"\" " + std::to_wstring(1000 + i) + L" " +
+                std::to_wstring(i) + L".5";
+  const std::vector<std::wstring> cells = ComputedCells(
+      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n", diagonal);
+  ASSERT_EQ(cells.size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    std::wstring line = L"r" + std::to_wstring(10 + i);
+    for (int g = 0; g < 40; ++g) line += g == i ? L"|" + std::to_wstring(i) + L".5" : std::wstring(L"|-");
+    EXPECT_EQ(cells[static_cast<size_t>(i)], line);
+  }
 }
 
 TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
