@@ -27,6 +27,8 @@ HWND g_testOwner = nullptr;
 IKX_PropertyList* g_list = nullptr;
 std::map<std::wstring, IKX_Property*> g_rows;
 int g_refuse = 0;
+// The list and its owner window are a view's (not destroyed here).
+bool g_borrowed = false;
 // The owner's answers to command 1, in order: a text stored as the command's result, or
 // "-" for a refusal.
 std::deque<std::wstring> g_commandAnswers;
@@ -467,14 +469,26 @@ class Solution final : public ISySolutionService, public ISyObjectPicker {
   std::wstring target_, open_, picked_;
 };
 
+void PropsUseList(IKX_PropertyList* list, HWND owner) {
+  for (auto& entry : g_rows) entry.second->Release();
+  g_rows.clear();
+  if (list) list->AddRef();
+  if (g_list) g_list->Release();
+  if (g_frame && !g_borrowed) DestroyWindow(g_frame);
+  g_list = list;
+  g_frame = owner;
+  g_borrowed = true;
+}
+
 void PropsShutdown() {
   g_commandAnswers.clear();
   for (auto& entry : g_rows) entry.second->Release();
   g_rows.clear();
   if (g_list) g_list->Release();
   g_list = nullptr;
-  if (g_frame) DestroyWindow(g_frame);
+  if (g_frame && !g_borrowed) DestroyWindow(g_frame);
   g_frame = nullptr;
+  g_borrowed = false;
   if (g_testOwner) DestroyWindow(g_testOwner);
   g_testOwner = nullptr;
 }
