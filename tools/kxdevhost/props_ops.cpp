@@ -731,6 +731,11 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       HostLine(head + std::wstring(IsWindowVisible(child) ? L"shown" : L"hidden") +
                (IsWindowEnabled(child) ? L" enabled " : L" disabled ") + Shown(text));
     }
+  } else if (op == L"kind") {
+    // The window class of the row's editor.
+    wchar_t kind[64] = {};
+    if (HWND editor = Editor(Row(Take(args, next, L"NAME")))) GetClassNameW(editor, kind, 64);
+    HostLine(kind[0] ? kind : L"none");
   } else if (op == L"size") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     RECT box{};
