@@ -60,6 +60,7 @@ const char kDecisions[] =
     "var\tblob\tblob\tb\n"
     "var\tunreadable\tstring\t!\n"
     "var\tupper\tSTRING\tU\n"
+    "var\tresource\t-\tv\tkx_format_res=60062\n"
     "class\tfont\tfontclass\tkx_prop_info=class\n"
     "var\tface\tstring\tArial\n"
     "class\tinner\tinnerclass\tkx_prop_info=class\n"
@@ -85,7 +86,7 @@ TEST(KxdevhostModel, WhichVariablesBecomeRows) {
                                    {L"props", L"get", L"fromformat"},
                                    {L"props", L"get", L"inner.size"},
                                    {L"views", L"title", L"KXPL"}}),
-            (Lines{"", "publish 0x70000025", kOk, "described|font.face|fromformat|inner.size|names|upper|x",
+            (Lines{"", "publish 0x70000025", kOk, "described|font.face|fromformat|inner.size|names|resource|upper|x",
                    "CKX_GridProperty", "7", "8", "Properties -  (Untitled)"}));
 }
 
@@ -173,4 +174,14 @@ TEST(KxdevhostModel, RefusedWriteAndNoEcho) {
                                    {L"props", L"get", L"y"}}),
             (Lines{kOk, "", "", "write a.y two", "refused b.y", "", "two", "two", "same", "", "two", "", "", kOk, "",
                    "four"}));
+}
+
+// The focus on a row publishes the variable behind it.
+TEST(KxdevhostModel, FocusPublishesTheVariable) {
+  EXPECT_EQ(ShowModel(kDecisions, {{L"views", L"show", L"o1"},
+                                   {L"views", L"trace", L"0x70000021"},
+                                   {L"props", L"type", L"x", L"5"},
+                                   {L"props", L"leave", L"x"},
+                                   {L"model", L"get", L"o1.x"}}),
+            (Lines{kOk, "", "publish 0x70000021", "", "write o1.x 5", "", "5"}));
 }
