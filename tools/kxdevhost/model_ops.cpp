@@ -13,7 +13,8 @@
 //
 // Writes print "write OBJ.VAR V" and file an undo unit "OBJ.VAR" (undoing prints
 // "undo OBJ.VAR" and writes the old value back); `refuse OBJ.VAR` makes the next write
-// fail, `change OBJ.VAR V` changes a value as the painter would, and subscribers hear it.
+// fail, `change OBJ.VAR V` changes a value as the painter would, and subscribers hear it;
+// `expr OBJ.VAR` prints a variable's conditional expression (its key "kx_expr").
 #include <windows.h>
 
 #include <fstream>
@@ -622,6 +623,14 @@ void ModelOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   const std::wstring op = TakeArgument(args, next, report ? L"FILE" : L"FILE|OPERATION");
   if (report) {
     LoadReport(op);
+  } else if (op == L"expr") {
+    // The host variable's conditional expression, or "none".
+    const std::wstring path = TakeArgument(args, next, L"OBJ.VAR");
+    HostVariable* variable = VariableAt(path);
+    if (!variable) Fail(L"there is no variable " + path);
+    IKcString* text = nullptr;
+    HostLine(SUCCEEDED(variable->GetExpressionText(&text)) ? TextOf(text) : L"none");
+    if (text) text->Release();
   } else if (op == L"get" || op == L"refuse" || op == L"change") {
     const std::wstring path = TakeArgument(args, next, L"OBJ.VAR");
     HostVariable* variable = VariableAt(path);

@@ -731,6 +731,16 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       HostLine(head + std::wstring(IsWindowVisible(child) ? L"shown" : L"hidden") +
                (IsWindowEnabled(child) ? L" enabled " : L" disabled ") + Shown(text));
     }
+  } else if (op == L"expression") {
+    // Presses the row's expression button, the button after its value editor.
+    HWND editor = Editor(Row(Take(args, next, L"NAME")));
+    HWND button = editor ? GetWindow(editor, GW_HWNDNEXT) : nullptr;
+    wchar_t kind[64] = {};
+    if (button) GetClassNameW(button, kind, 64);
+    if (_wcsicmp(kind, L"button") != 0) Fail(L"the row has no expression button");
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    HostLine(L"");
   } else if (op == L"kind") {
     // The window class of the row's editor.
     wchar_t kind[64] = {};

@@ -185,3 +185,21 @@ TEST(KxdevhostModel, FocusPublishesTheVariable) {
                                    {L"model", L"get", L"o1.x"}}),
             (Lines{kOk, "", "publish 0x70000021", "", "write o1.x 5", "", "5"}));
 }
+
+const char kExpressions[] =
+    "object\ta\tw1\n"
+    "var\te\tstring\tv\tkx_format=datatype=string\\tExpression=true\tkx_expr=x > 1\n"
+    "object\tb\tw2\n"
+    "var\te\tstring\tv\tkx_format=datatype=string\\tExpression=true\n";
+
+// The expression button edits through the first object's handler (told whether there is an
+// expression yet) and sets the edited expression on every object of the selection.
+TEST(KxdevhostModel, ExpressionsGoToEveryObject) {
+  EXPECT_EQ(ShowModel(kExpressions, {{L"views", L"show", L"b"},
+                                     {L"props", L"expression", L"e"},
+                                     {L"views", L"show", L"a,b"},
+                                     {L"props", L"expression", L"e"},
+                                     {L"model", L"expr", L"a.e"},
+                                     {L"model", L"expr", L"b.e"}}),
+            (Lines{kOk, "edit-expression b.e 1", "", kOk, "edit-expression a.e 0", "", "x > 1", "x > 1"}));
+}
