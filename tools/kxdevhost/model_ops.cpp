@@ -11,8 +11,8 @@
 // --model-report FILE makes one object per control of a report source file, its attributes
 // as variables (gvengine's report model).
 //
-// Writes print "write OBJ.VAR V" and file an undo unit "OBJ.VAR" (undoing prints
-// "undo OBJ.VAR" and writes the old value back); `refuse OBJ.VAR` makes the next write
+// Writes print "write OBJ.VAR V" and file an undo unit "OBJ.VAR" (undoing writes the old
+// value back); `refuse OBJ.VAR` makes the next write
 // fail, `change OBJ.VAR V` changes a value as the painter would, and subscribers hear it;
 // `expr OBJ.VAR` prints a variable's conditional expression (its key "kx_expr").
 #include <windows.h>
@@ -99,30 +99,9 @@ class Values {
 };
 
 // The type of a plain variable: its name and whether it is an array.
-class DataType final : public gve::TypeDefaults {
+class DataType final : public gve::TypeObject {
  public:
-  DataType(std::wstring name, bool array) : name_(std::move(name)), array_(array) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IMT_TypeQuery)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IMT_TypeQuery*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP GetName(IKcString** name) override {
-    if (!name) return E_POINTER;
-    *name = MakeText(name_);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
+  DataType(std::wstring name, bool array) : TypeObject(std::move(name)), array_(array) {}
   STDMETHODIMP GetNumArrayDims(int32_t* count) override {
     if (!array_) return E_FAIL;
     if (count) *count = 1;
@@ -130,22 +109,16 @@ class DataType final : public gve::TypeDefaults {
   }
 
  private:
-  std::wstring name_;
   bool array_;
-  LONG references_ = 1;
 };
 
 class HostType;
 
-class HostVariable final : public gve::VariableDefaults,
-                           public IMT_VariableModify,
-                           public gve::PropertySetDefaults,
-                           public IMT_Notify,
-                           public IKX_VariableExprHandler {
+class HostVariable final : public gve::VariableObject, public IKX_VariableExprHandler {
  public:
   HostVariable(std::wstring path, std::wstring name, std::wstring type, std::wstring value)
-      : path_(std::move(path)), name_(std::move(name)), type_(std::move(type)), value_(std::move(value)) {}
-  ~HostVariable();
+      : VariableObject(std::move(name)), path_(std::move(path)), type_(std::move(type)), value_(std::move(value)) {}
+  ~HostVariable() override;
 
   Values& keys() { return keys_; }
   void SetNested(HostType* type);
@@ -156,69 +129,24 @@ class HostVariable final : public gve::VariableDefaults,
     value_ = value;
     Notify();
   }
-  std::wstring value() const { return value_; }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_VariableQuery))
-      *object = static_cast<IMT_VariableQuery*>(this);
-    else if (IsEqualIID(iid, IID_IMT_VariableModify)) *object = static_cast<IMT_VariableModify*>(this);
-    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
-    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
-    else if (IsEqualIID(iid, IID_IKX_VariableExprHandler)) *object = static_cast<IKX_VariableExprHandler*>(this);
-    else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return VariableObject::QueryInterface(iid, object);
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
 
-  STDMETHODIMP GetName(IKcString** name) override {
-    if (!name) return E_POINTER;
-    *name = MakeText(name_);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
   STDMETHODIMP GetType(REFIID iid, void** type) override;
   STDMETHODIMP GetInitialValueAsString(IKcString** value) override {
     if (!value) return E_POINTER;
     *value = nullptr;
     if (value_ == L"!") return E_FAIL;
-    *value = MakeText(value_);
-    return *value ? S_OK : E_OUTOFMEMORY;
+    return gve::NewText(value_, value);
   }
   STDMETHODIMP GetExpression(IKcString** expression) override { return GetExpressionText(expression); }
-
-  STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
   STDMETHODIMP SetInitialValueAsString(IKcString* value) override;
-  STDMETHODIMP SetInitialValueAsInt(int32_t value) override {
-    IKcString* text = MakeText(std::to_wstring(value));
-    const HRESULT status = SetInitialValueAsString(text);
-    if (text) text->Release();
-    return status;
-  }
-  STDMETHODIMP SetInitialValueAsBool(int32_t value) override {
-    IKcString* text = MakeText(value ? L"true" : L"false");
-    const HRESULT status = SetInitialValueAsString(text);
-    if (text) text->Release();
-    return status;
-  }
   STDMETHODIMP SetExpression(IKcString* expression) override { return SetExpressionText(expression); }
-
   STDMETHODIMP GetPropertyAsString(IKcString* key, IKcString** value) override { return keys_.Get(key, value); }
-
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return subscribers_.Subscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
 
   // The expression is "kx_expr" of the variable's keys; editing prints and keeps it.
   STDMETHODIMP EditExpression(int32_t startEmpty) override {
@@ -238,80 +166,25 @@ class HostVariable final : public gve::VariableDefaults,
     return status;
   }
 
-  // Writes without filing a unit (undo and redo).
-  HRESULT Restore(const std::wstring& value) {
-    HostLine(L"write " + path_ + L" " + value);
-    value_ = value;
-    Notify();
-    return S_OK;
-  }
-
  private:
-  void Notify() {
-    subscribers_.Each([this](IMT_VariableCallback* callback) { callback->OnVariableChanged(this); });
+  void* Extra(REFIID iid) override {
+    return IsEqualIID(iid, IID_IKX_VariableExprHandler) ? static_cast<IKX_VariableExprHandler*>(this) : nullptr;
   }
-  std::wstring path_, name_, type_, value_;
+  gve::Count<HostVariable> count_{this};
+  std::wstring path_, type_, value_;
   HostType* nested_ = nullptr;
   Values keys_;
-  gve::Subscribers<IMT_VariableCallback> subscribers_;
-  LONG references_ = 1;
 };
 
-class HostType final : public gve::TypeDefaults, public gve::PropertySetDefaults, public IMT_Notify {
+class HostType final : public gve::TypeObject {
  public:
-  explicit HostType(std::wstring name) : name_(std::move(name)) {}
-  ~HostType() {
-    for (HostVariable* variable : variables_) variable->Release();
+  using TypeObject::TypeObject;
+  ~HostType() override {
+    for (IMT_VariableQuery* variable : variables_) variable->Release();
   }
   Values& values() { return values_; }
   void Add(HostVariable* variable) { variables_.push_back(variable); }
-  HostVariable* Find(const std::wstring& name) const {
-    for (HostVariable* variable : variables_) {
-      IKcString* own = nullptr;
-      variable->GetName(&own);
-      const bool same = own && _wcsicmp(TextOf(own).c_str(), name.c_str()) == 0;
-      if (own) own->Release();
-      if (same) return variable;
-    }
-    return nullptr;
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery))
-      *object = static_cast<IMT_TypeQuery*>(this);
-    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
-    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
-    else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP GetName(IKcString** name) override {
-    if (!name) return E_POINTER;
-    *name = MakeText(name_);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
-  STDMETHODIMP FindVariable(IKcString* name, REFIID iid, void** variable) override {
-    if (!name || !variable) return E_INVALIDARG;
-    *variable = nullptr;
-    HostVariable* found = Find(TextOf(name));
-    if (!found) return E_FAIL;
-    return static_cast<IMT_VariableQuery*>(found)->QueryInterface(iid, variable);
-  }
-  STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override {
-    std::vector<IUnknown*> all;
-    for (HostVariable* variable : variables_) all.push_back(static_cast<IMT_VariableQuery*>(variable));
-    return gve::EnumerateAs(all, iid, variables);
-  }
+  HostVariable* FindHost(const std::wstring& name) const { return static_cast<HostVariable*>(Find(name)); }
 
   STDMETHODIMP GetPropertyAsString(IKcString* key, IKcString** value) override { return values_.Get(key, value); }
   STDMETHODIMP SetPropertyAsString(IKcString* key, IKcString* value) override { return values_.Put(key, value); }
@@ -339,17 +212,8 @@ class HostType final : public gve::TypeDefaults, public gve::PropertySetDefaults
     return values_.PutFormat(key, format);
   }
 
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return subscribers_.Subscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
-
  private:
-  std::wstring name_;
-  std::vector<HostVariable*> variables_;
   Values values_;
-  gve::Subscribers<IMT_TypeCallback> subscribers_;
-  LONG references_ = 1;
 };
 
 HostVariable::~HostVariable() {
@@ -374,51 +238,8 @@ HRESULT HostVariable::GetType(REFIID iid, void** type) {
   return status;
 }
 
-// An undo unit of one variable's write.
-class WriteUndo final : public IKX_Undo {
- public:
-  WriteUndo(HostVariable* variable, std::wstring before, std::wstring after)
-      : variable_(variable), before_(std::move(before)), after_(std::move(after)) {
-    variable_->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Undo)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IKX_Undo*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const long left = --references_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP Undo() override {
-    HostLine(L"undo " + variable_->path());
-    return variable_->Restore(before_);
-  }
-  STDMETHODIMP Redo() override {
-    HostLine(L"redo " + variable_->path());
-    return variable_->Restore(after_);
-  }
-  STDMETHODIMP GetDescription(IKcString** description) override {
-    if (!description) return E_POINTER;
-    *description = MakeText(variable_->path());
-    return *description ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  ~WriteUndo() { variable_->Release(); }
-  HostVariable* variable_;
-  std::wstring before_, after_;
-  long references_ = 1;
-};
-
-// A write of the views: refused when asked, else printed and filed as a unit.
+// A write of the views: refused when asked, else printed and filed as a unit (not while
+// the unit itself writes the value back).
 HRESULT HostVariable::SetInitialValueAsString(IKcString* value) {
   if (!value) return E_INVALIDARG;
   auto refusal = g_refusals.find(path_);
@@ -429,14 +250,7 @@ HRESULT HostVariable::SetInitialValueAsString(IKcString* value) {
   }
   const std::wstring text = TextOf(value);
   HostLine(L"write " + path_ + L" " + text);
-  IKX_UndoManager* undo = UndoManager(g_module);
-  int32_t locked = 0;
-  undo->IsLocked(&locked);
-  if (!locked) {
-    auto* unit = new WriteUndo(this, value_, text);
-    undo->Add(unit);
-    unit->Release();
-  }
+  gve::ValueUndo::File(this, UndoManager(g_module), path_, value_, text);
   value_ = text;
   Notify();
   return S_OK;
@@ -572,7 +386,7 @@ HostVariable* VariableAt(const std::wstring& path) {
   HostVariable* variable = nullptr;
   for (;;) {
     const size_t end = path.find(L'.', dot + 1);
-    variable = type->Find(path.substr(dot + 1, end == std::wstring::npos ? std::wstring::npos : end - dot - 1));
+    variable = type->FindHost(path.substr(dot + 1, end == std::wstring::npos ? std::wstring::npos : end - dot - 1));
     if (!variable || end == std::wstring::npos) return variable;
     type = variable->nested();
     if (!type) return nullptr;

@@ -15,12 +15,6 @@ namespace gve {
 
 namespace {
 
-IKcString* MakeText(const std::wstring& text) {
-  IKcString* made = nullptr;
-  KcStringCreate(text.c_str(), &made);
-  return made;
-}
-
 // The engine, loaded once for the model and freed with it.
 struct Engine {
   HMODULE module = nullptr;
@@ -73,196 +67,52 @@ std::vector<std::wstring> SplitTabs(const std::wstring& text) {
 class Model;
 class ControlType;
 
-// An undo unit of one attribute: undoing writes the old text back, redoing the new one,
-// with the manager locked so that neither files a unit of its own.
-class AttributeUndo final : public IKX_Undo {
- public:
-  AttributeUndo(IMT_VariableModify* variable, IKX_UndoManager* undo, std::wstring path, std::wstring before,
-                std::wstring after)
-      : variable_(variable), undo_(undo), path_(std::move(path)), before_(std::move(before)), after_(std::move(after)) {
-    variable_->AddRef();
-    undo_->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Undo)) {
-      *object = static_cast<IKX_Undo*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP Undo() override { return Write(before_); }
-  STDMETHODIMP Redo() override { return Write(after_); }
-  STDMETHODIMP GetDescription(IKcString** description) override {
-    if (!description) return E_POINTER;
-    *description = MakeText(path_);
-    return *description ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  ~AttributeUndo() {
-    variable_->Release();
-    undo_->Release();
-  }
-  HRESULT Write(const std::wstring& text) {
-    IKcString* value = MakeText(text);
-    if (!value) return E_OUTOFMEMORY;
-    undo_->SetLocked(1);
-    const HRESULT status = variable_->SetInitialValueAsString(value);
-    undo_->SetLocked(0);
-    value->Release();
-    return status;
-  }
-  LONG references_ = 1;
-  IMT_VariableModify* variable_;
-  IKX_UndoManager* undo_;
-  std::wstring path_, before_, after_;
-};
-
 // One attribute of a control.
-class Attribute final : public VariableDefaults,
-                        public IMT_VariableModify,
-                        public PropertySetDefaults,
-                        public IMT_Notify {
+class Attribute final : public VariableObject {
  public:
   Attribute(Model* model, ControlType* type, std::wstring control, std::wstring name)
-      : model_(model), type_(type), control_(std::move(control)), name_(std::move(name)) {}
+      : VariableObject(std::move(name)), model_(model), type_(type), control_(std::move(control)) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
   STDMETHODIMP_(ULONG) AddRef() override;
   STDMETHODIMP_(ULONG) Release() override;
-
-  STDMETHODIMP GetName(IKcString** name) override {
-    if (!name) return E_POINTER;
-    *name = MakeText(name_);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
   STDMETHODIMP GetInitialValueAsString(IKcString** value) override;
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override;
-
-  STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
   STDMETHODIMP SetInitialValueAsString(IKcString* value) override;
-  STDMETHODIMP SetInitialValueAsInt(int32_t value) override {
-    IKcString* text = MakeText(std::to_wstring(value));
-    if (!text) return E_OUTOFMEMORY;
-    const HRESULT status = SetInitialValueAsString(text);
-    text->Release();
-    return status;
-  }
-  STDMETHODIMP SetInitialValueAsBool(int32_t value) override {
-    IKcString* text = MakeText(value ? L"true" : L"false");
-    if (!text) return E_OUTOFMEMORY;
-    const HRESULT status = SetInitialValueAsString(text);
-    text->Release();
-    return status;
-  }
-  STDMETHODIMP SetExpression(IKcString*) override { return E_NOTIMPL; }
 
   // "kx_format" (without regard to case): every attribute is edited as a text.
   STDMETHODIMP GetPropertyAsString(IKcString* key, IKcString** value) override {
     if (!key || !value) return E_INVALIDARG;
     *value = nullptr;
     if (_wcsicmp(TextOf(key).c_str(), L"kx_format") != 0) return E_FAIL;
-    *value = MakeText(L"datatype=string");
-    return *value ? S_OK : E_OUTOFMEMORY;
+    return NewText(L"datatype=string", value);
   }
 
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return subscribers_.Subscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
-
-  std::wstring Path() const { return control_ + L"." + name_; }
+  std::wstring Path() const { return control_ + L"." + name(); }
 
  private:
   Model* model_;
   ControlType* type_;
-  std::wstring control_, name_;
+  std::wstring control_;
   std::wstring kept_;  // the last value read or written
-  Subscribers<IMT_VariableCallback> subscribers_;
 };
 
-// A control: its type is named after it and lists its attributes.
-class ControlType final : public TypeDefaults, public PropertySetDefaults, public IMT_Notify {
+// A control: its type is named after it and lists its attributes, which share the type's
+// count and go with it.
+class ControlType final : public TypeObject {
  public:
-  explicit ControlType(std::wstring name) : name_(std::move(name)) {}
-  // The attributes share the type's count and go with it.
-  ~ControlType() {
-    for (Attribute* attribute : attributes_) delete attribute;
+  using TypeObject::TypeObject;
+  ~ControlType() override {
+    for (IMT_VariableQuery* attribute : variables_) delete static_cast<Attribute*>(attribute);
   }
-  void Add(Attribute* attribute) { attributes_.push_back(attribute); }
+  void Add(Attribute* attribute) { variables_.push_back(attribute); }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery))
-      *object = static_cast<IMT_TypeQuery*>(this);
-    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
-    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
-    else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
-  STDMETHODIMP GetName(IKcString** name) override {
-    if (!name) return E_POINTER;
-    *name = MakeText(name_);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
-  STDMETHODIMP FindVariable(IKcString* name, REFIID iid, void** variable) override {
-    if (!name || !variable) return E_INVALIDARG;
-    *variable = nullptr;
-    const std::wstring wanted = TextOf(name);
-    for (Attribute* attribute : attributes_) {
-      IKcString* own = nullptr;
-      attribute->GetName(&own);
-      const bool same = own && _wcsicmp(TextOf(own).c_str(), wanted.c_str()) == 0;
-      if (own) own->Release();
-      if (same) return static_cast<IMT_VariableQuery*>(attribute)->QueryInterface(iid, variable);
-    }
-    return E_FAIL;
-  }
-  STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override {
-    std::vector<IUnknown*> all;
-    for (Attribute* attribute : attributes_) all.push_back(static_cast<IMT_VariableQuery*>(attribute));
-    return EnumerateAs(all, iid, variables);
-  }
   // "kx_help" (exactly): the help topic of report controls.
   STDMETHODIMP GetPropertyAsString(IKcString* key, IKcString** value) override {
     if (!key || !value) return E_INVALIDARG;
     *value = nullptr;
     if (TextOf(key) != L"kx_help") return E_FAIL;
-    *value = MakeText(L"Gridvale_controls");
-    return *value ? S_OK : E_OUTOFMEMORY;
+    return NewText(L"Gridvale_controls", value);
   }
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return subscribers_.Subscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
-
- private:
-  LONG references_ = 1;
-  std::wstring name_;
-  std::vector<Attribute*> attributes_;
-  Subscribers<IMT_TypeCallback> subscribers_;
 };
 
 class Model final : public ReportModel {
@@ -325,21 +175,6 @@ class Model final : public ReportModel {
 
 // ---- Attribute
 
-HRESULT Attribute::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_VariableQuery))
-    *object = static_cast<IMT_VariableQuery*>(this);
-  else if (IsEqualIID(iid, IID_IMT_VariableModify)) *object = static_cast<IMT_VariableModify*>(this);
-  else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
-  else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
-  else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
 // An attribute lives as long as its control: its count is the control's.
 ULONG Attribute::AddRef() { return type_->AddRef(); }
 ULONG Attribute::Release() { return type_->Release(); }
@@ -362,10 +197,9 @@ HRESULT Attribute::GetInitialValueAsString(IKcString** value) {
   } else {
     text = answer;
   }
-  *value = MakeText(text);
-  if (!*value) return E_OUTOFMEMORY;
-  kept_ = text;
-  return S_OK;
+  const HRESULT made = NewText(text, value);
+  if (SUCCEEDED(made)) kept_ = text;
+  return made;
 }
 
 HRESULT Attribute::SetInitialValueAsString(IKcString* value) {
@@ -387,19 +221,9 @@ HRESULT Attribute::SetInitialValueAsString(IKcString* value) {
   std::wstring error;
   if (!model_->engine().Modify(request, &error)) return E_FAIL;
   kept_ = text;
-  if (IKX_UndoManager* undo = model_->undo()) {
-    int32_t locked = 0;
-    undo->IsLocked(&locked);
-    if (!locked) {
-      auto* unit = new (std::nothrow) AttributeUndo(this, undo, Path(), before, text);
-      if (unit) {
-        undo->Add(unit);
-        unit->Release();
-      }
-    }
-  }
+  ValueUndo::File(this, model_->undo(), Path(), before, text);
   model_->Wrote(Path(), text);
-  subscribers_.Each([this](IMT_VariableCallback* callback) { callback->OnVariableChanged(this); });
+  Notify();
   return S_OK;
 }
 

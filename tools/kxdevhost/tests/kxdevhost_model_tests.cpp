@@ -132,26 +132,8 @@ TEST(KxdevhostModel, SelectionWritesBothInOneUnit) {
                                    {L"undo", L"undo"},
                                    {L"props", L"get", L"x"},
                                    {L"model", L"get", L"a.x"}}),
-            (Lines{kOk,
-                   "x|y",
-                   "tabs 1 0 Font",
-                   "",
-                   "same",
-                   "",
-                   "write a.x 7",
-                   "write b.x 7",
-                   "",
-                   "undo 1 Property Change redo 0 -",
-                   "7",
-                   "7",
-                   "7",
-                   "undo b.x",
-                   "write b.x 2",
-                   "undo a.x",
-                   "write a.x 1",
-                   kOk,
-                   "",
-                   "1"}));
+            (Lines{kOk, "x|y", "tabs 1 0 Font", "", "same", "", "write a.x 7", "write b.x 7", "",
+                   "undo 1 Property Change redo 0 -", "7", "7", "7", "write b.x 2", "write a.x 1", kOk, "", "1"}));
 }
 
 // A refused write stops the change with the objects already written keeping the new

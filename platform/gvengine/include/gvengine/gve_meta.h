@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
 
 namespace gve {
@@ -212,5 +213,204 @@ inline std::wstring TextOf(IKcString* text) {
   if (!text || FAILED(text->GetText(&chars)) || !chars) return L"";
   return chars;
 }
+
+// A new string object of `text` in *out: S_OK, E_POINTER or E_OUTOFMEMORY.
+inline HRESULT NewText(const std::wstring& text, IKcString** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return SUCCEEDED(KcStringCreate(text.c_str(), out)) && *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// A reference count; the last Drop deletes its owner.
+template <class Owner>
+class Count {
+ public:
+  explicit Count(Owner* owner) : owner_(owner) {}
+  ULONG Hold() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG Drop() {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete owner_;
+    return static_cast<ULONG>(left);
+  }
+
+ private:
+  Owner* owner_;
+  LONG references_ = 1;
+};
+
+// A named type of a model, answering IMT_TypeQuery, IKX_PropertySet and IMT_Notify (type
+// callbacks), whose variables are found by name (without regard to case) and enumerated in
+// order. The list of variables holds no references: the derived type owns them.
+class TypeObject : public TypeDefaults, public PropertySetDefaults, public IMT_Notify {
+ public:
+  explicit TypeObject(std::wstring name) : name_(std::move(name)) {}
+  virtual ~TypeObject() = default;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery))
+      *object = static_cast<IMT_TypeQuery*>(this);
+    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
+    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
+    else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
+  STDMETHODIMP GetName(IKcString** name) override { return NewText(name_, name); }
+  STDMETHODIMP FindVariable(IKcString* name, REFIID iid, void** variable) override {
+    if (!name || !variable) return E_INVALIDARG;
+    *variable = nullptr;
+    IMT_VariableQuery* found = Find(TextOf(name));
+    return found ? found->QueryInterface(iid, variable) : E_FAIL;
+  }
+  STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** out) override {
+    std::vector<IUnknown*> all(variables_.begin(), variables_.end());
+    return EnumerateAs(all, iid, out);
+  }
+  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
+    return subscribers_.Subscribe(iid, callback, cookie);
+  }
+  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
+
+  // The first variable of that name, or null.
+  IMT_VariableQuery* Find(const std::wstring& name) const {
+    for (IMT_VariableQuery* variable : variables_) {
+      IKcString* own = nullptr;
+      variable->GetName(&own);
+      const bool same = own && _wcsicmp(TextOf(own).c_str(), name.c_str()) == 0;
+      if (own) own->Release();
+      if (same) return variable;
+    }
+    return nullptr;
+  }
+
+ protected:
+  std::vector<IMT_VariableQuery*> variables_;
+
+ private:
+  Count<TypeObject> count_{this};
+  std::wstring name_;
+  Subscribers<IMT_TypeCallback> subscribers_;
+};
+
+// A named variable answering IMT_VariableQuery, IMT_VariableModify, IKX_PropertySet and
+// IMT_Notify (variable callbacks, told by Notify); the number and boolean setters go
+// through SetInitialValueAsString. Derived variables give the reference count.
+class VariableObject : public VariableDefaults,
+                       public IMT_VariableModify,
+                       public PropertySetDefaults,
+                       public IMT_Notify {
+ public:
+  explicit VariableObject(std::wstring name) : name_(std::move(name)) {}
+  virtual ~VariableObject() = default;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_VariableQuery))
+      *object = static_cast<IMT_VariableQuery*>(this);
+    else if (IsEqualIID(iid, IID_IMT_VariableModify)) *object = static_cast<IMT_VariableModify*>(this);
+    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
+    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
+    else if (!(*object = Extra(iid))) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
+  STDMETHODIMP GetName(IKcString** name) override { return NewText(name_, name); }
+  STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP SetInitialValueAsInt(int32_t value) override { return SetText(std::to_wstring(value)); }
+  STDMETHODIMP SetInitialValueAsBool(int32_t value) override { return SetText(value ? L"true" : L"false"); }
+  STDMETHODIMP SetExpression(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
+    return subscribers_.Subscribe(iid, callback, cookie);
+  }
+  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
+
+  const std::wstring& name() const { return name_; }
+
+ protected:
+  // Another interface the variable answers (without a reference yet), or null.
+  virtual void* Extra(REFIID) { return nullptr; }
+  // Tells every subscriber that the value changed, newest first.
+  void Notify() {
+    subscribers_.Each([this](IMT_VariableCallback* callback) { callback->OnVariableChanged(this); });
+  }
+
+ private:
+  HRESULT SetText(const std::wstring& text) {
+    IKcString* value = nullptr;
+    if (FAILED(NewText(text, &value))) return E_OUTOFMEMORY;
+    const HRESULT status = SetInitialValueAsString(value);
+    value->Release();
+    return status;
+  }
+  std::wstring name_;
+  Subscribers<IMT_VariableCallback> subscribers_;
+};
+
+// The undo unit of one value change: undoing writes the old text back, redoing the new
+// one, with the manager locked so that neither files a unit of its own. Described by the
+// variable's path.
+class ValueUndo final : public IKX_Undo {
+ public:
+  ValueUndo(IMT_VariableModify* variable, IKX_UndoManager* undo, std::wstring path, std::wstring before,
+            std::wstring after)
+      : variable_(variable), undo_(undo), path_(std::move(path)), before_(std::move(before)), after_(std::move(after)) {
+    variable_->AddRef();
+    undo_->AddRef();
+  }
+  ~ValueUndo() {
+    variable_->Release();
+    undo_->Release();
+  }
+  // Files a unit with `undo` unless it is locked (undoing or redoing).
+  static void File(IMT_VariableModify* variable, IKX_UndoManager* undo, const std::wstring& path,
+                   const std::wstring& before, const std::wstring& after) {
+    int32_t locked = 0;
+    if (!undo || FAILED(undo->IsLocked(&locked)) || locked) return;
+    auto* unit = new (std::nothrow) ValueUndo(variable, undo, path, before, after);
+    if (!unit) return;
+    undo->Add(unit);
+    unit->Release();
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Undo)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IKX_Undo*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
+  STDMETHODIMP Undo() override { return Write(before_); }
+  STDMETHODIMP Redo() override { return Write(after_); }
+  STDMETHODIMP GetDescription(IKcString** description) override { return NewText(path_, description); }
+
+ private:
+  HRESULT Write(const std::wstring& text) {
+    IKcString* value = nullptr;
+    if (FAILED(NewText(text, &value))) return E_OUTOFMEMORY;
+    undo_->SetLocked(1);
+    const HRESULT status = variable_->SetInitialValueAsString(value);
+    undo_->SetLocked(0);
+    value->Release();
+    return status;
+  }
+  Count<ValueUndo> count_{this};
+  IMT_VariableModify* variable_;
+  IKX_UndoManager* undo_;
+  std::wstring path_, before_, after_;
+};
 
 }  // namespace gve
