@@ -34,81 +34,48 @@ HWND Frame() {
   return frame;
 }
 
-// Objects that live as long as the program: counts that never free.
-#define KXB_STATIC_COUNT                               \
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; } \
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-
-class StringType final : public gve::TypeDefaults {
+class Variable final : public gve::VariableObject {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery) ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  KXB_STATIC_COUNT
-  STDMETHODIMP GetName(IKcString** name) override { return KcStringCreate(L"string", name); }
-};
-StringType g_string;
-
-class Variable final : public gve::VariableDefaults, public IMT_Notify {
- public:
-  explicit Variable(int number) : name_(Text(L"p" + std::to_wstring(number))), value_(Text(L"value")) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_VariableQuery))
-      *object = static_cast<IMT_VariableQuery*>(this);
-    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
-    else *object = nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  KXB_STATIC_COUNT
-  STDMETHODIMP GetName(IKcString** name) override {
-    name_->AddRef();
-    *name = name_;
-    return S_OK;
-  }
-  STDMETHODIMP GetType(REFIID iid, void** type) override { return g_string.QueryInterface(iid, type); }
+  explicit Variable(int number)
+      : VariableObject(L"p" + std::to_wstring(number)), name_(Text(name())), value_(Text(L"value")) {}
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
+  STDMETHODIMP GetType(REFIID iid, void** type) override { return string_->QueryInterface(iid, type); }
   STDMETHODIMP GetInitialValueAsString(IKcString** value) override {
     value_->AddRef();
     *value = value_;
     return S_OK;
   }
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return subscribers_.Subscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
-  IKcString* name() const { return name_; }
+  STDMETHODIMP SetInitialValueAsString(IKcString*) override { return E_NOTIMPL; }
+  IKcString* nameText() const { return name_; }
   IKcString* value() const { return value_; }
 
  private:
+  gve::Count<Variable> count_{this};
+  gve::TypeObject* string_ = new gve::TypeObject(L"string");
   IKcString* name_;
   IKcString* value_;
-  gve::Subscribers<IMT_VariableCallback> subscribers_;
 };
 
-class Object final : public gve::TypeDefaults {
+// The object of 300 variables; it lives as long as the program.
+class Object final : public gve::TypeObject {
  public:
-  Object() {
-    for (int i = 0; i < kVariables; ++i) variables_.push_back(new Variable(i));
+  Object() : TypeObject(L"t_text") {
+    for (int i = 0; i < kVariables; ++i) {
+      auto* variable = new Variable(i);
+      variables_.push_back(variable);
+      mine_.push_back(variable);
+    }
   }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery) ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  KXB_STATIC_COUNT
-  STDMETHODIMP GetName(IKcString** name) override { return KcStringCreate(L"t_text", name); }
-  STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** out) override {
-    std::vector<IUnknown*> all(variables_.begin(), variables_.end());
-    return gve::EnumerateAs(all, iid, out);
-  }
-  const std::vector<Variable*>& variables() const { return variables_; }
+  const std::vector<Variable*>& variables() const { return mine_; }
 
  private:
-  std::vector<Variable*> variables_;
+  std::vector<Variable*> mine_;
 };
 
 Object& Model() {
-  static Object object;
-  return object;
+  static Object* object = new Object;
+  return *object;
 }
 
 void ViewFill(benchmark::State& state) {
@@ -138,7 +105,7 @@ void ListFill(benchmark::State& state) {
     list->DeferWindowCreation();
     for (Variable* variable : Model().variables()) {
       IKX_Property* row = nullptr;
-      list->AddPropertyDeferred(variable->name(), description, &row);
+      list->AddPropertyDeferred(variable->nameText(), description, &row);
       row->SetValueAsString(variable->value());
       row->Release();
     }
