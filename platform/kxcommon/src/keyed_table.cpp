@@ -1,5 +1,6 @@
 // Keyed tables: a hash map from key to the key's values in order, and the keys in the
-// order they came for the walk over everything. Enumerators copy what they walk.
+// order they came for the walk over everything. Enumerators walk an object list of what
+// they were made over.
 #include "kxcommon/kc_keyed.h"
 #include "kxcommon/kc_pool.h"
 #include "shared_object_internal.h"
@@ -11,41 +12,14 @@
 
 namespace {
 
-class Snapshot final : public KcSharedObject<IKcEnumUnknown, IID_IKcEnumUnknown> {
- public:
-  explicit Snapshot(std::vector<IUnknown*> items) : items_(std::move(items)) {
-    for (IUnknown* item : items_) item->AddRef();
-  }
-  ~Snapshot() override {
-    for (IUnknown* item : items_) item->Release();
-  }
-  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
-    if (!out || (count > 1 && !fetched)) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && next_ < items_.size()) {
-      out[given] = items_[next_++];
-      out[given]->AddRef();
-      ++given;
-    }
-    for (ULONG i = given; i < count; ++i) out[i] = nullptr;
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
-
- private:
-  std::vector<IUnknown*> items_;
-  size_t next_ = 0;
-};
-
-HRESULT MakeSnapshot(std::vector<IUnknown*> items, IKcEnumUnknown** out) {
-  void* block = KcNew(sizeof(Snapshot));
-  if (!block) return E_OUTOFMEMORY;
-  *out = new (block) Snapshot(std::move(items));
-  return S_OK;
+// An enumerator over a copy of `items`: an object list's.
+HRESULT MakeSnapshot(const std::vector<IUnknown*>& items, IKcEnumUnknown** out) {
+  IKcObjectList* list = nullptr;
+  HRESULT status = KcObjectListCreate(&list);
+  for (size_t i = 0; SUCCEEDED(status) && i < items.size(); ++i) status = list->Append(items[i]);
+  if (SUCCEEDED(status)) status = list->GetEnumerator(out);
+  if (list) list->Release();
+  return status;
 }
 
 class KeyedTable final : public KcSharedObject<IKcKeyedTable, IID_IKcKeyedTable> {
@@ -111,7 +85,7 @@ class KeyedTable final : public KcSharedObject<IKcKeyedTable, IID_IKcKeyedTable>
         const std::vector<IUnknown*>& some = values_.at(key);
         all.insert(all.end(), some.begin(), some.end());
       }
-      return MakeSnapshot(std::move(all), out);
+      return MakeSnapshot(all, out);
     } catch (...) {
       return E_OUTOFMEMORY;
     }
