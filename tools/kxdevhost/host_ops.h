@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+struct IKX_PropertyList;
+struct IKX_UndoManager;
+
 namespace kxdevhost {
 
 // "0x%08x".
@@ -68,9 +71,23 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
 // Releases the list and its frame.
 void PropsShutdown();
 
+// From now on the --props operations work on `list` (a view's, one reference taken),
+// whose rows are children of `owner`.
+void PropsUseList(IKX_PropertyList* list, HWND owner);
+
 // The --undo group, as PropsOperation.
 void UndoOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void UndoShutdown();
+// The host's undo manager (made on first use; no reference for the caller): the one the
+// --undo operations drive and the views and models file their units with.
+IKX_UndoManager* UndoManager(HMODULE devcore);
+
+// --model FILE|OPERATION ... and --model-report FILE (`report`): the object models the
+// property views show.
+void ModelOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next, bool report);
+// The object of that name in the loaded models with a reference, or null.
+IUnknown* ModelObject(const std::wstring& name);
+void ModelShutdown();
 // Files a unit named after a changed row, as a painter's write would.
 void UndoFileChange(HMODULE devcore, const std::wstring& name);
 

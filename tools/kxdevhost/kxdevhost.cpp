@@ -860,7 +860,8 @@ void Usage() {
            L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
-           L"| --views OPERATION ARG... | --layouts OPERATION ARG... | --dnd OPERATION ARG... "
+           L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
+           L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
@@ -960,6 +961,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
       {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
+      {L"--model", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, false); }},
+      {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},
       {L"--layouts", [](Command& c) { kxdevhost::LayoutsOperation(g_devcore, c.args, c.next); }},
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
@@ -1016,6 +1019,8 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::ImagesShutdown();
   kxdevhost::PopupShutdown();
   kxdevhost::ViewsShutdown();
+  // After the views: they let go of the model's objects as they close.
+  kxdevhost::ModelShutdown();
   kxdevhost::DndShutdown();
   SccClose();
   MsscciClose();

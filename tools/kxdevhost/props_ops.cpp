@@ -27,6 +27,8 @@ HWND g_testOwner = nullptr;
 IKX_PropertyList* g_list = nullptr;
 std::map<std::wstring, IKX_Property*> g_rows;
 int g_refuse = 0;
+// The list and its owner window are a view's (not destroyed here).
+bool g_borrowed = false;
 // The owner's answers to command 1, in order: a text stored as the command's result, or
 // "-" for a refusal.
 std::deque<std::wstring> g_commandAnswers;
@@ -467,14 +469,26 @@ class Solution final : public ISySolutionService, public ISyObjectPicker {
   std::wstring target_, open_, picked_;
 };
 
+void PropsUseList(IKX_PropertyList* list, HWND owner) {
+  for (auto& entry : g_rows) entry.second->Release();
+  g_rows.clear();
+  if (list) list->AddRef();
+  if (g_list) g_list->Release();
+  if (g_frame && !g_borrowed) DestroyWindow(g_frame);
+  g_list = list;
+  g_frame = owner;
+  g_borrowed = true;
+}
+
 void PropsShutdown() {
   g_commandAnswers.clear();
   for (auto& entry : g_rows) entry.second->Release();
   g_rows.clear();
   if (g_list) g_list->Release();
   g_list = nullptr;
-  if (g_frame) DestroyWindow(g_frame);
+  if (g_frame && !g_borrowed) DestroyWindow(g_frame);
   g_frame = nullptr;
+  g_borrowed = false;
   if (g_testOwner) DestroyWindow(g_testOwner);
   g_testOwner = nullptr;
 }
@@ -717,6 +731,21 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       HostLine(head + std::wstring(IsWindowVisible(child) ? L"shown" : L"hidden") +
                (IsWindowEnabled(child) ? L" enabled " : L" disabled ") + Shown(text));
     }
+  } else if (op == L"expression") {
+    // Presses the row's expression button, the button after its value editor.
+    HWND editor = Editor(Row(Take(args, next, L"NAME")));
+    HWND button = editor ? GetWindow(editor, GW_HWNDNEXT) : nullptr;
+    wchar_t kind[64] = {};
+    if (button) GetClassNameW(button, kind, 64);
+    if (_wcsicmp(kind, L"button") != 0) Fail(L"the row has no expression button");
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    HostLine(L"");
+  } else if (op == L"kind") {
+    // The window class of the row's editor.
+    wchar_t kind[64] = {};
+    if (HWND editor = Editor(Row(Take(args, next, L"NAME")))) GetClassNameW(editor, kind, 64);
+    HostLine(kind[0] ? kind : L"none");
   } else if (op == L"size") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
     RECT box{};

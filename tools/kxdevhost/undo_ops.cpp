@@ -97,6 +97,11 @@ std::wstring Description(HRESULT (STDMETHODCALLTYPE IKX_UndoManager::*get)(IKcSt
 
 }  // namespace
 
+IKX_UndoManager* UndoManager(HMODULE devcore) {
+  g_module = devcore;
+  return Manager();
+}
+
 void UndoFileChange(HMODULE devcore, const std::wstring& name) {
   g_module = devcore;
   auto* unit = new HostUnit(name, L"");

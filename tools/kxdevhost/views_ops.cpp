@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include "kxcommon/kc_site.h"
+#include "kxdevcore_props.h"
 #include "kxdevcore_undo.h"
 #include "kxdevcore_views.h"
 #include "kxsystem.h"
@@ -234,6 +235,11 @@ class Tracer final : public IKX_Subscriber {
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    // The --props operations read the list the property view filled last.
+    if (code == KXN_PROPERTIES_FILLED && data) {
+      auto made = g_made.find(L"KXPL");
+      PropsUseList(static_cast<KX_PropertiesFilled*>(data)->list, made != g_made.end() ? made->second.window : nullptr);
+    }
     if (g_traced.count(code)) {
       std::wstring line = L"publish " + HexCode(code);
       if (data && (code & 0xFFFF0000u) == 0x7F000000u) line += L" " + std::wstring(static_cast<const wchar_t*>(data));
@@ -287,8 +293,9 @@ void New(int width, int height) {
     g_site->RegisterService(IID_IKX_Publisher, g_publisher);
     g_publisher->Subscribe(&g_tracer);
   }
-  if (SUCCEEDED(Create(reinterpret_cast<void**>(&g_undo), "KX_CreateUndoManager")))
-    g_site->RegisterService(IID_IKX_UndoManager, g_undo);
+  g_undo = UndoManager(g_module);
+  g_undo->AddRef();
+  g_site->RegisterService(IID_IKX_UndoManager, g_undo);
   using ServiceFn = HRESULT (*)(IKcServiceSite*, HWND, IVS_ViewService**);
   auto create = reinterpret_cast<ServiceFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreateViewService")));
   if (!create || FAILED(create(g_site, g_frame, &g_service))) Fail(L"the view service cannot be made");
@@ -410,6 +417,32 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     const std::wstring id = TakeArgument(args, next, L"ID");
     g_caps[id] = static_cast<uint32_t>(TakeNumber(args, next, L"N"));
     HostLine(L"");
+  } else if (op == L"show") {
+    // OBJ[,OBJ]...: one object is shown as it is, several as a selection.
+    const std::wstring list = TakeArgument(args, next, L"OBJ[,OBJ]...");
+    std::vector<IUnknown*> objects;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = list.find(L',', start);
+      if (end == std::wstring::npos) end = list.size();
+      const std::wstring name = list.substr(start, end - start);
+      IUnknown* object = ModelObject(name);
+      if (!object) Fail(L"there is no object " + name);
+      objects.push_back(object);
+      start = end + 1;
+    }
+    if (!g_publisher) Fail(L"--views new comes first");
+    int32_t answer = 0;
+    HRESULT status;
+    if (objects.size() == 1) {
+      status = g_publisher->PublishEx(nullptr, KXN_SHOW_OBJECT, objects[0], &answer);
+    } else {
+      objects.push_back(nullptr);
+      status = g_publisher->PublishEx(nullptr, KXN_SHOW_OBJECTS, objects.data(), &answer);
+    }
+    for (IUnknown* object : objects)
+      if (object) object->Release();
+    Hex(status);
   } else if (op == L"host") {
     Hex(Service()->SetHost(reinterpret_cast<IUnknown*>(&g_factory)));
   } else if (op == L"load") {

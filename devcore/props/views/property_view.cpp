@@ -19,16 +19,18 @@ constexpr UINT kMenuId = 102;
 constexpr UINT kLabelsOnTop = 40002;
 constexpr UINT kLabelsOnLeft = 40003;
 constexpr UINT kHelp = 40021;
-constexpr UINT kPropertiesText = 50037;
 
 }  // namespace
 
 // ---- CKX_PropertyView
 
-CKX_PropertyView::CKX_PropertyView(IUnknown* host, IVS_View* frame) : CKX_View(host, frame) {}
+CKX_PropertyView::CKX_PropertyView(IUnknown* host, IVS_View* frame) : CKX_View(host, frame) {
+  KcKeyedTableCreate(&rowObjects_);
+}
 
 CKX_PropertyView::~CKX_PropertyView() {
   if (list_) list_->Release();
+  if (rowObjects_) rowObjects_->Release();
   if (helpKeyword_) helpKeyword_->Release();
 }
 
@@ -133,62 +135,3 @@ HRESULT CKX_PropertyView::OnPropertyCommand(IKX_Property*, int, KX_PropertyComma
 HRESULT CKX_PropertyView::OnPropertyFocus(IKX_Property*) { return S_OK; }
 HRESULT CKX_PropertyView::EditExpression(IKX_Property*) { return E_NOTIMPL; }
 HRESULT CKX_PropertyView::GetExpression(IKX_Property*, IUnknown**) { return E_NOTIMPL; }
-
-// ---- CKX_PropertyListView
-
-CKX_PropertyListView::CKX_PropertyListView(IUnknown* host, IVS_View* frame) : CKX_PropertyView(host, frame) {
-  SetViewId(L"KXPL");
-  Activate();
-}
-
-CKX_PropertyListView::~CKX_PropertyListView() {
-  if (selectedRow_) selectedRow_->Release();
-}
-
-LRESULT CKX_PropertyListView::OnCreate(CREATESTRUCTW* create) {
-  CKX_PropertyView::OnCreate(create);
-  if (frame()) {
-    kxdv::StringHandle title(kxdv::String(kPropertiesText));
-    frame()->SetTitle(title.get());
-    frame()->SetTabLabel(title.get());
-  }
-  return 0;
-}
-
-HRESULT CKX_PropertyListView::OnNotify(uint32_t code, void* data, int32_t* handled) {
-  if (code == KXN_LAYOUT_CHANGING || code == KXN_PAINTER_CLOSING) {
-    if (selectedRow_) selectedRow_->Commit();
-    return S_OK;
-  }
-  return CKX_PropertyView::OnNotify(code, data, handled);
-}
-
-HRESULT CKX_PropertyListView::OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand* command) {
-  if (!row) return E_INVALIDARG;
-  return extraCallBack_ ? extraCallBack_->OnPropertyCommand(row, code, command) : S_OK;
-}
-
-HRESULT CKX_PropertyListView::OnPropertyFocus(IKX_Property* row) {
-  if (extraCallBack_) extraCallBack_->OnPropertyFocus(row);
-  if (row) row->AddRef();
-  if (selectedRow_) selectedRow_->Release();
-  selectedRow_ = row;
-  return S_OK;
-}
-
-// ---- Export
-
-HRESULT KX_CreatePropertyListView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  CKX_PropertyListView* view = nullptr;
-  try {
-    view = new CKX_PropertyListView(host, frame);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  view->Create(parent);
-  const HRESULT status = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return status;
-}

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "kxcommon/kc_keyed.h"
 #include "kxdevcore_props.h"
 #include "ui/painter_view.h"
 
@@ -38,6 +39,8 @@ class CKX_PropertyView : public CKX_View {
 
  protected:
   IKX_PropertyList* list() const { return list_; }
+  // Links each row (the key) to the objects it shows; null when it could not be made.
+  IKcKeyedTable* rowObjects() const { return rowObjects_; }
   uint16_t mode() const { return mode_; }
   // The help keyword of the shown objects (null: none; Help is greyed).
   void SetHelpKeyword(IKcString* keyword);
@@ -66,23 +69,7 @@ class CKX_PropertyView : public CKX_View {
 
   CallBackPart callBack_{this};
   IKX_PropertyList* list_ = nullptr;
+  IKcKeyedTable* rowObjects_ = nullptr;
   uint16_t mode_ = 0;
   IKcString* helpKeyword_ = nullptr;
-};
-
-// The "Properties" view of the selected objects (id "KXPL").
-class CKX_PropertyListView : public CKX_PropertyView {
- public:
-  CKX_PropertyListView(IUnknown* host, IVS_View* frame);
-  ~CKX_PropertyListView() override;
-
-  // The base's, then the title and tab label "Properties".
-  LRESULT OnCreate(CREATESTRUCTW* create) override;
-  HRESULT OnNotify(uint32_t code, void* data, int32_t* handled) override;
-  HRESULT OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand* command) override;
-  HRESULT OnPropertyFocus(IKX_Property* row) override;
-
- private:
-  IKX_PropertyCallBack* extraCallBack_ = nullptr;
-  IKX_Property* selectedRow_ = nullptr;
 };

@@ -1,0 +1,416 @@
+// Building blocks of meta-model objects (include/kxmetamodel.h): a type and a variable
+// whose every slot answers E_NOTIMPL until a model overrides it, a subscriber list for IMT_Notify, and an enumerator
+// over a list of objects.
+#pragma once
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kxdevcore_undo.h"
+#include "kxmetamodel.h"
+
+namespace gve {
+
+// The subscribers of an IMT_Notify, kept without a reference; the cookie is the callback.
+template <class Callback>
+class Subscribers {
+ public:
+  HRESULT Subscribe(REFIID iid, IUnknown* subscriber, uintptr_t* cookie) {
+    if (!subscriber || !cookie) return E_INVALIDARG;
+    void* callback = nullptr;
+    const HRESULT status = subscriber->QueryInterface(iid, &callback);
+    if (FAILED(status)) return status;
+    try {
+      list_.insert(list_.begin(), static_cast<Callback*>(callback));
+    } catch (const std::bad_alloc&) {
+      static_cast<Callback*>(callback)->Release();
+      return E_OUTOFMEMORY;
+    }
+    static_cast<Callback*>(callback)->Release();
+    *cookie = reinterpret_cast<uintptr_t>(callback);
+    return S_OK;
+  }
+  HRESULT UnSubscribe(uintptr_t cookie) {
+    auto at = std::find(list_.begin(), list_.end(), reinterpret_cast<Callback*>(cookie));
+    if (at == list_.end()) return E_FAIL;
+    list_.erase(at);
+    return S_OK;
+  }
+  // Calls `call` on each subscriber, newest first, over a copy (a callback may
+  // unsubscribe).
+  template <class Call>
+  void Each(Call call) const {
+    const std::vector<Callback*> copy = list_;
+    for (Callback* callback : copy) call(callback);
+  }
+  size_t size() const { return list_.size(); }
+
+ private:
+  std::vector<Callback*> list_;
+};
+
+// An enumerator over objects, each held with a reference.
+class ObjectEnum final : public IEnumUnknown {
+ public:
+  explicit ObjectEnum(std::vector<IUnknown*> items) : items_(std::move(items)) {
+    for (IUnknown* item : items_) item->AddRef();
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumUnknown)) {
+      *object = static_cast<IEnumUnknown*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
+    if (!out || (count > 1 && !fetched)) return E_POINTER;
+    ULONG given = 0;
+    while (given < count && next_ < items_.size()) {
+      out[given] = items_[next_++];
+      out[given]->AddRef();
+      ++given;
+    }
+    if (fetched) *fetched = given;
+    return given == count ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Skip(ULONG count) override {
+    next_ = std::min<size_t>(items_.size(), next_ + count);
+    return next_ < items_.size() ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Reset() override {
+    next_ = 0;
+    return S_OK;
+  }
+  STDMETHODIMP Clone(IEnumUnknown** out) override {
+    if (!out) return E_POINTER;
+    auto* copy = new (std::nothrow) ObjectEnum(items_);
+    *out = copy;
+    if (!copy) return E_OUTOFMEMORY;
+    copy->next_ = next_;
+    return S_OK;
+  }
+
+ private:
+  ~ObjectEnum() {
+    for (IUnknown* item : items_) item->Release();
+  }
+  std::vector<IUnknown*> items_;
+  size_t next_ = 0;
+  LONG references_ = 1;
+};
+
+// Each object asked for `iid`, in an enumerator: the first failure is the result.
+inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IEnumUnknown** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  std::vector<IUnknown*> asked;
+  HRESULT status = S_OK;
+  for (IUnknown* object : objects) {
+    void* answer = nullptr;
+    status = object->QueryInterface(iid, &answer);
+    if (FAILED(status)) break;
+    asked.push_back(static_cast<IUnknown*>(answer));
+  }
+  if (SUCCEEDED(status)) {
+    *out = new (std::nothrow) ObjectEnum(asked);
+    if (!*out) status = E_OUTOFMEMORY;
+  }
+  for (IUnknown* object : asked) object->Release();
+  return status;
+}
+
+// IMT_TypeQuery with every slot E_NOTIMPL; slot 38 deletes nothing (lifetimes are the
+// model's own).
+class TypeDefaults : public IMT_TypeQuery {
+ public:
+  STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetQualifiedName(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetAncestorType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindNestedType(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetOrderedNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariables(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindMethodByDisplaySig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindMethodByMangledSig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindEvent(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindEventByID(int32_t, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP LookupMatchingMethod(IKcString*, IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetMethods(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetNumEnumElements(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetNumArrayDims(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetLibraryName(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetSystemTypeID(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetExtraTypeInfo(void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return E_NOTIMPL; }
+  STDMETHODIMP_(void) Destroy(uint32_t) override {}
+};
+
+// IMT_VariableQuery with every slot E_NOTIMPL.
+class VariableDefaults : public IMT_VariableQuery {
+ public:
+  STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP_(void) Destroy(uint32_t) override {}
+};
+
+// IKX_PropertySet with every operation E_NOTIMPL.
+class PropertySetDefaults : public IKX_PropertySet {
+ public:
+  STDMETHODIMP GetPropertyAsString(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyAsString(IKcString*, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
+};
+
+// The text of a string object ("" for none).
+inline std::wstring TextOf(IKcString* text) {
+  const wchar_t* chars = nullptr;
+  if (!text || FAILED(text->GetText(&chars)) || !chars) return L"";
+  return chars;
+}
+
+// A new string object of `text` in *out: S_OK, E_POINTER or E_OUTOFMEMORY.
+inline HRESULT NewText(const std::wstring& text, IKcString** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return SUCCEEDED(KcStringCreate(text.c_str(), out)) && *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// A reference count; the last Drop deletes its owner.
+template <class Owner>
+class Count {
+ public:
+  explicit Count(Owner* owner) : owner_(owner) {}
+  ULONG Hold() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG Drop() {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete owner_;
+    return static_cast<ULONG>(left);
+  }
+
+ private:
+  Owner* owner_;
+  LONG references_ = 1;
+};
+
+// A named type of a model, answering IMT_TypeQuery, IKX_PropertySet and IMT_Notify (type
+// callbacks), whose variables are found by name (without regard to case) and enumerated in
+// order. The list of variables holds no references: the derived type owns them.
+class TypeObject : public TypeDefaults, public PropertySetDefaults, public IMT_Notify {
+ public:
+  explicit TypeObject(std::wstring name) : name_(std::move(name)) {}
+  virtual ~TypeObject() = default;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery))
+      *object = static_cast<IMT_TypeQuery*>(this);
+    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
+    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
+    else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
+  STDMETHODIMP GetName(IKcString** name) override { return NewText(name_, name); }
+  STDMETHODIMP FindVariable(IKcString* name, REFIID iid, void** variable) override {
+    if (!name || !variable) return E_INVALIDARG;
+    *variable = nullptr;
+    IMT_VariableQuery* found = Find(TextOf(name));
+    return found ? found->QueryInterface(iid, variable) : E_FAIL;
+  }
+  STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** out) override {
+    std::vector<IUnknown*> all(variables_.begin(), variables_.end());
+    return EnumerateAs(all, iid, out);
+  }
+  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
+    return subscribers_.Subscribe(iid, callback, cookie);
+  }
+  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
+
+  // The first variable of that name, or null.
+  IMT_VariableQuery* Find(const std::wstring& name) const {
+    for (IMT_VariableQuery* variable : variables_) {
+      IKcString* own = nullptr;
+      variable->GetName(&own);
+      const bool same = own && _wcsicmp(TextOf(own).c_str(), name.c_str()) == 0;
+      if (own) own->Release();
+      if (same) return variable;
+    }
+    return nullptr;
+  }
+
+ protected:
+  std::vector<IMT_VariableQuery*> variables_;
+
+ private:
+  Count<TypeObject> count_{this};
+  std::wstring name_;
+  Subscribers<IMT_TypeCallback> subscribers_;
+};
+
+// A named variable answering IMT_VariableQuery, IMT_VariableModify, IKX_PropertySet and
+// IMT_Notify (variable callbacks, told by Notify); the number and boolean setters go
+// through SetInitialValueAsString. Derived variables give the reference count.
+class VariableObject : public VariableDefaults,
+                       public IMT_VariableModify,
+                       public PropertySetDefaults,
+                       public IMT_Notify {
+ public:
+  explicit VariableObject(std::wstring name) : name_(std::move(name)) {}
+  virtual ~VariableObject() = default;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_VariableQuery))
+      *object = static_cast<IMT_VariableQuery*>(this);
+    else if (IsEqualIID(iid, IID_IMT_VariableModify)) *object = static_cast<IMT_VariableModify*>(this);
+    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
+    else if (IsEqualIID(iid, IID_IMT_Notify)) *object = static_cast<IMT_Notify*>(this);
+    else if (!(*object = Extra(iid))) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
+  STDMETHODIMP GetName(IKcString** name) override { return NewText(name_, name); }
+  STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP SetInitialValueAsInt(int32_t value) override { return SetText(std::to_wstring(value)); }
+  STDMETHODIMP SetInitialValueAsBool(int32_t value) override { return SetText(value ? L"true" : L"false"); }
+  STDMETHODIMP SetExpression(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
+    return subscribers_.Subscribe(iid, callback, cookie);
+  }
+  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return subscribers_.UnSubscribe(cookie); }
+
+  const std::wstring& name() const { return name_; }
+
+ protected:
+  // Another interface the variable answers (without a reference yet), or null.
+  virtual void* Extra(REFIID) { return nullptr; }
+  // Tells every subscriber that the value changed, newest first.
+  void Notify() {
+    subscribers_.Each([this](IMT_VariableCallback* callback) { callback->OnVariableChanged(this); });
+  }
+
+ private:
+  HRESULT SetText(const std::wstring& text) {
+    IKcString* value = nullptr;
+    if (FAILED(NewText(text, &value))) return E_OUTOFMEMORY;
+    const HRESULT status = SetInitialValueAsString(value);
+    value->Release();
+    return status;
+  }
+  std::wstring name_;
+  Subscribers<IMT_VariableCallback> subscribers_;
+};
+
+// The undo unit of one value change: undoing writes the old text back, redoing the new
+// one, with the manager locked so that neither files a unit of its own. Described by the
+// variable's path.
+class ValueUndo final : public IKX_Undo {
+ public:
+  ValueUndo(IMT_VariableModify* variable, IKX_UndoManager* undo, std::wstring path, std::wstring before,
+            std::wstring after)
+      : variable_(variable), undo_(undo), path_(std::move(path)), before_(std::move(before)), after_(std::move(after)) {
+    variable_->AddRef();
+    undo_->AddRef();
+  }
+  ~ValueUndo() {
+    variable_->Release();
+    undo_->Release();
+  }
+  // Files a unit with `undo` unless it is locked (undoing or redoing).
+  static void File(IMT_VariableModify* variable, IKX_UndoManager* undo, const std::wstring& path,
+                   const std::wstring& before, const std::wstring& after) {
+    int32_t locked = 0;
+    if (!undo || FAILED(undo->IsLocked(&locked)) || locked) return;
+    auto* unit = new (std::nothrow) ValueUndo(variable, undo, path, before, after);
+    if (!unit) return;
+    undo->Add(unit);
+    unit->Release();
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Undo)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IKX_Undo*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
+  STDMETHODIMP Undo() override { return Write(before_); }
+  STDMETHODIMP Redo() override { return Write(after_); }
+  STDMETHODIMP GetDescription(IKcString** description) override { return NewText(path_, description); }
+
+ private:
+  HRESULT Write(const std::wstring& text) {
+    IKcString* value = nullptr;
+    if (FAILED(NewText(text, &value))) return E_OUTOFMEMORY;
+    undo_->SetLocked(1);
+    const HRESULT status = variable_->SetInitialValueAsString(value);
+    undo_->SetLocked(0);
+    value->Release();
+    return status;
+  }
+  Count<ValueUndo> count_{this};
+  IMT_VariableModify* variable_;
+  IKX_UndoManager* undo_;
+  std::wstring path_, before_, after_;
+};
+
+}  // namespace gve
