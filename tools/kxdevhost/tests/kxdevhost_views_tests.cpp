@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // kxdevcore's docking view service through kxdevhost --views: a frame window whose
 // client starts at 0,0 of the screen, test views made by the host's factory, the places
 // OpenView gives them, layout strings written and read back, pinning, maximizing,
