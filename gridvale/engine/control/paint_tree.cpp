@@ -35,6 +35,7 @@ class TreeOutline {
       : in_(in), pc_(pc), tree_(tree), def_(def) {
     box_ = zoomPixels(in, 9);
     icon_ = zoomPixels(in, 16);
+    solid_ = gvPaintPrinting(in) != 0;
   }
 
   // The centre of a node's expand box (or where it would be for a leaf).
@@ -107,8 +108,13 @@ class TreeOutline {
     DeleteObject(brush);
   }
 
-  // Every second pixel of the line.
+  // Every second pixel of the line on the screen; a solid one-pixel line on paper.
   void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (solid_) {
+      Fill(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + (x0 == x1 ? 1 : 0),
+           std::max(y0, y1) + (y0 == y1 ? 1 : 0), kLineColor);
+      return;
+    }
     const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     const int32_t dx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, dy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
     // Dots on even client coordinates, so that joining lines meet on a dot.
@@ -130,6 +136,7 @@ class TreeOutline {
   const GVTreeDef* def_;
   int32_t box_ = 9;
   int32_t icon_ = 16;
+  bool solid_ = false;
 };
 
 }  // namespace
@@ -139,8 +146,9 @@ void GVPaintService::PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN de
   GVPaintContext* pc = context_;
   GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
   const GVTreeDef* def = tree ? tree->Definition() : nullptr;
-  // The nodes hold the screen layout's positions: the outline is drawn on the screen only.
-  if (!in || !pc || !def || firstRow < 0 || lastRow < firstRow || gvPaintPrinting(in) || gvPaintPreview(in)) return;
+  // The nodes hold the positions of the layout pass of the device painted on (the page's
+  // rows while printing, the sheet's in preview).
+  if (!in || !pc || !def || firstRow < 0 || lastRow < firstRow) return;
   lastRow = std::min(lastRow, tree->RowCount() - 1);
   // The rows' vertical range, one pixel beyond each end.
   int32_t top = INT32_MAX, bottom = INT32_MIN;
