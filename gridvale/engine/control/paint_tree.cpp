@@ -1,6 +1,7 @@
-// Painting a tree report's outline over the rows shown on the screen: the connecting
-// lines from each node's parent down and across to the node, and the expand box of
-// every group node with its plus or minus sign.
+// Painting a tree report's outline over the rows shown (on the screen, a printed page or
+// the preview's sheet): the connecting lines from each node's parent down and across to
+// the node, the expand box of every group node with its plus or minus sign, and with
+// `showtreenodeicon` the picture its level names for the node's state.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +9,9 @@
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
 #include "core/units.h"
+#include "expr/attr_eval.h"
+#include "kxcommon/kc_picture.h"
+#include "layout/colours.h"
 #include "model/gridvale.h"
 #include "styles/tree.h"
 
@@ -36,6 +40,7 @@ class TreeOutline {
     box_ = zoomPixels(in, 9);
     icon_ = zoomPixels(in, 16);
     solid_ = gvPaintPrinting(in) != 0;
+    scaled_ = solid_ || gvPaintPreview(in);
   }
 
   // The centre of a node's expand box (or where it would be for a leaf).
@@ -77,6 +82,40 @@ class TreeOutline {
     for (const GVTreeNode* up = firstNode ? firstNode->parent : nullptr; up; up = up->parent)
       if (up->row < firstRow && up->nextSibling && up->nextSibling->row > lastRow && LinesTo(up))
         Vertical(IconPosition(up->parent).x, IconPosition(up).y, IconPosition(up->nextSibling).y);
+  }
+
+  // The node's picture: its level's picture for the node's state, centred where a leaf's
+  // box would be, and one indent step right of a group node's box. On paper and on the
+  // preview's sheet it fills the icon's square at the device's scale.
+  void Picture(const GVTreeNode* node) {
+    const GVTreeLevel* level = def_->firstLevel;
+    for (int32_t i = 0; level && i < node->level; ++i) level = level->next;
+    GVExprNode* name = level ? (node->collapsed ? level->collapsedIcon : level->expandedIcon) : nullptr;
+    if (!name) return;
+    in_->evalRow = node->row;
+    const wchar_t* file = gvEvalAttrString(in_, name);
+    if (!file || !file[0]) return;
+    KcPictureRequest request = {};
+    request.pool = in_->pool;
+    request.subPool = in_->subPool;
+    request.dc = pc_->dc;
+    request.name = file;
+    request.libraryList = in_->libraryList;
+    request.loader = L"imgman2";
+    if (GVExprNode* transparent = node->collapsed ? level->collapsedTransparent : level->expandedTransparent) {
+      request.flags |= KC_PICTURE_TRANSPARENT_COLOR;
+      request.transparentColor = gvResolveColor(static_cast<uint32_t>(gvEvalAttrLong(in_, transparent)));
+    }
+    KCPICTURE picture = KcPictureLoad(&request);
+    if (!picture) return;
+    POINT at = IconPosition(node);
+    if (!IsLeaf(node)) at.x += gvUnitsToPixelsX(in_, def_->indent);
+    int width = icon_, height = icon_;
+    if (!scaled_) KcPictureSize(picture, &width, &height);
+    const int x = at.x - width / 2, y = at.y - height / 2;
+    if (scaled_) KcPictureDrawStretched(picture, pc_->dc, x, y, width, height);
+    else KcPictureDraw(picture, pc_->dc, x, y);
+    KcPictureFree(picture);
   }
 
   // The expand box of a group node: a framed square with a minus, and a plus while the
@@ -137,6 +176,7 @@ class TreeOutline {
   int32_t box_ = 9;
   int32_t icon_ = 16;
   bool solid_ = false;
+  bool scaled_ = false;
 };
 
 }  // namespace
@@ -172,6 +212,13 @@ void GVPaintService::PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN de
   for (int32_t row = firstRow; row <= lastRow; ++row)
     for (const GVTreeNode* node = tree->FirstNodeOfRow(row); node && tree->IsVisible(node); node = node->nextInRow)
       outline.Box(node);
+  if (def->showNodeIcon) {
+    const int32_t evalRow = in->evalRow;
+    for (int32_t row = firstRow; row <= lastRow; ++row)
+      for (const GVTreeNode* node = tree->FirstNodeOfRow(row); node && tree->IsVisible(node); node = node->nextInRow)
+        outline.Picture(node);
+    in->evalRow = evalRow;
+  }
 
   SelectClipRgn(pc->dc, nullptr);
   if (clip) DeleteObject(clip);

@@ -44,6 +44,59 @@ REPORT = (
     "tree(type=1 defaultexpandtolevel=3 indent=32 showconnectlines=yes showleafnodeconnectLines=yes)\r\n")
 
 
+COLOURS = {"region": (255, 0, 0), "shop": (0, 160, 0), "row": (0, 0, 255)}
+
+
+def with_pictures(folder):
+    """The report with a picture before each node: red regions, green shops, blue rows;
+    its texts one indent step further right."""
+    names = {}
+    for kind, colour in COLOURS.items():
+        names[kind] = os.path.join(folder, f"{kind}.bmp")
+        Image.new("RGB", (16, 16), colour).save(names[kind])
+    levels = "".join(f'level=(expandedtreenodeiconname="{kxcheck.windows_path(names[k])}") '
+                     for k in ("region", "shop", "row"))
+    text = REPORT.replace('x="40" y="1"', 'x="72" y="1"').replace('x="72" y="1" height="18" width="200" name=shop',
+                                                                  'x="104" y="1" height="18" width="200" name=shop')
+    text = text.replace('x=\"104\"', 'x=\"136\"').replace('x="200"', 'x="232"')
+    return text.replace("showleafnodeconnectLines=yes)", f"showleafnodeconnectLines=yes showtreenodeicon=yes {levels})")
+
+
+def squares(image, colour):
+    """The top left corners of the solid squares of a colour."""
+    width, height = image.size
+    pixels = image.load()
+    return [(x, y) for y in range(1, height - 1) for x in range(1, width - 1)
+            if pixels[x, y] == colour and pixels[x - 1, y] != colour and pixels[x, y - 1] != colour
+            and pixels[x + 1, y + 1] == colour]
+
+
+def print_pages(source, connect, folder, stem):
+    """Prints the report and reads it back: each page's words as (top, bottom, text, left)
+    in points, and each page's picture at 150 dpi without smoothing."""
+    ps = os.path.join(folder, stem + ".ps")
+    pdf = os.path.join(folder, stem + ".pdf")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), *connect, "--print", kxcheck.windows_path(ps))
+    c.equal(f"{stem}: retrieved and printed", out.splitlines()[-2:], [str(len(ROWS_DATA)), "0"])
+    if not os.path.exists(ps):
+        return [], []
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                   check=True, stdout=subprocess.DEVNULL)
+    info = subprocess.run(["pdfinfo", pdf], check=True, stdout=subprocess.PIPE, text=True).stdout
+    count = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    pages = [[(float(m.group(2)), float(m.group(4)), m.group(5), float(m.group(1))) for m in re.finditer(
+        r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', page)]
+        for page in bbox.split("<page ")[1:]]
+    c.equal(f"{stem}: pages read back", len(pages), count)
+    if os.environ.get("KX_KEEP_PRINT"):
+        shutil.copy(pdf, os.environ["KX_KEEP_PRINT"] + f".{stem}.pdf")
+    subprocess.run(["pdftoppm", "-r", "150", "-aa", "no", "-aaVector", "no", "-png", pdf,
+                    os.path.join(folder, stem)], check=True)
+    shots = sorted(p for p in os.listdir(folder) if p.startswith(stem + "-") and p.endswith(".png"))
+    return pages, [Image.open(os.path.join(folder, shot)).convert("RGB") for shot in shots]
+
+
 def outline_words():
     words, region, shop = [], None, None
     for n, r, s, _ in ROWS_DATA:
@@ -121,24 +174,7 @@ with kxcheck.temp_dir() as folder:
         f.write(REPORT)
     connect = ["--db", "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r"]
 
-    ps = os.path.join(folder, "tree.ps")
-    pdf = os.path.join(folder, "tree.pdf")
-    _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), *connect, "--print", kxcheck.windows_path(ps))
-    c.equal("retrieved and printed", out.splitlines()[-2:], [str(len(ROWS_DATA)), "0"])
-    pages = []
-    if os.path.exists(ps):
-        subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
-                       check=True, stdout=subprocess.DEVNULL)
-        info = subprocess.run(["pdfinfo", pdf], check=True, stdout=subprocess.PIPE, text=True).stdout
-        count = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
-        bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE,
-                              text=True).stdout
-        for page in bbox.split("<page ")[1:]:
-            pages.append([(float(m.group(2)), float(m.group(4)), m.group(5), float(m.group(1))) for m in re.finditer(
-                r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', page)])
-        c.equal("pages read back", len(pages), count)
-        if os.environ.get("KX_KEEP_PRINT"):
-            shutil.copy(pdf, os.environ["KX_KEEP_PRINT"])
+    pages, images = print_pages(source, connect, folder, "tree")
     c.true("more than one page", len(pages) > 1)
 
     nodes = [[w for w in page if w[2].startswith(("region", "shop", "row"))] for page in pages]
@@ -155,11 +191,7 @@ with kxcheck.temp_dir() as folder:
 
     # The pages as a person sees them: the outline's lines and boxes on each.
     if pages:
-        subprocess.run(["pdftoppm", "-r", "150", "-aa", "no", "-aaVector", "no", "-png", pdf,
-                        os.path.join(folder, "page")], check=True)
-        shots = sorted(p for p in os.listdir(folder) if p.startswith("page") and p.endswith(".png"))
-        for number, shot in enumerate(shots, start=1):
-            image = Image.open(os.path.join(folder, shot)).convert("RGB")
+        for number, image in enumerate(images, start=1):
             c.true(f"page {number}: the outline's lines", len(grey_columns(image)) >= 2)
             words = [w[2] for w in nodes[number - 1]] if number <= len(nodes) else []
             groups = sum(1 for w in words if w.startswith(("region", "shop")))
@@ -193,4 +225,27 @@ with kxcheck.temp_dir() as folder:
         found = boxes(image)
         c.true(f"the preview's expand boxes at {zoom} % ({len(found)})", len(found) >= 10)
         c.equal(f"each preview box beside its node's text at {zoom} %", misplaced(image, found, zoom / 100), [])
+
+    # Node pictures: on paper each node's picture stands on its node's line, one for each
+    # node of the page; on the screen every level's picture is shown.
+    pictured = os.path.join(folder, "pictures.srd")
+    with open(pictured, "w", encoding="utf-8") as f:
+        f.write(with_pictures(folder))
+    pages, images = print_pages(pictured, connect, folder, "pictures")
+    c.equal("pictures: every node once, in order",
+            [w[2] for page in pages for w in page if w[2].startswith(tuple(COLOURS))], outline_words())
+    dot = 150 / 72
+    for number, (words, image) in enumerate(zip(pages, images), start=1):
+        for kind, colour in COLOURS.items():
+            lines = [(w[0] * dot, w[1] * dot) for w in words if w[2].startswith(kind)]
+            found = squares(image, colour)
+            c.equal(f"pictures page {number}: a {kind} picture for each {kind}", len(found), len(lines))
+            astray = [(x, y) for x, y in found if not any(top - 2 <= y + 10 <= bottom + 2 for top, bottom in lines)]
+            c.equal(f"pictures page {number}: each {kind} picture on its node's line", astray, [])
+    bmp = os.path.join(folder, "pictures.bmp")
+    kxcheck.run("gvtool", kxcheck.windows_path(pictured), *connect, "--paint", kxcheck.windows_path(bmp), "500x344")
+    if os.path.exists(bmp):
+        image = Image.open(bmp).convert("RGB")
+        c.equal("the screen's pictures: one region, its shops, their rows",
+                [len(squares(image, colour)) for colour in COLOURS.values()], [1, 3, 12])
 c.done()
