@@ -10,7 +10,6 @@
 #include "core/instance.h"
 #include "core/units.h"
 #include "expr/attr_eval.h"
-#include "kxcommon/kc_picture.h"
 #include "layout/colours.h"
 #include "model/gridvale.h"
 #include "styles/tree.h"
@@ -95,13 +94,8 @@ class TreeOutline {
     in_->evalRow = node->row;
     const wchar_t* file = gvEvalAttrString(in_, name);
     if (!file || !file[0]) return;
-    KcPictureRequest request = {};
-    request.pool = in_->pool;
-    request.subPool = in_->subPool;
-    request.dc = pc_->dc;
-    request.name = file;
-    request.libraryList = in_->libraryList;
-    request.loader = L"imgman2";
+    KcPictureRequest request = gvPictureRequest(in_, pc_->dc, file);
+    request.flags = 0x6000000u;
     if (GVExprNode* transparent = node->collapsed ? level->collapsedTransparent : level->expandedTransparent) {
       request.flags |= KC_PICTURE_TRANSPARENT_COLOR;
       request.transparentColor = gvResolveColor(static_cast<uint32_t>(gvEvalAttrLong(in_, transparent)));
