@@ -448,13 +448,7 @@ void GVPaintService::PaintRowFocusIndicator() {
 // with its top left corner at (x, y); its size is kept for the row's repaint.
 void GVPaintService::DrawRowFocusPicture(const wchar_t* name, int x, int y) {
   GVInstance* in = Instance();
-  KcPictureRequest request = {};
-  request.pool = in->pool;
-  request.subPool = in->subPool;
-  request.dc = context_->dc;
-  request.name = name;
-  request.libraryList = in->libraryList;
-  request.loader = L"imgman2";
+  KcPictureRequest request = gvPictureRequest(in, context_->dc, name);
   KCPICTURE picture = KcPictureLoad(&request);
   if (!picture) return;
   int width = 0, height = 0;

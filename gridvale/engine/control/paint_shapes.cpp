@@ -5,6 +5,7 @@
 
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
+#include "control/paint_service_internal.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
 #include "gobs/button_picture.h"
@@ -77,13 +78,7 @@ int GVPaintService::VisitBitmap(GVBitmapGob* gob) {
       Report()->CallResourceLocator(name, located, 1024, 0, 0) && located[0])
     name = located;
   if (name && *name && gvPaintMeets(context, &rect)) {
-    KcPictureRequest request = {};
-    request.pool = instance->pool;
-    request.subPool = instance->subPool;
-    request.dc = dc;
-    request.name = name;
-    request.libraryList = instance->libraryList;
-    request.loader = L"imgman2";
+    KcPictureRequest request = gvPictureRequest(instance, dc, name);
     request.flags = 0x6000000;
     if (record->transparentColor) {
       request.flags |= KC_PICTURE_TRANSPARENT_COLOR;

@@ -1,6 +1,7 @@
-// Painting a tree report's outline over the rows shown on the screen: the connecting
-// lines from each node's parent down and across to the node, and the expand box of
-// every group node with its plus or minus sign.
+// Painting a tree report's outline over the rows shown (on the screen, a printed page or
+// the preview's sheet): the connecting lines from each node's parent down and across to
+// the node, the expand box of every group node with its plus or minus sign, and with
+// `showtreenodeicon` the picture its level names for the node's state.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +9,8 @@
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
 #include "core/units.h"
+#include "expr/attr_eval.h"
+#include "layout/colours.h"
 #include "model/gridvale.h"
 #include "styles/tree.h"
 
@@ -35,6 +38,8 @@ class TreeOutline {
       : in_(in), pc_(pc), tree_(tree), def_(def) {
     box_ = zoomPixels(in, 9);
     icon_ = zoomPixels(in, 16);
+    solid_ = gvPaintPrinting(in) != 0;
+    scaled_ = solid_ || gvPaintPreview(in);
   }
 
   // The centre of a node's expand box (or where it would be for a leaf).
@@ -78,6 +83,35 @@ class TreeOutline {
         Vertical(IconPosition(up->parent).x, IconPosition(up).y, IconPosition(up->nextSibling).y);
   }
 
+  // The node's picture: its level's picture for the node's state, centred where a leaf's
+  // box would be, and one indent step right of a group node's box. On paper and on the
+  // preview's sheet it fills the icon's square at the device's scale.
+  void Picture(const GVTreeNode* node) {
+    const GVTreeLevel* level = def_->firstLevel;
+    for (int32_t i = 0; level && i < node->level; ++i) level = level->next;
+    GVExprNode* name = level ? (node->collapsed ? level->collapsedIcon : level->expandedIcon) : nullptr;
+    if (!name) return;
+    in_->evalRow = node->row;
+    const wchar_t* file = gvEvalAttrString(in_, name);
+    if (!file || !file[0]) return;
+    KcPictureRequest request = gvPictureRequest(in_, pc_->dc, file);
+    request.flags = 0x6000000u;
+    if (GVExprNode* transparent = node->collapsed ? level->collapsedTransparent : level->expandedTransparent) {
+      request.flags |= KC_PICTURE_TRANSPARENT_COLOR;
+      request.transparentColor = gvResolveColor(static_cast<uint32_t>(gvEvalAttrLong(in_, transparent)));
+    }
+    KCPICTURE picture = KcPictureLoad(&request);
+    if (!picture) return;
+    POINT at = IconPosition(node);
+    if (!IsLeaf(node)) at.x += gvUnitsToPixelsX(in_, def_->indent);
+    int width = icon_, height = icon_;
+    if (!scaled_) KcPictureSize(picture, &width, &height);
+    const int x = at.x - width / 2, y = at.y - height / 2;
+    if (scaled_) KcPictureDrawStretched(picture, pc_->dc, x, y, width, height);
+    else KcPictureDraw(picture, pc_->dc, x, y);
+    KcPictureFree(picture);
+  }
+
   // The expand box of a group node: a framed square with a minus, and a plus while the
   // node is collapsed.
   void Box(const GVTreeNode* node) {
@@ -107,8 +141,13 @@ class TreeOutline {
     DeleteObject(brush);
   }
 
-  // Every second pixel of the line.
+  // Every second pixel of the line on the screen; a solid one-pixel line on paper.
   void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (solid_) {
+      Fill(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + (x0 == x1 ? 1 : 0),
+           std::max(y0, y1) + (y0 == y1 ? 1 : 0), kLineColor);
+      return;
+    }
     const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     const int32_t dx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, dy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
     // Dots on even client coordinates, so that joining lines meet on a dot.
@@ -130,6 +169,8 @@ class TreeOutline {
   const GVTreeDef* def_;
   int32_t box_ = 9;
   int32_t icon_ = 16;
+  bool solid_ = false;
+  bool scaled_ = false;
 };
 
 }  // namespace
@@ -139,8 +180,9 @@ void GVPaintService::PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN de
   GVPaintContext* pc = context_;
   GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
   const GVTreeDef* def = tree ? tree->Definition() : nullptr;
-  // The nodes hold the screen layout's positions: the outline is drawn on the screen only.
-  if (!in || !pc || !def || firstRow < 0 || lastRow < firstRow || gvPaintPrinting(in) || gvPaintPreview(in)) return;
+  // The nodes hold the positions of the layout pass of the device painted on (the page's
+  // rows while printing, the sheet's in preview).
+  if (!in || !pc || !def || firstRow < 0 || lastRow < firstRow) return;
   lastRow = std::min(lastRow, tree->RowCount() - 1);
   // The rows' vertical range, one pixel beyond each end.
   int32_t top = INT32_MAX, bottom = INT32_MIN;
@@ -164,6 +206,13 @@ void GVPaintService::PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN de
   for (int32_t row = firstRow; row <= lastRow; ++row)
     for (const GVTreeNode* node = tree->FirstNodeOfRow(row); node && tree->IsVisible(node); node = node->nextInRow)
       outline.Box(node);
+  if (def->showNodeIcon) {
+    const int32_t evalRow = in->evalRow;
+    for (int32_t row = firstRow; row <= lastRow; ++row)
+      for (const GVTreeNode* node = tree->FirstNodeOfRow(row); node && tree->IsVisible(node); node = node->nextInRow)
+        outline.Picture(node);
+    in->evalRow = evalRow;
+  }
 
   SelectClipRgn(pc->dc, nullptr);
   if (clip) DeleteObject(clip);

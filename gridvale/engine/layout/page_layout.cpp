@@ -293,6 +293,21 @@ void GVLayoutPass::LayoutTreeRow() {
   if (detail_ == 0 && headers_ == 0) reserve_ = 0;
 }
 
+// The row's nodes where the row landed: a page break moved it, and the preview keeps
+// them in screen pixels as it keeps the rows.
+void GVLayoutPass::PlaceTreeNodes() {
+  GVTree* tree = static_cast<GVTree*>(report_->Tree());
+  if (!tree) return;
+  int32_t y = total_;
+  for (GVTreeNode* node = tree->FirstNodeOfRow(row_); node; node = node->nextInRow) {
+    const bool leaf = node->level >= tree->LevelCount();
+    if (leaf) y = total_ + headers_;
+    node->y = Scaled(y);
+    if (!leaf && tree->IsVisible(node)) y += node->height;
+    node->height = Scaled(node->height);
+  }
+}
+
 void GVLayoutPass::BreakPage() {
   breakInRow_ = true;
   newPageHere_ = true;
@@ -381,7 +396,9 @@ int32_t GVLayoutPass::Run(int flags) {
   gvTreeBeginLayout(instance_, rows);
   if (rows <= 0) return 0;
   Init();
-  const bool tree = gvReportTree(report_) && gvReportTree(report_)->Definition();
+  const GVTreeDef* treeDefinition = gvReportTree(report_) ? gvReportTree(report_)->Definition() : nullptr;
+  const bool tree = treeDefinition != nullptr;
+  const bool treeType1 = tree && treeDefinition->type == 1;
 
   const int32_t across = instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   const int32_t lastLineRows = across < 2 ? 1 : (rows % across ? rows % across : across);
@@ -422,8 +439,16 @@ int32_t GVLayoutPass::Run(int flags) {
     visitor_->SetRecordHeights(recordHeights);
     if (tree) LayoutTreeRow();
 
+    const int32_t treeHeaders = headers_;
+    const int32_t unbroken = total_;
     if (groupBreak_) BreakGroupRow();
     else BreakPlainRow();
+    if (tree) {
+      // A type-1 tree shows a group's header on the row where the group begins only, on
+      // whichever page that row lands.
+      if (treeType1) headers_ = treeHeaders;
+      if (total_ != unbroken || preview_) PlaceTreeNodes();
+    }
 
     if (headers_ > 0) {
       total_ += headers_;

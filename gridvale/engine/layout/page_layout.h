@@ -51,6 +51,7 @@ class GVLayoutPass {
   void BreakGroupRow();
   void RemeasureGroupBands(int headers);
   void LayoutTreeRow();
+  void PlaceTreeNodes();
   void Finish();
 
  private:
