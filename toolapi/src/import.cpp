@@ -25,6 +25,8 @@ bool Compiled(int32_t type) {
 // library, object entry name, flags) and (run-time session, library, object entry name).
 using CompileEntryFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, int);
 using CheckEntryFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*);
+// (run-time session, library, object entry name, source text, its length, flags).
+using CompileSourceFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, const wchar_t*, uint32_t, int);
 
 template <typename T>
 T Bind(const wchar_t* module, const char* name) {
@@ -32,12 +34,18 @@ T Bind(const wchar_t* module, const char* name) {
   return handle ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
 }
 
+// Compiles the object from its source entry; `source`, when given, is the text just
+// stored as that entry, compiled without reading it back.
 Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
-                     KXTILVAR_CompileCallback callback, void* userData, bool check) {
+                     KXTILVAR_CompileCallback callback, void* userData, bool check,
+                     const std::wstring* source = nullptr) {
   if (!Compiled(type)) return {};
   const std::wstring entry = TilvarEntryName(name.c_str(), type, kFormObject);
   int result = 0;
-  if (check) {
+  if (source) {
+    if (auto fn = Bind<CompileSourceFn>(L"kxruntime.dll", "RtCompileEntrySource"))
+      result = fn(session->runtime, library, entry.c_str(), source->data(), static_cast<uint32_t>(source->size()), 1);
+  } else if (check) {
     if (auto fn = Bind<CheckEntryFn>(L"kxruntime.dll", "RtCheckEntry"))
       result = fn(session->runtime, library, entry.c_str());
   } else if (auto fn = Bind<CompileEntryFn>(L"kxruntime.dll", "RtCompileEntry")) {
@@ -49,14 +57,14 @@ Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstrin
 }
 
 Outcome RegenerateEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
-                        KXTILVAR_CompileCallback callback, void* userData) {
+                        KXTILVAR_CompileCallback callback, void* userData, const std::wstring* source = nullptr) {
   if (type == KXTILVAR_REPORT) {
     const std::wstring entry = TilvarEntryName(name.c_str(), type, kFormObject);
     auto fn = Bind<CheckEntryFn>(L"kxcompiler.dll", "cm_regen_gridvale");
     const int result = fn ? fn(session->runtime, library, entry.c_str()) : 0;
     return result ? Outcome{} : Outcome{KXTILVAR_E_COMPILE, kMsgCompile};
   }
-  return CompileEntry(session, library, name, type, callback, userData, true);
+  return CompileEntry(session, library, name, type, callback, userData, true, source);
 }
 
 // The caller's bytes as wide text without a leading byte-order mark of the encoding and
@@ -131,14 +139,14 @@ int32_t Finish(Session* session, const Outcome& outcome, const wchar_t* argument
 }  // namespace
 
 // Hands every record of the compiler's error list to the callback, then empties the list.
-void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData) {
+void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData, bool wideTexts) {
   KCLIST list = cm_get_error_list(session->compiler);
   if (callback && list) {
     for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
       const auto* entry = static_cast<const cm_error_entry*>(item);
       TilvarConvertor convertor(session);
       KXTILVAR_CompileError error{entry->type, entry->second_text, entry->text, entry->number, entry->line};
-      if (!session->wide) {
+      if (!session->wide && !wideTexts) {
         error.secondText = convertor.ToMultiByte(entry->second_text);
         error.text = convertor.ToMultiByte(entry->text);
       }
@@ -160,9 +168,10 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImport(KXTILVAR_Session 
   const wchar_t* note = convertor.Comment(comment);
   if (!path || !name) return KXTILVAR_E_ARGUMENT;
   std::wstring trimmed;
-  Outcome outcome = ImportEntry(session, path, name, type, note, Decode(session, source, length), trimmed);
+  const std::wstring text = Decode(session, source, length);
+  Outcome outcome = ImportEntry(session, path, name, type, note, text, trimmed);
   if (outcome.code != 0) return Finish(session, outcome, outcome.id == kMsgInvalidName ? nullptr : path);
-  outcome = RegenerateEntry(session, path, trimmed, type, callback, userData);
+  outcome = RegenerateEntry(session, path, trimmed, type, callback, userData, &text);
   return Finish(session, outcome, trimmed.c_str());
 }
 
@@ -179,18 +188,28 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImportList(
   const std::vector<const wchar_t*> objects = convertor.ToWideArray(names, count);
   std::vector<const wchar_t*> notes;
   for (int i = 0; i < count; ++i) notes.push_back(convertor.Comment(comments[i]));
-  std::vector<std::wstring> trimmed(static_cast<size_t>(count));
+  std::vector<std::wstring> trimmed(static_cast<size_t>(count)), texts(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const Outcome outcome = ImportEntry(session, paths[i], objects[i], types[i], notes[i],
-                                        Decode(session, sources[i], lengths[i]), trimmed[i]);
+    texts[i] = Decode(session, sources[i], lengths[i]);
+    const Outcome outcome = ImportEntry(session, paths[i], objects[i], types[i], notes[i], texts[i], trimmed[i]);
     if (outcome.code != 0) return Finish(session, outcome, outcome.id == kMsgInvalidName ? nullptr : paths[i]);
   }
+  // An object named again later in the list is stored with the later text: that one is
+  // read back.
+  std::vector<const std::wstring*> stored(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const Outcome outcome = CompileEntry(session, paths[i], trimmed[i], types[i], callback, userData, false);
+    stored[i] = &texts[i];
+    for (int j = i + 1; j < count && stored[i]; ++j)
+      if (types[j] == types[i] && _wcsicmp(trimmed[j].c_str(), trimmed[i].c_str()) == 0 &&
+          _wcsicmp(paths[j], paths[i]) == 0)
+        stored[i] = nullptr;
+  }
+  for (int i = 0; i < count; ++i) {
+    const Outcome outcome = CompileEntry(session, paths[i], trimmed[i], types[i], callback, userData, false, stored[i]);
     if (outcome.code != 0) return Finish(session, outcome, trimmed[i].c_str());
   }
   for (int i = 0; i < count; ++i) {
-    const Outcome outcome = RegenerateEntry(session, paths[i], trimmed[i], types[i], callback, userData);
+    const Outcome outcome = RegenerateEntry(session, paths[i], trimmed[i], types[i], callback, userData, stored[i]);
     if (outcome.code != 0) return Finish(session, outcome, trimmed[i].c_str());
   }
   return Finish(session, {}, nullptr);

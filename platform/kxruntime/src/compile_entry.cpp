@@ -190,7 +190,9 @@ int CompileGroup(const Compiler& compiler, RtSession* session, cm_context* conte
   return result == 1 ? 1 : 0;
 }
 
-int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags) {
+// Compiles `entry` from its source: the text given, or (null) the source entry read back.
+int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags, const wchar_t* given,
+                 uint32_t length) {
   if (!session || !library || !entry) return 0;
   auto* context = static_cast<cm_context*>(RtGetSessionCompiler(session));
   const Compiler compiler = BindCompiler();
@@ -202,7 +204,13 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
   std::wstring text;
   std::vector<Block> blocks;
   std::wstring space;
-  const bool read = ReadSource(session, library, source, text);
+  bool read = true;
+  if (given) {
+    text.assign(given, length);
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+  } else {
+    read = ReadSource(session, library, source, text);
+  }
   if (!read || !Outline(compiler, session, text, blocks, space)) {
     session->reason = read ? RT_REASON_SCAN : RT_REASON_READ;
     compiler.error(context, read ? kMsgScanSource : kMsgReadSource, source.c_str());
@@ -228,7 +236,17 @@ RtClassGroup* kxrt::FindGroup(RtSession* session, const std::wstring& name, cons
 
 RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags) {
   try {
-    return CompileEntry(session, library, entry, flags);
+    return CompileEntry(session, library, entry, flags, nullptr, 0);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI int __stdcall RtCompileEntrySource(RtSession* session, const wchar_t* library, const wchar_t* entry,
+                                         const wchar_t* text, uint32_t length, int flags) {
+  if (!text && length) return 0;
+  try {
+    return CompileEntry(session, library, entry, flags, text ? text : L"", length);
   } catch (...) {
     return 0;
   }
