@@ -1,4 +1,4 @@
-// A scripted stand-in for the development core's converters, built as "kxdevcore.dll" in a
+// A scripted stand-in for the development core, built as "kxdevcore.dll" in a
 // folder of its own for the tests (never installed). Each call appends a line to the file
 // KXDOUBLE_LOG names and answers as the environment says:
 //   KXDOUBLE_STATUS    ImportAsciiKxl's status word (default 0)
@@ -13,6 +13,7 @@
 //   KXDOUBLE_READ      ProfileReadAppInfo's status (default 0)
 #include <windows.h>
 
+#include "double_log.h"
 #include "kxcommon/kc_propset.h"
 
 #include <cstdio>
@@ -21,26 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring Env(const wchar_t* name, const wchar_t* fallback = L"") {
-  wchar_t value[4096];
-  const DWORD n = GetEnvironmentVariableW(name, value, 4096);
-  return n > 0 && n < 4096 ? std::wstring(value, n) : std::wstring(fallback);
-}
-
-void Log(const std::wstring& line) {
-  const std::wstring path = Env(L"KXDOUBLE_LOG");
-  if (path.empty()) return;
-  FILE* file = _wfopen(path.c_str(), L"ab");
-  if (!file) return;
-  const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, bytes.data(), n, nullptr, nullptr);
-  fprintf(file, "%s\n", bytes.c_str());
-  fclose(file);
-}
-
-std::wstring Text(const wchar_t* text) { return text ? text : L"(null)"; }
 
 // Each work copy holds "converted " and the library's file name.
 std::wstring Convert(const wchar_t* const* libraries, const wchar_t* const* work, int count) {
@@ -56,24 +37,6 @@ std::wstring Convert(const wchar_t* const* libraries, const wchar_t* const* work
     fclose(file);
   }
   return line;
-}
-
-std::vector<std::wstring> Split(const std::wstring& script) {
-  std::vector<std::wstring> texts;
-  for (size_t at = 0; !script.empty() && at <= script.size();) {
-    const size_t bar = script.find(L'|', at);
-    texts.push_back(script.substr(at, bar == std::wstring::npos ? std::wstring::npos : bar - at));
-    if (bar == std::wstring::npos) break;
-    at = bar + 1;
-  }
-  return texts;
-}
-
-std::wstring TextOf(IKcString* object) {
-  const wchar_t* text = nullptr;
-  if (!object) return L"(null)";
-  object->GetText(&text);
-  return text ? text : L"";
 }
 
 // The component builder: slots 0-2 of IUnknown, 3 InitializeBuild, 4 RunBuild.
