@@ -26,7 +26,8 @@ bool Compiled(int32_t type) {
 using CompileEntryFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, int);
 using CheckEntryFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*);
 // (run-time session, library, object entry name, source text, its length, flags).
-using CompileSourceFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, const wchar_t*, uint32_t, int);
+using CompileSourceFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, const wchar_t*, uint32_t, int,
+                                        KCLIB);
 
 template <typename T>
 T Bind(const wchar_t* module, const char* name) {
@@ -35,16 +36,18 @@ T Bind(const wchar_t* module, const char* name) {
 }
 
 // Compiles the object from its source entry; `source`, when given, is the text just
-// stored as that entry, compiled without reading it back.
+// stored as that entry, compiled without reading it back, and `open` the library still
+// open from storing it, through which the compiled entry is written.
 Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
                      KXTILVAR_CompileCallback callback, void* userData, bool check,
-                     const std::wstring* source = nullptr) {
+                     const std::wstring* source = nullptr, KCLIB open = nullptr) {
   if (!Compiled(type)) return {};
   const std::wstring entry = TilvarEntryName(name.c_str(), type, kFormObject);
   int result = 0;
   if (source) {
     if (auto fn = Bind<CompileSourceFn>(L"kxruntime.dll", "RtCompileEntrySource"))
-      result = fn(session->runtime, library, entry.c_str(), source->data(), static_cast<uint32_t>(source->size()), 1);
+      result =
+          fn(session->runtime, library, entry.c_str(), source->data(), static_cast<uint32_t>(source->size()), 1, open);
   } else if (check) {
     if (auto fn = Bind<CheckEntryFn>(L"kxruntime.dll", "RtCheckEntry"))
       result = fn(session->runtime, library, entry.c_str());
@@ -57,14 +60,15 @@ Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstrin
 }
 
 Outcome RegenerateEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
-                        KXTILVAR_CompileCallback callback, void* userData, const std::wstring* source = nullptr) {
+                        KXTILVAR_CompileCallback callback, void* userData, const std::wstring* source = nullptr,
+                        KCLIB open = nullptr) {
   if (type == KXTILVAR_REPORT) {
     const std::wstring entry = TilvarEntryName(name.c_str(), type, kFormObject);
     auto fn = Bind<CheckEntryFn>(L"kxcompiler.dll", "cm_regen_gridvale");
     const int result = fn ? fn(session->runtime, library, entry.c_str()) : 0;
     return result ? Outcome{} : Outcome{KXTILVAR_E_COMPILE, kMsgCompile};
   }
-  return CompileEntry(session, library, name, type, callback, userData, true, source);
+  return CompileEntry(session, library, name, type, callback, userData, true, source, open);
 }
 
 // The caller's bytes as wide text without a leading byte-order mark of the encoding and
@@ -105,8 +109,10 @@ std::wstring Decode(Session* session, const void* source, int32_t length) {
   return text;
 }
 
+// Stores the source entry. With `keep`, the library opened for it stays open there on
+// success (for the compile that follows), else it is closed.
 Outcome ImportEntry(Session* session, const wchar_t* library, const wchar_t* name, int32_t type, const wchar_t* comment,
-                    const std::wstring& text, std::wstring& trimmed) {
+                    const std::wstring& text, std::wstring& trimmed, KCLIB* keep = nullptr) {
   if (!TilvarIsInLibraryList(session, library, 0)) return {KXTILVAR_E_NOT_IN_LIST, kMsgNotInList};
   if (!session->applicationSet) return {KXTILVAR_E_NO_APPLICATION, kMsgNoApplication};
   if (!TilvarIsValidEntryName(session, name, trimmed)) return {KXTILVAR_E_INVALID_NAME, kMsgInvalidName};
@@ -126,6 +132,10 @@ Outcome ImportEntry(Session* session, const wchar_t* library, const wchar_t* nam
       ok = written == static_cast<int>(bytes) && closed == 0;
     }
     KcPoolFree(session->pool, description);
+  }
+  if (ok && keep && Compiled(type)) {
+    *keep = handle;
+    return {};
   }
   const int closed = KcLibClose(handle);
   return ok && closed == 0 ? Outcome{} : Outcome{KXTILVAR_E_OPEN, kMsgLibraryOpen};
@@ -169,9 +179,14 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImport(KXTILVAR_Session 
   if (!path || !name) return KXTILVAR_E_ARGUMENT;
   std::wstring trimmed;
   const std::wstring text = Decode(session, source, length);
-  Outcome outcome = ImportEntry(session, path, name, type, note, text, trimmed);
+  KCLIB open = nullptr;
+  Outcome outcome = ImportEntry(session, path, name, type, note, text, trimmed, &open);
   if (outcome.code != 0) return Finish(session, outcome, outcome.id == kMsgInvalidName ? nullptr : path);
-  outcome = RegenerateEntry(session, path, trimmed, type, callback, userData, &text);
+  // The library stays open from storing the source to writing the compiled entry: one
+  // open per object, as a compile of the stored entry alone takes.
+  outcome = RegenerateEntry(session, path, trimmed, type, callback, userData, &text, open);
+  if (open && KcLibClose(open) != 0 && outcome.code == 0)
+    return Finish(session, {KXTILVAR_E_OPEN, kMsgLibraryOpen}, path);
   return Finish(session, outcome, trimmed.c_str());
 }
 
