@@ -2,6 +2,7 @@
 // source-control object made by the engine's factory ("kxlibrary.dll"), and the engine's
 // statuses mapped to result codes and messages.
 #include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -93,45 +94,31 @@ void Put(wchar_t* field, size_t width, const std::wstring& value) {
   field[n] = L'\0';
 }
 
+// A text field in the other width, cut to the field.
 template <size_t N>
-void ToSingleByte(char (&out)[N], const wchar_t* text) {
+void ToField(char (&out)[N], const wchar_t* text) {
   const int n =
       WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(wcsnlen(text, N - 1)), out, N - 1, nullptr, nullptr);
   out[n > 0 ? n : 0] = '\0';
 }
 
 template <size_t N>
-void ToWideField(wchar_t (&out)[N], const char* text) {
+void ToField(wchar_t (&out)[N], const char* text) {
   const int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(strnlen(text, N - 1)), out, N - 1);
   out[n > 0 ? n : 0] = L'\0';
 }
 
-void PropsToSingleByte(const KXTILVAR_SccConnectProperties& in, KXTILVAR_SccConnectPropertiesA& out) {
+// The connect properties from one layout into the other: texts converted, words copied.
+template <typename In, typename Out>
+void CopyProperties(const In& in, Out& out) {
   out.callerWord = in.callerWord;
-  ToSingleByte(out.provider, in.provider);
+  ToField(out.provider, in.provider);
   out.providerWord = in.providerWord;
-  ToSingleByte(out.userId, in.userId);
-  ToSingleByte(out.project, in.project);
-  ToSingleByte(out.localRoot, in.localRoot);
-  ToSingleByte(out.auxProject, in.auxProject);
-  ToSingleByte(out.logFile, in.logFile);
-  out.callerWord2 = in.callerWord2;
-  out.callerWord3 = in.callerWord3;
-  out.engineWord = in.engineWord;
-  out.logAppend = in.logAppend;
-  out.session = in.session;
-  out.deleteGeneratedFiles = in.deleteGeneratedFiles;
-}
-
-void PropsToWide(const KXTILVAR_SccConnectPropertiesA& in, KXTILVAR_SccConnectProperties& out) {
-  out.callerWord = in.callerWord;
-  ToWideField(out.provider, in.provider);
-  out.providerWord = in.providerWord;
-  ToWideField(out.userId, in.userId);
-  ToWideField(out.project, in.project);
-  ToWideField(out.localRoot, in.localRoot);
-  ToWideField(out.auxProject, in.auxProject);
-  ToWideField(out.logFile, in.logFile);
+  ToField(out.userId, in.userId);
+  ToField(out.project, in.project);
+  ToField(out.localRoot, in.localRoot);
+  ToField(out.auxProject, in.auxProject);
+  ToField(out.logFile, in.logFile);
   out.callerWord2 = in.callerWord2;
   out.callerWord3 = in.callerWord3;
   out.engineWord = in.engineWord;
@@ -175,7 +162,7 @@ int32_t Connect(Session* session, void* properties, int offline) {
                    session->sourceControlProperties ? session->sourceControlProperties->provider : L"");
     session->sourceControlProperties = std::make_unique<KXTILVAR_SccConnectProperties>();
     wide = session->sourceControlProperties.get();
-    PropsToWide(*static_cast<const KXTILVAR_SccConnectPropertiesA*>(properties), *wide);
+    CopyProperties(*static_cast<const KXTILVAR_SccConnectPropertiesA*>(properties), *wide);
   }
   const int variant = offline && HasWsObjects(wide->localRoot) ? 1 : 0;
   const int loaded = TilvarLoadSourceControl(session, variant);
@@ -276,7 +263,7 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetConnectProperties(KXTILVAR_Ses
   }
   TilvarSetMessage(session, code, id, argument.c_str());
   if (session->wide) *static_cast<KXTILVAR_SccConnectProperties*>(properties) = work;
-  else PropsToSingleByte(work, *static_cast<KXTILVAR_SccConnectPropertiesA*>(properties));
+  else CopyProperties(work, *static_cast<KXTILVAR_SccConnectPropertiesA*>(properties));
   return code;
 }
 
