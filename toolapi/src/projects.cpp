@@ -75,8 +75,29 @@ void Release(IUnknown* object) {
   if (object) object->Release();
 }
 
-// The overrides as a named-value set (null when it cannot be made).
-IKX_PropertySet* Overrides(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& values) {
+// A password's string object, its text wiped when the call is done with it (the set of
+// overrides and the builder have let it go by then).
+class Secret {
+ public:
+  explicit Secret(const wchar_t* text) : object_(StringObject(text)) {}
+  ~Secret() {
+    const wchar_t* text = nullptr;
+    if (object_ && SUCCEEDED(object_->GetText(&text)) && text)
+      SecureZeroMemory(const_cast<wchar_t*>(text), wcslen(text) * sizeof(wchar_t));
+    Release(object_);
+  }
+  Secret(const Secret&) = delete;
+  Secret& operator=(const Secret&) = delete;
+  IKcString* get() const { return object_; }
+
+ private:
+  IKcString* object_;
+};
+
+// The overrides as a named-value set (null when it cannot be made), the password (when
+// given) last.
+IKX_PropertySet* Overrides(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& values,
+                           IKcString* password = nullptr) {
   IKX_PropertySet* set = nullptr;
   if (FAILED(KcCreatePropertySet(&set))) return nullptr;
   for (const auto& [name, value] : values) {
@@ -85,6 +106,10 @@ IKX_PropertySet* Overrides(const std::vector<std::pair<const wchar_t*, const wch
     if (key && text) set->SetPropertyAsString(key, text);
     Release(key);
     Release(text);
+  }
+  if (IKcString* key = password ? StringObject(L"LoginPassword") : nullptr) {
+    set->SetPropertyAsString(key, password);
+    Release(key);
   }
   return set;
 }
@@ -157,6 +182,16 @@ int32_t BuildProject(Session* session, KXTILVAR_TEXT library, KXTILVAR_TEXT proj
   const wchar_t* serverName = convertor.ToWide(server);
   const wchar_t* loginUser = convertor.ToWide(user);
   const wchar_t* loginPassword = convertor.ToWide(password);
+  // The password is stored nowhere: the single-byte session's wide copy and the string
+  // object the builder gets are wiped when the call ends.
+  struct WipeCopy {
+    const wchar_t* text;
+    bool owned;
+    ~WipeCopy() {
+      if (owned && text) SecureZeroMemory(const_cast<wchar_t*>(text), wcslen(text) * sizeof(wchar_t));
+    }
+  } wipeCopy{loginPassword, !session->wide};
+  const Secret secret(withLogin && serverName ? loginPassword : nullptr);
   if (!libraryPath || !projectName) return Finish(session, {KXTILVAR_E_ARGUMENT, kMsgNone, L""});
   IKX_PropertySet* overrides = nullptr;
   if (serverName) {
@@ -165,8 +200,8 @@ int32_t BuildProject(Session* session, KXTILVAR_TEXT library, KXTILVAR_TEXT proj
       overrides = Overrides({{L"ServerProfile", L""},
                              {L"ServerName", serverName},
                              {L"Port", portText.c_str()},
-                             {L"LoginUser", loginUser},
-                             {L"LoginPassword", loginPassword}});
+                             {L"LoginUser", loginUser}},
+                            secret.get());
     else overrides = Overrides({{L"ServerName", serverName}, {L"Port", portText.c_str()}});
   }
   return Finish(session, Build(session, libraryPath, projectName, overrides, [&](const std::wstring& text) {
