@@ -54,6 +54,20 @@ typedef const void* KXTILVAR_TEXT;
 #define KXTILVAR_E_NO_REFERENCES (-15)
 #define KXTILVAR_E_FLAG_COUNT (-16)
 #define KXTILVAR_E_DYNAMIC_LIBRARY (-17)
+#define KXTILVAR_E_BUILDER (-19)             // the component builder could not be made
+#define KXTILVAR_E_BUILDER_INITIALIZE (-20)  // the builder could not load the project
+#define KXTILVAR_E_BUILD (-21)               // the project's build failed
+#define KXTILVAR_E_SCC_FAILED (-22)
+#define KXTILVAR_E_SCC_PROPERTIES (-23)
+#define KXTILVAR_E_SCC_PROVIDER (-24)
+#define KXTILVAR_E_SCC_INITIALIZE (-25)
+#define KXTILVAR_E_SCC_PROJECT (-26)
+#define KXTILVAR_E_SCC_TARGET_MISSING (-27)
+#define KXTILVAR_E_SCC_TARGET_UNREADABLE (-28)
+#define KXTILVAR_E_SCC_INTERFACE (-29)
+#define KXTILVAR_E_SCC_IMPORT_ONLY (-30)
+#define KXTILVAR_E_SCC_EXCLUDE_PROPERTIES (-31)
+#define KXTILVAR_E_SCC_EXCLUDE_FILE (-32)
 #define KXTILVAR_E_CONVERSION (-33)
 #define KXTILVAR_E_NOT_AVAILABLE (-99)  // the operation is not served by this module
 
@@ -290,29 +304,135 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DynamicLibraryCreate(KXTILVAR_Sessio
                                                                  KXTILVAR_TEXT resources, int32_t flags,
                                                                  const void* settings);
 
+// Project builds through the development core's component builder ("kxdevcore.dll",
+// loaded on first use and kept until the session closes). Each message of the build
+// reaches the callback in order; codes 0, -1 (also for a server name with a port of 0 or
+// less), -4 (the module or its procedures missing), -5, -13, -19, -20 (the message names
+// the builder's reason when it gave one), -21 (after the messages were delivered).
+typedef struct KXTILVAR_BuildMessage {
+  KXTILVAR_TEXT text;
+} KXTILVAR_BuildMessage;
+// A deployment's message: kind 0 error ("E>"), 1 warning ("W>"), 2 ("U>"); the text
+// without its first two characters.
+typedef struct KXTILVAR_DeployMessage {
+  int32_t kind;
+  KXTILVAR_TEXT text;
+} KXTILVAR_DeployMessage;
+typedef void(KXTILVAR_CALL* KXTILVAR_BuildCallback)(KXTILVAR_BuildMessage* message, void* userData);
+typedef void(KXTILVAR_CALL* KXTILVAR_DeployCallback)(KXTILVAR_DeployMessage* message, void* userData);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProject(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                         KXTILVAR_TEXT project, KXTILVAR_BuildCallback callback,
+                                                         void* userData);
+// With an application server's name and port (the builder gets them as overrides
+// "ServerName" and "Port"; no server name: no overrides, the port is not looked at).
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectEx(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                           KXTILVAR_TEXT project, KXTILVAR_TEXT server, int32_t port,
+                                                           KXTILVAR_BuildCallback callback, void* userData);
+// With the overrides "ServerProfile" (empty), "ServerName", "Port", "LoginUser" and
+// "LoginPassword" when a server name is given; the password is stored nowhere.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectWithOverrides(
+    KXTILVAR_Session session, KXTILVAR_TEXT library, KXTILVAR_TEXT project, KXTILVAR_BuildCallback callback,
+    KXTILVAR_TEXT server, int32_t port, KXTILVAR_TEXT user, KXTILVAR_TEXT password, void* userData);
+// Records the deployment path (made absolute; -3 when it does not exist) in the current
+// application's information entry, then builds the project.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DeployWinFormProject(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                 KXTILVAR_TEXT project, KXTILVAR_TEXT deployment,
+                                                                 KXTILVAR_DeployCallback callback, void* userData);
+
+// Source control through the source-control engine ("kxlibrary.dll", its factory bound on
+// first use). The connect properties in the wide layout (2568 bytes) and the single-byte
+// one (1300 bytes); the engine keeps the wide record's address while connected, so a
+// wide session's record must stay in place until KXTILVAR_SccClose.
+typedef struct KXTILVAR_SccConnectProperties {
+  int32_t callerWord;
+  wchar_t provider[32];
+  int32_t providerWord;  // written by the engine
+  wchar_t userId[32];
+  wchar_t project[301];
+  wchar_t localRoot[301];
+  wchar_t auxProject[301];
+  wchar_t logFile[301];
+  int32_t callerWord2;
+  int32_t callerWord3;
+  int32_t engineWord;  // written by the engine
+  int32_t logAppend;
+  int32_t session;  // set to the session handle by the connect
+  int32_t deleteGeneratedFiles;
+} KXTILVAR_SccConnectProperties;
+typedef struct KXTILVAR_SccConnectPropertiesA {
+  int32_t callerWord;
+  char provider[32];
+  int32_t providerWord;
+  char userId[32];
+  char project[301];
+  char localRoot[301];
+  char auxProject[301];
+  char logFile[301];
+  int32_t callerWord2;
+  int32_t callerWord3;
+  int32_t engineWord;
+  int32_t logAppend;
+  int32_t session;
+  int32_t deleteGeneratedFiles;
+} KXTILVAR_SccConnectPropertiesA;
+// Refresh flags of KXTILVAR_SccSetTarget.
+#define KXTILVAR_SCC_REFRESH_ALL 1
+#define KXTILVAR_SCC_OUTOFDATE 2
+#define KXTILVAR_SCC_IMPORTONLY 4
+#define KXTILVAR_SCC_EXCLUDE_CHECKOUT 8
+// One library of the target, handed to the callback of KXTILVAR_SccSetTarget.
+typedef struct KXTILVAR_SccTargetItem {
+  KXTILVAR_TEXT text;
+} KXTILVAR_SccTargetItem;
+typedef void(KXTILVAR_CALL* KXTILVAR_SccTargetCallback)(KXTILVAR_SccTargetItem* item, void* userData);
+
+// Reads the workspace's connect properties from the user's registry (the key
+// Software\Talvern\Korvexstudio\17.0\workspace\PATH\SourceControl of HKEY_CURRENT_USER,
+// PATH the long path of the workspace file with "\" as "$"): 0, -1, -3 (no such
+// workspace), -23 (no "Provider").
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetConnectProperties(KXTILVAR_Session session, KXTILVAR_TEXT workspace,
+                                                                    void* properties);
+// The password the connect hands to the engine; kept in session memory only, wiped at
+// close. A null or empty password changes nothing.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccSetPassword(KXTILVAR_Session session, KXTILVAR_TEXT password);
+// Creates the session's source-control object and connects: 0, -1, -4, -23, -24, -25
+// (also when the session holds one already), -26.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccConnect(KXTILVAR_Session session, void* properties);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccConnectOffline(KXTILVAR_Session session, void* properties);
+// Names the target; the engine sets the library list and the current application from it
+// and each of its libraries reaches the callback.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccSetTarget(KXTILVAR_Session session, KXTILVAR_TEXT target, int32_t flags,
+                                                         KXTILVAR_SccTargetCallback callback, void* userData);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccExcludeLibraryList(KXTILVAR_Session session,
+                                                                  const KXTILVAR_TEXT* libraries, int32_t count);
+// Rebuild type 0 full, 1 incremental, 2 migrate and full.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccRefreshTarget(KXTILVAR_Session session, int32_t rebuildType);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetLatestVer(KXTILVAR_Session session, int32_t count,
+                                                            const KXTILVAR_TEXT* files);
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccClose(KXTILVAR_Session session);
+
+// Conversion of old single-byte libraries through the development core ("kxdevcore.dll",
+// loaded for the call). Texts are wide in either kind of session; no message is stored.
+// Each library is converted into "~tNAME" beside it, which then replaces the library
+// (-7 when one cannot: that library stays as it was).
+// Converts and compiles the libraries of an application: 0, -1, -11 (the converter
+// reported errors and a callback was given: every compiler message went to the callback
+// with user data 0, and the libraries stay unchanged) or -7.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicode(KXTILVAR_Session session, KXTILVAR_TEXT application,
+                                                           KXTILVAR_TEXT applicationLibrary,
+                                                           const KXTILVAR_TEXT* libraries, int32_t count,
+                                                           KXTILVAR_CompileCallback callback);
+// Converts the libraries as sources only and writes "~~talMigrate.txt" in the current
+// folder: the number of object pairs, then each pair's two texts, one a line. The last
+// argument is not read. 0, -1 or -7.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicodeSource(KXTILVAR_Session session,
+                                                                 const KXTILVAR_TEXT* libraries, int32_t count,
+                                                                 int32_t unused);
+// Lists the entries of an old library (the development core's listing); 0 or -1.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ListAnsiEntries(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                            KXTILVAR_TEXT text);
+
 // Operations this module answers with KXTILVAR_E_NOT_AVAILABLE (and its message).
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicode(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                           const KXTILVAR_TEXT*, int32_t, KXTILVAR_CompileCallback);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProject(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT, void*, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectEx(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                           KXTILVAR_TEXT, int32_t, void*, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetConnectProperties(KXTILVAR_Session, KXTILVAR_TEXT, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccConnect(KXTILVAR_Session, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccSetTarget(KXTILVAR_Session, KXTILVAR_TEXT, int32_t, void*, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccExcludeLibraryList(KXTILVAR_Session, const KXTILVAR_TEXT*, int32_t);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccRefreshTarget(KXTILVAR_Session, int32_t);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccClose(KXTILVAR_Session);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetLatestVer(KXTILVAR_Session, int32_t, const KXTILVAR_TEXT*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicodeSource(KXTILVAR_Session, const KXTILVAR_TEXT*, int32_t,
-                                                                 int32_t);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ListAnsiEntries(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccSetPassword(KXTILVAR_Session, KXTILVAR_TEXT);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccConnectOffline(KXTILVAR_Session, void*);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ImportKXeXtension(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccResetRevisionNumber(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
                                                                    int32_t, KXTILVAR_TEXT);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_DeployWinFormProject(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                                 KXTILVAR_TEXT, void*, void*);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_BuildProjectWithOverrides(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                                      void*, KXTILVAR_TEXT, int32_t, KXTILVAR_TEXT,
-                                                                      KXTILVAR_TEXT, void*);

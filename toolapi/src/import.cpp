@@ -25,6 +25,9 @@ bool Compiled(int32_t type) {
 // library, object entry name, flags) and (run-time session, library, object entry name).
 using CompileEntryFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, int);
 using CheckEntryFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*);
+// (run-time session, library, object entry name, source text, its length, flags).
+using CompileSourceFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*, const wchar_t*, uint32_t, int,
+                                        KCLIB);
 
 template <typename T>
 T Bind(const wchar_t* module, const char* name) {
@@ -32,12 +35,20 @@ T Bind(const wchar_t* module, const char* name) {
   return handle ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
 }
 
+// Compiles the object from its source entry; `source`, when given, is the text just
+// stored as that entry, compiled without reading it back, and `open` the library still
+// open from storing it, through which the compiled entry is written.
 Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
-                     KXTILVAR_CompileCallback callback, void* userData, bool check) {
+                     KXTILVAR_CompileCallback callback, void* userData, bool check,
+                     const std::wstring* source = nullptr, KCLIB open = nullptr) {
   if (!Compiled(type)) return {};
   const std::wstring entry = TilvarEntryName(name.c_str(), type, kFormObject);
   int result = 0;
-  if (check) {
+  if (source) {
+    if (auto fn = Bind<CompileSourceFn>(L"kxruntime.dll", "RtCompileEntrySource"))
+      result =
+          fn(session->runtime, library, entry.c_str(), source->data(), static_cast<uint32_t>(source->size()), 1, open);
+  } else if (check) {
     if (auto fn = Bind<CheckEntryFn>(L"kxruntime.dll", "RtCheckEntry"))
       result = fn(session->runtime, library, entry.c_str());
   } else if (auto fn = Bind<CompileEntryFn>(L"kxruntime.dll", "RtCompileEntry")) {
@@ -49,14 +60,15 @@ Outcome CompileEntry(Session* session, const wchar_t* library, const std::wstrin
 }
 
 Outcome RegenerateEntry(Session* session, const wchar_t* library, const std::wstring& name, int32_t type,
-                        KXTILVAR_CompileCallback callback, void* userData) {
+                        KXTILVAR_CompileCallback callback, void* userData, const std::wstring* source = nullptr,
+                        KCLIB open = nullptr) {
   if (type == KXTILVAR_REPORT) {
     const std::wstring entry = TilvarEntryName(name.c_str(), type, kFormObject);
     auto fn = Bind<CheckEntryFn>(L"kxcompiler.dll", "cm_regen_gridvale");
     const int result = fn ? fn(session->runtime, library, entry.c_str()) : 0;
     return result ? Outcome{} : Outcome{KXTILVAR_E_COMPILE, kMsgCompile};
   }
-  return CompileEntry(session, library, name, type, callback, userData, true);
+  return CompileEntry(session, library, name, type, callback, userData, true, source, open);
 }
 
 // The caller's bytes as wide text without a leading byte-order mark of the encoding and
@@ -97,8 +109,10 @@ std::wstring Decode(Session* session, const void* source, int32_t length) {
   return text;
 }
 
+// Stores the source entry. With `keep`, the library opened for it stays open there on
+// success (for the compile that follows), else it is closed.
 Outcome ImportEntry(Session* session, const wchar_t* library, const wchar_t* name, int32_t type, const wchar_t* comment,
-                    const std::wstring& text, std::wstring& trimmed) {
+                    const std::wstring& text, std::wstring& trimmed, KCLIB* keep = nullptr) {
   if (!TilvarIsInLibraryList(session, library, 0)) return {KXTILVAR_E_NOT_IN_LIST, kMsgNotInList};
   if (!session->applicationSet) return {KXTILVAR_E_NO_APPLICATION, kMsgNoApplication};
   if (!TilvarIsValidEntryName(session, name, trimmed)) return {KXTILVAR_E_INVALID_NAME, kMsgInvalidName};
@@ -119,6 +133,10 @@ Outcome ImportEntry(Session* session, const wchar_t* library, const wchar_t* nam
     }
     KcPoolFree(session->pool, description);
   }
+  if (ok && keep && Compiled(type)) {
+    *keep = handle;
+    return {};
+  }
   const int closed = KcLibClose(handle);
   return ok && closed == 0 ? Outcome{} : Outcome{KXTILVAR_E_OPEN, kMsgLibraryOpen};
 }
@@ -131,14 +149,14 @@ int32_t Finish(Session* session, const Outcome& outcome, const wchar_t* argument
 }  // namespace
 
 // Hands every record of the compiler's error list to the callback, then empties the list.
-void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData) {
+void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData, bool wideTexts) {
   KCLIST list = cm_get_error_list(session->compiler);
   if (callback && list) {
     for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
       const auto* entry = static_cast<const cm_error_entry*>(item);
       TilvarConvertor convertor(session);
       KXTILVAR_CompileError error{entry->type, entry->second_text, entry->text, entry->number, entry->line};
-      if (!session->wide) {
+      if (!session->wide && !wideTexts) {
         error.secondText = convertor.ToMultiByte(entry->second_text);
         error.text = convertor.ToMultiByte(entry->text);
       }
@@ -160,9 +178,15 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImport(KXTILVAR_Session 
   const wchar_t* note = convertor.Comment(comment);
   if (!path || !name) return KXTILVAR_E_ARGUMENT;
   std::wstring trimmed;
-  Outcome outcome = ImportEntry(session, path, name, type, note, Decode(session, source, length), trimmed);
+  const std::wstring text = Decode(session, source, length);
+  KCLIB open = nullptr;
+  Outcome outcome = ImportEntry(session, path, name, type, note, text, trimmed, &open);
   if (outcome.code != 0) return Finish(session, outcome, outcome.id == kMsgInvalidName ? nullptr : path);
-  outcome = RegenerateEntry(session, path, trimmed, type, callback, userData);
+  // The library stays open from storing the source to writing the compiled entry: one
+  // open per object, as a compile of the stored entry alone takes.
+  outcome = RegenerateEntry(session, path, trimmed, type, callback, userData, &text, open);
+  if (open && KcLibClose(open) != 0 && outcome.code == 0)
+    return Finish(session, {KXTILVAR_E_OPEN, kMsgLibraryOpen}, path);
   return Finish(session, outcome, trimmed.c_str());
 }
 
@@ -179,18 +203,28 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_CompileEntryImportList(
   const std::vector<const wchar_t*> objects = convertor.ToWideArray(names, count);
   std::vector<const wchar_t*> notes;
   for (int i = 0; i < count; ++i) notes.push_back(convertor.Comment(comments[i]));
-  std::vector<std::wstring> trimmed(static_cast<size_t>(count));
+  std::vector<std::wstring> trimmed(static_cast<size_t>(count)), texts(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const Outcome outcome = ImportEntry(session, paths[i], objects[i], types[i], notes[i],
-                                        Decode(session, sources[i], lengths[i]), trimmed[i]);
+    texts[i] = Decode(session, sources[i], lengths[i]);
+    const Outcome outcome = ImportEntry(session, paths[i], objects[i], types[i], notes[i], texts[i], trimmed[i]);
     if (outcome.code != 0) return Finish(session, outcome, outcome.id == kMsgInvalidName ? nullptr : paths[i]);
   }
+  // An object named again later in the list is stored with the later text: that one is
+  // read back.
+  std::vector<const std::wstring*> stored(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const Outcome outcome = CompileEntry(session, paths[i], trimmed[i], types[i], callback, userData, false);
+    stored[i] = &texts[i];
+    for (int j = i + 1; j < count && stored[i]; ++j)
+      if (types[j] == types[i] && _wcsicmp(trimmed[j].c_str(), trimmed[i].c_str()) == 0 &&
+          _wcsicmp(paths[j], paths[i]) == 0)
+        stored[i] = nullptr;
+  }
+  for (int i = 0; i < count; ++i) {
+    const Outcome outcome = CompileEntry(session, paths[i], trimmed[i], types[i], callback, userData, false, stored[i]);
     if (outcome.code != 0) return Finish(session, outcome, trimmed[i].c_str());
   }
   for (int i = 0; i < count; ++i) {
-    const Outcome outcome = RegenerateEntry(session, paths[i], trimmed[i], types[i], callback, userData);
+    const Outcome outcome = RegenerateEntry(session, paths[i], trimmed[i], types[i], callback, userData, stored[i]);
     if (outcome.code != 0) return Finish(session, outcome, trimmed[i].c_str());
   }
   return Finish(session, {}, nullptr);

@@ -79,6 +79,14 @@ int32_t TilvarNotAvailable(KXTILVAR_Session session, const wchar_t* operation) {
   return KXTILVAR_E_NOT_AVAILABLE;
 }
 
+STDMETHODIMP TilvarContext::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = IsEqualIID(iid, IID_IUnknown) ? static_cast<IUnknown*>(this) : nullptr;
+  return *object ? S_OK : E_NOINTERFACE;
+}
+
+TilvarContext* TilvarGetThis(Session* session, int) { return session ? &session->context : nullptr; }
+
 // ---- Convertor ---------------------------------------------------------------------
 
 TilvarConvertor::~TilvarConvertor() {
@@ -155,8 +163,12 @@ KXTILVAR_API KXTILVAR_Session KXTILVAR_CALL KXTILVAR_SessionOpenA(void) { return
 
 KXTILVAR_API void KXTILVAR_CALL KXTILVAR_SessionClose(KXTILVAR_Session session) {
   if (!session) return;
+  TilvarCloseSourceControl(session);
+  if (session->sourceControlModule) FreeLibrary(session->sourceControlModule);
+  SecureZeroMemory(session->sourceControlPassword.data(), session->sourceControlPassword.size() * sizeof(wchar_t));
   if (session->compiler) cm_terminate(session->compiler);
   if (session->runtime) RtSessionDestroy(session->runtime);
+  if (session->devcore) FreeLibrary(session->devcore);
   KCPOOL pool = session->pool;
   SecureZeroMemory(session->message, sizeof session->message);
   delete session;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,21 @@ enum TilvarMessage {
   kMsgNoReferences = 1015,
   kMsgFlagCount = 1016,
   kMsgDynamicLibrary = 1017,
+  kMsgBuilder = 1019,
+  kMsgBuilderInitialize = 1020,
+  kMsgBuild = 1021,
+  kMsgSccFailed = 1022,
+  kMsgSccProperties = 1023,
+  kMsgSccProvider = 1024,
+  kMsgSccInitialize = 1025,
+  kMsgSccProject = 1026,
+  kMsgSccTargetMissing = 1027,
+  kMsgSccTargetUnreadable = 1028,
+  kMsgSccInterface = 1029,
+  kMsgSccImportOnly = 1030,
+  kMsgSccExcludeProperties = 1031,
+  kMsgSccExcludeFile = 1032,
+  kMsgSccExclusive = 1083,
   kMsgConversion = 1033,
   kMsgNotFound = 1080,
   kMsgListSet = 1081,
@@ -42,6 +58,17 @@ enum TilvarMessage {
   kMsgHeaderMarker = 1088,
   kMsgCommentsMarker = 1089,
   kMsgNotAvailable = 1099
+};
+
+// The context object the session hands to outside builders: an interface that answers
+// only IUnknown (AddRef and Release answer 1 and never free it), and the application
+// information record a deployment gives it.
+class TilvarContext final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  void* applicationInfo = nullptr;
 };
 
 struct KXTILVAR_SessionRecord {
@@ -71,6 +98,24 @@ struct KXTILVAR_SessionRecord {
   // The executable information of KXTILVAR_SetExeInfo in its record's order (nullopt for a
   // null text).
   std::optional<std::wstring> exeInfo[9];
+  // The modules and procedures bound by name, kept from first use to close.
+  HMODULE devcore = nullptr;
+  void* createBuilder = nullptr;
+  void* readAppInfo = nullptr;
+  void* writeAppInfo = nullptr;
+  int applicationInfo = 0;  // 1 once a deployment ran: project calls bind the profile calls
+  wchar_t scratch[260] = {};
+  TilvarContext context;
+  // Source control: the engine's module, its factory and the session's object; the
+  // password (wiped at close); the long path of the last workspace read; the wide copy of
+  // a single-byte session's connect properties, which the engine keeps while connected.
+  HMODULE sourceControlModule = nullptr;
+  void* sourceControlFactory = nullptr;
+  int sourceControlVariant = -1;
+  IUnknown* sourceControl = nullptr;
+  std::wstring sourceControlPassword;
+  std::wstring sourceControlWorkspace;
+  std::unique_ptr<KXTILVAR_SccConnectProperties> sourceControlProperties;
 };
 
 using Session = KXTILVAR_SessionRecord;
@@ -124,14 +169,23 @@ int TilvarIsValidEntryName(Session* session, const wchar_t* name, std::wstring& 
 uint32_t TilvarBinarySectionEstimate(uint32_t bytes, const std::wstring& entryName);
 
 // Hands every record of the compiler context's error list to the callback (none when it
-// is null; single-byte copies of the texts in a single-byte session), then empties the
-// list.
-void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData);
+// is null; single-byte copies of the texts in a single-byte session unless `wideTexts`),
+// then empties the list.
+void TilvarReportErrors(Session* session, KXTILVAR_CompileCallback callback, void* userData, bool wideTexts = false);
 
 // Attaches the resources of a compiled resource file (its path trimmed of blanks; an
 // empty path attaches nothing) to a built file: false when the file cannot be read, is
 // not a well-formed resource file or the resources cannot be written.
 bool TilvarAttachResources(const wchar_t* target, const wchar_t* resources);
+
+// The session's context object (the same for builders of the IDE kind and the local one).
+TilvarContext* TilvarGetThis(Session* session, int ide);
+
+// Binds the source-control engine's factory (variant 1: the one for offline work on a
+// workspace with "ws_objects"): 0, or -4 with message 1004.
+int TilvarLoadSourceControl(Session* session, int variant);
+// Releases the session's source-control object after closing it.
+void TilvarCloseSourceControl(Session* session);
 
 // Stores the message of an operation this module does not serve.
 int32_t TilvarNotAvailable(KXTILVAR_Session session, const wchar_t* operation);

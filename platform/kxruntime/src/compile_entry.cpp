@@ -190,7 +190,28 @@ int CompileGroup(const Compiler& compiler, RtSession* session, cm_context* conte
   return result == 1 ? 1 : 0;
 }
 
-int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags) {
+// A file's size and last write, to see whether it was written.
+struct FileStamp {
+  DWORD sizeHigh = 0, sizeLow = 0;
+  FILETIME written{};
+  bool operator!=(const FileStamp& other) const {
+    return sizeHigh != other.sizeHigh || sizeLow != other.sizeLow || CompareFileTime(&written, &other.written) != 0;
+  }
+};
+FileStamp Stamp(const wchar_t* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  FileStamp stamp;
+  if (GetFileAttributesExW(path, GetFileExInfoStandard, &data)) {
+    stamp.sizeHigh = data.nFileSizeHigh;
+    stamp.sizeLow = data.nFileSizeLow;
+    stamp.written = data.ftLastWriteTime;
+  }
+  return stamp;
+}
+
+// Compiles `entry` from its source: the text given, or (null) the source entry read back.
+int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags, const wchar_t* given,
+                 uint32_t length, KCLIB open) {
   if (!session || !library || !entry) return 0;
   auto* context = static_cast<cm_context*>(RtGetSessionCompiler(session));
   const Compiler compiler = BindCompiler();
@@ -202,7 +223,14 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
   std::wstring text;
   std::vector<Block> blocks;
   std::wstring space;
-  const bool read = ReadSource(session, library, source, text);
+  const FileStamp before = open ? Stamp(library) : FileStamp{};
+  bool read = true;
+  if (given) {
+    text.assign(given, length);
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+  } else {
+    read = ReadSource(session, library, source, text);
+  }
   if (!read || !Outline(compiler, session, text, blocks, space)) {
     session->reason = read ? RT_REASON_SCAN : RT_REASON_READ;
     compiler.error(context, read ? kMsgScanSource : kMsgReadSource, source.c_str());
@@ -211,9 +239,12 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
   if (!CompileGroup(compiler, session, context, kxrt::FindGroup(session, stem, library), stem, library, blocks, space))
     return 0;
   if (!(flags & 1)) return 1;
+  const std::vector<unsigned char> compiled = kxrt::CompiledEntry(kind->kind, stem);
+  // The caller's open library serves only when nothing else wrote the file meanwhile.
+  if (open && Stamp(library) != before) open = nullptr;
+  if (open) return kxrt::WriteEntry(open, entry, compiled.data(), static_cast<uint32_t>(compiled.size())) ? 1 : 0;
   KCLIB lib = KcLibOpen(session->pool, library, KC_LIB_READWRITE, 0);
   if (!lib) return 0;
-  const std::vector<unsigned char> compiled = kxrt::CompiledEntry(kind->kind, stem);
   const bool written = kxrt::WriteEntry(lib, entry, compiled.data(), static_cast<uint32_t>(compiled.size()));
   return KcLibClose(lib) == 0 && written ? 1 : 0;
 }
@@ -228,7 +259,17 @@ RtClassGroup* kxrt::FindGroup(RtSession* session, const std::wstring& name, cons
 
 RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags) {
   try {
-    return CompileEntry(session, library, entry, flags);
+    return CompileEntry(session, library, entry, flags, nullptr, 0, nullptr);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI int __stdcall RtCompileEntrySource(RtSession* session, const wchar_t* library, const wchar_t* entry,
+                                         const wchar_t* text, uint32_t length, int flags, KCLIB open) {
+  if (!text && length) return 0;
+  try {
+    return CompileEntry(session, library, entry, flags, text ? text : L"", length, open);
   } catch (...) {
     return 0;
   }

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_base.h"
 
 #define RT_CLASS_NOT_FOUND 0xC0000000u
@@ -55,6 +56,14 @@ RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b);
 // context's error list. Bit 0 of `flags` writes the compiled entry (the 32-bit kind code
 // and the class name). Nonzero when compiled, 0 otherwise. Exported also undecorated.
 RTAPI int __stdcall RtCompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags);
+// As RtCompileEntry, with the source entry's text given (`length` UTF-16 units, trailing
+// terminators ignored) in place of reading it back: for a caller that has just written
+// that entry. With `open` (the library opened for writing, no entry open), the compiled
+// entry is written through it and the library stays open; when the file was written by
+// another hand during the compile, the entry is written through a fresh open instead.
+// Exported also undecorated.
+RTAPI int __stdcall RtCompileEntrySource(RtSession* session, const wchar_t* library, const wchar_t* entry,
+                                         const wchar_t* text, uint32_t length, int flags, KCLIB open);
 // Compiles the entry again from its source and writes the compiled entry.
 RTAPI int __stdcall RtCheckEntry(RtSession* session, const wchar_t* library, const wchar_t* entry);
 // Loads a library object into the session: compiles "NAME.win", "NAME.fun", ... from its
