@@ -123,6 +123,22 @@ void Generate(Session& session, int32_t kind, const std::wstring& path) {
   if (!WriteBytes(path, bytes)) Print(L"! cannot write " + path);
 }
 
+// --error-text: the instance's last error text (of an export, a save-as or a PDF), on one line.
+void ErrorText(Session& session, const std::vector<std::wstring>&) {
+  auto errors = g_engine->Export<GV_PFN_gvGetXMLErrorText>("gvGetXMLErrorText");
+  if (!errors) {
+    Print(L"!");
+    return;
+  }
+  const int32_t size = errors(session.instance(), nullptr, 0);
+  std::wstring message(static_cast<size_t>(size > 0 ? size : 0) + 1, L'\0');
+  errors(session.instance(), message.data(), static_cast<int32_t>(message.size()));
+  message.resize(wcslen(message.c_str()));
+  for (wchar_t& c : message)
+    if (c == L'\r' || c == L'\n') c = L' ';
+  Print(message);
+}
+
 void Xml(Session& session, const std::vector<std::wstring>& args) { Generate(session, GV_XML_TEXT_DATA, args[0]); }
 void Xsd(Session& session, const std::vector<std::wstring>& args) { Generate(session, GV_XML_TEXT_SCHEMA, args[0]); }
 void Dtd(Session& session, const std::vector<std::wstring>& args) { Generate(session, GV_XML_TEXT_DTD, args[0]); }
@@ -133,6 +149,8 @@ const ToolOperation kOperations[] = {
      "byte-order mark): its length in characters, then \"error TEXT\" when nothing was made"},
     {L"--xsd", 1, 0, Xsd, "--xsd PATH             the XML Schema of the report's XML data, as --xml"},
     {L"--dtd", 1, 0, Dtd, "--dtd PATH             the DTD of the report's XML data, as --xml"},
+    {L"--error-text", 0, 0, ErrorText,
+     "--error-text           the instance's last error text (an export's, a save-as's, a PDF's), on one line"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 
