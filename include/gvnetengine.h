@@ -179,6 +179,7 @@ typedef struct GVInstance GVInstance;
 #define GV_NOTIFY_PRINT_PAGE 2324  /* page, copy; a nonzero answer skips the page */
 #define GV_NOTIFY_PRINT_END 2325   /* the number of pages sent to the device */
 #define GV_NOTIFY_KEYDOWN 2326
+#define GV_NOTIFY_GRAPH_BUILT 2328 /* a graph object's graph was built; its name is the event text */
 #define GV_NOTIFY_PREVIEW_MARGIN 2329
 #define GV_NOTIFY_HITTEST 2336
 #define GV_NOTIFY_NC_RBUTTON_DOWN 2337
