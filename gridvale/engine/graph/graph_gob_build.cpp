@@ -8,7 +8,7 @@
 #include <wchar.h>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -98,9 +98,28 @@ struct Value {
 
   static Value Of(GVInstance* instance, const GVExprNode* tree, int32_t row) {
     Value v;
-    if (!tree) return v;
+    v.Read(instance, tree, row);
+    return v;
+  }
+
+  // The tree's value for the row into this value (its text's room kept for the next).
+  void Read(GVInstance* instance, const GVExprNode* tree, int32_t row) {
+    Value& v = *this;
+    v.typeClass = GV_CLASS_NONE;
+    v.isNull = true;
+    v.number = 0;
+    v.datetime = KcDateTime{};
+    v.text.clear();
+    if (!tree) return;
     GVEvalContext context;
     gvEvalContextInit(&context, instance, row, 0);
+    // A text column is read as it is, without a text value of the pool.
+    const int read = gvEvalColumnTextInto(tree, &context, &v.text);
+    if (read >= 0) {
+      v.typeClass = GV_CLASS_STRING;
+      v.isNull = read == 0;
+      return;
+    }
     GVEvalResult result{};
     v.typeClass = gvEvalValue(tree, &context, &result);
     v.isNull = result.isNull != 0;
@@ -129,7 +148,6 @@ struct Value {
         break;
     }
     gvEvalResultRelease(instance, &result);
-    return v;
   }
 
   int Compare(const Value& o) const {
@@ -140,6 +158,32 @@ struct Value {
       return compareDates(datetime, o.datetime);
     const int c = wcscmp(text.c_str(), o.text.c_str());
     return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+
+  // The value's key for grouping, appended: values that compare equal have the same key.
+  void AppendKey(std::wstring* key) const {
+    if (isNull) {
+      key->push_back(L'0');
+      return;
+    }
+    auto bits = [&](const void* data, size_t bytes) {
+      const auto* units = static_cast<const wchar_t*>(data);
+      key->append(units, bytes / sizeof(wchar_t));
+    };
+    if (typeClass == GV_CLASS_NUMBER) {
+      const double value = number == 0 ? 0.0 : number;  // -0 and 0 are one value
+      key->push_back(L'N');
+      bits(&value, sizeof value);
+    } else if (typeClass == GV_CLASS_DATE || typeClass == GV_CLASS_TIME) {
+      const int32_t fields[7] = {datetime.year,   datetime.month,  datetime.day,         datetime.hour,
+                                 datetime.minute, datetime.second, datetime.microseconds};
+      key->push_back(L'D');
+      bits(fields, sizeof fields);
+    } else {
+      key->push_back(L'T');
+      key->append(text);
+      key->push_back(L'\0');
+    }
   }
 
   // The engine's value record over this value (which must outlive it).
@@ -218,23 +262,25 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
     for (int32_t i = 0; i < count; ++i) groupOf[static_cast<size_t>(i)] = i;
     groupCount = count;
   } else {
-    // The groups' values; the last entry is the row being looked up.
+    // The groups' values, each group found by its key: the text of both values.
     struct Pair {
       Value series, category;
     };
     std::vector<Pair> pairs;
-    auto less = [&](int32_t a, int32_t b) {
-      const Pair& pa = pairs[static_cast<size_t>(a)];
-      const Pair& pb = pairs[static_cast<size_t>(b)];
-      const int bySeries = pa.series.Compare(pb.series);
-      return bySeries ? bySeries < 0 : pa.category.Compare(pb.category) < 0;
-    };
-    std::map<int32_t, int32_t, decltype(less)> seen(less);
+    std::unordered_map<std::wstring, int32_t> seen;
+    std::wstring key;
+    Value vs, vx;
     for (int32_t i = 0; i < count; ++i) {
-      pairs.push_back({Value::Of(instance, s, i), Value::Of(instance, x, i)});
-      const int32_t probe = static_cast<int32_t>(pairs.size()) - 1;
-      const auto [at, added] = seen.emplace(probe, probe);
-      if (!added) pairs.pop_back();
+      vs.Read(instance, s, i);
+      vx.Read(instance, x, i);
+      key.clear();
+      vs.AppendKey(&key);
+      vx.AppendKey(&key);
+      auto at = seen.find(key);
+      if (at == seen.end()) {
+        at = seen.emplace(key, static_cast<int32_t>(pairs.size())).first;
+        pairs.push_back({vs, vx});
+      }
       groupOf[static_cast<size_t>(i)] = at->second;
     }
     groupCount = static_cast<int32_t>(pairs.size());
