@@ -289,30 +289,11 @@ int32_t GV_STDCALL ResetDataColors(Self*, GVInstance* i, W n, int32_t s, int32_t
 
 // The graph's save format of a caller's save type.
 int32_t SaveFormat(int32_t type) {
-  switch (type) {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-      return type;
-    case 15:
-      return 11;
-    case 17:
-      return 12;
-    case 20:
-      return 13;
-    case 22:
-      return 16;
-    case 23:
-      return 17;
-    default:
-      return 2;
-  }
+  if (type == 1 || (type >= 3 && type <= 10)) return type;
+  constexpr struct { int32_t type, format; } kMapped[] = {{15, 11}, {17, 12}, {20, 13}, {22, 16}, {23, 17}};
+  for (const auto& m : kMapped)
+    if (m.type == type) return m.format;
+  return 2;
 }
 
 // Names the cell a refused save stopped at as the report's save-as error: the row (the
