@@ -179,6 +179,7 @@ typedef struct GVInstance GVInstance;
 #define GV_NOTIFY_PRINT_PAGE 2324  /* page, copy; a nonzero answer skips the page */
 #define GV_NOTIFY_PRINT_END 2325   /* the number of pages sent to the device */
 #define GV_NOTIFY_KEYDOWN 2326
+#define GV_NOTIFY_GRAPH_BUILT 2328 /* a graph object's graph was built; its name is the event text */
 #define GV_NOTIFY_PREVIEW_MARGIN 2329
 #define GV_NOTIFY_HITTEST 2336
 #define GV_NOTIFY_NC_RBUTTON_DOWN 2337
@@ -2738,8 +2739,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayFontHeight)(BGRGRAPH* graph, int
  * take the category (or x) value first and the value second; on a scatter graph the
  * first is the x value. Colour kinds: 0 foreground, 1 background, 2 shade, any other
  * the line colour. Slot 133 saves through bgrSaveAs, its flag asking for the header
- * row; slots 99-101 (import) answer -1; slots 92 and 95 answer -1 with the record's
- * first word cleared. */
+ * row; slots 99-101 import (bgrImport's answer); slots 92 and 95 clear the record's
+ * first word and answer bgrGetDataItem's result. */
 typedef struct IKX_GraphFunctions IKX_GraphFunctions;
 typedef struct IKX_GraphFunctionsVtbl {
   int32_t(GV_STDCALL* Release)(IKX_GraphFunctions* self);                                         /* 0 */
@@ -3014,10 +3015,138 @@ GV_STATIC_ASSERT(sizeof(IKX_GraphFunctionsVtbl) == 166 * sizeof(void*), "166 slo
 /* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
 typedef int32_t(GV_STDCALL* GV_PFN_CreateGraphFunctions)(IKX_GraphFunctions** outObject);
 
-/* The report-graph table: the engine makes no such object yet, so the factory stores
- * null and returns 0. */
+/* The report-graph table: the graphs of a report's graph objects, named by the report
+ * instance and the object's name (GVGridvale::GraphByName builds the graph when it has
+ * none). The object is one word, the table. Unless a slot says otherwise: a dead or null
+ * instance writes -13 into the last out and the slot returns 0; no graph of that name
+ * writes -14 there and the slot returns 1; else the slot returns 1 with the operation's
+ * result folded into *rc (1 success, -1 failure or no such series). A change repaints
+ * the report's control window (invalidated without erasing, then updated). Exceptions:
+ * slots 1, 2, 24 and 29 write nothing for a dead instance, slot 5 writes -14 there;
+ * slot 2 gives an empty text and slot 29 an empty text of the instance's pool for no
+ * graph, slot 28 -1; slots 40-49 write nothing for no graph; slots 9 and 10 write no
+ * double without a graph; slot 25 and slots 35, 37-39 leave *rc unwritten when the
+ * change fails (35-39: no graph or series -14); slot 27 saves type 19 as the graph
+ * alone as a PDF, and every other type through bgrSaveAs in the mapped format (1 1,
+ * 3-10 the same, 15 11, 17 12, 20 13, 22 16, 23 17, any other 2); a value the file
+ * cannot hold fails it (-1) and the report's save-as error text names its row and
+ * column. */
 typedef struct IKX_GV_GraphFunctions IKX_GV_GraphFunctions;
+typedef struct IKX_GV_GraphFunctionsVtbl {
+  int32_t(GV_STDCALL* Release)(IKX_GV_GraphFunctions* self); /* 0 */
+  int32_t(GV_STDCALL* CategoryCount)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                     int32_t* count); /* 1 */
+  int32_t(GV_STDCALL* CategoryName)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                    int32_t index, const wchar_t** text); /* 2 */
+  int32_t(GV_STDCALL* Clipboard)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                 int32_t* result); /* 3 */
+  int32_t(GV_STDCALL* DataCount)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                 const wchar_t* series, int32_t* count); /* 4 */
+  int32_t(GV_STDCALL* FindCategoryDate)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                        const BGRDATETIME* date, int32_t* index); /* 5 */
+  int32_t(GV_STDCALL* FindCategoryString)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          const wchar_t* text, int32_t* index); /* 6 */
+  int32_t(GV_STDCALL* FindCategoryNumber)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          double number, int32_t* index); /* 7 */
+  int32_t(GV_STDCALL* FindSeries)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                  const wchar_t* series, int32_t* index); /* 8 */
+  int32_t(GV_STDCALL* GetData)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph, int32_t series,
+                               int32_t point, double* value); /* 9 */
+  int32_t(GV_STDCALL* GetDataPart)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                   int32_t series, int32_t point, int16_t part, double* value); /* 10 */
+  int32_t(GV_STDCALL* GetDataPieExplode)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                         int32_t series, int32_t point, int32_t* percent, int32_t* rc); /* 11 */
+  int32_t(GV_STDCALL* DataColour)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                  int32_t series, int32_t point, int16_t kind, uint32_t* colour, int32_t* rc); /* 12 */
+  int32_t(GV_STDCALL* DataLineStyleWidth)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          int32_t series, int32_t point, int32_t* style, int32_t* width,
+                                          int32_t* rc); /* 13 */
+  int32_t(GV_STDCALL* DataPattern)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                   int32_t series, int32_t point, int16_t* pattern, int32_t* rc); /* 14 */
+  int32_t(GV_STDCALL* DataSymbol)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                  int32_t series, int32_t point, int32_t* symbol, int32_t* rc); /* 15 */
+  int32_t(GV_STDCALL* GetDataValueRecord)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          int32_t series, int32_t point, int16_t part, BGRVALUE* value,
+                                          int32_t* rc); /* 16 */
+  int32_t(GV_STDCALL* GetDataValueText)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                        int32_t series, int32_t point, int16_t part, const wchar_t** text,
+                                        int32_t* rc); /* 17 */
+  int32_t(GV_STDCALL* GetDataValueNumber)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          int32_t series, int32_t point, int16_t part, double* value,
+                                          int32_t* rc); /* 18 */
+  int32_t(GV_STDCALL* SeriesColour)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                    const wchar_t* series, int16_t kind, uint32_t* colour, int32_t* rc); /* 19 */
+  int32_t(GV_STDCALL* SeriesLineStyleWidth)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                            const wchar_t* series, int32_t* style, int32_t* width,
+                                            int32_t* rc); /* 20 */
+  int32_t(GV_STDCALL* SeriesPattern)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                     const wchar_t* series, int32_t* pattern, int32_t* rc); /* 21 */
+  int32_t(GV_STDCALL* SeriesSymbol)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                    const wchar_t* series, int32_t* symbol, int32_t* rc); /* 22 */
+  int32_t(GV_STDCALL* SeriesOverlay)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                     const wchar_t* series, int32_t* flag, int32_t* rc); /* 23 */
+  int32_t(GV_STDCALL* ObjectAtPointer)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                       int32_t* first, int32_t* second, int32_t* third); /* 24 */
+  int32_t(GV_STDCALL* Reset)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph, int32_t what,
+                             int32_t* rc); /* 25 */
+  int32_t(GV_STDCALL* ResetDataColors)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                       int32_t series, int32_t point, int32_t* rc); /* 26 */
+  int32_t(GV_STDCALL* SaveAs)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                              const wchar_t* file, int32_t type, int32_t flag, int32_t encoding, int32_t* rc); /* 27 */
+  int32_t(GV_STDCALL* SeriesCount)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                   int32_t* count); /* 28 */
+  int32_t(GV_STDCALL* SeriesName)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                  int32_t index, const wchar_t** text); /* 29 */
+  int32_t(GV_STDCALL* SetDataPieExplode)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                         int32_t series, int32_t point, int32_t percent, int32_t* rc); /* 30 */
+  int32_t(GV_STDCALL* SetDataColour)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                     int32_t series, int32_t point, int16_t kind, uint32_t colour,
+                                     int32_t* rc); /* 31 */
+  int32_t(GV_STDCALL* SetDataLineStyleWidth)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                             int32_t series, int32_t point, int16_t style, int32_t width,
+                                             int32_t* rc); /* 32 */
+  int32_t(GV_STDCALL* SetDataPattern)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                      int32_t series, int32_t point, int32_t pattern, int32_t* rc); /* 33 */
+  int32_t(GV_STDCALL* SetDataSymbol)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                     int32_t series, int32_t point, int32_t symbol, int32_t* rc); /* 34 */
+  int32_t(GV_STDCALL* SetSeriesColour)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                       const wchar_t* series, int16_t kind, uint32_t colour, int32_t* rc); /* 35 */
+  int32_t(GV_STDCALL* SetSeriesLineStyleWidth)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                               const wchar_t* series, int16_t style, int32_t width,
+                                               int32_t* rc); /* 36 */
+  int32_t(GV_STDCALL* SetSeriesPattern)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                        const wchar_t* series, int32_t pattern, int32_t* rc); /* 37 */
+  int32_t(GV_STDCALL* SetSeriesSymbol)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                       const wchar_t* series, int32_t symbol, int32_t* rc); /* 38 */
+  int32_t(GV_STDCALL* SetSeriesOverlay)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                        const wchar_t* series, int32_t flag, int32_t* rc); /* 39 */
+  int32_t(GV_STDCALL* GetDataTransparency)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                           int32_t series, int32_t point, int32_t* percent, int32_t* rc); /* 40 */
+  int32_t(GV_STDCALL* GetSeriesTransparency)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                             const wchar_t* series, int32_t* percent, int32_t* rc); /* 41 */
+  int32_t(GV_STDCALL* SetDataTransparency)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                           int32_t series, int32_t point, int32_t percent, int32_t* rc); /* 42 */
+  int32_t(GV_STDCALL* ResetDataTransparency)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                             int32_t series, int32_t point, int32_t* rc); /* 43 */
+  int32_t(GV_STDCALL* SetSeriesTransparency)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                             const wchar_t* series, int32_t percent, int32_t* rc); /* 44 */
+  int32_t(GV_STDCALL* GetDataLabelling)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                        int32_t series, int32_t point, int32_t* flag, int32_t* rc); /* 45 */
+  int32_t(GV_STDCALL* GetSeriesLabelling)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          const wchar_t* series, int32_t* flag, int32_t* rc); /* 46 */
+  int32_t(GV_STDCALL* SetDataLabelling)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                        int32_t series, int32_t point, int32_t flag, int32_t* rc); /* 47 */
+  int32_t(GV_STDCALL* ResetDataLabelling)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          int32_t series, int32_t point, int32_t* rc); /* 48 */
+  int32_t(GV_STDCALL* SetSeriesLabelling)(IKX_GV_GraphFunctions* self, GVInstance* instance, const wchar_t* graph,
+                                          const wchar_t* series, int32_t flag, int32_t* rc); /* 49 */
+} IKX_GV_GraphFunctionsVtbl;
+struct IKX_GV_GraphFunctions {
+  const IKX_GV_GraphFunctionsVtbl* lpVtbl;
+};
+GV_STATIC_ASSERT(sizeof(IKX_GV_GraphFunctionsVtbl) == 50 * sizeof(void*), "50 slots");
 #define GV_ORDINAL_GV_CreateGraphFunctions 103
+/* Stores the new object and returns 1; stores null and returns 0 when it cannot be made. */
 typedef int32_t(GV_STDCALL* GV_PFN_GV_CreateGraphFunctions)(IKX_GV_GraphFunctions** outObject);
 
 /* The graph painted into a bitmap of its size, put on the clipboard as CF_BITMAP: 0, or
@@ -3036,6 +3165,49 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrClipboard)(BGRGRAPH* graph);
 #define GV_ORDINAL_bgrSaveAs 786
 typedef int32_t(GV_STDCALL* GV_PFN_bgrSaveAs)(BGRGRAPH* graph, const wchar_t* fileName, int32_t format, int32_t flags,
                                               int32_t encoding);
+/* A point's value as a value record (first word a pointer into the graph, valid while
+ * the point is unchanged: the text, the double or the 12-byte date-time record; type 6,
+ * 4, or 12 date, 13 time, 14 date and time): part 0 the category or x value, 1 the
+ * value, 2 the series name (a text). 0, or -1 for no such series or point. */
+#define GV_ORDINAL_bgrGetDataItem 787
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDataItem)(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
+                                                   BGRVALUE* out);
+/* 1 when the graph has changed since it was last drawn, 0 when not, -1 for no graph. */
+#define GV_ORDINAL_bgrQueryRedraw 788
+typedef int32_t(GV_STDCALL* GV_PFN_bgrQueryRedraw)(BGRGRAPH* graph);
+
+/* The graph's import request (20 bytes, no gaps): the file name or the text (null for
+ * the clipboard); the source and format word (1 clipboard, 2 string, 4 a file whose
+ * extension gives the format, 8 file; 0x100 text, 0x200 dBase III, 0x400 XML, 0x800
+ * CSV); the first and last row (0 or less: to the end); the first column; the last
+ * column and a mode word, which bgrImport fills. */
+#pragma pack(push, 2)
+typedef struct BGRIMPORTREQUEST {
+  const wchar_t* text;
+  uint16_t flags;
+  int32_t firstRow;
+  int32_t lastRow;
+  int16_t firstColumn;
+  int16_t lastColumn;
+  int16_t mode;
+} BGRIMPORTREQUEST;
+#pragma pack(pop)
+GV_STATIC_ASSERT(sizeof(BGRIMPORTREQUEST) == 20, "the import request holds 20 bytes");
+/* Rows of three fields (series name, category or x value, value) added as data points,
+ * a series made for each new name (at most 255 units of it kept): the number of rows
+ * added, also when a first field starting with character 26 ends the import; or -3 an
+ * unknown source word, -8 a file extension none of .txt .dbf .xml .csv, -2 a field that
+ * is no value of its axis (a category or value missing too), -4 a point that cannot be
+ * stored, or the reader's code (-16 a line over 1 MB). The rows added before a failure
+ * stay. */
+#define GV_ORDINAL_bgrImport 789
+typedef int32_t(GV_STDCALL* GV_PFN_bgrImport)(BGRGRAPH* graph, BGRIMPORTREQUEST* request);
+/* The cell the graph's last save refused: its row (0 the header row, then 1 for the
+ * first point written), column (1 series, 2 category or x, 3 value) and the writer's
+ * reason (KC_DATA_ERROR_*: 1 the value does not fit, 2 too long, 3 a character the
+ * encoding lacks); 0, or -1 when the last save refused no cell. */
+#define GV_ORDINAL_bgrLastSaveRefusal 790
+typedef int32_t(GV_STDCALL* GV_PFN_bgrLastSaveRefusal)(BGRGRAPH* graph, int32_t* row, int32_t* column, int32_t* error);
 
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with

@@ -885,6 +885,8 @@ void SlotCall(Session& session, const std::vector<std::wstring>& args, bool stan
     if (a == L"null") {
       words.push_back(0);
     } else if (a == L"I") {
+      // The report-graph table builds its graphs from the report's rows.
+      if (!standAlone) session.EnsureData();
       words.push_back(Word(session.instance()));
     } else if (a == L"w:host") {
       words.push_back(Word(HostWindow()));

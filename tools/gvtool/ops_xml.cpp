@@ -86,6 +86,17 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
+// The instance's last error text, its line breaks as blanks.
+std::wstring LastErrorText(Session& session, GV_PFN_gvGetXMLErrorText errors) {
+  const int32_t size = errors(session.instance(), nullptr, 0);
+  std::wstring message(static_cast<size_t>(size > 0 ? size : 0) + 1, L'\0');
+  errors(session.instance(), message.data(), static_cast<int32_t>(message.size()));
+  message.resize(wcslen(message.c_str()));
+  for (wchar_t& c : message)
+    if (c == L'\r' || c == L'\n') c = L' ';
+  return message;
+}
+
 // The generated text of a kind written to the file: its length in characters, then on
 // failure the instance's last XML error text.
 void Generate(Session& session, int32_t kind, const std::wstring& path) {
@@ -105,13 +116,7 @@ void Generate(Session& session, int32_t kind, const std::wstring& path) {
   }
   Print(Number(length));
   if (length <= 0) {
-    const int32_t size = errors(session.instance(), nullptr, 0);
-    std::wstring message(static_cast<size_t>(size > 0 ? size : 0) + 1, L'\0');
-    errors(session.instance(), message.data(), static_cast<int32_t>(message.size()));
-    message.resize(wcslen(message.c_str()));
-    for (wchar_t& c : message)
-      if (c == L'\r' || c == L'\n') c = L' ';
-    Print(L"error " + message);
+    Print(L"error " + LastErrorText(session, errors));
     return;
   }
   std::string bytes;
@@ -121,6 +126,16 @@ void Generate(Session& session, int32_t kind, const std::wstring& path) {
     return;
   }
   if (!WriteBytes(path, bytes)) Print(L"! cannot write " + path);
+}
+
+// --error-text: the instance's last error text (of an export, a save-as or a PDF), on one line.
+void ErrorText(Session& session, const std::vector<std::wstring>&) {
+  auto errors = g_engine->Export<GV_PFN_gvGetXMLErrorText>("gvGetXMLErrorText");
+  if (!errors) {
+    Print(L"!");
+    return;
+  }
+  Print(LastErrorText(session, errors));
 }
 
 void Xml(Session& session, const std::vector<std::wstring>& args) { Generate(session, GV_XML_TEXT_DATA, args[0]); }
@@ -133,6 +148,8 @@ const ToolOperation kOperations[] = {
      "byte-order mark): its length in characters, then \"error TEXT\" when nothing was made"},
     {L"--xsd", 1, 0, Xsd, "--xsd PATH             the XML Schema of the report's XML data, as --xml"},
     {L"--dtd", 1, 0, Dtd, "--dtd PATH             the DTD of the report's XML data, as --xml"},
+    {L"--error-text", 0, 0, ErrorText,
+     "--error-text           the instance's last error text (an export's, a save-as's, a PDF's), on one line"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

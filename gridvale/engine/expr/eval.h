@@ -19,6 +19,8 @@
 // which the stored results are read.
 #pragma once
 
+#include <string>
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -145,6 +147,10 @@ struct GVEvalResult {
 // caller releases the result with gvEvalResultRelease.
 uint16_t gvEvalValue(const GVExprNode* tree, const GVEvalContext* context, GVEvalResult* out);
 void gvEvalResultRelease(GVInstance* instance, GVEvalResult* result);
+// A text column's value read straight into `out`, without a text value of the pool:
+// 1 with the text, 0 for a null value, -1 when the tree is no text column reference
+// (the caller evaluates it then).
+int gvEvalColumnTextInto(const GVExprNode* tree, const GVEvalContext* context, std::wstring* out);
 
 // Parses `text` with the instance's expression context (any type), evaluates it
 // for `row` (0-based; limited to the primary buffer's rows, never below 0) of the

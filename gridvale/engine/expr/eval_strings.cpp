@@ -353,6 +353,23 @@ GVTextValue* columnText(const GVExprNode* node, const GVEvalContext* context) {
   return newText(context, static_cast<const wchar_t*>(item.value()));
 }
 
+}  // namespace
+
+int gvEvalColumnTextInto(const GVExprNode* tree, const GVEvalContext* context, std::wstring* out) {
+  if (!tree || tree->code != GV_EXPR_COLUMN_STRING || !context || !context->instance) return -1;
+  const auto* ref = reinterpret_cast<const GVExprColumnRef*>(tree);
+  if (columnType(context, ref->column) != GV_COL_CHAR && columnType(context, ref->column) != GV_COL_TIMESTAMP &&
+      !(context->instance->stateFlags & GV_STATE_QUERY_MODE))
+    return -1;
+  ItemRead item(context, context->row + ref->rowOffset, ref->column, ref->original != 0);
+  const auto* text = static_cast<const wchar_t*>(item.value());
+  if (!text) return 0;
+  out->assign(text);
+  return 1;
+}
+
+namespace {
+
 // One retrieval argument value written for an array's text.
 void appendElement(std::wstring& out, uint8_t kind, const void* element, const GVEvalContext* context) {
   GVInstance* instance = context->instance;

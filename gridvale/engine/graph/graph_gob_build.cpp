@@ -8,12 +8,14 @@
 #include <wchar.h>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/notify.h"
 #include "expr/agg.h"
 #include "expr/attr_eval.h"
 #include "expr/eval.h"
@@ -25,7 +27,9 @@
 #include "gobs/gob_graph.h"
 #include "gobs/graph_requests.h"
 #include "graph/graph_handles.h"
+#include "control/paint_service.h"
 #include "layout/colours.h"
+#include "model/gridvale.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 
@@ -94,9 +98,28 @@ struct Value {
 
   static Value Of(GVInstance* instance, const GVExprNode* tree, int32_t row) {
     Value v;
-    if (!tree) return v;
+    v.Read(instance, tree, row);
+    return v;
+  }
+
+  // The tree's value for the row into this value (its text's room kept for the next).
+  void Read(GVInstance* instance, const GVExprNode* tree, int32_t row) {
+    Value& v = *this;
+    v.typeClass = GV_CLASS_NONE;
+    v.isNull = true;
+    v.number = 0;
+    v.datetime = KcDateTime{};
+    v.text.clear();
+    if (!tree) return;
     GVEvalContext context;
     gvEvalContextInit(&context, instance, row, 0);
+    // A text column is read as it is, without a text value of the pool.
+    const int read = gvEvalColumnTextInto(tree, &context, &v.text);
+    if (read >= 0) {
+      v.typeClass = GV_CLASS_STRING;
+      v.isNull = read == 0;
+      return;
+    }
     GVEvalResult result{};
     v.typeClass = gvEvalValue(tree, &context, &result);
     v.isNull = result.isNull != 0;
@@ -125,7 +148,6 @@ struct Value {
         break;
     }
     gvEvalResultRelease(instance, &result);
-    return v;
   }
 
   int Compare(const Value& o) const {
@@ -136,6 +158,32 @@ struct Value {
       return compareDates(datetime, o.datetime);
     const int c = wcscmp(text.c_str(), o.text.c_str());
     return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+
+  // The value's key for grouping, appended: values that compare equal have the same key.
+  void AppendKey(std::wstring* key) const {
+    if (isNull) {
+      key->push_back(L'0');
+      return;
+    }
+    auto bits = [&](const void* data, size_t bytes) {
+      const auto* units = static_cast<const wchar_t*>(data);
+      key->append(units, bytes / sizeof(wchar_t));
+    };
+    if (typeClass == GV_CLASS_NUMBER) {
+      const double value = number == 0 ? 0.0 : number;  // -0 and 0 are one value
+      key->push_back(L'N');
+      bits(&value, sizeof value);
+    } else if (typeClass == GV_CLASS_DATE || typeClass == GV_CLASS_TIME) {
+      const int32_t fields[7] = {datetime.year,   datetime.month,  datetime.day,         datetime.hour,
+                                 datetime.minute, datetime.second, datetime.microseconds};
+      key->push_back(L'D');
+      bits(fields, sizeof fields);
+    } else {
+      key->push_back(L'T');
+      key->append(text);
+      key->push_back(L'\0');
+    }
   }
 
   // The engine's value record over this value (which must outlive it).
@@ -193,6 +241,10 @@ std::wstring seriesText(GVInstance* instance, const GVExprNode* tree, int32_t ro
 bool holdsAggregate(const GVExprNode* tree) { return tree && gvExprHasAggregate(tree); }
 
 // The points of series index `index` over the rows of the loading buffer [0, count).
+// Each row is evaluated once for its series and category and given the number of its
+// group (its pair of values, numbered in order of first appearance); the rows are then
+// placed group by group, in one pass, so that a group's rows stand together for its
+// aggregates.
 void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDataBuffer* buffer, int index) {
   const List categories(r->category), values(r->values), series(r->series);
   const GVExprNode* x = categories.At(index);
@@ -202,37 +254,69 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
   if (!x || !y || count <= 0) return;
   const bool aggregates = holdsAggregate(y);
   const bool everyRow = !aggregates && !s;
-  // Rows that compare equal come together: sorted, or grouped in order of appearance.
-  struct Key {
-    void** row;
-    Value series, category;
-    int32_t first;  // the first appearance of its series and category
-  };
-  std::vector<Key> keys;
-  keys.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i)
-    keys.push_back({buffer->rows[i], Value::Of(instance, s, i), Value::Of(instance, x, i), i});
-  if (!everyRow) {
-    const bool sorted = r->categorySort && gvEvalAttrLong(instance, r->categorySort) != 0;
-    if (!sorted) {
-      // Each pair's first appearance, found through an ordered index of the pairs.
-      auto less = [&](size_t a, size_t b) {
-        const int bySeries = keys[a].series.Compare(keys[b].series);
-        return bySeries ? bySeries < 0 : keys[a].category.Compare(keys[b].category) < 0;
-      };
-      std::map<size_t, int32_t, decltype(less)> seen(less);
-      for (size_t i = 0; i < keys.size(); ++i) keys[i].first = seen.emplace(i, static_cast<int32_t>(i)).first->second;
-    }
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-      const int bySeries = a.series.Compare(b.series);
-      if (bySeries) return bySeries < 0;
-      if (sorted) return a.category.Compare(b.category) < 0;
-      return a.first < b.first;
-    });
-    for (int32_t i = 0; i < count; ++i) buffer->rows[i] = keys[static_cast<size_t>(i)].row;
-  }
   // The graph type whose rows are each a point even where their keys are equal.
   const bool pointPerRow = engineType(r->graphType ? gvEvalAttrLong(instance, r->graphType) : 0) == 13;
+  std::vector<int32_t> groupOf(static_cast<size_t>(count));
+  int32_t groupCount = 0;
+  if (everyRow) {
+    for (int32_t i = 0; i < count; ++i) groupOf[static_cast<size_t>(i)] = i;
+    groupCount = count;
+  } else {
+    // The groups' values, each group found by its key: the text of both values.
+    struct Pair {
+      Value series, category;
+    };
+    std::vector<Pair> pairs;
+    std::unordered_map<std::wstring, int32_t> seen;
+    std::wstring key;
+    Value vs, vx;
+    for (int32_t i = 0; i < count; ++i) {
+      vs.Read(instance, s, i);
+      vx.Read(instance, x, i);
+      key.clear();
+      vs.AppendKey(&key);
+      vx.AppendKey(&key);
+      auto at = seen.find(key);
+      if (at == seen.end()) {
+        at = seen.emplace(key, static_cast<int32_t>(pairs.size())).first;
+        pairs.push_back({vs, vx});
+      }
+      groupOf[static_cast<size_t>(i)] = at->second;
+    }
+    groupCount = static_cast<int32_t>(pairs.size());
+    // The groups in the order they are loaded: by series, then by category when sorted,
+    // else by first appearance.
+    const bool sorted = r->categorySort && gvEvalAttrLong(instance, r->categorySort) != 0;
+    std::vector<int32_t> order(static_cast<size_t>(groupCount));
+    for (int32_t g = 0; g < groupCount; ++g) order[static_cast<size_t>(g)] = g;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      const Pair& pa = pairs[static_cast<size_t>(a)];
+      const Pair& pb = pairs[static_cast<size_t>(b)];
+      const int bySeries = pa.series.Compare(pb.series);
+      if (bySeries) return bySeries < 0;
+      return sorted ? pa.category.Compare(pb.category) < 0 : a < b;
+    });
+    std::vector<int32_t> rank(static_cast<size_t>(groupCount));
+    for (int32_t k = 0; k < groupCount; ++k) rank[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
+    // Each group's first place, then the rows put there in their own order.
+    std::vector<int32_t> place(static_cast<size_t>(groupCount) + 1, 0);
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t& g = groupOf[static_cast<size_t>(i)];
+      g = rank[static_cast<size_t>(g)];
+      ++place[static_cast<size_t>(g) + 1];
+    }
+    for (int32_t g = 0; g < groupCount; ++g) place[static_cast<size_t>(g) + 1] += place[static_cast<size_t>(g)];
+    std::vector<void**> rows(static_cast<size_t>(count));
+    std::vector<int32_t> groups(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t g = groupOf[static_cast<size_t>(i)];
+      const int32_t at = place[static_cast<size_t>(g)]++;
+      rows[static_cast<size_t>(at)] = buffer->rows[i];
+      groups[static_cast<size_t>(at)] = g;
+    }
+    std::copy(rows.begin(), rows.end(), buffer->rows);
+    groupOf.swap(groups);
+  }
   int32_t seriesIndex = -1;
   std::wstring seriesName;
   auto close = [&](int32_t start, int32_t end) {
@@ -252,25 +336,265 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
   };
   int32_t start = 0;
   for (int32_t i = 1; i < count; ++i) {
-    const Key& a = keys[static_cast<size_t>(i - 1)];
-    const Key& b = keys[static_cast<size_t>(i)];
-    const bool differs =
-        everyRow || pointPerRow || a.series.Compare(b.series) != 0 || a.category.Compare(b.category) != 0;
-    if (!differs) continue;
+    if (!everyRow && !pointPerRow && groupOf[static_cast<size_t>(i)] == groupOf[static_cast<size_t>(i - 1)]) continue;
     close(start, i);
     start = i;
   }
   close(start, count);
 }
 
-void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t height, HDC) {
+// --- the report's codes as the engine's -------------------------------------------------------
+
+int32_t lineStyle(int32_t v) {
+  switch (v) {
+    case 0:
+      return 5;
+    case 2:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+      return 3;
+    case 5:
+      return 4;
+    default:
+      return 0;
+  }
+}
+int32_t tickKind(int32_t v) { return v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 3 : 2; }
+int32_t roundToUnit(int32_t v) { return v >= 1 && v <= 7 ? v : 0; }
+int32_t scaleType(int32_t v) { return v == 2 ? 1 : v == 3 ? 2 : 0; }
+int32_t scaleValue(int32_t v) { return v == 2 ? 1 : v == 3 ? 2 : v == 4 ? 3 : 0; }
+int32_t sortOrder(int32_t v) { return v == 1 || v == 2 ? v : 0; }
+int32_t alignment(int32_t v) { return v == 1 ? 2 : v == 2 ? 1 : 0; }
+
+bool validDateTime(const KcDateTime& v) { return !(v.year == KC_DT_NO_DATE && v.hour == KC_DT_NO_TIME); }
+
+// --- display blocks ------------------------------------------------------------------------------
+
+bool hasFont(const GVGraphDispBlock& block) {
+  for (GVExprNode* v : block.font.slot)
+    if (v) return true;
+  return false;
+}
+
+// The block's text height for the device, in its pixels: what the paint service makes
+// of the block's font; 0 when the block gives no height.
+int32_t fontHeightPixels(GVInstance* instance, GVGraphDispBlock& block, HDC dc) {
+  GVPaintService* paint = instance->report ? instance->report->PaintService() : nullptr;
+  if (!paint || !block.font.slot[GV_FONT_HEIGHT]) return 0;
+  LOGFONTW font{};
+  paint->MakeLogFont(&block.font, &font, dc);
+  return font.lfHeight;
+}
+
+// The block over the element's present definition: the attributes it sets replace
+// theirs (colours resolved, a transparent background kept as it is).
+void applyDisplay(GVInstance* instance, BGRGRAPH* graph, GVGraphDispBlock& block, int32_t element, HDC dc) {
+  BGRDISPLAYRECORD record{};
+  if (bgrGetDisplayDef(graph, element, &record) < 0) return;
+  if (block.textColor)
+    record.textColour = gvResolveColor(static_cast<uint32_t>(gvEvalAttrLong(instance, block.textColor)));
+  if (block.backColor) {
+    const uint32_t colour = static_cast<uint32_t>(gvEvalAttrLong(instance, block.backColor));
+    record.backColour = colour & 0x20000000u ? colour : gvResolveColor(colour);
+  }
+  if (block.autosize) record.autosize = static_cast<int16_t>(gvEvalAttrLong(instance, block.autosize));
+  if (block.alignment) record.alignment = alignment(gvEvalAttrLong(instance, block.alignment));
+  GVPaintService* paint = instance->report ? instance->report->PaintService() : nullptr;
+  if (paint && hasFont(block)) paint->MakeLogFont(&block.font, &record.font, dc);
+  std::wstring format, expression;
+  if (block.format) format = gvEvalAttrString(instance, block.format) ? gvEvalAttrString(instance, block.format) : L"";
+  if (block.displayExpression) {
+    const wchar_t* text = gvEvalAttrString(instance, block.displayExpression);
+    expression = text ? text : L"";
+  }
+  if (block.format) record.format = format.c_str();
+  if (block.displayExpression) record.expression = expression.c_str();
+  bgrSetDisplayDef(graph, element, &record);
+}
+
+// The block that feeds each of the elements 1-9 (element 9: the pie's rule, with the
+// expression it takes from the pie block, or null).
+GVGraphDispBlock* elementBlock(GVGraphGobRecord* r, int32_t element, int32_t engineGraphType,
+                               GVExprNode** pieExpression) {
+  *pieExpression = nullptr;
+  switch (element) {
+    case 1:
+      return &r->titleDisp;
+    case 2:
+      return &r->seriesAxis.labelDisp;
+    case 3:
+      return &r->categoryAxis.labelDisp;
+    case 4:
+      return &r->valuesAxis.labelDisp;
+    case 5:
+      return &r->seriesAxis.disp;
+    case 6:
+      return &r->categoryAxis.disp;
+    case 7:
+      return &r->valuesAxis.disp;
+    case 8:
+      return &r->legendDisp;
+    default:
+      if ((engineGraphType == 12 || engineGraphType == 14) && (r->pieDisp.textColor || r->pieDisp.backColor))
+        return &r->pieDisp;
+      if (engineGraphType == 14 && r->pieDisp.displayExpression) *pieExpression = r->pieDisp.displayExpression;
+      return &r->legendDisp;
+  }
+}
+
+void applyElement(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, int32_t element, HDC dc) {
+  GVExprNode* pieExpression = nullptr;
+  GVGraphDispBlock* block = elementBlock(r, element, bgrGetGraphType(graph), &pieExpression);
+  if (!pieExpression) {
+    applyDisplay(instance, graph, *block, element, dc);
+    return;
+  }
+  GVGraphDispBlock legend = *block;
+  legend.displayExpression = pieExpression;
+  applyDisplay(instance, graph, legend, element, dc);
+}
+
+// The text heights of elements 1-9 for the device.
+void applyFontHeights(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, HDC dc) {
+  for (int32_t element = 1; element <= 9; ++element) {
+    GVExprNode* pieExpression = nullptr;
+    GVGraphDispBlock* block = elementBlock(r, element, bgrGetGraphType(graph), &pieExpression);
+    if (const int32_t height = fontHeightPixels(instance, *block, dc)) bgrSetDisplayFontHeight(graph, element, height);
+  }
+}
+
+// An axis's attributes, bounds, text elements and sort.
+void applyAxis(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, int32_t axis, HDC dc) {
+  static constexpr int32_t kElements[3][2] = {{5, 2}, {6, 3}, {7, 4}};
+  GVGraphAxisBlock& block = axis == 0 ? r->seriesAxis : axis == 1 ? r->categoryAxis : r->valuesAxis;
+  GVExprNode** slot = block.slot;
+  auto value = [&](GVGraphAxisSlot which) { return gvEvalAttrLong(instance, slot[which]); };
+  struct Setter {
+    GVGraphAxisSlot slot;
+    int32_t(GV_STDCALL* set)(BGRGRAPH*, int32_t, int32_t);
+    int32_t (*map)(int32_t);
+  };
+  static const Setter kSetters[] = {
+      {GV_GAXIS_AUTOSCALE, bgrSetAxisAutoscale, nullptr},
+      {GV_GAXIS_DROPLINES, bgrSetAxisDropLines, lineStyle},
+      {GV_GAXIS_FRAME, bgrSetAxisFrame, lineStyle},
+      {GV_GAXIS_MAJORGRIDLINE, bgrSetAxisMajorGrid, lineStyle},
+      {GV_GAXIS_MINORGRIDLINE, bgrSetAxisMinorGrid, lineStyle},
+      {GV_GAXIS_ORIGINLINE, bgrSetAxisOriginLine, lineStyle},
+      {GV_GAXIS_PRIMARYLINE, bgrSetAxisPrimaryLine, lineStyle},
+      {GV_GAXIS_SECONDARYLINE, bgrSetAxisSecondaryLine, lineStyle},
+      {GV_GAXIS_DISPLAYEVERYNLABELS, bgrSetAxisLabelEvery, nullptr},
+      {GV_GAXIS_MAJORDIVISIONS, bgrSetAxisMajorDivisions, nullptr},
+      {GV_GAXIS_MINORDIVISIONS, bgrSetAxisMinorDivisions, nullptr},
+      {GV_GAXIS_MAJORTIC, bgrSetAxisMajorTics, tickKind},
+      {GV_GAXIS_MINORTIC, bgrSetAxisMinorTics, tickKind},
+      {GV_GAXIS_ROUNDTOUNIT, bgrSetAxisRoundToUnit, roundToUnit},
+      {GV_GAXIS_SCALETYPE, bgrSetAxisScaleType, scaleType},
+      {GV_GAXIS_SCALEVALUE, bgrSetAxisScaleValue, scaleValue},
+      {GV_GAXIS_SHADEBACKEDGE, bgrSetAxisShadeBackEdge, nullptr},
+  };
+  if (slot[GV_GAXIS_LABEL]) bgrSetAxisLabel(graph, axis, gvEvalAttrString(instance, slot[GV_GAXIS_LABEL]));
+  for (const Setter& s : kSetters) {
+    if (!slot[s.slot]) continue;
+    const int32_t v = value(s.slot);
+    s.set(graph, axis, s.map ? s.map(v) : v);
+  }
+  if (slot[GV_GAXIS_ROUNDTO]) {
+    const double to = gvEvalAttrDouble(instance, slot[GV_GAXIS_ROUNDTO]);
+    bgrSetAxisRoundTo(graph, axis, gvIsNoValue(to) ? 0 : to);
+  }
+  GVExprNode* maximum = slot[GV_GAXIS_MAXIMUMVALUE];
+  GVExprNode* minimum = slot[GV_GAXIS_MINIMUMVALUE];
+  if (maximum && minimum) {
+    double low = gvEvalAttrDouble(instance, minimum), high = gvEvalAttrDouble(instance, maximum);
+    if (gvIsNoValue(low)) low = 0;
+    if (gvIsNoValue(high)) high = 0;
+    bgrSetAxisRange(graph, axis, &low, &high);
+  } else if (maximum) {
+    const double high = gvEvalAttrDouble(instance, maximum);
+    bgrSetAxisMaximum(graph, axis, &high);
+  } else if (minimum) {
+    const double low = gvEvalAttrDouble(instance, minimum);
+    bgrSetAxisMinimum(graph, axis, &low);
+  }
+  if (slot[GV_GAXIS_MINVALDATETIME] || slot[GV_GAXIS_MAXVALDATETIME]) {
+    KcDateTime low{}, high{};
+    low.year = high.year = KC_DT_NO_DATE;
+    low.hour = high.hour = KC_DT_NO_TIME;
+    if (slot[GV_GAXIS_MINVALDATETIME]) gvEvalAttrDateTime(&low, instance, slot[GV_GAXIS_MINVALDATETIME]);
+    if (slot[GV_GAXIS_MAXVALDATETIME]) gvEvalAttrDateTime(&high, instance, slot[GV_GAXIS_MAXVALDATETIME]);
+    const auto* l = reinterpret_cast<const BGRDATETIME*>(&low);
+    const auto* h = reinterpret_cast<const BGRDATETIME*>(&high);
+    if (validDateTime(low) && validDateTime(high)) bgrSetAxisRangeDateTime(graph, axis, l, h);
+    else if (validDateTime(high)) bgrSetAxisMaximumDateTime(graph, axis, h);
+    else if (validDateTime(low)) bgrSetAxisMinimumDateTime(graph, axis, l);
+  }
+  applyElement(instance, r, graph, kElements[axis][0], dc);
+  applyElement(instance, r, graph, kElements[axis][1], dc);
+  if (axis == 0 && r->seriesSort) bgrSetSeriesSort(graph, sortOrder(gvEvalAttrLong(instance, r->seriesSort)));
+  if (axis == 1 && r->categorySort) bgrSetCategorySort(graph, sortOrder(gvEvalAttrLong(instance, r->categorySort)));
+}
+
+// The whole report's graph: range 0 outside a nested child, or in a child whose parent is
+// a composite report that is no child itself.
+bool wholeReport(const GVInstance* instance, const GVGraphGobRecord* r) {
+  if (r->range != 0) return false;
+  if (!(instance->modeFlags & GV_MODE_NESTED_CHILD)) return true;
+  const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
+  const GVInstance* parent = entry ? entry->parent : nullptr;
+  return parent && parent->presentationStyle == GV_PRESENTATION_COMPOSITE &&
+         !(parent->modeFlags & GV_MODE_NESTED_CHILD);
+}
+
+// The host's sample-display flag: the instance's, or for a nested child without rows
+// its parent's.
+bool sampleDisplay(const GVInstance* instance, const GVDataBuffer* buffer) {
+  constexpr uint32_t kSampleDisplay = 0x40000000;
+  if (instance->modeFlags & kSampleDisplay) return true;
+  if (!(instance->modeFlags & GV_MODE_NESTED_CHILD) || (buffer && buffer->rowCount > 0)) return false;
+  const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
+  return entry && entry->parent && (entry->parent->modeFlags & kSampleDisplay);
+}
+
+// Notification 2328 with the object's name, when the host asked for it.
+void notifyBuilt(GVInstance* instance, GVGobRecord* gob) {
+  constexpr uint32_t kMaskAGraphBuilt = 0x800000;
+  if (!(instance->eventMask & kMaskAGraphBuilt)) return;
+  // The notification takes the event text (a pool copy of the name) and frees it.
+  if (instance->eventText) KcPoolFree(instance->pool, instance->eventText);
+  instance->eventText = gob->name ? KcPoolStrDup(instance->pool, gob->name, instance->subPool) : nullptr;
+  gvNotify(instance, GV_NOTIFY_GRAPH_BUILT);
+}
+
+void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t height, HDC dc) {
   GVGraphGobRecord* r = graphOf(gob);
   if (!instance || !r) return nullptr;
   GVEvalRowScope saved(instance, instance->evalRow);
-  const bool wholeReport = r->range == 0;
-  if (wholeReport)
-    if (BGRGRAPH* kept = keptGraph(r)) return kept;
-  freeGraphs(instance, gob);
+  const bool printing = (instance->stateFlags & GV_STATE_PRINTING) != 0;
+  if (wholeReport(instance, r)) {
+    if (BGRGRAPH* kept = keptGraph(r)) {
+      // Only the text heights follow the device: the printer's, then the screen's again.
+      if (printing) {
+        applyFontHeights(instance, r, kept, dc);
+        r->graphState |= GV_GRAPHSTATE_PRINTER_FONTS;
+      } else if (r->graphState & GV_GRAPHSTATE_PRINTER_FONTS) {
+        applyFontHeights(instance, r, kept, dc);
+        r->graphState &= static_cast<uint16_t>(~GV_GRAPHSTATE_PRINTER_FONTS);
+      }
+      return kept;
+    }
+  }
+  // A graph kept because it is being painted is cleared and used again.
+  BGRGRAPH* reused = nullptr;
+  if (r->range == 1 && r->instanceCount == 1 && keptGraph(r) && (r->graphState & GV_GRAPHSTATE_PAINTING)) {
+    reused = keptGraph(r);
+    bgrReset(reused, 0);
+    r->instances[0]->reserved = 0;
+  } else {
+    freeGraphs(instance, gob);
+  }
   GVTableData* table = instance->rowData;
   GVDataBuffer* buffer = table ? table->BufferByKind(0) : nullptr;
   int32_t first = 0, end = buffer ? buffer->rowCount : 0;
@@ -296,21 +620,26 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
     end = next;
   }
   if (end < first) end = first;
+  if (printing) r->graphState |= GV_GRAPHSTATE_PRINTER_FONTS;
+  else r->graphState &= static_cast<uint16_t>(~GV_GRAPHSTATE_PRINTER_FONTS);
 
-  BGRGRAPH* graph = bgrCreateReportGraph(instance, nullptr, instance->window, width, height);
-  if (!graph) return nullptr;
-  auto** list = static_cast<GVGraphInstance**>(gvInstanceAlloc(instance, sizeof(GVGraphInstance*)));
-  auto* entry = list ? static_cast<GVGraphInstance*>(gvInstanceAlloc(instance, sizeof(GVGraphInstance))) : nullptr;
-  if (!entry) {
-    KcPoolFree(instance->pool, list);
-    bgrDestroyGraph(graph);
-    return nullptr;
+  BGRGRAPH* graph = reused;
+  if (!graph) {
+    graph = bgrCreateReportGraph(instance, nullptr, instance->window, width, height);
+    if (!graph) return nullptr;
+    auto** list = static_cast<GVGraphInstance**>(gvInstanceAlloc(instance, sizeof(GVGraphInstance*)));
+    auto* entry = list ? static_cast<GVGraphInstance*>(gvInstanceAlloc(instance, sizeof(GVGraphInstance))) : nullptr;
+    if (!entry) {
+      KcPoolFree(instance->pool, list);
+      bgrDestroyGraph(graph);
+      return nullptr;
+    }
+    entry->reserved = 0;
+    entry->graph = graph;
+    list[0] = entry;
+    r->instances = list;
+    r->instanceCount = 1;
   }
-  entry->reserved = 0;
-  entry->graph = graph;
-  list[0] = entry;
-  r->instances = list;
-  r->instanceCount = 1;
 
   instance->evalRow = first < end ? first : 0;
   bgrSetGraphType(graph, engineType(r->graphType ? gvEvalAttrLong(instance, r->graphType) : 0));
@@ -338,13 +667,21 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
   if (seriesList.Count()) bgrSetSeriesAxisType(graph, axisType(instance, seriesList, row));
   if (categoryList.Count()) bgrSetCategoryAxisType(graph, axisType(instance, categoryList, row));
   if (valueList.Count()) bgrSetValueAxisType(graph, axisType(instance, valueList, row));
-  const GVGraphAxisBlock* axes[3] = {&r->seriesAxis, &r->categoryAxis, &r->valuesAxis};
-  for (int32_t axis = 0; axis < 3; ++axis)
-    if (GVExprNode* label = axes[axis]->slot[GV_GAXIS_LABEL])
-      bgrSetAxisLabel(graph, axis, gvEvalAttrString(instance, label));
+  // The axes that have a list.
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const List& list = axis == 0 ? seriesList : axis == 1 ? categoryList : valueList;
+    if (list.At(0)) applyAxis(instance, r, graph, axis, dc);
+  }
   if (r->legend) {
     const int32_t legend = gvEvalAttrLong(instance, r->legend);
     bgrSetLegendLocation(graph, legend >= 0 && legend <= 3 ? legend : 4);
+  }
+  for (int32_t element : {1, 8, 9}) applyElement(instance, r, graph, element, dc);
+  if (printing) applyFontHeights(instance, r, graph, dc);
+  if (sampleDisplay(instance, buffer)) {
+    bgrSetSampleData(graph, seriesList.Count() > 0 ? 1 : 0);
+    notifyBuilt(instance, gob);
+    return graph;
   }
   // The values' aggregate entries as their bound references name them (a report read
   // from an object image or given a new table has them where the binding put them).
@@ -376,7 +713,9 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
     for (int i = 0; i < seriesCount; ++i) loadSeries(instance, r, graph, buffer, i);
     buffer->rows = own;
     buffer->rowCount = ownCount;
+    if (reused) return graph;
   }
+  notifyBuilt(instance, gob);
   return graph;
 }
 

@@ -499,6 +499,31 @@ const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_
   });
 }
 
+// The point's value as a value record: a text's characters, a number's double or a
+// date-time's record, pointed at inside the graph (valid while the point is unchanged);
+// part 0 the category (the x value of a scatter graph), 1 the value, 2 the series name.
+int32_t GV_STDCALL bgrGetDataItem(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part, BGRVALUE* out) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
+    BGRSERIES* s = g->SeriesAt(series);
+    if (!s || !out) return -1;
+    constexpr uint16_t kFlags = 0x0D00;
+    if (part == 2) {
+      out->value.p = const_cast<wchar_t*>(s->Name());
+      out->flags = kFlags;
+      out->type = 6;
+      return 0;
+    }
+    QFCPPDATA* value = const_cast<QFCPPDATA*>(pointValue(s, position, part));
+    if (!value && part == 0 && s->Point(position) && !s->Point(position)->noValue && g->categories)
+      g->categories->ValueAt(position, &value);
+    return qfcppRecordOf(value, out);
+  });
+}
+
+int32_t GV_STDCALL bgrQueryRedraw(BGRGRAPH* graph) {
+  return bgrOnGraph(graph, -1, [](BGRGRAPH* g) { return g->pictureStale ? 1 : 0; });
+}
+
 // --- hit testing and the layout -----------------------------------------------------
 
 int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data) {
@@ -595,5 +620,7 @@ static_assert(std::is_same_v<decltype(&bgrDeleteData), GV_PFN_bgrDeleteData>);
 static_assert(std::is_same_v<decltype(&bgrGetDataValue), GV_PFN_bgrGetDataValue>);
 static_assert(std::is_same_v<decltype(&bgrGetDataDateTime), GV_PFN_bgrGetDataDateTime>);
 static_assert(std::is_same_v<decltype(&bgrGetDataText), GV_PFN_bgrGetDataText>);
+static_assert(std::is_same_v<decltype(&bgrGetDataItem), GV_PFN_bgrGetDataItem>);
+static_assert(std::is_same_v<decltype(&bgrQueryRedraw), GV_PFN_bgrQueryRedraw>);
 static_assert(std::is_same_v<decltype(&bgrObjectAtPoint), GV_PFN_bgrObjectAtPoint>);
 static_assert(std::is_same_v<decltype(&bgrGetDrawAreas), GV_PFN_bgrGetDrawAreas>);

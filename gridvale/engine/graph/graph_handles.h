@@ -73,6 +73,8 @@ double GV_STDCALL bgrGetDataValue(BGRGRAPH* graph, int32_t series, int32_t posit
 int32_t GV_STDCALL bgrGetDataDateTime(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part,
                                       BGRDATETIME* out);
 const wchar_t* GV_STDCALL bgrGetDataText(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part);
+int32_t GV_STDCALL bgrGetDataItem(BGRGRAPH* graph, int32_t series, int32_t position, int32_t part, BGRVALUE* out);
+int32_t GV_STDCALL bgrQueryRedraw(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data);
 int32_t GV_STDCALL bgrGetDrawAreas(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
 int32_t GV_STDCALL bgrGetForeColor(BGRGRAPH* graph);
@@ -165,4 +167,5 @@ int32_t GV_STDCALL bgrSetDisplayDef(BGRGRAPH* graph, int32_t element, const BGRD
 int32_t GV_STDCALL bgrSetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t height);
 int32_t GV_STDCALL bgrClipboard(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrSaveAs(BGRGRAPH* graph, const wchar_t* fileName, int32_t format, int32_t flags, int32_t encoding);
+int32_t GV_STDCALL bgrLastSaveRefusal(BGRGRAPH* graph, int32_t* row, int32_t* column, int32_t* error);
 }

@@ -277,6 +277,11 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   HGDIOBJ pictureMemoryOld;
   int32_t depthRaised;   // the three-dimensional adjustment moved the horizontal bands above
   int32_t depthSwapped;  // ... and the vertical bands to the right
+  // The cell the last save stopped at (row 0 the header, columns 1-3) and the writer's
+  // reason (KC_DATA_ERROR_*); row -1 when the last save refused none.
+  int32_t saveRefusedRow = -1;
+  int32_t saveRefusedColumn = 0;
+  int32_t saveRefusedError = 0;
 
  private:
   BGRGRAPH() noexcept;

@@ -38,16 +38,30 @@ bool WriteValue(KcDataWriter* writer, KCDATAFILE file, int32_t kind, QFCPPDATA* 
   return writer->valueCell(writer, file, &cell) != 0;
 }
 
+// Notes the cell a write refused in the graph, when the writer names a reason.
+bool Refused(BGRGRAPH* g, KcDataWriter* writer, int32_t row, int32_t column) {
+  const int32_t error = KcDataWriterError(writer);
+  if (error != KC_DATA_ERROR_NONE && error != KC_DATA_ERROR_WRITE) {
+    g->saveRefusedRow = row;
+    g->saveRefusedColumn = column;
+    g->saveRefusedError = error;
+  }
+  return false;
+}
+
 // The table into an open writer: the header cells, then every present point.
 bool WriteTable(BGRGRAPH* g, KcDataWriter* writer, KCDATAFILE file) {
   size_t longest = 0;
   for (int32_t s = 1; s <= g->SeriesCount(); ++s) longest = std::max(longest, wcslen(g->SeriesAt(s)->Name()));
   const int32_t categoryKind = ColumnKind(g->categoryAxis), valueKind = ColumnKind(g->valueAxis);
   if (!writer->headerCell(writer, file, AxisLabel(g->seriesAxis), static_cast<int32_t>(longest) + 1, KC_DATA_STRING,
-                          KC_DATA_ANY_DECIMALS) ||
-      !writer->headerCell(writer, file, AxisLabel(g->categoryAxis), 255, categoryKind, KC_DATA_ANY_DECIMALS) ||
-      !writer->headerCell(writer, file, AxisLabel(g->valueAxis), 255, valueKind, KC_DATA_ANY_DECIMALS))
-    return false;
+                          KC_DATA_ANY_DECIMALS))
+    return Refused(g, writer, 0, 1);
+  if (!writer->headerCell(writer, file, AxisLabel(g->categoryAxis), 255, categoryKind, KC_DATA_ANY_DECIMALS))
+    return Refused(g, writer, 0, 2);
+  if (!writer->headerCell(writer, file, AxisLabel(g->valueAxis), 255, valueKind, KC_DATA_ANY_DECIMALS))
+    return Refused(g, writer, 0, 3);
+  int32_t row = 0;
   const bool scatter = g->kind == BGR_KIND_SCATTER;
   for (int32_t s = 1; s <= g->SeriesCount(); ++s) {
     BGRSERIES* series = g->SeriesAt(s);
@@ -61,9 +75,10 @@ bool WriteTable(BGRGRAPH* g, KcDataWriter* writer, KCDATAFILE file) {
       KcDataValue name = {};
       name.kind = KC_DATA_VALUE_TEXT;
       name.u.text = series->Name();
-      if (!writer->valueCell(writer, file, &name) || !WriteValue(writer, file, categoryKind, category) ||
-          !WriteValue(writer, file, valueKind, item->second))
-        return false;
+      ++row;
+      if (!writer->valueCell(writer, file, &name)) return Refused(g, writer, row, 1);
+      if (!WriteValue(writer, file, categoryKind, category)) return Refused(g, writer, row, 2);
+      if (!WriteValue(writer, file, valueKind, item->second)) return Refused(g, writer, row, 3);
     }
   }
   return true;
@@ -91,6 +106,7 @@ extern "C" int32_t GV_STDCALL bgrSaveAs(BGRGRAPH* graph, const wchar_t* fileName
     int32_t options = (flags & 0x8000) ? KC_DATA_HEADINGS : 0;
     if (format == KC_DATA_TEXT || format == KC_DATA_CSV || format == KC_DATA_DIF || format == KC_DATA_SQL)
       options |= 0x8;
+    g->saveRefusedRow = -1;
     KcDataWriter* writer = KcSaveAsWriterCreate(format);
     if (!writer) return -1;
     const KCDATAFILE file = writer->open(writer, nullptr, nullptr, name.c_str(), RowEstimate(g), 3, options, encoding);
@@ -104,3 +120,14 @@ extern "C" int32_t GV_STDCALL bgrSaveAs(BGRGRAPH* graph, const wchar_t* fileName
   });
 }
 static_assert(std::is_same_v<decltype(&bgrSaveAs), GV_PFN_bgrSaveAs>);
+
+int32_t GV_STDCALL bgrLastSaveRefusal(BGRGRAPH* graph, int32_t* row, int32_t* column, int32_t* error) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
+    if (g->saveRefusedRow < 0) return -1;
+    if (row) *row = g->saveRefusedRow;
+    if (column) *column = g->saveRefusedColumn;
+    if (error) *error = g->saveRefusedError;
+    return 0;
+  });
+}
+static_assert(std::is_same_v<decltype(&bgrLastSaveRefusal), GV_PFN_bgrLastSaveRefusal>);

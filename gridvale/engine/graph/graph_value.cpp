@@ -518,6 +518,27 @@ int32_t qfcppParseDouble(double* out, const wchar_t* text) {
   return 0;
 }
 
+int32_t qfcppRecordOf(QFCPPDATA* value, QFCPPVALUERECORD* out) {
+  if (!value || !out) return -1;
+  const int32_t kind = value->TypeCode();
+  if (kind == QFCPP_TYPE_NUMBER) {
+    out->value.p = &static_cast<QFCPPDOUBLE*>(value)->value;
+    out->type = 4;
+  } else if (kind == QFCPP_TYPE_TEXT) {
+    const wchar_t* text = nullptr;
+    if (value->GetText(&text) < 0 || !text) return -1;
+    out->value.p = const_cast<wchar_t*>(text);
+    out->type = 6;
+  } else {
+    KcDateTime* record = nullptr;
+    if (value->DateTimePtr(&record) < 0 || !record) return -1;
+    out->value.p = record;
+    out->type = kind == QFCPP_TYPE_DATE ? 12 : kind == QFCPP_TYPE_TIME ? 13 : 14;
+  }
+  out->flags = 0x0D00;
+  return 0;
+}
+
 int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const wchar_t* text, QFCPPDATA** out,
                            int32_t type) {
   if (!out) return -1;

@@ -151,6 +151,9 @@ int32_t qfcppParseDouble(double* out, const wchar_t* text);
 // Type 0 automatic (date-time, number, then text), 1 text, 2 number, 3-5 date-time.
 int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const wchar_t* text, QFCPPDATA** out,
                            int32_t type);
+// The value as a record pointing into it (text 6, number 4, date 12, time 13, date and
+// time 14; flags 0x0D00): 0, or -1 when it has no such form.
+int32_t qfcppRecordOf(QFCPPDATA* value, QFCPPVALUERECORD* out);
 int32_t qfcppValueFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const QFCPPVALUERECORD* record,
                              QFCPPDATA** out);
 int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, HWND window, int32_t row, int16_t column,

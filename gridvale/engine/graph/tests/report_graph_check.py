@@ -2,6 +2,8 @@
 graph for the current rows (message 1354) and the handle functions read its categories,
 series and values back; aggregated categories, rows taken as they are without aggregates,
 series from an expression; a group's graph over its group's rows; the same handle for the whole report until the rows change;
+the axes' attributes, bounds and text elements from the display blocks (the pie's
+element 9 rule), notification 2328;
 and the control paints the graph inside the report (--paint), checked by its pixels."""
 import os
 
@@ -85,6 +87,44 @@ def main():
                     "GetDataValue 1 1 1", "GetDataValue 1 2 1")
         checks.true(f"one group's rows: {got}",
                     got in (["0", "2", "a", "c", "1", "4"], ["0", "2", "a", "b", "3", "2"]))
+
+        # The axes' attributes through the report's codes (grid line 2 is the engine's 1,
+        # tick 4 its 3, scale type 2 its 1), the bounds with autoscale off, the sort, and the
+        # text elements from their display blocks (alignment 1 is the engine's 2).
+        axes = ('graphtype="2" category="dept" values="sum(amount for graph)" values.label="Amount"'
+                ' values.autoscale="0" values.majorgridline="2" values.maximumvalue="50" values.minimumvalue="5"'
+                ' values.majortic="4" values.scaletype="2" category.sort="2" title.dispattr.textcolor="255"'
+                ' title.dispattr.alignment="1" legend.dispattr.textcolor="65280" values.labeldispattr.format="0.0"')
+        got = calls(report(folder, "axes.srd", axes), "GetAxis 2", "GetCategorySort", "GetDisplayDef 1",
+                    "GetDisplayDef 4", "GetDisplayDef 8", "GetDisplayDef 9")
+        checks.true(f"the values axis: {got[1]}", got[1].startswith("0\tlabel=Amount autoscale=0 min=5 max=50 ")
+                    and " styles=0,1,0,0,5,1,5,5,0,3,0 " in got[1])
+        checks.equal("category sort", got[2], "0\t2")
+        checks.true(f"the title's colour and alignment: {got[3]}", got[3].startswith("0\ttext=255 ")
+                    and " align=2 " in got[3])
+        checks.true(f"the values labels' format: {got[4]}", " format=0.0 " in got[4])
+        checks.true(f"the legend's colour: {got[5]}", got[5].startswith("0\ttext=65280 "))
+        checks.true(f"element 9 of a bar graph is the legend's: {got[6]}", got[6].startswith("0\ttext=65280 "))
+
+        # A maximum alone is passed as it is; a pie's element 9 is the pie block when that
+        # has a colour; a 3-D pie without one takes the legend block with the pie's text.
+        got = calls(report(folder, "pie.srd", 'graphtype="13" category="dept" values="sum(amount for graph)"'
+                           ' values.autoscale="0" values.maximumvalue="40" pie.dispattr.textcolor="16711680"'
+                           ' legend.dispattr.textcolor="65280"'), "GetGraphType", "GetAxis 2", "GetDisplayDef 9")
+        checks.equal("a pie", got[1], "12")
+        checks.true(f"the maximum alone: {got[2]}", " min=0 max=40 " in got[2])
+        checks.true(f"the pie block as element 9: {got[3]}", got[3].startswith("0\ttext=16711680 "))
+        got = calls(report(folder, "pie3d.srd", 'graphtype="17" category="dept" values="sum(amount for graph)"'
+                           ' pie.dispattr.displayexpression="\'p\'" legend.dispattr.textcolor="65280"'),
+                    "GetGraphType", "GetDisplayDef 9")
+        checks.equal("a 3-D pie", got[1], "14")
+        checks.true(f"the legend block with the pie's text: {got[2]}",
+                    got[2].startswith("0\ttext=65280 ") and got[2].endswith(" expression='p'"))
+
+        # Each build tells the host (notification 2328) with the object's name as its text.
+        _, out = kxcheck.run("gvtool", report(folder, "told.srd", 'category="dept" values="amount"'),
+                             "--on", "2328", "0", "--graph-of", "g", "300", "200")
+        checks.equal("notification 2328", out.rstrip("\n").split("\n")[-2:], ["EVENT 2328 0 0", "0"])
 
         # No graph object of that name; the text object is none either.
         _, out = kxcheck.run("gvtool", report(folder, "none.srd", 'category="dept" values="amount"'),

@@ -901,9 +901,11 @@ TEST_F(ExternalTable, GraphFactories) {
   auto graphs = engine_.ByOrdinal<GV_PFN_CreateGraphFunctions>(GV_ORDINAL_CreateGraphFunctions);
   ASSERT_NE(reportGraphs, nullptr);
   ASSERT_NE(graphs, nullptr);
-  IKX_GV_GraphFunctions* a = reinterpret_cast<IKX_GV_GraphFunctions*>(1);
-  EXPECT_EQ(reportGraphs(&a), 0);
-  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(reportGraphs(nullptr), 0);
+  IKX_GV_GraphFunctions* a = nullptr;
+  ASSERT_EQ(reportGraphs(&a), 1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->lpVtbl->Release(a), 1);
   EXPECT_EQ(graphs(nullptr), 0);
   IKX_GraphFunctions* b = nullptr;
   ASSERT_EQ(graphs(&b), 1);

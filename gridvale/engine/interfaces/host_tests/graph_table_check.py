@@ -136,7 +136,37 @@ def main():
             (gt("134", "&i"), "1\t1"),
             (gt("2"), "0"),
             (gt("134", "&i"), "1\t3"),
-            (gt("100", "i:0", "s:data.txt", "i:0", "i:0", "i:0"), "-1"),
+            # A file that is not there: the text reader's -2.
+            (gt("100", "i:0", "s:data.txt", "i:0", "i:0", "i:0"), "-2"),
+        ])
+
+        # Import from a string and from files whose extension chooses the reader (bit 4);
+        # a value that is no number stops with -2 and keeps the rows before it.
+        data_txt = os.path.join(folder, "DATA.TXT")
+        data_csv = os.path.join(folder, "data.Csv")
+        with open(data_txt, "w", encoding="utf-8", newline="") as f:
+            f.write("F1\tx\t1\r\nF1\ty\t2\r\n")
+        with open(data_csv, "w", encoding="utf-8", newline="") as f:
+            f.write('F2,"x, y",3.5\r\n')
+        run(checks, folder, "import", [
+            (gt("165", "g:type=1"), "1"),
+            (gt("1", "w:host"), "0"),
+            (gt("101", "i:0", "s:S1\ta\t1\nS1\tb\t2\nS2\ta\t3", "i:0", "i:0", "i:0"), "3"),
+            (DIRTY, "1"),
+            (gt("134", "&i"), "1\t2"),
+            (gt("101", "i:0", "s:S1\tc\t4\nS1\td\tmany\nS1\te\t5", "i:0", "i:0", "i:0"), "-2"),
+            (gt("75", "s:S1", "&i"), "1\t3"),
+            (gt("100", "i:4", "s:" + kxcheck.windows_path(data_txt), "i:0", "i:0", "i:0"), "2"),
+            (gt("100", "i:4", "s:" + kxcheck.windows_path(data_csv), "i:0", "i:0", "i:0"), "1"),
+            (gt("100", "i:4", "s:data.bin", "i:0", "i:0", "i:0"), "-8"),
+            (gt("134", "&i"), "1\t4"),
+            # The value as a value record (slots 92 and 95): a number, and the category text.
+            # The series list is sorted: F1, F2, S1, S2; the categories a, b, c, x, "x, y", y.
+            (gt("89", "s:S1", "&i"), "1\t3"),
+            (gt("95", "i:3", "i:2", "i:0", "&v"), "0\tn:2"),
+            (gt("92", "i:3", "i:2", "i:0", "i:0", "&v"), "0\ts:b"),
+            (gt("92", "i:3", "i:99", "i:1", "i:0", "&v"), "-1\ti:0"),
+            (gt("88", "s:x, y", "&i"), "1\t5"),
         ])
 
         # On a scatter graph the first value argument is the x value.

@@ -2,8 +2,7 @@
 // a settings record, attached to the host's window, styled, filled and painted through
 // the graph handle functions. After a change the host window is invalidated (with the
 // cached picture discarded first where the row asks for it). An object that holds no
-// graph answers every slot as "no graph": 0 or -1, writing nothing. The report-graph
-// factory makes no object: it stores null and answers 0.
+// graph answers every slot as "no graph": 0 or -1, writing nothing.
 #include <windows.h>
 
 #include <stdint.h>
@@ -12,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "files/import/graph_import.h"
 #include "graph/graph_handles.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
@@ -481,11 +481,11 @@ int32_t GV_STDCALL GetDataPart(T o, int32_t s, int32_t p, int32_t part, double* 
   });
 }
 int32_t GV_STDCALL GetData(T o, int32_t s, int32_t p, double* value) { return GetDataPart(o, s, p, 1, value); }
-// A point's value as a value record is not offered: the first word cleared, -1.
-int32_t GV_STDCALL GetDataValuePartRecord(T o, int32_t, int32_t, int32_t, int32_t, BGRVALUE* record) {
-  return On(o, -1, Paint::kNone, [&](BGRGRAPH*) {
+// A point's value as a value record: the first word cleared, then bgrGetDataItem's answer.
+int32_t GV_STDCALL GetDataValuePartRecord(T o, int32_t s, int32_t p, int32_t part, int32_t, BGRVALUE* record) {
+  return On(o, -1, Paint::kNone, [&](BGRGRAPH* g) {
     if (record) record->value.p = nullptr;
-    return -1;
+    return bgrGetDataItem(g, s, p, part, record);
   });
 }
 int32_t GV_STDCALL GetDataValuePartText(T o, int32_t s, int32_t p, int32_t part, const wchar_t** text) {
@@ -769,10 +769,23 @@ int32_t GV_STDCALL ResetDataColors(T o, int32_t s, int32_t p, int32_t* rc) {
   return ResetWith(o, rc, [&](BGRGRAPH* g) { return bgrResetDataColors(g, s, p); });
 }
 
-// This table imports nothing: the import slots answer -1.
-int32_t GV_STDCALL ImportClipboard(T, int32_t, int32_t, int32_t, int16_t) { return -1; }
-int32_t GV_STDCALL ImportFile(T, int32_t, W, int32_t, int32_t, int16_t) { return -1; }
-int32_t GV_STDCALL ImportString(T, int32_t, W, int32_t, int32_t, int16_t) { return -1; }
+// An import: the caller's option word with the source bit, the two rows and the first
+// column; bgrImport's answer, after the repaint.
+int32_t Import(T o, int32_t source, int32_t options, W text, int32_t first, int32_t last, int16_t column) {
+  return On(o, -1, Paint::kDiscard, [&](BGRGRAPH* g) {
+    BGRIMPORTREQUEST request = {text, static_cast<uint16_t>(options | source), first, last, column, -1, -1};
+    return bgrImport(g, &request);
+  });
+}
+int32_t GV_STDCALL ImportClipboard(T o, int32_t options, int32_t first, int32_t last, int16_t column) {
+  return Import(o, 1, options, nullptr, first, last, column);
+}
+int32_t GV_STDCALL ImportFile(T o, int32_t options, W file, int32_t first, int32_t last, int16_t column) {
+  return Import(o, 8, options, file, first, last, column);
+}
+int32_t GV_STDCALL ImportString(T o, int32_t options, W text, int32_t first, int32_t last, int16_t column) {
+  return Import(o, 2, options, text, first, last, column);
+}
 // The flag asks for the header row, bit 15 of the save's flags.
 int32_t GV_STDCALL SaveAs(T o, W file, int32_t format, int32_t flag, int32_t encoding, int32_t* rc) {
   return On(o, -1, Paint::kNone, [&](BGRGRAPH* g) {
@@ -977,12 +990,6 @@ const IKX_GraphFunctionsVtbl kTable = {
 };
 
 }  // namespace
-
-extern "C" int32_t GV_STDCALL GV_CreateGraphFunctions(IKX_GV_GraphFunctions** outObject) {
-  if (outObject) *outObject = nullptr;
-  return 0;
-}
-static_assert(std::is_same_v<decltype(&GV_CreateGraphFunctions), GV_PFN_GV_CreateGraphFunctions>);
 
 extern "C" int32_t GV_STDCALL CreateGraphFunctions(IKX_GraphFunctions** outObject) {
   if (!outObject) return 0;
