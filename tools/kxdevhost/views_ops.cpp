@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include "kxcommon/kc_site.h"
+#include "kxdevcore_dragdrop.h"
 #include "kxdevcore_undo.h"
 #include "kxdevcore_views.h"
 #include "kxsystem.h"
@@ -32,6 +33,7 @@ HWND g_frame = nullptr;
 IKcServiceSite* g_site = nullptr;
 IKX_Publisher* g_publisher = nullptr;
 IKX_UndoManager* g_undo = nullptr;
+IKX_DragDrop* g_dragDrop = nullptr;
 IVS_ViewService* g_service = nullptr;
 std::set<std::wstring> g_refused, g_vetoed;
 std::map<std::wstring, uint32_t> g_caps;
@@ -213,6 +215,7 @@ class Factory final : public IVS_ViewFactory {
     const std::wstring name = Text(id);
     if (g_refused.count(name)) return E_FAIL;
     if (name == L"KXPL") return MadeByExport(frame, parent, name, "KX_CreatePropertyListView", out);
+    if (name == L"KXPS") return MadeByExport(frame, parent, name, "KX_CreatePropertySetView", out);
     auto* view = new TestView(frame, name);
     if (!view->Make(parent)) {
       view->Release();
@@ -257,6 +260,14 @@ LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// Where a hovering drag is released, when its time is up.
+HWND g_hoverCapture = nullptr;
+LPARAM g_hoverAt = 0;
+void CALLBACK ReleaseHover(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageW(g_hoverCapture, WM_LBUTTONUP, 0, g_hoverAt);
+}
+
 void Hex(HRESULT status) { HostLine(HexCode(static_cast<uint32_t>(status))); }
 
 HRESULT Create(void** out, const char* name) {
@@ -289,6 +300,8 @@ void New(int width, int height) {
   }
   if (SUCCEEDED(Create(reinterpret_cast<void**>(&g_undo), "KX_CreateUndoManager")))
     g_site->RegisterService(IID_IKX_UndoManager, g_undo);
+  if (SUCCEEDED(Create(reinterpret_cast<void**>(&g_dragDrop), "KX_CreateDragDrop")))
+    g_site->RegisterService(IID_IKX_DragDrop, g_dragDrop);
   using ServiceFn = HRESULT (*)(IKcServiceSite*, HWND, IVS_ViewService**);
   auto create = reinterpret_cast<ServiceFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreateViewService")));
   if (!create || FAILED(create(g_site, g_frame, &g_service))) Fail(L"the view service cannot be made");
@@ -301,6 +314,15 @@ IVS_ViewService* Service() {
   if (!g_service) Fail(L"--views new comes first");
   return g_service;
 }
+
+}  // namespace
+
+IUnknown* ViewsHost() {
+  Service();
+  return &g_host;
+}
+
+namespace {
 
 TestView* ViewOf(const std::wstring& id) {
   auto view = g_views.find(id);
@@ -577,6 +599,34 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     }
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
+  } else if (op == L"hover") {
+    // A drag of the painter's own held over a frame point (the pointer there) for MS
+    // milliseconds, then released there.
+    const long x = TakeNumber(args, next, L"X");
+    const long y = TakeNumber(args, next, L"Y");
+    const long wait = TakeNumber(args, next, L"MS");
+    if (!g_dragDrop) Fail(L"the painter has no drag-and-drop service");
+    POINT point{x, y};
+    ClientToScreen(g_frame, &point);
+    SetForegroundWindow(g_frame);
+    SetActiveWindow(g_frame);
+    SetCursorPos(point.x, point.y);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = 0x80;
+    SetKeyboardState(keys);
+    HWND capture = GetActiveWindow() ? GetActiveWindow() : g_frame;
+    POINT local = point;
+    ScreenToClient(capture, &local);
+    g_hoverCapture = capture;
+    g_hoverAt = MAKELPARAM(local.x, local.y);
+    PostMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, g_hoverAt);
+    const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(wait), ReleaseHover);
+    const uint32_t effect = g_dragDrop->DoDragLoop(1, nullptr, nullptr, 7, 0);
+    KillTimer(nullptr, timer);
+    keys[VK_LBUTTON] = 0;
+    SetKeyboardState(keys);
+    HostLine(L"effect " + std::to_wstring(effect));
   } else if (op == L"context") {
     // WM_CONTEXTMENU at the view's top left corner.
     const std::wstring id = TakeArgument(args, next, L"ID");
@@ -718,10 +768,12 @@ void ViewsShutdown() {
   if (g_site) g_site->Clear();
   if (g_service) g_service->Release();
   if (g_undo) g_undo->Release();
+  if (g_dragDrop) g_dragDrop->Release();
   if (g_publisher) g_publisher->Release();
   if (g_site) g_site->Release();
   g_service = nullptr;
   g_undo = nullptr;
+  g_dragDrop = nullptr;
   g_publisher = nullptr;
   g_site = nullptr;
 }

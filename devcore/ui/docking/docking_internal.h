@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kxdevcore_dragdrop.h"
 #include "kxdevcore_views.h"
 #include "module/dv_module.h"
 #include "ui/kxwnd.h"
@@ -246,11 +247,20 @@ class CVS_Tiled final : public CVS_View, public KXWnd, public ContainerWindow {
   std::vector<int> sizes_;
 };
 
-class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow {
+class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow, public IKX_DropTarget {
  public:
   CVS_Tabbed(IKcServiceSite* site, CVS_Sheet* sheet);
   VS_CONTAINER_UNKNOWN
+  // Registers the window with the painter's drag-and-drop service.
   HRESULT Create(HWND parent);
+  STDMETHODIMP Destroy() override;
+
+  // IKX_DropTarget: no drop is taken (effect 0); a drag that hovers over a tab for 100 ms
+  // selects it.
+  STDMETHODIMP DragEnter(uint32_t, void*, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) override;
+  STDMETHODIMP DragOver(uint32_t, void*, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) override;
+  STDMETHODIMP DragLeave(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override;
+  STDMETHODIMP Drop(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override;
 
   STDMETHODIMP GetCapabilities(uint32_t* flags) override;
   STDMETHODIMP QueryClose() override;
@@ -294,6 +304,10 @@ class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow {
   bool tabHeld_ = false;  // a tab pressed, a docking drag pending
   POINT downPoint_{};
   bool destroyedWindow_ = false;
+  // The tab a drag hovers over (timer 3 runs), or -1.
+  int hoverTab_ = -1;
+  void Hover(POINT screen, uint32_t* effect);
+  Ref<IKX_DragDrop> dragDrop_;
 };
 
 class CVS_Float final : public CVS_View, public KXWnd, public ContainerWindow {

@@ -428,3 +428,47 @@ TEST(KxdevhostViews, PropertyListViewFromItsExport) {
   EXPECT_STREQ(stored, L"6");
   DeleteFileW(ini.c_str());
 }
+
+// A drag of the painter's own that hovers over an unselected tab for 100 ms selects it,
+// and the tab group takes no drop (effect 0); one that leaves sooner selects nothing.
+TEST(KxdevhostViews, TabHoverUnderADrag) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }0 }100 }"},
+                   {L"title", L"AAAA", L"First"},
+                   {L"title", L"BBBB", L"Second"},
+                   {L"hover", L"60", L"292", L"300"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"hover", L"15", L"292", L"30"},
+                   {L"rect", L"AAAA"},
+                   {L"hover", L"15", L"292", L"300"},
+                   {L"rect", L"AAAA"}},
+                  400, 300),
+            (Lines{kOk, kOk, kOk, "effect 0", "none", "0 6 400 278", "effect 0", "none", "effect 0", "0 6 400 278"}));
+}
+
+// The factory makes "KXPS" through its export: the view titles itself.
+TEST(KxdevhostViews, PropertySetViewByItsExport) {
+  EXPECT_EQ(Views({{L"open", L"KXPS", L"0"}, {L"title", L"KXPS"}, {L"rect", L"KXPS"}}, 400, 300),
+            (Lines{kOk, "Property Set", "0 6 400 294"}));
+}
+
+// The grid service of the painter: it registers with the IDE's grid window at its first
+// notice, answers the "KXPL" id in any case, shows the grid window for it, and answers
+// names without a row neutrally or with E_INVALIDARG.
+TEST(KxdevhostViews, GridServiceWithoutRows) {
+  Lines lines = kxdevhost_tests::RunGroups({{L"--views", {L"new", L"400", L"300"}},
+                                            {L"--grid", {L"new"}},
+                                            {L"--views", {L"publish", L"0x70000036", L"kxpl"}},
+                                            {L"--views", {L"publish", L"0x70000036", L"KXPS"}},
+                                            {L"--views", {L"publish", L"0x70000040", L"KXPL"}},
+                                            {L"--grid", {L"readonly", L"x"}},
+                                            {L"--grid", {L"visible", L"x"}},
+                                            {L"--grid", {L"items", L"x"}},
+                                            {L"--grid", {L"values", L"x"}},
+                                            {L"--grid", {L"set", L"x", L"1"}},
+                                            {L"--grid", {L"command", L"x"}},
+                                            {L"--grid", {L"browse", L"x"}},
+                                            {L"--grid", {L"expr", L"x"}}});
+  EXPECT_EQ(lines, (Lines{"", kOk, "gridwin 10", "answer 1", "answer 0", "gridwin 13 1", "answer 0", "1", "0", "null",
+                          "null", "0x80070057", "0x80070057 null", "0x80070057 null", "0x80070057"}));
+}
