@@ -360,6 +360,21 @@ HWND TitleBarOf(TestView* view) {
   return found;
 }
 
+// A shown title bar whose top or bottom edge lies on the view's top edge.
+HWND SlidingBarOf(TestView* view) {
+  RECT viewRect;
+  GetWindowRect(view->window(), &viewRect);
+  for (HWND child = GetWindow(GetParent(view->window()), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[32];
+    GetClassNameW(child, name, 32);
+    if (wcscmp(name, L"CVS_TitleBar") != 0 || !IsWindowVisible(child)) continue;
+    RECT bar;
+    GetWindowRect(child, &bar);
+    if (bar.left == viewRect.left && (bar.top == viewRect.top || bar.bottom == viewRect.top)) return child;
+  }
+  return nullptr;
+}
+
 BOOL CALLBACK ListFloat(HWND window, LPARAM found) {
   wchar_t name[32];
   GetClassNameW(window, name, 32);
@@ -585,7 +600,16 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     GetKeyboardState(keys);
     if (!key.empty()) keys[key == L"ctrl" ? VK_CONTROL : VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
-    SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    HWND floating = GetAncestor(view->window(), GA_ROOT);
+    if (floating != g_frame) {
+      // A floating view: its window is moved by its caption.
+      RECT moving;
+      GetWindowRect(floating, &moving);
+      SetCursorPos(moving.left + 20, moving.top + 5);
+      SendMessageW(floating, WM_MOVING, WMSZ_TOP, reinterpret_cast<LPARAM>(&moving));
+    } else {
+      SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    }
     HWND capture = GetCapture();
     if (!capture) {
       HostLine(L"no drag");
@@ -599,6 +623,44 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     }
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
+  } else if (op == L"strip") {
+    // The pointer to the strip above a view, past its grip (or to the bar between rows
+    // above it), as the window there hears it.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    if (!view) {
+      HostLine(L"no view");
+      return;
+    }
+    RECT rect;
+    GetWindowRect(view->window(), &rect);
+    POINT point{rect.left + 30, rect.top - 3};
+    SetCursorPos(point.x, point.y);
+    HWND under = WindowFromPoint(point);
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    HostLine(L"");
+  } else if (op == L"point") {
+    POINT point{TakeNumber(args, next, L"X"), TakeNumber(args, next, L"Y")};
+    ClientToScreen(g_frame, &point);
+    SetCursorPos(point.x, point.y);
+    HostLine(L"");
+  } else if (op == L"wait") {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(TakeNumber(args, next, L"MS"));
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(5);
+    }
+    HostLine(L"");
+  } else if (op == L"titlebar") {
+    // The height of the shown title bar along the view's top edge, or "none".
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    HWND bar = view ? SlidingBarOf(view) : nullptr;
+    RECT box{};
+    if (bar) GetWindowRect(bar, &box);
+    HostLine(bar && box.bottom > box.top ? std::to_wstring(box.bottom - box.top) : L"none");
   } else if (op == L"hover") {
     // A drag of the painter's own held over a frame point (the pointer there) for MS
     // milliseconds, then released there.

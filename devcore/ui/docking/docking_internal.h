@@ -111,6 +111,11 @@ class CVS_View : public IVS_View {
   // The node's rectangle on the screen.
   RECT ScreenRect();
   void TitleBarGone() { titleBar_ = nullptr; }
+  // The pointer came to the node's top edge: an unpinned title bar slides in (views with
+  // VS_CAP_SLIDING_TITLE only); a pinned one is shown in full.
+  void ShowTitleBar();
+  // Hides an unpinned title bar and stops its slide.
+  void HideTitleBar();
   void TogglePinned();
   // The maximize button's glyph.
   void SetMaximizeButton(bool maximized);
@@ -356,7 +361,10 @@ class CVS_TitleBar final : public KXWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   // Shows the bar at the top of `rect` (in `parent`'s client), `height` pixels high.
   void Place(HWND parent, const RECT& rect, int height);
+  // Hidden (height 0), its slide stopped.
   void Hide();
+  // Starts sliding in from height 0 unless a slide runs.
+  void SlideIn();
   void Detach() { node_ = nullptr; }
   bool pinnedState() const { return pinState_ == 2 || pinState_ == 3; }
   void SetPinState(int state) { pinState_ = state; }
@@ -369,6 +377,8 @@ class CVS_TitleBar final : public KXWnd {
   int pinState_;
   int maximizeState_ = 2;
   int held_ = 0;
+  int timer_ = 0;  // the slide's step: 1 to 3, 0 when none runs
+  void Step(int id);
   bool dragPending_ = false;
   POINT downPoint_{};
   RECT pin_{}, maximize_{}, close_{};

@@ -472,3 +472,44 @@ TEST(KxdevhostViews, GridServiceWithoutRows) {
   EXPECT_EQ(lines, (Lines{"", kOk, "gridwin 10", "answer 1", "answer 0", "gridwin 13 1", "answer 0", "1", "0", "null",
                           "null", "0x80070057", "0x80070057 null", "0x80070057 null", "0x80070057"}));
 }
+
+// The pointer in the strip above a view slides its title bar in after 75 ms, to its full
+// 16 pixels; it goes within a tick once the pointer leaves, unless it was pinned meanwhile.
+// Over the bar between two rows the bar of the view below slides in; a view without
+// capability 0x02 gets none.
+TEST(KxdevhostViews, SlidingTitleBars) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 AAAA{0 }50 BBBB{0 }50 }"},
+                   {L"strip", L"AAAA"},
+                   {L"wait", L"250"},
+                   {L"titlebar", L"AAAA"},
+                   {L"point", L"200", L"250"},
+                   {L"wait", L"100"},
+                   {L"titlebar", L"AAAA"},
+                   {L"strip", L"BBBB"},
+                   {L"wait", L"250"},
+                   {L"titlebar", L"BBBB"},
+                   {L"pin", L"BBBB", L"1"},
+                   {L"point", L"200", L"50"},
+                   {L"wait", L"100"},
+                   {L"titlebar", L"BBBB"},
+                   {L"caps", L"AAAA", L"1"},
+                   {L"strip", L"AAAA"},
+                   {L"wait", L"250"},
+                   {L"titlebar", L"AAAA"}},
+                  400, 300),
+            (Lines{kOk, "", "", "16", "", "", "none", "", "", "16", kOk, "", "", "16", "", "", "", "none"}));
+}
+
+// Moving a floating window with Shift held turns into a docking drag of its view: dropped
+// on the right strip of the docked view it splits it; without a key the move stays the
+// system's.
+TEST(KxdevhostViews, ShiftMoveOfAFloatingWindowDocks) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 AAAA{0 }100 }"},
+                   {L"open", L"BBBB", L"8"},
+                   {L"drag", L"BBBB", L"390", L"150"},
+                   {L"drag", L"BBBB", L"390", L"150", L"shift"},
+                   {L"floats"},
+                   {L"save"}},
+                  400, 300),
+            (Lines{kOk, kOk, "no drag", "", "none", "KXTR{0 KXTV{0 AAAA{0 }50 BBBB{0 }50 }100 }"}));
+}
