@@ -577,8 +577,9 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     SendMessageW(container, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
     SendMessageW(container, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
     HostLine(L"");
-  } else if (op == L"drag") {
-    // By the view's grip, in the strip above it, to a point of the frame.
+  } else if (op == L"drag" || op == L"press") {
+    // By the view's grip, in the strip above it, to a point of the frame; press holds
+    // the button there (the drag's outline stays drawn).
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
     const long x = TakeNumber(args, next, L"X");
     const long y = TakeNumber(args, next, L"Y");
@@ -618,7 +619,7 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       ClientToScreen(g_frame, &target);
       ScreenToClient(capture, &target);
       SendMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
-      SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+      if (op == L"drag") SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
       HostLine(L"");
     }
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
@@ -807,6 +808,12 @@ void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     click.hdr.code = NM_DBLCLK;
     SendMessageW(g_layouts, WM_NOTIFY, 1028, reinterpret_cast<LPARAM>(&click));
     HostLine(L"");
+  } else if (op == L"shot") {
+    SetWindowPos(g_layouts, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    Settle();
+    RECT box;
+    GetWindowRect(g_layouts, &box);
+    HostLine(SaveScreen(box, WinePathOf(TakeArgument(args, next, L"PATH"))) ? L"0" : L"1");
   } else if (op == L"close") {
     SendMessageW(g_layouts, WM_CLOSE, 0, 0);
     DestroyWindow(g_layouts);
