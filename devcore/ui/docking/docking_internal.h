@@ -83,7 +83,7 @@ class CVS_View : public IVS_View {
   virtual void ShowVisible();
   virtual HWND GetWindow() { return nullptr; }
   virtual void OnChildTitleChanged(CVS_View*) {}
-  // The node's own part of a layout string (its view's state).
+  // Appends the node's own part of a layout string (its view's state).
   virtual HRESULT WriteState(std::wstring& state);
 
   NodeKind Kind();
@@ -93,9 +93,12 @@ class CVS_View : public IVS_View {
   CVS_Sheet* Sheet() const { return sheet_; }
   IVS_ViewWindow* View() const { return view_; }
   // Takes the view the factory made (the node holds that reference).
-  void AdoptView(IVS_ViewWindow* view) { view_ = view; }
+  void AdoptView(IVS_ViewWindow* view) {
+    view_ = view;
+    viewId_.clear();
+  }
   uint32_t Capabilities();
-  std::wstring ViewId();
+  const std::wstring& ViewId();
   std::wstring Title() const;
   bool Pinned() const { return pinned_; }
   bool IsMaximized() const { return maximizedFlag_; }
@@ -128,6 +131,7 @@ class CVS_View : public IVS_View {
 
   CVS_TitleBar* titleBar_ = nullptr;
   IVS_ViewWindow* view_ = nullptr;  // containers: themselves, without a reference
+  std::wstring viewId_;             // the view's id once asked
   bool ownsView_ = true;
   IKcServiceSite* site_ = nullptr;
   CVS_Sheet* sheet_ = nullptr;

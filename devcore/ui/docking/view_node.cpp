@@ -369,10 +369,16 @@ uint32_t CVS_View::Capabilities() {
   return caps;
 }
 
-std::wstring CVS_View::ViewId() {
-  StringHandle id;
-  if (view_) view_->GetViewId(id.out());
-  return TextOf(id.get());
+// A view's id is its kind, fixed for its life: asked once.
+const std::wstring& CVS_View::ViewId() {
+  static const std::wstring kNone;
+  if (!view_) return kNone;
+  if (viewId_.empty()) {
+    StringHandle id;
+    view_->GetViewId(id.out());
+    if (const wchar_t* text = id.text()) viewId_ = text;
+  }
+  return viewId_;
 }
 
 void CVS_View::SetRect(const RECT& rect) {
@@ -414,7 +420,7 @@ HRESULT CVS_View::WriteState(std::wstring& state) {
   if (!view_) return S_OK;
   const HRESULT status = view_->GetState(text.out());
   if (FAILED(status)) return status;
-  state = TextOf(text.get());
+  if (const wchar_t* chars = text.text()) state += chars;
   return S_OK;
 }
 
