@@ -42,9 +42,10 @@ void Pump() {
   }
 }
 
-class Names final : public IEnumUnknown {
+// An enumeration of objects made for it, each handed out with a reference of its own.
+class Listing final : public IEnumUnknown {
  public:
-  explicit Names(std::vector<std::wstring> names) : names_(std::move(names)) {}
+  explicit Listing(std::vector<IUnknown*> items) : items_(std::move(items)) {}
   STDMETHODIMP QueryInterface(REFIID, void** object) override {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -57,8 +58,9 @@ class Names final : public IEnumUnknown {
   }
   STDMETHODIMP Next(ULONG, IUnknown** out, ULONG* fetched) override {
     if (fetched) *fetched = 0;
-    if (at_ >= names_.size()) return S_FALSE;
-    *out = Make(names_[at_++]);
+    if (at_ >= items_.size()) return S_FALSE;
+    *out = items_[at_++];
+    (*out)->AddRef();
     if (fetched) *fetched = 1;
     return S_OK;
   }
@@ -67,8 +69,11 @@ class Names final : public IEnumUnknown {
   STDMETHODIMP Clone(IEnumUnknown**) override { return E_NOTIMPL; }
 
  private:
+  ~Listing() {
+    for (IUnknown* item : items_) item->Release();
+  }
   ULONG references_ = 1;
-  std::vector<std::wstring> names_;
+  std::vector<IUnknown*> items_;
   size_t at_ = 0;
 };
 
@@ -92,7 +97,9 @@ class PropertySet : public IKX_PropertySet {
   }
   STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
   STDMETHODIMP Enumerate(IEnumUnknown** names) override {
-    *names = new Names(order);
+    std::vector<IUnknown*> items;
+    for (const std::wstring& name : order) items.push_back(Make(name));
+    *names = new Listing(items);
     return S_OK;
   }
   STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
@@ -542,36 +549,6 @@ class Variable final : public IMT_VariableQuery, public IMT_VariableModify, publ
   IKX_UndoManager* undo_;
 };
 
-class VariableList final : public IEnumUnknown {
- public:
-  explicit VariableList(std::vector<Variable*> variables) : variables_(std::move(variables)) {}
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --references_;
-    if (!left) delete this;
-    return left;
-  }
-  STDMETHODIMP Next(ULONG, IUnknown** out, ULONG* fetched) override {
-    if (fetched) *fetched = 0;
-    if (at_ >= variables_.size()) return S_FALSE;
-    *out = static_cast<IMT_VariableQuery*>(variables_[at_++]);
-    if (fetched) *fetched = 1;
-    return S_OK;
-  }
-  STDMETHODIMP Skip(ULONG) override { return E_NOTIMPL; }
-  STDMETHODIMP Reset() override { return E_NOTIMPL; }
-  STDMETHODIMP Clone(IEnumUnknown**) override { return E_NOTIMPL; }
-
- private:
-  ULONG references_ = 1;
-  std::vector<Variable*> variables_;
-  size_t at_ = 0;
-};
-
 // A model object: its own type, with variables.
 class Object final : public TypeBase, public Notifier {
  public:
@@ -586,9 +563,9 @@ class Object final : public TypeBase, public Notifier {
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP GetVariables(REFIID, IEnumUnknown** out) override {
-    std::vector<Variable*> list;
-    for (auto& variable : variables) list.push_back(variable.get());
-    *out = new VariableList(list);
+    std::vector<IUnknown*> list;
+    for (auto& variable : variables) list.push_back(static_cast<IMT_VariableQuery*>(variable.get()));
+    *out = new Listing(list);
     return S_OK;
   }
   STDMETHODIMP FindVariable(IKcString* name, REFIID iid, void** out) override {

@@ -21,6 +21,7 @@
 #include "kxsystem.h"
 #include "module/dv_module.h"
 #include "props/props_internal.h"
+#include "ui/service_object.h"
 
 namespace kxdv::props {
 
@@ -193,23 +194,10 @@ class GridRow final : public IKX_Property,
 
 GridRow* AsRow(IKX_Property* row) { return static_cast<GridRow*>(row); }
 
-class RowEnum final : public IKX_PropertyEnum {
+class RowEnum final : public ServiceObject<IKX_PropertyEnum, IID_IUnknown> {
  public:
   explicit RowEnum(std::vector<GridRow*> rows) : rows_(std::move(rows)) {
     for (GridRow* row : rows_) row->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = IsEqualIID(iid, IID_IUnknown) ? this : nullptr;
-    if (!*object) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
   }
   STDMETHODIMP Next(ULONG count, IKX_Property** row, ULONG* fetched) override {
     if (fetched) *fetched = 0;
@@ -222,31 +210,17 @@ class RowEnum final : public IKX_PropertyEnum {
   }
 
  private:
-  ~RowEnum() {
+  ~RowEnum() override {
     for (GridRow* row : rows_) row->Release();
   }
-  LONG references_ = 1;
   std::vector<GridRow*> rows_;
   size_t at_ = 0;
 };
 
 // ---- The adapter list: rows by name, no windows.
 
-class GridList final : public IKX_PropertyList {
+class GridList final : public ServiceObject<IKX_PropertyList, IID_IKX_PropertyList> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_PropertyList) ? this : nullptr;
-    if (!*object) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   STDMETHODIMP SetCallBack(IKX_PropertyCallBack*) override { return E_NOTIMPL; }
   STDMETHODIMP RegisterStyle(IKcString*, IKX_PropertyStyle*) override { return E_NOTIMPL; }
   STDMETHODIMP SetGroups(IKcString*) override { return E_NOTIMPL; }
@@ -299,7 +273,7 @@ class GridList final : public IKX_PropertyList {
   }
   STDMETHODIMP EnumProperties(IKX_PropertyEnum** out) override {
     if (!out) return E_INVALIDARG;
-    *out = new (std::nothrow) RowEnum(rows_);
+    *out = MakeService<RowEnum>(rows_);
     return *out ? S_OK : E_OUTOFMEMORY;
   }
   STDMETHODIMP Move(int, int, int, int) override { return E_NOTIMPL; }
@@ -327,8 +301,7 @@ class GridList final : public IKX_PropertyList {
   }
 
  private:
-  ~GridList() { Clear(); }
-  LONG references_ = 1;
+  ~GridList() override { Clear(); }
   std::vector<GridRow*> rows_;
 };
 
@@ -492,7 +465,7 @@ class CKX_VSPropertyGridService final : public IGVD_PropertyGridService,
     }
     if (publisher_) publisher_->Subscribe(static_cast<IKX_Subscriber*>(this));
     list_.reset();
-    GridList* list = new (std::nothrow) GridList;
+    GridList* list = MakeService<GridList>();
     if (list) *list_.typed() = list;
     return S_OK;
   }
