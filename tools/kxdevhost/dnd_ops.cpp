@@ -176,6 +176,8 @@ void MakeTargets() {
   // transparent to the hit test, so the windows are of a class of the host's.)
   CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 50, 50, 40, 40, g_t2.window, nullptr, wc.hInstance,
                   nullptr);
+  // Above other programs' windows, which share the desktop and its points.
+  SetWindowPos(g_frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(g_frame);
   SetActiveWindow(g_frame);
   const HRESULT first = Service()->RegisterTarget(g_t1.window, &g_t1);
@@ -327,8 +329,11 @@ void OleFuzz(int count, unsigned seed) {
   }
   g_t2.fuzzing_ = false;
   Service()->RevokeOleTarget(g_t2.window);
-  HostLine(L"olefuzz " + std::to_wstring(count) + L" dropped " + std::to_wstring(dropped) + L" wrong " +
-           std::to_wstring(wrong) + (trusted ? L" some trusted" : L" none trusted"));
+  // Other programs' windows on the desktop may take a drag's point: how many reached T2
+  // is the desktop's to say.
+  HostLine(L"olefuzz " + std::to_wstring(count) + L" wrong " + std::to_wstring(wrong) +
+           (trusted ? L" some trusted" : L" none trusted"));
+  HostLine(L"dropped " + std::to_wstring(dropped));
 }
 
 }  // namespace

@@ -952,15 +952,6 @@ STDMETHODIMP CKX_VSPropertyGridService::EditPropertyExpression(const wchar_t* na
   return result;
 }
 
-// The open-object dialog's result record.
-struct OpenObjectResult {
-  wchar_t name[260];
-  wchar_t library[260];
-  int32_t status;
-  int32_t reserved;
-};
-using OpenObjectFn = void* (*)(void*, SyIdeContext*, int, HWND, const wchar_t*, int, int);
-
 STDMETHODIMP CKX_VSPropertyGridService::BrowsePropertyObject(const wchar_t* name, BSTR* value) {
   if (value) *value = nullptr;
   GridRow* row = RowNamed(name);
@@ -968,18 +959,9 @@ STDMETHODIMP CKX_VSPropertyGridService::BrowsePropertyObject(const wchar_t* name
   const bool had = row->hasValue();
   const std::wstring old = row->value();
   const std::wstring initial = Trimmed(old);
-  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
-  auto open =
-      library
-          ? reinterpret_cast<OpenObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectInObjectDlg")))
-          : nullptr;
-  if (!open) return E_FAIL;
-  OpenObjectResult chosen{};
-  chosen.status = 1;
-  open(&chosen, SyGetIdeContext(), 1, nullptr, initial.empty() ? nullptr : initial.c_str(), 0, 1);
-  if (chosen.status != 0) return E_FAIL;
-  chosen.name[259] = L'\0';
-  const std::wstring picked = Trimmed(chosen.name);
+  std::wstring chosen;
+  if (FAILED(OpenObjectDialog(SyGetIdeContext(), 1, nullptr, initial, &chosen))) return E_FAIL;
+  const std::wstring picked = Trimmed(chosen);
   row->AddRef();
   StringHandle text(picked);
   row->StoreValue(text.get());

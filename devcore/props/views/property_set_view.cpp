@@ -197,16 +197,5 @@ class CKX_PropertySetView final : public CKX_PropertyView {
 }  // namespace
 
 HRESULT KX_CreatePropertySetView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  CKX_PropertySetView* view = nullptr;
-  try {
-    view = new CKX_PropertySetView(host, frame);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  view->Create(parent);
-  const HRESULT status = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return status;
+  return MakePropertyView<CKX_PropertySetView>(host, frame, parent, out);
 }

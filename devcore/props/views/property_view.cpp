@@ -179,16 +179,5 @@ HRESULT CKX_PropertyListView::OnPropertyFocus(IKX_Property* row) {
 // ---- Export
 
 HRESULT KX_CreatePropertyListView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  CKX_PropertyListView* view = nullptr;
-  try {
-    view = new CKX_PropertyListView(host, frame);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  view->Create(parent);
-  const HRESULT status = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return status;
+  return MakePropertyView<CKX_PropertyListView>(host, frame, parent, out);
 }

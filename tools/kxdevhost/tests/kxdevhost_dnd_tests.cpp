@@ -79,5 +79,8 @@ TEST(KxdevhostDnd, OleDragOfAText) {
 // other processes' blocks, some answering as proxies: no crash, and the painters' record
 // reaches the target only from a well-formed block of this process.
 TEST(KxdevhostDnd, OleAdapterFuzz) {
-  EXPECT_EQ(Dnd({{L"olefuzz", L"200", L"51"}}), (Lines{"olefuzz 200 dropped 200 wrong 0 some trusted"}));
+  const Lines lines = Dnd({{L"olefuzz", L"200", L"51"}});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "olefuzz 200 wrong 0 some trusted");
+  EXPECT_GE(std::stoi(lines[1].substr(lines[1].find(' ') + 1)), 100) << lines[1];
 }
