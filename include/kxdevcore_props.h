@@ -246,6 +246,11 @@ typedef struct KX_PropertiesFilled {
 // of asking it for its view window. Exported at ordinal 426.
 KXDVAPI HRESULT KX_CreatePropertyListView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out);
 
+// The "Property Set" view (id "KXPS"): the named values of the shown object's property set
+// with their edit formats, under `parent` in `frame`; the status of asking it for its view
+// window. Exported at ordinal 427.
+KXDVAPI HRESULT KX_CreatePropertySetView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out);
+
 // The developer's test window of the property list ("TestPropertyList", owned by
 // `parent`): the tool's reference count, or an error. Exported at ordinal 413.
 KXDVAPI HRESULT TestPropertyList(HWND parent);

@@ -57,6 +57,42 @@ inline constexpr IID IID_ISyOutput = {0x4D291CD0, 0x070B, 0x11D3, {0x81, 0x0B, 0
 inline constexpr IID IID_ISyNotify = {0x41640961, 0x1D38, 0x11D3, {0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 #endif
 
+// The IDE's own property grid window, a service of the host (IKX_PropertyGridWindow). The
+// property grid service of a painter tells it what to show; the window calls back through
+// the IGVD_PropertyGridServiceCallBack it was given. The host's window records each call
+// (KXS_EVENT_GRID): texts as they are, "null" for none, numbers in decimal, no pointers.
+#ifdef __cplusplus
+// {09D9D6EA-5AF9-4AB8-AD5B-2150BF335558}
+inline constexpr IID IID_IKX_PropertyGridWindow = {
+    0x09D9D6EA, 0x5AF9, 0x4AB8, {0xAD, 0x5B, 0x21, 0x50, 0xBF, 0x33, 0x55, 0x58}};
+#endif
+
+#undef INTERFACE
+#define INTERFACE IKX_PropertyGridWindow
+DECLARE_INTERFACE_(IKX_PropertyGridWindow, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(Reserved3)(THIS) PURE;                                  // 3
+  STDMETHOD(Reserved4)(THIS) PURE;                                  // 4
+  STDMETHOD(Reserved5)(THIS) PURE;                                  // 5
+  STDMETHOD(Reserved6)(THIS) PURE;                                  // 6
+  STDMETHOD(SetPainterFlag)(THIS_ int32_t flag) PURE;               // 7
+  // 8: an object (or a selection: `multiple` 1, no name) is about to be shown.
+  STDMETHOD(BeginObject)(THIS_ int32_t type, BSTR name, int32_t multiple) PURE;
+  STDMETHOD(SetPropertyValue)(THIS_ BSTR name, BSTR value) PURE;  // 9: value null for none
+  // 10: an IGVD_PropertyGridServiceCallBack, kept without a reference.
+  STDMETHOD(SetCallBack)(THIS_ IUnknown * callback) PURE;
+  STDMETHOD(SetFilling)(THIS_ int32_t filling) PURE;  // 11: 1 before a fill, 0 after
+  STDMETHOD(Refresh)(THIS) PURE;                      // 12
+  STDMETHOD(Show)(THIS_ int32_t show) PURE;           // 13
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(IKX_PropertyGridWindow, 0x09D9D6EA, 0x5AF9, 0x4AB8, 0xAD, 0x5B, 0x21, 0x50, 0xBF, 0x33, 0x55, 0x58)
+#endif
+
 // The settings store of store number 0-15: {00E541xx-...} with xx = AC, AB, AA, A9, BB,
 // BA, C3, C2, C6, C7, C8, C9, DA, DB, DC, DD. False for other numbers.
 KXSAPI int SyStoreInterfaceId(int store, IID* id);
@@ -473,7 +509,8 @@ enum KxsHostEvent {
   KXS_EVENT_TODO = 9,       // text1, text2
   KXS_EVENT_LIBLIST = 10,   // text2 the list
   KXS_EVENT_SWITCH = 11,    // text1 the step, text2 a file name
-  KXS_EVENT_DEBUG = 12      // code the debug-start state
+  KXS_EVENT_DEBUG = 12,     // code the debug-start state
+  KXS_EVENT_GRID = 13       // text2 the grid window's call: "SLOT ARG..."
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

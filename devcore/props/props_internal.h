@@ -36,6 +36,10 @@ const wchar_t* BagText(IKcPropBag* bag, const wchar_t* key);
 // A bool option: untouched when absent, E_INVALIDARG for a value that is no bool.
 HRESULT ReadBool(IKcPropBag* bag, const wchar_t* key, int* flag);
 bool EqualsNoCase(const wchar_t* a, const wchar_t* b);
+// The library's open-object dialog for objects of `kind`: S_OK with the chosen name, E_FAIL
+// when the user cancels or there is no library.
+HRESULT OpenObjectDialog(SyIdeContext* context, int kind, HWND owner, const std::wstring& initial,
+                         std::wstring* chosen);
 std::wstring Lower(const wchar_t* text);
 
 // The text of a string object ("" for none).

@@ -98,6 +98,14 @@ void ImagesShutdown();
 // The --views group: a frame window with its docking view service.
 void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void ViewsShutdown();
+// The painter of the --views group as its views see it (publisher and undo manager);
+// ends the program when there is none.
+IUnknown* ViewsHost();
+
+// The --grid group: the property grid service of that painter.
+void GridOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void GridShutdown();
+
 // The --layouts group: the layout page of that service, modeless.
 void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 

@@ -115,6 +115,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_LIBLIST:
       Line(L"liblist " + OneLine(text2));
       break;
+    case KXS_EVENT_GRID:
+      Line(L"gridwin " + OneLine(text2));
+      break;
     case KXS_EVENT_DEBUG:
       Line(L"debug-started " + std::to_wstring(code));
       break;
@@ -965,6 +968,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},
       {L"--layouts", [](Command& c) { kxdevhost::LayoutsOperation(g_devcore, c.args, c.next); }},
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
+      {L"--grid", [](Command& c) { kxdevhost::GridOperation(g_devcore, c.args, c.next); }},
       {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
       {L"--msscci",
        [](Command& c) {
@@ -1018,6 +1022,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::UndoShutdown();
   kxdevhost::ImagesShutdown();
   kxdevhost::PopupShutdown();
+  kxdevhost::GridShutdown();
   kxdevhost::ViewsShutdown();
   // After the views: they let go of the model's objects as they close.
   kxdevhost::ModelShutdown();

@@ -16,6 +16,7 @@
 
 #include "kxcommon/kc_site.h"
 #include "kxdevcore_props.h"
+#include "kxdevcore_dragdrop.h"
 #include "kxdevcore_undo.h"
 #include "kxdevcore_views.h"
 #include "kxsystem.h"
@@ -33,6 +34,7 @@ HWND g_frame = nullptr;
 IKcServiceSite* g_site = nullptr;
 IKX_Publisher* g_publisher = nullptr;
 IKX_UndoManager* g_undo = nullptr;
+IKX_DragDrop* g_dragDrop = nullptr;
 IVS_ViewService* g_service = nullptr;
 std::set<std::wstring> g_refused, g_vetoed;
 std::map<std::wstring, uint32_t> g_caps;
@@ -214,6 +216,7 @@ class Factory final : public IVS_ViewFactory {
     const std::wstring name = Text(id);
     if (g_refused.count(name)) return E_FAIL;
     if (name == L"KXPL") return MadeByExport(frame, parent, name, "KX_CreatePropertyListView", out);
+    if (name == L"KXPS") return MadeByExport(frame, parent, name, "KX_CreatePropertySetView", out);
     auto* view = new TestView(frame, name);
     if (!view->Make(parent)) {
       view->Release();
@@ -263,6 +266,14 @@ LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// Where a hovering drag is released, when its time is up.
+HWND g_hoverCapture = nullptr;
+LPARAM g_hoverAt = 0;
+void CALLBACK ReleaseHover(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageW(g_hoverCapture, WM_LBUTTONUP, 0, g_hoverAt);
+}
+
 void Hex(HRESULT status) { HostLine(HexCode(static_cast<uint32_t>(status))); }
 
 HRESULT Create(void** out, const char* name) {
@@ -296,6 +307,8 @@ void New(int width, int height) {
   g_undo = UndoManager(g_module);
   g_undo->AddRef();
   g_site->RegisterService(IID_IKX_UndoManager, g_undo);
+  if (SUCCEEDED(Create(reinterpret_cast<void**>(&g_dragDrop), "KX_CreateDragDrop")))
+    g_site->RegisterService(IID_IKX_DragDrop, g_dragDrop);
   using ServiceFn = HRESULT (*)(IKcServiceSite*, HWND, IVS_ViewService**);
   auto create = reinterpret_cast<ServiceFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreateViewService")));
   if (!create || FAILED(create(g_site, g_frame, &g_service))) Fail(L"the view service cannot be made");
@@ -308,6 +321,15 @@ IVS_ViewService* Service() {
   if (!g_service) Fail(L"--views new comes first");
   return g_service;
 }
+
+}  // namespace
+
+IUnknown* ViewsHost() {
+  Service();
+  return &g_host;
+}
+
+namespace {
 
 TestView* ViewOf(const std::wstring& id) {
   auto view = g_views.find(id);
@@ -343,6 +365,21 @@ HWND TitleBarOf(TestView* view) {
     if (bar.bottom == viewRect.top && bar.left == viewRect.left) found = child;
   }
   return found;
+}
+
+// A shown title bar whose top or bottom edge lies on the view's top edge.
+HWND SlidingBarOf(TestView* view) {
+  RECT viewRect;
+  GetWindowRect(view->window(), &viewRect);
+  for (HWND child = GetWindow(GetParent(view->window()), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[32];
+    GetClassNameW(child, name, 32);
+    if (wcscmp(name, L"CVS_TitleBar") != 0 || !IsWindowVisible(child)) continue;
+    RECT bar;
+    GetWindowRect(child, &bar);
+    if (bar.left == viewRect.left && (bar.top == viewRect.top || bar.bottom == viewRect.top)) return child;
+  }
+  return nullptr;
 }
 
 BOOL CALLBACK ListFloat(HWND window, LPARAM found) {
@@ -573,8 +610,9 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     SendMessageW(container, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
     SendMessageW(container, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
     HostLine(L"");
-  } else if (op == L"drag") {
-    // By the view's grip, in the strip above it, to a point of the frame.
+  } else if (op == L"drag" || op == L"press") {
+    // By the view's grip, in the strip above it, to a point of the frame; press holds
+    // the button there (the drag's outline stays drawn).
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
     const long x = TakeNumber(args, next, L"X");
     const long y = TakeNumber(args, next, L"Y");
@@ -596,7 +634,16 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     GetKeyboardState(keys);
     if (!key.empty()) keys[key == L"ctrl" ? VK_CONTROL : VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
-    SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    HWND floating = GetAncestor(view->window(), GA_ROOT);
+    if (floating != g_frame) {
+      // A floating view: its window is moved by its caption.
+      RECT moving;
+      GetWindowRect(floating, &moving);
+      SetCursorPos(moving.left + 20, moving.top + 5);
+      SendMessageW(floating, WM_MOVING, WMSZ_TOP, reinterpret_cast<LPARAM>(&moving));
+    } else {
+      SendMessageW(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    }
     HWND capture = GetCapture();
     if (!capture) {
       HostLine(L"no drag");
@@ -605,11 +652,77 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       ClientToScreen(g_frame, &target);
       ScreenToClient(capture, &target);
       SendMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
-      SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+      if (op == L"drag") SendMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
       HostLine(L"");
     }
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
+  } else if (op == L"strip") {
+    // The pointer to the strip above a view, past its grip (or to the bar between rows
+    // above it), as the window there hears it.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    if (!view) {
+      HostLine(L"no view");
+      return;
+    }
+    RECT rect;
+    GetWindowRect(view->window(), &rect);
+    POINT point{rect.left + 30, rect.top - 3};
+    SetCursorPos(point.x, point.y);
+    HWND under = WindowFromPoint(point);
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    HostLine(L"");
+  } else if (op == L"point") {
+    POINT point{TakeNumber(args, next, L"X"), TakeNumber(args, next, L"Y")};
+    ClientToScreen(g_frame, &point);
+    SetCursorPos(point.x, point.y);
+    HostLine(L"");
+  } else if (op == L"wait") {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(TakeNumber(args, next, L"MS"));
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(5);
+    }
+    HostLine(L"");
+  } else if (op == L"titlebar") {
+    // The height of the shown title bar along the view's top edge, or "none".
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    HWND bar = view ? SlidingBarOf(view) : nullptr;
+    RECT box{};
+    if (bar) GetWindowRect(bar, &box);
+    HostLine(bar && box.bottom > box.top ? std::to_wstring(box.bottom - box.top) : L"none");
+  } else if (op == L"hover") {
+    // A drag of the painter's own held over a frame point (the pointer there) for MS
+    // milliseconds, then released there.
+    const long x = TakeNumber(args, next, L"X");
+    const long y = TakeNumber(args, next, L"Y");
+    const long wait = TakeNumber(args, next, L"MS");
+    if (!g_dragDrop) Fail(L"the painter has no drag-and-drop service");
+    POINT point{x, y};
+    ClientToScreen(g_frame, &point);
+    SetForegroundWindow(g_frame);
+    SetActiveWindow(g_frame);
+    SetCursorPos(point.x, point.y);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = 0x80;
+    SetKeyboardState(keys);
+    HWND capture = GetActiveWindow() ? GetActiveWindow() : g_frame;
+    POINT local = point;
+    ScreenToClient(capture, &local);
+    g_hoverCapture = capture;
+    g_hoverAt = MAKELPARAM(local.x, local.y);
+    PostMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, g_hoverAt);
+    const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(wait), ReleaseHover);
+    const uint32_t effect = g_dragDrop->DoDragLoop(1, nullptr, nullptr, 7, 0);
+    KillTimer(nullptr, timer);
+    keys[VK_LBUTTON] = 0;
+    SetKeyboardState(keys);
+    HostLine(L"effect " + std::to_wstring(effect));
   } else if (op == L"context") {
     // WM_CONTEXTMENU at the view's top left corner.
     const std::wstring id = TakeArgument(args, next, L"ID");
@@ -728,6 +841,12 @@ void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     click.hdr.code = NM_DBLCLK;
     SendMessageW(g_layouts, WM_NOTIFY, 1028, reinterpret_cast<LPARAM>(&click));
     HostLine(L"");
+  } else if (op == L"shot") {
+    SetWindowPos(g_layouts, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    Settle();
+    RECT box;
+    GetWindowRect(g_layouts, &box);
+    HostLine(SaveScreen(box, WinePathOf(TakeArgument(args, next, L"PATH"))) ? L"0" : L"1");
   } else if (op == L"close") {
     SendMessageW(g_layouts, WM_CLOSE, 0, 0);
     DestroyWindow(g_layouts);
@@ -751,10 +870,12 @@ void ViewsShutdown() {
   if (g_site) g_site->Clear();
   if (g_service) g_service->Release();
   if (g_undo) g_undo->Release();
+  if (g_dragDrop) g_dragDrop->Release();
   if (g_publisher) g_publisher->Release();
   if (g_site) g_site->Release();
   g_service = nullptr;
   g_undo = nullptr;
+  g_dragDrop = nullptr;
   g_publisher = nullptr;
   g_site = nullptr;
 }

@@ -33,6 +33,23 @@ using OpenObjectFn = void* (*)(void*, SyIdeContext*, int, HWND, const wchar_t*, 
 
 }  // namespace
 
+HRESULT OpenObjectDialog(SyIdeContext* context, int kind, HWND owner, const std::wstring& initial,
+                         std::wstring* chosen) {
+  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
+  auto open =
+      library
+          ? reinterpret_cast<OpenObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectInObjectDlg")))
+          : nullptr;
+  if (!open) return E_FAIL;
+  OpenObjectResult result{};
+  result.status = 1;
+  open(&result, context, kind, owner, initial.empty() ? nullptr : initial.c_str(), 0, 1);
+  if (result.status != 0) return E_FAIL;
+  result.name[259] = L'\0';
+  *chosen = result.name;
+  return S_OK;
+}
+
 STDMETHODIMP CKX_KXObjectProperty::ApplyDescription(IKcPropBag* bag) {
   const HRESULT hr = CKX_BrowseAndEditProperty::ApplyDescription(bag);
   if (FAILED(hr)) return hr;
@@ -147,17 +164,9 @@ HRESULT CKX_KXObjectProperty::Browse() {
       target->Release();
     }
   }
-  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
-  auto open =
-      library
-          ? reinterpret_cast<OpenObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectInObjectDlg")))
-          : nullptr;
-  if (!open) return E_FAIL;
-  OpenObjectResult result{};
-  open(&result, context, code_, parent_, initial.empty() ? nullptr : initial.c_str(), 0, 1);
-  if (result.status != 0) return E_FAIL;
-  result.name[259] = L'\0';
-  return TakeChosen(result.name);
+  std::wstring chosen;
+  if (FAILED(OpenObjectDialog(context, code_, parent_, initial, &chosen))) return E_FAIL;
+  return TakeChosen(chosen);
 }
 
 }  // namespace kxdv::props

@@ -73,3 +73,21 @@ class CKX_PropertyView : public CKX_View {
   uint16_t mode_ = 0;
   IKcString* helpKeyword_ = nullptr;
 };
+
+// A property view of class View under `parent` in `frame`: constructed, its window made,
+// asked for its view window (the result), and the creation reference dropped.
+template <class View>
+HRESULT MakePropertyView(IUnknown* host, IVS_View* frame, HWND parent, IVS_ViewWindow** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  View* view = nullptr;
+  try {
+    view = new View(host, frame);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  view->Create(parent);
+  const HRESULT status = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
+  view->Release();
+  return status;
+}

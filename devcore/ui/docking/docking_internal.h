@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kxdevcore_dragdrop.h"
 #include "kxdevcore_views.h"
 #include "module/dv_module.h"
 #include "ui/kxwnd.h"
@@ -82,7 +83,7 @@ class CVS_View : public IVS_View {
   virtual void ShowVisible();
   virtual HWND GetWindow() { return nullptr; }
   virtual void OnChildTitleChanged(CVS_View*) {}
-  // The node's own part of a layout string (its view's state).
+  // Appends the node's own part of a layout string (its view's state).
   virtual HRESULT WriteState(std::wstring& state);
 
   NodeKind Kind();
@@ -92,9 +93,12 @@ class CVS_View : public IVS_View {
   CVS_Sheet* Sheet() const { return sheet_; }
   IVS_ViewWindow* View() const { return view_; }
   // Takes the view the factory made (the node holds that reference).
-  void AdoptView(IVS_ViewWindow* view) { view_ = view; }
+  void AdoptView(IVS_ViewWindow* view) {
+    view_ = view;
+    viewId_.clear();
+  }
   uint32_t Capabilities();
-  std::wstring ViewId();
+  const std::wstring& ViewId();
   std::wstring Title() const;
   bool Pinned() const { return pinned_; }
   bool IsMaximized() const { return maximizedFlag_; }
@@ -110,6 +114,11 @@ class CVS_View : public IVS_View {
   // The node's rectangle on the screen.
   RECT ScreenRect();
   void TitleBarGone() { titleBar_ = nullptr; }
+  // The pointer came to the node's top edge: an unpinned title bar slides in (views with
+  // VS_CAP_SLIDING_TITLE only); a pinned one is shown in full.
+  void ShowTitleBar();
+  // Hides an unpinned title bar and stops its slide.
+  void HideTitleBar();
   void TogglePinned();
   // The maximize button's glyph.
   void SetMaximizeButton(bool maximized);
@@ -122,6 +131,7 @@ class CVS_View : public IVS_View {
 
   CVS_TitleBar* titleBar_ = nullptr;
   IVS_ViewWindow* view_ = nullptr;  // containers: themselves, without a reference
+  std::wstring viewId_;             // the view's id once asked
   bool ownsView_ = true;
   IKcServiceSite* site_ = nullptr;
   CVS_Sheet* sheet_ = nullptr;
@@ -246,11 +256,20 @@ class CVS_Tiled final : public CVS_View, public KXWnd, public ContainerWindow {
   std::vector<int> sizes_;
 };
 
-class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow {
+class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow, public IKX_DropTarget {
  public:
   CVS_Tabbed(IKcServiceSite* site, CVS_Sheet* sheet);
   VS_CONTAINER_UNKNOWN
+  // Registers the window with the painter's drag-and-drop service.
   HRESULT Create(HWND parent);
+  STDMETHODIMP Destroy() override;
+
+  // IKX_DropTarget: no drop is taken (effect 0); a drag that hovers over a tab for 100 ms
+  // selects it.
+  STDMETHODIMP DragEnter(uint32_t, void*, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) override;
+  STDMETHODIMP DragOver(uint32_t, void*, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) override;
+  STDMETHODIMP DragLeave(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override;
+  STDMETHODIMP Drop(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override;
 
   STDMETHODIMP GetCapabilities(uint32_t* flags) override;
   STDMETHODIMP QueryClose() override;
@@ -294,6 +313,10 @@ class CVS_Tabbed final : public CVS_View, public KXWnd, public ContainerWindow {
   bool tabHeld_ = false;  // a tab pressed, a docking drag pending
   POINT downPoint_{};
   bool destroyedWindow_ = false;
+  // The tab a drag hovers over (timer 3 runs), or -1.
+  int hoverTab_ = -1;
+  void Hover(POINT screen, uint32_t* effect);
+  Ref<IKX_DragDrop> dragDrop_;
 };
 
 class CVS_Float final : public CVS_View, public KXWnd, public ContainerWindow {
@@ -342,7 +365,10 @@ class CVS_TitleBar final : public KXWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   // Shows the bar at the top of `rect` (in `parent`'s client), `height` pixels high.
   void Place(HWND parent, const RECT& rect, int height);
+  // Hidden (height 0), its slide stopped.
   void Hide();
+  // Starts sliding in from height 0 unless a slide runs.
+  void SlideIn();
   void Detach() { node_ = nullptr; }
   bool pinnedState() const { return pinState_ == 2 || pinState_ == 3; }
   void SetPinState(int state) { pinState_ = state; }
@@ -355,6 +381,8 @@ class CVS_TitleBar final : public KXWnd {
   int pinState_;
   int maximizeState_ = 2;
   int held_ = 0;
+  int timer_ = 0;  // the slide's step: 1 to 3, 0 when none runs
+  void Step(int id);
   bool dragPending_ = false;
   POINT downPoint_{};
   RECT pin_{}, maximize_{}, close_{};

@@ -109,16 +109,33 @@ bool CheckLayout(const std::wstring& text, LayoutOwner owner) {
   return true;
 }
 
+namespace {
+
+// A number and a blank after it.
+void AppendNumber(std::wstring& out, long number) {
+  wchar_t digits[16];
+  int at = 16;
+  unsigned long left = number < 0 ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+  digits[--at] = L' ';
+  do {
+    digits[--at] = static_cast<wchar_t>(L'0' + left % 10);
+    left /= 10;
+  } while (left);
+  if (number < 0) digits[--at] = L'-';
+  out.append(digits + at, 16 - at);
+}
+
+}  // namespace
+
+// The entry goes straight into the text, its part with no copy of its own.
 bool WriteEntry(std::wstring& out, CVS_View* child, LayoutOwner owner) {
-  const std::wstring id = child->ViewId();
+  const std::wstring& id = child->ViewId();
   if (id.empty() || id.size() > IdLimit(owner)) return false;
-  std::wstring part;
-  if (FAILED(child->WriteState(part)) || part.size() > kLayoutLimit) return false;
   int32_t pinned = 0;
   child->IsPinned(&pinned);
   out += id;
   out += pinned ? L"{1 " : L"{0 ";
-  out += part;
+  if (FAILED(child->WriteState(out)) || out.size() > kLayoutLimit) return false;
   out += L'}';
   return out.size() <= kLayoutLimit;
 }
@@ -126,32 +143,28 @@ bool WriteEntry(std::wstring& out, CVS_View* child, LayoutOwner owner) {
 // ---- The containers' parts.
 
 HRESULT CVS_Tiled::WriteState(std::wstring& state) {
-  state.clear();
   const int room = Room(children_.size());
   for (size_t i = 0; i < children_.size(); ++i) {
     if (!WriteEntry(state, children_[i], LayoutOwner::kTiled)) return E_FAIL;
-    state += std::to_wstring(Percentage(i < sizes_.size() ? sizes_[i] : 0, room)) + L" ";
+    AppendNumber(state, Percentage(i < sizes_.size() ? sizes_[i] : 0, room));
   }
   return state.size() <= kLayoutLimit ? S_OK : E_FAIL;
 }
 
 HRESULT CVS_Tabbed::WriteState(std::wstring& state) {
-  state.clear();
   for (CVS_View* child : children_)
     if (!WriteEntry(state, child, LayoutOwner::kTabbed)) return E_FAIL;
-  state += std::to_wstring(selected_) + L" ";
+  AppendNumber(state, selected_);
   return state.size() <= kLayoutLimit ? S_OK : E_FAIL;
 }
 
 HRESULT CVS_Float::WriteState(std::wstring& state) {
-  state.clear();
   for (CVS_View* child : children_)
     if (!WriteEntry(state, child, LayoutOwner::kFloat)) return E_FAIL;
   return S_OK;
 }
 
 HRESULT CVS_Sheet::WriteState(std::wstring& state) {
-  state.clear();
   for (CVS_View* child : children_) {
     if (!WriteEntry(state, child, LayoutOwner::kSheet)) return E_FAIL;
     if (child->AsFloating()) {
@@ -171,6 +184,7 @@ HRESULT WrittenState(CVS_View* node, IKcString** state) {
   if (!state) return E_INVALIDARG;
   *state = nullptr;
   std::wstring text;
+  text.reserve(kLayoutLimit + 1);
   const HRESULT status = node->WriteState(text);
   if (FAILED(status)) return status;
   return StateString(text, state);

@@ -93,6 +93,23 @@ LRESULT CVS_Float::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         if (CVS_View* child = GetChild()) child->Close();
       }
       return 0;
+    case WM_MOVING:
+      // Moving with Shift or Control held turns into a docking drag of the view.
+      if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) {
+        CVS_View* child = GetChild();
+        CVS_View* docked = sheet_ ? sheet_->Docked() : nullptr;
+        CVS_Tiled* root = docked ? docked->AsTiled() : nullptr;
+        if (child && root) {
+          SendMessageW(window, WM_CANCELMODE, 0, 0);
+          POINT start;
+          GetCursorPos(&start);
+          child->AddRef();
+          root->BeginDrag(child, &start);
+          child->Release();
+        }
+        return TRUE;
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:

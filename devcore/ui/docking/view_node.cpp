@@ -169,6 +169,25 @@ STDMETHODIMP CVS_View::SetPinned(int32_t pinned) {
 
 void CVS_View::TogglePinned() { SetPinned(pinned_ ? 0 : 1); }
 
+void CVS_View::ShowTitleBar() {
+  if (!view_ || !(Capabilities() & VS_CAP_SLIDING_TITLE) || (Capabilities() & VS_CAP_NO_TITLE) || maximizedFlag_)
+    return;
+  if (pinned_) {
+    if (titleBar_) titleBar_->Place(ContainerWindow(), rect_, kTitleHeight);
+    return;
+  }
+  if (!titleBar_) {
+    titleBar_ = Make<CVS_TitleBar>(this, false);
+    if (!titleBar_) return;
+    titleBar_->Place(ContainerWindow(), rect_, 0);
+  }
+  titleBar_->SlideIn();
+}
+
+void CVS_View::HideTitleBar() {
+  if (titleBar_ && !titleBar_->pinnedState()) titleBar_->Hide();
+}
+
 STDMETHODIMP CVS_View::IsPinned(int32_t* pinned) {
   if (!pinned) return E_INVALIDARG;
   *pinned = pinned_ && titleBar_ && titleBar_->pinnedState() ? 1 : 0;
@@ -350,10 +369,16 @@ uint32_t CVS_View::Capabilities() {
   return caps;
 }
 
-std::wstring CVS_View::ViewId() {
-  StringHandle id;
-  if (view_) view_->GetViewId(id.out());
-  return TextOf(id.get());
+// A view's id is its kind, fixed for its life: asked once.
+const std::wstring& CVS_View::ViewId() {
+  static const std::wstring kNone;
+  if (!view_) return kNone;
+  if (viewId_.empty()) {
+    StringHandle id;
+    view_->GetViewId(id.out());
+    if (const wchar_t* text = id.text()) viewId_ = text;
+  }
+  return viewId_;
 }
 
 void CVS_View::SetRect(const RECT& rect) {
@@ -395,7 +420,7 @@ HRESULT CVS_View::WriteState(std::wstring& state) {
   if (!view_) return S_OK;
   const HRESULT status = view_->GetState(text.out());
   if (FAILED(status)) return status;
-  state = TextOf(text.get());
+  if (const wchar_t* chars = text.text()) state += chars;
   return S_OK;
 }
 
@@ -505,7 +530,41 @@ void CVS_TitleBar::Place(HWND parent, const RECT& rect, int height) {
 }
 
 void CVS_TitleBar::Hide() {
+  if (timer_ && window) KillTimer(window, static_cast<UINT_PTR>(timer_));
+  timer_ = 0;
   if (window) SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+}
+
+void CVS_TitleBar::SlideIn() {
+  if (!window || timer_) return;
+  timer_ = 1;
+  SetTimer(window, 1, 75, nullptr);
+}
+
+// A tick of the slide: a bar the pointer left goes (unless it was pinned meanwhile); else
+// it grows to 5, 10 and then 16 pixels, a step every 25 ms.
+void CVS_TitleBar::Step(int id) {
+  KillTimer(window, static_cast<UINT_PTR>(id));
+  timer_ = 0;
+  if (!node_) return;
+  if (pinnedState()) return;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  RECT reach;
+  GetClientRect(window, &reach);
+  reach.top -= kBar;
+  if (GetCapture() != window && !PtInRect(&reach, cursor)) {
+    Hide();
+    return;
+  }
+  static const int kHeights[] = {0, 5, 10, kTitleHeight};
+  RECT rect = node_->GetRect();
+  RECT bar{rect.left, rect.top, rect.right, rect.top + kHeights[id]};
+  SetWindowPos(window, HWND_TOP, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  timer_ = id == 1 ? 2 : 3;
+  SetTimer(window, static_cast<UINT_PTR>(timer_), 25, nullptr);
 }
 
 void CVS_TitleBar::SetMaximizeState(int state) {
@@ -564,6 +623,9 @@ LRESULT CVS_TitleBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_PAINT:
       Paint();
+      return 0;
+    case WM_TIMER:
+      if (wparam >= 1 && wparam <= 3) Step(static_cast<int>(wparam));
       return 0;
     case WM_ERASEBKGND: {
       RECT c;

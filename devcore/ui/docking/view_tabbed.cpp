@@ -42,14 +42,65 @@ CVS_Tabbed::~CVS_Tabbed() {
 }
 
 STDMETHODIMP CVS_Tabbed::QueryInterface(REFIID iid, void** object) {
+  if (object && IsEqualIID(iid, IID_IKX_DropTarget)) {
+    *object = static_cast<IKX_DropTarget*>(this);
+    CVS_View::AddRef();
+    return S_OK;
+  }
   return ContainerQueryInterface(this, static_cast<IVS_ViewWindow*>(this), iid, object);
 }
 
 HRESULT CVS_Tabbed::Create(HWND parent) {
   RECT area{-2000, -2000, -1900, -1900};
   if (parent) GetClientRect(parent, &area);
-  return KXWnd::Create(kTabbedClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, area.left,
-                       area.top, area.right - area.left, area.bottom - area.top, parent, nullptr, kxdv::Module());
+  const HRESULT status =
+      KXWnd::Create(kTabbedClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, area.left,
+                    area.top, area.right - area.left, area.bottom - area.top, parent, nullptr, kxdv::Module());
+  if (SUCCEEDED(status) && window && site_ &&
+      SUCCEEDED(site_->QueryService(IID_IKX_DragDrop, IID_IKX_DragDrop, dragDrop_.out())) && dragDrop_)
+    dragDrop_->RegisterTarget(window, static_cast<IKX_DropTarget*>(this));
+  return status;
+}
+
+STDMETHODIMP CVS_Tabbed::Destroy() {
+  if (dragDrop_ && window) dragDrop_->RevokeTarget(window);
+  dragDrop_.reset();
+  return ContainerWindow::Destroy();
+}
+
+void CVS_Tabbed::Hover(POINT screen, uint32_t* effect) {
+  if (effect) *effect = 0;
+  if (!window) return;
+  const int tab = TabAt(screen);
+  if (tab < 0 || tab == selected_) {
+    if (hoverTab_ >= 0) KillTimer(window, 3);
+    hoverTab_ = -1;
+    return;
+  }
+  if (tab == hoverTab_) return;
+  hoverTab_ = tab;
+  SetTimer(window, 3, 100, nullptr);
+}
+
+STDMETHODIMP CVS_Tabbed::DragEnter(uint32_t, void*, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) {
+  Hover(POINT{x, y}, effect);
+  return S_OK;
+}
+
+STDMETHODIMP CVS_Tabbed::DragOver(uint32_t, void*, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) {
+  Hover(POINT{x, y}, effect);
+  return S_OK;
+}
+
+STDMETHODIMP CVS_Tabbed::DragLeave(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) {
+  if (effect) *effect = 0;
+  if (hoverTab_ >= 0 && window) KillTimer(window, 3);
+  hoverTab_ = -1;
+  return S_OK;
+}
+
+STDMETHODIMP CVS_Tabbed::Drop(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) {
+  return DragLeave(0, nullptr, 0, 0, 0, 0, effect);
 }
 
 CVS_View* CVS_Tabbed::SelectedNode() const {
@@ -310,6 +361,19 @@ LRESULT CVS_Tabbed::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_TIMER:
+      if (wparam == 3) {
+        // The hovered tab is selected when the pointer is still over it.
+        KillTimer(window, 3);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        if (hoverTab_ >= 0 && TabAt(cursor) == hoverTab_ && hoverTab_ != selected_) {
+          AddRef();
+          SelectIndex(hoverTab_);
+          Release();
+        }
+        hoverTab_ = -1;
+        return 0;
+      }
       if ((wparam == 1 || wparam == 2) && scrollHeld_) {
         KillTimer(window, wparam);
         Scroll(scrollHeld_ == 1 ? -16 : 16);
@@ -353,6 +417,9 @@ LRESULT CVS_Tabbed::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       destroyedWindow_ = true;
       KillTimer(window, 1);
       KillTimer(window, 2);
+      KillTimer(window, 3);
+      if (dragDrop_) dragDrop_->RevokeTarget(window);
+      dragDrop_.reset();
       break;
     case WM_NCDESTROY:
       return RemoveAtFinalMessage(message, wparam, lparam);

@@ -246,6 +246,7 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         if ((child->Capabilities() & VS_CAP_GRIP) && PtInRect(&grip, point)) {
           POINT start = point;
           ClientToScreen(window, &start);
+          child->HideTitleBar();
           BeginDrag(child, &start);
           return 0;
         }
@@ -290,12 +291,33 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       POINT point;
       GetCursorPos(&point);
       ScreenToClient(window, &point);
+      const auto strips = Strips();
+      for (const auto& [child, strip] : strips) {
+        RECT grip{strip.left, strip.top, std::min<LONG>(strip.right, strip.left + 16), strip.bottom};
+        if ((child->Capabilities() & VS_CAP_GRIP) && PtInRect(&grip, point)) {
+          SetCursor(LoadCursorW(nullptr, IDC_HAND));
+          return TRUE;
+        }
+      }
       for (size_t i = 1; i < children_.size(); ++i) {
         RECT bar = BarRect(i);
         if (PtInRect(&bar, point)) {
           SetCursor(LoadCursorW(nullptr, rows_ ? IDC_SIZENS : IDC_SIZEWE));
+          // Over a bar between rows the title bar of the view below slides in.
+          if (rows_) {
+            std::vector<CVS_View*> below;
+            if (CVS_Tiled* tiled = children_[i]->AsTiled()) tiled->TopViews(below);
+            else below.push_back(children_[i]);
+            for (CVS_View* view : below) view->ShowTitleBar();
+          }
           return TRUE;
         }
+      }
+      for (const auto& [child, strip] : strips) {
+        if (!PtInRect(&strip, point)) continue;
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        child->ShowTitleBar();
+        return TRUE;
       }
       break;
     }

@@ -97,6 +97,9 @@ ISySettingsKey* MakeRegistryKey(HKEY key, const std::wstring& path, DWORD access
 // Opens (create: or creates) the registry key `path` below `root` as a settings key.
 HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool create, ISySettingsKey** out);
 
+// The host's recording property grid window (one reference for the caller), or null.
+IUnknown* MakeGridWindow();
+
 // The workspace model (one reference for the caller) and the current target's file.
 ISyWorkspace* MakeWorkspace();
 std::wstring CurrentTargetPath();

@@ -272,12 +272,15 @@ ISyServiceProvider* MakeServiceProvider() {
   ISyWorkspace* workspace = MakeWorkspace();
   auto* cache = new (std::nothrow) ObjectCache;
   IUnknown* profiles = MakeProfileManager();
-  bool ok = provider && notify && output && workspace && cache && profiles &&
+  IUnknown* grid = MakeGridWindow();
+  bool ok = provider && notify && output && workspace && cache && profiles && grid &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
             provider->RegisterService(IID_ISyObjectCache, cache) == S_OK &&
-            provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK;
+            provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK &&
+            provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK;
+  if (grid) grid->Release();
   if (cache) cache->Release();
   if (profiles) profiles->Release();
   if (notify) notify->Release();

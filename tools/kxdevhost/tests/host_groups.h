@@ -38,4 +38,16 @@ inline Lines RunGroup(const wchar_t* group, const std::vector<std::vector<std::w
   return SplitLines(run.out);
 }
 
+// kxdevhost with operations of several groups, each after its group.
+inline Lines RunGroups(const std::vector<std::pair<const wchar_t*, std::vector<std::wstring>>>& operations) {
+  std::vector<std::wstring> args;
+  for (const auto& [group, operation] : operations) {
+    args.push_back(group);
+    args.insert(args.end(), operation.begin(), operation.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  return SplitLines(run.out);
+}
+
 }  // namespace kxdevhost_tests

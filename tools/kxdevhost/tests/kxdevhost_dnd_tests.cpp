@@ -62,3 +62,25 @@ TEST(KxdevhostDnd, Revoking) {
   EXPECT_EQ(Dnd({{L"revoke", L"T1"}, {L"revoke", L"T1"}, {L"drag", L"left", L"50,50", L"up"}}),
             (Lines{"0x00000000", "0x80040100", "effect 0x0"}));
 }
+
+// An OLE drag of a text over T2 behind the service's OLE adapter: the target sees kind 0
+// with the source's data object, whose enumerator hands out the one Unicode-text format
+// (2 at once: S_FALSE and nothing; 1: the format; again: S_FALSE; skips likewise; no
+// clone), whose requests are checked format, aspect, index and medium in that order, and
+// whose copy into a too small block is refused; the drop reads the text.
+TEST(KxdevhostDnd, OleDragOfAText) {
+  EXPECT_EQ(Dnd({{L"ole", L"Hello drop"}}),
+            (Lines{"T2 formats 0x80004001 0x00000001/0 0x00000000/1:13,1,-1,1 0x00000001/0 0x00000000 0x00000001 "
+                   "0x80004001 0x80040064 0x8004006b 0x80040068 0x80040069 0x80030070",
+                   "T2 enter 0x41 300 100", "T2 ole-drop 0x0 Hello drop", "0x00040100 1"}));
+}
+
+// Foreign data objects offering the painters' format with refusals, missing, short and
+// other processes' blocks, some answering as proxies: no crash, and the painters' record
+// reaches the target only from a well-formed block of this process.
+TEST(KxdevhostDnd, OleAdapterFuzz) {
+  const Lines lines = Dnd({{L"olefuzz", L"200", L"51"}});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "olefuzz 200 wrong 0 some trusted");
+  EXPECT_GE(std::stoi(lines[1].substr(lines[1].find(' ') + 1)), 100) << lines[1];
+}

@@ -429,3 +429,88 @@ TEST(KxdevhostViews, PropertyListViewFromItsExport) {
   EXPECT_STREQ(stored, L"6");
   DeleteFileW(ini.c_str());
 }
+
+// A drag of the painter's own that hovers over an unselected tab for 100 ms selects it,
+// and the tab group takes no drop (effect 0); one that leaves sooner selects nothing.
+TEST(KxdevhostViews, TabHoverUnderADrag) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }0 }100 }"},
+                   {L"title", L"AAAA", L"First"},
+                   {L"title", L"BBBB", L"Second"},
+                   {L"hover", L"60", L"292", L"300"},
+                   {L"rect", L"AAAA"},
+                   {L"rect", L"BBBB"},
+                   {L"hover", L"15", L"292", L"30"},
+                   {L"rect", L"AAAA"},
+                   {L"hover", L"15", L"292", L"300"},
+                   {L"rect", L"AAAA"}},
+                  400, 300),
+            (Lines{kOk, kOk, kOk, "effect 0", "none", "0 6 400 278", "effect 0", "none", "effect 0", "0 6 400 278"}));
+}
+
+// The factory makes "KXPS" through its export: the view titles itself.
+TEST(KxdevhostViews, PropertySetViewByItsExport) {
+  EXPECT_EQ(Views({{L"open", L"KXPS", L"0"}, {L"title", L"KXPS"}, {L"rect", L"KXPS"}}, 400, 300),
+            (Lines{kOk, "Property Set", "0 6 400 294"}));
+}
+
+// The grid service of the painter: it registers with the IDE's grid window at its first
+// notice, answers the "KXPL" id in any case, shows the grid window for it, and answers
+// names without a row neutrally or with E_INVALIDARG.
+TEST(KxdevhostViews, GridServiceWithoutRows) {
+  Lines lines = kxdevhost_tests::RunGroups({{L"--views", {L"new", L"400", L"300"}},
+                                            {L"--grid", {L"new"}},
+                                            {L"--views", {L"publish", L"0x70000036", L"kxpl"}},
+                                            {L"--views", {L"publish", L"0x70000036", L"KXPS"}},
+                                            {L"--views", {L"publish", L"0x70000040", L"KXPL"}},
+                                            {L"--grid", {L"readonly", L"x"}},
+                                            {L"--grid", {L"visible", L"x"}},
+                                            {L"--grid", {L"items", L"x"}},
+                                            {L"--grid", {L"values", L"x"}},
+                                            {L"--grid", {L"set", L"x", L"1"}},
+                                            {L"--grid", {L"command", L"x"}},
+                                            {L"--grid", {L"browse", L"x"}},
+                                            {L"--grid", {L"expr", L"x"}}});
+  EXPECT_EQ(lines, (Lines{"", kOk, "gridwin 10", "answer 1", "answer 0", "gridwin 13 1", "answer 0", "1", "0", "null",
+                          "null", "0x80070057", "0x80070057 null", "0x80070057 null", "0x80070057"}));
+}
+
+// The pointer in the strip above a view slides its title bar in after 75 ms, to its full
+// 16 pixels; it goes within a tick once the pointer leaves, unless it was pinned meanwhile.
+// Over the bar between two rows the bar of the view below slides in; a view without
+// capability 0x02 gets none.
+TEST(KxdevhostViews, SlidingTitleBars) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 AAAA{0 }50 BBBB{0 }50 }"},
+                   {L"strip", L"AAAA"},
+                   {L"wait", L"250"},
+                   {L"titlebar", L"AAAA"},
+                   {L"point", L"200", L"250"},
+                   {L"wait", L"100"},
+                   {L"titlebar", L"AAAA"},
+                   {L"strip", L"BBBB"},
+                   {L"wait", L"250"},
+                   {L"titlebar", L"BBBB"},
+                   {L"pin", L"BBBB", L"1"},
+                   {L"point", L"200", L"50"},
+                   {L"wait", L"100"},
+                   {L"titlebar", L"BBBB"},
+                   {L"caps", L"AAAA", L"1"},
+                   {L"strip", L"AAAA"},
+                   {L"wait", L"250"},
+                   {L"titlebar", L"AAAA"}},
+                  400, 300),
+            (Lines{kOk, "", "", "16", "", "", "none", "", "", "16", kOk, "", "", "16", "", "", "", "none"}));
+}
+
+// Moving a floating window with Shift held turns into a docking drag of its view: dropped
+// on the right strip of the docked view it splits it; without a key the move stays the
+// system's.
+TEST(KxdevhostViews, ShiftMoveOfAFloatingWindowDocks) {
+  EXPECT_EQ(Views({{L"load", L"KXTR{0 AAAA{0 }100 }"},
+                   {L"open", L"BBBB", L"8"},
+                   {L"drag", L"BBBB", L"390", L"150"},
+                   {L"drag", L"BBBB", L"390", L"150", L"shift"},
+                   {L"floats"},
+                   {L"save"}},
+                  400, 300),
+            (Lines{kOk, kOk, "no drag", "", "none", "KXTR{0 KXTV{0 AAAA{0 }50 BBBB{0 }50 }100 }"}));
+}
