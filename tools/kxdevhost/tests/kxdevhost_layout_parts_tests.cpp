@@ -1,5 +1,5 @@
-// Each container's part of a layout string read through kxdevhost --views: cut, random
-// and over-long parts of a tiled, a tabbed and a floating container never crash the
+// Each container's part of a layout string read through kxdevhost --views: containers
+// with empty rectangles; cut, random and over-long parts of a tiled, a tabbed and a floating container never crash the
 // host; a part that fails leaves the arrangement as it was, and one that loads saves a
 // text that loads again.
 #include <windows.h>
@@ -22,8 +22,8 @@ const std::string kFail = "0x80004005";
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-Lines Views(Ops operations) {
-  operations.insert(operations.begin(), {L"new", L"1000", L"800"});
+Lines Views(Ops operations, const wchar_t* width = L"1000", const wchar_t* height = L"800") {
+  operations.insert(operations.begin(), {L"new", width, height});
   Lines lines = kxdevhost_tests::RunGroup(L"--views", operations);
   if (!lines.empty()) lines.erase(lines.begin());  // the frame's blank line
   return lines;
@@ -84,9 +84,24 @@ void LoadEach(const std::vector<std::wstring>& texts) {
 
 }  // namespace
 
+// In a frame with an empty client the containers size their children against 100 by 100:
+// the shares read come back written (a nested one rounded in that room), and a view
+// opened at the top takes half of it.
+TEST(KxdevhostLayoutParts, EmptyRectangles) {
+  EXPECT_EQ(Views({{L"load", L"KXTV{0 AAAA{0 }30 BBBB{0 }70 }"},
+                   {L"save"},
+                   {L"load", L"KXTR{0 AAAA{0 }25 KXTV{0 BBBB{0 }40 CCCC{0 }60 }75 }"},
+                   {L"save"},
+                   {L"open", L"DDDD", L"2"},
+                   {L"save"}},
+                  L"0", L"0"),
+            (Lines{kOk, "KXTV{0 AAAA{0 }30 BBBB{0 }70 }", kOk, "KXTR{0 AAAA{0 }25 KXTV{0 BBBB{0 }39 CCCC{0 }61 }75 }",
+                   kOk, "KXTV{0 KXTR{0 AAAA{0 }24 KXTV{0 BBBB{0 }37 CCCC{0 }63 }76 }50 DDDD{0 }50 }"}));
+}
+
 // Every cut of a container's text before its closing brace fails and keeps the layout;
 // the whole text round-trips.
-TEST(KxdevhostLayoutFuzz, CutParts) {
+TEST(KxdevhostLayoutParts, CutParts) {
   for (const Kind& kind : kKinds) {
     const std::wstring whole = Container(kind.id, kind.part);
     SCOPED_TRACE(Narrow(whole));
@@ -114,7 +129,7 @@ TEST(KxdevhostLayoutFuzz, CutParts) {
 
 // Parts made of random pieces: entries, nested containers, numbers, stray braces and
 // blanks, letters.
-TEST(KxdevhostLayoutFuzz, RandomParts) {
+TEST(KxdevhostLayoutParts, RandomParts) {
   const std::vector<std::wstring> pieces = {L"AAAA{0 }",
                                             L"BBBB{1 x}",
                                             L"CCCC{0 {}}",
@@ -150,7 +165,7 @@ TEST(KxdevhostLayoutFuzz, RandomParts) {
 
 // Parts past the limits inside each container: the whole part, a child's id, a tab
 // index, a percentage, a child's own part.
-TEST(KxdevhostLayoutFuzz, OverLongParts) {
+TEST(KxdevhostLayoutParts, OverLongParts) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(Narrow(kind.id));
     const std::wstring id = kind.id;
