@@ -1,7 +1,7 @@
-// The captions of the docking service's windows through kxdevcore's exports: a floating
-// window's caption follows its view's title and its close button asks the view, and a
-// tab group's window text follows the title of the tab that changes it, at most 3999
-// characters of it.
+// Windows of the docking service through kxdevcore's exports: a floating window's caption
+// follows its view's title and its close button asks the view; a tab group's window text
+// follows the title of its tab, at most 3999 characters of it; a press on a tab becomes a
+// docking drag only once the pointer has moved far enough.
 // kx_add_test: FOCUS
 #include <windows.h>
 
@@ -137,7 +137,7 @@ class Factory final : public IVS_ViewFactory {
   std::map<std::wstring, View*> views;
 };
 
-class DockingCaptions : public ::testing::Test {
+class DockingWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     WNDCLASSW viewClass{};
@@ -199,7 +199,7 @@ class DockingCaptions : public ::testing::Test {
 
 // The floating window's caption is its view's title; the close button asks the view,
 // and one that refuses keeps its window.
-TEST_F(DockingCaptions, FloatingWindowCaption) {
+TEST_F(DockingWindows, FloatingWindowCaption) {
   ASSERT_EQ(Load(L"KXF{0 AAAA{0 }}40 50 340 450 "), S_OK);
   View* view = ViewOf(L"AAAA");
   ASSERT_TRUE(view);
@@ -225,7 +225,7 @@ TEST_F(DockingCaptions, FloatingWindowCaption) {
 
 // A tab's title reaches its group's window as that window's text, cut to 3999
 // characters.
-TEST_F(DockingCaptions, TabGroupText) {
+TEST_F(DockingWindows, TabGroupText) {
   ASSERT_EQ(Load(L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }"), S_OK);
   View* view = ViewOf(L"BBBB");
   ASSERT_TRUE(view);
@@ -235,4 +235,34 @@ TEST_F(DockingCaptions, TabGroupText) {
   EXPECT_EQ(WindowText(group), L"Data");
   EXPECT_EQ(SetTitle(L"BBBB", std::wstring(5000, L't')), S_OK);
   EXPECT_EQ(WindowText(group), std::wstring(3999, L't'));
+}
+
+// A press on a tab selects it and holds the pointer; 4 pixels across start nothing, 5
+// down start the docking drag of the tab's view (the root container takes the pointer),
+// which a cancelled mode ends with the arrangement unchanged.
+TEST_F(DockingWindows, TabPressStartsADragAtFivePixels) {
+  const std::wstring layout = L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }";
+  ASSERT_EQ(Load(layout), S_OK);
+  View* view = ViewOf(L"BBBB");
+  ASSERT_TRUE(view);
+  HWND group = GetParent(view->window());
+  HWND root = GetParent(group);
+  ASSERT_TRUE(group && root && root != frame_);
+  ASSERT_EQ(SetTitle(L"AAAA", L"Alpha"), S_OK);
+  ASSERT_EQ(SetTitle(L"BBBB", L"Beta"), S_OK);
+  RECT client;
+  GetClientRect(group, &client);
+  const int x = 14, y = client.bottom - 8;  // on the first tab
+  SendMessageW(group, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  EXPECT_EQ(GetCapture(), group);
+  EXPECT_EQ(Saved(), L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }0 }100 }");
+  SendMessageW(group, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 4, y));
+  SendMessageW(group, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x - 4, y));
+  EXPECT_EQ(GetCapture(), group);
+  SendMessageW(group, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 5));
+  EXPECT_EQ(GetCapture(), root);
+  SendMessageW(root, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  Pump();
+  EXPECT_EQ(Saved(), L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }0 }100 }");
 }
