@@ -183,6 +183,12 @@ class DockingWindows : public ::testing::Test {
     auto found = factory_.views.find(id);
     return found == factory_.views.end() ? nullptr : found->second;
   }
+  // The window that holds a view's window (its container's).
+  HWND Holder(const std::wstring& id) {
+    View* view = ViewOf(id);
+    HWND holder = view ? GetParent(view->window()) : nullptr;
+    return holder == frame_ ? nullptr : holder;
+  }
   HRESULT SetTitle(const std::wstring& id, const std::wstring& title) {
     StringHandle text(title);
     return ViewOf(id)->node()->SetTitle(text.object);
@@ -202,9 +208,8 @@ class DockingWindows : public ::testing::Test {
 TEST_F(DockingWindows, FloatingWindowCaption) {
   ASSERT_EQ(Load(L"KXF{0 AAAA{0 }}40 50 340 450 "), S_OK);
   View* view = ViewOf(L"AAAA");
-  ASSERT_TRUE(view);
-  HWND floating = GetParent(view->window());
-  ASSERT_TRUE(floating && floating != frame_);
+  HWND floating = Holder(L"AAAA");
+  ASSERT_TRUE(view && floating);
   EXPECT_EQ(GetWindowLongW(floating, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
   EXPECT_EQ(SetTitle(L"AAAA", L"Objects"), S_OK);
   EXPECT_EQ(WindowText(floating), L"Objects");
@@ -227,10 +232,8 @@ TEST_F(DockingWindows, FloatingWindowCaption) {
 // characters.
 TEST_F(DockingWindows, TabGroupText) {
   ASSERT_EQ(Load(L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }"), S_OK);
-  View* view = ViewOf(L"BBBB");
-  ASSERT_TRUE(view);
-  HWND group = GetParent(view->window());
-  ASSERT_TRUE(group && group != frame_);
+  HWND group = Holder(L"BBBB");
+  ASSERT_TRUE(group);
   EXPECT_EQ(SetTitle(L"BBBB", L"Data"), S_OK);
   EXPECT_EQ(WindowText(group), L"Data");
   EXPECT_EQ(SetTitle(L"BBBB", std::wstring(5000, L't')), S_OK);
@@ -243,10 +246,8 @@ TEST_F(DockingWindows, TabGroupText) {
 TEST_F(DockingWindows, TabPressStartsADragAtFivePixels) {
   const std::wstring layout = L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }";
   ASSERT_EQ(Load(layout), S_OK);
-  View* view = ViewOf(L"BBBB");
-  ASSERT_TRUE(view);
-  HWND group = GetParent(view->window());
-  HWND root = GetParent(group);
+  HWND group = Holder(L"BBBB");
+  HWND root = group ? GetParent(group) : nullptr;
   ASSERT_TRUE(group && root && root != frame_);
   ASSERT_EQ(SetTitle(L"AAAA", L"Alpha"), S_OK);
   ASSERT_EQ(SetTitle(L"BBBB", L"Beta"), S_OK);
