@@ -127,6 +127,7 @@ class CKX_NumberProperty : public CKX_Property {
   int modified_ = 0;
   double low_ = 0, high_ = 65535;
   int readOnly_ = 0, grid_ = 0;
+  std::wstring shown_;  // the text last set, back when the field is emptied
 };
 
 class CKX_SingleChoiceProperty : public CKX_Property {

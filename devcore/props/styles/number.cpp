@@ -89,21 +89,34 @@ STDMETHODIMP CKX_NumberProperty::GetValueAsString(IKcString** value) {
   return CKX_Property::GetValueAsString(value);
 }
 
+// An empty text shows no value (a selection whose objects differ); a slider keeps its
+// place.
 STDMETHODIMP CKX_NumberProperty::SetValueAsString(IKcString* value) {
   if (!value) return E_INVALIDARG;
   const std::wstring text = Text(value);
   long long number = 0;
-  if (!WholeNumber(text, &number)) return E_FAIL;
+  if (!text.empty() && !WholeNumber(text, &number)) return E_FAIL;
   if (!editor_) return SetPendingValue(value);
-  if (slider_) SendMessageW(editor_, TBM_SETPOS, TRUE, static_cast<LPARAM>(number));
-  else SetWindowTextW(editor_, text.c_str());
+  if (slider_) {
+    if (!text.empty()) SendMessageW(editor_, TBM_SETPOS, TRUE, static_cast<LPARAM>(number));
+  } else {
+    SetWindowTextW(editor_, text.c_str());
+  }
+  shown_ = text;
   modified_ = 0;
   return S_OK;
 }
 
+// An emptied field is no number: nothing is reported and the value shown before comes
+// back.
 STDMETHODIMP CKX_NumberProperty::Commit() {
   if (!modified_) return 1;
   StringHandle current;
+  if (!slider_ && editor_ && WindowText(editor_).empty()) {
+    SetWindowTextW(editor_, shown_.c_str());
+    modified_ = 0;
+    return 1;
+  }
   if (SUCCEEDED(GetValueAsString(current.out()))) {
     const double number = wcstod(Text(current.get()).c_str(), nullptr);
     const std::wstring* bound = number < low_ ? &minimum_ : number > high_ ? &maximum_ : nullptr;

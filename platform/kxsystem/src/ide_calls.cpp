@@ -94,12 +94,14 @@ KXSAPI int SyRegGetString(SyIdeContext*, const wchar_t* key, const wchar_t* valu
     if (!handle) return defaultValue ? CopyOut(defaultValue, buffer, size) : 0;
     int length = 0;
     if (!valueName) {
-      // The names, each ended by a zero, and a second zero at the end.
+      // The names, each ended by a zero, and a second zero at the end. The key's unnamed
+      // value is left out: its empty name would end the list before the names after it.
       std::wstring names;
       wchar_t name[16384];
       for (DWORD i = 0;; ++i) {
         DWORD n = 16384;
         if (RegEnumValueW(handle, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (n == 0) continue;
         names.append(name, n);
         names.push_back(L'\0');
       }

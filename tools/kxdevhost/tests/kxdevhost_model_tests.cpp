@@ -185,3 +185,38 @@ TEST(KxdevhostModel, ExpressionsGoToEveryObject) {
                                      {L"model", L"expr", L"b.e"}}),
             (Lines{kOk, "edit-expression b.e 1", "", kOk, "edit-expression a.e 0", "", "x > 1", "x > 1"}));
 }
+
+const char kNumbers[] =
+    "object\ta\tw1\n"
+    "var\tn\tinteger\t5\n"
+    "object\tb\tw2\n"
+    "var\tn\tinteger\t5\n";
+
+// A number row of a selection shows empty once the objects' values come to differ and the
+// common value again when they agree; an emptied field writes nothing and shows the value
+// it had, a number typed into it goes to both objects.
+TEST(KxdevhostModel, NumberRowsOfASelection) {
+  EXPECT_EQ(ShowModel(kNumbers, {{L"views", L"show", L"a,b"},
+                                 {L"props", L"get", L"n"},
+                                 {L"model", L"change", L"b.n", L"6"},
+                                 {L"props", L"get", L"n"},
+                                 {L"props", L"type", L"n", L""},
+                                 {L"props", L"key", L"n", L"delete"},
+                                 {L"props", L"leave", L"n"},
+                                 {L"props", L"get", L"n"},
+                                 {L"props", L"type", L"n", L"7"},
+                                 {L"props", L"leave", L"n"},
+                                 {L"props", L"get", L"n"},
+                                 {L"model", L"change", L"a.n", L"8"},
+                                 {L"props", L"get", L"n"},
+                                 {L"model", L"change", L"a.n", L"7"},
+                                 {L"props", L"get", L"n"},
+                                 {L"views", L"show", L"a"},
+                                 {L"props", L"type", L"n", L""},
+                                 {L"props", L"key", L"n", L"delete"},
+                                 {L"props", L"leave", L"n"},
+                                 {L"props", L"get", L"n"},
+                                 {L"model", L"get", L"a.n"}}),
+            (Lines{kOk, "5", "",  "",  "", "", "", "",  "", "write a.n 7", "write b.n 7", "", "7", "",
+                   "",  "",  "7", kOk, "", "", "", "7", "7"}));
+}

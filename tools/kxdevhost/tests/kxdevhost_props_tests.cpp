@@ -182,7 +182,7 @@ TEST(KxdevhostProps, EditTextCommitsAndHeights) {
 
 // Number rows: 70000 over the default range commits as 65535 with one notice; a value
 // with characters after the number is refused, a negative one is taken (bounds apply on
-// commit only).
+// commit only); an empty one shows no value.
 TEST(KxdevhostProps, NumberBounds) {
   EXPECT_EQ(Props({{L"add", L"n", L"Style=Number"},
                    {L"type", L"n", L"70000"},
@@ -192,8 +192,10 @@ TEST(KxdevhostProps, NumberBounds) {
                    {L"get", L"n"},
                    {L"set", L"n", L"-5"},
                    {L"get", L"n"},
-                   {L"set", L"n", L"1.5"}}),
-            (Lines{kOk, "", "changed n 65535", "", "65535", kFail, "65535", kOk, "-5", kFail}));
+                   {L"set", L"n", L"1.5"},
+                   {L"set", L"n", L""},
+                   {L"get", L"n"}}),
+            (Lines{kOk, "", "changed n 65535", "", "65535", kFail, "65535", kOk, "-5", kFail, kOk, ""}));
 }
 
 // SingleChoice rows: values stand for items, "||" is an empty item, a count of values
