@@ -370,12 +370,12 @@ TEST(ExpressionDialog, ListsInsertColumnsFunctionsAndOperators) {
 
 // --- the sort dialog -----------------------------------------------------------------------
 
-// The sort dialog's two lists are report controls; a user drags with the mouse. The
-// helper drives them as the mouse does: a button press on a list row, a move and the
+// The sort and crosstab dialogs' lists are report controls; a user drags with the mouse.
+// The helper drives them as the mouse does: a button press on a list row, a move and the
 // release over a point of the dialog, which holds the mouse while the drag lasts.
-class SortDrags {
+class ListDrags {
  public:
-  explicit SortDrags(HWND dialog) : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
+  explicit ListDrags(HWND dialog) : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
     HDC dc = GetDC(nullptr);
     resolution_ = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(nullptr, dc);
@@ -409,7 +409,7 @@ void OnSortDialog(Steps steps, bool* ran) {
   HWND dialog = nullptr;
   for (int wait = 0; wait < 500 && !(dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns")); ++wait) Sleep(20);
   if (!dialog) return;
-  SortDrags drags(dialog);
+  ListDrags drags(dialog);
   if (drags.Ok()) {
     steps(drags, dialog);
     *ran = true;
@@ -428,7 +428,7 @@ TEST(SortDialog, BuildsTheSortByDraggingColumns) {
   std::vector<int> counts;
   std::thread user([&] {
     OnSortDialog(
-        [&](SortDrags& d, HWND) {
+        [&](ListDrags& d, HWND) {
           HWND source = GetDlgItem(GetParent(d.Sort()), 112);
           counts.push_back(d.Rows(d.Sort()));  // a d
           counts.push_back(d.Rows(source));
@@ -457,7 +457,7 @@ TEST(SortDialog, BuildsTheSortByDraggingColumns) {
   ran = false;
   std::thread clear([&] {
     OnSortDialog(
-        [](SortDrags& d, HWND dialog) {
+        [](ListDrags& d, HWND dialog) {
           for (int i = 0; i < 2; ++i) d.Drag(d.Sort(), 1, GetDlgItem(dialog, 112), 20);
         },
         &ran);
@@ -506,7 +506,7 @@ TEST(SortDialog, TheMarkerShowsWhereTheDropGoes) {
   int width = 0, boundary = 0;
   std::thread user([&] {
     OnSortDialog(
-        [&](SortDrags& d, HWND dialog) {
+        [&](ListDrags& d, HWND dialog) {
           SendMessageW(GetDlgItem(dialog, 112), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, d.RowY(2)));
           POINT point = {12, d.Before(2)};
           MapWindowPoints(d.Sort(), dialog, &point, 1);
@@ -558,7 +558,7 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
       for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
       HWND dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns");
       if (!dialog) return;
-      SortDrags d(dialog);
+      ListDrags d(dialog);
       PostMessageW(d.Sort(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(12, d.RowY(1)));
       for (int wait = 0; wait < 500 && !(watcher.Served() >= 2 && IsWindowEnabled(dialog)); ++wait) Sleep(20);
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -569,6 +569,142 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
   const auto lines = recorder.Lines();
   EXPECT_TRUE(Has(lines, L"DIALOG: Modify Expression"));
   EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort").substr(0, 5), L"b * 2");
+}
+
+// --- the crosstab dialog --------------------------------------------------------------------
+
+std::wstring CrosstabReport(const std::wstring& columns = L"year", const std::wstring& presentation = L"4") {
+  return L"release 17;\r\ngridvale(units=1 processing=" + presentation +
+         L")\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+         L"table(column=(type=char(10) name=region dbname=\"region\") column=(type=long name=year dbname=\"year\")\r\n"
+         L" column=(type=number name=amount dbname=\"amount\") column=(type=char(10) name=note dbname=\"note\"))\r\n"
+         L"data(\"east\" 2000 1 \"a\" \"east\" 2001 2 \"b\" \"west\" 2000 4 \"c\")\r\n"
+         L"crosstab(band=foreground columns=\"" +
+         columns + L"\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n";
+}
+
+constexpr int kCrosstabColumns = 111, kCrosstabRows = 112, kCrosstabValues = 113, kCrosstabSource = 114;
+
+// Waits for the crosstab dialog of this process and runs `steps` on it, then presses
+// OK (or Cancel).
+template <class Steps>
+void OnCrosstabDialog(Steps steps, bool* ran, int button = IDOK) {
+  HWND dialog = nullptr;
+  for (int wait = 0; wait < 500 && !(dialog = kxsupport::FindProcessDialog(L"Crosstab Definition")); ++wait) Sleep(20);
+  if (!dialog) return;
+  ListDrags drags(dialog);
+  steps(drags, dialog);
+  *ran = true;
+  PostMessageW(dialog, WM_COMMAND, button, 0);
+}
+
+// Source Data lists the source columns; a number dragged into Values becomes a sum and
+// a text a count; a value dragged into Rows gives its argument; items move within a
+// list and leave a list they are dragged out of, while Source Data keeps its own; OK
+// is enabled only while the three lists all hold items. OK writes the lists back.
+TEST(CrosstabDialog, DragsBuildTheDefinitionThatOkWritesBack) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  GVGridvaleCtrl* control = ControlOf(c);
+  bool ran = false;
+  std::vector<int> counts;
+  std::vector<bool> okEnabled;
+  std::thread user([&] {
+    OnCrosstabDialog(
+        [&](ListDrags& d, HWND dialog) {
+          HWND columns = GetDlgItem(dialog, kCrosstabColumns), rows = GetDlgItem(dialog, kCrosstabRows);
+          HWND values = GetDlgItem(dialog, kCrosstabValues), source = GetDlgItem(dialog, kCrosstabSource);
+          auto record = [&] {
+            for (HWND list : {columns, rows, values, source}) counts.push_back(d.Rows(list));
+            okEnabled.push_back(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE);
+          };
+          record();                                // year | region | sum(amount) | 4 columns
+          d.Drag(source, 4, values, d.Before(2));  // values: sum(amount), count(note)
+          d.Drag(values, 1, rows, d.Before(2));    // rows: region, amount; values: count(note)
+          d.Drag(source, 3, values, d.Before(1));  // values: sum(amount), count(note)
+          d.Drag(rows, 2, rows, d.Before(1));      // rows: amount, region
+          d.Drag(columns, 1, rows, d.Before(3));   // columns empty; rows: amount, region, year
+          record();
+          d.Drag(rows, 3, columns, d.Before(1));  // columns: year; rows: amount, region
+          d.Drag(source, 1, source, 30);          // onto Source Data: nothing
+          RECT hint{};
+          GetWindowRect(GetDlgItem(dialog, 116), &hint);
+          MapWindowPoints(nullptr, columns, reinterpret_cast<POINT*>(&hint), 2);
+          d.Drag(source, 2, columns, hint.top + 2);  // outside every list: nothing
+          d.Drag(rows, 1, columns, hint.top + 2);    // outside every list: removed from Rows
+          record();
+        },
+        &ran);
+  });
+  EXPECT_EQ(control->CrosstabDialog(), 1);
+  user.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 4, 0, 3, 2, 4, 1, 1, 2, 4}));
+  EXPECT_EQ(okEnabled, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.columns"), L"year");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.rows"), L"region");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"sum(amount for crosstab), count(note for crosstab)");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.dynamic"), L"yes");
+}
+
+// A value dragged out of Values without the ending " for crosstab)" gives nothing; a
+// Columns item dropped outside the lists is removed; Cancel keeps the definition.
+TEST(CrosstabDialog, CancelKeepsTheDefinition) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  bool ran = false;
+  std::vector<int> counts;
+  std::thread user([&] {
+    OnCrosstabDialog(
+        [&](ListDrags& d, HWND dialog) {
+          HWND columns = GetDlgItem(dialog, kCrosstabColumns), rows = GetDlgItem(dialog, kCrosstabRows);
+          HWND values = GetDlgItem(dialog, kCrosstabValues);
+          RECT hint{};
+          GetWindowRect(GetDlgItem(dialog, 116), &hint);
+          MapWindowPoints(nullptr, columns, reinterpret_cast<POINT*>(&hint), 2);
+          d.Drag(columns, 1, columns, hint.top + 2);                   // removed
+          d.Drag(values, 1, GetDlgItem(dialog, kCrosstabSource), 20);  // out of Values onto Source Data: removed
+          for (HWND list : {columns, rows, values}) counts.push_back(d.Rows(list));
+        },
+        &ran, IDCANCEL);
+  });
+  EXPECT_EQ(control->CrosstabDialog(), 0);
+  user.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.columns"), L"year");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"sum(amount for crosstab)");
+}
+
+std::vector<std::wstring> heard;
+void __stdcall Hear(const GVInstance*, const wchar_t* text) { heard.push_back(text ? text : L""); }
+
+// No dialog for a report that is no crosstab or suppresses dialogs; a definition that
+// does not compile over the source columns says so and shows no dialog.
+TEST(CrosstabDialog, RefusesWithoutACrosstabToDefine) {
+  {
+    Control grid(CrosstabReport(L"year", L"0"), 300, 200);
+    ASSERT_TRUE(grid.ok());
+    const auto lines = Scripted(L"1", [&] { EXPECT_EQ(ControlOf(grid)->CrosstabDialog(), 0); });
+    EXPECT_TRUE(lines.empty());
+  }
+  {
+    Control quiet(CrosstabReport(), 300, 200);
+    ASSERT_TRUE(quiet.ok());
+    ASSERT_EQ(gvReportModify(quiet.instance->report, L"gridvale.nouserprompt=yes"), nullptr);
+    const auto lines = Scripted(L"1", [&] { EXPECT_EQ(ControlOf(quiet)->CrosstabDialog(), 0); });
+    EXPECT_TRUE(lines.empty());
+  }
+  Control broken(CrosstabReport(L"nosuch"), 300, 200);
+  ASSERT_TRUE(broken.ok());
+  heard.clear();
+  gvSetMessageListener(Hear);
+  const auto lines = Scripted(L"1", [&] { EXPECT_EQ(ControlOf(broken)->CrosstabDialog(), 0); });
+  gvSetMessageListener(nullptr);
+  EXPECT_FALSE(Has(lines, L"DIALOG: Crosstab Definition"));
+  EXPECT_EQ(heard, (std::vector<std::wstring>{
+                       L"Cannot recreate the base environment.\r\nPlease synchronize source names with expressions."}));
 }
 
 // --- save-as and import ----------------------------------------------------------------------
