@@ -84,6 +84,16 @@ std::wstring Report(const std::wstring& columns, const std::wstring& rows, const
 const std::wstring kColumns = L"column=(type=char(20) name=a dbname=\"t.a\") column=(type=long name=b dbname=\"t.b\")";
 const std::wstring kRows = L"\"x\" 1 \"y\" 2 \"z\" 3";
 
+// Writes a file of the bytes: false when it cannot be made.
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
 GVGridvaleCtrl* ControlOf(const Control& c) {
   GVGridvaleCtrl* control = nullptr;
   gvControlOfInstance(c.instance, &control);
@@ -780,20 +790,26 @@ TEST(ImportDialog, GivesTheChosenFileOrNothing) {
 
 TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
   const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"dialogs.srd");
-  {
-    const std::string source = kxsupport::ToUtf8(Report(kColumns, kRows));
-    HANDLE file = CreateFileW(report.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, source.data(), static_cast<DWORD>(source.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  ASSERT_TRUE(WriteBytes(report, kxsupport::ToUtf8(Report(kColumns, kRows))));
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
       {report, L"--dialog", L"?106;103=b > 1;1|110=b + 1;1", L"--filter-dialog", L"--expression-dialog", L"b"});
   DeleteFileW(report.c_str());
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.out, "DIALOG: Specify Filter\n106: a\tb\n0\t1\nDIALOG: Modify Expression\n0\tb + 1\n");
+}
+
+// --crosstab-dialog answered by --dialog: OK writes the definition back as a dynamic one
+// (1), Cancel gives 0.
+TEST(GvtoolDialogs, AnswersTheCrosstabDialog) {
+  const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"crosstab.srd");
+  ASSERT_TRUE(WriteBytes(report, kxsupport::ToUtf8(CrosstabReport())));
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {report, L"--dialog", L"1|2", L"--crosstab-dialog", L"-d", L"gridvale.crosstab.dynamic", L"--crosstab-dialog"});
+  DeleteFileW(report.c_str());
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.out, "DIALOG: Crosstab Definition\n1\nyes\nDIALOG: Crosstab Definition\n0\n");
 }
 
 }  // namespace
@@ -902,14 +918,7 @@ TEST(ImportDialog, SemanticSlotImportsTheChosenFilesPart) {
   ASSERT_NE(sem, nullptr);
   // No extension the reader knows: only the descriptor's format names the text reader.
   const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"rows.dat");
-  {
-    const std::string rows = "p\t7\r\nq\t8\r\nr\t9\r\n";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  ASSERT_TRUE(WriteBytes(path, "p\t7\r\nq\t8\r\nr\t9\r\n"));
   GVImportRowsRequest descriptor = {nullptr, 0x100, 2, 0, 1, 0, 1};
   int32_t out = 0, rows = 0;
   auto lines = Scripted(L"1148=" + path + L";1",
