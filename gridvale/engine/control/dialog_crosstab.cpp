@@ -227,8 +227,12 @@ bool makeLists(HWND dialog, CrosstabRecord& record) {
   }
   const std::vector<std::wstring>* fills[kListCount] = {&record.columns, &record.rows, &record.values, &record.source};
   for (int i = 0; i < kListCount; ++i) {
-    for (const std::wstring& text : *fills[i])
-      gvDragListInsert(record.lists[i], record.windows[i], gvReportRowCount(record.lists[i]->report) + 1, text);
+    for (const std::wstring& text : *fills[i]) {
+      // Source Data shows at most 149 characters of a name listed as "#name".
+      const bool numbered = fills[i] == &record.source && !text.empty() && text[0] == L'#';
+      gvDragListInsert(record.lists[i], record.windows[i], gvReportRowCount(record.lists[i]->report) + 1,
+                       numbered ? text.substr(0, 150) : text);
+    }
     gvDragListHideMarker(record.lists[i]);
     gvReportSetCurrentCell(record.lists[i]->report, 0, 1);
   }

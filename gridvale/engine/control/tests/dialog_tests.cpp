@@ -687,6 +687,39 @@ TEST(CrosstabDialog, CancelKeepsTheDefinition) {
   EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"sum(amount for crosstab)");
 }
 
+// A double-click on a value edits it in Modify Expression; once it lacks the ending
+// " for crosstab)" a drag into Rows inserts nothing and only takes it out of Values.
+// Enter in a list confirms the dialog.
+TEST(CrosstabDialog, EditsAnItemAndEnterConfirms) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  std::vector<int> counts;
+  Recorder recorder;
+  {
+    kxsupport::DialogScript watcher(L"|110=amount * 2;1", recorder.Output(), 0, 5000);
+    std::thread user([&] {
+      for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
+      HWND dialog = kxsupport::FindProcessDialog(L"Crosstab Definition");
+      if (!dialog) return;
+      ListDrags d(dialog);
+      HWND rows = GetDlgItem(dialog, kCrosstabRows), values = GetDlgItem(dialog, kCrosstabValues);
+      PostMessageW(values, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(12, d.RowY(1)));
+      for (int wait = 0; wait < 500 && !(watcher.Served() >= 2 && IsWindowEnabled(dialog)); ++wait) Sleep(20);
+      d.Drag(values, 1, rows, d.Before(2));
+      counts = {d.Rows(rows), d.Rows(values)};
+      d.Drag(GetDlgItem(dialog, kCrosstabSource), 1, values, d.Before(1));  // a text: count(region ...)
+      SendMessageW(rows, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_EQ(control->CrosstabDialog(), 1);
+    user.join();
+  }
+  EXPECT_TRUE(Has(recorder.Lines(), L"DIALOG: Modify Expression"));
+  EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.rows"), L"region");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"count(region for crosstab)");
+}
+
 std::vector<std::wstring> heard;
 void __stdcall Hear(const GVInstance*, const wchar_t* text) { heard.push_back(text ? text : L""); }
 
