@@ -284,8 +284,6 @@ bool command(HWND dialog, CrosstabRecord& record, int id, int code) {
   }
 }
 
-POINT pointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
-
 INT_PTR CALLBACK crosstabProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     if (message == WM_INITDIALOG) {
@@ -319,11 +317,11 @@ INT_PTR CALLBACK crosstabProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
         if (record->dragging) {
           SetCursor(record->dragCursor ? record->dragCursor : LoadCursorW(nullptr, IDC_ARROW));
           int32_t row = 0;
-          targetAt(dialog, *record, pointOf(lParam), &row);
+          targetAt(dialog, *record, gvDragListPoint(lParam), &row);
         }
         return TRUE;
       case WM_LBUTTONUP:
-        if (record->dragging) drop(dialog, *record, pointOf(lParam));
+        if (record->dragging) drop(dialog, *record, gvDragListPoint(lParam));
         return TRUE;
       case WM_CAPTURECHANGED:
         if (record->dragging && reinterpret_cast<HWND>(lParam) != dialog) {

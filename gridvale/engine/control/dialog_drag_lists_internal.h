@@ -38,6 +38,10 @@ void gvDragListMove(GVInstance* list, HWND window, int32_t row, int32_t before);
 void gvDragListRefresh(GVInstance* list, HWND window);
 
 void gvDragListHideMarker(GVInstance* list);
+// The dialog point of a mouse message's lParam.
+inline POINT gvDragListPoint(LPARAM lParam) {
+  return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
 // When the dialog point lies in the list's client area: true, the row a drop there is
 // inserted before (first on the page plus the slot under the point, at most one past
 // the last on the page; row 1 for an empty list), and the marker shown at that slot.

@@ -259,8 +259,6 @@ bool command(HWND dialog, SortDialogState& state, int id, int code) {
   }
 }
 
-POINT pointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
-
 INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     if (message == WM_INITDIALOG) {
@@ -299,10 +297,10 @@ INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
         return TRUE;
       case WM_MOUSEMOVE:
-        if (lists.dragging) track(dialog, lists, pointOf(lParam));
+        if (lists.dragging) track(dialog, lists, gvDragListPoint(lParam));
         return TRUE;
       case WM_LBUTTONUP:
-        if (lists.dragging) drop(dialog, lists, pointOf(lParam));
+        if (lists.dragging) drop(dialog, lists, gvDragListPoint(lParam));
         return TRUE;
       case WM_CAPTURECHANGED:
         if (lists.dragging && reinterpret_cast<HWND>(lParam) != dialog) {

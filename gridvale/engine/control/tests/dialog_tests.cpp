@@ -595,6 +595,14 @@ std::wstring CrosstabReport(const std::wstring& columns = L"year", const std::ws
 
 constexpr int kCrosstabColumns = 111, kCrosstabRows = 112, kCrosstabValues = 113, kCrosstabSource = 114;
 
+// A client y of `list` at which a drop falls in none of the lists: the second hint text.
+int OutsideTheLists(HWND dialog, HWND list) {
+  RECT hint{};
+  GetWindowRect(GetDlgItem(dialog, 116), &hint);
+  MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&hint), 2);
+  return hint.top + 2;
+}
+
 // Waits for the crosstab dialog of this process and runs `steps` on it, then presses
 // OK (or Cancel).
 template <class Steps>
@@ -637,11 +645,9 @@ TEST(CrosstabDialog, DragsBuildTheDefinitionThatOkWritesBack) {
           record();
           d.Drag(rows, 3, columns, d.Before(1));  // columns: year; rows: amount, region
           d.Drag(source, 1, source, 30);          // onto Source Data: nothing
-          RECT hint{};
-          GetWindowRect(GetDlgItem(dialog, 116), &hint);
-          MapWindowPoints(nullptr, columns, reinterpret_cast<POINT*>(&hint), 2);
-          d.Drag(source, 2, columns, hint.top + 2);  // outside every list: nothing
-          d.Drag(rows, 1, columns, hint.top + 2);    // outside every list: removed from Rows
+          const int outside = OutsideTheLists(dialog, columns);
+          d.Drag(source, 2, columns, outside);  // outside every list: nothing
+          d.Drag(rows, 1, columns, outside);    // outside every list: removed from Rows
           record();
         },
         &ran);
@@ -657,8 +663,8 @@ TEST(CrosstabDialog, DragsBuildTheDefinitionThatOkWritesBack) {
   EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.dynamic"), L"yes");
 }
 
-// A value dragged out of Values without the ending " for crosstab)" gives nothing; a
-// Columns item dropped outside the lists is removed; Cancel keeps the definition.
+// A Columns item dropped outside the lists and a value dropped on Source Data leave
+// their lists; Cancel keeps the definition.
 TEST(CrosstabDialog, CancelKeepsTheDefinition) {
   Control c(CrosstabReport(), 300, 200);
   ASSERT_TRUE(c.ok());
@@ -670,10 +676,8 @@ TEST(CrosstabDialog, CancelKeepsTheDefinition) {
         [&](ListDrags& d, HWND dialog) {
           HWND columns = GetDlgItem(dialog, kCrosstabColumns), rows = GetDlgItem(dialog, kCrosstabRows);
           HWND values = GetDlgItem(dialog, kCrosstabValues);
-          RECT hint{};
-          GetWindowRect(GetDlgItem(dialog, 116), &hint);
-          MapWindowPoints(nullptr, columns, reinterpret_cast<POINT*>(&hint), 2);
-          d.Drag(columns, 1, columns, hint.top + 2);                   // removed
+          const int outside = OutsideTheLists(dialog, columns);
+          d.Drag(columns, 1, columns, outside);                        // removed
           d.Drag(values, 1, GetDlgItem(dialog, kCrosstabSource), 20);  // out of Values onto Source Data: removed
           for (HWND list : {columns, rows, values}) counts.push_back(d.Rows(list));
         },
