@@ -977,3 +977,28 @@ TEST(ImportDialog, SemanticSlotImportsTheChosenFilesPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Semantic slot 5 runs the window's crosstab dialog: its answer in the result argument;
+// nothing stored for a window that is no report control.
+TEST(CrosstabDialog, SemanticSlotRunsTheDialog) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+  ASSERT_NE(sem, nullptr);
+  int32_t out = -7, status = -7;
+  auto lines = Scripted(L"1", [&] { status = sem->lpVtbl->CrosstabDialog(sem, c.window, &out); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Crosstab Definition"));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, 1);
+  lines = Scripted(L"2", [&] { status = sem->lpVtbl->CrosstabDialog(sem, c.window, &out); });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, 0);
+  out = -7;
+  EXPECT_EQ(sem->lpVtbl->CrosstabDialog(sem, c.parent, &out), 0);
+  EXPECT_EQ(out, -7);
+  sem->lpVtbl->Release(sem);
+}
+
+}  // namespace
