@@ -169,16 +169,9 @@ void editRow(HWND dialog, CrosstabRecord& record, int id, int32_t row) {
   GVInstance* list = listOf(record, id);
   if (!list || row < 1 || row > gvReportRowCount(list->report)) return;
   gvReportSelectRow(list->report, row, 1, 1);
-  wchar_t* text = gvInstanceStrDup(record.instance, gvDragListItem(list, row, 1).c_str());
-  if (!text) return;
-  wchar_t* edited = text;
-  if (record.control->ModifyExpressionDialog(dialog, nullptr, &edited, 0) > 0 && gvIsKnownInstance(record.instance))
-    gvWindowSetItem(windowOf(record, id), row, 1, GV_ITEM_VALUE_STRING, edited ? edited : L"");
-  if (gvIsKnownInstance(record.instance)) {
-    if (edited && edited != text) KcPoolFree(record.instance->pool, edited);
-    KcPoolFree(record.instance->pool, text);
-  }
-  gvReportSelectRow(list->report, row, 0, 1);
+  gvDragListEdit(dialog, record.control, record.instance, list, windowOf(record, id), row);
+  // The lists are gone when the dialog ended meanwhile.
+  if (GVInstance* still = listOf(record, id)) gvReportSelectRow(still->report, row, 0, 1);
 }
 
 // A list's items joined with ", " in row order, blank items left out.

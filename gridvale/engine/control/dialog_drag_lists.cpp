@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "control/control_object.h"
 #include "control/report_ops.h"
 #include "control/window_items.h"
 #include "core/instance.h"
@@ -115,6 +116,19 @@ void gvDragListMove(GVInstance* list, HWND window, int32_t row, int32_t before) 
                                       : before,
                        kPrimary, 1);
   gvDragListRefresh(list, window);
+}
+
+void gvDragListEdit(HWND dialog, GVGridvaleCtrl* control, GVInstance* instance, GVInstance* list, HWND window,
+                    int32_t row) {
+  if (!control || !list || !list->report || row < 1 || row > gvReportRowCount(list->report)) return;
+  wchar_t* text = gvInstanceStrDup(instance, gvDragListItem(list, row, 1).c_str());
+  if (!text) return;
+  wchar_t* edited = text;
+  const int answer = control->ModifyExpressionDialog(dialog, nullptr, &edited, 0);
+  if (!gvIsKnownInstance(instance)) return;
+  if (answer > 0 && IsWindow(window)) gvWindowSetItem(window, row, 1, GV_ITEM_VALUE_STRING, edited ? edited : L"");
+  if (edited && edited != text) KcPoolFree(instance->pool, edited);
+  KcPoolFree(instance->pool, text);
 }
 
 void gvDragListRefresh(GVInstance* list, HWND window) {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+class GVGridvaleCtrl;
 struct GVInstance;
 
 // Height of a list row in thousandths of an inch.
@@ -33,6 +34,11 @@ void gvDragListInsert(GVInstance* list, HWND window, int32_t before, const std::
 // Moves row `row` to stand before row `before` (counted with it still in place; past
 // the last: to the end); nothing when that leaves it where it is.
 void gvDragListMove(GVInstance* list, HWND window, int32_t row, int32_t before);
+// Edits item `row` of the list (column 1) in the Modify Expression dialog of
+// `control` (the report `instance`'s) over `dialog`; after OK the item holds the
+// edited expression.
+void gvDragListEdit(HWND dialog, GVGridvaleCtrl* control, GVInstance* instance, GVInstance* list, HWND window,
+                    int32_t row);
 // Lays the list out again and repaints it after its rows changed: a report control laid
 // out without rows shows none of the rows inserted later until it is.
 void gvDragListRefresh(GVInstance* list, HWND window);

@@ -133,16 +133,7 @@ void drop(HWND dialog, DragLists& lists, POINT point) {
 
 // A double-click on a criterion edits its expression in Modify Expression.
 void editRow(HWND dialog, SortRecord& record, DragLists& lists, int32_t row) {
-  if (row < 1 || row > gvReportRowCount(lists.sortList->report)) return;
-  wchar_t* text = gvInstanceStrDup(record.instance, gvDragListItem(lists.sortList, row, 1).c_str());
-  if (!text) return;
-  wchar_t* edited = text;
-  if (record.control->ModifyExpressionDialog(dialog, nullptr, &edited, 0) > 0 && gvIsKnownInstance(record.instance))
-    gvWindowSetItem(lists.sort, row, 1, GV_ITEM_VALUE_STRING, edited ? edited : L"");
-  if (gvIsKnownInstance(record.instance)) {
-    if (edited && edited != text) KcPoolFree(record.instance->pool, edited);
-    KcPoolFree(record.instance->pool, text);
-  }
+  gvDragListEdit(dialog, record.control, record.instance, lists.sortList, lists.sort, row);
 }
 
 // OK: the criteria in list order; blank ones are dropped, every other one must compile.
