@@ -1,5 +1,5 @@
 // Operations of the crosstab: the generation of a crosstab report from the report's
-// rows and its crosstab definition, and the definition's lists.
+// rows and its crosstab definition, the definition's lists and its dialog.
 #include "session.h"
 
 namespace gvtool {
@@ -79,6 +79,19 @@ void CrosstabLists(Session& session, const std::vector<std::wstring>&) {
   }
 }
 
+// --crosstab-dialog: the crosstab definition dialog of the report's window (answered by
+// --dialog): 1 when OK wrote the definition back and the crosstab computes by it, else 0.
+void CrosstabDialog(Session& session, const std::vector<std::wstring>&) {
+  auto dialog = g_engine->Export<GV_PFN_gvWndCrosstabDialog>("gvWndCrosstabDialog");
+  HWND window = session.EnsureWindow();
+  if (!dialog || !window) {
+    Print(L"! the crosstab dialog cannot be shown");
+    return;
+  }
+  session.EnsureData();
+  Print(Number(dialog(window)));
+}
+
 const ToolOperation kOperations[] = {
     {L"--crosstab-def", 1, 0, CrosstabDef,
      "--crosstab-def static|dynamic  the crosstab of the rows as the tool's report: 1, or 0 when none was made"},
@@ -87,6 +100,8 @@ const ToolOperation kOperations[] = {
      "or 1"},
     {L"--crosstab-lists", 0, 0, CrosstabLists,
      "--crosstab-lists  the crosstab definition: source names, rows, columns, values (tab-separated lines), or -1/-2"},
+    {L"--crosstab-dialog", 0, 0, CrosstabDialog,
+     "--crosstab-dialog      the crosstab definition dialog (answered by --dialog): 1 when OK wrote it back, else 0"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

@@ -7,6 +7,7 @@
 #define GV_DLG_RETRIEVE_ARGS 9
 #define GV_DLG_SORT 14
 #define GV_DLG_EXPRESSION 18
+#define GV_DLG_CROSSTAB 19
 #define GV_DLG_SAVEAS_HOOK 20
 
 // "Specify Retrieval Arguments": row k (0-3) is marker 110+5k, position 111+5k, name
@@ -59,6 +60,20 @@
 #define GV_SRT_HELP 116
 #define GV_SRT_SOURCE_FRAME 118
 #define GV_SRT_LIST_FRAME 119
+
+// "Crosstab Definition": the four lists stand in the places of the frames 119-122.
+#define GV_CRS_HELP 110
+#define GV_CRS_COLUMNS 111
+#define GV_CRS_ROWS 112
+#define GV_CRS_VALUES 113
+#define GV_CRS_SOURCE 114
+#define GV_CRS_HINT_FIRST 115
+#define GV_CRS_HINT_LAST 117
+#define GV_CRS_REBUILD 118
+#define GV_CRS_COLUMNS_FRAME 119
+#define GV_CRS_ROWS_FRAME 120
+#define GV_CRS_VALUES_FRAME 121
+#define GV_CRS_SOURCE_FRAME 122
 
 // The file-save dialog's hook template: "&Encoding:" and its drop-down.
 #define GV_SAV_ENCODING_LABEL 110

@@ -14,6 +14,7 @@
 
 #include "control/control_object.h"
 #include "control/dialog_common.h"
+#include "control/dialog_drag_lists_internal.h"
 #include "control/dialog_ids.h"
 #include "control/dialog_lists_internal.h"
 #include "control/report_ops.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr wchar_t kProperty[] = L"PSORTDLG";
 constexpr uint16_t kMsgSortInvalid = 66;  // "Sort statement is invalid."
 constexpr uint16_t kMsgTitleError = 159;
-constexpr size_t kItemChars = 389;
 
 struct Criterion {
   std::wstring text;
@@ -82,37 +82,9 @@ std::vector<Criterion> parseCurrent(const std::wstring& text) {
   return criteria;
 }
 
-// The two lists are report controls showing small built-in reports: the sort list
-// ("sort_expr": the expression and its order letter) and the Source Data list (one text
-// column). Rows are 166 thousandths of an inch high; r1, r2 and r3 draw the insertion
-// marker (a line with two end marks) where a dragged item would land.
-constexpr int kRowUnits = 166;
+// The two lists: the sort list ("sort" and its order letter "sort_order") and the
+// Source Data list (one text column).
 constexpr int kSourceFrame = GV_SRT_SOURCE_FRAME, kListFrame = GV_SRT_LIST_FRAME;
-constexpr uint32_t kMaskDoubleClicked = 0x8000, kMaskClicked = 0x10000;
-constexpr int32_t kPrimary = 0;
-
-std::wstring listSource(bool sortList, int width) {
-  const std::wstring font = L" font.face=\"Tahoma\" font.height=\"-8\" font.weight=\"400\" background.mode=\"1\"";
-  std::wstring text =
-      L"release 17;\r\ngridvale(units=2 processing=0 nouserprompt=yes)\r\n"
-      L"header(height=0) detail(height=166) summary(height=0) footer(height=0)\r\n"
-      L"table(column=(type=char(390) name=sort dbname=\"sort\")";
-  if (sortList) text += L" column=(type=char(1) name=sort_order dbname=\"sort_order\")";
-  text += L")\r\n";
-  const int orderWidth = 300;
-  const int first = sortList ? std::max(width - orderWidth - 80, 200) : std::max(width - 40, 200);
-  text += L"column(band=detail id=1 x=\"20\" y=\"10\" height=\"146\" width=\"" + std::to_wstring(first) +
-          L"\" name=sort tabsequence=10 border=\"0\"" + font + L")\r\n";
-  if (sortList)
-    text += L"column(band=detail id=2 x=\"" + std::to_wstring(first + 40) + L"\" y=\"10\" height=\"146\" width=\"" +
-            std::to_wstring(orderWidth) + L"\" name=sort_order tabsequence=20 edit.limit=1 border=\"0\"" + font +
-            L")\r\n";
-  for (const wchar_t* marker : {L"rectangle(band=foreground x=\"0\" y=\"0\" height=\"20\" width=\"1000\" name=r1",
-                                L"rectangle(band=foreground x=\"0\" y=\"-52\" height=\"104\" width=\"41\" name=r2",
-                                L"rectangle(band=foreground x=\"959\" y=\"-52\" height=\"104\" width=\"41\" name=r3"})
-    text += std::wstring(marker) + L" visible=\"0\" brush.color=\"0\" pen.color=\"0\")\r\n";
-  return text;
-}
 
 struct DragLists {
   HWND sort = nullptr, source = nullptr;
@@ -128,107 +100,11 @@ GVInstance* listOf(const DragLists& lists, int id) {
   return id == GV_SRT_LIST ? lists.sortList : id == GV_SRT_SOURCE ? lists.sourceList : nullptr;
 }
 
-void modifyList(GVInstance* list, const std::wstring& text) {
-  if (!list || !list->report) return;
-  if (wchar_t* failed = gvReportModify(list->report, text.c_str())) KcPoolFree(list->pool, failed);
-}
-
-std::wstring itemText(GVInstance* list, int32_t row, int32_t column) {
-  wchar_t* text = nullptr;
-  int32_t length = 0;
-  std::wstring out;
-  if (gvGetItemStringEx(list->report, row, column, kPrimary, 0, &text, &length, nullptr, nullptr) == 0 && text)
-    out.assign(text, static_cast<size_t>(length));
-  if (text) KcPoolFree(list->pool, text);
-  return out;
-}
-
-// A new row before `before` (past the last: at the end) holding the texts.
-void insertRow(GVInstance* list, HWND window, int32_t before, const std::wstring& text, const wchar_t* order) {
-  const int32_t count = gvReportRowCount(list->report);
-  const int32_t row = gvReportInsertRow(list->report, before > count ? 0 : before, 0);
-  if (row < 1) return;
-  gvWindowSetItem(window, row, 1, GV_ITEM_VALUE_STRING, text.substr(0, kItemChars).c_str());
-  if (order) gvWindowSetItem(window, row, 2, GV_ITEM_VALUE_STRING, order);
-}
-
-LRESULT CALLBACK listNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t dialog) {
-  // The lists' notifications go to the dialog as a parent's would.
-  return SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(dialog)), message, wParam,
-                      lParam ? lParam : reinterpret_cast<LPARAM>(window));
-}
-
-// A list made in the place of its frame static, which is hidden.
-GVInstance* makeList(HWND dialog, int frameId, int id, bool sortList, HWND* window, int resolution) {
-  HWND frame = GetDlgItem(dialog, frameId);
-  RECT place{};
-  GetWindowRect(frame, &place);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-  const int clientWidth = (place.right - place.left - GetSystemMetrics(SM_CXVSCROLL) - 4) * 1000 / resolution;
-  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
-  GVInstance* list = gvCompile(listSource(sortList, clientWidth).c_str(), error, nullptr, nullptr);
-  if (!list) return nullptr;
-  HWND control =
-      gvCreateControl(GV_WINDOW_CLASS_REPORT, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP,
-                      place.left, place.top, place.right - place.left, place.bottom - place.top, dialog,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, list);
-  if (!control) {
-    gvDestroyInstance(list);
-    return nullptr;
-  }
-  SetWindowPos(control, frame, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ShowWindow(frame, SW_HIDE);
-  list->eventMask |= kMaskClicked | kMaskDoubleClicked;
-  gvSetHostCallback(list, &listNotice, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog)));
-  *window = control;
-  return list;
-}
-
-// The row a drop at the sort list's client y would be inserted before, and the slot of
-// the marker: 0 and row 1 for an empty list.
-int32_t insertionRow(const DragLists& lists, int y, int32_t* slot) {
-  *slot = 0;
-  const int32_t count = gvReportRowCount(lists.sortList->report);
-  if (count < 1) return 1;
-  auto describeNumber = [&](const wchar_t* request) {
-    wchar_t* text = gvReportDescribe(lists.sortList->report, request);
-    const long value = text ? wcstol(text, nullptr, 10) : 0;
-    if (text) KcPoolFree(lists.sortList->pool, text);
-    return static_cast<int32_t>(value);
-  };
-  const int32_t first = describeNumber(L"gridvale.firstrowonpage");
-  const int32_t last = describeNumber(L"gridvale.lastrowonpage");
-  if (first < 1) return 1;
-  int32_t k = (std::max(y, 0) * 1000 / lists.resolution + kRowUnits / 2) / kRowUnits;
-  if (first + k > last + 1) k = last + 1 - first;
-  *slot = k;
-  return first + k;
-}
-
-void hideMarker(GVInstance* list) { modifyList(list, L"r1.visible=0 r2.visible=0 r3.visible=0"); }
-
-// After its rows changed a list is laid out again and repainted: a report control laid
-// out without rows shows none of the rows inserted later until it is.
-void refresh(GVInstance* list, HWND window) {
-  if (!list || !list->report) return;
-  gvRunLayout(list->report, nullptr, 0);
-  gvComputeVisibleRows(list, 1);
-  if (window && IsWindow(window)) InvalidateRect(window, nullptr, FALSE);
-}
+void hideMarker(GVInstance* list) { gvDragListHideMarker(list); }
 
 // The drop target under a dialog point: the sort list (with the insertion row), or none.
 bool overSortList(HWND dialog, const DragLists& lists, POINT point, int32_t* row) {
-  MapWindowPoints(dialog, lists.sort, &point, 1);
-  RECT client{};
-  GetClientRect(lists.sort, &client);
-  if (!PtInRect(&client, point)) return false;
-  int32_t slot = 0;
-  *row = insertionRow(lists, point.y, &slot);
-  wchar_t text[160];
-  swprintf(text, 160, L"r1.visible=1 r2.visible=1 r3.visible=1 r1.y=%d r2.y=%d r3.y=%d", slot * kRowUnits,
-           slot * kRowUnits - 52, slot * kRowUnits - 52);
-  modifyList(lists.sortList, text);
-  return true;
+  return gvDragListTrack(dialog, lists.sort, lists.sortList, lists.resolution, point, row);
 }
 
 void track(HWND dialog, const DragLists& lists, POINT point) {
@@ -246,36 +122,18 @@ void drop(HWND dialog, DragLists& lists, POINT point) {
   const bool onSort = overSortList(dialog, lists, point, &row);
   hideMarker(lists.sortList);
   if (onSort && lists.dragList == GV_SRT_LIST) {
-    // Within the sort list the row moves to the insertion row (counted before it left).
-    if (row != lists.dragRow && row != lists.dragRow + 1) {
-      const int32_t count = gvReportRowCount(lists.sortList->report);
-      gvReportRowsTransfer(lists.sortList->report, lists.dragRow, lists.dragRow, kPrimary, lists.sortList->report,
-                           row > count           ? 0
-                           : row > lists.dragRow ? row - 1
-                                                 : row,
-                           kPrimary, 1);
-      refresh(lists.sortList, lists.sort);
-    }
+    gvDragListMove(lists.sortList, lists.sort, lists.dragRow, row);
     return;
   }
-  if (onSort) insertRow(lists.sortList, lists.sort, row, itemText(from, lists.dragRow, 1), L"a");
+  if (onSort) gvDragListInsert(lists.sortList, lists.sort, row, gvDragListItem(from, lists.dragRow, 1), L"a");
   // A criterion dragged off the sort list is removed; Source Data never loses items.
   if (lists.dragList == GV_SRT_LIST && !onSort) gvReportDeleteRow(lists.sortList->report, lists.dragRow, 0);
-  refresh(lists.sortList, lists.sort);
+  gvDragListRefresh(lists.sortList, lists.sort);
 }
 
 // A double-click on a criterion edits its expression in Modify Expression.
 void editRow(HWND dialog, SortRecord& record, DragLists& lists, int32_t row) {
-  if (row < 1 || row > gvReportRowCount(lists.sortList->report)) return;
-  wchar_t* text = gvInstanceStrDup(record.instance, itemText(lists.sortList, row, 1).c_str());
-  if (!text) return;
-  wchar_t* edited = text;
-  if (record.control->ModifyExpressionDialog(dialog, nullptr, &edited, 0) > 0 && gvIsKnownInstance(record.instance))
-    gvWindowSetItem(lists.sort, row, 1, GV_ITEM_VALUE_STRING, edited ? edited : L"");
-  if (gvIsKnownInstance(record.instance)) {
-    if (edited && edited != text) KcPoolFree(record.instance->pool, edited);
-    KcPoolFree(record.instance->pool, text);
-  }
+  gvDragListEdit(dialog, record.control, record.instance, lists.sortList, lists.sort, row);
 }
 
 // OK: the criteria in list order; blank ones are dropped, every other one must compile.
@@ -284,7 +142,7 @@ bool confirm(HWND dialog, SortRecord& record, DragLists& lists) {
   std::vector<Criterion> kept;
   const int32_t count = gvReportRowCount(lists.sortList->report);
   for (int32_t row = 1; row <= count; ++row) {
-    const std::wstring text = gvTrim(itemText(lists.sortList, row, 1));
+    const std::wstring text = gvTrim(gvDragListItem(lists.sortList, row, 1));
     if (text.empty()) continue;
     GVExprNode* tree = gvExprCompile(record.instance, text.c_str(), GV_EXPR_NO_KEYWORD, 0);
     if (!tree) {
@@ -294,7 +152,7 @@ bool confirm(HWND dialog, SortRecord& record, DragLists& lists) {
       return false;
     }
     gvExprFreeTree(record.instance->pool, tree);
-    const std::wstring order = itemText(lists.sortList, row, 2);
+    const std::wstring order = gvDragListItem(lists.sortList, row, 2);
     kept.push_back({text, !order.empty() && towlower(order[0]) == L'd' ? L'd' : L'a'});
   }
   record.criteria = kept;
@@ -326,11 +184,11 @@ bool beginDrag(HWND dialog, DragLists& lists, int id) {
 void fillLists(SortRecord& record, DragLists& lists) {
   for (const Criterion& criterion : record.criteria) {
     const wchar_t order[2] = {criterion.order, 0};
-    insertRow(lists.sortList, lists.sort, gvReportRowCount(lists.sortList->report) + 1, criterion.text, order);
+    gvDragListInsert(lists.sortList, lists.sort, gvReportRowCount(lists.sortList->report) + 1, criterion.text, order);
   }
   record.criteria.clear();
   for (const std::wstring& name : gvDialogColumnNames(record.instance, GV_DIALOG_COLUMNS_SORT))
-    insertRow(lists.sourceList, lists.source, gvReportRowCount(lists.sourceList->report) + 1, name, nullptr);
+    gvDragListInsert(lists.sourceList, lists.source, gvReportRowCount(lists.sourceList->report) + 1, name, nullptr);
   for (GVInstance* list : {lists.sortList, lists.sourceList}) {
     hideMarker(list);
     gvReportSetCurrentCell(list->report, 0, 1);
@@ -340,14 +198,14 @@ void fillLists(SortRecord& record, DragLists& lists) {
   GetClientRect(lists.source, &client);
   wchar_t text[160];
   swprintf(text, 160, L"sort.width=%ld", std::max(client.right * 1000L / lists.resolution - 40, 200L));
-  modifyList(lists.sourceList, text);
+  gvDragListModify(lists.sourceList, text);
   GetClientRect(lists.sort, &client);
   const long width = client.right * 1000L / lists.resolution;
   swprintf(text, 160, L"r1.width=%ld r3.x=%ld sort.width=%ld sort_order.x=%ld", width,
            1000L / lists.resolution + width - 41, std::max(width - 400, 200L), std::max(width - 340, 260L));
-  modifyList(lists.sortList, text);
-  refresh(lists.sortList, lists.sort);
-  refresh(lists.sourceList, lists.source);
+  gvDragListModify(lists.sortList, text);
+  gvDragListRefresh(lists.sortList, lists.sort);
+  gvDragListRefresh(lists.sourceList, lists.source);
 }
 
 void closeLists(DragLists& lists) {
@@ -392,8 +250,6 @@ bool command(HWND dialog, SortDialogState& state, int id, int code) {
   }
 }
 
-POINT pointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
-
 INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     if (message == WM_INITDIALOG) {
@@ -403,8 +259,9 @@ INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       DragLists& lists = state->lists;
       gvDialogHelpButton(dialog, GV_SRT_HELP, record.instance, 1);
       lists.resolution = record.instance->screenResolutionY > 0 ? record.instance->screenResolutionY : 96;
-      lists.sortList = makeList(dialog, kListFrame, GV_SRT_LIST, true, &lists.sort, lists.resolution);
-      lists.sourceList = makeList(dialog, kSourceFrame, GV_SRT_SOURCE, false, &lists.source, lists.resolution);
+      lists.sortList = gvDragListMake(dialog, kListFrame, GV_SRT_LIST, L"sort", true, &lists.sort, lists.resolution);
+      lists.sourceList =
+          gvDragListMake(dialog, kSourceFrame, GV_SRT_SOURCE, L"sort", false, &lists.source, lists.resolution);
       if (!lists.sortList || !lists.sourceList) {
         closeLists(lists);
         EndDialog(dialog, IDCANCEL);
@@ -431,10 +288,10 @@ INT_PTR CALLBACK sortProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
         return TRUE;
       case WM_MOUSEMOVE:
-        if (lists.dragging) track(dialog, lists, pointOf(lParam));
+        if (lists.dragging) track(dialog, lists, gvDragListPoint(lParam));
         return TRUE;
       case WM_LBUTTONUP:
-        if (lists.dragging) drop(dialog, lists, pointOf(lParam));
+        if (lists.dragging) drop(dialog, lists, gvDragListPoint(lParam));
         return TRUE;
       case WM_CAPTURECHANGED:
         if (lists.dragging && reinterpret_cast<HWND>(lParam) != dialog) {

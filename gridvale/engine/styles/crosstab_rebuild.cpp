@@ -17,6 +17,7 @@
 #include "model/generate/syntax_generator.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
+#include "rowdata/filter_sort.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_headers.h"
@@ -294,7 +295,7 @@ std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
   for (const GVCrosstabColumn& column : build.Columns())
     if (column.rowColumn) rowNames.push_back(column.name);
   std::wstring s = L" gridvale.table.sort = \"";
-  for (const std::wstring& name : rowNames) s += name + L" A";
+  for (size_t i = 0; i < rowNames.size(); ++i) s += (i ? L", " : L"") + rowNames[i] + L" A";
   s += L"\"";
   if (rowNames.size() >= 2) {
     s += L" gridvale.sparse = \"";
@@ -337,6 +338,7 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
       gvCrosstabShowMessage(instance, GV_CROSSTAB_MESSAGE_REFRESH);
       return nullptr;
     }
+    gvSort(made, 0);
   }
   gvCrosstabShowMessage(instance, outcome.message);
   return made;

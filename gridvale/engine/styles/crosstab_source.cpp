@@ -399,6 +399,54 @@ bool gvCrosstabListTexts(const GVExprNode* node, std::vector<std::wstring>* text
   return keep(part);
 }
 
+GVExprNode* gvCrosstabParseListText(GVInstance* instance, const wchar_t* text) {
+  if (!instance || !text) return nullptr;
+  GVExprContext* context = instance->exprContext ? instance->exprContext : gvExprContextInit(instance);
+  if (!context) return nullptr;
+  std::wstring copy(text);
+  wchar_t error[GV_EXPR_ERROR_SIZE] = {};
+  context->text = copy.data();
+  GVExprNode* list = gvExprParse(context, GV_EXPR_LIST, 0, error);
+  context->text = nullptr;
+  if (list && (list->code != GV_EXPR_LIST || reinterpret_cast<const GVExprList*>(list)->count == 0)) {
+    gvExprFree(instance, list);
+    list = nullptr;
+  }
+  return list;
+}
+
+namespace {
+
+const wchar_t* sourceNamesOf(GVInstance* instance) {
+  auto* crosstab = instance && instance->report
+                       ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
+                       : nullptr;
+  return crosstab ? crosstab->sourceNames : nullptr;
+}
+
+}  // namespace
+
+bool gvCrosstabListsCompile(GVInstance* instance, const wchar_t* columns, const wchar_t* rows, const wchar_t* values) {
+  if (!instance || !instance->rowData) return false;
+  SourceNames renamed(instance, sourceNamesOf(instance));
+  if (!renamed.Applied()) gvExprContextInit(instance);
+  for (const wchar_t* text : {columns, rows, values}) {
+    std::vector<std::wstring> texts;
+    if (!text || parseList(instance, text, &texts).empty()) return false;
+  }
+  return true;
+}
+
+bool gvCrosstabNumericExpression(GVInstance* instance, const wchar_t* text) {
+  if (!instance || !instance->rowData || !text) return false;
+  SourceNames renamed(instance, sourceNamesOf(instance));
+  if (!renamed.Applied()) gvExprContextInit(instance);
+  Parsed parsed = parse(instance, text, GV_ATTR_ANY);
+  if (!parsed.node) return false;
+  const uint16_t kind = parsed.node->code;
+  return kind == GV_ATTR_NUMBER || kind == GV_ATTR_INTEGER || kind == GV_ATTR_DECIMAL;
+}
+
 GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build) {
   GVCrosstabOutcome outcome;
   if (build) build->reset();

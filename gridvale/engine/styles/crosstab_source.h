@@ -40,6 +40,19 @@ GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GV
 // expression or an empty one.
 bool gvCrosstabListTexts(const GVExprNode* list, std::vector<std::wstring>* texts);
 
+// A definition list's text parsed as an expression list against the instance's columns
+// (its nodes in the instance's pool), as the crosstab object keeps it; null when it
+// does not parse or names no expression.
+GVExprNode* gvCrosstabParseListText(GVInstance* instance, const wchar_t* text);
+
+// True when each of the three list texts holds at least one expression and every
+// expression compiles over the source columns, named by the definition's source names.
+bool gvCrosstabListsCompile(GVInstance* instance, const wchar_t* columns, const wchar_t* rows, const wchar_t* values);
+
+// True when `text` compiles over the source columns (named as above) to a number, long
+// or decimal result.
+bool gvCrosstabNumericExpression(GVInstance* instance, const wchar_t* text);
+
 // Results of gvCrosstabDefinitionLists.
 enum : int {
   GV_CROSSTAB_LISTS_DONE = 1,

@@ -84,6 +84,16 @@ std::wstring Report(const std::wstring& columns, const std::wstring& rows, const
 const std::wstring kColumns = L"column=(type=char(20) name=a dbname=\"t.a\") column=(type=long name=b dbname=\"t.b\")";
 const std::wstring kRows = L"\"x\" 1 \"y\" 2 \"z\" 3";
 
+// Writes a file of the bytes: false when it cannot be made.
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
 GVGridvaleCtrl* ControlOf(const Control& c) {
   GVGridvaleCtrl* control = nullptr;
   gvControlOfInstance(c.instance, &control);
@@ -370,12 +380,12 @@ TEST(ExpressionDialog, ListsInsertColumnsFunctionsAndOperators) {
 
 // --- the sort dialog -----------------------------------------------------------------------
 
-// The sort dialog's two lists are report controls; a user drags with the mouse. The
-// helper drives them as the mouse does: a button press on a list row, a move and the
+// The sort and crosstab dialogs' lists are report controls; a user drags with the mouse.
+// The helper drives them as the mouse does: a button press on a list row, a move and the
 // release over a point of the dialog, which holds the mouse while the drag lasts.
-class SortDrags {
+class ListDrags {
  public:
-  explicit SortDrags(HWND dialog) : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
+  explicit ListDrags(HWND dialog) : dialog_(dialog), sort_(GetDlgItem(dialog, 111)), source_(GetDlgItem(dialog, 112)) {
     HDC dc = GetDC(nullptr);
     resolution_ = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(nullptr, dc);
@@ -409,7 +419,7 @@ void OnSortDialog(Steps steps, bool* ran) {
   HWND dialog = nullptr;
   for (int wait = 0; wait < 500 && !(dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns")); ++wait) Sleep(20);
   if (!dialog) return;
-  SortDrags drags(dialog);
+  ListDrags drags(dialog);
   if (drags.Ok()) {
     steps(drags, dialog);
     *ran = true;
@@ -428,7 +438,7 @@ TEST(SortDialog, BuildsTheSortByDraggingColumns) {
   std::vector<int> counts;
   std::thread user([&] {
     OnSortDialog(
-        [&](SortDrags& d, HWND) {
+        [&](ListDrags& d, HWND) {
           HWND source = GetDlgItem(GetParent(d.Sort()), 112);
           counts.push_back(d.Rows(d.Sort()));  // a d
           counts.push_back(d.Rows(source));
@@ -457,7 +467,7 @@ TEST(SortDialog, BuildsTheSortByDraggingColumns) {
   ran = false;
   std::thread clear([&] {
     OnSortDialog(
-        [](SortDrags& d, HWND dialog) {
+        [](ListDrags& d, HWND dialog) {
           for (int i = 0; i < 2; ++i) d.Drag(d.Sort(), 1, GetDlgItem(dialog, 112), 20);
         },
         &ran);
@@ -506,7 +516,7 @@ TEST(SortDialog, TheMarkerShowsWhereTheDropGoes) {
   int width = 0, boundary = 0;
   std::thread user([&] {
     OnSortDialog(
-        [&](SortDrags& d, HWND dialog) {
+        [&](ListDrags& d, HWND dialog) {
           SendMessageW(GetDlgItem(dialog, 112), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, d.RowY(2)));
           POINT point = {12, d.Before(2)};
           MapWindowPoints(d.Sort(), dialog, &point, 1);
@@ -558,7 +568,7 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
       for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
       HWND dialog = kxsupport::FindProcessDialog(L"Specify Sort Columns");
       if (!dialog) return;
-      SortDrags d(dialog);
+      ListDrags d(dialog);
       PostMessageW(d.Sort(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(12, d.RowY(1)));
       for (int wait = 0; wait < 500 && !(watcher.Served() >= 2 && IsWindowEnabled(dialog)); ++wait) Sleep(20);
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -569,6 +579,179 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
   const auto lines = recorder.Lines();
   EXPECT_TRUE(Has(lines, L"DIALOG: Modify Expression"));
   EXPECT_EQ(Describe(c.instance, L"gridvale.table.sort").substr(0, 5), L"b * 2");
+}
+
+// --- the crosstab dialog --------------------------------------------------------------------
+
+std::wstring CrosstabReport(const std::wstring& columns = L"year", const std::wstring& presentation = L"4") {
+  return L"release 17;\r\ngridvale(units=1 processing=" + presentation +
+         L")\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+         L"table(column=(type=char(10) name=region dbname=\"region\") column=(type=long name=year dbname=\"year\")\r\n"
+         L" column=(type=number name=amount dbname=\"amount\") column=(type=char(10) name=note dbname=\"note\"))\r\n"
+         L"data(\"east\" 2000 1 \"a\" \"east\" 2001 2 \"b\" \"west\" 2000 4 \"c\")\r\n"
+         L"crosstab(band=foreground columns=\"" +
+         columns + L"\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n";
+}
+
+constexpr int kCrosstabColumns = 111, kCrosstabRows = 112, kCrosstabValues = 113, kCrosstabSource = 114;
+
+// A client y of `list` at which a drop falls in none of the lists: the second hint text.
+int OutsideTheLists(HWND dialog, HWND list) {
+  RECT hint{};
+  GetWindowRect(GetDlgItem(dialog, 116), &hint);
+  MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&hint), 2);
+  return hint.top + 2;
+}
+
+// Waits for the crosstab dialog of this process and runs `steps` on it, then presses
+// OK (or Cancel).
+template <class Steps>
+void OnCrosstabDialog(Steps steps, bool* ran, int button = IDOK) {
+  HWND dialog = nullptr;
+  for (int wait = 0; wait < 500 && !(dialog = kxsupport::FindProcessDialog(L"Crosstab Definition")); ++wait) Sleep(20);
+  if (!dialog) return;
+  ListDrags drags(dialog);
+  steps(drags, dialog);
+  *ran = true;
+  PostMessageW(dialog, WM_COMMAND, button, 0);
+}
+
+// Source Data lists the source columns; a number dragged into Values becomes a sum and
+// a text a count; a value dragged into Rows gives its argument; items move within a
+// list and leave a list they are dragged out of, while Source Data keeps its own; OK
+// is enabled only while the three lists all hold items. OK writes the lists back.
+TEST(CrosstabDialog, DragsBuildTheDefinitionThatOkWritesBack) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  GVGridvaleCtrl* control = ControlOf(c);
+  bool ran = false;
+  std::vector<int> counts;
+  std::vector<bool> okEnabled;
+  std::thread user([&] {
+    OnCrosstabDialog(
+        [&](ListDrags& d, HWND dialog) {
+          HWND columns = GetDlgItem(dialog, kCrosstabColumns), rows = GetDlgItem(dialog, kCrosstabRows);
+          HWND values = GetDlgItem(dialog, kCrosstabValues), source = GetDlgItem(dialog, kCrosstabSource);
+          auto record = [&] {
+            for (HWND list : {columns, rows, values, source}) counts.push_back(d.Rows(list));
+            okEnabled.push_back(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE);
+          };
+          record();                                // year | region | sum(amount) | 4 columns
+          d.Drag(source, 4, values, d.Before(2));  // values: sum(amount), count(note)
+          d.Drag(values, 1, rows, d.Before(2));    // rows: region, amount; values: count(note)
+          d.Drag(source, 3, values, d.Before(1));  // values: sum(amount), count(note)
+          d.Drag(rows, 2, rows, d.Before(1));      // rows: amount, region
+          d.Drag(columns, 1, rows, d.Before(3));   // columns empty; rows: amount, region, year
+          record();
+          d.Drag(rows, 3, columns, d.Before(1));  // columns: year; rows: amount, region
+          d.Drag(source, 1, source, 30);          // onto Source Data: nothing
+          const int outside = OutsideTheLists(dialog, columns);
+          d.Drag(source, 2, columns, outside);  // outside every list: nothing
+          d.Drag(rows, 1, columns, outside);    // outside every list: removed from Rows
+          record();
+        },
+        &ran);
+  });
+  EXPECT_EQ(control->CrosstabDialog(), 1);
+  user.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 4, 0, 3, 2, 4, 1, 1, 2, 4}));
+  EXPECT_EQ(okEnabled, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.columns"), L"year");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.rows"), L"region");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"sum(amount for crosstab), count(note for crosstab)");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.dynamic"), L"yes");
+}
+
+// A Columns item dropped outside the lists and a value dropped on Source Data leave
+// their lists; Cancel keeps the definition.
+TEST(CrosstabDialog, CancelKeepsTheDefinition) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  bool ran = false;
+  std::vector<int> counts;
+  std::thread user([&] {
+    OnCrosstabDialog(
+        [&](ListDrags& d, HWND dialog) {
+          HWND columns = GetDlgItem(dialog, kCrosstabColumns), rows = GetDlgItem(dialog, kCrosstabRows);
+          HWND values = GetDlgItem(dialog, kCrosstabValues);
+          const int outside = OutsideTheLists(dialog, columns);
+          d.Drag(columns, 1, columns, outside);                        // removed
+          d.Drag(values, 1, GetDlgItem(dialog, kCrosstabSource), 20);  // out of Values onto Source Data: removed
+          for (HWND list : {columns, rows, values}) counts.push_back(d.Rows(list));
+        },
+        &ran, IDCANCEL);
+  });
+  EXPECT_EQ(control->CrosstabDialog(), 0);
+  user.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.columns"), L"year");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"sum(amount for crosstab)");
+}
+
+// A double-click on a value edits it in Modify Expression; once it lacks the ending
+// " for crosstab)" a drag into Rows inserts nothing and only takes it out of Values.
+// Enter in a list confirms the dialog.
+TEST(CrosstabDialog, EditsAnItemAndEnterConfirms) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  std::vector<int> counts;
+  Recorder recorder;
+  {
+    kxsupport::DialogScript watcher(L"|110=amount * 2;1", recorder.Output(), 0, 5000);
+    std::thread user([&] {
+      for (int wait = 0; wait < 500 && watcher.Served() < 1; ++wait) Sleep(20);
+      HWND dialog = kxsupport::FindProcessDialog(L"Crosstab Definition");
+      if (!dialog) return;
+      ListDrags d(dialog);
+      HWND rows = GetDlgItem(dialog, kCrosstabRows), values = GetDlgItem(dialog, kCrosstabValues);
+      PostMessageW(values, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(12, d.RowY(1)));
+      for (int wait = 0; wait < 500 && !(watcher.Served() >= 2 && IsWindowEnabled(dialog)); ++wait) Sleep(20);
+      d.Drag(values, 1, rows, d.Before(2));
+      counts = {d.Rows(rows), d.Rows(values)};
+      d.Drag(GetDlgItem(dialog, kCrosstabSource), 1, values, d.Before(1));  // a text: count(region ...)
+      SendMessageW(rows, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_EQ(control->CrosstabDialog(), 1);
+    user.join();
+  }
+  EXPECT_TRUE(Has(recorder.Lines(), L"DIALOG: Modify Expression"));
+  EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.rows"), L"region");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"count(region for crosstab)");
+}
+
+std::vector<std::wstring> heard;
+void __stdcall Hear(const GVInstance*, const wchar_t* text) { heard.push_back(text ? text : L""); }
+
+// No dialog for a report that is no crosstab or suppresses dialogs; a definition that
+// does not compile over the source columns says so and shows no dialog.
+TEST(CrosstabDialog, RefusesWithoutACrosstabToDefine) {
+  {
+    Control grid(CrosstabReport(L"year", L"0"), 300, 200);
+    ASSERT_TRUE(grid.ok());
+    const auto lines = Scripted(L"1", [&] { EXPECT_EQ(ControlOf(grid)->CrosstabDialog(), 0); });
+    EXPECT_TRUE(lines.empty());
+  }
+  {
+    Control quiet(CrosstabReport(), 300, 200);
+    ASSERT_TRUE(quiet.ok());
+    ASSERT_EQ(gvReportModify(quiet.instance->report, L"gridvale.nouserprompt=yes"), nullptr);
+    const auto lines = Scripted(L"1", [&] { EXPECT_EQ(ControlOf(quiet)->CrosstabDialog(), 0); });
+    EXPECT_TRUE(lines.empty());
+  }
+  Control broken(CrosstabReport(L"nosuch"), 300, 200);
+  ASSERT_TRUE(broken.ok());
+  heard.clear();
+  gvSetMessageListener(Hear);
+  const auto lines = Scripted(L"1", [&] { EXPECT_EQ(ControlOf(broken)->CrosstabDialog(), 0); });
+  gvSetMessageListener(nullptr);
+  EXPECT_FALSE(Has(lines, L"DIALOG: Crosstab Definition"));
+  EXPECT_EQ(heard, (std::vector<std::wstring>{
+                       L"Cannot recreate the base environment.\r\nPlease synchronize source names with expressions."}));
 }
 
 // --- save-as and import ----------------------------------------------------------------------
@@ -644,20 +827,26 @@ TEST(ImportDialog, GivesTheChosenFileOrNothing) {
 
 TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
   const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"dialogs.srd");
-  {
-    const std::string source = kxsupport::ToUtf8(Report(kColumns, kRows));
-    HANDLE file = CreateFileW(report.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, source.data(), static_cast<DWORD>(source.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  ASSERT_TRUE(WriteBytes(report, kxsupport::ToUtf8(Report(kColumns, kRows))));
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
       {report, L"--dialog", L"?106;103=b > 1;1|110=b + 1;1", L"--filter-dialog", L"--expression-dialog", L"b"});
   DeleteFileW(report.c_str());
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.out, "DIALOG: Specify Filter\n106: a\tb\n0\t1\nDIALOG: Modify Expression\n0\tb + 1\n");
+}
+
+// --crosstab-dialog answered by --dialog: OK writes the definition back as a dynamic one
+// (1), Cancel gives 0.
+TEST(GvtoolDialogs, AnswersTheCrosstabDialog) {
+  const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"crosstab.srd");
+  ASSERT_TRUE(WriteBytes(report, kxsupport::ToUtf8(CrosstabReport())));
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"gvtool.exe",
+      {report, L"--dialog", L"1|2", L"--crosstab-dialog", L"-d", L"gridvale.crosstab.dynamic", L"--crosstab-dialog"});
+  DeleteFileW(report.c_str());
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.out, "DIALOG: Crosstab Definition\n1\nyes\nDIALOG: Crosstab Definition\n0\n");
 }
 
 }  // namespace
@@ -766,14 +955,7 @@ TEST(ImportDialog, SemanticSlotImportsTheChosenFilesPart) {
   ASSERT_NE(sem, nullptr);
   // No extension the reader knows: only the descriptor's format names the text reader.
   const std::wstring path = kxsupport::FreshTempPath(L"gvdlg", L"rows.dat");
-  {
-    const std::string rows = "p\t7\r\nq\t8\r\nr\t9\r\n";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  ASSERT_TRUE(WriteBytes(path, "p\t7\r\nq\t8\r\nr\t9\r\n"));
   GVImportRowsRequest descriptor = {nullptr, 0x100, 2, 0, 1, 0, 1};
   int32_t out = 0, rows = 0;
   auto lines = Scripted(L"1148=" + path + L";1",
@@ -791,6 +973,31 @@ TEST(ImportDialog, SemanticSlotImportsTheChosenFilesPart) {
   ASSERT_EQ(sem->lpVtbl->RowCount(sem, c.instance, &rows), 1);
   EXPECT_EQ(rows, 5);
   DeleteFileW(path.c_str());
+  sem->lpVtbl->Release(sem);
+}
+
+}  // namespace
+
+namespace {
+
+// Semantic slot 5 runs the window's crosstab dialog: its answer in the result argument;
+// nothing stored for a window that is no report control.
+TEST(CrosstabDialog, SemanticSlotRunsTheDialog) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+  ASSERT_NE(sem, nullptr);
+  int32_t out = -7, status = -7;
+  auto lines = Scripted(L"1", [&] { status = sem->lpVtbl->CrosstabDialog(sem, c.window, &out); });
+  EXPECT_TRUE(Has(lines, L"DIALOG: Crosstab Definition"));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, 1);
+  lines = Scripted(L"2", [&] { status = sem->lpVtbl->CrosstabDialog(sem, c.window, &out); });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, 0);
+  out = -7;
+  EXPECT_EQ(sem->lpVtbl->CrosstabDialog(sem, c.parent, &out), 0);
+  EXPECT_EQ(out, -7);
   sem->lpVtbl->Release(sem);
 }
 

@@ -1,5 +1,5 @@
 // Slots the engine answers without carrying out their operation (the printer hooks,
-// OLE and ink, crosstabs). Each takes its exact arguments and keeps its handle rule; a live
+// OLE and ink). Each takes its exact arguments and keeps its handle rule; a live
 // handle gets GV_ERR_NOT_BUILT (-5) in its result argument, the print slots -1.
 #include <wchar.h>
 
@@ -34,14 +34,7 @@ int32_t InkCell(GVInstance* instance, int32_t row, int32_t* out) {
 
 }  // namespace
 
-// --- crosstab, OLE and ink ---------------------------------------------------------------
-
-int32_t GV_STDCALL SemCrosstabDialog(Self*, HWND window, int32_t* out) {
-  GVInstance* instance = gvsem::InstanceOfWindow(window);
-  if (!gvsem::ReportOf(instance)) return 0;
-  Store(out, GV_ERR_NOT_BUILT);
-  return 1;
-}
+// --- OLE and ink ---------------------------------------------------------------
 
 int32_t GV_STDCALL SemOleActivate(Self*, GVInstance* instance, int32_t, int32_t, int32_t, int32_t* out) {
   return NotBuilt(instance, out);

@@ -3,6 +3,7 @@
 // transaction, the SELECT and its preview, and the database notification.
 #include <algorithm>
 
+#include "control/control_object.h"
 #include "control/report_ops.h"
 #include "control/result_set.h"
 #include "control/row_focus.h"
@@ -69,6 +70,17 @@ int32_t GV_STDCALL SemCreate(Self*, const wchar_t* source, const wchar_t*, GVIns
     }
   }
   StorePointer(out, made);
+  return 1;
+}
+
+// The crosstab definition dialog of the window's control: its answer (1 after OK
+// wrote the definition back, else 0) and 1; 0 and nothing stored without a live
+// instance or a control object.
+int32_t GV_STDCALL SemCrosstabDialog(Self*, HWND window, int32_t* out) {
+  GVInstance* instance = gvsem::InstanceOfWindow(window);
+  GVGridvaleCtrl* control = nullptr;
+  if (!gvsem::ReportOf(instance) || !gvControlOfInstance(instance, &control) || !control) return 0;
+  Store(out, gvsem::Guarded(0, [&] { return control->CrosstabDialog(); }));
   return 1;
 }
 

@@ -8,14 +8,13 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "expr/expr_context.h"
 #include "expr/expr_node.h"
-#include "expr/expr_parser.h"
 #include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
 #include "gvnetengine.h"
 #include "model/gridvale.h"
 #include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_source.h"
 
 // A new definition read against a report: its three parsed lists (owned until a rebuild
 // takes them) and what differs from the definition the report holds.
@@ -38,28 +37,6 @@ GVCrosstabGobRecord* crosstabOf(GVInstance* instance) {
 
 const wchar_t* listText(const GVExprNode* node) {
   return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->text : nullptr;
-}
-
-uint16_t listCount(const GVExprNode* node) {
-  return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->count : 0;
-}
-
-// A list text parsed against the columns of `owner` (its nodes in the owner's pool);
-// null when it does not parse or names no expression.
-GVExprNode* parseList(GVInstance* owner, const wchar_t* text) {
-  if (!text) return nullptr;
-  GVExprContext* context = owner->exprContext ? owner->exprContext : gvExprContextInit(owner);
-  if (!context) return nullptr;
-  std::wstring copy(text);
-  wchar_t error[GV_EXPR_ERROR_SIZE] = {};
-  context->text = copy.data();
-  GVExprNode* list = gvExprParse(context, GV_EXPR_LIST, 0, error);
-  context->text = nullptr;
-  if (list && listCount(list) == 0) {
-    gvExprFree(owner, list);
-    list = nullptr;
-  }
-  return list;
 }
 
 bool sameText(const wchar_t* a, const wchar_t* b) { return a && b && std::wcscmp(a, b) == 0; }
@@ -137,9 +114,9 @@ GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, cons
   if (!crosstab) return nullptr;
   try {
     auto* match = new GVCrosstabMatch{instance, nullptr, nullptr, nullptr, 0, 0, 0};
-    match->columns = parseList(instance, columns);
-    match->rows = parseList(instance, rows);
-    match->values = parseList(instance, values);
+    match->columns = gvCrosstabParseListText(instance, columns);
+    match->rows = gvCrosstabParseListText(instance, rows);
+    match->values = gvCrosstabParseListText(instance, values);
     if (!match->columns || !match->rows || !match->values) {
       freeMatch(match);
       return nullptr;

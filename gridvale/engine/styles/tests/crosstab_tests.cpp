@@ -810,6 +810,23 @@ TEST(CrosstabRebuild, MakesOneColumnPerColumnValueAndItsCells) {
   EXPECT_EQ(Describe(again.instance, L"#1.name #2.name #3.name #4.name"), L"region\namount\namount_1\namount_2");
 }
 
+// Two row expressions: the report is made, sorted on both row columns.
+TEST(CrosstabRebuild, TwoRowExpressionsSortOnBothRowColumns) {
+  Report report(true, std::wstring(kHead) +
+                          L"data(\"west\" 2000 4 \"east\" 2001 2 \"east\" 2000 1 \"east\" 2002 3)\r\n" +
+                          L"crosstab(band=foreground columns=\"amount\" rows=\"region, year\" "
+                          L"values=\"count(amount for crosstab)\")\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report rebuilt(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(rebuilt.instance, nullptr);
+  GVInstance* r = rebuilt.instance;
+  EXPECT_EQ(Describe(r, L"gridvale.table.sort"), L"region A,year A");
+  std::wstring order;
+  for (int row = 1; row <= 4; ++row)
+    order += Describe(r, (L"evaluate('region + string(year)', " + std::to_wstring(row) + L")").c_str()) + L" ";
+  EXPECT_EQ(order, L"east2000 east2001 east2002 west2000 ");
+}
+
 TEST(CrosstabRebuild, KeepsEveryDigitAndNamesHeadersApartFromColumns) {
   // A row column named like a header text's name pushes that name on.
   std::wstring head = kHead;
