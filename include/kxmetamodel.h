@@ -20,6 +20,7 @@
 #include <objbase.h>
 #include <stdint.h>
 
+#include "kxcommon/kc_propset.h"
 #include "kxcommon/kc_string.h"
 
 struct IKX_PropertyList;
@@ -43,9 +44,6 @@ inline constexpr IID IID_IMT_VariableCallback = {
 // {F6DF1D20-9339-11D1-845A-00805F8AF032}
 inline constexpr IID IID_IMT_TypeCallback = {
     0xF6DF1D20, 0x9339, 0x11D1, {0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
-// {C025C04B-9402-11D1-9847-0060B01AC697}
-inline constexpr IID IID_IKX_PropertySet = {
-    0xC025C04B, 0x9402, 0x11D1, {0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97}};
 // {B49235F0-F647-11D1-9BE8-080009AC9138}
 inline constexpr IID IID_IKX_VariableExprHandler = {
     0xB49235F0, 0xF647, 0x11D1, {0x9B, 0xE8, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38}};
@@ -208,26 +206,7 @@ DECLARE_INTERFACE_(IMT_TypeCallback, IUnknown) {
 };
 #undef INTERFACE
 
-// Named text values of a model object: the keys a viewer reads ("kx_format",
-// "kx_format_res", "kx_groups", "kx_groups_res", "kx_help", "kx_prop_info", "PS_...") and,
-// for sets that keep them, an edit format (a property description) per name. Enumerate
-// hands out the names as string objects in the set's order.
-#undef INTERFACE
-#define INTERFACE IKX_PropertySet
-DECLARE_INTERFACE_(IKX_PropertySet, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                     // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                                               // 2
-  STDMETHOD(GetPropertyAsString)(THIS_ IKcString * name, IKcString * *value) PURE;     // 3
-  STDMETHOD(SetPropertyAsString)(THIS_ IKcString * name, IKcString * value) PURE;      // 4
-  STDMETHOD(DeleteProperty)(THIS_ IKcString * name) PURE;                              // 5
-  STDMETHOD(Enumerate)(THIS_ IEnumUnknown * *names) PURE;                              // 6
-  STDMETHOD(GetPropertyAsLong)(THIS_ IKcString * name, int32_t * value) PURE;          // 7
-  STDMETHOD(SetPropertyAsLong)(THIS_ IKcString * name, int32_t value) PURE;            // 8
-  STDMETHOD(GetPropertyEditFormat)(THIS_ IKcString * name, IKcString * *format) PURE;  // 9
-  STDMETHOD(SetPropertyEditFormat)(THIS_ IKcString * name, IKcString * format) PURE;   // 10
-};
-#undef INTERFACE
+// IKX_PropertySet (named text values and edit formats) is kxcommon's (kc_propset.h).
 
 // A variable's conditional expression as the property views edit it.
 #undef INTERFACE
@@ -251,6 +230,5 @@ __CRT_UUID_DECL(IMT_VariableModify, 0x720D5E10, 0x9335, 0x11D1, 0x84, 0x5A, 0x00
 __CRT_UUID_DECL(IMT_Notify, 0x7AA03550, 0x9339, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
 __CRT_UUID_DECL(IMT_VariableCallback, 0x6CF9BA60, 0xA3E5, 0x11D1, 0x84, 0x63, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
 __CRT_UUID_DECL(IMT_TypeCallback, 0xF6DF1D20, 0x9339, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
-__CRT_UUID_DECL(IKX_PropertySet, 0xC025C04B, 0x9402, 0x11D1, 0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97)
 __CRT_UUID_DECL(IKX_VariableExprHandler, 0xB49235F0, 0xF647, 0x11D1, 0x9B, 0xE8, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 #endif

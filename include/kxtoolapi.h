@@ -410,6 +410,13 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccRefreshTarget(KXTILVAR_Session se
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetLatestVer(KXTILVAR_Session session, int32_t count,
                                                             const KXTILVAR_TEXT* files);
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccClose(KXTILVAR_Session session);
+// Records the source-control revision of a library entry (the entry of the given
+// KXTILVAR_EntryType, such as w_main.srw for w_main of type 7); a null or empty revision
+// removes it (an entry without one is no failure). -1 for a null library or entry, -3
+// when the library is not found, -7 when it cannot be changed.
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccResetRevisionNumber(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                   KXTILVAR_TEXT entry, int32_t entryType,
+                                                                   KXTILVAR_TEXT revision);
 
 // Conversion of old single-byte libraries through the development core ("kxdevcore.dll",
 // loaded for the call). Texts are wide in either kind of session; no message is stored.
@@ -432,7 +439,5 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicodeSource(KXTILVAR_Sessio
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ListAnsiEntries(KXTILVAR_Session session, KXTILVAR_TEXT library,
                                                             KXTILVAR_TEXT text);
 
-// Operations this module answers with KXTILVAR_E_NOT_AVAILABLE (and its message).
+// Imports the classes an extension DLL describes into a library.
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ImportKXeXtension(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT);
-KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccResetRevisionNumber(KXTILVAR_Session, KXTILVAR_TEXT, KXTILVAR_TEXT,
-                                                                   int32_t, KXTILVAR_TEXT);

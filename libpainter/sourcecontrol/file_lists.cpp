@@ -34,80 +34,20 @@ void SetVersion(KX_SccFileEntry& record, const std::wstring& version) {
   record.version = copy;
 }
 
-// The block's text of a library; false when the library cannot be read. A library
-// without the block has none (true, empty).
-bool ReadBlock(const std::wstring& library, std::wstring& text) {
-  text.clear();
-  KCPOOL pool = KcPoolCreate(0);
-  if (!pool) return false;
-  KCLIB handle = KcLibOpen(pool, library.c_str(), KC_LIB_READ, 0);
-  bool read = handle != nullptr;
-  if (handle) {
-    if (KcLibEntryOpen(handle, kSccBlock, KC_LIB_READ, nullptr) == 0) {
-      std::string bytes;
-      char chunk[16384];
-      int n = 0;
-      while ((n = KcLibEntryRead(handle, chunk, sizeof chunk)) > 0) bytes.append(chunk, n);
-      KcLibEntryClose(handle);
-      read = n == 0;
-      text.assign(bytes.size() / 2, L'\0');
-      if (!text.empty()) memcpy(text.data(), bytes.data(), text.size() * 2);
-      if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
-    }
-    KcLibClose(handle);
-  }
-  KcPoolDestroy(pool);
-  return read;
-}
-
 }  // namespace
 
 bool ReadSccData(const std::wstring& library, std::vector<std::pair<std::wstring, std::wstring>>& records) {
   records.clear();
-  std::wstring text;
-  if (!ReadBlock(library, text)) return false;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find_first_of(L"\r\n", at);
-    if (end == std::wstring::npos) end = text.size();
-    const std::wstring line = text.substr(at, end - at);
-    at = end;
-    while (at < text.size() && (text[at] == L'\r' || text[at] == L'\n')) ++at;
-    const size_t tab = line.find(L'\t');
-    // A line without its tab, or with an empty or overlong name, is no record.
-    if (tab == 0 || tab == std::wstring::npos || tab > KC_LIB_MAX_NAME) continue;
-    records.emplace_back(line.substr(0, tab), line.substr(tab + 1, 259));
-  }
-  return true;
+  return KcLibReadRevisions(
+             nullptr, library.c_str(),
+             [](const wchar_t* entry, const wchar_t* revision, void* out) {
+               static_cast<std::vector<std::pair<std::wstring, std::wstring>>*>(out)->emplace_back(entry, revision);
+             },
+             &records) >= 0;
 }
 
 int SetEntryVersion(const std::wstring& library, const std::wstring& entry, const std::wstring& version) {
-  // A name or version that would break the block's lines is not written.
-  if (entry.empty() || entry.size() > KC_LIB_MAX_NAME || entry.find_first_of(L"\t\r\n") != std::wstring::npos ||
-      version.find_first_of(L"\r\n") != std::wstring::npos)
-    return -1;
-  std::vector<std::pair<std::wstring, std::wstring>> records;
-  if (!ReadSccData(library, records)) return -1;
-  bool found = false;
-  for (auto& record : records)
-    if (_wcsicmp(record.first.c_str(), entry.c_str()) == 0) record.second = version, found = true;
-  if (!found) records.emplace_back(entry, version);
-  std::wstring text = L"\xFEFF";
-  for (const auto& record : records) text += record.first + L"\t" + record.second + L"\r\n";
-  KCPOOL pool = KcPoolCreate(0);
-  if (!pool) return -1;
-  int result = -1;
-  KCLIB handle = KcLibOpen(pool, library.c_str(), KC_LIB_READWRITE, 0);
-  if (handle) {
-    if (KcLibEntryOpen(handle, kSccBlock, KC_LIB_READWRITE, nullptr) == 0) {
-      const int wrote = KcLibEntryWrite(handle, text.data(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
-      const int closed = KcLibEntryClose(handle);
-      result = wrote >= 0 && closed == 0 ? 0 : -1;
-    }
-    KcLibClose(handle);
-  }
-  KcPoolDestroy(pool);
-  return result;
+  return KcLibEntrySetRevision(nullptr, library.c_str(), entry.c_str(), version.c_str()) == 0 ? 0 : -1;
 }
 
 int ClearSccData(const std::wstring& library) {

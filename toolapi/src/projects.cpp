@@ -99,7 +99,7 @@ class Secret {
 IKX_PropertySet* Overrides(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& values,
                            IKcString* password = nullptr) {
   IKX_PropertySet* set = nullptr;
-  if (FAILED(KcCreatePropertySet(&set))) return nullptr;
+  if (FAILED(KcPropertyBagCreate(&set))) return nullptr;
   for (const auto& [name, value] : values) {
     IKcString* key = StringObject(name);
     IKcString* text = StringObject(value);

@@ -73,12 +73,6 @@ void TilvarSetMessage(Session* session, int code, int id, const wchar_t* argumen
   wmemcpy(session->message, text.c_str(), text.size() + 1);
 }
 
-int32_t TilvarNotAvailable(KXTILVAR_Session session, const wchar_t* operation) {
-  if (!session) return KXTILVAR_E_ARGUMENT;
-  TilvarSetMessage(session, KXTILVAR_E_NOT_AVAILABLE, kMsgNotAvailable, operation);
-  return KXTILVAR_E_NOT_AVAILABLE;
-}
-
 STDMETHODIMP TilvarContext::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = IsEqualIID(iid, IID_IUnknown) ? static_cast<IUnknown*>(this) : nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_string.h"
 #include "tilvar_internal.h"
@@ -391,5 +392,34 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccGetLatestVer(KXTILVAR_Session ses
 KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccClose(KXTILVAR_Session session) {
   if (!session) return KXTILVAR_E_ARGUMENT;
   TilvarCloseSourceControl(session);
+  return Store(session, 0, kMsgNone, nullptr);
+}
+
+KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_SccResetRevisionNumber(KXTILVAR_Session session, KXTILVAR_TEXT library,
+                                                                   KXTILVAR_TEXT entry, int32_t entryType,
+                                                                   KXTILVAR_TEXT revision) {
+  if (!session) return KXTILVAR_E_ARGUMENT;
+  if (!library || !entry) return Store(session, KXTILVAR_E_ARGUMENT, kMsgNone, nullptr);
+  TilvarConvertor convertor(session);
+  const wchar_t* path = convertor.ToWide(library);
+  const wchar_t* name = convertor.ToWide(entry);
+  const wchar_t* text = revision ? convertor.ToWide(revision) : nullptr;
+  if (!path || !name || (revision && !text)) return Store(session, KXTILVAR_E_ARGUMENT, kMsgNone, nullptr);
+  std::wstring absolute;
+  const std::wstring longPath = LongPath(path, absolute);
+  if (longPath.empty()) return Store(session, KXTILVAR_E_NOT_FOUND, kMsgNotFound, absolute.c_str());
+  static const wchar_t kLetters[] = L"adfmqsuwpjxb";
+  const wchar_t letter = entryType >= 0 && entryType < 12 ? kLetters[entryType] : L'w';
+  // An entry whose source file name does not fit a library name is refused.
+  if (wcslen(name) + 4 > KC_LIB_MAX_NAME) return Store(session, KXTILVAR_E_ARGUMENT, kMsgNone, nullptr);
+  const std::wstring file = std::wstring(name) + L".sr" + letter;
+  int status = 0;
+  if (text && text[0]) {
+    status = KcLibEntrySetRevision(nullptr, longPath.c_str(), file.c_str(), text);
+  } else {
+    status = KcLibEntryClearRevision(nullptr, longPath.c_str(), file.c_str());
+    if (status == KC_LIB_E_NOT_FOUND) status = 0;
+  }
+  if (status != 0) return Store(session, KXTILVAR_E_IO, kMsgLibraryIo, longPath.c_str());
   return Store(session, 0, kMsgNone, nullptr);
 }

@@ -186,6 +186,3 @@ TilvarContext* TilvarGetThis(Session* session, int ide);
 int TilvarLoadSourceControl(Session* session, int variant);
 // Releases the session's source-control object after closing it.
 void TilvarCloseSourceControl(Session* session);
-
-// Stores the message of an operation this module does not serve.
-int32_t TilvarNotAvailable(KXTILVAR_Session session, const wchar_t* operation);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doubles/double_script.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsupport/temp.h"
 #include "kxtoolapi.h"
 
@@ -277,6 +278,69 @@ TEST_F(SourceControlTest, CallsWithoutAConnectionFail) {
   EXPECT_EQ(KXTILVAR_SccSetTarget(session_, L"main.kxt", 0, nullptr, nullptr), -22);
   EXPECT_EQ(KXTILVAR_SccClose(session_), 0);
   EXPECT_EQ(Log(), "<missing>");
+}
+
+// The revisions a library records, as "ENTRY=REVISION" joined by ",".
+std::wstring Revisions(const std::wstring& library) {
+  std::wstring text;
+  KcLibReadRevisions(
+      nullptr, library.c_str(),
+      [](const wchar_t* entry, const wchar_t* revision, void* out) {
+        std::wstring& all = *static_cast<std::wstring*>(out);
+        all += (all.empty() ? L"" : L",") + std::wstring(entry) + L"=" + revision;
+      },
+      &text);
+  return text;
+}
+
+TEST_F(SourceControlTest, ResetRevisionNumberRecordsAndRemovesAnEntrysRevision) {
+  const std::wstring library = kxsupport::FreshTempPath(L"kxscc", L"app.kxl");
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), L"app"), 0);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"w_main", KXTILVAR_WINDOW, L"1.4"), 0);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"d_list", 1, L"7"), 0);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"n_odd", 42, L"2"), 0);  // any other type: w
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"W_MAIN", KXTILVAR_WINDOW, L"1.5"), 0);
+  EXPECT_EQ(Revisions(library), L"w_main.srw=1.5,d_list.srd=7,n_odd.srw=2");
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"w_main", KXTILVAR_WINDOW, nullptr), 0);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"d_list", 1, L""), 0);
+  EXPECT_EQ(Revisions(library), L"n_odd.srw=2");
+  // A null revision on an entry that has none is no failure.
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"w_main", KXTILVAR_WINDOW, nullptr), 0);
+  EXPECT_EQ(Message(), L"");
+
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, nullptr, L"w_main", 7, L"1"), -1);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), nullptr, 7, L"1"), -1);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(nullptr, library.c_str(), L"w_main", 7, L"1"), -1);
+  const std::wstring overlong(256, L'w');
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), overlong.c_str(), 7, L"1"), -1);
+  const std::wstring missing = library + L"x";
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, missing.c_str(), L"w_main", 7, L"1"), -3);
+  EXPECT_EQ(Message(), L"'" + missing + L"' was not found");
+  // A file that is not a library, and a revision the library's block cannot hold: -7.
+  FILE* file = _wfopen(workspace_.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fputs("not a library", file);
+  fclose(file);
+  wchar_t longForm[MAX_PATH];
+  ASSERT_GT(GetLongPathNameW(workspace_.c_str(), longForm, MAX_PATH), 0u);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, workspace_.c_str(), L"w_main", 7, L"1"), -7);
+  EXPECT_EQ(Message(), L"Probable I/O error processing library '" + std::wstring(longForm) + L"'");
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session_, library.c_str(), L"w_main", 7, L"1\r\n2"), -7);
+  EXPECT_EQ(Revisions(library), L"n_odd.srw=2");
+  EXPECT_EQ(Log(), "<missing>");  // the engine is not involved
+  DeleteFileW(library.c_str());
+}
+
+TEST(SourceControlSingleByte, ResetRevisionNumberConvertsItsTexts) {
+  const std::wstring library = kxsupport::FreshTempPath(L"kxscc", L"app.kxl");
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), L"app"), 0);
+  KXTILVAR_Session session = KXTILVAR_SessionOpenA();
+  ASSERT_NE(session, nullptr);
+  const std::string path = Narrow(library);
+  EXPECT_EQ(KXTILVAR_SccResetRevisionNumber(session, path.c_str(), "u_base", KXTILVAR_USER_OBJECT, "3.1"), 0);
+  EXPECT_EQ(Revisions(library), L"u_base.sru=3.1");
+  KXTILVAR_SessionClose(session);
+  DeleteFileW(library.c_str());
 }
 
 }  // namespace

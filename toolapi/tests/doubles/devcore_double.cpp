@@ -53,17 +53,18 @@ struct Builder {
     std::wstring line = L"InitializeBuild library=" + TextOf(library) + L" project=" + TextOf(project) + L" third=" +
                         (third ? L"set" : L"null") + L" fourth=" + (fourth ? L"set" : L"null") + L" overrides=";
     if (!overrides) line += L"(none)";
-    int count = 0;
-    if (overrides) overrides->GetCount(&count);
-    for (int i = 0; i < count; ++i) {
-      IKcString* name = nullptr;
+    IEnumUnknown* names = nullptr;
+    if (overrides && FAILED(overrides->Enumerate(&names))) line += L"(no names)";
+    IUnknown* listed = nullptr;
+    for (int i = 0; names && names->Next(1, &listed, nullptr) == S_OK; ++i) {
+      IKcString* name = static_cast<IKcString*>(listed);
       IKcString* value = nullptr;
-      overrides->GetNameAt(i, &name);
       overrides->GetPropertyAsString(name, &value);
       line += (i ? L"," : L"") + TextOf(name) + L"=" + TextOf(value);
-      if (name) name->Release();
+      name->Release();
       if (value) value->Release();
     }
+    if (names) names->Release();
     Log(line);
     const HRESULT status = _wtoi(Env(L"KXDOUBLE_INIT", L"0").c_str());
     if (FAILED(status) && !Env(L"KXDOUBLE_DETAIL").empty()) *detail = _wtoi(Env(L"KXDOUBLE_DETAIL").c_str());

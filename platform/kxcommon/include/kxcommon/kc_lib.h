@@ -209,3 +209,20 @@ KCAPI int KcLibEnumEntries(KCLIB library, const wchar_t* pattern, KcLibEnumProc 
 // *found = 1 when an entry name matches, else 0; stops at the first match. 0 or an
 // error.
 KCAPI int KcLibHasEntryMatching(KCLIB library, const wchar_t* pattern, int* found);
+
+// Source-control revisions: the library entry "~scc.dat" holds, as UTF-16 lines
+// "ENTRY<TAB>REVISION" behind a byte-order mark, the revision each entry had when it was
+// last fetched. A line without its tab, or with an empty or overlong name, is no record;
+// revisions are cut to 259 characters. Entry names compare without regard to letter case.
+// `pool` may be null (the call then uses a pool of its own).
+typedef void (*KcLibRevisionProc)(const wchar_t* entry, const wchar_t* revision, void* userData);
+// Calls back once per record, in order: the number of records (0 for a library without
+// revisions), or an error of opening or reading the library.
+KCAPI int KcLibReadRevisions(KCPOOL pool, const wchar_t* path, KcLibRevisionProc callback, void* userData);
+// Records an entry's revision (replacing the one it had): 0, KC_LIB_E_BAD_NAME for a
+// name that is empty, overlong or holds a tab or line break, KC_LIB_E_ARGUMENT for a null
+// argument or a revision with a line break, or an error of the library.
+KCAPI int KcLibEntrySetRevision(KCPOOL pool, const wchar_t* path, const wchar_t* entry, const wchar_t* revision);
+// Removes an entry's revision (the block goes when it was the last): 0, KC_LIB_E_NOT_FOUND
+// when the entry has none, or an error of the library.
+KCAPI int KcLibEntryClearRevision(KCPOOL pool, const wchar_t* path, const wchar_t* entry);
