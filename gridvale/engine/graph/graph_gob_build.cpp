@@ -562,9 +562,7 @@ bool sampleDisplay(const GVInstance* instance, const GVDataBuffer* buffer) {
 void notifyBuilt(GVInstance* instance, GVGobRecord* gob) {
   constexpr uint32_t kMaskAGraphBuilt = 0x800000;
   if (!(instance->eventMask & kMaskAGraphBuilt)) return;
-  // The notification takes the event text (a pool copy of the name) and frees it.
-  if (instance->eventText) KcPoolFree(instance->pool, instance->eventText);
-  instance->eventText = gob->name ? KcPoolStrDup(instance->pool, gob->name, instance->subPool) : nullptr;
+  gvSetEventText(instance, gob->name);
   gvNotify(instance, GV_NOTIFY_GRAPH_BUILT);
 }
 
