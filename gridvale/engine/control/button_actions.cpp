@@ -111,8 +111,7 @@ LRESULT GVGridvaleCtrl::ButtonAction(GVGob* button) {
 
   auto setArgs = [&](int32_t result) {
     wchar_t* name = gvObjectNameCopy(in, object, 0);
-    if (in->eventText) KcPoolFree(in->pool, in->eventText);
-    in->eventText = name;
+    gvTakeEventText(in, name);
     in->eventArgs[0] = static_cast<uint32_t>(row + 1);
     in->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
     in->eventArgs[2] = static_cast<uint32_t>(result);

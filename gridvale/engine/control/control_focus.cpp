@@ -202,7 +202,7 @@ LRESULT GVGridvaleCtrl::EditChanged(HWND editor) {
   const std::wstring text = windowText(editor);
   const wchar_t* columnName = column->head.name;
   if (!columnName && instance->rowData) columnName = instance->rowData->columns[column->columnNumber].name;
-  instance->eventText = columnName ? gvInstanceStrDup(instance, columnName) : nullptr;
+  gvSetEventText(instance, columnName);
   instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
   instance->eventArgs[1] = argumentWord(instance->eventText);
   instance->eventArgs[2] = argumentWord(text.c_str());

@@ -95,8 +95,7 @@ void GVGridvaleCtrl::SetMouseEventArgs(int x, int y, int32_t row, GVGobRecord* o
   in->eventArgs[2] = static_cast<uint32_t>(row >= 0 && row < rowCount(in) ? row + 1 : 0);
   const GVColumnGobRecord* column = asColumn(object);
   wchar_t* name = gvObjectNameCopy(in, object, column ? column->columnNumber : 0);
-  if (in->eventText) KcPoolFree(in->pool, in->eventText);
-  in->eventText = name;
+  gvTakeEventText(in, name);
   in->eventArgs[3] = word(name);
 }
 

@@ -145,7 +145,7 @@ int32_t GVGridvale::FireItemFocusChanged() {
   in->eventArgs[0] = static_cast<uint32_t>(row + (column ? column->rowInDetail : 0));
   in->eventArgs[2] = column ? static_cast<uint32_t>(column->columnNumber) : 0;
   if (record && record->name) {
-    in->eventText = gvInstanceStrDup(in, record->name);
+    gvSetEventText(in, record->name);
     in->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(in->eventText));
   }
   return gvNotify(in, GV_NOTIFY_ITEM_FOCUS_CHANGED);

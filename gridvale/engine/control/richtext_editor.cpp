@@ -173,7 +173,7 @@ void GVRichTextHost::HideBlobEditor() {
   HWND window = instance->window;
   SendMessageW(window, GV_MSG_OLE_NOTICE, 0, reinterpret_cast<LPARAM>(value));
   if (!gvIsLiveInstance(instance, window) || !(instance->eventMask & kEventBlobEditorHidden)) return;
-  instance->eventText = object->name ? gvInstanceStrDup(instance, object->name) : nullptr;
+  gvSetEventText(instance, object->name);
   instance->eventArgs[0] = static_cast<uint32_t>(row + 2);
   instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance->eventText));
   gvNotify(instance, GV_NOTIFY_BLOB_EDITOR_HIDDEN);

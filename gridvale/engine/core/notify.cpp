@@ -85,6 +85,18 @@ int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB) {
   return 0;
 }
 
+wchar_t* gvTakeEventText(GVInstance* instance, wchar_t* text) {
+  if (!instance) return nullptr;
+  if (instance->eventText && instance->eventText != text) KcPoolFree(instance->pool, instance->eventText);
+  instance->eventText = text;
+  return text;
+}
+
+wchar_t* gvSetEventText(GVInstance* instance, const wchar_t* text) {
+  if (!instance) return nullptr;
+  return gvTakeEventText(instance, text ? gvInstanceStrDup(instance, text) : nullptr);
+}
+
 int gvNotifyWanted(const GVInstance* instance, int second, uint32_t bit) {
   if (!instance) return 0;
   return ((second ? instance->eventMask2 : instance->eventMask) & bit) != 0 ? 1 : 0;

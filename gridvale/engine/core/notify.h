@@ -42,6 +42,13 @@ typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARA
 // destroyed instance unwinds to it instead of returning.
 int32_t gvNotify(GVInstance* instance, int code);
 
+// The event text of the next notification, which frees it after delivery: a text the
+// notification may free. gvSetEventText stores a pool copy of `text` (null for none) and
+// returns it; gvTakeEventText hands over `text`, a block of the instance's pool. An event
+// text that was not delivered is freed first.
+wchar_t* gvSetEventText(GVInstance* instance, const wchar_t* text);
+wchar_t* gvTakeEventText(GVInstance* instance, wchar_t* text);
+
 // Stores both masks; 0.
 int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB);
 // 1 when the host wants the notification of that bit of mask A (`second` 0) or B (1).

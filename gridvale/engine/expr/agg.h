@@ -22,6 +22,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "expr/eval.h"
 #include "expr/expr_node.h"
 #include "kxcommon/kc_datetime.h"
@@ -162,6 +164,31 @@ void gvEvaluateObjectAggregates(GVInstance* instance, int firstEntry, int endEnt
 // The entries a graph (9), crosstab (10) or OLE (12) gob keeps in the object list,
 // over [firstRow, endRow). Nothing for other kinds.
 void gvEvaluateGobAggregates(GVInstance* instance, GVGobRecord* gob, int32_t firstRow, int32_t endRow);
+// The object list entries [firstEntry, endEntry) computed for groups of rows while the
+// caller meets each row once, in place of a walk over each group: sums and averages (53,
+// 54) of a number column of the row itself, without DISTINCT. Begin answers false when an
+// entry is of another kind (the caller then walks each group with
+// gvEvaluateObjectAggregates); Store gives the object results what that walk would.
+class GVGroupedObjectAggregates {
+ public:
+  bool Begin(GVInstance* instance, int firstEntry, int endEntry);
+  // Row `row` of the primary buffer joins group `group` (groups numbered from 0).
+  void Add(int32_t group, int32_t row);
+  void Store(int32_t group);
+
+ private:
+  struct Entry {
+    int index;
+    uint16_t token;
+    const GVExprNode* argument;
+  };
+  GVInstance* instance_ = nullptr;
+  GVEvalContext context_{};
+  std::vector<Entry> entries_;
+  std::vector<double> sums_;  // group * entries + entry
+  std::vector<int32_t> counts_;
+};
+
 // The group lists of `node` and every deeper node over [start row, end), stored at
 // the start row and copied into every other row of the run.
 void gvComputeGroupAggregates(GVInstance* instance, GVGroupNode* node, int32_t end);

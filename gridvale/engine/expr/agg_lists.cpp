@@ -232,6 +232,69 @@ void gvEvaluateGobAggregates(GVInstance* instance, GVGobRecord* gob, int32_t fir
     gvEvaluateObjectAggregates(instance, graph->firstAggregate, graph->aggregateEnd, firstRow, endRow);
 }
 
+bool GVGroupedObjectAggregates::Begin(GVInstance* instance, int firstEntry, int endEntry) {
+  gvInstallAggregateHooks();
+  instance_ = instance;
+  context_ = primaryContext(instance);
+  entries_.clear();
+  sums_.clear();
+  counts_.clear();
+  GVExprRuntime* state = gvExprRuntimeIfAny(instance);
+  const GVAggregateList* list = state ? state->objectList : nullptr;
+  if (!list || endEntry <= firstEntry) return true;
+  if (firstEntry < 0 || endEntry > list->count) return false;
+  for (int i = firstEntry; i < endEntry; ++i) {
+    const GVExprNode* node = list->entries[i];
+    if (!node || (node->code != 53 && node->code != 54) || asAggregate(node)->distinct) return false;
+    const GVExprNode* argument = asAggregate(node)->argument;
+    if (!argument || argument->code != GV_EXPR_COLUMN_NUMBER ||
+        reinterpret_cast<const GVExprColumnRef*>(argument)->rowOffset != 0)
+      return false;
+    entries_.push_back({i, node->code, argument});
+  }
+  return true;
+}
+
+void GVGroupedObjectAggregates::Add(int32_t group, int32_t row) {
+  if (entries_.empty() || group < 0 || isLeftOut(&context_, row)) return;
+  const size_t base = static_cast<size_t>(group) * entries_.size();
+  if (sums_.size() < base + entries_.size()) {
+    sums_.resize(base + entries_.size(), 0.0);
+    counts_.resize(base + entries_.size(), 0);
+  }
+  context_.row = row;
+  for (size_t e = 0; e < entries_.size(); ++e) {
+    const double value = gvEvalNumber(entries_[e].argument, &context_);
+    if (gvIsNoValue(value)) continue;
+    sums_[base + e] += value;
+    ++counts_[base + e];
+  }
+}
+
+void GVGroupedObjectAggregates::Store(int32_t group) {
+  if (entries_.empty() || group < 0) return;
+  GVExprRuntime* state = gvExprRuntimeIfAny(instance_);
+  if (!state || !state->objectList) return;
+  state->objectResults = gvPrepareAggregateResults(instance_, state->objectResults, state->objectList);
+  if (!state->objectResults) return;
+  const size_t base = static_cast<size_t>(group) * entries_.size();
+  for (size_t e = 0; e < entries_.size(); ++e) {
+    const bool met = base + e < sums_.size();
+    const double sum = met ? sums_[base + e] : 0.0;
+    const int32_t count = met ? counts_[base + e] : 0;
+    GVEvalResult value;
+    setNullResult(&value, GV_CLASS_NUMBER);
+    if (entries_[e].token == 53) {
+      value.number = sum;
+      value.isNull = 0;
+    } else if (count > 0) {
+      value.number = sum / count;
+      value.isNull = 0;
+    }
+    storeResult(instance_, state->objectResults, entries_[e].index, entries_[e].token, &value);
+  }
+}
+
 // --- group ranges ---------------------------------------------------------------------------
 
 namespace {

@@ -258,6 +258,13 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
   const bool pointPerRow = engineType(r->graphType ? gvEvalAttrLong(instance, r->graphType) : 0) == 13;
   std::vector<int32_t> groupOf(static_cast<size_t>(count));
   int32_t groupCount = 0;
+  // The object's aggregates summed as the rows are grouped, where their kinds allow;
+  // else each group's rows are walked when it is loaded.
+  GVGroupedObjectAggregates grouped;
+  const bool inPass =
+      aggregates && !everyRow && !pointPerRow && grouped.Begin(instance, r->firstAggregate, r->aggregateEnd);
+  // The group of each loading place (its number in order of first appearance).
+  std::vector<int32_t> order;
   if (everyRow) {
     for (int32_t i = 0; i < count; ++i) groupOf[static_cast<size_t>(i)] = i;
     groupCount = count;
@@ -271,10 +278,12 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
     std::wstring key;
     Value vs, vx;
     for (int32_t i = 0; i < count; ++i) {
-      vs.Read(instance, s, i);
-      vx.Read(instance, x, i);
       key.clear();
-      vs.AppendKey(&key);
+      if (s) {
+        vs.Read(instance, s, i);
+        vs.AppendKey(&key);
+      }
+      vx.Read(instance, x, i);
       vx.AppendKey(&key);
       auto at = seen.find(key);
       if (at == seen.end()) {
@@ -282,12 +291,13 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
         pairs.push_back({vs, vx});
       }
       groupOf[static_cast<size_t>(i)] = at->second;
+      if (inPass) grouped.Add(at->second, i);
     }
     groupCount = static_cast<int32_t>(pairs.size());
     // The groups in the order they are loaded: by series, then by category when sorted,
     // else by first appearance.
     const bool sorted = r->categorySort && gvEvalAttrLong(instance, r->categorySort) != 0;
-    std::vector<int32_t> order(static_cast<size_t>(groupCount));
+    order.resize(static_cast<size_t>(groupCount));
     for (int32_t g = 0; g < groupCount; ++g) order[static_cast<size_t>(g)] = g;
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
       const Pair& pa = pairs[static_cast<size_t>(a)];
@@ -328,7 +338,8 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
       if (seriesIndex <= 0) seriesIndex = bgrAddSeries(graph, seriesName.c_str(), 0);
     }
     if (seriesIndex <= 0) return;
-    gvEvaluateGobAggregates(instance, &r->head, start, end);
+    if (inPass) grouped.Store(order[static_cast<size_t>(groupOf[static_cast<size_t>(start)])]);
+    else gvEvaluateGobAggregates(instance, &r->head, start, end);
     GVEvalRowScope scope(instance, start);
     const Value vx = Value::Of(instance, x, start), vy = Value::Of(instance, y, start);
     const BGRVALUE pair[2] = {vx.Record(), vy.Record()};
@@ -562,9 +573,7 @@ bool sampleDisplay(const GVInstance* instance, const GVDataBuffer* buffer) {
 void notifyBuilt(GVInstance* instance, GVGobRecord* gob) {
   constexpr uint32_t kMaskAGraphBuilt = 0x800000;
   if (!(instance->eventMask & kMaskAGraphBuilt)) return;
-  // The notification takes the event text (a pool copy of the name) and frees it.
-  if (instance->eventText) KcPoolFree(instance->pool, instance->eventText);
-  instance->eventText = gob->name ? KcPoolStrDup(instance->pool, gob->name, instance->subPool) : nullptr;
+  gvSetEventText(instance, gob->name);
   gvNotify(instance, GV_NOTIFY_GRAPH_BUILT);
 }
 

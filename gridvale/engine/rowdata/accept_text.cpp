@@ -323,7 +323,7 @@ int gvReportItemError(GVInstance* instance, const wchar_t* text, const GVColumnG
   if (instance->recoveryFrame) frame = *instance->recoveryFrame;
   if (gvNotifyWanted(instance, 0, kMaskAItemError)) {
     const wchar_t* name = gob && gob->head.name ? gob->head.name : data->columns[column].name;
-    instance->eventText = name ? gvInstanceStrDup(instance, name) : nullptr;
+    gvSetEventText(instance, name);
     instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
     instance->eventArgs[1] = word(instance->eventText);
     instance->eventArgs[2] = word(text);
@@ -582,7 +582,7 @@ int acceptItem(GVInstance* instance, int32_t row, int column, const GVColumnGobR
   const int32_t changesBefore = static_cast<int32_t>(instance->changeCount);
   if (!(instance->modeFlags & kModeItemChangedRunning) && gvNotifyWanted(instance, 0, kMaskAItemChanged)) {
     const wchar_t* name = e.name ? e.name : L"";
-    instance->eventText = gvInstanceStrDup(instance, name);
+    gvSetEventText(instance, name);
     instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
     instance->eventArgs[1] = word(instance->eventText);
     instance->eventArgs[2] = word(text ? eventText.c_str() : nullptr);
@@ -716,7 +716,7 @@ int gvAcceptCriteriaText(GVInstance* instance, const wchar_t* text, int column, 
   const int32_t changesBefore = static_cast<int32_t>(instance->changeCount);
   if (!(instance->modeFlags & kModeItemChangedRunning) && gvNotifyWanted(instance, 0, kMaskAItemChanged)) {
     const wchar_t* name = data->columns[column].name ? data->columns[column].name : L"";
-    instance->eventText = gvInstanceStrDup(instance, name);
+    gvSetEventText(instance, name);
     instance->eventArgs[0] = static_cast<uint32_t>(row + 1);
     instance->eventArgs[1] = word(instance->eventText);
     instance->eventArgs[2] = word(value ? value->c_str() : nullptr);

@@ -495,8 +495,7 @@ void gvCrosstabShowStatus(GVInstance* instance, int id) {
   wchar_t* text = gvLoadMessage(instance->pool, nullptr, static_cast<uint16_t>(id), 0);
   if (!text) return;
   if (wcslen(text) > 255) text[255] = 0;
-  // The notification takes the text as its argument and frees it when delivered.
-  instance->eventText = text;
+  gvTakeEventText(instance, text);
   gvNotify(instance, 2338);
 }
 

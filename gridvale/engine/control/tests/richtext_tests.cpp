@@ -13,6 +13,7 @@
 #include "control/richtext_host.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/notify.h"
 #include "core/gob_record.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
@@ -271,6 +272,74 @@ TEST_F(RichTextReport, EventValuesStayInsideTheirEightWords) {
   EXPECT_EQ(out, 0);
   EXPECT_EQ(S()->RtcSetEventValue(sem_, instance_, -1, 43, &out), 1);
   EXPECT_EQ(out, 0);
+}
+
+// What the host read in the event words while it handled a notification.
+std::vector<std::wstring>& DeliveredTexts() {
+  static std::vector<std::wstring> texts;
+  return texts;
+}
+GVInstance*& DeliveringInstance() {
+  static GVInstance* instance = nullptr;
+  return instance;
+}
+LRESULT CALLBACK RecordEventTexts(HWND, UINT, WPARAM, LPARAM, void*, uint32_t) {
+  for (int index : {1, 2}) {
+    const auto* text = reinterpret_cast<const wchar_t*>(DeliveringInstance()->eventArgs[index]);
+    DeliveredTexts().push_back(text ? text : L"<null>");
+  }
+  return 0;
+}
+
+// The event text a notification frees after delivery is the engine's own copy: a column's
+// name and the caller's item text stay whole, delivered or not (with a host and without).
+TEST_F(RichTextReport, NotificationsFreeOnlyTheirOwnEventTexts) {
+  const GVRichTextDefinition* definition = Definition();
+  ASSERT_NE(definition, nullptr);
+  void* columns = const_cast<GVRichTextFieldList*>(&definition->columns);
+  GVGobRecord* who = definition->columns.objects[0];
+  gvSetEventMasks(instance_, GV_MASKA_ITEM_CHANGED, 0);
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "with a host" : "without a host");
+    DeliveredTexts().clear();
+    DeliveringInstance() = instance_;
+    gvSetHostCallback(instance_, host ? &RecordEventTexts : nullptr, 0);
+    int32_t out = -1;
+    // Set twice before one notification: the first copy is not lost to the second.
+    EXPECT_EQ(S()->RtcSetEventColumnName(sem_, instance_, 1, columns, 1, &out), 1);
+    EXPECT_EQ(S()->RtcSetEventColumnName(sem_, instance_, 1, columns, 1, &out), 1);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(S()->RtcNotify(sem_, instance_, GV_NOTIFY_ITEM_CHANGED, &out), 1);
+    // The caller's own pool text, which it frees itself afterwards.
+    wchar_t* text = KcPoolStrDup(instance_->pool, L"17", nullptr);
+    EXPECT_EQ(S()->RtcSetItemText(sem_, instance_, 2, 1, text, columns, 1, 0, &out), 1);
+    EXPECT_EQ(out, 0);
+    EXPECT_STREQ(text, L"17");
+    KcPoolFree(instance_->pool, text);
+    // Blocks freed wrongly would be handed out again here and overwrite the name.
+    std::vector<wchar_t*> reuse;
+    for (int i = 0; i < 8; ++i) reuse.push_back(KcPoolStrDup(instance_->pool, L"xyz", nullptr));
+    EXPECT_STREQ(who->name, L"who");
+    wchar_t* name = nullptr;
+    EXPECT_EQ(S()->RtcFieldNameOfColumn(sem_, columns, 1, &name), 1);
+    EXPECT_STREQ(name, L"who");
+    for (wchar_t* block : reuse) KcPoolFree(instance_->pool, block);
+    if (host) {
+      ASSERT_EQ(DeliveredTexts().size(), 4u);
+      EXPECT_EQ(DeliveredTexts()[0], L"who");
+      EXPECT_EQ(DeliveredTexts()[2], L"who");
+      EXPECT_EQ(DeliveredTexts()[3], L"17");
+    } else {
+      EXPECT_TRUE(DeliveredTexts().empty());
+    }
+    EXPECT_EQ(instance_->eventText, nullptr);
+  }
+  gvSetHostCallback(instance_, nullptr, 0);
+  wchar_t* text = nullptr;
+  EXPECT_EQ(S()->RtcFormatItem(sem_, instance_, nullptr, 2, 1, &text), 1);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, L"17");
+  KcPoolFree(instance_->pool, text);
 }
 
 // Entering recovery hands the frame record over as data and arms nothing: the answer is

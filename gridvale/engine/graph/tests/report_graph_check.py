@@ -56,6 +56,13 @@ def main():
                             ' column=(type=number name=amount dbname="amount"))', "--set", "1", "3", "5"))
         checks.equal("after a new table", got, ["0", "8", "4"])
 
+        # Averages and sums together in one value, and beside a count (each group walked then).
+        for values, expected in (("avg(amount for graph) * 10 + sum(amount for graph)", ["24", "22", "44"]),
+                                 ("sum(amount for graph) / count(amount for graph)", ["2", "2", "4"])):
+            got = calls(report(folder, "mixed.srd", 'graphtype="2" category="dept" values="%s"' % values),
+                        "GetDataValue 1 1 1", "GetDataValue 1 2 1", "GetDataValue 1 3 1")
+            checks.equal(values, got, ["0"] + expected)
+
         # Sorted categories: category.sort descending order codes stay the engine's; sort=1 ascending.
         got = calls(report(folder, "sorted.srd",
                            'graphtype="2" category="dept" category.sort="1" values="count(amount for graph)"'),

@@ -322,8 +322,8 @@ int32_t GV_STDCALL SemRtcSetEventColumnName(Self*, GVInstance* instance, int32_t
         GVGobRecord* gob = fieldOfColumn(list, column);
         const bool stored = gob && index >= 0 && index < 8;
         if (stored) {
-          instance->eventArgs[index] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob->name));
-          instance->eventText = gob->name;
+          const wchar_t* name = gvSetEventText(instance, gob->name);
+          instance->eventArgs[index] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
         }
         Store(out, stored ? 1 : 0);
       },
@@ -375,8 +375,7 @@ int32_t GV_STDCALL SemRtcSetItemText(Self*, GVInstance* instance, int32_t row, i
           GVGobRecord* gob = fieldOfColumn(list, column);
           instance->eventArgs[0] = static_cast<uint32_t>(row);
           instance->eventArgs[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gob ? gob->name : nullptr));
-          instance->eventArgs[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
-          instance->eventText = const_cast<wchar_t*>(text);
+          instance->eventArgs[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gvSetEventText(instance, text)));
           const int32_t answer = gvNotify(instance, GV_NOTIFY_ITEM_CHANGED);
           if (!gvIsKnownInstance(instance)) return;
           if (answer == 1) {
