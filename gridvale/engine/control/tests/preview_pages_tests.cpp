@@ -128,4 +128,114 @@ TEST_F(PreviewPictures, TheScreenAfterAZoomIsTheScreenBeforeIt) {
   EXPECT_EQ(DarkPixels(big, 4, 40, 300, 63), 0) << "nothing between the header text and row 1";
 }
 
+// The page keys step through the preview's pages as the page table cuts them (100 rows
+// of 12 preview pixels on a Letter sheet at 50 %: rows 1-42, 43-84, 85-100), each page
+// drawn on the sheet's top with its own rows below the header; the vertical position
+// answers the page's start, and setting it, or the vertical scroll messages, show the
+// page that holds it. Outside preview the key is refused.
+TEST_F(PreviewPictures, PageKeysStepThroughThePreviewsPages) {
+  const std::wstring first = Picture(), second = Picture(), last = Picture(), back = Picture();
+  const std::string out = Gvtool({L"-",
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  first,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  second,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"pgdn",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  last,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--page-key",
+                                  L"HOME",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--page-key",
+                                  L"END",
+                                  L"--page-key",
+                                  L"HOME",
+                                  L"--paint",
+                                  back,
+                                  L"450x600",
+                                  L"-m",
+                                  L"gridvale.verticalscrollposition=1100",
+                                  L"-d",
+                                  L"gridvale.verticalscrollposition",
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"3",  // WM_VSCROLL SB_PAGEDOWN
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"6",  // SB_TOP
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"7",  // SB_BOTTOM
+                                  L"-d",
+                                  L"gridvale.lastrowonpage",
+                                  L"--page-key",
+                                  L"F1",
+                                  L"-m",
+                                  L"gridvale.print.preview=no",
+                                  L"--page-key",
+                                  L"PGDN"},
+                                 Report(100));
+  EXPECT_EQ(out,
+            "\n\n\n"
+            "1024\t43\t84\n\n"
+            "2050\t85\t100\n"
+            "2050\t85\t100\n"  // no page after the last
+            "\n"
+            "1024\t43\t84\n"
+            "0\t1\t42\n"
+            "0\t1\t42\n"  // none before the first
+            "2050\t85\t100\n"
+            "0\t1\t42\n\n"
+            "\n1024\n43\n"
+            "0\n85\n0\n1\n0\n100\n"
+            "no such page key: F1 (PGUP, PGDN, HOME or END)\n\n"
+            "the report is not in print preview\n");
+
+  const Pixels one = styletest::ReadBmp(first), two = styletest::ReadBmp(second), three = styletest::ReadBmp(last);
+  ASSERT_EQ(one.size(), 600u);
+  ASSERT_EQ(two.size(), 600u);
+  ASSERT_EQ(three.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(back), one) << "Home shows the first page again";
+  for (const Pixels* page : {&one, &two, &three}) {
+    // The sheet's top outline and the header text stay where the first page has them.
+    int outline = 0;
+    for (int x = 0; x < 400; ++x) outline += (*page)[0][x] == RGB(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(outline, 390);
+    int header = 0;
+    for (int y = 1; y < 15; ++y)
+      for (int x = 2; x < 100; ++x) header += (*page)[y][x] != one[y][x] ? 1 : 0;
+    EXPECT_EQ(header, 0);
+    EXPECT_GT(DarkPixels(*page, 2, 16, 75, 27), 0) << "the page's first row below the header";
+  }
+  // Row 43 is not row 1; the 16 rows of the last page end at y 207.
+  int differing = 0;
+  for (int y = 16; y < 27; ++y)
+    for (int x = 2; x < 75; ++x) differing += one[y][x] != two[y][x] ? 1 : 0;
+  EXPECT_GT(differing, 0);
+  EXPECT_GT(DarkPixels(two, 2, 500, 75, 515), 0) << "Row 84";
+  EXPECT_GT(DarkPixels(three, 2, 195, 75, 207), 0) << "Row 100";
+  EXPECT_EQ(DarkPixels(three, 2, 210, 400, 520), 0) << "nothing below the last row";
+}
+
 }  // namespace
