@@ -34,6 +34,7 @@
 #include "model/report_locale.h"
 #include "model/rich_text_settings.h"
 #include "rowdata/query_mode.h"
+#include "rowdata/visible_rows.h"
 #include "rowdata/table_modify.h"
 #include "rowstore/table_data.h"
 
@@ -503,7 +504,14 @@ int ReportModifier::PrintPreview() {
     setBit(I()->stateFlags, GV_STATE_PRINT_PREVIEW, on);
     c_->flags.crosstabSynced = 1;
   }
-  if (was != on) windowScaleChanged(target);
+  if (was != on) {
+    // The preview starts at its first page, and the screen comes back at its top: the
+    // vertical position of the one is no position of the other.
+    target->verticalPosition = 0;
+    target->tallRowOffset = 0;
+    windowScaleChanged(target);
+    gvComputeVisibleRows(target, 0);
+  }
   c_->flags.relayoutMark = 1;
   gvModifyInvalidateWindow(target, TRUE);
   return 0;

@@ -132,9 +132,11 @@ TEST_F(PreviewPictures, TheScreenAfterAZoomIsTheScreenBeforeIt) {
 // of 12 preview pixels on a Letter sheet at 50 %: rows 1-42, 43-84, 85-100), each page
 // drawn on the sheet's top with its own rows below the header; the vertical position
 // answers the page's start, and setting it, or the vertical scroll messages, show the
-// page that holds it. Outside preview the key is refused.
+// page that holds it. Outside preview the key is refused, and the screen is back at its
+// top.
 TEST_F(PreviewPictures, PageKeysStepThroughThePreviewsPages) {
   const std::wstring first = Picture(), second = Picture(), last = Picture(), back = Picture();
+  const std::wstring screen = Picture(), screenAfter = Picture();
   const std::string out = Gvtool({L"-",
                                   L"-m",
                                   L"gridvale.print.preview.zoom=50",
@@ -194,8 +196,14 @@ TEST_F(PreviewPictures, PageKeysStepThroughThePreviewsPages) {
                                   L"-m",
                                   L"gridvale.print.preview=no",
                                   L"--page-key",
-                                  L"PGDN"},
+                                  L"PGDN",
+                                  L"--paint",
+                                  screenAfter,
+                                  L"450x600"},
                                  Report(100));
+  // (--keys with no keys gives the control the focus, as the page key did: the current
+  // row shows its focus rectangle.)
+  Gvtool({L"-", L"--keys", L"", L"--paint", screen, L"450x600"}, Report(100));
   EXPECT_EQ(out,
             "\n\n\n"
             "1024\t43\t84\n\n"
@@ -210,7 +218,10 @@ TEST_F(PreviewPictures, PageKeysStepThroughThePreviewsPages) {
             "\n1024\n43\n"
             "0\n85\n0\n1\n0\n100\n"
             "no such page key: F1 (PGUP, PGDN, HOME or END)\n\n"
-            "the report is not in print preview\n");
+            "the report is not in print preview\n\n");
+  const Pixels top = styletest::ReadBmp(screen);
+  ASSERT_EQ(top.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(screenAfter), top) << "the screen comes back at its top after the last page";
 
   const Pixels one = styletest::ReadBmp(first), two = styletest::ReadBmp(second), three = styletest::ReadBmp(last);
   ASSERT_EQ(one.size(), 600u);
