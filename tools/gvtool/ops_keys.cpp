@@ -186,9 +186,45 @@ void Keys(Session& session, const std::vector<std::wstring>& args) {
   for (const Stroke& stroke : strokes) Type(stroke, control);
 }
 
+// --page-key KEY: in print preview, types a page key into the control window: PGUP and
+// PGDN the previous and next page, HOME and END (typed with Ctrl) the first and last.
+// Prints the vertical position in report units, the first and the last row of the page
+// shown then, tab-separated.
+void PageKey(Session& session, const std::vector<std::wstring>& args) {
+  std::wstring name = args[0];
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  Stroke stroke;
+  if (name == L"PGUP") stroke.key = VK_PRIOR;
+  else if (name == L"PGDN") stroke.key = VK_NEXT;
+  else if (name == L"HOME" || name == L"END")
+    stroke = Stroke{static_cast<UINT>(name == L"HOME" ? VK_HOME : VK_END), kCtrl, 0};
+  if (!stroke.key) {
+    Print(L"no such page key: " + args[0] + L" (PGUP, PGDN, HOME or END)");
+    return;
+  }
+  HWND control = session.EnsureWindow();
+  if (!control) {
+    Print(L"the control window could not be made");
+    return;
+  }
+  if (session.Describe(L"gridvale.print.preview") != L"yes") {
+    Print(L"the report is not in print preview");
+    return;
+  }
+  SetForegroundWindow(session.frame());
+  SetFocus(control);
+  Pump();
+  Type(stroke, control);
+  Print(session.Describe(L"gridvale.verticalscrollposition") + L"\t" + session.Describe(L"gridvale.firstrowonpage") +
+        L"\t" + session.Describe(L"gridvale.lastrowonpage"));
+}
+
 const ToolOperation kOperations[] = {
     {L"--keys", 1, 0, Keys,
      "--keys TEXT            types TEXT into the focus window ({TAB} {S-TAB} {C-HOME} {A-F} ...)"},
+    {L"--page-key", 1, 0, PageKey,
+     "--page-key KEY         in print preview: PGUP, PGDN, HOME (first page) or END (last page); prints the\n"
+     "                       vertical position, the first and the last row of the page shown"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

@@ -135,7 +135,11 @@ void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int
   bool rebuild = printer;
   for (GVExprNode* attr : font->slot) rebuild = rebuild || isExpression(attr);
 
+  // A font made at another zoom (the screen's after a zoomed preview, or the other way
+  // round) is made again.
+  const int32_t zoom = gvPaintZoom(in) * gvPaintPreviewZoom(in);
   auto* entry = static_cast<GVFontEntry*>(font->cachedFont);
+  rebuild = rebuild || (entry && entry->zoom != zoom);
   if (entry && !rebuild) {
     if (measure) {
       if (entry->measureFont && !unshared) return;
@@ -149,11 +153,12 @@ void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int
     entry = nullptr;
     if (!unshared)
       for (GVFontEntry* e = in->fontCache; e && !entry; e = e->next)
-        if (memcmp(&e->logFont, &key, sizeof key) == 0) entry = e;
+        if (e->zoom == zoom && memcmp(&e->logFont, &key, sizeof key) == 0) entry = e;
     if (!entry) {
       entry = static_cast<GVFontEntry*>(gvInstanceAlloc(in, sizeof(GVFontEntry)));
       if (!entry) return;
       entry->logFont = key;
+      entry->zoom = zoom;
       if (!unshared) {
         GVFontEntry** tail = &in->fontCache;
         while (*tail) tail = &(*tail)->next;

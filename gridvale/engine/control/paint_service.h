@@ -56,6 +56,7 @@ struct GVFontEntry {
   HFONT printerFont;   // made for a printer or plotter
   HFONT measureFont;   // made for measuring only
   LOGFONTW logFont;    // the key
+  int32_t zoom;        // with the key: the zoom times the preview zoom it was made at
   int16_t lineHeight;  // tmHeight + tmExternalLeading
   int32_t charExtra;   // for SetTextCharacterExtra
 };

@@ -13,14 +13,17 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
+#include "expr/agg.h"
 #include "expr/attr_eval.h"
 #include "core/units.h"
 #include "gobs/gob_objects.h"
 #include "layout/navigation_requests.h"
 #include "layout/page_layout.h"
+#include "layout/print_preview.h"
 #include "layout/scroll_manager.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
+#include "model/layout_state.h"
 #include "model/gridvale.h"
 #include "model/tab_items.h"
 #include "expr/attr_eval.h"
@@ -161,14 +164,65 @@ int gvObjectTakesFocus(GVInstance* instance, const GVGobRecord* object, int32_t 
   return 1;
 }
 
+// --- print preview pages ------------------------------------------------------------------------
+
+int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
+  GVInstance* in = Instance();
+  GVTableData* data = in ? in->rowData : nullptr;
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!data || !state || !state->pages || state->lastPage < 0) return 0;
+  const int32_t last = state->lastPage;
+  // The page shown now: the last one that starts at or above the vertical position.
+  int32_t current = 0;
+  while (current < last && gvPreviewPageStart(in, state->pages[current + 1]) <= in->verticalPosition) ++current;
+  int32_t target = current;
+  switch (action) {
+    case GV_NAV_FIRST_ROW:
+      target = 0;
+      break;
+    case GV_NAV_LAST_ROW:
+      target = last;
+      break;
+    case GV_NAV_PRIOR_PAGE:
+      if (current == 0) return 1;
+      target = current - 1;
+      break;
+    case GV_NAV_NEXT_PAGE:
+      if (current == last) return 1;
+      target = current + 1;
+      break;
+    case GV_NAV_TO_ROW: {
+      const int32_t row = argument > 0 ? argument - 1 : 0;
+      target = 0;
+      while (target < last && state->pages[target + 1].firstRow <= row) ++target;
+      break;
+    }
+    case GV_PREVIEW_TO_POSITION:
+      target = 0;
+      while (target < last && gvPreviewPageStart(in, state->pages[target + 1]) <= argument) ++target;
+      break;
+    default:
+      // Column moves and the rest leave the page as it is.
+      return 0;
+  }
+  const GVPageRecord& page = state->pages[target];
+  const bool rowsChanged = data->firstShownRow != page.firstRow || data->lastShownRow != page.lastRow;
+  data->firstShownRow = page.firstRow;
+  data->lastShownRow = page.lastRow;
+  in->verticalPosition = gvPreviewPageStart(in, page);
+  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
+  if (rowsChanged) gvEvaluatePageAggregates(in);
+  return 0;
+}
+
 // --- the navigation action ----------------------------------------------------------------------
 
 int32_t GVScrollManager::Scroll(int action, int32_t argument) {
   GVInstance* in = Instance();
   GVTableData* data = in ? in->rowData : nullptr;
   if (!data || !report_) return 1;
-  // Print preview scrolls over pages, which need the preview's page table.
-  if (in->stateFlags & GV_STATE_PRINT_PREVIEW) return 0;
+  // Print preview moves over the pages of its page table.
+  if (in->stateFlags & GV_STATE_PRINT_PREVIEW) return MovePreviewPage(action, argument);
   int32_t rows = rowCount(in);
   if (rows <= 0) return 1;
   if (action == GV_NAV_TO_ROW && (in->paintFlags & GV_PAINT_LINE_SCROLL)) return 0;

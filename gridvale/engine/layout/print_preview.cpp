@@ -87,11 +87,12 @@ void deviceMargins(GVInstance* in, HDC dc, int32_t height, int32_t width, int16_
   margins[3] = static_cast<int16_t>(bottom);
 }
 
+// How far the sheet is scrolled: across, and down inside the page shown.
 struct Scroll {
   int32_t x, y;
 };
 Scroll scrollOf(const GVInstance* in, int pane) {
-  return {pane ? in->horizontalPosition2 : in->horizontalPosition, in->verticalPosition};
+  return {pane ? in->horizontalPosition2 : in->horizontalPosition, in->verticalPosition - gvPreviewShownPageTop(in)};
 }
 
 // The preview page's size (rulers included) from the layout state.
@@ -546,6 +547,28 @@ int32_t gvHeaderBandGap(const GVInstance* instance) {
   return setting == 1 || gvIsGridStyle(instance) ? 1 : 0;
 }
 
+int32_t gvPreviewPageStart(const GVInstance* in, const GVPageRecord& page) {
+  // Preview pixels per printer pixel: the screen's resolution over the printer's, at the
+  // preview zoom.
+  const double screen = in->screenResolutionY > 0 ? in->screenResolutionY : 96;
+  const double device = in->resolutionY > 0 ? in->resolutionY : screen;
+  const GVLayoutState* state = gvLayoutStateIfAny(in);
+  const int zoom = state && state->previewZoom != 0 ? state->previewZoom : 100;
+  return static_cast<int32_t>(page.startY * (screen / device * zoom / 100.0));
+}
+
+int32_t gvPreviewShownPageTop(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!state || !state->pages || state->lastPage < 0) return 0;
+  int32_t top = 0;
+  for (int32_t i = 1; i <= state->lastPage; ++i) {
+    const int32_t start = gvPreviewPageStart(in, state->pages[i]);
+    if (start > in->verticalPosition) break;
+    top = start;
+  }
+  return top;
+}
+
 void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band) {
   GVInstance* in = report ? report->Instance() : nullptr;
   GVBandRecord* record = band ? band->Record() : nullptr;
@@ -577,7 +600,8 @@ void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band) {
     default:
       break;
   }
-  // A band that moves with the rows keeps its top as a report position.
+  // A band that moves with the rows keeps its top as a report position: the rows stand
+  // on the sheet as far below its top as they lie below the start of the page shown.
   const LONG shift = record->scrolls ? s.y : 0;
   record->layout[0] = sheet.left;
   record->layout[1] = top + shift;

@@ -18,6 +18,7 @@ struct GVInstance;
 struct GVPaintContext;
 class GVGridvale;
 class GVBand;
+struct GVPageRecord;
 
 // Which margin a drag moves (GVInstance::previewDragKind); 0 none.
 enum : int16_t {
@@ -53,6 +54,12 @@ int32_t gvRulerTickLength(int32_t rulerSize, int32_t index, int metric);
 // The double arrow marking a margin on a ruler, at position `at` across the ruler that
 // starts at `offset` (horizontal: the top or bottom ruler).
 void gvDrawMarginMarker(GVPaintContext* context, GVInstance* instance, int32_t at, int horizontal, int32_t offset);
+
+// Where a page of the preview's page table starts, in preview pixels of the continuous
+// layout (the printer pixels of the table at the screen's resolution and the preview
+// zoom); the top of the page holding the vertical position, the page shown.
+int32_t gvPreviewPageStart(const GVInstance* instance, const GVPageRecord& page);
+int32_t gvPreviewShownPageTop(const GVInstance* instance);
 
 // The kinds of band region on the preview sheet: a header band, the footer, the
 // detail band (the rows, group bands and summary) and a band over the whole sheet

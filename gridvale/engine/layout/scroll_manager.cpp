@@ -6,6 +6,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "layout/colours.h"
+#include "layout/navigation.h"
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
@@ -432,7 +433,24 @@ void GVScrollManager::ScrollPaneTo(int pane, int32_t position) {
 int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
   GVInstance* in = Instance();
   GVTableData* data = in ? in->rowData : nullptr;
-  if (!data || (in->stateFlags & GV_STATE_PRINT_PREVIEW)) return 0;
+  if (!data) return 0;
+  if (in->stateFlags & GV_STATE_PRINT_PREVIEW) {
+    // The preview moves by pages.
+    switch (code) {
+      case SB_PAGEUP:
+        return MovePreviewPage(GV_NAV_PRIOR_PAGE, 0);
+      case SB_PAGEDOWN:
+        return MovePreviewPage(GV_NAV_NEXT_PAGE, 0);
+      case SB_TOP:
+        return MovePreviewPage(GV_NAV_FIRST_ROW, 0);
+      case SB_BOTTOM:
+        return MovePreviewPage(GV_NAV_LAST_ROW, 0);
+      case GV_SB_TO_POSITION:
+        return MovePreviewPage(GV_PREVIEW_TO_POSITION, position);
+      default:
+        return 0;
+    }
+  }
   const int32_t rows = rowCount(in);
   const int32_t n = in->rowsPerDetail > 1 ? in->rowsPerDetail : 1;
   if ((code == SB_LINEUP || code == SB_LINEDOWN) && (in->viewFlags & GV_VIEW_WHEEL_PAGES))

@@ -34,6 +34,9 @@ struct GVScrollScale {
 // The internal scroll code of HorizontalScroll and VerticalScroll: go to the pixel
 // position given (the attribute setters use it).
 enum : int { GV_SB_TO_POSITION = 1000 };
+// The preview's page move to the page holding a vertical position in preview pixels
+// (GVScrollManager::MovePreviewPage; beside the GV_NAV_* actions).
+enum : int { GV_PREVIEW_TO_POSITION = 1001 };
 
 class GVScrollManager {
  public:
@@ -130,6 +133,12 @@ class GVScrollManager {
   // Moves a pane (0 left, 1 right) by `delta` pixels, kept within its range, sets the
   // thumb and repaints.
   void MoveHorizontal(int pane, int32_t delta);
+  // Print preview: shows the page of the preview's page table that a navigation action
+  // (first, last, previous or next page; the page of a row) or a vertical scroll code
+  // (page up or down, top, bottom, a position) picks: its rows become the shown rows
+  // and its start, in preview pixels, the vertical position. 0 moved or nothing to do,
+  // 1 at the first or last page.
+  int32_t MovePreviewPage(int action, int32_t argument);
   // Brings the cell of a tab-order item on a 0-based row into view after an action.
   void ShowCell(int32_t row, int32_t item, int action);
 

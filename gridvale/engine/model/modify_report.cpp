@@ -30,9 +30,11 @@
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/modify_internal.h"
+#include "model/paint_interface.h"
 #include "model/report_locale.h"
 #include "model/rich_text_settings.h"
 #include "rowdata/query_mode.h"
+#include "rowdata/visible_rows.h"
 #include "rowdata/table_modify.h"
 #include "rowstore/table_data.h"
 
@@ -41,6 +43,18 @@ namespace {
 void setBit(uint32_t& word, uint32_t bit, bool on) {
   if (on) word |= bit;
   else word &= ~bit;
+}
+
+// After a change of the pixels one unit covers on the window (the zoom, the preview
+// zoom, the preview on or off): the objects' positions and sizes, kept in pixels, are
+// evaluated again, and the window's bands take the heights of what it shows now.
+void windowScaleChanged(GVInstance* instance) {
+  GVGridvale* report = instance ? instance->report : nullptr;
+  if (!report) return;
+  gvInvalidateObjectAttrs(report);
+  IGVPaintService* paint = report->PaintApi();
+  if (paint && instance->window && !(instance->stateFlags & GV_STATE_PRINTING))
+    paint->LayoutBands(instance->clientWidth, instance->clientHeight);
 }
 
 bool fits16(int32_t value) { return gvSyntaxFitsField(value, 16, 0) != 0; }
@@ -483,11 +497,20 @@ int ReportModifier::PrintPreview() {
   // A nested report and a label report are shown as their pages: they cannot leave
   // the preview.
   if (!on && (nested || target->presentationStyle == GV_PRESENTATION_LABEL)) return 1;
+  const bool was = (target->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
   setBit(target->stateFlags, GV_STATE_PRINT_PREVIEW, on);
   if (on) target->stateFlags |= 1u << 28;
   if (target != I()) {
     setBit(I()->stateFlags, GV_STATE_PRINT_PREVIEW, on);
     c_->flags.crosstabSynced = 1;
+  }
+  if (was != on) {
+    // The preview starts at its first page, and the screen comes back at its top: the
+    // vertical position of the one is no position of the other.
+    target->verticalPosition = 0;
+    target->tallRowOffset = 0;
+    windowScaleChanged(target);
+    gvComputeVisibleRows(target, 0);
   }
   c_->flags.relayoutMark = 1;
   gvModifyInvalidateWindow(target, TRUE);
@@ -669,6 +692,7 @@ int ReportModifier::Zoom() {
   // The views expect 1 to 32000, or 0 for no zoom.
   if (!Ranged(&value, 0, 32000)) return 1;
   Twin([&](GVInstance* instance) { instance->zoom = static_cast<uint16_t>(value); });
+  windowScaleChanged(Display());
   gvModifyInvalidateWindow(Display(), TRUE);
   c_->flags.relayoutMark = 1;
   return 0;
@@ -823,7 +847,10 @@ int ReportModifier::Apply(int16_t token) {
         instance->previewZoom = static_cast<uint16_t>(value < 0 ? 0 : value);
         setBit(instance->stateFlags, GV_STATE_PREVIEW_FIT, value < 0);
       });
-      if (Display()->stateFlags & GV_STATE_PRINT_PREVIEW) c_->flags.relayoutMark = 1;
+      if (Display()->stateFlags & GV_STATE_PRINT_PREVIEW) {
+        windowScaleChanged(Display());
+        c_->flags.relayoutMark = 1;
+      }
       return 0;
     }
 

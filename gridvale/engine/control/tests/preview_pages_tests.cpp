@@ -1,0 +1,252 @@
+// The print preview driven through gvtool as a host drives it: the screen painted before
+// and after a zoomed preview, and the preview's pages stepped through by page keys.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kxsupport/process.h"
+#include "kxsupport/temp.h"
+#include "styles/tests/painted_bitmap.h"
+
+namespace {
+
+using styletest::DarkPixels;
+using styletest::Pixels;
+
+std::string Gvtool(const std::vector<std::wstring>& args, const std::string& input) {
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args, input);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  return run.out;
+}
+
+// A report in pixels: a header text and one detail column, both in 12-point Arial, over
+// `rows` rows of inline data.
+std::string Report(int rows, const std::string& options = "") {
+  std::string data;
+  for (int i = 1; i <= rows; ++i) data += " \"Row " + std::to_string(i) + "\"";
+  return "release 17;\n"
+         "gridvale(units=1 processing=0 color=16777215 print.printername=\"kx no such printer\" " +
+         options +
+         ")\n"
+         "header(height=30) detail(height=24) summary(height=0) footer(height=0)\n"
+         "table(column=(type=char(20) name=name dbname=\"name\") retrieve=\"select name from t\")\n"
+         "text(band=header x=\"2\" y=\"4\" height=\"20\" width=\"120\" text=\"Header text\" font.face=\"Arial\" "
+         "font.height=\"-12\" name=t_1)\n"
+         "column(band=detail id=1 x=\"2\" y=\"2\" height=\"20\" width=\"150\" font.face=\"Arial\" font.height=\"-12\" "
+         "name=name)\n"
+         "data(" +
+         data + ")\n";
+}
+
+class PreviewPictures : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+  }
+  std::wstring Picture() {
+    files_.push_back(kxsupport::FreshTempPath(L"gvpreview", (std::to_wstring(files_.size()) + L".bmp").c_str()));
+    return files_.back();
+  }
+  std::vector<std::wstring> files_;
+};
+
+// The lowest row holding a dark pixel in [left, right) x [top, bottom), -1 none.
+int LowestDark(const Pixels& pixels, int left, int top, int right, int bottom) {
+  for (int y = bottom - 1; y >= top; --y)
+    if (DarkPixels(pixels, left, y, right, y + 1) > 0) return y;
+  return -1;
+}
+
+// The screen after a zoomed preview is the screen before it, pixel for pixel: its own
+// fonts, object sizes and band heights, whether the preview came first, came after a
+// paint of the screen or was shown at another window size; and the preview shows its own
+// small fonts whether or not the screen was painted before it.
+TEST_F(PreviewPictures, TheScreenAfterAZoomedPreviewIsTheScreenBeforeIt) {
+  const std::string report = Report(3);
+  const std::wstring before = Picture(), after = Picture(), alone = Picture(), resized = Picture();
+  const std::wstring preview = Picture(), previewFirst = Picture(), previewSmall = Picture();
+  Gvtool({L"-", L"--paint", before, L"400x200", L"-m", L"gridvale.print.preview.zoom=50", L"--preview-paint", preview,
+          L"400x200", L"--paint", after, L"400x200"},
+         report);
+  Gvtool({L"-", L"-m", L"gridvale.print.preview.zoom=50", L"--preview-paint", previewFirst, L"400x200", L"--paint",
+          alone, L"400x200"},
+         report);
+  Gvtool({L"-", L"--paint", resized, L"400x200", L"-m", L"gridvale.print.preview.zoom=50", L"--preview-paint",
+          previewSmall, L"300x150", L"--paint", resized, L"400x200"},
+         report);
+  const Pixels screen = styletest::ReadBmp(before);
+  ASSERT_EQ(screen.size(), 200u);
+  // The header text and the first row in 12 points: "Header text" reaches below y 14,
+  // the first row starts below the 30-pixel header.
+  EXPECT_GT(LowestDark(screen, 2, 0, 120, 30), 14);
+  EXPECT_GT(DarkPixels(screen, 2, 33, 150, 52), 0) << "Row 1";
+  EXPECT_EQ(DarkPixels(screen, 2, 0, 150, 3), 0);
+
+  struct Case {
+    const char* name;
+    const std::wstring& path;
+  };
+  for (const Case& k : {Case{"after a paint of the screen", after}, Case{"after a preview alone", alone},
+                        Case{"after a preview at another size", resized}}) {
+    const Pixels later = styletest::ReadBmp(k.path);
+    ASSERT_EQ(later.size(), 200u) << k.name;
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) differing += later[y][x] != screen[y][x] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << k.name;
+  }
+
+  const Pixels zoomed = styletest::ReadBmp(preview);
+  const Pixels first = styletest::ReadBmp(previewFirst);
+  ASSERT_EQ(zoomed.size(), 200u);
+  EXPECT_EQ(zoomed, first) << "the preview is the same after a paint of the screen";
+  // At 50 % the header is 15 pixels high and its text ends above y 12; the first row
+  // starts below it.
+  // (The sheet's blue margin outline lies along x 0 and y 0.)
+  EXPECT_GT(DarkPixels(zoomed, 2, 1, 60, 12), 0);
+  EXPECT_LT(LowestDark(zoomed, 2, 1, 60, 15), 12);
+  EXPECT_GT(DarkPixels(zoomed, 2, 16, 75, 27), 0) << "Row 1";
+}
+
+// The window's zoom works the same way: back at 100 % the screen is what it was, and at
+// 200 % the text is twice as high.
+TEST_F(PreviewPictures, TheScreenAfterAZoomIsTheScreenBeforeIt) {
+  const std::wstring before = Picture(), doubled = Picture(), after = Picture();
+  Gvtool({L"-", L"--paint", before, L"400x200", L"-m", L"gridvale.zoom=200", L"--paint", doubled, L"400x200", L"-m",
+          L"gridvale.zoom=100", L"--paint", after, L"400x200"},
+         Report(3));
+  const Pixels screen = styletest::ReadBmp(before);
+  const Pixels big = styletest::ReadBmp(doubled);
+  ASSERT_EQ(big.size(), 200u);
+  EXPECT_EQ(styletest::ReadBmp(after), screen);
+  const int lowest = LowestDark(screen, 2, 0, 120, 30);
+  EXPECT_GT(LowestDark(big, 4, 0, 240, 60), 2 * lowest - 4) << "the header text twice as high";
+  EXPECT_GT(DarkPixels(big, 4, 64, 300, 100), 0) << "Row 1 below the 60-pixel header";
+  EXPECT_EQ(DarkPixels(big, 4, 40, 300, 63), 0) << "nothing between the header text and row 1";
+}
+
+// The page keys step through the preview's pages as the page table cuts them (100 rows
+// of 12 preview pixels on a Letter sheet at 50 %: rows 1-42, 43-84, 85-100), each page
+// drawn on the sheet's top with its own rows below the header; the vertical position
+// answers the page's start, and setting it, or the vertical scroll messages, show the
+// page that holds it. Outside preview the key is refused, and the screen is back at its
+// top.
+TEST_F(PreviewPictures, PageKeysStepThroughThePreviewsPages) {
+  const std::wstring first = Picture(), second = Picture(), last = Picture(), back = Picture();
+  const std::wstring screen = Picture(), screenAfter = Picture();
+  const std::string out = Gvtool({L"-",
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  first,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  second,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"pgdn",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  last,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--page-key",
+                                  L"HOME",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--page-key",
+                                  L"END",
+                                  L"--page-key",
+                                  L"HOME",
+                                  L"--paint",
+                                  back,
+                                  L"450x600",
+                                  L"-m",
+                                  L"gridvale.verticalscrollposition=1100",
+                                  L"-d",
+                                  L"gridvale.verticalscrollposition",
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"3",  // WM_VSCROLL SB_PAGEDOWN
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"6",  // SB_TOP
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"7",  // SB_BOTTOM
+                                  L"-d",
+                                  L"gridvale.lastrowonpage",
+                                  L"--page-key",
+                                  L"F1",
+                                  L"-m",
+                                  L"gridvale.print.preview=no",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  screenAfter,
+                                  L"450x600"},
+                                 Report(100));
+  // (--keys with no keys gives the control the focus, as the page key did: the current
+  // row shows its focus rectangle.)
+  Gvtool({L"-", L"--keys", L"", L"--paint", screen, L"450x600"}, Report(100));
+  EXPECT_EQ(out,
+            "\n\n\n"
+            "1024\t43\t84\n\n"
+            "2050\t85\t100\n"
+            "2050\t85\t100\n"  // no page after the last
+            "\n"
+            "1024\t43\t84\n"
+            "0\t1\t42\n"
+            "0\t1\t42\n"  // none before the first
+            "2050\t85\t100\n"
+            "0\t1\t42\n\n"
+            "\n1024\n43\n"
+            "0\n85\n0\n1\n0\n100\n"
+            "no such page key: F1 (PGUP, PGDN, HOME or END)\n\n"
+            "the report is not in print preview\n\n");
+  const Pixels top = styletest::ReadBmp(screen);
+  ASSERT_EQ(top.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(screenAfter), top) << "the screen comes back at its top after the last page";
+
+  const Pixels one = styletest::ReadBmp(first), two = styletest::ReadBmp(second), three = styletest::ReadBmp(last);
+  ASSERT_EQ(one.size(), 600u);
+  ASSERT_EQ(two.size(), 600u);
+  ASSERT_EQ(three.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(back), one) << "Home shows the first page again";
+  for (const Pixels* page : {&one, &two, &three}) {
+    // The sheet's top outline and the header text stay where the first page has them.
+    int outline = 0;
+    for (int x = 0; x < 400; ++x) outline += (*page)[0][x] == RGB(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(outline, 390);
+    int header = 0;
+    for (int y = 1; y < 15; ++y)
+      for (int x = 2; x < 100; ++x) header += (*page)[y][x] != one[y][x] ? 1 : 0;
+    EXPECT_EQ(header, 0);
+    EXPECT_GT(DarkPixels(*page, 2, 16, 75, 27), 0) << "the page's first row below the header";
+  }
+  // Row 43 is not row 1; the 16 rows of the last page end at y 207.
+  int differing = 0;
+  for (int y = 16; y < 27; ++y)
+    for (int x = 2; x < 75; ++x) differing += one[y][x] != two[y][x] ? 1 : 0;
+  EXPECT_GT(differing, 0);
+  EXPECT_GT(DarkPixels(two, 2, 500, 75, 515), 0) << "Row 84";
+  EXPECT_GT(DarkPixels(three, 2, 195, 75, 207), 0) << "Row 100";
+  EXPECT_EQ(DarkPixels(three, 2, 210, 400, 520), 0) << "nothing below the last row";
+}
+
+}  // namespace
