@@ -20,7 +20,10 @@ bool LibraryOpens(Session* session, const std::wstring& path) {
 
 }  // namespace
 
+// A bare "kxruntime.dll" stays bare: the library functions open it as the loaded run-time
+// module's own file, wherever the current folder is.
 std::wstring TilvarNormalisePath(const wchar_t* path) {
+  if (_wcsicmp(path, kDefaultLibrary) == 0) return path;
   wchar_t full[MAX_PATH];
   const DWORD n = GetFullPathNameW(path, MAX_PATH, full, nullptr);
   if (n == 0 || n >= MAX_PATH) return path;

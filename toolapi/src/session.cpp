@@ -16,6 +16,15 @@ HMODULE g_module = nullptr;
 // The reference directory serves every session of the process; the last call wins.
 std::wstring g_referenceDirectory;
 
+const wchar_t kTypedefLibrary[] = L"_typdef.kxl";
+
+// A "yes" (any case) for the key of section "kx" in kx.ini of the current folder.
+bool IniSaysYes(const wchar_t* key) {
+  wchar_t value[257] = {};
+  GetPrivateProfileStringW(L"kx", key, L"no", value, 257, L".\\kx.ini");
+  return _wcsicmp(value, L"yes") == 0;
+}
+
 Session* Open(int wide) {
   KCPOOL pool = KcPoolCreate(0);
   if (!pool) return nullptr;
@@ -27,7 +36,23 @@ Session* Open(int wide) {
   session->pool = pool;
   session->wide = wide;
   if (!wide) session->exportEncoding = session->importEncoding = KXTILVAR_ANSI_DBCS;
-  session->runtime = RtSessionCreate(nullptr, pool, nullptr);
+  const wchar_t* typedefLibrary = nullptr;
+  if (IniSaysYes(L"buildTypedef")) {
+    // The developer's build of type definitions traces to bldtyp.out in categories 0 and 50.
+    session->trace = KcTraceChannelCreate(L"tilvar");
+    if (session->trace) {
+      session->trace->on = 1;
+      KcTraceSetFile(L"bldtyp.out");
+      // Without process-wide tracing (KX_TRACE) the trace holds those two categories only.
+      if (!KcTraceEnabled()) KcTraceSetCategories(L"0,50");
+      KcTraceSetCategory(0, 1);
+      KcTraceSetCategory(50, 1);
+    }
+    typedefLibrary = kTypedefLibrary;
+  } else if (IniSaysYes(L"readBuiltTypedef")) {
+    typedefLibrary = kTypedefLibrary;
+  }
+  session->runtime = RtSessionCreate(session->trace, pool, typedefLibrary);
   if (session->runtime) {
     RtSetSessionMode(session->runtime, RT_MODE_DEVELOP);
     const uint32_t dashes =
@@ -163,6 +188,7 @@ KXTILVAR_API void KXTILVAR_CALL KXTILVAR_SessionClose(KXTILVAR_Session session) 
   if (session->compiler) cm_terminate(session->compiler);
   if (session->runtime) RtSessionDestroy(session->runtime);
   if (session->devcore) FreeLibrary(session->devcore);
+  if (session->trace) KcTraceChannelDestroy(session->trace);
   KCPOOL pool = session->pool;
   SecureZeroMemory(session->message, sizeof session->message);
   delete session;

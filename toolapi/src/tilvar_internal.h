@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_trace.h"
 #include "kxcommon/kc_pool.h"
 #include "kxtoolapi.h"
 
@@ -77,6 +78,7 @@ struct KXTILVAR_SessionRecord {
   wchar_t message[256] = {};
   cm_context* compiler = nullptr;
   RtSession* runtime = nullptr;
+  KcTraceChannel* trace = nullptr;  // kx.ini's buildTypedef: the channel of the typedef build
   KCPOOL pool = nullptr;
   int wide = 1;
   int32_t clobber = KXTILVAR_CLOBBER_DEFAULT;

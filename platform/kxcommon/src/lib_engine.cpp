@@ -294,9 +294,26 @@ int KcLibrary::WriteEmpty(File& out, uint64_t base, int form, const wchar_t* tex
   return out.Write(base, area.data(), static_cast<uint32_t>(area.size())) ? KC_LIB_OK : KC_LIB_E_IO;
 }
 
-int KcLibrary::Open(const wchar_t* path, int mode, uint32_t flags, std::unique_ptr<KcLibrary>& out) {
-  if (!path || !*path) return KC_LIB_E_BAD_NAME;
+// A bare "kxruntime.dll" names the run-time module the process has loaded: its own file, which
+// carries the built-in default application's library. Any other name is opened as given.
+static std::wstring RuntimeModuleFile(const wchar_t* path) {
+  if (_wcsicmp(path, L"kxruntime.dll") != 0) return path;
+  HMODULE module = GetModuleHandleW(L"kxruntime.dll");
+  if (!module) return path;
+  std::wstring file(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(module, file.data(), static_cast<DWORD>(file.size()));
+    if (n == 0 || file.size() > 32768) return path;
+    if (n < file.size()) return file.substr(0, n);
+    file.resize(file.size() * 2);
+  }
+}
+
+int KcLibrary::Open(const wchar_t* givenPath, int mode, uint32_t flags, std::unique_ptr<KcLibrary>& out) {
+  if (!givenPath || !*givenPath) return KC_LIB_E_BAD_NAME;
   if (mode < KC_LIB_READ || mode > KC_LIB_READWRITE) return KC_LIB_E_BAD_MODE;
+  const std::wstring file = RuntimeModuleFile(givenPath);
+  const wchar_t* path = file.c_str();
   File f = File::Open(path, mode != KC_LIB_READ, OPEN_EXISTING);
   if (!f.IsOpen()) {
     const DWORD e = GetLastError();

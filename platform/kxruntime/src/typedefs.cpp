@@ -212,7 +212,19 @@ RTAPI int RtLoadSystemTypedefs(RtSession* session, const wchar_t* library, const
   if (session->typedefs) return 2;
   if (!groupName || _wcsicmp(groupName, L"_typedef.grp") != 0) return 0;
   const wchar_t* name = library && *library ? library : L"kxruntime.dll";
-  // The definitions travel with the library: it must be one the process can find.
+  // A library of built type definitions (".kxl"): one that is there must open; one not built
+  // yet leaves the run time's own system types.
+  const size_t length = wcslen(name);
+  if (length >= 4 && _wcsicmp(name + length - 4, L".kxl") == 0) {
+    if (GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES) {
+      KCLIB lib = KcLibOpen(session->pool, name, KC_LIB_READ, 0);
+      if (!lib) return 0;
+      KcLibClose(lib);
+    }
+    session->typedefs = 1;
+    return 1;
+  }
+  // The definitions travel with the module: it must be one the process can find.
   HMODULE module = GetModuleHandleW(name);
   if (!module) {
     module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_AS_DATAFILE);
