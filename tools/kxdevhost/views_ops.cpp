@@ -723,6 +723,16 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     keys[VK_LBUTTON] = 0;
     SetKeyboardState(keys);
     HostLine(L"effect " + std::to_wstring(effect));
+  } else if (op == L"titlemenu") {
+    // A right click on the view's shown title bar, 20 pixels from its left end.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    HWND bar = view ? TitleBarOf(view) : nullptr;
+    if (!bar) {
+      HostLine(L"no title bar");
+    } else {
+      SendMessageW(bar, WM_RBUTTONUP, 0, MAKELPARAM(20, 4));
+      HostLine(L"");
+    }
   } else if (op == L"context") {
     // WM_CONTEXTMENU at the view's top left corner.
     const std::wstring id = TakeArgument(args, next, L"ID");
@@ -789,6 +799,48 @@ void EditName(int command, const std::wstring& name) {
   HostLine(L"");
 }
 
+struct TipsSearch {
+  HWND owner, tips;
+};
+
+// The first tooltip window with tools that the search's window (or its top window) owns.
+BOOL CALLBACK FindTips(HWND window, LPARAM data) {
+  auto* find = reinterpret_cast<TipsSearch*>(data);
+  const HWND owner = GetWindow(window, GW_OWNER);
+  if ((owner != find->owner && owner != GetAncestor(find->owner, GA_ROOT)) ||
+      !SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0))
+    return TRUE;
+  find->tips = window;
+  return FALSE;
+}
+
+// The classes of the page's list and tooltip: "list CLASS over BASE|- tips CLASS N
+// TEXT|TEXT...", the list's base the run-time class whose procedure it runs.
+std::wstring ControlClasses() {
+  wchar_t name[64] = L"";
+  GetClassNameW(LayoutList(), name, 64);
+  std::wstring line = L"list " + std::wstring(name) + L" over ";
+  WNDCLASSW base{};
+  const bool over = GetClassInfoW(nullptr, L"KXListView32_100", &base) &&
+                    reinterpret_cast<WNDPROC>(GetClassLongPtrW(LayoutList(), GCLP_WNDPROC)) == base.lpfnWndProc;
+  line += over ? L"KXListView32_100" : L"-";
+  TipsSearch found{g_layouts, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTips, reinterpret_cast<LPARAM>(&found));
+  if (!found.tips) return line + L" tips none";
+  GetClassNameW(found.tips, name, 64);
+  const int count = static_cast<int>(SendMessageW(found.tips, TTM_GETTOOLCOUNT, 0, 0));
+  line += L" tips " + std::wstring(name) + L" " + std::to_wstring(count) + L" ";
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[80] = L"";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.lpszText = text;
+    SendMessageW(found.tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool));
+    line += (i ? L"|" : L"") + std::wstring(text);
+  }
+  return line;
+}
+
 }  // namespace
 
 void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
@@ -841,6 +893,8 @@ void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     click.hdr.code = NM_DBLCLK;
     SendMessageW(g_layouts, WM_NOTIFY, 1028, reinterpret_cast<LPARAM>(&click));
     HostLine(L"");
+  } else if (op == L"classes") {
+    HostLine(ControlClasses());
   } else if (op == L"shot") {
     SetWindowPos(g_layouts, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     Settle();

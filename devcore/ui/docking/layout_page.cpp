@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kxcommon/kc_controls.h"
 #include "kxsystem.h"
 #include "ui/docking/docking_internal.h"
 
@@ -60,7 +61,7 @@ class CVS_LayoutPage final : public IUnknown, public KXDialog {
     currentName_ = kxdv::String(50020);
     defaultName_ = kxdv::String(50092);
     WNDCLASSW list{};
-    if (GetClassInfoW(nullptr, WC_LISTVIEWW, &list)) {
+    if (KcControlsRegisterClasses() && GetClassInfoW(nullptr, KC_LISTVIEW_CLASS, &list)) {
       list.style = (list.style & ~CS_GLOBALCLASS) | CS_DBLCLKS;
       list.hInstance = kxdv::Module();
       list.lpszClassName = kListClass;
@@ -173,7 +174,7 @@ class CVS_LayoutPage final : public IUnknown, public KXDialog {
 void CVS_LayoutPage::InitDialog() {
   const int ids[4] = {kApply, kNew, kRename, kDelete};
   const UINT tips[4] = {50098, 50099, 50101, 50100};
-  tooltips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+  tooltips_ = CreateWindowExW(0, KC_TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, window_, nullptr, kxdv::Module(), nullptr);
   for (int i = 0; i < 4; ++i) {
     HWND button = GetDlgItem(window_, ids[i]);

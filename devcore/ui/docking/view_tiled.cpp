@@ -302,7 +302,7 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       for (size_t i = 1; i < children_.size(); ++i) {
         RECT bar = BarRect(i);
         if (PtInRect(&bar, point)) {
-          SetCursor(LoadCursorW(nullptr, rows_ ? IDC_SIZENS : IDC_SIZEWE));
+          SetCursor(LoadCursorW(kxdv::Module(), MAKEINTRESOURCEW(rows_ ? 1014 : 1015)));
           // Over a bar between rows the title bar of the view below slides in.
           if (rows_) {
             std::vector<CVS_View*> below;

@@ -357,6 +357,23 @@ TEST(KxdevhostViews, DockingDrags) {
             (Lines{kOk, kOk, "", "KXTV{0 BBBB{0 }100 }KXF{0 AAAA{0 }}512 323 984 1077 "}));
 }
 
+// A pinned title bar's context menu (menu 107 of kxdevcore): its entries, and the
+// command chosen acting on the view: Maximize, then Restore.
+TEST(KxdevhostViews, TitleBarContextMenu) {
+  std::vector<std::wstring> args{L"--menu-answer", L"40009", L"--menu-answer", L"40008"};
+  const Ops ops{{L"new", L"1000", L"800"}, {L"open", L"AAAA", L"0"}, {L"open", L"BBBB", L"2"}, {L"pin", L"AAAA", L"1"},
+                {L"titlemenu", L"AAAA"},   {L"rect", L"BBBB"},       {L"titlemenu", L"AAAA"},  {L"rect", L"BBBB"}};
+  for (const auto& op : ops) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::string menu = "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close";
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", kOk, kOk, kOk, menu, "", "none", menu, "", "503 6 497 794"}));
+}
+
 // The layout page: an arrangement that matches a stored layout selects it with no
 // "(Current)" entry; a new name that is already taken is refused with the "Duplicate
 // Name" message and the entry keeps its empty name; a double click applies an entry.
@@ -374,6 +391,7 @@ TEST(KxdevhostViews, LayoutPage) {
   add(L"--views", {L"load", L"KXTV{0 MINE{0 }100 }"});
   add(L"--layouts", {L"open"});
   add(L"--layouts", {L"list"});
+  add(L"--layouts", {L"classes"});
   add(L"--layouts", {L"new", L"Mine"});
   add(L"--layouts", {L"list"});
   add(L"--layouts", {L"select", L"(Default)"});
@@ -383,9 +401,12 @@ TEST(KxdevhostViews, LayoutPage) {
   const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
   RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
   ASSERT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
-                                                         "box Duplicate Name|Layout name Mine is a duplicate name.", "",
-                                                         "(Default)|Mine|*", "", "", "KXTR{0 DFLT{0 }100 }", ""}));
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
+                   "list VSListView over KXListView32_100 tips KXTooltips16_100 4 "
+                   "Apply Layout|New Layout|Rename Layout|Delete Layout",
+                   "box Duplicate Name|Layout name Mine is a duplicate name.", "", "(Default)|Mine|*", "", "",
+                   "KXTR{0 DFLT{0 }100 }", ""}));
 }
 
 // The "Properties" view that kxdevcore's export makes for "KXPL": its title, its state
