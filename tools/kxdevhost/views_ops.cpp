@@ -723,6 +723,32 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     keys[VK_LBUTTON] = 0;
     SetKeyboardState(keys);
     HostLine(L"effect " + std::to_wstring(effect));
+  } else if (op == L"barpixels") {
+    // The colours (0xBBGGRR) painted at points X,Y... of the view's shown title bar,
+    // counted from its close button's top left corner.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const std::wstring points = TakeArgument(args, next, L"X,Y...");
+    HWND bar = view ? TitleBarOf(view) : nullptr;
+    if (!bar) {
+      HostLine(L"no title bar");
+    } else {
+      RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      RECT client;
+      GetClientRect(bar, &client);
+      HDC dc = GetDC(bar);
+      std::wstring line;
+      std::wistringstream list(points);
+      int x = 0, y = 0;
+      wchar_t comma = 0;
+      while (list >> x >> comma >> y) {
+        wchar_t hex[16];
+        swprintf(hex, 16, L"%06x", GetPixel(dc, client.right - 18 + x, client.bottom - 15 + y) & 0xFFFFFF);
+        line += (line.empty() ? L"" : L" ") + std::wstring(hex);
+        list >> comma;
+      }
+      ReleaseDC(bar, dc);
+      HostLine(line);
+    }
   } else if (op == L"titlemenu") {
     // A right click on the view's shown title bar, 20 pixels from its left end.
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -372,6 +373,18 @@ TEST(KxdevhostViews, TitleBarContextMenu) {
   const std::string menu = "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close";
   EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
             (Lines{"", kOk, kOk, kOk, menu, "", "none", menu, "", "503 6 497 794"}));
+}
+
+// The close button of a pinned title bar is drawn from bitmap 1009 with its greys in
+// the system's button colours: the highlight at its corner, the face inside, the black
+// cross from (4,3).
+TEST(KxdevhostViews, TitleBarButtonsInSystemColours) {
+  const Lines lines =
+      Views({{L"open", L"AAAA", L"0"}, {L"pin", L"AAAA", L"1"}, {L"barpixels", L"AAAA", L"0,0;2,2;4,3"}});
+  char expected[64];
+  std::snprintf(expected, sizeof(expected), "%06lx %06lx 000000", GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFFul,
+                GetSysColor(COLOR_BTNFACE) & 0xFFFFFFul);
+  EXPECT_EQ(lines, (Lines{kOk, kOk, expected}));
 }
 
 // The layout page: an arrangement that matches a stored layout selects it with no
