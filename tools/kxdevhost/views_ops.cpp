@@ -840,8 +840,9 @@ BOOL CALLBACK FindTips(HWND window, LPARAM data) {
   return FALSE;
 }
 
-// The classes of the page's list and tooltip: "list CLASS over BASE|- tips CLASS N
-// TEXT|TEXT...", the list's base the run-time class whose procedure it runs.
+// The classes of the page's list and tooltip: "list CLASS over BASE|- images N FIRST
+// apply 0xBBGGRR tips CLASS N TEXT|TEXT...", the list's base the run-time class whose
+// procedure it runs.
 std::wstring ControlClasses() {
   wchar_t name[64] = L"";
   GetClassNameW(LayoutList(), name, 64);
@@ -852,6 +853,35 @@ std::wstring ControlClasses() {
   line += over ? L"KXListView32_100" : L"-";
   TipsSearch found{g_layouts, nullptr};
   EnumThreadWindows(GetCurrentThreadId(), FindTips, reinterpret_cast<LPARAM>(&found));
+  // The list's small pictures (their count, the first entry's picture) and a pixel of
+  // the Apply button's picture (inside its 3-pixel margin).
+  HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageW(LayoutList(), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+  LVITEMW first{};
+  first.mask = LVIF_IMAGE;
+  first.iImage = -1;
+  SendMessageW(LayoutList(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&first));
+  line += L" images " + std::to_wstring(images ? ImageList_GetImageCount(images) : 0) + L" " +
+          std::to_wstring(first.iImage);
+  // The page draws the button into a memory surface (WM_DRAWITEM, as for a hidden page).
+  HWND apply = GetDlgItem(g_layouts, 1070);
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ODT_BUTTON;
+  draw.CtlID = 1070;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.hwndItem = apply;
+  GetClientRect(apply, &draw.rcItem);
+  HDC screen = GetDC(nullptr);
+  draw.hDC = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, draw.rcItem.right, draw.rcItem.bottom);
+  HGDIOBJ old = SelectObject(draw.hDC, surface);
+  SendMessageW(g_layouts, WM_DRAWITEM, 1070, reinterpret_cast<LPARAM>(&draw));
+  wchar_t hex[16];
+  swprintf(hex, 16, L"%06x", GetPixel(draw.hDC, 7, 12) & 0xFFFFFF);
+  SelectObject(draw.hDC, old);
+  DeleteObject(surface);
+  DeleteDC(draw.hDC);
+  ReleaseDC(nullptr, screen);
+  line += L" apply " + std::wstring(hex);
   if (!found.tips) return line + L" tips none";
   GetClassNameW(found.tips, name, 64);
   const int count = static_cast<int>(SendMessageW(found.tips, TTM_GETTOOLCOUNT, 0, 0));

@@ -416,7 +416,7 @@ TEST(KxdevhostViews, LayoutPage) {
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
             (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
-                   "list VSListView over KXListView32_100 tips KXTooltips16_100 4 "
+                   "list VSListView over KXListView32_100 images 3 0 apply 008000 tips KXTooltips16_100 4 "
                    "Apply Layout|New Layout|Rename Layout|Delete Layout",
                    "box Duplicate Name|Layout name Mine is a duplicate name.", "", "(Default)|Mine|*", "", "",
                    "KXTR{0 DFLT{0 }100 }", ""}));
