@@ -393,15 +393,17 @@ class CVS_TitleBar final : public KXWnd {
 // Pinned, 40014 Close.
 void RunViewCommand(CVS_View* node, UINT command);
 
-// Menu 107's states: the commands grayed, and whether "Pinned" is checked.
+// Menu 107's states: which commands are enabled, and whether "Pinned" is checked.
 struct ViewMenuState {
   bool restore = true, maximize = true, floating = true, pinned = true;
   bool checked = false;
 };
-// An image list of `count` 16 x 14 pictures from this module's bitmap `id`, its greys
-// 0x808080, 0xC0C0C0 and 0xFFFFFF drawn in the button shadow, face and highlight
-// colours and magenta as its mask colour; null when the bitmap does not load.
-HIMAGELIST LoadButtonImages(int id, int count);
+
+// An image list of `count` pictures 16 pixels wide and `height` high from this module's
+// bitmap `id` (LoadImage flags `load`) with magenta as its mask colour; with `systemGreys`
+// its greys 0x808080, 0xC0C0C0 and 0xFFFFFF are drawn in the button shadow, face and
+// highlight colours. Null when the bitmap does not load.
+HIMAGELIST LoadPictureList(int id, int count, int height, UINT load, bool systemGreys);
 
 // Shows menu 107 at the screen point for `owner` and answers the command chosen (0 none).
 UINT TrackViewMenu(HWND owner, int x, int y, const ViewMenuState& state);

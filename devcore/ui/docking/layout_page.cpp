@@ -44,19 +44,6 @@ class CVS_ODButton final : public KXWnd {
   bool plainAsked_ = false;
 };
 
-// An image list of `count` 16 x 16 pictures from this module's bitmap `id` over magenta.
-HIMAGELIST Pictures(int id, int count, UINT load) {
-  auto* bitmap = static_cast<HBITMAP>(LoadImageW(kxdv::Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, load));
-  if (!bitmap) return nullptr;
-  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, count, 0);
-  if (images && ImageList_AddMasked(images, bitmap, RGB(255, 0, 255)) < 0) {
-    ImageList_Destroy(images);
-    images = nullptr;
-  }
-  DeleteObject(bitmap);
-  return images;
-}
-
 }  // namespace
 
 // {C6B84541-0BB3-11D4-8E09-00104BA05E2D}
@@ -80,8 +67,8 @@ class CVS_LayoutPage final : public IUnknown, public KXDialog {
       list.lpszClassName = kListClass;
       RegisterClassW(&list);
     }
-    listImages_ = Pictures(1027, 3, 0);
-    buttonImages_ = Pictures(112, 4, LR_LOADMAP3DCOLORS);
+    listImages_ = LoadPictureList(1027, 3, 16, 0, false);
+    buttonImages_ = LoadPictureList(112, 4, 16, LR_LOADMAP3DCOLORS, false);
   }
   ~CVS_LayoutPage() override {
     if (listImages_) ImageList_Destroy(listImages_);

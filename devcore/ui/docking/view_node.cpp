@@ -484,15 +484,16 @@ void CVS_View::SetMaximizeButton(bool maximized) {
 
 // ---- The title bar.
 
-HIMAGELIST LoadButtonImages(int id, int count) {
-  auto* bitmap =
-      static_cast<HBITMAP>(LoadImageW(kxdv::Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+HIMAGELIST LoadPictureList(int id, int count, int height, UINT load, bool systemGreys) {
+  auto* bitmap = static_cast<HBITMAP>(LoadImageW(kxdv::Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, load));
   if (!bitmap) return nullptr;
-  const COLORREF greys[3] = {0x808080, 0xC0C0C0, 0xFFFFFF};
-  const COLORREF system[3] = {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE),
-                              GetSysColor(COLOR_BTNHIGHLIGHT)};
-  KcBitmapMapColors(bitmap, greys, system, 3);
-  HIMAGELIST images = ImageList_Create(16, 14, ILC_COLOR24 | ILC_MASK, count, 0);
+  if (systemGreys) {
+    const COLORREF greys[3] = {0x808080, 0xC0C0C0, 0xFFFFFF};
+    const COLORREF system[3] = {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE),
+                                GetSysColor(COLOR_BTNHIGHLIGHT)};
+    KcBitmapMapColors(bitmap, greys, system, 3);
+  }
+  HIMAGELIST images = ImageList_Create(16, height, ILC_COLOR24 | ILC_MASK, count, 0);
   if (images && ImageList_AddMasked(images, bitmap, RGB(255, 0, 255)) < 0) {
     ImageList_Destroy(images);
     images = nullptr;
@@ -546,8 +547,8 @@ CVS_TitleBar::CVS_TitleBar(CVS_View* node, bool pinned) : node_(node), pinState_
     RegisterClass(kTitleClass, CS_HREDRAW | CS_VREDRAW, kxdv::Module(), nullptr, LoadCursorW(nullptr, IDC_ARROW),
                   COLOR_ACTIVECAPTION, 0, 0);
     g_font = CreateCaptionFont();
-    g_buttonImages = LoadButtonImages(1009, 6);
-    g_pinImages = LoadButtonImages(1010, 4);
+    g_buttonImages = LoadPictureList(1009, 6, 14, LR_CREATEDIBSECTION, true);
+    g_pinImages = LoadPictureList(1010, 4, 14, LR_CREATEDIBSECTION, true);
   }
 }
 

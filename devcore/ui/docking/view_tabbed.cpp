@@ -33,7 +33,7 @@ CVS_Tabbed::CVS_Tabbed(IKcServiceSite* site, CVS_Sheet* sheet) : CVS_View(site, 
     RegisterClass(kTabbedClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, kxdv::Module(), nullptr,
                   LoadCursorW(nullptr, IDC_ARROW), COLOR_BTNSHADOW, 0, 0);
     g_tabFont = CreateCaptionFont();
-    g_arrowImages = LoadButtonImages(1011, 4);
+    g_arrowImages = LoadPictureList(1011, 4, 14, LR_CREATEDIBSECTION, true);
   }
 }
 
