@@ -161,6 +161,22 @@ def splitter(vertical):
     return ["".join(r) for r in rows]
 
 
+def grip():
+    """Four arrows out from the middle: a view's grip, taken to move the view."""
+    rows = [[" "] * 32 for _ in range(32)]
+    for j in range(6, 27):
+        for w in range(-1, 1):
+            rows[j][16 + w] = "#"
+            rows[16 + w][j] = "#"
+    for step in range(5):
+        for j in range(-step, step + 1):
+            for tip, sign in ((3, 1), (28, -1)):
+                a = tip + sign * step
+                rows[a][16 + j] = "#"
+                rows[16 + j][a] = "#"
+    return ["".join(r) for r in rows]
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -184,6 +200,7 @@ def main():
     write_cur(os.path.join(out, "splitrows.cur"), splitter(True), (16, 16))
     write_cur(os.path.join(out, "splitcolumns.cur"), splitter(False), (16, 16))
     write_cur(os.path.join(out, "nodrop.cur"), no_drop(), (16, 16))
+    write_cur(os.path.join(out, "grip.cur"), grip(), (16, 16))
     write_cur(os.path.join(out, "dragcopy.cur"), with_badge(COPY_BADGE), (0, 0))
     write_cur(os.path.join(out, "draglink.cur"), with_badge(LINK_BADGE), (0, 0))
 

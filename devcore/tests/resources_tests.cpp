@@ -53,8 +53,8 @@ TEST(DevCoreResources, PicturesAndCursorsLoadWithTheirSizes) {
     int id;
     DWORD x, y;
   };
-  for (const Cursor& cursor : {Cursor{1008, 0, 0}, Cursor{1014, 16, 16}, Cursor{1015, 16, 16}, Cursor{1022, 16, 16},
-                               Cursor{1023, 0, 0}, Cursor{1024, 0, 0}}) {
+  for (const Cursor& cursor : {Cursor{1008, 0, 0}, Cursor{110, 16, 16}, Cursor{1014, 16, 16}, Cursor{1015, 16, 16},
+                               Cursor{1022, 16, 16}, Cursor{1023, 0, 0}, Cursor{1024, 0, 0}}) {
     HCURSOR handle = LoadCursorW(DevCore(), MAKEINTRESOURCEW(cursor.id));
     ASSERT_NE(handle, nullptr) << cursor.id;
     ICONINFO info = {};

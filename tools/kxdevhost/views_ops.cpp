@@ -749,6 +749,25 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       ReleaseDC(bar, dc);
       HostLine(line);
     }
+  } else if (op == L"barcursor") {
+    // The cursor the view's shown title bar sets with the pointer at X Y of its client:
+    // grip (kxdevcore's cursor 110), arrow or other.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const long x = TakeNumber(args, next, L"X"), y = TakeNumber(args, next, L"Y");
+    HWND bar = view ? TitleBarOf(view) : nullptr;
+    if (!bar) {
+      HostLine(L"no title bar");
+    } else {
+      POINT point{x, y};
+      ClientToScreen(bar, &point);
+      SetCursorPos(point.x, point.y);
+      SetCursor(nullptr);
+      SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      const HCURSOR cursor = GetCursor();
+      HostLine(cursor == LoadCursorW(GetModuleHandleW(L"kxdevcore.dll"), MAKEINTRESOURCEW(110)) ? L"grip"
+               : cursor == LoadCursorW(nullptr, IDC_ARROW)                                      ? L"arrow"
+                                                                                                : L"other");
+    }
   } else if (op == L"titlemenu") {
     // A right click on the view's shown title bar, 20 pixels from its left end.
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));

@@ -676,6 +676,14 @@ LRESULT CVS_TitleBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT:
       Paint();
       return 0;
+    case WM_SETCURSOR: {
+      // The arrow over a button, the grip cursor elsewhere on the bar.
+      POINT point;
+      GetCursorPos(&point);
+      ScreenToClient(window, &point);
+      SetCursor(ButtonAt(point) ? LoadCursorW(nullptr, IDC_ARROW) : LoadCursorW(kxdv::Module(), MAKEINTRESOURCEW(110)));
+      return 0;
+    }
     case WM_TIMER:
       if (wparam >= 1 && wparam <= 3) Step(static_cast<int>(wparam));
       return 0;

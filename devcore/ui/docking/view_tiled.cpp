@@ -295,7 +295,7 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       for (const auto& [child, strip] : strips) {
         RECT grip{strip.left, strip.top, std::min<LONG>(strip.right, strip.left + 16), strip.bottom};
         if ((child->Capabilities() & VS_CAP_GRIP) && PtInRect(&grip, point)) {
-          SetCursor(LoadCursorW(nullptr, IDC_HAND));
+          SetCursor(LoadCursorW(kxdv::Module(), MAKEINTRESOURCEW(110)));
           return TRUE;
         }
       }

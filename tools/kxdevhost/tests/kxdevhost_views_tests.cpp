@@ -385,6 +385,12 @@ TEST(KxdevhostViews, TitleBarButtonsInSystemColours) {
   std::snprintf(expected, sizeof(expected), "%06lx %06lx 000000", GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFFul,
                 GetSysColor(COLOR_BTNFACE) & 0xFFFFFFul);
   EXPECT_EQ(lines, (Lines{kOk, kOk, expected}));
+  // Over the bar the grip cursor, over the pin button the arrow.
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"pin", L"AAAA", L"1"},
+                   {L"barcursor", L"AAAA", L"100", L"8"},
+                   {L"barcursor", L"AAAA", L"8", L"8"}}),
+            (Lines{kOk, kOk, "grip", "arrow"}));
 }
 
 // The layout page: an arrangement that matches a stored layout selects it with no
