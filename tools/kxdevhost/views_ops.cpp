@@ -768,6 +768,18 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
                : cursor == LoadCursorW(nullptr, IDC_ARROW)                                      ? L"arrow"
                                                                                                 : L"other");
     }
+  } else if (op == L"tabmenu") {
+    // A right click at X Y of the first tab group's client.
+    const long x = TakeNumber(args, next, L"X"), y = TakeNumber(args, next, L"Y");
+    HWND group = FindWindowExW(g_frame, nullptr, L"CVS_Tabbed", nullptr);
+    for (HWND child = GetWindow(g_frame, GW_CHILD); !group && child; child = GetWindow(child, GW_HWNDNEXT))
+      group = FindWindowExW(child, nullptr, L"CVS_Tabbed", nullptr);
+    if (!group) {
+      HostLine(L"no tab group");
+    } else {
+      SendMessageW(group, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+      HostLine(L"");
+    }
   } else if (op == L"titlemenu") {
     // A right click on the view's shown title bar, 20 pixels from its left end.
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));

@@ -393,6 +393,24 @@ TEST(KxdevhostViews, TitleBarButtonsInSystemColours) {
             (Lines{kOk, kOk, "grip", "arrow"}));
 }
 
+// A right click on a tab selects it and shows menu 107; Close closes that tab's view,
+// and the group left with one view dissolves into it.
+TEST(KxdevhostViews, TabContextMenu) {
+  std::vector<std::wstring> args{L"--menu-answer", L"40014"};
+  const Ops ops{{L"new", L"1000", L"800"},
+                {L"load", L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }"},
+                {L"tabmenu", L"10", L"790"},
+                {L"save"}};
+  for (const auto& op : ops) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", kOk, "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close", "", "KXTR{0 BBBB{0 }100 }"}));
+}
+
 // The layout page: an arrangement that matches a stored layout selects it with no
 // "(Current)" entry; a new name that is already taken is refused with the "Duplicate
 // Name" message and the entry keeps its empty name; a double click applies an entry.
