@@ -723,6 +723,73 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     keys[VK_LBUTTON] = 0;
     SetKeyboardState(keys);
     HostLine(L"effect " + std::to_wstring(effect));
+  } else if (op == L"barpixels") {
+    // The colours (0xBBGGRR) painted at points X,Y... of the view's shown title bar,
+    // counted from its close button's top left corner.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const std::wstring points = TakeArgument(args, next, L"X,Y...");
+    HWND bar = view ? TitleBarOf(view) : nullptr;
+    if (!bar) {
+      HostLine(L"no title bar");
+    } else {
+      RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      RECT client;
+      GetClientRect(bar, &client);
+      HDC dc = GetDC(bar);
+      std::wstring line;
+      std::wistringstream list(points);
+      int x = 0, y = 0;
+      wchar_t comma = 0;
+      while (list >> x >> comma >> y) {
+        wchar_t hex[16];
+        swprintf(hex, 16, L"%06x", GetPixel(dc, client.right - 18 + x, client.bottom - 15 + y) & 0xFFFFFF);
+        line += (line.empty() ? L"" : L" ") + std::wstring(hex);
+        list >> comma;
+      }
+      ReleaseDC(bar, dc);
+      HostLine(line);
+    }
+  } else if (op == L"barcursor") {
+    // The cursor the view's shown title bar sets with the pointer at X Y of its client:
+    // grip (kxdevcore's cursor 110), arrow or other.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    const long x = TakeNumber(args, next, L"X"), y = TakeNumber(args, next, L"Y");
+    HWND bar = view ? TitleBarOf(view) : nullptr;
+    if (!bar) {
+      HostLine(L"no title bar");
+    } else {
+      POINT point{x, y};
+      ClientToScreen(bar, &point);
+      SetCursorPos(point.x, point.y);
+      SetCursor(nullptr);
+      SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      const HCURSOR cursor = GetCursor();
+      HostLine(cursor == LoadCursorW(GetModuleHandleW(L"kxdevcore.dll"), MAKEINTRESOURCEW(110)) ? L"grip"
+               : cursor == LoadCursorW(nullptr, IDC_ARROW)                                      ? L"arrow"
+                                                                                                : L"other");
+    }
+  } else if (op == L"tabmenu") {
+    // A right click at X Y of the first tab group's client.
+    const long x = TakeNumber(args, next, L"X"), y = TakeNumber(args, next, L"Y");
+    HWND group = FindWindowExW(g_frame, nullptr, L"CVS_Tabbed", nullptr);
+    for (HWND child = GetWindow(g_frame, GW_CHILD); !group && child; child = GetWindow(child, GW_HWNDNEXT))
+      group = FindWindowExW(child, nullptr, L"CVS_Tabbed", nullptr);
+    if (!group) {
+      HostLine(L"no tab group");
+    } else {
+      SendMessageW(group, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+      HostLine(L"");
+    }
+  } else if (op == L"titlemenu") {
+    // A right click on the view's shown title bar, 20 pixels from its left end.
+    TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
+    HWND bar = view ? TitleBarOf(view) : nullptr;
+    if (!bar) {
+      HostLine(L"no title bar");
+    } else {
+      SendMessageW(bar, WM_RBUTTONUP, 0, MAKELPARAM(20, 4));
+      HostLine(L"");
+    }
   } else if (op == L"context") {
     // WM_CONTEXTMENU at the view's top left corner.
     const std::wstring id = TakeArgument(args, next, L"ID");
@@ -789,6 +856,78 @@ void EditName(int command, const std::wstring& name) {
   HostLine(L"");
 }
 
+struct TipsSearch {
+  HWND owner, tips;
+};
+
+// The first tooltip window with tools that the search's window (or its top window) owns.
+BOOL CALLBACK FindTips(HWND window, LPARAM data) {
+  auto* find = reinterpret_cast<TipsSearch*>(data);
+  const HWND owner = GetWindow(window, GW_OWNER);
+  if ((owner != find->owner && owner != GetAncestor(find->owner, GA_ROOT)) ||
+      !SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0))
+    return TRUE;
+  find->tips = window;
+  return FALSE;
+}
+
+// The classes of the page's list and tooltip: "list CLASS over BASE|- images N FIRST
+// apply 0xBBGGRR tips CLASS N TEXT|TEXT...", the list's base the run-time class whose
+// procedure it runs.
+std::wstring ControlClasses() {
+  wchar_t name[64] = L"";
+  GetClassNameW(LayoutList(), name, 64);
+  std::wstring line = L"list " + std::wstring(name) + L" over ";
+  WNDCLASSW base{};
+  const bool over = GetClassInfoW(nullptr, L"KXListView32_100", &base) &&
+                    reinterpret_cast<WNDPROC>(GetClassLongPtrW(LayoutList(), GCLP_WNDPROC)) == base.lpfnWndProc;
+  line += over ? L"KXListView32_100" : L"-";
+  TipsSearch found{g_layouts, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTips, reinterpret_cast<LPARAM>(&found));
+  // The list's small pictures (their count, the first entry's picture) and a pixel of
+  // the Apply button's picture (inside its 3-pixel margin).
+  HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageW(LayoutList(), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+  LVITEMW first{};
+  first.mask = LVIF_IMAGE;
+  first.iImage = -1;
+  SendMessageW(LayoutList(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&first));
+  line += L" images " + std::to_wstring(images ? ImageList_GetImageCount(images) : 0) + L" " +
+          std::to_wstring(first.iImage);
+  // The page draws the button into a memory surface (WM_DRAWITEM, as for a hidden page).
+  HWND apply = GetDlgItem(g_layouts, 1070);
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ODT_BUTTON;
+  draw.CtlID = 1070;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.hwndItem = apply;
+  GetClientRect(apply, &draw.rcItem);
+  HDC screen = GetDC(nullptr);
+  draw.hDC = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, draw.rcItem.right, draw.rcItem.bottom);
+  HGDIOBJ old = SelectObject(draw.hDC, surface);
+  SendMessageW(g_layouts, WM_DRAWITEM, 1070, reinterpret_cast<LPARAM>(&draw));
+  wchar_t hex[16];
+  swprintf(hex, 16, L"%06x", GetPixel(draw.hDC, 7, 12) & 0xFFFFFF);
+  SelectObject(draw.hDC, old);
+  DeleteObject(surface);
+  DeleteDC(draw.hDC);
+  ReleaseDC(nullptr, screen);
+  line += L" apply " + std::wstring(hex);
+  if (!found.tips) return line + L" tips none";
+  GetClassNameW(found.tips, name, 64);
+  const int count = static_cast<int>(SendMessageW(found.tips, TTM_GETTOOLCOUNT, 0, 0));
+  line += L" tips " + std::wstring(name) + L" " + std::to_wstring(count) + L" ";
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[80] = L"";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.lpszText = text;
+    SendMessageW(found.tips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool));
+    line += (i ? L"|" : L"") + std::wstring(text);
+  }
+  return line;
+}
+
 }  // namespace
 
 void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
@@ -841,6 +980,8 @@ void LayoutsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     click.hdr.code = NM_DBLCLK;
     SendMessageW(g_layouts, WM_NOTIFY, 1028, reinterpret_cast<LPARAM>(&click));
     HostLine(L"");
+  } else if (op == L"classes") {
+    HostLine(ControlClasses());
   } else if (op == L"shot") {
     SetWindowPos(g_layouts, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     Settle();

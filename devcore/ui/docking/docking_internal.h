@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <stdint.h>
 
@@ -391,6 +392,21 @@ class CVS_TitleBar final : public KXWnd {
 // The commands of a view's menu: 40008 Restore, 40009 Maximize, 40010 Float, 40013
 // Pinned, 40014 Close.
 void RunViewCommand(CVS_View* node, UINT command);
+
+// Menu 107's states: which commands are enabled, and whether "Pinned" is checked.
+struct ViewMenuState {
+  bool restore = true, maximize = true, floating = true, pinned = true;
+  bool checked = false;
+};
+
+// An image list of `count` pictures 16 pixels wide and `height` high from this module's
+// bitmap `id` (LoadImage flags `load`) with magenta as its mask colour; with `systemGreys`
+// its greys 0x808080, 0xC0C0C0 and 0xFFFFFF are drawn in the button shadow, face and
+// highlight colours. Null when the bitmap does not load.
+HIMAGELIST LoadPictureList(int id, int count, int height, UINT load, bool systemGreys);
+
+// Shows menu 107 at the screen point for `owner` and answers the command chosen (0 none).
+UINT TrackViewMenu(HWND owner, int x, int y, const ViewMenuState& state);
 
 // Layout strings.
 enum class LayoutOwner { kSheet, kTiled, kTabbed, kFloat };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kxcommon/kc_controls.h"
 #include "kxsystem.h"
 #include "ui/docking/docking_internal.h"
 
@@ -60,14 +61,18 @@ class CVS_LayoutPage final : public IUnknown, public KXDialog {
     currentName_ = kxdv::String(50020);
     defaultName_ = kxdv::String(50092);
     WNDCLASSW list{};
-    if (GetClassInfoW(nullptr, WC_LISTVIEWW, &list)) {
+    if (KcControlsRegisterClasses() && GetClassInfoW(nullptr, KC_LISTVIEW_CLASS, &list)) {
       list.style = (list.style & ~CS_GLOBALCLASS) | CS_DBLCLKS;
       list.hInstance = kxdv::Module();
       list.lpszClassName = kListClass;
       RegisterClassW(&list);
     }
+    listImages_ = LoadPictureList(1027, 3, 16, 0, false);
+    buttonImages_ = LoadPictureList(112, 4, 16, LR_LOADMAP3DCOLORS, false);
   }
   ~CVS_LayoutPage() override {
+    if (listImages_) ImageList_Destroy(listImages_);
+    if (buttonImages_) ImageList_Destroy(buttonImages_);
     service_->Release();
     UnregisterClassW(kListClass, kxdv::Module());
   }
@@ -118,7 +123,7 @@ class CVS_LayoutPage final : public IUnknown, public KXDialog {
   void Append(const std::wstring& name, const std::wstring& text, bool select) {
     entries_.push_back(Entry{name, text});
     LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE | LVIF_IMAGE;
     item.iItem = Count();
     item.pszText = const_cast<wchar_t*>(name.c_str());
     item.lParam = static_cast<LPARAM>(entries_.size() - 1);
@@ -167,13 +172,16 @@ class CVS_LayoutPage final : public IUnknown, public KXDialog {
   int editing_ = -1;
   bool lastNameUnique_ = true;
   HWND tooltips_ = nullptr;
+  // The entries' pictures (1027, every entry shows the first) and the buttons' (112).
+  HIMAGELIST listImages_ = nullptr, buttonImages_ = nullptr;
   CVS_ODButton buttons_[4];
 };
 
 void CVS_LayoutPage::InitDialog() {
   const int ids[4] = {kApply, kNew, kRename, kDelete};
+  if (listImages_) SendMessageW(List(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(listImages_));
   const UINT tips[4] = {50098, 50099, 50101, 50100};
-  tooltips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+  tooltips_ = CreateWindowExW(0, KC_TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, window_, nullptr, kxdv::Module(), nullptr);
   for (int i = 0; i < 4; ++i) {
     HWND button = GetDlgItem(window_, ids[i]);
@@ -258,13 +266,18 @@ void CVS_LayoutPage::DrawButton(const DRAWITEMSTRUCT* draw) {
   const bool pressed = draw->itemState & ODS_SELECTED;
   FillRect(draw->hDC, &rect, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(draw->hDC, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_SOFT | BF_ADJUST);
-  wchar_t text[8] = L"";
-  GetWindowTextW(draw->hwndItem, text, 8);
   RECT inner = draw->rcItem;
   InflateRect(&inner, -3, -3);
   if (pressed) OffsetRect(&inner, 1, 1);
-  SetBkMode(draw->hDC, TRANSPARENT);
-  DrawTextW(draw->hDC, text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const int image = static_cast<int>(draw->CtlID) - kApply;
+  if (buttonImages_ && image >= 0 && image < 4) {
+    ImageList_Draw(buttonImages_, image, draw->hDC, inner.left, inner.top, ILD_NORMAL);
+  } else {
+    wchar_t text[8] = L"";
+    GetWindowTextW(draw->hwndItem, text, 8);
+    SetBkMode(draw->hDC, TRANSPARENT);
+    DrawTextW(draw->hDC, text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
   if (draw->itemState & ODS_FOCUS) {
     RECT focus = draw->rcItem;
     InflateRect(&focus, -2, -2);
@@ -368,6 +381,7 @@ INT_PTR CVS_LayoutPage::DialogProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (lastNameUnique_) EndDialog(window_, 0);
       return TRUE;
     case WM_DESTROY:
+      SendMessageW(List(), LVM_SETIMAGELIST, LVSIL_SMALL, 0);
       for (CVS_ODButton& button : buttons_)
         if (button.window && IsWindow(button.window)) button.Detach();
       if (tooltips_) DestroyWindow(tooltips_);

@@ -1,11 +1,14 @@
 // View nodes: the frame of one view in the docking tree, its title bar, and the null
 // frame of a view shown without a docking service.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cwctype>
 #include <new>
 
+#include "kxcommon/kc_controls.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
 #include "ui/docking/docking_internal.h"
 #include "ui/service_object.h"
@@ -18,6 +21,10 @@ long g_nodes = 0;
 long g_titleBars = 0;
 const wchar_t kTitleClass[] = L"CVS_TitleBar";
 HFONT g_font = nullptr;
+// The title bars' buttons: maximize, restore, close and each held down (1009); unpinned,
+// unpinned held down, pinned, pinned held down (1010).
+HIMAGELIST g_buttonImages = nullptr;
+HIMAGELIST g_pinImages = nullptr;
 
 }  // namespace
 
@@ -477,6 +484,42 @@ void CVS_View::SetMaximizeButton(bool maximized) {
 
 // ---- The title bar.
 
+HIMAGELIST LoadPictureList(int id, int count, int height, UINT load, bool systemGreys) {
+  auto* bitmap = static_cast<HBITMAP>(LoadImageW(kxdv::Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, load));
+  if (!bitmap) return nullptr;
+  if (systemGreys) {
+    const COLORREF greys[3] = {0x808080, 0xC0C0C0, 0xFFFFFF};
+    const COLORREF system[3] = {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE),
+                                GetSysColor(COLOR_BTNHIGHLIGHT)};
+    KcBitmapMapColors(bitmap, greys, system, 3);
+  }
+  HIMAGELIST images = ImageList_Create(16, height, ILC_COLOR24 | ILC_MASK, count, 0);
+  if (images && ImageList_AddMasked(images, bitmap, RGB(255, 0, 255)) < 0) {
+    ImageList_Destroy(images);
+    images = nullptr;
+  }
+  DeleteObject(bitmap);
+  return images;
+}
+
+UINT TrackViewMenu(HWND owner, int x, int y, const ViewMenuState& state) {
+  HMENU menu = LoadMenuW(kxdv::Module(), MAKEINTRESOURCEW(107));
+  if (!menu) return 0;
+  HMENU popup = GetSubMenu(menu, 0);
+  const auto enable = [popup](UINT id, bool on) {
+    EnableMenuItem(popup, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  };
+  enable(40008, state.restore);
+  enable(40009, state.maximize);
+  enable(40010, state.floating);
+  enable(40011, false);
+  enable(40013, state.pinned);
+  CheckMenuItem(popup, 40013, MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+  const UINT chosen = KcMenuTrackPopup(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, owner);
+  DestroyMenu(menu);
+  return chosen;
+}
+
 void RunViewCommand(CVS_View* node, UINT command) {
   switch (command) {
     case 40008:
@@ -504,6 +547,8 @@ CVS_TitleBar::CVS_TitleBar(CVS_View* node, bool pinned) : node_(node), pinState_
     RegisterClass(kTitleClass, CS_HREDRAW | CS_VREDRAW, kxdv::Module(), nullptr, LoadCursorW(nullptr, IDC_ARROW),
                   COLOR_ACTIVECAPTION, 0, 0);
     g_font = CreateCaptionFont();
+    g_buttonImages = LoadPictureList(1009, 6, 14, LR_CREATEDIBSECTION, true);
+    g_pinImages = LoadPictureList(1010, 4, 14, LR_CREATEDIBSECTION, true);
   }
 }
 
@@ -513,6 +558,9 @@ CVS_TitleBar::~CVS_TitleBar() {
     UnregisterClassW(kTitleClass, kxdv::Module());
     if (g_font) DeleteObject(g_font);
     g_font = nullptr;
+    if (g_buttonImages) ImageList_Destroy(g_buttonImages);
+    if (g_pinImages) ImageList_Destroy(g_pinImages);
+    g_buttonImages = g_pinImages = nullptr;
   }
 }
 
@@ -596,18 +644,22 @@ void CVS_TitleBar::Paint() {
   POINT cursor;
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  auto button = [&](const RECT& box, UINT kind, int id) {
+  // The button's picture: `image` of the list, three further when held down under the pointer.
+  auto button = [&](const RECT& box, UINT kind, int id, int image) {
     RECT r = box;
     const bool pushed = held_ == id && ButtonAt(cursor) == id;
-    DrawFrameControl(dc, &r, DFC_CAPTION, kind | (pushed ? DFCS_PUSHED : 0));
+    if (g_buttonImages) ImageList_Draw(g_buttonImages, image + (pushed ? 3 : 0), dc, r.left, r.top, ILD_NORMAL);
+    else DrawFrameControl(dc, &r, DFC_CAPTION, kind | (pushed ? DFCS_PUSHED : 0));
   };
   if (!maximized) {
     RECT r = pin_;
     const bool pinned = pinState_ >= 2;
-    DrawEdge(dc, &r, pinned ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    if (g_pinImages) ImageList_Draw(g_pinImages, pinState_ & 3, dc, r.left, r.top, ILD_NORMAL);
+    else DrawEdge(dc, &r, pinned ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
-  button(maximize_, maximizeState_ == 0 || maximizeState_ == 1 ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX, 2);
-  button(close_, DFCS_CAPTIONCLOSE, 3);
+  const bool restore = maximizeState_ == 0 || maximizeState_ == 1;
+  button(maximize_, restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX, 2, restore ? 1 : 0);
+  button(close_, DFCS_CAPTIONCLOSE, 3, 2);
   EndPaint(window, &paint);
 }
 
@@ -624,6 +676,14 @@ LRESULT CVS_TitleBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT:
       Paint();
       return 0;
+    case WM_SETCURSOR: {
+      // The arrow over a button, the grip cursor elsewhere on the bar.
+      POINT point;
+      GetCursorPos(&point);
+      ScreenToClient(window, &point);
+      SetCursor(ButtonAt(point) ? LoadCursorW(nullptr, IDC_ARROW) : LoadCursorW(kxdv::Module(), MAKEINTRESOURCEW(110)));
+      return 0;
+    }
     case WM_TIMER:
       if (wparam >= 1 && wparam <= 3) Step(static_cast<int>(wparam));
       return 0;
@@ -681,6 +741,21 @@ LRESULT CVS_TitleBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CAPTURECHANGED:
       held_ = 0;
       break;
+    case WM_RBUTTONUP: {
+      CVS_View* node = node_;
+      if (!node) return 0;
+      ViewMenuState state;
+      state.restore = node->IsMaximized();
+      state.maximize = !node->IsMaximized();
+      state.floating = !(node->Parent() && node->Parent()->AsTabbed());
+      state.pinned = !node->IsMaximized();
+      state.checked = node->Pinned();
+      if (node->View()) node->View()->SetFocus();
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      ClientToScreen(window, &at);
+      if (const UINT chosen = TrackViewMenu(window, at.x, at.y, state)) SendMessageW(window, WM_COMMAND, chosen, 0);
+      return 0;
+    }
     case WM_COMMAND: {
       CVS_View* node = node_;
       if (!node) return 0;

@@ -2,6 +2,7 @@
 // bottom; the selected tab's view lies on top. A group left with one view dissolves into
 // it; an empty one closes.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -15,6 +16,8 @@ namespace {
 long g_tabbed = 0;
 const wchar_t kTabbedClass[] = L"CVS_Tabbed";
 HFONT g_tabFont = nullptr;
+// The scroll buttons: left arrow, left held down, right arrow, right held down (1011).
+HIMAGELIST g_arrowImages = nullptr;
 
 bool Blank(const std::wstring& text) {
   return text.size() <= 1 || std::all_of(text.begin(), text.end(), [](wchar_t c) { return iswspace(c); });
@@ -30,6 +33,7 @@ CVS_Tabbed::CVS_Tabbed(IKcServiceSite* site, CVS_Sheet* sheet) : CVS_View(site, 
     RegisterClass(kTabbedClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, kxdv::Module(), nullptr,
                   LoadCursorW(nullptr, IDC_ARROW), COLOR_BTNSHADOW, 0, 0);
     g_tabFont = CreateCaptionFont();
+    g_arrowImages = LoadPictureList(1011, 4, 14, LR_CREATEDIBSECTION, true);
   }
 }
 
@@ -38,6 +42,8 @@ CVS_Tabbed::~CVS_Tabbed() {
     UnregisterClassW(kTabbedClass, kxdv::Module());
     if (g_tabFont) DeleteObject(g_tabFont);
     g_tabFont = nullptr;
+    if (g_arrowImages) ImageList_Destroy(g_arrowImages);
+    g_arrowImages = nullptr;
   }
 }
 
@@ -290,8 +296,13 @@ void CVS_Tabbed::Paint() {
   if (scrolling) {
     RECT left{0, client.bottom - 16, 16, client.bottom - 2};
     RECT right{client.right - 16, client.bottom - 16, client.right, client.bottom - 2};
-    DrawFrameControl(dc, &left, DFC_SCROLL, DFCS_SCROLLLEFT | (scrollHeld_ == 1 ? DFCS_PUSHED : 0));
-    DrawFrameControl(dc, &right, DFC_SCROLL, DFCS_SCROLLRIGHT | (scrollHeld_ == 2 ? DFCS_PUSHED : 0));
+    if (g_arrowImages) {
+      ImageList_Draw(g_arrowImages, scrollHeld_ == 1 ? 1 : 0, dc, left.left, left.top, ILD_NORMAL);
+      ImageList_Draw(g_arrowImages, scrollHeld_ == 2 ? 3 : 2, dc, right.left, right.top, ILD_NORMAL);
+    } else {
+      DrawFrameControl(dc, &left, DFC_SCROLL, DFCS_SCROLLLEFT | (scrollHeld_ == 1 ? DFCS_PUSHED : 0));
+      DrawFrameControl(dc, &right, DFC_SCROLL, DFCS_SCROLLRIGHT | (scrollHeld_ == 2 ? DFCS_PUSHED : 0));
+    }
   }
   EndPaint(window, &paint);
 }
@@ -393,6 +404,19 @@ LRESULT CVS_Tabbed::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         ReleaseCapture();
       }
       break;
+    case WM_RBUTTONUP: {
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      ClientToScreen(window, &at);
+      const int tab = TabAt(at);
+      if (tab < 0) return 0;
+      if (tab != selected_) SelectIndex(tab);
+      ViewMenuState state;
+      state.restore = IsMaximized();
+      state.maximize = !IsMaximized();
+      state.pinned = false;
+      if (const UINT chosen = TrackViewMenu(window, at.x, at.y, state)) SendMessageW(window, WM_COMMAND, chosen, 0);
+      return 0;
+    }
     case WM_COMMAND: {
       const UINT command = LOWORD(wparam);
       AddRef();

@@ -295,14 +295,14 @@ LRESULT CVS_Tiled::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       for (const auto& [child, strip] : strips) {
         RECT grip{strip.left, strip.top, std::min<LONG>(strip.right, strip.left + 16), strip.bottom};
         if ((child->Capabilities() & VS_CAP_GRIP) && PtInRect(&grip, point)) {
-          SetCursor(LoadCursorW(nullptr, IDC_HAND));
+          SetCursor(LoadCursorW(kxdv::Module(), MAKEINTRESOURCEW(110)));
           return TRUE;
         }
       }
       for (size_t i = 1; i < children_.size(); ++i) {
         RECT bar = BarRect(i);
         if (PtInRect(&bar, point)) {
-          SetCursor(LoadCursorW(nullptr, rows_ ? IDC_SIZENS : IDC_SIZEWE));
+          SetCursor(LoadCursorW(kxdv::Module(), MAKEINTRESOURCEW(rows_ ? 1014 : 1015)));
           // Over a bar between rows the title bar of the view below slides in.
           if (rows_) {
             std::vector<CVS_View*> below;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -357,6 +358,59 @@ TEST(KxdevhostViews, DockingDrags) {
             (Lines{kOk, kOk, "", "KXTV{0 BBBB{0 }100 }KXF{0 AAAA{0 }}512 323 984 1077 "}));
 }
 
+// A pinned title bar's context menu (menu 107 of kxdevcore): its entries, and the
+// command chosen acting on the view: Maximize, then Restore.
+TEST(KxdevhostViews, TitleBarContextMenu) {
+  std::vector<std::wstring> args{L"--menu-answer", L"40009", L"--menu-answer", L"40008"};
+  const Ops ops{{L"new", L"1000", L"800"}, {L"open", L"AAAA", L"0"}, {L"open", L"BBBB", L"2"}, {L"pin", L"AAAA", L"1"},
+                {L"titlemenu", L"AAAA"},   {L"rect", L"BBBB"},       {L"titlemenu", L"AAAA"},  {L"rect", L"BBBB"}};
+  for (const auto& op : ops) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::string menu = "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close";
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", kOk, kOk, kOk, menu, "", "none", menu, "", "503 6 497 794"}));
+}
+
+// The close button of a pinned title bar is drawn from bitmap 1009 with its greys in
+// the system's button colours: the highlight at its corner, the face inside, the black
+// cross from (4,3).
+TEST(KxdevhostViews, TitleBarButtonsInSystemColours) {
+  const Lines lines =
+      Views({{L"open", L"AAAA", L"0"}, {L"pin", L"AAAA", L"1"}, {L"barpixels", L"AAAA", L"0,0;2,2;4,3"}});
+  char expected[64];
+  std::snprintf(expected, sizeof(expected), "%06lx %06lx 000000", GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFFul,
+                GetSysColor(COLOR_BTNFACE) & 0xFFFFFFul);
+  EXPECT_EQ(lines, (Lines{kOk, kOk, expected}));
+  // Over the bar the grip cursor, over the pin button the arrow.
+  EXPECT_EQ(Views({{L"open", L"AAAA", L"0"},
+                   {L"pin", L"AAAA", L"1"},
+                   {L"barcursor", L"AAAA", L"100", L"8"},
+                   {L"barcursor", L"AAAA", L"8", L"8"}}),
+            (Lines{kOk, kOk, "grip", "arrow"}));
+}
+
+// A right click on a tab selects it and shows menu 107; Close closes that tab's view,
+// and the group left with one view dissolves into it.
+TEST(KxdevhostViews, TabContextMenu) {
+  std::vector<std::wstring> args{L"--menu-answer", L"40014"};
+  const Ops ops{{L"new", L"1000", L"800"},
+                {L"load", L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }1 }100 }"},
+                {L"tabmenu", L"10", L"790"},
+                {L"save"}};
+  for (const auto& op : ops) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", kOk, "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close", "", "KXTR{0 BBBB{0 }100 }"}));
+}
+
 // The layout page: an arrangement that matches a stored layout selects it with no
 // "(Current)" entry; a new name that is already taken is refused with the "Duplicate
 // Name" message and the entry keeps its empty name; a double click applies an entry.
@@ -374,6 +428,7 @@ TEST(KxdevhostViews, LayoutPage) {
   add(L"--views", {L"load", L"KXTV{0 MINE{0 }100 }"});
   add(L"--layouts", {L"open"});
   add(L"--layouts", {L"list"});
+  add(L"--layouts", {L"classes"});
   add(L"--layouts", {L"new", L"Mine"});
   add(L"--layouts", {L"list"});
   add(L"--layouts", {L"select", L"(Default)"});
@@ -383,9 +438,12 @@ TEST(KxdevhostViews, LayoutPage) {
   const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
   RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
   ASSERT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
-                                                         "box Duplicate Name|Layout name Mine is a duplicate name.", "",
-                                                         "(Default)|Mine|*", "", "", "KXTR{0 DFLT{0 }100 }", ""}));
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", "0", kOk, kOk, kOk, "(Default)|Mine*",
+                   "list VSListView over KXListView32_100 images 3 0 apply 008000 tips KXTooltips16_100 4 "
+                   "Apply Layout|New Layout|Rename Layout|Delete Layout",
+                   "box Duplicate Name|Layout name Mine is a duplicate name.", "", "(Default)|Mine|*", "", "",
+                   "KXTR{0 DFLT{0 }100 }", ""}));
 }
 
 // The "Properties" view that kxdevcore's export makes for "KXPL": its title, its state

@@ -1,0 +1,22 @@
+// kxcommon: the run-time's own list view (window class KXListView32_100) and tooltip
+// (KXTooltips16_100) classes, each the system's control under a class of this library
+// that answers every list-view or tooltip message as the system's does, and the colour
+// mapping of a bitmap that tints button pictures with the system colours.
+#pragma once
+
+#include <windows.h>
+
+#include "kxcommon/kc_base.h"
+
+#define KC_LISTVIEW_CLASS L"KXListView32_100"
+#define KC_TOOLTIPS_CLASS L"KXTooltips16_100"
+
+// Registers both classes once per process (global classes of this library, found with
+// any module instance): 1, 0 when the system's controls are not there.
+KCAPI int KcControlsRegisterClasses(void);
+
+// Replaces, pixel by pixel, each colour from[i] of `bitmap` by to[i] (the first entry
+// that matches wins: a colour written is never mapped again). The bitmap keeps its size
+// and must not be selected into a device context. Answers the number of pixels changed,
+// -1 for a null or unreadable bitmap or a negative count.
+KCAPI int KcBitmapMapColors(HBITMAP bitmap, const COLORREF* from, const COLORREF* to, int count);
