@@ -433,7 +433,8 @@ KXSAPI int SyProfileWriteString(SyIdeContext* context, const wchar_t* section, c
 // ---- Per-user registry settings below the product's key.
 
 // The value's text (numbers in decimal) in the buffer; with a null value name the
-// names of the key's values, each ended by a zero, with one more zero at the end. The
+// names of the key's named values, each ended by a zero, with one more zero at the end
+// (the key's unnamed value is left out of the list: its empty name would end it). The
 // length in characters (without the last terminator), below 1 when absent.
 KXSAPI int SyRegGetString(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName,
                           const wchar_t* defaultValue, wchar_t* buffer, int size);

@@ -1,7 +1,7 @@
 // Windows of the docking service through kxdevcore's exports: a floating window's caption
-// follows its view's title and its close button asks the view; a tab group's window text
-// follows the title of its tab, at most 3999 characters of it; a press on a tab becomes a
-// docking drag only once the pointer has moved far enough.
+// follows its view's title and a tab group's window text the title of its tab, at most
+// 3999 characters of either; a floating window's close button asks the view; a press on
+// a tab becomes a docking drag only once the pointer has moved far enough.
 // kx_add_test: FOCUS
 #include <windows.h>
 
@@ -203,8 +203,8 @@ class DockingWindows : public ::testing::Test {
 
 }  // namespace
 
-// The floating window's caption is its view's title; the close button asks the view,
-// and one that refuses keeps its window.
+// The floating window's caption is its view's title, cut to 3999 characters as a tab
+// group's text is; the close button asks the view, and one that refuses keeps its window.
 TEST_F(DockingWindows, FloatingWindowCaption) {
   ASSERT_EQ(Load(L"KXF{0 AAAA{0 }}40 50 340 450 "), S_OK);
   View* view = ViewOf(L"AAAA");
@@ -215,6 +215,8 @@ TEST_F(DockingWindows, FloatingWindowCaption) {
   EXPECT_EQ(WindowText(floating), L"Objects");
   EXPECT_EQ(SetTitle(L"AAAA", L""), S_OK);
   EXPECT_EQ(WindowText(floating), L"");
+  EXPECT_EQ(SetTitle(L"AAAA", std::wstring(5000, L't')), S_OK);
+  EXPECT_EQ(WindowText(floating), std::wstring(3999, L't'));
 
   view->refuse = true;
   SendMessageW(floating, WM_SYSCOMMAND, SC_CLOSE, 0);

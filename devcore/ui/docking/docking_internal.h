@@ -417,7 +417,7 @@ struct LayoutEntry {
   bool pinned = false;
   std::wstring part;
   bool hasNumber = false;
-  long number = 0;
+  long long number = 0;
   int rectCount = 0;
   long rect[4] = {0, 0, 0, 0};
 };
@@ -432,6 +432,9 @@ bool WriteEntry(std::wstring& out, CVS_View* child, LayoutOwner owner);
 // The percentage of `size` in `room`, rounded half up, never below 0.
 int Percentage(int size, int room);
 HRESULT StateString(const std::wstring& text, IKcString** out);
+// A view's title as the text of its tab group's or floating window's window: at most
+// 3999 characters of it.
+std::wstring WindowTitle(std::wstring title);
 
 class CVS_Sheet final : public CVS_View, public ContainerWindow, public IVS_ViewService {
  public:

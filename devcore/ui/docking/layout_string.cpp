@@ -4,9 +4,12 @@
 //
 // Texts past the limits (a part of 2047 characters, ids of 19 characters for the sheet
 // and 9 for a container, tab indexes of 3 digits, percentages of 15, rectangle numbers
-// of 9 characters) are refused on reading and on writing.
+// of 9 characters) are refused on reading and on writing. A tabbed container with no
+// tabs has only its index as its part; a percentage counts at most 100 and no child
+// gets more than the room the ones before it left.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "ui/docking/docking_internal.h"
@@ -41,6 +44,12 @@ bool ReadLayout(const std::wstring& text, LayoutOwner owner, std::vector<LayoutE
   const size_t size = text.size();
   while (size - pos > 1) {
     if (text[pos] == L'{') ++pos;
+    // A tabbed container with no tabs writes only its index: digits and a blank.
+    if (owner == LayoutOwner::kTabbed && entries.empty()) {
+      size_t end = pos;
+      while (end < size && Digit(text[end])) ++end;
+      if (end > pos && end - pos <= 3 && (end == size || (text[end] == L' ' && end + 1 == size))) return true;
+    }
     const size_t brace = text.find(L'{', pos);
     LayoutEntry entry;
     entry.id = text.substr(pos, brace == std::wstring::npos ? std::wstring::npos : brace - pos);
@@ -65,7 +74,7 @@ bool ReadLayout(const std::wstring& text, LayoutOwner owner, std::vector<LayoutE
     if (!closed) return false;
     entry.part = text.substr(start, pos - 1 - start);
     if (entry.part.size() > kLayoutLimit) return false;
-    auto number = [&](size_t limit, long* value) -> int {
+    auto number = [&](size_t limit, long long* value) -> int {
       // 1 read, 0 none, -1 past the limit.
       const size_t begin = pos;
       if (pos < size && text[pos] == L'-' && pos + 1 < size && Digit(text[pos + 1])) ++pos;
@@ -75,14 +84,16 @@ bool ReadLayout(const std::wstring& text, LayoutOwner owner, std::vector<LayoutE
       }
       while (pos < size && Digit(text[pos])) ++pos;
       if (pos - begin > limit) return -1;
-      *value = wcstol(text.substr(begin, pos - begin).c_str(), nullptr, 10);
+      *value = wcstoll(text.substr(begin, pos - begin).c_str(), nullptr, 10);
       return 1;
     };
     if (owner == LayoutOwner::kSheet && entry.id == L"KXF") {
       while (entry.rectCount < 4) {
-        const int read = number(9, &entry.rect[entry.rectCount]);
+        long long value = 0;
+        const int read = number(9, &value);
         if (read < 0) return false;
         if (read == 0) break;
+        entry.rect[entry.rectCount] = static_cast<long>(value);
         ++entry.rectCount;
         if (pos < size) ++pos;
       }
@@ -223,12 +234,15 @@ STDMETHODIMP CVS_Tiled::SetState(IKcString* state) {
   std::vector<LayoutEntry> entries;
   const HRESULT status = ReadChildren(this, state, LayoutOwner::kTiled, entries);
   std::vector<int> sizes;
-  const int room = Room(children_.size());
+  // Each child takes its share of the room, at most what the ones before it left; the
+  // last takes the rest.
+  const int room = std::max(0, Room(children_.size()));
   int used = 0;
   for (size_t i = 0; i < children_.size(); ++i) {
-    const long percent = i < entries.size() && entries[i].hasNumber ? entries[i].number : 0;
-    const int size =
-        i + 1 < children_.size() ? static_cast<int>(static_cast<long long>(percent) * room / 100) : room - used;
+    const long long percent =
+        std::clamp<long long>(i < entries.size() && entries[i].hasNumber ? entries[i].number : 0, 0, 100);
+    const int left = room - used;
+    const int size = i + 1 < children_.size() ? std::min(left, static_cast<int>(percent * room / 100)) : left;
     sizes.push_back(size);
     used += size;
   }

@@ -56,7 +56,7 @@ STDMETHODIMP CVS_Float::GetViewId(IKcString** id) { return StateString(L"KXF", i
 
 void CVS_Float::AddChild(CVS_View* node, CVS_View* after, CVS_View* before) {
   InsertChild(node, after, before);
-  SetWindowTextW(window, node->Title().c_str());
+  SetWindowTextW(window, WindowTitle(node->Title()).c_str());
   RECT client{};
   GetClientRect(window, &client);
   node->SetRect(client);
@@ -67,7 +67,7 @@ void CVS_Float::RemoveChild(CVS_View* node) {
   if (window) PostMessageW(window, WM_USER, 0, 0);
 }
 
-void CVS_Float::OnChildTitleChanged(CVS_View* node) { SetWindowTextW(window, node->Title().c_str()); }
+void CVS_Float::OnChildTitleChanged(CVS_View* node) { SetWindowTextW(window, WindowTitle(node->Title()).c_str()); }
 
 LRESULT CVS_Float::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {

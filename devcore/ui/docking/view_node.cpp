@@ -48,6 +48,11 @@ std::wstring TextOf(IKcString* text) {
 
 bool EmptyRect(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
+std::wstring WindowTitle(std::wstring title) {
+  if (title.size() > 3999) title.resize(3999);
+  return title;
+}
+
 HRESULT StateString(const std::wstring& text, IKcString** out) {
   if (!out) return E_INVALIDARG;
   return KcStringCreate(text.c_str(), out);
@@ -149,9 +154,8 @@ STDMETHODIMP CVS_View::SetTitle(IKcString* title) {
   }
   if (parent_) {
     if (HWND window = parent_->GetWindow()) {
-      if (text.size() > 3999) text.resize(3999);
       if (parent_->AsFloating() || parent_->AsTabbed())
-        SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WindowTitle(std::move(text)).c_str()));
     }
     parent_->OnChildTitleChanged(this);
   }

@@ -52,7 +52,7 @@ const std::wstring kKept = L"KXTV{0 KEEP{0 k}100 }";
 
 // Loads each text after the kept layout and saves: a failing load keeps the kept
 // layout; a load that succeeds saves a text that loads again. (Shares that add up to
-// more than the room are read as given, so their text need not come back the same.)
+// more than the room are cut to it, so their text need not come back the same.)
 void LoadEach(const std::vector<std::wstring>& texts) {
   Ops ops;
   for (const std::wstring& text : texts) {
@@ -192,4 +192,40 @@ TEST(KxdevhostLayoutParts, OverLongParts) {
   // containers; three and fifteen are read.
   LoadEach({Container(L"KXTB", L"AAAA{0 }BBBB{0 }1000 "), Container(L"KXTV", L"AAAA{0 }1234567890123456 "),
             Container(L"KXTB", L"AAAA{0 }BBBB{0 }001 ")});
+}
+
+// A tab group with no tabs saves only its index, and that text loads again: one loaded
+// empty, and one whose every tab the factory refuses.
+TEST(KxdevhostLayoutParts, EmptyTabGroups) {
+  const std::string empty = "KXTB{0 0 }";
+  EXPECT_EQ(Views({{L"load", L"KXTB{0 }"}, {L"save"}, {L"load", L"KXTB{0 0 }"}, {L"save"}}),
+            (Lines{kOk, empty, kOk, empty}));
+  EXPECT_EQ(Views({{L"refuse", L"XXXX"},
+                   {L"load", L"KXTV{0 KXTB{0 XXXX{0 }XXXX{0 }1 }100 }"},
+                   {L"save"},
+                   {L"load", L"KXTV{0 KXTB{0 0 }100 }"},
+                   {L"save"}}),
+            (Lines{"", kFail, "KXTV{0 KXTB{0 0 }100 }", kOk, "KXTV{0 KXTB{0 0 }100 }"}));
+  // Only an index of at most three digits stands alone.
+  EXPECT_EQ(Views({{L"load", L"KXTB{0 1000 }"}}), (Lines{kFail}));
+}
+
+// Each child takes its share, at most what the children before it left of the room:
+// fifteen digits fill the room, shares past 100 leave the last child nothing, and a
+// negative share gives none.
+TEST(KxdevhostLayoutParts, SharesStayInTheRoom) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* saved;
+  } cases[] = {
+      {L"KXTV{0 AAAA{0 }999999999999999 BBBB{0 }1 }", L"KXTV{0 AAAA{0 }100 BBBB{0 }0 }"},
+      {L"KXTR{0 AAAA{0 }70 BBBB{0 }70 CCCC{0 }1 }", L"KXTR{0 AAAA{0 }70 BBBB{0 }30 CCCC{0 }0 }"},
+      {L"KXTV{0 AAAA{0 }-5 BBBB{0 }50 }", L"KXTV{0 AAAA{0 }0 BBBB{0 }100 }"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(Narrow(item.text));
+    const std::string saved = Narrow(item.saved);
+    EXPECT_EQ(Views({{L"load", item.text}, {L"save"}, {L"load", item.saved}, {L"save"}}),
+              (Lines{kOk, saved, kOk, saved}));
+  }
 }
