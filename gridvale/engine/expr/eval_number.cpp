@@ -279,9 +279,10 @@ double dateField(const GVExprNode* node, const GVEvalContext* context) {
 // --- rows, pages and the report ---
 
 // page() (count 0) and pageCount() (count 1) while a job prints: the report's page
-// being printed and the job's page count, whatever the range leaves out; 1 otherwise.
+// being printed and the job's page count, whatever the range leaves out; in preview the
+// page shown and the preview's page count; 1 otherwise.
 int32_t printPageNumber(const GVInstance* in, int count) {
-  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->printPageCount <= 0) return 1;
+  if (!in || !(in->stateFlags & (GV_STATE_PRINTING | GV_STATE_PRINT_PREVIEW)) || in->printPageCount <= 0) return 1;
   if (count) return in->printPageCount;
   return std::clamp<int32_t>(in->currentPrintPage, 1, in->printPageCount);
 }
@@ -696,8 +697,8 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
       return currentRow(context);
     case 208:
       return rowHeight(context);
-    // While a job prints, the report's page and page count; elsewhere one page until
-    // the screen's page arithmetic comes.
+    // While a job prints or in preview, the report's page and page count; one page on
+    // the screen.
     case 168:
     case 276:
       return printPageNumber(context->instance, 0);

@@ -172,9 +172,7 @@ int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
   const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
   if (!data || !state || !state->pages || state->lastPage < 0) return 0;
   const int32_t last = state->lastPage;
-  // The page shown now: the last one that starts at or above the vertical position.
-  int32_t current = 0;
-  while (current < last && gvPreviewPageStart(in, state->pages[current + 1]) <= in->verticalPosition) ++current;
+  const int32_t current = gvPreviewShownPage(in);
   int32_t target = current;
   switch (action) {
     case GV_NAV_FIRST_ROW:
@@ -210,6 +208,7 @@ int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
   data->firstShownRow = page.firstRow;
   data->lastShownRow = page.lastRow;
   in->verticalPosition = gvPreviewPageStart(in, page);
+  gvUpdatePreviewPageNumbers(in);
   if (in->window) InvalidateRect(in->window, nullptr, TRUE);
   if (rowsChanged) gvEvaluatePageAggregates(in);
   return 0;

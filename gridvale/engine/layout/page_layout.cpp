@@ -516,6 +516,7 @@ int32_t GVLayoutPass::Run(int flags) {
     state_->pageCount = counter_ + 1;
     table_ = nullptr;
   }
+  if (preview_) gvUpdatePreviewPageNumbers(instance_);
   Finish();
   return total_;
 }

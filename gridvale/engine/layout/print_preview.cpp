@@ -569,6 +569,27 @@ int32_t gvPreviewShownPageTop(const GVInstance* in) {
   return top;
 }
 
+int32_t gvPreviewShownPage(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!state || !state->pages || state->lastPage < 0) return 0;
+  int32_t current = 0;
+  while (current < state->lastPage && gvPreviewPageStart(in, state->pages[current + 1]) <= in->verticalPosition)
+    ++current;
+  return current;
+}
+
+void gvUpdatePreviewPageNumbers(GVInstance* in) {
+  if (!in || !(in->stateFlags & GV_STATE_PRINT_PREVIEW) || (in->stateFlags & GV_STATE_PRINTING)) return;
+  const GVLayoutState* state = gvLayoutStateIfAny(in);
+  if (!state || !state->pages || state->lastPage < 0) {
+    in->currentPrintPage = 0;
+    in->printPageCount = 0;
+    return;
+  }
+  in->printPageCount = state->lastPage + 1;
+  in->currentPrintPage = gvPreviewShownPage(in) + 1;
+}
+
 void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band) {
   GVInstance* in = report ? report->Instance() : nullptr;
   GVBandRecord* record = band ? band->Record() : nullptr;

@@ -60,6 +60,12 @@ void gvDrawMarginMarker(GVPaintContext* context, GVInstance* instance, int32_t a
 // zoom); the top of the page holding the vertical position, the page shown.
 int32_t gvPreviewPageStart(const GVInstance* instance, const GVPageRecord& page);
 int32_t gvPreviewShownPageTop(const GVInstance* instance);
+// The index in the page table of the page shown: the last one that starts at or above
+// the vertical position (0 without a table).
+int32_t gvPreviewShownPage(const GVInstance* instance);
+// In preview, page() and pagecount() answer the page shown and the pages of the page
+// table, the pages the page keys step through; nothing while a job prints.
+void gvUpdatePreviewPageNumbers(GVInstance* instance);
 
 // The kinds of band region on the preview sheet: a header band, the footer, the
 // detail band (the rows, group bands and summary) and a band over the whole sheet

@@ -249,4 +249,79 @@ TEST_F(PreviewPictures, PageKeysStepThroughThePreviewsPages) {
   EXPECT_EQ(DarkPixels(three, 2, 210, 400, 520), 0) << "nothing below the last row";
 }
 
+// In preview page() and pagecount() count the pages the page keys step through: each
+// page shows its own number and the count in its header, and on the screen both are 1.
+TEST_F(PreviewPictures, PageAndPageCountCountThePreviewsPages) {
+  std::string report = Report(100);
+  report.insert(report.find("column(band=detail"),
+                "compute(band=header x=\"200\" y=\"4\" height=\"20\" width=\"200\" font.face=\"Arial\" "
+                "font.height=\"-12\" expression=\"string(page()) + ' of ' + string(pagecount())\" name=c_1)\n");
+  const std::wstring one = Picture(), two = Picture(), three = Picture(), back = Picture();
+  const std::wstring count = L"evaluate('pagecount()', 1)", page = L"evaluate('page()', 1)";
+  const std::string out = Gvtool({L"-",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  one,
+                                  L"450x600",
+                                  L"-d",
+                                  count,
+                                  L"-d",
+                                  page,
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"-d",
+                                  page,
+                                  L"--paint",
+                                  two,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"END",
+                                  L"-d",
+                                  page,
+                                  L"-d",
+                                  count,
+                                  L"--paint",
+                                  three,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"HOME",
+                                  L"-d",
+                                  page,
+                                  L"--paint",
+                                  back,
+                                  L"450x600",
+                                  L"-m",
+                                  L"gridvale.print.preview=no",
+                                  L"-d",
+                                  page,
+                                  L"-d",
+                                  count},
+                                 report);
+  EXPECT_EQ(out,
+            "1\n\n\n\n3\n1\n"
+            "1024\t43\t84\n2\n\n"
+            "2050\t85\t100\n3\n3\n\n"
+            "0\t1\t42\n1\n\n"
+            "\n1\n1\n");
+  // The header's page number differs from page to page (x 100-200 at 50 %), and the
+  // first page's header is the same when Home shows it again.
+  const Pixels first = styletest::ReadBmp(one), second = styletest::ReadBmp(two), last = styletest::ReadBmp(three);
+  ASSERT_EQ(first.size(), 600u);
+  ASSERT_EQ(second.size(), 600u);
+  ASSERT_EQ(last.size(), 600u);
+  EXPECT_GT(DarkPixels(first, 100, 1, 200, 15), 0);
+  EXPECT_EQ(styletest::ReadBmp(back), first);
+  for (const Pixels* other : {&second, &last}) {
+    int differing = 0;
+    for (int y = 1; y < 15; ++y)
+      for (int x = 100; x < 200; ++x) differing += (*other)[y][x] != first[y][x] ? 1 : 0;
+    EXPECT_GT(differing, 0);
+  }
+}
+
 }  // namespace
