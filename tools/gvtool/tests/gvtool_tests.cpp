@@ -969,3 +969,14 @@ TEST(Gvtool, ViewportSettingsRoundTrip) {
   EXPECT_EQ(loaded.out.substr(0, 2), "1\n");
   EXPECT_EQ(ViewportSection(loaded.out), section);
 }
+
+// Report expressions read the viewport's page size: the defaults without settings,
+// then the modified values.
+TEST(Gvtool, ViewportPageSizeInExpressions) {
+  const ToolRun run = RunTool({L"-", L"-d", L"evaluate(\"v3dgetpagewidth()\", 1)", L"-m",
+                               L"gridvale.viewport3d.pages.width=640", L"-m", L"gridvale.viewport3d.pages.height=480",
+                               L"-d", L"evaluate(\"v3dgetpagewidth() * 10000 + v3dgetpageheight()\", 1)"},
+                              kViewportReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "1000\n\n\n6400480\n");
+}
