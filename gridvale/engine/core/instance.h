@@ -173,6 +173,7 @@ struct GVInstance {
   void* treeSettings;
   void* hostData;  // what the host handed to the compile
   void* viewportSettings;
+  int32_t viewportFocalPage;  // the viewport's pages.focal.page less 1 (0 gives page 1)
   GVResourceLocatorHook resourceLocator;
   GVHostFunctionHook externalFunction;
   GVInstance* crosstabSource;  // a crosstab report's source instance

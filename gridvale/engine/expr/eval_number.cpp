@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/instance.h"
+#include "core/units.h"
+#include "core/viewport_record.h"
 #include "expr/eval.h"
 #include "expr/eval_internal.h"
 #include "core/band_record.h"
@@ -380,6 +382,24 @@ double rgb(const GVExprNode* node, const GVEvalContext* context) {
   return channel(r) + channel(g) * 256 + channel(b) * 65536;
 }
 
+// --- the 3-D viewport's sizes ---
+
+// The instance window's client width or height in report units (344, 345), or the
+// viewport's page width or height (346, 347); an instance without viewport
+// settings has the settings' default pages of 1000.
+double viewportSize(uint16_t code, const GVEvalContext* context) {
+  const GVInstance* instance = context->instance;
+  if (!instance) return 0;
+  if (code == 344 || code == 345) {
+    RECT client = {};
+    if (!instance->window || !GetClientRect(instance->window, &client)) return 0;
+    return code == 344 ? gvPixelsToUnitsX(instance, client.right) : gvPixelsToUnitsY(instance, client.bottom);
+  }
+  const auto* record = static_cast<const GVViewportRecord*>(instance->viewportSettings);
+  if (!record) return 1000;
+  return code == 346 ? record->pagesWidth : record->pagesHeight;
+}
+
 // --- crosstab value groups ---
 
 double crosstab(const GVExprNode* node, const GVEvalContext* context) {
@@ -724,14 +744,15 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     case 231:
     case 235:
       return crosstab(tree, context);
-    // The 3-D viewport and the paint service are not part of the engine yet.
-    case 341:
-    case 342:
-    case 343:
     case 344:
     case 345:
     case 346:
     case 347:
+      return viewportSize(code, context);
+    // The paint service's functions answer 0 in the engine.
+    case 341:
+    case 342:
+    case 343:
     case 351:
     case 352:
     case 353:

@@ -12,6 +12,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "model/settings/settings.h"
+#include "model/settings/viewport3d.h"
 #include "kxcommon/kc_pool.h"
 #include "core/units.h"
 #include "model/bands.h"
@@ -624,8 +625,10 @@ GVAnswer describeSubObject(GVGridvale* report, GVDescribeContext* context, const
     GVVisualObject* tree = report->Tree();
     return tree && tree->Describe(context, rest) == 1 ? GVAnswer::Answered : GVAnswer::Failed;
   }
-  // The viewport is made by its own work; a request that names it fails.
-  if (gvPathHeadIs(head, L"viewport3d")) return GVAnswer::Failed;
+  if (gvPathHeadIs(head, L"viewport3d")) {
+    const GVAnswer answer = gvDescribeViewport3D(context, rest);
+    return answer == GVAnswer::NotMine ? GVAnswer::Failed : answer;
+  }
   return GVAnswer::NotMine;
 }
 

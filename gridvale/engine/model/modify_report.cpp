@@ -21,6 +21,7 @@
 #include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
 #include "model/settings/settings.h"
+#include "model/settings/viewport3d.h"
 #include "model/layout_requests.h"
 #include "model/layout_state.h"
 #include "core/gob_record.h"
@@ -1092,8 +1093,14 @@ int modifySubObject(GVGridvale* report, GVModifyContext* context, const std::wst
     GVVisualObject* tree = report->Tree();
     return tree && tree->Modify(context, rest) == 1 ? 1 : 0;
   }
-  // The viewport answers through its own object; a request naming it fails.
-  if (gvPathHeadIs(head, L"viewport3d")) return 0;
+  if (gvPathHeadIs(head, L"viewport3d")) {
+    GVSettingsModify settings = {};
+    settings.pool = context->pool;
+    settings.sub = context->sub;
+    settings.scanner = context->scanner;
+    settings.instance = context->instance;
+    return gvModifyViewport3D(&settings, rest);
+  }
   *known = false;
   return -1;
 }

@@ -10,6 +10,7 @@
 
 #include "core/instance.h"
 #include "model/settings/settings.h"
+#include "model/settings/viewport3d.h"
 #include "gobs/gob_objects.h"
 #include "model/band_records.h"
 #include "model/bands.h"
@@ -380,6 +381,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
   }
   if (GVVisualObject* tree = report->Tree()) tree->WriteSyntax(context);
   gvWriteSettingsSyntax(context);
+  gvWriteViewport3DSyntax(context);
 }
 
 wchar_t* gvWriteReportSyntax(GVInstance* instance, GVInstance* printInstance) {

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "expr/expr_parser.h"
 #include "model/settings/settings.h"
+#include "model/settings/viewport3d.h"
 #include "kxcommon/kc_base.h"
 #include "core/message_box.h"
 #include "model/gridvale.h"
@@ -39,6 +40,8 @@ int readSettings(GVCompileContext* context, int16_t section, int) {
   const int kind = gvSettingsKindOf(gvSectionKeywords[section].name);
   return kind >= 0 && gvSyntaxSettingsSection(context, static_cast<GVSettingsKind>(kind)) == 0 ? 0 : 1;
 }
+
+int readViewport(GVCompileContext* context, int16_t, int) { return gvCompileViewport3D(context); }
 
 // The gob kind each graphic-object section makes.
 int readGob(GVCompileContext* context, int16_t section, int) {
@@ -109,7 +112,7 @@ constexpr wchar_t kHeaderMark[] = L"$KXExport";
 
 // One reader per section keyword, with the folder that owns the objects it makes
 // (expr/section_readers.h declares the readers by owner). A section without a reader
-// (the 3-D viewport) is null: the compile then fails with the syntax message.
+// is null: the compile then fails with the syntax message.
 const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* BITMAP */ readGob,             // gobs
     /* BUTTON */ readGob,             // gobs
@@ -149,7 +152,7 @@ const GVSectionReader gvSectionReaders[GV_SECTION_COUNT] = {
     /* TABLECOLUMN */ readNever,      // model
     /* TEXT */ readGob,               // gobs
     /* TREE */ readTree,              // styles
-    /* VIEWPORT3D */ nullptr,         // no reader
+    /* VIEWPORT3D */ readViewport,    // model
     /* XHTMLGEN */ readSettings,      // xml
     /* XMLGEN */ readSettings,        // xml
     /* XSLTGEN */ readSettings,       // xml

@@ -911,3 +911,72 @@ TEST(Gvtool, TheSingleScrollMessagesMoveTheView) {
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "1\n2\t0\t\n1\n1\n2\t0\t\n27\n40\t0\t\n1\n1\t0\t\n");
 }
+
+namespace {
+
+const char kViewportReport[] =
+    "release 17;\n"
+    "gridvale(units=0)\n"
+    "detail(height=80)\n"
+    "table(column=(type=long name=id dbname=\"t.id\"))\n";
+
+std::string ViewportSection(const std::string& written) {
+  const size_t at = written.find("viewport3d(");
+  return at == std::string::npos ? std::string() : written.substr(at);
+}
+
+}  // namespace
+
+// The 3-D viewport settings: "?" and no section until a setting is given, then the
+// whole section with its defaults; the written source and the object image carry
+// them back; refused names and values leave them as they were.
+TEST(Gvtool, ViewportSettingsRoundTrip) {
+  const ToolRun plain = RunTool({L"-", L"-d", L"gridvale.viewport3d.camera.distance", L"-s"}, kViewportReport);
+  ASSERT_EQ(plain.exitCode, 0u) << plain.out;
+  EXPECT_EQ(plain.out.substr(0, 2), "?\n");
+  EXPECT_EQ(ViewportSection(plain.out), "");
+
+  const ToolRun modified =
+      RunTool({L"-", L"-m", L"gridvale.viewport3d.orthogonal=1", L"-m", L"gridvale.viewport3d.pages.focal.page=3",
+               L"-m", L"gridvale.viewport3d.reflection=\"0~tid * 2\"", L"-m", L"gridvale.viewport3d.camera.rotation=x",
+               L"-m", L"gridvale.viewport3d.nosuch=1", L"-m", L"gridvale.viewport3d.reflection=\"3 +\"", L"-d",
+               L"gridvale.viewport3d.pages.focal.page", L"-d", L"gridvale.viewport3d.reflection", L"-s"},
+              kViewportReport);
+  ASSERT_EQ(modified.exitCode, 0u) << modified.out;
+  EXPECT_NE(modified.out.find("\n3\n\"0\tid * 2\"\n"), std::string::npos) << modified.out;
+  const std::string section = ViewportSection(modified.out);
+  EXPECT_EQ(section,
+            "viewport3d(camera.distance=500 camera.elevation=0 camera.rotation=0 animation.duration=0 "
+            "animation.transitions=0 current.page.on.click=0 pages.width=1000 pages.height=1000 perspective=0 "
+            "quality=0 orthogonal=1 refresh.on.mouseover=0 reflection=\"0\tid * 2\" \r\n) \n")
+      << modified.out;
+
+  // The written section compiles back to itself; the focal page is not in it.
+  std::string source(kViewportReport);
+  source += section.substr(0, section.size() - 1);
+  const ToolRun again = RunTool({L"-", L"-d", L"gridvale.viewport3d.pages.focal.page", L"-s"}, source);
+  ASSERT_EQ(again.exitCode, 0u) << again.out;
+  EXPECT_EQ(again.out.substr(0, 2), "1\n");
+  EXPECT_EQ(ViewportSection(again.out), section);
+
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring image = std::wstring(folder) + L"gvtool_viewport_test.img";
+  ASSERT_EQ(RunTool({L"-", L"--save-image", image}, source).exitCode, 0u);
+  const ToolRun loaded = RunTool({L"--image", image, L"-d", L"gridvale.viewport3d.orthogonal", L"-s"});
+  DeleteFileW(image.c_str());
+  ASSERT_EQ(loaded.exitCode, 0u) << loaded.out;
+  EXPECT_EQ(loaded.out.substr(0, 2), "1\n");
+  EXPECT_EQ(ViewportSection(loaded.out), section);
+}
+
+// Report expressions read the viewport's page size: the defaults without settings,
+// then the modified values.
+TEST(Gvtool, ViewportPageSizeInExpressions) {
+  const ToolRun run = RunTool({L"-", L"-d", L"evaluate(\"v3dgetpagewidth()\", 1)", L"-m",
+                               L"gridvale.viewport3d.pages.width=640", L"-m", L"gridvale.viewport3d.pages.height=480",
+                               L"-d", L"evaluate(\"v3dgetpagewidth() * 10000 + v3dgetpageheight()\", 1)"},
+                              kViewportReport);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(run.out, "1000\n\n\n6400480\n");
+}

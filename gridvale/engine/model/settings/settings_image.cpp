@@ -9,6 +9,7 @@
 #include "model/settings/settings.h"
 #include "model/settings/settings_records.h"
 #include "model/object_image.h"
+#include "model/settings/viewport3d.h"
 
 namespace {
 
@@ -508,6 +509,32 @@ CGV_ImportDataXMLTemplateList* gvObjectImageReadImportXml(GVImageReader* reader,
   return list;
 }
 
+// --- the 3-D viewport settings -------------------------------------------------------------
+
+uint32_t gvObjectImageWriteViewport3D(GVImageWriter* writer, const GVViewportRecord* record) {
+  if (!writer || !record) return 0;
+  const B block = writer->AddBlock(record, kKind, 96);
+  if (block.existing) return block.ref;
+  const int32_t* integers = &record->cameraDistance;
+  for (uint32_t i = 0; i < 12; ++i) writer->Put32(block, 4 * i, static_cast<uint32_t>(integers[i]));
+  for (uint32_t i = 0; i < 12; ++i) writer->Put32(block, 48 + 4 * i, gvObjectImageWriteExpr(writer, record->values[i]));
+  return block.ref;
+}
+
+GVViewportRecord* gvObjectImageReadViewport3D(GVImageReader* reader, uint32_t reference) {
+  if (!lookupFresh(reader, reference, 96)) return nullptr;
+  GVImageBuild build(*reader, reference);
+  const V view = build.View();
+  auto* record = static_cast<GVViewportRecord*>(reader->Alloc(sizeof(GVViewportRecord)));
+  if (!record) return nullptr;
+  int32_t* integers = &record->cameraDistance;
+  for (uint32_t i = 0; i < 12; ++i) integers[i] = view.I32(4 * i);
+  for (uint32_t i = 0; i < 12; ++i) record->values[i] = gvObjectImageReadExpr(reader, view.Ref(48 + 4 * i));
+  if (reader->Failed()) return nullptr;
+  build.Done(record);
+  return record;
+}
+
 // --- the hooks ------------------------------------------------------------------------------
 
 namespace {
@@ -533,6 +560,8 @@ void gvInstallSettingsImageHooks() {
                               hooksOf<GVXMLGenRecord, gvObjectImageWriteXmlGen, gvObjectImageReadXmlGen>());
   gvObjectImageSetRecordHooks(GV_IMAGE_XSLTGEN,
                               hooksOf<GVXSLTGenRecord, gvObjectImageWriteXsltGen, gvObjectImageReadXsltGen>());
+  gvObjectImageSetRecordHooks(GV_IMAGE_VIEWPORT,
+                              hooksOf<GVViewportRecord, gvObjectImageWriteViewport3D, gvObjectImageReadViewport3D>());
   gvObjectImageSetRecordHooks(GV_IMAGE_JSGEN,
                               hooksOf<GVJSGenRecord, gvObjectImageWriteJsGen, gvObjectImageReadJsGen>());
   // The instance keeps the first list of its chain and its import list.

@@ -393,7 +393,7 @@ TEST(SyntaxCompile, SectionErrorsCarryLineAndColumn) {
       {L"gridvale(units=1\r\n", 3, 6},             // missing ")": "table" read as an attribute
       {L"detail[2](height=5)\r\n", 2, 11},         // only HEADER takes an index
       {L"custom()\r\n", 2, 8},
-      {L"viewport3d()\r\n", 2, 12},  // no reader built for the section
+      {L"viewport3d(pages.focal.page=3)\r\n", 2, 28},  // modify only: at the "="
       {L"combine(x=1)\r\n", 2, 9},
   };
   for (const Case& entry : cases) {
