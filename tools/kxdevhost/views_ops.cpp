@@ -780,6 +780,21 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       SendMessageW(group, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
       HostLine(L"");
     }
+  } else if (op == L"floatmenu") {
+    // A right click on the caption of the frame's first floating window.
+    HWND floating = nullptr;
+    while ((floating = FindWindowExW(nullptr, floating, L"CVS_Float", nullptr)) &&
+           GetWindow(floating, GW_OWNER) != g_frame) {
+    }
+    if (!floating) {
+      HostLine(L"no floating window");
+    } else {
+      RECT frame{};
+      GetWindowRect(floating, &frame);
+      SendMessageW(floating, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(floating),
+                   MAKELPARAM(frame.left + 20, frame.top + 4));
+      HostLine(L"");
+    }
   } else if (op == L"titlemenu") {
     // A right click on the view's shown title bar, 20 pixels from its left end.
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));

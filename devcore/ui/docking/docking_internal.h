@@ -395,7 +395,7 @@ void RunViewCommand(CVS_View* node, UINT command);
 
 // Menu 107's states: which commands are enabled, and whether "Pinned" is checked.
 struct ViewMenuState {
-  bool restore = true, maximize = true, floating = true, pinned = true;
+  bool restore = true, maximize = true, floating = true, pinned = true, dock = false;
   bool checked = false;
 };
 

@@ -85,6 +85,18 @@ LRESULT CVS_Float::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (CVS_View* child = GetChild()) child->Close();
       else DestroyWindow(window);
       return 0;
+    case WM_CONTEXTMENU: {
+      // Menu 107 for the floating view: only Dock and Close apply.
+      ViewMenuState state;
+      state.restore = state.maximize = state.floating = state.pinned = false;
+      state.dock = true;
+      CVS_View* child = GetChild();
+      if (child && child->View()) child->View()->SetFocus();
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      if (lparam == -1) GetCursorPos(&at);
+      if (const UINT chosen = TrackViewMenu(window, at.x, at.y, state)) SendMessageW(window, WM_COMMAND, chosen, 0);
+      return 0;
+    }
     case WM_COMMAND:
       if (LOWORD(wparam) == 40011) {
         if (CVS_View* child = GetChild())

@@ -516,7 +516,7 @@ UINT TrackViewMenu(HWND owner, int x, int y, const ViewMenuState& state) {
   enable(40008, state.restore);
   enable(40009, state.maximize);
   enable(40010, state.floating);
-  enable(40011, false);
+  enable(40011, state.dock);
   enable(40013, state.pinned);
   CheckMenuItem(popup, 40013, MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
   const UINT chosen = KcMenuTrackPopup(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, owner);

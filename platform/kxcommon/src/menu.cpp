@@ -22,6 +22,12 @@ UINT KcMenuTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
     wchar_t text[1024] = {};
     GetMenuStringW(menu, static_cast<UINT>(i), text, 1024, MF_BYPOSITION);
     told += (i ? L"|" : L"") + std::wstring(text);
+    // The host is told the states that differ from a plain enabled entry.
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state != static_cast<UINT>(-1) && !(state & MF_SEPARATOR)) {
+      if (state & MF_GRAYED) told += L" (grayed)";
+      if (state & MF_CHECKED) told += L" (checked)";
+    }
   }
   wchar_t answer[32] = {};
   int ok = 0;

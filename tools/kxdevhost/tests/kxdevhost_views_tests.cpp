@@ -370,9 +370,11 @@ TEST(KxdevhostViews, TitleBarContextMenu) {
   }
   const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
-  const std::string menu = "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close";
+  const std::string maximize = "menu &Restore (grayed)|Ma&ximize||&Float|&Dock (grayed)|Pinned (checked)||&Close";
+  const std::string restore =
+      "menu &Restore|Ma&ximize (grayed)||&Float|&Dock (grayed)|Pinned (grayed) (checked)||&Close";
   EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
-            (Lines{"", kOk, kOk, kOk, menu, "", "none", menu, "", "503 6 497 794"}));
+            (Lines{"", kOk, kOk, kOk, maximize, "", "none", restore, "", "503 6 497 794"}));
 }
 
 // The close button of a pinned title bar is drawn from bitmap 1009 with its greys in
@@ -408,7 +410,27 @@ TEST(KxdevhostViews, TabContextMenu) {
   const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
-            (Lines{"", kOk, "menu &Restore|Ma&ximize||&Float|&Dock|Pinned||&Close", "", "KXTR{0 BBBB{0 }100 }"}));
+            (Lines{"", kOk, "menu &Restore (grayed)|Ma&ximize||&Float|&Dock (grayed)|Pinned (grayed)||&Close", "",
+                   "KXTR{0 BBBB{0 }100 }"}));
+}
+
+// A right click on a floating window's caption shows menu 107 with only Dock and Close
+// enabled; Dock puts the view back into the docked arrangement.
+TEST(KxdevhostViews, FloatContextMenu) {
+  std::vector<std::wstring> args{L"--menu-answer", L"40011"};
+  const Ops ops{{L"new", L"1000", L"800"},
+                {L"load", L"KXTR{0 AAAA{0 }100 }KXF{0 BBBB{0 }}512 323 984 1077 "},
+                {L"floatmenu"},
+                {L"floatmenu"}};
+  for (const auto& op : ops) {
+    args.push_back(L"--views");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{"", kOk, "menu &Restore (grayed)|Ma&ximize (grayed)||&Float (grayed)|&Dock|Pinned (grayed)||&Close",
+                   "", "no floating window"}));
 }
 
 // The layout page: an arrangement that matches a stored layout selects it with no
@@ -478,10 +500,11 @@ TEST(KxdevhostViews, PropertyListViewFromItsExport) {
   Lines lines = kxdevhost_tests::SplitLines(run.out);
   ASSERT_FALSE(lines.empty());
   lines.erase(lines.begin());
-  const std::string menu = "menu &Labels On Top|La&bels On Left||&Help";
+  const std::string onTop = "menu &Labels On Top (checked)|La&bels On Left||&Help (grayed)";
+  const std::string onLeft = "menu &Labels On Top|La&bels On Left (checked)||&Help (grayed)";
   EXPECT_EQ(lines, (Lines{kOk, "Properties", "KXTV{0 KXPL{0 0}100 }", "answer 1", "answer 0", kOk,
-                          "KXTV{0 KXPL{0 6}100 }", menu, "", "KXTV{0 KXPL{0 7}100 }", "answer 0", "none", kOk,
-                          "KXTV{0 KXPL{0 7}100 }", menu, "", "KXTV{0 KXPL{0 6}100 }"}));
+                          "KXTV{0 KXPL{0 6}100 }", onTop, "", "KXTV{0 KXPL{0 7}100 }", "answer 0", "none", kOk,
+                          "KXTV{0 KXPL{0 7}100 }", onLeft, "", "KXTV{0 KXPL{0 6}100 }"}));
   wchar_t stored[16] = L"";
   GetPrivateProfileStringW(L"KX", L"PropertiesMode", L"", stored, 16, ini.c_str());
   EXPECT_STREQ(stored, L"6");
