@@ -141,6 +141,13 @@ void GitOperation(GitHost& host) {
          SetEnvironmentVariableW(L"USERPROFILE", dir.c_str());
          g_host->line(L"0");
        }},
+      {L"temp",
+       [] {
+         const std::wstring dir = Wide(TakePath(L"DIR"));
+         SetEnvironmentVariableW(L"TMP", dir.c_str());
+         SetEnvironmentVariableW(L"TEMP", dir.c_str());
+         g_host->line(L"0");
+       }},
       {L"init", [] { Result(Export<libgit_int_fn>("libgit_int")()); }},
       {L"shutdown",
        [] {
@@ -275,7 +282,10 @@ void GitOperation(GitHost& host) {
        [] {
          std::string message = Take(L"MESSAGE");
          bool result = Export<IsNeedMergeCommit_fn>("IsNeedMergeCommit")(g_repository, message);
-         Result(result, {Value(message)});
+         std::string shown;
+         for (char ch : message)
+           shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+         Result(result, {Value(shown)});
        }},
       {L"push", [] { Result(Export<push_fn>("push")(g_repository, Take(L"URL").c_str(), ProgressCb, nullptr)); }},
       {L"pull",

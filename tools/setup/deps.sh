@@ -88,6 +88,11 @@ CM
 prepare_libgit2() {
   sed -i -e '/add_subdirectory("${PROJECT_SOURCE_DIR}\/deps\/winhttp"/d' \
     -e '/LIBGIT2_DEPENDENCY_INCLUDES "${PROJECT_SOURCE_DIR}\/deps\/winhttp"/d' cmake/SelectWinHTTP.cmake
+  # A push sends its pack with its length (WinHTTP's buffered form, through a temporary
+  # file), not chunked: Wine's WinHTTP, which the tests run on, ends a chunked request
+  # after its headers.
+  sed -i 's/s->chunked = git_has_win32_version(6, 0, 0);/s->chunked = 0;/' src/libgit2/transports/winhttp.c
+  grep -q 's->chunked = 0;' src/libgit2/transports/winhttp.c
   # The DLL is "git2.dll", the name its users load, without MinGW's "lib" in front.
   echo 'set_target_properties(libgit2package PROPERTIES PREFIX "")' >> src/libgit2/CMakeLists.txt
 }

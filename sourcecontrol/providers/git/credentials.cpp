@@ -113,26 +113,22 @@ int CredentialsFile(std::string& path) {
   return 0;
 }
 
-// The entries of the credentials file: white-space separated tokens; longer ones than
-// kLongest characters are no entries.
+// The entries of the credentials file: white-space separated tokens. One longer than
+// kLongest characters is kept as it is when the file is written back, and never matched.
 std::vector<std::string> ReadEntries(const std::string& path) {
   std::vector<std::string> entries;
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return entries;
   std::string token;
-  bool tooLong = false;
   for (int c; (c = fgetc(f)) != EOF;) {
     if (isspace(c)) {
-      if (!token.empty() && !tooLong) entries.push_back(token);
+      if (!token.empty()) entries.push_back(token);
       token.clear();
-      tooLong = false;
-    } else if (token.size() < kLongest) {
-      token += static_cast<char>(c);
     } else {
-      tooLong = true;
+      token += static_cast<char>(c);
     }
   }
-  if (!token.empty() && !tooLong) entries.push_back(token);
+  if (!token.empty()) entries.push_back(token);
   fclose(f);
   return entries;
 }
@@ -356,7 +352,8 @@ int LookupFileCredential(const char* url, std::string& user, std::string& passwo
   ParseCredentialUrl(url, wanted);
   for (const std::string& entry : ReadEntries(path)) {
     CredentialUrl parts;
-    if (ParseCredentialUrl(entry, parts) == 0 && parts.scheme == wanted.scheme && parts.host == wanted.host) {
+    if (entry.size() <= kLongest && ParseCredentialUrl(entry, parts) == 0 && parts.scheme == wanted.scheme &&
+        parts.host == wanted.host) {
       user = parts.user;
       password = parts.password;
       break;

@@ -98,8 +98,12 @@ int RemoveTree(const std::string& path) {
     do {
       if (!strcmp(found.cFileName, ".") || !strcmp(found.cFileName, "..")) continue;
       const std::string entry = path + "/" + found.cFileName;
-      if (found.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY || found.dwFileAttributes == 0x2010) {
+      // Any folder, hidden ones (".git") included; a linked folder loses the link only.
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         RemoveTree(entry);
+      } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryA(entry.c_str());
       } else {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
           SetFileAttributesA(entry.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
