@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -23,10 +24,28 @@ F Fn(const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Kxgit(), name)));
 }
 
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName, path = folder + "\\" + name;
+      if (name == "." || name == "..") continue;
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+      else DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A fresh folder: process ids come again, so what an earlier run left goes first.
 std::string Folder() {
   char temp[MAX_PATH + 1] = {};
   GetTempPathA(sizeof temp, temp);
   std::string folder = std::string(temp) + "kxgit_tests_" + std::to_string(GetCurrentProcessId());
+  RemoveTree(folder);
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
 }
@@ -43,6 +62,7 @@ class Kxgit : public ::testing::Test {
   static void TearDownTestSuite() {
     Fn<repository_free_fn>("repository_free")(repository);
     EXPECT_EQ(Fn<libgit_shutdown_fn>("libgit_shutdown")(), 0);
+    RemoveTree(home);
   }
   static void WriteFile(const std::string& name, const std::string& content) {
     std::ofstream(home + "\\" + name, std::ios::binary) << content;
@@ -77,6 +97,34 @@ TEST_F(Kxgit, FrameSmallCases) {
   // An empty user and password never reach the network.
   EXPECT_EQ(Fn<remote_connect_fn>("remote_connect")(&remote, "http://127.0.0.1:9/x.git", "", ""), -1);
   EXPECT_EQ(Fn<setserverinfo_fn>("setserverinfo")(repository, "http://h/x.git", "", ""), 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Kxgit, ServerInfoSetsTheGlobalHelperOnlyWhenItIsEmpty) {
+  // A repository of its own: the origin URL set here would answer the other tests.
+  KxGitRepository server = nullptr;
+  ASSERT_EQ(Fn<create_local_repo_fn>("create_local_repo")(&server, (home + "\\srv").c_str()), 0);
+  WriteFile(".gitconfig", "");
+  ASSERT_EQ(Fn<setserverinfo_fn>("setserverinfo")(server, "http://srv.example/r.git", "u", "p"), 0);
+  EXPECT_NE(ReadAll(home + "\\.gitconfig").find("helper = manager"), std::string::npos);
+  WriteFile(".gitconfig", "[credential]\n\thelper = store\n");
+  ASSERT_EQ(Fn<setserverinfo_fn>("setserverinfo")(server, "http://srv.example/r.git", "u", "p"), 0);
+  EXPECT_EQ(ReadAll(home + "\\.gitconfig"), "[credential]\n\thelper = store\n");
+  const std::string local = ReadAll(home + "\\srv\\.git\\config");
+  EXPECT_NE(local.find("helper = manager"), std::string::npos);
+  EXPECT_NE(local.find("url = http://srv.example/r.git"), std::string::npos);
+  // The password went to the Credential Manager, which getserverinfo reads back.
+  Guarded url, user, password;
+  ASSERT_EQ(Fn<getserverinfo_fn>("getserverinfo")(server, url.bytes, 260, user.bytes, 260, password.bytes), 0);
+  EXPECT_STREQ(url.bytes, "http://srv.example/r.git");
+  EXPECT_STREQ(user.bytes, "u");
+  EXPECT_STREQ(password.bytes, "p");
+  EXPECT_EQ(local.find("= p\n"), std::string::npos);
+  Fn<repository_free_fn>("repository_free")(server);
 }
 
 TEST_F(Kxgit, ValuesAreCutAtTheBuffers) {
