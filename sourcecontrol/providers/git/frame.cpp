@@ -290,8 +290,13 @@ int libgit_int() {
     Bind(s.credFree, "CredFree");
     Bind(s.credDelete, "CredDeleteW");
   }
+  // Without the Credential Manager nothing is bound: libgit2 stays uninitialised.
+  if (!s.advapi || !s.credWrite || !s.credEnumerate || !s.credFree || !s.credDelete) {
+    FreeLibrary(s.git2);
+    s.git2 = nullptr;
+    return -305;
+  }
   s.table = table;
-  if (!s.advapi || !s.credWrite || !s.credEnumerate || !s.credFree || !s.credDelete) return -305;
   int result = s.table.libgit2_init();
   if (result < 0) return result;
   EnsureGlobalConfigFile();
