@@ -386,6 +386,15 @@ with temp_dir() as d:
                    ["remote-connect", url, "al", "no"])
         c.equal("not found, then a rejected connect", results(out), ["0", "-302", "-301"])
         c.equal("404 erases nothing", read(creds), before)
+        # Clone over HTTP with the stored pair; a second clone after the same init has no
+        # more objects than the first and reports no progress.
+        first, second = os.path.join(d, "http1"), os.path.join(d, "http2")
+        out = host(["open", hrepo], ["clone", url, first], ["clone", url, second])
+        ends = [i for i, ln in enumerate(out) if not ln.startswith("cb ")]
+        c.equal("http clones", [out[i] for i in ends], ["0", "0", "0"])
+        c.true("first clone reports progress", ends[1] - ends[0] > 1)
+        c.equal("second clone reports none", ends[2] - ends[1], 1)
+        c.equal("cloned over http", read(f"{second}/h.txt"), "h\n")
     finally:
         server.shutdown()
 
