@@ -40,6 +40,7 @@
 #include "kxsystem.h"
 #include "host_ops.h"
 #include "debug_ops.h"
+#include "git_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
 #include "debug_remote.h"
@@ -866,7 +867,7 @@ void Usage() {
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -989,6 +990,12 @@ int wmain(int argc, wchar_t** argv) {
                            }};
          DebugOperation(host);
        }},
+      {L"--git",
+       [](Command& c) {
+         GitHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                      [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         GitOperation(host);
+       }},
       {L"--workspace", [](Command& c) { KxsHostSetWorkspaceFile(c.TakePath(L"FILE").c_str()); }},
       {L"--scc",
        [](Command& c) {
@@ -1028,6 +1035,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::ModelShutdown();
   kxdevhost::DndShutdown();
   SccClose();
+  GitClose();
   MsscciClose();
   DebugClose();
   // The manager's last release closes the records it still holds, unheard.
