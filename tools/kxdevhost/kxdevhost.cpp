@@ -42,6 +42,7 @@
 #include "debug_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
+#include "migration_ops.h"
 #include "debug_remote.h"
 
 namespace {
@@ -866,7 +867,7 @@ void Usage() {
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --cp OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -963,6 +964,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
+      {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
       {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
       {L"--model", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, false); }},
       {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},
