@@ -23,10 +23,10 @@ KXDVAPI int CP_SetLibraryList(const wchar_t* const* paths, int count);  // 342
 // The session's library list (a list set before: the session is made anew once) and
 // current application.
 KXDVAPI int CP_InitAppl(const wchar_t* const* paths, int count, const wchar_t* application,
-                        const wchar_t* library);                                          // 332
-KXDVAPI int CP_CreateLibrary(const wchar_t* name, const wchar_t* comment);                // 337
+                        const wchar_t* library);                                         // 332
+KXDVAPI int CP_CreateLibrary(const wchar_t* name, const wchar_t* comment);               // 337
 KXDVAPI wchar_t* CP_LoadObject(const wchar_t* library, const wchar_t* entry, int type);  // 333
-KXDVAPI void CP_UnloadObject(wchar_t* text);                                              // 334
+KXDVAPI void CP_UnloadObject(wchar_t* text);                                             // 334
 // On failure the compiler's messages (at most CP_MAX_MESSAGES) fill `messages`.
 KXDVAPI int CP_ImportObject(const wchar_t* source, const wchar_t* library, const wchar_t* entry, int type,
                             const wchar_t* comment, CP_MessageText* messages);  // 336
@@ -34,15 +34,15 @@ KXDVAPI int CP_ImportObject(const wchar_t* source, const wchar_t* library, const
 KXDVAPI int CP_Rebuild(void* data, CP_MessageText* messages, int type);  // 341
 // The ancestors' names, at most CP_MAX_MESSAGES; the rest of `names` is left as it is.
 KXDVAPI int CP_GetObjectHierarchy(const wchar_t* library, const wchar_t* entry, int type, void* data,
-                                  CP_MessageText* names);  // 338
-KXDVAPI int CP_TILVARDisplayError(int code);                          // 331
+                                  CP_MessageText* names);                    // 338
+KXDVAPI int CP_TILVARDisplayError(int code);                                 // 331
 KXDVAPI int CP_DisplayMessage(const wchar_t* text, const wchar_t* caption);  // 301
 // The compile-error callback (standard call, a KXTILVAR_CompileError record).
 KXDVAPI void __stdcall CP_CompErrorProc(void* record, void* data);  // 335
 
 // ---- Source-text utilities.
 
-KXDVAPI int CP_GetSourceSize(const wchar_t* text);             // 304
+KXDVAPI int CP_GetSourceSize(const wchar_t* text);  // 304
 // At most 63999 characters and a terminator.
 KXDVAPI void CP_GetSource(const wchar_t* text, wchar_t* buffer);  // 308
 // The index of `pattern` at or after `start`, -1 when absent; case 0 lower-cases the text.

@@ -22,8 +22,8 @@ bool IsStripWordChar(wchar_t c) {
   static bool filled = false;
   if (!filled) {
     for (int i = 0; i < 256; ++i)
-      table[i] = (i >= '0' && i <= '9') || (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z') || i == '#' ||
-                 i == '$' || i == '%' || i == '-' || i == '_';
+      table[i] = (i >= '0' && i <= '9') || (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z') || i == '#' || i == '$' ||
+                 i == '%' || i == '-' || i == '_';
     filled = true;
   }
   return c < 256 && table[c];
@@ -31,8 +31,8 @@ bool IsStripWordChar(wchar_t c) {
 
 // Word characters of the subroutine and function test: no "-".
 bool IsDeclWordChar(wchar_t c) {
-  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'#' ||
-         c == L'$' || c == L'%' || c == L'_';
+  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'#' || c == L'$' ||
+         c == L'%' || c == L'_';
 }
 
 void LowerInPlace(wchar_t* text) {

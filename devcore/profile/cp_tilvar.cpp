@@ -103,8 +103,7 @@ wchar_t* LoadOlderEntry(const wchar_t* library, const wchar_t* entry, int type) 
   }
   reader->CloseLibrary(handle);
   // Every byte read is text; the terminator follows the data.
-  const int characters =
-      got ? MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(got), nullptr, 0) : 0;
+  const int characters = got ? MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(got), nullptr, 0) : 0;
   wchar_t* text = kxdv::CpAllocText(static_cast<size_t>(characters));
   if (!text) return kxdv::CpAllocFailed();
   if (characters) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(got), text, characters);

@@ -40,11 +40,20 @@ std::wstring Escape(const wchar_t* text) {
   std::wstring out;
   for (; text && *text; ++text) {
     switch (*text) {
-      case L'\r': out += L"\\r"; break;
-      case L'\n': out += L"\\n"; break;
-      case L'\t': out += L"\\t"; break;
-      case L'\\': out += L"\\\\"; break;
-      default: out += *text;
+      case L'\r':
+        out += L"\\r";
+        break;
+      case L'\n':
+        out += L"\\n";
+        break;
+      case L'\t':
+        out += L"\\t";
+        break;
+      case L'\\':
+        out += L"\\\\";
+        break;
+      default:
+        out += *text;
     }
   }
   return out;
@@ -125,7 +134,7 @@ void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t&
     wchar_t line[256] = L"";
     wchar_t section[256] = L"";
     const int result = CP_BIND(CP_GetSourceContext)(text.data(), resume, start, pattern.c_str(), line, section,
-                                                     static_cast<int>(text.size()), caseSensitive, mode);
+                                                    static_cast<int>(text.size()), caseSensitive, mode);
     HostLine(std::to_wstring(result) + L"|" + Escape(section) + L"|" + Escape(line));
   } else if (op == L"start") {
     HostLine(std::to_wstring(CP_BIND(CP_StartTilvar)()));
@@ -138,10 +147,12 @@ void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t&
   } else if (op == L"init") {
     const std::vector<std::wstring> items = SplitList(take(L"LIST"));
     const std::vector<const wchar_t*> pointers = Pointers(items);
+    // "-": none (the built-in default application).
     const std::wstring application = take(L"APP");
     const std::wstring library = WinePathOf(take(L"LIB"));
     HostLine(std::to_wstring(CP_BIND(CP_InitAppl)(pointers.data(), static_cast<int>(pointers.size()),
-                                                  application.c_str(), library.c_str())));
+                                                  application == L"-" ? nullptr : application.c_str(),
+                                                  library == L"-" ? nullptr : library.c_str())));
   } else if (op == L"load") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring entry = take(L"ENTRY");
@@ -162,8 +173,8 @@ void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t&
     if (!source.empty() && source[0] == 0xFEFF) source.erase(0, 1);
     const std::wstring comment = take(L"COMMENT");
     CP_MessageText messages[CP_MAX_MESSAGES] = {};
-    const int code = CP_BIND(CP_ImportObject)(source.c_str(), library.c_str(), entry.c_str(), type, comment.c_str(),
-                                              messages);
+    const int code =
+        CP_BIND(CP_ImportObject)(source.c_str(), library.c_str(), entry.c_str(), type, comment.c_str(), messages);
     PrintTexts(code, messages, L"message");
   } else if (op == L"rebuild") {
     const int type = number(L"TYPE");
