@@ -119,6 +119,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_GRID:
       Line(L"gridwin " + OneLine(text2));
       break;
+    case KXS_EVENT_BUILD:
+      Line(L"build " + OneLine(text2));
+      break;
     case KXS_EVENT_DEBUG:
       Line(L"debug-started " + std::to_wstring(code));
       break;
@@ -867,7 +870,8 @@ void Usage() {
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --cp OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -965,6 +969,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
       {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
+      {L"--migrate", [](Command& c) { kxdevhost::MigrateOperation(g_devcore, c.args, c.next); }},
       {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
       {L"--model", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, false); }},
       {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},

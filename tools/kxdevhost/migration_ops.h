@@ -10,5 +10,7 @@ namespace kxdevhost {
 
 // --cp OPERATION ARGS...
 void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+// --migrate OPERATION ARGS...
+void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 
 }  // namespace kxdevhost
