@@ -871,7 +871,8 @@ void Usage() {
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
-           L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS...\n"
+           L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
+           L"(setting --temp DIR)\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -970,6 +971,13 @@ int wmain(int argc, wchar_t** argv) {
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
       {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
       {L"--migrate", [](Command& c) { kxdevhost::MigrateOperation(g_devcore, c.args, c.next); }},
+      {L"--convert", [](Command& c) { kxdevhost::ConvertOperation(g_devcore, c.args, c.next); }},
+      {L"--temp",
+       [](Command& c) {
+         const std::wstring folder = c.TakePath(L"DIR");
+         SetEnvironmentVariableW(L"TEMP", folder.c_str());
+         SetEnvironmentVariableW(L"TMP", folder.c_str());
+       }},
       {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
       {L"--model", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, false); }},
       {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},

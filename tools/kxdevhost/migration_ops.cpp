@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "host_ops.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler.h"
+#include "kxdevcore_convert.h"
 #include "kxdevcore_migrate.h"
 #include "migration_ops.h"
 
@@ -78,6 +80,68 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     HostLine(std::to_wstring(KxsHostSetSourceControlModule(path.c_str())));
   } else {
     Fail(L"unknown --migrate operation " + op);
+  }
+}
+
+}  // namespace kxdevhost
+
+namespace kxdevhost {
+
+namespace {
+
+std::vector<std::wstring> SplitPaths(const std::wstring& list) {
+  std::vector<std::wstring> items;
+  for (size_t at = 0; at <= list.size();) {
+    const size_t stop = std::min(list.find(L';', at), list.size());
+    if (stop > at) items.push_back(WinePathOf(list.substr(at, stop - at)));
+    at = stop + 1;
+  }
+  return items;
+}
+
+std::vector<const wchar_t*> PointersOf(const std::vector<std::wstring>& items) {
+  std::vector<const wchar_t*> pointers;
+  for (const std::wstring& item : items) pointers.push_back(item.c_str());
+  return pointers;
+}
+
+}  // namespace
+
+void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
+  auto take = [&](const wchar_t* what) { return TakeArgument(args, next, what); };
+  SyIdeContext* context = SyGetIdeContext();
+  const std::wstring op = take(L"OPERATION");
+  if (op == L"import" || op == L"order") {
+    const std::vector<std::wstring> sources = SplitPaths(take(L"SRCS"));
+    const std::vector<std::wstring> targets = SplitPaths(take(L"TGTS"));
+    if (sources.size() != targets.size()) Fail(L"as many targets as sources");
+    const std::vector<const wchar_t*> from = PointersOf(sources), to = PointersOf(targets);
+    const int count = static_cast<int>(from.size());
+    if (op == L"order") {
+      int pairs = 0;
+      wchar_t** texts = MIGRATE_BIND(ConvertAsciiKxls)(context->session, from.data(), to.data(), count, nullptr,
+                                                       nullptr, nullptr, nullptr, &pairs);
+      for (int i = 0; texts && i < pairs; ++i) HostLine(std::wstring(texts[2 * i]) + L" " + texts[2 * i + 1]);
+      HostLine(L"pairs " + std::to_wstring(pairs));
+      return;
+    }
+    std::wstring application, library;
+    const bool named = HasArgument(args, next);
+    if (named) {
+      application = take(L"APP");
+      library = WinePathOf(take(L"LIB"));
+    }
+    int status = -1;
+    const int result = MIGRATE_BIND(ImportAsciiKxl)(context->session, from.data(), to.data(), count,
+                                                    named ? application.c_str() : nullptr,
+                                                    named ? library.c_str() : nullptr, &status, nullptr);
+    HostLine(std::to_wstring(result) + L" " + std::to_wstring(status));
+  } else if (op == L"list") {
+    const std::wstring library = WinePathOf(take(L"LIB"));
+    const std::wstring pattern = take(L"PATTERN");
+    HostLine(std::to_wstring(MIGRATE_BIND(fListAnsiEntries)(context->session, library.c_str(), pattern.c_str())));
+  } else {
+    Fail(L"unknown --convert operation " + op);
   }
 }
 

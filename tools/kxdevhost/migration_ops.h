@@ -12,5 +12,7 @@ namespace kxdevhost {
 void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 // --migrate OPERATION ARGS...
 void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+// --convert OPERATION ARGS...
+void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 
 }  // namespace kxdevhost

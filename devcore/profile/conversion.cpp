@@ -1,0 +1,417 @@
+// Conversion of libraries between the single-byte form of the earlier release and the
+// current Unicode form: whole libraries entry by entry through the earlier run time
+// (kxruntime90, loaded by name), the application rebuilt over the converted libraries,
+// the ordered compile list of converted libraries, and the listing of an older library's
+// entries into "~~talListEntries.txt".
+#include <windows.h>
+
+#include <cwchar>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_format.h"
+#include "kxcommon/kc_lib.h"
+#include "kxcompiler.h"
+#include "kxdevcore_convert.h"
+#include "kxdevcore_migrate.h"
+#include "kxruntime/rt_rebuild.h"
+#include "kxruntime/rt_session.h"
+#include "kxruntime90.h"
+#include "module/dv_module.h"
+
+namespace {
+
+std::wstring Wide(const char* text, size_t length) {
+  if (!text || length == 0) return {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), out.data(), n);
+  return out;
+}
+std::wstring Wide(const char* text) { return text ? Wide(text, strlen(text)) : std::wstring(); }
+
+std::string Narrow(const wchar_t* text, size_t length) {
+  if (!text || length == 0) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
+  return out;
+}
+std::string Narrow(const std::wstring& text) { return Narrow(text.c_str(), text.size()); }
+
+// The earlier run time's entry points, bound by name.
+struct Runtime90 {
+  HMODULE module = LoadLibraryW(L"kxruntime90.dll");
+  template <class F>
+  F Get(const char* name) const {
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+  }
+  kxstg_begin_allocflags_fn begin = Get<kxstg_begin_allocflags_fn>("kxstg_begin_allocflags");
+  kxstg_end_fn end = Get<kxstg_end_fn>("kxstg_end");
+  FN_RuntimeCreateMinimum_fn createMinimum = Get<FN_RuntimeCreateMinimum_fn>("FN_RuntimeCreateMinimum");
+  FN_RuntimeDestroyMinimum_fn destroyMinimum = Get<FN_RuntimeDestroyMinimum_fn>("FN_RuntimeDestroyMinimum");
+  ob_build_ordered_compile_list_fn buildList = Get<ob_build_ordered_compile_list_fn>("ob_build_ordered_compile_list");
+  ob_free_ordered_compile_list_fn freeList = Get<ob_free_ordered_compile_list_fn>("ob_free_ordered_compile_list");
+  LMI_OpenLibrary_fn openLibrary = Get<LMI_OpenLibrary_fn>("LMI_OpenLibrary");
+  LMI_CloseLibrary_fn closeLibrary = Get<LMI_CloseLibrary_fn>("LMI_CloseLibrary");
+  LMI_LibraryInformation_fn information = Get<LMI_LibraryInformation_fn>("LMI_LibraryInformation");
+  LMI_ListEntriesExtended_fn list = Get<LMI_ListEntriesExtended_fn>("LMI_ListEntriesExtended");
+  LMI_OpenEntry_fn openEntry = Get<LMI_OpenEntry_fn>("LMI_OpenEntry");
+  LMI_CloseEntry_fn closeEntry = Get<LMI_CloseEntry_fn>("LMI_CloseEntry");
+  LMI_ReadEntry_fn read = Get<LMI_ReadEntry_fn>("LMI_ReadEntry");
+  ~Runtime90() {
+    if (module) FreeLibrary(module);
+  }
+  Runtime90() = default;
+  Runtime90(const Runtime90&) = delete;
+  Runtime90& operator=(const Runtime90&) = delete;
+  bool complete() const {
+    return begin && end && createMinimum && destroyMinimum && buildList && freeList && openLibrary && closeLibrary &&
+           information && list && openEntry && closeEntry && read;
+  }
+};
+
+bool EndsWith(const std::wstring& name, const wchar_t* suffix) {
+  const size_t n = wcslen(suffix);
+  return name.size() >= n && _wcsicmp(name.c_str() + name.size() - n, suffix) == 0;
+}
+
+bool IsTextEntry(const std::wstring& name) {
+  const size_t dot = name.rfind(L'.');
+  if (dot == std::wstring::npos) return false;
+  const std::wstring extension = name.substr(dot + 1);
+  return _wcsnicmp(extension.c_str(), L"sr", 2) == 0 || _wcsicmp(extension.c_str(), L"prj") == 0;
+}
+
+// The application information entry's older form (337 bytes) as the current one (626):
+// the icon, four fonts (10-byte head, face) and two values, field by field.
+constexpr size_t kOlderProfile = 337;
+constexpr size_t kCurrentProfile = 626;
+
+std::vector<uint8_t> ProfileToCurrent(const std::vector<uint8_t>& older) {
+  std::vector<uint8_t> out(kCurrentProfile, 0);
+  if (older.size() < kOlderProfile) return older;
+  auto text = [&](size_t from, size_t bytes, size_t to, size_t characters) {
+    const char* start = reinterpret_cast<const char*>(older.data() + from);
+    const std::wstring wide = Wide(start, strnlen(start, bytes));
+    memcpy(out.data() + to, wide.c_str(), std::min(wide.size(), characters - 1) * sizeof(wchar_t));
+  };
+  text(0, 161, 0, 161);
+  for (int font = 0; font < 4; ++font) {
+    const size_t from = 161 + font * 42, to = 322 + font * 74;
+    memcpy(out.data() + to, older.data() + from, 10);
+    text(from + 10, 32, to + 10, 32);
+  }
+  memcpy(out.data() + 618, older.data() + 329, 8);
+  return out;
+}
+
+// An older entry's body in the current form.
+std::vector<uint8_t> EntryToCurrent(const std::wstring& name, const std::vector<uint8_t>& body) {
+  if (EndsWith(name, L".pra") && body.size() == kOlderProfile) return ProfileToCurrent(body);
+  if (!IsTextEntry(name)) return body;
+  size_t length = body.size();
+  while (length > 0 && body[length - 1] == 0) --length;
+  std::wstring text = Wide(reinterpret_cast<const char*>(body.data()), length);
+  text.push_back(L'\0');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  return std::vector<uint8_t>(bytes, bytes + text.size() * sizeof(wchar_t));
+}
+
+std::wstring FullPath(const wchar_t* path) {
+  wchar_t full[MAX_PATH + 1];
+  const DWORD n = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
+  return n > 0 && n <= MAX_PATH ? std::wstring(full, n) : std::wstring(path);
+}
+
+// A target that is some source itself, by full path.
+bool TargetIsASource(const wchar_t* const* sources, const wchar_t* const* targets, int count) {
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j < count; ++j)
+      if (_wcsicmp(FullPath(targets[i]).c_str(), FullPath(sources[j]).c_str()) == 0) return true;
+  return false;
+}
+
+struct EntryName {
+  std::string name;
+  KX90_EntryRecord record;
+};
+
+int CollectEntry(const KX90_EntryRecord* record, void* data) {
+  auto* names = static_cast<std::vector<EntryName>*>(data);
+  names->push_back({record->name ? record->name : "", *record});
+  names->back().record.name = nullptr;
+  return 1;
+}
+
+// Converts the older library into a new file `work` of the current form: 0, or nonzero.
+int ConvertLibrary(const Runtime90& rt, KX90_Storage* storage, const std::wstring& source, const std::wstring& work) {
+  KX90_Library* library = rt.openLibrary(storage, Narrow(source).c_str(), KX90_MODE_READ);
+  if (!library) return -1;
+  char comment[256] = "";
+  rt.information(library, comment, sizeof comment);
+  std::vector<EntryName> names;
+  int result = rt.list(library, ".*", CollectEntry, &names) < 0 ? -1 : 0;
+  DeleteFileW(work.c_str());
+  if (result == 0) result = KcLibCreate(nullptr, work.c_str(), Wide(comment).c_str());
+  KCLIB target = result == 0 ? KcLibOpen(nullptr, work.c_str(), KC_LIB_READWRITE, 0) : nullptr;
+  if (!target && result == 0) result = -1;
+  for (size_t i = 0; result == 0 && i < names.size(); ++i) {
+    const EntryName& entry = names[i];
+    std::vector<uint8_t> body;
+    if (rt.openEntry(library, entry.name.c_str(), KX90_MODE_READ, nullptr) != 0) {
+      result = -1;
+      break;
+    }
+    uint8_t chunk[8192];
+    for (int n; (n = rt.read(library, chunk, sizeof chunk)) > 0;) body.insert(body.end(), chunk, chunk + n);
+    rt.closeEntry(library);
+    const std::wstring name = Wide(entry.name.c_str());
+    const std::vector<uint8_t> converted = EntryToCurrent(name, body);
+    KcLibEntryRecord description{};
+    const std::wstring entryComment = Wide(entry.record.comment, strnlen(entry.record.comment, 255));
+    entryComment.copy(description.comment, 255);
+    description.time = entry.record.time;
+    result = KcLibEntryOpen(target, name.c_str(), KC_LIB_READWRITE, &description);
+    if (result == 0 && !converted.empty() &&
+        KcLibEntryWrite(target, converted.data(), static_cast<uint32_t>(converted.size())) !=
+            static_cast<int>(converted.size()))
+      result = -1;
+    const int closed = result == 0 ? KcLibEntryClose(target) : 0;
+    if (result == 0) result = closed;
+  }
+  if (target && KcLibClose(target) != 0 && result == 0) result = -1;
+  rt.closeLibrary(library);
+  if (result != 0) DeleteFileW(work.c_str());
+  return result;
+}
+
+// `path` replaced by `work` (one move), so a failure keeps the old file.
+bool Replace(const std::wstring& work, const std::wstring& path) {
+  if (MoveFileExW(work.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return true;
+  DeleteFileW(work.c_str());
+  return false;
+}
+
+std::wstring WorkName(const std::wstring& target) { return target + L".~cv"; }
+
+bool BuiltIn(const wchar_t* application) {
+  return !application || !*application || wcscmp(application, L".*apl$") == 0;
+}
+
+// The pairs of the compile list (source entry, library) with each library replaced by its
+// target; false when a class lies in a library that is no source.
+bool MapLibraries(std::vector<std::wstring>& texts, const std::wstring& entry, const std::wstring& library,
+                  const wchar_t* const* sources, const wchar_t* const* targets, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (_wcsicmp(FullPath(sources[i]).c_str(), FullPath(library.c_str()).c_str()) == 0) {
+      texts.push_back(targets[i]);
+      texts.push_back(entry);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+KXDVAPI int ConvertCallback(void* record) {
+  auto* request = static_cast<cm_rebuild_request*>(record);
+  if (!request) return 1;
+  const HWND dialog = reinterpret_cast<HWND>(static_cast<uintptr_t>(request->caller[1]));
+  static const UINT kTexts[] = {50005, 50089, 50006, 50007, 50008};
+  if (request->code < 0 || request->code > 4 || !dialog) return 1;
+  std::wstring text = kxdv::String(kTexts[request->code]);
+  if (request->code > 0) {
+    std::wstring entry = request->entry ? request->entry : L"";
+    const size_t dot = entry.rfind(L'.');
+    if (dot != std::wstring::npos) entry.resize(dot);
+    const std::wstring argument = std::wstring(request->text ? request->text : L"") + L"(" + entry + L")";
+    std::vector<wchar_t> buffer(text.size() + argument.size() + 8);
+    _snwprintf(buffer.data(), buffer.size() - 1, text.c_str(), argument.c_str());
+    buffer.back() = L'\0';
+    text = buffer.data();
+  }
+  SetDlgItemTextW(dialog, 109, text.c_str());
+  return 1;
+}
+
+KXDVAPI int ImportAsciiKxl(RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets, int count,
+                           const wchar_t* application, const wchar_t* applicationLibrary, int* status,
+                           int32_t* progress) {
+  if (!session || !sources || !targets || count < 1) return -1;
+  for (int i = 0; i < count; ++i)
+    if (!sources[i] || !targets[i]) return -1;
+  // A library is never converted onto itself: nothing is deleted.
+  if (TargetIsASource(sources, targets, count)) return -1;
+  Runtime90 rt;
+  if (!rt.complete() || !GetModuleHandleW(L"kxruntime.dll")) return -1;
+  KX90_Storage* storage = rt.begin(0, 8194);
+  if (!storage) return -1;
+  int result = 0;
+  std::vector<int> current, converted;
+  for (int i = 0; i < count && result == 0; ++i) {
+    const std::wstring work = WorkName(targets[i]);
+    if (KcLibCheckFile(nullptr, sources[i]) == 1) {
+      result = ConvertLibrary(rt, storage, sources[i], work);
+      if (result == 0 && !Replace(work, targets[i])) result = -1;
+      if (result == 0) converted.push_back(i);
+    } else {
+      if (!CopyFileW(sources[i], work.c_str(), FALSE) || !Replace(work, targets[i])) result = -1;
+      if (result == 0) current.push_back(i);
+    }
+  }
+  std::vector<std::wstring> texts;
+  bool complete = result == 0;
+  if (complete && !current.empty()) {
+    std::vector<const wchar_t*> list;
+    for (int i : current) list.push_back(sources[i]);
+    RtSetLibraryList(session, list.data(), static_cast<int>(list.size()));
+    RtSetDefaultApplication(session, L"kxruntime.dll", L"__kx_default_application");
+    int items = 0, flags = 0;
+    cm_compile_list_item* compile = RtAllocGroupMemory(session, 1, &items, &flags);
+    for (int i = 0; i < items && complete; ++i)
+      complete = MapLibraries(texts, compile[i].entry, compile[i].library, sources, targets, count);
+    if (compile) RtFreeGroupMemory(session, compile, items);
+  }
+  if (complete && !converted.empty()) {
+    std::vector<std::string> names;
+    for (int i : converted) names.push_back(Narrow(std::wstring(sources[i])));
+    std::vector<const char*> list;
+    for (const std::string& name : names) list.push_back(name.c_str());
+    KX90_Session* minimal = rt.createMinimum(rt.module, list.data(), static_cast<int>(list.size()), storage);
+    if (!minimal) {
+      result = -1;
+      complete = false;
+    } else {
+      int items = 0;
+      KX90_CompileItem* compile = rt.buildList(minimal, 1, &items);
+      for (int i = 0; i < items && complete; ++i)
+        complete = MapLibraries(texts, Wide(compile[i].name), Wide(compile[i].library), sources, targets, count);
+      rt.freeList(minimal, compile, items);
+      rt.destroyMinimum(minimal);
+    }
+  }
+  if (complete) {
+    RtSetLibraryList(session, targets, count);
+    if (BuiltIn(application)) RtSetDefaultApplication(session, L"kxruntime.dll", L"__kx_default_application");
+    else RtSetDefaultApplication(session, applicationLibrary ? applicationLibrary : L"", application);
+    HMODULE compiler = LoadLibraryW(L"kxcompiler.dll");
+    auto rebuild = compiler ? reinterpret_cast<decltype(&cm_rebuild_from_compile_list)>(
+                                  reinterpret_cast<void*>(GetProcAddress(compiler, "cm_rebuild_from_compile_list")))
+                            : nullptr;
+    if (!rebuild) {
+      result = -23;
+    } else {
+      std::vector<const wchar_t*> pointers;
+      for (const std::wstring& text : texts) pointers.push_back(text.c_str());
+      int items = 0;
+      cm_compile_list_item* compile =
+          RtMakeCompileList(session, pointers.data(), static_cast<int>(texts.size() / 2), &items);
+      int rebuilt = 0;
+      if (status) *status = 0;
+      if (auto* context = static_cast<cm_context*>(RtGetSessionCompiler(session))) cm_free_error_list(context);
+      if (items > 0)
+        rebuild(session, 2, reinterpret_cast<cm_rebuild_request*>(progress), status ? status : &rebuilt, compile, items,
+                3);
+      if (compile) RtFreeGroupMemory(session, compile, items);
+    }
+    if (compiler) FreeLibrary(compiler);
+  }
+  rt.end(storage);
+  return result;
+}
+
+KXDVAPI wchar_t** ConvertAsciiKxls(RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets,
+                                   int count, const wchar_t*, const wchar_t*, int*, int32_t*, int* outCount) {
+  if (outCount) *outCount = 0;
+  if (!session || !sources || !targets || count < 1 || !outCount) return nullptr;
+  for (int i = 0; i < count; ++i)
+    if (!sources[i] || !targets[i]) return nullptr;
+  if (TargetIsASource(sources, targets, count)) return nullptr;
+  Runtime90 rt;
+  if (!rt.complete()) return nullptr;
+  KX90_Storage* storage = rt.begin(0, 8194);
+  if (!storage) return nullptr;
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i) {
+    const std::wstring work = WorkName(targets[i]);
+    ok = ConvertLibrary(rt, storage, sources[i], work) == 0 && Replace(work, targets[i]);
+  }
+  // The pairs live in the module's own block until the next call.
+  static std::vector<std::wstring> texts;
+  static std::vector<wchar_t*> pointers;
+  texts.clear();
+  pointers.clear();
+  if (ok) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(Narrow(std::wstring(sources[i])));
+    std::vector<const char*> list;
+    for (const std::string& name : names) list.push_back(name.c_str());
+    if (KX90_Session* minimal = rt.createMinimum(rt.module, list.data(), count, storage)) {
+      int items = 0;
+      KX90_CompileItem* compile = rt.buildList(minimal, 1, &items);
+      for (int i = 0; i < items; ++i) {
+        texts.push_back(Wide(compile[i].name));
+        texts.push_back(Wide(compile[i].library));
+      }
+      rt.freeList(minimal, compile, items);
+      rt.destroyMinimum(minimal);
+    }
+  }
+  rt.end(storage);
+  for (std::wstring& text : texts) pointers.push_back(text.data());
+  *outCount = static_cast<int>(texts.size() / 2);
+  return pointers.empty() ? nullptr : pointers.data();
+}
+
+KXDVAPI int fListAnsiEntries(RtSession*, const wchar_t* library, const wchar_t* pattern) {
+  if (!library || !pattern) return 0;
+  Runtime90 rt;
+  if (!rt.complete()) return 0;
+  KX90_Storage* storage = rt.begin(0, 8194);
+  if (!storage) return 0;
+  wchar_t folder[MAX_PATH + 1] = L"";
+  GetTempPathW(MAX_PATH + 1, folder);
+  const std::wstring path = std::wstring(folder) + L"~~talListEntries.txt";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    rt.end(storage);
+    return 0;
+  }
+  wchar_t general[256], clock[256];
+  KcFormatCompileDateTime(general, L"[GENERAL]", 256);
+  KcFormatCompileDateTime(clock, L"hh:mm:ss", 256);
+  std::vector<EntryName> names;
+  if (KX90_Library* handle = rt.openLibrary(storage, Narrow(std::wstring(library)).c_str(), KX90_MODE_READ)) {
+    rt.list(handle, Narrow(std::wstring(pattern)).c_str(), CollectEntry, &names);
+    rt.closeLibrary(handle);
+  }
+  for (const EntryName& entry : names) {
+    std::wstring name = Wide(entry.name.c_str());
+    name.resize(std::min(name.find(L'.'), name.size()));
+    const time_t stamp = entry.record.time;
+    tm local{};
+    localtime_s(&local, &stamp);
+    KcDateTime value{0,
+                     static_cast<int16_t>(local.tm_year),
+                     static_cast<uint8_t>(local.tm_mon),
+                     static_cast<uint8_t>(local.tm_mday),
+                     static_cast<uint8_t>(local.tm_hour),
+                     static_cast<uint8_t>(local.tm_min),
+                     static_cast<uint8_t>(local.tm_sec),
+                     0};
+    wchar_t date[256] = L"", time[256] = L"";
+    KcFormatDateTime(date, 256, general, &value, 0);
+    KcFormatDateTime(time, 256, clock, &value, 0);
+    const std::wstring line = name + L"\t" + date + L" " + time + L"\t" +
+                              Wide(entry.record.comment, strnlen(entry.record.comment, 255)) + L"\r\n";
+    DWORD written = 0;
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)), &written, nullptr);
+  }
+  CloseHandle(file);
+  rt.end(storage);
+  return 1;
+}
