@@ -83,7 +83,11 @@ wchar_t* LoadOlderEntry(const wchar_t* library, const wchar_t* entry, int type) 
       }
   }
   reader->CloseLibrary(handle);
-  if (!found) return nullptr;
+  // A size beyond the file's own is a damaged directory record.
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  if (!found || !GetFileAttributesExW(library, GetFileExInfoStandard, &file) ||
+      (file.nFileSizeHigh == 0 && size > file.nFileSizeLow))
+    return nullptr;
   std::vector<char> bytes;
   try {
     bytes.resize(size + 1);
