@@ -20,6 +20,7 @@
 #include "kxruntime/rt_session.h"
 #include "kxruntime90.h"
 #include "module/dv_module.h"
+#include "profile/profile_internal.h"
 
 namespace {
 
@@ -120,17 +121,11 @@ std::vector<uint8_t> EntryToCurrent(const std::wstring& name, const std::vector<
   return std::vector<uint8_t>(bytes, bytes + text.size() * sizeof(wchar_t));
 }
 
-std::wstring FullPath(const wchar_t* path) {
-  wchar_t full[MAX_PATH + 1];
-  const DWORD n = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
-  return n > 0 && n <= MAX_PATH ? std::wstring(full, n) : std::wstring(path);
-}
-
 // A target that is some source itself, by full path.
 bool TargetIsASource(const wchar_t* const* sources, const wchar_t* const* targets, int count) {
   for (int i = 0; i < count; ++i)
     for (int j = 0; j < count; ++j)
-      if (_wcsicmp(FullPath(targets[i]).c_str(), FullPath(sources[j]).c_str()) == 0) return true;
+      if (_wcsicmp(kxdv::FullPathOf(targets[i]).c_str(), kxdv::FullPathOf(sources[j]).c_str()) == 0) return true;
   return false;
 }
 
@@ -206,7 +201,7 @@ bool BuiltIn(const wchar_t* application) {
 bool MapLibraries(std::vector<std::wstring>& texts, const std::wstring& entry, const std::wstring& library,
                   const wchar_t* const* sources, const wchar_t* const* targets, int count) {
   for (int i = 0; i < count; ++i) {
-    if (_wcsicmp(FullPath(sources[i]).c_str(), FullPath(library.c_str()).c_str()) == 0) {
+    if (_wcsicmp(kxdv::FullPathOf(sources[i]).c_str(), kxdv::FullPathOf(library.c_str()).c_str()) == 0) {
       texts.push_back(targets[i]);
       texts.push_back(entry);
       return true;
@@ -221,19 +216,8 @@ KXDVAPI int ConvertCallback(void* record) {
   auto* request = static_cast<cm_rebuild_request*>(record);
   if (!request) return 1;
   const HWND dialog = reinterpret_cast<HWND>(static_cast<uintptr_t>(request->caller[1]));
-  static const UINT kTexts[] = {50005, 50089, 50006, 50007, 50008};
   if (request->code < 0 || request->code > 4 || !dialog) return 1;
-  std::wstring text = kxdv::String(kTexts[request->code]);
-  if (request->code > 0) {
-    std::wstring entry = request->entry ? request->entry : L"";
-    const size_t dot = entry.rfind(L'.');
-    if (dot != std::wstring::npos) entry.resize(dot);
-    const std::wstring argument = std::wstring(request->text ? request->text : L"") + L"(" + entry + L")";
-    std::vector<wchar_t> buffer(text.size() + argument.size() + 8);
-    _snwprintf(buffer.data(), buffer.size() - 1, text.c_str(), argument.c_str());
-    buffer.back() = L'\0';
-    text = buffer.data();
-  }
+  const std::wstring text = kxdv::ProgressText(request);
   SetDlgItemTextW(dialog, 109, text.c_str());
   return 1;
 }

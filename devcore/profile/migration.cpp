@@ -181,13 +181,23 @@ struct CopyRecord {
   bool failed = false;
 };
 
-std::wstring FullPath(const wchar_t* path) {
+}  // namespace
+
+std::wstring kxdv::FullPathOf(const wchar_t* path) {
   wchar_t full[MAX_PATH + 1];
   const DWORD n = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
   return n > 0 && n <= MAX_PATH ? std::wstring(full, n) : std::wstring(path);
 }
 
-}  // namespace
+std::wstring kxdv::ProgressText(const cm_rebuild_request* request) {
+  static const UINT kTexts[] = {50005, 50089, 50006, 50007, 50008};
+  if (!request || request->code < 0 || request->code > 4) return {};
+  if (request->code == 0) return kxdv::String(kTexts[0]);
+  std::wstring entry = request->entry ? request->entry : L"";
+  const size_t dot = entry.rfind(L'.');
+  if (dot != std::wstring::npos) entry.resize(dot);
+  return Format(kTexts[request->code], std::wstring(request->text ? request->text : L"") + L"(" + entry + L")");
+}
 
 KXDVAPI int OutputToMsgSvc(SyIdeContext* context, const wchar_t* text) {
   if (!InWorkspace(context) || !text) return 0;
@@ -204,16 +214,9 @@ KXDVAPI int __stdcall MigrateCallback(cm_rebuild_request* request) {
   const HWND dialog = reinterpret_cast<HWND>(static_cast<uintptr_t>(request->caller[1]));
   if (!context) context = SyGetIdeContext();
   if (!context) return 1;
-  static const UINT kTexts[] = {50005, 50089, 50006, 50007, 50008};
   const int kind = request->code;
   if (kind >= 0 && kind <= 4) {
-    std::wstring text = kxdv::String(kTexts[kind]);
-    if (kind > 0) {
-      std::wstring entry = request->entry ? request->entry : L"";
-      const size_t dot = entry.rfind(L'.');
-      if (dot != std::wstring::npos) entry.resize(dot);
-      text = Format(kTexts[kind], std::wstring(request->text ? request->text : L"") + L"(" + entry + L")");
-    }
+    const std::wstring text = kxdv::ProgressText(request);
     if (!OutputToMsgSvc(context, text.c_str())) {
       if (dialog) SetDlgItemTextW(dialog, 101, text.c_str());
       else SyStatusText(context, kxdv::Module(), 50093, 0, text.c_str());
@@ -384,7 +387,7 @@ KXDVAPI int MigrateLibCopy(SyIdeContext* context, HWND owner, const wchar_t* cap
                            const wchar_t* target, KCLIST list) {
   if (!context || !source || !target) return 0;
   // A library is never copied onto itself.
-  if (_wcsicmp(FullPath(source).c_str(), FullPath(target).c_str()) == 0) return 0;
+  if (_wcsicmp(kxdv::FullPathOf(source).c_str(), kxdv::FullPathOf(target).c_str()) == 0) return 0;
   KCLIB library = KcLibOpen(context->pool, source, KC_LIB_READ, 0);
   if (!library)
     return SyMessageBox(context, owner, caption ? caption : L"", 308, kxdv::Module(), 50011, source) == IDYES ? 1 : 0;

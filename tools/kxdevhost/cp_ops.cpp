@@ -10,18 +10,11 @@
 
 #include "host_ops.h"
 #include "kxdevcore_cp.h"
+#include "migration_ops.h"
 
 namespace kxdevhost {
 
 namespace {
-
-template <class F>
-F* Bind(HMODULE devcore, const char* name) {
-  auto* function = reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(devcore, name)));
-  if (!function) Fail(L"kxdevcore.dll has no " + std::wstring(name, name + strlen(name)));
-  return function;
-}
-#define CP_BIND(name) Bind<decltype(name)>(devcore, #name)
 
 std::wstring Unescape(const std::wstring& text) {
   std::wstring out;
@@ -67,23 +60,6 @@ wchar_t* Block(const std::wstring& text) {
   return block;
 }
 
-std::vector<std::wstring> SplitList(const std::wstring& list) {
-  std::vector<std::wstring> items;
-  size_t at = 0;
-  while (at <= list.size()) {
-    const size_t stop = std::min(list.find(L';', at), list.size());
-    if (stop > at) items.push_back(WinePathOf(list.substr(at, stop - at)));
-    at = stop + 1;
-  }
-  return items;
-}
-
-std::vector<const wchar_t*> Pointers(const std::vector<std::wstring>& items) {
-  std::vector<const wchar_t*> pointers;
-  for (const std::wstring& item : items) pointers.push_back(item.c_str());
-  return pointers;
-}
-
 // The code, then one line per filled text of the array.
 void PrintTexts(int code, const CP_MessageText* texts, const wchar_t* kind) {
   HostLine(std::to_wstring(code));
@@ -93,7 +69,7 @@ void PrintTexts(int code, const CP_MessageText* texts, const wchar_t* kind) {
 
 void PrintOwned(HMODULE devcore, wchar_t* text) {
   HostLine(text ? Escape(text) : L"null");
-  if (text) CP_BIND(CP_UnloadObject)(text);
+  if (text) KXDEVHOST_BIND(CP_UnloadObject)(text);
 }
 
 }  // namespace
@@ -103,26 +79,26 @@ void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t&
   auto number = [&](const wchar_t* what) { return static_cast<int>(TakeNumber(args, next, what)); };
   const std::wstring op = take(L"OPERATION");
   if (op == L"strip") {
-    PrintOwned(devcore, CP_BIND(CP_StripComments)(Block(Unescape(take(L"TEXT")))));
+    PrintOwned(devcore, KXDEVHOST_BIND(CP_StripComments)(Block(Unescape(take(L"TEXT")))));
   } else if (op == L"find") {
     std::wstring text = Unescape(take(L"TEXT"));
     const int start = number(L"START");
     const std::wstring pattern = Unescape(take(L"PATTERN"));
     const int caseSensitive = number(L"CASE");
-    HostLine(std::to_wstring(CP_BIND(CP_FindGeneric)(text.data(), start, pattern.c_str(), 0, caseSensitive)));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(CP_FindGeneric)(text.data(), start, pattern.c_str(), 0, caseSensitive)));
   } else if (op == L"replace") {
     wchar_t* text = Block(Unescape(take(L"TEXT")));
     const int position = number(L"POS");
     const int length = number(L"LEN");
     const std::wstring name = Unescape(take(L"NAME"));
-    wchar_t* result = CP_BIND(CP_ReplaceName)(text, position, length, name.c_str());
+    wchar_t* result = KXDEVHOST_BIND(CP_ReplaceName)(text, position, length, name.c_str());
     if (!result) GlobalFree(text);
     PrintOwned(devcore, result);
   } else if (op == L"classname") {
     const std::wstring text = Unescape(take(L"TEXT"));
     const std::wstring name = take(L"CLASS");
     wchar_t ancestor[256];
-    const int result = CP_BIND(CP_GetClassName)(text.c_str(), name.c_str(), ancestor, 0);
+    const int result = KXDEVHOST_BIND(CP_GetClassName)(text.c_str(), name.c_str(), ancestor, 0);
     HostLine(std::to_wstring(result) + L"|" + Escape(ancestor));
   } else if (op == L"context") {
     std::wstring text = Unescape(take(L"TEXT"));
@@ -133,31 +109,31 @@ void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t&
     const int caseSensitive = number(L"CASE");
     wchar_t line[256] = L"";
     wchar_t section[256] = L"";
-    const int result = CP_BIND(CP_GetSourceContext)(text.data(), resume, start, pattern.c_str(), line, section,
-                                                    static_cast<int>(text.size()), caseSensitive, mode);
+    const int result = KXDEVHOST_BIND(CP_GetSourceContext)(text.data(), resume, start, pattern.c_str(), line, section,
+                                                           static_cast<int>(text.size()), caseSensitive, mode);
     HostLine(std::to_wstring(result) + L"|" + Escape(section) + L"|" + Escape(line));
   } else if (op == L"start") {
-    HostLine(std::to_wstring(CP_BIND(CP_StartTilvar)()));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(CP_StartTilvar)()));
   } else if (op == L"stop") {
-    HostLine(std::to_wstring(CP_BIND(CP_StopTilvar)()));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(CP_StopTilvar)()));
   } else if (op == L"libs") {
-    const std::vector<std::wstring> items = SplitList(take(L"LIST"));
-    const std::vector<const wchar_t*> pointers = Pointers(items);
-    HostLine(std::to_wstring(CP_BIND(CP_SetLibraryList)(pointers.data(), static_cast<int>(pointers.size()))));
+    const std::vector<std::wstring> items = SplitPathList(take(L"LIST"));
+    const std::vector<const wchar_t*> pointers = PointersOf(items);
+    HostLine(std::to_wstring(KXDEVHOST_BIND(CP_SetLibraryList)(pointers.data(), static_cast<int>(pointers.size()))));
   } else if (op == L"init") {
-    const std::vector<std::wstring> items = SplitList(take(L"LIST"));
-    const std::vector<const wchar_t*> pointers = Pointers(items);
+    const std::vector<std::wstring> items = SplitPathList(take(L"LIST"));
+    const std::vector<const wchar_t*> pointers = PointersOf(items);
     // "-": none (the built-in default application).
     const std::wstring application = take(L"APP");
     const std::wstring library = WinePathOf(take(L"LIB"));
-    HostLine(std::to_wstring(CP_BIND(CP_InitAppl)(pointers.data(), static_cast<int>(pointers.size()),
-                                                  application == L"-" ? nullptr : application.c_str(),
-                                                  library == L"-" ? nullptr : library.c_str())));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(CP_InitAppl)(pointers.data(), static_cast<int>(pointers.size()),
+                                                         application == L"-" ? nullptr : application.c_str(),
+                                                         library == L"-" ? nullptr : library.c_str())));
   } else if (op == L"load") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring entry = take(L"ENTRY");
     const int type = number(L"TYPE");
-    PrintOwned(devcore, CP_BIND(CP_LoadObject)(library.c_str(), entry.c_str(), type));
+    PrintOwned(devcore, KXDEVHOST_BIND(CP_LoadObject)(library.c_str(), entry.c_str(), type));
   } else if (op == L"import") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring entry = take(L"ENTRY");
@@ -173,23 +149,24 @@ void CpOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t&
     if (!source.empty() && source[0] == 0xFEFF) source.erase(0, 1);
     const std::wstring comment = take(L"COMMENT");
     CP_MessageText messages[CP_MAX_MESSAGES] = {};
-    const int code =
-        CP_BIND(CP_ImportObject)(source.c_str(), library.c_str(), entry.c_str(), type, comment.c_str(), messages);
+    const int code = KXDEVHOST_BIND(CP_ImportObject)(source.c_str(), library.c_str(), entry.c_str(), type,
+                                                     comment.c_str(), messages);
     PrintTexts(code, messages, L"message");
   } else if (op == L"rebuild") {
     const int type = number(L"TYPE");
     CP_MessageText messages[CP_MAX_MESSAGES] = {};
-    PrintTexts(CP_BIND(CP_Rebuild)(nullptr, messages, type), messages, L"message");
+    PrintTexts(KXDEVHOST_BIND(CP_Rebuild)(nullptr, messages, type), messages, L"message");
   } else if (op == L"hierarchy") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring entry = take(L"ENTRY");
     const int type = number(L"TYPE");
     CP_MessageText names[CP_MAX_MESSAGES] = {};
-    PrintTexts(CP_BIND(CP_GetObjectHierarchy)(library.c_str(), entry.c_str(), type, nullptr, names), names, L"name");
+    PrintTexts(KXDEVHOST_BIND(CP_GetObjectHierarchy)(library.c_str(), entry.c_str(), type, nullptr, names), names,
+               L"name");
   } else if (op == L"create") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring comment = take(L"COMMENT");
-    HostLine(std::to_wstring(CP_BIND(CP_CreateLibrary)(library.c_str(), comment.c_str())));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(CP_CreateLibrary)(library.c_str(), comment.c_str())));
   } else {
     Fail(L"unknown --cp operation " + op);
   }

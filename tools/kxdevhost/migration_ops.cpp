@@ -15,29 +15,17 @@
 
 namespace kxdevhost {
 
-namespace {
-
-template <class F>
-F* BindMigration(HMODULE devcore, const char* name) {
-  auto* function = reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(devcore, name)));
-  if (!function) Fail(L"kxdevcore.dll has no " + std::wstring(name, name + strlen(name)));
-  return function;
-}
-#define MIGRATE_BIND(name) BindMigration<decltype(name)>(devcore, #name)
-
-}  // namespace
-
 void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
   auto take = [&](const wchar_t* what) { return TakeArgument(args, next, what); };
   auto number = [&](const wchar_t* what) { return static_cast<int>(TakeNumber(args, next, what)); };
   SyIdeContext* context = SyGetIdeContext();
   const std::wstring op = take(L"OPERATION");
   if (op == L"run") {
-    HostLine(std::to_wstring(MIGRATE_BIND(MigrateApplication)(context, nullptr, nullptr)));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(MigrateApplication)(context, nullptr, nullptr)));
   } else if (op == L"rebuild") {
     const int full = number(L"FULL");
     const int build = number(L"BUILD");
-    HostLine(std::to_wstring(MIGRATE_BIND(MigrateRebuildApplication)(context, full, build)));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(MigrateRebuildApplication)(context, full, build)));
   } else if (op == L"progress") {
     cm_rebuild_request request{};
     request.caller[0] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
@@ -46,10 +34,10 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     const std::wstring library = take(L"LIB");
     request.entry = entry.c_str();
     request.text = library.c_str();
-    HostLine(std::to_wstring(MIGRATE_BIND(MigrateCallback)(&request)));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(MigrateCallback)(&request)));
   } else if (op == L"output") {
     const std::wstring text = take(L"TEXT");
-    HostLine(std::to_wstring(MIGRATE_BIND(OutputToMsgSvc)(context, text.c_str())));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(OutputToMsgSvc)(context, text.c_str())));
   } else if (op == L"copy") {
     const std::wstring source = WinePathOf(take(L"SRC"));
     const std::wstring target = WinePathOf(take(L"DST"));
@@ -58,8 +46,8 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
       ++next;
       list = KcListCreate(context->pool, nullptr);
     }
-    HostLine(
-        std::to_wstring(MIGRATE_BIND(MigrateLibCopy)(context, nullptr, L"Copy", source.c_str(), target.c_str(), list)));
+    HostLine(std::to_wstring(
+        KXDEVHOST_BIND(MigrateLibCopy)(context, nullptr, L"Copy", source.c_str(), target.c_str(), list)));
     if (list) {
       for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
         const auto* record = static_cast<const KxMigrateCopyItem*>(item);
@@ -69,7 +57,7 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
       KcListDestroy(list);
     }
   } else if (op == L"dialog") {
-    HostLine(std::to_wstring(MIGRATE_BIND(MigrateAppDlg)(nullptr, nullptr)));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(MigrateAppDlg)(nullptr, nullptr)));
   } else if (op == L"tabs") {
     const int inUse = number(L"IN-USE");
     const int stop = number(L"STOP");
@@ -83,44 +71,21 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
   }
 }
 
-}  // namespace kxdevhost
-
-namespace kxdevhost {
-
-namespace {
-
-std::vector<std::wstring> SplitPaths(const std::wstring& list) {
-  std::vector<std::wstring> items;
-  for (size_t at = 0; at <= list.size();) {
-    const size_t stop = std::min(list.find(L';', at), list.size());
-    if (stop > at) items.push_back(WinePathOf(list.substr(at, stop - at)));
-    at = stop + 1;
-  }
-  return items;
-}
-
-std::vector<const wchar_t*> PointersOf(const std::vector<std::wstring>& items) {
-  std::vector<const wchar_t*> pointers;
-  for (const std::wstring& item : items) pointers.push_back(item.c_str());
-  return pointers;
-}
-
-}  // namespace
 
 void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
   auto take = [&](const wchar_t* what) { return TakeArgument(args, next, what); };
   SyIdeContext* context = SyGetIdeContext();
   const std::wstring op = take(L"OPERATION");
   if (op == L"import" || op == L"order") {
-    const std::vector<std::wstring> sources = SplitPaths(take(L"SRCS"));
-    const std::vector<std::wstring> targets = SplitPaths(take(L"TGTS"));
+    const std::vector<std::wstring> sources = SplitPathList(take(L"SRCS"));
+    const std::vector<std::wstring> targets = SplitPathList(take(L"TGTS"));
     if (sources.size() != targets.size()) Fail(L"as many targets as sources");
     const std::vector<const wchar_t*> from = PointersOf(sources), to = PointersOf(targets);
     const int count = static_cast<int>(from.size());
     if (op == L"order") {
       int pairs = 0;
-      wchar_t** texts = MIGRATE_BIND(ConvertAsciiKxls)(context->session, from.data(), to.data(), count, nullptr,
-                                                       nullptr, nullptr, nullptr, &pairs);
+      wchar_t** texts = KXDEVHOST_BIND(ConvertAsciiKxls)(context->session, from.data(), to.data(), count, nullptr,
+                                                         nullptr, nullptr, nullptr, &pairs);
       for (int i = 0; texts && i < pairs; ++i) HostLine(std::wstring(texts[2 * i]) + L" " + texts[2 * i + 1]);
       HostLine(L"pairs " + std::to_wstring(pairs));
       return;
@@ -132,14 +97,14 @@ void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
       library = WinePathOf(take(L"LIB"));
     }
     int status = -1;
-    const int result = MIGRATE_BIND(ImportAsciiKxl)(context->session, from.data(), to.data(), count,
-                                                    named ? application.c_str() : nullptr,
-                                                    named ? library.c_str() : nullptr, &status, nullptr);
+    const int result = KXDEVHOST_BIND(ImportAsciiKxl)(context->session, from.data(), to.data(), count,
+                                                      named ? application.c_str() : nullptr,
+                                                      named ? library.c_str() : nullptr, &status, nullptr);
     HostLine(std::to_wstring(result) + L" " + std::to_wstring(status));
   } else if (op == L"list") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring pattern = take(L"PATTERN");
-    HostLine(std::to_wstring(MIGRATE_BIND(fListAnsiEntries)(context->session, library.c_str(), pattern.c_str())));
+    HostLine(std::to_wstring(KXDEVHOST_BIND(fListAnsiEntries)(context->session, library.c_str(), pattern.c_str())));
   } else {
     Fail(L"unknown --convert operation " + op);
   }
