@@ -17,6 +17,12 @@ KXDVAPI int ConvertCallback(void* request);  // 8
 KXDVAPI int ImportAsciiKxl(struct RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets,
                            int count, const wchar_t* application, const wchar_t* applicationLibrary, int* status,
                            int32_t* progress);  // 103
+// Writes each current source as an older target (texts in the code page, the
+// application information entry in its 337-byte form), then sets the earlier run time's
+// default application over the targets: 0, or -1 as ImportAsciiKxl.
+KXDVAPI int ExportAsciiKxl(struct RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets,
+                           int count, const wchar_t* application, const wchar_t* applicationLibrary, int* status,
+                           int32_t* progress);  // 104
 // Converts every source and answers the ordered compile list of the sources as 2 x count
 // texts (entry, library), the module's until the next call; null for none.
 KXDVAPI wchar_t** ConvertAsciiKxls(struct RtSession* session, const wchar_t* const* sources,

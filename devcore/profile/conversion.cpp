@@ -62,6 +62,11 @@ struct Runtime90 {
   LMI_OpenEntry_fn openEntry = Get<LMI_OpenEntry_fn>("LMI_OpenEntry");
   LMI_CloseEntry_fn closeEntry = Get<LMI_CloseEntry_fn>("LMI_CloseEntry");
   LMI_ReadEntry_fn read = Get<LMI_ReadEntry_fn>("LMI_ReadEntry");
+  LMI_CreateLibrary_fn createLibrary = Get<LMI_CreateLibrary_fn>("LMI_CreateLibrary");
+  LMI_WriteEntry_fn write = Get<LMI_WriteEntry_fn>("LMI_WriteEntry");
+  ob_set_mode_fn setMode = Get<ob_set_mode_fn>("ob_set_mode");
+  rt_stop_run_fn stopRun = Get<rt_stop_run_fn>("rt_stop_run");
+  ob_set_default_appl_fn setDefault = Get<ob_set_default_appl_fn>("ob_set_default_appl");
   ~Runtime90() {
     if (module) FreeLibrary(module);
   }
@@ -70,7 +75,8 @@ struct Runtime90 {
   Runtime90& operator=(const Runtime90&) = delete;
   bool complete() const {
     return begin && end && createMinimum && destroyMinimum && buildList && freeList && openLibrary && closeLibrary &&
-           information && list && openEntry && closeEntry && read;
+           information && list && openEntry && closeEntry && read && createLibrary && write && setMode && stopRun &&
+           setDefault;
   }
 };
 
@@ -107,6 +113,33 @@ std::vector<uint8_t> ProfileToCurrent(const std::vector<uint8_t>& older) {
   }
   memcpy(out.data() + 618, older.data() + 329, 8);
   return out;
+}
+
+std::vector<uint8_t> ProfileToOlder(const std::vector<uint8_t>& current) {
+  std::vector<uint8_t> out(kOlderProfile, 0);
+  if (current.size() < kCurrentProfile) return current;
+  auto text = [&](size_t from, size_t characters, size_t to, size_t bytes) {
+    const auto* start = reinterpret_cast<const wchar_t*>(current.data() + from);
+    const std::string narrow = Narrow(start, wcsnlen(start, characters));
+    memcpy(out.data() + to, narrow.c_str(), std::min(narrow.size(), bytes - 1));
+  };
+  text(0, 161, 0, 161);
+  for (int font = 0; font < 4; ++font) {
+    const size_t from = 322 + font * 74, to = 161 + font * 42;
+    memcpy(out.data() + to, current.data() + from, 10);
+    text(from + 10, 32, to + 10, 32);
+  }
+  memcpy(out.data() + 329, current.data() + 618, 8);
+  return out;
+}
+
+// A current entry's body in the older form: texts without their terminator.
+std::vector<uint8_t> EntryToOlder(const std::wstring& name, const std::vector<uint8_t>& body) {
+  if (EndsWith(name, L".pra") && body.size() >= kCurrentProfile) return ProfileToOlder(body);
+  if (!IsTextEntry(name)) return body;
+  const auto* text = reinterpret_cast<const wchar_t*>(body.data());
+  const std::string narrow = Narrow(text, wcsnlen(text, body.size() / sizeof(wchar_t)));
+  return std::vector<uint8_t>(narrow.begin(), narrow.end());
 }
 
 // An older entry's body in the current form.
@@ -210,7 +243,107 @@ bool MapLibraries(std::vector<std::wstring>& texts, const std::wstring& entry, c
   return false;
 }
 
+struct CurrentEntry {
+  std::wstring name;
+  KcLibEntryRecord record;
+};
+
+int CollectCurrent(KcLibEntryRecord* record, void* data) {
+  auto* names = static_cast<std::vector<CurrentEntry>*>(data);
+  names->push_back({record->name ? record->name : L"", *record});
+  names->back().record.name = nullptr;
+  return 1;
+}
+
+// Writes the current library `source` as a new older library `work`: 0, or nonzero.
+int ExportLibrary(const Runtime90& rt, KX90_Storage* storage, const std::wstring& source, const std::wstring& work) {
+  KCLIB library = KcLibOpen(nullptr, source.c_str(), KC_LIB_READ, 0);
+  if (!library) return -1;
+  KcLibInfo info{};
+  KcLibGetInfo(library, &info);
+  std::vector<CurrentEntry> names;
+  int result = KcLibEnumEntriesMatching(library, L".*", CollectCurrent, &names) < 0 ? -1 : 0;
+  DeleteFileW(work.c_str());
+  const std::string workName = Narrow(work);
+  const std::wstring comment = info.comment ? info.comment : L"";
+  if (result == 0) result = rt.createLibrary(storage, workName.c_str(), Narrow(comment).c_str());
+  KX90_Library* target = result == 0 ? rt.openLibrary(storage, workName.c_str(), KX90_MODE_WRITE) : nullptr;
+  if (!target && result == 0) result = -1;
+  for (size_t i = 0; result == 0 && i < names.size(); ++i) {
+    std::vector<uint8_t> body;
+    if (KcLibEntryOpen(library, names[i].name.c_str(), KC_LIB_READ, nullptr) != 0) {
+      result = -1;
+      break;
+    }
+    uint8_t chunk[8192];
+    for (int n; (n = KcLibEntryRead(library, chunk, sizeof chunk)) > 0;) body.insert(body.end(), chunk, chunk + n);
+    KcLibEntryClose(library);
+    const std::vector<uint8_t> converted = EntryToOlder(names[i].name, body);
+    KX90_EntryRecord description{};
+    const std::string entryComment = Narrow(names[i].record.comment, wcsnlen(names[i].record.comment, 255));
+    entryComment.copy(description.comment, 255);
+    description.time = names[i].record.time;
+    const std::string name = Narrow(names[i].name);
+    result = rt.openEntry(target, name.c_str(), KX90_MODE_WRITE, &description);
+    if (result == 0 && !converted.empty() &&
+        rt.write(target, converted.data(), static_cast<uint32_t>(converted.size())) !=
+            static_cast<int>(converted.size()))
+      result = -1;
+    const int closed = result == 0 ? rt.closeEntry(target) : 0;
+    if (result == 0) result = closed;
+  }
+  if (target && rt.closeLibrary(target) != 0 && result == 0) result = -1;
+  KcLibClose(library);
+  if (result != 0) DeleteFileW(work.c_str());
+  return result;
+}
+
+// The last "KUL" (or "kul") of the text made "KXL" ("kxl").
+std::string OlderApplicationLibrary(std::string library) {
+  const size_t upper = library.rfind("KUL"), lower = library.rfind("kul");
+  const size_t at = upper == std::string::npos ? lower : lower == std::string::npos ? upper : std::max(upper, lower);
+  if (at != std::string::npos) library.replace(at, 3, library[at] == 'K' ? "KXL" : "kxl");
+  return library;
+}
+
 }  // namespace
+
+KXDVAPI int ExportAsciiKxl(RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets, int count,
+                           const wchar_t* application, const wchar_t* applicationLibrary, int* status, int32_t*) {
+  if (!session || !sources || !targets || count < 1) return -1;
+  for (int i = 0; i < count; ++i)
+    if (!sources[i] || !targets[i]) return -1;
+  if (TargetIsASource(sources, targets, count)) return -1;
+  Runtime90 rt;
+  if (!rt.complete() || !GetModuleHandleW(L"kxruntime.dll")) return -1;
+  KX90_Storage* storage = rt.begin(0, 8194);
+  if (!storage) return -1;
+  int result = 0;
+  for (int i = 0; i < count && result == 0; ++i) {
+    const std::wstring work = WorkName(targets[i]);
+    result = ExportLibrary(rt, storage, sources[i], work);
+    if (result == 0 && !Replace(work, targets[i])) result = -1;
+  }
+  if (result == 0) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(Narrow(std::wstring(targets[i])));
+    std::vector<const char*> list;
+    for (const std::string& name : names) list.push_back(name.c_str());
+    if (KX90_Session* minimal = rt.createMinimum(rt.module, list.data(), count, storage)) {
+      rt.setMode(minimal, 5);
+      rt.stopRun(minimal);
+      const std::string library =
+          OlderApplicationLibrary(Narrow(std::wstring(applicationLibrary ? applicationLibrary : L"")));
+      rt.setDefault(minimal, library.c_str(), Narrow(std::wstring(application ? application : L"")).c_str());
+      rt.destroyMinimum(minimal);
+    } else {
+      result = -1;
+    }
+  }
+  if (status) *status = 0;
+  rt.end(storage);
+  return result;
+}
 
 KXDVAPI int ConvertCallback(void* record) {
   auto* request = static_cast<cm_rebuild_request*>(record);

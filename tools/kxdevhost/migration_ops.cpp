@@ -71,12 +71,11 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
   }
 }
 
-
 void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
   auto take = [&](const wchar_t* what) { return TakeArgument(args, next, what); };
   SyIdeContext* context = SyGetIdeContext();
   const std::wstring op = take(L"OPERATION");
-  if (op == L"import" || op == L"order") {
+  if (op == L"import" || op == L"export" || op == L"order") {
     const std::vector<std::wstring> sources = SplitPathList(take(L"SRCS"));
     const std::vector<std::wstring> targets = SplitPathList(take(L"TGTS"));
     if (sources.size() != targets.size()) Fail(L"as many targets as sources");
@@ -97,9 +96,9 @@ void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
       library = WinePathOf(take(L"LIB"));
     }
     int status = -1;
-    const int result = KXDEVHOST_BIND(ImportAsciiKxl)(context->session, from.data(), to.data(), count,
-                                                      named ? application.c_str() : nullptr,
-                                                      named ? library.c_str() : nullptr, &status, nullptr);
+    const auto convert = op == L"import" ? KXDEVHOST_BIND(ImportAsciiKxl) : KXDEVHOST_BIND(ExportAsciiKxl);
+    const int result = convert(context->session, from.data(), to.data(), count, named ? application.c_str() : nullptr,
+                               named ? library.c_str() : nullptr, &status, nullptr);
     HostLine(std::to_wstring(result) + L" " + std::to_wstring(status));
   } else if (op == L"list") {
     const std::wstring library = WinePathOf(take(L"LIB"));

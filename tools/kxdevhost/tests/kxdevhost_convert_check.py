@@ -1,7 +1,8 @@
 """kxdevhost --convert over libraries of the single-byte form that kxlibtool makes: the
 converted library read back with kxlibtool (source text as UTF-16 with its terminator,
 a compiled entry's bytes kept, the 337-byte application information entry as 626 bytes
-field by field, comments kept), a current and an older library rebuilt together, the
+field by field, comments kept) and written back to the older form byte for byte, a
+current and an older library rebuilt together, the
 ordered compile list, a target that is its own source refused with the old files kept,
 and the entry listing read as UTF-16LE from the temporary folder."""
 import os
@@ -58,6 +59,16 @@ with kxcheck.temp_dir() as tmp:
     listing = kxcheck.run("kxlibtool", "list", copy)[1]
     rows = {line.split("\t")[0]: line.split("\t") for line in listing.splitlines()}
     checks.equal("comment kept", rows["w_old.srw"][-1], "a window")
+
+    # And back to the older form: the same bytes as the older library held.
+    back = wp(os.path.join(tmp, "back.kxl"))
+    _, out = kxcheck.run("kxdevhost", "--convert", "export", copy, back, "app", wp(os.path.join(tmp, "app.kul")))
+    checks.equal("export result", out.splitlines(), ["0 0"])
+    checks.equal("text back", kxcheck.library_entry(back, "w_old.srw"), WINDOW.encode("ascii"))
+    checks.equal("bytes back", kxcheck.library_entry(back, "w_old.bin"), b"\x01\x02\x00\xff")
+    checks.equal("profile back", kxcheck.library_entry(back, "app.pra"), older_profile())
+    rows = {line.split("\t")[0]: line.split("\t") for line in kxcheck.run("kxlibtool", "list", back)[1].splitlines()}
+    checks.equal("comment back", rows["w_old.srw"][-1], "a window")
 
     # A current library and an older one rebuilt in one compile list.
     current = wp(os.path.join(tmp, "cur.kxl"))
