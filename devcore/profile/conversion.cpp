@@ -162,6 +162,31 @@ bool TargetIsASource(const wchar_t* const* sources, const wchar_t* const* target
   return false;
 }
 
+// Sources and targets given, and no target that is a source (nothing is deleted then).
+bool UsableArguments(const wchar_t* const* sources, const wchar_t* const* targets, int count) {
+  if (!sources || !targets || count < 1) return false;
+  for (int i = 0; i < count; ++i)
+    if (!sources[i] || !targets[i]) return false;
+  return !TargetIsASource(sources, targets, count);
+}
+
+// Paths in the code page, as the earlier run time takes them.
+struct MultiByteList {
+  MultiByteList(const wchar_t* const* paths, const std::vector<int>& which) {
+    for (int i : which) names.push_back(Narrow(std::wstring(paths[i])));
+    for (const std::string& name : names) pointers.push_back(name.c_str());
+  }
+  std::vector<std::string> names;
+  std::vector<const char*> pointers;
+  int count() const { return static_cast<int>(pointers.size()); }
+};
+
+std::vector<int> AllOf(int count) {
+  std::vector<int> all;
+  for (int i = 0; i < count; ++i) all.push_back(i);
+  return all;
+}
+
 struct EntryName {
   std::string name;
   KX90_EntryRecord record;
@@ -310,10 +335,7 @@ std::string OlderApplicationLibrary(std::string library) {
 
 KXDVAPI int ExportAsciiKxl(RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets, int count,
                            const wchar_t* application, const wchar_t* applicationLibrary, int* status, int32_t*) {
-  if (!session || !sources || !targets || count < 1) return -1;
-  for (int i = 0; i < count; ++i)
-    if (!sources[i] || !targets[i]) return -1;
-  if (TargetIsASource(sources, targets, count)) return -1;
+  if (!session || !UsableArguments(sources, targets, count)) return -1;
   Runtime90 rt;
   if (!rt.complete() || !GetModuleHandleW(L"kxruntime.dll")) return -1;
   KX90_Storage* storage = rt.begin(0, 8194);
@@ -325,11 +347,8 @@ KXDVAPI int ExportAsciiKxl(RtSession* session, const wchar_t* const* sources, co
     if (result == 0 && !Replace(work, targets[i])) result = -1;
   }
   if (result == 0) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(Narrow(std::wstring(targets[i])));
-    std::vector<const char*> list;
-    for (const std::string& name : names) list.push_back(name.c_str());
-    if (KX90_Session* minimal = rt.createMinimum(rt.module, list.data(), count, storage)) {
+    const MultiByteList list(targets, AllOf(count));
+    if (KX90_Session* minimal = rt.createMinimum(rt.module, list.pointers.data(), list.count(), storage)) {
       rt.setMode(minimal, 5);
       rt.stopRun(minimal);
       const std::string library =
@@ -358,11 +377,8 @@ KXDVAPI int ConvertCallback(void* record) {
 KXDVAPI int ImportAsciiKxl(RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets, int count,
                            const wchar_t* application, const wchar_t* applicationLibrary, int* status,
                            int32_t* progress) {
-  if (!session || !sources || !targets || count < 1) return -1;
-  for (int i = 0; i < count; ++i)
-    if (!sources[i] || !targets[i]) return -1;
   // A library is never converted onto itself: nothing is deleted.
-  if (TargetIsASource(sources, targets, count)) return -1;
+  if (!session || !UsableArguments(sources, targets, count)) return -1;
   Runtime90 rt;
   if (!rt.complete() || !GetModuleHandleW(L"kxruntime.dll")) return -1;
   KX90_Storage* storage = rt.begin(0, 8194);
@@ -394,11 +410,8 @@ KXDVAPI int ImportAsciiKxl(RtSession* session, const wchar_t* const* sources, co
     if (compile) RtFreeGroupMemory(session, compile, items);
   }
   if (complete && !converted.empty()) {
-    std::vector<std::string> names;
-    for (int i : converted) names.push_back(Narrow(std::wstring(sources[i])));
-    std::vector<const char*> list;
-    for (const std::string& name : names) list.push_back(name.c_str());
-    KX90_Session* minimal = rt.createMinimum(rt.module, list.data(), static_cast<int>(list.size()), storage);
+    const MultiByteList list(sources, converted);
+    KX90_Session* minimal = rt.createMinimum(rt.module, list.pointers.data(), list.count(), storage);
     if (!minimal) {
       result = -1;
       complete = false;
@@ -444,10 +457,7 @@ KXDVAPI int ImportAsciiKxl(RtSession* session, const wchar_t* const* sources, co
 KXDVAPI wchar_t** ConvertAsciiKxls(RtSession* session, const wchar_t* const* sources, const wchar_t* const* targets,
                                    int count, const wchar_t*, const wchar_t*, int*, int32_t*, int* outCount) {
   if (outCount) *outCount = 0;
-  if (!session || !sources || !targets || count < 1 || !outCount) return nullptr;
-  for (int i = 0; i < count; ++i)
-    if (!sources[i] || !targets[i]) return nullptr;
-  if (TargetIsASource(sources, targets, count)) return nullptr;
+  if (!session || !outCount || !UsableArguments(sources, targets, count)) return nullptr;
   Runtime90 rt;
   if (!rt.complete()) return nullptr;
   KX90_Storage* storage = rt.begin(0, 8194);
@@ -463,11 +473,8 @@ KXDVAPI wchar_t** ConvertAsciiKxls(RtSession* session, const wchar_t* const* sou
   texts.clear();
   pointers.clear();
   if (ok) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(Narrow(std::wstring(sources[i])));
-    std::vector<const char*> list;
-    for (const std::string& name : names) list.push_back(name.c_str());
-    if (KX90_Session* minimal = rt.createMinimum(rt.module, list.data(), count, storage)) {
+    const MultiByteList list(sources, AllOf(count));
+    if (KX90_Session* minimal = rt.createMinimum(rt.module, list.pointers.data(), list.count(), storage)) {
       int items = 0;
       KX90_CompileItem* compile = rt.buildList(minimal, 1, &items);
       for (int i = 0; i < items; ++i) {
