@@ -8,7 +8,7 @@
 
 // The progress function of a conversion dialog (a rebuild request whose second word is
 // the dialog): the text in the dialog's control 109; always 1.
-KXDVAPI int ConvertCallback(void* request);  // 8
+KXDVAPI int __stdcall ConvertCallback(void* request);  // 8
 // Converts each older source into its target (a current one is copied), then rebuilds
 // the classes of the targets in their order: 0; -1 for bad arguments, a target that is a
 // source, a missing module, or a library that cannot be converted (the old target is
@@ -32,3 +32,10 @@ KXDVAPI wchar_t** ConvertAsciiKxls(struct RtSession* session, const wchar_t* con
 // Lists the matching entries of an older library into "~~talListEntries.txt" of the
 // temporary folder (UTF-16LE): 1 when the file was written.
 KXDVAPI int fListAnsiEntries(struct RtSession* session, const wchar_t* library, const wchar_t* pattern);  // 106
+
+// The "Convert Application" dialog (103) to the current form: the application library's
+// list converted to libraries with the extension ".kxl" and the application rebuilt; on
+// success the application library and its search path name the new libraries (IDOK).
+KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);  // 4
+// Without a record one is made for the IDE context; the owner defaults to its main window.
+KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record);  // 6

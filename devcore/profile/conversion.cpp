@@ -364,7 +364,7 @@ KXDVAPI int ExportAsciiKxl(RtSession* session, const wchar_t* const* sources, co
   return result;
 }
 
-KXDVAPI int ConvertCallback(void* record) {
+KXDVAPI int __stdcall ConvertCallback(void* record) {
   auto* request = static_cast<cm_rebuild_request*>(record);
   if (!request) return 1;
   const HWND dialog = reinterpret_cast<HWND>(static_cast<uintptr_t>(request->caller[1]));
@@ -538,4 +538,155 @@ KXDVAPI int fListAnsiEntries(RtSession*, const wchar_t* library, const wchar_t* 
   CloseHandle(file);
   rt.end(storage);
   return 1;
+}
+
+namespace {
+
+// The libraries of the edit's text: split at ";", runs of ";", CR and LF skipped.
+std::vector<std::wstring> SplitLibraries(const std::wstring& text) {
+  std::vector<std::wstring> libraries;
+  size_t at = 0;
+  while (at < text.size()) {
+    at = text.find_first_not_of(L";\r\n", at);
+    if (at == std::wstring::npos) break;
+    const size_t stop = std::min(text.find(L';', at), text.size());
+    std::wstring library = text.substr(at, stop - at);
+    while (!library.empty() && (library.back() == L'\r' || library.back() == L'\n' || library.back() == L' '))
+      library.pop_back();
+    if (!library.empty()) libraries.push_back(library);
+    at = stop;
+  }
+  return libraries;
+}
+
+std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
+  const size_t slash = path.find_last_of(L"\\/:");
+  const size_t dot = path.rfind(L'.');
+  const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+  return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
+// The last "KXL" (or "kxl") of the text made "KUL" ("kul").
+std::wstring EarlierApplicationLibrary(std::wstring library) {
+  const size_t upper = library.rfind(L"KXL"), lower = library.rfind(L"kxl");
+  const size_t at = upper == std::wstring::npos ? lower : lower == std::wstring::npos ? upper : std::max(upper, lower);
+  if (at != std::wstring::npos) library.replace(at, 3, library[at] == L'K' ? L"KUL" : L"kul");
+  return library;
+}
+
+}  // namespace
+
+KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* record = reinterpret_cast<KxMigrateRecord*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      record = reinterpret_cast<KxMigrateRecord*>(lparam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+      if (!record || !record->context) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      record->window = dialog;
+      wchar_t library[260] = L"";
+      ProfileGetAppLib(record->context, library);
+      const std::wstring text = library[0] ? std::wstring(library) + L";\r\n" : std::wstring();
+      SetDlgItemTextW(dialog, 108, text.c_str());
+      SendDlgItemMessageW(dialog, 108, EM_SETSEL, text.size(), text.size());
+      ShowWindow(GetDlgItem(dialog, 107), SW_HIDE);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lparam) == GetDlgItem(dialog, 104)) {
+        SetTextColor(reinterpret_cast<HDC>(wparam), RGB(0x80, 0, 0));
+        SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      }
+      return FALSE;
+    case WM_COMMAND: {
+      if (!record) return FALSE;
+      SyIdeContext* context = record->context;
+      switch (LOWORD(wparam)) {
+        case IDOK: {
+          HWND edit = GetDlgItem(dialog, 108);
+          std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+          GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
+          text.resize(wcslen(text.c_str()));
+          if (text.size() < 2) return TRUE;
+          const std::vector<std::wstring> sources = SplitLibraries(text);
+          if (sources.empty()) return TRUE;
+          std::vector<std::wstring> targets;
+          for (const std::wstring& source : sources) targets.push_back(WithExtension(source, L".kxl"));
+          for (int id : {IDOK, 105, 106, 107}) EnableWindow(GetDlgItem(dialog, id), FALSE);
+          EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+          SetFocus(GetDlgItem(dialog, IDCANCEL));
+          wchar_t name[256] = L"", library[260] = L"";
+          ProfileGetAppName(context, name);
+          ProfileGetAppLib(context, library);
+          const std::wstring earlier = EarlierApplicationLibrary(library);
+          std::vector<const wchar_t*> from, to;
+          for (size_t i = 0; i < sources.size(); ++i) {
+            from.push_back(sources[i].c_str());
+            to.push_back(targets[i].c_str());
+          }
+          cm_rebuild_request progress{};
+          progress.caller[0] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
+          progress.caller[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog));
+          progress.callback = reinterpret_cast<cm_rebuild_callback>(ConvertCallback);
+          int status = 0;
+          const int result = ImportAsciiKxl(context->session, from.data(), to.data(), static_cast<int>(from.size()),
+                                            name, earlier.c_str(), &status, reinterpret_cast<int32_t*>(&progress));
+          if (status != 0) {
+            if (status == 2) SyShowBuildErrors(context);
+            else SyEndBuildOutput(context);
+            if (context->compiler) cm_free_error_list(static_cast<cm_context*>(context->compiler));
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+          }
+          if (result != 0) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+          }
+          std::wstring path;
+          for (const std::wstring& target : targets) path += target + L";";
+          ProfilePutAppLib(context, earlier.c_str());
+          ProfilePutPath(context, earlier.c_str(), name, path.c_str());
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case 105:
+          SyShowHelp(context, 557);
+          return TRUE;
+        case 106: {
+          int ok = 0;
+          LibList(context, 2, dialog, GetDlgItem(dialog, 108), nullptr, &ok);
+          return TRUE;
+        }
+        default:
+          return FALSE;
+      }
+    }
+    default:
+      return FALSE;
+  }
+}
+
+KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record) {
+  SyIdeContext* context = SyGetIdeContext();
+  KxMigrateRecord made{};
+  auto* dialogRecord = static_cast<KxMigrateRecord*>(record);
+  if (!dialogRecord) {
+    if (!context) return IDCANCEL;
+    made.context = context;
+    made.pool = context->pool;
+    dialogRecord = &made;
+  }
+  if (!owner && dialogRecord->context) owner = dialogRecord->context->mainWindow;
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const INT_PTR result = DialogBoxParamW(kxdv::Module(), MAKEINTRESOURCEW(103), owner, ConvertToWCSProc,
+                                         reinterpret_cast<LPARAM>(dialogRecord));
+  SetCursor(cursor);
+  return result;
 }

@@ -100,6 +100,8 @@ void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     const int result = convert(context->session, from.data(), to.data(), count, named ? application.c_str() : nullptr,
                                named ? library.c_str() : nullptr, &status, nullptr);
     HostLine(std::to_wstring(result) + L" " + std::to_wstring(status));
+  } else if (op == L"dialog") {
+    HostLine(std::to_wstring(KXDEVHOST_BIND(ConvertToWCS)(nullptr, nullptr)));
   } else if (op == L"list") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring pattern = take(L"PATTERN");

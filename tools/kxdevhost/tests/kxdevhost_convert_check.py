@@ -99,6 +99,23 @@ with kxcheck.temp_dir() as tmp:
     checks.equal("failed conversion", out.splitlines(), ["pairs 0"])
     checks.equal("old target kept", kxcheck.library_entry(copy, "w_old.bin"), b"\x01\x02\x00\xff")
 
+    # The dialog converts the application library's list to ".kxl" libraries; a list
+    # whose library already has that name is its own target and stays as it is.
+    ini = wp(os.path.join(tmp, "kx.ini"))
+    kul = os.path.join(tmp, "app.kul")
+    with open(os.path.join(tmp, "old.kxl"), "rb") as f, open(kul, "wb") as g:
+        g.write(f.read())
+    _, out = kxcheck.run("kxdevhost", "--ini", ini, "--put", "AppName", "app", "--put", "AppLib", wp(kul),
+                         "--dialog", "?108;1", "--convert", "dialog", "--get", "AppLib")
+    # The edit's text ends with its line break.
+    checks.equal("dialog", out.splitlines()[-5:],
+                 ["DIALOG: Convert Application", "108: %s;" % wp(kul), "", "1", wp(kul)])
+    converted = wp(os.path.join(tmp, "app.kxl"))
+    checks.equal("dialog's library", kxcheck.library_entry(converted, "w_old.bin"), b"\x01\x02\x00\xff")
+    _, out = kxcheck.run("kxdevhost", "--ini", ini, "--put", "AppLib", old, "--dialog", "1", "--convert", "dialog")
+    checks.equal("own target refused", out.splitlines()[-1], "2")
+    checks.equal("older library kept", kxcheck.library_entry(old, "w_old.srw"), before)
+
     # The listing: name, time stamp in the general date format and hh:mm:ss, comment.
     folder = os.path.join(tmp, "temp")
     os.mkdir(folder)
