@@ -43,6 +43,7 @@
 #include "git_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
+#include "migration_ops.h"
 #include "debug_remote.h"
 
 namespace {
@@ -118,6 +119,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       break;
     case KXS_EVENT_GRID:
       Line(L"gridwin " + OneLine(text2));
+      break;
+    case KXS_EVENT_BUILD:
+      Line(L"build " + OneLine(text2));
       break;
     case KXS_EVENT_DEBUG:
       Line(L"debug-started " + std::to_wstring(code));
@@ -868,6 +872,8 @@ void Usage() {
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
+           L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
+           L"(setting --temp DIR)\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -964,6 +970,15 @@ int wmain(int argc, wchar_t** argv) {
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
+      {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
+      {L"--migrate", [](Command& c) { kxdevhost::MigrateOperation(g_devcore, c.args, c.next); }},
+      {L"--convert", [](Command& c) { kxdevhost::ConvertOperation(g_devcore, c.args, c.next); }},
+      {L"--temp",
+       [](Command& c) {
+         const std::wstring folder = c.TakePath(L"DIR");
+         SetEnvironmentVariableW(L"TEMP", folder.c_str());
+         SetEnvironmentVariableW(L"TMP", folder.c_str());
+       }},
       {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
       {L"--model", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, false); }},
       {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},
