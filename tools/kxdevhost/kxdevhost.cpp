@@ -40,6 +40,7 @@
 #include "kxsystem.h"
 #include "host_ops.h"
 #include "debug_ops.h"
+#include "gitsvn_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
 #include "debug_remote.h"
@@ -186,6 +187,14 @@ std::wstring Argument(const std::wstring& raw) {
 template <class Fn>
 Fn Export(const char* name) {
   FARPROC function = GetProcAddress(g_devcore, name);
+  // The library painter's script functions live in kxlibrary.dll beside this program.
+  if (!function && (name[0] == 'p' || name[0] == 'P') && (name[1] == 'l' || name[1] == 'L') && name[2] == '_') {
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    std::wstring folder(self);
+    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    if (HMODULE library = LoadLibraryW((folder + L"kxlibrary.dll").c_str())) function = GetProcAddress(library, name);
+  }
   // The script functions of remote debugging live in kxremotedebug.dll beside this program.
   if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
     wchar_t self[MAX_PATH + 1] = {};
@@ -866,7 +875,7 @@ void Usage() {
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --srcctl DLL | --gitsvn OPERATION ARGS... | --debug OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -990,6 +999,18 @@ int wmain(int argc, wchar_t** argv) {
          DebugOperation(host);
        }},
       {L"--workspace", [](Command& c) { KxsHostSetWorkspaceFile(c.TakePath(L"FILE").c_str()); }},
+      {L"--srcctl",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); }, Line};
+         SrcctlLoad(host);
+       }},
+      {L"--gitsvn",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); }, Line};
+         GitSvnOperation(host);
+       }},
       {L"--scc",
        [](Command& c) {
          SccHost host{[&c](const wchar_t* what) { return c.Take(what); },
@@ -1028,6 +1049,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::ModelShutdown();
   kxdevhost::DndShutdown();
   SccClose();
+  GitSvnClose();
   MsscciClose();
   DebugClose();
   // The manager's last release closes the records it still holds, unheard.
