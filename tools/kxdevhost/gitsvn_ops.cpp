@@ -5,6 +5,14 @@
 //   proxy                 "RESULT URL PORT USER PASS TIMEOUT" (- for an empty text)
 //   libs workspace|target FILE   one "lib PATH" line per library, then "RESULT"
 //   string ID             "RESULT TEXT"
+//   sync MODE PATH [TARGET]                     "RESULT"
+//   import FILE LIB [TARGET]                    "RESULT ERROR"
+//   export LIB DIR ENC                          "RESULT ERROR"
+//   export-object LIB NAME DIR ATTR TMP ENC     "RESULT ERROR"
+//   source LIB NAME       the text's lines as "text LINE", then "RESULT LENGTH ERROR"
+//   info LIB ENTRY        "RESULT TIME SIZE ERROR"
+//   objects LIB           one "object NAME" line per object, then "RESULT"
+// The IDE object the importer gets is the host's service provider.
 #include "gitsvn_ops.h"
 
 #include <windows.h>
@@ -14,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_pool.h"
 #include "kxsystem.h"
 
 namespace {
@@ -88,6 +97,8 @@ void* Create(int kind) {
 
 std::wstring Shown(const wchar_t* text) { return text && *text ? std::wstring(text) : std::wstring(L"-"); }
 
+void __stdcall OnObject(const wchar_t* name, void*) { g_host->line(L"object " + Shown(name)); }
+
 void __stdcall OnLibrary(const wchar_t* library, const wchar_t*) { g_host->line(L"lib " + Shown(library)); }
 
 void Factory(GitSvnHost& host) {
@@ -103,6 +114,79 @@ void Factory(GitSvnHost& host) {
   if (number == 0 || (number & 0xFFFF) == 0) static_cast<UserUI*>(object)->Release();
   else if ((number & 0xFFFF) == 1) static_cast<SettingsFile*>(object)->Destroy();
   else static_cast<Compiler*>(object)->Destroy();
+}
+
+std::wstring Optional(GitSvnHost& host, const wchar_t* what) {
+  return host.moreArguments() ? host.takePath(what) : std::wstring();
+}
+
+const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+
+void CompilerOperation(GitSvnHost& host, const std::wstring& operation) {
+  auto* compiler = static_cast<Compiler*>(Create(2));
+  SyIdeContext* context = SyGetIdeContext();
+  void* ideObject = context ? context->services : nullptr;
+  int32_t error = 0;
+  if (operation == L"sync") {
+    const long mode = wcstol(host.take(L"MODE").c_str(), nullptr, 0);
+    const std::wstring path = host.takePath(L"PATH");
+    const std::wstring target = Optional(host, L"TARGET");
+    host.line(std::to_wstring(compiler->SyncFromSources(ideObject, mode, path.c_str(), OrNull(target))));
+  } else if (operation == L"import") {
+    const std::wstring file = host.takePath(L"FILE");
+    const std::wstring library = host.takePath(L"LIB");
+    const std::wstring target = Optional(host, L"TARGET");
+    const long result = compiler->ImportObject(file.c_str(), library.c_str(), &error,
+                                               target.empty() ? nullptr : ideObject, OrNull(target));
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(error));
+  } else if (operation == L"export") {
+    const std::wstring library = host.takePath(L"LIB");
+    const std::wstring folder = host.takePath(L"DIR");
+    const long encoding = wcstol(host.take(L"ENC").c_str(), nullptr, 0);
+    const long result = compiler->ExportLibrary(library.c_str(), folder.c_str(), &error, encoding);
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(error));
+  } else if (operation == L"export-object") {
+    const std::wstring library = host.takePath(L"LIB");
+    const std::wstring name = host.take(L"NAME");
+    const std::wstring folder = host.takePath(L"DIR");
+    const uint32_t attributes = static_cast<uint32_t>(wcstoul(host.take(L"ATTR").c_str(), nullptr, 0));
+    const auto temporary = static_cast<unsigned char>(wcstoul(host.take(L"TMP").c_str(), nullptr, 0));
+    const long encoding = wcstol(host.take(L"ENC").c_str(), nullptr, 0);
+    const long result =
+        compiler->ExportObject(library.c_str(), name.c_str(), folder.c_str(), attributes, &error, temporary, encoding);
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(error));
+  } else if (operation == L"source") {
+    const std::wstring library = host.takePath(L"LIB");
+    const std::wstring name = host.take(L"NAME");
+    wchar_t* text = nullptr;
+    int32_t length = 0;
+    const long result = compiler->GetObjectSource(library.c_str(), name.c_str(), &text, &length, &error);
+    if (text) {
+      std::wstring all(text);
+      size_t start = 0;
+      while (start < all.size()) {
+        size_t end = all.find(L'\n', start);
+        if (end == std::wstring::npos) end = all.size();
+        std::wstring line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        host.line(L"text " + line);
+        start = end + 1;
+      }
+      KcDelete(text);
+    }
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(length) + L" " + std::to_wstring(error));
+  } else if (operation == L"info") {
+    const std::wstring library = host.takePath(L"LIB");
+    const std::wstring entry = host.take(L"ENTRY");
+    int32_t time = 0, size = 0;
+    const long result = compiler->GetObjectInfo(library.c_str(), entry.c_str(), &time, &size, &error);
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(time) + L" " + std::to_wstring(size) + L" " +
+              std::to_wstring(error));
+  } else {
+    const std::wstring library = host.takePath(L"LIB");
+    host.line(std::to_wstring(compiler->EnumLibraryObjects(library.c_str(), OnObject, nullptr)));
+  }
+  compiler->Destroy();
 }
 
 }  // namespace
@@ -152,6 +236,10 @@ void GitSvnOperation(GitSvnHost& host) {
                                              : compiler->EnumTargetLibraries(path.c_str(), OnLibrary);
     host.line(std::to_wstring(result));
     compiler->Destroy();
+  } else if (operation == L"sync" || operation == L"import" || operation == L"export" ||
+             operation == L"export-object" || operation == L"source" || operation == L"info" ||
+             operation == L"objects") {
+    CompilerOperation(host, operation);
   } else if (operation == L"string") {
     const unsigned id = static_cast<unsigned>(wcstoul(host.take(L"ID").c_str(), nullptr, 0));
     auto* ui = static_cast<UserUI*>(Create(0));

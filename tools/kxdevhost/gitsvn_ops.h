@@ -8,6 +8,7 @@
 struct GitSvnHost {
   std::function<std::wstring(const wchar_t* what)> take;      // the next argument
   std::function<std::wstring(const wchar_t* what)> takePath;  // with Linux paths made Z: paths
+  std::function<bool()> moreArguments;                        // an argument that is no operation follows
   std::function<void(const std::wstring& line)> line;
 };
 

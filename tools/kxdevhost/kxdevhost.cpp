@@ -1002,13 +1002,15 @@ int wmain(int argc, wchar_t** argv) {
       {L"--srcctl",
        [](Command& c) {
          GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
-                         [&c](const wchar_t* what) { return c.TakePath(what); }, Line};
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          SrcctlLoad(host);
        }},
       {L"--gitsvn",
        [](Command& c) {
          GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
-                         [&c](const wchar_t* what) { return c.TakePath(what); }, Line};
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          GitSvnOperation(host);
        }},
       {L"--scc",
