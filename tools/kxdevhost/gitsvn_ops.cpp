@@ -13,6 +13,10 @@
 //   info LIB ENTRY        "RESULT TIME SIZE ERROR"
 //   objects LIB           one "object NAME" line per object, then "RESULT"
 // The IDE object the importer gets is the host's service provider.
+// --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
+// connect ("RESULT CAPABILITIES COMMENTLENGTH"), target FILE FLAGS ("lib PATH" lines, then
+// the result), exclude LIBS, getlatest FILES ("|" between them, "-" a null one),
+// refresh KIND, statusfile FILE, close: each "RESULT".
 #include "gitsvn_ops.h"
 
 #include <windows.h>
@@ -23,7 +27,9 @@
 #include <vector>
 
 #include "kxcommon/kc_pool.h"
+#include "kxsourcecontrol.h"
 #include "kxsystem.h"
+#include "kxtoolapi.h"
 
 namespace {
 
@@ -189,7 +195,121 @@ void CompilerOperation(GitSvnHost& host, const std::wstring& operation) {
   compiler->Destroy();
 }
 
+// --tscc: the library API's source-control object, made over the host's services.
+IKX_TilvarSourceControl* g_tool = nullptr;
+KXTILVAR_SccConnectProperties g_info{};
+
+std::vector<std::wstring> SplitBars(const std::wstring& text) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t bar = text.find(L'|', start);
+    if (bar == std::wstring::npos) bar = text.size();
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return parts;
+}
+
+void CopyInto(wchar_t* field, size_t size, const std::wstring& text) {
+  wcsncpy(field, text.c_str(), size - 1);
+  field[size - 1] = L'\0';
+}
+
 }  // namespace
+
+void TsccOperation(GitSvnHost& host) {
+  const std::wstring operation = host.take(L"OPERATION");
+  if (operation == L"new") {
+    std::wstring first = host.take(L"PROVIDER");
+    bool ex = false, offline = false;
+    if (first == L"ex") ex = true, first = host.take(L"PROVIDER");
+    if (first == L"offline") offline = true, first = host.take(L"PROVIDER");
+    g_info = KXTILVAR_SccConnectProperties{};
+    CopyInto(g_info.provider, 32, first);
+    CopyInto(g_info.userId, 32, host.take(L"USER"));
+    CopyInto(g_info.project, 301, host.takePath(L"PROJECT"));
+    CopyInto(g_info.localRoot, 301, host.takePath(L"LOCAL"));
+    const std::wstring aux = host.take(L"AUX");
+    CopyInto(g_info.auxProject, 301, aux == L"-" ? L"" : aux);
+    const std::wstring log = host.takePath(L"LOG");
+    CopyInto(g_info.logFile, 301, log == L"-" ? L"" : log);
+    std::wstring password = host.moreArguments() ? host.take(L"PASSWORD") : std::wstring();
+    if (!g_library) g_library = LoadLibraryW((ProgramFolder() + L"kxlibrary.dll").c_str());
+    using Factory =
+        HRESULT (*)(IUnknown*, KXTILVAR_SccConnectProperties*, IKX_TilvarSourceControl**, const wchar_t*, int32_t);
+    auto factory = g_library ? reinterpret_cast<Factory>(reinterpret_cast<void*>(
+                                   GetProcAddress(g_library, ex ? "KX_CreateTilvarSourceControlExUsingExtendedInfo"
+                                                                : "KX_CreateTilvarSourceControlUsingExtendedInfo")))
+                             : nullptr;
+    if (!factory) {
+      fwprintf(stderr, L"kxdevhost: kxlibrary.dll has no source-control factory\n");
+      exit(2);
+    }
+    if (g_tool) g_tool->Release();
+    g_tool = nullptr;
+    SyIdeContext* context = SyGetIdeContext();
+    const HRESULT result = factory(context ? context->services : nullptr, &g_info, &g_tool,
+                                   password.empty() ? nullptr : password.c_str(), offline ? 1 : 0);
+    SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08x", static_cast<unsigned>(result));
+    host.line(text);
+    return;
+  }
+  if (!g_tool) {
+    fwprintf(stderr, L"kxdevhost: --tscc new first\n");
+    exit(2);
+  }
+  long result = 0;
+  if (operation == L"connect") {
+    result = g_tool->SccConnect();
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(g_info.providerWord) + L" " +
+              std::to_wstring(g_info.engineWord));
+    return;
+  } else if (operation == L"target") {
+    const std::wstring file = host.takePath(L"FILE");
+    const uint32_t flags = static_cast<uint32_t>(wcstoul(host.take(L"FLAGS").c_str(), nullptr, 0));
+    IKcString* target = nullptr;
+    KcStringCreate(file.c_str(), &target);
+    IKcEnumUnknown* libraries = nullptr;
+    result = g_tool->SccSetTarget(target, flags, &libraries);
+    if (target) target->Release();
+    if (libraries) {
+      IUnknown* member = nullptr;
+      ULONG fetched = 0;
+      while (libraries->Next(1, &member, &fetched) == S_OK && fetched == 1) {
+        IKcString* text = nullptr;
+        if (SUCCEEDED(member->QueryInterface(IID_IKcString, reinterpret_cast<void**>(&text))) && text) {
+          const wchar_t* value = nullptr;
+          text->GetText(&value);
+          host.line(L"lib " + Shown(value));
+          text->Release();
+        }
+        member->Release();
+      }
+      libraries->Release();
+    }
+  } else if (operation == L"exclude" || operation == L"getlatest") {
+    std::vector<std::wstring> names = SplitBars(host.takePath(L"FILES"));
+    std::vector<const wchar_t*> pointers;
+    for (const std::wstring& name : names) pointers.push_back(name == L"-" ? nullptr : name.c_str());
+    result = operation == L"exclude" ? g_tool->SccExcludeLibraryList(pointers.data(), static_cast<int>(pointers.size()))
+                                     : g_tool->SccGetLatestVer(static_cast<int>(pointers.size()), pointers.data());
+  } else if (operation == L"refresh") {
+    result = g_tool->SccRefreshTarget(static_cast<int>(wcstol(host.take(L"KIND").c_str(), nullptr, 0)));
+  } else if (operation == L"statusfile") {
+    result = g_tool->SetOfflineStatusFile(host.takePath(L"FILE").c_str());
+  } else if (operation == L"close") {
+    result = g_tool->SccClose();
+    g_tool->Release();
+    g_tool = nullptr;
+  } else {
+    fwprintf(stderr, L"kxdevhost: unknown --tscc operation %ls\n", operation.c_str());
+    exit(2);
+  }
+  host.line(std::to_wstring(result));
+}
 
 void SrcctlLoad(GitSvnHost& host) {
   const std::wstring path = host.takePath(L"DLL");
@@ -254,6 +374,8 @@ void GitSvnOperation(GitSvnHost& host) {
 }
 
 void GitSvnClose() {
+  if (g_tool) g_tool->Release();
+  g_tool = nullptr;
   if (SyIdeContext* context = SyGetIdeContext()) context->sourceControlModule = nullptr;
   if (g_srcctl) FreeLibrary(g_srcctl);
   g_srcctl = nullptr;

@@ -17,5 +17,7 @@ struct GitSvnHost {
 void SrcctlLoad(GitSvnHost& host);
 // --gitsvn OPERATION ARGS...
 void GitSvnOperation(GitSvnHost& host);
+// --tscc OPERATION ARGS...
+void TsccOperation(GitSvnHost& host);
 // The module is dropped from the context and freed.
 void GitSvnClose();

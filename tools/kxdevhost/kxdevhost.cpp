@@ -875,7 +875,8 @@ void Usage() {
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS... | --srcctl DLL | --gitsvn OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS... | --debug "
+           L"OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -1012,6 +1013,13 @@ int wmain(int argc, wchar_t** argv) {
                          [&c](const wchar_t* what) { return c.TakePath(what); },
                          [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          GitSvnOperation(host);
+       }},
+      {L"--tscc",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         TsccOperation(host);
        }},
       {L"--scc",
        [](Command& c) {
