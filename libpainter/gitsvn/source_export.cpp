@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../module/entry_import.h"
 #include "compiler_parts.h"
 #include "kxcommon/kc_codec.h"
 #include "kxcommon/kc_file.h"
@@ -19,14 +20,6 @@ extern "C" HRESULT KX_SourceControl_GetKXLSrcPath(const wchar_t* library, wchar_
 namespace SourceControlNS {
 
 namespace {
-
-struct Kind {
-  const wchar_t* compiled;
-  const wchar_t* source;
-};
-const Kind kKinds[] = {{L"apl", L".sra"}, {L"gvo", L".srd"}, {L"fun", L".srf"}, {L"jjj", L".srj"},
-                       {L"men", L".srm"}, {L"pip", L".srp"}, {L"qry", L".srq"}, {L"str", L".srs"},
-                       {L"udo", L".sru"}, {L"win", L".srw"}, {L"xxy", L".srx"}};
 
 int CollectEntry(KcLibEntryRecord* record, void* data) {
   if (record && record->name) static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
@@ -90,10 +83,9 @@ std::vector<std::wstring> ListLibraryObjects(SyIdeContext* context, const wchar_
   for (const std::wstring& entry : entries) {
     const size_t dot = entry.find_last_of(L'.');
     if (dot == std::wstring::npos) continue;
-    const std::wstring extension = entry.substr(dot + 1, 9);
-    if (_wcsnicmp(extension.c_str(), L"sr", 2) == 0) continue;
-    for (const Kind& kind : kKinds)
-      if (extension == kind.compiled) objects.push_back(entry.substr(0, dot) + kind.source);
+    if (_wcsnicmp(entry.c_str() + dot + 1, L"sr", 2) == 0) continue;
+    const std::wstring source = PL_SourceEntryName(entry);
+    if (!source.empty()) objects.push_back(source);
   }
   return objects;
 }
@@ -107,10 +99,7 @@ bool ListSourceFolder(const std::wstring& folder, std::vector<std::wstring>& nam
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const wchar_t* dot = wcsrchr(found.cFileName, L'.');
-    if (!dot || !dot[1]) continue;
-    for (const Kind& kind : kKinds)
-      if (_wcsicmp(dot, kind.source) == 0) names.push_back(found.cFileName);
+    if (!PL_CompiledEntryName(found.cFileName).empty()) names.push_back(found.cFileName);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;

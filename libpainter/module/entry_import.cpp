@@ -81,6 +81,15 @@ std::wstring PL_CompiledEntryName(const std::wstring& sourceName) {
   return {};
 }
 
+std::wstring PL_SourceEntryName(const std::wstring& compiledName) {
+  const size_t dot = compiledName.find_last_of(L'.');
+  if (dot == std::wstring::npos) return {};
+  const std::wstring extension = compiledName.substr(dot + 1);
+  for (const Kind& kind : kKinds)
+    if (extension == kind.compiled) return compiledName.substr(0, dot + 1) + L"sr" + kind.letter;
+  return {};
+}
+
 PL_ImportEntry* PL_AppendImportEntry(KCPOOL pool, KCLIST list, const wchar_t* objectName, const wchar_t* library,
                                      const wchar_t* sourceFile, uint32_t flags) {
   auto* entry = static_cast<PL_ImportEntry*>(KcPoolAlloc(pool, sizeof(PL_ImportEntry), nullptr));

@@ -44,5 +44,8 @@ extern "C" void PL_FreeEntryList(KCPOOL pool, KCLIST list);
 PL_ImportEntry* PL_AppendImportEntry(KCPOOL pool, KCLIST list, const wchar_t* objectName, const wchar_t* library,
                                      const wchar_t* sourceFile, uint32_t flags);
 // The compiled entry name of a source name ("NAME.srw" gives "NAME.win"); empty when the
-// name has no known source extension.
+// name has no known source extension (compared without regard to case).
 std::wstring PL_CompiledEntryName(const std::wstring& sourceName);
+// The source name of a compiled entry name ("NAME.win" gives "NAME.srw"); empty when its
+// extension is no object kind (compared exactly).
+std::wstring PL_SourceEntryName(const std::wstring& compiledName);

@@ -5,6 +5,7 @@ and base64, decoded here, the clear text nowhere in the file), the workspace and
 readers, and the module setters' verification results with the stand-in's call log."""
 import base64
 import os
+import random
 
 from kxcheck import BIN, Checks, run, temp_dir, windows_path
 
@@ -161,5 +162,27 @@ with temp_dir() as folder:
     lines = host("--call", "pl_setsvnsourcecontrolinfo", "10", *svn, "--call", "PL_GetSourceControlSystemType", "1",
                  "r:s:x")
     checks.equal("without the module", lines, ["1 1 -6", "1 1 0", "ref 1: "])
+
+# Fuzz of the workspace and target readers: random lines of keywords, quotes, separators
+# and bytes (some longer than a line buffer); every read ends with its result.
+rng = random.Random(60)
+PIECES = [b"@begin targets", b"@BEGIN Targets", b"@end", b"appname", b"APPLIB", b"LibList", b'"', b'"', b";", b";;",
+          b"\\", b"//", b"..", b"x.kxl", b" ", b"\t", b"\xff\xfe", b"\xc3\xa9", b"\x00", b"\r\n", b"\n"]
+with temp_dir() as folder:
+    args, count = [], 0
+    for i in range(150):
+        data = b"".join(rng.choice(PIECES) for _ in range(rng.randint(0, 60)))
+        if i % 25 == 0:
+            data += b"liblist \"" + b"a;" * 6000 + b"\"\r\n"
+        path = os.path.join(folder, "f%d.%s" % (i, "kxw" if i % 2 else "kxt"))
+        with open(path, "wb") as f:
+            f.write(data)
+        args += ["--gitsvn", "libs", "workspace" if i % 2 else "target", windows_path(path)]
+        count += 1
+    code, out = run("kxdevhost", *args, check=False)
+    lines = out.splitlines()
+    checks.equal("fuzzed readers exit", code, 0)
+    checks.equal("fuzzed readers' results", len([line for line in lines if line in ("0", "1")]), count)
+    checks.true("fuzzed readers' lines", all(line in ("0", "1") or line.startswith("lib ") for line in lines))
 
 checks.done()
