@@ -2,21 +2,15 @@
 // calls back.
 #include "front_end.h"
 
+#include "../module/library_module.h"
+
 #include <new>
 
 #include <cstdint>
 
 namespace SourceControlNS {
 
-HMODULE ThisModule() {
-  static HMODULE module = [] {
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &self);
-    return self;
-  }();
-  return module;
-}
+HMODULE ThisModule() { return PL_LibraryModule(); }
 
 namespace {
 

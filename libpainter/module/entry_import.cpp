@@ -10,15 +10,9 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_class.h"
+#include "library_module.h"
 
 namespace {
-
-HMODULE ThisModule() {
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &self);
-  return self;
-}
 
 struct Kind {
   const wchar_t* compiled;
@@ -67,7 +61,9 @@ bool ImportSource(SyIdeContext* context, const PL_ImportEntry& entry) {
   return KcLibClose(library) == 0 && ok;
 }
 
-void Status(SyIdeContext* context, UINT id, const wchar_t* name) { SyStatusText(context, ThisModule(), id, 0, name); }
+void Status(SyIdeContext* context, UINT id, const wchar_t* name) {
+  SyStatusText(context, PL_LibraryModule(), id, 0, name);
+}
 
 }  // namespace
 

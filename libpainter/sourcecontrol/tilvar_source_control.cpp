@@ -13,6 +13,7 @@
 #include "../module/entry_import.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
+#include "kxcommon/kc_objlist.h"
 #include "kxruntime/rt_session.h"
 #include "kxtoolapi.h"
 #include "sourcecontrol_internal.h"
@@ -71,46 +72,6 @@ void CopyField(wchar_t* field, size_t size, const std::wstring& text) {
   wmemcpy(field, text.c_str(), n);
   field[n] = L'\0';
 }
-
-// The libraries of the target handed to the tool, as string objects.
-class LibraryEnum final : public IKcEnumUnknown {
- public:
-  explicit LibraryEnum(std::vector<std::wstring> libraries) : libraries_(std::move(libraries)) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKcEnumUnknown)) return E_NOINTERFACE;
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (!left) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP Next(ULONG count, IUnknown** members, ULONG* fetched) override {
-    if (!members) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && next_ < libraries_.size()) {
-      IKcString* string = MakeString(libraries_[next_++]);
-      if (!string) break;
-      members[given++] = string;
-    }
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
-
- private:
-  LONG refs_ = 1;
-  std::vector<std::wstring> libraries_;
-  size_t next_ = 0;
-};
 
 class TilvarSourceControl final : public IKX_TilvarSourceControl {
  public:
@@ -310,9 +271,16 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
       else RtSetDefaultApplication(context_->session, applicationLibrary_.c_str(), application_.c_str());
     }
     if (result == 0 && libraries) {
-      auto* list = new (std::nothrow) LibraryEnum(libraries_);
-      if (!list) return -22;
-      *libraries = list;
+      IKcObjectList* list = nullptr;
+      HRESULT made = KcObjectListCreate(&list);
+      for (const std::wstring& library : libraries_) {
+        IKcString* string = SUCCEEDED(made) ? MakeString(library) : nullptr;
+        made = string ? list->Append(string) : E_OUTOFMEMORY;
+        if (string) string->Release();
+      }
+      if (SUCCEEDED(made)) made = list->GetEnumerator(libraries);
+      if (list) list->Release();
+      if (FAILED(made)) return -22;
     }
     return result;
   }
