@@ -439,6 +439,7 @@ typedef struct SyIdeContext {
   uint32_t mode;                 // mode bits
   HWND clientWindow;             // the frame's client window (painter windows)
   int connected;                 // a current connection is set
+  HMODULE sourceControlModule;   // the Git and SVN module (kxsrcctl), or null
 } SyIdeContext;
 
 // The context of the process, null before a host made it.

@@ -41,6 +41,7 @@
 #include "host_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
+#include "gitsvn_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
 #include "migration_ops.h"
@@ -191,6 +192,14 @@ std::wstring Argument(const std::wstring& raw) {
 template <class Fn>
 Fn Export(const char* name) {
   FARPROC function = GetProcAddress(g_devcore, name);
+  // The library painter's script functions live in kxlibrary.dll beside this program.
+  if (!function && (name[0] == 'p' || name[0] == 'P') && (name[1] == 'l' || name[1] == 'L') && name[2] == '_') {
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    std::wstring folder(self);
+    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    if (HMODULE library = LoadLibraryW((folder + L"kxlibrary.dll").c_str())) function = GetProcAddress(library, name);
+  }
   // The script functions of remote debugging live in kxremotedebug.dll beside this program.
   if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
     wchar_t self[MAX_PATH + 1] = {};
@@ -872,6 +881,7 @@ void Usage() {
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
+           L"--srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS...\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"connection setting: --db-capacity N (4)\n");
@@ -1012,6 +1022,27 @@ int wmain(int argc, wchar_t** argv) {
          GitOperation(host);
        }},
       {L"--workspace", [](Command& c) { KxsHostSetWorkspaceFile(c.TakePath(L"FILE").c_str()); }},
+      {L"--srcctl",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         SrcctlLoad(host);
+       }},
+      {L"--gitsvn",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         GitSvnOperation(host);
+       }},
+      {L"--tscc",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         TsccOperation(host);
+       }},
       {L"--scc",
        [](Command& c) {
          SccHost host{[&c](const wchar_t* what) { return c.Take(what); },
@@ -1051,6 +1082,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::DndShutdown();
   SccClose();
   GitClose();
+  GitSvnClose();
   MsscciClose();
   DebugClose();
   // The manager's last release closes the records it still holds, unheard.
