@@ -9,7 +9,7 @@
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
-#include "shell/painter_utils.h"
+#include "layout/painter_utils.h"
 #include "shell/view_factory.h"
 
 namespace gvd {
@@ -20,13 +20,6 @@ const wchar_t kLayoutKey[] = L"Layout\\Default";
 const wchar_t kLayoutValue[] = L"Gridvale";
 
 bool IsVariant(const SyIdeContext* ide) { return ide && (ide->mode & 0x6) != 0; }
-
-// The text of a string object, copied.
-std::wstring TextOf(IKcString* text) {
-  const wchar_t* chars = nullptr;
-  if (!text || FAILED(text->GetText(&chars)) || !chars) return L"";
-  return chars;
-}
 
 IKcString* NewString(const wchar_t* text) {
   IKcString* string = nullptr;
@@ -381,4 +374,10 @@ extern "C" HWND __stdcall PGV_Create(uint32_t, uint32_t mode, uint32_t callerVal
   painter->Release();
   if (!shown && IsWindow(painter->frame())) PostMessageW(GetParent(painter->frame()), WM_CLOSE, 0, 0);
   return shown;
+}
+
+// A host's way to publish on the painter of a frame: the answer, 0 without a painter.
+extern "C" int32_t __stdcall PGV_PainterPublish(HWND frame, uint32_t code, void* data) {
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  return painter ? painter->Publish(code, data) : 0;
 }

@@ -10,7 +10,7 @@
 #include "layout/test_dump.h"
 #include "kxdevcore_props.h"
 #include "shell/painter.h"
-#include "shell/painter_utils.h"
+#include "layout/painter_utils.h"
 
 namespace gvd {
 
