@@ -973,6 +973,10 @@ int wmain(int argc, wchar_t** argv) {
       {L"--layouts", [](Command& c) { kxdevhost::LayoutsOperation(g_devcore, c.args, c.next); }},
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--grid", [](Command& c) { kxdevhost::GridOperation(g_devcore, c.args, c.next); }},
+      {L"--canvas", [](Command& c) { kxdevhost::CanvasOperation(L"--canvas", c.args, c.next); }},
+      {L"--draw", [](Command& c) { kxdevhost::CanvasOperation(L"--draw", c.args, c.next); }},
+      {L"--picture", [](Command& c) { kxdevhost::CanvasOperation(L"--picture", c.args, c.next); }},
+      {L"--syscolor", [](Command& c) { kxdevhost::CanvasOperation(L"--syscolor", c.args, c.next); }},
       {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
       {L"--msscci",
        [](Command& c) {
@@ -1032,6 +1036,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
   kxdevhost::ImagesShutdown();
+  kxdevhost::CanvasShutdown();
   kxdevhost::PopupShutdown();
   kxdevhost::GridShutdown();
   kxdevhost::ViewsShutdown();
