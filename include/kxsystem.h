@@ -500,17 +500,17 @@ KXSAPI const wchar_t* SyGetTitleBase(SyIdeContext* context);
 // What a painter hands over to have its frame made (a packed record).
 #pragma pack(push, 1)
 typedef struct SyFrameDescriptor {
-  uint32_t reserved;          // 0
-  uint32_t menu;              // the frame menu's resource id in `instance`
-  uint32_t shortcutMenu;      // the shortcut menu's resource id
+  uint32_t reserved;      // 0
+  uint32_t menu;          // the frame menu's resource id in `instance`
+  uint32_t shortcutMenu;  // the shortcut menu's resource id
   const wchar_t* shortcutTitle;
-  uint32_t accelerators;      // the accelerator table's resource id
-  uint32_t value5, value4;    // 5 and 4
-  WNDPROC windowProcedure;    // the frame's window procedure
-  HINSTANCE instance;         // where the resources are
-  uint16_t kind;              // the frame's record kind
-  uint32_t reserved2;         // 0
-  uint32_t helpBase;          // the help topics' base
+  uint32_t accelerators;    // the accelerator table's resource id
+  uint32_t value5, value4;  // 5 and 4
+  WNDPROC windowProcedure;  // the frame's window procedure
+  HINSTANCE instance;       // where the resources are
+  uint16_t kind;            // the frame's record kind
+  uint32_t reserved2;       // 0
+  uint32_t helpBase;        // the help topics' base
 } SyFrameDescriptor;
 #pragma pack(pop)
 

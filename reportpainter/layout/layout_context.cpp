@@ -17,8 +17,8 @@ namespace {
 const wchar_t kProperty[] = L"PROPPGV";
 
 wchar_t* LoadName(GvPainterContext* context, UINT id, int size) {
-  auto* text =
-      static_cast<wchar_t*>(KcPoolAlloc(context->pool, static_cast<size_t>(size + 1) * sizeof(wchar_t), context->subPool));
+  auto* text = static_cast<wchar_t*>(
+      KcPoolAlloc(context->pool, static_cast<size_t>(size + 1) * sizeof(wchar_t), context->subPool));
   if (!text) return nullptr;
   if (LoadStringW(kxgvd::Module(), id, text, size + 1) <= 0) text[0] = L'\0';
   return text;
@@ -94,8 +94,8 @@ GvPainterContext* pgvCreateLayoutContext(HWND view, HWND frame, void* creation) 
   context->fileMode = 2;
   context->simplified = (ide->mode & 0xE) != 0;
   Names(context);
-  context->canvas = CreateWindowExW(0, L"kxdraw170", L"", 0x56B00000, 0, 0, 0, 0, view,
-                                    reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
+  context->canvas = CreateWindowExW(0, L"kxdraw170", L"", 0x56B00000, 0, 0, 0, 0, view, reinterpret_cast<HMENU>(1),
+                                    kxgvd::Module(), nullptr);
   if (context->canvas) PrepareCanvas(context, true);
   if (HDC dc = GetDC(view)) {
     context->dpiX = GetDeviceCaps(dc, LOGPIXELSX);
@@ -146,8 +146,8 @@ extern "C" int __stdcall PGV_PrintLibraryEntry(SyIdeContext* ide, const wchar_t*
     context->simplified = (ide->mode & 0xE) != 0;
     Names(context);
     context->insertTool = 0;
-    context->canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
-                                      0, ide->mainWindow, reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
+    context->canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
+                                      ide->mainWindow, reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
     if (context->canvas) PrepareCanvas(context, false);
     std::wstring name = library;
     if (name.size() > 300) name.resize(300);

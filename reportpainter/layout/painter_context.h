@@ -101,11 +101,11 @@ typedef struct GvPainterContext {
   int32_t reportLoaded;  // a report is on the canvas
   int16_t units;         // the report's units
   int16_t bandSelected;
-  wchar_t* syntax;       // the source kept at load (the writer's base)
-  void* retained;        // retained rows, or null
+  wchar_t* syntax;  // the source kept at load (the writer's base)
+  void* retained;   // retained rows, or null
   HFONT rulerFont;
   int dpiX, dpiY;
-  wchar_t* sourceFile;   // a ".srd" start argument
-  wchar_t* proxy[5];     // UseProxy, Host, Port, UserName, PassWord
+  wchar_t* sourceFile;  // a ".srd" start argument
+  wchar_t* proxy[5];    // UseProxy, Host, Port, UserName, PassWord
   int32_t rowsPerDetail;
 } GvPainterContext;

@@ -71,7 +71,7 @@ GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, i
   const std::wstring library = text.substr(0, open);
   std::wstring entry = text.substr(open + 1, close - open - 1);
   KcOpenFileRecord record{};
-  if (library.empty() || KcOpenFile(library.c_str(), &record, 0x4000) == -1) {
+  if (library.empty() || KcOpenFile(library.c_str(), &record, KC_OF_EXIST) != 1) {
     pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, library.c_str());
     return nullptr;
   }
@@ -101,10 +101,8 @@ void pgvAppendGroupRecord(GvPainterContext* context, GvTreeLevel* level) {
   GvTreeDefinition* tree = context->tree;
   level->prior = tree->last;
   level->next = nullptr;
-  if (tree->last)
-    tree->last->next = level;
-  else
-    tree->first = level;
+  if (tree->last) tree->last->next = level;
+  else tree->first = level;
   tree->last = level;
   ++tree->levelCount;
 }

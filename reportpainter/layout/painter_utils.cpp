@@ -56,11 +56,26 @@ struct Prefix {
   const wchar_t* key;
 };
 const Prefix kPrefixes[] = {
-    {1, 3210, L"Compute"},       {2, 3211, L"Graph"},      {3, 3212, L"Gridvale"}, {4, 3213, L"Ole"},
-    {5, 3214, L"Blob"},          {6, 3215, L"GroupBox"},   {7, 3216, L"Button"},   {8, 3217, L"Text"},
-    {9, 3218, L"Picture"},       {10, 3219, L"Line"},      {11, 3220, L"Oval"},    {12, 3221, L"Rectangle"},
-    {13, 3222, L"RoundRectangle"}, {14, 3223, L"Count"},   {15, 3224, L"Sum"},     {16, 3225, L"Average"},
-    {17, 3226, L"Page"},         {18, 3227, L"Date"},      {20, 3333, L"InkPic"},  {0, 3228, L"Column"},
+    {1, 3210, L"Compute"},
+    {2, 3211, L"Graph"},
+    {3, 3212, L"Gridvale"},
+    {4, 3213, L"Ole"},
+    {5, 3214, L"Blob"},
+    {6, 3215, L"GroupBox"},
+    {7, 3216, L"Button"},
+    {8, 3217, L"Text"},
+    {9, 3218, L"Picture"},
+    {10, 3219, L"Line"},
+    {11, 3220, L"Oval"},
+    {12, 3221, L"Rectangle"},
+    {13, 3222, L"RoundRectangle"},
+    {14, 3223, L"Count"},
+    {15, 3224, L"Sum"},
+    {16, 3225, L"Average"},
+    {17, 3226, L"Page"},
+    {18, 3227, L"Date"},
+    {20, 3333, L"InkPic"},
+    {0, 3228, L"Column"},
 };
 
 const Prefix* PrefixOf(int kind) {

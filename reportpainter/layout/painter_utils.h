@@ -37,8 +37,7 @@ void pgvClearNameTable(GvPainterContext* context);
 void pgvAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, int* capacity, int* length, wchar_t character);
 void pgvAppendText(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, int* capacity, int* length, const wchar_t* text);
 // "library(entry)" -> library and entry with ".srd" added (pool texts): 1 when split.
-int pgvSplitEntryName(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text, wchar_t** library, wchar_t** entry,
-                      int* length);
+int pgvSplitEntryName(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text, wchar_t** library, wchar_t** entry, int* length);
 void pgvSplitLines(wchar_t* text);
 void pgvFormatMilliseconds(wchar_t* out, int milliseconds, int type);
 

@@ -92,8 +92,7 @@ void LoadReportAttributes(LoadState& state) {
   kxDrawSetUnits(canvas, context->units);
   KXDrawBackground background{};
   background.color = static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"color"), 0xFFFFFF));
-  background.brushMode =
-      static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"brushmode"), 0));
+  background.brushMode = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"brushmode"), 0));
   background.gradientColor =
       static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"gradient.color"), 8421504));
   background.gradientRepetitionLength = 100;
@@ -144,8 +143,10 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
   const wchar_t* pointer = GveWalkItemValue(walk, item, L"pointer");
   record->pointer = pgvAttributeValue(context, pointer);
   record->pointerExpression = pgvAttributeExpression(context, pointer);
-  record->xExpression = pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"x1" : L"x"));
-  record->yExpression = pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y1" : L"y"));
+  record->xExpression =
+      pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"x1" : L"x"));
+  record->yExpression =
+      pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y1" : L"y"));
   record->heightExpression =
       pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y2" : L"height"));
   record->widthExpression =
@@ -178,9 +179,9 @@ KXDrawAttribute* FontOf(LoadState& state, int item) {
 }
 
 KXDrawAttribute* BkOf(LoadState& state, int item) {
-  return kxDrawBkgrnd(state.context->canvas,
-                      pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.mode"), 0),
-                      static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.color"), 0)));
+  return kxDrawBkgrnd(
+      state.context->canvas, pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.mode"), 0),
+      static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.color"), 0)));
 }
 
 KXDrawAttribute* PenOf(LoadState& state, int item) {
@@ -268,10 +269,11 @@ void CreateControl(LoadState& state, int item) {
                                                          : GV_KIND_GROUPBOX;
       record = NewRecord(state, item, painterKind);
       if (!record) return;
-      NameRecord(state, item, record, kind == GVE_ITEM_TEXT      ? 8
-                                      : kind == GVE_ITEM_COMPUTE ? 1
-                                      : kind == GVE_ITEM_BUTTON  ? 7
-                                                                 : 6);
+      NameRecord(state, item, record,
+                 kind == GVE_ITEM_TEXT      ? 8
+                 : kind == GVE_ITEM_COMPUTE ? 1
+                 : kind == GVE_ITEM_BUTTON  ? 7
+                                            : 6);
       const wchar_t* textAttribute = GveWalkItemValue(walk, item, kind == GVE_ITEM_COMPUTE ? L"expression" : L"text");
       wchar_t* text = pgvAttributeValue(context, textAttribute);
       record->kindTexts[0] = pgvAttributeExpression(context, textAttribute);
@@ -282,8 +284,8 @@ void CreateControl(LoadState& state, int item) {
       KXDrawAttribute* bk = BkOf(state, item);
       const uint32_t textColor = color(L"color", 0);
       if (kind == GVE_ITEM_BUTTON) {
-        gob = kxDrawButton(canvas, state.band, record, &background, nullptr, &transparency, font, bk,
-                           text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
+        gob = kxDrawButton(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
+                           textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"action"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"htextalign"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"vtextalign"), 0), nullptr, 0, 0, 1, 0);
@@ -316,8 +318,8 @@ void CreateControl(LoadState& state, int item) {
       // column over its rectangle.
       gob = kxDrawGroupBegin(canvas, state.band, record, nullptr);
       kxDrawText(canvas, state.band, nullptr, &background, nullptr, &transparency, font, bk,
-                 record->name ? record->name : L"", color(L"color", 0), (border << 16) | (alignment & 0xFFFF),
-                 box.left, box.top, box.right, box.bottom, 0, 0);
+                 record->name ? record->name : L"", color(L"color", 0), (border << 16) | (alignment & 0xFFFF), box.left,
+                 box.top, box.right, box.bottom, 0, 0);
       KXDrawGob* ended = kxDrawGroupEnd(canvas);
       if (!gob) gob = ended;
       if ((context->style == 1 || context->style == 4 || context->style == 9) && state.band == context->layout->detail)
@@ -357,9 +359,10 @@ void CreateControl(LoadState& state, int item) {
         gob = kxDrawEllipse(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
                             box.right, box.bottom);
       else
-        gob = kxDrawRoundRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
-                              box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
-                              pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
+        gob =
+            kxDrawRoundRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
+                            box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
+                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
       break;
     }
     case GVE_ITEM_BITMAP: {
@@ -424,8 +427,9 @@ void CreateControl(LoadState& state, int item) {
   record->loadedY = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"y1" : L"y"), 0);
   record->loadedWidth = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"x2" : L"width"), 0);
   record->loadedHeight = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"y2" : L"height"), 0);
-  kxDrawGetGobRect(canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
-                   &record->loadedRect);
+  kxDrawGetGobRect(
+      canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
+      &record->loadedRect);
 }
 
 // ---- Bands.
@@ -434,7 +438,8 @@ std::wstring BarText(LoadState& state, const GveWalkBand& band, int headers) {
   GvPainterContext* context = state.context;
   switch (band.kind) {
     case GVE_BAND_HEADER:
-      return band.headerIndex == 0 ? (headers > 1 ? LoadText(3958) : LoadText(3957)) : Format(3956, band.headerIndex + 1);
+      return band.headerIndex == 0 ? (headers > 1 ? LoadText(3958) : LoadText(3957))
+                                   : Format(3956, band.headerIndex + 1);
     case GVE_BAND_DETAIL:
       return LoadText(context->style == 8 ? 8481 : 3959);
     case GVE_BAND_SUMMARY:
@@ -499,7 +504,8 @@ int LoadBandsAndControls(LoadState& state) {
   for (int more = GveWalkFirstGroup(state.walk, &band); more; more = GveWalkNextGroup(state.walk, &band)) {
     state.origin = y;
     if (band.kind == GVE_BAND_BACKGROUND || band.kind == GVE_BAND_FOREGROUND) {
-      state.band = KXDRAW_LAYER_HANDLE(band.kind == GVE_BAND_BACKGROUND ? KXDRAW_LAYER_BACKGROUND : KXDRAW_LAYER_FOREGROUND);
+      state.band =
+          KXDRAW_LAYER_HANDLE(band.kind == GVE_BAND_BACKGROUND ? KXDRAW_LAYER_BACKGROUND : KXDRAW_LAYER_FOREGROUND);
       state.origin = 0;
     } else if (band.kind >= GVE_BAND_HEADER && band.kind <= GVE_BAND_GROUP_TRAILER) {
       int height = band.height < 0 ? 0 : band.height;

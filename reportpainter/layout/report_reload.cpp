@@ -44,13 +44,14 @@ GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
   if (read) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    read = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                             got == bytes.size());
+    read = bytes.empty() ||
+           (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
   }
   CloseHandle(file);
   if (!read) return nullptr;
   std::wstring text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
   } else {
     size_t start = 0;
@@ -76,8 +77,7 @@ GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
 int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   if (!context) return 1;
   context->runRequest = nullptr;
-  if (reason != GV_RELOAD_OBJECT)
-    SyStatusText(context->ide, kxgvd::Module(), context->simplified ? 3644 : 3782, 0);
+  if (reason != GV_RELOAD_OBJECT) SyStatusText(context->ide, kxgvd::Module(), context->simplified ? 3644 : 3782, 0);
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   ShowCursor(TRUE);
   GveObject* report = nullptr;

@@ -144,10 +144,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
     context_->flags &= ~static_cast<uint32_t>(GVF_IN_OLE);
     if (!request) return;
     const wchar_t* rest = nullptr;
-    if (TakeNsa(request->optionText, &rest))
-      context_->flags |= GVF_NSA;
-    else
-      context_->flags &= ~static_cast<uint32_t>(GVF_NSA);
+    if (TakeNsa(request->optionText, &rest)) context_->flags |= GVF_NSA;
+    else context_->flags &= ~static_cast<uint32_t>(GVF_NSA);
     int failed = 0;
     switch (request->requestKind) {
       case GV_REQUEST_ZOOM:

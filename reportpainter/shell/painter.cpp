@@ -36,8 +36,7 @@ CKXWS_Painter::CKXWS_Painter(SyIdeContext* ide) : ide_(ide) {
   if (site_) site_->RegisterService(IID_IKXWS_Painter, static_cast<IKXWS_Painter*>(this));
   // The site holds the painter; the painter's own count does not include that hold.
   if (site_) Release();
-  if (SUCCEEDED(KX_CreatePublisher(&publisher_)) && site_)
-    site_->RegisterService(IID_IKX_Publisher, publisher_);
+  if (SUCCEEDED(KX_CreatePublisher(&publisher_)) && site_) site_->RegisterService(IID_IKX_Publisher, publisher_);
   if (SUCCEEDED(KX_CreateDragDrop(&dragDrop_)) && site_) site_->RegisterService(IID_IKX_DragDrop, dragDrop_);
   if (SUCCEEDED(KX_CreateUndoManager(&undo_)) && site_) site_->RegisterService(IID_IKX_UndoManager, undo_);
 }
@@ -255,7 +254,7 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   // 1. The library or file must exist.
   if (mode != GV_OPEN_WIZARD && request && request->path[0]) {
     KcOpenFileRecord record{};
-    if (KcOpenFile(request->path, &record, 0x4000) == -1) {
+    if (KcOpenFile(request->path, &record, KC_OF_EXIST) != 1) {
       wchar_t caption[201] = L"";
       LoadStringW(kxgvd::Module(), 3603, caption, 200);
       SyMessageBox(ide_, nullptr, caption, MB_ICONSTOP, kxgvd::Module(), 3776, request->path);
@@ -318,10 +317,8 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   Publish(PGVN_CONTEXT, &context);
   if (!context) return nullptr;
   context_ = context;
-  if (reportFile_)
-    context_->flags |= GVF_QFR;
-  else
-    context_->flags &= ~static_cast<uint32_t>(GVF_QFR);
+  if (reportFile_) context_->flags |= GVF_QFR;
+  else context_->flags &= ~static_cast<uint32_t>(GVF_QFR);
   context_->site = site_;
   context_->undo = undo_;
   context_->frame = frame_;

@@ -18,24 +18,24 @@ namespace {
 
 constexpr uint16_t kSep = 65535;
 
-const uint16_t kKind0[] = {1452, 1438, kSep, 1258, 1348, kSep, 724, kSep, 1260, 1262, 1264, 1266, kSep, 2136, 2130, kSep,
-                           1274, 2290};
+const uint16_t kKind0[] = {1452, 1438, kSep, 1258, 1348, kSep, 724,  kSep, 1260,
+                           1262, 1264, 1266, kSep, 2136, 2130, kSep, 1274, 2290};
 const uint16_t kKind1[] = {732, kSep, 702, 700, 1752, 1754, 728, 1808, 734, 1802, 1810, kSep, 1468};
 const uint16_t kKind2[] = {1994, 1996, kSep, 1546, 1934, kSep, 2000, 2004, 2002, 2006};
 const uint16_t kKind2Variant[] = {1994, kSep, 1546, 1934, kSep, 2000, 2004, 2002, 2006};
 const uint16_t kKind8[] = {600, 602, 604, kSep, 1084, 1086, 1088, kSep, 1092, 1094, 1096, 1098};
-const uint16_t kKind16[] = {
-    1452, 1438, kSep, 1260, 1262, 1264, 1322, kSep, 724,  1386, 1392, 1420, 1436, 1394, 1398, 1404, 1410,
-    1412, 1742, 1738, 1432, 1756, 1442, 1800, 1798, 1796, kSep, 1258, 1266, kSep, 732,  1774, 1776, 1778,
-    1780, 1782, 1784, 1786, 1788, 1792, 1790, 1816, kSep, 702,  700,  1752, 1754, 1744, 1748, 1750, 728,
-    1760, 1762, 1764, 1766, 1772, 1768, 1770, 1808, 734,  1812, 1804, 1806, 1802, 1810, 1456, kSep, 1468,
-    1274, kSep, 2290, kSep, 600,  602,  604,  kSep, 1084, 1086, 1088, 1090, kSep, 1092, 1094, 1096, 1098};
-const uint16_t kKind16Variant[] = {
-    2308, kSep, 724,  1420, 1436, 1398, 1404, 1410, 1412, 1742, 1738, 1432, 1756, 1442, 1800, kSep,
-    1258, 1266, kSep, 732,  1774, 1776, 1778, 1780, 1782, 1784, 1786, 1788, 1792, 1790, 1816, kSep,
-    702,  700,  1752, 1754, 1744, 1748, 1750, 728,  1760, 1762, 1764, 1766, 1772, 1768, 1770, 1808,
-    734,  1812, 1804, 1806, 1802, 1810, 1456, kSep, 1274, kSep, 2290, kSep, 600,  602,  604,  kSep,
-    1084, 1086, 1088, 1090, kSep, 1092, 1094, 1096, 1098, kSep, 1438, 1260, 1262, 1264, 1322};
+const uint16_t kKind16[] = {1452, 1438, kSep, 1260, 1262, 1264, 1322, kSep, 724,  1386, 1392, 1420, 1436, 1394, 1398,
+                            1404, 1410, 1412, 1742, 1738, 1432, 1756, 1442, 1800, 1798, 1796, kSep, 1258, 1266, kSep,
+                            732,  1774, 1776, 1778, 1780, 1782, 1784, 1786, 1788, 1792, 1790, 1816, kSep, 702,  700,
+                            1752, 1754, 1744, 1748, 1750, 728,  1760, 1762, 1764, 1766, 1772, 1768, 1770, 1808, 734,
+                            1812, 1804, 1806, 1802, 1810, 1456, kSep, 1468, 1274, kSep, 2290, kSep, 600,  602,  604,
+                            kSep, 1084, 1086, 1088, 1090, kSep, 1092, 1094, 1096, 1098};
+const uint16_t kKind16Variant[] = {2308, kSep, 724,  1420, 1436, 1398, 1404, 1410, 1412, 1742, 1738, 1432, 1756, 1442,
+                                   1800, kSep, 1258, 1266, kSep, 732,  1774, 1776, 1778, 1780, 1782, 1784, 1786, 1788,
+                                   1792, 1790, 1816, kSep, 702,  700,  1752, 1754, 1744, 1748, 1750, 728,  1760, 1762,
+                                   1764, 1766, 1772, 1768, 1770, 1808, 734,  1812, 1804, 1806, 1802, 1810, 1456, kSep,
+                                   1274, kSep, 2290, kSep, 600,  602,  604,  kSep, 1084, 1086, 1088, 1090, kSep, 1092,
+                                   1094, 1096, 1098, kSep, 1438, 1260, 1262, 1264, 1322};
 static_assert(sizeof(kKind16) / sizeof(uint16_t) == 85, "85 commands of kind 16");
 static_assert(sizeof(kKind16Variant) / sizeof(uint16_t) == 79, "79 commands of the variant's kind 16");
 
@@ -176,8 +176,7 @@ HWND CKXWS_GridvalePainter::IsOpenHere(const GvOpenRequest* request) {
   bool match;
   if (SplitDisplayName(context_->displayName, &path, &entry))
     match = _wcsicmp(entry.c_str(), request->entry) == 0 && _wcsicmp(path.c_str(), request->path) == 0;
-  else
-    match = _wcsicmp(context_->displayName, request->path) == 0;
+  else match = _wcsicmp(context_->displayName, request->path) == 0;
   if (!match) return nullptr;
   HWND parent = GetParent(frame_);
   if (ide_ && ide_->clientWindow && ide_->clientWindow != ide_->mainWindow)

@@ -132,8 +132,7 @@ STDMETHODIMP CKXWS_View::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IVS_ViewWindow))
     *object = static_cast<IVS_ViewWindow*>(this);
-  else if (IsEqualIID(iid, IID_IKX_Subscriber))
-    *object = static_cast<IKX_Subscriber*>(this);
+  else if (IsEqualIID(iid, IID_IKX_Subscriber)) *object = static_cast<IKX_Subscriber*>(this);
   if (!*object) return E_NOINTERFACE;
   AddRef();
   return S_OK;

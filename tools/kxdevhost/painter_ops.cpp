@@ -107,10 +107,8 @@ HWND Target(const std::wstring& which) {
 std::wstring Escaped(const std::wstring& text) {
   std::wstring out;
   for (wchar_t c : text) {
-    if (c == L'\t')
-      out += L"\\t";
-    else
-      out += c;
+    if (c == L'\t') out += L"\\t";
+    else out += c;
   }
   return out;
 }
@@ -244,9 +242,9 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
 }  // namespace
 
 bool IsPainterOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",  L"--layout",     L"--dump-file",
-                                          L"--painter", L"--dump",  L"--save-as-file", L"--close",
-                                          L"--title",   L"--open-views", L"--menu",   L"--send"};
+  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",       L"--layout",       L"--dump-file",
+                                          L"--painter", L"--dump",       L"--save-as-file", L"--close",
+                                          L"--title",   L"--open-views", L"--menu",         L"--send"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;

@@ -58,8 +58,8 @@ GveObject* Built(GveObject* object) {
 
 IKX_GV_SemanticFunctions* Semantic(GveObject* object) {
   if (!object->semantic && object->engine) {
-    auto create = reinterpret_cast<GV_PFN_CreateSemanticFunctions>(reinterpret_cast<void*>(
-        GetProcAddress(object->engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateSemanticFunctions))));
+    auto create = reinterpret_cast<GV_PFN_CreateSemanticFunctions>(
+        reinterpret_cast<void*>(GetProcAddress(object->engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateSemanticFunctions))));
     object->semantic = create ? create() : nullptr;
   }
   return object->semantic;

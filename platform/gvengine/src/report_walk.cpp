@@ -65,21 +65,40 @@ struct Band {
 
 int KindOfType(const std::wstring& type) {
   static const std::map<std::wstring, int> kinds = {
-      {L"bitmap", GVE_ITEM_BITMAP},       {L"column", GVE_ITEM_COLUMN},         {L"compute", GVE_ITEM_COMPUTE},
-      {L"ellipse", GVE_ITEM_ELLIPSE},     {L"line", GVE_ITEM_LINE},             {L"rectangle", GVE_ITEM_RECTANGLE},
-      {L"roundrectangle", GVE_ITEM_ROUNDRECT}, {L"text", GVE_ITEM_TEXT},        {L"tableblob", GVE_ITEM_TABLEBLOB},
-      {L"graph", GVE_ITEM_GRAPH},         {L"crosstab", GVE_ITEM_CROSSTAB},     {L"report", GVE_ITEM_REPORT},
-      {L"ole", GVE_ITEM_OLE},             {L"button", GVE_ITEM_BUTTON},         {L"groupbox", GVE_ITEM_GROUPBOX},
-      {L"inkpicture", GVE_ITEM_INKPICTURE}, {L"wpf", GVE_ITEM_WPF},
+      {L"bitmap", GVE_ITEM_BITMAP},
+      {L"column", GVE_ITEM_COLUMN},
+      {L"compute", GVE_ITEM_COMPUTE},
+      {L"ellipse", GVE_ITEM_ELLIPSE},
+      {L"line", GVE_ITEM_LINE},
+      {L"rectangle", GVE_ITEM_RECTANGLE},
+      {L"roundrectangle", GVE_ITEM_ROUNDRECT},
+      {L"text", GVE_ITEM_TEXT},
+      {L"tableblob", GVE_ITEM_TABLEBLOB},
+      {L"graph", GVE_ITEM_GRAPH},
+      {L"crosstab", GVE_ITEM_CROSSTAB},
+      {L"report", GVE_ITEM_REPORT},
+      {L"ole", GVE_ITEM_OLE},
+      {L"button", GVE_ITEM_BUTTON},
+      {L"groupbox", GVE_ITEM_GROUPBOX},
+      {L"inkpicture", GVE_ITEM_INKPICTURE},
+      {L"wpf", GVE_ITEM_WPF},
   };
   auto found = kinds.find(Lower(type));
   return found == kinds.end() ? -1 : found->second;
 }
 
-const wchar_t* const kBackground[12] = {
-    L"brush.mode",          L"color",           L"transparency",   L"gradient.color",
-    L"gradient.transparency", L"gradient.angle", L"gradient.repetition.mode", L"gradient.repetition.count",
-    L"gradient.repetition.length", L"gradient.focus", L"gradient.scale", L"gradient.spread"};
+const wchar_t* const kBackground[12] = {L"brush.mode",
+                                        L"color",
+                                        L"transparency",
+                                        L"gradient.color",
+                                        L"gradient.transparency",
+                                        L"gradient.angle",
+                                        L"gradient.repetition.mode",
+                                        L"gradient.repetition.count",
+                                        L"gradient.repetition.length",
+                                        L"gradient.focus",
+                                        L"gradient.scale",
+                                        L"gradient.spread"};
 
 }  // namespace
 
@@ -279,7 +298,8 @@ GveWalk* GveWalkOpen(GveObject* report) {
     band.record.name = band.name.c_str();
     band.record.pointer = band.pointer.empty() ? nullptr : band.pointer.c_str();
     band.record.groupColumns = band.columns.c_str();
-    for (int i = 0; i < 12; ++i) band.record.background[i] = band.background[i].empty() ? nullptr : band.background[i].c_str();
+    for (int i = 0; i < 12; ++i)
+      band.record.background[i] = band.background[i].empty() ? nullptr : band.background[i].c_str();
   }
   return walk;
 }
@@ -342,8 +362,6 @@ const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribut
   return walk->Attribute(std::wstring(name) + L"." + attribute);
 }
 
-const wchar_t* GveWalkSparseNames(GveWalk* walk) {
-  return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr;
-}
+const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr; }
 
 const wchar_t* GveWalkSyntax(GveWalk* walk) { return walk ? walk->syntax.c_str() : nullptr; }

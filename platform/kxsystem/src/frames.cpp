@@ -109,16 +109,16 @@ KXSAPI HWND SyGetFrameWindow(SyIdeContext* context, const SyFrameDescriptor* des
   RECT box{0, 0, kSheetWidth, kSheetHeight};
   AdjustWindowRect(&box, WS_OVERLAPPEDWINDOW, menu != nullptr);
   HWND owner = context ? context->mainWindow : nullptr;
-  HWND sheet = CreateWindowExW(0, kSheetClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                               box.right - box.left, box.bottom - box.top, owner, menu, self, nullptr);
+  HWND sheet = CreateWindowExW(0, kSheetClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, box.right - box.left,
+                               box.bottom - box.top, owner, menu, self, nullptr);
   if (!sheet) {
     if (menu) DestroyMenu(menu);
     return nullptr;
   }
   RECT client{};
   GetClientRect(sheet, &client);
-  HWND frame = CreateWindowExW(0, frameClass.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                               0, 0, client.right, client.bottom, sheet, nullptr, self, nullptr);
+  HWND frame = CreateWindowExW(0, frameClass.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+                               0, client.right, client.bottom, sheet, nullptr, self, nullptr);
   if (!frame) {
     DestroyWindow(sheet);
     return nullptr;

@@ -45,9 +45,9 @@ enum GveItemKind {
 // One band as the walk delivers it; the texts stay valid until the walk is closed.
 typedef struct GveWalkBand {
   int kind;
-  int height;       // report units
-  int headerIndex;  // headers: 0 for the first
-  int level;        // group bands: from 1
+  int height;              // report units
+  int headerIndex;         // headers: 0 for the first
+  int level;               // group bands: from 1
   const wchar_t* name;     // the band's name in attribute paths ("header", "trailer.2", ...)
   const wchar_t* pointer;  // value [TAB expression]
   int heightAutosize;
