@@ -89,16 +89,28 @@ GveObject* pgvBuildReport(GvPainterContext* context) {
   if (!context || !context->syntax) return nullptr;
   GveObject* scratch = GveCreateFromSyntax(context->syntax, nullptr, nullptr, 0);
   if (!scratch || !context->canvas) return scratch;
+  HWND canvas = context->canvas;
+  // The changes first, against placeholders: asking the scratch report for its object list
+  // names its unnamed controls, so it is asked only when something is to be changed.
+  const std::wstring placeholder = L"\x1";
+  std::set<int> kept;
+  bool changed = false;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record || record->item < 1) continue;
+    kept.insert(record->item);
+    std::wstring modify;
+    ControlChanges(canvas, gob, record, placeholder, &modify);
+    changed = changed || !modify.empty();
+  }
+  if (!changed && static_cast<int>(kept.size()) == context->loadedControls) return scratch;
   wchar_t* objects = GveDescribe(scratch, L"gridvale.objects");
   const std::vector<std::wstring> names = SplitTabs(objects);
   GveFreeString(objects);
-  HWND canvas = context->canvas;
-  std::set<int> kept;
   std::wstring modify;
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (!record || record->item < 1 || record->item > static_cast<int>(names.size())) continue;
-    kept.insert(record->item);
     ControlChanges(canvas, gob, record, names[static_cast<size_t>(record->item) - 1], &modify);
   }
   // Controls of the report the canvas no longer shows were deleted.

@@ -108,4 +108,5 @@ typedef struct GvPainterContext {
   wchar_t* sourceFile;  // a ".srd" start argument
   wchar_t* proxy[5];    // UseProxy, Host, Port, UserName, PassWord
   int32_t rowsPerDetail;
+  int32_t loadedControls;  // controls the last load put on the canvas
 } GvPainterContext;

@@ -422,6 +422,7 @@ void CreateControl(LoadState& state, int item) {
     return;
   }
   record->item = item;
+  ++context->loadedControls;
   const bool line = kind == GVE_ITEM_LINE;
   record->loadedX = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"x1" : L"x"), 0);
   record->loadedY = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"y1" : L"y"), 0);
@@ -693,6 +694,7 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report) {
   GveWalk* walk = GveWalkOpen(report);
   if (!walk) return;
   LoadState state{context, walk, nullptr, 0, nullptr, nullptr};
+  context->loadedControls = 0;
   Free(context, context->syntax);
   context->syntax = Dup(context, GveWalkSyntax(walk));
   LoadReportAttributes(state);

@@ -14,6 +14,7 @@
 //   --open-views            the ids of the open views (0x70000036 answers)
 //   --menu ID               "enabled TEXT", "grayed TEXT" or "none"
 //   --send frame|view|canvas MSG [W [L]]   the answer
+// Without an open painter the operations on it print "no painter".
 #include <windows.h>
 
 #include <cstdio>
@@ -67,10 +68,8 @@ Fn Entry(const char* name) {
   return entry;
 }
 
-HWND Frame() {
-  if (!g_frame || !IsWindow(g_frame)) Fail(L"no painter is open");
-  return g_frame;
-}
+// The last painter's frame, or null (the operations then print "no painter").
+HWND Frame() { return g_frame && IsWindow(g_frame) ? g_frame : nullptr; }
 
 void ApplySize() {
   if (!g_frame || !IsWindow(g_frame)) return;
@@ -251,6 +250,15 @@ bool IsPainterOperation(const std::wstring& name) {
 }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
+  static const wchar_t* const kOnPainter[] = {L"--dump",  L"--save-as-file", L"--close", L"--title",
+                                              L"--open-views", L"--menu",   L"--send"};
+  for (const wchar_t* needs : kOnPainter)
+    if (name == needs && !Frame()) {
+      // Its arguments are taken all the same, so that the next operation is read right.
+      while (HasArgument(args, next)) ++next;
+      HostLine(L"no painter");
+      return;
+    }
   if (name == L"--qa-hook") {
     SetEnvironmentVariableW(L"KX_GVQAHOOK", WinePathOf(TakeArgument(args, next, L"PATH")).c_str());
   } else if (name == L"--size") {
