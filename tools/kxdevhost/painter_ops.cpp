@@ -250,8 +250,8 @@ bool IsPainterOperation(const std::wstring& name) {
 }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  static const wchar_t* const kOnPainter[] = {L"--dump",  L"--save-as-file", L"--close", L"--title",
-                                              L"--open-views", L"--menu",   L"--send"};
+  static const wchar_t* const kOnPainter[] = {L"--dump",       L"--save-as-file", L"--close", L"--title",
+                                              L"--open-views", L"--menu",         L"--send"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.

@@ -103,7 +103,8 @@ const wchar_t* const kBackground[12] = {L"brush.mode",
 }  // namespace
 
 struct GveWalk {
-  GveObject* report = nullptr;
+  GveObject* report = nullptr;  // the copy the walk asks
+  GveObject* copy = nullptr;    // owned
   std::wstring syntax;
   std::wstring lowerSyntax;
   std::vector<Item> items;
@@ -187,9 +188,12 @@ GveWalk* GveWalkOpen(GveObject* report) {
   if (!walk) return nullptr;
   walk->report = report;
   std::wstring answer;
-  // The source first: asking for the object list names the unnamed controls.
+  // The source first. Asking for the object list names the unnamed controls of the report
+  // asked, so the walk asks a copy built from the source and leaves the caller's as it is.
   if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
   walk->lowerSyntax = Lower(walk->syntax);
+  walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
+  if (walk->copy) walk->report = walk->copy;
   // Bands, in canvas order.
   std::vector<std::wstring> names;
   if (walk->Ask(L"gridvale.bands", &answer)) names = SplitTabs(answer);
@@ -304,7 +308,11 @@ GveWalk* GveWalkOpen(GveObject* report) {
   return walk;
 }
 
-void GveWalkClose(GveWalk* walk) { delete walk; }
+void GveWalkClose(GveWalk* walk) {
+  if (!walk) return;
+  GveDestroyObject(walk->copy);
+  delete walk;
+}
 
 int GveWalkIsTree(GveWalk* walk) { return walk && walk->tree ? 1 : 0; }
 

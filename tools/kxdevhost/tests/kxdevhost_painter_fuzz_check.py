@@ -53,12 +53,12 @@ with temp_dir() as tmp:
     # 300 bands: 148 group levels with header and trailer, and the four plain bands.
     groups = "".join("group(level=%d header.height=8 trailer.height=8 by=(\"a\"))\r\n" % n for n in range(1, 149))
     lines = attempt(tmp, "bands.srd", body(groups).encode())
-    checks.true("300 band lines", sum(1 for line in lines if line.startswith("B&")) in (0, 300))
+    checks.equal("300 band lines", sum(1 for line in lines if line.startswith("B&")), 300)
     # 5,000 controls.
     texts = "".join("text(band=detail text=\"t\" x=\"%d\" y=\"2\" height=\"10\" width=\"10\" name=t%d)\r\n" % (n % 700, n)
                     for n in range(5000))
     lines = attempt(tmp, "controls.srd", body(texts).encode())
-    checks.true("5000 control lines", sum(1 for line in lines if line.startswith("O&t")) in (0, 5000))
+    checks.equal("5000 control lines", sum(1 for line in lines if line.startswith("O&t")), 5000)
     # A 1,000-character name, a 1,000-character text and an unnamed control beside it.
     long_name = "n" + "x" * 999
     attempt(tmp, "names.srd", body("text(band=detail text=\"%s\" x=\"2\" y=\"2\" height=\"10\" width=\"10\" name=%s)\r\n"
