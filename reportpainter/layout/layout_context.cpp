@@ -8,6 +8,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
+#include "layout/editable_session.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
@@ -113,6 +114,15 @@ GvPainterContext* pgvCreateLayoutContext(HWND view, HWND frame, void* creation) 
 void pgvFreeLayoutContext(GvPainterContext* context) {
   if (!context || !context->pool) return;
   if (context->undo) context->undo->Clear();
+  // The session lets go of its property objects.
+  IGV_EditableSession* session = nullptr;
+  if (context->site &&
+      SUCCEEDED(context->site->QueryService(IID_IGV_EditableSession, IID_IGV_EditableSession,
+                                            reinterpret_cast<void**>(&session))) &&
+      session) {
+    session->ReleaseAllTypes();
+    session->Release();
+  }
   pgvFreeLayout(context);
   pgvClearNameTable(context);
   if (context->names) KcHashDestroy(context->names);

@@ -9,6 +9,7 @@
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
+#include "layout/editable_session.h"
 #include "layout/painter_utils.h"
 #include "shell/view_factory.h"
 
@@ -39,6 +40,11 @@ CKXWS_Painter::CKXWS_Painter(SyIdeContext* ide) : ide_(ide) {
   if (SUCCEEDED(KX_CreatePublisher(&publisher_)) && site_) site_->RegisterService(IID_IKX_Publisher, publisher_);
   if (SUCCEEDED(KX_CreateDragDrop(&dragDrop_)) && site_) site_->RegisterService(IID_IKX_DragDrop, dragDrop_);
   if (SUCCEEDED(KX_CreateUndoManager(&undo_)) && site_) site_->RegisterService(IID_IKX_UndoManager, undo_);
+  IGV_EditableSession* session = nullptr;
+  if (site_ && SUCCEEDED(pgvCreateEditableSession(site_, &session))) {
+    site_->RegisterService(IID_IGV_EditableSession, session);
+    session->Release();
+  }
 }
 
 CKXWS_Painter::~CKXWS_Painter() {
@@ -158,7 +164,10 @@ GvPainterContext* CKXWS_GridvalePainter::FetchContext() {
 
 void CKXWS_GridvalePainter::ShowReportProperties() {
   if (!context_ || !context_->reportLoaded || context_->style == 7) return;
-  // The property list shows the report once the property model exists.
+  static const int32_t kTypes[] = {3030, 3031, 3032, 3111, 3035, 3033, 3034};
+  const int32_t request[6] = {
+      context_->style >= 1 && context_->style <= 6 ? kTypes[context_->style] : 3030, 0, 0, 0, 0, 2};
+  pgvNotifyReportSelected(context_, 0, request);
 }
 
 void CKXWS_GridvalePainter::CloseUnusedViews() {

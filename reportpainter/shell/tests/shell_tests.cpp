@@ -12,6 +12,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
+#include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "shell/painter.h"
 #include "shell/view_factory.h"
@@ -68,8 +69,8 @@ TEST(PainterShell, ToolbarListsOfEachKind) {
     bool variant;
     int count;
     uint16_t first, last;
-  } cases[] = {{0, false, 18, 1452, 2290}, {1, false, 13, 732, 1468},  {1, true, 11, 732, 1810},
-               {2, false, 10, 1994, 2006}, {2, true, 9, 1994, 2006},   {8, false, 12, 600, 1098},
+  } cases[] = {{0, false, 18, 1452, 2290},  {1, false, 13, 732, 1468},  {1, true, 11, 732, 1810},
+               {2, false, 10, 1994, 2006},  {2, true, 9, 1994, 2006},   {8, false, 12, 600, 1098},
                {16, false, 85, 1452, 1098}, {16, true, 79, 2308, 1322}, {5, false, 0, 0, 0}};
   for (const Case& c : cases) {
     uint16_t ids[85] = {};
@@ -183,4 +184,23 @@ TEST(PainterShell, TitlesAreCut) {
   EXPECT_LE(wcslen(title), 519u);
   EXPECT_EQ(std::wstring(title).rfind(L"Gridvale - nnn", 0), 0u);
   Close(frame);
+}
+
+// The session on the painter's site records the property-model calls: the report's own
+// properties shown at opening, every kept object dropped when the context goes.
+TEST(PainterShell, TheSessionRecordsItsCalls) {
+  HWND frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  ASSERT_NE(frame, nullptr);
+  IKcServiceSite* site = gvd::PainterOfFrame(frame)->site();
+  IGV_EditableSession* session = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(
+      site->QueryService(IID_IGV_EditableSession, IID_IGV_EditableSession, reinterpret_cast<void**>(&session)));
+  Close(frame);
+  IKcString* calls = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(session->GetRecord(&calls));
+  const wchar_t* text = nullptr;
+  calls->GetText(&text);
+  EXPECT_STREQ(text, L"ReportSelected 3030\nReleaseAllTypes\n");
+  calls->Release();
+  session->Release();
 }
