@@ -284,7 +284,7 @@ KXDRAW_API int32_t kxDrawGetSectionStartX(HWND window, KXDrawBand* band) {
 }
 
 KXDRAW_API int32_t kxDrawGetSectionGobMinX(KXDrawBand* band) {
-  if (reinterpret_cast<uintptr_t>(band) <= KXDRAW_MAX_INVALID_BAND) return 0;
+  if (reinterpret_cast<uintptr_t>(band) <= KXDRAW_MAX_INVALID_BAND || !IsLiveAnywhere(band)) return 0;
   return band->indentAfterLevel ? band->levelEnd : band->treeIndent;
 }
 

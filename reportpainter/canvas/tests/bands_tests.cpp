@@ -82,6 +82,9 @@ TEST_F(CanvasTest, BandHandlesZeroToThirtyTwoAreNoBands) {
     EXPECT_EQ(kxDrawSetSectionPos(canvas_, c.band, 10), -1);
   }
   EXPECT_EQ(kxDrawGetSectionGobMinX(Layer(2)), 0);
+  KXDrawBand bogus{};
+  bogus.treeIndent = 99;
+  EXPECT_EQ(kxDrawGetSectionGobMinX(&bogus), 0);  // no band record of any canvas
 }
 
 TEST_F(CanvasTest, ABandOfAnotherCanvasCountsAsNull) {

@@ -228,3 +228,27 @@ TEST_F(CanvasTest, ForegroundFlagsDropWhenTheirLayerEmpties) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasTest, ColumnLinesSplitOnlyInBracketedBands) {
+  kxDrawSetBkColor(canvas_, RGB(255, 255, 255));
+  kxDrawSetUnits(canvas_, 1);
+  KXDrawBackground white{};
+  white.color = RGB(255, 255, 255);
+  kxDrawSection(canvas_, nullptr, 1, 100, L"[header]", &white, nullptr, 0);
+  KXDrawBand* group = kxDrawSection(canvas_, nullptr, 1, 200, L"[group]", &white, nullptr, 0);
+  KXDrawBand* plain = kxDrawSection(canvas_, nullptr, 1, 280, L"detail", &white, nullptr, 0);
+  kxDrawColumn(canvas_, 0, 100, 0);
+  kxDrawColumn(canvas_, 100, 200, 0);
+  Text(group, 150, 130, 260, 150);  // spans the second column's line
+  Text(plain, 150, 230, 260, 250);
+  const COLORREF line = GetSysColor(COLOR_BTNFACE);
+  Picture picture(canvas_, 400, 300);
+  EXPECT_EQ(picture.At(200, 50), line);                 // first band: drawn
+  EXPECT_EQ(picture.At(100, 160), line);                // the first column is never left out
+  EXPECT_EQ(picture.At(200, 160), RGB(255, 255, 255));  // spanned in a bracketed band
+  EXPECT_EQ(picture.At(200, 260), line);                // a plain band never splits the line
+}
+
+}  // namespace
