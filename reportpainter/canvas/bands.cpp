@@ -47,6 +47,14 @@ void ShiftBelow(KXDrawCanvas* c, KXDrawBand* changed, int32_t shift) {
   InvalidateBar(c, changed, 1);
 }
 
+// Gobs keep no pointer to a freed band: they then lie in no band.
+void ForgetBand(KXDrawGob* first, const KXDrawBand* band) {
+  for (KXDrawGob* gob = first; gob; gob = gob->next) {
+    if (!band || gob->band == band) gob->band = nullptr;
+    if (gob->kind == KXDRAW_GROUP) ForgetBand(PartOf<KXDrawGroupPart>(gob)->first, band);
+  }
+}
+
 void FreeBand(KXDrawCanvas* c, KXDrawBand* band) {
   RemoveLive(c, band);
   Free(c, band->label);
@@ -121,6 +129,7 @@ KXDRAW_API intptr_t kxDrawSectionDelete(HWND window, KXDrawBand* band) {
     }
     c->lastBand = nullptr;
     c->resizingBand = nullptr;
+    ForgetBand(c->firstGob, nullptr);
     return reinterpret_cast<intptr_t>(c);
   }
   band = LiveBand(c, band);
@@ -133,8 +142,7 @@ KXDRAW_API intptr_t kxDrawSectionDelete(HWND window, KXDrawBand* band) {
   if (band->next) band->next->prior = band->prior;
   else c->lastBand = band->prior;
   if (c->resizingBand == band) c->resizingBand = nullptr;
-  for (KXDrawGob* gob = c->firstGob; gob; gob = gob->next)
-    if (gob->band == band) gob->band = nullptr;
+  ForgetBand(c->firstGob, band);
   FreeBand(c, band);
   return reinterpret_cast<intptr_t>(c);
 }
@@ -276,7 +284,7 @@ KXDRAW_API int32_t kxDrawGetSectionStartX(HWND window, KXDrawBand* band) {
 }
 
 KXDRAW_API int32_t kxDrawGetSectionGobMinX(KXDrawBand* band) {
-  if (reinterpret_cast<uintptr_t>(band) <= KXDRAW_MAX_INVALID_BAND) return 0;
+  if (reinterpret_cast<uintptr_t>(band) <= KXDRAW_MAX_INVALID_BAND || !IsLiveAnywhere(band)) return 0;
   return band->indentAfterLevel ? band->levelEnd : band->treeIndent;
 }
 

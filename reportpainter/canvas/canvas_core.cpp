@@ -52,6 +52,12 @@ bool IsLive(const KXDrawCanvas* canvas, const void* handle) {
   auto it = Registry().find(canvas);
   return it != Registry().end() && it->second.count(handle) != 0;
 }
+bool IsLiveAnywhere(const void* handle) {
+  if (!handle) return false;
+  for (const auto& entry : Registry())
+    if (entry.second.count(handle)) return true;
+  return false;
+}
 KXDrawGob* LiveGob(KXDrawCanvas* canvas, KXDrawGob* gob) { return IsLive(canvas, gob) ? gob : nullptr; }
 KXDrawBand* LiveBand(KXDrawCanvas* canvas, KXDrawBand* band) {
   if (reinterpret_cast<uintptr_t>(band) <= KXDRAW_MAX_INVALID_BAND) return nullptr;

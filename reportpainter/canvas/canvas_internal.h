@@ -21,6 +21,8 @@ void ForgetCanvas(KXDrawCanvas* canvas);
 void AddLive(KXDrawCanvas* canvas, const void* handle);
 void RemoveLive(KXDrawCanvas* canvas, const void* handle);
 bool IsLive(const KXDrawCanvas* canvas, const void* handle);
+// Live in any canvas (for the one call that takes no canvas).
+bool IsLiveAnywhere(const void* handle);
 KXDrawGob* LiveGob(KXDrawCanvas* canvas, KXDrawGob* gob);
 KXDrawBand* LiveBand(KXDrawCanvas* canvas, KXDrawBand* band);
 KXDrawAttribute* LiveAttribute(KXDrawCanvas* canvas, KXDrawAttribute* record);

@@ -366,10 +366,35 @@ void ColumnLines(KXDrawCanvas* c) {
   HGDIOBJ old = SelectObject(dc, pen);
   c->state->pen = nullptr;
   const int bottom = c->lastBand ? ScreenY(c, c->lastBand->bottom) : c->clientHeight;
+  auto line = [dc](int x, int from, int to) {
+    MoveToEx(dc, x, from, nullptr);
+    LineTo(dc, x, to);
+  };
+  const bool split = c->firstBand && c->firstBand->label && wcschr(c->firstBand->label, L'[');
   for (KXDrawColumn* col = c->firstColumn; col; col = col->next) {
     const int x = ScreenX(c, col->boundary);
-    MoveToEx(dc, x, 0, nullptr);
-    LineTo(dc, x, bottom);
+    if (!split) {
+      RECT strip = {x - 1, 0, x + 2, bottom};
+      if (RectVisible(dc, &strip)) line(x, 0, bottom);
+      continue;
+    }
+    // Band by band: in a bracketed band a gob spanning the line leaves it out there.
+    int from = 0;
+    for (KXDrawBand* b = c->firstBand; b; b = b->next) {
+      int to = ScreenY(c, b->bottom + BarHeight(c));
+      if (to > bottom) to = bottom;
+      bool spanned = false;
+      if (b != c->firstBand && col != c->firstColumn && b->label && wcschr(b->label, L'[')) {
+        for (KXDrawGob* gob = c->firstGob; gob && !spanned; gob = gob->next) {
+          if (gob->band != b) continue;
+          const RECT r = Normalized(ClientRect(c, gob));
+          spanned = r.left + 2 < x && x + 1 < r.right;
+        }
+      }
+      if (!spanned && to > from) line(x, from, to);
+      if (to > from) from = to;
+    }
+    if (from < bottom) line(x, from, bottom);
   }
   SelectObject(dc, old);
   DeleteObject(pen);
