@@ -117,4 +117,8 @@ void DndShutdown();
 void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void PopupShutdown();
 
+// The canvas group (--canvas, --draw, --picture, --syscolor): a bare canvas of gvdesign.dll.
+void CanvasOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
+void CanvasShutdown();
+
 }  // namespace kxdevhost

@@ -39,6 +39,7 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "host_ops.h"
+#include "painter_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
 #include "gitsvn_ops.h"
@@ -884,6 +885,9 @@ void Usage() {
            L"--srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS...\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
+           L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
+           L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
+           L"--menu ID | --send frame|view|canvas MSG [W [L]]\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -995,6 +999,10 @@ int wmain(int argc, wchar_t** argv) {
       {L"--layouts", [](Command& c) { kxdevhost::LayoutsOperation(g_devcore, c.args, c.next); }},
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--grid", [](Command& c) { kxdevhost::GridOperation(g_devcore, c.args, c.next); }},
+      {L"--canvas", [](Command& c) { kxdevhost::CanvasOperation(L"--canvas", c.args, c.next); }},
+      {L"--draw", [](Command& c) { kxdevhost::CanvasOperation(L"--draw", c.args, c.next); }},
+      {L"--picture", [](Command& c) { kxdevhost::CanvasOperation(L"--picture", c.args, c.next); }},
+      {L"--syscolor", [](Command& c) { kxdevhost::CanvasOperation(L"--syscolor", c.args, c.next); }},
       {L"--hklm", [](Command& c) { MsscciOverrideMachineKey(c.Take(L"KEY")); }},
       {L"--msscci",
        [](Command& c) {
@@ -1059,6 +1067,12 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
+    if (kxdevhost::IsPainterOperation(name)) {
+      kxdevhost::PainterOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     auto operation = operations.find(name);
     if (operation == operations.end()) {
       fwprintf(stderr, L"kxdevhost: unknown operation %ls\n", name.c_str());
@@ -1070,10 +1084,12 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   RemoteDebugClose();
+  kxdevhost::PainterShutdown();
   g_colors.Close();
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
   kxdevhost::ImagesShutdown();
+  kxdevhost::CanvasShutdown();
   kxdevhost::PopupShutdown();
   kxdevhost::GridShutdown();
   kxdevhost::ViewsShutdown();

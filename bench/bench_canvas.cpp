@@ -1,0 +1,158 @@
+// Painting the report painter's canvas against plain GDI drawing, in the same run: an
+// 800x600 canvas with 4 bands and 200 controls (150 texts, 50 rectangles), painted by
+// WM_PRINTCLIENT into a DIB section; the baseline fills the same bands and bars and draws
+// the same rectangles and texts with Rectangle and DrawTextW into the same DIB. The ratio
+// is what the canvas's composition (off-screen bitmap, clipping, attribute selection,
+// borders) costs over the bare drawing (goal: under 3).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_base.h"
+#include "kxsupport/dib.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kBands = 4;
+constexpr int kBandBottom[kBands] = {120, 300, 450, 580};
+constexpr int kControls = 200;
+
+struct Control {
+  RECT rect;
+  bool text;
+  std::wstring label;
+  int band;
+};
+
+struct Scene {
+  HWND parent = nullptr;
+  HWND canvas = nullptr;
+  std::unique_ptr<kxsupport::Dib> picture;
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  std::vector<Control> controls;
+};
+
+const Scene& TheScene() {
+  static const Scene scene = [] {
+    Scene s;
+    KXGVD_Init(GetModuleHandleW(nullptr));
+    s.parent = CreateWindowExW(0, L"STATIC", L"canvas bench", WS_OVERLAPPEDWINDOW, 0, 0, kWidth + 40, kHeight + 60,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    s.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, s.parent,
+                               reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
+    if (!s.canvas) {
+      std::fprintf(stderr, "the canvas was not made\n");
+      std::exit(1);
+    }
+    kxDrawSetUnits(s.canvas, 1);
+    kxDrawSetBkColor(s.canvas, RGB(255, 255, 255));
+    std::vector<KXDrawBand*> bands;
+    for (int b = 0; b < kBands; ++b) {
+      KXDrawBackground background{};
+      background.color = RGB(240, 240, 255);
+      const std::wstring label = L"Band " + std::to_wstring(b + 1);
+      bands.push_back(kxDrawSection(s.canvas, nullptr, 1, kBandBottom[b], label.c_str(), &background, nullptr, 0));
+    }
+    KXDrawAttribute* font = kxDrawFont(s.canvas, -8, 0, 400, 0, 0, 0, 0, 0, 2, L"Arial", 1);
+    KXDrawAttribute* pen = kxDrawPen(s.canvas, 0, 1, 0);
+    KXDrawAttribute* brush = kxDrawBrush(s.canvas, 6, RGB(200, 220, 240));
+    KXDrawAttribute* bk = kxDrawBkgrnd(s.canvas, 1, 0);
+    for (int i = 0; i < kControls; ++i) {
+      const int band = i % kBands;
+      const int top = (band ? kBandBottom[band - 1] + 15 : 0) + 4 + (i / kBands % 5) * 22;
+      const int left = 4 + (i / (kBands * 5)) * 79;
+      Control c{{left, top, left + 75, top + 18}, i % 4 != 3, L"Control " + std::to_wstring(i), band};
+      if (c.text)
+        kxDrawText(s.canvas, bands[band], nullptr, nullptr, nullptr, nullptr, font, bk, c.label.c_str(), 0, 0,
+                   c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, 0, 1);
+      else
+        kxDrawRect(s.canvas, bands[band], nullptr, nullptr, nullptr, pen, bk, brush, c.rect.left, c.rect.top,
+                   c.rect.right, c.rect.bottom);
+      s.controls.push_back(c);
+    }
+    s.picture = std::make_unique<kxsupport::Dib>(kWidth, kHeight);
+    s.dc = s.picture->dc();
+    LOGFONTW face = {};
+    face.lfHeight = -MulDiv(8, GetDeviceCaps(s.dc, LOGPIXELSY), 72);
+    wcscpy(face.lfFaceName, L"Arial");
+    s.font = CreateFontIndirectW(&face);
+    return s;
+  }();
+  return scene;
+}
+
+void PaintCanvas(benchmark::State& state) {
+  const Scene& s = TheScene();
+  for (auto _ : state) {
+    SendMessageW(s.canvas, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(s.dc), PRF_CLIENT);
+    GdiFlush();
+  }
+}
+
+// The same picture by hand: background, band areas and bars, then the controls.
+void PaintLoop(benchmark::State& state) {
+  const Scene& s = TheScene();
+  HBRUSH band = CreateSolidBrush(RGB(240, 240, 255));
+  HBRUSH fill = CreateSolidBrush(RGB(200, 220, 240));
+  for (auto _ : state) {
+    const RECT all = {0, 0, kWidth, kHeight};
+    FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int b = 0; b < kBands; ++b) {
+      const RECT area = {0, b ? kBandBottom[b - 1] + 15 : 0, kWidth, kBandBottom[b]};
+      FillRect(s.dc, &area, band);
+      SelectObject(s.dc, GetStockObject(BLACK_PEN));
+      SelectObject(s.dc, GetSysColorBrush(COLOR_BTNFACE));
+      Rectangle(s.dc, -2, kBandBottom[b] + 1, kWidth + 2, kBandBottom[b] + 14);
+      RECT bar = {2, kBandBottom[b], kWidth, kBandBottom[b] + 15};
+      const std::wstring label = L"Band " + std::to_wstring(b + 1);
+      DrawTextW(s.dc, label.c_str(), -1, &bar, DT_SINGLELINE | DT_VCENTER);
+    }
+    SelectObject(s.dc, s.font);
+    SelectObject(s.dc, fill);
+    SetBkMode(s.dc, TRANSPARENT);
+    for (const Control& c : s.controls) {
+      RECT r = c.rect;
+      if (c.text) DrawTextW(s.dc, c.label.c_str(), static_cast<int>(c.label.size()), &r, DT_LEFT | DT_SINGLELINE);
+      else Rectangle(s.dc, r.left, r.top, r.right, r.bottom);
+    }
+    GdiFlush();
+  }
+  DeleteObject(band);
+  DeleteObject(fill);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KcSetQuiet(1);
+  const Scene& s = TheScene();
+  // The canvas must draw the controls before the times mean anything: the first
+  // rectangle's middle holds its fill.
+  SendMessageW(s.canvas, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(s.dc), PRF_CLIENT);
+  GdiFlush();
+  const Control* rect = nullptr;
+  for (const Control& c : s.controls)
+    if (!c.text) rect = rect ? rect : &c;
+  const uint32_t middle = s.picture->bits()[(rect->rect.top + 9) * kWidth + rect->rect.left + 30] & 0xFFFFFF;
+  if (middle != 0xC8DCF0u) {
+    std::fprintf(stderr, "the canvas drew no rectangle fill (0x%06x)\n", static_cast<unsigned>(middle));
+    return 1;
+  }
+  kxbench::RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add("canvas_200_controls/wm_printclient", PaintCanvas, 1)->Unit(benchmark::kMicrosecond);
+    table.Add("canvas_200_controls/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond);
+  }
+  return table.Run(argc, argv,
+                   {{"canvas 800x600, 200 controls (goal < 3)", "canvas_200_controls/wm_printclient",
+                     "canvas_200_controls/gdi_loop"}});
+}

@@ -1,0 +1,128 @@
+// Graph and OLE gobs: the engine's graph through its bgr exports, and the graph-only and
+// OLE-only modes in which one gob fills the canvas.
+#include <windows.h>
+
+#include "canvas/canvas_internal.h"
+#include "gvnetengine.h"
+
+using namespace kxgvd;
+
+namespace {
+
+// The engine's graph exports, found in the loaded engine when it is there.
+struct GraphExports {
+  bool tried = false;
+  GV_PFN_bgrCreateReportGraph create = nullptr;
+  GV_PFN_bgrDestroyGraph destroy = nullptr;
+  GV_PFN_bgrSetGraphType setType = nullptr;
+  GV_PFN_bgrSetForeColor setFore = nullptr;
+  GV_PFN_bgrSetBackColor setBack = nullptr;
+  GV_PFN_bgrPaint paint = nullptr;
+};
+
+template <class F>
+F Find(HMODULE module, const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+GraphExports& Exports() {
+  static GraphExports exports;
+  if (!exports.tried) {
+    exports.tried = true;
+    if (HMODULE engine = GetModuleHandleW(L"gvnetengine.dll")) {
+      exports.create = Find<GV_PFN_bgrCreateReportGraph>(engine, "bgrCreateReportGraph");
+      exports.destroy = Find<GV_PFN_bgrDestroyGraph>(engine, "bgrDestroyGraph");
+      exports.setType = Find<GV_PFN_bgrSetGraphType>(engine, "bgrSetGraphType");
+      exports.setFore = Find<GV_PFN_bgrSetForeColor>(engine, "bgrSetForeColor");
+      exports.setBack = Find<GV_PFN_bgrSetBackColor>(engine, "bgrSetBackColor");
+      exports.paint = Find<GV_PFN_bgrPaint>(engine, "bgrPaint");
+    }
+  }
+  return exports;
+}
+
+KXDrawCanvas* Live(HWND window, KXDrawGob*& gob) {
+  KXDrawCanvas* c = CanvasOf(window);
+  gob = c ? LiveGob(c, gob) : nullptr;
+  return c;
+}
+
+void ScrollRanges(KXDrawCanvas* c, bool only) {
+  SetScrollRange(c->window, SB_HORZ, 0, only ? 0 : 100, TRUE);
+  SetScrollRange(c->window, SB_VERT, 0, only ? 0 : 100, TRUE);
+}
+
+}  // namespace
+
+namespace kxgvd {
+
+void* GraphCreate(void* engine, KXDrawCanvas* c, int width, int height) {
+  GraphExports& e = Exports();
+  if (!engine || !e.create) return nullptr;
+  return e.create(static_cast<GVInstance*>(engine), c->pool, c->window, width, height);
+}
+void GraphDestroy(void* graph) {
+  GraphExports& e = Exports();
+  if (graph && e.destroy) e.destroy(static_cast<BGRGRAPH*>(graph));
+}
+void GraphSetType(void* graph, int type) {
+  GraphExports& e = Exports();
+  if (graph && e.setType) e.setType(static_cast<BGRGRAPH*>(graph), static_cast<int16_t>(type));
+}
+void GraphSetColors(void* graph, uint32_t first, uint32_t second) {
+  GraphExports& e = Exports();
+  if (graph && e.setFore) e.setFore(static_cast<BGRGRAPH*>(graph), first);
+  if (graph && e.setBack) e.setBack(static_cast<BGRGRAPH*>(graph), second);
+}
+bool GraphDraw(void* graph, HDC dc, int x, int y, int width, int height) {
+  GraphExports& e = Exports();
+  return graph && e.paint && e.paint(static_cast<BGRGRAPH*>(graph), dc, x, y, width, height) != 0;
+}
+
+}  // namespace kxgvd
+
+KXDRAW_API void* kxDrawGraphGetHandle(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  return c && gob && gob->kind == KXDRAW_GRAPH ? PartOf<KXDrawGraphPart>(gob)->graph : nullptr;
+}
+
+KXDRAW_API intptr_t kxDrawGraphOnly(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = CanvasOf(window);
+  if (!c) return 0;
+  if (!gob) {
+    c->graphOnly = nullptr;
+  } else if (KXDrawGob* live = LiveGob(c, gob); live && live->kind == KXDRAW_GRAPH) {
+    c->graphOnly = live;
+  }
+  ScrollRanges(c, c->graphOnly != nullptr);
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API intptr_t kxDrawOleOnly(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = CanvasOf(window);
+  if (!c) return 0;
+  if (!gob) {
+    c->oleOnly = nullptr;
+  } else if (KXDrawGob* live = LiveGob(c, gob); live && live->kind == KXDRAW_OLE) {
+    c->oleOnly = live;
+  }
+  ScrollRanges(c, c->oleOnly != nullptr);
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API intptr_t kxDrawSetOleControl(HWND window, KXDrawGob* gob, void* site) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || gob->kind != KXDRAW_OLE) return 0;
+  PartOf<KXDrawOlePart>(gob)->site = site;
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API const wchar_t* kxDrawSetReportName(HWND window, KXDrawGob* gob, const wchar_t* name) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || gob->kind != KXDRAW_REPORT) return nullptr;
+  auto* p = PartOf<KXDrawReportPart>(gob);
+  Free(c, p->name);
+  p->name = name ? Dup(c, name) : nullptr;
+  InvalidateGob(c, gob);
+  return p->name;
+}
