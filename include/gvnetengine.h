@@ -3219,6 +3219,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrImport)(BGRGRAPH* graph, BGRIMPORTREQUEST*
  * encoding lacks); 0, or -1 when the last save refused no cell. */
 #define GV_ORDINAL_bgrLastSaveRefusal 790
 typedef int32_t(GV_STDCALL* GV_PFN_bgrLastSaveRefusal)(BGRGRAPH* graph, int32_t* row, int32_t* column, int32_t* error);
+/* The run-time property sheet of a graph: its five pages (graph, series, category and
+ * value axis, text) are prepared over a working copy of the graph, opened at `startPage`
+ * (0 the graph page, 1-3 the axis pages, 4-12 the text page with that text element),
+ * then released again: no window is opened and the graph is unchanged. 0 prepared, -1
+ * no working copy, -11 a page title could not be made. */
+typedef struct BGRSHEETGRAPH {
+  BGRGRAPH* graph;
+  int32_t word;
+} BGRSHEETGRAPH;
+#define GV_ORDINAL_bgrGraphPropertySheet 791
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGraphPropertySheet)(int32_t ignored, int32_t startPage,
+                                                          const BGRSHEETGRAPH* graph);
 
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with
