@@ -308,6 +308,11 @@ TEST_F(GraphModelTest, TheRenderThreeDRequestFallsBackToSoftwareDrawing) {
   EXPECT_EQ(bgrDestroyGraph(graph), 0);
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
 // The property sheet's five pages over a working copy: templates, titles, records and
 // the start page; the entry opens no window and leaves the graph as it was.
 TEST_F(GraphModelTest, PropertySheetPreparesFivePagesAndShowsNothing) {
@@ -351,9 +356,7 @@ TEST_F(GraphModelTest, PropertySheetPreparesFivePagesAndShowsNothing) {
 
   auto windows = [] {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(), [](HWND, LPARAM n) { return ++*reinterpret_cast<int*>(n), TRUE; },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
   };
   const int before = windows();
