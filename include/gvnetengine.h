@@ -2102,6 +2102,17 @@ typedef void (*GV_SCRIPT_SINK)(void* reserved, int kind, const wchar_t* text);
 #define GV_ORDINAL_gvSetScriptSink 512
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetScriptSink)(GVInstance* instance, GV_SCRIPT_SINK sink);
 
+/* The host's picture callback of a report's web pages (null removes it), kept with the
+ * report's paging state: each graph object written on a page is painted at its size
+ * into a device-independent bitmap and handed over as (bitmap, the control's name on
+ * the page, the current row, out buffer, capacity 1024); a nonzero answer makes the
+ * buffer's text the image's source. The bitmap is the engine's and is deleted after
+ * the call: the host copies or writes it during the call. Without a callback the
+ * image has an empty source. 1, -5 a bad handle. */
+typedef int (*GV_PICTURE_CALLBACK)(HBITMAP bitmap, const wchar_t* controlName, int row, wchar_t* buffer, int capacity);
+#define GV_ORDINAL_gvSetPictureCallback 513
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetPictureCallback)(GVInstance* instance, GV_PICTURE_CALLBACK callback);
+
 /* Client script. Writes the client-script library file of `groups` (1 common, 2 date-time,
  * 4 number, 8 string) with `options` (1 client events, 2 client scripting) as ANSI text.
  * Answers 0 for a null path (nothing done, *result -1), else 1 with *result 0 written,
@@ -3208,6 +3219,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrImport)(BGRGRAPH* graph, BGRIMPORTREQUEST*
  * encoding lacks); 0, or -1 when the last save refused no cell. */
 #define GV_ORDINAL_bgrLastSaveRefusal 790
 typedef int32_t(GV_STDCALL* GV_PFN_bgrLastSaveRefusal)(BGRGRAPH* graph, int32_t* row, int32_t* column, int32_t* error);
+/* The run-time property sheet of a graph: its five pages (graph, series, category and
+ * value axis, text) are prepared over a working copy of the graph, opened at `startPage`
+ * (0 the graph page, 1-3 the axis pages, 4-12 the text page with that text element),
+ * then released again: no window is opened and the graph is unchanged. 0 prepared, -1
+ * no working copy, -11 a page title could not be made. */
+typedef struct BGRSHEETGRAPH {
+  BGRGRAPH* graph;
+  int32_t word;
+} BGRSHEETGRAPH;
+#define GV_ORDINAL_bgrGraphPropertySheet 791
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGraphPropertySheet)(int32_t ignored, int32_t startPage,
+                                                          const BGRSHEETGRAPH* graph);
 
 /* PDF. */
 /* The report saved as a PDF in memory, as save-as type 19 saves it into a file: 1 with

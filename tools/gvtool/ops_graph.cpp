@@ -72,6 +72,12 @@ void Graph(Session& session, const std::vector<std::wstring>& args) {
   Print(setType(g_graph, type) < 0 ? L"-1" : L"0");
 }
 
+// --sample-display 0|1: the instance's sample-display mode (external slot 92): graphs
+// built then show sample data; the slot's result.
+void SampleDisplay(Session& session, const std::vector<std::wstring>& args) {
+  Print(Number(EXT(SetModeBit40000000, session.instance(), args[0] == L"1" ? 1 : 0)));
+}
+
 // --graph-of NAME WIDTH HEIGHT: the report's graph object NAME, built for the current
 // rows (message 1354 to the control window), the current graph; WIDTH and HEIGHT are
 // the size --graph-paint paints it at.
@@ -1045,6 +1051,8 @@ const ToolOperation kOperations[] = {
     {L"--graph", 3, 0, Graph,
      "--graph TYPE WIDTH HEIGHT   a stand-alone graph of the report, the current one (a previous one is destroyed): 0, "
      "or -1"},
+    {L"--sample-display", 1, 0, SampleDisplay,
+     "--sample-display 0|1   the sample-display mode (external slot 92): graphs built show sample data: its result"},
     {L"--graph-of", 3, 0, GraphOf,
      "--graph-of NAME WIDTH HEIGHT   the report's graph object NAME built for the current rows, the current graph "
      "(kept by the report): 0, or -1 when NAME is no graph object"},

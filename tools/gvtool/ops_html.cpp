@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "kxsupport/dib.h"
 #include "kxsupport/utf8.h"
 #include "session.h"
 
@@ -247,6 +248,39 @@ void ScriptSink(Session& session, const std::vector<std::wstring>&) {
   if (set) set(session.instance(), PrintSunk);
 }
 
+// The folder --picture-callback writes into.
+std::wstring g_pictureFolder;
+
+// Each graph picture of a page written as FOLDER\NAME_ROW.bmp (a 24-bit BMP copied from
+// the bitmap handed over), its file name answered as the image's source.
+int WritePicture(HBITMAP bitmap, const wchar_t* name, int row, wchar_t* buffer, int capacity) {
+  DIBSECTION section = {};
+  const int got = GetObjectW(bitmap, sizeof section, &section);
+  const bool isSection = got == sizeof section;
+  const std::wstring file = std::wstring(name ? name : L"") + L"_" + std::to_wstring(row) + L".bmp";
+  Print(L"picture " + std::wstring(name ? name : L"") + L" " + Number(row) + L" " +
+        Number(static_cast<long>(section.dsBm.bmWidth)) + L"x" + Number(static_cast<long>(section.dsBm.bmHeight)) +
+        L" " + Number(static_cast<long>(section.dsBm.bmBitsPixel)) + (isSection ? L" section" : L" bitmap"));
+  if (!got || section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight <= 0) return 0;
+  kxsupport::Dib picture(section.dsBm.bmWidth, section.dsBm.bmHeight);
+  HDC from = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(from, bitmap);
+  BitBlt(picture.dc(), 0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight, from, 0, 0, SRCCOPY);
+  SelectObject(from, old);
+  DeleteDC(from);
+  if (!picture.WriteBmp(g_pictureFolder + L"\\" + file)) return 0;
+  lstrcpynW(buffer, file.c_str(), capacity);
+  return 1;
+}
+
+// --picture-callback FOLDER: a picture callback writing each graph picture into FOLDER
+// and printing "picture NAME ROW WIDTHxHEIGHT BITS section|bitmap".
+void PictureCallback(Session& session, const std::vector<std::wstring>& args) {
+  g_pictureFolder = FullPath(args[0]);
+  auto set = g_engine->Export<GV_PFN_gvSetPictureCallback>("gvSetPictureCallback");
+  Print(set ? Number(set(session.instance(), WritePicture)) : std::wstring(L"!"));
+}
+
 const ToolOperation kOperations[] = {
     {L"--html", 1, 0, Html,
      "--html PATH            the report as a web page written to PATH in UTF-8, its charset declared: its length in "
@@ -274,6 +308,8 @@ const ToolOperation kOperations[] = {
      "result and [the second part]"},
     {L"--nested-html", 2, 0, NestedHtml,
      "--nested-html NAME PATH  the nested report NAME's page written to PATH: its length in characters"},
+    {L"--picture-callback", 1, 0, PictureCallback,
+     "--picture-callback FOLDER  graphs on pages painted into FOLDER\\NAME_ROW.bmp, that name their source: 1"},
     {L"--script-sink", 0, 0, ScriptSink,
      "--script-sink          a script sink printing \"sink KIND LENGTH\" for each call"},
 };

@@ -151,6 +151,11 @@ void gvEvalResultRelease(GVInstance* instance, GVEvalResult* result);
 // 1 with the text, 0 for a null value, -1 when the tree is no text column reference
 // (the caller evaluates it then).
 int gvEvalColumnTextInto(const GVExprNode* tree, const GVEvalContext* context, std::wstring* out);
+// The same value shown to `visit` while it is read (null for a null value), without a
+// copy: the text is valid during the call only. 1, 0 or -1 as gvEvalColumnTextInto
+// (nothing is visited for -1).
+int gvEvalColumnTextVisit(const GVExprNode* tree, const GVEvalContext* context,
+                          void (*visit)(void* data, const wchar_t* text), void* data);
 
 // Parses `text` with the instance's expression context (any type), evaluates it
 // for `row` (0-based; limited to the primary buffer's rows, never below 0) of the

@@ -355,17 +355,26 @@ GVTextValue* columnText(const GVExprNode* node, const GVEvalContext* context) {
 
 }  // namespace
 
-int gvEvalColumnTextInto(const GVExprNode* tree, const GVEvalContext* context, std::wstring* out) {
+int gvEvalColumnTextVisit(const GVExprNode* tree, const GVEvalContext* context,
+                          void (*visit)(void* data, const wchar_t* text), void* data) {
   if (!tree || tree->code != GV_EXPR_COLUMN_STRING || !context || !context->instance) return -1;
   const auto* ref = reinterpret_cast<const GVExprColumnRef*>(tree);
-  if (columnType(context, ref->column) != GV_COL_CHAR && columnType(context, ref->column) != GV_COL_TIMESTAMP &&
-      !(context->instance->stateFlags & GV_STATE_QUERY_MODE))
+  const int type = columnType(context, ref->column);
+  if (type != GV_COL_CHAR && type != GV_COL_TIMESTAMP && !(context->instance->stateFlags & GV_STATE_QUERY_MODE))
     return -1;
   ItemRead item(context, context->row + ref->rowOffset, ref->column, ref->original != 0);
   const auto* text = static_cast<const wchar_t*>(item.value());
-  if (!text) return 0;
-  out->assign(text);
-  return 1;
+  visit(data, text);
+  return text ? 1 : 0;
+}
+
+int gvEvalColumnTextInto(const GVExprNode* tree, const GVEvalContext* context, std::wstring* out) {
+  return gvEvalColumnTextVisit(
+      tree, context,
+      [](void* data, const wchar_t* text) {
+        if (text) static_cast<std::wstring*>(data)->assign(text);
+      },
+      out);
 }
 
 namespace {

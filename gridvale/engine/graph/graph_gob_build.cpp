@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/gob_record.h"
@@ -240,6 +241,52 @@ std::wstring seriesText(GVInstance* instance, const GVExprNode* tree, int32_t ro
 
 bool holdsAggregate(const GVExprNode* tree) { return tree && gvExprHasAggregate(tree); }
 
+// A group's series and category values.
+struct GroupPair {
+  Value series, category;
+};
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
+};
+
+// The groups of a text category without a series, each found by the row's text as it is
+// read (the same groups as the keys of both values give).
+struct TextGroups {
+  std::vector<GroupPair>* pairs = nullptr;
+  std::unordered_map<std::wstring, int32_t, TextHash, std::equal_to<>> seen;
+  int32_t nullGroup = -1;
+  int32_t group = -1;
+
+  static void Skip(void*, const wchar_t*) {}
+  static void Visit(void* data, const wchar_t* text) { static_cast<TextGroups*>(data)->Find(text); }
+
+  void Find(const wchar_t* text) {
+    if (!text) {
+      if (nullGroup < 0) {
+        nullGroup = static_cast<int32_t>(pairs->size());
+        GroupPair pair;
+        pair.category.typeClass = GV_CLASS_STRING;
+        pairs->push_back(std::move(pair));
+      }
+      group = nullGroup;
+      return;
+    }
+    const std::wstring_view view(text);
+    auto at = seen.find(view);
+    if (at == seen.end()) {
+      at = seen.emplace(std::wstring(view), static_cast<int32_t>(pairs->size())).first;
+      GroupPair pair;
+      pair.category.typeClass = GV_CLASS_STRING;
+      pair.category.isNull = false;
+      pair.category.text.assign(view);
+      pairs->push_back(std::move(pair));
+    }
+    group = at->second;
+  }
+};
+
 // The points of series index `index` over the rows of the loading buffer [0, count).
 // Each row is evaluated once for its series and category and given the number of its
 // group (its pair of values, numbered in order of first appearance); the rows are then
@@ -270,14 +317,25 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
     groupCount = count;
   } else {
     // The groups' values, each group found by its key: the text of both values.
-    struct Pair {
-      Value series, category;
-    };
+    using Pair = GroupPair;
     std::vector<Pair> pairs;
     std::unordered_map<std::wstring, int32_t> seen;
     std::wstring key;
     Value vs, vx;
-    for (int32_t i = 0; i < count; ++i) {
+    // A text column category without a series: each row's text is looked up as it is
+    // read, without a copy or a key of its own.
+    TextGroups texts;
+    texts.pairs = &pairs;
+    GVEvalContext context;
+    gvEvalContextInit(&context, instance, 0, 0);
+    const bool byText = !s && count > 0 && gvEvalColumnTextVisit(x, &context, TextGroups::Skip, nullptr) >= 0;
+    for (int32_t i = 0; byText && i < count; ++i) {
+      context.row = i;
+      gvEvalColumnTextVisit(x, &context, TextGroups::Visit, &texts);
+      groupOf[static_cast<size_t>(i)] = texts.group;
+      if (inPass) grouped.Add(texts.group, i);
+    }
+    for (int32_t i = 0; !byText && i < count; ++i) {
       key.clear();
       if (s) {
         vs.Read(instance, s, i);

@@ -5,7 +5,10 @@
 #include <string>
 #include <type_traits>
 
+#include "control/dialog_common.h"
+#include "core/instance_api.h"
 #include "graph/graph_handles.h"
+#include "graph/graph_save_dialog.h"
 #include "graph/handle_guard.h"
 #include "kxcommon/kc_data_writer.h"
 
@@ -100,9 +103,26 @@ extern "C" int32_t GV_STDCALL bgrSaveAs(BGRGRAPH* graph, const wchar_t* fileName
   return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     std::wstring name(fileName ? fileName : L"");
     if (name.size() > 255) name.resize(255);
-    // Without a name only the clipboard can be written: a graph asks no questions, so
-    // the save counts as cancelled.
-    if (name.empty() && format != KC_DATA_CLIPBOARD) return 0;
+    // Without a name the user is asked, when the graph's report may show dialogs; a
+    // stand-alone graph asks nothing, and a cancelled question saves nothing.
+    if (name.empty() && format != KC_DATA_CLIPBOARD) {
+      GVInstance* instance = g->hostWindow ? gvInstanceFromWindow(g->hostWindow) : nullptr;
+      if (!instance || !gvDialogsAllowed(instance)) return 0;
+      BGRSAVEREQUEST request = {};
+      request.pool = g->Pool();
+      request.subPool = g->SubPool();
+      request.format = format;
+      request.headers = (flags & 0x8000) ? 1 : 0;
+      request.encoding = encoding;
+      if (ShowSaveGraphAsDialog(gvDialogTopLevel(instance, 0), &request, BGR_IDS_SAVE_GRAPH_TITLE,
+                                BGR_IDS_SAVE_GRAPH_FILTER) != 0)
+        return 0;
+      name = request.fileName;
+      format = request.format;
+      flags = request.headers ? 0x8000 : 0;
+      encoding = request.encoding;
+      if (name.empty()) return 0;
+    }
     int32_t options = (flags & 0x8000) ? KC_DATA_HEADINGS : 0;
     if (format == KC_DATA_TEXT || format == KC_DATA_CSV || format == KC_DATA_DIF || format == KC_DATA_SQL)
       options |= 0x8;

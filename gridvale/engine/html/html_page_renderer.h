@@ -41,6 +41,14 @@ struct GVTextStyle;
 // (depths other than 4, 8, 24 and 32 become 32): 1 when done, 0 when the bitmap stays.
 int gvBitmapToDIBSection(HBITMAP* bitmap);
 
+// The picture of a graph object for the current row, `width` x `height` pixels, handed
+// to the host's picture callback of the report's paging state with the control's name
+// and the row: the source it answered, empty without a callback, an answer or a graph.
+std::wstring gvGraphPictureSource(GVGridvale* report, GVGobRecord* graph, int32_t width, int32_t height,
+                                  const wchar_t* name, int32_t row);
+// Frees the graphs a graph object made for the current row (page and group graphs).
+void gvFreeRowGraphs(GVInstance* instance, GVGobRecord* graph);
+
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
 
@@ -219,6 +227,9 @@ class GVHTMLRenderer : public GVTextRenderer {
   // Pictures, graphs and drawing controls (html_pictures.cpp).
   void WritePictureWithLink(GVGobRecord* control, GVTextStyle* cell, const wchar_t* pictureName, const GVHtmlLink* link,
                             GVExprNode* appendedHtml);
+  // An image element in the cell: sized for Netscape browsers (inside a span with
+  // positioned layout), styled by the cell otherwise.
+  void WriteImage(const wchar_t* source, const wchar_t* events, GVTextStyle* cell);
   void PrepareEllipse(GVGobRecord* control, GVTextStyle* style);
   void PrepareLine(GVGobRecord* control, GVTextStyle* style);
   void PrepareRectangle(GVGobRecord* control, GVTextStyle* style);

@@ -5,10 +5,12 @@
 
 #include <wchar.h>
 
+#include <string>
 #include <vector>
 
 #include "core/instance.h"
 #include "core/gob_record.h"
+#include "gobs/graph_requests.h"
 #include "expr/attr_eval.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
@@ -18,6 +20,8 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/per_row_objects.h"
+#include "model/settings/settings_records.h"
 
 int gvBitmapToDIBSection(HBITMAP* bitmap) {
   if (!bitmap || !*bitmap) return 0;
@@ -100,19 +104,7 @@ void GVHTMLRenderer::WritePictureWithLink(GVGobRecord* control, GVTextStyle* cel
   }
   for (wchar_t& c : source)
     if (c == L'\\') c = L'/';
-  const wchar_t* imageEvents = anchor ? nullptr : events.text;
-  if (genArgs_->isNetscape && cell) {
-    const bool positioned = cell->absolute == 1;
-    if (positioned) {
-      writer->BeginSpan(nullptr, cell, nullptr, nullptr);
-      writer->Image(source.data(), nullptr, cell->height, cell->width, imageEvents, nullptr, 0);
-      writer->EndSpan();
-    } else {
-      writer->Image(source.data(), nullptr, cell->height, cell->width, imageEvents, cell, 0);
-    }
-  } else {
-    writer->Image(source.data(), nullptr, -1, -1, imageEvents, cell, 0);
-  }
+  WriteImage(source.data(), anchor ? nullptr : events.text, cell);
   if (anchor) writer->EndAnchor();
   KcTextBufFree(&address);
   KcTextBufFree(&events);
@@ -136,16 +128,82 @@ void GVHTMLRenderer::WriteComputePicture(GVGobRecord* compute, GVTextStyle* styl
   WritePictureWithLink(compute, style, value, field->htmlLink, field->appendedHtml);
 }
 
+std::wstring gvGraphPictureSource(GVGridvale* report, GVGobRecord* graph, int32_t width, int32_t height,
+                                  const wchar_t* name, int32_t row) {
+  GVInstance* instance = report ? report->Instance() : nullptr;
+  if (!instance || !graph || graph->kind != GV_GOB_GRAPH || width <= 0 || height <= 0) return std::wstring();
+  GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0);
+  GV_PICTURE_CALLBACK callback = gen && gen->state ? gen->state->pictureCallback : nullptr;
+  HDC screen = GetDC(nullptr);
+  if (!screen) return std::wstring();
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = dc ? CreateCompatibleBitmap(screen, width, height) : nullptr;
+  std::wstring source;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto* record = reinterpret_cast<GVGraphGobRecord*>(graph);
+    void* built = gvGraphObjectRefresh(report, report->FindGob(graph), width, height,
+                                       static_cast<int32_t>(reinterpret_cast<intptr_t>(dc)));
+    if (built) {
+      // The graph stays while it is painted.
+      const uint16_t painting = record->graphState & GV_GRAPHSTATE_PAINTING;
+      record->graphState |= GV_GRAPHSTATE_PAINTING;
+      gvGraphGobRequests().paint(built, dc, 0, 0, width, height);
+      record->graphState = static_cast<uint16_t>((record->graphState & ~GV_GRAPHSTATE_PAINTING) | painting);
+    }
+    SelectObject(dc, old);
+    if (built && callback) {
+      gvBitmapToDIBSection(&bitmap);
+      std::vector<wchar_t> buffer(GV_HTML_LOCATED_NAME_SIZE + 1, L'\0');
+      if (callback(bitmap, name ? name : L"", row, buffer.data(), GV_HTML_LOCATED_NAME_SIZE)) {
+        buffer.back() = L'\0';
+        source = buffer.data();
+      }
+    }
+    DeleteObject(bitmap);
+  }
+  if (dc) DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return source;
+}
+
+void gvFreeRowGraphs(GVInstance* instance, GVGobRecord* graph) {
+  if (!instance || !graph || graph->kind != GV_GOB_GRAPH) return;
+  // The whole report's graph is kept; page and group graphs are made again for each row.
+  if (reinterpret_cast<GVGraphGobRecord*>(graph)->range != 0) gvGraphGobRequests().freeGraphs(instance, graph);
+}
+
+void GVHTMLRenderer::WriteImage(const wchar_t* source, const wchar_t* events, GVTextStyle* cell) {
+  GVHTML32* writer = genArgs_->writer;
+  if (genArgs_->isNetscape && cell) {
+    if (cell->absolute == 1) {
+      writer->BeginSpan(nullptr, cell, nullptr, nullptr);
+      writer->Image(source, nullptr, cell->height, cell->width, events, nullptr, 0);
+      writer->EndSpan();
+    } else {
+      writer->Image(source, nullptr, cell->height, cell->width, events, cell, 0);
+    }
+  } else {
+    writer->Image(source, nullptr, -1, -1, events, cell, 0);
+  }
+}
+
 void GVHTMLRenderer::WriteGraph(GVGobRecord* graph, GVTextStyle* cell) {
-  if (!genArgs_ || !genArgs_->writer || !graph || !instance_) return;
-  // The graph engine is not in this deliverable yet: the image has no source until the
-  // host publishes one.
+  if (!genArgs_ || !genArgs_->writer || !graph || graph->kind != GV_GOB_GRAPH || !instance_) return;
+  // The size in screen pixels at the current row.
+  int32_t values[4] = {};
+  genArgs_->writer->RestoreResolution();
+  gvGobRectValues(instance_, graph, values);
+  genArgs_->writer->UseMilliInchResolution();
+  const wchar_t* name = GetControlName(graph, -1);
+  const std::wstring controlName = name ? name : L"";
+  const std::wstring source =
+      gvGraphPictureSource(report_, graph, values[2] - values[0], values[3], controlName.c_str(), rowno_);
   GVTextBuffer events = {};
-  if (genArgs_->kxNetButtonRendering) WriteEventAttributes(&events, graph, L"ImgEvents", GetControlName(graph, -1), 1);
-  if (genArgs_->isNetscape && cell)
-    genArgs_->writer->Image(L"", nullptr, cell->height, cell->width, events.text, cell, 0);
-  else genArgs_->writer->Image(L"", nullptr, -1, -1, events.text, cell, 0);
+  if (genArgs_->kxNetButtonRendering) WriteEventAttributes(&events, graph, L"ImgEvents", controlName.c_str(), 1);
+  WriteImage(source.c_str(), events.text, cell);
   KcTextBufFree(&events);
+  if (freeRowGraphs_) gvFreeRowGraphs(instance_, graph);
 }
 
 void GVHTMLRenderer::PrepareEllipse(GVGobRecord* control, GVTextStyle* style) {

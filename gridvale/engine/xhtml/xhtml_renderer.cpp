@@ -18,6 +18,7 @@
 #include "expr/tree_helpers.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
+#include "html/html_page_renderer.h"
 #include "html/script_template.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
@@ -656,7 +657,16 @@ void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, con
   args_->writer->Image(id.c_str(), source.c_str(), L"", -1, -1, nullptr, style);
 }
 
-void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) { WritePicture(control, style, L""); }
+void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) {
+  const std::wstring id = GetControlName(control, style, -1);
+  // The graph painted at its size in pixels for the current row, offered to the host.
+  int32_t values[4] = {};
+  if (instance_ && control) gvGobRectValues(instance_, control, values);
+  const std::wstring source =
+      gvGraphPictureSource(report_, control, values[2] - values[0], values[3], id.c_str(), currentRow_);
+  args_->writer->Image(id.c_str(), source.c_str(), L"", -1, -1, nullptr, style);
+  gvFreeRowGraphs(instance_, control);
+}
 
 void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   const std::wstring id = GetControlName(control, style, -1);

@@ -8,9 +8,11 @@
 #include <stdint.h>
 
 #include <string>
+#include <tuple>
 
 #include "graph/graph_handles.h"
 #include "graph/graph_model.h"
+#include "graph/graph_property_sheet.h"
 #include "graph/tests/graph_canvas.h"
 #include "kxcommon/kc_pool.h"
 
@@ -303,6 +305,70 @@ TEST_F(GraphModelTest, TheRenderThreeDRequestFallsBackToSoftwareDrawing) {
   EXPECT_EQ(bgrPaint(graph, canvas.dc(), 0, 0, 200, 150), 0);
   EXPECT_EQ(bgrGetRender3D(graph), 0);
   EXPECT_EQ(graph->chart3D, nullptr);
+  EXPECT_EQ(bgrDestroyGraph(graph), 0);
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// The property sheet's five pages over a working copy: templates, titles, records and
+// the start page; the entry opens no window and leaves the graph as it was.
+TEST_F(GraphModelTest, PropertySheetPreparesFivePagesAndShowsNothing) {
+  BGRGRAPH* graph = Graph();
+  ASSERT_NE(graph, nullptr);
+  ASSERT_GT(bgrAddSeries(graph, L"s", 0), 0);
+  BGRSHEETGRAPH caller = {graph, 5};
+  BGRGRAPH* copy = bgrCopyGraph(graph);
+  ASSERT_NE(copy, nullptr);
+  struct Want {
+    int templateId;
+    const wchar_t* title;
+  };
+  const Want want[] = {
+      {1500, L"Graph"}, {1700, L"Series Axis"}, {1700, L"Category Axis"}, {1700, L"Value Axis"}, {1900, L"Text"}};
+  BGRSHEET sheet;
+  ASSERT_EQ(bgrPrepareGraphSheet(copy, &caller, 7, &sheet), 0);
+  for (int i = 0; i < BGR_SHEET_PAGES; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sheet.pages[i].dwSize, 40u);
+    EXPECT_EQ(sheet.pages[i].dwFlags, 0x28u);
+    EXPECT_EQ(sheet.pages[i].pszTemplate, MAKEINTRESOURCEW(want[i].templateId));
+    EXPECT_STREQ(sheet.pages[i].pszTitle, want[i].title);
+    const auto* record = reinterpret_cast<const BGRSHEETPAGE*>(sheet.pages[i].lParam);
+    EXPECT_EQ(record->copy, copy);
+    EXPECT_EQ(record->context, &caller);
+    EXPECT_EQ(record->index, i == 4 ? 7 : i);  // code 7 selects the text element on the text page
+  }
+  EXPECT_EQ(sheet.startPage, 4);
+  EXPECT_STREQ(sheet.startTitle, L"Text");
+  bgrReleaseGraphSheet(&sheet);
+  for (auto [code, page, title] :
+       {std::tuple{2, 2, L"Category Axis"}, std::tuple{0, 0, L"Graph"}, std::tuple{13, 4, L"Text"}}) {
+    ASSERT_EQ(bgrPrepareGraphSheet(copy, &caller, code, &sheet), 0);
+    EXPECT_EQ(sheet.startPage, page) << code;
+    EXPECT_STREQ(sheet.startTitle, title);
+    EXPECT_EQ(reinterpret_cast<const BGRSHEETPAGE*>(sheet.pages[4].lParam)->index, 4) << code;
+    bgrReleaseGraphSheet(&sheet);
+  }
+  EXPECT_EQ(bgrDestroyGraph(copy), 0);
+
+  auto windows = [] {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  const int before = windows();
+  EXPECT_EQ(bgrGraphPropertySheet(0, 7, &caller), 0);
+  EXPECT_EQ(bgrGraphPropertySheet(0, 2, &caller), 0);
+  EXPECT_EQ(windows(), before);
+  EXPECT_EQ(bgrSeriesCount(graph), 1);
+  EXPECT_EQ(bgrGetGraphType(graph), BGR_TYPE_COLUMN);
+  // No graph to copy: -1.
+  BGRSHEETGRAPH none = {nullptr, 0};
+  EXPECT_EQ(bgrGraphPropertySheet(0, 0, &none), -1);
+  EXPECT_EQ(bgrGraphPropertySheet(0, 0, nullptr), -1);
   EXPECT_EQ(bgrDestroyGraph(graph), 0);
 }
 

@@ -3,7 +3,7 @@ graph for the current rows (message 1354) and the handle functions read its cate
 series and values back; aggregated categories, rows taken as they are without aggregates,
 series from an expression; a group's graph over its group's rows; the same handle for the whole report until the rows change;
 the axes' attributes, bounds and text elements from the display blocks (the pie's
-element 9 rule), notification 2328;
+element 9 rule), notification 2328, sample data in the host's sample display;
 and the control paints the graph inside the report (--paint), checked by its pixels."""
 import os
 
@@ -132,6 +132,11 @@ def main():
         _, out = kxcheck.run("gvtool", report(folder, "told.srd", 'category="dept" values="amount"'),
                              "--on", "2328", "0", "--graph-of", "g", "300", "200")
         checks.equal("notification 2328", out.rstrip("\n").split("\n")[-2:], ["EVENT 2328 0 0", "0"])
+
+        # The host's sample display (external slot 92): the graph shows sample data, not the rows.
+        path = report(folder, "sample.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"')
+        got = calls(path, "CategoryCount", "CategoryName 1", before=("--sample-display", "1"))
+        checks.equal("sample display", got, ["0", "5", "A"])
 
         # No graph object of that name; the text object is none either.
         _, out = kxcheck.run("gvtool", report(folder, "none.srd", 'category="dept" values="amount"'),

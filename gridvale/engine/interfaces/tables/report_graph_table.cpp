@@ -318,13 +318,14 @@ int32_t GV_STDCALL SaveAs(Self*, GVInstance* i, W n, W file, int32_t type, int32
   return OnRc(i, n, rc, [&](BGRGRAPH* g) {
     int32_t result;
     if (type == 19) {
-      result = gvSaveGraphAsPDF(i, n, file);
+      result = gvSaveGraphAsPDF(i, n, file) < 0 ? -1 : 1;
     } else {
       const int32_t format = SaveFormat(type);
       result = bgrSaveAs(g, file, format, flag ? format | 0x8000 : format, encoding);
       if (result < 0) NameRefusedCell(i, g);
     }
-    return Write(rc, result < 0 ? -1 : 1);
+    // A cancelled question saves nothing: rc 0.
+    return Write(rc, result < 0 ? -1 : result == 0 ? 0 : 1);
   });
 }
 int32_t GV_STDCALL SeriesCount(Self*, GVInstance* i, W n, int32_t* count) {

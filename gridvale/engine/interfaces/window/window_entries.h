@@ -154,6 +154,7 @@ int32_t GV_STDCALL gvWndApplyWebContext(HWND window, void* context);
 int32_t GV_STDCALL gvGenerateHTMLPage(GVInstance* instance, wchar_t* buffer, int32_t capacity);
 int32_t GV_STDCALL gvSetResourceLocator(GVInstance* instance, GV_RESOURCE_LOCATOR locator);
 int32_t GV_STDCALL gvSetScriptSink(GVInstance* instance, GV_SCRIPT_SINK sink);
+int32_t GV_STDCALL gvSetPictureCallback(GVInstance* instance, GV_PICTURE_CALLBACK callback);
 void* GV_STDCALL gvWndGetExternalFunctionHook(HWND window);
 int32_t GV_STDCALL gvWndCrosstabDialog(HWND window);
 int32_t GV_STDCALL gvWndExpressionDialog(HWND window, HWND parent, int32_t ignored, void* data, int32_t value);

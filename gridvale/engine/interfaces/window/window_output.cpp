@@ -3,6 +3,7 @@
 #include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
 #include "model/output_facade.h"
+#include "model/settings/settings_records.h"
 
 int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output) {
   // `output` takes the page document; the style document is not handed out here.
@@ -69,6 +70,17 @@ int32_t GV_STDCALL gvSetResourceLocator(GVInstance* instance, GV_RESOURCE_LOCATO
 int32_t GV_STDCALL gvSetScriptSink(GVInstance* instance, GV_SCRIPT_SINK sink) {
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
     report->SetScriptSink(sink);
+    return 1;
+  });
+}
+
+int32_t GV_STDCALL gvSetPictureCallback(GVInstance* instance, GV_PICTURE_CALLBACK callback) {
+  return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
+    GVHTMLGenRecord* gen = gvHtmlGenRecord(report->Instance(), 1);
+    if (!gen) return 0;
+    if (!gen->state) gen->state = gvNewHtmlGenState(report->Instance());
+    if (!gen->state) return 0;
+    gen->state->pictureCallback = callback;
     return 1;
   });
 }

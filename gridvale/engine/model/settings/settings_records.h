@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "gvnetengine.h"
 #include "expr/expr_node.h"
 #include "model/settings/settings.h"
 #include "expr/syntax_context.h"
@@ -77,6 +78,8 @@ struct GVHTMLGenState {
   int32_t hostWordB;
   GVWebStateKey* keys;
   wchar_t* hostText;
+  // The host's picture callback for graphs on pages (gvSetPictureCallback), or null.
+  GV_PICTURE_CALLBACK pictureCallback;
 };
 
 // Paging methods of the HTML generation.
