@@ -39,3 +39,8 @@ KXDVAPI int fListAnsiEntries(struct RtSession* session, const wchar_t* library, 
 KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);  // 4
 // Without a record one is made for the IDE context; the owner defaults to its main window.
 KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record);  // 6
+// The same dialog back to the single-byte form: the library of the context's application
+// record (edit and Browse disabled while objects are open) written to libraries with the
+// extension ".kxl" of the earlier form; IDOK when it ran.
+KXDVAPI INT_PTR CALLBACK ConvertToMCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);  // 5
+KXDVAPI INT_PTR ConvertToMCS(HWND owner, void* record);                                              // 7
