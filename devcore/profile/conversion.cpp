@@ -734,6 +734,82 @@ KXDVAPI INT_PTR CALLBACK ConvertToMCSProc(HWND dialog, UINT message, WPARAM wpar
 
 namespace {
 
+// The entries of an older library matching the pattern: names and comments.
+std::vector<std::pair<std::string, std::string>> OlderEntries(const std::wstring& library, const std::string& pattern) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  Runtime90 rt;
+  if (!rt.begin || !rt.end || !rt.openLibrary || !rt.closeLibrary || !rt.list) return entries;
+  KX90_Storage* storage = rt.begin(0, 8194);
+  if (!storage) return entries;
+  if (KX90_Library* handle = rt.openLibrary(storage, Narrow(library).c_str(), KX90_MODE_READ)) {
+    rt.list(
+        handle, pattern.c_str(),
+        [](const KX90_EntryRecord* record, void* data) {
+          auto* list = static_cast<std::vector<std::pair<std::string, std::string>>*>(data);
+          if (record && record->name)
+            list->emplace_back(record->name, std::string(record->comment, strnlen(record->comment, 255)));
+          return 0;
+        },
+        &entries);
+    rt.closeLibrary(handle);
+    entries.insert(entries.begin(), {std::string(), std::string()});  // marks the library as opened
+  }
+  rt.end(storage);
+  return entries;
+}
+
+std::wstring ListText(HWND list, LRESULT index) {
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+  if (length == LB_ERR) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+}  // namespace
+
+KXDVAPI int ConvertEnumEntries(void*, HWND dialog, const wchar_t* library, const wchar_t* suffix) {
+  if (!dialog || !library) return 0;
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const auto entries = OlderEntries(library, ".*" + Narrow(std::wstring(suffix ? suffix : L"")) + "$");
+  HWND list = GetDlgItem(dialog, 10058);
+  for (size_t i = 1; i < entries.size(); ++i) {
+    const std::wstring name = Wide(entries[i].first.c_str());
+    const size_t dot = name.rfind(L'.');
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.substr(0, dot).c_str()));
+  }
+  if (entries.size() > 1) {
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SetDlgItemTextW(dialog, 10056, ListText(list, 0).c_str());
+  }
+  SetCursor(cursor);
+  return entries.empty() ? 0 : 1;
+}
+
+KXDVAPI int ConvertUpdateDialog(void*, HWND dialog, int code, LPARAM) {
+  if (!dialog || code != LBN_SELCHANGE) return 0;
+  HWND list = GetDlgItem(dialog, 10058);
+  const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return 0;
+  const std::wstring name = ListText(list, selected);
+  wchar_t edit[260] = L"";
+  GetDlgItemTextW(dialog, 10056, edit, 260);
+  if (_wcsicmp(edit, name.c_str()) != 0) SetDlgItemTextW(dialog, 10056, name.c_str());
+  const std::wstring library = ListText(GetDlgItem(dialog, 10070), 0);
+  // The entry's name as a pattern: every character but letters and digits escaped.
+  std::string pattern = "^";
+  for (char c : Narrow(name + L".sra")) {
+    if (!isalnum(static_cast<unsigned char>(c))) pattern += '\\';
+    pattern += c;
+  }
+  const auto entries = OlderEntries(library, pattern + "$");
+  SetDlgItemTextW(dialog, 10023, entries.size() > 1 ? Wide(entries[1].second.c_str()).c_str() : L"");
+  return 1;
+}
+
+namespace {
+
 INT_PTR RunConvertDialog(HWND owner, void* record, DLGPROC procedure) {
   SyIdeContext* context = SyGetIdeContext();
   KxMigrateRecord made{};
