@@ -299,35 +299,51 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
   return _wcsicmp(fullA, fullB) == 0;
 }
 
+// The four strings and two arrays both script functions begin with; `isNull` when a
+// string arrived null.
+struct TemplateArguments {
+  const wchar_t* library = nullptr;
+  const wchar_t* templ = nullptr;
+  const wchar_t* application = nullptr;
+  const wchar_t* prefix = nullptr;
+  const RtArray* from = nullptr;
+  const RtArray* to = nullptr;
+  bool isNull = false;
+  TemplateArguments(RtCallContext* call, int count) {
+    int nulls[4] = {};
+    const wchar_t** texts[4] = {&library, &templ, &application, &prefix};
+    for (int i = 0; i < 4 && i < count; ++i) *texts[i] = RtArgString(call, &nulls[i]);
+    int ignored = 0;
+    if (count > 4) from = RtArgArray(call, &ignored);
+    if (count > 5) to = RtArgArray(call, &ignored);
+    isNull = nulls[0] || nulls[1] || nulls[2] || nulls[3];
+  }
+};
+
 }  // namespace
 
 // kxdv_template_kxl_process(new library, template, application, prefix, from, to,
 // append, libraries): the code of the copy, 1 for missing or unusable arguments.
 KXDV_SCRIPT(kxdv_template_kxl_process) {
-  int nulls[8] = {};
-  const wchar_t* library = count > 0 ? RtArgString(call, &nulls[0]) : nullptr;
-  const wchar_t* templ = count > 1 ? RtArgString(call, &nulls[1]) : nullptr;
-  const wchar_t* application = count > 2 ? RtArgString(call, &nulls[2]) : nullptr;
-  const wchar_t* prefix = count > 3 ? RtArgString(call, &nulls[3]) : nullptr;
-  const RtArray* from = count > 4 ? RtArgArray(call, &nulls[4]) : nullptr;
-  const RtArray* to = count > 5 ? RtArgArray(call, &nulls[5]) : nullptr;
-  const int append = count > 6 ? RtArgBoolean(call, &nulls[6]) : 0;
-  const RtArray* libraries = count > 7 ? RtArgArray(call, &nulls[7]) : nullptr;
-  const bool isNull = nulls[0] || nulls[1] || nulls[2] || nulls[3] || nulls[6];
-  if (count < 8 || !library || !templ) {
+  const TemplateArguments a(call, count);
+  int nulls[2] = {};
+  const int append = count > 6 ? RtArgBoolean(call, &nulls[0]) : 0;
+  const RtArray* libraries = count > 7 ? RtArgArray(call, &nulls[1]) : nullptr;
+  const bool isNull = a.isNull || nulls[0];
+  if (count < 8 || !a.library || !a.templ) {
     ReturnInt(call, 1, isNull);
     return 1;
   }
-  std::wstring app = application ? application : L"";
+  std::wstring app = a.application ? a.application : L"";
   if (app.empty() || app == L".*apl$") app = kDefaultApplication;
-  CKX_TemplateCopier copier(RtGetCurrentSession(), prefix ? prefix : L"", app, LibraryList(libraries, library));
+  CKX_TemplateCopier copier(RtGetCurrentSession(), a.prefix ? a.prefix : L"", app, LibraryList(libraries, a.library));
   copier.SetSkipUnreplaced(true);
   int code = 1;
-  if (SameFile(library, templ)) code = 2;
-  else if (AddPairs(copier, from, to)) code = copier.CopyLibrary(library, templ, append != 0);
+  if (SameFile(a.library, a.templ)) code = 2;
+  else if (AddPairs(copier, a.from, a.to)) code = copier.CopyLibrary(a.library, a.templ, append != 0);
   SyIdeContext* context = SyGetIdeContext();
   TellLibrariesChanged(context, 0);
-  ForgetApplicationSettings(context, app, library);
+  ForgetApplicationSettings(context, app, a.library);
   ReturnInt(call, code, isNull);
   return 1;
 }
@@ -336,24 +352,19 @@ KXDV_SCRIPT(kxdv_template_kxl_process) {
 // the code of the copy, 1 for missing or unusable arguments; the IDE hears of every
 // copied user-object and project source.
 KXDV_SCRIPT(kxdv_template_object_copy) {
-  int nulls[7] = {};
-  const wchar_t* target = count > 0 ? RtArgString(call, &nulls[0]) : nullptr;
-  const wchar_t* templ = count > 1 ? RtArgString(call, &nulls[1]) : nullptr;
-  const wchar_t* application = count > 2 ? RtArgString(call, &nulls[2]) : nullptr;
-  const wchar_t* prefix = count > 3 ? RtArgString(call, &nulls[3]) : nullptr;
-  const RtArray* from = count > 4 ? RtArgArray(call, &nulls[4]) : nullptr;
-  const RtArray* to = count > 5 ? RtArgArray(call, &nulls[5]) : nullptr;
-  const RtArray* libraries = count > 6 ? RtArgArray(call, &nulls[6]) : nullptr;
-  const bool isNull = nulls[0] || nulls[1] || nulls[2] || nulls[3];
-  if (count < 7 || !target || !templ) {
+  const TemplateArguments a(call, count);
+  int ignored = 0;
+  const RtArray* libraries = count > 6 ? RtArgArray(call, &ignored) : nullptr;
+  const bool isNull = a.isNull;
+  if (count < 7 || !a.library || !a.templ) {
     ReturnInt(call, 1, isNull);
     return 1;
   }
-  CKX_TemplateCopier copier(RtGetCurrentSession(), prefix ? prefix : L"", application ? application : L"",
-                            LibraryList(libraries, target));
+  CKX_TemplateCopier copier(RtGetCurrentSession(), a.prefix ? a.prefix : L"", a.application ? a.application : L"",
+                            LibraryList(libraries, a.library));
   int code = 1;
-  if (SameFile(target, templ)) code = 2;
-  else if (AddPairs(copier, from, to)) code = copier.CopyInto(target, templ);
+  if (SameFile(a.library, a.templ)) code = 2;
+  else if (AddPairs(copier, a.from, a.to)) code = copier.CopyInto(a.library, a.templ);
   SyIdeContext* context = SyGetIdeContext();
   for (const std::wstring& name : copier.SourceNames()) {
     const std::wstring extension = Extension(name);
@@ -364,7 +375,7 @@ KXDV_SCRIPT(kxdv_template_object_copy) {
     std::vector<wchar_t> notice(SY_NOTICE_UNITS, 0);
     const std::wstring object = name.substr(0, name.size() - extension.size()).substr(0, 259);
     wcsncpy(notice.data(), object.c_str(), 259);
-    wcsncpy(notice.data() + SY_NOTICE_LIBRARY, target, 259);
+    wcsncpy(notice.data() + SY_NOTICE_LIBRARY, a.library, 259);
     notice[SY_NOTICE_KIND] = kind;
     SySetCurrentNotice(context, notice.data());
     TellLibrariesChanged(context, 1);

@@ -85,15 +85,28 @@ bool HasPlaceholder(const std::wstring& text) {
   return text.find(L"KX$$$") != std::wstring::npos || text.find(L"kx$$$") != std::wstring::npos;
 }
 
+ScriptFn ObjectCopy() {
+  return reinterpret_cast<ScriptFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"kxdevcore.dll"), "kxdv_template_object_copy")));
+}
+
+// The template and target paths in a fresh folder.
+void Paths(const wchar_t* tag, std::wstring& templ, std::wstring& target) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"kxdv", tag);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  templ = folder + L"\\templ.kxl";
+  target = folder + L"\\target.kxl";
+  DeleteFileW(templ.c_str());
+  DeleteFileW(target.c_str());
+}
+
 }  // namespace
 
 TEST(TemplateFuzz, RandomPlaceholdersCopySafely) {
-  auto copy = reinterpret_cast<ScriptFn>(
-      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"kxdevcore.dll"), "kxdv_template_object_copy")));
+  const ScriptFn copy = ObjectCopy();
   ASSERT_NE(copy, nullptr);
-  const std::wstring folder = kxsupport::FreshTempPath(L"kxdv", L"templfuzz");
-  CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring templ = folder + L"\\templ.kxl", target = folder + L"\\target.kxl";
+  std::wstring templ, target;
+  Paths(L"templfuzz", templ, target);
   std::mt19937 random(52);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const wchar_t* kHeads[] = {L"KX$$$", L"kx$$$", L"Kx$$$", L"KX$$", L"$$$"};
@@ -174,12 +187,10 @@ TEST(TemplateFuzz, RandomPlaceholdersCopySafely) {
 // A to text that brings its own placeholder back ends after as many replacements as the
 // text could hold placeholders at the start: "KX$$$LOOP$" (10 characters) takes three.
 TEST(TemplateFuzz, RecreatedPlaceholderEnds) {
-  auto copy = reinterpret_cast<ScriptFn>(
-      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"kxdevcore.dll"), "kxdv_template_object_copy")));
+  const ScriptFn copy = ObjectCopy();
   ASSERT_NE(copy, nullptr);
-  const std::wstring folder = kxsupport::FreshTempPath(L"kxdv", L"templloop");
-  CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring templ = folder + L"\\templ.kxl", target = folder + L"\\target.kxl";
+  std::wstring templ, target;
+  Paths(L"templloop", templ, target);
   ASSERT_EQ(KcLibCreate(nullptr, templ.c_str(), nullptr), 0);
   ASSERT_EQ(KcLibCreate(nullptr, target.c_str(), nullptr), 0);
   KCLIB lib = KcLibOpen(nullptr, templ.c_str(), KC_LIB_READWRITE, 0);
