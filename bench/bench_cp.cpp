@@ -1,7 +1,8 @@
 // The CP_ source-text utilities against the plain work they do at the least: stripping
 // the comments of 1 MB of source against copying it character by character, and finding
 // the section of a text in the last of 10,000 lines against splitting the text into
-// lines and searching each.
+// lines and searching each; and a template copy of 200 source entries with a placeholder
+// replaced against copying the same entries one by one with KcLibEntryCopy.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "kxcommon/kc_lib.h"
 #include "kxdevcore_cp.h"
+#include "kxruntime/rt_call.h"
+#include "kxruntime/rt_model.h"
 
 namespace {
 
@@ -97,6 +101,94 @@ void LineSplit(benchmark::State& state) {
   }
 }
 
+constexpr int kEntries = 200;
+
+std::wstring EntryName(int i) { return L"kx$$$name$_" + std::to_wstring(i) + L".srs"; }
+
+// The template (200 source entries of about 1 KB, each naming the placeholder) and the
+// two targets, made once in the temporary folder.
+struct Libraries {
+  std::wstring templ, copied, templated;
+  Libraries() {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring base = std::wstring(folder) + L"bench_cp_" + std::to_wstring(GetCurrentProcessId());
+    templ = base + L"_t.kxl";
+    copied = base + L"_c.kxl";
+    templated = base + L"_p.kxl";
+    for (const std::wstring* path : {&templ, &copied, &templated}) {
+      DeleteFileW(path->c_str());
+      KcLibCreate(nullptr, path->c_str(), nullptr);
+    }
+    KCLIB lib = KcLibOpen(nullptr, templ.c_str(), KC_LIB_READWRITE, 0);
+    std::wstring text;
+    while (text.size() < 512) text += L"global type kx$$$name$ from nonvisualobject\r\nlong il_count = 0\r\n";
+    for (int i = 0; i < kEntries; ++i) {
+      KcLibEntryOpen(lib, EntryName(i).c_str(), KC_LIB_READWRITE, nullptr);
+      KcLibEntryWrite(lib, text.c_str(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
+      KcLibEntryClose(lib);
+    }
+    KcLibClose(lib);
+  }
+  ~Libraries() {
+    for (const std::wstring* path : {&templ, &copied, &templated}) DeleteFileW(path->c_str());
+  }
+};
+
+const Libraries& TheLibraries() {
+  static const Libraries libraries;
+  return libraries;
+}
+
+void PushString(RtCallContext* call, const wchar_t* text) {
+  RtValue* arg = RtCallPushArg(call, 0);
+  arg->type = RT_T_STRING;
+  arg->info = RT_INFO_STRING;
+  arg->value.text = RtCallStrDup(call, text);
+}
+
+void PushArray(RtCallContext* call, const wchar_t* text) {
+  RtArray* array = RtNewArray(call, RT_ARRAY_OF_STRINGS, 0);
+  if (text) {
+    RtValue* slot = RtArraySlot(call, array, 0);
+    slot->value.text = RtCallStrDup(call, text);
+    slot->info = RT_INFO_STRING;
+    slot->type = RT_T_STRING;
+  }
+  RtValue* arg = RtCallPushArg(call, 0);
+  arg->type = RT_T_ARRAY;
+  arg->info = RT_INFO_ARRAY;
+  arg->value.array = array;
+}
+
+void TemplateCopy(benchmark::State& state) {
+  const Libraries& libraries = TheLibraries();
+  using ScriptFn = int(__stdcall*)(RtCallContext*, int);
+  const auto copy = reinterpret_cast<ScriptFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kxdevcore.dll"), "kxdv_template_object_copy")));
+  for (auto _ : state) {
+    RtCallContext* call = RtCallCreate(nullptr);
+    PushString(call, libraries.templated.c_str());
+    PushString(call, libraries.templ.c_str());
+    PushString(call, L"app");
+    PushString(call, L"kx$$$");
+    PushArray(call, L"kx$$$name$");
+    PushArray(call, L"uo_thing");
+    PushArray(call, nullptr);
+    benchmark::DoNotOptimize(copy(call, 7));
+    RtCallDestroy(call);
+  }
+}
+
+void EntryCopy(benchmark::State& state) {
+  const Libraries& libraries = TheLibraries();
+  for (auto _ : state) {
+    for (int i = 0; i < kEntries; ++i)
+      benchmark::DoNotOptimize(
+          KcLibEntryCopy(nullptr, EntryName(i).c_str(), 0, libraries.templ.c_str(), libraries.copied.c_str()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,8 +198,11 @@ int main(int argc, char** argv) {
     table.Add("strip/plain_copy", PlainCopy, 1)->Unit(benchmark::kMillisecond);
     table.Add("context/CP_GetSourceContext", SourceContext, 1)->Unit(benchmark::kMillisecond);
     table.Add("context/line_split", LineSplit, 1)->Unit(benchmark::kMillisecond);
+    table.Add("template/kxdv_template_object_copy", TemplateCopy, 1)->Unit(benchmark::kMillisecond);
+    table.Add("template/KcLibEntryCopy", EntryCopy, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
                    {{"CP_StripComments, 1 MB", "strip/CP_StripComments", "strip/plain_copy"},
-                    {"CP_GetSourceContext, 10,000 lines", "context/CP_GetSourceContext", "context/line_split"}});
+                    {"CP_GetSourceContext, 10,000 lines", "context/CP_GetSourceContext", "context/line_split"},
+                    {"template copy, 200 entries", "template/kxdv_template_object_copy", "template/KcLibEntryCopy"}});
 }

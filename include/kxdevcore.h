@@ -135,6 +135,11 @@ KXDVAPI int UpdateCheckKxd(const wchar_t* text);
 
 // ---- Managed-assembly entries: length, "&", name, "&", rest.
 
+// The host's new application (ordinal 784): the library made from the generic template
+// that kxgeneric.dll carries, with the application's name in place of its placeholder;
+// the IDE is told that libraries changed (message 0x0409, wParam 2). Always 1; nothing
+// happens without the context's run-time session.
+KXDVAPI int kxdv_generate_app(const wchar_t* library, const wchar_t* application);
 KXDVAPI wchar_t* kxdv_DNAEntryFormat(KCPOOL pool, const wchar_t* name, const wchar_t* rest);
 // `name` and `rest` hold at least 261 characters each.
 KXDVAPI int kxdv_DNAEntryDeFormat(const wchar_t* entry, wchar_t* name, wchar_t* rest);

@@ -39,3 +39,16 @@ KXDVAPI int fListAnsiEntries(struct RtSession* session, const wchar_t* library, 
 KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);  // 4
 // Without a record one is made for the IDE context; the owner defaults to its main window.
 KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record);  // 6
+// The same dialog back to the single-byte form: the library of the context's application
+// record (edit and Browse disabled while objects are open) written to libraries with the
+// extension ".kxl" of the earlier form; IDOK when it ran.
+// Entry selection over an older library in a dialog with the entry name edit 10056, the
+// entry list box 10058, the comment static 10023 and the list box 10070 whose first item is
+// the library: ConvertEnumEntries lists the entries ending in `suffix` without their
+// extension, selects the first and copies it to the edit (1 when the library opened);
+// ConvertUpdateDialog, on a selection change (code 1), copies the selection to the edit
+// and shows the comment of its ".sra" entry (1 when handled). The record is not used.
+KXDVAPI int ConvertEnumEntries(void* record, HWND dialog, const wchar_t* library, const wchar_t* suffix);  // 2
+KXDVAPI int ConvertUpdateDialog(void* record, HWND dialog, int code, LPARAM unused);                       // 3
+KXDVAPI INT_PTR CALLBACK ConvertToMCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);        // 5
+KXDVAPI INT_PTR ConvertToMCS(HWND owner, void* record);                                                    // 7

@@ -502,6 +502,17 @@ KXSAPI void SyDebugStarted(void* target, int state);
 // Build state around compiler runs.
 KXSAPI void SySetBuildMode(SyIdeContext* context, int building);
 KXSAPI int SyGetBuildMode(SyIdeContext* context);
+// The IDE context's current-notice slot: the record the sender of message 0x0409 (wParam
+// 2, lParam 1) points it at while that message is sent and broadcast, null otherwise. The
+// record is 526 UTF-16 units: the object name at unit 0, the library path at unit 260
+// (both terminated), the state at unit 522 and the kind code at unit 523 (1022 a user
+// object, 1076 a project).
+#define SY_NOTICE_UNITS 526
+#define SY_NOTICE_LIBRARY 260
+#define SY_NOTICE_STATE 522
+#define SY_NOTICE_KIND 523
+KXSAPI void SySetCurrentNotice(SyIdeContext* context, const wchar_t* record);
+KXSAPI const wchar_t* SyGetCurrentNotice(SyIdeContext* context);
 // The output of a migration or build run: its start (flag 1), the compiler's errors
 // shown in the IDE's error list, the end of the output, and the run's result text (a
 // string object with a reference for the caller, or null when there is none).

@@ -16,6 +16,7 @@
 #include "kxcompiler.h"
 #include "kxdevcore_convert.h"
 #include "kxdevcore_migrate.h"
+#include "kxruntime/rt_class.h"
 #include "kxruntime/rt_rebuild.h"
 #include "kxruntime/rt_session.h"
 #include "kxruntime90.h"
@@ -576,7 +577,41 @@ std::wstring EarlierApplicationLibrary(std::wstring library) {
 
 }  // namespace
 
-KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+// A nonzero status of a conversion: the errors (2) or the end of the output; the
+// compiler's error list freed.
+void ShowStatus(SyIdeContext* context, int status) {
+  if (status == 2) SyShowBuildErrors(context);
+  else SyEndBuildOutput(context);
+  if (context->compiler) cm_free_error_list(static_cast<cm_context*>(context->compiler));
+}
+
+// The libraries written back to the single-byte form with the application of the
+// context's record, a progress record without a function.
+void ExportToOlder(SyIdeContext* context, const std::vector<std::wstring>& sources,
+                   const std::vector<std::wstring>& targets) {
+  const auto* application = static_cast<const KxAppInfo*>(context->application);
+  std::vector<const wchar_t*> from, to;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    from.push_back(sources[i].c_str());
+    to.push_back(targets[i].c_str());
+  }
+  cm_rebuild_request progress{};
+  int status = 0;
+  ExportAsciiKxl(context->session, from.data(), to.data(), static_cast<int>(from.size()),
+                 application ? application->name : nullptr, application ? application->library : nullptr, &status,
+                 reinterpret_cast<int32_t*>(&progress));
+  if (status != 0) ShowStatus(context, status);
+}
+
+}  // namespace
+
+namespace {
+
+// Dialog 103 in both directions: to the current form, or (`older`) back to the
+// single-byte form.
+INT_PTR ConvertDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, bool older) {
   auto* record = reinterpret_cast<KxMigrateRecord*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG: {
@@ -587,9 +622,20 @@ KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wpar
         return TRUE;
       }
       record->window = dialog;
+      SyIdeContext* context = record->context;
+      const auto* application = static_cast<const KxAppInfo*>(context->application);
       wchar_t library[260] = L"";
-      ProfileGetAppLib(record->context, library);
+      if (!older) ProfileGetAppLib(context, library);
+      else if (application) wcsncpy(library, application->library, 259);
       const std::wstring text = library[0] ? std::wstring(library) + L";\r\n" : std::wstring();
+      if (older && context->session) {
+        int locks = RtSessionIsBusy(context->session);
+        if (locks > 0 && application && application->appClass != RT_CLASS_NOT_FOUND) --locks;
+        if (locks > 0) {
+          EnableWindow(GetDlgItem(dialog, 108), FALSE);
+          EnableWindow(GetDlgItem(dialog, 106), FALSE);
+        }
+      }
       SetDlgItemTextW(dialog, 108, text.c_str());
       SendDlgItemMessageW(dialog, 108, EM_SETSEL, text.size(), text.size());
       ShowWindow(GetDlgItem(dialog, 107), SW_HIDE);
@@ -619,6 +665,11 @@ KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wpar
           for (int id : {IDOK, 105, 106, 107}) EnableWindow(GetDlgItem(dialog, id), FALSE);
           EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
           SetFocus(GetDlgItem(dialog, IDCANCEL));
+          if (older) {
+            ExportToOlder(context, sources, targets);
+            EndDialog(dialog, IDOK);
+            return TRUE;
+          }
           wchar_t name[256] = L"", library[260] = L"";
           ProfileGetAppName(context, name);
           ProfileGetAppLib(context, library);
@@ -636,9 +687,7 @@ KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wpar
           const int result = ImportAsciiKxl(context->session, from.data(), to.data(), static_cast<int>(from.size()),
                                             name, earlier.c_str(), &status, reinterpret_cast<int32_t*>(&progress));
           if (status != 0) {
-            if (status == 2) SyShowBuildErrors(context);
-            else SyEndBuildOutput(context);
-            if (context->compiler) cm_free_error_list(static_cast<cm_context*>(context->compiler));
+            ShowStatus(context, status);
             EndDialog(dialog, IDCANCEL);
             return TRUE;
           }
@@ -657,11 +706,11 @@ KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wpar
           EndDialog(dialog, IDCANCEL);
           return TRUE;
         case 105:
-          SyShowHelp(context, 557);
+          SyShowHelp(context, older ? 558 : 557);
           return TRUE;
         case 106: {
           int ok = 0;
-          LibList(context, 2, dialog, GetDlgItem(dialog, 108), nullptr, &ok);
+          LibList(context, older ? 8 : 2, dialog, GetDlgItem(dialog, 108), nullptr, &ok);
           return TRUE;
         }
         default:
@@ -673,7 +722,95 @@ KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wpar
   }
 }
 
-KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record) {
+}  // namespace
+
+KXDVAPI INT_PTR CALLBACK ConvertToWCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  return ConvertDialog(dialog, message, wparam, lparam, false);
+}
+
+KXDVAPI INT_PTR CALLBACK ConvertToMCSProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  return ConvertDialog(dialog, message, wparam, lparam, true);
+}
+
+namespace {
+
+// The entries of an older library matching the pattern: names and comments.
+std::vector<std::pair<std::string, std::string>> OlderEntries(const std::wstring& library, const std::string& pattern) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  Runtime90 rt;
+  if (!rt.begin || !rt.end || !rt.openLibrary || !rt.closeLibrary || !rt.list) return entries;
+  KX90_Storage* storage = rt.begin(0, 8194);
+  if (!storage) return entries;
+  if (KX90_Library* handle = rt.openLibrary(storage, Narrow(library).c_str(), KX90_MODE_READ)) {
+    rt.list(
+        handle, pattern.c_str(),
+        [](const KX90_EntryRecord* record, void* data) {
+          auto* list = static_cast<std::vector<std::pair<std::string, std::string>>*>(data);
+          if (record && record->name)
+            list->emplace_back(record->name, std::string(record->comment, strnlen(record->comment, 255)));
+          return 0;
+        },
+        &entries);
+    rt.closeLibrary(handle);
+    entries.insert(entries.begin(), {std::string(), std::string()});  // marks the library as opened
+  }
+  rt.end(storage);
+  return entries;
+}
+
+std::wstring ListText(HWND list, LRESULT index) {
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+  if (length == LB_ERR) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+}  // namespace
+
+KXDVAPI int ConvertEnumEntries(void*, HWND dialog, const wchar_t* library, const wchar_t* suffix) {
+  if (!dialog || !library) return 0;
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const auto entries = OlderEntries(library, ".*" + Narrow(std::wstring(suffix ? suffix : L"")) + "$");
+  HWND list = GetDlgItem(dialog, 10058);
+  for (size_t i = 1; i < entries.size(); ++i) {
+    const std::wstring name = Wide(entries[i].first.c_str());
+    const size_t dot = name.rfind(L'.');
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.substr(0, dot).c_str()));
+  }
+  if (entries.size() > 1) {
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SetDlgItemTextW(dialog, 10056, ListText(list, 0).c_str());
+  }
+  SetCursor(cursor);
+  return entries.empty() ? 0 : 1;
+}
+
+KXDVAPI int ConvertUpdateDialog(void*, HWND dialog, int code, LPARAM) {
+  if (!dialog || code != LBN_SELCHANGE) return 0;
+  HWND list = GetDlgItem(dialog, 10058);
+  const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return 0;
+  const std::wstring name = ListText(list, selected);
+  wchar_t edit[260] = L"";
+  GetDlgItemTextW(dialog, 10056, edit, 260);
+  if (_wcsicmp(edit, name.c_str()) != 0) SetDlgItemTextW(dialog, 10056, name.c_str());
+  const std::wstring library = ListText(GetDlgItem(dialog, 10070), 0);
+  // The entry's name as a pattern: every character but letters and digits escaped.
+  std::string pattern = "^";
+  for (char c : Narrow(name + L".sra")) {
+    if (!isalnum(static_cast<unsigned char>(c))) pattern += '\\';
+    pattern += c;
+  }
+  const auto entries = OlderEntries(library, pattern + "$");
+  SetDlgItemTextW(dialog, 10023, entries.size() > 1 ? Wide(entries[1].second.c_str()).c_str() : L"");
+  return 1;
+}
+
+namespace {
+
+INT_PTR RunConvertDialog(HWND owner, void* record, DLGPROC procedure) {
   SyIdeContext* context = SyGetIdeContext();
   KxMigrateRecord made{};
   auto* dialogRecord = static_cast<KxMigrateRecord*>(record);
@@ -685,8 +822,14 @@ KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record) {
   }
   if (!owner && dialogRecord->context) owner = dialogRecord->context->mainWindow;
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const INT_PTR result = DialogBoxParamW(kxdv::Module(), MAKEINTRESOURCEW(103), owner, ConvertToWCSProc,
-                                         reinterpret_cast<LPARAM>(dialogRecord));
+  const INT_PTR result =
+      DialogBoxParamW(kxdv::Module(), MAKEINTRESOURCEW(103), owner, procedure, reinterpret_cast<LPARAM>(dialogRecord));
   SetCursor(cursor);
   return result;
 }
+
+}  // namespace
+
+KXDVAPI INT_PTR ConvertToWCS(HWND owner, void* record) { return RunConvertDialog(owner, record, ConvertToWCSProc); }
+
+KXDVAPI INT_PTR ConvertToMCS(HWND owner, void* record) { return RunConvertDialog(owner, record, ConvertToMCSProc); }

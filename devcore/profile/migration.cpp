@@ -323,6 +323,12 @@ KXDVAPI int MigrateApplication(SyIdeContext* context, void* record, HWND dialog)
     collected = ReportStatus(context, status);
   }
   application = static_cast<KxAppInfo*>(context->application);
+  // The application object of the single-library modes is made again when the run left
+  // none behind.
+  if (keep && application && !keptName.empty() && !keptLibrary.empty() &&
+      RT_CLASS_HANDLE_NOT_FOUND(
+          RtFindClassOfKind(context->session, keptLibrary.c_str(), keptName.c_str(), RT_SYS_APPLICATION)))
+    kxdv::CreateApplicationClass(context, keptLibrary, keptName);
   if (application && application->appClass == RT_CLASS_NOT_FOUND) {
     const std::wstring name(application->name, wcsnlen(application->name, 255));
     const std::wstring library(application->library, wcsnlen(application->library, 259));

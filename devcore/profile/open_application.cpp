@@ -223,19 +223,8 @@ HRESULT OpenSteps(SyIdeContext* context, std::wstring application, std::wstring 
     if (status == 0) return kNeedsMigration;
     handle = RtFindClassOfKind(session, library.c_str(), application.c_str(), RT_SYS_APPLICATION);
   }
-  if (CreatesApplication(context) && RT_CLASS_HANDLE_NOT_FOUND(handle)) {
-    const uint32_t groupId = RtNewClassId(session, library.c_str(), application.c_str());
-    handle = groupId == RT_NO_GROUP ? RT_CLASS_NOT_FOUND : RtCreateClass(session, groupId, RT_SYS_APPLICATION, 0xC000);
-    if (!RT_CLASS_HANDLE_NOT_FOUND(handle)) {
-      SetDefaultSource(session, handle, application);
-      RtSetDefaultApplication(session, library.c_str(), application.c_str());
-      if (auto* compiler = static_cast<cm_context*>(context->compiler)) {
-        cm_group_compile(compiler, groupId);
-        cm_free_error_list(compiler);
-      }
-      RtSaveClass(session, handle);
-    }
-  }
+  if (CreatesApplication(context) && RT_CLASS_HANDLE_NOT_FOUND(handle))
+    handle = kxdv::CreateApplicationClass(context, library, application);
   if (RT_CLASS_HANDLE_NOT_FOUND(handle)) return E_FAIL;
   record->appClass = handle;
   RtSetApplicationClass(session, handle);
@@ -324,3 +313,23 @@ KXDVAPI void PA_Terminate(SyIdeContext* context) {
   if (temp[0]) KcLibDelete(context->pool, temp);
   ProfilePutTempLib(context, L"");
 }
+
+namespace kxdv {
+
+uint32_t CreateApplicationClass(SyIdeContext* context, const std::wstring& library, const std::wstring& application) {
+  RtSession* session = context->session;
+  const uint32_t groupId = RtNewClassId(session, library.c_str(), application.c_str());
+  const uint32_t handle =
+      groupId == RT_NO_GROUP ? RT_CLASS_NOT_FOUND : RtCreateClass(session, groupId, RT_SYS_APPLICATION, 0xC000);
+  if (RT_CLASS_HANDLE_NOT_FOUND(handle)) return handle;
+  SetDefaultSource(session, handle, application);
+  RtSetDefaultApplication(session, library.c_str(), application.c_str());
+  if (auto* compiler = static_cast<cm_context*>(context->compiler)) {
+    cm_group_compile(compiler, groupId);
+    cm_free_error_list(compiler);
+  }
+  RtSaveClass(session, handle);
+  return handle;
+}
+
+}  // namespace kxdv

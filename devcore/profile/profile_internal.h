@@ -18,4 +18,9 @@ std::wstring ProgressText(const cm_rebuild_request* request);
 // Broadcasts a code through the IDE's notification service (no sender).
 void Broadcast(SyIdeContext* context, uint32_t code, void* data);
 
+// Creates the application's class in the library, as opening does when the application
+// object is missing: a new class with the default source, compiled and saved. The handle,
+// or RT_CLASS_NOT_FOUND.
+uint32_t CreateApplicationClass(SyIdeContext* context, const std::wstring& library, const std::wstring& application);
+
 }  // namespace kxdv

@@ -99,4 +99,8 @@ inline std::vector<std::wstring> SplitList(const std::wstring& text) {
 // the module stays loaded. Null when the module or the function is missing.
 FARPROC ProductFunction(const wchar_t* module, const char* function, HMODULE* loaded = nullptr);
 
+// Deletes the subkey (its "\\" and "/" made "$") of the key `keyName` of the IDE's
+// settings store `store`, the key opened with `access`; nothing when any is missing.
+void DeleteSettingsSubkey(int store, const wchar_t* keyName, unsigned long access, std::wstring subkey);
+
 }  // namespace kxdv

@@ -134,21 +134,9 @@ HRESULT Commit(ISySettingsKey* key) {
 }
 
 // The settings subkey of a target or project file below "Target" or "Project" of store
-// {00E541AB-...}: the file's path with "\" and "/" as "$".
+// {00E541AB-...}: the file's path with "\\" and "/" as "$".
 void ForgetFileSettings(const wchar_t* keyName, const std::wstring& file) {
-  SyIdeContext* context = SyGetIdeContext();
-  IID id;
-  Ref<ISySettingsKey> store, key;
-  Ref<IKcString> name, child;
-  if (!context || !context->services || !SyStoreInterfaceId(1, &id) ||
-      FAILED(context->services->QueryService(id, reinterpret_cast<void**>(store.Out()))) || !store)
-    return;
-  name.p = MakeString(keyName);
-  std::wstring subkey = file.substr(0, kMaxPath);
-  for (wchar_t& c : subkey)
-    if (c == L'\\' || c == L'/') c = L'$';
-  child.p = MakeString(subkey);
-  if (name && child && SUCCEEDED(store->OpenChild(name.p, 0xF003F, key.Out())) && key) key->DeleteChild(child.p);
+  kxdv::DeleteSettingsSubkey(1, keyName, 0xF003F, file.substr(0, kMaxPath));
 }
 
 // Loads the target of the file into the workspace and makes it current and default;
@@ -185,6 +173,25 @@ std::wstring JoinLibraries(const std::vector<std::wstring>& libraries) {
 std::wstring Part(const std::vector<std::wstring>& texts, size_t i) { return i < texts.size() ? texts[i] : L""; }
 
 }  // namespace
+
+namespace kxdv {
+
+void DeleteSettingsSubkey(int store, const wchar_t* keyName, unsigned long access, std::wstring subkey) {
+  SyIdeContext* context = SyGetIdeContext();
+  IID id;
+  ::Ref<ISySettingsKey> root, key;
+  ::Ref<IKcString> name, child;
+  if (!context || !context->services || !SyStoreInterfaceId(store, &id) ||
+      FAILED(context->services->QueryService(id, reinterpret_cast<void**>(root.Out()))) || !root)
+    return;
+  for (wchar_t& c : subkey)
+    if (c == L'\\' || c == L'/') c = L'$';
+  name.p = ::MakeString(keyName);
+  child.p = ::MakeString(subkey);
+  if (name && child && SUCCEEDED(root->OpenChild(name.p, access, key.Out())) && key) key->DeleteChild(child.p);
+}
+
+}  // namespace kxdv
 
 KXDV_SCRIPT(kxdv_change_current_application) {
   (void)count;

@@ -4,7 +4,8 @@
 //
 // Settings and operations run in order on one IDE context (kxsystem's host API);
 // settings print nothing. What the IDE would show precedes each result: "box
-// CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L",
+// CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L"
+// (with "notice KIND STATE NAME|LIBRARY" when the sender set an object notice),
 // with --status-lines "status ID[ error]|TEXT", and "help CMD DATA", "browse ADDRESS",
 // "todo FIRST|SECOND", "liblist LIST". CR and LF inside such a line print as \r and \n.
 // Real dialog windows go to a watcher: --dialog SCRIPT answers them as gvtool's --dialog
@@ -101,6 +102,12 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_MAIN:
       swprintf(head, 64, L"main 0x%x %lu %ld", code, static_cast<unsigned long>(w), static_cast<long>(l));
       Line(head);
+      // The object notice the sender points the context at while it sends.
+      if (const wchar_t* notice = SyGetCurrentNotice(SyGetIdeContext())) {
+        swprintf(head, 64, L"notice %u %u ", notice[SY_NOTICE_KIND], notice[SY_NOTICE_STATE]);
+        Line(head + OneLine(std::wstring(notice, wcsnlen(notice, SY_NOTICE_LIBRARY)).c_str()) + L"|" +
+             OneLine(std::wstring(notice + SY_NOTICE_LIBRARY, wcsnlen(notice + SY_NOTICE_LIBRARY, 260)).c_str()));
+      }
       break;
     case KXS_EVENT_STATUS:
       swprintf(head, 64, L"status %u%ls|", code, (w & SY_STATUS_ERROR) ? L" error" : L"");
@@ -875,7 +882,8 @@ void Usage() {
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
            L"--liblist-browse TEXT CARET | "
-           L"--call FUNCTION N ARG... | --db-add NAME CONNECT | --db-current NAME | --db-remove NAME | --db-count | "
+           L"--call FUNCTION N ARG... | --generate-app LIB APP | --db-add NAME CONNECT | --db-current NAME | "
+           L"--db-remove NAME | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
@@ -987,6 +995,13 @@ int wmain(int argc, wchar_t** argv) {
       {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
       {L"--migrate", [](Command& c) { kxdevhost::MigrateOperation(g_devcore, c.args, c.next); }},
       {L"--convert", [](Command& c) { kxdevhost::ConvertOperation(g_devcore, c.args, c.next); }},
+      {L"--generate-app",
+       [](Command& c) {
+         const std::wstring library = c.TakePath(L"LIB");
+         const std::wstring application = c.Take(L"APP");
+         Line(std::to_wstring(Export<int (*)(const wchar_t*, const wchar_t*)>("kxdv_generate_app")(
+             library.c_str(), application.c_str())));
+       }},
       {L"--temp",
        [](Command& c) {
          const std::wstring folder = c.TakePath(L"DIR");

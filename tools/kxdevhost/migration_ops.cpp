@@ -102,6 +102,8 @@ void ConvertOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     HostLine(std::to_wstring(result) + L" " + std::to_wstring(status));
   } else if (op == L"dialog") {
     HostLine(std::to_wstring(KXDEVHOST_BIND(ConvertToWCS)(nullptr, nullptr)));
+  } else if (op == L"dialog-older") {
+    HostLine(std::to_wstring(KXDEVHOST_BIND(ConvertToMCS)(nullptr, nullptr)));
   } else if (op == L"list") {
     const std::wstring library = WinePathOf(take(L"LIB"));
     const std::wstring pattern = take(L"PATTERN");

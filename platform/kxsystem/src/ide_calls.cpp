@@ -223,6 +223,10 @@ KXSAPI void SySetBuildMode(SyIdeContext*, int building) { kxs::TheHost().buildin
 
 KXSAPI int SyGetBuildMode(SyIdeContext*) { return kxs::TheHost().building; }
 
+KXSAPI void SySetCurrentNotice(SyIdeContext*, const wchar_t* record) { kxs::TheHost().notice = record; }
+
+KXSAPI const wchar_t* SyGetCurrentNotice(SyIdeContext*) { return kxs::TheHost().notice; }
+
 KXSAPI void SyRegisterDialog(SyIdeContext*, HWND) {}
 
 KXSAPI HFONT SyGetPropertyFont(SyIdeContext*) {

@@ -86,6 +86,7 @@ struct Host {
   int outputStop = 0;
   int outputTitleKept = 0;
   HMODULE sourceControl = nullptr;  // the source-control module, or null
+  const wchar_t* notice = nullptr;  // the current notice record, or null
 };
 
 Host& TheHost();

@@ -134,4 +134,22 @@ with kxcheck.temp_dir() as tmp:
     checks.equal("listed entries", sorted(names), [("w_old", ""), ("w_old", "a window")])
     checks.equal("missing library", kxcheck.run("kxdevhost", "--temp", wp(folder), "--convert", "list",
                                                 wp(os.path.join(tmp, "none.kxl")), ".*")[1].splitlines(), ["1"])
+    # The dialog back to the older form: the opened application's library in the edit,
+    # written to the ".kxl" library of the single-byte form.
+    appsrc = ("forward\r\nglobal type app from application\r\nend type\r\nend forward\r\n\r\n"
+              "global type app from application\r\nend type\r\nglobal app app\r\n")
+    for name, text in (("app.txt", appsrc), ("w_back.txt", WINDOW.replace("w_old", "w_back"))):
+        with open(os.path.join(tmp, name), "wb") as f:
+            f.write(text.encode("utf-16-le"))
+    current_app = wp(os.path.join(tmp, "cur_app.lib"))
+    kxcheck.run("kxdevhost", "--cp", "start", "--cp", "create", current_app, "", "--cp", "init", current_app, "-", "-",
+                "--cp", "import", current_app, "app", "0", wp(os.path.join(tmp, "app.txt")), "",
+                "--cp", "import", current_app, "w_back", "7", wp(os.path.join(tmp, "w_back.txt")), "", "--cp", "stop")
+    _, out = kxcheck.run("kxdevhost", "--open", "app", current_app, "-", "1", "0", "--dialog", "?108;1",
+                         "--convert", "dialog-older")
+    checks.equal("older dialog", out.splitlines()[1:3], ["DIALOG: Convert Application", "108: " + current_app + ";"])
+    checks.equal("older dialog result", out.splitlines()[-1], "1")
+    older = wp(os.path.join(tmp, "cur_app.kxl"))
+    checks.equal("written in the older form", kxcheck.library_entry(older, "w_back.srw"),
+                 WINDOW.replace("w_old", "w_back").encode("ascii"))
 checks.done()
