@@ -522,12 +522,15 @@ void PaintCanvas(KXDrawCanvas* c, HDC target, const RECT& paintRect) {
     // Rich-text reports show only their three bars, straight on the target.
     state.dc = target;
     c->dc = target;
+    const int savedTarget = SaveDC(target);
     for (int i = 0; i < 3; ++i) {
       if (i > 0 && !rt->label[1]) break;
       const RECT& d = rt->rect[i];
       const RECT bar = {ScreenX(c, d.left), ScreenY(c, d.top), ScreenX(c, d.right), ScreenY(c, d.bottom)};
       Bar(c, bar, rt->label[i]);
     }
+    RestoreDC(target, savedTarget);
+    state.dc = dc;
     blit = false;
   } else {
     if (c->backgroundUsed) DrawGobs(c, 1);
