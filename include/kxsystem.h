@@ -495,6 +495,51 @@ KXSAPI const wchar_t* SyGetCurrentProfileName(SyIdeContext* context);
 KXSAPI void SySetTitleBase(SyIdeContext* context, const wchar_t* base);
 KXSAPI const wchar_t* SyGetTitleBase(SyIdeContext* context);
 
+// ---- Painter frames.
+
+// What a painter hands over to have its frame made (a packed record).
+#pragma pack(push, 1)
+typedef struct SyFrameDescriptor {
+  uint32_t reserved;      // 0
+  uint32_t menu;          // the frame menu's resource id in `instance`
+  uint32_t shortcutMenu;  // the shortcut menu's resource id
+  const wchar_t* shortcutTitle;
+  uint32_t accelerators;    // the accelerator table's resource id
+  uint32_t value5, value4;  // 5 and 4
+  WNDPROC windowProcedure;  // the frame's window procedure
+  HINSTANCE instance;       // where the resources are
+  uint16_t kind;            // the frame's record kind
+  uint32_t reserved2;       // 0
+  uint32_t helpBase;        // the help topics' base
+} SyFrameDescriptor;
+#pragma pack(pop)
+
+// Makes a painter's frame: a sheet window (a top-level window with the descriptor's
+// menu, client 800x600) holding the frame, a child of the descriptor's window procedure
+// that fills the sheet's client. The sheet's WM_CLOSE asks the frame first (a nonzero
+// answer keeps it) and destroys the sheet; menu commands and WM_INITMENU go to the frame.
+// The frame window, or null.
+KXSAPI HWND SyGetFrameWindow(SyIdeContext* context, const SyFrameDescriptor* descriptor);
+// The menu of the frame's sheet, or null.
+KXSAPI HMENU SyGetFrameMenu(void* painter, HWND frame);
+// Sends `message` with the arguments to each open painter frame in the order they were
+// made; the first nonzero answer as a window, else null.
+KXSAPI HWND SyFindOpenPainter(SyIdeContext* context, UINT message, WPARAM wparam, void* request);
+// The painter frames now open, oldest first: their count; up to `size` into `frames`.
+KXSAPI int SyOpenPainters(HWND* frames, int size);
+// The command states of a frame (1 enabled, 2 grayed, plus 4 checked) and its panes'
+// texts, as the painter set them; the frame's sheet menu follows the states.
+KXSAPI void SySetCommandState(void* painter, HWND frame, UINT command, int state);
+KXSAPI int SyGetCommandState(HWND frame, UINT command);  // -1 when never set
+KXSAPI void SySetPaneText(void* painter, HWND frame, const wchar_t* text, int pane);
+// The text of pane `pane` of the frame into the buffer; its length, -1 when never set.
+KXSAPI int SyGetPaneText(HWND frame, int pane, wchar_t* buffer, int size);
+KXSAPI void SyRefreshCommandUI(SyIdeContext* context, HWND frame);
+// The frame's status bar takes the parts record; the answer is the record.
+KXSAPI LRESULT SyStatusBarLayout(HWND frame, SyIdeContext* context, HWND window, void* parts);
+// The item becomes a child of the frame's sheet.
+KXSAPI void SyAttachChild(SyIdeContext* context, void* item);
+
 // ---- Host API.
 
 // What the IDE shows, as the host hears it.

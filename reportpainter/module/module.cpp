@@ -1,14 +1,22 @@
-// gvdesign.dll's entry point: at process attach it records its module handle and registers
-// the canvas window classes, which stay registered for the life of the process.
+// gvdesign.dll's entry point: it records its module handle for resources and window
+// classes, registers the canvas classes at process attach, and ends the English-query
+// add-on at detach.
 #include <windows.h>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "layout/painter_services.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     kxgvd::SetModule(instance);
     KXGVD_Init(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    EwizClear();
   }
   return TRUE;
 }
+
+extern "C" int __stdcall WEP(int) { return 1; }
+
+extern "C" HINSTANCE __stdcall gvGetInstance(void) { return kxgvd::Module(); }

@@ -39,6 +39,7 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "host_ops.h"
+#include "painter_ops.h"
 #include "debug_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
@@ -867,6 +868,9 @@ void Usage() {
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
+           L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
+           L"--menu ID | --send frame|view|canvas MSG [W [L]]\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -1010,6 +1014,12 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
+    if (kxdevhost::IsPainterOperation(name)) {
+      kxdevhost::PainterOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     auto operation = operations.find(name);
     if (operation == operations.end()) {
       fwprintf(stderr, L"kxdevhost: unknown operation %ls\n", name.c_str());
@@ -1021,6 +1031,7 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   RemoteDebugClose();
+  kxdevhost::PainterShutdown();
   g_colors.Close();
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();

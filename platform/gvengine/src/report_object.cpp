@@ -3,6 +3,7 @@
 // releases the table.
 #include <windows.h>
 
+#include <cstdlib>
 #include <cwchar>
 
 #include "gvengine/gve_object.h"
@@ -12,6 +13,7 @@ struct GveObject {
   HMODULE engine;
   IKX_GV_ExternalFunctions* table;
   GVInstance* instance;
+  IKX_GV_SemanticFunctions* semantic;
 };
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 const IKX_GV_ExternalFunctionsVtbl* Slots(IKX_GV_ExternalFunctions* table) { return table->lpVtbl; }
 
 void Free(GveObject* object) {
+  if (object->semantic) object->semantic->lpVtbl->Release(object->semantic);
   if (object->table) {
     if (object->instance) Slots(object->table)->DestroyInstance(object->table, object->instance);
     Slots(object->table)->Release(object->table);
@@ -27,11 +30,8 @@ void Free(GveObject* object) {
   delete object;
 }
 
-}  // namespace
-
-GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void*, int) {
-  if (error) error[0] = L'\0';
-  if (!text) return nullptr;
+// An object with the engine loaded and its table made, before an instance is built.
+GveObject* NewObject() {
   auto* object = new (std::nothrow) GveObject{};
   if (!object) return nullptr;
   object->engine = LoadLibraryW(L"gvnetengine.dll");
@@ -40,13 +40,91 @@ GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void*, int) 
                           GetProcAddress(object->engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateExternalFunctions))))
                     : nullptr;
   object->table = create ? create() : nullptr;
-  if (object->table) Slots(object->table)->Create(object->table, text, L"", error, 0, &object->instance);
-  if (!object->instance) {
+  if (!object->table) {
     Free(object);
     return nullptr;
   }
   return object;
 }
+
+// The object when it holds an instance; else it is freed.
+GveObject* Built(GveObject* object) {
+  if (object && !object->instance) {
+    Free(object);
+    return nullptr;
+  }
+  return object;
+}
+
+IKX_GV_SemanticFunctions* Semantic(GveObject* object) {
+  if (!object->semantic && object->engine) {
+    auto create = reinterpret_cast<GV_PFN_CreateSemanticFunctions>(
+        reinterpret_cast<void*>(GetProcAddress(object->engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateSemanticFunctions))));
+    object->semantic = create ? create() : nullptr;
+  }
+  return object->semantic;
+}
+
+// A copy of an engine text, which goes back to the instance's pool.
+wchar_t* Taken(GveObject* object, wchar_t* text) {
+  if (!text) return nullptr;
+  const size_t length = wcslen(text);
+  auto* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
+  if (copy) wmemcpy(copy, text, length + 1);
+  Slots(object->table)->PoolFree(object->table, object->instance, text);
+  return copy;
+}
+
+}  // namespace
+
+GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void*, int) {
+  if (error) error[0] = L'\0';
+  if (!text) return nullptr;
+  GveObject* object = NewObject();
+  if (!object) return nullptr;
+  Slots(object->table)->Create(object->table, text, L"", error, 0, &object->instance);
+  return Built(object);
+}
+
+GveObject* GveLoadReportFile(const wchar_t* path, const wchar_t*, void*) {
+  if (!path || !path[0]) return nullptr;
+  GveObject* object = NewObject();
+  if (!object) return nullptr;
+  Slots(object->table)->CreateFromReportFile(object->table, path, nullptr, &object->instance);
+  return Built(object);
+}
+
+GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry) {
+  if (!library || !entry) return nullptr;
+  GveObject* object = NewObject();
+  if (!object) return nullptr;
+  const wchar_t* libraries[1] = {library};
+  Slots(object->table)->CreateFromLibrary(object->table, libraries, 1, entry, nullptr, &object->instance);
+  return Built(object);
+}
+
+wchar_t* GveDescribe(GveObject* object, const wchar_t* request) {
+  IKX_GV_SemanticFunctions* semantic = object && request ? Semantic(object) : nullptr;
+  if (!semantic) return nullptr;
+  wchar_t* answer = nullptr;
+  semantic->lpVtbl->Describe(semantic, object->instance, request, &answer);
+  return Taken(object, answer);
+}
+
+wchar_t* GveModify(GveObject* object, const wchar_t* text) {
+  IKX_GV_SemanticFunctions* semantic = object && text ? Semantic(object) : nullptr;
+  if (!semantic) {
+    const wchar_t message[] = L"no report";
+    auto* copy = static_cast<wchar_t*>(malloc(sizeof(message)));
+    if (copy) wmemcpy(copy, message, sizeof(message) / sizeof(wchar_t));
+    return copy;
+  }
+  wchar_t* error = nullptr;
+  semantic->lpVtbl->Modify(semantic, object->instance, text, &error);
+  return Taken(object, error);
+}
+
+void GveFreeString(wchar_t* text) { free(text); }
 
 int GveWriteObjectFile(GveObject* object, const wchar_t* library, const wchar_t* entry) {
   if (!object || !library || !entry) return 0;

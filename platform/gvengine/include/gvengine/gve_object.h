@@ -17,3 +17,13 @@ GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void* sessio
 int GveWriteObjectFile(GveObject* object, const wchar_t* library, const wchar_t* entry);
 // Frees the object and its hold on the engine. Null is ignored.
 void GveDestroyObject(GveObject* object);
+
+// The report object of a report file (a ".qfr" file and the like), or null.
+GveObject* GveLoadReportFile(const wchar_t* path, const wchar_t* name, void* session);
+// The report object of a library's compiled entry, or null.
+GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry);
+// The describe answer of a request (freed with GveFreeString), or null.
+wchar_t* GveDescribe(GveObject* object, const wchar_t* request);
+// Null when the report took the modify text, else the engine's message (GveFreeString).
+wchar_t* GveModify(GveObject* object, const wchar_t* text);
+void GveFreeString(wchar_t* text);

@@ -1,0 +1,375 @@
+// The element walk over the engine's describe answers: "gridvale.bands" names the bands,
+// "gridvale.objects" the controls, and each control's "type", "band" and attributes are
+// asked by name. The names the engine makes up for controls without one are told apart
+// from the source's own by the source text taken before the first list was asked for.
+#include <windows.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <list>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "gvengine/gve_walk.h"
+
+namespace {
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+std::vector<std::wstring> SplitTabs(const std::wstring& text) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    size_t end = text.find(L'\t', start);
+    if (end == std::wstring::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB).
+std::wstring Normalized(const std::wstring& answer) {
+  std::wstring text = answer;
+  if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'~' && i + 1 < text.size()) {
+      const wchar_t next = text[++i];
+      out += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+struct Item {
+  std::wstring engineName;
+  bool named = false;
+  int kind = -1;
+};
+
+struct Band {
+  GveWalkBand record{};
+  std::wstring name, pointer, columns;
+  std::wstring background[12];
+  std::vector<int> items;  // 1-based indexes into the walk's items
+};
+
+int KindOfType(const std::wstring& type) {
+  static const std::map<std::wstring, int> kinds = {
+      {L"bitmap", GVE_ITEM_BITMAP},
+      {L"column", GVE_ITEM_COLUMN},
+      {L"compute", GVE_ITEM_COMPUTE},
+      {L"ellipse", GVE_ITEM_ELLIPSE},
+      {L"line", GVE_ITEM_LINE},
+      {L"rectangle", GVE_ITEM_RECTANGLE},
+      {L"roundrectangle", GVE_ITEM_ROUNDRECT},
+      {L"text", GVE_ITEM_TEXT},
+      {L"tableblob", GVE_ITEM_TABLEBLOB},
+      {L"graph", GVE_ITEM_GRAPH},
+      {L"crosstab", GVE_ITEM_CROSSTAB},
+      {L"report", GVE_ITEM_REPORT},
+      {L"ole", GVE_ITEM_OLE},
+      {L"button", GVE_ITEM_BUTTON},
+      {L"groupbox", GVE_ITEM_GROUPBOX},
+      {L"inkpicture", GVE_ITEM_INKPICTURE},
+      {L"wpf", GVE_ITEM_WPF},
+  };
+  auto found = kinds.find(Lower(type));
+  return found == kinds.end() ? -1 : found->second;
+}
+
+const wchar_t* const kBackground[12] = {L"brush.mode",
+                                        L"color",
+                                        L"transparency",
+                                        L"gradient.color",
+                                        L"gradient.transparency",
+                                        L"gradient.angle",
+                                        L"gradient.repetition.mode",
+                                        L"gradient.repetition.count",
+                                        L"gradient.repetition.length",
+                                        L"gradient.focus",
+                                        L"gradient.scale",
+                                        L"gradient.spread"};
+
+}  // namespace
+
+struct GveWalk {
+  GveObject* report = nullptr;  // the copy the walk asks
+  GveObject* copy = nullptr;    // owned
+  std::wstring syntax;
+  std::wstring lowerSyntax;
+  std::vector<Item> items;
+  std::vector<Band> bands;
+  std::list<std::wstring> texts;  // answers handed out, valid until the walk closes
+  size_t band = 0;                // the band delivered last, from 1
+  size_t item = 0;
+  bool tree = false;
+
+  // The answer, or none ("!", "?" and no text are none).
+  bool Ask(const std::wstring& request, std::wstring* answer) {
+    wchar_t* text = GveDescribe(report, request.c_str());
+    if (!text) return false;
+    *answer = text;
+    GveFreeString(text);
+    return !(answer->empty() && false) && *answer != L"!" && *answer != L"?";
+  }
+  const wchar_t* Keep(const std::wstring& text) {
+    texts.push_back(text);
+    return texts.back().c_str();
+  }
+  const wchar_t* Attribute(const std::wstring& request) {
+    std::wstring answer;
+    if (!Ask(request, &answer)) return nullptr;
+    return Keep(Normalized(answer));
+  }
+  int Number(const std::wstring& request, int fallback) {
+    std::wstring answer;
+    if (!Ask(request, &answer)) return fallback;
+    return _wtoi(Normalized(answer).c_str());
+  }
+  // Whether the source names a control so: "name=NAME" as a whole word.
+  bool SourceNames(const std::wstring& name) const {
+    const std::wstring wanted = L"name=" + Lower(name);
+    for (size_t at = lowerSyntax.find(wanted); at != std::wstring::npos; at = lowerSyntax.find(wanted, at + 1)) {
+      const size_t end = at + wanted.size();
+      const wchar_t before = at ? lowerSyntax[at - 1] : L' ';
+      const wchar_t after = end < lowerSyntax.size() ? lowerSyntax[end] : L' ';
+      if ((iswspace(before) || before == L'(') && !(iswalnum(after) || after == L'_' || after == L'$')) return true;
+    }
+    return false;
+  }
+  // The group columns of level n from the source's group lines.
+  std::wstring GroupColumns(int level, int* count) const;
+};
+
+std::wstring GveWalk::GroupColumns(int level, int* count) const {
+  *count = 0;
+  int seen = 0;
+  for (size_t at = lowerSyntax.find(L"group("); at != std::wstring::npos; at = lowerSyntax.find(L"group(", at + 1)) {
+    if (at && !iswspace(lowerSyntax[at - 1])) continue;
+    if (++seen != level) continue;
+    const size_t by = lowerSyntax.find(L"by=(", at);
+    const size_t lineEnd = lowerSyntax.find(L'\n', at);
+    if (by == std::wstring::npos || (lineEnd != std::wstring::npos && by > lineEnd)) return L"";
+    const size_t close = syntax.find(L')', by + 4);
+    if (close == std::wstring::npos) return L"";
+    std::wstring names;
+    std::wstring inside = syntax.substr(by + 4, close - by - 4);
+    size_t start = 0;
+    while (start < inside.size()) {
+      size_t end = inside.find_first_of(L", ", start);
+      if (end == std::wstring::npos) end = inside.size();
+      std::wstring name = inside.substr(start, end - start);
+      if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
+      if (!name.empty()) {
+        if (!names.empty()) names += L", ";
+        names += name;
+        ++*count;
+      }
+      start = end + 1;
+    }
+    return names;
+  }
+  return L"";
+}
+
+GveWalk* GveWalkOpen(GveObject* report) {
+  if (!report) return nullptr;
+  auto* walk = new (std::nothrow) GveWalk;
+  if (!walk) return nullptr;
+  walk->report = report;
+  std::wstring answer;
+  // The source first. Asking for the object list names the unnamed controls of the report
+  // asked, so the walk asks a copy built from the source and leaves the caller's as it is.
+  if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
+  walk->lowerSyntax = Lower(walk->syntax);
+  walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
+  if (walk->copy) walk->report = walk->copy;
+  // Bands, in canvas order.
+  std::vector<std::wstring> names;
+  if (walk->Ask(L"gridvale.bands", &answer)) names = SplitTabs(answer);
+  std::vector<Band> background, headers, groupHeaders, detail, trailers, summary, footer, foreground;
+  int headerIndex = 0;
+  for (const std::wstring& name : names) {
+    Band band;
+    band.name = name;
+    const std::wstring lower = Lower(name);
+    int kind = 0, level = 0;
+    if (lower == L"background") {
+      kind = GVE_BAND_BACKGROUND;
+    } else if (lower == L"foreground") {
+      kind = GVE_BAND_FOREGROUND;
+    } else if (lower == L"header" || lower.rfind(L"header[", 0) == 0) {
+      kind = GVE_BAND_HEADER;
+      band.record.headerIndex = headerIndex++;
+    } else if (lower == L"detail") {
+      kind = GVE_BAND_DETAIL;
+    } else if (lower == L"summary") {
+      kind = GVE_BAND_SUMMARY;
+    } else if (lower == L"footer") {
+      kind = GVE_BAND_FOOTER;
+    } else if (lower.rfind(L"header.", 0) == 0 || lower.rfind(L"tree.level.", 0) == 0) {
+      kind = GVE_BAND_GROUP_HEADER;
+      level = _wtoi(lower.c_str() + lower.find_last_of(L'.') + 1);
+      if (lower.rfind(L"tree.", 0) == 0) walk->tree = true;
+    } else if (lower.rfind(L"trailer.", 0) == 0) {
+      kind = GVE_BAND_GROUP_TRAILER;
+      level = _wtoi(lower.c_str() + 8);
+    } else {
+      continue;
+    }
+    band.record.kind = kind;
+    band.record.level = level;
+    if (kind != GVE_BAND_BACKGROUND && kind != GVE_BAND_FOREGROUND) {
+      std::wstring prefix = L"gridvale.";
+      std::wstring attribute;
+      if (kind == GVE_BAND_GROUP_HEADER || kind == GVE_BAND_GROUP_TRAILER) {
+        const std::wstring side = kind == GVE_BAND_GROUP_HEADER ? L"header" : L"trailer";
+        prefix += side + L"." + std::to_wstring(level) + L".";
+        band.columns = walk->GroupColumns(level, &band.record.groupColumnCount);
+      } else {
+        prefix += name + L".";
+      }
+      band.record.height = walk->Number(prefix + L"height", 0);
+      band.record.heightAutosize = walk->Number(prefix + L"height.autosize", 0);
+      std::wstring text;
+      if (walk->Ask(prefix + L"pointer", &text)) band.pointer = Normalized(text);
+      for (int i = 0; i < 12; ++i)
+        if (walk->Ask(prefix + L"background." + kBackground[i], &text)) band.background[i] = Normalized(text);
+    }
+    switch (kind) {
+      case GVE_BAND_BACKGROUND:
+        background.push_back(band);
+        break;
+      case GVE_BAND_HEADER:
+        headers.push_back(band);
+        break;
+      case GVE_BAND_GROUP_HEADER:
+        groupHeaders.push_back(band);
+        break;
+      case GVE_BAND_DETAIL:
+        detail.push_back(band);
+        break;
+      case GVE_BAND_GROUP_TRAILER:
+        trailers.insert(trailers.begin(), band);
+        break;
+      case GVE_BAND_SUMMARY:
+        summary.push_back(band);
+        break;
+      case GVE_BAND_FOOTER:
+        footer.push_back(band);
+        break;
+      default:
+        foreground.push_back(band);
+        break;
+    }
+  }
+  for (auto* part : {&background, &headers, &groupHeaders, &detail, &trailers, &summary, &footer, &foreground})
+    for (Band& band : *part) walk->bands.push_back(band);
+  // Controls, each to its band, in source order within the band.
+  if (walk->Ask(L"gridvale.objects", &answer)) {
+    for (const std::wstring& name : SplitTabs(answer)) {
+      Item item;
+      item.engineName = name;
+      item.named = walk->SourceNames(name);
+      std::wstring type, band;
+      if (walk->Ask(name + L".type", &type)) item.kind = KindOfType(Normalized(type));
+      walk->items.push_back(item);
+      const int index = static_cast<int>(walk->items.size());
+      if (!walk->Ask(name + L".band", &band)) continue;
+      band = Lower(Normalized(band));
+      for (Band& owner : walk->bands) {
+        const std::wstring lower = Lower(owner.name);
+        const bool tree = lower.rfind(L"tree.level.", 0) == 0;
+        const std::wstring asGroup = tree ? L"header." + lower.substr(11) : lower;
+        if (band == lower || band == asGroup || (band == L"header" && lower == L"header[1]")) {
+          owner.items.push_back(index);
+          break;
+        }
+      }
+    }
+  }
+  for (Band& band : walk->bands) {
+    band.record.name = band.name.c_str();
+    band.record.pointer = band.pointer.empty() ? nullptr : band.pointer.c_str();
+    band.record.groupColumns = band.columns.c_str();
+    for (int i = 0; i < 12; ++i)
+      band.record.background[i] = band.background[i].empty() ? nullptr : band.background[i].c_str();
+  }
+  return walk;
+}
+
+void GveWalkClose(GveWalk* walk) {
+  if (!walk) return;
+  GveDestroyObject(walk->copy);
+  delete walk;
+}
+
+int GveWalkIsTree(GveWalk* walk) { return walk && walk->tree ? 1 : 0; }
+
+const wchar_t* GveWalkReportAttribute(GveWalk* walk, const wchar_t* attribute) {
+  if (!walk || !attribute) return nullptr;
+  return walk->Attribute(std::wstring(L"gridvale.") + attribute);
+}
+
+int GveWalkFirstGroup(GveWalk* walk, GveWalkBand* band) {
+  if (!walk) return 0;
+  walk->band = 0;
+  return GveWalkNextGroup(walk, band);
+}
+
+int GveWalkNextGroup(GveWalk* walk, GveWalkBand* band) {
+  if (!walk || walk->band >= walk->bands.size()) return 0;
+  const Band& next = walk->bands[walk->band++];
+  walk->item = 0;
+  if (band) *band = next.record;
+  return 1;
+}
+
+int GveWalkFirstItem(GveWalk* walk) {
+  if (!walk) return 0;
+  walk->item = 0;
+  return GveWalkNextItem(walk);
+}
+
+int GveWalkNextItem(GveWalk* walk) {
+  if (!walk || walk->band == 0 || walk->band > walk->bands.size()) return 0;
+  const Band& band = walk->bands[walk->band - 1];
+  if (walk->item >= band.items.size()) return 0;
+  return band.items[walk->item++];
+}
+
+int GveWalkItemKind(GveWalk* walk, int item) {
+  if (!walk || item < 1 || item > static_cast<int>(walk->items.size())) return -1;
+  return walk->items[static_cast<size_t>(item) - 1].kind;
+}
+
+const wchar_t* GveWalkItemName(GveWalk* walk, int item) {
+  if (!walk || item < 1 || item > static_cast<int>(walk->items.size())) return nullptr;
+  const Item& entry = walk->items[static_cast<size_t>(item) - 1];
+  return entry.named ? entry.engineName.c_str() : nullptr;
+}
+
+const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item) {
+  if (!walk || item < 1 || item > static_cast<int>(walk->items.size())) return nullptr;
+  return walk->items[static_cast<size_t>(item) - 1].engineName.c_str();
+}
+
+const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribute) {
+  const wchar_t* name = GveWalkItemEngineName(walk, item);
+  if (!name || !attribute) return nullptr;
+  return walk->Attribute(std::wstring(name) + L"." + attribute);
+}
+
+const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr; }
+
+const wchar_t* GveWalkSyntax(GveWalk* walk) { return walk ? walk->syntax.c_str() : nullptr; }

@@ -1,0 +1,114 @@
+// The painter's records of a report's layout: the record of each control (owner data of its
+// gob), of each band (owner data of the canvas band), and the layout record of the loaded
+// report with its header table.
+#pragma once
+
+#include <stdint.h>
+
+#include "canvas/kxdraw.h"
+#include "layout/painter_context.h"
+
+// Painter kind codes of controls.
+enum GvControlKind {
+  GV_KIND_TEXT = 2,
+  GV_KIND_COLUMN = 3,
+  GV_KIND_RECTANGLE = 4,
+  GV_KIND_LINE = 5,
+  GV_KIND_SELECTION = 6,
+  GV_KIND_PICTURE = 7,
+  GV_KIND_COMPUTE = 8,
+  GV_KIND_OVAL = 9,
+  GV_KIND_ROUNDRECT = 10,
+  GV_KIND_TABLEBLOB = 13,
+  GV_KIND_GRAPH = 14,
+  GV_KIND_CROSSTAB = 15,
+  GV_KIND_REPORT = 18,
+  GV_KIND_OLE = 19,
+  GV_KIND_BUTTON = 20,
+  GV_KIND_GROUPBOX = 21,
+  GV_KIND_INKPICTURE = 22,
+  GV_KIND_WPF = 24
+};
+
+#define GV_BACKGROUND_TEXTS 12
+#define GV_FIRST_BLOCK_TEXTS 21
+#define GV_TOOLTIP_TEXTS 12
+
+// The common part of every control's record; the texts are pool copies it owns.
+typedef struct GvControlRecord {
+  wchar_t* expressions[GV_FIRST_BLOCK_TEXTS];  // 12 background expressions, 9 further slots
+  wchar_t* tooltip[GV_TOOLTIP_TEXTS];
+  wchar_t* name;
+  wchar_t* tag;
+  wchar_t* pointer;
+  wchar_t* visibleExpression;
+  wchar_t* xExpression;
+  wchar_t* yExpression;
+  wchar_t* pointerExpression;
+  wchar_t* heightExpression;
+  wchar_t* widthExpression;
+  int32_t visible;
+  int16_t kind;
+  uint16_t flags;
+  // The kind part: the texts of the control's own attributes the canvas does not keep.
+  wchar_t* kindTexts[8];
+  int16_t tabSequence;
+  wchar_t* source;  // the column's id or the computed field's expression
+  // Where the control came from: its place in the report's object list (from 1), its
+  // attribute values and its gob's rectangle as loaded (the writer writes what changed).
+  int32_t item;
+  int32_t loadedX, loadedY, loadedWidth, loadedHeight;
+  RECT loadedRect;
+} GvControlRecord;
+
+#define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)
+// The record of one canvas band.
+typedef struct GvBandRecord {
+  wchar_t* texts[GV_FIRST_BLOCK_TEXTS];  // 12 background expressions, 9 empty slots
+  wchar_t* pointerExpression;
+  int16_t kind;  // the walk's band kind
+  int16_t level;
+  wchar_t* group;  // the group's "by" columns, for group bands
+} GvBandRecord;
+
+typedef struct GvHeaderEntry {
+  KXDrawBand* band;
+  int32_t bottom;
+  int16_t index;
+} GvHeaderEntry;
+
+typedef struct GvHeaderTable {
+  int16_t countLess1;
+  GvHeaderEntry entries[1];
+} GvHeaderTable;
+
+typedef struct GvGroupLevel {
+  KXDrawBand* header;
+  KXDrawBand* trailer;
+  int32_t headerBottom, trailerBottom;
+  wchar_t* columns;  // the group columns, separated by ", "
+  int16_t open;
+} GvGroupLevel;
+
+typedef struct GvDataDefinition {
+  wchar_t* table;  // the data definition's source text, as the report gives it
+  int16_t levelCount;
+  GvGroupLevel* levels;
+  int16_t columnCount;
+  wchar_t** columns;  // column names
+} GvDataDefinition;
+
+typedef struct GvLayoutRecord {
+  GvDataDefinition* data;
+  GvHeaderTable* headers;
+  KXDrawBand* detail;
+  int32_t detailBottom;
+  KXDrawBand* footer;
+  int32_t footerBottom;
+  KXDrawBand* summary;
+  int32_t summaryBottom;
+  wchar_t* sparse;
+  int32_t rowsPerDetail;
+  wchar_t* pointer;
+  int16_t rowResize;
+} GvLayoutRecord;

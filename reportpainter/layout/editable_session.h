@@ -1,0 +1,44 @@
+// The painter's editable session in its least form: registered on the painter's service
+// site, it keeps no property objects and records every notify call the layout editing
+// makes (one text a call), so that the calls can be read back.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_site.h"
+#include "layout/painter_context.h"
+
+// {C4BB75C9-F36B-11D1-A10F-080009DCA351}
+inline constexpr IID IID_IGV_EditableSession = {
+    0xC4BB75C9, 0xF36B, 0x11D1, {0xA1, 0x0F, 0x08, 0x00, 0x09, 0xDC, 0xA3, 0x51}};
+
+#undef INTERFACE
+#define INTERFACE IGV_EditableSession
+DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetReportType)
+  (THIS_ GvPainterContext * context, int32_t reserved, const int32_t* request, IUnknown** type) PURE;
+  STDMETHOD(GetControlType)(THIS_ GvPainterContext * context, void* record, void* gob, IUnknown** type) PURE;
+  STDMETHOD(GetBandType)(THIS_ GvPainterContext * context, void* band, IUnknown** type) PURE;
+  STDMETHOD_(int32_t, ReleaseReportType)(THIS_ const int32_t* request) PURE;
+  STDMETHOD_(int32_t, ReleaseControlType)(THIS_ void* gob) PURE;
+  STDMETHOD(ReleaseAllTypes)(THIS) PURE;
+  // Records one notify call.
+  STDMETHOD(Record)(THIS_ const wchar_t* call) PURE;
+  // The calls recorded, each ended by a line feed, as a new string object.
+  STDMETHOD(GetRecord)(THIS_ IKcString * *calls) PURE;
+};
+#undef INTERFACE
+
+// A new session over the site: S_OK, or E_OUTOFMEMORY with a null out value.
+HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session);
+
+// The notify calls of the layout editing: each is recorded by the context's session.
+int pgvNotifyControlChanged(GvPainterContext* context, const void* record, void* gob, const wchar_t* property);
+int pgvNotifyReportSelected(GvPainterContext* context, int32_t reserved, const int32_t* request);
+int pgvNotifyRefresh(GvPainterContext* context, void* gob);

@@ -1,0 +1,20 @@
+// Writing the edited report back: the source kept at load is compiled into a scratch
+// report, what changed on the canvas is applied to it as modify texts (geometry, texts,
+// destroyed controls), and its source is written out.
+#pragma once
+
+#include "gvengine/gve_object.h"
+#include "layout/painter_context.h"
+
+// The report source of the layout as a pool text (the caller frees it), or null.
+wchar_t* pgvPrepareSource(GvPainterContext* context);
+// A report object built from the layout, or null.
+GveObject* pgvBuildReport(GvPainterContext* context);
+// Writes the source to the file name (set by save-as), else the display name: UTF-16LE
+// with a mark, lines ended by CR LF. 1 when written, else 0.
+int pgvSaveToFile(GvPainterContext* context);
+// Stores the report as the library entry of its library-and-entry name (else the display
+// name): 1 when stored, else 0.
+int pgvSaveToLibrary(GvPainterContext* context);
+// Writes the text to the path as UTF-16LE with a mark and CR LF line ends: 1, else 0.
+int pgvWriteSourceText(const wchar_t* path, const wchar_t* text);

@@ -1,0 +1,112 @@
+// The painter's working records: the open request the IDE hands over, the painter context
+// that the layout view owns and every painter function takes first, and the records the
+// loader makes for the report's layout.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "kxcommon/kc_hash.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_site.h"
+#include "kxdevcore_undo.h"
+#include "kxsystem.h"
+
+// Request kinds of an open request.
+#define GV_REQUEST_ZOOM 1
+#define GV_REQUEST_ENTRY 2
+#define GV_REQUEST_FILE 4
+#define GV_REQUEST_OLE 5
+// Record kinds.
+#define GV_RECORD_KIND 1006
+#define GV_RECORD_KIND_VARIANT 1034
+
+#pragma pack(push, 2)
+// Made by the IDE: the report's entry and library (or file) path, what is asked and an
+// option text (property text of the embedded host, or start options such as "-NSA").
+typedef struct GvOpenRequest {
+  wchar_t entry[260];         // byte 0
+  wchar_t path[260];          // byte 520
+  uint16_t requestKind;       // byte 1040
+  const wchar_t* optionText;  // byte 1042, in the IDE pool
+  uint16_t recordKind;        // byte 1046
+} GvOpenRequest;
+#pragma pack(pop)
+static_assert(offsetof(GvOpenRequest, requestKind) == 1040, "request kind at byte 1040");
+static_assert(offsetof(GvOpenRequest, optionText) == 1042, "option text at byte 1042");
+
+typedef SyFrameDescriptor GvFrameDescriptor;
+
+// Context flags.
+#define GVF_CLEARING_SELECTION 0x1
+#define GVF_QFR 0x8
+#define GVF_DRAGGING 0x40
+#define GVF_NOT_ENTRY 0x80
+#define GVF_IN_OLE 0x200
+#define GVF_NSA 0x80000
+#define GVF_SRD 0x100000
+
+#define GV_DISPLAY_NAME 360
+
+struct GvLayoutRecord;
+struct GvTreeDefinition;
+
+// The canvas's handle of a graphic object and of a band.
+typedef void* GvGob;
+typedef void* GvBand;
+
+typedef struct GvPainterContext {
+  SyIdeContext* ide;
+  KCPOOL pool;
+  KCSUBPOOL subPool;
+  HWND viewWindow;
+  HWND menuWindow;
+  HWND canvas;
+  uint32_t childItem;
+  uint32_t pendingRequest;
+  int16_t style;  // presentation style
+  int16_t insertTool, insertKind;
+  GvGob currentControl;
+  wchar_t* painterName;
+  wchar_t* objectName;
+  wchar_t displayName[GV_DISPLAY_NAME];
+  HINSTANCE* module;
+  int16_t clientWidth, clientHeight;
+  GvLayoutRecord* layout;
+  int32_t modified;
+  int32_t tabOrderEditing;
+  int32_t connected;
+  void* dataSourceEdit;
+  int32_t rulersShown;
+  int32_t simplified;
+  int32_t openedFromFile;
+  int32_t reloading;
+  int32_t refuseNextClose;
+  uint32_t flags;
+  GvGob mainControl;
+  int16_t fileMode;
+  int16_t currentGroup;
+  HWND frame;
+  void* runRequest;
+  IKcServiceSite* site;
+  IKX_UndoManager* undo;
+  wchar_t* entryName;  // "%s(%s)", set by message 1110
+  wchar_t* fileName;   // set by message 1110
+  int32_t loading;
+  GvTreeDefinition* tree;
+  // Further fields of the layout editing.
+  KCHASH names;          // control-name table
+  int32_t untitled;      // the report counts as new
+  int32_t reportLoaded;  // a report is on the canvas
+  int16_t units;         // the report's units
+  int16_t bandSelected;
+  wchar_t* syntax;  // the source kept at load (the writer's base)
+  void* retained;   // retained rows, or null
+  HFONT rulerFont;
+  int dpiX, dpiY;
+  wchar_t* sourceFile;  // a ".srd" start argument
+  wchar_t* proxy[5];    // UseProxy, Host, Port, UserName, PassWord
+  int32_t rowsPerDetail;
+  int32_t loadedControls;  // controls the last load put on the canvas
+} GvPainterContext;

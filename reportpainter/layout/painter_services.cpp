@@ -1,0 +1,150 @@
+// The neighbouring services of the layout in their least form.
+#include "layout/painter_services.h"
+
+#include <cwchar>
+#include <string>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_file.h"
+#include "layout/control_record.h"
+#include "layout/painter_utils.h"
+
+namespace {
+
+// The connection this module made, and how many use it.
+KcDbTransaction* g_connection = nullptr;
+int g_users = 0;
+
+}  // namespace
+
+void* PDX_Signon(SyIdeContext* ide, const wchar_t*, HWND, int) {
+  if (!ide) return nullptr;
+  if (g_connection) {
+    ++g_users;
+    return g_connection;
+  }
+  wchar_t connect[1024] = L"";
+  if (SyProfileGetString(ide, L"Database", L"ConnectString", L"", connect, 1024) <= 0 || !connect[0]) return nullptr;
+  KcDbTransaction* transaction = nullptr;
+  if (!KcDbTransInitFromProfile(ide->pool, L"ODBC", connect, 0, 0, &transaction) || !transaction) {
+    if (transaction) KcDbTransFree(transaction);
+    return nullptr;
+  }
+  if (!KcDbConnect(transaction, nullptr, nullptr, nullptr, 0)) {
+    KcDbTransFree(transaction);
+    return nullptr;
+  }
+  g_connection = transaction;
+  g_users = 1;
+  SySetCurrentTransaction(ide, transaction);
+  return transaction;
+}
+
+void PDX_Signoff(SyIdeContext* ide) {
+  if (!g_connection) return;
+  if (--g_users > 0) return;
+  if (ide && (ide->mode & 0x8000)) return;
+  if (SyProfileGetInt(ide, L"Database", L"StayConnected", 1) != 0) {
+    g_users = 1;
+    return;
+  }
+  EwizDisconnect(ide);
+  KcDbDisconnect(g_connection, 0);
+  KcDbTransFree(g_connection);
+  g_connection = nullptr;
+  if (ide) SySetCurrentTransaction(ide, nullptr);
+}
+
+extern "C" int __stdcall EwizClear(void) { return 0; }
+
+extern "C" int __stdcall EwizDisconnect(void*) { return 0; }
+
+GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, int) {
+  if (!context || !name) return nullptr;
+  std::wstring text(name);
+  if (text.size() > 359) text.resize(359);
+  const size_t open = text.find_last_of(L'(');
+  const size_t close = text.find_last_of(L')');
+  if (open == std::wstring::npos || close == std::wstring::npos || close < open) return nullptr;
+  const std::wstring library = text.substr(0, open);
+  std::wstring entry = text.substr(open + 1, close - open - 1);
+  KcOpenFileRecord record{};
+  if (library.empty() || KcOpenFile(library.c_str(), &record, KC_OF_EXIST) != 1) {
+    pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, library.c_str());
+    return nullptr;
+  }
+  GveObject* report = GveLoadObject(library.c_str(), entry.c_str());
+  if (!report) {
+    const size_t dot = entry.find_last_of(L'.');
+    if (dot != std::wstring::npos) report = GveLoadObject(library.c_str(), entry.substr(0, dot).c_str());
+  }
+  if (report) {
+    wcsncpy(context->displayName, text.c_str(), GV_DISPLAY_NAME - 1);
+    context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+  }
+  return report;
+}
+
+GvTreeLevel* pgvNewGroupRecord(GvPainterContext* context) {
+  if (!context || !context->pool) return nullptr;
+  auto* level = static_cast<GvTreeLevel*>(KcPoolAlloc(context->pool, sizeof(GvTreeLevel), context->subPool));
+  if (!level) return nullptr;
+  memset(level, 0, sizeof(GvTreeLevel));
+  level->transparentColors[0] = level->transparentColors[1] = 0x20FFFFFF;
+  return level;
+}
+
+void pgvAppendGroupRecord(GvPainterContext* context, GvTreeLevel* level) {
+  if (!context || !level || !context->tree) return;
+  GvTreeDefinition* tree = context->tree;
+  level->prior = tree->last;
+  level->next = nullptr;
+  if (tree->last) tree->last->next = level;
+  else tree->first = level;
+  tree->last = level;
+  ++tree->levelCount;
+}
+
+void pgvFreeTreeDefinition(GvPainterContext* context) {
+  if (!context || !context->tree) return;
+  for (GvTreeLevel* level = context->tree->first; level;) {
+    GvTreeLevel* next = level->next;
+    for (wchar_t* text : {level->expandedIcon, level->collapsedIcon, level->expressions[0], level->expressions[1],
+                          level->expressions[2], level->expressions[3]})
+      if (text) KcPoolFree(context->pool, text);
+    KcPoolFree(context->pool, level);
+    level = next;
+  }
+  KcPoolFree(context->pool, context->tree);
+  context->tree = nullptr;
+}
+
+int pgvSetBandTreeLevels(GvPainterContext* context) {
+  if (!context || !context->canvas || context->style != 8 || !context->layout || !context->layout->data) return 1;
+  const GvDataDefinition* data = context->layout->data;
+  const int indent = 16;
+  for (int i = 0; i < data->levelCount; ++i) {
+    const GvGroupLevel& level = data->levels[i];
+    if (level.header) kxDrawSectionTree(context->canvas, level.header, indent, i + 1, 0, 1, 0);
+    if (level.trailer) kxDrawSectionTree(context->canvas, level.trailer, indent, i + 1, 0, 1, 0);
+  }
+  if (context->layout->detail)
+    kxDrawSectionTree(context->canvas, context->layout->detail, indent, data->levelCount + 1, 0, 1, 0);
+  InvalidateRect(context->canvas, nullptr, TRUE);
+  return 1;
+}
+
+void pgvRemoveGroupMenus(GvPainterContext* context) {
+  if (!context || !context->frame || !context->layout || !context->layout->data) return;
+  if (context->layout->data->levelCount < 2) return;
+  HMENU menu = SyGetFrameMenu(nullptr, context->frame);
+  if (!menu) return;
+  for (int level = 2; level <= context->layout->data->levelCount; ++level) {
+    DeleteMenu(menu, static_cast<UINT>(2 * level + 3349), MF_BYCOMMAND);
+    DeleteMenu(menu, static_cast<UINT>(2 * level + 3350), MF_BYCOMMAND);
+  }
+}
+
+int pgvGroupDialog(GvPainterContext*, int) { return 0; }

@@ -1,0 +1,53 @@
+// The neighbouring services the painter's layout relies on: the database sign-on over the
+// development core's connections, the library-entry loader, the English-query add-on's
+// end, and the tree-level, group-record and group-menu routines of the property dialogs,
+// whose dialogs themselves answer Cancel.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "gvengine/gve_object.h"
+#include "layout/painter_context.h"
+
+// One tree level of a tree-view report.
+typedef struct GvTreeLevel {
+  struct GvTreeLevel* next;
+  struct GvTreeLevel* prior;
+  wchar_t* expandedIcon;
+  wchar_t* collapsedIcon;
+  wchar_t* expressions[4];
+  void* links[2];
+  uint32_t transparentColors[2];
+} GvTreeLevel;
+
+typedef struct GvTreeDefinition {
+  GvTreeLevel* first;
+  GvTreeLevel* last;
+  int16_t levelCount;
+  int16_t iconAlignment;
+} GvTreeDefinition;
+
+// Signs on with the settings file's "[Database] ConnectString": the connection made (it
+// becomes the IDE context's), or null, silently, when there is none or it fails.
+void* PDX_Signon(SyIdeContext* ide, const wchar_t* caption, HWND owner, int flag);
+// Ends the IDE context's connection when it is the last user's.
+void PDX_Signoff(SyIdeContext* ide);
+extern "C" int __stdcall EwizClear(void);
+extern "C" int __stdcall EwizDisconnect(void* context);
+
+// "library(entry)" -> the report object of the entry, or null after message 3776 when the
+// library does not open. The name (at most 359 characters) becomes the display name.
+GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, int flag);
+
+GvTreeLevel* pgvNewGroupRecord(GvPainterContext* context);
+void pgvAppendGroupRecord(GvPainterContext* context, GvTreeLevel* level);
+// Frees the context's tree definition with all its level records.
+void pgvFreeTreeDefinition(GvPainterContext* context);
+// The tree levels and indents of the group bands of a tree-view report: 1.
+int pgvSetBandTreeLevels(GvPainterContext* context);
+// Removes the group items the painter appended to the frame menu.
+void pgvRemoveGroupMenus(GvPainterContext* context);
+// The group dialog: 0 (Cancel).
+int pgvGroupDialog(GvPainterContext* context, int group);

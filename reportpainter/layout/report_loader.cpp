@@ -1,0 +1,710 @@
+// Loading a report onto the canvas through the element walk: report-level attributes,
+// bands with their bar texts, group levels, and the controls of every band.
+#include "layout/report_loader.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "gvengine/gve_walk.h"
+#include "layout/control_record.h"
+#include "layout/painter_services.h"
+#include "layout/painter_utils.h"
+
+namespace {
+
+// The load state of one load.
+struct LoadState {
+  GvPainterContext* context;
+  GveWalk* walk;
+  KXDrawBand* band;  // the current band, or a layer pseudo-handle
+  int origin;        // y of the band's top in report units
+  KXDrawGob* lastGraph;
+  KXDrawGob* lastOle;
+};
+
+std::wstring LoadText(UINT id) {
+  wchar_t text[257] = L"";
+  if (LoadStringW(kxgvd::Module(), id, text, 256) <= 0) text[0] = L'\0';
+  return text;
+}
+
+std::wstring Format(UINT id, int number) {
+  wchar_t text[300] = L"";
+  _snwprintf(text, 299, LoadText(id).c_str(), number);
+  text[299] = L'\0';
+  return text;
+}
+
+wchar_t* Dup(GvPainterContext* context, const wchar_t* text) {
+  return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
+}
+
+void Free(GvPainterContext* context, wchar_t*& text) {
+  if (text) KcPoolFree(context->pool, text);
+  text = nullptr;
+}
+
+// The background description of twelve attribute texts.
+KXDrawBackground BackgroundOf(const wchar_t* const texts[12]) {
+  KXDrawBackground background{};
+  background.brushMode = static_cast<int16_t>(pgvAttributeNumber(texts[0], 0));
+  background.color = static_cast<uint32_t>(pgvAttributeNumber(texts[1], 0x20000000));
+  background.transparency = static_cast<int16_t>(pgvAttributeNumber(texts[2], 0));
+  background.gradientColor = static_cast<uint32_t>(pgvAttributeNumber(texts[3], 8421504));
+  background.gradientTransparency = static_cast<int16_t>(pgvAttributeNumber(texts[4], 0));
+  background.gradientAngle = static_cast<int16_t>(pgvAttributeNumber(texts[5], 0));
+  background.gradientRepetitionMode = static_cast<int16_t>(pgvAttributeNumber(texts[6], 0));
+  background.gradientRepetitionCount = pgvAttributeNumber(texts[7], 0);
+  background.gradientRepetitionLength = pgvAttributeNumber(texts[8], 100);
+  background.gradientFocus = static_cast<int16_t>(pgvAttributeNumber(texts[9], 0));
+  background.gradientScale = static_cast<int16_t>(pgvAttributeNumber(texts[10], 100));
+  background.gradientSpread = static_cast<int16_t>(texts[10] ? pgvAttributeNumber(texts[11], 0) : 100);
+  return background;
+}
+
+const wchar_t* const kBackgroundNames[12] = {L"background.brushmode",
+                                             L"background.color",
+                                             L"background.transparency",
+                                             L"background.gradient.color",
+                                             L"background.gradient.transparency",
+                                             L"background.gradient.angle",
+                                             L"background.gradient.repetition.mode",
+                                             L"background.gradient.repetition.count",
+                                             L"background.gradient.repetition.length",
+                                             L"background.gradient.focus",
+                                             L"background.gradient.scale",
+                                             L"background.gradient.spread"};
+
+// ---- Report-level attributes and the canvas.
+
+void LoadReportAttributes(LoadState& state) {
+  GvPainterContext* context = state.context;
+  GveWalk* walk = state.walk;
+  context->style = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"processing"), 0));
+  context->units = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"units"), 0));
+  context->layout->rowsPerDetail = pgvAttributeNumber(GveWalkReportAttribute(walk, L"rows_per_detail"), 1);
+  context->layout->rowResize = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"row.resize"), 0));
+  context->layout->pointer = pgvAttributeValue(context, GveWalkReportAttribute(walk, L"pointer"));
+  HWND canvas = context->canvas;
+  kxDrawSetUnits(canvas, context->units);
+  KXDrawBackground background{};
+  background.color = static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"color"), 0xFFFFFF));
+  background.brushMode = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"brushmode"), 0));
+  background.gradientColor =
+      static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"gradient.color"), 8421504));
+  background.gradientRepetitionLength = 100;
+  background.gradientScale = 100;
+  background.gradientSpread = 100;
+  kxDrawSetCanvasBackground(canvas, &background);
+  kxDrawGraphOnly(canvas, nullptr);
+  kxDrawOleOnly(canvas, nullptr);
+  if (context->style == 2) {
+    const int shape = pgvAttributeNumber(GveWalkReportAttribute(walk, L"label.shape"), 0);
+    const int mode = shape == 3 ? 1 : shape == 5 ? 2 : 3;
+    kxDrawLabel(canvas, mode, pgvAttributeNumber(GveWalkReportAttribute(walk, L"label.width"), 0),
+                pgvAttributeNumber(GveWalkReportAttribute(walk, L"label.height"), 0),
+                pgvAttributeNumber(GveWalkReportAttribute(walk, L"label.ellipse_width"), 0),
+                pgvAttributeNumber(GveWalkReportAttribute(walk, L"label.ellipse_height"), 0));
+  } else {
+    kxDrawLabel(canvas, 0, 0, 0, 0, 0);
+  }
+  if (GveWalkIsTree(walk)) {
+    if (!context->tree) {
+      context->tree =
+          static_cast<GvTreeDefinition*>(KcPoolAlloc(context->pool, sizeof(GvTreeDefinition), context->subPool));
+      if (context->tree) memset(context->tree, 0, sizeof(GvTreeDefinition));
+    }
+    if (context->tree) {
+      context->tree->iconAlignment =
+          static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"tree.stateiconalignmode"), 0));
+      kxDrawTree(canvas, context->tree->iconAlignment);
+    }
+  }
+}
+
+// ---- Controls.
+
+GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
+  GvPainterContext* context = state.context;
+  auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
+  if (!record) return nullptr;
+  memset(record, 0, sizeof(GvControlRecord));
+  record->kind = static_cast<int16_t>(kind);
+  GveWalk* walk = state.walk;
+  for (int i = 0; i < GV_BACKGROUND_TEXTS; ++i)
+    record->expressions[i] = pgvAttributeExpression(context, GveWalkItemValue(walk, item, kBackgroundNames[i]));
+  const wchar_t* visible = GveWalkItemValue(walk, item, L"visible");
+  record->visible = visible ? pgvAttributeNumber(visible, 1) : 1;
+  record->visibleExpression = pgvAttributeExpression(context, visible);
+  record->tag = pgvAttributeValue(context, GveWalkItemValue(walk, item, L"tag"));
+  const wchar_t* pointer = GveWalkItemValue(walk, item, L"pointer");
+  record->pointer = pgvAttributeValue(context, pointer);
+  record->pointerExpression = pgvAttributeExpression(context, pointer);
+  record->xExpression =
+      pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"x1" : L"x"));
+  record->yExpression =
+      pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y1" : L"y"));
+  record->heightExpression =
+      pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y2" : L"height"));
+  record->widthExpression =
+      pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"x2" : L"width"));
+  const int tab = pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0);
+  record->tabSequence = static_cast<int16_t>(tab);
+  if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"resizeable"), 0)) record->flags |= 0x8000;
+  if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"moveable"), 0)) record->flags |= 0x4000;
+  if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"height.autosize"), 0)) record->flags |= 0x2000;
+  return record;
+}
+
+void NameRecord(LoadState& state, int item, GvControlRecord* record, int defaultCode) {
+  const wchar_t* name = GveWalkItemName(state.walk, item);
+  if (name && name[0] && pgvRegisterControlName(state.context, record, name)) return;
+  if (defaultCode > 0) pgvDefaultControlName(state.context, record, defaultCode);
+}
+
+KXDrawAttribute* FontOf(LoadState& state, int item) {
+  GveWalk* walk = state.walk;
+  auto number = [&](const wchar_t* name) { return pgvAttributeNumber(GveWalkItemValue(walk, item, name), 0); };
+  const wchar_t* faceText = GveWalkItemValue(walk, item, L"font.face");
+  std::wstring face = faceText ? faceText : L"Tahoma";
+  const size_t tab = face.find(L'\t');
+  if (tab != std::wstring::npos) face.resize(tab);
+  if (face.size() > 31) face.resize(31);
+  return kxDrawFont(state.context->canvas, number(L"font.height"), number(L"font.width"), number(L"font.weight"),
+                    number(L"font.italic"), number(L"font.underline"), number(L"font.strikethrough"),
+                    number(L"font.charset"), number(L"font.pitch"), number(L"font.family"), face.c_str(), 1);
+}
+
+KXDrawAttribute* BkOf(LoadState& state, int item) {
+  return kxDrawBkgrnd(
+      state.context->canvas, pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.mode"), 0),
+      static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.color"), 0)));
+}
+
+KXDrawAttribute* PenOf(LoadState& state, int item) {
+  return kxDrawPen(state.context->canvas, pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"pen.style"), 0),
+                   pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"pen.width"), 0),
+                   static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"pen.color"), 0)));
+}
+
+KXDrawAttribute* BrushOf(LoadState& state, int item) {
+  return kxDrawBrush(state.context->canvas, pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"brush.hatch"), 0),
+                     static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"brush.color"), 0)));
+}
+
+KXDrawBackground GobBackground(LoadState& state, int item) {
+  const wchar_t* texts[12];
+  for (int i = 0; i < 12; ++i) texts[i] = GveWalkItemValue(state.walk, item, kBackgroundNames[i]);
+  return BackgroundOf(texts);
+}
+
+void SetTab(LoadState& state, KXDrawGob* gob, const GvControlRecord* record) {
+  if (gob) kxDrawSetTabOrder(state.context->canvas, gob, record->tabSequence == 32766 ? 0 : record->tabSequence);
+}
+
+void DropRecord(GvPainterContext* context, GvControlRecord* record) {
+  if (!record) return;
+  if (record->name) pgvUnregisterControlName(context, record->name);
+  wchar_t** texts = reinterpret_cast<wchar_t**>(record);
+  const size_t count = offsetof(GvControlRecord, visible) / sizeof(wchar_t*);
+  for (size_t i = 0; i < count; ++i) Free(context, texts[i]);
+  for (wchar_t*& text : record->kindTexts) Free(context, text);
+  Free(context, record->source);
+  KcPoolFree(context->pool, record);
+}
+
+struct Box {
+  int left, top, right, bottom;
+  bool valid;
+};
+
+Box BoxOf(LoadState& state, int item) {
+  GveWalk* walk = state.walk;
+  const int x = pgvAttributeNumber(GveWalkItemValue(walk, item, L"x"), 0);
+  const int y = pgvAttributeNumber(GveWalkItemValue(walk, item, L"y"), 0);
+  const int width = pgvAttributeNumber(GveWalkItemValue(walk, item, L"width"), 0);
+  const int height = pgvAttributeNumber(GveWalkItemValue(walk, item, L"height"), 0);
+  return {x, y + state.origin, x + width, y + height + state.origin, width >= 0 && height >= 0};
+}
+
+wchar_t* ValueCopy(LoadState& state, int item, const wchar_t* attribute) {
+  return pgvAttributeValue(state.context, GveWalkItemValue(state.walk, item, attribute));
+}
+
+// A text gob standing for a control the canvas does not draw itself.
+KXDrawGob* StandIn(LoadState& state, GvControlRecord* record, const Box& box, const wchar_t* text, int border) {
+  HWND canvas = state.context->canvas;
+  KXDrawAttribute* font = kxDrawFont(canvas, kxDrawGetPYtoLY(canvas, 13), 0, 400, 0, 1, 0, 0, 2, 0, L"Tahoma", 1);
+  KXDrawAttribute* bk = kxDrawBkgrnd(canvas, 0, 0xFFFFFF);
+  return kxDrawText(canvas, state.band, record, nullptr, nullptr, nullptr, font, bk, text, 0, (border << 16) | 2,
+                    box.left, box.top, box.right, box.bottom, 0, 0);
+}
+
+void CreateControl(LoadState& state, int item) {
+  GvPainterContext* context = state.context;
+  HWND canvas = context->canvas;
+  GveWalk* walk = state.walk;
+  const int kind = GveWalkItemKind(walk, item);
+  if (kind < 0 || kind > 16 || kind == GVE_ITEM_REPORT) return;
+  const Box box = BoxOf(state, item);
+  auto color = [&](const wchar_t* name, uint32_t fallback) {
+    return static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, name), static_cast<int>(fallback)));
+  };
+  const int border = pgvAttributeNumber(GveWalkItemValue(walk, item, L"border"), 0);
+  const int alignment = pgvAttributeNumber(GveWalkItemValue(walk, item, L"alignment"), 0);
+  KXDrawGob* gob = nullptr;
+  GvControlRecord* record = nullptr;
+  switch (kind) {
+    case GVE_ITEM_TEXT:
+    case GVE_ITEM_COMPUTE:
+    case GVE_ITEM_BUTTON:
+    case GVE_ITEM_GROUPBOX: {
+      if (!box.valid) return;
+      const int painterKind = kind == GVE_ITEM_TEXT      ? GV_KIND_TEXT
+                              : kind == GVE_ITEM_COMPUTE ? GV_KIND_COMPUTE
+                              : kind == GVE_ITEM_BUTTON  ? GV_KIND_BUTTON
+                                                         : GV_KIND_GROUPBOX;
+      record = NewRecord(state, item, painterKind);
+      if (!record) return;
+      NameRecord(state, item, record,
+                 kind == GVE_ITEM_TEXT      ? 8
+                 : kind == GVE_ITEM_COMPUTE ? 1
+                 : kind == GVE_ITEM_BUTTON  ? 7
+                                            : 6);
+      const wchar_t* textAttribute = GveWalkItemValue(walk, item, kind == GVE_ITEM_COMPUTE ? L"expression" : L"text");
+      wchar_t* text = pgvAttributeValue(context, textAttribute);
+      record->kindTexts[0] = pgvAttributeExpression(context, textAttribute);
+      if (kind == GVE_ITEM_COMPUTE) record->source = Dup(context, text);
+      const KXDrawBackground background = GobBackground(state, item);
+      int32_t transparency = (pgvAttributeNumber(GveWalkItemValue(walk, item, L"transparency"), 0) << 16);
+      KXDrawAttribute* font = FontOf(state, item);
+      KXDrawAttribute* bk = BkOf(state, item);
+      const uint32_t textColor = color(L"color", 0);
+      if (kind == GVE_ITEM_BUTTON) {
+        gob = kxDrawButton(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
+                           textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
+                           pgvAttributeNumber(GveWalkItemValue(walk, item, L"action"), 0),
+                           pgvAttributeNumber(GveWalkItemValue(walk, item, L"htextalign"), 0),
+                           pgvAttributeNumber(GveWalkItemValue(walk, item, L"vtextalign"), 0), nullptr, 0, 0, 1, 0);
+      } else if (kind == GVE_ITEM_GROUPBOX) {
+        gob = kxDrawGroupBox(canvas, state.band, record, &background, nullptr, &transparency, font, bk,
+                             text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0);
+      } else {
+        if (kind == GVE_ITEM_COMPUTE && (context->style == 1 || context->style == 4 || context->style == 9) &&
+            context->layout->detail && state.band == context->layout->detail)
+          kxDrawColumn(canvas, box.left, box.right, 0);
+        const int32_t format = kind == GVE_ITEM_COMPUTE ? (border << 16) : ((border << 16) | (alignment & 0xFFFF));
+        gob = kxDrawText(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
+                         textColor, format, box.left, box.top, box.right, box.bottom, 0, kind == GVE_ITEM_COMPUTE);
+      }
+      record->kindTexts[1] = text;  // the text as loaded
+      if (kind != GVE_ITEM_GROUPBOX) SetTab(state, gob, record);
+      break;
+    }
+    case GVE_ITEM_COLUMN: {
+      if (!box.valid) return;
+      record = NewRecord(state, item, GV_KIND_COLUMN);
+      if (!record) return;
+      NameRecord(state, item, record, 0);
+      record->source = ValueCopy(state, item, L"id");
+      const KXDrawBackground background = GobBackground(state, item);
+      int32_t transparency = 0;
+      KXDrawAttribute* font = FontOf(state, item);
+      KXDrawAttribute* bk = BkOf(state, item);
+      // The column: a group holding the text that shows it; grid styles lay it in a layout
+      // column over its rectangle.
+      gob = kxDrawGroupBegin(canvas, state.band, record, nullptr);
+      kxDrawText(canvas, state.band, nullptr, &background, nullptr, &transparency, font, bk,
+                 record->name ? record->name : L"", color(L"color", 0), (border << 16) | (alignment & 0xFFFF), box.left,
+                 box.top, box.right, box.bottom, 0, 0);
+      KXDrawGob* ended = kxDrawGroupEnd(canvas);
+      if (!gob) gob = ended;
+      if ((context->style == 1 || context->style == 4 || context->style == 9) && state.band == context->layout->detail)
+        kxDrawColumn(canvas, box.left, box.right, 0);
+      SetTab(state, gob, record);
+      break;
+    }
+    case GVE_ITEM_LINE: {
+      record = NewRecord(state, item, GV_KIND_LINE);
+      if (!record) return;
+      NameRecord(state, item, record, 10);
+      const KXDrawBackground background = GobBackground(state, item);
+      gob = kxDrawLine(canvas, state.band, record, &background, nullptr, PenOf(state, item), BkOf(state, item),
+                       pgvAttributeNumber(GveWalkItemValue(walk, item, L"x1"), 0),
+                       pgvAttributeNumber(GveWalkItemValue(walk, item, L"y1"), 0) + state.origin,
+                       pgvAttributeNumber(GveWalkItemValue(walk, item, L"x2"), 0),
+                       pgvAttributeNumber(GveWalkItemValue(walk, item, L"y2"), 0) + state.origin);
+      break;
+    }
+    case GVE_ITEM_RECTANGLE:
+    case GVE_ITEM_ELLIPSE:
+    case GVE_ITEM_ROUNDRECT: {
+      const int painterKind = kind == GVE_ITEM_RECTANGLE ? GV_KIND_RECTANGLE
+                              : kind == GVE_ITEM_ELLIPSE ? GV_KIND_OVAL
+                                                         : GV_KIND_ROUNDRECT;
+      record = NewRecord(state, item, painterKind);
+      if (!record) return;
+      NameRecord(state, item, record, kind == GVE_ITEM_RECTANGLE ? 12 : kind == GVE_ITEM_ELLIPSE ? 11 : 13);
+      const KXDrawBackground background = GobBackground(state, item);
+      KXDrawAttribute* pen = PenOf(state, item);
+      KXDrawAttribute* bk = BkOf(state, item);
+      KXDrawAttribute* brush = BrushOf(state, item);
+      if (kind == GVE_ITEM_RECTANGLE)
+        gob = kxDrawRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top, box.right,
+                         box.bottom);
+      else if (kind == GVE_ITEM_ELLIPSE)
+        gob = kxDrawEllipse(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
+                            box.right, box.bottom);
+      else
+        gob =
+            kxDrawRoundRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
+                            box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
+                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
+      break;
+    }
+    case GVE_ITEM_BITMAP: {
+      record = NewRecord(state, item, GV_KIND_PICTURE);
+      if (!record) return;
+      NameRecord(state, item, record, 9);
+      wchar_t* file = ValueCopy(state, item, L"filename");
+      int32_t transparency = 0;
+      gob = kxDrawBitmap(canvas, state.band, record, nullptr, &transparency, 0x20000000, file ? file : L"", box.left,
+                         box.top, box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0),
+                         border, 0);
+      record->kindTexts[0] = file;
+      SetTab(state, gob, record);
+      break;
+    }
+    case GVE_ITEM_TABLEBLOB:
+    case GVE_ITEM_INKPICTURE:
+    case GVE_ITEM_WPF: {
+      const int painterKind = kind == GVE_ITEM_TABLEBLOB    ? GV_KIND_TABLEBLOB
+                              : kind == GVE_ITEM_INKPICTURE ? GV_KIND_INKPICTURE
+                                                            : GV_KIND_WPF;
+      record = NewRecord(state, item, painterKind);
+      if (!record) return;
+      NameRecord(state, item, record, kind == GVE_ITEM_TABLEBLOB ? 5 : kind == GVE_ITEM_INKPICTURE ? 20 : 0);
+      gob = StandIn(state, record, box,
+                    kind == GVE_ITEM_TABLEBLOB    ? L"Blob"
+                    : kind == GVE_ITEM_INKPICTURE ? L"InkPicture"
+                                                  : L"WPF",
+                    kind == GVE_ITEM_WPF ? 0 : border);
+      if (kind != GVE_ITEM_INKPICTURE) SetTab(state, gob, record);
+      break;
+    }
+    case GVE_ITEM_GRAPH: {
+      record = NewRecord(state, item, GV_KIND_GRAPH);
+      if (!record) return;
+      NameRecord(state, item, record, 2);
+      gob = kxDrawGraph(canvas, state.band, record, nullptr, nullptr, box.left, box.top, box.right, box.bottom, 7, 0,
+                        0x20000000, border);
+      if (gob) state.lastGraph = gob;
+      SetTab(state, gob, record);
+      break;
+    }
+    case GVE_ITEM_OLE: {
+      record = NewRecord(state, item, GV_KIND_OLE);
+      if (!record) return;
+      NameRecord(state, item, record, 4);
+      gob = kxDrawOle(canvas, state.band, record, nullptr, box.left, box.top, box.right, box.bottom, border);
+      if (gob) state.lastOle = gob;
+      SetTab(state, gob, record);
+      break;
+    }
+    default:
+      return;
+  }
+  if (!gob) {
+    DropRecord(context, record);
+    return;
+  }
+  record->item = item;
+  ++context->loadedControls;
+  const bool line = kind == GVE_ITEM_LINE;
+  record->loadedX = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"x1" : L"x"), 0);
+  record->loadedY = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"y1" : L"y"), 0);
+  record->loadedWidth = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"x2" : L"width"), 0);
+  record->loadedHeight = pgvAttributeNumber(GveWalkItemValue(walk, item, line ? L"y2" : L"height"), 0);
+  kxDrawGetGobRect(
+      canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
+      &record->loadedRect);
+}
+
+// ---- Bands.
+
+std::wstring BarText(LoadState& state, const GveWalkBand& band, int headers) {
+  GvPainterContext* context = state.context;
+  switch (band.kind) {
+    case GVE_BAND_HEADER:
+      return band.headerIndex == 0 ? (headers > 1 ? LoadText(3958) : LoadText(3957))
+                                   : Format(3956, band.headerIndex + 1);
+    case GVE_BAND_DETAIL:
+      return LoadText(context->style == 8 ? 8481 : 3959);
+    case GVE_BAND_SUMMARY:
+      return LoadText(3960);
+    case GVE_BAND_FOOTER:
+      return LoadText(3961);
+    case GVE_BAND_GROUP_HEADER:
+      return Format(context->tree ? 8482 : 3962, band.level) + (band.groupColumns ? band.groupColumns : L"");
+    case GVE_BAND_GROUP_TRAILER:
+      return Format(context->tree ? 8505 : 3963, band.level) + (band.groupColumns ? band.groupColumns : L"");
+    default:
+      return L"";
+  }
+}
+
+void AddHeader(GvPainterContext* context, KXDrawBand* band, int bottom, int index) {
+  GvLayoutRecord* layout = context->layout;
+  const int count = layout->headers ? layout->headers->countLess1 + 1 : 0;
+  const size_t size = sizeof(GvHeaderTable) + sizeof(GvHeaderEntry) * static_cast<size_t>(count);
+  auto* table = static_cast<GvHeaderTable*>(KcPoolRealloc(context->pool, layout->headers, size, context->subPool));
+  if (!table) return;
+  table->countLess1 = static_cast<int16_t>(count);
+  table->entries[count] = {band, bottom, static_cast<int16_t>(index)};
+  layout->headers = table;
+}
+
+GvGroupLevel* OpenLevel(GvPainterContext* context, const GveWalkBand& band) {
+  GvDataDefinition* data = context->layout->data;
+  auto* levels = static_cast<GvGroupLevel*>(KcPoolRealloc(
+      context->pool, data->levels, sizeof(GvGroupLevel) * static_cast<size_t>(data->levelCount + 1), context->subPool));
+  if (!levels) return nullptr;
+  data->levels = levels;
+  GvGroupLevel* level = &levels[data->levelCount++];
+  memset(level, 0, sizeof(GvGroupLevel));
+  level->columns = Dup(context, band.groupColumns);
+  level->open = 1;
+  return level;
+}
+
+GvBandRecord* NewBandRecord(GvPainterContext* context, const GveWalkBand& band) {
+  auto* record = static_cast<GvBandRecord*>(KcPoolAlloc(context->pool, sizeof(GvBandRecord), context->subPool));
+  if (!record) return nullptr;
+  memset(record, 0, sizeof(GvBandRecord));
+  for (int i = 0; i < GV_BACKGROUND_TEXTS; ++i) record->texts[i] = pgvAttributeExpression(context, band.background[i]);
+  record->pointerExpression = pgvAttributeExpression(context, band.pointer);
+  record->kind = static_cast<int16_t>(band.kind);
+  record->level = static_cast<int16_t>(band.level);
+  record->group = Dup(context, band.groupColumns);
+  return record;
+}
+
+int LoadBandsAndControls(LoadState& state) {
+  GvPainterContext* context = state.context;
+  HWND canvas = context->canvas;
+  GvLayoutRecord* layout = context->layout;
+  const int bar = kxDrawGetSectionBarHeight(canvas);
+  int y = kxDrawGetPYtoLY(canvas, 0);
+  int headers = 0;
+  GveWalkBand band{};
+  for (int more = GveWalkFirstGroup(state.walk, &band); more; more = GveWalkNextGroup(state.walk, &band))
+    if (band.kind == GVE_BAND_HEADER) ++headers;
+  for (int more = GveWalkFirstGroup(state.walk, &band); more; more = GveWalkNextGroup(state.walk, &band)) {
+    state.origin = y;
+    if (band.kind == GVE_BAND_BACKGROUND || band.kind == GVE_BAND_FOREGROUND) {
+      state.band =
+          KXDRAW_LAYER_HANDLE(band.kind == GVE_BAND_BACKGROUND ? KXDRAW_LAYER_BACKGROUND : KXDRAW_LAYER_FOREGROUND);
+      state.origin = 0;
+    } else if (band.kind >= GVE_BAND_HEADER && band.kind <= GVE_BAND_GROUP_TRAILER) {
+      int height = band.height < 0 ? 0 : band.height;
+      if (band.kind == GVE_BAND_DETAIL && context->style == 2)
+        height = pgvAttributeNumber(GveWalkReportAttribute(state.walk, L"label.height"), 0) + 1;
+      y += height;
+      GvBandRecord* record = NewBandRecord(context, band);
+      const wchar_t* texts[12];
+      for (int i = 0; i < 12; ++i) texts[i] = band.background[i];
+      const KXDrawBackground background = BackgroundOf(texts);
+      wchar_t* pointer = pgvAttributeValue(context, band.pointer);
+      const std::wstring label = BarText(state, band, headers);
+      KXDrawBand* made = kxDrawSection(canvas, record, 1, y, label.c_str(), &background, pointer, band.heightAutosize);
+      if (pointer) KcPoolFree(context->pool, pointer);
+      state.band = made;
+      switch (band.kind) {
+        case GVE_BAND_HEADER:
+          AddHeader(context, made, y, band.headerIndex);
+          break;
+        case GVE_BAND_DETAIL:
+          layout->detail = made;
+          layout->detailBottom = y;
+          break;
+        case GVE_BAND_SUMMARY:
+          layout->summary = made;
+          layout->summaryBottom = y;
+          break;
+        case GVE_BAND_FOOTER:
+          layout->footer = made;
+          layout->footerBottom = y;
+          break;
+        case GVE_BAND_GROUP_HEADER:
+          if (GvGroupLevel* level = OpenLevel(context, band)) {
+            level->header = made;
+            level->headerBottom = y;
+          }
+          break;
+        case GVE_BAND_GROUP_TRAILER: {
+          GvDataDefinition* data = layout->data;
+          for (int i = data->levelCount - 1; i >= 0; --i)
+            if (data->levels[i].open) {
+              data->levels[i].open = 0;
+              data->levels[i].trailer = made;
+              data->levels[i].trailerBottom = y;
+              break;
+            }
+          break;
+        }
+        default:
+          break;
+      }
+      y = kxDrawGetPYtoLY(canvas, kxDrawGetLYtoPY(canvas, y + bar));
+    } else {
+      y = kxDrawGetPYtoLY(canvas, kxDrawGetLYtoPY(canvas, y + bar));
+    }
+    for (int item = GveWalkFirstItem(state.walk); item; item = GveWalkNextItem(state.walk)) CreateControl(state, item);
+  }
+  // The group menus: levels after the first get their items.
+  if (layout->data->levelCount > 1 && context->frame) {
+    if (HMENU menu = SyGetFrameMenu(nullptr, context->frame)) {
+      HMENU remove = nullptr, edit = nullptr;
+      const int count = GetMenuItemCount(menu);
+      for (int i = 0; i < count && !(remove && edit); ++i) {
+        HMENU popup = GetSubMenu(menu, i);
+        for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
+          HMENU sub = GetSubMenu(popup, j);
+          if (sub && GetMenuState(sub, 3351, MF_BYCOMMAND) != static_cast<UINT>(-1)) remove = sub;
+          if (sub && GetMenuState(sub, 3352, MF_BYCOMMAND) != static_cast<UINT>(-1)) edit = sub;
+        }
+      }
+      for (int level = 2; level <= layout->data->levelCount; ++level) {
+        wchar_t text[16];
+        swprintf(text, 16, L"%d", level);
+        if (remove) AppendMenuW(remove, MF_STRING, static_cast<UINT_PTR>(2 * level + 3349), text);
+        swprintf(text, 16, L"%d...", level);
+        if (edit) AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(2 * level + 3350), text);
+      }
+    }
+  }
+  return pgvSetBandTreeLevels(context);
+}
+
+}  // namespace
+
+int pgvAttributeNumber(const wchar_t* text, int fallback) {
+  if (!text) return fallback;
+  wchar_t head[31];
+  wcsncpy(head, text, 30);
+  head[30] = L'\0';
+  const wchar_t* p = head;
+  while (*p && iswspace(*p)) ++p;
+  bool negative = false;
+  if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
+  if (!iswdigit(*p)) return 0;
+  long long value = 0;
+  for (; iswdigit(*p); ++p) {
+    value = value * 10 + (*p - L'0');
+    if (value > 0xFFFFFFFFLL) value = 0xFFFFFFFFLL;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text) {
+  if (!context || !text) return nullptr;
+  const wchar_t* tab = wcschr(text, L'\t');
+  return tab ? KcPoolStrDup(context->pool, tab + 1, context->subPool) : nullptr;
+}
+
+wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text) {
+  if (!context || !text) return nullptr;
+  const wchar_t* tab = wcschr(text, L'\t');
+  if (!tab) return KcPoolStrDup(context->pool, text, context->subPool);
+  const std::wstring value(text, static_cast<size_t>(tab - text));
+  return KcPoolStrDup(context->pool, value.c_str(), context->subPool);
+}
+
+void pgvFreeBandRecords(GvPainterContext* context, void* only) {
+  if (!context || !context->canvas) return;
+  for (KXDrawBand* band = kxDrawGetSectionFirst(context->canvas); band;
+       band = kxDrawGetSectionNext(context->canvas, band)) {
+    if (only && band != only) continue;
+    auto* record = static_cast<GvBandRecord*>(kxDrawSectionGetUserdata(context->canvas, band));
+    if (!record) continue;
+    for (wchar_t*& text : record->texts) Free(context, text);
+    Free(context, record->pointerExpression);
+    Free(context, record->group);
+    KcPoolFree(context->pool, record);
+    band->ownerData = nullptr;
+  }
+}
+
+GvHeaderEntry* pgvFindHeaderEntry(GvPainterContext* context, void* band) {
+  if (!context || !context->layout || !context->layout->headers) return nullptr;
+  GvHeaderTable* table = context->layout->headers;
+  for (int i = 0; i <= table->countLess1; ++i)
+    if (table->entries[i].band == band) return &table->entries[i];
+  return nullptr;
+}
+
+int pgvRightmostEdge(GvPainterContext* context) {
+  if (!context || !context->canvas) return 0;
+  int edge = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
+    RECT rect{};
+    if (kxDrawGetGobRect(context->canvas, gob, &rect) && rect.right > edge) edge = rect.right;
+  }
+  return edge;
+}
+
+void pgvFreeLayout(GvPainterContext* context) {
+  if (!context) return;
+  pgvFreeTreeDefinition(context);
+  GvLayoutRecord* layout = context->layout;
+  if (!layout) return;
+  pgvFreeBandRecords(context, nullptr);
+  if (GvDataDefinition* data = layout->data) {
+    pgvRemoveGroupMenus(context);
+    for (int i = 0; i < data->levelCount; ++i) Free(context, data->levels[i].columns);
+    if (data->levels) KcPoolFree(context->pool, data->levels);
+    Free(context, data->table);
+    KcPoolFree(context->pool, data);
+  }
+  if (context->canvas) kxDrawSectionDelete(context->canvas, nullptr);
+  Free(context, layout->sparse);
+  Free(context, layout->pointer);
+  if (layout->headers) KcPoolFree(context->pool, layout->headers);
+  KcPoolFree(context->pool, layout);
+  context->layout = nullptr;
+}
+
+void pgvLoadReport(GvPainterContext* context, GveObject* report) {
+  if (!context || !report) return;
+  pgvFreeLayout(context);
+  auto* layout = static_cast<GvLayoutRecord*>(KcPoolAlloc(context->pool, sizeof(GvLayoutRecord), context->subPool));
+  auto* data = static_cast<GvDataDefinition*>(KcPoolAlloc(context->pool, sizeof(GvDataDefinition), context->subPool));
+  if (!layout || !data) {
+    if (layout) KcPoolFree(context->pool, layout);
+    if (data) KcPoolFree(context->pool, data);
+    return;
+  }
+  memset(layout, 0, sizeof(GvLayoutRecord));
+  memset(data, 0, sizeof(GvDataDefinition));
+  layout->data = data;
+  context->layout = layout;
+  GveWalk* walk = GveWalkOpen(report);
+  if (!walk) return;
+  LoadState state{context, walk, nullptr, 0, nullptr, nullptr};
+  context->loadedControls = 0;
+  Free(context, context->syntax);
+  context->syntax = Dup(context, GveWalkSyntax(walk));
+  LoadReportAttributes(state);
+  layout->sparse = pgvAttributeValue(context, GveWalkSparseNames(walk));
+  if (context->style != 7) LoadBandsAndControls(state);
+  if (context->style == 3 && state.lastGraph) {
+    kxDrawGraphOnly(context->canvas, state.lastGraph);
+    context->mainControl = state.lastGraph;
+  }
+  if (context->style == 6 && state.lastOle) kxDrawOleOnly(context->canvas, state.lastOle);
+  GveWalkClose(walk);
+  context->reportLoaded = 1;
+}

@@ -1,0 +1,39 @@
+// Loading a report object onto the canvas: the report-level attributes into the context,
+// one canvas band per report band, one gob with its painter record per control; and the
+// reload that every opening goes through.
+#pragma once
+
+#include "gvengine/gve_object.h"
+#include "layout/painter_context.h"
+
+// Reasons of a reload.
+#define GV_RELOAD_ENTRY 1
+#define GV_RELOAD_SYNTAX 2
+#define GV_RELOAD_OBJECT 3
+#define GV_RELOAD_NEW_OBJECT 4
+#define GV_RELOAD_FILE 5
+#define GV_RELOAD_TITLED_OBJECT 6
+
+// Loads the report (the caller's) into the context and onto its canvas.
+void pgvLoadReport(GvPainterContext* context, GveObject* report);
+// Frees what the last load made (band records, layout record, data definition, tree).
+void pgvFreeLayout(GvPainterContext* context);
+// Obtains the report by the reason and loads it: 0 loaded, 1 no report object.
+int pgvReloadReport(GvPainterContext* context, const void* source, int reason);
+// Frees a band's record (all bands when `band` is null).
+void pgvFreeBandRecords(GvPainterContext* context, void* band);
+// The header table entry of a canvas band, or null.
+struct GvHeaderEntry* pgvFindHeaderEntry(GvPainterContext* context, void* band);
+// Reads a report source file (UTF-16 with a mark, UTF-8, or the ANSI code page) and
+// compiles it: the report object, or null.
+GveObject* pgvReadSourceFile(GvPainterContext* context, const wchar_t* path);
+// The rightmost edge of the canvas's gobs in report units.
+int pgvRightmostEdge(GvPainterContext* context);
+
+// Value and expression parts of an attribute text.
+// The leading signed decimal of at most the first 30 characters; 0 without digits.
+int pgvAttributeNumber(const wchar_t* text, int fallback);
+// A pool copy of the expression after the first TAB, or null.
+wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text);
+// A pool copy of the value before the first TAB, or null for no text.
+wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text);

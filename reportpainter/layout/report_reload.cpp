@@ -1,0 +1,192 @@
+// The reload: obtains the report object by the reason, throws the previous layout away,
+// loads the new one and sets the context's state; and the source-file reader.
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_file.h"
+#include "layout/control_record.h"
+#include "layout/painter_services.h"
+#include "layout/painter_utils.h"
+#include "layout/report_loader.h"
+
+namespace {
+
+// Every text a control's record owns, and the record.
+void FreeRecord(GvPainterContext* context, GvControlRecord* record) {
+  wchar_t** texts = reinterpret_cast<wchar_t**>(record);
+  const size_t count = offsetof(GvControlRecord, visible) / sizeof(wchar_t*);
+  for (size_t i = 0; i < count; ++i)
+    if (texts[i]) KcPoolFree(context->pool, texts[i]);
+  for (wchar_t* text : record->kindTexts)
+    if (text) KcPoolFree(context->pool, text);
+  if (record->source) KcPoolFree(context->pool, record->source);
+  KcPoolFree(context->pool, record);
+}
+
+bool IsSourcePath(const wchar_t* path) {
+  const wchar_t* dot = wcsrchr(path, L'.');
+  return dot && _wcsnicmp(dot + 1, L"srd", 3) == 0;
+}
+
+}  // namespace
+
+GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
+  if (!path) return nullptr;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size{};
+  std::vector<char> bytes;
+  bool read = GetFileSizeEx(file, &size) && size.QuadPart < 64 * 1024 * 1024;
+  if (read) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    read = bytes.empty() ||
+           (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+  }
+  CloseHandle(file);
+  if (!read) return nullptr;
+  std::wstring text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  } else {
+    size_t start = 0;
+    UINT codePage = CP_ACP;
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+      start = 3;
+      codePage = CP_UTF8;
+    } else if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                   0) > 0) {
+      codePage = CP_UTF8;
+    }
+    const int length = static_cast<int>(bytes.size() - start);
+    const int wide = length ? MultiByteToWideChar(codePage, 0, bytes.data() + start, length, nullptr, 0) : 0;
+    text.resize(static_cast<size_t>(wide));
+    if (wide) MultiByteToWideChar(codePage, 0, bytes.data() + start, length, text.data(), wide);
+  }
+  // A zero inside the text ends what the compiler sees; the rest is not source.
+  text = text.c_str();
+  return GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+}
+
+int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
+  if (!context) return 1;
+  context->runRequest = nullptr;
+  if (reason != GV_RELOAD_OBJECT) SyStatusText(context->ide, kxgvd::Module(), context->simplified ? 3644 : 3782, 0);
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  ShowCursor(TRUE);
+  GveObject* report = nullptr;
+  std::wstring name;
+  switch (reason) {
+    case GV_RELOAD_ENTRY:
+      name = static_cast<const wchar_t*>(source) ? static_cast<const wchar_t*>(source) : L"";
+      if (name.size() > 359) name.resize(359);
+      report = pgvLoadLibraryEntry(context, name.c_str(), 0);
+      break;
+    case GV_RELOAD_SYNTAX:
+      report = source ? GveCreateFromSyntax(static_cast<const wchar_t*>(source), nullptr, nullptr, 0) : nullptr;
+      break;
+    case GV_RELOAD_OBJECT:
+    case GV_RELOAD_NEW_OBJECT:
+    case GV_RELOAD_TITLED_OBJECT:
+      report = static_cast<GveObject*>(const_cast<void*>(source));
+      break;
+    case GV_RELOAD_FILE:
+      name = static_cast<const wchar_t*>(source) ? static_cast<const wchar_t*>(source) : L"";
+      if (name.size() > 359) name.resize(359);
+      report = IsSourcePath(name.c_str()) ? pgvReadSourceFile(context, name.c_str())
+                                          : GveLoadReportFile(name.c_str(), name.c_str(), nullptr);
+      break;
+    default:
+      break;
+  }
+  auto restore = [&]() {
+    ShowCursor(FALSE);
+    SetCursor(previous);
+    SyStatusText(context->ide, kxgvd::Module(), 3600, 0);
+  };
+  if (!report) {
+    restore();
+    return 1;
+  }
+  HWND canvas = context->canvas;
+  context->bandSelected = 0;
+  context->currentControl = nullptr;
+  if (canvas) {
+    SendMessageW(canvas, WM_SETREDRAW, 0, 0);
+    // Every record with every text it owns goes, then the gobs, bands and layout columns.
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+      if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob))) {
+        kxDrawSetUserData(canvas, gob, nullptr);
+        FreeRecord(context, record);
+      }
+    pgvFreeBandRecords(context, nullptr);
+    kxDrawGobPurge(canvas);
+    kxDrawColumnDelete(canvas, nullptr, 0, context);
+  }
+  pgvClearNameTable(context);
+  if (canvas) {
+    SendMessageW(canvas, WM_HSCROLL, SB_TOP, 0);
+    SendMessageW(canvas, WM_VSCROLL, SB_TOP, 0);
+  }
+  pgvLoadReport(context, report);
+  switch (reason) {
+    case GV_RELOAD_ENTRY:
+      context->modified = 0;
+      context->untitled = 0;
+      context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY);
+      context->openedFromFile = 0;
+      break;
+    case GV_RELOAD_SYNTAX:
+      context->modified = 1;
+      if (!context->entryName && !context->fileName) context->untitled = 1;
+      break;
+    case GV_RELOAD_OBJECT:
+      context->modified = 1;
+      break;
+    case GV_RELOAD_NEW_OBJECT:
+      context->modified = 1;
+      context->untitled = 1;
+      break;
+    case GV_RELOAD_FILE:
+      context->modified = 0;
+      context->untitled = 0;
+      context->flags |= GVF_NOT_ENTRY;
+      context->openedFromFile = 1;
+      wcsncpy(context->displayName, name.c_str(), GV_DISPLAY_NAME - 1);
+      context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+      break;
+    case GV_RELOAD_TITLED_OBJECT:
+      context->modified = 1;
+      context->untitled = 0;
+      break;
+    default:
+      break;
+  }
+  if (reason != GV_RELOAD_OBJECT) {
+    if (reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_SYNTAX || reason == GV_RELOAD_FILE) GveDestroyObject(report);
+    if (context->frame && IsWindow(context->frame)) {
+      void* record[2] = {context->displayName, context};
+      SendMessageW(context->frame, 3201, 0, reinterpret_cast<LPARAM>(record));
+    }
+  }
+  if (canvas) {
+    kxDrawClearModified(canvas);
+    SendMessageW(canvas, WM_SETREDRAW, 1, 0);
+    InvalidateRect(canvas, nullptr, TRUE);
+    UpdateWindow(canvas);
+  }
+  restore();
+  if (context->rulersShown && context->viewWindow) {
+    InvalidateRect(context->viewWindow, nullptr, FALSE);
+    UpdateWindow(context->viewWindow);
+  }
+  if ((reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_FILE) && context->menuWindow)
+    SendMessageW(context->menuWindow, WM_QUERYNEWPALETTE, 0, 0);
+  return 0;
+}

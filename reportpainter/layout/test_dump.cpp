@@ -1,0 +1,134 @@
+// The test dump: UTF-16LE lines without a mark, each ended by CR LF, fields separated by
+// "&" and the four numbers of a rectangle by ",". Lines are never cut.
+#include "layout/test_dump.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "canvas/kxdraw.h"
+#include "layout/control_record.h"
+
+namespace {
+
+std::wstring SettingsFile() {
+  wchar_t path[MAX_PATH + 1] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"KX_GVQAHOOK", path, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return L"";
+  return path;
+}
+
+int WriteLine(HANDLE file, const std::wstring& line) {
+  const std::wstring text = line + L"\r\n";
+  const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  DWORD written = 0;
+  if (!WriteFile(file, text.data(), bytes, &written, nullptr) || written != bytes) return GV_DUMP_FAILED_WRITE;
+  return 0;
+}
+
+std::wstring Rect(int left, int top, int width, int height) {
+  return std::to_wstring(left) + L"," + std::to_wstring(top) + L"," + std::to_wstring(width) + L"," +
+         std::to_wstring(height);
+}
+
+// The gob that shows a control: a column's visible member, else the gob itself.
+KXDrawGob* Shown(HWND canvas, KXDrawGob* gob) {
+  if (gob->kind != KXDRAW_GROUP) return gob;
+  KXDrawGob* member = kxDrawGetGroupFirst(canvas, gob);
+  return member ? member : gob;
+}
+
+}  // namespace
+
+int pgvDumpControlLine(GvPainterContext* context, const void* data, HANDLE file, void* handle) {
+  const auto* record = static_cast<const GvControlRecord*>(data);
+  auto* gob = static_cast<KXDrawGob*>(handle);
+  if (!record && !gob)
+    return WriteLine(file, std::wstring(L"O&") + context->displayName + L"&99&" + std::to_wstring(context->style));
+  HWND canvas = context->canvas;
+  RECT box{};
+  kxDrawGetGobRect(canvas, Shown(canvas, gob), &box);
+  std::wstring line = std::wstring(L"O&") + (record && record->name ? record->name : L"") + L"&" +
+                      std::to_wstring(record ? record->kind : 0) + L"&" +
+                      Rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  if (record && record->kind == GV_KIND_COLUMN) {
+    RECT tab{};
+    kxDrawGetTabScreenRect(canvas, gob, &tab);
+    line += L"&" + Rect(tab.left, tab.top, tab.right - tab.left, tab.bottom - tab.top);
+  }
+  return WriteLine(file, line);
+}
+
+int pgvDumpControls(GvPainterContext* context, HANDLE file, int kind) {
+  HWND canvas = context->canvas;
+  if (kind == -1)
+    if (int status = pgvDumpControlLine(context, nullptr, file, nullptr)) return status;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record || (kind != -1 && record->kind != kind)) continue;
+    if (int status = pgvDumpControlLine(context, record, file, gob)) return status;
+  }
+  return 0;
+}
+
+int pgvDumpNamedControl(GvPainterContext* context, HANDLE file, const wchar_t* name) {
+  HWND canvas = context->canvas;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (record && record->name && wcscmp(record->name, name) == 0)
+      return pgvDumpControlLine(context, record, file, gob);
+  }
+  return GV_DUMP_FAILED_NAME;
+}
+
+int pgvDumpBands(GvPainterContext* context, HANDLE file) {
+  HWND canvas = context->canvas;
+  for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band)) {
+    RECT box{};
+    kxDrawGetSectionRect(canvas, band, &box);
+    const wchar_t* label = kxDrawGetSectionText(canvas, band);
+    const std::wstring line = std::wstring(L"B&") + (label ? label : L"") + L"&0&" +
+                              Rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (int status = WriteLine(file, line)) return status;
+  }
+  return 0;
+}
+
+int pgvTestDump(GvPainterContext* context, int type) {
+  if (!context || !context->canvas) return GV_DUMP_NO_FILE;
+  const std::wstring settings = SettingsFile();
+  if (settings.empty()) return GV_DUMP_NO_FILE;
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
+  std::vector<wchar_t> output(513, L'\0');
+  GetPrivateProfileStringW(L"Output", L"Filename", L"", output.data(), 513, settings.c_str());
+  if (!output[0]) return GV_DUMP_NO_FILE;
+  if (type < 1 || type > 5) return GV_DUMP_BAD_TYPE;
+  HANDLE file = CreateFileW(output.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GV_DUMP_NO_FILE;
+  int status = 0;
+  switch (type) {
+    case 1:
+      status = pgvDumpControls(context, file, -1);
+      break;
+    case 2: {
+      std::vector<wchar_t> name(400, L'\0');
+      GetPrivateProfileStringW(L"Object", L"ObjectName", L"", name.data(), 400, settings.c_str());
+      status = name[0] ? pgvDumpNamedControl(context, file, name.data()) : 0;
+      break;
+    }
+    case 3:
+      status = pgvDumpControls(context, file, GetPrivateProfileIntW(L"Object", L"ObjectType", 0, settings.c_str()));
+      break;
+    case 4:
+      status = pgvDumpBands(context, file);
+      break;
+    case 5:
+      status = pgvDumpControls(context, file, -1);
+      if (status == 0) status = pgvDumpBands(context, file);
+      break;
+    default:
+      break;
+  }
+  CloseHandle(file);
+  return status;
+}

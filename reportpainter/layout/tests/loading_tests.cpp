@@ -1,0 +1,379 @@
+// The report on the canvas: control names and text helpers, the loader's bar texts, the
+// reload's reasons and what it frees, the test dump and its hook, the proxy password.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_string.h"
+#include "layout/control_record.h"
+#include "layout/layout_writer.h"
+#include "layout/painter_utils.h"
+#include "layout/report_loader.h"
+#include "layout/test_dump.h"
+#include "kxsupport/temp.h"
+#include "kxcommon/kc_base.h"
+
+namespace {
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    kxgvd::SetModule(GetModuleHandleW(nullptr));
+    KXGVD_Init(GetModuleHandleW(nullptr));
+    return made;
+  }();
+  return ide;
+}
+
+// A painter context with a canvas in a hidden window, as the layout view makes it.
+class Layout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SyIdeContext* ide = Ide();
+    ASSERT_NE(ide, nullptr);
+    context_.ide = ide;
+    context_.pool = ide->pool;
+    context_.subPool = KcSubPoolOpen(ide->pool);
+    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
+    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    context_.viewWindow = parent_;
+    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
+                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
+    ASSERT_NE(context_.canvas, nullptr);
+    ASSERT_TRUE(pgvMakeNameTable(&context_));
+  }
+  void TearDown() override {
+    pgvFreeLayout(&context_);
+    pgvClearNameTable(&context_);
+    if (context_.names) KcHashDestroy(context_.names);
+    DestroyWindow(parent_);
+    KcSubPoolClose(context_.pool, context_.subPool);
+  }
+  GvControlRecord* Record(int kind) {
+    auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context_.pool, sizeof(GvControlRecord), context_.subPool));
+    memset(record, 0, sizeof(GvControlRecord));
+    record->kind = static_cast<int16_t>(kind);
+    return record;
+  }
+  std::vector<std::wstring> BarTexts() {
+    std::vector<std::wstring> texts;
+    for (KXDrawBand* band = kxDrawGetSectionFirst(context_.canvas); band;
+         band = kxDrawGetSectionNext(context_.canvas, band))
+      texts.push_back(kxDrawGetSectionText(context_.canvas, band));
+    return texts;
+  }
+  std::vector<std::wstring> Names() {
+    std::vector<std::wstring> names;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+      if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)))
+        names.push_back(record->name ? record->name : L"");
+    return names;
+  }
+
+  GvPainterContext context_{};
+  HWND parent_ = nullptr;
+};
+
+const wchar_t kHead[] =
+    L"release 17;\r\ngridvale(units=1 processing=%d)\r\n%ls"
+    L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") column=(type=char(20) name=dept_name "
+    L"dbname=\"d.dept_name\") retrieve=\"select dept_id, dept_name from d\")\r\n%ls";
+
+std::wstring Source(int processing, const std::wstring& bands, const std::wstring& controls) {
+  std::vector<wchar_t> text(8192);
+  swprintf(text.data(), text.size(), kHead, processing, bands.c_str(), controls.c_str());
+  return text.data();
+}
+
+const wchar_t kPlainBands[] = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+
+}  // namespace
+
+TEST_F(Layout, ControlNamesFollowTheNamingRules) {
+  struct Case {
+    const wchar_t* name;
+    int valid;
+  } cases[] = {{L"Column", 0}, {L"GRIDVALE", 0}, {L"Data", 0}, {L"1abc", 0},   {L"a-b", 0},
+               {L"", 0},       {L"a_1$", 1},     {L"Emp9", 1}, {L"columns", 1}};
+  for (const Case& c : cases) EXPECT_EQ(pgvIsValidControlName(&context_, c.name, 1), c.valid) << c.name;
+  EXPECT_EQ(pgvIsValidControlName(&context_, (L"a" + std::wstring(389, L'b')).c_str(), 0), 1);
+  EXPECT_EQ(pgvIsValidControlName(&context_, (L"a" + std::wstring(390, L'b')).c_str(), 0), 0);
+  // A registered name is taken, in any case; registering it lower-cases it.
+  GvControlRecord* record = Record(GV_KIND_TEXT);
+  EXPECT_EQ(pgvRegisterControlName(&context_, record, L"My_Text"), 1);
+  EXPECT_STREQ(record->name, L"my_text");
+  EXPECT_EQ(pgvIsValidControlName(&context_, L"MY_TEXT", 1), 0);
+  EXPECT_EQ(pgvRegisterControlName(&context_, Record(GV_KIND_TEXT), L"my_text"), 0);
+  EXPECT_EQ(pgvRegisterControlName(&context_, record, L""), 1);
+  EXPECT_EQ(record->name, nullptr);
+  EXPECT_EQ(pgvIsValidControlName(&context_, L"my_text", 1), 1);
+}
+
+TEST_F(Layout, DefaultNamesCountUpFromOne) {
+  GvControlRecord* first = Record(GV_KIND_TEXT);
+  GvControlRecord* second = Record(GV_KIND_TEXT);
+  pgvDefaultControlName(&context_, first, 8);
+  pgvDefaultControlName(&context_, second, 8);
+  EXPECT_STREQ(first->name, L"t_1");
+  EXPECT_STREQ(second->name, L"t_2");
+  // A record holding a column's name: the name and "_t", then "_t_" and a number.
+  const wchar_t* expected[] = {L"emp_t", L"emp_t_1", L"emp_t_2"};
+  for (const wchar_t* want : expected) {
+    GvControlRecord* label = Record(GV_KIND_TEXT);
+    label->name = KcPoolStrDup(context_.pool, L"emp", context_.subPool);
+    pgvDefaultControlName(&context_, label, 8);
+    EXPECT_STREQ(label->name, want);
+  }
+  GvControlRecord* line = Record(GV_KIND_LINE);
+  pgvDefaultControlName(&context_, line, 10);
+  EXPECT_STREQ(line->name, L"l_1");
+}
+
+TEST_F(Layout, TextHelpers) {
+  // A full buffer of capacity 100 grows by 512 and the text's length.
+  int capacity = 100, length = 99;
+  auto* buffer = static_cast<wchar_t*>(KcPoolAlloc(context_.pool, 100 * sizeof(wchar_t), context_.subPool));
+  wmemset(buffer, L'x', 99);
+  buffer[99] = L'\0';
+  pgvAppendText(context_.pool, context_.subPool, &buffer, &capacity, &length, L"0123456789");
+  EXPECT_EQ(capacity, 100 + 512 + 10);
+  EXPECT_EQ(length, 109);
+  EXPECT_EQ(std::wstring(buffer).substr(99), L"0123456789");
+  pgvAppendChar(context_.pool, context_.subPool, &buffer, &capacity, &length, L'!');
+  EXPECT_EQ(buffer[109], L'!');
+  EXPECT_EQ(buffer[110], L'\0');
+
+  wchar_t* library = nullptr;
+  wchar_t* entry = nullptr;
+  int size = 0;
+  ASSERT_EQ(pgvSplitEntryName(context_.pool, context_.subPool, L"C:\\lib\\a.kxl(emps)", &library, &entry, &size), 1);
+  EXPECT_STREQ(library, L"C:\\lib\\a.kxl");
+  EXPECT_STREQ(entry, L"emps.srd");
+  EXPECT_EQ(size, 18 + 9);
+  EXPECT_EQ(pgvSplitEntryName(context_.pool, context_.subPool, L"C:\\report.srd", &library, &entry, &size), 0);
+  EXPECT_EQ(library, nullptr);
+  EXPECT_EQ(entry, nullptr);
+  EXPECT_EQ(pgvSplitEntryName(context_.pool, context_.subPool, L"(emps)", &library, &entry, nullptr), 0);
+
+  wchar_t seconds[32];
+  pgvFormatMilliseconds(seconds, 1500, 2);
+  wchar_t separator[4] = L".";
+  GetProfileStringW(L"intl", L"sDecimal", L".", separator, 4);
+  EXPECT_EQ(std::wstring(seconds), std::wstring(L"1") + separator[0] + L"500");
+  pgvFormatMilliseconds(seconds, 1500, 1);
+  EXPECT_STREQ(seconds, L"1500");
+
+  // Texts of the string table are cut, never overrun.
+  const std::wstring huge(40000, L'p');
+  const std::wstring message = pgvFormatString(3776, huge.c_str());
+  EXPECT_LT(message.size(), 16384u);
+  EXPECT_EQ(message.rfind(L"Unable to open library '", 0), 0u);
+}
+
+TEST_F(Layout, AttributeTextsSplitIntoValueAndExpression) {
+  EXPECT_EQ(pgvAttributeNumber(L"  -42\tif(a>1,1,2)", 7), -42);
+  EXPECT_EQ(pgvAttributeNumber(L"abc", 7), 0);
+  EXPECT_EQ(pgvAttributeNumber(nullptr, 7), 7);
+  EXPECT_EQ(pgvAttributeNumber((std::wstring(30, L' ') + L"5").c_str(), 7), 0);
+  wchar_t* value = pgvAttributeValue(&context_, L"255\tif(a>1,1,2)");
+  wchar_t* expression = pgvAttributeExpression(&context_, L"255\tif(a>1,1,2)");
+  EXPECT_STREQ(value, L"255");
+  EXPECT_STREQ(expression, L"if(a>1,1,2)");
+  EXPECT_EQ(pgvAttributeExpression(&context_, L"255"), nullptr);
+}
+
+TEST_F(Layout, BarTextsOfEveryBandKind) {
+  struct Case {
+    int processing;
+    std::wstring bands, controls;
+    std::vector<std::wstring> bars;
+  } cases[] = {
+      {0, kPlainBands, L"", {L" Header", L" Detail", L" Summary", L" Footer"}},
+      {0,
+       L"header[1](height=20)\r\nheader[2](height=20)\r\nheader[3](height=20)\r\ndetail(height=20)\r\n"
+       L"summary(height=0)\r\nfooter(height=0)\r\n",
+       L"",
+       {L" Header[1]", L" Header[2] ", L" Header[3] ", L" Detail", L" Summary", L" Footer"}},
+      {0,
+       kPlainBands,
+       L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\" \"dept_name\"))\r\n"
+       L"group(level=2 header.height=10 trailer.height=10 by=(\"dept_name\"))\r\n",
+       {L" Header", L" 1: Header group dept_id, dept_name", L" 2: Header group dept_name", L" Detail",
+        L" 2: Trailer group dept_name", L" 1: Trailer group dept_id, dept_name", L" Summary", L" Footer"}},
+  };
+  for (const Case& c : cases) {
+    GveObject* report = GveCreateFromSyntax(Source(c.processing, c.bands, c.controls).c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_OBJECT), 0);
+    EXPECT_EQ(BarTexts(), c.bars);
+    GveDestroyObject(report);
+  }
+}
+
+TEST_F(Layout, ReloadReasonsSetTheState) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n"
+             L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"10\" width=\"10\")\r\n");
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  // Reason 3 twice with the same object gives the same layout; the object stays usable.
+  ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_OBJECT), 0);
+  const std::vector<std::wstring> first = Names();
+  ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_OBJECT), 0);
+  EXPECT_EQ(Names(), first);
+  EXPECT_EQ(first, (std::vector<std::wstring>{L"t_a", L"t_1"}));
+  // The walk names nothing in the report it is given.
+  wchar_t* syntax = GveDescribe(report, L"gridvale.syntax");
+  ASSERT_NE(syntax, nullptr);
+  EXPECT_EQ(std::wstring(syntax).find(L"obj_"), std::wstring::npos);
+  GveFreeString(syntax);
+  EXPECT_EQ(context_.modified, 1);
+  // 4: modified and untitled; 6: modified and titled.
+  ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_NEW_OBJECT), 0);
+  EXPECT_EQ(context_.modified, 1);
+  EXPECT_EQ(context_.untitled, 1);
+  ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_TITLED_OBJECT), 0);
+  EXPECT_EQ(context_.untitled, 0);
+  GveDestroyObject(report);
+
+  // 5: a path whose extension begins with "srd" in any case is read as source text.
+  for (const wchar_t* name : {L"a.SRD", L"b.srdx"}) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvlayout", name);
+    ASSERT_EQ(pgvWriteSourceText(path.c_str(), source.c_str()), 1);
+    context_.modified = 1;
+    ASSERT_EQ(pgvReloadReport(&context_, path.c_str(), GV_RELOAD_FILE), 0) << name;
+    EXPECT_EQ(context_.modified, 0);
+    EXPECT_TRUE(context_.flags & GVF_NOT_ENTRY);
+    EXPECT_EQ(std::wstring(context_.displayName), path);
+  }
+  // Nothing to load: 1, and the layout stays as it was.
+  const std::vector<std::wstring> before = Names();
+  EXPECT_EQ(pgvReloadReport(&context_, kxsupport::FreshTempPath(L"gvlayout", L"none.srd").c_str(), GV_RELOAD_FILE), 1);
+  EXPECT_EQ(pgvReloadReport(&context_, L"gridvale(", GV_RELOAD_SYNTAX), 1);
+  EXPECT_EQ(pgvReloadReport(&context_, nullptr, 9), 1);
+  EXPECT_EQ(Names(), before);
+}
+
+// Every text the records own goes with the reload: reloading again and again takes no
+// more of the pool.
+TEST_F(Layout, ReloadFreesEveryText) {
+  const std::wstring source = Source(
+      0, kPlainBands,
+      L"text(band=header text=\"a\" x=\"1\" y=\"1~tif(dept_id>1,1,2)\" height=\"10\" width=\"10\" tag=\"tagged\" "
+      L"name=t_a)\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"10\" visible=\"1~tdept_id>0\" name=dept_id)\r\n"
+      L"compute(band=detail expression=\"dept_id*2\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=c_x)\r\n");
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_OBJECT), 0);
+  KcPoolStatsRecord once{};
+  KcPoolStats(context_.pool, &once);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(pgvReloadReport(&context_, report, GV_RELOAD_OBJECT), 0);
+  KcPoolStatsRecord after{};
+  KcPoolStats(context_.pool, &after);
+  EXPECT_EQ(after.count, once.count);
+  GveDestroyObject(report);
+}
+
+TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\")\r\n"
+             L"compute(band=detail expression=\"dept_id*2\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=c_x)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvdump", L"hook.ini");
+  const std::wstring output = kxsupport::FreshTempPath(L"gvdump", L"out.txt");
+  WritePrivateProfileStringW(L"Output", L"Filename", output.c_str(), settings.c_str());
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
+  EXPECT_EQ(pgvTestDump(&context_, 1), GV_DUMP_NO_FILE);
+  EXPECT_EQ(GetFileAttributesW(output.c_str()), INVALID_FILE_ATTRIBUTES);
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
+  auto read = [&]() {
+    HANDLE file = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::wstring(L"<none>");
+    wchar_t text[2048] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof(text) - sizeof(wchar_t), &got, nullptr);
+    CloseHandle(file);
+    return std::wstring(text, got / sizeof(wchar_t));
+  };
+  struct Case {
+    int type;
+    const wchar_t *name, *kind;
+    int status;
+    const wchar_t* text;
+  } cases[] = {
+      {3, L"", L"8", 0, L"O&c_x&8&20,36,10,10\r\n"},  {2, L"", L"0", 0, L""},
+      {2, L"nosuch", L"0", GV_DUMP_FAILED_NAME, L""}, {2, L"T_1", L"0", GV_DUMP_FAILED_NAME, L""},
+      {2, L"t_1", L"0", 0, L"O&t_1&2&1,1,10,10\r\n"}, {9, L"", L"0", GV_DUMP_BAD_TYPE, L"<none>"},
+  };
+  for (const Case& c : cases) {
+    DeleteFileW(output.c_str());
+    WritePrivateProfileStringW(L"Object", L"ObjectName", c.name, settings.c_str());
+    WritePrivateProfileStringW(L"Object", L"ObjectType", c.kind, settings.c_str());
+    EXPECT_EQ(pgvTestDump(&context_, c.type), c.status) << c.type << " " << c.name;
+    EXPECT_EQ(read(), c.text) << c.type << " " << c.name;
+  }
+  // ObjectType -1: the report line and every control.
+  WritePrivateProfileStringW(L"Object", L"ObjectType", L"-1", settings.c_str());
+  EXPECT_EQ(pgvTestDump(&context_, 3), 0);
+  EXPECT_EQ(read().rfind(L"O&&99&0\r\nO&t_1&2&", 0), 0u);
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
+}
+
+// A password kept in the clear is read once and stored back protected; the protected one
+// reads back the same.
+TEST_F(Layout, ProxyPasswordIsStoredProtected) {
+  wchar_t root[64];
+  swprintf(root, 64, L"Software\\GvdesignProxyTests\\%lu", GetCurrentProcessId());
+  ASSERT_EQ(KxsHostSetRegistryRoot(root), 1);
+  IID id = KXS_IDE_GUID(AA);
+  ISySettingsKey* store = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(Ide()->services->QueryService(id, reinterpret_cast<void**>(&store)));
+  auto text = [](const wchar_t* value) {
+    IKcString* string = nullptr;
+    KcStringCreate(value, &string);
+    return string;
+  };
+  ISySettingsKey* key = nullptr;
+  IKcString* path = text(L"ProxyServer");
+  ASSERT_HRESULT_SUCCEEDED(store->CreateChild(path, KEY_ALL_ACCESS, &key));
+  const wchar_t* names[] = {L"UseProxy", L"Host", L"Port", L"UserName", L"PassWord"};
+  const wchar_t* values[] = {L"1", L"proxy.example", L"8080", L"me", L"s3cret"};
+  for (int i = 0; i < 5; ++i) {
+    IKcString* name = text(names[i]);
+    IKcString* value = text(values[i]);
+    key->SetValue(name, value);
+    name->Release();
+    value->Release();
+  }
+  for (int round = 0; round < 2; ++round) {
+    pgvReadProxySettings(&context_);
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_NE(context_.proxy[i], nullptr);
+      EXPECT_STREQ(context_.proxy[i], values[i]);
+    }
+    IKcString* name = text(L"PassWord");
+    IKcString* stored = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(key->GetValue(name, &stored));
+    const wchar_t* chars = nullptr;
+    stored->GetText(&chars);
+    EXPECT_EQ(std::wstring(chars).rfind(L"dpapi:", 0), 0u) << round;
+    EXPECT_EQ(std::wstring(chars).find(L"s3cret"), std::wstring::npos);
+    stored->Release();
+    name->Release();
+  }
+  key->Release();
+  store->DeleteChild(path);
+  path->Release();
+  store->Release();
+  KxsHostSetRegistryRoot(nullptr);
+}

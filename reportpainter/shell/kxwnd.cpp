@@ -1,0 +1,82 @@
+// The shared window procedure of the painter's wrappers.
+#include "shell/kxwnd.h"
+
+namespace gvd {
+
+namespace {
+
+const wchar_t kProperty[] = L"PROP_KXWND";
+KXWnd* g_announced = nullptr;
+
+bool IsReflected(UINT message) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return true;
+    default:
+      return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+  }
+}
+
+}  // namespace
+
+KXWnd::~KXWnd() {
+  if (g_announced == this) g_announced = nullptr;
+  if (window_ && IsWindow(window_)) {
+    RemovePropW(window_, kProperty);
+    HWND window = window_;
+    window_ = nullptr;
+    DestroyWindow(window);
+  }
+}
+
+LRESULT KXWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) { return Default(message, wparam, lparam); }
+
+int KXWnd::OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT*) { return 0; }
+
+int KXWnd::OnAttach() { return 0; }
+
+void KXWnd::OnFinalMessage() {}
+
+void KXWnd::Announce(KXWnd* wrapper) { g_announced = wrapper; }
+
+KXWnd* KXWnd::Announced() { return g_announced; }
+
+KXWnd* KXWnd::Of(HWND window) { return window ? static_cast<KXWnd*>(GetPropW(window, kProperty)) : nullptr; }
+
+LRESULT KXWnd::Default(UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK KXWnd::SharedProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  KXWnd* wrapper = Of(window);
+  if (!wrapper && g_announced) {
+    wrapper = g_announced;
+    g_announced = nullptr;
+    wrapper->window_ = window;
+    SetPropW(window, kProperty, wrapper);
+    wrapper->OnAttach();
+  }
+  if (!wrapper) return DefWindowProcW(window, message, wparam, lparam);
+  if (IsReflected(message) && lparam && message != WM_NOTIFY) {
+    HWND child = reinterpret_cast<HWND>(lparam);
+    if (KXWnd* target = IsWindow(child) ? Of(child) : nullptr; target && target != wrapper) {
+      LRESULT result = 0;
+      if (target->OnReflectedMessage(message, wparam, lparam, &result)) return result;
+    }
+  }
+  const LRESULT result = wrapper->WindowProc(message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    RemovePropW(window, kProperty);
+    wrapper->window_ = nullptr;
+    wrapper->OnFinalMessage();
+  }
+  return result;
+}
+
+}  // namespace gvd

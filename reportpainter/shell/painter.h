@@ -1,0 +1,196 @@
+// The report painter object: one per open report. It owns the service site through which
+// the views find the publisher, the undo manager, drag and drop and the docking view
+// service, answers the painter-wide notifications, and runs the frame's window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "kxdevcore.h"
+#include "kxdevcore_dragdrop.h"
+#include "kxdevcore_undo.h"
+#include "kxdevcore_views.h"
+#include "layout/painter_context.h"
+#include "shell/kxwnd.h"
+
+// {00E541D1-...} the painter, {00E541D0-...} the report painter.
+inline constexpr IID IID_IKXWS_Painter = KXS_IDE_GUID(D1);
+inline constexpr IID IID_IKXWS_GridvalePainter = KXS_IDE_GUID(D0);
+
+// Open modes of PGV_Create.
+#define GV_OPEN_VARIANT 1028
+#define GV_OPEN_WIZARD 1046
+
+// The painter's private messages.
+#define PGV_MSG_STATUS_PARTS 1039
+#define PGV_MSG_TOOLBAR 1054
+#define PGV_MSG_OBJECT_NAME 1079
+#define PGV_MSG_IS_OPEN 1080
+#define PGV_MSG_CLOSE_QUERY 1107
+#define PGV_MSG_SAVE_AS 1110
+#define PGV_MSG_TITLE 3201
+#define PGV_MSG_TEST_DUMP 9999
+
+// Notifications.
+#define PGVN_RUN_REQUEST 34001u
+#define PGVN_TITLE_MADE 35001u
+#define PGVN_MAY_CLOSE 35004u
+#define PGVN_CONTEXT 35010u
+#define PGVN_CONTEXT_READY 35014u
+#define PGVN_HAND_CONTEXT 35015u
+#define PGVN_CONTEXT_GONE 35016u
+#define PGVN_DESIGN_CHANGED 35017u
+#define PGVN_NEW_CONTEXT 35027u
+#define PGVN_DESIGN_CHANGED2 35034u
+#define PGVN_FRAME_CLOSING 35041u
+#define PGVN_HAND_OVER 35047u
+
+#undef INTERFACE
+#define INTERFACE IKXWS_Painter
+DECLARE_INTERFACE_(IKXWS_Painter, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(OnNotify)(THIS_ uint32_t code, void* data, int32_t* answer) PURE;
+  STDMETHOD(OnInit)(THIS_ void* creation) PURE;
+  STDMETHOD(OnTerm)(THIS) PURE;
+  STDMETHOD(OnCommand)(THIS_ UINT command, HWND control, UINT code) PURE;
+};
+#undef INTERFACE
+
+namespace gvd {
+
+class CKXWS_Painter : public IKXWS_Painter, public KXWnd {
+ public:
+  explicit CKXWS_Painter(SyIdeContext* ide);
+  ~CKXWS_Painter() override;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
+  STDMETHODIMP OnInit(void* creation) override;
+  STDMETHODIMP OnTerm() override;
+  STDMETHODIMP OnCommand(UINT command, HWND control, UINT code) override;
+
+  int OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT*) override { return 0; }
+  int OnAttach() override;
+  void OnFinalMessage() override;
+
+  // Publishes to every subscriber but the painter: the answer.
+  int32_t Publish(uint32_t code, void* data);
+  IKcServiceSite* site() const { return site_; }
+  IKX_Publisher* publisher() const { return publisher_; }
+  IKX_UndoManager* undo() const { return undo_; }
+  IVS_ViewService* views() const { return viewService_; }
+  SyIdeContext* ide() const { return ide_; }
+  // Whether the object was built whole.
+  bool complete() const { return site_ && publisher_ && dragDrop_ && undo_; }
+
+ protected:
+  // The painter's subscription to its own publisher.
+  class Subscriber final : public IKX_Subscriber {
+   public:
+    explicit Subscriber(CKXWS_Painter* owner) : owner_(owner) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return owner_->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner_->Release(); }
+    STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+      return owner_->OnNotify(code, data, answer);
+    }
+    STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+
+   private:
+    CKXWS_Painter* owner_;
+  };
+
+  SyIdeContext* ide_;
+  IKcServiceSite* site_ = nullptr;
+  IVS_ViewService* viewService_ = nullptr;
+  IKX_Publisher* publisher_ = nullptr;
+  IKX_DragDrop* dragDrop_ = nullptr;
+  IKX_UndoManager* undo_ = nullptr;
+  LONG references_ = 1;
+  Subscriber subscriber_{this};
+  bool subscribed_ = false;
+};
+
+class CKXWS_GridvalePainter final : public CKXWS_Painter {
+ public:
+  explicit CKXWS_GridvalePainter(SyIdeContext* ide);
+  ~CKXWS_GridvalePainter() override;
+
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
+  STDMETHODIMP OnInit(void* creation) override;
+  STDMETHODIMP OnTerm() override;
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // The opening sequence of PGV_Create: the window to show, or null.
+  HWND Open(uint32_t mode, uint32_t callerValue, GvOpenRequest* request);
+
+  uint32_t openMode() const { return openMode_; }
+  GvOpenRequest* openRequest() const { return openRequest_; }
+  void SetOpenRequest(GvOpenRequest* request) { openRequest_ = request; }
+  HWND frame() const { return frame_; }
+  GvPainterContext* context() const { return context_; }
+  void SetContext(GvPainterContext* context) { context_ = context; }
+  void* handedOver() const { return handedOver_; }
+  void SetHandedOver(void* report) { handedOver_ = report; }
+  const wchar_t* savedName() const { return savedName_; }
+  uint32_t savedEntryFlag() const { return savedEntryFlag_; }
+  void SetSavedEntryFlag(uint32_t flag) { savedEntryFlag_ = flag; }
+  bool closing() const { return closing_ != 0; }
+
+  // The close query: 1 refuses closing.
+  int CloseQuery(bool skipQuestion);
+  // Sets the frame's title from the name (may be null).
+  void RefreshTitle(const wchar_t* name);
+  // The status-bar parts record for a width (in the IDE pool).
+  LRESULT StatusParts(int width);
+  // Is the request's report open here: the parent of the frame, or null.
+  HWND IsOpenHere(const GvOpenRequest* request);
+  // Fills the request from the display name: 1.
+  int FillRequest(GvOpenRequest* request);
+  // The save-as completion of message 1110.
+  int SaveAs(const GvOpenRequest* save);
+  int RecordKind() const;
+
+ private:
+  GvPainterContext* FetchContext();
+  void ShowReportProperties();
+  void CloseUnusedViews();
+
+  uint32_t openMode_ = 0;
+  SyIdeContext* ideCopy_;
+  HWND frame_ = nullptr;
+  GvPainterContext* context_ = nullptr;
+  GvOpenRequest* openRequest_ = nullptr;
+  KCPOOL pool_;
+  KCSUBPOOL subPool_ = 0;
+  wchar_t* savedName_ = nullptr;
+  void* handedOver_ = nullptr;
+  int32_t savedFileFlag_ = 0;
+  uint32_t savedEntryFlag_ = 0;
+  uint32_t callerValue_ = 0;
+  HICON icon_ = nullptr;
+  HMENU frameMenu_ = nullptr;
+  int32_t attached_ = 0;
+  int32_t closing_ = 0;
+  int32_t shownModified_ = 0;
+  bool reportFile_ = false;
+};
+
+// The painter of a frame window, or null.
+CKXWS_GridvalePainter* PainterOfFrame(HWND frame);
+// The report painter registered on a site, or null (no reference).
+CKXWS_GridvalePainter* PainterOfSite(IKcServiceSite* site);
+
+// Toolbar command ids of a kind (message 1054): the count copied into `out` (room for 85).
+int ToolbarCommands(int kind, bool variant, uint16_t* out);
+
+}  // namespace gvd
+
+// The painter's exported entry.
+extern "C" HWND __stdcall PGV_Create(uint32_t ignored, uint32_t mode, uint32_t callerValue, GvOpenRequest* request,
+                                     SyIdeContext* ide);

@@ -1,0 +1,356 @@
+// The painter frame's window procedure: the close protocol, the title, the status-bar
+// parts, the toolbar lists, and the private messages with which the IDE and the painter's
+// parts talk to an open painter.
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "canvas/canvas_module.h"
+#include "layout/layout_writer.h"
+#include "layout/test_dump.h"
+#include "kxdevcore_props.h"
+#include "shell/painter.h"
+#include "layout/painter_utils.h"
+
+namespace gvd {
+
+namespace {
+
+constexpr uint16_t kSep = 65535;
+
+const uint16_t kKind0[] = {1452, 1438, kSep, 1258, 1348, kSep, 724,  kSep, 1260,
+                           1262, 1264, 1266, kSep, 2136, 2130, kSep, 1274, 2290};
+const uint16_t kKind1[] = {732, kSep, 702, 700, 1752, 1754, 728, 1808, 734, 1802, 1810, kSep, 1468};
+const uint16_t kKind2[] = {1994, 1996, kSep, 1546, 1934, kSep, 2000, 2004, 2002, 2006};
+const uint16_t kKind2Variant[] = {1994, kSep, 1546, 1934, kSep, 2000, 2004, 2002, 2006};
+const uint16_t kKind8[] = {600, 602, 604, kSep, 1084, 1086, 1088, kSep, 1092, 1094, 1096, 1098};
+const uint16_t kKind16[] = {1452, 1438, kSep, 1260, 1262, 1264, 1322, kSep, 724,  1386, 1392, 1420, 1436, 1394, 1398,
+                            1404, 1410, 1412, 1742, 1738, 1432, 1756, 1442, 1800, 1798, 1796, kSep, 1258, 1266, kSep,
+                            732,  1774, 1776, 1778, 1780, 1782, 1784, 1786, 1788, 1792, 1790, 1816, kSep, 702,  700,
+                            1752, 1754, 1744, 1748, 1750, 728,  1760, 1762, 1764, 1766, 1772, 1768, 1770, 1808, 734,
+                            1812, 1804, 1806, 1802, 1810, 1456, kSep, 1468, 1274, kSep, 2290, kSep, 600,  602,  604,
+                            kSep, 1084, 1086, 1088, 1090, kSep, 1092, 1094, 1096, 1098};
+const uint16_t kKind16Variant[] = {2308, kSep, 724,  1420, 1436, 1398, 1404, 1410, 1412, 1742, 1738, 1432, 1756, 1442,
+                                   1800, kSep, 1258, 1266, kSep, 732,  1774, 1776, 1778, 1780, 1782, 1784, 1786, 1788,
+                                   1792, 1790, 1816, kSep, 702,  700,  1752, 1754, 1744, 1748, 1750, 728,  1760, 1762,
+                                   1764, 1766, 1772, 1768, 1770, 1808, 734,  1812, 1804, 1806, 1802, 1810, 1456, kSep,
+                                   1274, kSep, 2290, kSep, 600,  602,  604,  kSep, 1084, 1086, 1088, 1090, kSep, 1092,
+                                   1094, 1096, 1098, kSep, 1438, 1260, 1262, 1264, 1322};
+static_assert(sizeof(kKind16) / sizeof(uint16_t) == 85, "85 commands of kind 16");
+static_assert(sizeof(kKind16Variant) / sizeof(uint16_t) == 79, "79 commands of the variant's kind 16");
+
+template <size_t N>
+int Copy(const uint16_t (&ids)[N], size_t count, uint16_t* out) {
+  if (out)
+    for (size_t i = 0; i < count && i < N; ++i) out[i] = ids[i];
+  return static_cast<int>(count < N ? count : N);
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+bool HasExtension(const std::wstring& path, const wchar_t* extension) {
+  const size_t dot = path.find_last_of(L'.');
+  return dot != std::wstring::npos && _wcsicmp(path.c_str() + dot, extension) == 0;
+}
+
+// The entry (inside the last parentheses) and the path (before the "(") of a name.
+bool SplitDisplayName(const wchar_t* name, std::wstring* path, std::wstring* entry) {
+  const std::wstring text = name ? name : L"";
+  const size_t open = text.find_last_of(L'(');
+  const size_t close = text.find_last_of(L')');
+  if (open == std::wstring::npos || close == std::wstring::npos || close < open) return false;
+  *entry = text.substr(open + 1, close - open - 1);
+  *path = text.substr(0, open);
+  return true;
+}
+
+}  // namespace
+
+int ToolbarCommands(int kind, bool variant, uint16_t* out) {
+  switch (kind) {
+    case 0:
+      return Copy(kKind0, 18, out);
+    case 1:
+      return Copy(kKind1, variant ? 11 : 13, out);
+    case 2:
+      return variant ? Copy(kKind2Variant, 9, out) : Copy(kKind2, 10, out);
+    case 8:
+      return Copy(kKind8, 12, out);
+    case 16:
+      return variant ? Copy(kKind16Variant, 79, out) : Copy(kKind16, 85, out);
+    default:
+      return 0;
+  }
+}
+
+LRESULT CKXWS_GridvalePainter::StatusParts(int width) {
+  struct Part {
+    int32_t start, width;
+    wchar_t* text;
+    int32_t reserved;
+  };
+  struct Parts {
+    int32_t mainWidth, count;
+    Part parts[4];
+  };
+  auto* record = static_cast<Parts*>(KcPoolAlloc(pool_, sizeof(Parts), 0));
+  if (!record) return 0;
+  memset(record, 0, sizeof(Parts));
+  if (width <= 16) {
+    record->mainWidth = width;
+    return reinterpret_cast<LRESULT>(record);
+  }
+  record->mainWidth = (width - 8) / 2;
+  record->count = 4;
+  const int16_t partWidth = static_cast<int16_t>(static_cast<int16_t>(width - 8) / 8);
+  int start = record->mainWidth + 2;
+  for (Part& part : record->parts) {
+    part.start = start;
+    part.width = partWidth;
+    part.text = static_cast<wchar_t*>(KcPoolAlloc(pool_, 180 * sizeof(wchar_t), 0));
+    if (part.text) part.text[0] = L'\0';
+    start += partWidth + 2;
+  }
+  return SyStatusBarLayout(frame_, ide_, frame_, record);
+}
+
+int CKXWS_GridvalePainter::CloseQuery(bool skipQuestion) {
+  bool qfr = false;
+  if (!context_) {
+    if (ide_ && (ide_->mode & 0x6)) return 0;
+  } else {
+    qfr = (context_->flags & GVF_QFR) != 0;
+  }
+  if (!qfr && viewService_) {
+    IKcString* layout = nullptr;
+    std::wstring text;
+    if (SUCCEEDED(viewService_->SaveLayout(&layout)) && layout) {
+      const wchar_t* chars = nullptr;
+      if (SUCCEEDED(layout->GetText(&chars)) && chars) text = chars;
+      layout->Release();
+    }
+    SyRegSetValue(ide_, L"Layout\\Default", L"Gridvale", text.c_str());
+  }
+  Publish(KXN_PAINTER_CLOSING, nullptr);
+  int32_t refuse = 0;
+  if (!skipQuestion) refuse = Publish(PGVN_MAY_CLOSE, &refuse);
+  return refuse == 1 ? 1 : 0;
+}
+
+void CKXWS_GridvalePainter::RefreshTitle(const wchar_t* name) {
+  if (!frame_) return;
+  const std::wstring given = name ? name : L"";
+  const std::wstring objectName = context_ && context_->objectName ? context_->objectName : L"";
+  if (given.empty() && objectName.empty()) return;
+  const std::wstring painterName = context_ && context_->painterName ? context_->painterName : L"";
+  const bool modified = context_ && context_->modified;
+  const wchar_t* star = modified ? L"*" : L"";
+  if (context_) shownModified_ = context_->modified;
+  std::wstring title;
+  if (context_ && (context_->flags & GVF_IN_OLE)) {
+    title = pgvFormatString(3968, context_->displayName);
+  } else if (context_ && (context_->fileMode == 1 || (context_->flags & GVF_NOT_ENTRY))) {
+    title = painterName + L" - " + (given.empty() ? objectName : given) + L" " + star;
+    if (title.size() > 519) title.resize(519);
+  } else {
+    std::wstring shown, library, entry;
+    if (!given.empty() && context_ && !context_->openedFromFile && SplitDisplayName(given.c_str(), &library, &entry)) {
+      const size_t dot = entry.find_last_of(L'.');
+      shown = Lower(dot == std::wstring::npos ? entry : entry.substr(0, dot));
+    } else if (!context_ || !context_->fileName) {
+      shown = objectName.substr(0, 100);
+    } else {
+      shown = Lower(std::wstring(context_->fileName).substr(0, 255));
+    }
+    title = shown + L" " + star + L" - " + painterName;
+  }
+  SetWindowTextW(GetParent(frame_), title.c_str());
+}
+
+HWND CKXWS_GridvalePainter::IsOpenHere(const GvOpenRequest* request) {
+  if (!request || request->recordKind != RecordKind() || !context_ || !context_->displayName[0]) return nullptr;
+  std::wstring path, entry;
+  bool match;
+  if (SplitDisplayName(context_->displayName, &path, &entry))
+    match = _wcsicmp(entry.c_str(), request->entry) == 0 && _wcsicmp(path.c_str(), request->path) == 0;
+  else match = _wcsicmp(context_->displayName, request->path) == 0;
+  if (!match) return nullptr;
+  HWND parent = GetParent(frame_);
+  if (ide_ && ide_->clientWindow && ide_->clientWindow != ide_->mainWindow)
+    SendMessageW(ide_->clientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(parent), 0);
+  return parent;
+}
+
+int CKXWS_GridvalePainter::FillRequest(GvOpenRequest* request) {
+  if (!request) return 0;
+  std::wstring path, entry;
+  if (context_ && SplitDisplayName(context_->displayName, &path, &entry)) {
+    wcsncpy(request->entry, entry.c_str(), 259);
+    request->entry[259] = L'\0';
+    wcsncpy(request->path, path.c_str(), 259);
+    request->path[259] = L'\0';
+  }
+  request->recordKind = static_cast<uint16_t>(RecordKind());
+  return 1;
+}
+
+int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
+  if (!context_) return 0;
+  if (context_->tabOrderEditing) {
+    context_->tabOrderEditing = 0;
+    SyRefreshCommandUI(ide_, frame_);
+    context_->runRequest = nullptr;
+    Publish(PGVN_DESIGN_CHANGED, nullptr);
+  }
+  Publish(KXN_PAINTER_CLOSING, nullptr);
+  Publish(35045, nullptr);
+  if (save) {
+    if (save->entry[0]) {
+      std::wstring composed = std::wstring(save->path) + L"(" + save->entry + L")";
+      context_->entryName = KcPoolStrDup(context_->pool, composed.c_str(), context_->subPool);
+    } else {
+      context_->fileName = KcPoolStrDup(context_->pool, save->path, context_->subPool);
+    }
+  }
+  int result;
+  if ((context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1 || (save && !save->entry[0])) {
+    result = pgvSaveToFile(context_);
+    if (result && save) {
+      wcsncpy(context_->displayName, save->path, GV_DISPLAY_NAME - 1);
+      context_->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+      if (context_->fileName) KcPoolFree(context_->pool, context_->fileName);
+      context_->fileName = nullptr;
+      context_->flags &= ~static_cast<uint32_t>(GVF_QFR | GVF_SRD);
+      context_->flags |= GVF_NOT_ENTRY;
+      if (HasExtension(save->path, L".qfr")) context_->flags |= GVF_QFR;
+      if (HasExtension(save->path, L".srd")) context_->flags |= GVF_SRD;
+      context_->modified = 0;
+      void* record[2] = {context_->displayName, context_};
+      SendMessageW(frame_, PGV_MSG_TITLE, 0, reinterpret_cast<LPARAM>(record));
+    }
+  } else {
+    result = pgvSaveToLibrary(context_);
+  }
+  if (save) {
+    wchar_t** set = save->entry[0] ? &context_->entryName : &context_->fileName;
+    if (*set) KcPoolFree(context_->pool, *set);
+    *set = nullptr;
+  }
+  return result;
+}
+
+LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!context_) {
+    FetchContext();
+    if (context_) context_->site = site_;
+  }
+  LRESULT result = 0;
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(window(), &paint);
+      EndPaint(window(), &paint);
+      break;
+    }
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+      Publish(PGVN_FRAME_CLOSING, nullptr);
+      closing_ = 1;
+      return CloseQuery(lparam != 0);
+    case WM_NCDESTROY:
+      if (context_) {
+        if (context_->viewWindow && IsWindow(context_->viewWindow)) RemovePropW(context_->viewWindow, L"PROPPGV");
+        if (KcPoolOwns(pool_, context_)) KcPoolFree(pool_, context_);
+        context_ = nullptr;
+      }
+      break;
+    case WM_INITMENU:
+      FetchContext();
+      frameMenu_ = reinterpret_cast<HMENU>(wparam);
+      break;
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+      if (context_ && context_->canvas) return SendMessageW(context_->canvas, message, wparam, lparam);
+      return 0;
+    case PGV_MSG_STATUS_PARTS:
+      return StatusParts(static_cast<int>(wparam));
+    case PGV_MSG_TOOLBAR:
+      return ToolbarCommands(static_cast<int>(wparam), ide_ && (ide_->mode & 0x6), reinterpret_cast<uint16_t*>(lparam));
+    case PGV_MSG_OBJECT_NAME:
+      return FillRequest(reinterpret_cast<GvOpenRequest*>(lparam));
+    case PGV_MSG_IS_OPEN:
+      return reinterpret_cast<LRESULT>(IsOpenHere(reinterpret_cast<GvOpenRequest*>(lparam)));
+    case 1084:
+    case 1085:
+      return 1;
+    case 1095:
+      if (lparam) *reinterpret_cast<SyIdeContext**>(lparam) = ide_;
+      return CloseQuery(false) == 0 ? 1 : 0;
+    case 1104:
+      return context_ ? context_->modified : 0;
+    case PGV_MSG_CLOSE_QUERY:
+      return CloseQuery(wparam == 0);
+    case PGV_MSG_SAVE_AS:
+      return SaveAs(reinterpret_cast<const GvOpenRequest*>(lparam));
+    case 1112:
+      return context_ && context_->dataSourceEdit ? 1 : 0;
+    case 3200:
+      openRequest_ = reinterpret_cast<GvOpenRequest*>(lparam);
+      if (viewService_) {
+        IKcString* id = nullptr;
+        KcStringCreate(L"GVLO", &id);
+        IVS_View* view = nullptr;
+        viewService_->OpenView(id, VS_DOCK_BOTTOM, &view);
+        if (view) view->Release();
+        if (id) id->Release();
+      }
+      return 0;
+    case PGV_MSG_TITLE: {
+      auto* record = reinterpret_cast<void**>(lparam);
+      if (record && record[1] == context_) {
+        RefreshTitle(static_cast<const wchar_t*>(record[0]));
+        Publish(PGVN_TITLE_MADE, record);
+      }
+      return 0;
+    }
+    case 3202:
+      if (context_) {
+        context_->modified = 1;
+        if (shownModified_ != context_->modified) RefreshTitle(context_->displayName);
+      }
+      Publish(34003, reinterpret_cast<void*>(lparam));
+      return 0;
+    case 3234:
+      SyStatusText(ide_, kxgvd::Module(), 3231, SY_STATUS_ERROR);
+      if (undo_) undo_->Clear();
+      Publish(35028, nullptr);
+      return 0;
+    case PGV_MSG_TEST_DUMP:
+      if (context_) pgvTestDump(context_, static_cast<int>(wparam));
+      return 0;
+    default:
+      break;
+  }
+  if (context_ && context_->modified != shownModified_) RefreshTitle(context_->displayName);
+  if (viewService_ && viewService_->HandleMessage(message, wparam, lparam, &result) == S_OK && result) return result;
+  switch (message) {
+    case WM_CREATE:
+      OnInit(reinterpret_cast<void*>(lparam));
+      return 0;
+    case WM_DESTROY:
+      OnTerm();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), reinterpret_cast<HWND>(lparam), HIWORD(wparam));
+      return 0;
+    default:
+      // The system's own messages get the system's answers (a window must be made and
+      // sized); the private ones nobody took answer 0.
+      return message < WM_USER ? Default(message, wparam, lparam) : 0;
+  }
+}
+
+}  // namespace gvd

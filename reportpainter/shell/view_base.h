@@ -1,0 +1,77 @@
+// The base of the report painter's dockable views: a window of class "CKXWS_View" that is
+// also the view service's view window and a subscriber of the painter's publisher.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "kxcommon/kc_site.h"
+#include "kxdevcore.h"
+#include "kxdevcore_views.h"
+#include "shell/kxwnd.h"
+
+namespace gvd {
+
+class CKXWS_View : public KXWnd, public IVS_ViewWindow, public IKX_Subscriber {
+ public:
+  CKXWS_View(IKcServiceSite* site, IVS_View* host);
+  ~CKXWS_View() override;
+
+  // KXWnd.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  int OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT*) override { return 0; }
+  int OnAttach() override;
+  void OnFinalMessage() override;
+  virtual HWND Create(HWND parent);
+  virtual LRESULT OnCreate(CREATESTRUCTW* creation);
+  virtual void OnDestroy();
+  virtual LRESULT OnCommand(UINT command, HWND control, UINT code);
+  virtual void Activate();
+  virtual void ActivateAndBringForward();
+
+  // IVS_ViewWindow (the IUnknown part is shared).
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+  STDMETHODIMP GetCapabilities(uint32_t* flags) override;
+  STDMETHODIMP QueryClose() override { return S_OK; }
+  STDMETHODIMP Destroy() override;
+  STDMETHODIMP OnShow() override { return S_OK; }
+  STDMETHODIMP Move(const RECT* rect) override;
+  STDMETHODIMP GetRect(RECT* rect) override;
+  STDMETHODIMP SetParent(HWND parent) override;
+  STDMETHODIMP SetFocus() override;
+  STDMETHODIMP BringToTop() override;
+  STDMETHODIMP GetViewId(IKcString** id) override;
+  STDMETHODIMP GetState(IKcString** state) override;
+  STDMETHODIMP SetState(IKcString*) override { return S_OK; }
+
+  // IKX_Subscriber.
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+
+  int32_t Publish(uint32_t code, void* data);
+  IVS_View* host() const { return host_; }
+  IKcServiceSite* site() const { return site_; }
+  bool active() const { return active_ != 0; }
+  bool current() const { return current_ != 0; }
+  // The number of views alive (the window class lives while it is above 0).
+  static int LiveViews();
+
+ protected:
+  void SetId(const wchar_t* id);
+  const wchar_t* id() const { return viewId_; }
+  void RefreshHost();
+
+  IKcServiceSite* site_;
+  IVS_View* host_;
+  IKX_Publisher* publisher_ = nullptr;
+  int32_t active_ = 0;
+  int32_t current_ = 0;
+  wchar_t viewId_[5] = L"";
+  LONG references_ = 1;
+  bool subscribed_ = false;
+};
+
+}  // namespace gvd

@@ -1,0 +1,306 @@
+// kxdevhost's report painter group: opens painters through gvdesign.dll's PGV_Create and
+// drives the last one opened through its frame's messages.
+//
+//   --qa-hook PATH          KX_GVQAHOOK in the host: the dump's settings file
+//   --size WxH              the painter sheet's client size (800x600)
+//   --layout TEXT           the stored arrangement of the painter's views
+//   --dump-file PATH        where the dump writes (gvdump.txt)
+//   --painter report FILE | entry LIB ENTRY     "opened" or "not opened"
+//   --dump TYPE [NAME|KIND] the settings file written, 9999 sent to the frame, the dump's
+//                           lines and "end", or "no file"
+//   --save-as-file FILE     message 1110 with {entry "", path FILE}: the result
+//   --close                 "closed" or "refused"
+//   --title                 the caption of the frame's parent
+//   --open-views            the ids of the open views (0x70000036 answers)
+//   --menu ID               "enabled TEXT", "grayed TEXT" or "none"
+//   --send frame|view|canvas MSG [W [L]]   the answer
+// Without an open painter the operations on it print "no painter".
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "host_ops.h"
+#include "kxsystem.h"
+#include "painter_ops.h"
+
+namespace kxdevhost {
+
+namespace {
+
+#pragma pack(push, 2)
+struct OpenRequest {
+  wchar_t entry[260];
+  wchar_t path[260];
+  uint16_t requestKind;
+  const wchar_t* optionText;
+  uint16_t recordKind;
+};
+#pragma pack(pop)
+
+using CreateFn = HWND(__stdcall*)(uint32_t, uint32_t, uint32_t, void*, SyIdeContext*);
+using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
+
+HMODULE g_painter = nullptr;
+HWND g_frame = nullptr;
+int g_width = 800, g_height = 600;
+std::wstring g_layout = L"KXTR{0 GVLO{1 }100 }";
+bool g_layoutGiven = false;
+std::wstring g_dumpFile = L"gvdump.txt";
+
+HMODULE Painter() {
+  if (g_painter) return g_painter;
+  wchar_t self[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  std::wstring folder(self);
+  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+  g_painter = LoadLibraryW((folder + L"gvdesign.dll").c_str());
+  if (!g_painter) Fail(L"gvdesign.dll does not load");
+  return g_painter;
+}
+
+template <class Fn>
+Fn Entry(const char* name) {
+  auto entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Painter(), name)));
+  if (!entry) Fail(L"gvdesign.dll lacks an export");
+  return entry;
+}
+
+// The last painter's frame, or null (the operations then print "no painter").
+HWND Frame() { return g_frame && IsWindow(g_frame) ? g_frame : nullptr; }
+
+void ApplySize() {
+  if (!g_frame || !IsWindow(g_frame)) return;
+  HWND sheet = GetParent(g_frame);
+  RECT box{0, 0, g_width, g_height};
+  AdjustWindowRect(&box, static_cast<DWORD>(GetWindowLongW(sheet, GWL_STYLE)), GetMenu(sheet) != nullptr);
+  SetWindowPos(sheet, nullptr, 0, 0, box.right - box.left, box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps takes more height: the client is made the asked size.
+  RECT client{};
+  GetClientRect(sheet, &client);
+  if (client.bottom != g_height)
+    SetWindowPos(sheet, nullptr, 0, 0, box.right - box.left, box.bottom - box.top + (g_height - client.bottom),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The layout view: the descendant of the frame with the painter context bound to it.
+HWND FindView(HWND parent) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetPropW(child, L"PROPPGV")) return child;
+    if (HWND found = FindView(child)) return found;
+  }
+  return nullptr;
+}
+
+HWND Target(const std::wstring& which) {
+  HWND frame = Frame();
+  if (which == L"frame") return frame;
+  HWND view = FindView(frame);
+  if (which == L"view") return view;
+  if (which == L"canvas") return view ? GetDlgItem(view, 1) : nullptr;
+  Fail(L"--send takes frame, view or canvas");
+}
+
+std::wstring Escaped(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\t') out += L"\\t";
+    else out += c;
+  }
+  return out;
+}
+
+void WriteProfile(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+  WritePrivateProfileStringW(section, key, value.c_str(), file.c_str());
+}
+
+void OpPainter(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring kind = TakeArgument(args, next, L"report|entry");
+  SyIdeContext* ide = SyGetIdeContext();
+  auto* request = static_cast<OpenRequest*>(KcPoolAlloc(ide->pool, sizeof(OpenRequest), 0));
+  if (!request) Fail(L"no memory");
+  memset(request, 0, sizeof(OpenRequest));
+  if (kind == L"report") {
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
+    wcsncpy(request->path, path.c_str(), 259);
+    request->requestKind = 4;
+  } else if (kind == L"entry") {
+    const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
+    const std::wstring entry = TakeArgument(args, next, L"ENTRY");
+    wcsncpy(request->path, library.c_str(), 259);
+    wcsncpy(request->entry, entry.c_str(), 259);
+    request->requestKind = 2;
+  } else {
+    Fail(L"--painter takes report FILE or entry LIB ENTRY");
+  }
+  request->recordKind = 1006;
+  if (!g_layoutGiven) SyRegSetValue(ide, L"Layout\\Default", L"Gridvale", g_layout.c_str());
+  HWND shown = Entry<CreateFn>("PGV_Create")(0, 0, 0, request, ide);
+  Settle();
+  HWND frames[64];
+  const int count = SyOpenPainters(frames, 64);
+  g_frame = count > 0 && count <= 64 ? frames[count - 1] : nullptr;
+  ApplySize();
+  Settle();
+  HostLine(shown && g_frame && IsWindow(g_frame) ? L"opened" : L"not opened");
+}
+
+void OpDump(const std::vector<std::wstring>& args, size_t& next) {
+  const long type = TakeNumber(args, next, L"TYPE");
+  std::wstring extra;
+  if (HasArgument(args, next)) extra = TakeArgument(args, next, L"NAME|KIND");
+  wchar_t settings[MAX_PATH + 1] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"KX_GVQAHOOK", settings, MAX_PATH + 1);
+  const std::wstring dump = WinePathOf(g_dumpFile);
+  DeleteFileW(dump.c_str());
+  if (length > 0 && length <= MAX_PATH) {
+    DeleteFileW(settings);
+    WriteProfile(settings, L"Output", L"Filename", dump);
+    if (type == 2) WriteProfile(settings, L"Object", L"ObjectName", extra);
+    if (type == 3) WriteProfile(settings, L"Object", L"ObjectType", extra);
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings);
+  }
+  SendMessageW(Frame(), 9999, static_cast<WPARAM>(type), 0);
+  HANDLE file = CreateFileW(dump.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    HostLine(L"no file");
+    return;
+  }
+  std::vector<char> bytes(static_cast<size_t>(GetFileSize(file, nullptr)));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), read / sizeof(wchar_t));
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    HostLine(text.substr(start, end - start));
+    start = end + 2;
+  }
+  HostLine(L"end");
+}
+
+void OpSaveAs(const std::vector<std::wstring>& args, size_t& next) {
+  OpenRequest save{};
+  const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
+  wcsncpy(save.path, path.c_str(), 259);
+  const LRESULT result = SendMessageW(Frame(), 1110, 0, reinterpret_cast<LPARAM>(&save));
+  HostLine(std::to_wstring(result));
+}
+
+void OpClose() {
+  HWND sheet = GetParent(Frame());
+  SendMessageW(sheet, WM_CLOSE, 0, 0);
+  Settle();
+  const bool closed = !IsWindow(sheet);
+  if (closed) g_frame = nullptr;
+  HostLine(closed ? L"closed" : L"refused");
+}
+
+void OpOpenViews() {
+  static const wchar_t* const kIds[] = {L"GVLO", L"GVPR", L"GVCS", L"GVDA", L"GVCL", L"KXPL", L"GVEX", L"GVEH"};
+  std::wstring open;
+  auto publish = Entry<PublishFn>("PGV_PainterPublish");
+  for (const wchar_t* id : kIds)
+    if (publish(Frame(), 0x70000036u, const_cast<wchar_t*>(id))) open += (open.empty() ? L"" : L" ") + std::wstring(id);
+  HostLine(open);
+}
+
+void OpMenu(const std::vector<std::wstring>& args, size_t& next) {
+  const long id = TakeNumber(args, next, L"ID");
+  HWND frame = Frame();
+  HMENU menu = SyGetFrameMenu(nullptr, frame);
+  SendMessageW(frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  const UINT state = menu ? GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) : static_cast<UINT>(-1);
+  if (state == static_cast<UINT>(-1)) {
+    HostLine(L"none");
+    return;
+  }
+  wchar_t text[256] = L"";
+  GetMenuStringW(menu, static_cast<UINT>(id), text, 256, MF_BYCOMMAND);
+  HostLine(std::wstring((state & (MF_GRAYED | MF_DISABLED)) ? L"grayed " : L"enabled ") + Escaped(text));
+}
+
+void OpSend(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring which = TakeArgument(args, next, L"frame|view|canvas");
+  const long message = TakeNumber(args, next, L"MSG");
+  long wparam = 0, lparam = 0;
+  if (HasArgument(args, next)) wparam = TakeNumber(args, next, L"W");
+  if (HasArgument(args, next)) lparam = TakeNumber(args, next, L"L");
+  HWND target = Target(which);
+  if (!target) Fail(L"no such window");
+  const LRESULT answer =
+      SendMessageW(target, static_cast<UINT>(message), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+  Settle();
+  HostLine(std::to_wstring(static_cast<long>(answer)));
+}
+
+}  // namespace
+
+bool IsPainterOperation(const std::wstring& name) {
+  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",       L"--layout",       L"--dump-file",
+                                          L"--painter", L"--dump",       L"--save-as-file", L"--close",
+                                          L"--title",   L"--open-views", L"--menu",         L"--send"};
+  for (const wchar_t* known : kNames)
+    if (name == known) return true;
+  return false;
+}
+
+void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
+  static const wchar_t* const kOnPainter[] = {L"--dump",       L"--save-as-file", L"--close", L"--title",
+                                              L"--open-views", L"--menu",         L"--send"};
+  for (const wchar_t* needs : kOnPainter)
+    if (name == needs && !Frame()) {
+      // Its arguments are taken all the same, so that the next operation is read right.
+      while (HasArgument(args, next)) ++next;
+      HostLine(L"no painter");
+      return;
+    }
+  if (name == L"--qa-hook") {
+    SetEnvironmentVariableW(L"KX_GVQAHOOK", WinePathOf(TakeArgument(args, next, L"PATH")).c_str());
+  } else if (name == L"--size") {
+    const std::wstring size = TakeArgument(args, next, L"WxH");
+    if (swscanf(size.c_str(), L"%dx%d", &g_width, &g_height) != 2 || g_width <= 0 || g_height <= 0)
+      Fail(L"--size takes WxH");
+    ApplySize();
+    Settle();
+  } else if (name == L"--layout") {
+    g_layout = TakeArgument(args, next, L"TEXT");
+    g_layoutGiven = true;
+    SyRegSetValue(SyGetIdeContext(), L"Layout\\Default", L"Gridvale", g_layout.c_str());
+  } else if (name == L"--dump-file") {
+    g_dumpFile = TakeArgument(args, next, L"PATH");
+  } else if (name == L"--painter") {
+    OpPainter(args, next);
+  } else if (name == L"--dump") {
+    OpDump(args, next);
+  } else if (name == L"--save-as-file") {
+    OpSaveAs(args, next);
+  } else if (name == L"--close") {
+    OpClose();
+  } else if (name == L"--title") {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(GetParent(Frame()), text, 1024);
+    HostLine(text);
+  } else if (name == L"--open-views") {
+    OpOpenViews();
+  } else if (name == L"--menu") {
+    OpMenu(args, next);
+  } else if (name == L"--send") {
+    OpSend(args, next);
+  }
+}
+
+void PainterShutdown() {
+  HWND frames[64];
+  const int count = SyOpenPainters(frames, 64);
+  for (int i = 0; i < count && i < 64; ++i)
+    if (IsWindow(frames[i])) DestroyWindow(GetParent(frames[i]));
+  Settle();
+  g_frame = nullptr;
+}
+
+}  // namespace kxdevhost

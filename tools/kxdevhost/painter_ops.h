@@ -1,0 +1,16 @@
+// kxdevhost's report painter group (painter_ops.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kxdevhost {
+
+// Whether the name is an operation or setting of the group.
+bool IsPainterOperation(const std::wstring& name);
+// Runs it with its arguments from args[next]; `next` moves past them.
+void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
+// Closes every painter still open.
+void PainterShutdown();
+
+}  // namespace kxdevhost

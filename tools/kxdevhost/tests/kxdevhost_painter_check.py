@@ -1,0 +1,163 @@
+"""The report painter through kxdevhost, read back on the Linux side: the test dump of
+free-form reports in units 0 and 1, a grid, a label, a tree with groups and two headers;
+the dump file's bytes (UTF-16LE without a mark, CR LF); no dump while KX_GVQAHOOK names no
+settings file, whatever gvqahook.ini says; the 3776 and 3238 boxes; the titles; a report
+saved as a file, which gvtool compiles to the same describe answers and which reopens to
+the same dump; the arrangement kept under "Layout\\Default", read with `wine reg query`."""
+import os
+import re
+import shutil
+import subprocess
+
+from kxcheck import Checks, WINE_RUN, fixture, run, temp_dir, windows_path
+
+checks = Checks()
+root = "Software\\KxdevhostPainter\\%d" % os.getpid()
+DATA = fixture("tools", "kxdevhost", "tests", "data", "painter")
+EXAMPLES = fixture("examples", "reports")
+
+
+def painter(*args):
+    _, out = run("kxdevhost", "--reg-root", root, *args)
+    return out.splitlines()
+
+
+def dump_of(tmp, report, kind="5"):
+    """The dump lines of a report, its report line's name replaced by REPORT."""
+    lines = painter("--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "dump.txt"),
+                    "--painter", "report", report, "--dump", kind)
+    return [re.sub(r"^O&[^&]*&99&", "O&REPORT&99&", line) for line in lines]
+
+
+GOLDEN = {
+    "free0.srd": ["opened", "O&REPORT&99&0", "O&t_title&2&9,8,302,64", "O&t_1&2&402,8,197,64",
+                  "O&emp_id&3&9,148,119,64&2,27,25,12", "O&last_name&3&142,148,457,64&31,27,25,12",
+                  "O&c_count&8&9,288,119,52", "O&l_rule&5&9,288,590,0", "O&r_box&4&9,408,101,16",
+                  "O&o_dot&9&119,408,59,16", "O&rr_one&10&201,408,59,16", "B& Header&0&0,20,781,15",
+                  "B& Detail&0&0,56,781,15", "B& Summary&0&0,86,781,15", "B& Footer&0&0,106,781,15", "end"],
+    "free1.srd": ["opened", "O&REPORT&99&0", "O&t_title&2&9,8,300,64", "O&t_1&2&400,8,200,64",
+                  "O&emp_id&3&9,103,120,64&9,93,25,12", "O&last_name&3&140,103,460,64&140,93,25,12",
+                  "O&c_count&8&9,198,120,52", "O&l_rule&5&9,196,591,0", "O&r_box&4&9,271,100,16",
+                  "O&o_dot&9&120,271,60,16", "O&rr_one&10&200,271,60,16", "B& Header&0&0,80,781,15",
+                  "B& Detail&0&0,179,781,15", "B& Summary&0&0,254,781,15", "B& Footer&0&0,289,781,15", "end"],
+    "grid.srd": ["opened", "O&REPORT&99&1", "O&emp_id_t&2&2,4,60,16", "O&last_name_t&2&64,4,200,16",
+                 "O&salary_t&2&266,4,90,16", "O&emp_id&3&2,41,60,16&2,31,25,12",
+                 "O&last_name&3&64,41,200,16&64,31,25,12", "O&salary&3&266,41,90,16&266,31,25,12",
+                 "O&c_double&8&358,41,80,16", "B& Header&0&0,24,781,15", "B& Detail&0&0,59,781,15",
+                 "B& Summary&0&0,74,781,15", "B& Footer&0&0,89,781,15", "end"],
+    "headers.srd": ["opened", "O&REPORT&99&0", "O&t_top&2&2,4,60,16", "O&t_second&2&2,47,60,16",
+                    "O&emp_id&3&2,82,60,16&2,72,25,12", "B& Header[1]&0&0,30,781,15", "B& Header[2] &0&0,65,781,15",
+                    "B& Detail&0&0,100,781,15", "B& Summary&0&0,115,781,15", "B& Footer&0&0,130,781,15", "end"],
+}
+EXAMPLE_GOLDEN = {
+    "employee_labels.srd": ["opened", "O&REPORT&99&2", "O&full_name&8&6,4,188,20",
+                            "O&dept_name&3&6,26,188,18&54,64,25,12", "O&location&3&6,46,188,18&54,84,25,12",
+                            "B& Header&0&0,24,781,0", "B& Detail&0&0,95,781,0", "B& Summary&0&0,95,781,0",
+                            "B& Footer&0&0,95,781,0", "end"],
+    "department_tree.srd": ["opened", "O&REPORT&99&8", "O&t_title&2&8,2,300,20",
+                            "O&dept_name&3&8,41,240,18&8,31,25,12", "O&emp_id&3&30,77,40,18&30,67,25,12",
+                            "O&full_name&8&80,77,200,18", "O&email&3&290,77,260,18&290,67,25,12",
+                            "B& Header&0&0,24,781,15", "B& 1: TreeView level dept_name&0&0,61,781,15",
+                            "B& Detail (leaf node)&0&0,96,781,15", "B& 1: Trailer TreeView level dept_name&0&0,111,781,15",
+                            "B& Summary&0&0,126,781,15", "B& Footer&0&0,141,781,15", "end"],
+    "department_salaries.srd": ["opened", "O&REPORT&99&0", "O&t_title&2&8,4,300,20", "O&t_salary&2&400,8,110,18",
+                                "O&dept_name&3&8,49,230,18&8,39,25,12", "O&location&3&250,49,140,18&250,39,25,12",
+                                "O&emp_id&3&8,87,40,18&8,77,25,12", "O&full_name&8&60,87,330,18",
+                                "O&salary&3&400,87,110,18&400,77,25,12", "O&l_sub&5&400,123,110,0",
+                                "O&headcount&8&60,127,330,18", "O&subtotal&8&400,127,110,18",
+                                "O&l_total&5&400,167,110,0", "O&total&8&380,172,130,18", "B& Header&0&0,30,781,15",
+                                "B& 1: Header group dept_id&0&0,71,781,15", "B& Detail&0&0,106,781,15",
+                                "B& 1: Trailer group dept_id&0&0,149,781,15", "B& Summary&0&0,194,781,15",
+                                "B& Footer&0&0,209,781,15", "end"],
+}
+
+
+def describe(report, requests):
+    """gvtool's describe answers, the engine's made-up names of unnamed controls as obj_N."""
+    args = [report]
+    for request in requests:
+        args += ["-d", request]
+    _, out = run("gvtool", *args)
+    return re.sub(r"obj_\d+", "obj_N", out)
+
+
+with temp_dir() as tmp:
+    for name, want in GOLDEN.items():
+        checks.equal("dump of " + name, dump_of(tmp, os.path.join(DATA, name)), want)
+    for name, want in EXAMPLE_GOLDEN.items():
+        checks.equal("dump of " + name, dump_of(tmp, os.path.join(EXAMPLES, name)), want)
+    # Types 2, 3 and 4: one named control, the computed fields, the bands.
+    checks.equal("named control", dump_of(tmp, os.path.join(DATA, "free0.srd"), "2")[1:], ["end"])
+    checks.equal("bands only", dump_of(tmp, os.path.join(DATA, "headers.srd"), "4"),
+                 ["opened"] + GOLDEN["headers.srd"][5:])
+
+    # The dump file itself: UTF-16LE, no mark, CR LF.
+    with open(os.path.join(tmp, "dump.txt"), "rb") as f:
+        raw = f.read()
+    checks.true("no byte-order mark", not raw.startswith(b"\xff\xfe"))
+    text = raw.decode("utf-16-le")
+    checks.true("every line ends with CR LF", text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""))
+    checks.equal("first band line", text.split("\r\n")[0], "B& Header[1]&0&0,30,781,15")
+
+    # The hook is off unless KX_GVQAHOOK names the settings file: the Windows folder's
+    # gvqahook.ini is never read.
+    prefix = os.environ.get("KX_WINEPREFIX", os.path.join(os.environ.get("KX_BUILD_DIR", ""), "wine"))
+    stray = os.path.join(tmp, "stray.txt")
+    windows_ini = os.path.join(prefix, "drive_c", "windows", "gvqahook.ini")
+    if os.path.isdir(os.path.dirname(windows_ini)):
+        with open(windows_ini, "w") as f:
+            f.write("[Output]\r\nFilename=%s\r\n" % windows_path(stray))
+    off = painter("--dump-file", os.path.join(tmp, "off.txt"), "--painter", "report",
+                  os.path.join(DATA, "free0.srd"), "--dump", "1")
+    checks.equal("dump without the hook", off, ["opened", "no file"])
+    checks.true("gvqahook.ini not followed", not os.path.exists(stray))
+    if os.path.exists(windows_ini):
+        os.remove(windows_ini)
+
+    # Boxes: a library that does not exist, a source that does not compile.
+    missing = painter("--painter", "entry", os.path.join(tmp, "none.kxl"), "x.srd")
+    checks.equal("3776", missing, ["box Gridvale|Unable to open library '%s'." % windows_path(
+        os.path.join(tmp, "none.kxl")), "not opened"])
+    bad = os.path.join(tmp, "bad.srd")
+    with open(bad, "w") as f:
+        f.write("gridvale(")
+    checks.equal("3238", [line for line in painter("--painter", "report", bad) if not line.startswith("Gridvale Error")],
+                 ["box Gridvale|Attempt to open Gridvale failed", "not opened"])
+
+    # Titles: a report file, a library entry.
+    copy = os.path.join(tmp, "free0.srd")
+    shutil.copy(os.path.join(DATA, "free0.srd"), copy)
+    checks.equal("file title", painter("--painter", "report", copy, "--title"),
+                 ["opened", "Gridvale - %s " % windows_path(copy)])
+    library = os.path.join(tmp, "t.kxl")
+    run("kxlibtool", "create", library, "--unicode")
+    run("gvtool", copy, "--save-library", windows_path(library), "free0")
+    checks.equal("entry title", painter("--painter", "entry", library, "free0.srd", "--title", "--open-views"),
+                 ["opened", "free0  - Gridvale", "GVLO"])
+
+    # Saved as a file: the same describe answers, the same dump when reopened.
+    saved = os.path.join(tmp, "saved.srd")
+    lines = painter("--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "d1.txt"),
+                    "--painter", "report", copy, "--dump", "5", "--save-as-file", saved, "--title")
+    checks.equal("save-as result and title", lines[-2:], ["1", "Gridvale - %s " % windows_path(saved)])
+    with open(saved, "rb") as f:
+        head = f.read()
+    checks.true("saved file: UTF-16LE with a mark", head.startswith(b"\xff\xfe"))
+    checks.true("saved file: CR LF", b"\r\x00\n\x00" in head and b"\n\x00" not in head.replace(b"\r\x00\n\x00", b""))
+    requests = ["gridvale.objects", "gridvale.bands", "gridvale.units", "gridvale.processing", "t_title.x",
+                "t_title.text", "emp_id.width", "l_rule.x2", "r_box.brush.color", "gridvale.detail.height",
+                "gridvale.table.select"]
+    checks.equal("describe answers of the saved file", describe(saved, requests), describe(copy, requests))
+    reopened = dump_of(tmp, saved)
+    checks.equal("reopened dump", reopened, GOLDEN["free0.srd"])
+
+    # The arrangement kept on closing, read back with reg query.
+    painter("--layout", "KXTR{0 GVLO{1 }100 }", "--painter", "report", copy, "--close")
+    proc = subprocess.run([WINE_RUN, "reg", "query", "HKCU\\" + root + "\\Layout\\Default", "/v", "Gridvale"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    out = proc.stdout.decode("utf-8", "replace")
+    checks.true("Layout\\Default holds the arrangement: %r" % out, "REG_SZ" in out and "GVLO" in out)
+    subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + root, "/f"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+checks.done()
