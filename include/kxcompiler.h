@@ -87,6 +87,13 @@ KXCOMPILER_API struct cm_context* cm_get_curr_this(void);
 KXCOMPILER_API void* cm_set_compiler_context(void* record, void* value);
 KXCOMPILER_API void cm_enable_debug_symbol(struct cm_context* context);
 KXCOMPILER_API void cm_disable_debug_symbol(struct cm_context* context);
+// The context's flags word: the bits of `mask` set from `values`; the word before. Bits
+// the development core sets: 0x800 information messages off, 0x2000 obsolete messages
+// off, 0x20000 double-byte string functions converted (ordinal 220).
+KXCOMPILER_API uint32_t cm_set_context_flags(struct cm_context* context, uint32_t mask, uint32_t values);
+// The file (a Win32 handle, or null) that receives one line per migration message
+// ("A"): the handle before (ordinal 221).
+KXCOMPILER_API void* cm_set_migration_log(struct cm_context* context, void* file);
 
 // Alias table (ordinals 30-34).
 KXCOMPILER_API int cm_read_alias_table(struct cm_context* context);

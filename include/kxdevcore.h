@@ -208,7 +208,6 @@ __CRT_UUID_DECL(IKX_Subscriber, 0x85C46A11, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x
 KXDVAPI HRESULT KX_CreatePublisher(IKX_Publisher** out);      // ordinal 416
 KXDVAPI HRESULT KX_CreateIdleManager(IKX_IdleManager** out);  // ordinal 425
 
-// Libraries of an earlier version are not migrated by this module: the dialog answers
-// IDCANCEL and MigrateApplication 0 (nothing migrated).
+// Migration of libraries of an earlier version: kxdevcore_migrate.h.
 KXDVAPI INT_PTR MigrateAppDlg(HWND owner, void* record);                           // 206
 KXDVAPI int MigrateApplication(SyIdeContext* context, void* record, HWND dialog);  // 201

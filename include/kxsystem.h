@@ -53,6 +53,8 @@ inline constexpr IID IID_ISyCurrentTarget = {
 inline constexpr IID IID_ISyCurrentProject = {
     0x4D291CC6, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
 inline constexpr IID IID_ISyOutput = {0x4D291CD0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {4D291CD1-070B-11D3-810B-00104BA05E59} a tab of the output service.
+inline constexpr IID IID_ISyOutputTab = {0x4D291CD1, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
 // {41640961-1D38-11D3-8109-000000000000} the notification service.
 inline constexpr IID IID_ISyNotify = {0x41640961, 0x1D38, 0x11D3, {0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 #endif
@@ -193,15 +195,43 @@ DECLARE_INTERFACE_(ISyNotify, IUnknown) {
 };
 #undef INTERFACE
 
-// The output service: lines written to a tab chosen by name ("Default" at first).
+// A tab of the output service. Operations by slot; 5-7, 9, 10, 13 and 17 are the
+// IDE's and answer E_NOTIMPL here.
+#undef INTERFACE
+#define INTERFACE ISyOutputTab
+DECLARE_INTERFACE_(ISyOutputTab, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                      // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                 // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                                                // 2
+  STDMETHOD(Reserved3)(THIS) PURE;                                                      // 3
+  STDMETHOD(AppendLine)(THIS_ IKcString * line) PURE;                                   // 4
+  STDMETHOD(Reserved5)(THIS) PURE;                                                      // 5
+  STDMETHOD(Reserved6)(THIS) PURE;                                                      // 6
+  STDMETHOD(Reserved7)(THIS) PURE;                                                      // 7
+  STDMETHOD(StopRequested)(THIS_ int32_t * flag) PURE;                                  // 8: the user asked to stop
+  STDMETHOD(Reserved9)(THIS) PURE;                                                      // 9
+  STDMETHOD(Reserved10)(THIS) PURE;                                                     // 10
+  STDMETHOD(BeginSection)(THIS_ const wchar_t* caption, const wchar_t* title) PURE;     // 11
+  STDMETHOD(InUse)(THIS_ int32_t * flag) PURE;                                          // 12
+  STDMETHOD(Reserved13)(THIS) PURE;                                                     // 13
+  STDMETHOD(EndIdleRun)(THIS) PURE;                                                     // 14
+  STDMETHOD(SetSectionTitle)(THIS_ const wchar_t* caption, const wchar_t* title) PURE;  // 15: title may be null
+  STDMETHOD(TitleKept)(THIS_ int32_t * flag) PURE;                                      // 16
+  STDMETHOD(Reserved17)(THIS) PURE;                                                     // 17
+  STDMETHOD(EndRun)(THIS) PURE;                                                         // 18
+};
+#undef INTERFACE
+
+// The output service: its tabs by name (a host's tabs report each call as
+// KXS_EVENT_OUTPUT: a line as it is, other operations as "@OPERATION ARGS").
 #undef INTERFACE
 #define INTERFACE ISyOutput
 DECLARE_INTERFACE_(ISyOutput, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(SelectTab)(THIS_ const wchar_t* name) PURE;
-  STDMETHOD(WriteLine)(THIS_ const wchar_t* text) PURE;
+  // 3: the tab of that name (made on first use) with a reference; `reserved` is 0.
+  STDMETHOD(GetTab)(THIS_ const wchar_t* name, int32_t reserved, ISyOutputTab** tab) PURE;
 };
 #undef INTERFACE
 
@@ -227,6 +257,7 @@ __CRT_UUID_DECL(ISyObjectCache, 0x00E541C1, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x
 __CRT_UUID_DECL(ISySettingsCommit, 0x00E541C4, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 __CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00)
 __CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
+__CRT_UUID_DECL(ISyOutputTab, 0x4D291CD1, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
 #endif
 
 // ---- Key objects over a file, the workspace model and its targets.
@@ -408,6 +439,7 @@ typedef struct SyIdeContext {
   uint32_t mode;                 // mode bits
   HWND clientWindow;             // the frame's client window (painter windows)
   int connected;                 // a current connection is set
+  HMODULE sourceControlModule;   // the Git and SVN module (kxsrcctl), or null
 } SyIdeContext;
 
 // The context of the process, null before a host made it.
@@ -470,6 +502,15 @@ KXSAPI void SyDebugStarted(void* target, int state);
 // Build state around compiler runs.
 KXSAPI void SySetBuildMode(SyIdeContext* context, int building);
 KXSAPI int SyGetBuildMode(SyIdeContext* context);
+// The output of a migration or build run: its start (flag 1), the compiler's errors
+// shown in the IDE's error list, the end of the output, and the run's result text (a
+// string object with a reference for the caller, or null when there is none).
+KXSAPI void SyBeginMigration(SyIdeContext* context, int flag);
+KXSAPI void SyShowBuildErrors(SyIdeContext* context);
+KXSAPI void SyEndBuildOutput(SyIdeContext* context);
+KXSAPI IKcString* SyCollectBuildResult(SyIdeContext* context);
+// The source-control module the IDE loaded, or null.
+KXSAPI HMODULE SyGetSourceControlModule(SyIdeContext* context);
 // Modeless pages that take the dialog messages of the IDE's loop.
 KXSAPI void SyRegisterDialog(SyIdeContext* context, HWND dialog);
 KXSAPI void SyUnregisterDialog(SyIdeContext* context, HWND dialog);
@@ -556,7 +597,8 @@ enum KxsHostEvent {
   KXS_EVENT_LIBLIST = 10,   // text2 the list
   KXS_EVENT_SWITCH = 11,    // text1 the step, text2 a file name
   KXS_EVENT_DEBUG = 12,     // code the debug-start state
-  KXS_EVENT_GRID = 13       // text2 the grid window's call: "SLOT ARG..."
+  KXS_EVENT_GRID = 13,      // text2 the grid window's call: "SLOT ARG..."
+  KXS_EVENT_BUILD = 14      // text2 the build output's step: "begin N", "errors N", "end", "result TEXT"
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);
@@ -588,3 +630,8 @@ KXSAPI int KxsHostSetTarget(const wchar_t* path);
 KXSAPI void KxsHostSetProject(const wchar_t* path);
 // The open workspace's file (empty: none).
 KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path);
+// What every output tab answers: in use (12), a stop requested (8), the title kept (16).
+KXSAPI void KxsHostSetOutputState(int inUse, int stopRequested, int titleKept);
+// The source-control module the context holds (loaded by the host from the path; null or
+// "" frees it).
+KXSAPI int KxsHostSetSourceControlModule(const wchar_t* path);

@@ -85,7 +85,7 @@ def def_exports(path):
     """{name: ordinal} of the EXPORTS section of a module definition file."""
     wanted = {}
     in_exports = False
-    line_re = re.compile(r"^\s*([A-Za-z_][A-Za-z0-9_@?$]*)(?:=\S+)?\s+@(\d+)\b")
+    line_re = re.compile(r"^\s*([A-Za-z_?][A-Za-z0-9_@?$]*)(?:=\S+)?\s+@(\d+)\b")
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.split(";", 1)[0].rstrip()

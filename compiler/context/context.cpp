@@ -268,3 +268,17 @@ KXCOMPILER_API void cm_disable_debug_symbol(cm_context* context) {
   } catch (...) {
   }
 }
+
+KXCOMPILER_API uint32_t cm_set_context_flags(cm_context* context, uint32_t mask, uint32_t values) {
+  if (!context) return 0;
+  const uint32_t before = context->flags;
+  context->flags = (before & ~mask) | (values & mask);
+  return before;
+}
+
+KXCOMPILER_API void* cm_set_migration_log(cm_context* context, void* file) {
+  if (!context) return nullptr;
+  void* before = context->migration_log;
+  context->migration_log = file;
+  return before;
+}

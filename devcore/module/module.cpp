@@ -28,10 +28,6 @@ std::wstring ModuleFolder() {
 
 }  // namespace kxdv
 
-KXDVAPI INT_PTR MigrateAppDlg(HWND, void*) { return IDCANCEL; }
-
-KXDVAPI int MigrateApplication(SyIdeContext*, void*, HWND) { return 0; }
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) g_module = instance;
   return TRUE;

@@ -9,20 +9,21 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "library_module.h"
 #include "kxsystem.h"
 
-namespace {
-
-HMODULE ThisModule() {
+HMODULE PL_LibraryModule() {
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+                     reinterpret_cast<LPCWSTR>(&PL_LibraryModule), &module);
   return module;
 }
 
+namespace {
+
 std::wstring String(UINT id) {
   const wchar_t* text = nullptr;
-  const int length = LoadStringW(ThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
+  const int length = LoadStringW(PL_LibraryModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
   return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
@@ -56,7 +57,7 @@ extern "C" int PL_LibraryBuildKXD(SyIdeContext* context, HWND, const wchar_t* li
     const int walked = KcLibEnumEntriesMatching(source, L".*", &Collect, &names);
     KcLibClose(source);
     if (walked < 0) return -1;
-    SyStatusText(context, ThisModule(), 30108, 0, target.c_str());
+    SyStatusText(context, PL_LibraryModule(), 30108, 0, target.c_str());
     // A file left by an earlier build is replaced whole.
     DeleteFileW(target.c_str());
     int result = KcLibCreate(nullptr, target.c_str(), nullptr) == 0 ? 0 : -2;

@@ -75,7 +75,10 @@ void ShowOnPage(const std::wstring& text) {
   if (!context || !context->services ||
       FAILED(context->services->QueryService(IID_ISyOutput, reinterpret_cast<void**>(&output))) || !output)
     return;
-  output->SelectTab(LoadText(30581).c_str());
+  ISyOutputTab* tab = nullptr;
+  const HRESULT got = output->GetTab(LoadText(30581).c_str(), 0, &tab);
+  output->Release();
+  if (FAILED(got) || !tab) return;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find_first_of(L"\r\n", start);
@@ -83,11 +86,15 @@ void ShowOnPage(const std::wstring& text) {
     std::wstring line = text.substr(start, end - start);
     for (wchar_t& c : line)
       if (c == L'\t') c = L' ';
-    if (!line.empty() || end < text.size()) output->WriteLine(line.c_str());
+    IKcString* object = nullptr;
+    if ((!line.empty() || end < text.size()) && SUCCEEDED(KcStringCreate(line.c_str(), &object))) {
+      tab->AppendLine(object);
+      object->Release();
+    }
     if (end < text.size() && text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ++end;
     start = end + 1;
   }
-  output->Release();
+  tab->Release();
 }
 
 }  // namespace

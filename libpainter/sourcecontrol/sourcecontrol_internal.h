@@ -383,6 +383,8 @@ class Engine final : public IKX_SourceControl, public IKX_SourceControlOperation
   void LoadAllMetadataBlocks();
   // The controlled files directly in a folder, as the provider lists them.
   std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
+  // An offline status file read into the status cache (the versions kept).
+  HRESULT LoadStatusFile(const std::wstring& file) { return RestoreOfflineStatusCache(file, true); }
 
  private:
   friend unsigned __stdcall RefreshThread(void* engine);

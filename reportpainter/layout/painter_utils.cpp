@@ -442,3 +442,50 @@ const wchar_t* DefaultLayout(const SyIdeContext* ide) {
   return L"KXTR{0 KXTV{0 KXTR{0 GVLO{1 }52 GVPR{1 }48 }77 KXPL{1 0}23 }70 KXTV{0 GVEX{1 }50 KXTB{1 GVCS{0 "
          L"}GVDA{0 }GVCL{0 }0 }50 }30 }";
 }
+
+int pgvBorderCommand(int borderKind) {
+  static const int kCommands[] = {1760, 1766, 1764, 1772, 1762, 1770, 1768};
+  return borderKind >= 0 && borderKind <= 6 ? kCommands[borderKind] : 1760;
+}
+
+void pgvBarGroupsOfKind(int recordKind, int* borderGroup, int* colourKind) {
+  int group = 3, colour = 4;
+  switch (recordKind) {
+    case GV_KIND_TEXT:
+      group = 1, colour = 2;
+      break;
+    case GV_KIND_GROUPBOX:
+      group = 0, colour = 2;
+      break;
+    case GV_KIND_COLUMN:
+    case GV_KIND_COMPUTE:
+    case GV_KIND_TABLEBLOB:
+      group = 2, colour = 3;
+      break;
+    case GV_KIND_RECTANGLE:
+    case GV_KIND_LINE:
+    case GV_KIND_OVAL:
+    case GV_KIND_ROUNDRECT:
+      group = -1, colour = 1;
+      break;
+    case GV_KIND_PICTURE:
+    case GV_KIND_GRAPH:
+    case GV_KIND_REPORT:
+    case GV_KIND_OLE:
+      group = 0, colour = 0;
+      break;
+    case GV_KIND_BUTTON:
+      group = -1, colour = 5;
+      break;
+    default:
+      break;
+  }
+  if (borderGroup && group >= 0) *borderGroup = group;
+  if (colourKind && colour >= 0) *colourKind = colour;
+}
+
+void pgvUpdateAlignButtons(GvPainterContext* context, int alignment) {
+  if (!context) return;
+  for (UINT command : {1092u, 1094u, 1096u, 1098u})
+    SySetCommandState(context, context->frame, command, static_cast<int>(command) == alignment ? 4 : 0);
+}

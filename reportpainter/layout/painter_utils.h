@@ -49,3 +49,12 @@ void pgvReadProxySettings(GvPainterContext* context);
 
 // The default docking layout of the IDE's mode.
 const wchar_t* DefaultLayout(const SyIdeContext* ide);
+
+// The painter bar.
+// The border command of a border kind (any other kind: 1760).
+int pgvBorderCommand(int borderKind);
+// The border group and colour kind of a painter-record kind; -1 where the caller's value
+// stays.
+void pgvBarGroupsOfKind(int recordKind, int* borderGroup, int* colourKind);
+// Buttons 1092-1098 down (4) for the context's alignment command, else up (0).
+void pgvUpdateAlignButtons(GvPainterContext* context, int alignment);

@@ -205,17 +205,6 @@ void SetTab(LoadState& state, KXDrawGob* gob, const GvControlRecord* record) {
   if (gob) kxDrawSetTabOrder(state.context->canvas, gob, record->tabSequence == 32766 ? 0 : record->tabSequence);
 }
 
-void DropRecord(GvPainterContext* context, GvControlRecord* record) {
-  if (!record) return;
-  if (record->name) pgvUnregisterControlName(context, record->name);
-  wchar_t** texts = reinterpret_cast<wchar_t**>(record);
-  const size_t count = offsetof(GvControlRecord, visible) / sizeof(wchar_t*);
-  for (size_t i = 0; i < count; ++i) Free(context, texts[i]);
-  for (wchar_t*& text : record->kindTexts) Free(context, text);
-  Free(context, record->source);
-  KcPoolFree(context->pool, record);
-}
-
 struct Box {
   int left, top, right, bottom;
   bool valid;
@@ -418,7 +407,8 @@ void CreateControl(LoadState& state, int item) {
       return;
   }
   if (!gob) {
-    DropRecord(context, record);
+    if (record && record->name) pgvUnregisterControlName(context, record->name);
+    pgvFreeControlRecord(context, record);
     return;
   }
   record->item = item;
@@ -621,6 +611,16 @@ wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text) {
   if (!tab) return KcPoolStrDup(context->pool, text, context->subPool);
   const std::wstring value(text, static_cast<size_t>(tab - text));
   return KcPoolStrDup(context->pool, value.c_str(), context->subPool);
+}
+
+void pgvFreeControlRecord(GvPainterContext* context, GvControlRecord* record) {
+  if (!context || !record) return;
+  wchar_t** texts = reinterpret_cast<wchar_t**>(record);
+  const size_t count = offsetof(GvControlRecord, visible) / sizeof(wchar_t*);
+  for (size_t i = 0; i < count; ++i) Free(context, texts[i]);
+  for (wchar_t*& text : record->kindTexts) Free(context, text);
+  Free(context, record->source);
+  KcPoolFree(context->pool, record);
 }
 
 void pgvFreeBandRecords(GvPainterContext* context, void* only) {

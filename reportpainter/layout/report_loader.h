@@ -20,6 +20,8 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report);
 void pgvFreeLayout(GvPainterContext* context);
 // Obtains the report by the reason and loads it: 0 loaded, 1 no report object.
 int pgvReloadReport(GvPainterContext* context, const void* source, int reason);
+// Frees a control's record with every text it owns.
+void pgvFreeControlRecord(GvPainterContext* context, struct GvControlRecord* record);
 // Frees a band's record (all bands when `band` is null).
 void pgvFreeBandRecords(GvPainterContext* context, void* band);
 // The header table entry of a canvas band, or null.

@@ -15,18 +15,6 @@
 
 namespace {
 
-// Every text a control's record owns, and the record.
-void FreeRecord(GvPainterContext* context, GvControlRecord* record) {
-  wchar_t** texts = reinterpret_cast<wchar_t**>(record);
-  const size_t count = offsetof(GvControlRecord, visible) / sizeof(wchar_t*);
-  for (size_t i = 0; i < count; ++i)
-    if (texts[i]) KcPoolFree(context->pool, texts[i]);
-  for (wchar_t* text : record->kindTexts)
-    if (text) KcPoolFree(context->pool, text);
-  if (record->source) KcPoolFree(context->pool, record->source);
-  KcPoolFree(context->pool, record);
-}
-
 bool IsSourcePath(const wchar_t* path) {
   const wchar_t* dot = wcsrchr(path, L'.');
   return dot && _wcsnicmp(dot + 1, L"srd", 3) == 0;
@@ -123,7 +111,7 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
     for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
       if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob))) {
         kxDrawSetUserData(canvas, gob, nullptr);
-        FreeRecord(context, record);
+        pgvFreeControlRecord(context, record);
       }
     pgvFreeBandRecords(context, nullptr);
     kxDrawGobPurge(canvas);

@@ -41,8 +41,11 @@
 #include "host_ops.h"
 #include "painter_ops.h"
 #include "debug_ops.h"
+#include "git_ops.h"
+#include "gitsvn_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
+#include "migration_ops.h"
 #include "debug_remote.h"
 
 namespace {
@@ -119,6 +122,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_GRID:
       Line(L"gridwin " + OneLine(text2));
       break;
+    case KXS_EVENT_BUILD:
+      Line(L"build " + OneLine(text2));
+      break;
     case KXS_EVENT_DEBUG:
       Line(L"debug-started " + std::to_wstring(code));
       break;
@@ -187,6 +193,14 @@ std::wstring Argument(const std::wstring& raw) {
 template <class Fn>
 Fn Export(const char* name) {
   FARPROC function = GetProcAddress(g_devcore, name);
+  // The library painter's script functions live in kxlibrary.dll beside this program.
+  if (!function && (name[0] == 'p' || name[0] == 'P') && (name[1] == 'l' || name[1] == 'L') && name[2] == '_') {
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    std::wstring folder(self);
+    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    if (HMODULE library = LoadLibraryW((folder + L"kxlibrary.dll").c_str())) function = GetProcAddress(library, name);
+  }
   // The script functions of remote debugging live in kxremotedebug.dll beside this program.
   if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
     wchar_t self[MAX_PATH + 1] = {};
@@ -867,7 +881,10 @@ void Usage() {
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
            L"ARG... | --dnd OPERATION ARG... "
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
-           L"--scc OPERATION ARGS... | --debug OPERATION ARGS...\n"
+           L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
+           L"--srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS...\n"
+           L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
+           L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
            L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
            L"--menu ID | --send frame|view|canvas MSG [W [L]]\n"
@@ -967,6 +984,15 @@ int wmain(int argc, wchar_t** argv) {
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
+      {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
+      {L"--migrate", [](Command& c) { kxdevhost::MigrateOperation(g_devcore, c.args, c.next); }},
+      {L"--convert", [](Command& c) { kxdevhost::ConvertOperation(g_devcore, c.args, c.next); }},
+      {L"--temp",
+       [](Command& c) {
+         const std::wstring folder = c.TakePath(L"DIR");
+         SetEnvironmentVariableW(L"TEMP", folder.c_str());
+         SetEnvironmentVariableW(L"TMP", folder.c_str());
+       }},
       {L"--views", [](Command& c) { kxdevhost::ViewsOperation(g_devcore, c.args, c.next); }},
       {L"--model", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, false); }},
       {L"--model-report", [](Command& c) { kxdevhost::ModelOperation(g_devcore, c.args, c.next, true); }},
@@ -997,7 +1023,34 @@ int wmain(int argc, wchar_t** argv) {
                            }};
          DebugOperation(host);
        }},
+      {L"--git",
+       [](Command& c) {
+         GitHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                      [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         GitOperation(host);
+       }},
       {L"--workspace", [](Command& c) { KxsHostSetWorkspaceFile(c.TakePath(L"FILE").c_str()); }},
+      {L"--srcctl",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         SrcctlLoad(host);
+       }},
+      {L"--gitsvn",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         GitSvnOperation(host);
+       }},
+      {L"--tscc",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         TsccOperation(host);
+       }},
       {L"--scc",
        [](Command& c) {
          SccHost host{[&c](const wchar_t* what) { return c.Take(what); },
@@ -1044,6 +1097,8 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::ModelShutdown();
   kxdevhost::DndShutdown();
   SccClose();
+  GitClose();
+  GitSvnClose();
   MsscciClose();
   DebugClose();
   // The manager's last release closes the records it still holds, unheard.

@@ -71,6 +71,44 @@ png_root=$(dep_root libpng1.6)
 build_dep libharu -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON -DLIBHPDF_EXAMPLES=OFF "${zlib_args[@]}" \
   -DPNG_PNG_INCLUDE_DIR="$png_root/include" -DPNG_LIBRARY="$png_root/lib/libpng16.a"
 
+# libgit2 as the DLL git2.dll over static zlib, http-parser and PCRE2 from their own Debian
+# sources (Debian's libgit2 source carries none of them) and mingw-w64's own WinHTTP.
+# http-parser ships a Makefile only: the library is one source file.
+prepare_http_parser() {
+  cat > CMakeLists.txt <<'CM'
+cmake_minimum_required(VERSION 3.13)
+project(http_parser C)
+add_library(http_parser STATIC http_parser.c)
+install(TARGETS http_parser ARCHIVE DESTINATION lib)
+install(FILES http_parser.h DESTINATION include)
+CM
+}
+# WinHTTP: mingw-w64 ships the header and the import library, so the private copy that
+# libgit2's MinGW rule builds (absent from the Debian source) is not needed.
+prepare_libgit2() {
+  sed -i -e '/add_subdirectory("${PROJECT_SOURCE_DIR}\/deps\/winhttp"/d' \
+    -e '/LIBGIT2_DEPENDENCY_INCLUDES "${PROJECT_SOURCE_DIR}\/deps\/winhttp"/d' cmake/SelectWinHTTP.cmake
+  # A push sends its pack with its length (WinHTTP's buffered form, through a temporary
+  # file), not chunked: Wine's WinHTTP, which the tests run on, ends a chunked request
+  # after its headers.
+  sed -i 's/s->chunked = git_has_win32_version(6, 0, 0);/s->chunked = 0;/' src/libgit2/transports/winhttp.c
+  grep -q 's->chunked = 0;' src/libgit2/transports/winhttp.c
+  # The DLL is "git2.dll", the name its users load, without MinGW's "lib" in front.
+  echo 'set_target_properties(libgit2package PROPERTIES PREFIX "")' >> src/libgit2/CMakeLists.txt
+}
+build_dep http-parser
+hp_root=$(dep_root http-parser)
+build_dep pcre2 -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF
+pcre2_root=$(dep_root pcre2)
+pcre2_lib=$(ls "$pcre2_root"/lib/libpcre2-8*.a | head -1)
+build_dep libgit2 -DBUILD_SHARED_LIBS=ON -DBUILD_TESTS=OFF -DBUILD_CLI=OFF -DBUILD_EXAMPLES=OFF \
+  -DUSE_SSH=OFF -DUSE_HTTPS=WinHTTP -DUSE_WINHTTP=ON -DUSE_NTLMCLIENT=OFF -DUSE_BUNDLED_ZLIB=OFF \
+  -DUSE_HTTP_PARSER=system -DREGEX_BACKEND=pcre2 -DUSE_THREADS=ON \
+  -DCMAKE_C_FLAGS="-w -DPCRE2_STATIC" -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static" \
+  "${zlib_args[@]}" -DHTTP_PARSER_INCLUDE_DIR="$hp_root/include" \
+  -DHTTP_PARSER_LIBRARY="$hp_root/lib/libhttp_parser.a" \
+  -DPCRE2_INCLUDE_DIR="$pcre2_root/include" -DPCRE2_LIBRARY="$pcre2_lib"
+
 # Tell the build where the dependencies are.
 mkdir -p "$cache"
 {
@@ -79,6 +117,7 @@ mkdir -p "$cache"
   echo "set(KX_ZLIB_ROOT \"$zlib_root\")"
   echo "set(KX_PNG_ROOT \"$png_root\")"
   echo "set(KX_HARU_ROOT \"$(dep_root libharu)\")"
+  echo "set(KX_GIT2_ROOT \"$(dep_root libgit2)\")"
 } > "$cache/deps.cmake.new"
 cmp -s "$cache/deps.cmake.new" "$cache/deps.cmake" 2>/dev/null && rm "$cache/deps.cmake.new" \
   || mv "$cache/deps.cmake.new" "$cache/deps.cmake"

@@ -22,6 +22,7 @@ packages=(
   python3-xlrd python3-dbfread
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei
+  git
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

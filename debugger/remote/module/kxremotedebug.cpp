@@ -80,18 +80,21 @@ class Text {
 // The "Debug" output pane; without an output service every line is skipped.
 class Pane {
  public:
-  explicit Pane(const KXX_DebugTarget* target) : output_(Service<ISyOutput>(target, IID_ISyOutput)) {
-    if (output_ && FAILED(output_->SelectTab(Message(10253).c_str()))) ReleaseObject(output_);
+  explicit Pane(const KXX_DebugTarget* target) {
+    ISyOutput* output = Service<ISyOutput>(target, IID_ISyOutput);
+    if (output && FAILED(output->GetTab(Message(10253).c_str(), 0, &tab_))) tab_ = nullptr;
+    ReleaseObject(output);
   }
-  ~Pane() { ReleaseObject(output_); }
+  ~Pane() { ReleaseObject(tab_); }
   Pane(const Pane&) = delete;
   Pane& operator=(const Pane&) = delete;
   void Write(const std::wstring& line) {
-    if (output_) output_->WriteLine(line.c_str());
+    Text text(line.c_str());
+    if (tab_ && text.get()) tab_->AppendLine(text.get());
   }
 
  private:
-  ISyOutput* output_;
+  ISyOutputTab* tab_ = nullptr;
 };
 
 // The "RemoteDebugging" key of the settings service (read 0x20019, write 0x20006).

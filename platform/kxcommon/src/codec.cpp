@@ -146,3 +146,36 @@ KCAPI int KcExportHeaderFormat(const KcLibEntryRecord* record, wchar_t* buffer, 
   buffer[n] = L'\0';
   return static_cast<int>(n);
 }
+
+KCAPI wchar_t* KcLibEntryExportText(KCLIB library, KCPOOL pool, const wchar_t* entry, uint32_t* length) {
+  if (length) *length = 0;
+  if (!library || !pool || !entry) return nullptr;
+  KcLibEntryRecord record{};
+  if (KcLibEntryGetComment(library, entry, &record) != 0 || record.size % 2 != 0) return nullptr;
+  record.name = const_cast<wchar_t*>(entry);
+  wchar_t header[600];
+  const int headerLength = KcExportHeaderFormat(&record, header, 600);
+  if (headerLength < 0 || KcLibEntryOpen(library, entry, KC_LIB_READ, nullptr) != 0) return nullptr;
+  const uint32_t characters = static_cast<uint32_t>(headerLength) + record.size / 2;
+  auto* text = static_cast<wchar_t*>(KcPoolAlloc(pool, (characters + 1) * sizeof(wchar_t), nullptr));
+  bool whole = text != nullptr;
+  if (text) {
+    wmemcpy(text, header, static_cast<size_t>(headerLength));
+    auto* body = reinterpret_cast<char*>(text + headerLength);
+    uint32_t done = 0;
+    while (done < record.size) {
+      const int n = KcLibEntryRead(library, body + done, record.size - done);
+      if (n <= 0) break;
+      done += static_cast<uint32_t>(n);
+    }
+    whole = done == record.size;
+    text[characters] = L'\0';
+  }
+  KcLibEntryClose(library);
+  if (!whole) {
+    if (text) KcPoolFree(pool, text);
+    return nullptr;
+  }
+  if (length) *length = characters;
+  return text;
+}

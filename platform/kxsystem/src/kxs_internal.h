@@ -82,6 +82,10 @@ struct Host {
   int building = 0;
   std::wstring projectFile;    // the current Gridvale project's file, or empty
   std::wstring workspaceFile;  // the open workspace's file, or empty
+  int outputInUse = 0;         // what the output tabs answer
+  int outputStop = 0;
+  int outputTitleKept = 0;
+  HMODULE sourceControl = nullptr;  // the source-control module, or null
 };
 
 Host& TheHost();

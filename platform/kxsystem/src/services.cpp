@@ -73,25 +73,87 @@ class NotifyService final : public Counted<ISyNotify> {
   std::vector<ISyNotifyListener*> listeners_;
 };
 
-class OutputService final : public Counted<ISyOutput> {
+// A tab of the host's output service: each operation reported on the tab's name.
+class OutputTab final : public Counted<ISyOutputTab> {
  public:
-  OutputService() : Counted(IID_ISyOutput) {}
-  STDMETHODIMP SelectTab(const wchar_t* name) override {
-    if (!name || !*name) return E_INVALIDARG;
+  explicit OutputTab(std::wstring name) : Counted(IID_ISyOutputTab), name_(std::move(name)) {}
+  const std::wstring& name() const { return name_; }
+  STDMETHODIMP Reserved3() override { return E_NOTIMPL; }
+  STDMETHODIMP AppendLine(IKcString* line) override {
+    kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, name_.c_str(), kxs::Text(line).c_str());
+    return S_OK;
+  }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  STDMETHODIMP StopRequested(int32_t* flag) override { return Answer(flag, kxs::TheHost().outputStop); }
+  STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved10() override { return E_NOTIMPL; }
+  STDMETHODIMP BeginSection(const wchar_t* caption, const wchar_t* title) override {
+    return Step(L"@section ", caption, title);
+  }
+  STDMETHODIMP InUse(int32_t* flag) override { return Answer(flag, kxs::TheHost().outputInUse); }
+  STDMETHODIMP Reserved13() override { return E_NOTIMPL; }
+  STDMETHODIMP EndIdleRun() override { return Step(L"@end-idle", nullptr, nullptr); }
+  STDMETHODIMP SetSectionTitle(const wchar_t* caption, const wchar_t* title) override {
+    return Step(L"@title ", caption, title);
+  }
+  STDMETHODIMP TitleKept(int32_t* flag) override { return Answer(flag, kxs::TheHost().outputTitleKept); }
+  STDMETHODIMP Reserved17() override { return E_NOTIMPL; }
+  STDMETHODIMP EndRun() override { return Step(L"@end", nullptr, nullptr); }
+
+ private:
+  static HRESULT Answer(int32_t* flag, int value) {
+    if (!flag) return E_POINTER;
+    *flag = value;
+    return S_OK;
+  }
+  // "@OPERATION CAPTION|TITLE" ("null" for a missing title).
+  HRESULT Step(const wchar_t* operation, const wchar_t* caption, const wchar_t* title) {
     try {
-      tab_ = name;
+      std::wstring text = operation;
+      if (caption) text += std::wstring(caption) + L"|" + (title ? title : L"null");
+      kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, name_.c_str(), text.c_str());
     } catch (...) {
       return E_OUTOFMEMORY;
     }
     return S_OK;
   }
-  STDMETHODIMP WriteLine(const wchar_t* text) override {
-    kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, tab_.c_str(), text ? text : L"");
+  std::wstring name_;
+};
+
+class OutputService final : public Counted<ISyOutput> {
+ public:
+  OutputService() : Counted(IID_ISyOutput) {}
+  ~OutputService() override {
+    for (OutputTab* tab : tabs_) tab->Release();
+  }
+  STDMETHODIMP GetTab(const wchar_t* name, int32_t, ISyOutputTab** tab) override {
+    if (!tab) return E_POINTER;
+    *tab = nullptr;
+    if (!name || !*name) return E_INVALIDARG;
+    for (OutputTab* known : tabs_) {
+      if (known->name() == name) {
+        known->AddRef();
+        *tab = known;
+        return S_OK;
+      }
+    }
+    auto* made = new (std::nothrow) OutputTab(name);
+    if (!made) return E_OUTOFMEMORY;
+    try {
+      tabs_.push_back(made);
+    } catch (...) {
+      made->Release();
+      return E_OUTOFMEMORY;
+    }
+    made->AddRef();
+    *tab = made;
     return S_OK;
   }
 
  private:
-  std::wstring tab_ = L"Default";
+  std::vector<OutputTab*> tabs_;
 };
 
 // Which store an id is: its number, or -1.

@@ -377,3 +377,26 @@ TEST_F(Layout, ProxyPasswordIsStoredProtected) {
   store->Release();
   KxsHostSetRegistryRoot(nullptr);
 }
+
+TEST_F(Layout, PainterBarTables) {
+  const int commands[][2] = {{0, 1760}, {1, 1766}, {2, 1764}, {3, 1772}, {4, 1762},
+                             {5, 1770}, {6, 1768}, {7, 1760}, {-1, 1760}};
+  for (const auto& c : commands) EXPECT_EQ(pgvBorderCommand(c[0]), c[1]) << c[0];
+  // (kind, border group, colour kind); 9 stands for "left as the caller had it".
+  const int groups[][3] = {{2, 1, 2},  {21, 0, 2}, {3, 2, 3},  {8, 2, 3}, {13, 2, 3}, {4, 9, 1},
+                           {5, 9, 1},  {9, 9, 1},  {10, 9, 1}, {7, 0, 0}, {14, 0, 0}, {18, 0, 0},
+                           {19, 0, 0}, {20, 9, 5}, {22, 3, 4}, {24, 3, 4}};
+  for (const auto& c : groups) {
+    int group = 9, colour = 9;
+    pgvBarGroupsOfKind(c[0], &group, &colour);
+    EXPECT_EQ(group, c[1]) << c[0];
+    EXPECT_EQ(colour, c[2]) << c[0];
+  }
+  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  context_.frame = frame;
+  pgvUpdateAlignButtons(&context_, 1096);
+  EXPECT_EQ(SyGetCommandState(frame, 1092), 0);
+  EXPECT_EQ(SyGetCommandState(frame, 1096), 4);
+  context_.frame = nullptr;
+  DestroyWindow(frame);
+}

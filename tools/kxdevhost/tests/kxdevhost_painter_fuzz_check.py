@@ -21,11 +21,14 @@ def attempt(tmp, name, data, hook_text=None):
     with open(path, "wb") as f:
         f.write(data)
     hook = os.path.join(tmp, "hook.ini")
-    args = ["--dump-file", os.path.join(tmp, "dump.txt"), "--painter", "report", path, "--dump", "5"]
-    if hook_text is not None:
+    args = ["--qa-hook", hook, "--dump-file", os.path.join(tmp, "dump.txt"), "--painter", "report", path]
+    if hook_text is None:
+        args += ["--dump", "5"]
+    else:
+        # The damaged settings file as it is: the dump is asked for without rewriting it.
         with open(hook, "w", encoding="latin-1") as f:
             f.write(hook_text)
-        args = ["--qa-hook", hook] + args
+        args += ["--send", "frame", "9999", "5", "--send", "view", "9999", "1"]
     code, out = run("kxdevhost", *args, check=False, timeout=240)
     lines = out.splitlines()
     checks.equal(name + ": exit code", code, 0)

@@ -1929,3 +1929,180 @@ TEST_F(SccToolTest, OnlineGivesThePasswordAndLeavesTheWorkspaceAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library API's source-control object (kxdevhost --tscc) over kxfilescc: a target
+// and its library map kept in the file share, refreshed into the library.
+class TilvarSccTest : public SccToolTest {
+ protected:
+  void SetUp() override {
+    SccToolTest::SetUp();
+    store_ = top_ + L"\\store";
+    Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
+    Workspace(L"KX Native", store_);
+    toolLog_ = top_ + L"\\tool.log";
+  }
+  std::vector<std::wstring> New(const std::vector<std::wstring>& kinds = {}) {
+    std::vector<std::wstring> ops{L"--tscc", L"new"};
+    ops.insert(ops.end(), kinds.begin(), kinds.end());
+    ops.insert(ops.end(), {L"KX Native", L"bob", store_, local_, L"-", toolLog_});
+    return ops;
+  }
+  // The tool log's lines (UTF-16).
+  Lines ToolLog() {
+    const std::string bytes = kxsupport::ReadFileBytes(toolLog_);
+    std::wstring text(bytes.size() / 2, L'\0');
+    memcpy(text.data(), bytes.data(), text.size() * 2);
+    return Split(N(text));
+  }
+  static std::wstring Function(const std::wstring& name) {
+    return L"global type " + name +
+           L" from function_object\r\nend type\r\n\r\nforward prototypes\r\nglobal function long " + name +
+           L" (long a)\r\nend prototypes\r\n\r\nglobal function long " + name +
+           L" (long a);return a + 1\r\nend function\r\n";
+  }
+  std::wstring store_, toolLog_;
+};
+
+TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
+  CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
+  const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", one = local_ + L"\\lib\\f_tv_one.srf",
+                     two = local_ + L"\\lib\\f_tv_two.srf";
+  WriteBytes(target, "Save Format v3.0\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
+  WriteBytes(map,
+             "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
+             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  WriteBytes(one, N(Function(L"f_tv_one")));
+  WriteBytes(two, N(Function(L"f_tv_two")));
+  EXPECT_EQ(Results(Run({L"--scc", L"add", target + L"|" + map + L"|" + one + L"|" + two, L"first"})),
+            Lines{"0x00000000"});
+  for (const std::wstring& file : {target, map, one, two}) {
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+  }
+  MakeLibrary(local_ + L"\\lib.kxl", {{L"app.apl", L"compiled"}});
+  std::vector<std::wstring> ops = New();
+  ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"getlatest", target, L"--tscc", L"target", target, L"1",
+                         L"--tscc", L"refresh", L"0", L"--tscc", L"close"});
+  const Lines lines = Results(Host(ops));
+  // The connect copies the provider's capabilities and comment length into the record.
+  EXPECT_EQ(lines, (Lines{"0x00000000", "0 33587853 256", "0", "lib " + N(local_) + "\\lib.kxl", "0", "0", "0"}));
+  // The target, the map and the sources came from the share; the objects are compiled.
+  KCPOOL pool = KcPoolCreate(0);
+  for (const wchar_t* entry : {L"f_tv_one.srf", L"f_tv_one.fun", L"f_tv_two.srf", L"f_tv_two.fun"})
+    EXPECT_EQ(KcLibEntryPresent(pool, (local_ + L"\\lib.kxl").c_str(), entry), 0) << N(entry);
+  KcPoolDestroy(pool);
+  const Lines log = ToolLog();
+  EXPECT_TRUE(Has(log, "KXTILVAR_SccGetLatestVer"));
+  EXPECT_TRUE(Has(log, "KXTILVAR_SccSetTarget: " + N(target)));
+  EXPECT_TRUE(Has(log, "Target settings: REFRESH ALL "));
+  EXPECT_TRUE(Has(log, "\tApp Name: app    App Lib: " + N(local_) + "\\lib.kxl"));
+  EXPECT_TRUE(Has(log, "KXTILVAR_SccRefreshTarget. Full Rebuild "));
+  EXPECT_TRUE(Has(log, "KXTILVAR_SccClose"));
+}
+
+TEST_F(TilvarSccTest, TargetFlagsExclusionsAndTheirCodes) {
+  const std::wstring target = local_ + L"\\app.kxt";
+  WriteBytes(target, "appname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl;other.kxl\";\r\n");
+  MakeLibrary(local_ + L"\\lib.kxl", {{L"app.apl", L"compiled"}});
+  const std::wstring lib = local_ + L"\\lib.kxl", other = local_ + L"\\other.kxl";
+  std::vector<std::wstring> ops = New();
+  ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc",
+                         L"target", target,     L"4",
+                         L"--tscc", L"exclude", other,
+                         L"--tscc", L"exclude", other,
+                         L"--tscc", L"exclude", local_ + L"\\none.kxl|" + lib,
+                         L"--tscc", L"exclude", L"-",
+                         L"--tscc", L"refresh", L"1",
+                         L"--tscc", L"target",  local_ + L"\\missing.kxt",
+                         L"4",      L"--tscc",  L"close"});
+  Lines lines = Results(Host(ops));
+  ASSERT_GE(lines.size(), 10u);
+  // The list, then the application library; the missing library was made; exclusions:
+  // found, again (-6), one of each (-6), a null one (-1); an empty refresh list
+  // refreshes nothing; a missing target -27.
+  EXPECT_EQ(Lines(lines.begin() + 2, lines.end()),
+            (Lines{"lib " + N(other), "lib " + N(lib), "0", "0", "-6", "-6", "-1", "0", "-27", "0"}));
+  EXPECT_NE(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES);
+  Lines log = ToolLog();
+  EXPECT_TRUE(Has(log, "Target settings: IMPORT ONLY | REFRESH ALL (Implicit)"));
+  EXPECT_TRUE(Has(log, "\t" + N(other) + " excluded."));
+  EXPECT_TRUE(Has(log, "\tERROR: " + N(other) + " not found in library refresh list."));
+  EXPECT_TRUE(Has(log, "There are no libraries in the Refresh Library List."));
+  EXPECT_TRUE(Has(log, "Target file not found: " + N(local_) + "\\missing.kxt"));
+
+  // Offline: IMPORT ONLY is required; EXCLUDE CHECKOUT needs a status file that exists.
+  DeleteFileW(toolLog_.c_str());
+  ops = New({L"offline"});
+  ops.insert(ops.end(), {L"--tscc",
+                         L"connect",
+                         L"--tscc",
+                         L"target",
+                         target,
+                         L"0",
+                         L"--tscc",
+                         L"target",
+                         target,
+                         L"12",
+                         L"--tscc",
+                         L"statusfile",
+                         top_ + L"\\none.txt",
+                         L"--tscc",
+                         L"target",
+                         target,
+                         L"12",
+                         L"--tscc",
+                         L"target",
+                         target,
+                         L"2",
+                         L"--tscc",
+                         L"close"});
+  lines = Results(Host(ops));
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(Lines(lines.begin() + 2, lines.begin() + 6), (Lines{"-30", "-31", "0", "-32"}));
+  log = ToolLog();
+  EXPECT_TRUE(Has(log, "Target settings: REFRESH OUT OF DATE (Implicit) "));
+  EXPECT_TRUE(Has(log, "ERROR:  IMPORTONLY is a required refresh option if you connect offline."));
+  EXPECT_TRUE(
+      Has(log, "ERROR:  To use EXCLUDE CHECKOUT when connecting offline, " + N(top_) + "\\none.kxc must exist."));
+}
+
+// The Ex variant runs SourceControlFileMap.exe from kxlibrary's folder by its full path,
+// offline at connect and with "-u " at close, and ends it after the time limit.
+TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
+  const std::wstring toolCalls = top_ + L"\\filemap.log";
+  SetEnvironmentVariableW(L"KX_FILEMAP_LOG", toolCalls.c_str());
+  SetEnvironmentVariableW(L"KX_FILEMAP_SLEEP", nullptr);
+  SetEnvironmentVariableW(L"KX_FILEMAP_EXIT", L"3");
+  std::vector<std::wstring> ops = New({L"ex", L"offline"});
+  ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"close"});
+  Lines lines = Results(Host(ops));
+  EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), (Lines{"0 0 0", "0"}));
+  EXPECT_EQ(Split(kxsupport::ReadFileBytes(toolCalls)), (Lines{N(local_), "done", "-u|" + N(local_), "done"}));
+  const std::string tool = N(kxsupport::ProgramDir()) + "SourceControlFileMap.exe";
+  EXPECT_TRUE(Has(ToolLog(), tool + " failed with exit code 3"));
+
+  DeleteFileW(toolCalls.c_str());
+  DeleteFileW(toolLog_.c_str());
+  Ini(L"sccFileMapTimeout=1\r\n");
+  SetEnvironmentVariableW(L"KX_FILEMAP_SLEEP", L"30000");
+  SetEnvironmentVariableW(L"KX_FILEMAP_EXIT", nullptr);
+  ops = New({L"ex", L"offline"});
+  ops.insert(ops.end(), {L"--tscc", L"connect"});
+  const DWORD start = GetTickCount();
+  lines = Host(ops);
+  EXPECT_LT(GetTickCount() - start, 25000u);
+  EXPECT_EQ(Split(kxsupport::ReadFileBytes(toolCalls)), Lines{N(local_)});
+  EXPECT_TRUE(Has(ToolLog(), tool + " did not finish within 1 seconds"));
+  // Online the tool does not run at connect.
+  DeleteFileW(toolCalls.c_str());
+  ops = New({L"ex"});
+  ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"close"});
+  lines = Host(ops);
+  EXPECT_EQ(GetFileAttributesW(toolCalls.c_str()), INVALID_FILE_ATTRIBUTES);
+  SetEnvironmentVariableW(L"KX_FILEMAP_SLEEP", nullptr);
+  SetEnvironmentVariableW(L"KX_FILEMAP_LOG", nullptr);
+}
+
+}  // namespace

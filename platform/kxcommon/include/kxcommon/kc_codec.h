@@ -31,3 +31,8 @@ KCAPI wchar_t* KcPoolMultiByteToWide(KCPOOL pool, const char* text, int length, 
 // ended by CR LF. The characters written (cut safely to the capacity), or -1 for a bad
 // argument.
 KCAPI int KcExportHeaderFormat(const KcLibEntryRecord* record, wchar_t* buffer, int capacity);
+
+// The export text of a library object's source entry (such as "NAME.srw"): its export
+// header, then the entry's text. A new block of the pool (KcPoolFree) with its
+// characters in *length; null when the entry cannot be read whole or memory runs out.
+KCAPI wchar_t* KcLibEntryExportText(KCLIB library, KCPOOL pool, const wchar_t* entry, uint32_t* length);

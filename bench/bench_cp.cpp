@@ -1,0 +1,113 @@
+// The CP_ source-text utilities against the plain work they do at the least: stripping
+// the comments of 1 MB of source against copying it character by character, and finding
+// the section of a text in the last of 10,000 lines against splitting the text into
+// lines and searching each.
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "kxdevcore_cp.h"
+
+namespace {
+
+constexpr int kLines = 10000;
+
+// About 1 MB of source: declarations, strings with "~" escapes and both comment kinds.
+const std::wstring& Source() {
+  static const std::wstring text = [] {
+    std::wstring made;
+    const std::wstring block =
+        L"global type w_main from window\r\n"
+        L"string is_name = 'a ~'quoted~' name' // the window's name\r\n"
+        L"/* a block comment over\r\n two lines */ long il_count = 0\r\n"
+        L"event ue_go;il_count = il_count + 1\r\nend event\r\n";
+    while (made.size() < 512 * 1024) made += block;
+    return made;
+  }();
+  return text;
+}
+
+// 10,000 lines with the pattern on the last.
+const std::wstring& Lines() {
+  static const std::wstring text = [] {
+    std::wstring made = L"type variables\r\n";
+    for (int i = 0; i < kLines - 2; ++i)
+      made += L"long il_value_" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"\r\n";
+    made += L"long il_target = 1\r\n";
+    return made;
+  }();
+  return text;
+}
+
+wchar_t* Block(const std::wstring& text) {
+  auto* block = static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (text.size() + 1) * sizeof(wchar_t)));
+  wmemcpy(block, text.c_str(), text.size() + 1);
+  return block;
+}
+
+void StripComments(benchmark::State& state) {
+  for (auto _ : state) {
+    wchar_t* out = CP_StripComments(Block(Source()));
+    benchmark::DoNotOptimize(out);
+    CP_UnloadObject(out);
+  }
+}
+
+// The same allocations and one pass copying each character.
+void PlainCopy(benchmark::State& state) {
+  const std::wstring& source = Source();
+  for (auto _ : state) {
+    wchar_t* in = Block(source);
+    auto* out = static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (source.size() + 1) * sizeof(wchar_t)));
+    size_t o = 0;
+    for (size_t i = 0; in[i]; ++i) out[o++] = in[i];
+    out[o] = 0;
+    benchmark::DoNotOptimize(out);
+    GlobalFree(in);
+    GlobalFree(out);
+  }
+}
+
+void SourceContext(benchmark::State& state) {
+  std::wstring text = Lines();
+  wchar_t line[256], section[256];
+  for (auto _ : state) {
+    const int at =
+        CP_GetSourceContext(text.data(), 1, 0, L"il_target", line, section, static_cast<int>(text.size()), 1, 0);
+    benchmark::DoNotOptimize(at);
+  }
+}
+
+// Each line taken whole and searched for the pattern.
+void LineSplit(benchmark::State& state) {
+  const std::wstring& text = Lines();
+  for (auto _ : state) {
+    size_t found = std::wstring::npos;
+    for (size_t at = 0; at < text.size() && found == std::wstring::npos;) {
+      const size_t stop = text.find(L'\n', at);
+      const std::wstring unit = text.substr(at, stop - at);
+      if (unit.find(L"il_target") != std::wstring::npos) found = stop + 1;
+      at = stop + 1;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kxbench::RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add("strip/CP_StripComments", StripComments, 1)->Unit(benchmark::kMillisecond);
+    table.Add("strip/plain_copy", PlainCopy, 1)->Unit(benchmark::kMillisecond);
+    table.Add("context/CP_GetSourceContext", SourceContext, 1)->Unit(benchmark::kMillisecond);
+    table.Add("context/line_split", LineSplit, 1)->Unit(benchmark::kMillisecond);
+  }
+  return table.Run(argc, argv,
+                   {{"CP_StripComments, 1 MB", "strip/CP_StripComments", "strip/plain_copy"},
+                    {"CP_GetSourceContext, 10,000 lines", "context/CP_GetSourceContext", "context/line_split"}});
+}

@@ -1,0 +1,310 @@
+// Bringing a library in line with its source folder after a get: new and changed sources
+// are imported, objects whose source has gone are deleted, and the imported objects are
+// compiled; when compiling fails the user may roll the whole operation back.
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../module/entry_import.h"
+#include "../sourcecontrol/sourcecontrol_internal.h"
+#include "compiler_parts.h"
+#include "front_end.h"
+#include "kxcommon/kc_codec.h"
+#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_string.h"
+#include "kxcompiler.h"
+
+extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out);
+
+namespace SourceControlNS {
+
+namespace {
+
+constexpr UINT kNotifyChanged = 0x70000057;
+
+bool FileExists(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The source-control log of the engine the host works with (its log file and level when
+// logging is on); lines of level 1 also go to the output window's page.
+kxscc::LogTarget ImporterLog(IUnknown* host) {
+  kxscc::LogTarget log;
+  IKX_SourceControlProperties* settings = nullptr;
+  if (host && KX_GetSourceControlProperties(host, &settings) == S_OK && settings) {
+    int logging = 0, level = 1;
+    IKcString* file = nullptr;
+    settings->GetLogging(&logging);
+    settings->GetLogLevel(&level);
+    if (logging && SUCCEEDED(settings->GetLogFile(&file)) && file) {
+      const wchar_t* text = nullptr;
+      file->GetText(&text);
+      if (text) log.file = text;
+      file->Release();
+    }
+    log.level = level;
+    settings->Release();
+  }
+  return log;
+}
+
+void Log(const kxscc::LogTarget& log, const std::wstring& text) { kxscc::WriteLog(log, text.c_str(), 1, 1); }
+
+// The private folder of rollback images below the temporary folder, made when missing;
+// empty when it cannot be had.
+std::wstring RollbackFolder() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  if (length == 0 || length > MAX_PATH) return {};
+  std::wstring folder(temp, length);
+  if (folder.back() != L'\\') folder += L'\\';
+  folder += L"kxscc";
+  if (!FolderExists(folder) && !CreateDirectoryW(folder.c_str(), nullptr)) return {};
+  return folder + L"\\";
+}
+
+// Each entry's current export text goes to a read-only rollback image; an object without
+// one is new.
+void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*>& entries) {
+  const std::wstring folder = RollbackFolder();
+  for (PL_ImportEntry* entry : entries) {
+    KCLIB library = KcLibOpen(context->pool, entry->library, KC_LIB_READWRITE, 0);
+    if (!library) {
+      entry->status = 7097;
+      continue;
+    }
+    uint32_t length = 0;
+    wchar_t* text = KcLibEntryExportText(library, context->pool, entry->objectName, &length);
+    KcLibClose(library);
+    if (!text) {
+      entry->flags |= PL_IMPORT_NEW;
+      continue;
+    }
+    const std::wstring image = folder + entry->objectName;
+    const bool written = !folder.empty() && !LeavesFolder(entry->objectName) && image.size() <= MAX_PATH &&
+                         WriteSourceFile(image, std::wstring(text, length), FILE_ATTRIBUTE_READONLY, 1);
+    KcPoolFree(context->pool, text);
+    if (written && (entry->rollbackImage = KcPoolStrDup(context->pool, image.c_str(), nullptr)) != nullptr)
+      entry->flags |= PL_IMPORT_ROLLBACK;
+    else entry->status = 7083;
+  }
+}
+
+void Rollback(SyIdeContext* context, const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries,
+              HWND window) {
+  Log(log, L"Attempting to rollback this entire SCC operation.");
+  KCLIST list = KcListCreate(context->pool, nullptr);
+  if (!list) return;
+  int count = 0;
+  for (PL_ImportEntry* entry : entries)
+    if ((entry->flags & PL_IMPORT_ROLLBACK) &&
+        PL_AppendImportEntry(context->pool, list, entry->objectName, entry->library, entry->rollbackImage,
+                             PL_IMPORT_ENTRY))
+      ++count;
+  wchar_t mode[11] = {};
+  SyProfileGetString(context, L"library", L"sccRBimport", L"", mode, 10);
+  const int rebuild = _wcsnicmp(mode, L"full", 4) == 0 ? 2 : _wcsnicmp(mode, L"inc", 3) == 0 ? 1 : 0;
+  const int done = count ? PL_UtilEntryDeleteEx(context, nullptr, window, count, list, rebuild) : 1;
+  Log(log, done ? L"Rollback succeeded." : L"Rollback failed.");
+  PL_FreeEntryList(context->pool, list);
+}
+
+void DeleteRollbackImages(const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries) {
+  for (PL_ImportEntry* entry : entries) {
+    if (!entry->rollbackImage) continue;
+    SetFileAttributesW(entry->rollbackImage, FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(entry->rollbackImage) && GetLastError() != ERROR_FILE_NOT_FOUND)
+      Log(log, kxscc::FormatText(7029, static_cast<long>(GetLastError()), kxscc::LoadText(7028).c_str()));
+  }
+}
+
+// The import and compile of the map's sources, library by library in key order.
+void ImportAndCompile(SyIdeContext* context, IUnknown* ideObject,
+                      const std::map<std::wstring, std::vector<std::wstring>>& map, const wchar_t* target) {
+  if (!context || !context->session || !ideObject || !target || !*target || map.empty())
+    throw CompilerError{kErrorArgument};
+  const kxscc::LogTarget log = ImporterLog(ideObject);
+  KCLIST list = KcListCreate(context->pool, nullptr);
+  if (!list) throw CompilerError{kErrorPath};
+  std::vector<PL_ImportEntry*> entries;
+  for (const auto& [library, files] : map) {
+    std::vector<std::wstring> sorted = files;
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::wstring& file : sorted) {
+      if (!FileExists(file)) continue;
+      const size_t slash = file.find_last_of(L"\\/");
+      const std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
+      if (PL_ImportEntry* entry =
+              PL_AppendImportEntry(context->pool, list, name.c_str(), library.c_str(), file.c_str(), PL_IMPORT_ENTRY))
+        entries.push_back(entry);
+    }
+  }
+  const HWND window = context->mainWindow;
+  MakeRollbackImages(context, entries);
+  int passed = 0;
+  try {
+    passed =
+        entries.empty() ? 1 : PL_UtilEntryDeleteEx(context, nullptr, window, static_cast<int>(entries.size()), list, 0);
+  } catch (...) {
+    SySetBuildMode(context, 0);
+    passed = 0;
+  }
+  if (context->compiler) cm_free_error_list(static_cast<cm_context*>(context->compiler));
+  bool rolledBack = false;
+  if (!passed) {
+    for (PL_ImportEntry* entry : entries) {
+      if (entry->status == PL_STATUS_NOT_CONTROLLED) Log(log, kxscc::FormatText(7034, entry->sourceFile));
+      else if (entry->status == 7083) Log(log, kxscc::FormatText(7083, entry->objectName));
+      else if (entry->status == 7097) Log(log, kxscc::FormatText(7097, entry->library));
+      else if (entry->status >= PL_STATUS_IMPORT && entry->status <= PL_STATUS_REGENERATE)
+        Log(log, kxscc::FormatText(static_cast<UINT>(entry->status), entry->library, entry->objectName));
+    }
+    const std::wstring text = kxscc::LoadText(7076).substr(0, 250) + kxscc::LoadText(7075).substr(0, 150);
+    if (SyMessageBoxText(context, window, L"Compile failure", text.c_str(), MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
+      Rollback(context, log, entries, window);
+      rolledBack = true;
+    }
+  }
+  if (!rolledBack) {
+    for (PL_ImportEntry* entry : entries) {
+      if (entry->status != 0) continue;
+      const std::wstring object = std::wstring(entry->library).substr(0, 519) + L"(" + entry->objectName + L")";
+      Log(log, entry->version ? kxscc::FormatText(7092, object.c_str(), entry->version)
+                              : kxscc::FormatText(7091, object.c_str()));
+    }
+  }
+  ISyNotify* notify = nullptr;
+  if (SUCCEEDED(ideObject->QueryInterface(IID_ISyNotify, reinterpret_cast<void**>(&notify))) && notify) {
+    notify->Broadcast(nullptr, kNotifyChanged, nullptr, nullptr);
+    notify->Release();
+  } else if (context->services &&
+             SUCCEEDED(context->services->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify))) && notify) {
+    notify->Broadcast(nullptr, kNotifyChanged, nullptr, nullptr);
+    notify->Release();
+  }
+  if (rolledBack) DeleteRollbackImages(log, entries);
+  PL_FreeEntryList(context->pool, list);
+}
+
+}  // namespace
+
+int DeleteObject(SyIdeContext* context, const std::wstring& library, const std::wstring& sourceName) {
+  if (!context || library.empty() || sourceName.empty()) throw CompilerError{kErrorArgument};
+  const size_t dot = sourceName.find_last_of(L'.');
+  if (dot == std::wstring::npos) throw CompilerError{kErrorNoExtension};
+  if (_wcsicmp(sourceName.c_str() + dot + 1, L"sra") == 0) throw CompilerError{kErrorApplication};
+  const std::wstring compiled = PL_CompiledEntryName(sourceName);
+  KCLIB handle = KcLibOpen(context->pool, library.c_str(), KC_LIB_READWRITE, 0);
+  if (!handle) throw CompilerError{kErrorOpen};
+  const bool compiledGone = !compiled.empty() && KcLibEntryDelete(handle, compiled.c_str()) == 0;
+  const bool sourceGone = KcLibEntryDelete(handle, sourceName.c_str()) == 0;
+  KcLibEntryDelete(handle, (sourceName.substr(0, dot) + L".bin").c_str());
+  KcLibClose(handle);
+  return compiledGone || sourceGone ? 1 : 0;
+}
+
+void SyncFromSources(SyIdeContext* context, void* ideObject, long mode, const wchar_t* path, const wchar_t* target) {
+  std::vector<std::wstring> targets;
+  if (mode == 1) {
+    if (path && FileExists(path)) ReadWorkspaceTargets(path, targets);
+  } else if (mode == 2) {
+    if (path) targets.push_back(path);
+  } else if (mode == 3) {
+    if (target) targets.push_back(target);
+  }
+  HMODULE system = LoadLibraryW(L"kxsystem.dll");
+  if (!system) return;
+  using SameFn = int (*)(void*, const wchar_t*, void*, const wchar_t*);
+  auto same = reinterpret_cast<SameFn>(reinterpret_cast<void*>(GetProcAddress(system, "KX_IsObjectSrcSame")));
+  const kxscc::LogTarget log = ImporterLog(static_cast<IUnknown*>(ideObject));
+  for (const std::wstring& each : targets) {
+    if (each.empty()) continue;
+    std::vector<std::wstring> libraries;
+    if (mode == 3) {
+      libraries.push_back(path ? path : L"");
+    } else {
+      std::wstring application, applicationLibrary;
+      if (!FileExists(each) || !ReadTargetFile(each.c_str(), application, applicationLibrary, libraries)) continue;
+      libraries.push_back(applicationLibrary);
+    }
+    std::map<std::wstring, std::vector<std::wstring>> map;
+    for (const std::wstring& library : libraries) {
+      if (library.empty() || !FileExists(library)) continue;
+      const std::wstring folder = LibrarySourceFolder(library);
+      std::vector<std::wstring> sources;
+      if (folder.empty() || !FolderExists(folder) || !ListSourceFolder(folder, sources)) continue;
+      std::vector<std::wstring> objects;
+      try {
+        objects = ListLibraryObjects(context, library.c_str(), true);
+      } catch (const CompilerError&) {
+        objects.clear();
+      }
+      std::vector<std::wstring> imports;
+      for (const std::wstring& source : sources) {
+        auto found = std::find(objects.begin(), objects.end(), source);
+        if (found == objects.end()) {
+          imports.push_back(source);
+          continue;
+        }
+        if (same && same(nullptr, library.c_str(), nullptr, source.c_str()) == 0) imports.push_back(source);
+        objects.erase(found);
+      }
+      for (const std::wstring& gone : objects) {
+        int deleted = 0;
+        try {
+          deleted = DeleteObject(context, library, gone);
+        } catch (const CompilerError&) {
+          deleted = 0;
+        }
+        Log(log, L"Delete file: " + library + L"(" + gone + L")" + (deleted ? L"" : L" failure"));
+      }
+      if (!imports.empty()) {
+        std::vector<std::wstring>& files = map[library];
+        for (const std::wstring& name : imports) files.push_back(folder + L"\\" + name);
+      }
+    }
+    if (!map.empty()) {
+      try {
+        ImportAndCompile(context, static_cast<IUnknown*>(ideObject), map, each.c_str());
+      } catch (const CompilerError&) {
+      }
+    }
+  }
+  FreeLibrary(system);
+}
+
+int ImportObject(SyIdeContext* context, const wchar_t* sourceFile, const wchar_t* library, void* ideObject,
+                 const wchar_t* target) {
+  if (!context || !sourceFile || !*sourceFile || !library || !*library) throw CompilerError{kErrorArgument};
+  std::wstring targetPath = target && ideObject ? target : L"";
+  IUnknown* host = ideObject && target ? static_cast<IUnknown*>(ideObject) : context->services;
+  if (targetPath.empty() && context->services) {
+    ISyWorkspace* workspace = nullptr;
+    if (SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
+        workspace) {
+      ISyTarget* current = nullptr;
+      if (SUCCEEDED(workspace->GetCurrentTarget(&current)) && current) {
+        targetPath = L"current";
+        current->Release();
+      }
+      workspace->Release();
+    }
+  }
+  if (targetPath.empty()) throw CompilerError{kErrorArgument};
+  std::map<std::wstring, std::vector<std::wstring>> map;
+  map[library].push_back(sourceFile);
+  ImportAndCompile(context, host, map, targetPath.c_str());
+  return 1;
+}
+
+}  // namespace SourceControlNS

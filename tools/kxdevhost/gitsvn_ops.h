@@ -1,0 +1,23 @@
+// kxdevhost's --srcctl and --gitsvn operations: the Git and SVN front end of kxlibrary
+// driven through `CreateSourceControlInterface` as the outside module drives it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct GitSvnHost {
+  std::function<std::wstring(const wchar_t* what)> take;      // the next argument
+  std::function<std::wstring(const wchar_t* what)> takePath;  // with Linux paths made Z: paths
+  std::function<bool()> moreArguments;                        // an argument that is no operation follows
+  std::function<void(const std::wstring& line)> line;
+};
+
+// --srcctl DLL: loads the Git and SVN module into the IDE context ("0x%08x" 0 or the
+// load's error).
+void SrcctlLoad(GitSvnHost& host);
+// --gitsvn OPERATION ARGS...
+void GitSvnOperation(GitSvnHost& host);
+// --tscc OPERATION ARGS...
+void TsccOperation(GitSvnHost& host);
+// The module is dropped from the context and freed.
+void GitSvnClose();
