@@ -121,7 +121,6 @@ Scene& TheScene() {
     WriteWide(s.source, Report());
     const std::wstring settings = kxsupport::FreshTempPath(L"gvopen", L"hook.ini");
     WritePrivateProfileStringW(L"Output", L"Filename", s.dump.c_str(), settings.c_str());
-    WritePrivateProfileStringW(L"Object", L"ObjectType", L"-1", settings.c_str());
     SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
     return s;
   }();
@@ -129,8 +128,7 @@ Scene& TheScene() {
 }
 
 bool Open(Scene& s) {
-  return pgvReloadReport(&s.context, s.source.c_str(), GV_RELOAD_FILE) == 0 && pgvTestDump(&s.context, 3) == 0 &&
-         pgvTestDump(&s.context, 1) == 0;
+  return pgvReloadReport(&s.context, s.source.c_str(), GV_RELOAD_FILE) == 0 && pgvTestDump(&s.context, 5) == 0;
 }
 
 // The describe answers one after another, as a describer prints them.
@@ -203,7 +201,11 @@ int main(int argc, char** argv) {
     ReadFile(file, dump.data(), static_cast<DWORD>(size.QuadPart), &got, nullptr);
     CloseHandle(file);
   }
-  const int controls = CountLines(dump, L"O&") - 1;
+  const int controls = CountLines(dump, L"O&") - 1, bands = CountLines(dump, L"B&");
+  if (bands != 4) {
+    std::fprintf(stderr, "the dump holds %d bands, not 4\n", bands);
+    return 1;
+  }
   if (controls != kControls) {
     std::fprintf(stderr, "the dump holds %d controls, not %d\n", controls, kControls);
     return 1;
