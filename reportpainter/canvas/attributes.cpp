@@ -217,6 +217,12 @@ KXDRAW_API KXDrawAttribute* kxDrawFont(HWND window, int32_t height, int32_t widt
   f.pitchAndFamily =
       static_cast<uint8_t>(((pitch == 1 || pitch == 2) ? pitch : 0) | ((family >= 1 && family <= 5) ? family << 4 : 0));
   if (face) wcsncpy(f.face, face, 31);
+  // A height in points stays as given, so measuring changes none of the compared values:
+  // an equal record found now is the one the search after measuring would find.
+  if (f.height < 0) {
+    KXDrawAttribute* found = Settle(c, r);
+    if (found != r) return found;
+  }
   // Measure: the height ends in points, the line height and widths from the metrics.
   const uint32_t savedZoom = c->zoom;
   c->zoom = 0;

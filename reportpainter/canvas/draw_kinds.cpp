@@ -25,6 +25,9 @@ void OrderInPlace(RECT* r) {
   if (r->bottom < r->top) std::swap(r->top, r->bottom);
 }
 
+// The gob's transparency: the upper half of its transparency value.
+int Transparency(int32_t value) { return static_cast<int16_t>(static_cast<uint32_t>(value) >> 16); }
+
 bool Opaque(const KXDrawAttribute* bk) { return bk && bk->bk.mode == 2 && !IsTransparentColor(bk->bk.color); }
 
 // Fills a rectangle with the background colour (inside-frame pen and brush of the colour).
@@ -136,7 +139,7 @@ int DrawBitmap(KXDrawCanvas* c, KXDrawGob* gob) {
   ClipToBand(c, gob);
   const RECT r = ClientOf(c, p->rect);
   if (!Visible(c, r, p->border)) return 1;
-  const int transparency = static_cast<int16_t>(static_cast<uint32_t>(p->transparency) >> 16);
+  const int transparency = Transparency(p->transparency);
   if (!p->picture) {
     const bool colour = p->transparentColor != 0x20000000u && transparency < 1;
     p->picture = LoadPicture(c, p->file, colour ? 0x82000000u : 0x2000000u, p->transparentColor, r);
@@ -192,7 +195,7 @@ int DrawButton(KXDrawCanvas* c, KXDrawGob* gob) {
   const bool enabled = (p->flags & 0x20) != 0;
   SelectTextColor(c, ColorValue(p->textColor));
   if (opaque) SetBkMode(dc, TRANSPARENT);
-  DrawTextRoutine(c, p->text, text, p->format, !enabled);
+  DrawTextRoutine(c, p->text, text, p->format, !enabled, Transparency(p->transparency));
   DrawBorder(c, face, 11, gob->kind, nullptr);
   return 1;
 }
@@ -306,13 +309,14 @@ int DrawRadio(KXDrawCanvas* c, KXDrawGob* gob) {
 int DrawText(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawTextPart>(gob);
   ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
+  RECT r = ClientOf(c, p->rect);
   if (!Visible(c, r, p->border) && !Visible(c, r, p->border2)) return 1;
   SelectFont(c, p->font);
   SelectBk(c, p->bk);
   SelectTextColor(c, ColorValue(p->textColor));
-  if (p->border) DrawBorder(c, r, p->border, gob->kind, nullptr);
-  if (p->border2) DrawBorder(c, r, p->border2, gob->kind, nullptr);
+  // A drop-down button or an ornament takes its room from the text's rectangle.
+  if (p->border) r = DrawBorder(c, r, p->border, gob->kind, nullptr);
+  if (p->border2) r = DrawBorder(c, r, p->border2, gob->kind, nullptr);
   if (!p->border && c->outlineMode && gob->ownerData) DrawBorder(c, r, 0, gob->kind, nullptr);
   UINT format = p->format;
   TEXTMETRICW tm{};
@@ -326,7 +330,7 @@ int DrawText(KXDrawCanvas* c, KXDrawGob* gob) {
     SetBkMode(Dc(c), TRANSPARENT);
     if (p->flags & 0x80) format |= DT_RTLREADING;
   }
-  DrawTextRoutine(c, p->text, r, format, false);
+  DrawTextRoutine(c, p->text, r, format, false, Transparency(p->transparency));
   return 1;
 }
 
@@ -371,7 +375,8 @@ int DrawGroupBox(KXDrawCanvas* c, KXDrawGob* gob) {
     RECT text = caption;
     InflateRect(&text, -(e - d / 8), 0);
     SetBkMode(dc, TRANSPARENT);
-    DrawTextRoutine(c, p->text, text, DT_SINGLELINE | ((p->flags & 0x80) ? DT_RTLREADING : 0), false);
+    DrawTextRoutine(c, p->text, text, DT_SINGLELINE | ((p->flags & 0x80) ? DT_RTLREADING : 0), false,
+                    Transparency(p->transparency));
   }
   return 1;
 }

@@ -192,12 +192,46 @@ void Shaded(HDC dc, RECT outer, int rings, COLORREF tl0, COLORREF tl1, COLORREF 
   }
 }
 
+// The drop-down button of borders 7 and 8 inside the right edge of the inclusive
+// rectangle `r`; answers the button's left edge.
+int DropDownButton(KXDrawCanvas* c, const RECT& r, bool wide, HDC dc) {
+  const double z = ZoomFactor(c);
+  const int w = (std::max)(1, static_cast<int>(trunc(GetSystemMetrics(SM_CXVSCROLL) * z)));
+  const int h = (std::max)(1, static_cast<int>(r.bottom - r.top));
+  int e = 0;
+  if (h - 1 >= 4) {
+    e = (std::max)(1, static_cast<int>(trunc(2 * z)));
+    if (h - 2 * e < 1 || w - 2 * e < 1) e = (h - 1) / 2;
+  } else if (h >= 3) {
+    e = 1;
+  }
+  const int right = r.right + 1;
+  int left = right - w;
+  if (wide) left -= (w - 2 * e) / 2;
+  const RECT button = {left, r.top, right, r.top + h};
+  const KXDrawAttribute* bk = c->state->bk;
+  if (bk && bk->bk.mode == 2 && !IsTransparentColor(bk->bk.color)) Fill(dc, button, ColorValue(bk->bk.color), nullptr);
+  Shaded(dc, button, e, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNSHADOW),
+         GetSysColor(COLOR_3DDKSHADOW), nullptr);
+  const RECT face = {button.left + e, button.top + e, button.right - e, button.bottom - e};
+  Fill(dc, face, GetSysColor(COLOR_BTNFACE), nullptr);
+  // The arrow: horizontal lines, each one lower and one shorter at both ends.
+  const int fw = face.right - face.left, fh = face.bottom - face.top;
+  const int f = static_cast<int>(trunc(2.0 / 3.0 * fw));
+  const int inset = (std::max)(1, static_cast<int>(trunc(f / 4.0 + 0.5)));
+  const int start = (std::max)(1, static_cast<int>(trunc(fh / 3.0)));
+  for (int a = face.left + inset, b = face.left + fw - inset, y = face.top + start; a < b && y < face.bottom;
+       ++a, --b, ++y)
+    Fill(dc, {a, y, b, y + 1}, RGB(0, 0, 0), nullptr);
+  return left;
+}
+
 }  // namespace
 
-void DrawBorder(KXDrawCanvas* c, RECT r, int border, int kind, const RECT* exclude) {
+RECT DrawBorder(KXDrawCanvas* c, RECT given, int border, int kind, const RECT* exclude) {
   HDC dc = c->state->dc;
-  r = {r.left, r.top, r.right - 1, r.bottom - 1};
-  if (r.left >= r.right || r.top >= r.bottom) return;
+  RECT r = {given.left, given.top, given.right - 1, given.bottom - 1};
+  if (r.left >= r.right || r.top >= r.bottom) return given;
   int m[4];
   BorderMargins(c, border, m);
   RECT outer = {r.left - m[0], r.top - m[1], r.right + 1 + m[2], r.bottom + 1 + m[3]};
@@ -249,15 +283,13 @@ void DrawBorder(KXDrawCanvas* c, RECT r, int border, int kind, const RECT* exclu
                GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNSHADOW), exclude);
       break;
     case 7:
-    case 8: {
-      const double z = ZoomFactor(c);
-      const int w = (std::max)(1, static_cast<int>(trunc(GetSystemMetrics(SM_CXVSCROLL) * z)));
-      RECT b = {r.right + 1 - w, r.top, r.right + 1, r.bottom + 1};
-      if (b.left < r.left) b.left = r.left;
-      FillRect(dc, &b, GetSysColorBrush(COLOR_BTNFACE));
-      DrawEdge(dc, &b, EDGE_RAISED, BF_RECT);
-      const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-      for (int i = 0; i < 4; ++i) Fill(dc, {cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, black, nullptr);
+    case 8:
+      r.right = DropDownButton(c, r, border == 8, dc) - 1;
+      break;
+    case 10:
+    case 12: {
+      const RECT area = {r.left, r.top, r.right + 1, r.bottom + 1};
+      r.right -= border == 10 ? KcDrawOrnament10(&area, dc) : KcDrawOrnament12(&area, dc);
       break;
     }
     case 11:
@@ -267,14 +299,26 @@ void DrawBorder(KXDrawCanvas* c, RECT r, int border, int kind, const RECT* exclu
     default:
       break;
   }
+  return {r.left, r.top, r.right + 1, r.bottom + 1};
 }
 
-void DrawTextRoutine(KXDrawCanvas* c, const wchar_t* text, RECT rect, UINT format, bool disabled) {
+void DrawTextRoutine(KXDrawCanvas* c, const wchar_t* text, RECT rect, UINT format, bool disabled, int transparency) {
   HDC dc = c->state->dc;
   if (!text) text = L"";
+  auto direct = [&](HDC target, RECT r) {
+    if (format & 0x1000) KcDrawTextEx(target, text, -1, &r, format & ~0x1000u, nullptr, 0, 1.0, 0.0, 0);
+    else DrawTextW(target, text, -1, &r, format);
+  };
+  // A text with a transparency is drawn off screen and laid on the drawing with it.
   auto draw = [&](RECT r) {
-    if (format & 0x1000) KcDrawTextEx(dc, text, -1, &r, format & ~0x1000u, nullptr, 0, 1.0, 0.0, 0);
-    else DrawTextW(dc, text, -1, &r, format);
+    KcRotatedText offscreen;
+    if (transparency < 1 || !KcRotatedTextBegin(dc, &offscreen, &r, 0, transparency)) {
+      direct(dc, r);
+      return;
+    }
+    direct(offscreen.dc, r);
+    KcRotatedTextBlit(&offscreen, &r, dc, 0);
+    KcRotatedTextEnd(&offscreen);
   };
   if (disabled) {
     const COLORREF old = GetTextColor(dc);
@@ -298,6 +342,41 @@ bool PaintSpecialBackground(KXDrawCanvas* c, const KXDrawBackground& background,
 }
 
 namespace {
+int BarHeight(const KXDrawCanvas* c) { return c->labelMode ? 0 : KXDRAW_BAR_HEIGHT; }
+}  // namespace
+
+int BandTreeBoxes(const KXDrawCanvas* c, const KXDrawBand* b, RECT* expand, RECT* marker) {
+  if (!c->treeView || c->labelMode) return 0;
+  // The tree x is where the band's content starts; the room of the extra indent holds the
+  // expand box, and a band whose content starts after its level carries the marker.
+  const int extra = b->extraIndent ? 16 : 0;
+  const int treeX = extra + (b->indentAfterLevel ? b->levelEnd : b->treeIndent);
+  const int markerX = extra + b->levelEnd;
+  const bool flagged = b->indentAfterLevel != 0, hasExpand = b->extraIndent != 0;
+  const int top = (b->prior ? ScreenY(c, b->prior->bottom + BarHeight(c)) : ScreenY(c, 0)) - 1;
+  const int bottom = ScreenY(c, b->bottom) + 2;
+  int y = (top + bottom) / 2 - 4;
+  if (bottom - top > 17) {
+    if (c->treeView == 1) y = top + 4;
+    else if (c->treeView == 2) y = bottom - 13;
+  }
+  const int ex = ScreenX(c, treeX - 24);
+  *expand = {ex, y, ex + 9, y + 9};
+  const int mx = ScreenX(c, (flagged ? markerX : treeX) - 24);
+  *marker = {mx, y, mx + 8, y + 8};
+  int boxes = 0;
+  if (flagged) {
+    if (treeX > 0) boxes |= 2;
+    if (hasExpand) boxes |= 1;
+  } else if (hasExpand) {
+    boxes |= 1;
+  } else if (treeX > 0) {
+    boxes |= 2;
+  }
+  return boxes;
+}
+
+namespace {
 
 void DrawGobs(KXDrawCanvas* c, int pass) {
   c->pass = static_cast<uint16_t>(pass);
@@ -315,18 +394,41 @@ void DrawGobs(KXDrawCanvas* c, int pass) {
   c->pass = 0;
 }
 
-int BarHeight(const KXDrawCanvas* c) { return c->labelMode ? 0 : KXDRAW_BAR_HEIGHT; }
+void TreeBoxes(KXDrawCanvas* c, const KXDrawBand* b) {
+  RECT expand{}, marker{};
+  const int boxes = BandTreeBoxes(c, b, &expand, &marker);
+  if (!boxes) return;
+  HDC dc = c->state->dc;
+  if (boxes & 2) {
+    HBRUSH fill = CreateSolidBrush(b->indentAfterLevel ? RGB(0, 255, 0) : RGB(192, 192, 192));
+    FillRect(dc, &marker, fill);
+    DeleteObject(fill);
+  }
+  if (boxes & 1) {
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    c->state->pen = nullptr;
+    c->state->brush = nullptr;
+    Rectangle(dc, expand.left, expand.top, expand.right, expand.bottom);
+    const int mx = (expand.left + expand.right) / 2, my = (expand.top + expand.bottom) / 2;
+    MoveToEx(dc, expand.left + 2, my, nullptr);
+    LineTo(dc, expand.right - 2, my);
+    MoveToEx(dc, mx, expand.top + 2, nullptr);
+    LineTo(dc, mx, expand.bottom - 2);
+  }
+}
 
 void BandBackgrounds(KXDrawCanvas* c) {
   HDC dc = c->state->dc;
   for (KXDrawBand* b = c->firstBand; b; b = b->next) {
     const int top = (b->prior ? ScreenY(c, b->prior->bottom + BarHeight(c)) : ScreenY(c, 0)) - 1;
-    RECT area = {0, top, c->clientWidth + 1, ScreenY(c, b->bottom) + 2};
-    if (PaintSpecialBackground(c, b->background, area, 0, 0, 0)) continue;
-    if (IsTransparentColor(b->background.color)) continue;
-    HBRUSH brush = CreateSolidBrush(ColorValue(b->background.color));
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
+    const RECT area = {0, top, c->clientWidth + 1, ScreenY(c, b->bottom) + 2};
+    if (!PaintSpecialBackground(c, b->background, area, 0, 0, 0) && !IsTransparentColor(b->background.color)) {
+      HBRUSH brush = CreateSolidBrush(ColorValue(b->background.color));
+      FillRect(dc, &area, brush);
+      DeleteObject(brush);
+    }
+    TreeBoxes(c, b);
   }
 }
 
@@ -522,12 +624,15 @@ void PaintCanvas(KXDrawCanvas* c, HDC target, const RECT& paintRect) {
     // Rich-text reports show only their three bars, straight on the target.
     state.dc = target;
     c->dc = target;
+    const int savedTarget = SaveDC(target);
     for (int i = 0; i < 3; ++i) {
       if (i > 0 && !rt->label[1]) break;
       const RECT& d = rt->rect[i];
       const RECT bar = {ScreenX(c, d.left), ScreenY(c, d.top), ScreenX(c, d.right), ScreenY(c, d.bottom)};
       Bar(c, bar, rt->label[i]);
     }
+    RestoreDC(target, savedTarget);
+    state.dc = dc;
     blit = false;
   } else {
     if (c->backgroundUsed) DrawGobs(c, 1);

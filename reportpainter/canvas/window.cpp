@@ -146,15 +146,10 @@ void Scroll(KXDrawCanvas* c, bool horizontal, WPARAM wParam) {
   Notify(c, horizontal ? KXDRAWN_HSCROLL : KXDRAWN_VSCROLL);
 }
 
-LRESULT Palette(KXDrawCanvas* c, bool foreground) {
-  bool changed = false;
-  HDC dc = GetDC(c->window);
-  // Pictures are loaded as true-colour bitmaps: no palette to realize.
-  (void)foreground;
-  ReleaseDC(c->window, dc);
-  if (changed) InvalidateRect(c->window, nullptr, FALSE);
-  return changed ? 1 : 0;
-}
+// Every picture of a bitmap or button gob is held as a 32-bit DIB section, which carries
+// no palette: realizing one changes no entry on any display, so the answer is always 0
+// and nothing is repainted.
+LRESULT Palette(KXDrawCanvas*, bool) { return 0; }
 
 void Paint(KXDrawCanvas* c) {
   PAINTSTRUCT ps{};

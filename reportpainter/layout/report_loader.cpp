@@ -677,7 +677,7 @@ void pgvFreeLayout(GvPainterContext* context) {
   context->layout = nullptr;
 }
 
-void pgvLoadReport(GvPainterContext* context, GveObject* report) {
+void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable) {
   if (!context || !report) return;
   pgvFreeLayout(context);
   auto* layout = static_cast<GvLayoutRecord*>(KcPoolAlloc(context->pool, sizeof(GvLayoutRecord), context->subPool));
@@ -691,7 +691,7 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report) {
   memset(data, 0, sizeof(GvDataDefinition));
   layout->data = data;
   context->layout = layout;
-  GveWalk* walk = GveWalkOpen(report);
+  GveWalk* walk = GveWalkOpenEx(report, disposable ? 1 : 0);
   if (!walk) return;
   LoadState state{context, walk, nullptr, 0, nullptr, nullptr};
   context->loadedControls = 0;

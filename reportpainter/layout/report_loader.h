@@ -14,8 +14,9 @@
 #define GV_RELOAD_FILE 5
 #define GV_RELOAD_TITLED_OBJECT 6
 
-// Loads the report (the caller's) into the context and onto its canvas.
-void pgvLoadReport(GvPainterContext* context, GveObject* report);
+// Loads the report (the caller's) into the context and onto its canvas; a disposable
+// report (one the caller frees right after) is walked as it is, without a copy.
+void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable = false);
 // Frees what the last load made (band records, layout record, data definition, tree).
 void pgvFreeLayout(GvPainterContext* context);
 // Obtains the report by the reason and loads it: 0 loaded, 1 no report object.

@@ -122,7 +122,8 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
     SendMessageW(canvas, WM_HSCROLL, SB_TOP, 0);
     SendMessageW(canvas, WM_VSCROLL, SB_TOP, 0);
   }
-  pgvLoadReport(context, report);
+  const bool disposable = reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_SYNTAX || reason == GV_RELOAD_FILE;
+  pgvLoadReport(context, report, disposable);
   switch (reason) {
     case GV_RELOAD_ENTRY:
       context->modified = 0;
@@ -157,7 +158,7 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
       break;
   }
   if (reason != GV_RELOAD_OBJECT) {
-    if (reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_SYNTAX || reason == GV_RELOAD_FILE) GveDestroyObject(report);
+    if (disposable) GveDestroyObject(report);
     if (context->frame && IsWindow(context->frame)) {
       void* record[2] = {context->displayName, context};
       SendMessageW(context->frame, 3201, 0, reinterpret_cast<LPARAM>(record));

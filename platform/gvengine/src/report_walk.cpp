@@ -182,18 +182,23 @@ std::wstring GveWalk::GroupColumns(int level, int* count) const {
   return L"";
 }
 
-GveWalk* GveWalkOpen(GveObject* report) {
+GveWalk* GveWalkOpen(GveObject* report) { return GveWalkOpenEx(report, 0); }
+
+GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   if (!report) return nullptr;
   auto* walk = new (std::nothrow) GveWalk;
   if (!walk) return nullptr;
   walk->report = report;
   std::wstring answer;
   // The source first. Asking for the object list names the unnamed controls of the report
-  // asked, so the walk asks a copy built from the source and leaves the caller's as it is.
+  // asked, so unless the caller lets it change the walk asks a copy built from the source
+  // and leaves the caller's as it is.
   if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
   walk->lowerSyntax = Lower(walk->syntax);
-  walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
-  if (walk->copy) walk->report = walk->copy;
+  if (!mayChange) {
+    walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
+    if (walk->copy) walk->report = walk->copy;
+  }
   // Bands, in canvas order.
   std::vector<std::wstring> names;
   if (walk->Ask(L"gridvale.bands", &answer)) names = SplitTabs(answer);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+
 #include <vector>
 
 #include "canvas/canvas_internal.h"
@@ -61,6 +63,36 @@ class CanvasTest : public ::testing::Test {
   }
   HWND owner_ = nullptr;
   HWND canvas_ = nullptr;
+};
+
+// A 24-bit top-down DIB of the canvas's client drawn through WM_PRINTCLIENT.
+class Picture {
+ public:
+  Picture(HWND canvas, int w, int h) : w_(w), h_(h) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    SendMessageW(canvas, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+    GdiFlush();
+  }
+  ~Picture() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  COLORREF At(int x, int y) const {
+    const uint8_t* p = bits_ + y * ((w_ * 3 + 3) / 4 * 4) + x * 3;
+    return RGB(p[2], p[1], p[0]);
+  }
+
+ private:
+  int w_, h_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+  uint8_t* bits_ = nullptr;
 };
 
 inline KXDrawBand* Layer(int n) { return KXDRAW_LAYER_HANDLE(n); }

@@ -10,6 +10,7 @@ namespace {
 
 using canvas_tests::CanvasTest;
 using canvas_tests::Notifications;
+using canvas_tests::Picture;
 
 TEST_F(CanvasTest, GridStepsAreAtLeastFour) {
   struct Case {
@@ -167,36 +168,6 @@ TEST_F(CanvasTest, SizeIsRecordedForPaging) {
   EXPECT_EQ(SendMessageW(canvas_, WM_ERASEBKGND, 0, 0), 1);
   EXPECT_NE(SendMessageW(canvas_, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
 }
-
-// A 24-bit top-down DIB of the canvas's client drawn through WM_PRINTCLIENT.
-class Picture {
- public:
-  Picture(HWND canvas, int w, int h) : w_(w), h_(h) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    SendMessageW(canvas, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
-    GdiFlush();
-  }
-  ~Picture() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  COLORREF At(int x, int y) const {
-    const uint8_t* p = bits_ + y * ((w_ * 3 + 3) / 4 * 4) + x * 3;
-    return RGB(p[2], p[1], p[0]);
-  }
-
- private:
-  int w_, h_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  uint8_t* bits_ = nullptr;
-};
 
 TEST_F(CanvasTest, PrintClientPaintsBandsGobsAndBars) {
   kxDrawSetBkColor(canvas_, RGB(0, 0, 255));

@@ -58,6 +58,9 @@ typedef struct GveWalkBand {
 
 // Opens the walk over the report (which stays the caller's); null for no report.
 GveWalk* GveWalkOpen(GveObject* report);
+// The same; with `mayChange` nonzero the walk asks the report itself, which then names
+// its unnamed controls (for a report the caller frees after the walk).
+GveWalk* GveWalkOpenEx(GveObject* report, int mayChange);
 void GveWalkClose(GveWalk* walk);
 // Whether the report is a tree-view report.
 int GveWalkIsTree(GveWalk* walk);

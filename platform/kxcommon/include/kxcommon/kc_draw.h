@@ -78,3 +78,10 @@ KCAPI void KcRotatedTextSetPivot(KcRotatedText* state, int x, int y);
 KCAPI int KcRotatedTextBlit(KcRotatedText* state, const RECT* rect, HDC target, int angle);
 // Releases the surface; safe on a failed or ended record.
 KCAPI void KcRotatedTextEnd(KcRotatedText* state);
+
+// The right-hand ornaments of an edit frame, drawn inside the right edge of `rect` at
+// its full height: 10 a pair of spin buttons (up above down), 12 a button with three
+// dots. Each answers the width it took (the system's scroll-bar width, at most the
+// rectangle's), 0 for an empty rectangle or a null device context.
+KCAPI int KcDrawOrnament10(const RECT* rect, HDC dc);
+KCAPI int KcDrawOrnament12(const RECT* rect, HDC dc);
