@@ -967,6 +967,48 @@ void HostDirty(Session&, const std::vector<std::wstring>&) {
   Print(dirty ? L"1" : L"0");
 }
 
+// --paint-count: the WM_PAINT messages the report's control window received since the
+// previous --paint-count (the first makes the window and starts counting: 0). Counted by
+// a hook on the messages sent to the tool's windows, as UpdateWindow sends WM_PAINT.
+HWND g_counted = nullptr;
+HHOOK g_paintHook = nullptr;
+long g_paints = 0;
+
+LRESULT CALLBACK CountPaints(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message && message->message == WM_PAINT && message->hwnd == g_counted) ++g_paints;
+  return CallNextHookEx(g_paintHook, code, wParam, lParam);
+}
+
+void UnhookPaints() {
+  if (g_paintHook) UnhookWindowsHookEx(g_paintHook);
+  g_paintHook = nullptr;
+}
+
+void PaintCount(Session& session, const std::vector<std::wstring>&) {
+  HWND window = session.EnsureWindow();
+  if (!window) {
+    Print(L"! the report's window could not be made");
+    return;
+  }
+  if (!g_paintHook || g_counted != window) {
+    UnhookPaints();
+    // What the window's creation left to paint is painted before counting starts.
+    UpdateWindow(window);
+    g_paintHook = SetWindowsHookExW(WH_CALLWNDPROC, CountPaints, nullptr, GetCurrentThreadId());
+    if (!g_paintHook) {
+      Print(L"! the message hook could not be installed");
+      return;
+    }
+    static const bool unhookedAtExit = (AtToolExit(UnhookPaints), true);
+    (void)unhookedAtExit;
+    g_counted = window;
+    g_paints = 0;
+  }
+  Print(Number(g_paints));
+  g_paints = 0;
+}
+
 // --gt-paint PATH WIDTH HEIGHT: slot 54 into an all-black picture, written as a BMP.
 void GtPaint(Session&, const std::vector<std::wstring>& args) {
   long width = 0, height = 0;
@@ -1070,6 +1112,9 @@ const ToolOperation kOperations[] = {
     {L"--rgt", 1, 12, Rgt, "--rgt SLOT ARG...      the same on the report-graph table"},
     {L"--host-dirty", 0, 0, HostDirty,
      "--host-dirty           1 when the w:host window has an update region, else 0; then validates it"},
+    {L"--paint-count", 0, 0, PaintCount,
+     "--paint-count          WM_PAINT messages of the report's window since the previous --paint-count (the first "
+     "makes the window and prints 0)"},
     {L"--gt-paint", 3, 0, GtPaint,
      "--gt-paint PATH WIDTH HEIGHT   slot 54 into an all-black picture, written as a 24-bit BMP: the slot's result"},
     {L"--graph-areas", 0, 0, GraphAreas,

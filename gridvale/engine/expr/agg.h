@@ -34,6 +34,7 @@ struct GVInstance;
 struct GVTableData;
 struct GVGobRecord;
 struct GVGroupNode;
+class GVDataBuffer;
 
 // The aggregate node the parser makes (LARGE and SMALL use GVExprRanked, which
 // begins the same way). Its flag word carries the compute-once marks.
@@ -181,9 +182,12 @@ class GVGroupedObjectAggregates {
     int index;
     uint16_t token;
     const GVExprNode* argument;
+    int column;  // the number column read from the row record's slot, or 0 to evaluate
   };
   GVInstance* instance_ = nullptr;
   GVEvalContext context_{};
+  const GVDataBuffer* buffer_ = nullptr;  // the rows read, when every entry reads its slot
+  bool direct_ = false;
   std::vector<Entry> entries_;
   std::vector<double> sums_;  // group * entries + entry
   std::vector<int32_t> counts_;

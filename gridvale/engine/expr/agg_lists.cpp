@@ -243,31 +243,56 @@ bool GVGroupedObjectAggregates::Begin(GVInstance* instance, int firstEntry, int 
   const GVAggregateList* list = state ? state->objectList : nullptr;
   if (!list || endEntry <= firstEntry) return true;
   if (firstEntry < 0 || endEntry > list->count) return false;
+  // Rows held in memory keep a number column's value in its slot: each entry's column is
+  // resolved here once, so that a row is read without evaluating its argument.
+  const GVTableData* table = context_.table;
+  buffer_ = gveval::bufferOf(&context_);
+  direct_ = buffer_ && buffer_->storageKind == 0;
   for (int i = firstEntry; i < endEntry; ++i) {
     const GVExprNode* node = list->entries[i];
     if (!node || (node->code != 53 && node->code != 54) || asAggregate(node)->distinct) return false;
     const GVExprNode* argument = asAggregate(node)->argument;
-    if (!argument || argument->code != GV_EXPR_COLUMN_NUMBER ||
-        reinterpret_cast<const GVExprColumnRef*>(argument)->rowOffset != 0)
-      return false;
-    entries_.push_back({i, node->code, argument});
+    if (!argument || argument->code != GV_EXPR_COLUMN_NUMBER) return false;
+    const auto* ref = reinterpret_cast<const GVExprColumnRef*>(argument);
+    if (ref->rowOffset != 0) return false;
+    const bool slot = table && !ref->original && ref->column >= 1 && ref->column <= table->ColumnCount() &&
+                      table->columns[ref->column].type == GV_COL_NUMBER;
+    if (!slot) direct_ = false;
+    entries_.push_back({i, node->code, argument, slot ? ref->column : 0});
   }
   return true;
 }
 
 void GVGroupedObjectAggregates::Add(int32_t group, int32_t row) {
-  if (entries_.empty() || group < 0 || isLeftOut(&context_, row)) return;
-  const size_t base = static_cast<size_t>(group) * entries_.size();
-  if (sums_.size() < base + entries_.size()) {
-    sums_.resize(base + entries_.size(), 0.0);
-    counts_.resize(base + entries_.size(), 0);
+  if (entries_.empty() || group < 0) return;
+  void** record = buffer_ ? buffer_->RowAt(row) : nullptr;
+  const GVRowHeader* header = gvRowHeader(record);
+  if (header && (header->state & GV_ROW_EXCLUDED)) return;
+  const size_t count = entries_.size();
+  const size_t base = static_cast<size_t>(group) * count;
+  if (sums_.size() < base + count) {
+    sums_.resize(base + count, 0.0);
+    counts_.resize(base + count, 0);
+  }
+  double* sums = sums_.data() + base;
+  int32_t* counts = counts_.data() + base;
+  if (direct_ && record) {
+    for (size_t e = 0; e < count; ++e) {
+      const void* slot = record[entries_[e].column];
+      if (!slot) continue;
+      const double value = *static_cast<const double*>(slot);
+      if (gvIsNoValue(value)) continue;
+      sums[e] += value;
+      ++counts[e];
+    }
+    return;
   }
   context_.row = row;
-  for (size_t e = 0; e < entries_.size(); ++e) {
+  for (size_t e = 0; e < count; ++e) {
     const double value = gvEvalNumber(entries_[e].argument, &context_);
     if (gvIsNoValue(value)) continue;
-    sums_[base + e] += value;
-    ++counts_[base + e];
+    sums[e] += value;
+    ++counts[e];
   }
 }
 

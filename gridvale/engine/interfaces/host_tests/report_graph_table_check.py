@@ -1,7 +1,8 @@
 """The report-graph table (ordinal 103) through gvtool --rgt: each slot names a report
 instance and a graph object; a null instance (-13, slot 5 -14), an unknown name (-14,
 slot 28 -1, slots 40-49 nothing), the values of the graph built from the report's rows,
-the changes and their result codes, and the save: text read back with Python's csv in
+the changes and their result codes, which slots repaint the report's window (its
+WM_PAINT messages counted), and the save: text read back with Python's csv in
 the mapped format, a value the file cannot hold named by row and column, and the graph
 alone as a PDF (its one picture listed by pdfimages)."""
 import csv
@@ -33,6 +34,19 @@ def run(checks, path, name, cases):
         if want is not None:
             checks.equal(f"{name}: {' '.join(words)}", got, want)
     return lines
+
+
+def repaints(checks, path, cases):
+    """Each slot call followed by --paint-count: its answer and the WM_PAINT messages the
+    report's control window received for it."""
+    args = [kxcheck.windows_path(path), "--paint-count"]
+    for words, _, _ in cases:
+        args += list(words) + ["--paint-count"]
+    _, out = kxcheck.run("gvtool", *args)
+    lines = out.rstrip("\n").split("\n")[-2 * len(cases):]
+    for i, (words, want, paints) in enumerate(cases):
+        answer = lines[2 * i] if want is not None else None
+        checks.equal(f"repaint: {' '.join(words)}", (answer, lines[2 * i + 1]), (want, str(paints)))
 
 
 def main():
@@ -104,6 +118,46 @@ def main():
             (rgt("44", "I", "s:g", "s:none", "i:40", "&i"), "1\t-1"),
             (rgt("25", "I", "s:g", "i:9", "&i"), "1\t77"),
             (rgt("25", "I", "s:g", "i:3", "&i"), "1\t1"),
+        ])
+
+        # Which slots repaint the report's window: a change that succeeds paints it once,
+        # a read, a refused change, a save and a failed reset do not.
+        saved = kxcheck.windows_path(os.path.join(folder, "repaint.txt"))
+        repaints(checks, path, [
+            (rgt("1", "I", "s:g", "&i"), "1\t3", 0),
+            (rgt("2", "I", "s:g", "i:2", "&s"), "1\tb", 0),
+            (rgt("9", "I", "s:g", "i:1", "i:3", "&n"), "1\t4", 0),
+            (rgt("12", "I", "s:g", "i:1", "i:1", "i:0", "&i", "&i"), None, 0),
+            (rgt("19", "I", "s:g", "s:n", "i:0", "&i", "&i"), None, 0),
+            (rgt("28", "I", "s:g", "&i"), "1\t2", 0),
+            (rgt("40", "I", "s:g", "i:1", "i:1", "&i", "&i"), "1\t0\t1", 0),
+            (rgt("45", "I", "s:g", "i:1", "i:1", "&i", "&i"), "1\t0\t1", 0),
+            (rgt("30", "I", "s:g", "i:1", "i:1", "i:200", "&i"), "1\t1", 1),
+            (rgt("30", "I", "s:g", "i:1", "i:1", "i:600", "&i"), "1\t-1", 0),
+            (rgt("31", "I", "s:g", "i:1", "i:1", "i:0", "i:255", "&i"), "1\t1", 1),
+            (rgt("26", "I", "s:g", "i:1", "i:1", "&i"), "1\t1", 1),
+            (rgt("32", "I", "s:g", "i:1", "i:1", "i:1", "i:2", "&i"), "1\t1", 1),
+            (rgt("33", "I", "s:g", "i:1", "i:1", "i:2", "&i"), "1\t1", 1),
+            (rgt("34", "I", "s:g", "i:1", "i:1", "i:3", "&i"), "1\t1", 1),
+            (rgt("34", "I", "s:g", "i:1", "i:1", "i:77", "&i"), "1\t-1", 0),
+            (rgt("35", "I", "s:g", "s:n", "i:0", "i:65280", "&i"), "1\t1", 1),
+            (rgt("35", "I", "s:g", "s:n", "i:4", "i:255", "&i"), "1\t77", 0),
+            (rgt("35", "I", "s:g", "s:none", "i:0", "i:255", "&i"), "1\t-14", 0),
+            (rgt("36", "I", "s:g", "s:n", "i:1", "i:2", "&i"), "1\t1", 1),
+            (rgt("37", "I", "s:g", "s:n", "i:3", "&i"), "1\t1", 1),
+            (rgt("38", "I", "s:g", "s:n", "i:4", "&i"), "1\t1", 1),
+            (rgt("39", "I", "s:g", "s:n", "i:1", "&i"), "1\t1", 1),
+            (rgt("42", "I", "s:g", "i:1", "i:1", "i:40", "&i"), "1\t1", 1),
+            (rgt("42", "I", "s:g", "i:1", "i:1", "i:101", "&i"), "1\t-1", 0),
+            (rgt("43", "I", "s:g", "i:1", "i:1", "&i"), "1\t1", 1),
+            (rgt("44", "I", "s:g", "s:n", "i:30", "&i"), "1\t1", 1),
+            (rgt("44", "I", "s:g", "s:none", "i:30", "&i"), "1\t-1", 0),
+            (rgt("47", "I", "s:g", "i:1", "i:1", "i:1", "&i"), "1\t1", 1),
+            (rgt("48", "I", "s:g", "i:1", "i:1", "&i"), "1\t1", 1),
+            (rgt("49", "I", "s:g", "s:n", "i:1", "&i"), "1\t1", 1),
+            (rgt("27", "I", "s:g", "s:" + saved, "i:2", "i:0", "i:4", "&i"), "1\t1", 0),
+            (rgt("25", "I", "s:g", "i:9", "&i"), "1\t77", 0),
+            (rgt("25", "I", "s:g", "i:3", "&i"), "1\t1", 1),
         ])
 
         # Save: types 2 and 99 give the text format (tab-separated), the flag the header row.

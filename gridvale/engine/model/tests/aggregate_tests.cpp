@@ -167,6 +167,31 @@ TEST(AggregateLists, ObjectRangeOverTheRowsAnObjectHandsIn) {
   EXPECT_EQ(Narrow(report.Value(L"d", 0)), "2");  // outside the entries evaluated
 }
 
+// Sums and averages computed while the rows are grouped give what a walk over each group
+// gives: left-out rows and null values are skipped, a group without values averages to null.
+TEST(AggregateLists, GroupedSumsAndAveragesMatchTheWalkOverEachGroup) {
+  Report report(
+      Source(L"x:number", L"1 2 3 4 5 6 7", Compute(L"c", L"sum(x for graph)") + Compute(L"d", L"avg(x for graph)")));
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  report.Prepare(1u << 1 | 1u << 6);        // rows 1 and 6 left out
+  report.table()->primary->FreeItem(3, 1);  // row 3 holds no value
+  const int32_t groupOf[] = {0, 0, 0, 1, 1, 1, 2};
+  const char* expected[][2] = {{"4", "2"}, {"11", "5.5"}, {"0", "null"}};
+  const int32_t starts[] = {0, 3, 6, 7};
+  GVGroupedObjectAggregates grouped;
+  ASSERT_TRUE(grouped.Begin(report.instance, 0, 2));
+  for (int32_t r = 0; r < 7; ++r) grouped.Add(groupOf[r], r);
+  for (int g = 0; g < 3; ++g) {
+    grouped.Store(g);
+    const std::string sum = Narrow(report.Value(L"c", 0)), average = Narrow(report.Value(L"d", 0));
+    EXPECT_EQ(sum, expected[g][0]) << "group " << g;
+    EXPECT_EQ(average, expected[g][1]) << "group " << g;
+    gvEvaluateObjectAggregates(report.instance, 0, 2, starts[g], starts[g + 1]);
+    EXPECT_EQ(Narrow(report.Value(L"c", 0)), sum) << "group " << g;
+    EXPECT_EQ(Narrow(report.Value(L"d", 0)), average) << "group " << g;
+  }
+}
+
 // The page range covers the shown rows; nothing shown is an empty range.
 TEST(PageAggregates, CoverTheShownRows) {
   Report report(
