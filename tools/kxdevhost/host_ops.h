@@ -117,4 +117,7 @@ void DndShutdown();
 void PopupOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void PopupShutdown();
 
+// --classnames LIB CLASS: the class-name iterator of the generator family.
+void ClassNamesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+
 }  // namespace kxdevhost
