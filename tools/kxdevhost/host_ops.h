@@ -119,5 +119,8 @@ void PopupShutdown();
 
 // --classnames LIB CLASS: the class-name iterator of the generator family.
 void ClassNamesOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+// --build OPERATION ...: one C++ build services object.
+void BuildOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void BuildShutdown();
 
 }  // namespace kxdevhost
