@@ -181,3 +181,128 @@ TEST_F(GeneratorLibrary, IteratorCloneAndBuildError) {
   cm_terminate(compiler);
   RtSessionDestroy(session);
 }
+
+namespace {
+
+// A host giving the build services a session.
+class Site final : public KXISessionSite {
+ public:
+  explicit Site(RtSession* session) : session_(session) {}
+  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
+    *object = nullptr;
+    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXISessionSite)) return KX_GEN_FAIL;
+    AddRef();
+    *object = static_cast<KXISessionSite*>(this);
+    return S_OK;
+  }
+  ULONG __stdcall AddRef() override { return ++references_; }
+  ULONG __stdcall Release() override { return --references_; }
+  HRESULT __stdcall GetContext(void** context) override {
+    *context = nullptr;
+    return S_OK;
+  }
+  HRESULT __stdcall GetSession(RtSession** session) override {
+    *session = session_;
+    return session_ ? S_OK : KX_GEN_FAIL;
+  }
+  ULONG references_ = 1;
+
+ private:
+  RtSession* session_;
+};
+
+std::wstring Text(KXIString* s) {
+  const wchar_t* text = nullptr;
+  std::wstring out = s && s->GetText(&text) == S_OK ? text : L"(null)";
+  if (s) s->Release();
+  return out;
+}
+
+}  // namespace
+
+// The factory's refusals, the setters' answers, the link kind and platform bits, the
+// working folder from TEMP, TMP or "\", and the resource file cleared by the first
+// initialization.
+TEST(BuildServices, FactoryAndSettings) {
+  RtSession* session = RtSessionCreate(nullptr, nullptr, nullptr);
+  ASSERT_NE(session, nullptr);
+  cm_db_sign_on_fn signOn = nullptr;
+  cm_db_sign_off_fn signOff = nullptr;
+  cm_context* compiler = cm_init_script_compiler(session, RtSessionPool(session), nullptr, &signOn, &signOff, 0);
+  Site site(session), empty(nullptr);
+  KXIBuildServices* services = reinterpret_cast<KXIBuildServices*>(1);
+  EXPECT_EQ(CreateKXIBuildServices(&site, &IID_KXIBuildServices, &services), KX_GEN_FAIL);
+  EXPECT_EQ(services, nullptr);
+  EXPECT_EQ(CreateKXIBuildServices(&empty, &CLSID_KXICPPBuildServices, &services), KX_GEN_FAIL);
+  EXPECT_EQ(CreateKXIBuildServices(&site, &CLSID_KXICPPBuildServices, nullptr), KX_GEN_FAIL);
+  ASSERT_EQ(CreateKXIBuildServices(&site, &CLSID_KXICPPBuildServices, &services), S_OK);
+  EXPECT_EQ(site.references_, 2u);
+  KXICPPLinker* linker = nullptr;
+  KXICPPSourceCompiler* source = nullptr;
+  ASSERT_EQ(services->QueryInterface(IID_KXICPPLinker, reinterpret_cast<void**>(&linker)), S_OK);
+  ASSERT_EQ(services->QueryInterface(IID_KXICPPSourceCompiler, reinterpret_cast<void**>(&source)), S_OK);
+
+  int value = -1;
+  EXPECT_EQ(linker->GetLinkKind(&value), KX_GEN_FAIL);
+  struct KindCase {
+    int set, get;
+    HRESULT result;
+  } kinds[] = {{0, 0, S_OK}, {2, 2, S_OK}, {1, 1, S_OK}, {7, -1, KX_GEN_FAIL}};
+  for (const KindCase& c : kinds) {
+    linker->SetLinkKind(c.set);
+    value = -1;
+    EXPECT_EQ(linker->GetLinkKind(&value), c.result) << c.set;
+    EXPECT_EQ(value, c.get) << c.set;
+  }
+  for (const auto& [set, get] : std::vector<std::pair<int, int>>{{3, 3}, {5, 5}, {1, 1}, {2, 0}, {4, 4}}) {
+    linker->SetPlatform(set);
+    linker->GetPlatform(&value);
+    EXPECT_EQ(value, get) << set;
+  }
+  for (const auto& [set, get] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 0}}) {
+    source->SetOptimization(set);
+    source->GetOptimization(&value);
+    EXPECT_EQ(value, get) << set;
+  }
+
+  KXIString* folder = nullptr;
+  CreateKXIString(L"C:\\build", &folder);
+  EXPECT_EQ(linker->SetWorkingFolder(folder), S_OK);
+  EXPECT_EQ(linker->SetWorkingFolder(folder), KX_GEN_FAIL);
+  EXPECT_EQ(Text((linker->GetWorkingFolder(&folder), folder)), L"C:\\build");
+  folder->Release();
+
+  // The working folder a build makes without one: "\" with TEMP and TMP unset. No link
+  // kind is set (7 cleared them), so the initialization stops before the native compiler.
+  KXIString* output = nullptr;
+  KXIString* resource = nullptr;
+  CreateKXIString(L"x", &output);
+  CreateKXIString(L"x.rc", &resource);
+  linker->SetOutputName(output);
+  linker->SetWorkingFolder(nullptr);
+  EXPECT_EQ(linker->SetResourceFile(resource), S_OK);
+  EXPECT_EQ(Text((linker->GetResourceFile(&resource), resource)), L"x.rc");
+  char temp[MAX_PATH] = {}, tmp[MAX_PATH] = {};
+  GetEnvironmentVariableA("TEMP", temp, MAX_PATH);
+  GetEnvironmentVariableA("TMP", tmp, MAX_PATH);
+  SetEnvironmentVariableA("TEMP", nullptr);
+  SetEnvironmentVariableA("TMP", nullptr);
+  KXIBuildError* error = nullptr;
+  EXPECT_EQ(source->Compile(output, &error), KX_GEN_FAIL);
+  EXPECT_EQ(Text((error->GetMessage(&resource), resource)), L"Compiler initialization failed");
+  error->Release();
+  SetEnvironmentVariableA("TEMP", temp);
+  SetEnvironmentVariableA("TMP", tmp);
+  EXPECT_EQ(Text((linker->GetWorkingFolder(&folder), folder)), L"\\");
+  resource = reinterpret_cast<KXIString*>(1);
+  EXPECT_EQ(linker->GetResourceFile(&resource), KX_GEN_FAIL);
+  EXPECT_EQ(resource, nullptr);
+  output->Release();
+
+  linker->Release();
+  source->Release();
+  EXPECT_EQ(services->Release(), 0u);
+  EXPECT_EQ(site.references_, 1u);
+  if (compiler) cm_terminate(compiler);
+  RtSessionDestroy(session);
+}
