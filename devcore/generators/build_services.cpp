@@ -12,6 +12,7 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler.h"
+#include "gen_objects.h"
 #include "kxdevcore_generators.h"
 #include "kxnativebuild.h"
 #include "kxruntime/rt_session.h"
@@ -57,10 +58,7 @@ cm_context* CompilerOf(RtSession* session) {
   return Native().Ready() ? static_cast<cm_context*>(RtGetSessionCompiler(session)) : nullptr;
 }
 
-const wchar_t* TextOf(KXIString* text) {
-  const wchar_t* value = nullptr;
-  return text && text->GetText(&value) == S_OK ? value : nullptr;
-}
+using kxgen::TextOf;
 
 // Keeps `next` (one reference) in place of `held`.
 void Hold(KXIString*& held, KXIString* next) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "gen_objects.h"
 #include "kxdevcore_generators.h"
 #include "kxruntime/rt_session.h"
 
@@ -47,11 +48,7 @@ class KXIClassNameIteratorImpl final : public KXIClassNameIterator {
   void Place(Node* node) { cursor_ = node; }
 
   HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object || (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXIClassNameIterator)))
-      return KX_GEN_FAIL;
-    AddRef();
-    *object = static_cast<KXIClassNameIterator*>(this);
-    return S_OK;
+    return kxgen::QueryOwn<KXIClassNameIterator>(this, IID_KXIClassNameIterator, iid, object, false);
   }
   ULONG __stdcall AddRef() override { return ++references_; }
   ULONG __stdcall Release() override {
@@ -124,14 +121,7 @@ class KXIBuildErrorImpl final : public KXIBuildError {
     if (message_) message_->AddRef();
   }
   HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object) return KX_GEN_FAIL;
-    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXIBuildError)) {
-      *object = nullptr;
-      return KX_GEN_FAIL;
-    }
-    AddRef();
-    *object = static_cast<KXIBuildError*>(this);
-    return S_OK;
+    return kxgen::QueryOwn<KXIBuildError>(this, IID_KXIBuildError, iid, object, true);
   }
   ULONG __stdcall AddRef() override { return ++references_; }
   ULONG __stdcall Release() override {
@@ -170,17 +160,12 @@ int CollectEntry(KcLibEntryRecord* record, void* data) {
   return 0;
 }
 
-const wchar_t* TextOf(KXIString* text) {
-  const wchar_t* value = nullptr;
-  return text && text->GetText(&value) == S_OK ? value : nullptr;
-}
-
 }  // namespace
 
 KXDVAPI HRESULT CreateKXIClassNameIterator(KXIString* className, KXIString* library, KXIClassNameIterator** out) {
   if (out) *out = nullptr;
-  const wchar_t* classText = TextOf(className);
-  const wchar_t* libraryText = TextOf(library);
+  const wchar_t* classText = kxgen::TextOf(className);
+  const wchar_t* libraryText = kxgen::TextOf(library);
   RtSession* session = RtGetCurrentSession();
   if (!libraryText || !session || !out) return S_OK;
   KCLIB lib = KcLibOpen(RtSessionPool(session), libraryText, 1, 0);
