@@ -347,6 +347,7 @@ class KXICPPBuildServices final : public KXIBuildServices,
   KCPOOL pool_ = nullptr;
   ULONG references_ = 0;
   bool needsInit_ = true;
+  bool started_ = false;  // the native compiler was started for the record
   KXIString* outputName_ = nullptr;
   KXIString* workingFolder_ = nullptr;
   KXIString* logFile_ = nullptr;
@@ -408,8 +409,10 @@ HRESULT KXICPPBuildServices::Initialize() {
   if (compiler) Native().compilerPath(compilerFolder, MAX_PATH + 1);
   record_.compilerDirectory = Copy(compilerFolder);
   if (!record_.workingDirectory || !record_.targetName || !record_.temporaryTarget || !record_.directiveFile ||
-      !compiler || !Native().initialize(compiler, &record_))
+      !compiler)
     return KX_GEN_FAIL;
+  started_ = true;
+  if (!Native().initialize(compiler, &record_)) return KX_GEN_FAIL;
   needsInit_ = false;
   return S_OK;
 }
@@ -493,7 +496,9 @@ std::wstring ObjectFileOf(const wchar_t* source) {
 void KXICPPBuildServices::Cleanup() {
   const bool success = record_.failed == 0;
   cm_context* compiler = CompilerOf(session_);
-  if (compiler) Native().cleanup(compiler, &record_, success ? 1 : 0);
+  // The native compiler is told only of a record it was started for.
+  if (compiler && started_) Native().cleanup(compiler, &record_, success ? 1 : 0);
+  started_ = false;
   if (record_.generatedFiles) {
     for (void* item = KcListFirst(record_.generatedFiles); item; item = KcListNext(record_.generatedFiles)) {
       const wchar_t* source = static_cast<wchar_t*>(item);

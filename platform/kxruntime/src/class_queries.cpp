@@ -146,8 +146,7 @@ RTAPI RtGroupList* RtGetObjectReferences(RtSession* session, const wchar_t* libr
 
 RTAPI void RtFreeGroupList(RtSession*, RtGroupList* holder) { delete reinterpret_cast<Holder*>(holder); }
 
-RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wchar_t* className,
-                           const wchar_t* entry) {
+RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wchar_t* className, const wchar_t* entry) {
   if (!session || !library || !className || !entry) return 0;
   try {
     const std::wstring name(entry);
