@@ -896,6 +896,7 @@ void Usage() {
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
            L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
            L"--menu ID | --send frame|view|canvas MSG [W [L]]\n"
+           L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -990,6 +991,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--object-answer", [](Command& c) { kxdevhost::QueueObjectAnswer(c.Take(L"NAME|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
+      {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
+      {L"--build", [](Command& c) { kxdevhost::BuildOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
       {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
@@ -1103,6 +1106,7 @@ int wmain(int argc, wchar_t** argv) {
   g_colors.Close();
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
+  kxdevhost::BuildShutdown();
   kxdevhost::ImagesShutdown();
   kxdevhost::CanvasShutdown();
   kxdevhost::PopupShutdown();

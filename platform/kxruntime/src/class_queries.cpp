@@ -11,6 +11,7 @@
 
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_debug.h"
+#include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_typedefs.h"
@@ -144,3 +145,31 @@ RTAPI RtGroupList* RtGetObjectReferences(RtSession* session, const wchar_t* libr
 }
 
 RTAPI void RtFreeGroupList(RtSession*, RtGroupList* holder) { delete reinterpret_cast<Holder*>(holder); }
+
+RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wchar_t* className, const wchar_t* entry) {
+  if (!session || !library || !className || !entry) return 0;
+  try {
+    const std::wstring name(entry);
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos || dot == 0) return 0;
+    const std::wstring stem = name.substr(0, dot);
+    RtClassGroup* group = kxrt::FindGroup(session, stem, library);
+    if (!group && RtLoadClass(session, library, entry, 0) == 1) group = kxrt::FindGroup(session, stem, library);
+    if (!group) return 0;
+    uint32_t handle = RT_CLASS_NOT_FOUND;
+    for (uint32_t c = RtReflectFirstClass(session, group); c != RT_NO_INDEX && IsNone(handle);
+         c = RtReflectNextClass(session, group, c)) {
+      RtClassInfo info{};
+      if (RtReflectClass(session, group, c, &info) && info.name && kxrt::SameName(info.name, stem.c_str()) &&
+          (info.kind == (RT_CLASS_KIND_CLASS >> 1) || info.kind == (RT_CLASS_KIND_STRUCTURE >> 1)))
+        handle = RT_CLASS_HANDLE(RtGroupId(group), info.id);
+    }
+    for (int hops = 0; hops < 64 && !IsNone(handle); ++hops, handle = RtNextClass(session, handle)) {
+      const wchar_t* classOf = RtClassNameOf(session, handle);
+      if (classOf && _wcsicmp(classOf, className) == 0) return 1;
+    }
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}

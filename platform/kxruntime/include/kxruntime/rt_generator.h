@@ -1,0 +1,70 @@
+// The run-time's side of the generator family: the objects generators and the development
+// core hand each other. Interfaces derive from KXIUnknown (QueryInterface, AddRef,
+// Release) and are told apart by interface ids; every operation answers 0 for success and
+// KX_GEN_FAIL for every failure. Texts travel as string objects (KXIString), lists of
+// them as string lists (KXIStringList). Reference counts start at 1 when a factory hands
+// an object out.
+#pragma once
+
+#include <windows.h>
+
+#include "kxruntime/rt_base.h"
+
+#define KX_GEN_FAIL ((HRESULT)0x80043C00L)
+
+#ifdef __cplusplus
+
+// {70E5D401-94BA-11D0-98A8-00805F8A0DA5}
+inline constexpr GUID IID_KXIUnknown = {0x70E5D401, 0x94BA, 0x11D0, {0x98, 0xA8, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+// {08851B31-9A48-11D0-98B6-00805F8A0DA5}
+inline constexpr GUID IID_KXIString = {0x08851B31, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+// {08851B32-9A48-11D0-98B6-00805F8A0DA5}
+inline constexpr GUID IID_KXIStringList = {
+    0x08851B32, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+
+// Slots 0-2.
+struct KXIUnknown {
+  virtual HRESULT __stdcall QueryInterface(const GUID& iid, void** object) = 0;  // 0
+  virtual ULONG __stdcall AddRef() = 0;                                          // 1
+  virtual ULONG __stdcall Release() = 0;                                         // 2
+};
+
+// A text. The text GetText gives stays valid until the object changes or goes.
+struct KXIString : KXIUnknown {
+  virtual HRESULT __stdcall GetText(const wchar_t** text) = 0;          // 3
+  virtual HRESULT __stdcall GetLength(uint32_t* length) = 0;            // 4
+  virtual HRESULT __stdcall SetText(const wchar_t* text) = 0;           // 5 (null: empty)
+  virtual HRESULT __stdcall Append(const wchar_t* text) = 0;            // 6
+  virtual HRESULT __stdcall Clone(KXIString** copy) = 0;                // 7
+  virtual HRESULT __stdcall Find(const wchar_t* part, int* index) = 0;  // 8 (-1 when absent)
+  virtual HRESULT __stdcall IsEmpty(int* empty) = 0;                    // 9
+  // Case-insensitive (10) and exact (11) comparison: *result <0, 0 or >0.
+  virtual HRESULT __stdcall CompareNoCase(KXIString* other, int* result) = 0;  // 10
+  virtual HRESULT __stdcall Compare(KXIString* other, int* result) = 0;        // 11
+};
+
+// A list of string objects, each held with a reference.
+struct KXIStringList : KXIUnknown {
+  virtual HRESULT __stdcall Add(KXIString* text) = 0;                     // 3 (one more reference)
+  virtual HRESULT __stdcall GetCount(uint32_t* count) = 0;                // 4
+  virtual HRESULT __stdcall GetAt(uint32_t index, KXIString** text) = 0;  // 5 (one more reference)
+};
+
+#else
+typedef struct KXIString KXIString;
+typedef struct KXIStringList KXIStringList;
+#endif
+
+// A new string object of the text (null: empty), handed out with one reference. 0, or
+// KX_GEN_FAIL with a null out value for a null out pointer or when memory runs out.
+RTAPI HRESULT CreateKXIString(const wchar_t* text, KXIString** out);
+// A new empty string list with one reference; as CreateKXIString.
+RTAPI HRESULT CreateKXIStringList(KXIStringList** out);
+
+// Nonzero when the compiled object of the library entry ("NAME.win", "NAME.udo", ...) is
+// of the class named: its own class or one of its ancestors (the built-in system types
+// included, such as "NonVisualObject", "Window" or "Application") has that name, compared
+// without regard to case. The object is loaded from its source entry when the session has
+// not compiled it. 0 for an entry of another kind, one that cannot be loaded, or null
+// arguments.
+RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wchar_t* className, const wchar_t* entry);
