@@ -30,6 +30,19 @@ enum GvControlKind {
   GV_KIND_WPF = 24
 };
 
+// The attributes of a gob the writer compares with their loaded values.
+typedef struct GvWrittenState {
+  KXDrawFontInfo font;
+  KXDrawPenInfo pen;
+  KXDrawBrushInfo brush;
+  KXDrawBkInfo bk;
+  int32_t hasFont, hasPen, hasBrush, hasBk;
+  int32_t textColor;  // -1 for gobs without one
+  int32_t border;
+  int32_t alignment;
+  int32_t tabOrder;
+} GvWrittenState;
+
 #define GV_BACKGROUND_TEXTS 12
 #define GV_FIRST_BLOCK_TEXTS 21
 #define GV_TOOLTIP_TEXTS 12
@@ -59,6 +72,8 @@ typedef struct GvControlRecord {
   int32_t item;
   int32_t loadedX, loadedY, loadedWidth, loadedHeight;
   RECT loadedRect;
+  GvWrittenState loadedState;
+  int32_t unnamed;  // the source gave the control no name: the written source gives it none
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)
@@ -68,7 +83,10 @@ typedef struct GvBandRecord {
   wchar_t* pointerExpression;
   int16_t kind;  // the walk's band kind
   int16_t level;
-  wchar_t* group;  // the group's "by" columns, for group bands
+  wchar_t* group;        // the group's "by" columns, for group bands
+  wchar_t* name;         // the band's name in attribute paths ("header", "trailer.2", ...)
+  int32_t sourceHeight;  // the height the source gives, report units
+  int32_t loadedHeight;  // the canvas band's height as loaded
 } GvBandRecord;
 
 typedef struct GvHeaderEntry {

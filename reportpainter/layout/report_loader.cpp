@@ -10,6 +10,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_walk.h"
 #include "layout/control_record.h"
+#include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 
@@ -161,6 +162,7 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
 
 void NameRecord(LoadState& state, int item, GvControlRecord* record, int defaultCode) {
   const wchar_t* name = GveWalkItemName(state.walk, item);
+  record->unnamed = !(name && name[0]);
   if (name && name[0] && pgvRegisterControlName(state.context, record, name)) return;
   if (defaultCode > 0) pgvDefaultControlName(state.context, record, defaultCode);
 }
@@ -421,6 +423,7 @@ void CreateControl(LoadState& state, int item) {
   kxDrawGetGobRect(
       canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
       &record->loadedRect);
+  pgvWrittenState(canvas, gob, &record->loadedState);
 }
 
 // ---- Bands.
@@ -479,6 +482,8 @@ GvBandRecord* NewBandRecord(GvPainterContext* context, const GveWalkBand& band) 
   record->kind = static_cast<int16_t>(band.kind);
   record->level = static_cast<int16_t>(band.level);
   record->group = Dup(context, band.groupColumns);
+  record->name = Dup(context, band.name);
+  record->sourceHeight = band.height;
   return record;
 }
 
@@ -511,6 +516,7 @@ int LoadBandsAndControls(LoadState& state) {
       const std::wstring label = BarText(state, band, headers);
       KXDrawBand* made = kxDrawSection(canvas, record, 1, y, label.c_str(), &background, pointer, band.heightAutosize);
       if (pointer) KcPoolFree(context->pool, pointer);
+      if (record && made) record->loadedHeight = kxDrawGetSectionHeight(canvas, made);
       state.band = made;
       switch (band.kind) {
         case GVE_BAND_HEADER:
@@ -633,6 +639,7 @@ void pgvFreeBandRecords(GvPainterContext* context, void* only) {
     for (wchar_t*& text : record->texts) Free(context, text);
     Free(context, record->pointerExpression);
     Free(context, record->group);
+    Free(context, record->name);
     KcPoolFree(context->pool, record);
     band->ownerData = nullptr;
   }
