@@ -259,13 +259,22 @@ BuiltReport Build(GvPainterContext* context) {
   // Controls of the report the canvas no longer shows were deleted.
   for (size_t i = 0; i < names.size(); ++i) {
     if (kept.count(static_cast<int>(i) + 1)) continue;
+    // The list also holds the table's columns that no control shows: they have no band.
     wchar_t* type = GveDescribe(scratch, (names[i] + L".type").c_str());
-    const bool shown = type && wcscmp(type, L"report") != 0 && wcscmp(type, L"crosstab") != 0;
+    wchar_t* band = GveDescribe(scratch, (names[i] + L".band").c_str());
+    const bool shown = type && wcscmp(type, L"report") != 0 && wcscmp(type, L"crosstab") != 0 && band && band[0] &&
+                       wcscmp(band, L"?") != 0 && wcscmp(band, L"!") != 0;
     GveFreeString(type);
+    GveFreeString(band);
     if (shown) modify += L" destroy " + names[i];
   }
   if (!modify.empty()) {
+    // A change the engine refuses fails the save rather than writing the report without it.
     wchar_t* error = GveModify(scratch, modify.c_str());
+    if (error && error[0]) {
+      GveDestroyObject(scratch);
+      built.scratch = nullptr;
+    }
     GveFreeString(error);
   }
   return built;

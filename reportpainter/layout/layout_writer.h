@@ -11,9 +11,10 @@
 
 // The attributes of the gob (a column: its visible member) the writer compares.
 void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out);
-// The report source of the layout as a pool text (the caller frees it), or null.
+// The report source of the layout as a pool text (the caller frees it), or null when it
+// cannot be built.
 wchar_t* pgvPrepareSource(GvPainterContext* context);
-// A report object built from the layout, or null.
+// A report object built from the layout, or null (also when the engine refuses a change).
 GveObject* pgvBuildReport(GvPainterContext* context);
 // Writes the source to the file name (set by save-as), else the display name: UTF-16LE
 // with a mark, lines ended by CR LF. 1 when written, else 0.

@@ -92,6 +92,12 @@ std::wstring Source(int processing, const std::wstring& bands, const std::wstrin
   return text.data();
 }
 
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 const wchar_t kPlainBands[] = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
 
 }  // namespace
@@ -399,4 +405,90 @@ TEST_F(Layout, PainterBarTables) {
   EXPECT_EQ(SyGetCommandState(frame, 1096), 4);
   context_.frame = nullptr;
   DestroyWindow(frame);
+}
+
+// The written source: a control placed on the canvas is created with its attributes, a
+// deleted one destroyed, a band's new height kept, and the unnamed control the source
+// gives stays unnamed.
+TEST_F(Layout, WrittenSourceCreatesDestroysAndKeepsUnnamedControls) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n"
+             L"text(band=detail text=\"b\" x=\"1\" y=\"2\" height=\"10\" width=\"10\")\r\n"
+             L"rectangle(band=footer x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=r_gone)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawBand* detail = context_.layout->detail;
+  ASSERT_NE(detail, nullptr);
+  // Untouched, the source comes back without made-up names.
+  wchar_t* written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(std::wstring(written).find(L"obj_"), std::wstring::npos);
+  KcPoolFree(context_.pool, written);
+
+  GvControlRecord* record = Record(GV_KIND_TEXT);
+  ASSERT_EQ(pgvRegisterControlName(&context_, record, L"t_new"), 1);
+  const int top = kxDrawGetSectionStart(canvas, detail);
+  KXDrawAttribute* font = kxDrawFont(canvas, -9, 0, 700, 0, 0, 0, 0, 2, 0, L"Arial", 1);
+  KXDrawAttribute* bk = kxDrawBkgrnd(canvas, 2, 0xFFFFFF);
+  ASSERT_NE(kxDrawText(canvas, detail, record, nullptr, nullptr, nullptr, font, bk, L"made \"here\"", 255, 0, 30,
+                       top + 3, 70, top + 13, 0, 0),
+            nullptr);
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* owned = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (owned && owned->name && wcscmp(owned->name, L"r_gone") == 0) {
+      pgvUnregisterControlName(&context_, owned->name);
+      pgvFreeControlRecord(&context_, static_cast<GvControlRecord*>(kxDrawGobDelete(canvas, gob, 0)));
+      break;
+    }
+  }
+  kxDrawSetSectionPos(canvas, detail, kxDrawGetSectionPos(canvas, detail) + 7);
+
+  written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  const std::wstring text = written;
+  KcPoolFree(context_.pool, written);
+  EXPECT_EQ(text.find(L"obj_"), std::wstring::npos) << Narrow(text);
+  GveObject* saved = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(saved, nullptr) << Narrow(text);
+  const struct {
+    const wchar_t* request;
+    const wchar_t* answer;
+  } kAnswers[] = {
+      {L"t_new.type", L"text"},
+      {L"t_new.band", L"detail"},
+      {L"t_new.x", L"30"},
+      {L"t_new.y", L"3"},
+      {L"t_new.width", L"40"},
+      {L"t_new.height", L"10"},
+      {L"t_new.text", L"made \"here\""},
+      {L"t_new.font.face", L"Arial"},
+      {L"t_new.font.height", L"-9"},
+      {L"t_new.font.weight", L"700"},
+      {L"t_new.color", L"255"},
+      {L"gridvale.detail.height", L"27"},
+      {L"r_gone.type", L"!"},
+      {L"t_a.x", L"1"},
+      {L"dept_id.type", L"column"},
+  };
+  for (const auto& c : kAnswers) {
+    wchar_t* answer = GveDescribe(saved, c.request);
+    EXPECT_EQ(std::wstring(answer ? answer : L"(null)"), c.answer) << Narrow(c.request);
+    GveFreeString(answer);
+  }
+  GveDestroyObject(saved);
+
+  // A change the engine refuses (a second control named t_a) fails the save: nothing is
+  // written.
+  GvControlRecord* twin = Record(GV_KIND_TEXT);
+  twin->name = KcPoolStrDup(context_.pool, L"t_a", context_.subPool);
+  ASSERT_NE(kxDrawText(canvas, detail, twin, nullptr, nullptr, nullptr, font, bk, L"twin", 0, 0, 80, top + 3, 90,
+                       top + 13, 0, 0),
+            nullptr);
+  EXPECT_EQ(pgvPrepareSource(&context_), nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvlayout", L"refused.srd");
+  context_.fileName = const_cast<wchar_t*>(path.c_str());
+  EXPECT_EQ(pgvSaveToFile(&context_), 0);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  context_.fileName = nullptr;
 }
