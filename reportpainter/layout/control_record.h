@@ -60,6 +60,8 @@ typedef struct GvControlRecord {
   wchar_t* pointerExpression;
   wchar_t* heightExpression;
   wchar_t* widthExpression;
+  wchar_t* tooltipTip;  // the tip and title values the tooltip block points at
+  wchar_t* tooltipTitle;
   int32_t visible;
   int16_t kind;
   uint16_t flags;
@@ -74,6 +76,9 @@ typedef struct GvControlRecord {
   RECT loadedRect;
   GvWrittenState loadedState;
   int32_t unnamed;  // the source gave the control no name: the written source gives it none
+  // The gob's tooltip: back colour, initial and visible delays, enabled, close button, icon,
+  // bubble, maximum width, text colour, the tip and title texts, transparency.
+  uint32_t tooltipBlock[GV_TOOLTIP_TEXTS];
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

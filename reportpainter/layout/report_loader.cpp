@@ -79,6 +79,24 @@ const wchar_t* const kBackgroundNames[12] = {L"background.brushmode",
                                              L"background.gradient.scale",
                                              L"background.gradient.spread"};
 
+// The tooltip attributes in the order of the canvas's tooltip block, with their defaults.
+const struct {
+  const wchar_t* name;
+  int fallback;
+} kTooltip[GV_TOOLTIP_TEXTS] = {{L"tooltip.backcolor", 0x8000018},
+                                {L"tooltip.delay.initial", 0},
+                                {L"tooltip.delay.visible", 32000},
+                                {L"tooltip.enabled", 0},
+                                {L"tooltip.hasclosebutton", 0},
+                                {L"tooltip.icon", 0},
+                                {L"tooltip.isbubble", 0},
+                                {L"tooltip.maxwidth", 0},
+                                {L"tooltip.textcolor", 0x8000017},
+                                {L"tooltip.tip", 0},
+                                {L"tooltip.title", 0},
+                                {L"tooltip.transparency", 0}};
+const int kTooltipTip = 9, kTooltipTitle = 10;
+
 // ---- Report-level attributes and the canvas.
 
 void LoadReportAttributes(LoadState& state) {
@@ -152,6 +170,17 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
       pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y2" : L"height"));
   record->widthExpression =
       pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"x2" : L"width"));
+  for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) {
+    const wchar_t* value = GveWalkItemValue(walk, item, kTooltip[i].name);
+    record->tooltip[i] = pgvAttributeExpression(context, value);
+    if (i == kTooltipTip || i == kTooltipTitle) {
+      wchar_t* text = pgvAttributeValue(context, value);
+      (i == kTooltipTip ? record->tooltipTip : record->tooltipTitle) = text;
+      record->tooltipBlock[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+    } else {
+      record->tooltipBlock[i] = static_cast<uint32_t>(pgvAttributeNumber(value, kTooltip[i].fallback));
+    }
+  }
   const int tab = pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0);
   record->tabSequence = static_cast<int16_t>(tab);
   if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"resizeable"), 0)) record->flags |= 0x8000;
@@ -275,21 +304,22 @@ void CreateControl(LoadState& state, int item) {
       KXDrawAttribute* bk = BkOf(state, item);
       const uint32_t textColor = color(L"color", 0);
       if (kind == GVE_ITEM_BUTTON) {
-        gob = kxDrawButton(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
-                           textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
+        gob = kxDrawButton(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
+                           text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"action"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"htextalign"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"vtextalign"), 0), nullptr, 0, 0, 1, 0);
       } else if (kind == GVE_ITEM_GROUPBOX) {
-        gob = kxDrawGroupBox(canvas, state.band, record, &background, nullptr, &transparency, font, bk,
+        gob = kxDrawGroupBox(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
                              text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0);
       } else {
         if (kind == GVE_ITEM_COMPUTE && (context->style == 1 || context->style == 4 || context->style == 9) &&
             context->layout->detail && state.band == context->layout->detail)
           kxDrawColumn(canvas, box.left, box.right, 0);
         const int32_t format = kind == GVE_ITEM_COMPUTE ? (border << 16) : ((border << 16) | (alignment & 0xFFFF));
-        gob = kxDrawText(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
-                         textColor, format, box.left, box.top, box.right, box.bottom, 0, kind == GVE_ITEM_COMPUTE);
+        gob = kxDrawText(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
+                         text ? text : L"", textColor, format, box.left, box.top, box.right, box.bottom, 0,
+                         kind == GVE_ITEM_COMPUTE);
       }
       record->kindTexts[1] = text;  // the text as loaded
       if (kind != GVE_ITEM_GROUPBOX) SetTab(state, gob, record);
@@ -308,7 +338,7 @@ void CreateControl(LoadState& state, int item) {
       // The column: a group holding the text that shows it; grid styles lay it in a layout
       // column over its rectangle.
       gob = kxDrawGroupBegin(canvas, state.band, record, nullptr);
-      kxDrawText(canvas, state.band, nullptr, &background, nullptr, &transparency, font, bk,
+      kxDrawText(canvas, state.band, nullptr, &background, record->tooltipBlock, &transparency, font, bk,
                  record->name ? record->name : L"", color(L"color", 0), (border << 16) | (alignment & 0xFFFF), box.left,
                  box.top, box.right, box.bottom, 0, 0);
       KXDrawGob* ended = kxDrawGroupEnd(canvas);
@@ -323,8 +353,8 @@ void CreateControl(LoadState& state, int item) {
       if (!record) return;
       NameRecord(state, item, record, 10);
       const KXDrawBackground background = GobBackground(state, item);
-      gob = kxDrawLine(canvas, state.band, record, &background, nullptr, PenOf(state, item), BkOf(state, item),
-                       pgvAttributeNumber(GveWalkItemValue(walk, item, L"x1"), 0),
+      gob = kxDrawLine(canvas, state.band, record, &background, record->tooltipBlock, PenOf(state, item),
+                       BkOf(state, item), pgvAttributeNumber(GveWalkItemValue(walk, item, L"x1"), 0),
                        pgvAttributeNumber(GveWalkItemValue(walk, item, L"y1"), 0) + state.origin,
                        pgvAttributeNumber(GveWalkItemValue(walk, item, L"x2"), 0),
                        pgvAttributeNumber(GveWalkItemValue(walk, item, L"y2"), 0) + state.origin);
@@ -344,16 +374,16 @@ void CreateControl(LoadState& state, int item) {
       KXDrawAttribute* bk = BkOf(state, item);
       KXDrawAttribute* brush = BrushOf(state, item);
       if (kind == GVE_ITEM_RECTANGLE)
-        gob = kxDrawRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top, box.right,
-                         box.bottom);
+        gob = kxDrawRect(canvas, state.band, record, &background, record->tooltipBlock, pen, bk, brush, box.left,
+                         box.top, box.right, box.bottom);
       else if (kind == GVE_ITEM_ELLIPSE)
-        gob = kxDrawEllipse(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
-                            box.right, box.bottom);
+        gob = kxDrawEllipse(canvas, state.band, record, &background, record->tooltipBlock, pen, bk, brush, box.left,
+                            box.top, box.right, box.bottom);
       else
-        gob =
-            kxDrawRoundRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
-                            box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
-                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
+        gob = kxDrawRoundRect(canvas, state.band, record, &background, record->tooltipBlock, pen, bk, brush, box.left,
+                              box.top, box.right, box.bottom,
+                              pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
+                              pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
       break;
     }
     case GVE_ITEM_BITMAP: {
@@ -362,9 +392,9 @@ void CreateControl(LoadState& state, int item) {
       NameRecord(state, item, record, 9);
       wchar_t* file = ValueCopy(state, item, L"filename");
       int32_t transparency = 0;
-      gob = kxDrawBitmap(canvas, state.band, record, nullptr, &transparency, 0x20000000, file ? file : L"", box.left,
-                         box.top, box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0),
-                         border, 0);
+      gob = kxDrawBitmap(canvas, state.band, record, record->tooltipBlock, &transparency, 0x20000000, file ? file : L"",
+                         box.left, box.top, box.right, box.bottom,
+                         pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0), border, 0);
       record->kindTexts[0] = file;
       SetTab(state, gob, record);
       break;
@@ -390,8 +420,8 @@ void CreateControl(LoadState& state, int item) {
       record = NewRecord(state, item, GV_KIND_GRAPH);
       if (!record) return;
       NameRecord(state, item, record, 2);
-      gob = kxDrawGraph(canvas, state.band, record, nullptr, nullptr, box.left, box.top, box.right, box.bottom, 7, 0,
-                        0x20000000, border);
+      gob = kxDrawGraph(canvas, state.band, record, nullptr, record->tooltipBlock, box.left, box.top, box.right,
+                        box.bottom, 7, 0, 0x20000000, border);
       if (gob) state.lastGraph = gob;
       SetTab(state, gob, record);
       break;
@@ -400,7 +430,8 @@ void CreateControl(LoadState& state, int item) {
       record = NewRecord(state, item, GV_KIND_OLE);
       if (!record) return;
       NameRecord(state, item, record, 4);
-      gob = kxDrawOle(canvas, state.band, record, nullptr, box.left, box.top, box.right, box.bottom, border);
+      gob =
+          kxDrawOle(canvas, state.band, record, record->tooltipBlock, box.left, box.top, box.right, box.bottom, border);
       if (gob) state.lastOle = gob;
       SetTab(state, gob, record);
       break;

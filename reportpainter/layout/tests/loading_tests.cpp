@@ -492,3 +492,33 @@ TEST_F(Layout, WrittenSourceCreatesDestroysAndKeepsUnnamedControls) {
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
   context_.fileName = nullptr;
 }
+
+// Each control's tooltip block: the report's values, else the defaults, the tip and title
+// as texts the record owns.
+TEST_F(Layout, TooltipBlocksFromTheAttributes) {
+  const std::wstring source = Source(
+      0, kPlainBands,
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a tooltip.tip=\"Hello\" "
+      L"tooltip.title=\"Head\" tooltip.delay.visible=\"500\" tooltip.enabled=\"1\" tooltip.textcolor=\"255\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=r_plain)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawGob* text = kxDrawGetGobFirst(canvas);
+  ASSERT_NE(text, nullptr);
+  KXDrawGob* rectangle = kxDrawGetGobNext(canvas, text);
+  ASSERT_NE(rectangle, nullptr);
+  uint32_t block[12] = {};
+  ASSERT_TRUE(kxDrawGetGobTooltip(canvas, text, block));
+  EXPECT_EQ(block[0], 0x8000018u);
+  EXPECT_EQ(block[1], 0u);
+  EXPECT_EQ(block[2], 500u);
+  EXPECT_EQ(block[3], 1u);
+  EXPECT_EQ(block[8], 255u);
+  ASSERT_NE(block[9], 0u);
+  ASSERT_NE(block[10], 0u);
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[9])), L"Hello");
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[10])), L"Head");
+  ASSERT_TRUE(kxDrawGetGobTooltip(canvas, rectangle, block));
+  const uint32_t defaults[12] = {0x8000018, 0, 32000, 0, 0, 0, 0, 0, 0x8000017, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(block[i], defaults[i]) << i;
+}
