@@ -47,6 +47,15 @@ typedef struct GvWrittenState {
 #define GV_FIRST_BLOCK_TEXTS 21
 #define GV_TOOLTIP_TEXTS 12
 
+// The graph's own part: its engine type and, per axis (0 series, 1 category, 2 values),
+// the maximum, minimum and round-to value as the report gives them.
+typedef struct GvGraphPart {
+  int32_t engineType;
+  double maximum[3];
+  double minimum[3];
+  double roundTo[3];
+} GvGraphPart;
+
 // The common part of every control's record; the texts are pool copies it owns.
 typedef struct GvControlRecord {
   wchar_t* expressions[GV_FIRST_BLOCK_TEXTS];  // 12 background expressions, 9 further slots
@@ -79,6 +88,7 @@ typedef struct GvControlRecord {
   // The gob's tooltip: back colour, initial and visible delays, enabled, close button, icon,
   // bubble, maximum width, text colour, the tip and title texts, transparency.
   uint32_t tooltipBlock[GV_TOOLTIP_TEXTS];
+  GvGraphPart* graph;  // graphs only
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

@@ -2,6 +2,7 @@
 // bands with their bar texts, group levels, and the controls of every band.
 #include "layout/report_loader.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -420,8 +421,24 @@ void CreateControl(LoadState& state, int item) {
       record = NewRecord(state, item, GV_KIND_GRAPH);
       if (!record) return;
       NameRecord(state, item, record, 2);
+      record->graph = static_cast<GvGraphPart*>(KcPoolAlloc(context->pool, sizeof(GvGraphPart), context->subPool));
+      if (!record->graph) {
+        if (record->name) pgvUnregisterControlName(context, record->name);
+        pgvFreeControlRecord(context, record);
+        return;
+      }
+      memset(record->graph, 0, sizeof(GvGraphPart));
+      GvGraphPart* graph = record->graph;
+      graph->engineType = pgvGraphEngineType(pgvAttributeNumber(GveWalkItemValue(walk, item, L"graphtype"), 0));
+      static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
+      for (int axis = 0; axis < 3; ++axis) {
+        const std::wstring prefix = kAxes[axis];
+        graph->maximum[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"maximumvalue").c_str()), 0);
+        graph->minimum[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"minimumvalue").c_str()), 0);
+        graph->roundTo[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"roundto").c_str()), 0);
+      }
       gob = kxDrawGraph(canvas, state.band, record, nullptr, record->tooltipBlock, box.left, box.top, box.right,
-                        box.bottom, 7, 0, 0x20000000, border);
+                        box.bottom, graph->engineType, 0, 0x20000000, border);
       if (gob) state.lastGraph = gob;
       SetTab(state, gob, record);
       break;
@@ -618,6 +635,50 @@ int LoadBandsAndControls(LoadState& state) {
 
 }  // namespace
 
+double pgvAttributeDouble(const wchar_t* text, double fallback) {
+  if (!text) return fallback;
+  const wchar_t* p = text;
+  while (*p && iswspace(*p)) ++p;
+  std::string number;
+  if (*p == L'-' || *p == L'+') number += static_cast<char>(*p++);
+  bool digits = false;
+  for (; iswdigit(*p); ++p, digits = true) number += static_cast<char>(*p);
+  if (*p == L'.') {
+    number += '.';
+    for (++p; iswdigit(*p); ++p, digits = true) number += static_cast<char>(*p);
+  }
+  if (!digits) return 0;
+  // strtod in the C locale the painter never changes: a point is the separator.
+  return strtod(number.c_str(), nullptr);
+}
+
+int pgvGraphEngineType(int reportType) {
+  switch (reportType) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      return reportType - 1;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return reportType - 1;
+    case 15:
+    case 16:
+      return reportType;
+    case 17:
+      return 14;
+    default:
+      return 7;
+  }
+}
+
 int pgvAttributeNumber(const wchar_t* text, int fallback) {
   if (!text) return fallback;
   wchar_t head[31];
@@ -657,6 +718,7 @@ void pgvFreeControlRecord(GvPainterContext* context, GvControlRecord* record) {
   for (size_t i = 0; i < count; ++i) Free(context, texts[i]);
   for (wchar_t*& text : record->kindTexts) Free(context, text);
   Free(context, record->source);
+  if (record->graph) KcPoolFree(context->pool, record->graph);
   KcPoolFree(context->pool, record);
 }
 

@@ -522,3 +522,37 @@ TEST_F(Layout, TooltipBlocksFromTheAttributes) {
   const uint32_t defaults[12] = {0x8000018, 0, 32000, 0, 0, 0, 0, 0, 0x8000017, 0, 0, 0};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(block[i], defaults[i]) << i;
 }
+
+// Graphs: the engine type of each report type, and the axis limits and round-to values kept
+// at double precision.
+TEST_F(Layout, GraphTypesAndAxisValues) {
+  const int kTypes[][2] = {{1, 0},   {2, 1},   {7, 6},   {8, 7},  {9, 8}, {14, 13},
+                           {15, 15}, {16, 16}, {17, 14}, {18, 7}, {0, 7}, {-3, 7}};
+  for (const auto& c : kTypes) EXPECT_EQ(pgvGraphEngineType(c[0]), c[1]) << c[0];
+  const struct {
+    const wchar_t* text;
+    double value;
+  } kNumbers[] = {{L"12.5", 12.5}, {L"0.1", 0.1}, {L" -3.25e2", -3.25},        {L"1,5", 1},
+                  {L"abc", 0},     {L".5", 0.5},  {L"1234567.89", 1234567.89}, {L"7\tif(a,1,2)", 7},
+                  {L"", 0}};
+  for (const auto& c : kNumbers) EXPECT_EQ(pgvAttributeDouble(c.text, -1), c.value) << Narrow(c.text);
+  EXPECT_EQ(pgvAttributeDouble(nullptr, -1), -1);
+
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"graph(band=header x=\"1\" y=\"1\" height=\"50\" width=\"80\" name=gr_one graphtype=\"17\" "
+             L"values.maximumvalue=\"1234567.89\" values.minimumvalue=\"-0.1\" values.roundto=\"0.3\" "
+             L"category.maximumvalue=\"9\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas);
+  ASSERT_NE(gob, nullptr);
+  auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->graph, nullptr);
+  EXPECT_EQ(record->graph->engineType, 14);
+  EXPECT_EQ(record->graph->maximum[2], 1234567.89);
+  EXPECT_EQ(record->graph->minimum[2], -0.1);
+  EXPECT_EQ(record->graph->roundTo[2], 0.3);
+  EXPECT_EQ(record->graph->maximum[1], 9.0);
+  EXPECT_EQ(record->graph->maximum[0], 0.0);
+}
