@@ -100,6 +100,79 @@ const int kTooltipTip = 9, kTooltipTitle = 10;
 
 // ---- Report-level attributes and the canvas.
 
+// A yes/no attribute: "yes", "true" or a nonzero number is 1.
+int Flag(const wchar_t* text, int fallback) {
+  if (!text) return fallback;
+  std::wstring value = text;
+  const size_t tab = value.find(L'\t');
+  if (tab != std::wstring::npos) value.resize(tab);
+  if (_wcsicmp(value.c_str(), L"yes") == 0 || _wcsicmp(value.c_str(), L"true") == 0) return 1;
+  return pgvAttributeNumber(text, 0) != 0 ? 1 : 0;
+}
+
+// A text attribute's value cut to the room of `out` (count characters with the end).
+void CopyCut(const wchar_t* text, wchar_t* out, size_t count) {
+  out[0] = L'\0';
+  // "?" and "!" are the engine's answers for an attribute it does not keep.
+  if (!text || wcscmp(text, L"?") == 0 || wcscmp(text, L"!") == 0) return;
+  size_t i = 0;
+  for (; i + 1 < count && text[i] && text[i] != L'\t'; ++i) out[i] = text[i];
+  out[i] = L'\0';
+}
+
+const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.buttons",    L"print.preview.buttons",
+                                       L"print.overrideprintjob", L"print.cliptext",   L"print.collate",
+                                       L"print.preview.outline",  L"print.background", L"print.preview.background"};
+
+// The print, label, OLE and grid settings and the context's flags from the report.
+void LoadReportSettings(LoadState& state) {
+  GvPainterContext* context = state.context;
+  GveWalk* walk = state.walk;
+  GvReportSettings& r = context->report;
+  Free(context, r.labelName);
+  Free(context, r.oleClientClass);
+  Free(context, r.oleClientName);
+  memset(&r, 0, sizeof r);
+  auto text = [&](const wchar_t* name) { return GveWalkReportAttribute(walk, name); };
+  auto number = [&](const wchar_t* name) { return pgvAttributeNumber(text(name), 0); };
+  auto small = [&](const wchar_t* name) { return static_cast<int16_t>(number(name)); };
+  r.timerInterval = number(L"timer_interval");
+  CopyCut(text(L"print.documentname"), r.documentName, 32);
+  CopyCut(text(L"print.printername"), r.printerName, 64);
+  r.orientation = small(L"print.orientation");
+  r.marginLeft = number(L"print.margin.left");
+  r.marginRight = number(L"print.margin.right");
+  r.marginTop = number(L"print.margin.top");
+  r.marginBottom = number(L"print.margin.bottom");
+  r.paperSize = small(L"print.paper.size");
+  r.paperSource = small(L"print.paper.source");
+  r.canUseDefaultPrinter = r.printerName[0] ? Flag(text(L"print.canusedefaultprinter"), 0) : 1;
+  for (int i = 0; i < 9; ++i) r.printFlags[i] = Flag(text(kPrintFlags[i]), 0);
+  r.printColumns = small(L"print.columns");
+  r.printColumnsWidth = number(L"print.columns.width");
+  r.labelName = pgvAttributeValue(context, text(L"label.name"));
+  r.labelWidth = small(L"label.width");
+  r.labelHeight = small(L"label.height");
+  r.labelRows = small(L"label.rows");
+  r.labelRowsSpacing = small(L"label.rows.spacing");
+  r.labelColumns = small(L"label.columns");
+  r.labelColumnsSpacing = small(L"label.columns.spacing");
+  r.labelTopDown = Flag(text(L"label.topdown"), 0);
+  r.labelSheet = Flag(text(L"label.sheet"), 0);
+  r.labelShape = small(L"label.shape");
+  r.labelEllipseHeight = small(L"label.ellipse_height");
+  r.labelEllipseWidth = small(L"label.ellipse_width");
+  r.oleClientClass = pgvAttributeValue(context, text(L"ole.client.class"));
+  r.oleClientName = pgvAttributeValue(context, text(L"ole.client.name"));
+  r.gridLines = small(L"grid.lines");
+  r.hideGrayLine = Flag(text(L"hidegrayline"), 0);
+  const uint32_t mine = GVF_COLUMN_MOVE | GVF_SELECT_MOUSE | GVF_BACKCOLOR_XP;
+  context->flags &= ~mine;
+  if (Flag(text(L"grid.columnmove"), 0)) context->flags |= GVF_COLUMN_MOVE;
+  if (Flag(text(L"selected.mouse"), 0)) context->flags |= GVF_SELECT_MOUSE;
+  if (Flag(text(L"showbackcoloronxp"), 0) & 1) context->flags |= GVF_BACKCOLOR_XP;
+}
+
 void LoadReportAttributes(LoadState& state) {
   GvPainterContext* context = state.context;
   GveWalk* walk = state.walk;
@@ -108,17 +181,41 @@ void LoadReportAttributes(LoadState& state) {
   context->layout->rowsPerDetail = pgvAttributeNumber(GveWalkReportAttribute(walk, L"rows_per_detail"), 1);
   context->layout->rowResize = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"row.resize"), 0));
   context->layout->pointer = pgvAttributeValue(context, GveWalkReportAttribute(walk, L"pointer"));
+  LoadReportSettings(state);
   HWND canvas = context->canvas;
   kxDrawSetUnits(canvas, context->units);
+  if (context->style == 7) return;
+  auto number = [&](const wchar_t* name, int fallback) {
+    return pgvAttributeNumber(GveWalkReportAttribute(walk, name), fallback);
+  };
+  auto small = [&](const wchar_t* name, int fallback) { return static_cast<int16_t>(number(name, fallback)); };
   KXDrawBackground background{};
-  background.color = static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"color"), 0xFFFFFF));
-  background.brushMode = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"brushmode"), 0));
-  background.gradientColor =
-      static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"gradient.color"), 8421504));
-  background.gradientRepetitionLength = 100;
-  background.gradientScale = 100;
-  background.gradientSpread = 100;
+  background.color = static_cast<uint32_t>(number(L"color", 0xFFFFFF));
+  background.brushMode = small(L"brushmode", 0);
+  background.transparency = small(L"transparency", 0);
+  background.gradientColor = static_cast<uint32_t>(number(L"gradient.color", 8421504));
+  background.gradientTransparency = small(L"gradient.transparency", 0);
+  background.gradientAngle = small(L"gradient.angle", 0);
+  background.gradientFocus = small(L"gradient.focus", 0);
+  background.gradientScale = small(L"gradient.scale", 100);
+  background.gradientSpread = small(L"gradient.spread", 100);
+  background.gradientRepetitionMode = small(L"gradient.repetition.mode", 0);
+  background.gradientRepetitionCount = number(L"gradient.repetition.count", 0);
+  background.gradientRepetitionLength = number(L"gradient.repetition.length", 100);
+  // The canvas copies the picture's file name; an empty name gives none.
+  wchar_t* picture = pgvAttributeValue(context, GveWalkReportAttribute(walk, L"picture.file"));
+  background.pictureFile = picture && picture[0] ? picture : nullptr;
+  background.pictureMode = small(L"picture.mode", 0);
+  background.pictureScaleX = small(L"picture.scale.x", 100);
+  background.pictureScaleY = small(L"picture.scale.y", 100);
+  background.pictureClipLeft = small(L"picture.clip.left", 0);
+  background.pictureClipRight = small(L"picture.clip.right", 0);
+  background.pictureClipTop = small(L"picture.clip.top", 0);
+  background.pictureClipBottom = small(L"picture.clip.bottom", 0);
+  background.pictureBlur = small(L"picture.blur", 0);
+  background.pictureTransparency = small(L"picture.transparency", 0);
   kxDrawSetCanvasBackground(canvas, &background);
+  Free(context, picture);
   kxDrawGraphOnly(canvas, nullptr);
   kxDrawOleOnly(canvas, nullptr);
   if (context->style == 2) {
@@ -758,6 +855,10 @@ int pgvRightmostEdge(GvPainterContext* context) {
 
 void pgvFreeLayout(GvPainterContext* context) {
   if (!context) return;
+  Free(context, context->report.labelName);
+  Free(context, context->report.oleClientClass);
+  Free(context, context->report.oleClientName);
+  context->report.labelName = context->report.oleClientClass = context->report.oleClientName = nullptr;
   pgvFreeTreeDefinition(context);
   GvLayoutRecord* layout = context->layout;
   if (!layout) return;
@@ -805,6 +906,8 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report) {
     context->mainControl = state.lastGraph;
   }
   if (context->style == 6 && state.lastOle) kxDrawOleOnly(context->canvas, state.lastOle);
+  // A graph-only or OLE-only report without its control is shown as free form.
+  if ((context->style == 3 && !state.lastGraph) || (context->style == 6 && !state.lastOle)) context->style = 0;
   GveWalkClose(walk);
   context->reportLoaded = 1;
 }

@@ -556,3 +556,49 @@ TEST_F(Layout, GraphTypesAndAxisValues) {
   EXPECT_EQ(record->graph->maximum[1], 9.0);
   EXPECT_EQ(record->graph->maximum[0], 0.0);
 }
+
+// The report's own settings: texts cut to their room, the default printer when no printer
+// is named whatever the report says, yes/no values, the context's flags, a graph-only
+// report without its graph.
+TEST_F(Layout, ReportSettingsFromTheReport) {
+  const std::wstring documentName(40, L'd'), printerName(70, L'p');
+  auto source = [&](const std::wstring& attributes, int processing) {
+    std::wstring text = Source(processing, kPlainBands, L"");
+    const size_t at = text.find(L"processing=");
+    return text.insert(text.find(L')', at), L" " + attributes);
+  };
+  ASSERT_EQ(pgvReloadReport(&context_,
+                            source(L"print.documentname=\"" + documentName + L"\" print.printername=\"" + printerName +
+                                       L"\" print.canusedefaultprinter=no print.margin.left=110 print.prompt=yes "
+                                       L"print.collate=yes selected.mouse=yes showbackcoloronxp=yes",
+                                   0)
+                                .c_str(),
+                            GV_RELOAD_SYNTAX),
+            0);
+  const GvReportSettings& r = context_.report;
+  EXPECT_EQ(std::wstring(r.documentName), documentName.substr(0, 31));
+  // The engine keeps no printer name: the default printer is used.
+  EXPECT_EQ(std::wstring(r.printerName), L"");
+  EXPECT_EQ(r.canUseDefaultPrinter, 1);
+  EXPECT_EQ(r.marginLeft, 110);
+  EXPECT_EQ(r.printFlags[0], 1);
+  EXPECT_EQ(r.printFlags[5], 1);
+  EXPECT_EQ(r.printFlags[1], 0);
+  EXPECT_TRUE(context_.flags & GVF_SELECT_MOUSE);
+  EXPECT_TRUE(context_.flags & GVF_BACKCOLOR_XP);
+
+  // The flags of the last report go; the label layout.
+  ASSERT_EQ(pgvReloadReport(
+                &context_,
+                source(L"label.width=200 label.height=70 label.columns=3 print.canusedefaultprinter=no", 2).c_str(),
+                GV_RELOAD_SYNTAX),
+            0);
+  EXPECT_EQ(r.labelWidth, 200);
+  EXPECT_EQ(r.labelHeight, 70);
+  EXPECT_EQ(r.labelColumns, 3);
+  EXPECT_EQ(r.documentName[0], L'\0');
+  EXPECT_FALSE(context_.flags & GVF_SELECT_MOUSE);
+  // A graph-only report without a graph is free form.
+  ASSERT_EQ(pgvReloadReport(&context_, source(L"", 3).c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.style, 0);
+}
