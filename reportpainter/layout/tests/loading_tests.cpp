@@ -602,3 +602,36 @@ TEST_F(Layout, ReportSettingsFromTheReport) {
   ASSERT_EQ(pgvReloadReport(&context_, source(L"", 3).c_str(), GV_RELOAD_SYNTAX), 0);
   EXPECT_EQ(context_.style, 0);
 }
+
+// The header table's entry of each header band (none for other bands), and the rightmost
+// edge of the controls.
+TEST_F(Layout, HeaderEntriesAndRightmostEdge) {
+  EXPECT_EQ(pgvRightmostEdge(&context_), 0);
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader[1](height=30)\r\nheader[2](height=20)\r\n"
+      L"detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=emp_id dbname=\"employee.emp_id\") retrieve=\"select emp_id from employee\")\r\n"
+      L"text(band=header[1] text=\"Top\" x=\"2\" y=\"4\" height=\"16\" width=\"60\" name=t_top)\r\n"
+      L"text(band=header[2] text=\"Second\" x=\"200\" y=\"2\" height=\"16\" width=\"60\" name=t_second)\r\n"
+      L"line(band=detail x1=\"5\" y1=\"2\" x2=\"410\" y2=\"2\" name=l_wide)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawBand* first = kxDrawGetSectionFirst(canvas);
+  ASSERT_NE(first, nullptr);
+  KXDrawBand* second = kxDrawGetSectionNext(canvas, first);
+  ASSERT_NE(second, nullptr);
+  GvHeaderEntry* one = pgvFindHeaderEntry(&context_, first);
+  GvHeaderEntry* two = pgvFindHeaderEntry(&context_, second);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(one->band, first);
+  EXPECT_EQ(two->band, second);
+  EXPECT_EQ(one->index, 0);
+  EXPECT_EQ(two->index, 1);
+  EXPECT_LT(one->bottom, two->bottom);
+  EXPECT_EQ(pgvFindHeaderEntry(&context_, context_.layout->detail), nullptr);
+  EXPECT_EQ(pgvFindHeaderEntry(&context_, nullptr), nullptr);
+  EXPECT_EQ(pgvFindHeaderEntry(nullptr, first), nullptr);
+  EXPECT_EQ(pgvRightmostEdge(&context_), 410);
+  EXPECT_EQ(pgvRightmostEdge(nullptr), 0);
+}
