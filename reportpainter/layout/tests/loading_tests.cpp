@@ -635,3 +635,37 @@ TEST_F(Layout, HeaderEntriesAndRightmostEdge) {
   EXPECT_EQ(pgvRightmostEdge(&context_), 410);
   EXPECT_EQ(pgvRightmostEdge(nullptr), 0);
 }
+
+// The painter's report control class: a superclass of the engine's control that runs the
+// engine's procedure over the object's report; other class names get the engine's own.
+TEST(ReportControl, SuperclassOfTheEngineControl) {
+  const std::wstring source = Source(0, kPlainBands,
+                                     L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" "
+                                     L"width=\"10\" name=t_a)\r\n");
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GveRegisterControlClass(), 1);
+  EXPECT_EQ(GveRegisterControlClass(), 1);
+  HWND ours =
+      GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, parent, 7, nullptr, report);
+  ASSERT_NE(ours, nullptr);
+  wchar_t name[32] = {};
+  GetClassNameW(ours, name, 32);
+  EXPECT_STREQ(name, L"kxgv170");
+  EXPECT_EQ(GetDlgCtrlID(ours), 7);
+  GveObject* second = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(second, nullptr);
+  HWND engine = GveCreateControl(L"other", L"", WS_CHILD, 0, 0, 300, 200, parent, 8, nullptr, second);
+  ASSERT_NE(engine, nullptr);
+  GetClassNameW(engine, name, 32);
+  EXPECT_STRNE(name, L"kxgv170");
+  // The same procedure answers both.
+  EXPECT_EQ(SendMessageW(ours, WM_GETDLGCODE, 0, 0), SendMessageW(engine, WM_GETDLGCODE, 0, 0));
+  EXPECT_EQ(GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, 0, 0, 10, 10, parent, 9, nullptr, nullptr), nullptr);
+  DestroyWindow(ours);
+  DestroyWindow(engine);
+  DestroyWindow(parent);
+  GveDestroyObject(second);
+  GveDestroyObject(report);
+}
