@@ -30,9 +30,31 @@ enum GvControlKind {
   GV_KIND_WPF = 24
 };
 
+// The attributes of a gob the writer compares with their loaded values.
+typedef struct GvWrittenState {
+  KXDrawFontInfo font;
+  KXDrawPenInfo pen;
+  KXDrawBrushInfo brush;
+  KXDrawBkInfo bk;
+  int32_t hasFont, hasPen, hasBrush, hasBk;
+  int32_t textColor;  // -1 for gobs without one
+  int32_t border;
+  int32_t alignment;
+  int32_t tabOrder;
+} GvWrittenState;
+
 #define GV_BACKGROUND_TEXTS 12
 #define GV_FIRST_BLOCK_TEXTS 21
 #define GV_TOOLTIP_TEXTS 12
+
+// The graph's own part: its engine type and, per axis (0 series, 1 category, 2 values),
+// the maximum, minimum and round-to value as the report gives them.
+typedef struct GvGraphPart {
+  int32_t engineType;
+  double maximum[3];
+  double minimum[3];
+  double roundTo[3];
+} GvGraphPart;
 
 // The common part of every control's record; the texts are pool copies it owns.
 typedef struct GvControlRecord {
@@ -47,6 +69,8 @@ typedef struct GvControlRecord {
   wchar_t* pointerExpression;
   wchar_t* heightExpression;
   wchar_t* widthExpression;
+  wchar_t* tooltipTip;  // the tip and title values the tooltip block points at
+  wchar_t* tooltipTitle;
   int32_t visible;
   int16_t kind;
   uint16_t flags;
@@ -59,6 +83,12 @@ typedef struct GvControlRecord {
   int32_t item;
   int32_t loadedX, loadedY, loadedWidth, loadedHeight;
   RECT loadedRect;
+  GvWrittenState loadedState;
+  int32_t unnamed;  // the source gave the control no name: the written source gives it none
+  // The gob's tooltip: back colour, initial and visible delays, enabled, close button, icon,
+  // bubble, maximum width, text colour, the tip and title texts, transparency.
+  uint32_t tooltipBlock[GV_TOOLTIP_TEXTS];
+  GvGraphPart* graph;  // graphs only
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)
@@ -68,7 +98,10 @@ typedef struct GvBandRecord {
   wchar_t* pointerExpression;
   int16_t kind;  // the walk's band kind
   int16_t level;
-  wchar_t* group;  // the group's "by" columns, for group bands
+  wchar_t* group;        // the group's "by" columns, for group bands
+  wchar_t* name;         // the band's name in attribute paths ("header", "trailer.2", ...)
+  int32_t sourceHeight;  // the height the source gives, report units
+  int32_t loadedHeight;  // the canvas band's height as loaded
 } GvBandRecord;
 
 typedef struct GvHeaderEntry {

@@ -2,6 +2,8 @@
 // with the canvas by modify texts, then written as the engine writes it.
 #include "layout/layout_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <set>
 #include <string>
@@ -48,11 +50,70 @@ std::wstring Quoted(const wchar_t* text) {
   return out + L"\"";
 }
 
-// The modify texts of one control whose gob moved, was resized or took a new text.
+KXDrawGob* Shown(HWND canvas, KXDrawGob* gob) {
+  if (gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob)) return kxDrawGetGroupFirst(canvas, gob);
+  return gob;
+}
+
+std::wstring Number(int value) { return L"\"" + std::to_wstring(value) + L"\""; }
+
+// The modify texts of the attributes that differ from their loaded values (all of them when
+// there are none).
+void AttributeChanges(HWND canvas, KXDrawGob* gob, const GvWrittenState* was, const std::wstring& name,
+                      std::wstring* modify) {
+  GvWrittenState now{};
+  pgvWrittenState(canvas, gob, &now);
+  auto set = [&](const wchar_t* attribute, const std::wstring& value) {
+    *modify += L" " + name + L"." + attribute + L"=" + value;
+  };
+  auto number = [&](const wchar_t* attribute, int value, int old) {
+    if (!was || value != old) set(attribute, Number(value));
+  };
+  if (now.hasFont && (!was || memcmp(&now.font, &was->font, sizeof now.font) != 0)) {
+    const KXDrawFontInfo& f = now.font;
+    const KXDrawFontInfo* o = was && was->hasFont ? &was->font : nullptr;
+    if (!o || wcscmp(f.face, o->face) != 0) set(L"font.face", Quoted(f.face));
+    auto fontNumber = [&](const wchar_t* attribute, int value, int old) {
+      if (!o || value != old) set(attribute, Number(value));
+    };
+    fontNumber(L"font.height", f.height, o ? o->height : 0);
+    // The canvas answers the measured character width, not the one asked: the font keeps its
+    // source width.
+    fontNumber(L"font.weight", f.weight, o ? o->weight : 0);
+    fontNumber(L"font.italic", f.italic, o ? o->italic : 0);
+    fontNumber(L"font.underline", f.underline, o ? o->underline : 0);
+    fontNumber(L"font.strikethrough", f.strikeOut, o ? o->strikeOut : 0);
+    fontNumber(L"font.charset", f.charSet, o ? o->charSet : 0);
+    fontNumber(L"font.pitch", f.pitch, o ? o->pitch : 0);
+    fontNumber(L"font.family", f.family, o ? o->family : 0);
+  }
+  if (now.hasPen) {
+    number(L"pen.style", now.pen.style, was ? was->pen.style : 0);
+    number(L"pen.width", now.pen.width, was ? was->pen.width : 0);
+    number(L"pen.color", static_cast<int>(now.pen.color), was ? static_cast<int>(was->pen.color) : 0);
+  }
+  if (now.hasBrush) {
+    number(L"brush.hatch", now.brush.style, was ? was->brush.style : 0);
+    number(L"brush.color", static_cast<int>(now.brush.color), was ? static_cast<int>(was->brush.color) : 0);
+  }
+  if (now.hasBk) {
+    // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0; a transparent
+    // colour carries the canvas's mark 0x20000000.
+    if (!was || now.bk.mode != was->bk.mode) set(L"background.mode", Number(now.bk.mode == 1 ? 1 : 0));
+    if (!was || now.bk.color != was->bk.color)
+      set(L"background.color", Number(static_cast<int>(now.bk.mode == 1 ? now.bk.color & ~0x20000000u : now.bk.color)));
+  }
+  if (now.textColor != -1) number(L"color", now.textColor, was ? was->textColor : 0);
+  if (now.border != -1) number(L"border", now.border, was ? was->border : 0);
+  if (now.alignment != -1) number(L"alignment", now.alignment, was ? was->alignment : 0);
+  if (now.tabOrder != -1 && (!was || now.tabOrder != was->tabOrder)) set(L"tabsequence", Number(now.tabOrder));
+}
+
+// The modify texts of one control whose gob moved, was resized or took a new text or
+// attribute.
 void ControlChanges(HWND canvas, KXDrawGob* gob, const GvControlRecord* record, const std::wstring& name,
                     std::wstring* modify) {
-  KXDrawGob* shown = gob;
-  if (gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob)) shown = kxDrawGetGroupFirst(canvas, gob);
+  KXDrawGob* shown = Shown(canvas, gob);
   RECT now{};
   if (kxDrawGetGobRect(canvas, shown, &now)) {
     const RECT& was = record->loadedRect;
@@ -81,60 +142,185 @@ void ControlChanges(HWND canvas, KXDrawGob* gob, const GvControlRecord* record, 
     const wchar_t* was = record->kindTexts[1] ? record->kindTexts[1] : L"";
     if (text && wcscmp(text, was) != 0) *modify += L" " + name + L".text=" + Quoted(text);
   }
+  AttributeChanges(canvas, gob, &record->loadedState, name, modify);
 }
 
-}  // namespace
+// The band's name in attribute paths, or empty.
+std::wstring BandName(HWND canvas, KXDrawBand* band) {
+  if (band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND)) return L"background";
+  if (band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND)) return L"foreground";
+  const auto* record = band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band)) : nullptr;
+  return record && record->name ? record->name : L"";
+}
 
-GveObject* pgvBuildReport(GvPainterContext* context) {
-  if (!context || !context->syntax) return nullptr;
-  GveObject* scratch = GveCreateFromSyntax(context->syntax, nullptr, nullptr, 0);
-  if (!scratch || !context->canvas) return scratch;
+// The create text of a control the painter placed on the canvas, with every attribute.
+std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* record) {
+  const wchar_t* type = record->kind == GV_KIND_TEXT        ? L"text"
+                        : record->kind == GV_KIND_RECTANGLE ? L"rectangle"
+                        : record->kind == GV_KIND_OVAL      ? L"ellipse"
+                        : record->kind == GV_KIND_ROUNDRECT ? L"roundrectangle"
+                        : record->kind == GV_KIND_LINE      ? L"line"
+                                                            : nullptr;
+  KXDrawBand* band = kxDrawGetSection(canvas, gob);
+  const std::wstring bandName = BandName(canvas, band);
+  RECT rect{};
+  if (!type || !record->name || !record->name[0] || bandName.empty() || !kxDrawGetGobRect(canvas, gob, &rect))
+    return L"";
+  const bool layer = bandName == L"background" || bandName == L"foreground";
+  const int top = layer ? 0 : kxDrawGetSectionStart(canvas, band);
+  std::wstring text = L" create " + std::wstring(type) + L"(band=" + bandName;
+  if (record->kind == GV_KIND_LINE) {
+    text += L" x1=" + Number(rect.left) + L" y1=" + Number(rect.top - top) + L" x2=" + Number(rect.right) + L" y2=" +
+            Number(rect.bottom - top);
+  } else {
+    text += L" x=" + Number(rect.left) + L" y=" + Number(rect.top - top) + L" height=" +
+            Number(rect.bottom - rect.top) + L" width=" + Number(rect.right - rect.left);
+  }
+  if (record->kind == GV_KIND_TEXT) {
+    const wchar_t* shown = kxDrawGetText(canvas, gob);
+    text += L" text=" + Quoted(shown ? shown : L"");
+  }
+  text += L" name=" + std::wstring(record->name) + L")";
+  AttributeChanges(canvas, gob, nullptr, record->name, &text);
+  return text;
+}
+
+// Takes the made-up names out of the written source: " name=NAME" in any control's list.
+void DropNames(std::wstring* syntax, const std::vector<std::wstring>& madeUp) {
+  for (const std::wstring& name : madeUp) {
+    const std::wstring attribute = L"name=" + name;
+    for (size_t at = syntax->find(attribute); at != std::wstring::npos; at = syntax->find(attribute, at)) {
+      const size_t end = at + attribute.size();
+      const bool starts = at > 0 && ((*syntax)[at - 1] == L'(' || (*syntax)[at - 1] == L' ');
+      const bool ends = end < syntax->size() && ((*syntax)[end] == L' ' || (*syntax)[end] == L')');
+      if (!starts || !ends) {
+        at = end;
+        continue;
+      }
+      syntax->erase(at, attribute.size() + ((*syntax)[end] == L' ' ? 1 : 0));
+    }
+  }
+}
+
+struct BuiltReport {
+  GveObject* scratch = nullptr;
+  std::vector<std::wstring> madeUp;  // names the engine made up for unnamed controls
+};
+
+BuiltReport Build(GvPainterContext* context) {
+  BuiltReport built;
+  if (!context || !context->syntax) return built;
+  built.scratch = GveCreateFromSyntax(context->syntax, nullptr, nullptr, 0);
+  if (!built.scratch || !context->canvas) return built;
+  GveObject* scratch = built.scratch;
   HWND canvas = context->canvas;
   // The changes first, against placeholders: asking the scratch report for its object list
   // names its unnamed controls, so it is asked only when something is to be changed.
   const std::wstring placeholder = L"\x1";
   std::set<int> kept;
-  bool changed = false;
+  std::wstring modify;
+  for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band)) {
+    const auto* record = static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band));
+    if (!record || !record->name || !record->name[0]) continue;
+    const int height = kxDrawGetSectionHeight(canvas, band);
+    if (height != record->loadedHeight)
+      modify += L" gridvale." + std::wstring(record->name) + L".height=" +
+                Number(std::max(0, record->sourceHeight + height - record->loadedHeight));
+  }
+  bool changed = !modify.empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
-    if (!record || record->item < 1) continue;
+    if (!record) continue;
+    if (record->item < 1) {
+      changed = true;
+      continue;
+    }
     kept.insert(record->item);
-    std::wstring modify;
-    ControlChanges(canvas, gob, record, placeholder, &modify);
-    changed = changed || !modify.empty();
+    std::wstring probe;
+    ControlChanges(canvas, gob, record, placeholder, &probe);
+    changed = changed || !probe.empty();
   }
-  if (!changed && static_cast<int>(kept.size()) == context->loadedControls) return scratch;
+  if (!changed && static_cast<int>(kept.size()) == context->loadedControls) return built;
   wchar_t* objects = GveDescribe(scratch, L"gridvale.objects");
   const std::vector<std::wstring> names = SplitTabs(objects);
   GveFreeString(objects);
-  std::wstring modify;
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
-    if (!record || record->item < 1 || record->item > static_cast<int>(names.size())) continue;
-    ControlChanges(canvas, gob, record, names[static_cast<size_t>(record->item) - 1], &modify);
+    if (!record) continue;
+    if (record->item < 1) {
+      modify += CreateText(canvas, gob, record);
+      continue;
+    }
+    if (record->item > static_cast<int>(names.size())) continue;
+    const std::wstring& name = names[static_cast<size_t>(record->item) - 1];
+    if (record->unnamed) built.madeUp.push_back(name);
+    ControlChanges(canvas, gob, record, name, &modify);
   }
   // Controls of the report the canvas no longer shows were deleted.
   for (size_t i = 0; i < names.size(); ++i) {
     if (kept.count(static_cast<int>(i) + 1)) continue;
+    // The list also holds the table's columns that no control shows: they have no band.
     wchar_t* type = GveDescribe(scratch, (names[i] + L".type").c_str());
-    const bool shown = type && wcscmp(type, L"report") != 0 && wcscmp(type, L"crosstab") != 0;
+    wchar_t* band = GveDescribe(scratch, (names[i] + L".band").c_str());
+    const bool shown = type && wcscmp(type, L"report") != 0 && wcscmp(type, L"crosstab") != 0 && band && band[0] &&
+                       wcscmp(band, L"?") != 0 && wcscmp(band, L"!") != 0;
     GveFreeString(type);
+    GveFreeString(band);
     if (shown) modify += L" destroy " + names[i];
   }
   if (!modify.empty()) {
+    // A change the engine refuses fails the save rather than writing the report without it.
     wchar_t* error = GveModify(scratch, modify.c_str());
+    if (error && error[0]) {
+      GveDestroyObject(scratch);
+      built.scratch = nullptr;
+    }
     GveFreeString(error);
   }
-  return scratch;
+  return built;
 }
 
+}  // namespace
+
+void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out) {
+  if (!out) return;
+  memset(out, 0, sizeof *out);
+  out->textColor = out->border = out->alignment = out->tabOrder = -1;
+  if (!gob) return;
+  KXDrawGob* shown = Shown(canvas, gob);
+  KXDrawAttribute* font = kxDrawGetTextFont(canvas, shown);
+  if (font && font != reinterpret_cast<KXDrawAttribute*>(-1))
+    out->hasFont = kxDrawGetFont(canvas, font, &out->font) ? 1 : 0;
+  if (KXDrawAttribute* pen = kxDrawGetGobPen(canvas, shown)) out->hasPen = kxDrawGetPen(canvas, pen, &out->pen) ? 1 : 0;
+  if (KXDrawAttribute* brush = kxDrawGetGobBrush(canvas, shown))
+    out->hasBrush = kxDrawGetBrush(canvas, brush, &out->brush) ? 1 : 0;
+  if (KXDrawAttribute* bk = kxDrawGetGobBk(canvas, shown)) {
+    kxDrawGetBk(canvas, bk, &out->bk);
+    out->hasBk = 1;
+  }
+  out->textColor = kxDrawGetTextColor(canvas, shown);
+  const int k = shown->kind;
+  if (k == KXDRAW_BITMAP || k == KXDRAW_GRAPH || k == KXDRAW_OLE || k == KXDRAW_REPORT || k == KXDRAW_TEXT ||
+      k == KXDRAW_BUTTON || k == KXDRAW_GROUPBOX)
+    out->border = kxDrawGetTextAccent(canvas, shown);
+  if (k == KXDRAW_TEXT) out->alignment = kxDrawGetTextAlign(canvas, shown);
+  out->tabOrder = kxDrawGetTabOrder(canvas, gob);
+}
+
+GveObject* pgvBuildReport(GvPainterContext* context) { return Build(context).scratch; }
+
 wchar_t* pgvPrepareSource(GvPainterContext* context) {
-  GveObject* scratch = pgvBuildReport(context);
-  if (!scratch) return nullptr;
-  wchar_t* syntax = GveDescribe(scratch, L"gridvale.syntax");
-  wchar_t* copy = syntax ? KcPoolStrDup(context->pool, syntax, context->subPool) : nullptr;
+  BuiltReport built = Build(context);
+  if (!built.scratch) return nullptr;
+  wchar_t* syntax = GveDescribe(built.scratch, L"gridvale.syntax");
+  wchar_t* copy = nullptr;
+  if (syntax) {
+    std::wstring text = syntax;
+    DropNames(&text, built.madeUp);
+    copy = KcPoolStrDup(context->pool, text.c_str(), context->subPool);
+  }
   GveFreeString(syntax);
-  GveDestroyObject(scratch);
+  GveDestroyObject(built.scratch);
   return copy;
 }
 
@@ -174,7 +360,10 @@ int pgvSaveToLibrary(GvPainterContext* context) {
   // The entry name without the ".srd" the split adds.
   std::wstring bare = entry;
   if (bare.size() > 4) bare.resize(bare.size() - 4);
-  GveObject* scratch = pgvBuildReport(context);
+  // Compiled from the written source, so the entry keeps the source's unnamed controls unnamed.
+  wchar_t* source = pgvPrepareSource(context);
+  GveObject* scratch = source ? GveCreateFromSyntax(source, nullptr, nullptr, 0) : nullptr;
+  if (source) KcPoolFree(context->pool, source);
   const int stored = scratch ? GveWriteObjectFile(scratch, library, bare.c_str()) : 0;
   GveDestroyObject(scratch);
   KcPoolFree(context->pool, library);

@@ -1,14 +1,20 @@
 // Writing the edited report back: the source kept at load is compiled into a scratch
-// report, what changed on the canvas is applied to it as modify texts (geometry, texts,
-// destroyed controls), and its source is written out.
+// report, what changed on the canvas is applied to it as modify texts (geometry, band
+// heights, texts, fonts, pens, brushes, colours, borders, alignment, tab order, created and
+// destroyed controls), and its source is written out with the source's unnamed controls
+// still unnamed.
 #pragma once
 
 #include "gvengine/gve_object.h"
+#include "layout/control_record.h"
 #include "layout/painter_context.h"
 
-// The report source of the layout as a pool text (the caller frees it), or null.
+// The attributes of the gob (a column: its visible member) the writer compares.
+void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out);
+// The report source of the layout as a pool text (the caller frees it), or null when it
+// cannot be built.
 wchar_t* pgvPrepareSource(GvPainterContext* context);
-// A report object built from the layout, or null.
+// A report object built from the layout, or null (also when the engine refuses a change).
 GveObject* pgvBuildReport(GvPainterContext* context);
 // Writes the source to the file name (set by save-as), else the display name: UTF-16LE
 // with a mark, lines ended by CR LF. 1 when written, else 0.

@@ -44,8 +44,36 @@ typedef SyFrameDescriptor GvFrameDescriptor;
 #define GVF_DRAGGING 0x40
 #define GVF_NOT_ENTRY 0x80
 #define GVF_IN_OLE 0x200
+#define GVF_SELECT_MOUSE 0x400
+#define GVF_COLUMN_MOVE 0x800
 #define GVF_NSA 0x80000
 #define GVF_SRD 0x100000
+#define GVF_BACKCOLOR_XP 0x400000
+
+// The report's own attributes the painter keeps (texts are pool copies the context owns).
+typedef struct GvReportSettings {
+  int32_t timerInterval;
+  wchar_t documentName[32];
+  wchar_t printerName[64];
+  int16_t orientation;
+  int32_t marginLeft, marginRight, marginTop, marginBottom;
+  int16_t paperSize, paperSource;
+  int32_t canUseDefaultPrinter;
+  // prompt, buttons, preview.buttons, overrideprintjob, cliptext, collate, preview.outline,
+  // background, preview.background
+  int32_t printFlags[9];
+  int16_t printColumns;
+  int32_t printColumnsWidth;
+  wchar_t* labelName;
+  int16_t labelWidth, labelHeight, labelRows, labelRowsSpacing, labelColumns, labelColumnsSpacing;
+  int32_t labelTopDown, labelSheet;
+  int16_t labelShape;  // 3 oval, 5 rectangle, else round rectangle
+  int16_t labelEllipseHeight, labelEllipseWidth;
+  wchar_t* oleClientClass;
+  wchar_t* oleClientName;
+  int16_t gridLines;
+  int32_t hideGrayLine;
+} GvReportSettings;
 
 #define GV_DISPLAY_NAME 360
 
@@ -109,4 +137,5 @@ typedef struct GvPainterContext {
   wchar_t* proxy[5];    // UseProxy, Host, Port, UserName, PassWord
   int32_t rowsPerDetail;
   int32_t loadedControls;  // controls the last load put on the canvas
+  GvReportSettings report;
 } GvPainterContext;

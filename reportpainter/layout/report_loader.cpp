@@ -2,6 +2,7 @@
 // bands with their bar texts, group levels, and the controls of every band.
 #include "layout/report_loader.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -10,6 +11,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_walk.h"
 #include "layout/control_record.h"
+#include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 
@@ -78,7 +80,98 @@ const wchar_t* const kBackgroundNames[12] = {L"background.brushmode",
                                              L"background.gradient.scale",
                                              L"background.gradient.spread"};
 
+// The tooltip attributes in the order of the canvas's tooltip block, with their defaults.
+const struct {
+  const wchar_t* name;
+  int fallback;
+} kTooltip[GV_TOOLTIP_TEXTS] = {{L"tooltip.backcolor", 0x8000018},
+                                {L"tooltip.delay.initial", 0},
+                                {L"tooltip.delay.visible", 32000},
+                                {L"tooltip.enabled", 0},
+                                {L"tooltip.hasclosebutton", 0},
+                                {L"tooltip.icon", 0},
+                                {L"tooltip.isbubble", 0},
+                                {L"tooltip.maxwidth", 0},
+                                {L"tooltip.textcolor", 0x8000017},
+                                {L"tooltip.tip", 0},
+                                {L"tooltip.title", 0},
+                                {L"tooltip.transparency", 0}};
+const int kTooltipTip = 9, kTooltipTitle = 10;
+
 // ---- Report-level attributes and the canvas.
+
+// A yes/no attribute: "yes", "true" or a nonzero number is 1.
+int Flag(const wchar_t* text, int fallback) {
+  if (!text) return fallback;
+  std::wstring value = text;
+  const size_t tab = value.find(L'\t');
+  if (tab != std::wstring::npos) value.resize(tab);
+  if (_wcsicmp(value.c_str(), L"yes") == 0 || _wcsicmp(value.c_str(), L"true") == 0) return 1;
+  return pgvAttributeNumber(text, 0) != 0 ? 1 : 0;
+}
+
+// A text attribute's value cut to the room of `out` (count characters with the end).
+void CopyCut(const wchar_t* text, wchar_t* out, size_t count) {
+  out[0] = L'\0';
+  // "?" and "!" are the engine's answers for an attribute it does not keep.
+  if (!text || wcscmp(text, L"?") == 0 || wcscmp(text, L"!") == 0) return;
+  size_t i = 0;
+  for (; i + 1 < count && text[i] && text[i] != L'\t'; ++i) out[i] = text[i];
+  out[i] = L'\0';
+}
+
+const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.buttons",    L"print.preview.buttons",
+                                       L"print.overrideprintjob", L"print.cliptext",   L"print.collate",
+                                       L"print.preview.outline",  L"print.background", L"print.preview.background"};
+
+// The print, label, OLE and grid settings and the context's flags from the report.
+void LoadReportSettings(LoadState& state) {
+  GvPainterContext* context = state.context;
+  GveWalk* walk = state.walk;
+  GvReportSettings& r = context->report;
+  Free(context, r.labelName);
+  Free(context, r.oleClientClass);
+  Free(context, r.oleClientName);
+  memset(&r, 0, sizeof r);
+  auto text = [&](const wchar_t* name) { return GveWalkReportAttribute(walk, name); };
+  auto number = [&](const wchar_t* name) { return pgvAttributeNumber(text(name), 0); };
+  auto small = [&](const wchar_t* name) { return static_cast<int16_t>(number(name)); };
+  r.timerInterval = number(L"timer_interval");
+  CopyCut(text(L"print.documentname"), r.documentName, 32);
+  CopyCut(text(L"print.printername"), r.printerName, 64);
+  r.orientation = small(L"print.orientation");
+  r.marginLeft = number(L"print.margin.left");
+  r.marginRight = number(L"print.margin.right");
+  r.marginTop = number(L"print.margin.top");
+  r.marginBottom = number(L"print.margin.bottom");
+  r.paperSize = small(L"print.paper.size");
+  r.paperSource = small(L"print.paper.source");
+  r.canUseDefaultPrinter = r.printerName[0] ? Flag(text(L"print.canusedefaultprinter"), 0) : 1;
+  for (int i = 0; i < 9; ++i) r.printFlags[i] = Flag(text(kPrintFlags[i]), 0);
+  r.printColumns = small(L"print.columns");
+  r.printColumnsWidth = number(L"print.columns.width");
+  r.labelName = pgvAttributeValue(context, text(L"label.name"));
+  r.labelWidth = small(L"label.width");
+  r.labelHeight = small(L"label.height");
+  r.labelRows = small(L"label.rows");
+  r.labelRowsSpacing = small(L"label.rows.spacing");
+  r.labelColumns = small(L"label.columns");
+  r.labelColumnsSpacing = small(L"label.columns.spacing");
+  r.labelTopDown = Flag(text(L"label.topdown"), 0);
+  r.labelSheet = Flag(text(L"label.sheet"), 0);
+  r.labelShape = small(L"label.shape");
+  r.labelEllipseHeight = small(L"label.ellipse_height");
+  r.labelEllipseWidth = small(L"label.ellipse_width");
+  r.oleClientClass = pgvAttributeValue(context, text(L"ole.client.class"));
+  r.oleClientName = pgvAttributeValue(context, text(L"ole.client.name"));
+  r.gridLines = small(L"grid.lines");
+  r.hideGrayLine = Flag(text(L"hidegrayline"), 0);
+  const uint32_t mine = GVF_COLUMN_MOVE | GVF_SELECT_MOUSE | GVF_BACKCOLOR_XP;
+  context->flags &= ~mine;
+  if (Flag(text(L"grid.columnmove"), 0)) context->flags |= GVF_COLUMN_MOVE;
+  if (Flag(text(L"selected.mouse"), 0)) context->flags |= GVF_SELECT_MOUSE;
+  if (Flag(text(L"showbackcoloronxp"), 0) & 1) context->flags |= GVF_BACKCOLOR_XP;
+}
 
 void LoadReportAttributes(LoadState& state) {
   GvPainterContext* context = state.context;
@@ -88,17 +181,41 @@ void LoadReportAttributes(LoadState& state) {
   context->layout->rowsPerDetail = pgvAttributeNumber(GveWalkReportAttribute(walk, L"rows_per_detail"), 1);
   context->layout->rowResize = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"row.resize"), 0));
   context->layout->pointer = pgvAttributeValue(context, GveWalkReportAttribute(walk, L"pointer"));
+  LoadReportSettings(state);
   HWND canvas = context->canvas;
   kxDrawSetUnits(canvas, context->units);
+  if (context->style == 7) return;
+  auto number = [&](const wchar_t* name, int fallback) {
+    return pgvAttributeNumber(GveWalkReportAttribute(walk, name), fallback);
+  };
+  auto small = [&](const wchar_t* name, int fallback) { return static_cast<int16_t>(number(name, fallback)); };
   KXDrawBackground background{};
-  background.color = static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"color"), 0xFFFFFF));
-  background.brushMode = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"brushmode"), 0));
-  background.gradientColor =
-      static_cast<uint32_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"gradient.color"), 8421504));
-  background.gradientRepetitionLength = 100;
-  background.gradientScale = 100;
-  background.gradientSpread = 100;
+  background.color = static_cast<uint32_t>(number(L"color", 0xFFFFFF));
+  background.brushMode = small(L"brushmode", 0);
+  background.transparency = small(L"transparency", 0);
+  background.gradientColor = static_cast<uint32_t>(number(L"gradient.color", 8421504));
+  background.gradientTransparency = small(L"gradient.transparency", 0);
+  background.gradientAngle = small(L"gradient.angle", 0);
+  background.gradientFocus = small(L"gradient.focus", 0);
+  background.gradientScale = small(L"gradient.scale", 100);
+  background.gradientSpread = small(L"gradient.spread", 100);
+  background.gradientRepetitionMode = small(L"gradient.repetition.mode", 0);
+  background.gradientRepetitionCount = number(L"gradient.repetition.count", 0);
+  background.gradientRepetitionLength = number(L"gradient.repetition.length", 100);
+  // The canvas copies the picture's file name; an empty name gives none.
+  wchar_t* picture = pgvAttributeValue(context, GveWalkReportAttribute(walk, L"picture.file"));
+  background.pictureFile = picture && picture[0] ? picture : nullptr;
+  background.pictureMode = small(L"picture.mode", 0);
+  background.pictureScaleX = small(L"picture.scale.x", 100);
+  background.pictureScaleY = small(L"picture.scale.y", 100);
+  background.pictureClipLeft = small(L"picture.clip.left", 0);
+  background.pictureClipRight = small(L"picture.clip.right", 0);
+  background.pictureClipTop = small(L"picture.clip.top", 0);
+  background.pictureClipBottom = small(L"picture.clip.bottom", 0);
+  background.pictureBlur = small(L"picture.blur", 0);
+  background.pictureTransparency = small(L"picture.transparency", 0);
   kxDrawSetCanvasBackground(canvas, &background);
+  Free(context, picture);
   kxDrawGraphOnly(canvas, nullptr);
   kxDrawOleOnly(canvas, nullptr);
   if (context->style == 2) {
@@ -151,6 +268,17 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
       pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"y2" : L"height"));
   record->widthExpression =
       pgvAttributeExpression(context, GveWalkItemValue(walk, item, kind == GV_KIND_LINE ? L"x2" : L"width"));
+  for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) {
+    const wchar_t* value = GveWalkItemValue(walk, item, kTooltip[i].name);
+    record->tooltip[i] = pgvAttributeExpression(context, value);
+    if (i == kTooltipTip || i == kTooltipTitle) {
+      wchar_t* text = pgvAttributeValue(context, value);
+      (i == kTooltipTip ? record->tooltipTip : record->tooltipTitle) = text;
+      record->tooltipBlock[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+    } else {
+      record->tooltipBlock[i] = static_cast<uint32_t>(pgvAttributeNumber(value, kTooltip[i].fallback));
+    }
+  }
   const int tab = pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0);
   record->tabSequence = static_cast<int16_t>(tab);
   if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"resizeable"), 0)) record->flags |= 0x8000;
@@ -161,6 +289,7 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
 
 void NameRecord(LoadState& state, int item, GvControlRecord* record, int defaultCode) {
   const wchar_t* name = GveWalkItemName(state.walk, item);
+  record->unnamed = !(name && name[0]);
   if (name && name[0] && pgvRegisterControlName(state.context, record, name)) return;
   if (defaultCode > 0) pgvDefaultControlName(state.context, record, defaultCode);
 }
@@ -273,21 +402,22 @@ void CreateControl(LoadState& state, int item) {
       KXDrawAttribute* bk = BkOf(state, item);
       const uint32_t textColor = color(L"color", 0);
       if (kind == GVE_ITEM_BUTTON) {
-        gob = kxDrawButton(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
-                           textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
+        gob = kxDrawButton(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
+                           text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"action"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"htextalign"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"vtextalign"), 0), nullptr, 0, 0, 1, 0);
       } else if (kind == GVE_ITEM_GROUPBOX) {
-        gob = kxDrawGroupBox(canvas, state.band, record, &background, nullptr, &transparency, font, bk,
+        gob = kxDrawGroupBox(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
                              text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0);
       } else {
         if (kind == GVE_ITEM_COMPUTE && (context->style == 1 || context->style == 4 || context->style == 9) &&
             context->layout->detail && state.band == context->layout->detail)
           kxDrawColumn(canvas, box.left, box.right, 0);
         const int32_t format = kind == GVE_ITEM_COMPUTE ? (border << 16) : ((border << 16) | (alignment & 0xFFFF));
-        gob = kxDrawText(canvas, state.band, record, &background, nullptr, &transparency, font, bk, text ? text : L"",
-                         textColor, format, box.left, box.top, box.right, box.bottom, 0, kind == GVE_ITEM_COMPUTE);
+        gob = kxDrawText(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
+                         text ? text : L"", textColor, format, box.left, box.top, box.right, box.bottom, 0,
+                         kind == GVE_ITEM_COMPUTE);
       }
       record->kindTexts[1] = text;  // the text as loaded
       if (kind != GVE_ITEM_GROUPBOX) SetTab(state, gob, record);
@@ -306,7 +436,7 @@ void CreateControl(LoadState& state, int item) {
       // The column: a group holding the text that shows it; grid styles lay it in a layout
       // column over its rectangle.
       gob = kxDrawGroupBegin(canvas, state.band, record, nullptr);
-      kxDrawText(canvas, state.band, nullptr, &background, nullptr, &transparency, font, bk,
+      kxDrawText(canvas, state.band, nullptr, &background, record->tooltipBlock, &transparency, font, bk,
                  record->name ? record->name : L"", color(L"color", 0), (border << 16) | (alignment & 0xFFFF), box.left,
                  box.top, box.right, box.bottom, 0, 0);
       KXDrawGob* ended = kxDrawGroupEnd(canvas);
@@ -321,8 +451,8 @@ void CreateControl(LoadState& state, int item) {
       if (!record) return;
       NameRecord(state, item, record, 10);
       const KXDrawBackground background = GobBackground(state, item);
-      gob = kxDrawLine(canvas, state.band, record, &background, nullptr, PenOf(state, item), BkOf(state, item),
-                       pgvAttributeNumber(GveWalkItemValue(walk, item, L"x1"), 0),
+      gob = kxDrawLine(canvas, state.band, record, &background, record->tooltipBlock, PenOf(state, item),
+                       BkOf(state, item), pgvAttributeNumber(GveWalkItemValue(walk, item, L"x1"), 0),
                        pgvAttributeNumber(GveWalkItemValue(walk, item, L"y1"), 0) + state.origin,
                        pgvAttributeNumber(GveWalkItemValue(walk, item, L"x2"), 0),
                        pgvAttributeNumber(GveWalkItemValue(walk, item, L"y2"), 0) + state.origin);
@@ -342,16 +472,16 @@ void CreateControl(LoadState& state, int item) {
       KXDrawAttribute* bk = BkOf(state, item);
       KXDrawAttribute* brush = BrushOf(state, item);
       if (kind == GVE_ITEM_RECTANGLE)
-        gob = kxDrawRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top, box.right,
-                         box.bottom);
+        gob = kxDrawRect(canvas, state.band, record, &background, record->tooltipBlock, pen, bk, brush, box.left,
+                         box.top, box.right, box.bottom);
       else if (kind == GVE_ITEM_ELLIPSE)
-        gob = kxDrawEllipse(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
-                            box.right, box.bottom);
+        gob = kxDrawEllipse(canvas, state.band, record, &background, record->tooltipBlock, pen, bk, brush, box.left,
+                            box.top, box.right, box.bottom);
       else
-        gob =
-            kxDrawRoundRect(canvas, state.band, record, &background, nullptr, pen, bk, brush, box.left, box.top,
-                            box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
-                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
+        gob = kxDrawRoundRect(canvas, state.band, record, &background, record->tooltipBlock, pen, bk, brush, box.left,
+                              box.top, box.right, box.bottom,
+                              pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipsewidth"), 0),
+                              pgvAttributeNumber(GveWalkItemValue(walk, item, L"ellipseheight"), 0));
       break;
     }
     case GVE_ITEM_BITMAP: {
@@ -360,9 +490,9 @@ void CreateControl(LoadState& state, int item) {
       NameRecord(state, item, record, 9);
       wchar_t* file = ValueCopy(state, item, L"filename");
       int32_t transparency = 0;
-      gob = kxDrawBitmap(canvas, state.band, record, nullptr, &transparency, 0x20000000, file ? file : L"", box.left,
-                         box.top, box.right, box.bottom, pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0),
-                         border, 0);
+      gob = kxDrawBitmap(canvas, state.band, record, record->tooltipBlock, &transparency, 0x20000000, file ? file : L"",
+                         box.left, box.top, box.right, box.bottom,
+                         pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0), border, 0);
       record->kindTexts[0] = file;
       SetTab(state, gob, record);
       break;
@@ -388,8 +518,24 @@ void CreateControl(LoadState& state, int item) {
       record = NewRecord(state, item, GV_KIND_GRAPH);
       if (!record) return;
       NameRecord(state, item, record, 2);
-      gob = kxDrawGraph(canvas, state.band, record, nullptr, nullptr, box.left, box.top, box.right, box.bottom, 7, 0,
-                        0x20000000, border);
+      record->graph = static_cast<GvGraphPart*>(KcPoolAlloc(context->pool, sizeof(GvGraphPart), context->subPool));
+      if (!record->graph) {
+        if (record->name) pgvUnregisterControlName(context, record->name);
+        pgvFreeControlRecord(context, record);
+        return;
+      }
+      memset(record->graph, 0, sizeof(GvGraphPart));
+      GvGraphPart* graph = record->graph;
+      graph->engineType = pgvGraphEngineType(pgvAttributeNumber(GveWalkItemValue(walk, item, L"graphtype"), 0));
+      static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
+      for (int axis = 0; axis < 3; ++axis) {
+        const std::wstring prefix = kAxes[axis];
+        graph->maximum[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"maximumvalue").c_str()), 0);
+        graph->minimum[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"minimumvalue").c_str()), 0);
+        graph->roundTo[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"roundto").c_str()), 0);
+      }
+      gob = kxDrawGraph(canvas, state.band, record, nullptr, record->tooltipBlock, box.left, box.top, box.right,
+                        box.bottom, graph->engineType, 0, 0x20000000, border);
       if (gob) state.lastGraph = gob;
       SetTab(state, gob, record);
       break;
@@ -398,7 +544,8 @@ void CreateControl(LoadState& state, int item) {
       record = NewRecord(state, item, GV_KIND_OLE);
       if (!record) return;
       NameRecord(state, item, record, 4);
-      gob = kxDrawOle(canvas, state.band, record, nullptr, box.left, box.top, box.right, box.bottom, border);
+      gob =
+          kxDrawOle(canvas, state.band, record, record->tooltipBlock, box.left, box.top, box.right, box.bottom, border);
       if (gob) state.lastOle = gob;
       SetTab(state, gob, record);
       break;
@@ -421,6 +568,7 @@ void CreateControl(LoadState& state, int item) {
   kxDrawGetGobRect(
       canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
       &record->loadedRect);
+  pgvWrittenState(canvas, gob, &record->loadedState);
 }
 
 // ---- Bands.
@@ -479,6 +627,8 @@ GvBandRecord* NewBandRecord(GvPainterContext* context, const GveWalkBand& band) 
   record->kind = static_cast<int16_t>(band.kind);
   record->level = static_cast<int16_t>(band.level);
   record->group = Dup(context, band.groupColumns);
+  record->name = Dup(context, band.name);
+  record->sourceHeight = band.height;
   return record;
 }
 
@@ -511,6 +661,7 @@ int LoadBandsAndControls(LoadState& state) {
       const std::wstring label = BarText(state, band, headers);
       KXDrawBand* made = kxDrawSection(canvas, record, 1, y, label.c_str(), &background, pointer, band.heightAutosize);
       if (pointer) KcPoolFree(context->pool, pointer);
+      if (record && made) record->loadedHeight = kxDrawGetSectionHeight(canvas, made);
       state.band = made;
       switch (band.kind) {
         case GVE_BAND_HEADER:
@@ -581,6 +732,50 @@ int LoadBandsAndControls(LoadState& state) {
 
 }  // namespace
 
+double pgvAttributeDouble(const wchar_t* text, double fallback) {
+  if (!text) return fallback;
+  const wchar_t* p = text;
+  while (*p && iswspace(*p)) ++p;
+  std::string number;
+  if (*p == L'-' || *p == L'+') number += static_cast<char>(*p++);
+  bool digits = false;
+  for (; iswdigit(*p); ++p, digits = true) number += static_cast<char>(*p);
+  if (*p == L'.') {
+    number += '.';
+    for (++p; iswdigit(*p); ++p, digits = true) number += static_cast<char>(*p);
+  }
+  if (!digits) return 0;
+  // strtod in the C locale the painter never changes: a point is the separator.
+  return strtod(number.c_str(), nullptr);
+}
+
+int pgvGraphEngineType(int reportType) {
+  switch (reportType) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      return reportType - 1;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return reportType - 1;
+    case 15:
+    case 16:
+      return reportType;
+    case 17:
+      return 14;
+    default:
+      return 7;
+  }
+}
+
 int pgvAttributeNumber(const wchar_t* text, int fallback) {
   if (!text) return fallback;
   wchar_t head[31];
@@ -620,6 +815,7 @@ void pgvFreeControlRecord(GvPainterContext* context, GvControlRecord* record) {
   for (size_t i = 0; i < count; ++i) Free(context, texts[i]);
   for (wchar_t*& text : record->kindTexts) Free(context, text);
   Free(context, record->source);
+  if (record->graph) KcPoolFree(context->pool, record->graph);
   KcPoolFree(context->pool, record);
 }
 
@@ -633,6 +829,7 @@ void pgvFreeBandRecords(GvPainterContext* context, void* only) {
     for (wchar_t*& text : record->texts) Free(context, text);
     Free(context, record->pointerExpression);
     Free(context, record->group);
+    Free(context, record->name);
     KcPoolFree(context->pool, record);
     band->ownerData = nullptr;
   }
@@ -658,6 +855,10 @@ int pgvRightmostEdge(GvPainterContext* context) {
 
 void pgvFreeLayout(GvPainterContext* context) {
   if (!context) return;
+  Free(context, context->report.labelName);
+  Free(context, context->report.oleClientClass);
+  Free(context, context->report.oleClientName);
+  context->report.labelName = context->report.oleClientClass = context->report.oleClientName = nullptr;
   pgvFreeTreeDefinition(context);
   GvLayoutRecord* layout = context->layout;
   if (!layout) return;
@@ -705,6 +906,8 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
     context->mainControl = state.lastGraph;
   }
   if (context->style == 6 && state.lastOle) kxDrawOleOnly(context->canvas, state.lastOle);
+  // A graph-only or OLE-only report without its control is shown as free form.
+  if ((context->style == 3 && !state.lastGraph) || (context->style == 6 && !state.lastOle)) context->style = 0;
   GveWalkClose(walk);
   context->reportLoaded = 1;
 }

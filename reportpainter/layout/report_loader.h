@@ -36,6 +36,11 @@ int pgvRightmostEdge(GvPainterContext* context);
 // Value and expression parts of an attribute text.
 // The leading signed decimal of at most the first 30 characters; 0 without digits.
 int pgvAttributeNumber(const wchar_t* text, int fallback);
+// The text's leading decimal number (a point as the decimal separator) as a double, kept
+// at full precision; 0 for a text without one, `fallback` for none.
+double pgvAttributeDouble(const wchar_t* text, double fallback);
+// The graph engine's type of a report's graph type code (any code not listed: 7).
+int pgvGraphEngineType(int reportType);
 // A pool copy of the expression after the first TAB, or null.
 wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text);
 // A pool copy of the value before the first TAB, or null for no text.

@@ -1,7 +1,8 @@
 // kxdevhost's canvas group: a bare drawing canvas of gvdesign.dll in a window of the host's,
 // driven through the dll's exports as an owner drives it.
 //   --canvas WxH                       a canvas of that client size, control id 1
-//   --draw FUNCTION ARG... [=NAME]     an export called with the canvas first
+//   --draw FUNCTION ARG... [=NAME]     an export called with the canvas first (the bare
+//                                      canvas, else the last painter's)
 //   --picture FILE                     WM_PRINTCLIENT of the canvas into a 24-bit BMP
 //   --syscolor N                       the system colour N as R,G,B
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host_ops.h"
+#include "painter_ops.h"
 
 namespace kxdevhost {
 
@@ -70,9 +72,11 @@ uint32_t Call(const wchar_t* name, std::vector<uint32_t> args) {
   return CallExport(Export(name), args.data(), static_cast<uint32_t>(args.size()));
 }
 
+// The bare canvas, else the last painter's.
 HWND CanvasWindow() {
-  if (!g_canvas) Fail(L"no canvas: --canvas WxH first");
-  return g_canvas;
+  if (g_canvas) return g_canvas;
+  if (HWND painter = PainterCanvas()) return painter;
+  Fail(L"no canvas: --canvas WxH or --painter first");
 }
 
 uint32_t Canvas32() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CanvasWindow())); }

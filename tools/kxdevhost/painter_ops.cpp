@@ -294,6 +294,12 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
   }
 }
 
+HWND PainterCanvas() {
+  HWND frame = Frame();
+  HWND view = frame ? FindView(frame) : nullptr;
+  return view ? GetDlgItem(view, 1) : nullptr;
+}
+
 void PainterShutdown() {
   HWND frames[64];
   const int count = SyOpenPainters(frames, 64);

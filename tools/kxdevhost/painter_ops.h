@@ -1,6 +1,8 @@
 // kxdevhost's report painter group (painter_ops.cpp).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@ namespace kxdevhost {
 bool IsPainterOperation(const std::wstring& name);
 // Runs it with its arguments from args[next]; `next` moves past them.
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
+// The drawing canvas of the last painter opened, or null.
+HWND PainterCanvas();
 // Closes every painter still open.
 void PainterShutdown();
 

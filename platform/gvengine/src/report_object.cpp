@@ -75,7 +75,70 @@ wchar_t* Taken(GveObject* object, wchar_t* text) {
   return copy;
 }
 
+// The engine's control class and its window procedure, once the superclass exists.
+const wchar_t kEngineControlClass[] = L"rerizir170";
+WNDPROC g_engineProcedure = nullptr;
+
+LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(g_engineProcedure, window, message, wParam, lParam);
+}
+
+HMODULE ThisModule() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ControlProcedure), &self);
+  return self;
+}
+
+bool IsRichText(GveObject* object) {
+  wchar_t* style = GveDescribe(object, L"gridvale.processing");
+  const bool richText = style && wcscmp(style, L"7") == 0;
+  GveFreeString(style);
+  return richText;
+}
+
 }  // namespace
+
+int GveRegisterControlClass(void) {
+  if (g_engineProcedure) return 1;
+  // The engine stays loaded from here on: the superclass's windows run its procedure.
+  HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  WNDCLASSW type{};
+  if (!engine || !GetClassInfoW(engine, kEngineControlClass, &type)) {
+    if (engine) FreeLibrary(engine);
+    return 0;
+  }
+  const WNDPROC engineProcedure = type.lpfnWndProc;
+  type.lpfnWndProc = ControlProcedure;
+  type.hInstance = ThisModule();
+  type.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
+  type.lpszClassName = GVE_CONTROL_CLASS;
+  g_engineProcedure = engineProcedure;
+  if (!RegisterClassW(&type) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    g_engineProcedure = nullptr;
+    FreeLibrary(engine);
+    return 0;
+  }
+  return 1;
+}
+
+HWND GveCreateControl(const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width, int height,
+                      HWND parent, int id, HINSTANCE, GveObject* object) {
+  if (!object || !object->instance) return nullptr;
+  const bool ours = className && _wcsicmp(className, GVE_CONTROL_CLASS) == 0;
+  if (!ours || IsRichText(object)) {
+    HWND window = nullptr;
+    Slots(object->table)
+        ->CreateControl(object->table, kEngineControlClass, title, style, x, y, width, height, parent, id, 0,
+                        object->instance, &window);
+    return window;
+  }
+  if (!GveRegisterControlClass()) return nullptr;
+  // The engine's window takes its report from the creation parameter.
+  return CreateWindowExW(0, GVE_CONTROL_CLASS, title ? title : L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y,
+                         width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(),
+                         object->instance);
+}
 
 GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void*, int) {
   if (error) error[0] = L'\0';

@@ -92,6 +92,12 @@ std::wstring Source(int processing, const std::wstring& bands, const std::wstrin
   return text.data();
 }
 
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 const wchar_t kPlainBands[] = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
 
 }  // namespace
@@ -399,4 +405,267 @@ TEST_F(Layout, PainterBarTables) {
   EXPECT_EQ(SyGetCommandState(frame, 1096), 4);
   context_.frame = nullptr;
   DestroyWindow(frame);
+}
+
+// The written source: a control placed on the canvas is created with its attributes, a
+// deleted one destroyed, a band's new height kept, and the unnamed control the source
+// gives stays unnamed.
+TEST_F(Layout, WrittenSourceCreatesDestroysAndKeepsUnnamedControls) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n"
+             L"text(band=detail text=\"b\" x=\"1\" y=\"2\" height=\"10\" width=\"10\")\r\n"
+             L"rectangle(band=footer x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=r_gone)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawBand* detail = context_.layout->detail;
+  ASSERT_NE(detail, nullptr);
+  // Untouched, the source comes back without made-up names.
+  wchar_t* written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(std::wstring(written).find(L"obj_"), std::wstring::npos);
+  KcPoolFree(context_.pool, written);
+
+  GvControlRecord* record = Record(GV_KIND_TEXT);
+  ASSERT_EQ(pgvRegisterControlName(&context_, record, L"t_new"), 1);
+  const int top = kxDrawGetSectionStart(canvas, detail);
+  KXDrawAttribute* font = kxDrawFont(canvas, -9, 0, 700, 0, 0, 0, 0, 2, 0, L"Arial", 1);
+  KXDrawAttribute* bk = kxDrawBkgrnd(canvas, 2, 0xFFFFFF);
+  ASSERT_NE(kxDrawText(canvas, detail, record, nullptr, nullptr, nullptr, font, bk, L"made \"here\"", 255, 0, 30,
+                       top + 3, 70, top + 13, 0, 0),
+            nullptr);
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* owned = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (owned && owned->name && wcscmp(owned->name, L"r_gone") == 0) {
+      pgvUnregisterControlName(&context_, owned->name);
+      pgvFreeControlRecord(&context_, static_cast<GvControlRecord*>(kxDrawGobDelete(canvas, gob, 0)));
+      break;
+    }
+  }
+  kxDrawSetSectionPos(canvas, detail, kxDrawGetSectionPos(canvas, detail) + 7);
+
+  written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  const std::wstring text = written;
+  KcPoolFree(context_.pool, written);
+  EXPECT_EQ(text.find(L"obj_"), std::wstring::npos) << Narrow(text);
+  GveObject* saved = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(saved, nullptr) << Narrow(text);
+  const struct {
+    const wchar_t* request;
+    const wchar_t* answer;
+  } kAnswers[] = {
+      {L"t_new.type", L"text"},
+      {L"t_new.band", L"detail"},
+      {L"t_new.x", L"30"},
+      {L"t_new.y", L"3"},
+      {L"t_new.width", L"40"},
+      {L"t_new.height", L"10"},
+      {L"t_new.text", L"made \"here\""},
+      {L"t_new.font.face", L"Arial"},
+      {L"t_new.font.height", L"-9"},
+      {L"t_new.font.weight", L"700"},
+      {L"t_new.color", L"255"},
+      {L"gridvale.detail.height", L"27"},
+      {L"r_gone.type", L"!"},
+      {L"t_a.x", L"1"},
+      {L"dept_id.type", L"column"},
+  };
+  for (const auto& c : kAnswers) {
+    wchar_t* answer = GveDescribe(saved, c.request);
+    EXPECT_EQ(std::wstring(answer ? answer : L"(null)"), c.answer) << Narrow(c.request);
+    GveFreeString(answer);
+  }
+  GveDestroyObject(saved);
+
+  // A change the engine refuses (a second control named t_a) fails the save: nothing is
+  // written.
+  GvControlRecord* twin = Record(GV_KIND_TEXT);
+  twin->name = KcPoolStrDup(context_.pool, L"t_a", context_.subPool);
+  ASSERT_NE(kxDrawText(canvas, detail, twin, nullptr, nullptr, nullptr, font, bk, L"twin", 0, 0, 80, top + 3, 90,
+                       top + 13, 0, 0),
+            nullptr);
+  EXPECT_EQ(pgvPrepareSource(&context_), nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvlayout", L"refused.srd");
+  context_.fileName = const_cast<wchar_t*>(path.c_str());
+  EXPECT_EQ(pgvSaveToFile(&context_), 0);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  context_.fileName = nullptr;
+}
+
+// Each control's tooltip block: the report's values, else the defaults, the tip and title
+// as texts the record owns.
+TEST_F(Layout, TooltipBlocksFromTheAttributes) {
+  const std::wstring source = Source(
+      0, kPlainBands,
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a tooltip.tip=\"Hello\" "
+      L"tooltip.title=\"Head\" tooltip.delay.visible=\"500\" tooltip.enabled=\"1\" tooltip.textcolor=\"255\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"5\" width=\"5\" name=r_plain)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawGob* text = kxDrawGetGobFirst(canvas);
+  ASSERT_NE(text, nullptr);
+  KXDrawGob* rectangle = kxDrawGetGobNext(canvas, text);
+  ASSERT_NE(rectangle, nullptr);
+  uint32_t block[12] = {};
+  ASSERT_TRUE(kxDrawGetGobTooltip(canvas, text, block));
+  EXPECT_EQ(block[0], 0x8000018u);
+  EXPECT_EQ(block[1], 0u);
+  EXPECT_EQ(block[2], 500u);
+  EXPECT_EQ(block[3], 1u);
+  EXPECT_EQ(block[8], 255u);
+  ASSERT_NE(block[9], 0u);
+  ASSERT_NE(block[10], 0u);
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[9])), L"Hello");
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[10])), L"Head");
+  ASSERT_TRUE(kxDrawGetGobTooltip(canvas, rectangle, block));
+  const uint32_t defaults[12] = {0x8000018, 0, 32000, 0, 0, 0, 0, 0, 0x8000017, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(block[i], defaults[i]) << i;
+}
+
+// Graphs: the engine type of each report type, and the axis limits and round-to values kept
+// at double precision.
+TEST_F(Layout, GraphTypesAndAxisValues) {
+  const int kTypes[][2] = {{1, 0},   {2, 1},   {7, 6},   {8, 7},  {9, 8}, {14, 13},
+                           {15, 15}, {16, 16}, {17, 14}, {18, 7}, {0, 7}, {-3, 7}};
+  for (const auto& c : kTypes) EXPECT_EQ(pgvGraphEngineType(c[0]), c[1]) << c[0];
+  const struct {
+    const wchar_t* text;
+    double value;
+  } kNumbers[] = {{L"12.5", 12.5}, {L"0.1", 0.1}, {L" -3.25e2", -3.25},        {L"1,5", 1},
+                  {L"abc", 0},     {L".5", 0.5},  {L"1234567.89", 1234567.89}, {L"7\tif(a,1,2)", 7},
+                  {L"", 0}};
+  for (const auto& c : kNumbers) EXPECT_EQ(pgvAttributeDouble(c.text, -1), c.value) << Narrow(c.text);
+  EXPECT_EQ(pgvAttributeDouble(nullptr, -1), -1);
+
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"graph(band=header x=\"1\" y=\"1\" height=\"50\" width=\"80\" name=gr_one graphtype=\"17\" "
+             L"values.maximumvalue=\"1234567.89\" values.minimumvalue=\"-0.1\" values.roundto=\"0.3\" "
+             L"category.maximumvalue=\"9\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas);
+  ASSERT_NE(gob, nullptr);
+  auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->graph, nullptr);
+  EXPECT_EQ(record->graph->engineType, 14);
+  EXPECT_EQ(record->graph->maximum[2], 1234567.89);
+  EXPECT_EQ(record->graph->minimum[2], -0.1);
+  EXPECT_EQ(record->graph->roundTo[2], 0.3);
+  EXPECT_EQ(record->graph->maximum[1], 9.0);
+  EXPECT_EQ(record->graph->maximum[0], 0.0);
+}
+
+// The report's own settings: texts cut to their room, the default printer when no printer
+// is named whatever the report says, yes/no values, the context's flags, a graph-only
+// report without its graph.
+TEST_F(Layout, ReportSettingsFromTheReport) {
+  const std::wstring documentName(40, L'd'), printerName(70, L'p');
+  auto source = [&](const std::wstring& attributes, int processing) {
+    std::wstring text = Source(processing, kPlainBands, L"");
+    const size_t at = text.find(L"processing=");
+    return text.insert(text.find(L')', at), L" " + attributes);
+  };
+  ASSERT_EQ(pgvReloadReport(&context_,
+                            source(L"print.documentname=\"" + documentName + L"\" print.printername=\"" + printerName +
+                                       L"\" print.canusedefaultprinter=no print.margin.left=110 print.prompt=yes "
+                                       L"print.collate=yes selected.mouse=yes showbackcoloronxp=yes",
+                                   0)
+                                .c_str(),
+                            GV_RELOAD_SYNTAX),
+            0);
+  const GvReportSettings& r = context_.report;
+  EXPECT_EQ(std::wstring(r.documentName), documentName.substr(0, 31));
+  // The engine keeps no printer name: the default printer is used.
+  EXPECT_EQ(std::wstring(r.printerName), L"");
+  EXPECT_EQ(r.canUseDefaultPrinter, 1);
+  EXPECT_EQ(r.marginLeft, 110);
+  EXPECT_EQ(r.printFlags[0], 1);
+  EXPECT_EQ(r.printFlags[5], 1);
+  EXPECT_EQ(r.printFlags[1], 0);
+  EXPECT_TRUE(context_.flags & GVF_SELECT_MOUSE);
+  EXPECT_TRUE(context_.flags & GVF_BACKCOLOR_XP);
+
+  // The flags of the last report go; the label layout.
+  ASSERT_EQ(pgvReloadReport(
+                &context_,
+                source(L"label.width=200 label.height=70 label.columns=3 print.canusedefaultprinter=no", 2).c_str(),
+                GV_RELOAD_SYNTAX),
+            0);
+  EXPECT_EQ(r.labelWidth, 200);
+  EXPECT_EQ(r.labelHeight, 70);
+  EXPECT_EQ(r.labelColumns, 3);
+  EXPECT_EQ(r.documentName[0], L'\0');
+  EXPECT_FALSE(context_.flags & GVF_SELECT_MOUSE);
+  // A graph-only report without a graph is free form.
+  ASSERT_EQ(pgvReloadReport(&context_, source(L"", 3).c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.style, 0);
+}
+
+// The header table's entry of each header band (none for other bands), and the rightmost
+// edge of the controls.
+TEST_F(Layout, HeaderEntriesAndRightmostEdge) {
+  EXPECT_EQ(pgvRightmostEdge(&context_), 0);
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader[1](height=30)\r\nheader[2](height=20)\r\n"
+      L"detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=emp_id dbname=\"employee.emp_id\") retrieve=\"select emp_id from employee\")\r\n"
+      L"text(band=header[1] text=\"Top\" x=\"2\" y=\"4\" height=\"16\" width=\"60\" name=t_top)\r\n"
+      L"text(band=header[2] text=\"Second\" x=\"200\" y=\"2\" height=\"16\" width=\"60\" name=t_second)\r\n"
+      L"line(band=detail x1=\"5\" y1=\"2\" x2=\"410\" y2=\"2\" name=l_wide)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawBand* first = kxDrawGetSectionFirst(canvas);
+  ASSERT_NE(first, nullptr);
+  KXDrawBand* second = kxDrawGetSectionNext(canvas, first);
+  ASSERT_NE(second, nullptr);
+  GvHeaderEntry* one = pgvFindHeaderEntry(&context_, first);
+  GvHeaderEntry* two = pgvFindHeaderEntry(&context_, second);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(one->band, first);
+  EXPECT_EQ(two->band, second);
+  EXPECT_EQ(one->index, 0);
+  EXPECT_EQ(two->index, 1);
+  EXPECT_LT(one->bottom, two->bottom);
+  EXPECT_EQ(pgvFindHeaderEntry(&context_, context_.layout->detail), nullptr);
+  EXPECT_EQ(pgvFindHeaderEntry(&context_, nullptr), nullptr);
+  EXPECT_EQ(pgvFindHeaderEntry(nullptr, first), nullptr);
+  EXPECT_EQ(pgvRightmostEdge(&context_), 410);
+  EXPECT_EQ(pgvRightmostEdge(nullptr), 0);
+}
+
+// The painter's report control class: a superclass of the engine's control that runs the
+// engine's procedure over the object's report; other class names get the engine's own.
+TEST(ReportControl, SuperclassOfTheEngineControl) {
+  const std::wstring source = Source(0, kPlainBands,
+                                     L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" "
+                                     L"width=\"10\" name=t_a)\r\n");
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GveRegisterControlClass(), 1);
+  EXPECT_EQ(GveRegisterControlClass(), 1);
+  HWND ours =
+      GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, parent, 7, nullptr, report);
+  ASSERT_NE(ours, nullptr);
+  wchar_t name[32] = {};
+  GetClassNameW(ours, name, 32);
+  EXPECT_STREQ(name, L"kxgv170");
+  EXPECT_EQ(GetDlgCtrlID(ours), 7);
+  GveObject* second = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(second, nullptr);
+  HWND engine = GveCreateControl(L"other", L"", WS_CHILD, 0, 0, 300, 200, parent, 8, nullptr, second);
+  ASSERT_NE(engine, nullptr);
+  GetClassNameW(engine, name, 32);
+  EXPECT_STRNE(name, L"kxgv170");
+  // The same procedure answers both.
+  EXPECT_EQ(SendMessageW(ours, WM_GETDLGCODE, 0, 0), SendMessageW(engine, WM_GETDLGCODE, 0, 0));
+  EXPECT_EQ(GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, 0, 0, 10, 10, parent, 9, nullptr, nullptr), nullptr);
+  DestroyWindow(ours);
+  DestroyWindow(engine);
+  DestroyWindow(parent);
+  GveDestroyObject(second);
+  GveDestroyObject(report);
 }

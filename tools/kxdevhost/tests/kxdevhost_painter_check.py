@@ -3,7 +3,9 @@ free-form reports in units 0 and 1, a grid, a label, a tree with groups and two 
 the dump file's bytes (UTF-16LE without a mark, CR LF); no dump while KX_GVQAHOOK names no
 settings file, whatever gvqahook.ini says; the 3776 and 3238 boxes; the titles; a report
 saved as a file, which gvtool compiles to the same describe answers and which reopens to
-the same dump; the arrangement kept under "Layout\\Default", read with `wine reg query`."""
+the same dump; every attribute kind changed through the canvas and saved, which gvtool
+compiles to the answers of the same changes made by modify texts, unnamed controls kept
+unnamed; the arrangement kept under "Layout\\Default", read with `wine reg query`."""
 import os
 import re
 import shutil
@@ -150,6 +152,50 @@ with temp_dir() as tmp:
     checks.equal("describe answers of the saved file", describe(saved, requests), describe(copy, requests))
     reopened = dump_of(tmp, saved)
     checks.equal("reopened dump", reopened, GOLDEN["free0.srd"])
+
+    # Every attribute kind changed on the painter's canvas, saved: gvtool compiles the saved
+    # file to what the same changes made by modify texts give; the unnamed text, moved and
+    # restyled, is still unnamed, and the deleted ellipse is gone.
+    source = os.path.join(tmp, "free1.srd")
+    shutil.copy(os.path.join(DATA, "free1.srd"), source)
+    edited = os.path.join(tmp, "edited.srd")
+    lines = painter("--painter", "report", source,
+                    "--draw", "kxDrawFont", "-12", "0", "400", "1", "1", "1", "0", "2", "0", "s:Arial", "1", "=F",
+                    "--draw", "kxDrawSetTextFont", "@1", "$F",
+                    "--draw", "kxDrawSetTextCoord", "@2", "420", "8", "620", "72",
+                    "--draw", "kxDrawSetTextColor", "@2", "255", "--draw", "kxDrawSetTextAccent", "@2", "2", "0",
+                    "--draw", "kxDrawSetTextAlign", "@2", "1", "--draw", "kxDrawSetTabOrder", "@3", "5",
+                    "--draw", "kxDrawBkgrnd", "1", "65280", "=K", "--draw", "kxDrawSetGobBk", "@5", "$K",
+                    "--draw", "kxDrawPen", "2", "3", "16711680", "=P", "--draw", "kxDrawSetGobPen", "@6", "$P",
+                    "--draw", "kxDrawBrush", "2", "65535", "=B", "--draw", "kxDrawSetGobBrush", "@7", "$B",
+                    "--draw", "kxDrawGobDelete", "@8", "0",
+                    "--draw", "kxDrawSetSectionPos", "#2", "200", "--save-as-file", edited)
+    checks.equal("edited report saved", lines[-1:], ["1"])
+    changes = ('t_title.font.face="Arial" t_title.font.height=-12 t_title.font.weight=400 t_title.font.italic=1 '
+               't_title.font.underline=1 t_title.font.strikethrough=1 t_title.font.pitch=2 emp_id.tabsequence=5 '
+               'c_count.background.mode=1 c_count.background.color=65280 l_rule.pen.style=2 l_rule.pen.width=3 '
+               'l_rule.pen.color=16711680 r_box.brush.hatch=2 r_box.brush.color=65535 '
+               'gridvale.detail.height=105 destroy o_dot')
+    asked = ["gridvale.objects", "gridvale.bands", "t_title.font.face", "t_title.font.height", "t_title.font.weight",
+             "t_title.font.italic", "t_title.font.underline", "t_title.font.strikethrough", "t_title.font.pitch",
+             "t_title.alignment", "emp_id.tabsequence", "last_name.tabsequence", "c_count.background.mode",
+             "c_count.background.color", "l_rule.pen.style", "l_rule.pen.width", "l_rule.pen.color",
+             "r_box.brush.hatch", "r_box.brush.color", "gridvale.detail.height", "gridvale.header.height",
+             "rr_one.x", "l_rule.x2"]
+    _, expected = run("gvtool", source, "-m", changes, *sum((["-d", r] for r in asked), []))
+    modified, _, expected = expected.partition("\n")
+    checks.equal("the modify texts apply", modified, "")
+    checks.equal("describe answers of the edited file", describe(edited, asked), re.sub(r"obj_\d+", "obj_N", expected))
+    _, written = run("gvtool", edited, "-s")
+    texts = [line for line in written.splitlines() if line.startswith("text(")]
+    unnamed = [line for line in texts if 'text="no name"' in line]
+    checks.equal("one unnamed text", len(unnamed), 1)
+    if unnamed:
+        checks.true("the unnamed text has no name: %r" % unnamed[0], "name=" not in unnamed[0])
+        for attribute in ('color="255"', 'alignment="1"', 'border="2"', 'x="420"', 'width="200"'):
+            checks.true("the unnamed text keeps %s: %r" % (attribute, unnamed[0]), attribute in unnamed[0])
+    with open(edited, "rb") as f:
+        checks.true("no made-up name in the saved file", "obj_" not in f.read().decode("utf-16"))
 
     # The arrangement kept on closing, read back with reg query.
     painter("--layout", "KXTR{0 GVLO{1 }100 }", "--painter", "report", copy, "--close")

@@ -3,6 +3,8 @@
 // loaded by name for each object and freed with it).
 #pragma once
 
+#include <windows.h>
+
 #include <wchar.h>
 
 typedef struct GveObject GveObject;
@@ -27,3 +29,15 @@ wchar_t* GveDescribe(GveObject* object, const wchar_t* request);
 // Null when the report took the modify text, else the engine's message (GveFreeString).
 wchar_t* GveModify(GveObject* object, const wchar_t* text);
 void GveFreeString(wchar_t* text);
+
+// The painter's class of report control windows: a superclass of the engine's control
+// class, registered in this module on first use.
+#define GVE_CONTROL_CLASS L"kxgv170"
+// Registers GVE_CONTROL_CLASS: nonzero when it is registered.
+int GveRegisterControlClass(void);
+// A report control window over the object's report: of GVE_CONTROL_CLASS when
+// `className` names it (a rich-text report gets the engine's own rich-text control),
+// else of the engine's control class. `instance` is the caller's and is not read. The
+// window must be destroyed before the object. Null when it cannot be made.
+HWND GveCreateControl(const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width, int height,
+                      HWND parent, int id, HINSTANCE instance, GveObject* object);
