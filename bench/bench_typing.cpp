@@ -17,6 +17,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "kxcommon/kc_base.h"
+#include "kxsupport/messages.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowstore/row_buffers.h"
@@ -49,21 +50,13 @@ struct Scene {
   HWND edit = nullptr;
 };
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 // One key as a keyboard gives it to the focus window.
 void Key(UINT key) {
   const LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC) & 0xFF) << 16);
   PostMessageW(GetFocus(), WM_KEYDOWN, key, data);
-  Pump();
+  kxsupport::PumpMessages();
   PostMessageW(GetFocus(), WM_KEYUP, key, data | (static_cast<LPARAM>(3) << 30));
-  Pump();
+  kxsupport::PumpMessages();
 }
 
 void TypeKeys() {
@@ -88,7 +81,7 @@ const Scene& TheScene() {
       std::exit(1);
     }
     SetForegroundWindow(s.parent);
-    Pump();
+    kxsupport::PumpMessages();
     return s;
   }();
   return scene;
@@ -100,7 +93,7 @@ void TypeIntoReport(benchmark::State& state) {
     state.PauseTiming();
     gvReportSetCurrentCell(s.instance->report, 1, 1);
     SetFocus(s.control);
-    Pump();
+    kxsupport::PumpMessages();
     state.ResumeTiming();
     TypeKeys();
   }
@@ -112,7 +105,7 @@ void TypeIntoEdit(benchmark::State& state) {
     state.PauseTiming();
     SetWindowTextW(s.edit, L"");
     SetFocus(s.edit);
-    Pump();
+    kxsupport::PumpMessages();
     state.ResumeTiming();
     TypeKeys();
   }
@@ -127,7 +120,7 @@ int main(int argc, char** argv) {
   // editor, before the times compare like with like: say so when they do not.
   gvReportSetCurrentCell(s.instance->report, 1, 1);
   SetFocus(s.control);
-  Pump();
+  kxsupport::PumpMessages();
   TypeKeys();
   const int32_t row = gvReportCurrentRow(s.instance->report);
   std::printf("after one pass: row %ld, focus window %s\n", static_cast<long>(row),

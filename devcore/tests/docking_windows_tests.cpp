@@ -13,6 +13,7 @@
 #include "kxcommon/kc_site.h"
 #include "kxdevcore.h"
 #include "kxdevcore_views.h"
+#include "kxsupport/messages.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 // A view: a plain child window that leaves its node when destroyed; `refuse` makes it
@@ -164,12 +157,12 @@ class DockingWindows : public ::testing::Test {
     if (publisher_) publisher_->Release();
     if (site_) site_->Release();
     if (frame_) DestroyWindow(frame_);
-    Pump();
+    kxsupport::PumpMessages();
   }
   HRESULT Load(const std::wstring& layout) {
     StringHandle text(layout);
     const HRESULT status = service_->LoadLayout(text.object);
-    Pump();
+    kxsupport::PumpMessages();
     return status;
   }
   std::wstring Saved() {
@@ -220,12 +213,12 @@ TEST_F(DockingWindows, FloatingWindowCaption) {
 
   view->refuse = true;
   SendMessageW(floating, WM_SYSCOMMAND, SC_CLOSE, 0);
-  Pump();
+  kxsupport::PumpMessages();
   EXPECT_TRUE(IsWindow(floating));
   EXPECT_EQ(Saved(), L"KXF{0 AAAA{0 }}40 50 340 450 ");
   view->refuse = false;
   SendMessageW(floating, WM_SYSCOMMAND, SC_CLOSE, 0);
-  Pump();
+  kxsupport::PumpMessages();
   EXPECT_FALSE(IsWindow(floating));
   EXPECT_EQ(Saved(), L"");
 }
@@ -266,6 +259,6 @@ TEST_F(DockingWindows, TabPressStartsADragAtFivePixels) {
   EXPECT_EQ(GetCapture(), root);
   SendMessageW(root, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
-  Pump();
+  kxsupport::PumpMessages();
   EXPECT_EQ(Saved(), L"KXTR{0 KXTB{0 AAAA{0 }BBBB{0 }0 }100 }");
 }

@@ -18,6 +18,7 @@
 #include "kxdevcore_props.h"
 #include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
+#include "kxsupport/messages.h"
 #include "kxsystem.h"
 
 namespace {
@@ -32,14 +33,6 @@ IKcString* Make(const std::wstring& text) {
   IKcString* object = nullptr;
   KcStringCreate(text.c_str(), &object);
   return object;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 // An enumeration of objects made for it, each handed out with a reference of its own.
@@ -159,7 +152,7 @@ class PropertyViews : public ::testing::Test {
   }
   void TearDown() override {
     DestroyWindow(parent_);
-    Pump();
+    kxsupport::PumpMessages();
     host_.undo->Release();
     host_.publisher->Release();
     KxsHostSetListener(nullptr, nullptr);
@@ -167,7 +160,7 @@ class PropertyViews : public ::testing::Test {
   int32_t Publish(uint32_t code, void* data) {
     int32_t answer = -1;
     host_.publisher->PublishEx(nullptr, code, data, &answer);
-    Pump();
+    kxsupport::PumpMessages();
     return answer;
   }
   PainterHost host_;
@@ -224,7 +217,7 @@ void Type(HWND field, const std::wstring& text) {
   keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, keys, sizeof(INPUT));
   for (int i = 0; i < 20; ++i) {
-    Pump();
+    kxsupport::PumpMessages();
     Sleep(5);
   }
 }
@@ -238,7 +231,7 @@ class PropertySetView : public PropertyViews {
     ASSERT_NE(view_, nullptr);
     RECT area{0, 0, 400, 500};
     view_->Move(&area);
-    Pump();
+    kxsupport::PumpMessages();
   }
   void TearDown() override {
     view_->Destroy();
@@ -313,7 +306,7 @@ TEST_F(PropertySetView, EditFormatsAndValues) {
     SendMessageW(names, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(GetParent(names), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(names), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(names));
-    Pump();
+    kxsupport::PumpMessages();
   };
   choose(L"alpha");
   HWND format = FieldAfter(parent_, L"Property &Format:", L"edit");
@@ -344,7 +337,7 @@ TEST_F(PropertySetView, NameWithoutFormatEmptiesTheFormatRow) {
   SendMessageW(names, CB_SETCURSEL, 0, 0);
   SendMessageW(GetParent(names), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(names), CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(names));
-  Pump();
+  kxsupport::PumpMessages();
   wchar_t shown[256] = {};
   GetWindowTextW(format, shown, 256);
   EXPECT_STREQ(shown, L"Style=EditText\\tLabel=Alpha");
@@ -352,7 +345,7 @@ TEST_F(PropertySetView, NameWithoutFormatEmptiesTheFormatRow) {
   SendMessageW(names, CB_SETCURSEL, 1, 0);
   SendMessageW(GetParent(names), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(names), CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(names));
-  Pump();
+  kxsupport::PumpMessages();
   GetWindowTextW(format, shown, 256);
   EXPECT_STREQ(shown, L"");
 }

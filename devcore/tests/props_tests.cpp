@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kxdevcore_props.h"
+#include "kxsupport/messages.h"
 #include "kxsystem.h"
 
 namespace {
@@ -55,14 +56,6 @@ class Owner final : public IKX_PropertyCallBack {
   std::function<void(IKX_Property*)> onChanged;
   int changes = 0;
 };
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
 
 class PropsTest : public ::testing::Test {
  protected:
@@ -160,7 +153,7 @@ TEST_F(PropsTest, GridValueSetFromItsOwnNoticeFollowsIt) {
   ASSERT_NE(edit, nullptr);
   for (wchar_t c : std::wstring(L"abc")) SendMessageW(edit, WM_CHAR, c, 1);
   EXPECT_EQ(grid->Commit(), S_OK);
-  Pump();
+  kxsupport::PumpMessages();
   EXPECT_EQ(owner_.changes, 1);
   EXPECT_EQ(seenInNotice, L"abc");
   IKcString* value = nullptr;
@@ -213,7 +206,7 @@ TEST_F(PropsTest, PictureRowKeepsItsEditFieldWhenNarrow) {
     EXPECT_EQ(wide.edit.left, wide.item.left + 20) << grid;
     for (const int width : {44, 50, 58, 66, 80, 284}) {
       control->Move(4, 6, width, 20, 0);
-      Pump();
+      kxsupport::PumpMessages();
       Placed now{};
       ASSERT_TRUE(place(control, &now));
       const int edit = now.edit.right - now.edit.left;

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "kxdevcore_props.h"
+#include "kxsupport/messages.h"
 #include "kxsystem_solution.h"
 
 namespace kxdevhost {
@@ -138,14 +139,6 @@ class Owner final : public IKX_PropertyCallBack {
 };
 
 Owner g_owner;
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
 
 HRESULT NewList(int width, int height, uint16_t style) {
   PropsShutdown();
@@ -338,7 +331,7 @@ void Key(HWND target, const std::wstring& key) {
   if (named->shift) push(VK_SHIFT, true);
   if (named->control) push(VK_CONTROL, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Pump();
+  kxsupport::PumpMessages();
 }
 
 std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
@@ -620,7 +613,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       SendMessageW(field, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&change.st));
       SendMessageW(GetParent(field), WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
       HostLine(L"");
-      Pump();
+      kxsupport::PumpMessages();
       return;
     }
     SetFocus(field);
@@ -771,7 +764,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     if (!test) Fail(L"kxdevcore.dll has no TestPropertyList");
     const HRESULT hr = test(g_frame);
     HostLine(hr < 0 ? HexCode(static_cast<uint32_t>(hr)) : std::to_wstring(hr));
-    Pump();
+    kxsupport::PumpMessages();
     if (HWND tool = FindWindowW(L"TestPropertyList", L"TestPropertyList")) {
       if (!g_testOwner) g_testOwner = g_frame;
       g_frame = tool;
@@ -803,7 +796,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else {
     Fail(L"unknown --props operation " + op);
   }
-  Pump();
+  kxsupport::PumpMessages();
 }
 
 }  // namespace kxdevhost

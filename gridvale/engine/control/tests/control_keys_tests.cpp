@@ -18,6 +18,7 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/notify.h"
+#include "kxsupport/messages.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
@@ -51,14 +52,6 @@ LRESULT CALLBACK HostCallback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t
   return 0;
 }
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 // A control window over kReport (or another source) with its first cell current, whose
 // host records the notifications it is sent.
 class Keys : public ::testing::Test {
@@ -75,7 +68,7 @@ class Keys : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     gvSetHostCallback(instance, HostCallback, 0);
     SetForegroundWindow(host);
-    Pump();
+    kxsupport::PumpMessages();
     if (firstCell && gvReportRowCount(instance->report) > 0) {
       ASSERT_EQ(gvReportSetCurrentCell(instance->report, 1, 1), 0);
     }
