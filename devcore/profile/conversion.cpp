@@ -642,21 +642,13 @@ INT_PTR ConvertDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, b
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lparam) == GetDlgItem(dialog, 104)) {
-        SetTextColor(reinterpret_cast<HDC>(wparam), RGB(0x80, 0, 0));
-        SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-      }
-      return FALSE;
+      return kxdv::WarningTextColors(dialog, 104, wparam, lparam);
     case WM_COMMAND: {
       if (!record) return FALSE;
       SyIdeContext* context = record->context;
       switch (LOWORD(wparam)) {
         case IDOK: {
-          HWND edit = GetDlgItem(dialog, 108);
-          std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-          GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-          text.resize(wcslen(text.c_str()));
+          const std::wstring text = kxdv::WindowText(GetDlgItem(dialog, 108));
           if (text.size() < 2) return TRUE;
           const std::vector<std::wstring> sources = SplitLibraries(text);
           if (sources.empty()) return TRUE;

@@ -474,22 +474,14 @@ KXDVAPI INT_PTR CALLBACK MigrateBoxProc(HWND dialog, UINT message, WPARAM wparam
       return FALSE;
     }
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lparam) == GetDlgItem(dialog, 102)) {
-        SetTextColor(reinterpret_cast<HDC>(wparam), RGB(0x80, 0, 0));
-        SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-      }
-      return FALSE;
+      return kxdv::WarningTextColors(dialog, 102, wparam, lparam);
     case WM_COMMAND: {
       if (!record) return FALSE;
       SyIdeContext* context = record->context;
       switch (LOWORD(wparam)) {
         case IDOK: {
           HWND edit = GetDlgItem(dialog, 1007);
-          const int length = GetWindowTextLengthW(edit);
-          std::wstring text(static_cast<size_t>(length < 0 ? 0 : std::min(length, 1048576)) + 1, L'\0');
-          GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-          text.resize(wcslen(text.c_str()));
+          const std::wstring text = kxdv::WindowText(edit);
           if (UpdateCheckKxd(text.c_str())) {
             SyMessageBoxText(
                 context, dialog, L"Application",

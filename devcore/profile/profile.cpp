@@ -4,6 +4,7 @@
 // library list in the run-time session; the message box of these warnings.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -485,3 +486,22 @@ KXDVAPI int ProfileMessageBox(SyIdeContext* context, HWND owner, UINT captionId,
     return IDCANCEL;
   }
 }
+
+namespace kxdv {
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length < 0 ? 0 : std::min(length, 1048576)) + 1, L'\0');
+  GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+INT_PTR WarningTextColors(HWND dialog, int warning, WPARAM wparam, LPARAM lparam) {
+  if (reinterpret_cast<HWND>(lparam) != GetDlgItem(dialog, warning)) return FALSE;
+  SetTextColor(reinterpret_cast<HDC>(wparam), RGB(0x80, 0, 0));
+  SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+}
+
+}  // namespace kxdv

@@ -1,6 +1,8 @@
 // What the profile's parts share with the rest of the module.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "kxdevcore.h"
@@ -22,5 +24,12 @@ void Broadcast(SyIdeContext* context, uint32_t code, void* data);
 // object is missing: a new class with the default source, compiled and saved. The handle,
 // or RT_CLASS_NOT_FOUND.
 uint32_t CreateApplicationClass(SyIdeContext* context, const std::wstring& library, const std::wstring& application);
+
+// The text of an edit window (at most 1 MB of it).
+std::wstring WindowText(HWND window);
+
+// WM_CTLCOLORSTATIC of a dialog whose control `warning` shows a warning: that control's text
+// in dark red over the button face; FALSE for every other control.
+INT_PTR WarningTextColors(HWND dialog, int warning, WPARAM wparam, LPARAM lparam);
 
 }  // namespace kxdv
