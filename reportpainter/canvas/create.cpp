@@ -59,6 +59,59 @@ void FitToColumns(KXDrawCanvas* c, KXDrawGob* gob, RECT& r) {
 
 wchar_t* DupRequired(KXDrawCanvas* c, const wchar_t* text) { return Dup(c, text ? text : L""); }
 
+// Finds the window's canvas and makes a gob of the kind with its background and tooltip.
+KXDrawGob* Begin(HWND window, KXDrawBand* bandOrLayer, void* ownerData, int kind, const KXDrawBackground* background,
+                 const uint32_t* tooltip, KXDrawCanvas** canvas) {
+  KXDrawCanvas* c = CanvasOf(window);
+  if (!c) return nullptr;
+  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, kind);
+  if (!gob) return nullptr;
+  CopyCommon(gob, background, tooltip);
+  *canvas = c;
+  return gob;
+}
+
+// The fields every gob with a font shares: transparency, font, background attribute, text colour.
+template <class Part>
+Part* FontPart(KXDrawCanvas* c, KXDrawGob* gob, const int32_t* transparency, KXDrawAttribute* font, KXDrawAttribute* bk,
+               uint32_t textColor) {
+  auto* p = PartOf<Part>(gob);
+  if (transparency) p->transparency = *transparency;
+  p->font = LiveAttribute(c, font);
+  p->bk = LiveAttribute(c, bk);
+  p->textColor = textColor;
+  return p;
+}
+
+// Text, button and group box: the background colour follows the background attribute, the text
+// is required and the border sits in the high word of alignAndBorder.
+template <class Part>
+Part* CaptionPart(KXDrawCanvas* c, KXDrawGob* gob, const int32_t* transparency, KXDrawAttribute* font,
+                  KXDrawAttribute* bk, const wchar_t* text, uint32_t textColor, int32_t alignAndBorder) {
+  auto* p = FontPart<Part>(c, gob, transparency, font, bk, textColor);
+  if (p->bk) gob->background.color = p->bk->bk.mode == 1 ? 0x20000000u : p->bk->bk.color;
+  p->text = DupRequired(c, text);
+  p->border = static_cast<uint16_t>(static_cast<uint32_t>(alignAndBorder) >> 16);
+  return p;
+}
+
+// Arcs and shapes: the pen, background and brush attributes.
+template <class Part>
+Part* OutlinedPart(KXDrawCanvas* c, KXDrawGob* gob, KXDrawAttribute* pen, KXDrawAttribute* bk, KXDrawAttribute* brush) {
+  auto* p = PartOf<Part>(gob);
+  p->pen = LiveAttribute(c, pen);
+  p->bk = LiveAttribute(c, bk);
+  p->brush = LiveAttribute(c, brush);
+  return p;
+}
+
+// Places a part at its logical rectangle and finishes the gob.
+template <class Part>
+KXDrawGob* Place(KXDrawCanvas* c, KXDrawGob* gob, Part* p, int32_t l, int32_t t, int32_t r, int32_t b) {
+  p->rect = Logical(c, l, t, r, b);
+  return Finish(c, gob, p->rect);
+}
+
 }  // namespace
 
 KXDRAW_API KXDrawGob* kxDrawText(HWND window, KXDrawBand* bandOrLayer, void* ownerData,
@@ -66,18 +119,10 @@ KXDRAW_API KXDrawGob* kxDrawText(HWND window, KXDrawBand* bandOrLayer, void* own
                                  const int32_t* transparency, KXDrawAttribute* font, KXDrawAttribute* bk,
                                  const wchar_t* text, uint32_t textColor, int32_t alignAndBorder, int32_t left,
                                  int32_t top, int32_t right, int32_t bottom, int32_t autoSize, int32_t singleLine) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_TEXT);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_TEXT, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
-  auto* p = PartOf<KXDrawTextPart>(gob);
-  if (transparency) p->transparency = *transparency;
-  p->font = LiveAttribute(c, font);
-  p->bk = LiveAttribute(c, bk);
-  if (p->bk) gob->background.color = p->bk->bk.mode == 1 ? 0x20000000u : p->bk->bk.color;
-  p->textColor = textColor;
-  p->border = static_cast<uint16_t>(static_cast<uint32_t>(alignAndBorder) >> 16);
+  auto* p = CaptionPart<KXDrawTextPart>(c, gob, transparency, font, bk, text, textColor, alignAndBorder);
   uint16_t format = (singleLine & 1) ? 0x20 : 0x10;
   switch (alignAndBorder & 0xFFFF) {
     case 1:
@@ -98,7 +143,6 @@ KXDRAW_API KXDrawGob* kxDrawText(HWND window, KXDrawBand* bandOrLayer, void* own
   }
   p->format = format;
   RECT r = Logical(c, left, top, right, bottom);
-  p->text = DupRequired(c, text);
   if (autoSize) {
     int w = 0, h = 0;
     MeasureText(c, p->font, p->text, &w, &h);
@@ -112,14 +156,10 @@ KXDRAW_API KXDrawGob* kxDrawText(HWND window, KXDrawBand* bandOrLayer, void* own
 
 static KXDrawGob* ArcLike(HWND window, int kind, KXDrawBand* bandOrLayer, void* ownerData, KXDrawAttribute* pen,
                           KXDrawAttribute* bk, KXDrawAttribute* brush, const int32_t pts[8]) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, kind);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, kind, nullptr, nullptr, &c);
   if (!gob) return nullptr;
-  auto* p = PartOf<KXDrawArcPart>(gob);
-  p->pen = LiveAttribute(c, pen);
-  p->bk = LiveAttribute(c, bk);
-  p->brush = LiveAttribute(c, brush);
+  auto* p = OutlinedPart<KXDrawArcPart>(c, gob, pen, bk, brush);
   p->rect = Logical(c, pts[0], pts[1], pts[2], pts[3]);
   p->start = {LxToPx(c, pts[4]), LyToPy(c, pts[5])};
   p->end = {LxToPx(c, pts[6]), LyToPy(c, pts[7])};
@@ -153,20 +193,17 @@ KXDRAW_API KXDrawGob* kxDrawBitmap(HWND window, KXDrawBand* bandOrLayer, void* o
                                    const int32_t* transparency, uint32_t transparentColor, const wchar_t* file,
                                    int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t invert,
                                    int32_t border, int32_t flag) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_BITMAP);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_BITMAP, nullptr, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, nullptr, tooltip);
   auto* p = PartOf<KXDrawBitmapPart>(gob);
   if (transparency) p->transparency = *transparency;
   p->transparentColor = transparentColor;
   p->file = file ? Dup(c, file) : nullptr;
-  p->rect = Logical(c, left, top, right, bottom);
   p->invert = invert;
   p->border = static_cast<uint16_t>(border);
   if (flag) p->flags |= 0x80;
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }
 
 KXDRAW_API KXDrawGob* kxDrawCheckbox(HWND window, KXDrawBand* bandOrLayer, void* ownerData,
@@ -175,38 +212,26 @@ KXDRAW_API KXDrawGob* kxDrawCheckbox(HWND window, KXDrawBand* bandOrLayer, void*
                                      int32_t glyphStyle, const wchar_t* text, uint32_t textColor, int32_t border,
                                      int32_t centring, int32_t glyphRight, int32_t left, int32_t top, int32_t right,
                                      int32_t bottom) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_CHECKBOX);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_CHECKBOX, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
-  auto* p = PartOf<KXDrawCheckPart>(gob);
-  if (transparency) p->transparency = *transparency;
-  p->font = LiveAttribute(c, font);
-  p->bk = LiveAttribute(c, bk);
+  auto* p = FontPart<KXDrawCheckPart>(c, gob, transparency, font, bk, textColor);
   p->glyphStyle = static_cast<uint16_t>(glyphStyle);
   p->text = DupRequired(c, text);
-  p->textColor = textColor;
   p->border = static_cast<uint16_t>(border);
   p->centring = static_cast<uint16_t>(centring);
   p->glyphRight = static_cast<uint16_t>(glyphRight);
-  p->rect = Logical(c, left, top, right, bottom);
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }
 
 static KXDrawGob* Shape(HWND window, int kind, KXDrawBand* bandOrLayer, void* ownerData,
                         const KXDrawBackground* background, const uint32_t* tooltip, KXDrawAttribute* pen,
                         KXDrawAttribute* bk, KXDrawAttribute* brush, int32_t l, int32_t t, int32_t r, int32_t b,
                         int32_t cw, int32_t ch) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, kind);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, kind, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
-  auto* p = PartOf<KXDrawShapePart>(gob);
-  p->pen = LiveAttribute(c, pen);
-  p->bk = LiveAttribute(c, bk);
-  p->brush = LiveAttribute(c, brush);
+  auto* p = OutlinedPart<KXDrawShapePart>(c, gob, pen, bk, brush);
   p->rect = Logical(c, l, t, r, b);
   if (kind == KXDRAW_ROUNDRECT) {
     p->cornerWidth = LxToPx(c, cw);
@@ -242,11 +267,9 @@ KXDRAW_API KXDrawGob* kxDrawRoundRect(HWND window, KXDrawBand* bandOrLayer, void
 KXDRAW_API KXDrawGob* kxDrawLine(HWND window, KXDrawBand* bandOrLayer, void* ownerData,
                                  const KXDrawBackground* background, const uint32_t* tooltip, KXDrawAttribute* pen,
                                  KXDrawAttribute* bk, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_LINE);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_LINE, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
   auto* p = PartOf<KXDrawLinePart>(gob);
   p->pen = LiveAttribute(c, pen);
   p->bk = LiveAttribute(c, bk);
@@ -264,11 +287,9 @@ KXDRAW_API KXDrawGob* kxDrawLine(HWND window, KXDrawBand* bandOrLayer, void* own
 KXDRAW_API KXDrawGob* kxDrawGraph(HWND window, KXDrawBand* bandOrLayer, void* ownerData, void* engine,
                                   const uint32_t* tooltip, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                   int32_t graphType, uint32_t firstColor, uint32_t secondColor, int32_t border) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_GRAPH);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_GRAPH, nullptr, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, nullptr, tooltip);
   auto* p = PartOf<KXDrawGraphPart>(gob);
   p->rect = Logical(c, left, top, right, bottom);
   p->border = static_cast<uint16_t>(border);
@@ -282,28 +303,23 @@ KXDRAW_API KXDrawGob* kxDrawGraph(HWND window, KXDrawBand* bandOrLayer, void* ow
 
 KXDRAW_API KXDrawGob* kxDrawGraphCopy(HWND window, KXDrawBand* bandOrLayer, void* ownerData, int32_t left, int32_t top,
                                       int32_t right, int32_t bottom, void* graph, int32_t border) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_GRAPH);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_GRAPH, nullptr, nullptr, &c);
   if (!gob) return nullptr;
   auto* p = PartOf<KXDrawGraphPart>(gob);
-  p->rect = Logical(c, left, top, right, bottom);
   p->graph = graph;
   p->border = static_cast<uint16_t>(border);
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }
 
 KXDRAW_API KXDrawGob* kxDrawOle(HWND window, KXDrawBand* bandOrLayer, void* ownerData, const uint32_t* tooltip,
                                 int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t border) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_OLE);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_OLE, nullptr, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, nullptr, tooltip);
   auto* p = PartOf<KXDrawOlePart>(gob);
-  p->rect = Logical(c, left, top, right, bottom);
   p->border = static_cast<uint16_t>(border);
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }
 
 KXDRAW_API KXDrawGob* kxDrawRadioButton(HWND window, KXDrawBand* bandOrLayer, void* ownerData,
@@ -312,15 +328,10 @@ KXDRAW_API KXDrawGob* kxDrawRadioButton(HWND window, KXDrawBand* bandOrLayer, vo
                                         int32_t glyphStyle, int32_t itemCount, int32_t columns,
                                         const wchar_t* const* items, uint32_t textColor, int32_t border,
                                         int32_t glyphRight, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_RADIO);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_RADIO, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
-  auto* p = PartOf<KXDrawRadioPart>(gob);
-  if (transparency) p->transparency = *transparency;
-  p->font = LiveAttribute(c, font);
-  p->bk = LiveAttribute(c, bk);
+  auto* p = FontPart<KXDrawRadioPart>(c, gob, transparency, font, bk, textColor);
   p->glyphStyle = static_cast<uint16_t>(glyphStyle);
   const int count = (itemCount > 0 && itemCount < 0x10000 && items) ? itemCount : 0;
   p->columns = static_cast<uint16_t>(columns > 0 ? columns : 1);
@@ -331,21 +342,17 @@ KXDRAW_API KXDrawGob* kxDrawRadioButton(HWND window, KXDrawBand* bandOrLayer, vo
       for (int i = 0; i < count; ++i) p->items[i] = Dup(c, items[i]);
     }
   }
-  p->textColor = textColor;
   p->border = static_cast<uint16_t>(border);
   p->glyphRight = static_cast<uint32_t>(glyphRight);
-  p->rect = Logical(c, left, top, right, bottom);
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }
 
 KXDRAW_API KXDrawGob* kxDrawReport(HWND window, KXDrawBand* bandOrLayer, void* ownerData, const uint32_t* tooltip,
                                    void* ownerReport, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                    const wchar_t* name) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_REPORT);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_REPORT, nullptr, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, nullptr, tooltip);
   auto* p = PartOf<KXDrawReportPart>(gob);
   p->ownerReport = ownerReport;
   p->rect = Logical(c, left, top, right, bottom);
@@ -361,19 +368,10 @@ KXDRAW_API KXDrawGob* kxDrawButton(HWND window, KXDrawBand* bandOrLayer, void* o
                                    int32_t top, int32_t right, int32_t bottom, int32_t, int32_t action, int32_t hAlign,
                                    int32_t vAlign, const wchar_t* pictureFile, int32_t defaultPicture, int32_t option6,
                                    int32_t enabled, int32_t option4) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_BUTTON);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_BUTTON, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
-  auto* p = PartOf<KXDrawButtonPart>(gob);
-  if (transparency) p->transparency = *transparency;
-  p->font = LiveAttribute(c, font);
-  p->bk = LiveAttribute(c, bk);
-  if (p->bk) gob->background.color = p->bk->bk.mode == 1 ? 0x20000000u : p->bk->bk.color;
-  p->text = DupRequired(c, text);
-  p->textColor = textColor;
-  p->border = static_cast<uint16_t>(static_cast<uint32_t>(alignAndBorder) >> 16);
+  auto* p = CaptionPart<KXDrawButtonPart>(c, gob, transparency, font, bk, text, textColor, alignAndBorder);
   p->action = static_cast<uint16_t>(action);
   p->hAlign = static_cast<uint16_t>(hAlign);
   p->vAlign = static_cast<uint16_t>(vAlign);
@@ -381,10 +379,9 @@ KXDRAW_API KXDrawGob* kxDrawButton(HWND window, KXDrawBand* bandOrLayer, void* o
   p->pictureFile = pictureFile ? Dup(c, pictureFile) : nullptr;
   p->flags = static_cast<uint8_t>((defaultPicture ? 0x80 : 0) | (option6 ? 0x40 : 0) | (enabled ? 0x20 : 0) |
                                   (option4 ? 0x10 : 0));
-  p->rect = Logical(c, left, top, right, bottom);
   gob->tabOrder = 0;
   c->modified = 1;
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }
 
 KXDRAW_API KXDrawGob* kxDrawGroupBox(HWND window, KXDrawBand* bandOrLayer, void* ownerData,
@@ -392,21 +389,11 @@ KXDRAW_API KXDrawGob* kxDrawGroupBox(HWND window, KXDrawBand* bandOrLayer, void*
                                      const int32_t* transparency, KXDrawAttribute* font, KXDrawAttribute* bk,
                                      const wchar_t* text, uint32_t textColor, int32_t alignAndBorder, int32_t left,
                                      int32_t top, int32_t right, int32_t bottom, int32_t rightToLeft) {
-  KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return nullptr;
-  KXDrawGob* gob = NewGob(c, bandOrLayer, ownerData, KXDRAW_GROUPBOX);
+  KXDrawCanvas* c = nullptr;
+  KXDrawGob* gob = Begin(window, bandOrLayer, ownerData, KXDRAW_GROUPBOX, background, tooltip, &c);
   if (!gob) return nullptr;
-  CopyCommon(gob, background, tooltip);
-  auto* p = PartOf<KXDrawTextPart>(gob);
-  if (transparency) p->transparency = *transparency;
-  p->font = LiveAttribute(c, font);
-  p->bk = LiveAttribute(c, bk);
-  if (p->bk) gob->background.color = p->bk->bk.mode == 1 ? 0x20000000u : p->bk->bk.color;
-  p->text = DupRequired(c, text);
-  p->textColor = textColor;
-  p->border = static_cast<uint16_t>(static_cast<uint32_t>(alignAndBorder) >> 16);
+  auto* p = CaptionPart<KXDrawTextPart>(c, gob, transparency, font, bk, text, textColor, alignAndBorder);
   p->format = 0x20;
   if (rightToLeft) p->flags |= 0x80;
-  p->rect = Logical(c, left, top, right, bottom);
-  return Finish(c, gob, p->rect);
+  return Place(c, gob, p, left, top, right, bottom);
 }

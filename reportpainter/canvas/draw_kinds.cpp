@@ -59,13 +59,26 @@ KCPICTURE LoadPicture(KXDrawCanvas* c, const wchar_t* file, uint32_t flags, uint
   return KcPictureLoad(&request);
 }
 
+// Clips to the gob's band and gives its rectangle in client pixels; false when none of it,
+// border included, falls in the paint.
+bool Shown(KXDrawCanvas* c, KXDrawGob* gob, const RECT& rect, int border, RECT* client) {
+  ClipToBand(c, gob);
+  *client = ClientOf(c, rect);
+  return Visible(c, *client, border);
+}
+
+// The same for a gob whose rectangle is put in order first.
+bool OrderedShown(KXDrawCanvas* c, KXDrawGob* gob, RECT* rect, int border, RECT* client) {
+  OrderInPlace(rect);
+  return Shown(c, gob, *rect, border, client);
+}
+
 }  // namespace
 
 int DrawArc(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawArcPart>(gob);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, 0)) return 1;
+  RECT r;
+  if (!Shown(c, gob, p->rect, 0, &r)) return 1;
   SelectPen(c, p->pen);
   SelectBk(c, p->bk);
   Arc(Dc(c), r.left, r.top, r.right, r.bottom, static_cast<int16_t>(ScreenX(c, p->start.x)),
@@ -76,9 +89,8 @@ int DrawArc(KXDrawCanvas* c, KXDrawGob* gob) {
 
 int DrawChordPie(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawArcPart>(gob);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, 0)) return 1;
+  RECT r;
+  if (!Shown(c, gob, p->rect, 0, &r)) return 1;
   SelectPen(c, p->pen);
   SelectBk(c, p->bk);
   SelectBrush(c, p->brush);
@@ -91,10 +103,8 @@ int DrawChordPie(KXDrawCanvas* c, KXDrawGob* gob) {
 
 int DrawShape(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawShapePart>(gob);
-  OrderInPlace(&p->rect);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, 0)) return 1;
+  RECT r;
+  if (!OrderedShown(c, gob, &p->rect, 0, &r)) return 1;
   SelectPen(c, p->pen);
   const int brushStyle = p->brush ? (p->brush->brush.hatched ? p->brush->brush.hatch : 6) : 6;
   const int shape = gob->kind == KXDRAW_ELLIPSE ? 2 : (gob->kind == KXDRAW_ROUNDRECT ? 1 : 0);
@@ -136,9 +146,8 @@ int DrawLine(KXDrawCanvas* c, KXDrawGob* gob) {
 
 int DrawBitmap(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawBitmapPart>(gob);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, p->border)) return 1;
+  RECT r;
+  if (!Shown(c, gob, p->rect, p->border, &r)) return 1;
   const int transparency = Transparency(p->transparency);
   if (!p->picture) {
     const bool colour = p->transparentColor != 0x20000000u && transparency < 1;
@@ -236,9 +245,8 @@ void Glyph(KXDrawCanvas* c, bool radio, int style, int x, int y, int g, COLORREF
 
 int DrawCheckbox(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawCheckPart>(gob);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, p->border)) return 1;
+  RECT r;
+  if (!Shown(c, gob, p->rect, p->border, &r)) return 1;
   SelectFont(c, p->font);
   SelectBk(c, p->bk);
   SelectTextColor(c, ColorValue(p->textColor));
@@ -262,9 +270,8 @@ int DrawCheckbox(KXDrawCanvas* c, KXDrawGob* gob) {
 
 int DrawRadio(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawRadioPart>(gob);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, p->border) || !p->itemCount) return 1;
+  RECT r;
+  if (!Shown(c, gob, p->rect, p->border, &r) || !p->itemCount) return 1;
   SelectFont(c, p->font);
   HDC dc = Dc(c);
   TEXTMETRICW tm{};
@@ -399,10 +406,8 @@ int DrawGroup(KXDrawCanvas* c, KXDrawGob* gob) {
 int DrawGraph(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawGraphPart>(gob);
   if (gob == c->graphOnly) p->rect = {0, 0, c->clientWidth, c->clientHeight};
-  OrderInPlace(&p->rect);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, p->border)) return 1;
+  RECT r;
+  if (!OrderedShown(c, gob, &p->rect, p->border, &r)) return 1;
   if (p->graph) GraphDraw(p->graph, Dc(c), r.left, r.top, r.right - r.left, r.bottom - r.top);
   DrawBorder(c, r, p->border, gob->kind, nullptr);
   return 1;
@@ -412,10 +417,8 @@ int DrawOle(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawOlePart>(gob);
   if (p->flags & 0x80) return 1;
   if (gob == c->oleOnly) p->rect = {0, 0, c->clientWidth, c->clientHeight};
-  OrderInPlace(&p->rect);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, p->border)) return 1;
+  RECT r;
+  if (!OrderedShown(c, gob, &p->rect, p->border, &r)) return 1;
   DrawBorder(c, r, p->border, gob->kind, nullptr);
   HDC dc = Dc(c);
   const int mode = SetBkMode(dc, TRANSPARENT);
@@ -430,10 +433,8 @@ int DrawOle(KXDrawCanvas* c, KXDrawGob* gob) {
 
 int DrawReport(KXDrawCanvas* c, KXDrawGob* gob) {
   auto* p = PartOf<KXDrawReportPart>(gob);
-  OrderInPlace(&p->rect);
-  ClipToBand(c, gob);
-  const RECT r = ClientOf(c, p->rect);
-  if (!Visible(c, r, p->border)) return 1;
+  RECT r;
+  if (!OrderedShown(c, gob, &p->rect, p->border, &r)) return 1;
   DrawBorder(c, r, p->border, gob->kind, nullptr);
   HDC dc = Dc(c);
   HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
