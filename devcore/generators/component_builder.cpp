@@ -596,11 +596,15 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
   // The folder of the current target's file when the IDE works with targets, else "".
   std::wstring TargetFolder() {
     if (!WorkspaceCapable()) return {};
+    // The current target, as a service of its own or as the workspace's.
     Ref<ISyTarget> target;
-    StringHandle path;
-    if (!kxdv::QueryService(context_, IID_ISyCurrentTarget, &target) || FAILED(target->GetPath(path.out())) ||
-        !path.text())
+    Ref<ISyWorkspace> workspace;
+    if (!kxdv::QueryService(context_, IID_ISyCurrentTarget, &target) &&
+        (!kxdv::QueryService(context_, IID_ISyWorkspace, &workspace) ||
+         FAILED(workspace->GetCurrentTarget(target.typed())) || !target))
       return {};
+    StringHandle path;
+    if (FAILED(target->GetPath(path.out())) || !path.text()) return {};
     std::wstring folder;
     if (wchar_t* directory = KcPathDirectoryDup(path.text())) {
       folder = directory;

@@ -448,3 +448,52 @@ TEST_F(ComponentBuilder, DamagedEntriesFuzz) {
     files_.pop_back();
   }
 }
+
+// In a workspace IDE (kxdevhost with a target), a library written relative to the
+// target's folder is made absolute against it and must equal a list entry; a bare file
+// name is then a path of that folder too and no longer matches by file name.
+TEST(ComponentBuilderWorkspace, LibrariesRelativeToTheTarget) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"kxcomp", L"workspace");
+  const std::wstring libFolder = folder + L"\\lib";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(libFolder.c_str(), nullptr);
+  const std::wstring target = folder + L"\\app.tgt", library = libFolder + L"\\a.kxl";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fputs("type \"KX\";\n", file);
+  fclose(file);
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+  for (const auto& [name, path] :
+       {std::pair<std::wstring, std::wstring>{L"relative.srj", L"lib\\a.kxl"}, {L"bare.srj", L"a.kxl"}}) {
+    const std::string body = Bytes(Header(kDoubleId) + Block(LibLine(path)));
+    ASSERT_EQ(KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, nullptr), 0);
+    KcLibEntryWrite(lib, body.data(), static_cast<uint32_t>(body.size()));
+    KcLibEntryClose(lib);
+  }
+  KcLibClose(lib);
+  const std::wstring root = L"Software\\KxComponentTests\\w" + std::to_wstring(GetCurrentProcessId());
+  std::vector<std::wstring> args = {L"--reg-root", root, L"--generator-double", kDoubleId, L"--mode", L"0x10"};
+  for (const std::vector<std::wstring>& group :
+       {std::vector<std::wstring>{L"--target", target, L"--set-liblist", library, L"app", library, L"0"},
+        {L"--component", L"load", library, L"relative", L"-", L"-"},
+        {L"--component", L"load", library, L"bare", L"-", L"-"}})
+    args.insert(args.end(), group.begin(), group.end());
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  Lines results;
+  for (const std::string& line : [&] {
+         Lines all;
+         std::string rest = run.out;
+         for (size_t at; (at = rest.find('\n')) != std::string::npos; rest.erase(0, at + 1))
+           all.push_back(rest.substr(0, at - (at && rest[at - 1] == '\r' ? 1 : 0)));
+         return all;
+       }())
+    if (line.rfind("0x", 0) == 0) results.push_back(line);
+  EXPECT_EQ(results, (Lines{"0x00000000 -1", "0x80004005 4"})) << run.out;
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  DeleteFileW(library.c_str());
+  DeleteFileW(target.c_str());
+  RemoveDirectoryW(libFolder.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
