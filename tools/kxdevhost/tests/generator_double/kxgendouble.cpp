@@ -102,6 +102,8 @@ class Double final : public KXIGenerator2, public KXIGeneratorDef, public KXIGen
   HRESULT __stdcall LoadProject(KXIGeneratorPersist* stream) override {
     uint32_t position = 0;
     if (!stream || stream->Seek(0, 0, &position) != S_OK) return KX_GEN_FAIL;
+    void* other = reinterpret_cast<void*>(1);
+    if (stream->QueryInterface(IID_KXIString, &other) == S_OK || other) Say(L"generator stream answers IID_KXIString");
     std::wstring data;
     wchar_t buffer[256];
     uint32_t read = 0;
@@ -152,6 +154,7 @@ class Double final : public KXIGenerator2, public KXIGeneratorDef, public KXIGen
   HRESULT __stdcall Reserved15(int* value) override { return Zero(value); }
   HRESULT __stdcall Reserved16(int* value) override { return Zero(value); }
   HRESULT __stdcall SetHost(KXIGeneratorHost* host) override {
+    CheckHost(host);
     if (host) host->AddRef();
     if (host_) host_->Release();
     host_ = host;
@@ -224,6 +227,22 @@ class Double final : public KXIGenerator2, public KXIGeneratorDef, public KXIGen
   }
 
  private:
+  // What the host answers that the IDE's generators rely on; a line only for a departure.
+  static void CheckHost(KXIGeneratorHost* host) {
+    if (!host) return;
+    for (const GUID* id : {&IID_KXIGeneratorHost, &IID_KXIGeneratorHost2, &IID_KXIGeneratorHost3}) {
+      void* answer = nullptr;
+      if (host->QueryInterface(*id, &answer) != S_OK || answer != host) Say(L"generator host lacks an interface");
+      else host->Release();
+    }
+    void* other = reinterpret_cast<void*>(1);
+    if (host->QueryInterface(IID_KXIString, &other) != E_NOTIMPL || other) Say(L"generator host answers IID_KXIString");
+    KXIString* name = nullptr;
+    if (host->GetHostName(&name) != S_OK || std::wstring(TextOf(name)) != L"ObjectEditor")
+      Say(L"generator host is not named ObjectEditor");
+    if (name) name->Release();
+    if (host->GetHostName(nullptr) != E_FAIL) Say(L"generator host takes a null name pointer");
+  }
   static HRESULT Zero(int* value) {
     if (value) *value = 0;
     return S_OK;
