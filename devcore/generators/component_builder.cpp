@@ -177,7 +177,7 @@ class CCA_GeneratorPersist final : public KXIGeneratorPersist {
  private:
   bool Open() {
     if (library_handle_) return true;
-    const int libraryMode = mode_ == 0 ? KC_LIB_READ : mode_ == 1 ? KC_LIB_READWRITE : KC_LIB_WRITE;
+    const int libraryMode = mode_ == 0 ? KC_LIB_READ : mode_ == 1 ? KC_LIB_WRITE : KC_LIB_READWRITE;
     library_handle_ = KcLibOpen(pool_, library_.c_str(), libraryMode, 0);
     if (!library_handle_) return false;
     KcLibEntryInfoRecord info{};
@@ -571,8 +571,9 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
     size_t start = 0;
     while (start <= length) {
       size_t end = start;
-      while (end < length && text[end] != L'\n' && text[end] != L'\0') ++end;
-      std::wstring line(text + start, end - start);
+      while (end < length && text[end] != L'\n') ++end;
+      // A line's text ends at its line feed or at a terminator inside it.
+      std::wstring line(text + start, std::find(text + start, text + end, L'\0') - (text + start));
       start = end + 1;
       if (!line.empty() && line.back() == L'\r') line.pop_back();
       if (line.empty()) continue;
@@ -750,8 +751,8 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
   }
 
   void Unload() {
-    if (generator_) generator_->Release();
     if (host_) host_->Release();
+    if (generator_) generator_->Release();
     if (shortName_) shortName_->Release();
     generator_ = nullptr;
     host_ = nullptr;
