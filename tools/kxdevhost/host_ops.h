@@ -125,5 +125,9 @@ void ClassNamesOperation(HMODULE devcore, const std::vector<std::wstring>& args,
 // --build OPERATION ...: one C++ build services object.
 void BuildOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 void BuildShutdown();
+// --generator-double CLSID and --component OPERATION ...: the component builder.
+void GeneratorDoubleOperation(const std::vector<std::wstring>& args, size_t& next);
+void ComponentOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
+void ComponentShutdown();
 
 }  // namespace kxdevhost

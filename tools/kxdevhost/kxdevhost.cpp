@@ -35,6 +35,7 @@
 #include "kxdevcore.h"
 #include "kxdevcore_db.h"
 #include "kxruntime/rt_call.h"
+#include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/dialog_script.h"
@@ -897,6 +898,7 @@ void Usage() {
            L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
            L"--menu ID | --send frame|view|canvas MSG [W [L]]\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
+           L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -937,7 +939,12 @@ int wmain(int argc, wchar_t** argv) {
   const std::map<std::wstring, std::function<void(Command&)>> operations = {
       {L"--mode", [](Command& c) { KxsHostSetMode(static_cast<uint32_t>(c.TakeNumber(L"BITS"))); }},
       {L"--ini", [](Command& c) { KxsHostSetSettingsFile(c.TakePath(L"PATH").c_str()); }},
-      {L"--reg-root", [](Command& c) { KxsHostSetRegistryRoot(c.Take(L"KEY").c_str()); }},
+      {L"--reg-root",
+       [](Command& c) {
+         const std::wstring root = c.Take(L"KEY");
+         KxsHostSetRegistryRoot(root.c_str());
+         RtSetRegistryRoot(root.c_str());
+       }},
       {L"--style-lib", [](Command& c) { KxsHostSetStyleLibraryName(c.TakePath(L"PATH").c_str()); }},
       {L"--target",
        [](Command& c) {
@@ -993,6 +1000,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
       {L"--build", [](Command& c) { kxdevhost::BuildOperation(g_devcore, c.args, c.next); }},
+      {L"--generator-double", [](Command& c) { kxdevhost::GeneratorDoubleOperation(c.args, c.next); }},
+      {L"--component", [](Command& c) { kxdevhost::ComponentOperation(g_devcore, c.args, c.next); }},
       {L"--images", [](Command& c) { kxdevhost::ImagesOperation(g_devcore, c.args, c.next); }},
       {L"--popup", [](Command& c) { kxdevhost::PopupOperation(g_devcore, c.args, c.next); }},
       {L"--cp", [](Command& c) { kxdevhost::CpOperation(g_devcore, c.args, c.next); }},
@@ -1107,6 +1116,7 @@ int wmain(int argc, wchar_t** argv) {
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
   kxdevhost::BuildShutdown();
+  kxdevhost::ComponentShutdown();
   kxdevhost::ImagesShutdown();
   kxdevhost::CanvasShutdown();
   kxdevhost::PopupShutdown();

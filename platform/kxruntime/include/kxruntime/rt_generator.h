@@ -50,9 +50,54 @@ struct KXIStringList : KXIUnknown {
   virtual HRESULT __stdcall GetAt(uint32_t index, KXIString** text) = 0;  // 5 (one more reference)
 };
 
+// {08851B44-9A48-11D0-98B6-00805F8A0DA5}
+inline constexpr GUID IID_KXIGeneratorFactory = {
+    0x08851B44, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+// {08851B47-9A48-11D0-98B6-00805F8A0DA5}
+inline constexpr GUID IID_KXIGeneratorRegistry = {
+    0x08851B47, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+// {08851B30-9A48-11D0-98B6-00805F8A0DA5}: what the session's class model answers.
+inline constexpr GUID IID_KXIClassLookup = {
+    0x08851B30, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+// {08851B34-9A48-11D0-98B6-00805F8A0DA5}
+inline constexpr GUID IID_KXIClassDef = {0x08851B34, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+
+// What a generator module's exported CreateKXIGeneratorFactory hands out.
+struct KXIGeneratorFactory : KXIUnknown {
+  virtual HRESULT __stdcall CreateGenerator(KXIUnknown** generator) = 0;  // 3
+  virtual HRESULT __stdcall LockServer(int lock) = 0;                     // 4
+};
+
+// The generator classes known to the run-time: a class id and the module (a DLL path)
+// that makes its generators, kept per user under "Generators\{CLSID}" of the run-time's
+// registry root (value "Module", and "Flags" as a number).
+struct KXIGeneratorRegistry : KXIUnknown {
+  virtual HRESULT __stdcall Register(const GUID& clsid, uint32_t flags, KXIString* module) = 0;  // 3
+  virtual HRESULT __stdcall Unregister(const GUID& clsid) = 0;                                   // 4
+  virtual HRESULT __stdcall GetModule(const GUID& clsid, KXIString** module) = 0;                // 5
+  // 6: loads the class's module (kept loaded), asks its factory for a generator and hands
+  // it out with one reference.
+  virtual HRESULT __stdcall CreateGenerator(const GUID& clsid, KXIUnknown** generator) = 0;
+};
+
+// A class of the session's libraries: the object's name and the library it is in.
+struct KXIClassDef : KXIUnknown {
+  virtual HRESULT __stdcall GetName(KXIString** name) = 0;        // 3
+  virtual HRESULT __stdcall GetLibrary(KXIString** library) = 0;  // 4
+};
+
+// Classes looked up by name (any case) through the session's library list in order: the
+// first library holding an object entry (of the eleven kinds) or a source entry
+// (".sr" and a letter, the project entry ".srj" aside) of that name.
+struct KXIClassLookup : KXIUnknown {
+  virtual HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) = 0;  // 3
+};
+
 #else
 typedef struct KXIString KXIString;
 typedef struct KXIStringList KXIStringList;
+typedef struct KXIGeneratorRegistry KXIGeneratorRegistry;
+typedef struct KXIUnknown KXIUnknown;
 #endif
 
 // A new string object of the text (null: empty), handed out with one reference. 0, or
@@ -68,3 +113,17 @@ RTAPI HRESULT CreateKXIStringList(KXIStringList** out);
 // not compiled it. 0 for an entry of another kind, one that cannot be loaded, or null
 // arguments.
 RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wchar_t* className, const wchar_t* entry);
+
+// The generator registry (one reference), exported by name and as ordinal 2212: 0, or
+// KX_GEN_FAIL with a null out value. Its answers: Register 0 or KX_GEN_FAIL (a null module
+// or an unwritable key); Unregister 0 also for a class that was not registered; GetModule
+// and CreateGenerator KX_GEN_FAIL with a null out value for an unknown class, a module that
+// does not load, one without CreateKXIGeneratorFactory, or a factory that makes nothing.
+RTAPI HRESULT CreateKXIGeneratorRegistry(KXIGeneratorRegistry** out);
+// The key below HKEY_CURRENT_USER under which the registry keeps "Generators"; null or
+// empty restores the product's key "Software\\Talvern\\Korvexstudio\\17.0".
+RTAPI void RtSetRegistryRoot(const wchar_t* key);
+RTAPI const wchar_t* RtGetRegistryRoot(void);
+// The session's class model with one reference (it answers IID_KXIClassLookup): 0, or
+// KX_GEN_FAIL with a null out value without a session.
+RTAPI HRESULT RtGetClassModel(RtSession* session, KXIUnknown** model);
