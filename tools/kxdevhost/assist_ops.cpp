@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "host_ops.h"
+#include "kxcommon/kc_base.h"
 #include "kxcommon/kc_list.h"
 #include "kxcompiler.h"
 #include "kxdevcore_assistants.h"
@@ -65,6 +66,23 @@ std::vector<const wchar_t*> SettingKeys(const std::wstring& kind) {
           L"KXOCL_SharedComponent",  L"KXOCL_TxnSupport",   L"KXOCL_InstancePooling"};
 }
 
+// The editor's change notification as the host offers it: a line per call.
+class ChangeNotice final : public ICA_ChangeNotify {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICA_ChangeNotify) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // the program's own object
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP SetModified() override {
+    HostLine(L"modified");
+    return S_OK;
+  }
+};
+ChangeNotice g_notice;
+
 void PrintSettings(IMT_TypeQuery* type, const std::wstring& kind) {
   IKX_PropertySet* set = nullptr;
   if (FAILED(type->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set)))) return;
@@ -113,12 +131,19 @@ void AssistOperation(HMODULE devcore, const std::wstring& group, const std::vect
   IMT_TypeQuery* type = ClassType(TakeArgument(args, next, L"CLASS"));
   ISyServiceProvider* provider = SyGetIdeContext()->services;
   if (group == L"--assist-sheet") {
+    // "shown": the sheet is shown (not quiet) for the --dialog script to answer.
+    const bool shown = HasArgument(args, next) && TakeArgument(args, next, L"shown") == L"shown";
+    provider->RegisterService(IID_ICA_ChangeNotify, &g_notice);
     ICA_ObjectCodeGen* settings = nullptr;
     HRESULT hr = factory(provider, IID_ICA_ObjectCodeGen, reinterpret_cast<void**>(&settings));
     if (SUCCEEDED(hr)) {
+      const int quiet = KcIsQuiet();
+      if (shown) KcSetQuiet(0);
       hr = settings->ShowProperties(provider, type, nullptr);
+      KcSetQuiet(quiet);
       settings->Release();
     }
+    provider->RevokeService(IID_ICA_ChangeNotify);
     HostLine(HexCode(static_cast<uint32_t>(hr)));
     PrintSettings(type, kind);
     type->Release();

@@ -14,8 +14,10 @@ namespace kxdevhost {
 void ClassSourceOperation(const std::vector<std::wstring>& args, size_t& next);
 // --assist com|ocl|ws CLASS MAX: Init and Validate; the messages, then "0x... COUNT".
 // --assist-vars com|ocl CLASS MAX: ValidateVariables, printed alike.
-// --assist-sheet com|ocl CLASS: ShowProperties (the quiet sheet cancels): its result,
-// then KEY=VALUE for each setting read back from the class, in the settings' order.
+// --assist-sheet com|ocl CLASS [shown]: ShowProperties (the quiet sheet cancels; with
+// "shown" the sheet is shown for the --dialog script to answer; "modified" is printed
+// when the assistant tells the host's change notification): its result, then KEY=VALUE
+// for each setting read back from the class, in the settings' order.
 void AssistOperation(HMODULE devcore, const std::wstring& group, const std::vector<std::wstring>& args, size_t& next);
 
 }  // namespace kxdevhost

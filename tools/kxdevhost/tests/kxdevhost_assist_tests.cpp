@@ -2,11 +2,13 @@
 // --class-source, --assist, --assist-vars, --assist-sheet): the deployment checks of the
 // COM, application-server and web-service assistants, and the settings a cancelled
 // sheet stores, read back from the class.
+// kx_add_test: FOCUS
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,60 @@ TEST_F(Assistants, CancelledSheetsStoreTheirValues) {
                    "KXOCL_SharedComponent=NO",
                    "KXOCL_TxnSupport=supported",
                    "KXOCL_InstancePooling=Not Supported"}));
+}
+
+// A sheet shown and answered as a user would: the General pages' opening and Apply,
+// the class id checks with their messages, and the change notification the host hears
+// only for a change.
+TEST_F(Assistants, ShownSheets) {
+  const std::string stored =
+      Source("", {},
+             " descriptor \"KXCOM_InterfaceType\" = \"CUSTOM\" descriptor \"KXOCL_TxnSupport\" = "
+             "\"supported\"");
+  const std::string odd = Source("", {},
+                                 " descriptor \"KXCOM_InterfaceType\" = \"odd\" descriptor \"KXOCL_TxnSupport\" = "
+                                 "\"bogus\"");
+  const std::vector<std::wstring> com = {L"--assist-sheet", L"com", L"u_x", L"shown"};
+  const std::vector<std::wstring> ocl = {L"--assist-sheet", L"ocl", L"u_x", L"shown"};
+  auto run = [this](const std::string& source, const std::wstring& script, std::vector<std::wstring> sheets) {
+    sheets.insert(sheets.begin(), {L"--dialog", script});
+    return Run(source, sheets);
+  };
+  // A type differing from "custom" in case selects it; a typed program id is a change.
+  Lines lines = run(stored, L"?1008;1001=P.1;1", com);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5),
+            (Lines{"DIALOG: Properties for COM Object", "1008: custom", "modified", "0x00000000", "KXCOM_ProgID=P.1"}));
+  EXPECT_EQ(lines[9], "KXCOM_InterfaceType=custom");
+  // A class id that does not parse is refused with its message and the old one kept; a
+  // new class id is taken and an interface id that does not parse refused.
+  lines = run(stored, L"1003=bad;1|?65535;1|1004;1005=zz;1|?65535;1",
+              {com[0], com[1], com[2], com[3], com[0], com[1], com[2], com[3]});
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4),
+            (Lines{"DIALOG: Properties for COM Object", "DIALOG: COM/MTS Component - Error",
+                   "65535: missing or invalid COM Class ID", "modified"}));
+  EXPECT_EQ(lines[7], "KXCOM_CLSID={00000000-0000-0000-0000-000000000000}");
+  EXPECT_EQ(Lines(lines.begin() + 13, lines.begin() + 17),
+            (Lines{"DIALOG: Properties for COM Object", "DIALOG: COM/MTS Component - Error",
+                   "65535: missing or invalid Interface ID", "modified"}));
+  EXPECT_TRUE(std::regex_match(lines[20], std::regex("KXCOM_CLSID=\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}")))
+      << lines[20];
+  EXPECT_EQ(lines[21], "KXCOM_IID={00000000-0000-0000-0000-000000000000}");
+  // The application-server page: the stored transaction text selects its item whatever
+  // its case; a checked box is a change. A text of no item selects "Implicit", which
+  // Apply stores without a change.
+  lines = run(stored, L"?1028;?1029;1025;1", ocl);
+  EXPECT_EQ(lines, (Lines{"DIALOG: Properties for COM Object", "1028: Supported", "1029: Not Supported", "modified",
+                          "0x00000000", "KXOCL_ComponentVersion=1", "KXOCL_LifeOfObject=1", "KXOCL_Debugable=YES",
+                          "KXOCL_VoteStyleTxnDemarc=NO", "KXOCL_SharedComponent=NO", "KXOCL_TxnSupport=Supported",
+                          "KXOCL_InstancePooling=Not Supported"}));
+  lines = run(odd, L"1", ocl);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"DIALOG: Properties for COM Object", "0x00000000"}));
+  EXPECT_EQ(lines[7], "KXOCL_TxnSupport=Implicit");
+  // Cancelled: no change told, the values stored as read.
+  lines = run(stored, L"1001=P.2;2", com);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
+            (Lines{"DIALOG: Properties for COM Object", "0x00000000", "KXCOM_ProgID=KX120COM.u_x.1"}));
 }
 
 // The web-service assistant with the test double of the generator beside kxdevcore (and,
