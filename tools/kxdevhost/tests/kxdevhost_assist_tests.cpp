@@ -288,11 +288,17 @@ TEST_F(WebService, Checks) {
             (Lines{kAuto, std::string(kFail) + "1"}));
 }
 
-// Without the generator's library no script counts as deployable.
+// Without the generator's library beside kxdevcore no script counts as deployable, even
+// with one on the search path: the library is loaded by its full path only.
 TEST_F(WebService, WithoutTheGenerator) {
   ASSERT_TRUE(DeleteFileW(Placed().c_str()));
+  wchar_t path[32767] = {};
+  GetEnvironmentVariableW(L"PATH", path, 32767);
+  const std::wstring saved = path;
+  SetEnvironmentVariableW(L"PATH", (kxsupport::ProgramDir() + L"..\\wsgen;" + saved).c_str());
   EXPECT_EQ(Run(Source("", {Function("public function long of_f ()")}), {L"--assist", L"ws", L"u_x", L"5"}),
             (Lines{kNone, std::string(kFail) + "1"}));
+  SetEnvironmentVariableW(L"PATH", saved.c_str());
 }
 
 }  // namespace
