@@ -225,6 +225,17 @@ void AssistantBase::NotifyChanged() {
   if (SUCCEEDED(provider_->QueryService(IID_ICA_ChangeNotify, notify.out())) && notify) notify->SetModified();
 }
 
+STDMETHODIMP SheetAssistant::ShowProperties(IUnknown* context, IMT_TypeQuery* cls, void*) {
+  Record(context, cls);
+  std::wstring name;
+  Ref<IKX_PropertySet> set;
+  if (!ClassParts(cls, name, set)) return E_FAIL;
+  std::vector<Setting> settings = Defaults(name);
+  ReadSettings(set.get(), settings);
+  if (RunPages(settings)) NotifyChanged();
+  return WriteSettings(set.get(), settings);
+}
+
 void ReadSettings(IKX_PropertySet* set, std::vector<Setting>& settings) {
   for (Setting& s : settings) {
     StringHandle key(String(s.key)), value;

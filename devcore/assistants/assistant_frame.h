@@ -58,8 +58,9 @@ HRESULT VariablesValidate(IMT_TypeQuery* cls, const DeployRules& rules, int32_t 
                           int32_t* count);
 
 // The frame of an assistant object: IUnknown over the interfaces a subclass lists, the
-// provider's reference, the inner bag and the recorded context and class.
-class AssistantBase : public IKX_PropertySet {
+// provider's reference, the inner bag, the recorded context and class, and the
+// ICA_Validate slots every assistant answers alike (Init and the reserved ones).
+class AssistantBase : public IKX_PropertySet, public ICA_Validate {
  public:
   explicit AssistantBase(ISyServiceProvider* provider);
   virtual ~AssistantBase();
@@ -76,6 +77,18 @@ class AssistantBase : public IKX_PropertySet {
   STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override;
   STDMETHODIMP GetPropertyEditFormat(IKcString* name, IKcString** format) override;
   STDMETHODIMP SetPropertyEditFormat(IKcString* name, IKcString* format) override;
+
+  STDMETHODIMP Init(IUnknown* context, IMT_TypeQuery* cls) override {
+    Record(context, cls);
+    return S_OK;
+  }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved12() override { return E_NOTIMPL; }
 
  protected:
   // The interface of an id other than IKX_PropertySet, or null.
@@ -97,33 +110,38 @@ class AssistantBase : public IKX_PropertySet {
   IMT_TypeQuery* class_ = nullptr;
 };
 
-// An assistant with a settings sheet: ICA_ObjectCodeGen (ShowProperties is the
-// subclass's), ICA_Validate over the rules, IKX_PropertySet.
-class SheetAssistant : public AssistantBase, public ICA_ObjectCodeGen, public ICA_Validate {
+// One named setting of a class: its key's string id and its default.
+struct Setting {
+  UINT key;
+  std::wstring value;
+};
+class AssistantPage;
+
+// An assistant with a settings sheet: ICA_ObjectCodeGen, ICA_Validate over the rules,
+// IKX_PropertySet. The subclass gives the settings with their defaults and runs its
+// sheet over them.
+class SheetAssistant : public AssistantBase, public ICA_ObjectCodeGen {
  public:
   SheetAssistant(ISyServiceProvider* provider, const DeployRules& rules) : AssistantBase(provider), rules_(rules) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return AssistantBase::QueryInterface(iid, object); }
   STDMETHODIMP_(ULONG) AddRef() override { return AssistantBase::AddRef(); }
   STDMETHODIMP_(ULONG) Release() override { return AssistantBase::Release(); }
-  STDMETHODIMP Init(IUnknown* context, IMT_TypeQuery* cls) override {
-    Record(context, cls);
-    return S_OK;
-  }
+  // Records the context and the class, reads the settings (defaults for the missing
+  // ones), runs the sheet, tells the editor of an applied change and writes every
+  // setting back, whatever the sheet's outcome: the last write's result.
+  STDMETHODIMP ShowProperties(IUnknown* context, IMT_TypeQuery* cls, void* reserved) override;
   STDMETHODIMP Validate(int32_t maximum, IKcString** messages, int32_t* count) override {
     return Initialized() ? JoinedValidate(target(), rules_, maximum, messages, count) : E_ABORT;
   }
-  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
   STDMETHODIMP ValidateVariables(int32_t maximum, IKcString** messages, int32_t* count) override {
     return Initialized() ? VariablesValidate(target(), rules_, maximum, messages, count) : E_ABORT;
   }
-  STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved12() override { return E_NOTIMPL; }
 
  protected:
+  // The settings of the class called `name`, with their defaults, in their order.
+  virtual std::vector<Setting> Defaults(const std::wstring& name) = 0;
+  // Runs the sheet over the settings: true when the user applied a change.
+  virtual bool RunPages(std::vector<Setting>& settings) = 0;
   void* Face(REFIID iid) override {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICA_ObjectCodeGen))
       return static_cast<ICA_ObjectCodeGen*>(this);
@@ -154,11 +172,6 @@ HRESULT CreateAssistant(ISyServiceProvider* provider, REFIID iid, void** out) {
   return hr;
 }
 
-// One named setting of a class: its key's string id and its default.
-struct Setting {
-  UINT key;
-  std::wstring value;
-};
 // Reads each setting from the class's property set (a missing one keeps its default).
 void ReadSettings(IKX_PropertySet* set, std::vector<Setting>& settings);
 // Writes them back in order: the last write's result.

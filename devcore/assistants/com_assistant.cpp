@@ -136,12 +136,8 @@ class CCA_COM final : public SheetAssistant {
  public:
   explicit CCA_COM(ISyServiceProvider* provider) : SheetAssistant(provider, kComRules) {}
 
-  STDMETHODIMP ShowProperties(IUnknown* context, IMT_TypeQuery* cls, void*) override {
-    Record(context, cls);
-    std::wstring name;
-    Ref<IKX_PropertySet> set;
-    if (!ClassParts(cls, name, set)) return E_FAIL;
-    std::vector<Setting> s = {
+  std::vector<Setting> Defaults(const std::wstring& name) override {
+    return {
         {50049, L"KX120COM." + name + L".1"},
         {50050, L"CoClass_" + name},
         {50051, kNullId},
@@ -151,12 +147,11 @@ class CCA_COM final : public SheetAssistant {
         {50058, String(50047)},
         {50059, L"N"},
     };
-    ReadSettings(set.get(), s);
+  }
+  bool RunPages(std::vector<Setting>& s) override {
     GeneralPage general(s);
     MtsPage mts(s);
-    const int applied = RunSheet({{1044, &general}, {1054, &mts}});
-    if (applied == 1 && (general.changed || mts.changed)) NotifyChanged();
-    return WriteSettings(set.get(), s);
+    return RunSheet({{1044, &general}, {1054, &mts}}) == 1 && (general.changed || mts.changed);
   }
 };
 

@@ -107,19 +107,15 @@ class CCA_Ocl final : public SheetAssistant {
  public:
   explicit CCA_Ocl(ISyServiceProvider* provider) : SheetAssistant(provider, kOclRules) {}
 
-  STDMETHODIMP ShowProperties(IUnknown* context, IMT_TypeQuery* cls, void*) override {
-    Record(context, cls);
-    std::wstring name;
-    Ref<IKX_PropertySet> set;
-    if (!ClassParts(cls, name, set)) return E_FAIL;
-    std::vector<Setting> s = {
+  std::vector<Setting> Defaults(const std::wstring&) override {
+    return {
         {50079, L"1"},  {50080, L"1"},          {50074, L"NO"},         {50075, L"NO"},
         {50076, L"NO"}, {50077, String(50081)}, {50078, String(50087)},
     };
-    ReadSettings(set.get(), s);
+  }
+  bool RunPages(std::vector<Setting>& s) override {
     OclPage page(s);
-    if (RunSheet({{1060, &page}}) == 1 && page.changed) NotifyChanged();
-    return WriteSettings(set.get(), s);
+    return RunSheet({{1060, &page}}) == 1 && page.changed;
   }
 };
 

@@ -27,18 +27,10 @@ KxCanDeployAsWebMethodFn DecisionFunction() {
       reinterpret_cast<void*>(GetProcAddress(module, KX_WSGEN_CAN_DEPLOY)));
 }
 
-class CCA_DotnetWebService final : public AssistantBase, public ICA_Validate {
+class CCA_DotnetWebService final : public AssistantBase {
  public:
   explicit CCA_DotnetWebService(ISyServiceProvider* provider)
       : AssistantBase(provider), decide_(DecisionFunction()), properties_(this) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return AssistantBase::QueryInterface(iid, object); }
-  STDMETHODIMP_(ULONG) AddRef() override { return AssistantBase::AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return AssistantBase::Release(); }
-
-  STDMETHODIMP Init(IUnknown* context, IMT_TypeQuery* cls) override {
-    Record(context, cls);
-    return S_OK;
-  }
   STDMETHODIMP Validate(int32_t maximum, IKcString** messages, int32_t* count) override {
     if (!Initialized()) return E_ABORT;
     if (!messages || !count) return E_INVALIDARG;
@@ -73,14 +65,7 @@ class CCA_DotnetWebService final : public AssistantBase, public ICA_Validate {
     *count = found.MoveTo(messages, 0, maximum);
     return found.failed() ? E_FAIL : S_OK;
   }
-  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
   STDMETHODIMP ValidateVariables(int32_t, IKcString**, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved12() override { return E_NOTIMPL; }
 
  protected:
   void* Face(REFIID iid) override {

@@ -87,8 +87,25 @@ TypeKey KeyOf(RtSession* session, RtClassGroup* seenFrom, uint32_t type, const v
   return key;
 }
 
+// A reference count whose last release deletes the object.
+class Counted {
+ public:
+  virtual ~Counted() = default;
+
+ protected:
+  ULONG Up() { return InterlockedIncrement(&refs_); }
+  ULONG Down() {
+    const LONG left = InterlockedDecrement(&refs_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  LONG refs_ = 1;
+};
+
 // An enumerator over objects, each held with a reference.
-class ObjectList final : public IEnumUnknown {
+class ObjectList final : public IEnumUnknown, private Counted {
  public:
   std::vector<IUnknown*> items;
   ~ObjectList() {
@@ -102,12 +119,8 @@ class ObjectList final : public IEnumUnknown {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
+  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
+  STDMETHODIMP_(ULONG) Release() override { return Down(); }
   STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
     if (!out) return E_POINTER;
     ULONG given = 0;
@@ -129,7 +142,6 @@ class ObjectList final : public IEnumUnknown {
   STDMETHODIMP Clone(IEnumUnknown**) override { return E_NOTIMPL; }
 
  private:
-  LONG refs_ = 1;
   size_t at_ = 0;
 };
 
@@ -173,10 +185,9 @@ class NamedValues : public IKX_PropertySet {
 // Reference counting and the interface query of an object with a primary interface and
 // its property set.
 template <class Primary, const IID& kPrimary>
-class MetaObject : public Primary, public NamedValues {
+class MetaObject : public Primary, public NamedValues, private Counted {
  public:
   explicit MetaObject(RtSession* session) : session_(session) {}
-  virtual ~MetaObject() = default;
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -186,19 +197,12 @@ class MetaObject : public Primary, public NamedValues {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
+  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
+  STDMETHODIMP_(ULONG) Release() override { return Down(); }
 
  protected:
   virtual void* Extra(REFIID) { return nullptr; }
   RtSession* session_;
-
- private:
-  LONG refs_ = 1;
 };
 
 HRESULT Hand(IUnknown* made, REFIID iid, void** out) {

@@ -71,6 +71,13 @@ std::string Source(const std::string& members, const std::vector<std::string>& f
   return text;
 }
 
+// A class u_x whose source stores the settings given (name, value).
+std::string Stored(const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::string head;
+  for (const auto& [name, value] : settings) head += " descriptor \"" + name + "\" = \"" + value + "\"";
+  return Source("", {}, head);
+}
+
 std::string Function(const std::string& header) {
   const bool sub = header.find("subroutine") != std::string::npos;
   return header + "\n" + (sub ? "end subroutine\n" : "return 1\nend function\n");
@@ -159,11 +166,11 @@ TEST_F(Assistants, CancelledSheetsStoreTheirValues) {
              "KXCOM_MTSComponentSecurity=N", "0x00000000", "KXOCL_ComponentVersion=1", "KXOCL_LifeOfObject=1",
              "KXOCL_Debugable=NO", "KXOCL_VoteStyleTxnDemarc=NO", "KXOCL_SharedComponent=NO",
              "KXOCL_TxnSupport=Implicit", "KXOCL_InstancePooling=Not Supported"}));
-  const std::string stored = Source("", {},
-                                    " descriptor \"KXCOM_ProgID\" = \"\" descriptor \"KXCOM_InterfaceType\" = "
-                                    "\"Custom\" descriptor \"KXCOM_MTSComponentSecurity\" = \"Y\" descriptor "
-                                    "\"KXOCL_TxnSupport\" = \"supported\" descriptor \"KXOCL_ComponentVersion\" = "
-                                    "\"seven\"");
+  const std::string stored = Stored({{"KXCOM_ProgID", ""},
+                                     {"KXCOM_InterfaceType", "Custom"},
+                                     {"KXCOM_MTSComponentSecurity", "Y"},
+                                     {"KXOCL_TxnSupport", "supported"},
+                                     {"KXOCL_ComponentVersion", "seven"}});
   EXPECT_EQ(Run(stored, {L"--assist-sheet", L"com", L"u_x", L"--assist-sheet", L"com", L"u_x", L"--assist-sheet",
                          L"ocl", L"u_x"}),
             (Lines{"0x00000000",
@@ -198,13 +205,8 @@ TEST_F(Assistants, CancelledSheetsStoreTheirValues) {
 // the class id checks with their messages, and the change notification the host hears
 // only for a change.
 TEST_F(Assistants, ShownSheets) {
-  const std::string stored =
-      Source("", {},
-             " descriptor \"KXCOM_InterfaceType\" = \"CUSTOM\" descriptor \"KXOCL_TxnSupport\" = "
-             "\"supported\"");
-  const std::string odd = Source("", {},
-                                 " descriptor \"KXCOM_InterfaceType\" = \"odd\" descriptor \"KXOCL_TxnSupport\" = "
-                                 "\"bogus\"");
+  const std::string stored = Stored({{"KXCOM_InterfaceType", "CUSTOM"}, {"KXOCL_TxnSupport", "supported"}});
+  const std::string odd = Stored({{"KXCOM_InterfaceType", "odd"}, {"KXOCL_TxnSupport", "bogus"}});
   const std::vector<std::wstring> com = {L"--assist-sheet", L"com", L"u_x", L"shown"};
   const std::vector<std::wstring> ocl = {L"--assist-sheet", L"ocl", L"u_x", L"shown"};
   auto run = [this](const std::string& source, const std::wstring& script, std::vector<std::wstring> sheets) {
