@@ -303,4 +303,12 @@ TEST_F(WebService, WithoutTheGenerator) {
   SetEnvironmentVariableW(L"PATH", saved.c_str());
 }
 
+// A library of that name without the decision function: no script counts as deployable,
+// and nothing is called.
+TEST_F(WebService, WithoutTheDecisionFunction) {
+  ASSERT_TRUE(CopyFileW((kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll").c_str(), Placed().c_str(), FALSE));
+  EXPECT_EQ(Run(Source("", {Function("public function long of_f ()")}), {L"--assist", L"ws", L"u_x", L"5"}),
+            (Lines{kNone, std::string(kFail) + "1"}));
+}
+
 }  // namespace
