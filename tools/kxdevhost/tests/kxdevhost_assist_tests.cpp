@@ -171,34 +171,24 @@ TEST_F(Assistants, CancelledSheetsStoreTheirValues) {
                                      {"KXCOM_MTSComponentSecurity", "Y"},
                                      {"KXOCL_TxnSupport", "supported"},
                                      {"KXOCL_ComponentVersion", "seven"}});
+  // The second sheet finds what the first stored.
+  const Lines comStored = {"0x00000000",
+                           "KXCOM_ProgID=",
+                           "KXCOM_CoClassName=CoClass_u_x",
+                           "KXCOM_CLSID={00000000-0000-0000-0000-000000000000}",
+                           "KXCOM_IID={00000000-0000-0000-0000-000000000000}",
+                           "KXCOM_InterfaceName=Iu_x",
+                           "KXCOM_InterfaceType=Custom",
+                           "KXCOM_MTSTransSupport=Supported",
+                           "KXCOM_MTSComponentSecurity=Y"};
+  Lines expected = comStored;
+  expected.insert(expected.end(), comStored.begin(), comStored.end());
+  expected.insert(expected.end(), {"0x00000000", "KXOCL_ComponentVersion=seven", "KXOCL_LifeOfObject=1",
+                                   "KXOCL_Debugable=NO", "KXOCL_VoteStyleTxnDemarc=NO", "KXOCL_SharedComponent=NO",
+                                   "KXOCL_TxnSupport=supported", "KXOCL_InstancePooling=Not Supported"});
   EXPECT_EQ(Run(stored, {L"--assist-sheet", L"com", L"u_x", L"--assist-sheet", L"com", L"u_x", L"--assist-sheet",
                          L"ocl", L"u_x"}),
-            (Lines{"0x00000000",
-                   "KXCOM_ProgID=",
-                   "KXCOM_CoClassName=CoClass_u_x",
-                   "KXCOM_CLSID={00000000-0000-0000-0000-000000000000}",
-                   "KXCOM_IID={00000000-0000-0000-0000-000000000000}",
-                   "KXCOM_InterfaceName=Iu_x",
-                   "KXCOM_InterfaceType=Custom",
-                   "KXCOM_MTSTransSupport=Supported",
-                   "KXCOM_MTSComponentSecurity=Y",
-                   "0x00000000",
-                   "KXCOM_ProgID=",
-                   "KXCOM_CoClassName=CoClass_u_x",
-                   "KXCOM_CLSID={00000000-0000-0000-0000-000000000000}",
-                   "KXCOM_IID={00000000-0000-0000-0000-000000000000}",
-                   "KXCOM_InterfaceName=Iu_x",
-                   "KXCOM_InterfaceType=Custom",
-                   "KXCOM_MTSTransSupport=Supported",
-                   "KXCOM_MTSComponentSecurity=Y",
-                   "0x00000000",
-                   "KXOCL_ComponentVersion=seven",
-                   "KXOCL_LifeOfObject=1",
-                   "KXOCL_Debugable=NO",
-                   "KXOCL_VoteStyleTxnDemarc=NO",
-                   "KXOCL_SharedComponent=NO",
-                   "KXOCL_TxnSupport=supported",
-                   "KXOCL_InstancePooling=Not Supported"}));
+            expected);
 }
 
 // A sheet shown and answered as a user would: the General pages' opening and Apply,
