@@ -51,6 +51,13 @@ inline constexpr IID IID_IKX_VariableExprHandler = {
 // editable property types). {00E541B0-AF00-11D1-BB3E-000086095DDA}
 inline constexpr IID IID_KX_SessionService = {
     0x00E541B0, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+// {3636B520-910A-11D1-8459-00805F8AF032}
+inline constexpr IID IID_IMT_MethodQuery = {
+    0x3636B520, 0x910A, 0x11D1, {0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
+// The run-time's side of a type of the class model: its class handle.
+// {00E541B9-AF00-11D1-BB3E-000086095DDA}
+inline constexpr IID IID_IMT_RuntimeClass = {
+    0x00E541B9, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
 #endif
 
 // A type of the model: 39 slots. Slots 30-37 serve the property model of a painter (values
@@ -206,6 +213,34 @@ DECLARE_INTERFACE_(IMT_TypeCallback, IUnknown) {
 };
 #undef INTERFACE
 
+// A method (function, subroutine or event) of a type.
+#undef INTERFACE
+#define INTERFACE IMT_MethodQuery
+DECLARE_INTERFACE_(IMT_MethodQuery, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(GetName)(THIS_ IKcString * *name) PURE;                 // 3
+  // 4: the return type asked for `iid`; E_FAIL for a routine without one.
+  STDMETHOD(GetReturnType)(THIS_ REFIID iid, void** type) PURE;
+  // 5: the arguments in their order, each a variable (name and type) asked for `iid`.
+  STDMETHOD(GetArguments)(THIS_ REFIID iid, IEnumUnknown * *arguments) PURE;
+  STDMETHOD(GetDeclaringType)(THIS_ REFIID iid, void** type) PURE;  // 6
+};
+#undef INTERFACE
+
+// The run-time class behind a type: its class handle (the group id in the low 16 bits,
+// the class id within the group in the high 16 bits).
+#undef INTERFACE
+#define INTERFACE IMT_RuntimeClass
+DECLARE_INTERFACE_(IMT_RuntimeClass, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(GetClassHandle)(THIS_ uint32_t * handle) PURE;          // 3
+};
+#undef INTERFACE
+
 // IKX_PropertySet (named text values and edit formats) is kxcommon's (kc_propset.h).
 
 // A variable's conditional expression as the property views edit it.
@@ -230,5 +265,7 @@ __CRT_UUID_DECL(IMT_VariableModify, 0x720D5E10, 0x9335, 0x11D1, 0x84, 0x5A, 0x00
 __CRT_UUID_DECL(IMT_Notify, 0x7AA03550, 0x9339, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
 __CRT_UUID_DECL(IMT_VariableCallback, 0x6CF9BA60, 0xA3E5, 0x11D1, 0x84, 0x63, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
 __CRT_UUID_DECL(IMT_TypeCallback, 0xF6DF1D20, 0x9339, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
+__CRT_UUID_DECL(IMT_MethodQuery, 0x3636B520, 0x910A, 0x11D1, 0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
+__CRT_UUID_DECL(IMT_RuntimeClass, 0x00E541B9, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 __CRT_UUID_DECL(IKX_VariableExprHandler, 0xB49235F0, 0xF647, 0x11D1, 0x9B, 0xE8, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 #endif

@@ -183,28 +183,6 @@ void SignOff(void*) {
   g_database.transaction = nullptr;
 }
 
-// The blocks of an object's source as cm_src_block_compile takes them: texts in the
-// session's pool, which the class entries keep or kxc frees after the compile.
-int CompileBlocks(RtSession* session, cm_context* context, uint32_t group, const std::vector<SourceBlock>& blocks,
-                  int pass) {
-  KCPOOL pool = RtSessionPool(session);
-  std::vector<wchar_t*> texts;
-  std::vector<int32_t> kinds;
-  for (const SourceBlock& block : blocks) {
-    auto* text =
-        static_cast<wchar_t*>(KcPoolAlloc(pool, (block.text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
-    if (!text) break;
-    std::wmemcpy(text, block.text.c_str(), block.text.size() + 1);
-    texts.push_back(text);
-    kinds.push_back(block.kind);
-  }
-  int result = 0;
-  if (texts.size() == blocks.size())
-    result = cm_src_block_compile(context, group, texts.data(), kinds.data(), static_cast<int>(texts.size()), pass);
-  for (wchar_t* text : texts) KcPoolFree(pool, text);  // null once a class entry took it
-  return result;
-}
-
 // What kxc says when a block compile fails without a message: the blocks it found, and
 // that every other block belongs to the type a class or forward block declares.
 std::wstring Unexplained(const std::vector<SourceBlock>& blocks) {

@@ -3,7 +3,9 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "kxcommon/kc_pool.h"
 #include "kxcompiler.h"
+#include "kxruntime/rt_session.h"
 
 namespace {
 
@@ -82,4 +84,24 @@ bool SplitSourceBlocks(const std::wstring& source, std::vector<SourceBlock>& blo
     at = next;
   }
   return true;
+}
+
+int CompileBlocks(RtSession* session, cm_context* context, uint32_t group, const std::vector<SourceBlock>& blocks,
+                  int pass) {
+  KCPOOL pool = RtSessionPool(session);
+  std::vector<wchar_t*> texts;
+  std::vector<int32_t> kinds;
+  for (const SourceBlock& block : blocks) {
+    auto* text =
+        static_cast<wchar_t*>(KcPoolAlloc(pool, (block.text.size() + 1) * sizeof(wchar_t), RtSessionSubPool(session)));
+    if (!text) break;
+    std::wmemcpy(text, block.text.c_str(), block.text.size() + 1);
+    texts.push_back(text);
+    kinds.push_back(block.kind);
+  }
+  int result = 0;
+  if (texts.size() == blocks.size())
+    result = cm_src_block_compile(context, group, texts.data(), kinds.data(), static_cast<int>(texts.size()), pass);
+  for (wchar_t* text : texts) KcPoolFree(pool, text);  // null once a class entry took it
+  return result;
 }

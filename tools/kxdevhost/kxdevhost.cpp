@@ -49,6 +49,7 @@
 #include "scc_ops.h"
 #include "migration_ops.h"
 #include "debug_remote.h"
+#include "assist_ops.h"
 
 namespace {
 
@@ -899,6 +900,8 @@ void Usage() {
            L"--menu ID | --send frame|view|canvas MSG [W [L]]\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
+           L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
+           L"--assist-sheet com|ocl CLASS\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -999,6 +1002,10 @@ int wmain(int argc, wchar_t** argv) {
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
+      {L"--class-source", [](Command& c) { kxdevhost::ClassSourceOperation(c.args, c.next); }},
+      {L"--assist", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist", c.args, c.next); }},
+      {L"--assist-vars", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist-vars", c.args, c.next); }},
+      {L"--assist-sheet", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist-sheet", c.args, c.next); }},
       {L"--build", [](Command& c) { kxdevhost::BuildOperation(g_devcore, c.args, c.next); }},
       {L"--generator-double", [](Command& c) { kxdevhost::GeneratorDoubleOperation(c.args, c.next); }},
       {L"--component", [](Command& c) { kxdevhost::ComponentOperation(g_devcore, c.args, c.next); }},

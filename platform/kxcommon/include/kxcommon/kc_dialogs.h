@@ -40,3 +40,17 @@ KCAPI int KcMenuAppend(HMENU menu, UINT id, const wchar_t* text);
 // The chosen command id, or 0 when the menu was closed without a choice.
 KCAPI UINT KcMenuTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner);
 KCAPI void KcMenuDestroy(HMENU menu);
+
+// A property sheet of dialog-template pages. Each page's procedure gets WM_INITDIALOG
+// with the PROPSHEETPAGEW whose lParam is the page's `param`.
+typedef struct KcPropertyPage {
+  HINSTANCE module;  // the module of the page's dialog template
+  UINT templateId;
+  DLGPROC proc;
+  LPARAM param;
+} KcPropertyPage;
+// Runs the modal sheet over `owner` with the caption shown as a properties title
+// ("Properties for CAPTION"): 1 when the user applied (OK or Apply), 0 when cancelled,
+// -1 when the sheet could not be made or `count` is not 1 to 16. While quiet no window
+// is made and the sheet answers 0, as a cancel.
+KCAPI int KcPropertySheetShow(HWND owner, const wchar_t* caption, const KcPropertyPage* pages, int count);

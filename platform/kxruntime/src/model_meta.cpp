@@ -1,0 +1,600 @@
+// The class model as meta-model objects: types, variables, methods and their named
+// values, and the script queries of a class.
+#include <windows.h>
+
+#include <cwchar>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kxmetamodel.h"
+#include "kxruntime/rt_class.h"
+#include "kxruntime/rt_meta.h"
+#include "rt_internal.h"
+
+namespace {
+
+// A class as a (group, index) pair, resolved.
+struct ClassRef {
+  RtClassGroup* group = nullptr;
+  uint32_t index = 0;
+  kxrt::EntryData* entry() const { return kxrt::Entry(group, index); }
+  uint32_t handle() const { return (group->id & 0xFFFF) | ((index & RT_TYPE_INDEX_MASK) << 16); }
+};
+
+bool ResolveType(RtSession* session, RtClassGroup* seenFrom, uint32_t type, ClassRef& out) {
+  if (!RT_IS_CLASS_TYPE(type)) return false;
+  RtClassGroup* group = seenFrom;
+  if (!kxrt::Resolve(session, group, type)) return false;
+  out.group = group;
+  out.index = type & RT_TYPE_INDEX_MASK;
+  return true;
+}
+
+bool FromHandle(RtSession* session, uint32_t handle, ClassRef& out) {
+  if (!session || RT_CLASS_HANDLE_NOT_FOUND(handle)) return false;
+  RtClassGroup* group = RtGetClassGroup(session, handle & 0xFFFF);
+  kxrt::EntryData* entry = kxrt::Entry(group, handle >> 16);
+  if (!entry || !(entry->flags & RT_CLASS_DEFINED)) return false;
+  const uint32_t kind = entry->flags & RT_CLASS_KIND_MASK;
+  if (kind == RT_CLASS_KIND_IMPORT) return ResolveType(session, group, kxrt::TypeOf(group, handle >> 16), out);
+  if (kind == RT_CLASS_KIND_SOURCE) return false;
+  out.group = group;
+  out.index = handle >> 16;
+  return true;
+}
+
+// The ancestor of a class, resolved; false at the root.
+bool Ancestor(RtSession* session, const ClassRef& of, ClassRef& out) {
+  const kxrt::EntryData* entry = of.entry();
+  return entry && entry->model.parent != RT_NO_ENTRY && ResolveType(session, of.group, entry->model.parent, out);
+}
+
+bool DerivesFromSystem(RtSession* session, ClassRef c, const wchar_t* name) {
+  for (int depth = 0; depth < 256; ++depth) {
+    if (c.group == session->systemGroup && kxrt::SameName(c.entry()->name.c_str(), name)) return true;
+    if (!Ancestor(session, c, c)) return false;
+  }
+  return false;
+}
+
+HRESULT NewString(const wchar_t* text, IKcString** out) {
+  if (!out) return E_POINTER;
+  return KcStringCreate(text, out);
+}
+
+const wchar_t* AccessText(int access) {
+  static const wchar_t* const kTexts[] = {L"public", L"private", L"protected", L"system"};
+  return kTexts[access & 3];
+}
+
+// A type as a viewer sees it: a built-in type, a class, or an array of either.
+struct TypeKey {
+  uint32_t builtin = RT_T_NONE;  // for a built-in type
+  ClassRef cls;                  // for a class type (group non-null)
+  uint32_t dims = 0;             // an array of that many dimensions
+};
+
+HRESULT MakeType(RtSession* session, const TypeKey& key, REFIID iid, void** out);
+HRESULT MakeVariable(RtSession* session, const std::wstring& name, const TypeKey& type, int access,
+                     const ClassRef* declaring, REFIID iid, void** out);
+HRESULT MakeMethod(RtSession* session, const ClassRef& declaring, uint32_t routine, REFIID iid, void** out);
+
+TypeKey KeyOf(RtSession* session, RtClassGroup* seenFrom, uint32_t type, const void* bounds) {
+  TypeKey key;
+  if (!ResolveType(session, seenFrom, type, key.cls)) key.builtin = type;
+  key.dims = bounds ? (RtBoundsDimensions(bounds) ? RtBoundsDimensions(bounds) : 1) : 0;
+  return key;
+}
+
+// A reference count whose last release deletes the object.
+class Counted {
+ public:
+  virtual ~Counted() = default;
+
+ protected:
+  ULONG Up() { return InterlockedIncrement(&refs_); }
+  ULONG Down() {
+    const LONG left = InterlockedDecrement(&refs_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  LONG refs_ = 1;
+};
+
+// An enumerator over objects, each held with a reference.
+class ObjectList final : public IEnumUnknown, private Counted {
+ public:
+  std::vector<IUnknown*> items;
+  ~ObjectList() {
+    for (IUnknown* item : items) item->Release();
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumUnknown)) return E_NOINTERFACE;
+    *object = static_cast<IEnumUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
+  STDMETHODIMP_(ULONG) Release() override { return Down(); }
+  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
+    if (!out) return E_POINTER;
+    ULONG given = 0;
+    while (given < count && at_ < items.size()) {
+      out[given] = items[at_++];
+      out[given++]->AddRef();
+    }
+    if (fetched) *fetched = given;
+    return given == count ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Skip(ULONG count) override {
+    at_ = at_ + count < items.size() ? at_ + count : items.size();
+    return at_ < items.size() ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Reset() override {
+    at_ = 0;
+    return S_OK;
+  }
+  STDMETHODIMP Clone(IEnumUnknown**) override { return E_NOTIMPL; }
+
+ private:
+  size_t at_ = 0;
+};
+
+// The property set every object of this file answers: `Read` gives a computed value (true
+// when the name is one), `Write` stores a named value of the object's own.
+class NamedValues : public IKX_PropertySet {
+ public:
+  virtual bool Read(const wchar_t* name, std::wstring& value) = 0;
+  virtual bool Write(const wchar_t*, const wchar_t*) { return false; }
+  STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override {
+    const wchar_t* text = nullptr;
+    if (!name || FAILED(name->GetText(&text)) || !text) return E_INVALIDARG;
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    std::wstring found;
+    try {
+      if (!Read(text, found)) return E_FAIL;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    return KcStringCreate(found.c_str(), value);
+  }
+  STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override {
+    const wchar_t* n = nullptr;
+    const wchar_t* v = nullptr;
+    if (!name || !value || FAILED(name->GetText(&n)) || FAILED(value->GetText(&v)) || !n || !v) return E_INVALIDARG;
+    try {
+      return Write(n, v) ? S_OK : E_FAIL;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
+};
+
+// Reference counting and the interface query of an object with a primary interface and
+// its property set.
+template <class Primary, const IID& kPrimary>
+class MetaObject : public Primary, public NamedValues, private Counted {
+ public:
+  explicit MetaObject(RtSession* session) : session_(session) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kPrimary)) *object = static_cast<Primary*>(this);
+    else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(this);
+    else if (!(*object = Extra(iid))) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
+  STDMETHODIMP_(ULONG) Release() override { return Down(); }
+
+ protected:
+  virtual void* Extra(REFIID) { return nullptr; }
+  RtSession* session_;
+};
+
+HRESULT Hand(IUnknown* made, REFIID iid, void** out) {
+  const HRESULT hr = made->QueryInterface(iid, out);
+  made->Release();
+  return hr;
+}
+
+class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, public IMT_RuntimeClass {
+ public:
+  TypeObject(RtSession* session, const TypeKey& key) : MetaObject(session), key_(key) {}
+  // IUnknown through the primary interface (the three bases share one object).
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return MetaObject::QueryInterface(iid, object); }
+  STDMETHODIMP_(ULONG) AddRef() override { return MetaObject::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return MetaObject::Release(); }
+
+  STDMETHODIMP GetName(IKcString** name) override {
+    if (name) *name = nullptr;
+    if (key_.dims) return E_FAIL;
+    if (key_.cls.group) return NewString(key_.cls.entry()->name.c_str(), name);
+    const wchar_t* text = RtTypeName(key_.builtin);
+    return text ? NewString(text, name) : E_FAIL;
+  }
+  STDMETHODIMP GetQualifiedName(IKcString** name) override { return GetName(name); }
+  STDMETHODIMP GetAncestorType(REFIID iid, void** type) override {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    TypeKey parent;
+    if (key_.dims || !key_.cls.group || !Ancestor(session_, key_.cls, parent.cls)) return E_FAIL;
+    return MakeType(session_, parent, iid, type);
+  }
+  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindNestedType(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetOrderedNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override {
+    if (!variables) return E_POINTER;
+    *variables = nullptr;
+    if (key_.dims || !key_.cls.group) return E_FAIL;
+    auto* list = new (std::nothrow) ObjectList;
+    if (!list) return E_OUTOFMEMORY;
+    // The ancestry from the root down: inherited variables first.
+    std::vector<ClassRef> chain{key_.cls};
+    for (ClassRef c = key_.cls; chain.size() < 256 && Ancestor(session_, c, c);) chain.insert(chain.begin(), c);
+    for (const ClassRef& c : chain) {
+      for (const auto& v : c.entry()->model.members.vars) {
+        void* item = nullptr;
+        const TypeKey type = KeyOf(session_, c.group, v->record.type, v->record.bounds);
+        if (SUCCEEDED(
+                MakeVariable(session_, v->name, type, static_cast<int>((v->record.flags >> 14) & 3), &c, iid, &item)) &&
+            item)
+          list->items.push_back(static_cast<IUnknown*>(item));
+      }
+    }
+    *variables = list;
+    return S_OK;
+  }
+  STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindMethodByDisplaySig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindMethodByMangledSig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindEvent(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindEventByID(int32_t, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP LookupMatchingMethod(IKcString*, IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetMethods(REFIID iid, IEnumUnknown** methods) override {
+    if (!methods) return E_POINTER;
+    *methods = nullptr;
+    if (key_.dims || !key_.cls.group) return E_FAIL;
+    auto* list = new (std::nothrow) ObjectList;
+    if (!list) return E_OUTOFMEMORY;
+    std::vector<const kxrt::Routine*> listed;
+    ClassRef c = key_.cls;
+    for (int depth = 0; depth < 256; ++depth) {
+      const auto& routines = c.entry()->model.routines;
+      for (uint32_t i = 0; i < routines.size(); ++i) {
+        if (Overridden(*routines[i], listed)) continue;
+        void* item = nullptr;
+        if (SUCCEEDED(MakeMethod(session_, c, i, iid, &item)) && item) {
+          list->items.push_back(static_cast<IUnknown*>(item));
+          listed.push_back(routines[i].get());
+        }
+      }
+      if (!Ancestor(session_, c, c)) break;
+    }
+    *methods = list;
+    return S_OK;
+  }
+  STDMETHODIMP GetNumEnumElements(int32_t* count) override {
+    if (!count) return E_POINTER;
+    *count = key_.cls.group ? static_cast<int32_t>(key_.cls.entry()->model.values.size()) : 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetNumArrayDims(int32_t* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<int32_t>(key_.dims);
+    return key_.dims ? S_OK : E_FAIL;
+  }
+  STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetLibraryName(IKcString** library) override {
+    if (!key_.cls.group) return E_FAIL;
+    return NewString(key_.cls.group->library.c_str(), library);
+  }
+  STDMETHODIMP GetSystemTypeID(int32_t* id) override {
+    if (!id) return E_POINTER;
+    *id = static_cast<int32_t>(key_.cls.group ? key_.cls.entry()->model.code : key_.builtin);
+    return S_OK;
+  }
+  // The element type of an array type.
+  STDMETHODIMP GetExtraTypeInfo(void** info) override {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (!key_.dims) return E_FAIL;
+    TypeKey element = key_;
+    element.dims = 0;
+    return MakeType(session_, element, IID_IMT_TypeQuery, info);
+  }
+  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return E_NOTIMPL; }
+  STDMETHODIMP_(void) Destroy(uint32_t) override {}
+
+  STDMETHODIMP GetClassHandle(uint32_t* handle) override {
+    if (!handle) return E_POINTER;
+    if (key_.dims || !key_.cls.group) return E_FAIL;
+    *handle = key_.cls.handle();
+    return S_OK;
+  }
+
+  bool Read(const wchar_t* name, std::wstring& value) override {
+    const bool isClass = key_.cls.group && !key_.dims;
+    const uint32_t kind = isClass ? key_.cls.entry()->flags & RT_CLASS_KIND_MASK : 0;
+    if (kxrt::SameName(name, L"PS_IsSystemType"))
+      value = isClass && key_.cls.group == session_->systemGroup ? L"TRUE" : L"FALSE";
+    else if (kxrt::SameName(name, L"PS_IsStructure"))
+      value = isClass && kind == RT_CLASS_KIND_STRUCTURE ? L"TRUE" : L"FALSE";
+    else if (kxrt::SameName(name, L"PS_IsVisualType"))
+      value = isClass && DerivesFromSystem(session_, key_.cls, L"graphicobject") ? L"TRUE" : L"FALSE";
+    else if (!isClass || !key_.cls.entry()->model.descriptors) return false;
+    else {
+      const auto& pairs = key_.cls.entry()->model.descriptors->pairs;
+      for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        if (kxrt::SameName(it->first.c_str(), name)) {
+          value = it->second;
+          return true;
+        }
+      return false;
+    }
+    return true;
+  }
+  bool Write(const wchar_t* name, const wchar_t* value) override {
+    if (!key_.cls.group || key_.dims || wcsncmp(name, L"PS_", 3) == 0) return false;
+    RtDescriptorHolder* holder = RtClassDescriptors(session_, key_.cls.group, key_.cls.index);
+    return holder && holder->store(holder, name, value);
+  }
+
+ protected:
+  void* Extra(REFIID iid) override {
+    return IsEqualIID(iid, IID_IMT_RuntimeClass) && key_.cls.group && !key_.dims ? static_cast<IMT_RuntimeClass*>(this)
+                                                                                 : nullptr;
+  }
+
+ private:
+  // A routine a nearer class declares with the same name and argument types.
+  static bool Overridden(const kxrt::Routine& r, const std::vector<const kxrt::Routine*>& listed) {
+    for (const kxrt::Routine* l : listed) {
+      if (!kxrt::SameName(l->name.c_str(), r.name.c_str()) || l->args.size() != r.args.size()) continue;
+      bool same = true;
+      for (size_t i = 0; same && i < r.args.size(); ++i) same = l->args[i].desc.type == r.args[i].desc.type;
+      if (same) return true;
+    }
+    return false;
+  }
+  TypeKey key_;
+};
+
+class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_VariableQuery> {
+ public:
+  VariableObject(RtSession* session, std::wstring name, const TypeKey& type, int access, const ClassRef* declaring)
+      : MetaObject(session), name_(std::move(name)), type_(type), access_(access) {
+    if (declaring) declaring_ = *declaring;
+  }
+  STDMETHODIMP GetName(IKcString** name) override { return NewString(name_.c_str(), name); }
+  STDMETHODIMP GetType(REFIID iid, void** type) override { return MakeType(session_, type_, iid, type); }
+  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    if (!declaring_.group) return E_FAIL;
+    TypeKey key;
+    key.cls = declaring_;
+    return MakeType(session_, key, iid, type);
+  }
+  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP_(void) Destroy(uint32_t) override {}
+  bool Read(const wchar_t* name, std::wstring& value) override {
+    if (!declaring_.group) return false;  // an argument
+    if (kxrt::SameName(name, L"PS_ScopeQualifier")) value = L"instance";
+    else if (kxrt::SameName(name, L"PS_AccessQualifier")) value = AccessText(access_);
+    else return false;
+    return true;
+  }
+
+ private:
+  std::wstring name_;
+  TypeKey type_;
+  int access_;
+  ClassRef declaring_;
+};
+
+class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuery> {
+ public:
+  MethodObject(RtSession* session, const ClassRef& declaring, uint32_t routine)
+      : MetaObject(session), declaring_(declaring), routine_(routine) {}
+  const kxrt::Routine& routine() const { return *declaring_.entry()->model.routines[routine_]; }
+  STDMETHODIMP GetName(IKcString** name) override { return NewString(routine().name.c_str(), name); }
+  STDMETHODIMP GetReturnType(REFIID iid, void** type) override {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    if (routine().returnType == RT_T_NONE) return E_FAIL;
+    return MakeType(session_, KeyOf(session_, declaring_.group, routine().returnType, nullptr), iid, type);
+  }
+  STDMETHODIMP GetArguments(REFIID iid, IEnumUnknown** arguments) override {
+    if (!arguments) return E_POINTER;
+    auto* list = new (std::nothrow) ObjectList;
+    if (!list) return E_OUTOFMEMORY;
+    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group, declaring_.index, routine_); a != RT_NO_INDEX;
+         a = RtReflectNextArgument(session_, declaring_.group, declaring_.index, routine_, a)) {
+      RtArgumentInfo info{};
+      if (!RtReflectArgument(session_, declaring_.group, declaring_.index, routine_, a, &info)) continue;
+      void* item = nullptr;
+      if (SUCCEEDED(MakeVariable(session_, info.name ? info.name : L"",
+                                 KeyOf(session_, declaring_.group, info.type, info.bounds), 0, nullptr, iid, &item)) &&
+          item)
+        list->items.push_back(static_cast<IUnknown*>(item));
+    }
+    *arguments = list;
+    return S_OK;
+  }
+  STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
+    TypeKey key;
+    key.cls = declaring_;
+    return MakeType(session_, key, iid, type);
+  }
+  bool Read(const wchar_t* name, std::wstring& value) override {
+    if (kxrt::SameName(name, L"PS_AccessQualifier")) value = AccessText(routine().access);
+    else if (kxrt::SameName(name, L"PS_RoutineType"))
+      value = routine().event ? L"event" : routine().returnType == RT_T_NONE ? L"subroutine" : L"function";
+    else return false;
+    return true;
+  }
+
+ private:
+  ClassRef declaring_;
+  uint32_t routine_;
+};
+
+HRESULT MakeType(RtSession* session, const TypeKey& key, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto* made = new (std::nothrow) TypeObject(session, key);
+  return made ? Hand(static_cast<IMT_TypeQuery*>(made), iid, out) : E_OUTOFMEMORY;
+}
+
+HRESULT MakeVariable(RtSession* session, const std::wstring& name, const TypeKey& type, int access,
+                     const ClassRef* declaring, REFIID iid, void** out) {
+  *out = nullptr;
+  VariableObject* made = nullptr;
+  try {
+    made = new VariableObject(session, name, type, access, declaring);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  return Hand(static_cast<IMT_VariableQuery*>(made), iid, out);
+}
+
+HRESULT MakeMethod(RtSession* session, const ClassRef& declaring, uint32_t routine, REFIID iid, void** out) {
+  *out = nullptr;
+  auto* made = new (std::nothrow) MethodObject(session, declaring, routine);
+  return made ? Hand(static_cast<IMT_MethodQuery*>(made), iid, out) : E_OUTOFMEMORY;
+}
+
+}  // namespace
+
+RTAPI HRESULT RtCreateMetaType(RtSession* session, uint32_t handle, REFIID iid, void** out) {
+  if (!session || !out) return E_INVALIDARG;
+  *out = nullptr;
+  TypeKey key;
+  if (!FromHandle(session, handle, key.cls)) return E_FAIL;
+  return MakeType(session, key, iid, out);
+}
+
+RTAPI uint32_t RtFindClassHandle(RtSession* session, const wchar_t* groupName, const wchar_t* className) {
+  if (!session || !className) return RT_CLASS_NOT_FOUND;
+  for (int pass = 0; pass < 2; ++pass)
+    for (RtClassGroup* group : session->groups) {
+      if (!group || (group->state & RT_GROUP_RELOAD)) continue;
+      const bool named = groupName && kxrt::SameName(group->name.c_str(), groupName);
+      if ((pass == 0) != named) continue;
+      for (uint32_t i = 0; i < group->entries.size(); ++i) {
+        const kxrt::EntryData& e = *group->entries[i];
+        const uint32_t kind = e.flags & RT_CLASS_KIND_MASK;
+        if ((e.flags & RT_CLASS_DEFINED) && kind != RT_CLASS_KIND_IMPORT && kind != RT_CLASS_KIND_SOURCE &&
+            kxrt::SameName(e.name.c_str(), className))
+          return (group->id & 0xFFFF) | (i << 16);
+      }
+    }
+  return RT_CLASS_NOT_FOUND;
+}
+
+RTAPI int RtClassIsAutoInstantiate(RtSession* session, uint32_t handle) {
+  ClassRef c;
+  return FromHandle(session, handle, c) && (c.entry()->flags & RT_CLASS_AUTOINSTANTIATE) ? 1 : 0;
+}
+
+RTAPI RtScriptList* RtListClassScripts(RtSession* session, uint32_t handle, int functions, int publicOnly) {
+  ClassRef c;
+  if (!FromHandle(session, handle, c)) return nullptr;
+  const auto& routines = c.entry()->model.routines;
+  std::vector<uint32_t> chosen;
+  try {
+    for (uint32_t i = 0; i < routines.size(); ++i)
+      if (!(functions && routines[i]->event) && !(publicOnly && routines[i]->access != 0)) chosen.push_back(i);
+  } catch (...) {
+    return nullptr;
+  }
+  auto* list = static_cast<RtScriptList*>(
+      KcPoolAlloc(session->pool, sizeof(RtScriptList) + chosen.size() * sizeof(uint32_t), session->sub));
+  if (!list) return nullptr;
+  list->count = static_cast<uint32_t>(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) list->scripts[i] = chosen[i];
+  return list;
+}
+
+RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handle, uint32_t script) {
+  ClassRef c;
+  if (!FromHandle(session, handle, c) || script >= c.entry()->model.routines.size()) return nullptr;
+  const kxrt::Routine& r = *c.entry()->model.routines[script];
+  // The texts, each terminated, after the record and its argument records.
+  std::vector<std::wstring> texts;
+  try {
+    texts.push_back(r.name);
+    texts.push_back(r.returnType == RT_T_NONE ? L"" : RtTypeNameInGroup(session, c.group, r.returnType));
+    for (const kxrt::Argument& a : r.args) {
+      texts.push_back(a.name);
+      std::wstring type = RtTypeNameInGroup(session, c.group, a.desc.type);
+      if (!a.bounds.empty()) type += L"[]";
+      texts.push_back(type);
+    }
+  } catch (...) {
+    return nullptr;
+  }
+  size_t bytes = sizeof(RtScriptPrototype) + r.args.size() * sizeof(RtPrototypeArg);
+  for (const std::wstring& t : texts) bytes += (t.size() + 1) * sizeof(wchar_t);
+  auto* block = static_cast<unsigned char*>(KcPoolAlloc(session->pool, static_cast<uint32_t>(bytes), session->sub));
+  if (!block) return nullptr;
+  auto* proto = reinterpret_cast<RtScriptPrototype*>(block);
+  auto* args = reinterpret_cast<RtPrototypeArg*>(block + sizeof(RtScriptPrototype));
+  auto* text = reinterpret_cast<wchar_t*>(block + sizeof(RtScriptPrototype) + r.args.size() * sizeof(RtPrototypeArg));
+  auto put = [&text](const std::wstring& t) {
+    const wchar_t* at = text;
+    std::wmemcpy(text, t.c_str(), t.size() + 1);
+    text += t.size() + 1;
+    return at;
+  };
+  proto->name = put(texts[0]);
+  proto->return_type = put(texts[1]);
+  proto->is_event = r.event ? 1 : 0;
+  proto->is_external = r.libraryKind != 0 || !r.library.empty() ? 1 : 0;
+  proto->arg_count = static_cast<uint32_t>(r.args.size());
+  proto->args = args;
+  for (size_t i = 0; i < r.args.size(); ++i) {
+    args[i].name = put(texts[2 + 2 * i]);
+    args[i].type = put(texts[3 + 2 * i]);
+    RtArgumentInfo info{};
+    args[i].pass_mode =
+        RtReflectArgument(session, c.group, c.index, script, static_cast<uint32_t>(i), &info) ? info.pass_mode : 0;
+  }
+  return proto;
+}
