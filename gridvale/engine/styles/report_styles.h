@@ -17,12 +17,22 @@
 class GVCrosstabGV : public GVGridvale {
  public:
   using GVGridvale::GVGridvale;
+  // Destroys the template the report made.
+  ~GVCrosstabGV() override;
+  // Keeps `made` as the instance's template (its crosstab source) for the report's
+  // lifetime.
+  void AdoptTemplate(GVInstance* made);
+  GVInstance* Template() const { return template_; }
   // 1 when `column` is a data column of value `group` (both from 1).
   int CrosstabColumnInGroup(int column, int group) override;
   // 1 when `column` is a data column of value `group` whose header at `level` (1 the
   // innermost) is `text`: with more than two column levels, the headers from the
   // outermost down to that level run together.
   int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text) override;
+
+  // A copy of `templateText` in which every "@" and the characters after it up to the
+  // next blank (or the end) are replaced by `text`.
+  static std::wstring ExpandPlaceholders(const std::wstring& text, const std::wstring& templateText);
 
  private:
   struct Shape {
@@ -32,6 +42,7 @@ class GVCrosstabGV : public GVGridvale {
   // The header lists of the data columns, read again when the crosstabdata texts change.
   const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
 
+  GVInstance* template_ = nullptr;
   const void* headersOf_ = nullptr;
   std::vector<std::vector<std::wstring>> headers_;
 };
