@@ -10,6 +10,9 @@
 #include "model/gridvale.h"
 #include "styles/labels.h"
 
+struct GVExprNode;
+struct GVGobRecord;
+
 // A crosstab report: its crosstab functions (crosstabsum and the rest) reduce the data
 // columns of one value. Table column c beyond the row columns shows value
 // ((c - row columns) mod value count), or the value count when that is 0; its header
@@ -23,6 +26,14 @@ class GVCrosstabGV : public GVGridvale {
   // lifetime.
   void AdoptTemplate(GVInstance* made);
   GVInstance* Template() const { return template_; }
+
+  // An object copied from the template, with the values the copy owns.
+  struct Copy {
+    GVGobRecord* record = nullptr;
+    GVGobRecord* templateObject = nullptr;
+    std::vector<GVExprNode*> owned;
+  };
+  std::vector<Copy>& Copies() { return copies_; }
   // 1 when `column` is a data column of value `group` (both from 1).
   int CrosstabColumnInGroup(int column, int group) override;
   // 1 when `column` is a data column of value `group` whose header at `level` (1 the
@@ -43,6 +54,7 @@ class GVCrosstabGV : public GVGridvale {
   const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
 
   GVInstance* template_ = nullptr;
+  std::vector<Copy> copies_;
   const void* headersOf_ = nullptr;
   std::vector<std::vector<std::wstring>> headers_;
 };

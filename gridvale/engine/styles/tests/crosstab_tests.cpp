@@ -28,6 +28,7 @@
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_copy.h"
 #include "styles/crosstab_template.h"
+#include "styles/crosstab_objects.h"
 #include "styles/report_styles.h"
 #include "expr/tree_helpers.h"
 #include "kxcommon/kc_list.h"
@@ -1136,19 +1137,30 @@ TEST(CrosstabCopy, TextsOfCopies) {
   EXPECT_EQ(copyable, L"1111111101010100");
 }
 
-TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
+// A generated dynamic crosstab of one column level (amount, amount_1 for 2000 and
+// 2001), its amount column coloured by an expression and its heading a placeholder.
+GVInstance* OneLevelCrosstab(Report& source) {
+  EXPECT_NE(source.instance, nullptr) << source.error;
+  GVInstance* r = source.instance ? gvCrosstabRebuild(source.instance) : nullptr;
+  if (!r) return nullptr;
+  wchar_t* failed = gvModify(r->report, L"amount.color=\"0~tif(amount > 2, 255, 0)\" amount_t.text=\"@year Total\"");
+  EXPECT_EQ(failed, nullptr);
+  return r;
+}
+
+std::wstring OneLevelSource() {
   std::wstring head = kHead;
   head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
-  Report source(true, head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2000 7)\r\n" +
-                          L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
-                          L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
-  ASSERT_NE(source.instance, nullptr) << source.error;
-  Report made(gvCrosstabRebuild(source.instance));
+  return head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2000 7)\r\n" +
+         L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+         L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n";
+}
+
+TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
+  Report source(true, OneLevelSource());
+  Report made(OneLevelCrosstab(source));
   ASSERT_NE(made.instance, nullptr);
   GVInstance* r = made.instance;
-  ASSERT_EQ(Describe(r, L"amount.color amount.x"), L"0\n" + Describe(r, L"amount.x"));
-  wchar_t* failed = gvModify(r->report, L"amount.color=\"0~tif(amount > 2, 255, 0)\" amount_t.text=\"@year Total\"");
-  ASSERT_EQ(failed, nullptr);
   std::vector<GVCrosstabTemplateColumn> list;
   ASSERT_TRUE(gvCrosstabTemplatePrepare(r, &list));
   GVInstance* t = r->crosstabSource;
@@ -1190,4 +1202,64 @@ TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
   EXPECT_STREQ(reinterpret_cast<GVExprValue*>(heading)->value.text.constant, L"@year Total");
   gvExprFree(r, clone);
   EXPECT_EQ(gvCrosstabCloneAttribute(r, nullptr, L"x"), nullptr);
+}
+
+TEST(CrosstabCopy, CopiesOfTemplateObjectsAndTheirCleanUp) {
+  Report source(true, OneLevelSource());
+  Report made(OneLevelCrosstab(source));
+  ASSERT_NE(made.instance, nullptr);
+  GVInstance* r = made.instance;
+  std::vector<GVCrosstabTemplateColumn> list;
+  ASSERT_TRUE(gvCrosstabTemplatePrepare(r, &list));
+  GVInstance* t = r->crosstabSource;
+
+  // A data column copied for the second group's column: its name made unique, its
+  // colour reading its own column.
+  GVCrosstabCopyRequest column;
+  column.counter = 1;
+  column.stem = L"amount_1";
+  column.column = 3;
+  GVGobRecord* copy = gvCrosstabCloneObject(r, Named(t, L"amount"), column);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->name, L"amount_1_1");
+  EXPECT_EQ(copy->band, r->detailBand);
+  EXPECT_EQ(Describe(r, L"amount_1_1.x amount_1_1.width amount_1_1.band"),
+            Describe(t, L"amount.x amount.width amount.band"));
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(reinterpret_cast<GVColumnGobRecord*>(copy)->color)->text,
+               L"0\tif(amount_1 > 2, 255, 0)");
+  // Its own position and size, the template's other constants shared.
+  auto* from = reinterpret_cast<GVColumnGobRecord*>(Named(t, L"amount"));
+  auto* to = reinterpret_cast<GVColumnGobRecord*>(copy);
+  EXPECT_NE(to->x, from->x);
+  EXPECT_NE(to->width, from->width);
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(to->x)->text, reinterpret_cast<GVExprValue*>(from->x)->text);
+  EXPECT_EQ(to->font, from->font);
+
+  // A heading copied for a column value: its placeholder expanded.
+  GVCrosstabCopyRequest heading;
+  heading.counter = 1;
+  heading.expand = L"2003";
+  GVGobRecord* text = gvCrosstabCloneObject(r, Named(t, L"amount_t"), heading);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->name, L"amount_t_1");
+  EXPECT_EQ(Describe(r, L"amount_t_1.text amount_t_1.band"), L"2003 Total\n" + Describe(t, L"amount_t.band"));
+  EXPECT_EQ(Describe(t, L"amount_t.text"), L"@year Total");
+
+  // Kinds that are not copied, and objects of no template.
+  EXPECT_EQ(gvCrosstabCloneObject(r, Named(t, L"grand_sum_amount"), {}) != nullptr, true);
+  GVGobRecord* definition = t->report->FindCrosstabObject();
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(gvCrosstabCloneObject(r, definition, {}), nullptr);
+  EXPECT_EQ(gvCrosstabCloneObject(r, Named(r, L"amount"), {}), nullptr);
+
+  // The clean-up removes every copy; the template and the report's own objects stay.
+  EXPECT_EQ(CrossTabCleanupDynamic(r), 3);
+  EXPECT_EQ(Named(r, L"amount_1_1"), nullptr);
+  EXPECT_EQ(Named(r, L"amount_t_1"), nullptr);
+  EXPECT_EQ(Describe(r, L"amount_t.text amount_1.name"), L"@year Total\namount_1");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(reinterpret_cast<GVColumnGobRecord*>(Named(t, L"amount"))->color)->text,
+               L"0\tif(amount > 2, 255, 0)");
+  EXPECT_EQ(CrossTabCleanupDynamic(r), 0);
+  EXPECT_EQ(gvCrosstabCloneObject(r, Named(t, L"amount_t"), heading) != nullptr, true);
+  EXPECT_STREQ(Named(r, L"amount_t_1") ? Named(r, L"amount_t_1")->name : L"", L"amount_t_1");
 }
