@@ -3,6 +3,7 @@
 #include <wctype.h>
 
 #include <cwchar>
+#include <set>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -62,6 +63,38 @@ std::wstring gvCrosstabGroupColumnName(const std::wstring& name, int number, int
   std::wstring made = name + L"_" + std::to_wstring(group);
   if (made.size() > kGVCrosstabNameLimit) made = L"column_" + std::to_wstring(number) + L"_" + std::to_wstring(group);
   return made;
+}
+
+std::vector<std::wstring> gvCrosstabRebuiltColumnNames(const std::vector<std::wstring>& templateNames, int rowColumns,
+                                                       int valueCount, int resultColumns) {
+  std::vector<std::wstring> names;
+  if (rowColumns < 0 || valueCount < 1 || static_cast<size_t>(rowColumns + valueCount) > templateNames.size())
+    return names;
+  std::set<std::wstring> taken;
+  auto lowered = [](std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+  };
+  for (const std::wstring& name : templateNames) taken.insert(lowered(name));
+  for (int m = 1; m <= resultColumns; ++m) {
+    if (m <= rowColumns + valueCount) {
+      names.push_back(templateNames[static_cast<size_t>(m - 1)]);
+      continue;
+    }
+    const int group = (m - rowColumns - 1) / valueCount;
+    const int first = rowColumns + 1 + (m - rowColumns - 1) % valueCount;
+    std::wstring name = gvCrosstabGroupColumnName(templateNames[static_cast<size_t>(first - 1)], first, group);
+    for (int n = group; taken.count(lowered(name)); ++n) {
+      std::wstring numbered = name.substr(0, kGVCrosstabNameLimit - 12) + L"_" + std::to_wstring(n);
+      if (!taken.count(lowered(numbered))) {
+        name = numbered;
+        break;
+      }
+    }
+    taken.insert(lowered(name));
+    names.push_back(name);
+  }
+  return names;
 }
 
 std::wstring GVCrosstabGV::ExpandPlaceholders(const std::wstring& text, const std::wstring& templateText) {

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 struct GVExprNode;
 struct GVGobRecord;
@@ -19,6 +20,15 @@ bool gvCrosstabCopyableKind(uint16_t kind);
 // its template column `name`: "name_group", or "column_number_group" when that would
 // pass 390 characters.
 std::wstring gvCrosstabGroupColumnName(const std::wstring& name, int number, int group);
+
+// The names of the table columns a rebuild makes from the template's columns
+// (`templateNames`, row columns first, then one column per value): the row columns and
+// the first group keep the template's names; column m of a later group g (from 1) is
+// named from its value's first-group column by gvCrosstabGroupColumnName. A name that
+// another column holds already (any case) takes "_" and the first free number from g
+// on, so two values of one stem never give two columns one name.
+std::vector<std::wstring> gvCrosstabRebuiltColumnNames(const std::vector<std::wstring>& templateNames, int rowColumns,
+                                                       int valueCount, int resultColumns);
 
 // A subtotal's quoted expression text with its "@" placeholder (an "@" and everything
 // up to the next double quote that no tilde escapes) replaced by `header`, escaped as

@@ -1132,6 +1132,17 @@ TEST(CrosstabCopy, TextsOfCopies) {
   EXPECT_EQ(gvCrosstabGroupColumnName(std::wstring(388, L'a'), 3, 1), std::wstring(388, L'a') + L"_1");
   EXPECT_EQ(gvCrosstabGroupColumnName(std::wstring(389, L'a'), 3, 1), L"column_3_1");
   EXPECT_EQ(gvCrosstabGroupColumnName(std::wstring(389, L'a'), 5, 12), L"column_5_12");
+  // Rebuilt columns: the first group keeps the template's names, later groups take
+  // their number; names of two values of one stem never meet.
+  EXPECT_EQ(gvCrosstabRebuiltColumnNames({L"region", L"amount"}, 1, 1, 4),
+            (std::vector<std::wstring>{L"region", L"amount", L"amount_1", L"amount_2"}));
+  EXPECT_EQ(gvCrosstabRebuiltColumnNames({L"region", L"amount", L"amount_1"}, 1, 2, 7),
+            (std::vector<std::wstring>{L"region", L"amount", L"amount_1", L"amount_1_1", L"amount_1_1_1", L"amount_2",
+                                       L"amount_1_2"}));
+  const std::wstring long389(389, L'a');
+  EXPECT_EQ(gvCrosstabRebuiltColumnNames({L"region", long389}, 1, 1, 3),
+            (std::vector<std::wstring>{L"region", long389, L"column_2_1"}));
+  EXPECT_TRUE(gvCrosstabRebuiltColumnNames({L"region"}, 1, 1, 3).empty());
   std::wstring copyable;
   for (uint16_t kind = 0; kind <= 15; ++kind) copyable += gvCrosstabCopyableKind(kind) ? L'1' : L'0';
   EXPECT_EQ(copyable, L"1111111101010100");
