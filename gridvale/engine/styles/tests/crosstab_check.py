@@ -107,6 +107,19 @@ def main():
                      ["5", "0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest"])
         checks.equal("its definition", out[8:11], ["region", "year", "count(amount for crosstab)"])
         checks.equal("its cells", out[11:], ["2000", "1", "2", "true", "true", "1"])
+        # A report file keeps the source rows: loaded without a database, a new definition
+        # computes its crosstab from them.
+        qfr = os.path.join(folder, "kept.qfr")
+        out = gvtool(folder, "kept", connect, "sum(amount for crosstab)", "--save-qfr", kxcheck.windows_path(qfr))
+        checks.equal("the retrieve and the report file saved with its rows", out, ["5", "5"])
+        _, loaded = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "kept.srd")),
+                                "--load-qfr", kxcheck.windows_path(qfr),
+                                "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                                "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
+                                "-d", "gridvale.table.crosstabdata",
+                                "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)")
+        checks.equal("a definition changed after loading the report file", loaded.splitlines()[1:],
+                     ["0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest", "2000", "1", "2"])
         # A definition that does not read leaves nothing made.
         out = gvtool(folder, "bad", connect, "sum(amount for crosstab)", "--crosstab-define", "region", "", "amount",
                      "--crosstab-define", "nosuch", "year", "amount", "-d", "gridvale.crosstab.columns")
