@@ -7,6 +7,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/loader_requests.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_headers.h"
 #include "styles/crosstab_source.h"
@@ -40,6 +41,7 @@ bool gvMakeStyleReport(GVInstance* instance, GVGridvale** made) {
 // --- the crosstab's template ---------------------------------------------------------
 
 GVCrosstabGV::~GVCrosstabGV() {
+  if (!source_.streamFile.empty()) gvLoaderRequests().dropCrosstabSource(source_.streamFile.c_str());
   if (!template_) return;
   if (GVInstance* in = Instance(); in && in->crosstabSource == template_) in->crosstabSource = nullptr;
   gvDestroyInstance(template_);

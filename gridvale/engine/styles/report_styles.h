@@ -34,6 +34,15 @@ class GVCrosstabGV : public GVGridvale {
     std::vector<GVExprNode*> owned;
   };
   std::vector<Copy>& Copies() { return copies_; }
+
+  // The source rows a generated crosstab keeps for computing it again: the source
+  // report's syntax and the temporary compound file its rows were written into (empty
+  // when no file could be made).
+  struct SourceCache {
+    std::wstring syntax;
+    std::wstring streamFile;
+  };
+  SourceCache& Source() { return source_; }
   // 1 when `column` is a data column of value `group` (both from 1).
   int CrosstabColumnInGroup(int column, int group) override;
   // 1 when `column` is a data column of value `group` whose header at `level` (1 the
@@ -55,6 +64,7 @@ class GVCrosstabGV : public GVGridvale {
 
   GVInstance* template_ = nullptr;
   std::vector<Copy> copies_;
+  SourceCache source_;
   const void* headersOf_ = nullptr;
   std::vector<std::vector<std::wstring>> headers_;
 };

@@ -363,5 +363,40 @@ int gvQFRStripUnderscores(const wchar_t* name, wchar_t* out, size_t size) {
   return static_cast<int>(length);
 }
 
-int32_t gvQFRKeepCrosstabSource(GVInstance* instance) { return instance ? GV_QFR_FAILED : GV_QFR_NO_ARGUMENT; }
-void gvQFRDropCrosstabSource(GVInstance*) {}
+int32_t gvQFRKeepCrosstabSource(GVInstance* source, const wchar_t* stream, wchar_t* path) {
+  if (!source || !stream || !path) return GV_QFR_NO_ARGUMENT;
+  path[0] = L'\0';
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH, folder);
+  wchar_t made[MAX_PATH + 1] = {};
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"gvx", 0, made)) return GV_QFR_FAILED;
+  {
+    GVStorage* created = nullptr;
+    if (FAILED(gvCreateStorageFile(made, STGM_CREATE | kFileUpdate, 0, &created)) || !created) {
+      DeleteFileW(made);
+      return GV_QFR_FAILED;
+    }
+    Held<GVStorage> file(created);
+    const bool committed = SUCCEEDED(file.get()->Commit(STGC_DEFAULT));
+    if (!committed) {
+      file.Reset();
+      DeleteFileW(made);
+      return GV_QFR_FAILED;
+    }
+  }
+  if (gvQFRSaveCrosstabData(made, source, stream) != 0) {
+    DeleteFileW(made);
+    return GV_QFR_FAILED;
+  }
+  wcscpy(path, made);
+  return 0;
+}
+
+int32_t gvQFRReadCrosstabSource(GVInstance* target, const wchar_t* path, const wchar_t* stream) {
+  if (!target || !path || !path[0] || !stream) return GV_QFR_NO_ARGUMENT;
+  return gvQFRLoadDataStream(target, path, stream, GV_QFR_TEXT_UTF16) == 0 ? 0 : GV_QFR_FAILED;
+}
+
+void gvQFRDropCrosstabSource(const wchar_t* path) {
+  if (path && path[0]) DeleteFileW(path);
+}

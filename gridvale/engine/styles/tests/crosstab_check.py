@@ -107,6 +107,18 @@ def main():
                      ["5", "0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest"])
         checks.equal("its definition", out[8:11], ["region", "year", "count(amount for crosstab)"])
         checks.equal("its cells", out[11:], ["2000", "1", "2", "true", "true", "1"])
+        # The generated crosstab keeps the rows it was computed from: a new definition
+        # given to it computes from them.
+        out = gvtool(folder, "again", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                     "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
+                     "-d", "gridvale.table.crosstabdata", "-d", "gridvale.crosstab.columns",
+                     "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)",
+                     "--crosstab-define", "year", "region", "sum(amount for crosstab)",
+                     "-d", "#1.name #2.name evaluate('amount', 2) evaluate('amount_1', 2)")
+        checks.equal("a generated crosstab computed again by a new definition", out,
+                     ["5", "1", "0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest", "region",
+                      "2000", "1", "2", "0", "region", "amount", "3", "5"])
         # A report file keeps the source rows: loaded without a database, a new definition
         # computes its crosstab from them.
         qfr = os.path.join(folder, "kept.qfr")

@@ -29,6 +29,7 @@
 #include "styles/crosstab_copy.h"
 #include "styles/crosstab_template.h"
 #include "styles/crosstab_objects.h"
+#include "styles/crosstab_source_rows.h"
 #include "styles/report_styles.h"
 #include "expr/tree_helpers.h"
 #include "kxcommon/kc_list.h"
@@ -1273,4 +1274,28 @@ TEST(CrosstabCopy, CopiesOfTemplateObjectsAndTheirCleanUp) {
   EXPECT_EQ(CrossTabCleanupDynamic(r), 0);
   EXPECT_EQ(gvCrosstabCloneObject(r, Named(t, L"amount_t"), heading) != nullptr, true);
   EXPECT_STREQ(Named(r, L"amount_t_1") ? Named(r, L"amount_t_1")->name : L"", L"amount_t_1");
+}
+
+// A generated crosstab keeps its source rows in a temporary file that goes with it; read
+// back, they are the source report's rows.
+TEST(CrosstabSourceRows, KeptInATemporaryFileThatGoesWithTheReport) {
+  Report source(true, OneLevelSource());
+  ASSERT_NE(source.instance, nullptr) << source.error;
+  EXPECT_FALSE(gvCrosstabHoldsComputedRows(source.instance));
+  EXPECT_EQ(gvCrosstabReadSource(source.instance), nullptr);  // a source report keeps none
+  std::wstring file;
+  {
+    Report made(gvCrosstabRebuild(source.instance));
+    ASSERT_NE(made.instance, nullptr);
+    EXPECT_TRUE(gvCrosstabHoldsComputedRows(made.instance));
+    file = static_cast<GVCrosstabGV*>(made.instance->report)->Source().streamFile;
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    Report read(gvCrosstabReadSource(made.instance));
+    ASSERT_NE(read.instance, nullptr);
+    ASSERT_EQ(read.instance->rowData->RowCount(0), 3);
+    EXPECT_EQ(Describe(read.instance, L"evaluate('region + string(year) + string(amount)', 3)"), L"west20007");
+    EXPECT_FALSE(gvCrosstabHoldsComputedRows(read.instance));
+  }
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
