@@ -132,6 +132,19 @@ def main():
                                 "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)")
         checks.equal("a definition changed after loading the report file", loaded.splitlines()[1:],
                      ["0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest", "2000", "1", "2"])
+        # So does the generated crosstab's own report file: it keeps the source rows the
+        # crosstab was computed from.
+        made = os.path.join(folder, "made.qfr")
+        out = gvtool(folder, "made", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "--save-qfr", kxcheck.windows_path(made))
+        checks.equal("the generated crosstab saved with its three rows", out, ["5", "1", "3"])
+        _, loaded = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "made.srd")),
+                                "--load-qfr", kxcheck.windows_path(made),
+                                "-d", "gridvale.column.count evaluate('amount_1', 2)",
+                                "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                                "-d", "gridvale.table.crosstabdata evaluate('amount_1', 1)")
+        checks.equal("a generated crosstab's report file computed again by a new definition",
+                     loaded.splitlines()[1:], ["4", "5", "0", "a_b\teast\twest", "2"])
         # A definition that does not read leaves nothing made.
         out = gvtool(folder, "bad", connect, "sum(amount for crosstab)", "--crosstab-define", "region", "", "amount",
                      "--crosstab-define", "nosuch", "year", "amount", "-d", "gridvale.crosstab.columns")
