@@ -41,17 +41,20 @@ bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made) {
   return true;
 }
 
-GVInstance* gvCrosstabReadSource(GVInstance* instance) {
+GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows) {
   GVCrosstabGV* report = crosstabReport(instance);
-  if (!report || report->Source().syntax.empty() || report->Source().streamFile.empty()) return nullptr;
-  gvCrosstabShowStatus(instance, 172);
+  if (!report || report->Source().syntax.empty() || (withRows && report->Source().streamFile.empty())) return nullptr;
+  if (withRows) gvCrosstabShowStatus(instance, 172);
   wchar_t error[512] = {};
   GVInstance* source = gvCompile(report->Source().syntax.c_str(), error, nullptr, nullptr);
-  if (source && (!source->report || gvLoaderRequests().readCrosstabSource(source, report->Source().streamFile.c_str(),
-                                                                          gvCrosstabSourceStreamName(source)) != 0)) {
+  if (source && (!source->report ||
+                 (withRows && gvLoaderRequests().readCrosstabSource(source, report->Source().streamFile.c_str(),
+                                                                    gvCrosstabSourceStreamName(source)) != 0))) {
     gvDestroyInstance(source);
     source = nullptr;
   }
-  if (!source) gvCrosstabShowStatus(instance, 173);
+  if (!source && withRows) gvCrosstabShowStatus(instance, 173);
   return source;
 }
+
+GVInstance* gvCrosstabReadSource(GVInstance* instance) { return gvCrosstabSourceReport(instance, true); }

@@ -14,6 +14,10 @@ const wchar_t* gvCrosstabSourceStreamName(const GVInstance* instance);
 // temporary file only the syntax is kept, and the crosstab cannot be computed again.
 bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made);
 
+// A new instance of the source report a generated crosstab keeps, with the kept rows
+// when `withRows` (see gvCrosstabReadSource), else without rows; null when it keeps none.
+GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows);
+
 // A new instance of the source report holding the kept rows (status 172 "Reading
 // data." while they are read, 173 "Ready" when they cannot be), or null when the
 // crosstab keeps none or they cannot be read.

@@ -151,12 +151,11 @@ def main():
         checks.equal("definitions that do not read", out, ["5", "1", "1", "year"])
 
         # The lists: the source report names its own columns; a generated report names the
-        # definition's source names, and without them has no source to name (-1).
+        # definition's source names, and without them the columns of the source it keeps.
         out = gvtool(folder, "lists", connect, "sum(amount for crosstab), count(amount for crosstab)",
                      "--crosstab-lists", "--crosstab-def", "static", "--crosstab-lists")
-        checks.equal("the source report's lists and the generated report's",
-                     out, ["5", "region\tyear\tamount", "region", "year",
-                           "sum(amount for crosstab)\tcount(amount for crosstab)", "1", "-1"])
+        lists = ["region\tyear\tamount", "region", "year", "sum(amount for crosstab)\tcount(amount for crosstab)"]
+        checks.equal("the source report's lists and the generated report's", out, ["5"] + lists + ["1"] + lists)
         named = ('crosstab(band=foreground columns="y" rows="r" values="sum(a for crosstab)" '
                  'sourcenames="r, y, a" crosstabonly=yes)')
         out = gvtool(folder, "named", connect, "", "--crosstab-def", "static", "--crosstab-lists", crosstab=named)

@@ -1296,6 +1296,11 @@ TEST(CrosstabSourceRows, KeptInATemporaryFileThatGoesWithTheReport) {
     ASSERT_EQ(read.instance->rowData->RowCount(0), 3);
     EXPECT_EQ(Describe(read.instance, L"evaluate('region + string(year) + string(amount)', 3)"), L"west20007");
     EXPECT_FALSE(gvCrosstabHoldsComputedRows(read.instance));
+    // Its definition lists name the kept source's columns.
+    std::vector<std::wstring> names, rows, columns, values;
+    EXPECT_EQ(gvCrosstabDefinitionLists(made.instance, &names, &rows, &columns, &values), GV_CROSSTAB_LISTS_DONE);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"region", L"year", L"amount"}));
+    EXPECT_EQ(columns, (std::vector<std::wstring>{L"year"}));
   }
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
