@@ -100,6 +100,8 @@ wchar_t* gvMakeUniqueObjectName(GVInstance* instance, GVGobRecord* object, uint3
   return name;
 }
 
+bool gvReportHoldsName(GVInstance* instance, const wchar_t* name) { return name && taken(instance, name); }
+
 wchar_t* GVGridvale::UniqueObjectName(GVGobRecord* object, unsigned long counter, const wchar_t* stem) {
   constexpr size_t kFreeStemLimit = 40;  // a free stem this long at most is the name itself
   constexpr size_t kCutStem = 34;        // a longer or taken stem is cut to this many characters

@@ -16,6 +16,7 @@
 #include "gobs/gob_objects.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
+#include "model/object_names.h"
 #include "styles/crosstab_copy.h"
 #include "styles/gob_slots.h"
 #include "styles/report_styles.h"
@@ -96,10 +97,12 @@ GVGobRecord* gvCrosstabCloneObject(GVInstance* instance, GVGobRecord* templateOb
   GVCrosstabGV::Copy made{copy, templateObject, {}};
   // Its name first: the expressions that name the template are redirected to it. The
   // name is entered once the object is made.
+  // A name another object holds already is never given twice: it takes a number.
   const wchar_t* stem = request.stem ? request.stem : templateObject->name;
   if (request.counter > 0 || stem) {
-    copy->name = request.counter > 0 ? report->UniqueObjectName(nullptr, request.counter, stem)
-                                     : gvInstanceStrDup(instance, stem);
+    const bool free = request.counter == 0 && !gvReportHoldsName(instance, stem);
+    copy->name = free ? gvInstanceStrDup(instance, stem)
+                      : report->UniqueObjectName(nullptr, request.counter > 0 ? request.counter : 1, stem);
     if (!copy->name) return nullptr;
     CharLowerW(copy->name);
   }

@@ -1155,7 +1155,9 @@ GVInstance* OneLevelCrosstab(Report& source) {
   EXPECT_NE(source.instance, nullptr) << source.error;
   GVInstance* r = source.instance ? gvCrosstabRebuild(source.instance) : nullptr;
   if (!r) return nullptr;
-  wchar_t* failed = gvModify(r->report, L"amount.color=\"0~tif(amount > 2, 255, 0)\" amount_t.text=\"@year Total\"");
+  wchar_t* failed = gvModify(r->report,
+                             L"amount.color=\"0~tif(amount > 2, 255, 0)\" amount_t.text=\"@year Total\" "
+                             L"grand_sum_amount.color=\"0~tif(grand_sum_amount > 5, 255, 0)\"");
   EXPECT_EQ(failed, nullptr);
   return r;
 }
@@ -1257,8 +1259,15 @@ TEST(CrosstabCopy, CopiesOfTemplateObjectsAndTheirCleanUp) {
   EXPECT_EQ(Describe(r, L"amount_t_1.text amount_t_1.band"), L"2003 Total\n" + Describe(t, L"amount_t.band"));
   EXPECT_EQ(Describe(t, L"amount_t.text"), L"@year Total");
 
+  // A computed field keeping the template's name, which the report holds already: it
+  // takes a number, and its expressions name it.
+  GVGobRecord* total = gvCrosstabCloneObject(r, Named(t, L"grand_sum_amount"), {});
+  ASSERT_NE(total, nullptr);
+  EXPECT_STREQ(total->name, L"grand_sum_amount_1");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(reinterpret_cast<GVComputeGobRecord*>(total)->color)->text,
+               L"0\tif(grand_sum_amount_1 > 5, 255, 0)");
+  EXPECT_EQ(Describe(r, L"grand_sum_amount_1.expression"), L"crosstabsum(1)");
   // Kinds that are not copied, and objects of no template.
-  EXPECT_EQ(gvCrosstabCloneObject(r, Named(t, L"grand_sum_amount"), {}) != nullptr, true);
   GVGobRecord* definition = t->report->FindCrosstabObject();
   ASSERT_NE(definition, nullptr);
   EXPECT_EQ(gvCrosstabCloneObject(r, definition, {}), nullptr);
