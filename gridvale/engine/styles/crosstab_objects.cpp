@@ -58,24 +58,6 @@ GVCrosstabGV* crosstabReport(GVInstance* instance) {
              : nullptr;
 }
 
-void append(GVBandRecord* band, GVGobRecord* record) {
-  record->band = band;
-  record->next = nullptr;
-  record->previous = band->lastGob;
-  if (band->lastGob) band->lastGob->next = record;
-  else band->firstGob = record;
-  band->lastGob = record;
-}
-
-void unlink(GVGobRecord* record) {
-  GVBandRecord* band = record->band;
-  if (record->previous) record->previous->next = record->next;
-  else if (band && band->firstGob == record) band->firstGob = record->next;
-  if (record->next) record->next->previous = record->previous;
-  else if (band && band->lastGob == record) band->lastGob = record->previous;
-  record->next = record->previous = nullptr;
-}
-
 }  // namespace
 
 GVGobRecord* gvCrosstabCloneObject(GVInstance* instance, GVGobRecord* templateObject,
@@ -130,10 +112,10 @@ GVGobRecord* gvCrosstabCloneObject(GVInstance* instance, GVGobRecord* templateOb
     if (own != value) made.owned.push_back(own);
   }
 
-  append(bandRecord, copy);
+  gvslots::appendToBand(bandRecord, copy);
   GVGob* gob = band->CreateGob(copy);
   if (!gob) {
-    unlink(copy);
+    gvslots::unlinkFromBand(bandRecord, copy);
     return nullptr;
   }
   if (copy->name) {

@@ -1,11 +1,13 @@
-// Where the gob kinds keep their coordinate attributes, and reading and writing an
+// Where the gob kinds keep their coordinate attributes, reading and writing an
 // attribute slot of a record by its byte offset (the text record is packed, so slots
-// are copied rather than dereferenced).
+// are copied rather than dereferenced), and placing a record made apart at the end of a
+// band's list or taking it out again.
 #pragma once
 
 #include <stddef.h>
 #include <string.h>
 
+#include "core/band_record.h"
 #include "core/gob_record.h"
 
 namespace gvslots {
@@ -58,6 +60,25 @@ inline GVExprNode* slotValue(const GVGobRecord* record, ptrdiff_t offset) {
 
 inline void setSlot(GVGobRecord* record, ptrdiff_t offset, GVExprNode* value) {
   if (offset >= 0) memcpy(reinterpret_cast<char*>(record) + offset, &value, sizeof value);
+}
+
+// Puts the record at the end of the band's list.
+inline void appendToBand(GVBandRecord* band, GVGobRecord* record) {
+  record->band = band;
+  record->next = nullptr;
+  record->previous = band->lastGob;
+  if (band->lastGob) band->lastGob->next = record;
+  else band->firstGob = record;
+  band->lastGob = record;
+}
+
+// Takes the record out of its band's list.
+inline void unlinkFromBand(GVBandRecord* band, GVGobRecord* record) {
+  if (record->previous) record->previous->next = record->next;
+  else if (band && band->firstGob == record) band->firstGob = record->next;
+  if (record->next) record->next->previous = record->previous;
+  else if (band && band->lastGob == record) band->lastGob = record->previous;
+  record->next = record->previous = nullptr;
 }
 
 }  // namespace gvslots

@@ -184,13 +184,7 @@ GVGobRecord* GVGridvale::CloneGobForLabel(GVGobRecord* designed, int32_t index, 
     }
   }
 
-  GVBandRecord* record = band->Record();
-  clone->band = record;
-  clone->next = nullptr;
-  clone->previous = record->lastGob;
-  if (record->lastGob) record->lastGob->next = clone;
-  else record->firstGob = clone;
-  record->lastGob = clone;
+  gvslots::appendToBand(band->Record(), clone);
   if (!band->CreateGob(clone)) {
     UnlinkLabelRecord(clone);
     return nullptr;
@@ -249,12 +243,7 @@ GVExprNode* gvLabelDesignedVisibility(const GVInstance* instance, const GVGobRec
 void GVGridvale::UnlinkLabelRecord(GVGobRecord* clone) {
   GVDetailBand* band = DetailBand();
   if (!band || !clone) return;
-  GVBandRecord* record = band->Record();
-  if (clone->previous) clone->previous->next = clone->next;
-  else if (record->firstGob == clone) record->firstGob = clone->next;
-  if (clone->next) clone->next->previous = clone->previous;
-  else if (record->lastGob == clone) record->lastGob = clone->previous;
-  clone->next = clone->previous = nullptr;
+  gvslots::unlinkFromBand(band->Record(), clone);
 }
 
 // --- the label report ---------------------------------------------------------------

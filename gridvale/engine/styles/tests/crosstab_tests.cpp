@@ -1170,14 +1170,22 @@ std::wstring OneLevelSource() {
          L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n";
 }
 
-TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
-  Report source(true, OneLevelSource());
-  Report made(OneLevelCrosstab(source));
-  ASSERT_NE(made.instance, nullptr);
+// The one-level crosstab with its template made.
+struct WithTemplate {
+  Report source{true, OneLevelSource()};
+  Report made{OneLevelCrosstab(source)};
   GVInstance* r = made.instance;
-  std::vector<GVCrosstabTemplateColumn> list;
-  ASSERT_TRUE(gvCrosstabTemplatePrepare(r, &list));
-  GVInstance* t = r->crosstabSource;
+  GVInstance* t = nullptr;
+  WithTemplate() {
+    std::vector<GVCrosstabTemplateColumn> list;
+    if (r && gvCrosstabTemplatePrepare(r, &list)) t = r->crosstabSource;
+  }
+};
+
+TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
+  WithTemplate w;
+  ASSERT_NE(w.t, nullptr);
+  GVInstance *r = w.r, *t = w.t;
   auto* from = reinterpret_cast<GVColumnGobRecord*>(Named(t, L"amount"));
   auto* to = reinterpret_cast<GVColumnGobRecord*>(Named(r, L"amount_1"));
   ASSERT_NE(from, nullptr);
@@ -1219,13 +1227,9 @@ TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
 }
 
 TEST(CrosstabCopy, CopiesOfTemplateObjectsAndTheirCleanUp) {
-  Report source(true, OneLevelSource());
-  Report made(OneLevelCrosstab(source));
-  ASSERT_NE(made.instance, nullptr);
-  GVInstance* r = made.instance;
-  std::vector<GVCrosstabTemplateColumn> list;
-  ASSERT_TRUE(gvCrosstabTemplatePrepare(r, &list));
-  GVInstance* t = r->crosstabSource;
+  WithTemplate w;
+  ASSERT_NE(w.t, nullptr);
+  GVInstance *r = w.r, *t = w.t;
 
   // A data column copied for the second group's column: its name made unique, its
   // colour reading its own column.
