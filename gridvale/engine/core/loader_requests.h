@@ -1,7 +1,7 @@
 // What the folders below the report files ask of the file loaders: a report from a
 // library, a child report from the file a report was loaded from, the rows such a file
-// kept for a drop-down or nested child, a library list, the rows of a storage, and the
-// report-file record's upkeep. files/reportfile/loader_requests.cpp defines
+// kept for a drop-down or nested child, a library list, the rows of a storage, the
+// report-file record's upkeep, and a crosstab's kept source rows. files/reportfile/loader_requests.cpp defines
 // gvLoaderRequests, so every program that links the engine's core has the table filled.
 #pragma once
 
@@ -34,6 +34,12 @@ struct GVLoaderRequests {
   // gvCreateFromMemoryImage: a new instance from a memory image, over the old one's view.
   int32_t (*createFromMemoryImage)(GVInstance* oldInstance, const void* bytes, void* context, int32_t length,
                                    IStorage** storage, GVInstance** instance);
+  // A crosstab's source rows: the primary rows of `source` kept under `stream` in a new
+  // temporary compound file (its path into `path`, MAX_PATH + 1 characters), read back
+  // into a report of the source's columns, and the file deleted. 0, or an error code.
+  int32_t (*keepCrosstabSource)(GVInstance* source, const wchar_t* stream, wchar_t* path);
+  int32_t (*readCrosstabSource)(GVInstance* target, const wchar_t* path, const wchar_t* stream);
+  void (*dropCrosstabSource)(const wchar_t* path);
 };
 
 const GVLoaderRequests& gvLoaderRequests();

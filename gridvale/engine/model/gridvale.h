@@ -429,6 +429,23 @@ class GVGridvale : public GVVisualObject {
   // A crosstab report's crosstab object in its foreground band, or null.
   GVGobRecord* FindCrosstabObject();
 
+  // --- names and bands of copied objects (model/copied_objects.cpp) ---
+  // A name that no object of the report nor of its crosstab template (the instance's
+  // crosstab source) holds, as a pool text of the instance, entered in the report's
+  // name table with `object` (which takes it as its name) when one is given. A stem of
+  // at most 40 characters that is free is the name; otherwise the stem (cut to 34
+  // characters when longer), "_" and the first free number from `counter` on. Without
+  // a stem the stem is "obj". Null when memory ran out.
+  wchar_t* UniqueObjectName(GVGobRecord* object, unsigned long counter, const wchar_t* stem);
+  // Makes a pool copy of `text` the object's name (kept in the name table under its new
+  // name when it was entered under its old one); the copy, or null.
+  wchar_t* SetObjectName(GVGobRecord* object, const wchar_t* text);
+  // The band of this report that stands where the band of `templateObject` stands in
+  // its own report: the numbered header band, detail, summary, footer, foreground,
+  // background, or the header or trailer of the group of the same position. Null
+  // when this report has no such band.
+  GVBandRecord* BandOfObject(const GVGobRecord* templateObject);
+
   // --- the output facade (files/output_facade.cpp) ---
   // The facade made with the report object (null when memory ran out); the output
   // methods below forward to it and answer -5 (-1 for text files) without one.

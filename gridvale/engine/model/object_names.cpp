@@ -56,6 +56,30 @@ void unregister(GVInstance* instance, GVGobRecord* record) {
   }
 }
 
+// True when a column or an object of the instance has the name (any case).
+bool taken(GVInstance* instance, const wchar_t* name) {
+  if (!instance) return false;
+  GVGridvale* report = instance->report;
+  if (report && (!instance->nameTable || !report->GobTable())) report->RebuildNameTables();
+  if (!instance->exprContext) gvExprContextInit(instance);
+  KCHASH columns = instance->exprContext ? instance->exprContext->columnNames : nullptr;
+  return holds(columns, name) || holds(instance->nameTable, name) || (report && holds(report->GobTable(), name));
+}
+
+// The object's name becomes `name` (a pool text): out of the tables under an old one,
+// in under the new.
+void rename(GVInstance* instance, GVGobRecord* object, wchar_t* name) {
+  unregister(instance, object);
+  if (!object->name) ++instance->namedObjectCount;
+  object->name = name;
+  GVGridvale* report = instance->report;
+  if (GVGob* gob = report ? report->FindGob(object) : nullptr) {
+    report->RegisterGobName(gob);
+  } else if (instance->nameTable) {
+    KcHashInsert(instance->nameTable, object);
+  }
+}
+
 }  // namespace
 
 wchar_t* gvMakeUniqueObjectName(GVInstance* instance, GVGobRecord* object, uint32_t* counter) {
@@ -72,17 +96,43 @@ wchar_t* gvMakeUniqueObjectName(GVInstance* instance, GVGobRecord* object, uint3
   if (counter) *counter = next;
   wchar_t* name = gvInstanceStrDup(instance, candidate);
   if (!name || !object) return name;
+  rename(instance, object, name);
+  return name;
+}
 
-  // The object takes the name: out of the tables under an old one, in under the new.
-  unregister(instance, object);
-  if (!object->name) ++instance->namedObjectCount;
-  object->name = name;
-  GVGridvale* report = instance->report;
-  if (GVGob* gob = report ? report->FindGob(object) : nullptr) {
-    report->RegisterGobName(gob);
-  } else if (instance->nameTable) {
-    KcHashInsert(instance->nameTable, object);
+bool gvReportHoldsName(GVInstance* instance, const wchar_t* name) { return name && taken(instance, name); }
+
+wchar_t* GVGridvale::UniqueObjectName(GVGobRecord* object, unsigned long counter, const wchar_t* stem) {
+  constexpr size_t kFreeStemLimit = 40;  // a free stem this long at most is the name itself
+  constexpr size_t kCutStem = 34;        // a longer or taken stem is cut to this many characters
+  GVInstance* in = instance_;
+  if (!in) return nullptr;
+  GVInstance* templateInstance = in->crosstabSource != in ? in->crosstabSource : nullptr;
+  auto free = [&](const std::wstring& name) {
+    return !taken(in, name.c_str()) && !taken(templateInstance, name.c_str());
+  };
+  const bool stemmed = stem && stem[0];
+  std::wstring base = stemmed ? std::wstring(stem, wcsnlen(stem, kMaxNameInput)) : std::wstring(L"obj");
+  CharLowerBuffW(base.data(), static_cast<DWORD>(base.size()));
+  std::wstring made = base;
+  if (!stemmed || base.size() > kFreeStemLimit || !free(base)) {
+    if (base.size() > kCutStem) base.resize(kCutStem);
+    for (unsigned long n = counter;; ++n) {
+      made = base + L"_" + std::to_wstring(n);
+      if (free(made)) break;
+    }
   }
+  return object ? SetObjectName(object, made.c_str()) : gvInstanceStrDup(in, made.c_str());
+}
+
+wchar_t* GVGridvale::SetObjectName(GVGobRecord* object, const wchar_t* text) {
+  if (!instance_ || !object || !text) return nullptr;
+  wchar_t* name = gvInstanceStrDup(instance_, text);
+  if (!name) return nullptr;
+  CharLowerW(name);
+  wchar_t* old = object->name;
+  rename(instance_, object, name);
+  if (old) KcPoolFree(instance_->pool, old);
   return name;
 }
 

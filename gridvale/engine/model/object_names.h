@@ -17,3 +17,7 @@ struct GVGobRecord;
 // Builds the name tables when the instance has none. Null for a null instance or
 // when the pool is exhausted.
 wchar_t* gvMakeUniqueObjectName(GVInstance* instance, GVGobRecord* object, uint32_t* counter);
+
+// True when a table column or an object of the instance holds the name (any case); the
+// name tables are built when the instance has none.
+bool gvReportHoldsName(GVInstance* instance, const wchar_t* name);

@@ -23,6 +23,7 @@
 #include "styles/crosstab_headers.h"
 #include "styles/crosstab_names.h"
 #include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
 
 namespace {
 
@@ -339,6 +340,8 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
       return nullptr;
     }
     gvSort(made, 0);
+    // The rows it was computed from stay with it, for a definition changed later.
+    gvCrosstabKeepSource(instance, made);
   }
   gvCrosstabShowMessage(instance, outcome.message);
   return made;

@@ -26,6 +26,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_names.h"
+#include "styles/crosstab_source_rows.h"
 
 namespace {
 
@@ -521,10 +522,16 @@ int gvCrosstabDefinitionLists(GVInstance* instance, std::vector<std::wstring>* s
   if (!data->crosstabData) {
     for (int c = 1; c <= data->ColumnCount(); ++c) sourceNames->push_back(listedSourceName(data->columns[c].name));
   } else {
+    // A generated crosstab: its source columns by the definition's source names, else
+    // the columns of the source it keeps.
     std::vector<std::wstring> names;
-    if (!crosstab->sourceNames || !gvCrosstabSourceNames(crosstab->sourceNames, &names))
-      return GV_CROSSTAB_LISTS_NO_SOURCE;
-    for (const std::wstring& name : names) sourceNames->push_back(listedSourceName(name.c_str()));
+    if (crosstab->sourceNames && gvCrosstabSourceNames(crosstab->sourceNames, &names)) {
+      for (const std::wstring& name : names) sourceNames->push_back(listedSourceName(name.c_str()));
+    } else if (GVInstance* source = gvCrosstabSourceReport(instance, false)) {
+      if (const GVTableData* kept = source->rowData)
+        for (int c = 1; c <= kept->ColumnCount(); ++c) sourceNames->push_back(listedSourceName(kept->columns[c].name));
+      gvDestroyInstance(source);
+    }
   }
   if (sourceNames->empty()) return GV_CROSSTAB_LISTS_NO_SOURCE;
   if (!gvCrosstabListTexts(crosstab->rows, rows) || !gvCrosstabListTexts(crosstab->columns, columns) ||

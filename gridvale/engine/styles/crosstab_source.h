@@ -64,7 +64,8 @@ enum : int {
 // that begins with a digit as "#" and at most 389 characters of it, cut at its first
 // "="), then the row, column and value expressions, each as written. The source table
 // is the report's own unless it holds computed crosstab rows; such a report names its
-// source columns by its definition's source names, else it has none to name.
+// source columns by its definition's source names, else by the columns of the source it
+// keeps, else it has none to name.
 int gvCrosstabDefinitionLists(GVInstance* instance, std::vector<std::wstring>* sourceNames,
                               std::vector<std::wstring>* rows, std::vector<std::wstring>* columns,
                               std::vector<std::wstring>* values);

@@ -1,6 +1,7 @@
 // The label sheet: positions and cells of the label settings, the clones of the
 // detail band's objects per position, and their removal before the next layout.
 #include "styles/labels.h"
+#include "styles/gob_slots.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -23,57 +24,12 @@
 
 namespace {
 
+using gvslots::CoordinateSlots;
+using gvslots::setSlot;
+using gvslots::slotsOf;
+using gvslots::slotValue;
+
 int32_t clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-// Where a kind keeps its coordinate attributes (byte offsets in the record; -1 none).
-// The text record is packed, so the slots are read and written by copying.
-struct CoordinateSlots {
-  ptrdiff_t x = -1, y = -1, width = -1, height = -1;  // a line: x1, y1, x2, y2
-  bool line = false;
-};
-
-template <class R>
-CoordinateSlots boxSlots() {
-  return {offsetof(R, x), offsetof(R, y), offsetof(R, width), offsetof(R, height), false};
-}
-
-CoordinateSlots slotsOf(const GVGobRecord* record) {
-  switch (record->kind) {
-    case GV_GOB_BITMAP:
-      return boxSlots<GVBitmapGobRecord>();
-    case GV_GOB_COLUMN:
-      return boxSlots<GVColumnGobRecord>();
-    case GV_GOB_COMPUTE:
-      return boxSlots<GVComputeGobRecord>();
-    case GV_GOB_ELLIPSE:
-      return boxSlots<GVEllipseGobRecord>();
-    case GV_GOB_RECTANGLE:
-      return boxSlots<GVRectGobRecord>();
-    case GV_GOB_ROUNDRECTANGLE:
-      return boxSlots<GVRoundRectGobRecord>();
-    case GV_GOB_TEXT:
-      return boxSlots<GVTextGobRecord>();
-    case GV_GOB_GROUPBOX:
-      return boxSlots<GVGroupBoxGobRecord>();
-    case GV_GOB_BUTTON:
-      return boxSlots<GVButtonGobRecord>();
-    case GV_GOB_LINE:
-      return {offsetof(GVLineGobRecord, x1), offsetof(GVLineGobRecord, y1), offsetof(GVLineGobRecord, x2),
-              offsetof(GVLineGobRecord, y2), true};
-    default:
-      return {};
-  }
-}
-
-GVExprNode* slotValue(const GVGobRecord* record, ptrdiff_t offset) {
-  GVExprNode* value = nullptr;
-  if (offset >= 0) memcpy(&value, reinterpret_cast<const char*>(record) + offset, sizeof value);
-  return value;
-}
-
-void setSlot(GVGobRecord* record, ptrdiff_t offset, GVExprNode* value) {
-  if (offset >= 0) memcpy(reinterpret_cast<char*>(record) + offset, &value, sizeof value);
-}
 
 int32_t constantOf(const GVGobRecord* record, ptrdiff_t offset) { return gvAttrConstant(slotValue(record, offset)); }
 
@@ -228,13 +184,7 @@ GVGobRecord* GVGridvale::CloneGobForLabel(GVGobRecord* designed, int32_t index, 
     }
   }
 
-  GVBandRecord* record = band->Record();
-  clone->band = record;
-  clone->next = nullptr;
-  clone->previous = record->lastGob;
-  if (record->lastGob) record->lastGob->next = clone;
-  else record->firstGob = clone;
-  record->lastGob = clone;
+  gvslots::appendToBand(band->Record(), clone);
   if (!band->CreateGob(clone)) {
     UnlinkLabelRecord(clone);
     return nullptr;
@@ -293,12 +243,7 @@ GVExprNode* gvLabelDesignedVisibility(const GVInstance* instance, const GVGobRec
 void GVGridvale::UnlinkLabelRecord(GVGobRecord* clone) {
   GVDetailBand* band = DetailBand();
   if (!band || !clone) return;
-  GVBandRecord* record = band->Record();
-  if (clone->previous) clone->previous->next = clone->next;
-  else if (record->firstGob == clone) record->firstGob = clone->next;
-  if (clone->next) clone->next->previous = clone->previous;
-  else if (record->lastGob == clone) record->lastGob = clone->previous;
-  clone->next = clone->previous = nullptr;
+  gvslots::unlinkFromBand(band->Record(), clone);
 }
 
 // --- the label report ---------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/loader_requests.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_headers.h"
 #include "styles/crosstab_source.h"
@@ -34,6 +36,22 @@ bool gvMakeStyleReport(GVInstance* instance, GVGridvale** made) {
     default:
       return false;
   }
+}
+
+// --- the crosstab's template ---------------------------------------------------------
+
+GVCrosstabGV::~GVCrosstabGV() {
+  if (!source_.streamFile.empty()) gvLoaderRequests().dropCrosstabSource(source_.streamFile.c_str());
+  if (!template_) return;
+  if (GVInstance* in = Instance(); in && in->crosstabSource == template_) in->crosstabSource = nullptr;
+  gvDestroyInstance(template_);
+}
+
+void GVCrosstabGV::AdoptTemplate(GVInstance* made) {
+  if (!made || made == template_) return;
+  if (template_) gvDestroyInstance(template_);
+  template_ = made;
+  if (GVInstance* in = Instance()) in->crosstabSource = made;
 }
 
 // --- the crosstab's value columns ---------------------------------------------------

@@ -10,6 +10,9 @@
 #include "model/gridvale.h"
 #include "styles/labels.h"
 
+struct GVExprNode;
+struct GVGobRecord;
+
 // A crosstab report: its crosstab functions (crosstabsum and the rest) reduce the data
 // columns of one value. Table column c beyond the row columns shows value
 // ((c - row columns) mod value count), or the value count when that is 0; its header
@@ -17,12 +20,39 @@
 class GVCrosstabGV : public GVGridvale {
  public:
   using GVGridvale::GVGridvale;
+  // Destroys the template the report made.
+  ~GVCrosstabGV() override;
+  // Keeps `made` as the instance's template (its crosstab source) for the report's
+  // lifetime.
+  void AdoptTemplate(GVInstance* made);
+  GVInstance* Template() const { return template_; }
+
+  // An object copied from the template, with the values the copy owns.
+  struct Copy {
+    GVGobRecord* record = nullptr;
+    GVGobRecord* templateObject = nullptr;
+    std::vector<GVExprNode*> owned;
+  };
+  std::vector<Copy>& Copies() { return copies_; }
+
+  // The source rows a generated crosstab keeps for computing it again: the source
+  // report's syntax and the temporary compound file its rows were written into (empty
+  // when no file could be made).
+  struct SourceCache {
+    std::wstring syntax;
+    std::wstring streamFile;
+  };
+  SourceCache& Source() { return source_; }
   // 1 when `column` is a data column of value `group` (both from 1).
   int CrosstabColumnInGroup(int column, int group) override;
   // 1 when `column` is a data column of value `group` whose header at `level` (1 the
   // innermost) is `text`: with more than two column levels, the headers from the
   // outermost down to that level run together.
   int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text) override;
+
+  // A copy of `templateText` in which every "@" and the characters after it up to the
+  // next blank (or the end) are replaced by `text`.
+  static std::wstring ExpandPlaceholders(const std::wstring& text, const std::wstring& templateText);
 
  private:
   struct Shape {
@@ -32,6 +62,9 @@ class GVCrosstabGV : public GVGridvale {
   // The header lists of the data columns, read again when the crosstabdata texts change.
   const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
 
+  GVInstance* template_ = nullptr;
+  std::vector<Copy> copies_;
+  SourceCache source_;
   const void* headersOf_ = nullptr;
   std::vector<std::vector<std::wstring>> headers_;
 };

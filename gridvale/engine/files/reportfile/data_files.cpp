@@ -3,6 +3,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <string>
+
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "files/reportfile/data_streams_internal.h"
@@ -16,7 +18,9 @@
 #include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "styles/crosstab_source_rows.h"
 #include "styles/nested.h"
+#include "styles/report_styles.h"
 
 namespace {
 
@@ -187,6 +191,101 @@ GVStorage* openFile(const wchar_t* path, DWORD mode) {
 
 GVInstance* windowInstance(HWND window) { return window && IsWindow(window) ? gvInstanceFromWindow(window) : nullptr; }
 
+// A new temporary compound file, committed empty, its path in `path` (MAX_PATH + 1
+// characters); null (and no file) when none can be made.
+GVStorage* newTempFile(wchar_t* path) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH, folder);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"gvx", 0, path)) return nullptr;
+  GVStorage* created = nullptr;
+  if (FAILED(gvCreateStorageFile(path, STGM_CREATE | kFileUpdate, 0, &created)) || !created ||
+      FAILED(created->Commit(STGC_DEFAULT))) {
+    if (created) created->Release();
+    DeleteFileW(path);
+    return nullptr;
+  }
+  return created;
+}
+
+// Copies a stream from its start to its end into another; false on a failed read or write.
+bool copyStream(GVStream* from, GVStream* to) {
+  char buffer[16384];
+  for (;;) {
+    ULONG read = 0;
+    if (FAILED(from->Read(buffer, sizeof buffer, &read))) return false;
+    if (read == 0) return true;
+    ULONG written = 0;
+    if (FAILED(to->Write(buffer, read, &written)) || written != read) return false;
+  }
+}
+
+// The streams a generated crosstab's kept source rows take in a report file: the rows
+// as the temporary file keeps them, and the source report's syntax.
+constexpr wchar_t kSourceRowsStream[] = L"crosssource";
+constexpr wchar_t kSourceSyntaxStream[] = L"crosssyntax";
+
+// The report object of a crosstab report, or null.
+GVCrosstabGV* crosstabReport(GVInstance* instance) {
+  return instance && instance->report && instance->presentationStyle == GV_PRESENTATION_CROSSTAB
+             ? static_cast<GVCrosstabGV*>(instance->report)
+             : nullptr;
+}
+
+// A generated crosstab's kept source rows and syntax into the report file; nothing for
+// a report that keeps none. False when a stream cannot be written.
+bool saveKeptSource(GVStorage* storage, GVInstance* instance) {
+  GVCrosstabGV* report = crosstabReport(instance);
+  if (!report || report->Source().syntax.empty() || report->Source().streamFile.empty()) return true;
+  Held<GVStorage> file(openFile(report->Source().streamFile.c_str(), kFileRead));
+  Held<GVStream> rows(gvQFROpenStream(file.get(), gvCrosstabSourceStreamName(instance)));
+  if (!rows) return true;  // nothing left to keep
+  Held<GVStream> kept(gvQFRCreateStream(storage, kSourceRowsStream));
+  Held<GVStream> syntax(gvQFRCreateStream(storage, kSourceSyntaxStream));
+  if (!kept || !syntax || !copyStream(rows.get(), kept.get())) return false;
+  const std::wstring& text = report->Source().syntax;
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  ULONG written = 0;
+  if (FAILED(syntax.get()->Write(&length, sizeof length, &written)) || written != sizeof length) return false;
+  const ULONG bytes = static_cast<ULONG>(text.size() * sizeof(wchar_t));
+  return SUCCEEDED(syntax.get()->Write(text.data(), bytes, &written)) && written == bytes;
+}
+
+// The kept source rows a report file holds for a generated crosstab, into a new
+// temporary file the report keeps; nothing when the file holds none.
+void loadKeptSource(GVStorage* storage, GVInstance* instance) {
+  GVCrosstabGV* report = crosstabReport(instance);
+  if (!report) return;
+  Held<GVStream> syntax(gvQFROpenStream(storage, kSourceSyntaxStream));
+  Held<GVStream> kept(gvQFROpenStream(storage, kSourceRowsStream));
+  if (!syntax || !kept) return;
+  uint32_t length = 0;
+  ULONG read = 0;
+  constexpr uint32_t kLongestSyntax = 64u << 20;  // characters
+  if (FAILED(syntax.get()->Read(&length, sizeof length, &read)) || read != sizeof length || length == 0 ||
+      length > kLongestSyntax)
+    return;
+  std::wstring text(length, L'\0');
+  const ULONG bytes = length * static_cast<ULONG>(sizeof(wchar_t));
+  if (FAILED(syntax.get()->Read(text.data(), bytes, &read)) || read != bytes) return;
+  wchar_t path[MAX_PATH + 1] = {};
+  {
+    Held<GVStorage> file(newTempFile(path));
+    if (!file) return;
+    Held<GVStream> rows(gvQFRCreateStream(file.get(), gvCrosstabSourceStreamName(instance)));
+    const bool copied = rows && copyStream(kept.get(), rows.get());
+    rows.Reset();
+    if (!copied || FAILED(file.get()->Commit(STGC_DEFAULT))) {
+      file.Reset();
+      DeleteFileW(path);
+      return;
+    }
+  }
+  GVCrosstabGV::SourceCache& cache = report->Source();
+  if (!cache.streamFile.empty()) DeleteFileW(cache.streamFile.c_str());
+  cache.syntax = std::move(text);
+  cache.streamFile = path;
+}
+
 }  // namespace
 
 GVStream* gvQFROpenStream(GVStorage* storage, const wchar_t* name) {
@@ -227,7 +326,7 @@ int32_t gvQFRSaveData(GVStorage* storage, GVInstance* instance, int rowHeaders) 
     Held<GVStream> originals(gvQFRCreateStream(storage, b->originals));
     if (!originals || gvQFRWriteOriginalData(originals.get(), instance, b->kind) != 0) return GV_QFR_FAILED;
   }
-  return 0;
+  return saveKeptSource(storage, instance) ? 0 : GV_QFR_FAILED;
 }
 
 int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, GVQFRTextForm form) {
@@ -253,6 +352,7 @@ int32_t gvQFRLoadData(GVStorage* storage, GVInstance* instance, int rowHeaders, 
     }
   }
   keepNestedStorage(storage, instance, rowHeaders);
+  if (status == 0) loadKeptSource(storage, instance);
   // Whatever was read stays and is shown.
   gvQFRRefreshRows(instance, rowHeaders);
   return status;
@@ -363,5 +463,27 @@ int gvQFRStripUnderscores(const wchar_t* name, wchar_t* out, size_t size) {
   return static_cast<int>(length);
 }
 
-int32_t gvQFRKeepCrosstabSource(GVInstance* instance) { return instance ? GV_QFR_FAILED : GV_QFR_NO_ARGUMENT; }
-void gvQFRDropCrosstabSource(GVInstance*) {}
+int32_t gvQFRKeepCrosstabSource(GVInstance* source, const wchar_t* stream, wchar_t* path) {
+  if (!source || !stream || !path) return GV_QFR_NO_ARGUMENT;
+  path[0] = L'\0';
+  wchar_t made[MAX_PATH + 1] = {};
+  {
+    Held<GVStorage> file(newTempFile(made));
+    if (!file) return GV_QFR_FAILED;
+  }
+  if (gvQFRSaveCrosstabData(made, source, stream) != 0) {
+    DeleteFileW(made);
+    return GV_QFR_FAILED;
+  }
+  wcscpy(path, made);
+  return 0;
+}
+
+int32_t gvQFRReadCrosstabSource(GVInstance* target, const wchar_t* path, const wchar_t* stream) {
+  if (!target || !path || !path[0] || !stream) return GV_QFR_NO_ARGUMENT;
+  return gvQFRLoadDataStream(target, path, stream, GV_QFR_TEXT_UTF16) == 0 ? 0 : GV_QFR_FAILED;
+}
+
+void gvQFRDropCrosstabSource(const wchar_t* path) {
+  if (path && path[0]) DeleteFileW(path);
+}

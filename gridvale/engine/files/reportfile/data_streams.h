@@ -94,11 +94,15 @@ int32_t gvQFRCopyFileData(const wchar_t* target, const wchar_t* source);
 // The three-digit version of a storage's "data" stream: -1 when it is missing or short.
 int32_t gvQFRDataVersion(GVStorage* storage);
 
-// The crosstab's kept source rows of a report: moved from memory into a temporary
-// compound file (read back from it on demand); the file goes with the report. 0 or -8.
-int32_t gvQFRKeepCrosstabSource(GVInstance* instance);
-// Deletes the temporary file of a report's kept source rows, if any.
-void gvQFRDropCrosstabSource(GVInstance* instance);
+// A crosstab's source rows kept: the primary rows of `source` written under `stream`
+// into a new temporary compound file, whose path (at most MAX_PATH characters) goes
+// into `path`. 0, -5, or -8 (no file is left behind).
+int32_t gvQFRKeepCrosstabSource(GVInstance* source, const wchar_t* stream, wchar_t* path);
+// The kept rows of `stream` in the file at `path` into the primary buffer of `target`.
+// 0, -5, -8.
+int32_t gvQFRReadCrosstabSource(GVInstance* target, const wchar_t* path, const wchar_t* stream);
+// Deletes the temporary file of kept source rows, if any.
+void gvQFRDropCrosstabSource(const wchar_t* path);
 
 // A stream name without the underscores that follow its first eight characters, as
 // older files name nested streams; at most 646 characters are copied. The length

@@ -9,9 +9,18 @@ namespace {
 
 void rowsCleared(GVInstance* instance) { gvQFRForgetNestedStorage(gvQFRRecord(instance, 0)); }
 
-const GVLoaderRequests loaderRequests = {
-    gvLoadLibrary,         gvQFRLoadChild, gvQFRLoadKeptDropDownRows, gvQFRLoadKeptNestedRows, gvApplyLibraryList,
-    gvLoadDataFromStorage, rowsCleared,    gvQFRDropRecord,           gvCreateFromMemoryImage};
+const GVLoaderRequests loaderRequests = {gvLoadLibrary,
+                                         gvQFRLoadChild,
+                                         gvQFRLoadKeptDropDownRows,
+                                         gvQFRLoadKeptNestedRows,
+                                         gvApplyLibraryList,
+                                         gvLoadDataFromStorage,
+                                         rowsCleared,
+                                         gvQFRDropRecord,
+                                         gvCreateFromMemoryImage,
+                                         gvQFRKeepCrosstabSource,
+                                         gvQFRReadCrosstabSource,
+                                         gvQFRDropCrosstabSource};
 
 }  // namespace
 

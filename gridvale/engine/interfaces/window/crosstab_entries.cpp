@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <new>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -15,11 +16,15 @@
 #include "model/gridvale.h"
 #include "styles/crosstab_rebuild.h"
 #include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
 
 // A new definition read against a report: its three parsed lists (owned until a rebuild
-// takes them) and what differs from the definition the report holds.
+// takes them) and what differs from the definition the report holds. The lists are read
+// against the report's source: the report itself, or for a generated crosstab a report
+// of the source rows it keeps (owned by the match).
 struct GVCrosstabMatch {
   GVInstance* instance;
+  GVInstance* source;
   GVExprNode* columns;
   GVExprNode* rows;
   GVExprNode* values;
@@ -44,7 +49,8 @@ bool sameText(const wchar_t* a, const wchar_t* b) { return a && b && std::wcscmp
 void freeMatch(GVCrosstabMatch* match) {
   if (!match) return;
   for (GVExprNode* list : {match->columns, match->rows, match->values})
-    if (list) gvExprFree(match->instance, list);
+    if (list) gvExprFree(match->source, list);
+  if (match->source && match->source != match->instance) gvDestroyInstance(match->source);
   delete match;
 }
 
@@ -58,18 +64,26 @@ HWND modify(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match, boo
     return nullptr;
   }
   try {
+    // A generated crosstab is computed again from its kept source rows: the source's
+    // definition takes the lists, the shown report keeps its own.
+    GVInstance* source = match->source;
+    GVCrosstabGobRecord* target = source == instance ? crosstab : crosstabOf(source);
+    if (!target) {
+      freeMatch(match);
+      return nullptr;
+    }
     GVExprNode* GVCrosstabGobRecord::*slots[] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
                                                  &GVCrosstabGobRecord::values};
     GVExprNode* GVCrosstabMatch::*lists[] = {&GVCrosstabMatch::columns, &GVCrosstabMatch::rows,
                                              &GVCrosstabMatch::values};
     for (int i = 0; i < 3; ++i) {
-      if (crosstab->*slots[i]) gvExprFree(instance, crosstab->*slots[i]);
-      crosstab->*slots[i] = match->*lists[i];
+      if (target->*slots[i]) gvExprFree(source, target->*slots[i]);
+      target->*slots[i] = match->*lists[i];
       match->*lists[i] = nullptr;
     }
+    target->dynamic = dynamic ? 1 : 0;
+    GVInstance* result = gvCrosstabRebuild(source);
     freeMatch(match);
-    crosstab->dynamic = dynamic ? 1 : 0;
-    GVInstance* result = gvCrosstabRebuild(instance);
     *made = result;
     return result ? result->window : nullptr;
   } catch (...) {
@@ -113,10 +127,16 @@ GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, cons
   GVCrosstabGobRecord* crosstab = crosstabOf(instance);
   if (!crosstab) return nullptr;
   try {
-    auto* match = new GVCrosstabMatch{instance, nullptr, nullptr, nullptr, 0, 0, 0};
-    match->columns = gvCrosstabParseListText(instance, columns);
-    match->rows = gvCrosstabParseListText(instance, rows);
-    match->values = gvCrosstabParseListText(instance, values);
+    GVInstance* source = gvCrosstabHoldsComputedRows(instance) ? gvCrosstabReadSource(instance) : instance;
+    if (!source) return nullptr;
+    auto* match = new (std::nothrow) GVCrosstabMatch{instance, source, nullptr, nullptr, nullptr, 0, 0, 0};
+    if (!match) {
+      if (source != instance) gvDestroyInstance(source);
+      return nullptr;
+    }
+    match->columns = gvCrosstabParseListText(source, columns);
+    match->rows = gvCrosstabParseListText(source, rows);
+    match->values = gvCrosstabParseListText(source, values);
     if (!match->columns || !match->rows || !match->values) {
       freeMatch(match);
       return nullptr;

@@ -107,18 +107,55 @@ def main():
                      ["5", "0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest"])
         checks.equal("its definition", out[8:11], ["region", "year", "count(amount for crosstab)"])
         checks.equal("its cells", out[11:], ["2000", "1", "2", "true", "true", "1"])
+        # The generated crosstab keeps the rows it was computed from: a new definition
+        # given to it computes from them.
+        out = gvtool(folder, "again", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                     "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
+                     "-d", "gridvale.table.crosstabdata", "-d", "gridvale.crosstab.columns",
+                     "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)",
+                     "--crosstab-define", "year", "region", "sum(amount for crosstab)",
+                     "-d", "#1.name #2.name evaluate('amount', 2) evaluate('amount_1', 2)")
+        checks.equal("a generated crosstab computed again by a new definition", out,
+                     ["5", "1", "0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest", "region",
+                      "2000", "1", "2", "0", "region", "amount", "3", "5"])
+        # A report file keeps the source rows: loaded without a database, a new definition
+        # computes its crosstab from them.
+        qfr = os.path.join(folder, "kept.qfr")
+        out = gvtool(folder, "kept", connect, "sum(amount for crosstab)", "--save-qfr", kxcheck.windows_path(qfr))
+        checks.equal("the retrieve and the report file saved with its rows", out, ["5", "5"])
+        _, loaded = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "kept.srd")),
+                                "--load-qfr", kxcheck.windows_path(qfr),
+                                "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                                "-d", "gridvale.column.count", "-d", "#1.name #2.name #3.name #4.name",
+                                "-d", "gridvale.table.crosstabdata",
+                                "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)")
+        checks.equal("a definition changed after loading the report file", loaded.splitlines()[1:],
+                     ["0", "4", "year", "amount", "amount_1", "amount_2", "a_b\teast\twest", "2000", "1", "2"])
+        # So does the generated crosstab's own report file: it keeps the source rows the
+        # crosstab was computed from.
+        made = os.path.join(folder, "made.qfr")
+        out = gvtool(folder, "made", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "--save-qfr", kxcheck.windows_path(made))
+        checks.equal("the generated crosstab saved with its three rows", out, ["5", "1", "3"])
+        _, loaded = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "made.srd")),
+                                "--load-qfr", kxcheck.windows_path(made),
+                                "-d", "gridvale.column.count evaluate('amount_1', 2)",
+                                "--crosstab-define", "region", "year", "count(amount for crosstab)",
+                                "-d", "gridvale.table.crosstabdata evaluate('amount_1', 1)")
+        checks.equal("a generated crosstab's report file computed again by a new definition",
+                     loaded.splitlines()[1:], ["4", "5", "0", "a_b\teast\twest", "2"])
         # A definition that does not read leaves nothing made.
         out = gvtool(folder, "bad", connect, "sum(amount for crosstab)", "--crosstab-define", "region", "", "amount",
                      "--crosstab-define", "nosuch", "year", "amount", "-d", "gridvale.crosstab.columns")
         checks.equal("definitions that do not read", out, ["5", "1", "1", "year"])
 
         # The lists: the source report names its own columns; a generated report names the
-        # definition's source names, and without them has no source to name (-1).
+        # definition's source names, and without them the columns of the source it keeps.
         out = gvtool(folder, "lists", connect, "sum(amount for crosstab), count(amount for crosstab)",
                      "--crosstab-lists", "--crosstab-def", "static", "--crosstab-lists")
-        checks.equal("the source report's lists and the generated report's",
-                     out, ["5", "region\tyear\tamount", "region", "year",
-                           "sum(amount for crosstab)\tcount(amount for crosstab)", "1", "-1"])
+        lists = ["region\tyear\tamount", "region", "year", "sum(amount for crosstab)\tcount(amount for crosstab)"]
+        checks.equal("the source report's lists and the generated report's", out, ["5"] + lists + ["1"] + lists)
         named = ('crosstab(band=foreground columns="y" rows="r" values="sum(a for crosstab)" '
                  'sourcenames="r, y, a" crosstabonly=yes)')
         out = gvtool(folder, "named", connect, "", "--crosstab-def", "static", "--crosstab-lists", crosstab=named)

@@ -26,6 +26,15 @@
 #include "styles/crosstab_rebuild.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_source.h"
+#include "styles/crosstab_copy.h"
+#include "styles/crosstab_template.h"
+#include "styles/crosstab_objects.h"
+#include "styles/crosstab_source_rows.h"
+#include "styles/report_styles.h"
+#include "expr/tree_helpers.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_hash.h"
+#include "gobs/gob_objects.h"
 
 namespace {
 
@@ -980,4 +989,331 @@ TEST(CrosstabLists, SourceNamesAndTheExpressionsAsWritten) {
   }
   Report none(kHead);
   EXPECT_EQ(gvCrosstabDefinitionLists(none.instance, &names, &rows, &columns, &values), GV_CROSSTAB_LISTS_NO_SOURCE);
+}
+
+// --- copying a template's objects -------------------------------------------------------
+
+// A generated dynamic crosstab with two column levels and two values: row column year,
+// data columns per region and product, a subtotal of each value after every region, and
+// a grand total of each value.
+GVInstance* TwoLevelCrosstab(Report& report) {
+  EXPECT_NE(report.instance, nullptr) << report.error;
+  return report.instance ? gvCrosstabRebuild(report.instance) : nullptr;
+}
+
+const wchar_t kTwoLevels[] =
+    L"release 17;\r\ngridvale(units=0 processing=4 crosstab.dynamic=yes)\r\nheader(height=100)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=80)\r\n"
+    L"table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+    L" column=(type=char(5) name=product dbname=\"product\")\r\n"
+    L" column=(type=long name=year dbname=\"year\")\r\n"
+    L" column=(type=number name=amount dbname=\"amount\"))\r\n"
+    L"data(\"east\" \"a\" 2000 1 \"east\" \"b\" 2000 2 \"west\" \"a\" 2000 4 \"east\" \"a\" 2001 8)\r\n"
+    L"crosstab(band=foreground columns=\"region, product\" rows=\"year\" "
+    L"values=\"sum(amount for crosstab), count(amount for crosstab)\" crosstabonly=yes)\r\n";
+
+// The object of that name, found as describe finds it.
+GVGobRecord* Named(GVInstance* instance, const wchar_t* name) {
+  GVGridvale* report = instance ? instance->report : nullptr;
+  if (!report) return nullptr;
+  if (!report->GobTable()) report->RebuildNameTables();
+  auto* gob = static_cast<GVGob*>(KcHashFind(report->GobTable(), name));
+  return gob ? gob->Record() : nullptr;
+}
+
+TEST(CrosstabCopy, UniqueNamesAreFreeInTheReportAndItsTemplate) {
+  Report source(true, kTwoLevels);
+  Report made(TwoLevelCrosstab(source));
+  ASSERT_NE(made.instance, nullptr);
+  GVGridvale* report = made.instance->report;
+  auto unique = [&](unsigned long counter, const wchar_t* stem) {
+    wchar_t* name = report->UniqueObjectName(nullptr, counter, stem);
+    std::wstring text = name ? name : L"(null)";
+    if (name) KcPoolFree(made.instance->pool, name);
+    return text;
+  };
+  ASSERT_NE(Named(made.instance, L"amount_1"), nullptr);
+  ASSERT_EQ(Named(made.instance, L"amount_1_1"), nullptr);
+  const std::wstring longStem(41, L'q'), freeStem(40, L'q');
+  const struct {
+    unsigned long counter;
+    const wchar_t* stem;
+    std::wstring name;
+  } cases[] = {
+      {1, L"amount_9", L"amount_9"},    // a free stem is the name
+      {1, L"Amount_9", L"amount_9"},    // names are kept in lower case
+      {1, L"amount_1", L"amount_1_1"},  // a taken stem takes a number
+      {1, L"amount", L"amount_6"},      // the first free number from the counter on
+      {7, L"amount", L"amount_7"},
+      {1, longStem.c_str(), std::wstring(34, L'q') + L"_1"},  // 41 characters: cut to 34, even when free
+      {1, freeStem.c_str(), freeStem},
+      {1, nullptr, L"obj_14"},  // no stem: the first free obj name
+      {1, L"", L"obj_14"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unique(c.counter, c.stem), c.name) << (c.stem ? c.stem : L"(none)");
+
+  // The template holds the names the report had when it was made.
+  std::vector<GVCrosstabTemplateColumn> list;
+  ASSERT_TRUE(gvCrosstabTemplatePrepare(made.instance, &list));
+  // With an object the name is its own and taken from then on; its old name stays
+  // taken by the template.
+  GVGobRecord* text = Named(made.instance, L"obj_1");
+  ASSERT_NE(text, nullptr);
+  wchar_t* given = report->UniqueObjectName(text, 1, L"year_label");
+  ASSERT_NE(given, nullptr);
+  EXPECT_STREQ(text->name, L"year_label");
+  EXPECT_EQ(Named(made.instance, L"year_label"), text);
+  EXPECT_EQ(Named(made.instance, L"obj_1"), nullptr);
+  EXPECT_EQ(unique(1, L"year_label"), L"year_label_1");
+  EXPECT_EQ(unique(1, L"obj_1"), L"obj_1_1");
+  EXPECT_EQ(unique(1, nullptr), L"obj_14");
+  // A column and its object hold the same name.
+  EXPECT_EQ(unique(1, L"year"), L"year_1");
+
+  // Without a template an object's old name is free again.
+  Report other(TwoLevelCrosstab(source));
+  ASSERT_NE(other.instance, nullptr);
+  ASSERT_NE(other.instance->report->SetObjectName(Named(other.instance, L"obj_1"), L"renamed"), nullptr);
+  wchar_t* name = other.instance->report->UniqueObjectName(nullptr, 1, L"obj_1");
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, L"obj_1");
+  KcPoolFree(other.instance->pool, name);
+}
+
+TEST(CrosstabCopy, TemplateColumnsInTheOrderARebuildCopiesThem) {
+  Report source(true, kTwoLevels);
+  Report made(TwoLevelCrosstab(source));
+  ASSERT_NE(made.instance, nullptr);
+  std::vector<GVCrosstabTemplateColumn> list;
+  ASSERT_TRUE(gvCrosstabTemplatePrepare(made.instance, &list));
+  GVInstance* t = made.instance->crosstabSource;
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t, made.instance);
+  std::wstring order;
+  for (const GVCrosstabTemplateColumn& c : list) {
+    order += std::wstring(c.object->name) + L":" + std::to_wstring(c.kind) + L":" + std::to_wstring(c.level) + L" ";
+    EXPECT_EQ(c.headerSlots, std::vector<int16_t>(4, 0));
+    EXPECT_EQ(c.copies, 0);
+  }
+  // year; the data columns of east/a, east/b, west/a; the subtotals after east and west
+  // (level 2); the grand totals.
+  EXPECT_EQ(order,
+            L"year:0:0 amount:1:0 amount_1:1:0 amount_2:1:0 amount_3:1:0 amount_4:1:0 amount_5:1:0 "
+            L"sum_amount:3:2 count_amount:3:2 sum_amount_1:3:2 count_amount_1:3:2 "
+            L"grand_sum_amount:4:0 grand_count_amount:4:0 ");
+  // A second call keeps the template.
+  ASSERT_TRUE(gvCrosstabTemplatePrepare(made.instance, &list));
+  EXPECT_EQ(made.instance->crosstabSource, t);
+
+  // Each template object's band is the report's band of the same place.
+  GVGridvale* report = made.instance->report;
+  EXPECT_EQ(report->BandOfObject(Named(t, L"amount_1")), made.instance->detailBand);
+  GVGobRecord* header = Named(t, L"obj_3");
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(header->band, t->headerBands);
+  EXPECT_EQ(report->BandOfObject(header), Named(made.instance, L"obj_3")->band);
+  EXPECT_EQ(report->BandOfObject(Named(t, L"year_t")), Named(made.instance, L"year_t")->band);
+  EXPECT_EQ(report->BandOfObject(Named(t, L"obj_1")), made.instance->headerBands);
+  EXPECT_EQ(report->BandOfObject(Named(made.instance, L"year_t")), nullptr);  // not a template object
+}
+
+TEST(CrosstabCopy, TextsOfCopies) {
+  EXPECT_EQ(GVCrosstabGV::ExpandPlaceholders(L"2001", L"@year Sum Of Amount"), L"2001 Sum Of Amount");
+  EXPECT_EQ(GVCrosstabGV::ExpandPlaceholders(L"x", L"a @b @c"), L"a x x");
+  EXPECT_EQ(GVCrosstabGV::ExpandPlaceholders(L"x", L"no placeholder"), L"no placeholder");
+  EXPECT_EQ(gvCrosstabExpandSubtotal(L"crosstabsum(1, 2, \"@region\")", L"we\"st"), L"crosstabsum(1, 2, \"we~\"st\")");
+  EXPECT_EQ(gvCrosstabExpandSubtotal(L"crosstabsum(1, 2, \"@a~\"b\") + 1", L"east"),
+            L"crosstabsum(1, 2, \"east\") + 1");
+  EXPECT_EQ(gvCrosstabExpandSubtotal(L"crosstabsum(1)", L"east"), L"crosstabsum(1)");
+  EXPECT_EQ(
+      gvCrosstabRenameInText(L"Amount * 2 + amount_1 + 'amount' + \"a~\"amount\" + f(amount)", L"amount", L"amount_2"),
+      L"amount_2 * 2 + amount_1 + 'amount' + \"a~\"amount\" + f(amount_2)");
+  // Names of rebuilt columns: 389 characters and a group number pass 390.
+  EXPECT_EQ(gvCrosstabGroupColumnName(L"amount", 3, 1), L"amount_1");
+  EXPECT_EQ(gvCrosstabGroupColumnName(std::wstring(388, L'a'), 3, 1), std::wstring(388, L'a') + L"_1");
+  EXPECT_EQ(gvCrosstabGroupColumnName(std::wstring(389, L'a'), 3, 1), L"column_3_1");
+  EXPECT_EQ(gvCrosstabGroupColumnName(std::wstring(389, L'a'), 5, 12), L"column_5_12");
+  // Rebuilt columns: the first group keeps the template's names, later groups take
+  // their number; names of two values of one stem never meet.
+  EXPECT_EQ(gvCrosstabRebuiltColumnNames({L"region", L"amount"}, 1, 1, 4),
+            (std::vector<std::wstring>{L"region", L"amount", L"amount_1", L"amount_2"}));
+  EXPECT_EQ(gvCrosstabRebuiltColumnNames({L"region", L"amount", L"amount_1"}, 1, 2, 7),
+            (std::vector<std::wstring>{L"region", L"amount", L"amount_1", L"amount_1_1", L"amount_1_1_1", L"amount_2",
+                                       L"amount_1_2"}));
+  const std::wstring long389(389, L'a');
+  EXPECT_EQ(gvCrosstabRebuiltColumnNames({L"region", long389}, 1, 1, 3),
+            (std::vector<std::wstring>{L"region", long389, L"column_2_1"}));
+  EXPECT_TRUE(gvCrosstabRebuiltColumnNames({L"region"}, 1, 1, 3).empty());
+  std::wstring copyable;
+  for (uint16_t kind = 0; kind <= 15; ++kind) copyable += gvCrosstabCopyableKind(kind) ? L'1' : L'0';
+  EXPECT_EQ(copyable, L"1111111101010100");
+}
+
+// A generated dynamic crosstab of one column level (amount, amount_1 for 2000 and
+// 2001), its amount column coloured by an expression and its heading a placeholder.
+GVInstance* OneLevelCrosstab(Report& source) {
+  EXPECT_NE(source.instance, nullptr) << source.error;
+  GVInstance* r = source.instance ? gvCrosstabRebuild(source.instance) : nullptr;
+  if (!r) return nullptr;
+  wchar_t* failed = gvModify(r->report,
+                             L"amount.color=\"0~tif(amount > 2, 255, 0)\" amount_t.text=\"@year Total\" "
+                             L"grand_sum_amount.color=\"0~tif(grand_sum_amount > 5, 255, 0)\"");
+  EXPECT_EQ(failed, nullptr);
+  return r;
+}
+
+std::wstring OneLevelSource() {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  return head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2000 7)\r\n" +
+         L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+         L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n";
+}
+
+// The one-level crosstab with its template made.
+struct WithTemplate {
+  Report source{true, OneLevelSource()};
+  Report made{OneLevelCrosstab(source)};
+  GVInstance* r = made.instance;
+  GVInstance* t = nullptr;
+  WithTemplate() {
+    std::vector<GVCrosstabTemplateColumn> list;
+    if (r && gvCrosstabTemplatePrepare(r, &list)) t = r->crosstabSource;
+  }
+};
+
+TEST(CrosstabCopy, AttributeValuesOfACopyFollowItsColumn) {
+  WithTemplate w;
+  ASSERT_NE(w.t, nullptr);
+  GVInstance *r = w.r, *t = w.t;
+  auto* from = reinterpret_cast<GVColumnGobRecord*>(Named(t, L"amount"));
+  auto* to = reinterpret_cast<GVColumnGobRecord*>(Named(r, L"amount_1"));
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  ASSERT_NE(from->color, nullptr);
+  // An expression: a copy reading the copy's column, its text written so.
+  GVExprNode* translated = gvCrosstabTranslateExpression(r, &to->head, from->color, &from->head, from->color, true);
+  ASSERT_NE(translated, nullptr);
+  ASSERT_NE(translated, from->color);
+  auto* value = reinterpret_cast<GVExprValue*>(translated);
+  EXPECT_STREQ(value->text, L"0\tif(amount_1 > 2, 255, 0)");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(from->color)->text, L"0\tif(amount > 2, 255, 0)");
+  GVExprCollector refs{r, r->pool, r->subPool, KcListCreate(r->pool, r->subPool)};
+  gvExprCollectColumnRefs(&refs, value->tree);
+  ASSERT_NE(KcListFirst(refs.list), nullptr);
+  EXPECT_EQ(static_cast<GVExprColumnRef*>(KcListFirst(refs.list))->column, to->columnNumber);
+  KcListDestroy(refs.list);
+  gvExprFree(r, translated);
+  // Without the rename flag the copy reads what the template reads.
+  translated = gvCrosstabTranslateExpression(r, &to->head, from->color, &from->head, from->color, false);
+  ASSERT_NE(translated, nullptr);
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(translated)->text, L"0\tif(amount > 2, 255, 0)");
+  gvExprFree(r, translated);
+  // A constant is shared with the template, which keeps it.
+  GVExprNode* y = from->y;
+  ASSERT_NE(y, nullptr);
+  ASSERT_EQ(reinterpret_cast<GVExprValue*>(y)->tree, nullptr);
+  EXPECT_EQ(gvCrosstabTranslateExpression(r, &to->head, y, &from->head, to->y, true), y);
+  EXPECT_EQ(reinterpret_cast<GVExprValue*>(y)->shared, 1);
+  // A copied value with "@" placeholders in its text takes the given text.
+  GVExprNode* heading = reinterpret_cast<GVTextGobRecord*>(Named(t, L"amount_t"))->text;
+  GVExprNode* clone = gvCrosstabCloneAttribute(r, heading, L"2002");
+  ASSERT_NE(clone, nullptr);
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(clone)->text, L"2002 Total");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(clone)->value.text.constant, L"2002 Total");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(heading)->value.text.constant, L"@year Total");
+  gvExprFree(r, clone);
+  EXPECT_EQ(gvCrosstabCloneAttribute(r, nullptr, L"x"), nullptr);
+}
+
+TEST(CrosstabCopy, CopiesOfTemplateObjectsAndTheirCleanUp) {
+  WithTemplate w;
+  ASSERT_NE(w.t, nullptr);
+  GVInstance *r = w.r, *t = w.t;
+
+  // A data column copied for the second group's column: its name made unique, its
+  // colour reading its own column.
+  GVCrosstabCopyRequest column;
+  column.counter = 1;
+  column.stem = L"amount_1";
+  column.column = 3;
+  GVGobRecord* copy = gvCrosstabCloneObject(r, Named(t, L"amount"), column);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->name, L"amount_1_1");
+  EXPECT_EQ(copy->band, r->detailBand);
+  EXPECT_EQ(Describe(r, L"amount_1_1.x amount_1_1.width amount_1_1.band"),
+            Describe(t, L"amount.x amount.width amount.band"));
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(reinterpret_cast<GVColumnGobRecord*>(copy)->color)->text,
+               L"0\tif(amount_1 > 2, 255, 0)");
+  // Its own position and size, the template's other constants shared.
+  auto* from = reinterpret_cast<GVColumnGobRecord*>(Named(t, L"amount"));
+  auto* to = reinterpret_cast<GVColumnGobRecord*>(copy);
+  EXPECT_NE(to->x, from->x);
+  EXPECT_NE(to->width, from->width);
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(to->x)->text, reinterpret_cast<GVExprValue*>(from->x)->text);
+  EXPECT_EQ(to->font, from->font);
+
+  // A heading copied for a column value: its placeholder expanded.
+  GVCrosstabCopyRequest heading;
+  heading.counter = 1;
+  heading.expand = L"2003";
+  GVGobRecord* text = gvCrosstabCloneObject(r, Named(t, L"amount_t"), heading);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->name, L"amount_t_1");
+  EXPECT_EQ(Describe(r, L"amount_t_1.text amount_t_1.band"), L"2003 Total\n" + Describe(t, L"amount_t.band"));
+  EXPECT_EQ(Describe(t, L"amount_t.text"), L"@year Total");
+
+  // A computed field keeping the template's name, which the report holds already: it
+  // takes a number, and its expressions name it.
+  GVGobRecord* total = gvCrosstabCloneObject(r, Named(t, L"grand_sum_amount"), {});
+  ASSERT_NE(total, nullptr);
+  EXPECT_STREQ(total->name, L"grand_sum_amount_1");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(reinterpret_cast<GVComputeGobRecord*>(total)->color)->text,
+               L"0\tif(grand_sum_amount_1 > 5, 255, 0)");
+  EXPECT_EQ(Describe(r, L"grand_sum_amount_1.expression"), L"crosstabsum(1)");
+  // Kinds that are not copied, and objects of no template.
+  GVGobRecord* definition = t->report->FindCrosstabObject();
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(gvCrosstabCloneObject(r, definition, {}), nullptr);
+  EXPECT_EQ(gvCrosstabCloneObject(r, Named(r, L"amount"), {}), nullptr);
+
+  // The clean-up removes every copy; the template and the report's own objects stay.
+  EXPECT_EQ(CrossTabCleanupDynamic(r), 3);
+  EXPECT_EQ(Named(r, L"amount_1_1"), nullptr);
+  EXPECT_EQ(Named(r, L"amount_t_1"), nullptr);
+  EXPECT_EQ(Describe(r, L"amount_t.text amount_1.name"), L"@year Total\namount_1");
+  EXPECT_STREQ(reinterpret_cast<GVExprValue*>(reinterpret_cast<GVColumnGobRecord*>(Named(t, L"amount"))->color)->text,
+               L"0\tif(amount > 2, 255, 0)");
+  EXPECT_EQ(CrossTabCleanupDynamic(r), 0);
+  EXPECT_EQ(gvCrosstabCloneObject(r, Named(t, L"amount_t"), heading) != nullptr, true);
+  EXPECT_STREQ(Named(r, L"amount_t_1") ? Named(r, L"amount_t_1")->name : L"", L"amount_t_1");
+}
+
+// A generated crosstab keeps its source rows in a temporary file that goes with it; read
+// back, they are the source report's rows.
+TEST(CrosstabSourceRows, KeptInATemporaryFileThatGoesWithTheReport) {
+  Report source(true, OneLevelSource());
+  ASSERT_NE(source.instance, nullptr) << source.error;
+  EXPECT_FALSE(gvCrosstabHoldsComputedRows(source.instance));
+  EXPECT_EQ(gvCrosstabReadSource(source.instance), nullptr);  // a source report keeps none
+  std::wstring file;
+  {
+    Report made(gvCrosstabRebuild(source.instance));
+    ASSERT_NE(made.instance, nullptr);
+    EXPECT_TRUE(gvCrosstabHoldsComputedRows(made.instance));
+    file = static_cast<GVCrosstabGV*>(made.instance->report)->Source().streamFile;
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    Report read(gvCrosstabReadSource(made.instance));
+    ASSERT_NE(read.instance, nullptr);
+    ASSERT_EQ(read.instance->rowData->RowCount(0), 3);
+    EXPECT_EQ(Describe(read.instance, L"evaluate('region + string(year) + string(amount)', 3)"), L"west20007");
+    EXPECT_FALSE(gvCrosstabHoldsComputedRows(read.instance));
+    // Its definition lists name the kept source's columns.
+    std::vector<std::wstring> names, rows, columns, values;
+    EXPECT_EQ(gvCrosstabDefinitionLists(made.instance, &names, &rows, &columns, &values), GV_CROSSTAB_LISTS_DONE);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"region", L"year", L"amount"}));
+    EXPECT_EQ(columns, (std::vector<std::wstring>{L"year"}));
+  }
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }

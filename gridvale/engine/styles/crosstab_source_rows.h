@@ -1,0 +1,28 @@
+// The source rows a generated crosstab keeps: the rows its crosstab was computed from,
+// written into a temporary compound file when the crosstab is made and read back into
+// a report of the source's columns when its definition changes at run time, so that it
+// is computed again without retrieving.
+#pragma once
+
+struct GVInstance;
+
+// The stream the source rows are kept under.
+const wchar_t* gvCrosstabSourceStreamName(const GVInstance* instance);
+
+// Keeps the primary rows of `source` (with its syntax) for the crosstab report `made`;
+// false when `made` is no crosstab report or holds kept rows already. Without a
+// temporary file only the syntax is kept, and the crosstab cannot be computed again.
+bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made);
+
+// A new instance of the source report a generated crosstab keeps, with the kept rows
+// when `withRows` (see gvCrosstabReadSource), else without rows; null when it keeps none.
+GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows);
+
+// A new instance of the source report holding the kept rows (status 172 "Reading
+// data." while they are read, 173 "Ready" when they cannot be), or null when the
+// crosstab keeps none or they cannot be read.
+GVInstance* gvCrosstabReadSource(GVInstance* instance);
+
+// True when the instance shows computed crosstab rows (a generated crosstab), not rows
+// of its own source.
+bool gvCrosstabHoldsComputedRows(const GVInstance* instance);
