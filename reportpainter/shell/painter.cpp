@@ -10,6 +10,7 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
 #include "layout/editable_session.h"
+#include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "shell/view_factory.h"
 
@@ -162,13 +163,7 @@ GvPainterContext* CKXWS_GridvalePainter::FetchContext() {
   return context_;
 }
 
-void CKXWS_GridvalePainter::ShowReportProperties() {
-  if (!context_ || !context_->reportLoaded || context_->style == 7) return;
-  static const int32_t kTypes[] = {3030, 3031, 3032, 3111, 3035, 3033, 3034};
-  const int32_t request[6] = {
-      context_->style >= 1 && context_->style <= 6 ? kTypes[context_->style] : 3030, 0, 0, 0, 0, 2};
-  pgvNotifyReportSelected(context_, 0, request);
-}
+void CKXWS_GridvalePainter::ShowReportProperties() { pgvShowReportProperties(context_); }
 
 void CKXWS_GridvalePainter::CloseUnusedViews() {
   if (!context_) return;

@@ -157,6 +157,14 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   int RecordKind() const;
 
  private:
+  // Publishes an IDE message with its message data record: the answer.
+  int32_t Forward(uint32_t code, WPARAM wparam, LPARAM lparam);
+  // Message 1032 with 1: "KIND,FORMAT" for the current control.
+  void SetDisplayFormat(const wchar_t* text);
+  // Message 1062: the data source painter's answer to the request id.
+  void TakeDataSourceResult(WPARAM request, HGLOBAL block);
+  // WM_NOTIFY of the painter bars: the answer, or -1 for the base.
+  LRESULT Notify(const NMHDR* header);
   GvPainterContext* FetchContext();
   void ShowReportProperties();
   void CloseUnusedViews();
@@ -185,6 +193,10 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
 CKXWS_GridvalePainter* PainterOfFrame(HWND frame);
 // The report painter registered on a site, or null (no reference).
 CKXWS_GridvalePainter* PainterOfSite(IKcServiceSite* site);
+
+// The kind of a display-format text (message 1032): 1 string, 2 number, 3 date-time, 4 date,
+// 5 time, 0 none.
+int pgvDisplayFormatKind(const wchar_t* text);
 
 // Toolbar command ids of a kind (message 1054): the count copied into `out` (room for 85).
 int ToolbarCommands(int kind, bool variant, uint16_t* out);

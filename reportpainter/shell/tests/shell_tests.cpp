@@ -14,6 +14,10 @@
 #include "kxsupport/temp.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/control_record.h"
+#include "layout/painter_bar.h"
+#include "layout/painter_dialogs.h"
+#include "layout/painter_utils.h"
 #include "shell/painter.h"
 #include "shell/view_factory.h"
 
@@ -59,6 +63,74 @@ std::wstring Report() {
 
 void Close(HWND frame) {
   if (IsWindow(frame)) SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+}
+
+// Records what the painter publishes: each code with the message data record it came with.
+class Listener final : public IKX_Subscriber {
+ public:
+  struct Heard {
+    uint32_t code;
+    LPARAM lparam;
+    WPARAM wparam;
+    void* context;
+  };
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    if (code >= 34000 && code < 36000) {
+      Heard heard{code, 0, 0, nullptr};
+      if (code == 34012 || code == 35008 || code == 35009) {
+        const auto* record = static_cast<const uintptr_t*>(data);
+        heard.lparam = static_cast<LPARAM>(record[0]);
+        heard.wparam = record[1];
+        heard.context = reinterpret_cast<void*>(record[2]);
+      }
+      heard_.push_back(heard);
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  std::vector<Heard> heard_;
+};
+
+// A painter over the test report with a listener on its publisher.
+struct OpenPainter {
+  OpenPainter() {
+    frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+    painter = frame ? gvd::PainterOfFrame(frame) : nullptr;
+    if (painter) painter->publisher()->Subscribe(&listener);
+  }
+  ~OpenPainter() {
+    if (painter) painter->publisher()->Unsubscribe(&listener);
+    Close(frame);
+  }
+  std::wstring Calls() const {
+    IGV_EditableSession* session = nullptr;
+    painter->site()->QueryService(IID_IGV_EditableSession, IID_IGV_EditableSession, reinterpret_cast<void**>(&session));
+    if (!session) return L"";
+    IKcString* calls = nullptr;
+    session->GetRecord(&calls);
+    const wchar_t* text = nullptr;
+    if (calls) calls->GetText(&text);
+    std::wstring copy = text ? text : L"";
+    if (calls) calls->Release();
+    session->Release();
+    return copy;
+  }
+  HWND frame = nullptr;
+  gvd::CKXWS_GridvalePainter* painter = nullptr;
+  Listener listener;
+};
+
+LRESULT SendNotify(HWND frame, UINT_PTR control, int code) {
+  NMHDR header{};
+  header.idFrom = control;
+  header.code = static_cast<UINT>(code);
+  return SendMessageW(frame, WM_NOTIFY, control, reinterpret_cast<LPARAM>(&header));
 }
 
 }  // namespace
@@ -203,4 +275,328 @@ TEST(PainterShell, TheSessionRecordsItsCalls) {
   EXPECT_STREQ(text, L"ReportSelected 3030\nReleaseAllTypes\n");
   calls->Release();
   session->Release();
+}
+
+// The IDE messages the frame turns into notifications carry the message data record
+// {lparam, wparam, context}; the painter bars' notifications are forwarded by code and
+// control.
+TEST(PainterFrame, ForwardsIdeMessagesAndBarNotifications) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_NE(context, nullptr);
+  const struct {
+    UINT message;
+    uint32_t code;
+  } forwarded[] = {{1027, 34012}, {1028, 35008}, {1049, 35009}};
+  for (const auto& f : forwarded) {
+    open.listener.heard_.clear();
+    EXPECT_EQ(SendMessageW(open.frame, f.message, 11, 22), 0);
+    ASSERT_EQ(open.listener.heard_.size(), 1u) << f.message;
+    EXPECT_EQ(open.listener.heard_[0].code, f.code);
+    EXPECT_EQ(open.listener.heard_[0].lparam, 22);
+    EXPECT_EQ(open.listener.heard_[0].wparam, 11u);
+    EXPECT_EQ(open.listener.heard_[0].context, context);
+  }
+  const struct {
+    UINT_PTR control;
+    int code;
+    std::vector<uint32_t> codes;
+  } notes[] = {{5, 100, {35011, 35022}}, {700, -1001, {35012, 35022}}, {702, -1001, {35013, 35022}}, {701, -1001, {}}};
+  for (const auto& n : notes) {
+    open.listener.heard_.clear();
+    SendNotify(open.frame, n.control, n.code);
+    std::vector<uint32_t> codes;
+    for (const auto& heard : open.listener.heard_) codes.push_back(heard.code);
+    EXPECT_EQ(codes, n.codes) << n.control << " " << n.code;
+  }
+  context->currentControl = nullptr;
+  EXPECT_EQ(SendNotify(open.frame, 9, -1000), 1);
+  context->currentControl = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(context->currentControl, nullptr);
+  EXPECT_EQ(SendNotify(open.frame, 9, -1000), 0);
+}
+
+TEST(PainterFrame, DisplayFormatKinds) {
+  const struct {
+    const wchar_t* text;
+    int kind;
+  } cases[] = {{L"s,@", 1},     {L"number,0.00", 2}, {L"DateTime,x", 4}, {L"dt,yyyy", 3}, {L"DTx,x", 3},
+               {L"date,dd", 4}, {L"d,dd", 4},        {L"time,hh", 5},    {L"x,abc", 0},   {L"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(gvd::pgvDisplayFormatKind(c.text), c.kind) << c.text;
+}
+
+// 1032 hands the current control's format to the property dialogs' setter only for a known
+// kind with a comma; 1032 with 2 asks for an aggregate.
+TEST(PainterFrame, FormatAndAggregateReachTheSetters) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  context->currentControl = kxDrawGetGobFirst(context->canvas);
+  for (const wchar_t* text : {L"dt,yyyy-mm-dd", L"dt", L"q,abc", L"n,0.00"})
+    SendMessageW(open.frame, 1032, 1, reinterpret_cast<LPARAM>(text));
+  SendMessageW(open.frame, 1032, 1, 0);
+  SendMessageW(open.frame, 1032, 2, reinterpret_cast<LPARAM>(L"sum"));
+  const std::wstring calls = open.Calls();
+  EXPECT_NE(calls.find(L"SetDisplayFormat t_x 3 yyyy-mm-dd\nSetDisplayFormat t_x 2 0.00\nInsertAggregate sum\n"),
+            std::wstring::npos)
+      << calls;
+}
+
+// The data source painter's answer is taken only for the request the context waits for;
+// kind 13 becomes the pending source, or is kept for an active edit.
+TEST(PainterFrame, DataSourceResults) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const wchar_t* text = L"select a from t";
+  int second = 0;
+  auto block = [&](uint16_t kind, uint16_t flags) {
+    HGLOBAL made = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(made));
+    memcpy(bytes, &flags, 2);
+    memcpy(bytes + 2, &kind, 2);
+    void* pointer = &second;
+    memcpy(bytes + 10, &pointer, 4);
+    memcpy(bytes + 14, &text, 4);
+    const int32_t value = 77;
+    memcpy(bytes + 38, &value, 4);
+    GlobalUnlock(made);
+    return made;
+  };
+  context->sourceValue = 3;
+  context->pendingRequest = 7;
+  HGLOBAL kept = block(13, 0);
+  SendMessageW(open.frame, 1062, 8, reinterpret_cast<LPARAM>(kept));  // another request: ignored
+  EXPECT_EQ(context->pendingRequest, 7u);
+  EXPECT_EQ(context->pendingSource, nullptr);
+  HGLOBAL tiny = GlobalAlloc(GMEM_MOVEABLE, 4);
+  SendMessageW(open.frame, 1062, 7, reinterpret_cast<LPARAM>(tiny));  // too short: read nothing
+  EXPECT_EQ(context->pendingRequest, 0u);
+  EXPECT_EQ(context->pendingSource, nullptr);
+  GlobalFree(tiny);
+  context->pendingRequest = 7;
+  SendMessageW(open.frame, 1062, 7, reinterpret_cast<LPARAM>(block(13, 0x2000)));
+  ASSERT_NE(context->pendingSource, nullptr);
+  EXPECT_EQ(context->pendingSource->text, text);
+  EXPECT_EQ(context->pendingSource->second, &second);
+  EXPECT_EQ(context->pendingSource->sourceValue, 3);
+  EXPECT_EQ(context->pendingSource->value, 77);
+  int edit = 0;
+  context->dataSourceEdit = &edit;
+  context->pendingRequest = 9;
+  SendMessageW(open.frame, 1062, 9, reinterpret_cast<LPARAM>(kept));
+  EXPECT_EQ(context->dataSourceResult, kept);
+  EXPECT_EQ(SendMessageW(open.frame, 1112, 0, 0), 1);
+  context->dataSourceEdit = nullptr;
+  context->dataSourceResult = nullptr;
+  GlobalFree(kept);
+}
+
+// The child item, the toolbar item, the deferred property-model steps and the bar's reset.
+TEST(PainterFrame, ItemsDeferredStepsAndTheBarReset) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  SendMessageW(open.frame, 1061, 1234, 0);
+  EXPECT_EQ(context->childItem, 1234u);
+  SendMessageW(open.frame, 5555, 0, 4321);
+  intptr_t value = 0;
+  ASSERT_EQ(SyGetPainterToolbarItem(open.frame, 2, &value), 1);
+  EXPECT_EQ(value, 4321);
+  int object = 0;
+  for (UINT message : {3203u, 3252u, 3253u, 3334u, 3335u, 4080u, 4081u})
+    SendMessageW(open.frame, message, reinterpret_cast<WPARAM>(&object), 1);
+  SendMessageW(open.frame, 3252, 0, 1);  // no object: nothing asked
+  EXPECT_NE(open.Calls().find(L"Deferred 3203\nDeferred 3252\nDeferred 3253\nDeferred 3334\nDeferred 3335\n"
+                              L"Deferred 4080\nDeferred 4081\n"),
+            std::wstring::npos);
+  EXPECT_EQ(open.Calls().find(L"Deferred 4081\nDeferred"), std::wstring::npos);
+
+  context->currentControl = nullptr;
+  context->flags |= 0x20000 | 0x8000;
+  SendMessageW(open.frame, 1064, 0, 0);
+  LOGFONTW font{};
+  ASSERT_EQ(SyGetPainterFont(open.frame, &font), 1);
+  EXPECT_STREQ(font.lfFaceName, L"Arial");
+  EXPECT_EQ(context->bar.alignment, 1092);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1092), 4);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1096), 0);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1808), 0);
+  EXPECT_EQ(context->flags & (0x20000 | 0x8000 | 0x10000), 0u);
+  ASSERT_EQ(SyGetPainterBar(open.frame, 734, &value), 1);
+  EXPECT_EQ(value, 1812);
+  ASSERT_EQ(SyGetPainterBar(open.frame, 728, &value), 1);
+  EXPECT_EQ(value, 1760);
+  EXPECT_EQ(context->bar.colours[5][1], 0x4000000u);
+  EXPECT_EQ(context->bar.colours[0][1], 0x40000000u);
+  ASSERT_EQ(SyGetPainterBar(open.frame, 702, &value), 1);
+  EXPECT_EQ(value, 0x4000000);
+}
+
+namespace {
+
+// Drives the dialog the thread shows: each step types a text into an edit control (when
+// given) and presses a button, one step a timer tick.
+struct DialogStep {
+  int edit;
+  const wchar_t* text;
+  int button;
+};
+std::vector<DialogStep> g_steps;
+size_t g_step = 0;
+std::vector<std::wstring> g_boxes;
+std::vector<int> g_checked;  // the radio button checked before each step
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM out) {
+  wchar_t name[16] = L"";
+  GetClassNameW(window, name, 16);
+  if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
+HWND ThreadDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ThreadDialog();
+  if (!dialog) return;
+  if (g_step >= g_steps.size()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
+  const DialogStep step = g_steps[g_step++];
+  int checked = 0;
+  for (int id = 111; id <= 115; ++id)
+    if (IsDlgButtonChecked(dialog, id) == BST_CHECKED) checked = id;
+  g_checked.push_back(checked);
+  if (step.text) SetDlgItemTextW(dialog, step.edit, step.text);
+  if (step.button >= 111 && step.button <= 115) CheckRadioButton(dialog, 111, 115, step.button);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(step.button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, step.button)));
+}
+
+void Drive(std::vector<DialogStep> steps) {
+  g_steps = std::move(steps);
+  g_step = 0;
+  g_checked.clear();
+  SetTimer(nullptr, 0, 20, DriveDialog);
+}
+
+void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(text ? text : L"");
+}
+
+}  // namespace
+
+// The name dialog keeps itself open for a taken or bad name with box 3619, closes as Cancel
+// for the unchanged name, and hands back a good one; a name equal to a column keeps the
+// old one.
+TEST(PainterDialogs, NameDialogAndRename) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_TRUE(pgvIsValidControlName(context, L"t_y", 1));
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  wchar_t name[GV_NAME_DIALOG_ROOM] = L"t_x";
+  Drive({{110, L"T_X", IDOK}});
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 0);
+  EXPECT_STREQ(name, L"t_x");
+  context->modified = 0;
+  Drive({{110, L"9lives", IDOK}, {110, L"", IDOK}, {110, L"t_y", IDOK}});
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 1);
+  EXPECT_STREQ(name, L"t_y");
+  EXPECT_EQ(context->modified, 1);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[0], L"'9lives' is not a valid name or is already in use.");
+  EXPECT_EQ(g_boxes[1], L"'' is not a valid name or is already in use.");
+  ASSERT_NE(context->layout, nullptr);
+  ASSERT_NE(context->layout->data, nullptr);
+  GvDataDefinition* data = context->layout->data;
+  wchar_t column[] = L"A";
+  wchar_t* columns[] = {column};
+  const int16_t count = data->columnCount;
+  wchar_t** kept = data->columns;
+  data->columns = columns, data->columnCount = 1;
+  Drive({{110, L"a", IDOK}});  // the report's column: chosen, but the name stays
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 1);
+  EXPECT_STREQ(name, L"t_y");
+  data->columns = kept, data->columnCount = count;
+  Drive({{110, L"other", IDCANCEL}});
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 0);
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The zoom dialog opens on the canvas's zoom with its button, a preset fills the value,
+// OK refuses what is not positive, and the choice reaches the canvas.
+TEST(PainterDialogs, ZoomDialog) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  Drive({{0, nullptr, 113}, {116, L"0", IDOK}, {116, L"150", IDOK}});
+  EXPECT_EQ(pgvZoom(context, open.frame), 150);
+  ASSERT_EQ(g_checked.size(), 3u);
+  EXPECT_EQ(g_checked[0], 112);  // 100
+  EXPECT_EQ(g_checked[1], 113);  // the preset chosen
+  Drive({{0, nullptr, 111}, {0, nullptr, IDOK}});
+  EXPECT_EQ(pgvZoom(context, open.frame), 200);
+  EXPECT_EQ(g_checked[0], 115);  // 150 is no preset
+  Drive({{116, L"30", IDCANCEL}});
+  EXPECT_EQ(pgvZoom(context, open.frame), 200);
+  EXPECT_EQ(g_checked[0], 111);
+}
+
+// The rulers' thickness, the painter menu test, the editing commands' gate and the
+// property-list refresh.
+TEST(PainterUtilities, RulersMenuEditingAndRefresh) {
+  EXPECT_EQ(pgvRulerThickness(96), 18);
+  EXPECT_EQ(pgvRulerThickness(120), 22);
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU painterMenu = GetMenu(GetParent(open.frame));
+  for (const auto& c : {std::pair<const wchar_t*, int>{L"&New\tCtrl+N", 0}, {L"&Close", 1}}) {
+    HMENU other = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, 1, c.first);
+    AppendMenuW(other, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    SetMenu(GetParent(open.frame), other);
+    EXPECT_EQ(pgvIsPainterMenuCurrent(context), c.second) << c.first;
+    SetMenu(GetParent(open.frame), painterMenu);
+    DestroyMenu(other);
+  }
+
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, context->viewWindow, nullptr,
+                              nullptr, nullptr);
+  SetWindowTextW(edit, L"abc");
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SetFocus(edit);
+  EnableWindow(GetParent(open.frame), FALSE);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_CUT), 0);
+  EnableWindow(GetParent(open.frame), TRUE);
+  SetFocus(edit);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_CUT), 1);
+  EXPECT_EQ(GetWindowTextLengthW(edit), 0);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_PASTE), 1);
+  wchar_t text[8] = L"";
+  GetWindowTextW(edit, text, 8);
+  EXPECT_STREQ(text, L"abc");
+  SySetPaneText(context, open.frame, L"busy", 1);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_CLEAR_PANE), 1);
+  EXPECT_EQ(SyGetPaneText(open.frame, 1, text, 8), 0);
+  DestroyWindow(edit);
+
+  const size_t before = open.Calls().size();
+  pgvRefreshPropertyList(context);
+  EXPECT_EQ(open.Calls().substr(before), L"ReportSelected 3030\nRefresh\n");
+  const struct {
+    int style;
+    int32_t id;
+  } types[] = {{0, 3030}, {1, 3031}, {2, 3032}, {3, 3111}, {4, 3035}, {5, 3033}, {6, 3034}, {7, 0}, {8, 3030}};
+  for (const auto& t : types) EXPECT_EQ(pgvReportTypeId(t.style), t.id) << t.style;
 }
