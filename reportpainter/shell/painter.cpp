@@ -9,6 +9,7 @@
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
+#include "kxdevcore_grid.h"
 #include "layout/editable_session.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
@@ -17,6 +18,42 @@
 namespace gvd {
 
 namespace {
+
+// What the property grid service asks its host for: the painter's publisher, its undo
+// manager and the IDE context. The painter releases the service before these go.
+class GridHost final : public IUnknown {
+ public:
+  GridHost(IKX_Publisher* publisher, IKX_UndoManager* undo, SyIdeContext* ide)
+      : publisher_(publisher), undo_(undo), ide_(ide) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    if (IsEqualIID(iid, IID_IKX_Publisher) && publisher_) return publisher_->QueryInterface(iid, object);
+    if (IsEqualIID(iid, IID_IKX_UndoManager) && undo_) return undo_->QueryInterface(iid, object);
+    if (IsEqualIID(iid, IID_ISyIdeContext) && ide_) {
+      *object = ide_;
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+ private:
+  IKX_Publisher* publisher_;
+  IKX_UndoManager* undo_;
+  SyIdeContext* ide_;
+  LONG references_ = 1;
+};
 
 const wchar_t kLayoutKey[] = L"Layout\\Default";
 const wchar_t kLayoutValue[] = L"Gridvale";
@@ -124,6 +161,15 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
 }
 
 CKXWS_GridvalePainter::~CKXWS_GridvalePainter() {
+  if (gridService_) {
+    IGVD_PropertyGridService* grid = nullptr;
+    if (SUCCEEDED(gridService_->QueryInterface(IID_IGVD_PropertyGridService, reinterpret_cast<void**>(&grid))) &&
+        grid) {
+      grid->Uninitialize();
+      grid->Release();
+    }
+    gridService_->Release();
+  }
   if (savedName_ && pool_) KcPoolFree(pool_, savedName_);
   if (pool_ && subPool_) KcSubPoolClose(pool_, subPool_);
 }
@@ -305,6 +351,12 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   for (wchar_t& c : path) c = static_cast<wchar_t>(towlower(c));
   reportFile_ = mode != GV_OPEN_WIZARD && path.find(L".qfr") != std::wstring::npos;
   std::wstring layout;
+  if (ide_ && (ide_->mode & 0x10000) && !gridService_) {
+    if (auto* host = new (std::nothrow) GridHost(publisher_, undo_, ide_)) {
+      KX_CreatePropertyGridService(host, &gridService_);
+      host->Release();
+    }
+  }
   if (reportFile_) {
     layout = L"KXTR{0 KXTB{0 GVLO{0 }GVPR{0 }1 }100 }";
   } else {

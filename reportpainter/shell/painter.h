@@ -141,6 +141,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   uint32_t savedEntryFlag() const { return savedEntryFlag_; }
   void SetSavedEntryFlag(uint32_t flag) { savedEntryFlag_ = flag; }
   bool closing() const { return closing_ != 0; }
+  IUnknown* gridService() const { return gridService_; }
 
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
@@ -187,6 +188,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   int32_t closing_ = 0;
   int32_t shownModified_ = 0;
   bool reportFile_ = false;
+  IUnknown* gridService_ = nullptr;  // the property grid service of the second embedded-host mode
 };
 
 // The painter of a frame window, or null.

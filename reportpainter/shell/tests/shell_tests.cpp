@@ -11,6 +11,7 @@
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
+#include "kxdevcore_grid.h"
 #include "kxsupport/temp.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
@@ -599,4 +600,31 @@ TEST(PainterUtilities, RulersMenuEditingAndRefresh) {
     int32_t id;
   } types[] = {{0, 3030}, {1, 3031}, {2, 3032}, {3, 3111}, {4, 3035}, {5, 3033}, {6, 3034}, {7, 0}, {8, 3030}};
   for (const auto& t : types) EXPECT_EQ(pgvReportTypeId(t.style), t.id) << t.style;
+}
+
+// In the second embedded-host mode the painter makes the property grid service, which hears
+// the painter's publisher, gives back the frame's parent, and lets the service go when it
+// closes.
+TEST(PainterShell, EmbeddedHostGridService) {
+  const uint32_t mode = Ide()->mode;
+  KxsHostSetMode(0x10000);
+  HWND shown = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  ASSERT_NE(shown, nullptr);
+  HWND frame = GetWindow(shown, GW_CHILD);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(GetParent(frame), shown);
+  IUnknown* grid = painter->gridService();
+  ASSERT_NE(grid, nullptr);
+  IGVD_PropertyGridServiceCallBack* callBack = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(
+      grid->QueryInterface(IID_IGVD_PropertyGridServiceCallBack, reinterpret_cast<void**>(&callBack)));
+  if (callBack) callBack->Release();
+  Close(frame);
+  EXPECT_FALSE(IsWindow(frame));
+  KxsHostSetMode(mode);
+  HWND plain = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gvd::PainterOfFrame(plain)->gridService(), nullptr);
+  Close(plain);
 }
