@@ -210,22 +210,28 @@ KXSAPI void SyPainterToolbarItem(SyIdeContext*, HWND frame, int kind, intptr_t v
   g_states[frame].toolbarItems[kind] = value;
 }
 
-KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value) {
+namespace {
+
+// The value kept under `key` in one of a frame's maps: 1 when there is one.
+template <typename Key>
+int FindKept(HWND frame, std::map<Key, intptr_t> FrameState::*table, Key key, intptr_t* value) {
   auto found = g_states.find(frame);
   if (found == g_states.end()) return 0;
-  auto item = found->second.bar.find(control);
-  if (item == found->second.bar.end()) return 0;
+  const auto& kept = found->second.*table;
+  auto item = kept.find(key);
+  if (item == kept.end()) return 0;
   if (value) *value = item->second;
   return 1;
 }
 
+}  // namespace
+
+KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value) {
+  return FindKept(frame, &FrameState::bar, control, value);
+}
+
 KXSAPI int SyGetPainterToolbarItem(HWND frame, int kind, intptr_t* value) {
-  auto found = g_states.find(frame);
-  if (found == g_states.end()) return 0;
-  auto item = found->second.toolbarItems.find(kind);
-  if (item == found->second.toolbarItems.end()) return 0;
-  if (value) *value = item->second;
-  return 1;
+  return FindKept(frame, &FrameState::toolbarItems, kind, value);
 }
 
 KXSAPI int SyGetPainterFont(HWND frame, LOGFONTW* font) {
