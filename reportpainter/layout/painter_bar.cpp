@@ -106,6 +106,25 @@ void pgvInvalidateRulers(GvPainterContext* context, int left, int top) {
   UpdateWindow(context->viewWindow);
 }
 
+int pgvPositionCanvas(GvPainterContext* context, LPARAM size, int sizeType) {
+  if (!context) return 0;
+  const int width = LOWORD(size), height = HIWORD(size);
+  context->clientWidth = static_cast<int16_t>(width);
+  context->clientHeight = static_cast<int16_t>(height);
+  if (!width) return 0;
+  if (context->canvas) {
+    // Between the rulers the canvas overlaps each by a pixel; without them it covers the client.
+    if (context->rulersShown) {
+      const int r = pgvRulerThickness(context->dpiX), h = pgvRulerThickness(context->dpiY);
+      MoveWindow(context->canvas, r - 1, h - 1, width - r + 2, height - h + 2, TRUE);
+    } else {
+      MoveWindow(context->canvas, 0, 0, width, height, TRUE);
+    }
+  }
+  context->minimized = sizeType == SIZE_MAXIMIZED;
+  return 0;
+}
+
 int pgvIsPainterMenuCurrent(GvPainterContext* context) {
   if (!context) return 0;
   HMENU menu = SyGetFrameMenu(context, context->frame);

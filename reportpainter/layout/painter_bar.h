@@ -27,6 +27,9 @@ int pgvRulerThickness(int dpi);
 // Invalidates the top ruler strip (`top`) and/or the left one (`left`) while rulers are
 // shown, then updates the view window.
 void pgvInvalidateRulers(GvPainterContext* context, int left, int top);
+// Moves the canvas between the rulers (WM_SIZE of the layout view): the size's low word is
+// the client width, its high word the height; size type 2 sets the minimized flag.
+int pgvPositionCanvas(GvPainterContext* context, LPARAM size, int sizeType);
 // 1 when the frame menu is the painter's own (its first submenu does not begin with "&New").
 int pgvIsPainterMenuCurrent(GvPainterContext* context);
 

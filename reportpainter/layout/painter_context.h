@@ -160,6 +160,8 @@ typedef struct GvPainterContext {
   GvPendingSource* pendingSource;  // made by message 1062 when no edit is active
   HGLOBAL dataSourceResult;        // kept for the active data-source edit
   int16_t sourceValue;             // the data source the painter works with
+  int32_t minimized;               // set by the layout view's WM_SIZE (size type 2)
+  wchar_t* tempFile;               // the engine's temporary file, deleted with the view
   int32_t rowsPerDetail;
   int32_t loadedControls;  // controls the last load put on the canvas
   GvReportSettings report;

@@ -10,9 +10,11 @@
 #include "canvas/kxdraw.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
+#include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "layout/test_dump.h"
+#include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
@@ -102,8 +104,17 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
         break;
       }
       case WM_SIZE:
-        PositionCanvas(LOWORD(lparam), HIWORD(lparam));
+        pgvPositionCanvas(context_, lparam, static_cast<int>(wparam));
         break;
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(window(), &client);
+        pgvPaintLayoutView(context_, reinterpret_cast<HDC>(wparam), client, client);
+        return 0;
+      }
       case WM_SETFOCUS:
         Activate();
         break;
@@ -125,11 +136,27 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
   GvPainterContext* context() const { return context_; }
 
  private:
-  void PositionCanvas(int width, int height) {
-    if (!context_) return;
-    context_->clientWidth = static_cast<int16_t>(width);
-    context_->clientHeight = static_cast<int16_t>(height);
-    if (context_->canvas) MoveWindow(context_->canvas, 0, 0, width, height, TRUE);
+  // The update drawn off screen, then copied (straight into the window when no bitmap can
+  // be made).
+  void Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window(), &paint);
+    RECT client{};
+    GetClientRect(window(), &client);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      pgvPaintLayoutView(context_, memory, client, paint.rcPaint);
+      BitBlt(dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+             paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteObject(bitmap);
+    } else {
+      pgvPaintLayoutView(context_, dc, client, paint.rcPaint);
+    }
+    if (memory) DeleteDC(memory);
+    EndPaint(window(), &paint);
   }
 
   void InitialOpen() {

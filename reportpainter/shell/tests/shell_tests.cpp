@@ -19,6 +19,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_dialogs.h"
 #include "layout/painter_utils.h"
+#include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/view_factory.h"
 
@@ -627,4 +628,157 @@ TEST(PainterShell, EmbeddedHostGridService) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(gvd::PainterOfFrame(plain)->gridService(), nullptr);
   Close(plain);
+}
+
+namespace {
+
+// The layout view's client drawn through WM_PRINTCLIENT into a 24-bit DIB filled with
+// magenta first; written as a BMP into the folder GVDESIGN_TEST_PICTURES names, if any.
+struct ViewPicture {
+  explicit ViewPicture(HWND view, const wchar_t* name) {
+    RECT client{};
+    GetClientRect(view, &client);
+    width = client.right, height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &client, magenta);
+    DeleteObject(magenta);
+    SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    stride = (width * 3 + 3) & ~3;
+    pixels.assign(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + stride * height);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    wchar_t folder[MAX_PATH] = L"";
+    if (GetEnvironmentVariableW(L"GVDESIGN_TEST_PICTURES", folder, MAX_PATH)) Save(std::wstring(folder) + L"\\" + name);
+  }
+  COLORREF At(int x, int y) const {
+    const BYTE* p = &pixels[y * stride + x * 3];
+    return RGB(p[2], p[1], p[0]);
+  }
+  void Save(const std::wstring& path) const {
+    BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(out, &file, sizeof(file), &written, nullptr);
+    WriteFile(out, &header, sizeof(header), &written, nullptr);
+    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
+    CloseHandle(out);
+  }
+  int width = 0, height = 0, stride = 0;
+  std::vector<BYTE> pixels;
+};
+
+// The rows (or columns) from `from` to `to` along a line through the picture that are black.
+std::vector<int> BlackRun(const ViewPicture& p, bool vertical, int at, int from, int to) {
+  std::vector<int> black;
+  for (int i = from; i <= to; ++i)
+    if ((vertical ? p.At(at, i) : p.At(i, at)) == RGB(0, 0, 0)) black.push_back(i);
+  return black;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> all;
+  for (int i = from; i <= to; ++i) all.push_back(i);
+  return all;
+}
+
+}  // namespace
+
+TEST(LayoutRulers, Scale) {
+  EXPECT_TRUE(gvd::RulerIsMetric(3));
+  EXPECT_FALSE(gvd::RulerIsMetric(2));
+  EXPECT_EQ(gvd::RulerTickOffset(16, 96, false, 100), 96);
+  EXPECT_EQ(gvd::RulerTickOffset(16, 96, false, 0), 96);
+  EXPECT_EQ(gvd::RulerTickOffset(16, 96, false, 200), 192);
+  EXPECT_EQ(gvd::RulerTickOffset(10, 96, true, 100), 37);
+  EXPECT_EQ(gvd::RulerTickOffset(1, 96, false, 100), 6);
+  const struct {
+    int tick;
+    bool metric;
+    int length;
+    int label;
+  } ticks[] = {{0, false, 15, 0}, {16, false, 15, 1}, {32, false, 15, 2}, {8, false, 12, 0},
+               {4, false, 9, 0},  {2, false, 7, 0},   {1, false, 4, 0},   {0, true, 15, 0},
+               {10, true, 15, 1}, {5, true, 9, 0},    {3, true, 4, 0},    {20, true, 15, 2}};
+  for (const auto& t : ticks) {
+    EXPECT_EQ(gvd::RulerTickLength(t.tick, 18, t.metric), t.length) << t.tick << " " << t.metric;
+    EXPECT_EQ(gvd::RulerLabel(t.tick, t.metric), t.label) << t.tick << " " << t.metric;
+  }
+  EXPECT_EQ(gvd::RulerTickCount(false), 800);
+  EXPECT_EQ(gvd::RulerTickCount(true), 1270);
+}
+
+// What a person sees of the rulers at 96 dots per inch: two button-face strips 18 pixels
+// thick, the canvas between them, inch ticks up from the lower edge with "1" left of the
+// sixteenth, and a vertical scale that starts again at every band.
+TEST(LayoutRulers, PaintedAroundTheCanvas) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_EQ(context->dpiX, 96);
+  HWND view = context->viewWindow;
+  RECT client{};
+  GetClientRect(view, &client);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  {
+    const ViewPicture off(view, L"rulers_off.bmp");
+    EXPECT_EQ(off.At(40, 1), face);  // the strip across the top
+    EXPECT_EQ(off.At(40, 5), RGB(255, 0, 255));
+  }
+  context->rulersShown = 1;
+  context->units = 2;
+  SendMessageW(view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RECT canvas{};
+  GetWindowRect(context->canvas, &canvas);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&canvas), 2);
+  EXPECT_EQ(canvas.left, 17);
+  EXPECT_EQ(canvas.top, 17);
+  EXPECT_EQ(canvas.right, client.right + 1);
+  EXPECT_EQ(context->minimized, 0);
+
+  const ViewPicture on(view, L"rulers_inch.bmp");
+  EXPECT_EQ(on.At(client.right - 1, 0), face);
+  EXPECT_EQ(on.At(0, client.bottom - 1), face);
+  EXPECT_EQ(BlackRun(on, true, 18 + 96, 0, 17), Range(3, 17));  // an inch: 15 pixels up
+  EXPECT_EQ(BlackRun(on, true, 18 + 48, 0, 17), Range(6, 17));  // half an inch: 12
+  EXPECT_EQ(BlackRun(on, true, 18 + 6, 0, 17), Range(14, 17));  // a sixteenth: 4
+  int labelInk = 0;                                             // "1" just left of the inch tick
+  for (int x = 18 + 80; x < 18 + 96; ++x)
+    for (int y = 0; y < 14; ++y) labelInk += on.At(x, y) == RGB(0, 0, 0);
+  EXPECT_GT(labelInk, 3);
+
+  // The vertical scale: tick 0 of the header at the report's top, tick 0 of the detail just
+  // below the header's bar.
+  KXDrawBand* header = kxDrawGetSectionFirst(context->canvas);
+  ASSERT_NE(header, nullptr);
+  RECT bar{};
+  kxDrawGetSectionRect(context->canvas, header, &bar);
+  const int detailTop = 18 + bar.bottom;
+  EXPECT_EQ(BlackRun(on, false, 18, 0, 17), Range(3, 17));
+  EXPECT_EQ(BlackRun(on, false, detailTop, 0, 17), Range(3, 17));
+  EXPECT_EQ(BlackRun(on, false, detailTop + 6, 0, 17), Range(14, 17));
+  EXPECT_EQ(BlackRun(on, false, detailTop - 1, 0, 17), std::vector<int>{});
+
+  context->units = 3;  // metric: a tick every millimetre, a centimetre 37 pixels
+  const ViewPicture metric(view, L"rulers_metric.bmp");
+  EXPECT_EQ(BlackRun(metric, true, 18 + 37, 0, 17), Range(3, 17));
+  EXPECT_EQ(BlackRun(metric, true, 18 + 18, 0, 17), Range(9, 17));  // 5 mm: 9 pixels
+
+  SendMessageW(view, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom));
+  EXPECT_EQ(context->minimized, 1);
+  context->rulersShown = 0;
+  SendMessageW(view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  GetWindowRect(context->canvas, &canvas);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&canvas), 2);
+  EXPECT_EQ(canvas.left, 0);
+  EXPECT_EQ(canvas.top, 0);
 }
