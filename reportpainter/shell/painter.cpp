@@ -171,7 +171,13 @@ CKXWS_GridvalePainter::~CKXWS_GridvalePainter() {
     gridService_->Release();
   }
   if (savedName_ && pool_) KcPoolFree(pool_, savedName_);
+  SetHandedOver(nullptr);
   if (pool_ && subPool_) KcSubPoolClose(pool_, subPool_);
+}
+
+void CKXWS_GridvalePainter::SetHandedOver(GveObject* report) {
+  if (handedOver_ && handedOver_ != report) GveDestroyObject(handedOver_);
+  handedOver_ = report;
 }
 
 int CKXWS_GridvalePainter::RecordKind() const {
@@ -347,7 +353,8 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   attached_ = 1;
   callerValue_ = callerValue;
   // 7, 8. The layout.
-  std::wstring path = request ? request->path : L"";
+  // A wizard's request is a new-report record, which has no path.
+  std::wstring path = request && mode != GV_OPEN_WIZARD ? request->path : L"";
   for (wchar_t& c : path) c = static_cast<wchar_t>(towlower(c));
   reportFile_ = mode != GV_OPEN_WIZARD && path.find(L".qfr") != std::wstring::npos;
   std::wstring layout;

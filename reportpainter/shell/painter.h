@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "gvengine/gve_object.h"
 #include "kxdevcore.h"
 #include "kxdevcore_dragdrop.h"
 #include "kxdevcore_undo.h"
@@ -18,9 +19,52 @@
 inline constexpr IID IID_IKXWS_Painter = KXS_IDE_GUID(D1);
 inline constexpr IID IID_IKXWS_GridvalePainter = KXS_IDE_GUID(D0);
 
+// {00E541C0-...} the painter's start argument, offered by the host on the painter's site.
+inline constexpr IID IID_IKXWS_StartArgument = KXS_IDE_GUID(C0);
+
+#undef INTERFACE
+#define INTERFACE IKXWS_StartArgument
+DECLARE_INTERFACE_(IKXWS_StartArgument, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the argument text the painter was started with (a new string object).
+  STDMETHOD(GetArgumentText)(THIS_ IKcString * *text) PURE;
+  // 4: the painter took the argument; `iid` is the interface it came through.
+  STDMETHOD(ArgumentUsed)(THIS_ REFIID iid) PURE;
+};
+#undef INTERFACE
+
 // Open modes of PGV_Create.
 #define GV_OPEN_VARIANT 1028
 #define GV_OPEN_WIZARD 1046
+
+#pragma pack(push, 2)
+// The new-report wizard's request (the open request of open mode 1046): texts, numbers, the
+// retrieval arguments, the column list text, the column-list request and the data source.
+typedef struct GvNewReportRequest {
+  const wchar_t* name;          // byte 0
+  int16_t reportKind;           // byte 4: 1 a composite of nested reports
+  const wchar_t* texts[5];      // bytes 6-22
+  int32_t values[2];            // bytes 26, 30
+  void* arguments;              // byte 34: the retrieval argument list
+  const wchar_t* text38;        // byte 38
+  int32_t value42;              // byte 42
+  const wchar_t* moreTexts[4];  // bytes 46-58
+  int16_t value62;              // byte 62
+  const wchar_t* lastTexts[2];  // bytes 64, 68
+  const wchar_t* columnList;    // byte 72
+  void* columnRequest;          // byte 76
+  const wchar_t* text80;        // byte 80
+  void* dataSource;             // byte 84
+} GvNewReportRequest;
+#pragma pack(pop)
+static_assert(sizeof(GvNewReportRequest) == 88, "the new-report request is 88 bytes");
+static_assert(offsetof(GvNewReportRequest, columnList) == 72, "column list text at byte 72");
+
+// The drag kind of a report column dragged from the column specification view: its data
+// is the 16-bit column number from 1.
+#define GV_DRAG_COLUMN 222u
 
 // The painter's private messages.
 #define PGV_MSG_STATUS_PARTS 1039
@@ -43,6 +87,7 @@ inline constexpr IID IID_IKXWS_GridvalePainter = KXS_IDE_GUID(D0);
 #define PGVN_DESIGN_CHANGED 35017u
 #define PGVN_NEW_CONTEXT 35027u
 #define PGVN_DESIGN_CHANGED2 35034u
+#define PGVN_SELECTED_CHANGED 35020u
 #define PGVN_FRAME_CLOSING 35041u
 #define PGVN_HAND_OVER 35047u
 
@@ -135,8 +180,15 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   HWND frame() const { return frame_; }
   GvPainterContext* context() const { return context_; }
   void SetContext(GvPainterContext* context) { context_ = context; }
-  void* handedOver() const { return handedOver_; }
-  void SetHandedOver(void* report) { handedOver_ = report; }
+  GveObject* handedOver() const { return handedOver_; }
+  // Keeps the report handed over for the next layout view, destroying one kept before.
+  void SetHandedOver(GveObject* report);
+  // Gives the handed-over report to the caller, who owns it from then on.
+  GveObject* TakeHandedOver() {
+    GveObject* report = handedOver_;
+    handedOver_ = nullptr;
+    return report;
+  }
   const wchar_t* savedName() const { return savedName_; }
   uint32_t savedEntryFlag() const { return savedEntryFlag_; }
   void SetSavedEntryFlag(uint32_t flag) { savedEntryFlag_ = flag; }
@@ -178,7 +230,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   KCPOOL pool_;
   KCSUBPOOL subPool_ = 0;
   wchar_t* savedName_ = nullptr;
-  void* handedOver_ = nullptr;
+  GveObject* handedOver_ = nullptr;
   int32_t savedFileFlag_ = 0;
   uint32_t savedEntryFlag_ = 0;
   uint32_t callerValue_ = 0;
@@ -195,6 +247,12 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
 CKXWS_GridvalePainter* PainterOfFrame(HWND frame);
 // The report painter registered on a site, or null (no reference).
 CKXWS_GridvalePainter* PainterOfSite(IKcServiceSite* site);
+
+// Takes a start argument: "-NSA" (any case, then a blank or the end) sets the context flag
+// 0x80000, else clears it; a following ".srd" name becomes the source file, any other the
+// entry name (a bare entry gets the first library of the session that is not a style
+// library); the name is the display name. 1 when a name was taken.
+int pgvTakeStartArgument(GvPainterContext* context, const wchar_t* text);
 
 // The kind of a display-format text (message 1032): 1 string, 2 number, 3 date-time, 4 date,
 // 5 time, 0 none.

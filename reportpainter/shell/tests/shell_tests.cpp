@@ -13,6 +13,8 @@
 #include "kxcommon/kc_base.h"
 #include "kxdevcore_grid.h"
 #include "kxsupport/temp.h"
+#include "kxruntime/rt_session.h"
+#include "layout/column_insert.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "layout/control_record.h"
@@ -21,6 +23,7 @@
 #include "layout/painter_utils.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/view_base.h"
 #include "shell/view_factory.h"
 
 namespace {
@@ -781,4 +784,250 @@ TEST(LayoutRulers, PaintedAroundTheCanvas) {
   MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&canvas), 2);
   EXPECT_EQ(canvas.left, 0);
   EXPECT_EQ(canvas.top, 0);
+}
+
+TEST(LayoutView, StartArguments) {
+  GvPainterContext context{};
+  context.ide = Ide();
+  context.pool = Ide()->pool;
+  context.subPool = KcSubPoolOpen(context.pool);
+  const wchar_t* libraries[] = {L"C:\\styles\\VLStyleClassic.kxl", L"C:\\styles\\vlstylemodern.kxl",
+                                L"C:\\app\\main.kxl", L"C:\\app\\more.kxl"};
+  RtSetLibraryList(Ide()->session, libraries, 4);
+  const struct {
+    const wchar_t* text;
+    int taken;
+    bool nsa;
+    const wchar_t* entry;   // null: none
+    const wchar_t* source;  // null: none
+  } cases[] = {
+      {L"  -nsa  ", 0, true, nullptr, nullptr},
+      {L"-NSAx", 1, false, L"C:\\app\\main.kxl(-NSAx)", nullptr},
+      {L" -Nsa  emp_list ", 1, true, L"C:\\app\\main.kxl(emp_list)", nullptr},
+      {L"other.kxl(emp)", 1, false, L"other.kxl(emp)", nullptr},
+      {L"-nsa C:\\r\\report.SRD", 1, true, nullptr, L"C:\\r\\report.SRD"},
+      {L"report.srdx", 1, false, L"C:\\app\\main.kxl(report.srdx)", nullptr},
+      {L"", 0, false, nullptr, nullptr},
+      {nullptr, 0, false, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    context.entryName = context.sourceFile = nullptr;
+    context.displayName[0] = L'\0';
+    context.flags = c.nsa ? 0 : GVF_NSA;
+    EXPECT_EQ(gvd::pgvTakeStartArgument(&context, c.text), c.taken) << (c.text ? c.text : L"(null)");
+    EXPECT_EQ((context.flags & GVF_NSA) != 0, c.nsa) << (c.text ? c.text : L"(null)");
+    EXPECT_STREQ(context.entryName, c.entry);
+    EXPECT_STREQ(context.sourceFile, c.source);
+    EXPECT_STREQ(context.displayName, c.entry ? c.entry : c.source ? c.source : L"");
+  }
+  RtSetLibraryList(Ide()->session, nullptr, 0);
+  KcSubPoolClose(context.pool, context.subPool);
+}
+
+namespace {
+
+class StartArgument final : public IKXWS_StartArgument {
+ public:
+  explicit StartArgument(const wchar_t* text) : text_(text) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKXWS_StartArgument)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetArgumentText(IKcString** text) override { return KcStringCreate(text_, text); }
+  STDMETHODIMP ArgumentUsed(REFIID iid) override {
+    used_ += IsEqualIID(iid, IID_IKXWS_StartArgument) ? 1 : 100;
+    return S_OK;
+  }
+  const wchar_t* text_;
+  int used_ = 0;
+};
+
+IKcString* Text(const wchar_t* text) {
+  IKcString* made = nullptr;
+  KcStringCreate(text, &made);
+  return made;
+}
+
+}  // namespace
+
+// Rebuilding the docking layout closes the layout view, which hands the report as it stands
+// to the painter (35047); the new view takes it, becomes the painter's context (35027),
+// keeps the display name, and reads the start argument the site offers.
+TEST(LayoutView, HandOverAndRecreation) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* first = open.painter->context();
+  ASSERT_NE(first, nullptr);
+  HWND firstView = first->viewWindow;
+  const std::wstring name = first->displayName;
+  // A change made on the canvas travels with the report.
+  KXDrawGob* text = kxDrawGetGobFirst(first->canvas);
+  ASSERT_NE(text, nullptr);
+  kxDrawSetTextColor(first->canvas, text, RGB(200, 0, 0));
+  StartArgument argument(L"-nsa");
+  open.painter->site()->RegisterService(IID_IKXWS_StartArgument, &argument);
+  open.listener.heard_.clear();
+  IKcString* layout = Text(L"KXTR{0 GVLO{1 }100 }");
+  int32_t answer = 0;  // as the docking sheet announces a layout change
+  open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_CHANGING, &answer, &answer);
+  ASSERT_HRESULT_SUCCEEDED(open.painter->views()->LoadLayout(layout));
+  open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+  layout->Release();
+  open.painter->site()->RegisterService(IID_IKXWS_StartArgument, nullptr);
+  EXPECT_FALSE(IsWindow(firstView));
+  std::vector<uint32_t> codes;
+  for (const auto& heard : open.listener.heard_)
+    if (heard.code == PGVN_HAND_OVER || heard.code == PGVN_NEW_CONTEXT) codes.push_back(heard.code);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{PGVN_HAND_OVER, PGVN_NEW_CONTEXT}));
+  GvPainterContext* second = open.painter->context();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->viewWindow, firstView);
+  EXPECT_EQ(open.painter->handedOver(), nullptr);
+  EXPECT_EQ(second->reportLoaded, 1);
+  EXPECT_EQ(std::wstring(second->displayName), name);
+  EXPECT_NE(second->flags & GVF_NSA, 0u);
+  EXPECT_EQ(argument.used_, 0);  // the option names no report
+  KXDrawGob* shown = kxDrawGetGobFirst(second->canvas);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(kxDrawGetTextColor(second->canvas, shown), static_cast<int32_t>(RGB(200, 0, 0)));
+}
+
+TEST(LayoutView, CloseRefusedBeforeAReportIsLoaded) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto* view = dynamic_cast<gvd::CKXWS_View*>(gvd::KXWnd::Of(context->viewWindow));
+  ASSERT_NE(view, nullptr);
+  context->reportLoaded = 0;
+  EXPECT_EQ(view->QueryClose(), E_FAIL);
+  EXPECT_EQ(open.painter->handedOver(), nullptr);
+  EXPECT_EQ(open.painter->context(), context);
+  context->reportLoaded = 1;
+  EXPECT_EQ(view->QueryClose(), S_OK);
+  EXPECT_NE(open.painter->handedOver(), nullptr);  // destroyed with the painter when unused
+}
+
+// The engine's temporary file lives as long as the view.
+TEST(LayoutView, TemporaryFile) {
+  std::wstring path;
+  {
+    OpenPainter open;
+    ASSERT_NE(open.painter, nullptr);
+    ASSERT_NE(open.painter->context()->tempFile, nullptr);
+    path = open.painter->context()->tempFile;
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  IUnknown* other = nullptr;
+  EXPECT_EQ(GveCreateService(4115, &other), E_INVALIDARG);
+  EXPECT_EQ(other, nullptr);
+}
+
+// Kind 5 (a report inside an OLE container) marks the context and renames the options item;
+// kind 1 opens no report and closes nothing.
+TEST(LayoutView, RequestKindsOneAndFive) {
+  HWND frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_OLE), Ide());
+  ASSERT_NE(frame, nullptr);
+  GvPainterContext* context = gvd::PainterOfFrame(frame)->context();
+  EXPECT_NE(context->flags & GVF_IN_OLE, 0u);
+  wchar_t text[32] = L"";
+  GetMenuStringW(GetMenu(GetParent(frame)), 2308, text, 32, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"Update");
+  EXPECT_EQ(context->reportLoaded, 0);
+  Close(frame);
+  frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_ZOOM), Ide());
+  ASSERT_NE(frame, nullptr);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(gvd::PainterOfFrame(frame)->context()->flags & GVF_IN_OLE, 0u);
+  Close(frame);
+}
+
+// The wizard's request is kept with the view as a copy whose texts are the pool's own.
+TEST(LayoutView, WizardRequest) {
+  wchar_t name[] = L"new_report", columns[] = L"a\tb", title[] = L"Title";
+  GvNewReportRequest request{};
+  request.name = name;
+  request.reportKind = 1;
+  request.texts[2] = title;
+  request.values[1] = 77;
+  request.value62 = 5;
+  request.columnList = columns;
+  HWND frame = PGV_Create(0, GV_OPEN_WIZARD, 0, reinterpret_cast<GvOpenRequest*>(&request), Ide());
+  ASSERT_NE(frame, nullptr);
+  GvPainterContext* context = gvd::PainterOfFrame(frame)->context();
+  ASSERT_NE(context, nullptr);
+  HGLOBAL block = static_cast<HGLOBAL>(GetPropW(context->viewWindow, L"PROPGVSYNTAX"));
+  ASSERT_NE(block, nullptr);
+  auto* slot = static_cast<GvNewReportRequest**>(GlobalLock(block));
+  const GvNewReportRequest* copy = *slot;
+  GlobalUnlock(block);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->name, L"new_report");
+  EXPECT_NE(copy->name, name);
+  EXPECT_STREQ(copy->texts[2], L"Title");
+  EXPECT_EQ(copy->texts[0], nullptr);
+  EXPECT_EQ(copy->reportKind, 1);
+  EXPECT_EQ(copy->values[1], 77);
+  EXPECT_EQ(copy->value62, 5);
+  HWND view = context->viewWindow;
+  Close(frame);
+  EXPECT_FALSE(IsWindow(view));
+}
+
+// A column dropped on the detail band becomes a column control named after the column,
+// written back as a new column; a drop below the last band places nothing.
+TEST(LayoutView, ColumnDrop) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_NE(context->layout, nullptr);
+  ASSERT_NE(context->layout->detail, nullptr);
+  GvDataDefinition* data = context->layout->data;
+  ASSERT_NE(data, nullptr);
+  wchar_t column[] = L"a";
+  wchar_t* columns[] = {column};
+  const int16_t count = data->columnCount;
+  wchar_t** kept = data->columns;
+  data->columns = columns, data->columnCount = 1;
+  RECT bar{};
+  kxDrawGetSectionRect(context->canvas, context->layout->detail, &bar);
+  POINT inDetail{40, bar.top - 10};
+  ClientToScreen(context->canvas, &inDetail);
+  KXDrawGob* made = nullptr;
+  ASSERT_EQ(pgvDropColumn(context, 1, inDetail.x, inDetail.y, &made), 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(kxDrawGetSection(context->canvas, made), context->layout->detail);
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, made));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, GV_KIND_COLUMN);
+  EXPECT_STREQ(record->name, L"a");
+  EXPECT_EQ(context->currentControl, made);
+  wchar_t* source = pgvPrepareSource(context);
+  ASSERT_NE(source, nullptr);
+  const std::wstring written = source;
+  KcPoolFree(context->pool, source);
+  EXPECT_NE(written.find(L"column(name=a band=detail id=1 x=\"40\""), std::wstring::npos) << written;
+
+  RECT client{};
+  GetClientRect(context->canvas, &client);
+  RECT last{};
+  KXDrawBand* band = kxDrawGetSectionFirst(context->canvas);
+  for (KXDrawBand* next = band; next; next = kxDrawGetSectionNext(context->canvas, next)) band = next;
+  kxDrawGetSectionRect(context->canvas, band, &last);
+  if (last.bottom + 5 < client.bottom) {
+    POINT below{40, last.bottom + 4};
+    ClientToScreen(context->canvas, &below);
+    EXPECT_EQ(pgvDropColumn(context, 1, below.x, below.y, &made), 0);
+    EXPECT_EQ(made, nullptr);
+  }
+  EXPECT_EQ(pgvDropColumn(context, 9, inDetail.x, inDetail.y, &made), 0);  // no such column
+  data->columns = kept, data->columnCount = count;
 }
