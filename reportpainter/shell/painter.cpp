@@ -158,9 +158,19 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
     site_->RegisterService(IID_IKXWS_GridvalePainter, static_cast<IKXWS_Painter*>(this));
     Release();
   }
+  if (ide && (ide->mode & 0x8000) && ide->services &&
+      SUCCEEDED(ide->services->QueryService(IID_IGV_HostAdvise, reinterpret_cast<void**>(&hostAdvise_))) && hostAdvise_)
+    hostAdvise_->Advise(static_cast<IKXWS_Painter*>(this));
 }
 
 CKXWS_GridvalePainter::~CKXWS_GridvalePainter() {
+  delete extraProps_;
+  extraProps_ = nullptr;
+  if (connectionHolder_) connectionHolder_->Release();
+  if (hostAdvise_) {
+    hostAdvise_->Unadvise(static_cast<IKXWS_Painter*>(this));
+    hostAdvise_->Release();
+  }
   if (gridService_) {
     IGVD_PropertyGridService* grid = nullptr;
     if (SUCCEEDED(gridService_->QueryInterface(IID_IGVD_PropertyGridService, reinterpret_cast<void**>(&grid))) &&
@@ -278,6 +288,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
       context_->site = site_;
       context_->undo = undo_;
       context_->reloading = 1;
+      if (extraProps_) extraProps_->SetContext(context_);
       if (context_->viewWindow) SetFocus(context_->viewWindow);
       Publish(PGVN_CONTEXT_READY, context_);
       if (context_->style == 7) Publish(KXN_CLOSE_VIEW, const_cast<wchar_t*>(L"KXPL"));
@@ -285,6 +296,15 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
     }
     case KXN_COMMAND_STATES:
       return S_OK;
+    case KXN_PROPERTIES_FILLED:  // the extra-properties object hears it as a subscriber itself
+      return S_OK;
+    case PGVN_MATCH_CONNECTION: {
+      KcDbTransaction* own = nullptr;
+      if (connectionHolder_) connectionHolder_->GetTransaction(&own);
+      const auto* wanted = static_cast<KcDbTransaction* const*>(data);
+      if (answer) *answer = own && wanted && *wanted == own ? 1 : 0;
+      return S_OK;
+    }
     case KXN_LAYOUT_CHANGING:
       if (!context_) return S_OK;
       if (savedName_) KcPoolFree(pool_, savedName_);
@@ -346,6 +366,13 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
     request->recordKind = kept;
     if (open) return open;
   }
+  // 5. The host's connection.
+  if (ide_ && (ide_->mode & 0x8000)) {
+    if (connectionHolder_) connectionHolder_->Release();
+    connectionHolder_ = nullptr;
+    const wchar_t* text = mode != GV_OPEN_WIZARD && request ? request->optionText : nullptr;
+    if (!pgvConnectForHost(ide_, text, &connectionHolder_)) return nullptr;
+  }
   // 6. The frame.
   frame_ = SyGetFrameWindow(ide_, &descriptor);
   if (!frame_ || KXWnd::Of(frame_) != this) return nullptr;
@@ -387,6 +414,7 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   context_->frame = frame_;
   context_->loading = 1;
   // 10-12.
+  if (!extraProps_) extraProps_ = new (std::nothrow) CGV_ExtraProps(publisher_, undo_, context_);
   if (context_->viewWindow) SetFocus(context_->viewWindow);
   RefreshTitle(context_->displayName);
   Publish(PGVN_CONTEXT_READY, context_);
@@ -427,6 +455,7 @@ extern "C" HWND __stdcall PGV_Create(uint32_t, uint32_t mode, uint32_t callerVal
   if (!painter->frame() || gvd::KXWnd::Of(painter->frame()) != painter) {
     // No frame of its own took the painter: withdraw the announcement and let it go.
     if (gvd::KXWnd::Announced() == painter) gvd::KXWnd::Announce(nullptr);
+    painter->Unsubscribe();
     painter->Release();
     return shown;
   }

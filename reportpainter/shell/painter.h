@@ -9,9 +9,11 @@
 
 #include "gvengine/gve_object.h"
 #include "kxdevcore.h"
+#include "kxdevcore_db.h"
 #include "kxdevcore_dragdrop.h"
 #include "kxdevcore_undo.h"
 #include "kxdevcore_views.h"
+#include "layout/extra_props.h"
 #include "layout/painter_context.h"
 #include "shell/kxwnd.h"
 
@@ -34,6 +36,24 @@ DECLARE_INTERFACE_(IKXWS_StartArgument, IUnknown) {
   STDMETHOD(ArgumentUsed)(THIS_ REFIID iid) PURE;
 };
 #undef INTERFACE
+
+// {3365CDEF-2814-46DB-90DA-A350A87DA862} the host's advise service of the first
+// embedded-host mode: it hears of the painter while the painter lives.
+inline constexpr IID IID_IGV_HostAdvise = {
+    0x3365CDEF, 0x2814, 0x46DB, {0x90, 0xDA, 0xA3, 0x50, 0xA8, 0x7D, 0xA8, 0x62}};
+#undef INTERFACE
+#define INTERFACE IGV_HostAdvise
+DECLARE_INTERFACE_(IGV_HostAdvise, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(Advise)(THIS_ IUnknown * painter) PURE;    // 3
+  STDMETHOD(Unadvise)(THIS_ IUnknown * painter) PURE;  // 4
+};
+#undef INTERFACE
+
+// The painter's notifications of the embedded hosts.
+#define PGVN_MATCH_CONNECTION 0x70000105u
 
 // Open modes of PGV_Create.
 #define GV_OPEN_VARIANT 1028
@@ -130,6 +150,11 @@ class CKXWS_Painter : public IKXWS_Painter, public KXWnd {
   IKX_UndoManager* undo() const { return undo_; }
   IVS_ViewService* views() const { return viewService_; }
   SyIdeContext* ide() const { return ide_; }
+  // Ends the painter's subscription to its own publisher (which holds a reference).
+  void Unsubscribe() {
+    if (subscribed_ && publisher_) publisher_->Unsubscribe(&subscriber_);
+    subscribed_ = false;
+  }
   // Whether the object was built whole.
   bool complete() const { return site_ && publisher_ && dragDrop_ && undo_; }
 
@@ -194,6 +219,8 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   void SetSavedEntryFlag(uint32_t flag) { savedEntryFlag_ = flag; }
   bool closing() const { return closing_ != 0; }
   IUnknown* gridService() const { return gridService_; }
+  IKX_DBConnection* connectionHolder() const { return connectionHolder_; }
+  CGV_ExtraProps* extraProps() const { return extraProps_; }
 
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
@@ -240,8 +267,22 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   int32_t closing_ = 0;
   int32_t shownModified_ = 0;
   bool reportFile_ = false;
-  IUnknown* gridService_ = nullptr;  // the property grid service of the second embedded-host mode
+  IUnknown* gridService_ = nullptr;               // the property grid service of the second embedded-host mode
+  IGV_HostAdvise* hostAdvise_ = nullptr;          // the first embedded-host mode's advise service
+  IKX_DBConnection* connectionHolder_ = nullptr;  // the host's connection (first embedded-host mode)
+  CGV_ExtraProps* extraProps_ = nullptr;
 };
+
+// The first embedded-host mode's connection: the connection text "profile=NAME;
+// database=NAME" (null: none; no profile: -1, the host's current connection) signed on
+// through the host's connection service, which fills `holder`. The connection record, or
+// null (also for a text that is no list of key=value pairs).
+void* pgvConnectForHost(SyIdeContext* ide, const wchar_t* connection, IKX_DBConnection** holder);
+// The connection the host's connection service holds for the profile (-1: its current
+// one), made the IDE context's connection: the record, or null. The database name is the
+// profile's own.
+void* PDX_DatabaseSignon(SyIdeContext* ide, IKX_DBConnectionManager* service, const wchar_t* caption, HWND owner,
+                         const wchar_t* profile, const wchar_t* database, int, int, int);
 
 // The painter of a frame window, or null.
 CKXWS_GridvalePainter* PainterOfFrame(HWND frame);

@@ -13,6 +13,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxdevcore_grid.h"
 #include "kxsupport/temp.h"
+#include "kxcommon/kc_db.h"
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
 #include "layout/editable_session.h"
@@ -893,6 +894,8 @@ TEST(LayoutView, HandOverAndRecreation) {
   EXPECT_EQ(std::wstring(second->displayName), name);
   EXPECT_NE(second->flags & GVF_NSA, 0u);
   EXPECT_EQ(argument.used_, 0);  // the option names no report
+  ASSERT_NE(open.painter->extraProps(), nullptr);
+  EXPECT_EQ(open.painter->extraProps()->context(), second);
   KXDrawGob* shown = kxDrawGetGobFirst(second->canvas);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(kxDrawGetTextColor(second->canvas, shown), static_cast<int32_t>(RGB(200, 0, 0)));
@@ -1030,4 +1033,125 @@ TEST(LayoutView, ColumnDrop) {
   }
   EXPECT_EQ(pgvDropColumn(context, 9, inDetail.x, inDetail.y, &made), 0);  // no such column
   data->columns = kept, data->columnCount = count;
+}
+
+// The extra-properties object offers itself as the property list's extra call-back when
+// the list shows objects of a loaded report.
+TEST(PainterShell, ExtraProperties) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  CGV_ExtraProps* extra = open.painter->extraProps();
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->context(), open.painter->context());
+  IUnknown* one = open.painter->site();
+  IUnknown* shown[] = {one, nullptr};
+  IUnknown* none[] = {nullptr};
+  const struct {
+    IUnknown** objects;
+    int loaded;
+    bool taken;
+  } cases[] = {{shown, 1, true}, {none, 1, false}, {nullptr, 1, false}, {shown, 0, false}};
+  for (const auto& c : cases) {
+    open.painter->context()->reportLoaded = c.loaded;
+    KX_PropertiesFilled filled{c.objects, nullptr, nullptr};
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+    EXPECT_EQ(filled.extraCallBack == static_cast<IKX_PropertyCallBack*>(extra), c.taken);
+  }
+  open.painter->context()->reportLoaded = 1;
+}
+
+namespace {
+
+class HostAdvise final : public IGV_HostAdvise {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IGV_HostAdvise)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
+  STDMETHODIMP Advise(IUnknown* painter) override {
+    advised.push_back(painter);
+    return S_OK;
+  }
+  STDMETHODIMP Unadvise(IUnknown* painter) override {
+    unadvised.push_back(painter);
+    return S_OK;
+  }
+  int references = 1;
+  std::vector<IUnknown*> advised, unadvised;
+};
+
+}  // namespace
+
+// The first embedded-host mode: the host hears of the painter for its life, and the painter
+// opens only over the connection the host's connection service holds for the named profile.
+TEST(PainterShell, FirstEmbeddedHostMode) {
+  SyIdeContext* ide = Ide();
+  const uint32_t mode = ide->mode;
+  HostAdvise advise;
+  IKX_DBConnectionManager* manager = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KX_CreateDBConnectionManager(ide, 4, 1, &manager));
+  KcDbTransaction* record = nullptr;
+  ASSERT_TRUE(KcDbTransInitFromProfile(ide->pool, L"ODBC", L"DSN=host_test", 0, 0, &record));
+  IKcString* name = Text(L"prof");
+  IKX_DBConnection* connection = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KX_CreateDBConnection(name, record, &connection));
+  manager->AddConnection(name, connection, 1);
+  name->Release();
+  ide->services->RegisterService(IID_IGV_HostAdvise, &advise);
+  ide->services->RegisterService(IID_IKX_DBConnectionManager, manager);
+  KxsHostSetMode(0x8000);
+
+  const struct {
+    const wchar_t* text;
+    bool opens;
+  } cases[] = {{L"profile=prof; database=sales", true},
+               {L"database=sales", true},  // -1: the current one
+               {L"profile=missing", false},
+               {L"profile", false}};
+  for (const auto& c : cases) {
+    advise.advised.clear(), advise.unadvised.clear();
+    GvOpenRequest* request = Request(Report(), GV_REQUEST_FILE);
+    request->optionText = KcPoolStrDup(ide->pool, c.text, 0);
+    HWND shown = PGV_Create(0, 0, 0, request, ide);
+    EXPECT_EQ(shown != nullptr, c.opens) << c.text;
+    ASSERT_EQ(advise.advised.size(), 1u) << c.text;
+    if (shown) {
+      HWND frame = GetWindow(shown, GW_CHILD);
+      gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+      ASSERT_NE(painter, nullptr);
+      EXPECT_EQ(advise.advised[0], static_cast<IUnknown*>(static_cast<IKXWS_Painter*>(painter)));
+      EXPECT_EQ(painter->connectionHolder(), connection);
+      KcDbTransaction* other = reinterpret_cast<KcDbTransaction*>(&advise);
+      int32_t answer = -1;
+      painter->publisher()->PublishEx(nullptr, PGVN_MATCH_CONNECTION, &record, &answer);
+      EXPECT_EQ(answer, 1);
+      answer = -1;
+      painter->publisher()->PublishEx(nullptr, PGVN_MATCH_CONNECTION, &other, &answer);
+      EXPECT_EQ(answer, 0);
+      // The same report asked again: the open painter answers and the new object goes.
+      GvOpenRequest* again = Request(Report(), GV_REQUEST_FILE);
+      again->optionText = KcPoolStrDup(ide->pool, c.text, 0);
+      EXPECT_EQ(PGV_Create(0, 0, 0, again, ide), shown);
+      ASSERT_EQ(advise.advised.size(), 2u);
+      EXPECT_EQ(advise.unadvised, std::vector<IUnknown*>{advise.advised[1]});
+      advise.advised.pop_back(), advise.unadvised.clear();
+      Close(frame);
+    }
+    EXPECT_EQ(advise.unadvised, advise.advised) << c.text;
+  }
+  KxsHostSetMode(mode);
+  ide->services->RevokeService(IID_IGV_HostAdvise);
+  ide->services->RevokeService(IID_IKX_DBConnectionManager);
+  EXPECT_EQ(advise.references, 1);
+  SySetCurrentTransaction(ide, nullptr);
+  connection->Release();
+  manager->Release();
 }
