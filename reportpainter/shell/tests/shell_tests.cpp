@@ -20,6 +20,7 @@
 #include "layout/layout_writer.h"
 #include "layout/control_record.h"
 #include "layout/painter_bar.h"
+#include "layout/painter_checks.h"
 #include "layout/painter_dialogs.h"
 #include "layout/painter_utils.h"
 #include "shell/layout_rulers.h"
@@ -1154,4 +1155,56 @@ TEST(PainterShell, FirstEmbeddedHostMode) {
   SySetCurrentTransaction(ide, nullptr);
   connection->Release();
   manager->Release();
+}
+
+// The engine's refusal shows its message and the refused text; a good text changes the
+// report silently.
+TEST(PainterChecks, ModifyCheck) {
+  GveObject* report = GveCreateFromSyntax(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)"
+      L"\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_x)\r\n",
+      nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  EXPECT_EQ(pgvModifyCheck(report, L"t_x.x=\"7\""), 1);
+  EXPECT_TRUE(g_boxes.empty());
+  wchar_t* x = GveDescribe(report, L"t_x.x");
+  EXPECT_STREQ(x, L"7");
+  GveFreeString(x);
+  EXPECT_EQ(pgvModifyCheck(report, L"t_nothere.x=\"7\""), 0);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_FALSE(g_boxes[0].empty());
+  EXPECT_EQ(g_boxes[1], L"t_nothere.x=\"7\"");
+  EXPECT_EQ(pgvModifyCheck(nullptr, L"t_x.x=\"7\""), 0);
+  KxsHostSetListener(nullptr, nullptr);
+  GveDestroyObject(report);
+}
+
+TEST(PainterChecks, ErrorPosition) {
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 380, 20, parent,
+                              reinterpret_cast<HMENU>(100), nullptr, nullptr);
+  const struct {
+    const wchar_t* before;
+    const wchar_t* inserted;
+    DWORD start, end;  // the selection afterwards
+  } cases[] = {
+      {L"", L"a + #2 , b", 3, 6},      // from before "#" to the comma
+      {L"", L"x#12", 0, 4},            // to the end
+      {L"", L"#7 y", 0, 2},            // "#" first: from its own place
+      {L"", L"f(a, b) + g(c)", 1, 7},  // from "(" to ")"
+      {L"ab", L"cd", 4, 4},            // nothing to point at: the caret after the text
+  };
+  for (const auto& c : cases) {
+    SetWindowTextW(edit, c.before);
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(wcslen(c.before)), static_cast<LPARAM>(wcslen(c.before)));
+    pgvSelectErrorPosition(parent, 100, c.inserted);
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.start) << c.inserted;
+    EXPECT_EQ(end, c.end) << c.inserted;
+  }
+  DestroyWindow(parent);
 }
