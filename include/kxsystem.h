@@ -591,6 +591,21 @@ KXSAPI void SyRefreshCommandUI(SyIdeContext* context, HWND frame);
 KXSAPI LRESULT SyStatusBarLayout(HWND frame, SyIdeContext* context, HWND window, void* parts);
 // The item becomes a child of the frame's sheet.
 KXSAPI void SyAttachChild(SyIdeContext* context, void* item);
+// The painter bar of a frame, kept per frame as the painter set it: a control's value (a
+// button's command, a colour control's colour), the font the font controls show, the
+// toolbar items of each kind.
+KXSAPI void SyPainterCommand(void* painter, HWND frame, UINT control, intptr_t value);
+KXSAPI void SyPainterNotify(void* painter, HWND frame, UINT control, intptr_t value);
+KXSAPI void SyPainterFont(void* painter, HWND frame, const LOGFONTW* font);
+KXSAPI void SyPainterToolbarItem(SyIdeContext* context, HWND frame, int kind, intptr_t value);
+// 1 when the frame's bar has the control's (or the toolbar kind's) value, put into `value`.
+KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value);
+KXSAPI int SyGetPainterToolbarItem(HWND frame, int kind, intptr_t* value);
+// The font the bar shows: 1 when one was set.
+KXSAPI int SyGetPainterFont(HWND frame, LOGFONTW* font);
+// Whether editing commands may act on the frame's focus window: 1 while the frame's sheet
+// is shown and takes input (no modal dialog holds it).
+KXSAPI int SyPainterQuery(SyIdeContext* context, HWND frame);
 
 // ---- Host API.
 

@@ -58,6 +58,12 @@ class CGV_EditableSession final : public IGV_EditableSession {
     if (!calls) return E_POINTER;
     return KcStringCreate(calls_.c_str(), calls);
   }
+  // The session keeps no property objects, so no object is one of its own: the step is
+  // recorded and nothing is called.
+  STDMETHODIMP RunDeferred(UINT message, void*, LPARAM) override {
+    Record((L"Deferred " + std::to_wstring(message)).c_str());
+    return S_FALSE;
+  }
 
  private:
   ~CGV_EditableSession() {
@@ -68,15 +74,20 @@ class CGV_EditableSession final : public IGV_EditableSession {
   std::wstring calls_;
 };
 
-void RecordCall(GvPainterContext* context, const std::wstring& call) {
-  if (!context || !context->site) return;
+IGV_EditableSession* SessionOf(GvPainterContext* context) {
+  if (!context || !context->site) return nullptr;
   IGV_EditableSession* session = nullptr;
   if (FAILED(context->site->QueryService(IID_IGV_EditableSession, IID_IGV_EditableSession,
-                                         reinterpret_cast<void**>(&session))) ||
-      !session)
-    return;
-  session->Record(call.c_str());
-  session->Release();
+                                         reinterpret_cast<void**>(&session))))
+    return nullptr;
+  return session;
+}
+
+void RecordCall(GvPainterContext* context, const std::wstring& call) {
+  if (IGV_EditableSession* session = SessionOf(context)) {
+    session->Record(call.c_str());
+    session->Release();
+  }
 }
 
 }  // namespace
@@ -103,3 +114,12 @@ int pgvNotifyRefresh(GvPainterContext* context, void*) {
   RecordCall(context, L"Refresh");
   return 0;
 }
+
+void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument) {
+  if (IGV_EditableSession* session = SessionOf(context)) {
+    session->RunDeferred(message, object, argument);
+    session->Release();
+  }
+}
+
+void pgvRecordCall(GvPainterContext* context, const wchar_t* call) { RecordCall(context, call ? call : L""); }

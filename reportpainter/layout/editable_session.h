@@ -32,6 +32,9 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   STDMETHOD(Record)(THIS_ const wchar_t* call) PURE;
   // The calls recorded, each ended by a line feed, as a new string object.
   STDMETHOD(GetRecord)(THIS_ IKcString * *calls) PURE;
+  // The deferred step a property object asked for with a frame message (3203, 3252, 3253,
+  // 3334, 3335, 4080, 4081): runs only for an object the session handed out.
+  STDMETHOD(RunDeferred)(THIS_ UINT message, void* object, LPARAM argument) PURE;
 };
 #undef INTERFACE
 
@@ -42,3 +45,7 @@ HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** ses
 int pgvNotifyControlChanged(GvPainterContext* context, const void* record, void* gob, const wchar_t* property);
 int pgvNotifyReportSelected(GvPainterContext* context, int32_t reserved, const int32_t* request);
 int pgvNotifyRefresh(GvPainterContext* context, void* gob);
+// Hands a deferred step to the context's session.
+void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument);
+// Records one call in the context's session.
+void pgvRecordCall(GvPainterContext* context, const wchar_t* call);

@@ -160,12 +160,15 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
                         : record->kind == GV_KIND_OVAL      ? L"ellipse"
                         : record->kind == GV_KIND_ROUNDRECT ? L"roundrectangle"
                         : record->kind == GV_KIND_LINE      ? L"line"
+                        : record->kind == GV_KIND_COLUMN    ? L"column"
                                                             : nullptr;
   KXDrawBand* band = kxDrawGetSection(canvas, gob);
   const std::wstring bandName = BandName(canvas, band);
   RECT rect{};
-  if (!type || !record->name || !record->name[0] || bandName.empty() || !kxDrawGetGobRect(canvas, gob, &rect))
+  if (!type || !record->name || !record->name[0] || bandName.empty() ||
+      !kxDrawGetGobRect(canvas, record->kind == GV_KIND_COLUMN ? Shown(canvas, gob) : gob, &rect))
     return L"";
+  if (record->kind == GV_KIND_COLUMN && !record->source) return L"";
   const bool layer = bandName == L"background" || bandName == L"foreground";
   const int top = layer ? 0 : kxDrawGetSectionStart(canvas, band);
   std::wstring text = L" create " + std::wstring(type) + L"(band=" + bandName;
@@ -180,6 +183,7 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
     const wchar_t* shown = kxDrawGetText(canvas, gob);
     text += L" text=" + Quoted(shown ? shown : L"");
   }
+  if (record->kind == GV_KIND_COLUMN) text += L" id=" + std::wstring(record->source);
   text += L" name=" + std::wstring(record->name) + L")";
   AttributeChanges(canvas, gob, nullptr, record->name, &text);
   return text;

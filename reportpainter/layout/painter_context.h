@@ -77,6 +77,27 @@ typedef struct GvReportSettings {
 
 #define GV_DISPLAY_NAME 360
 
+// The painter bar's state: the font, alignment, border and slide commands the bar shows,
+// the (text, background) colour pair of each colour kind 0 to 5, and the border newly
+// inserted controls of each border group 0 to 3 get.
+typedef struct GvPainterBar {
+  int16_t fontHeight;
+  int32_t bold, italic, underline, strike;
+  int32_t alignment;  // 1092, 1094, 1096 or 1098
+  int32_t border;     // 1760 ... 1772
+  int32_t slide;      // 1812 ...
+  uint32_t colours[6][2];
+  int16_t borderKinds[4];
+} GvPainterBar;
+
+// What the data source painter handed back for the next report (message 1062).
+typedef struct GvPendingSource {
+  const wchar_t* text;
+  void* second;
+  int16_t sourceValue;
+  int32_t value;
+} GvPendingSource;
+
 struct GvLayoutRecord;
 struct GvTreeDefinition;
 
@@ -135,6 +156,12 @@ typedef struct GvPainterContext {
   int dpiX, dpiY;
   wchar_t* sourceFile;  // a ".srd" start argument
   wchar_t* proxy[5];    // UseProxy, Host, Port, UserName, PassWord
+  GvPainterBar bar;
+  GvPendingSource* pendingSource;  // made by message 1062 when no edit is active
+  HGLOBAL dataSourceResult;        // kept for the active data-source edit
+  int16_t sourceValue;             // the data source the painter works with
+  int32_t minimized;               // set by the layout view's WM_SIZE (size type 2)
+  wchar_t* tempFile;               // the engine's temporary file, deleted with the view
   int32_t rowsPerDetail;
   int32_t loadedControls;  // controls the last load put on the canvas
   GvReportSettings report;

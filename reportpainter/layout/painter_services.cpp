@@ -9,6 +9,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
+#include "layout/editable_session.h"
 #include "layout/painter_utils.h"
 
 namespace {
@@ -148,3 +149,19 @@ void pgvRemoveGroupMenus(GvPainterContext* context) {
 }
 
 int pgvGroupDialog(GvPainterContext*, int) { return 0; }
+
+int pgvSetDisplayFormat(GvPainterContext* context, void* gob, const wchar_t* format, int kind) {
+  const auto* record =
+      context && gob
+          ? static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, static_cast<KXDrawGob*>(gob)))
+          : nullptr;
+  const std::wstring call = L"SetDisplayFormat " + std::wstring(record && record->name ? record->name : L"") + L" " +
+                            std::to_wstring(kind) + L" " + (format ? format : L"");
+  pgvRecordCall(context, call.c_str());
+  return 0;
+}
+
+int pgvInsertAggregate(GvPainterContext* context, const wchar_t* aggregate) {
+  pgvRecordCall(context, (L"InsertAggregate " + std::wstring(aggregate ? aggregate : L"")).c_str());
+  return 0;
+}

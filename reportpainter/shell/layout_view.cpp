@@ -1,18 +1,26 @@
 // The layout view (GVLO): the painter's design view. It owns the painter context with its
-// canvas, opens the report the painter was asked for, hands the context out, and passes
-// the test dump and the keys on.
+// canvas, opens the report the painter was asked for (or the one a previous view handed
+// over), takes the painter's start argument, takes columns dropped on it, paints the
+// rulers, hands the context out, and passes the test dump and the keys on.
 #include <cwchar>
 #include <cwctype>
 #include <new>
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
+#include "kxcommon/kc_file.h"
+#include "kxdevcore_dragdrop.h"
+#include "kxruntime/rt_session.h"
 #include "canvas/kxdraw.h"
+#include "layout/column_insert.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
+#include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "layout/test_dump.h"
+#include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
@@ -43,7 +51,88 @@ std::wstring WithoutExtension(const wchar_t* name) {
   return text;
 }
 
-class CKXWS_GridvaleLayoutView final : public CKXWS_View {
+const wchar_t kSyntaxProperty[] = L"PROPGVSYNTAX";
+
+// The caption pair of the simplified reporting variant.
+void VariantCaptions(GvPainterContext* context) {
+  if (!context->ide || !(context->ide->mode & 0x6)) return;
+  if (context->painterName) KcPoolFree(context->pool, context->painterName);
+  if (context->objectName) KcPoolFree(context->pool, context->objectName);
+  context->painterName = KcPoolStrDup(context->pool, pgvFormatString(3641).c_str(), context->subPool);
+  context->objectName = KcPoolStrDup(context->pool, pgvFormatString(3642).c_str(), context->subPool);
+}
+
+const wchar_t* PoolCopy(GvPainterContext* context, const wchar_t* text) {
+  return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
+}
+
+// The wizard's request copied into the context's pool: its texts duplicated, the rest by value.
+GvNewReportRequest* CopyNewReportRequest(GvPainterContext* context, const GvNewReportRequest* from) {
+  auto* copy =
+      static_cast<GvNewReportRequest*>(KcPoolAlloc(context->pool, sizeof(GvNewReportRequest), context->subPool));
+  if (!copy) return nullptr;
+  memset(copy, 0, sizeof(GvNewReportRequest));
+  if (!from) return copy;
+  copy->name = PoolCopy(context, from->name);
+  copy->reportKind = from->reportKind;
+  for (int i = 0; i < 5; ++i) copy->texts[i] = PoolCopy(context, from->texts[i]);
+  copy->values[0] = from->values[0];
+  copy->values[1] = from->values[1];
+  copy->arguments = from->arguments;
+  copy->text38 = PoolCopy(context, from->text38);
+  copy->value42 = from->value42;
+  for (int i = 0; i < 4; ++i) copy->moreTexts[i] = PoolCopy(context, from->moreTexts[i]);
+  copy->value62 = from->value62;
+  for (int i = 0; i < 2; ++i) copy->lastTexts[i] = PoolCopy(context, from->lastTexts[i]);
+  copy->text80 = PoolCopy(context, from->text80);
+  return copy;
+}
+
+bool IsStyleLibrary(const wchar_t* path) {
+  const wchar_t* slash = wcsrchr(path, L'\\');
+  const wchar_t* file = slash ? slash + 1 : path;
+  return _wcsnicmp(file, L"vlstyleclassic.kxl", 18) == 0 || _wcsnicmp(file, L"vlstylemodern.kxl", 17) == 0;
+}
+
+}  // namespace
+
+int pgvTakeStartArgument(GvPainterContext* context, const wchar_t* text) {
+  if (!context) return 0;
+  const wchar_t* rest = nullptr;
+  if (TakeNsa(text, &rest)) context->flags |= GVF_NSA;
+  else context->flags &= ~static_cast<uint32_t>(GVF_NSA);
+  std::wstring name = rest;
+  while (!name.empty() && (name.back() == L' ' || name.back() == L'\t')) name.pop_back();
+  if (name.empty()) return 0;
+  const size_t dot = name.find_last_of(L'.');
+  const bool source =
+      dot != std::wstring::npos && name.size() - dot - 1 == 3 && _wcsicmp(name.c_str() + dot + 1, L"srd") == 0;
+  if (source) {
+    if (context->sourceFile) KcPoolFree(context->pool, context->sourceFile);
+    context->sourceFile = KcPoolStrDup(context->pool, name.c_str(), context->subPool);
+  } else {
+    if (name.find(L'(') == std::wstring::npos) {
+      int count = 0;
+      RtSession* session = context->ide ? context->ide->session : nullptr;
+      wchar_t** libraries = session ? RtGetLibraryList(session, &count) : nullptr;
+      for (int i = 0; i < count; ++i) {
+        if (IsStyleLibrary(libraries[i])) continue;
+        name = std::wstring(libraries[i]).substr(0, 256) + L"(" + name + L")";
+        break;
+      }
+      if (libraries) RtSessionFree(session, libraries);
+    }
+    if (context->entryName) KcPoolFree(context->pool, context->entryName);
+    context->entryName = KcPoolStrDup(context->pool, name.c_str(), context->subPool);
+  }
+  wcsncpy(context->displayName, name.c_str(), GV_DISPLAY_NAME - 1);
+  context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+  return 1;
+}
+
+namespace {
+
+class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget {
  public:
   CKXWS_GridvaleLayoutView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
     painter_ = PainterOfSite(site);
@@ -51,16 +140,58 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
       ide_ = painter_->ide();
       frame_ = painter_->frame();
     }
+    if (site) site->QueryService(IID_IKX_DragDrop, IID_IKX_DragDrop, reinterpret_cast<void**>(&dragDrop_));
     SetId(L"GVLO");
     active_ = 1;
     current_ = 1;
   }
+  ~CKXWS_GridvaleLayoutView() override {
+    if (dragDrop_) dragDrop_->Release();
+  }
 
+  // Every table answers as the view base does.
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return CKXWS_View::QueryInterface(iid, object); }
+  STDMETHODIMP_(ULONG) AddRef() override { return CKXWS_View::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return CKXWS_View::Release(); }
+
+  // CanClose: refused before a report is loaded; otherwise the report as it stands is
+  // handed to the painter for the view that replaces this one.
   STDMETHODIMP QueryClose() override {
     if (!context_ || !context_->reportLoaded) {
       SyStatusText(ide_, kxgvd::Module(), 3232, 0x20000000);
       return E_FAIL;
     }
+    if (!painter_) return S_OK;
+    painter_->SetContext(nullptr);
+    if (wchar_t* source = pgvPrepareSource(context_)) {
+      if (wcslen(source) > 1)
+        painter_->SetHandedOver(GveCreateFromSyntax(source, nullptr, ide_ ? ide_->session : nullptr, 0));
+      KcPoolFree(context_->pool, source);
+    }
+    painter_->SetSavedEntryFlag(context_->flags & GVF_NOT_ENTRY);
+    Publish(PGVN_HAND_OVER, painter_);
+    return S_OK;
+  }
+
+  // IKX_DropTarget: a column of the column specification view (kind 222).
+  STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
+    return Effect(kind, effect);
+  }
+  STDMETHODIMP DragOver(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
+    return Effect(kind, effect);
+  }
+  STDMETHODIMP DragLeave(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
+    return Effect(kind, effect);
+  }
+  STDMETHODIMP Drop(uint32_t kind, void* data, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* result) override {
+    if (result) *result = 0;
+    if (kind != GV_DRAG_COLUMN || !data || !context_) return S_OK;
+    KXDrawGob* made = nullptr;
+    if (!pgvDropColumn(context_, *static_cast<const uint16_t*>(data), x, y, &made)) return S_OK;
+    Publish(PGVN_DESIGN_CHANGED, nullptr);
+    Publish(PGVN_SELECTED_CHANGED, made);
+    ::SetFocus(window());
+    if (result) *result = 4;
     return S_OK;
   }
 
@@ -73,9 +204,38 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
       context_->site = site_;
       if (painter_) context_->undo = painter_->undo();
     }
-    InitialOpen();
+    IKXWS_StartArgument* argument = nullptr;
+    if (context_ && site_ &&
+        SUCCEEDED(site_->QueryService(IID_IKXWS_StartArgument, IID_IKXWS_StartArgument,
+                                      reinterpret_cast<void**>(&argument))) &&
+        argument) {
+      IKcString* text = nullptr;
+      const wchar_t* chars = nullptr;
+      if (SUCCEEDED(argument->GetArgumentText(&text)) && text) text->GetText(&chars);
+      if (pgvTakeStartArgument(context_, chars)) argument->ArgumentUsed(IID_IKXWS_StartArgument);
+      if (text) text->Release();
+    }
+    GveObject* handed = painter_ ? painter_->TakeHandedOver() : nullptr;
+    InitialOpen(handed);
+    if (dragDrop_) dragDrop_->RegisterTarget(window(), static_cast<IKX_DropTarget*>(this));
+    if (handed && context_ && painter_) {
+      painter_->SetContext(context_);
+      if (const wchar_t* saved = painter_->savedName()) {
+        wcsncpy(context_->displayName, saved, GV_DISPLAY_NAME - 1);
+        context_->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+      }
+      context_->flags = (context_->flags & ~static_cast<uint32_t>(GVF_NOT_ENTRY)) | painter_->savedEntryFlag();
+      Publish(PGVN_NEW_CONTEXT, nullptr);
+    }
     SetTitle(context_ ? context_->displayName : nullptr);
+    if (argument) argument->Release();
     return 0;
+  }
+
+  void OnDestroy() override {
+    if (HGLOBAL block = static_cast<HGLOBAL>(RemovePropW(window(), kSyntaxProperty))) GlobalFree(block);
+    if (dragDrop_) dragDrop_->RevokeTarget(window());
+    CKXWS_View::OnDestroy();
   }
 
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
@@ -95,6 +255,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
       case WM_DESTROY: {
         GvPainterContext* context = context_;
         if (context) {
+          if (context->tempFile) {
+            KcFileDelete(context->tempFile);
+            KcPoolFree(context->pool, context->tempFile);
+            context->tempFile = nullptr;
+          }
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);
         }
@@ -102,8 +267,17 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
         break;
       }
       case WM_SIZE:
-        PositionCanvas(LOWORD(lparam), HIWORD(lparam));
+        pgvPositionCanvas(context_, lparam, static_cast<int>(wparam));
         break;
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(window(), &client);
+        pgvPaintLayoutView(context_, reinterpret_cast<HDC>(wparam), client, client);
+        return 0;
+      }
       case WM_SETFOCUS:
         Activate();
         break;
@@ -125,42 +299,120 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
   GvPainterContext* context() const { return context_; }
 
  private:
-  void PositionCanvas(int width, int height) {
-    if (!context_) return;
-    context_->clientWidth = static_cast<int16_t>(width);
-    context_->clientHeight = static_cast<int16_t>(height);
-    if (context_->canvas) MoveWindow(context_->canvas, 0, 0, width, height, TRUE);
+  // The update drawn off screen, then copied (straight into the window when no bitmap can
+  // be made).
+  void Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window(), &paint);
+    RECT client{};
+    GetClientRect(window(), &client);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      pgvPaintLayoutView(context_, memory, client, paint.rcPaint);
+      BitBlt(dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+             paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteObject(bitmap);
+    } else {
+      pgvPaintLayoutView(context_, dc, client, paint.rcPaint);
+    }
+    if (memory) DeleteDC(memory);
+    EndPaint(window(), &paint);
   }
 
-  void InitialOpen() {
+  static HRESULT Effect(uint32_t kind, uint32_t* effect) {
+    if (effect) *effect = kind == GV_DRAG_COLUMN ? 4 : 0;
+    return S_OK;
+  }
+
+  void Command(UINT command, UINT code) { SendMessageW(window(), WM_COMMAND, MAKEWPARAM(command, code), 0); }
+
+  // The engine's temporary file for the view's life.
+  void TakeTempFile() {
+    IUnknown* made = nullptr;
+    IGveTempFileService* service = nullptr;
+    if (FAILED(GveCreateService(GVE_SERVICE_TEMP_FILE, &made)) || !made) return;
+    made->QueryInterface(IID_IGveTempFileService, reinterpret_cast<void**>(&service));
+    made->Release();
+    if (!service) return;
+    wchar_t* name = nullptr;
+    if (SUCCEEDED(service->GetFileName(&name)) && name) {
+      context_->tempFile = KcPoolStrDup(context_->pool, name, context_->subPool);
+      CoTaskMemFree(name);
+    }
+    service->Finish(0);
+    service->Release();
+  }
+
+  void InitialOpen(GveObject* handed) {
     if (!context_ || !painter_) return;
+    if (handed) {
+      VariantCaptions(context_);
+      pgvReloadReport(context_, handed, GV_RELOAD_OBJECT);
+      return;
+    }
+    TakeTempFile();
     const uint32_t mode = painter_->openMode();
     GvOpenRequest* request = painter_->openRequest();
     if (mode == GV_OPEN_VARIANT) {
+      VariantCaptions(context_);
       if (context_->fileMode < 0 || context_->fileMode > 2) context_->fileMode = 0;
+      if (context_->fileMode == 0 || context_->fileMode == 1)
+        if (HMENU menu = SyGetFrameMenu(painter_, frame_)) {
+          DeleteMenu(menu, 3139, MF_BYCOMMAND);
+          DeleteMenu(menu, 3140, MF_BYCOMMAND);
+        }
     } else {
       context_->fileMode = 0;
     }
     context_->flags &= ~static_cast<uint32_t>(GVF_IN_OLE);
-    if (!request) return;
+    if (mode == GV_OPEN_WIZARD) {
+      GvNewReportRequest* copy = CopyNewReportRequest(context_, reinterpret_cast<const GvNewReportRequest*>(request));
+      if (HGLOBAL block = copy ? GlobalAlloc(GMEM_MOVEABLE, sizeof(void*)) : nullptr) {
+        if (auto* slot = static_cast<GvNewReportRequest**>(GlobalLock(block))) {
+          *slot = copy;
+          GlobalUnlock(block);
+        }
+        if (!SetPropW(window(), kSyntaxProperty, block)) GlobalFree(block);
+      }
+      VariantCaptions(context_);
+      painter_->SetOpenRequest(nullptr);
+      Command(3229, 1);
+      return;
+    }
+    if (!request) {
+      if (context_->fileMode == 1 || (context_->flags & GVF_NOT_ENTRY)) Command(3139, 1);
+      else Command(mode == GV_OPEN_VARIANT ? 2306 : 2300, 1);
+      return;
+    }
     const wchar_t* rest = nullptr;
     if (TakeNsa(request->optionText, &rest)) context_->flags |= GVF_NSA;
     else context_->flags &= ~static_cast<uint32_t>(GVF_NSA);
     int failed = 0;
+    bool opened = false;
     switch (request->requestKind) {
       case GV_REQUEST_ZOOM:
+        Command(mode == GV_OPEN_VARIANT ? 2304 : 1450, 0);
+        break;
       case GV_REQUEST_OLE:
+        context_->flags |= GVF_IN_OLE;
+        if (HMENU menu = SyGetFrameMenu(painter_, frame_))
+          ModifyMenuW(menu, 2308, MF_BYCOMMAND | MF_STRING, 2308, pgvFormatString(3967).c_str());
         break;
       case GV_REQUEST_FILE:
         SendMessageW(window(), WM_SETREDRAW, 0, 0);
         failed = pgvReloadReport(context_, request->path, GV_RELOAD_FILE);
         SendMessageW(window(), WM_SETREDRAW, 1, 0);
+        opened = true;
         break;
       default: {
         std::wstring name = std::wstring(request->path) + L"(" + WithoutExtension(request->entry) + L")";
         if (request->requestKind == GV_REQUEST_ENTRY) SendMessageW(window(), WM_SETREDRAW, 0, 0);
         failed = pgvReloadReport(context_, name.c_str(), GV_RELOAD_ENTRY);
         if (request->requestKind == GV_REQUEST_ENTRY) SendMessageW(window(), WM_SETREDRAW, 1, 0);
+        opened = true;
         break;
       }
     }
@@ -168,8 +420,9 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
       SyMessageBox(ide_, window(), context_->painterName ? context_->painterName : L"", MB_ICONEXCLAMATION,
                    kxgvd::Module(), 3238);
       if (frame_) PostMessageW(GetParent(frame_), WM_CLOSE, 0, 0);
-    } else {
+    } else if (opened) {
       InvalidateRect(window(), nullptr, TRUE);
+      PostMessageW(window(), WM_COMMAND, 1814, 0);
     }
     painter_->SetOpenRequest(nullptr);
   }
@@ -208,6 +461,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View {
   SyIdeContext* ide_ = nullptr;
   HWND frame_ = nullptr;
   GvPainterContext* context_ = nullptr;
+  IKX_DragDrop* dragDrop_ = nullptr;
 };
 
 }  // namespace

@@ -9,13 +9,51 @@
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
+#include "kxdevcore_grid.h"
 #include "layout/editable_session.h"
+#include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "shell/view_factory.h"
 
 namespace gvd {
 
 namespace {
+
+// What the property grid service asks its host for: the painter's publisher, its undo
+// manager and the IDE context. The painter releases the service before these go.
+class GridHost final : public IUnknown {
+ public:
+  GridHost(IKX_Publisher* publisher, IKX_UndoManager* undo, SyIdeContext* ide)
+      : publisher_(publisher), undo_(undo), ide_(ide) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    if (IsEqualIID(iid, IID_IKX_Publisher) && publisher_) return publisher_->QueryInterface(iid, object);
+    if (IsEqualIID(iid, IID_IKX_UndoManager) && undo_) return undo_->QueryInterface(iid, object);
+    if (IsEqualIID(iid, IID_ISyIdeContext) && ide_) {
+      *object = ide_;
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+ private:
+  IKX_Publisher* publisher_;
+  IKX_UndoManager* undo_;
+  SyIdeContext* ide_;
+  LONG references_ = 1;
+};
 
 const wchar_t kLayoutKey[] = L"Layout\\Default";
 const wchar_t kLayoutValue[] = L"Gridvale";
@@ -120,11 +158,36 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
     site_->RegisterService(IID_IKXWS_GridvalePainter, static_cast<IKXWS_Painter*>(this));
     Release();
   }
+  if (ide && (ide->mode & 0x8000) && ide->services &&
+      SUCCEEDED(ide->services->QueryService(IID_IGV_HostAdvise, reinterpret_cast<void**>(&hostAdvise_))) && hostAdvise_)
+    hostAdvise_->Advise(static_cast<IKXWS_Painter*>(this));
 }
 
 CKXWS_GridvalePainter::~CKXWS_GridvalePainter() {
+  delete extraProps_;
+  extraProps_ = nullptr;
+  if (connectionHolder_) connectionHolder_->Release();
+  if (hostAdvise_) {
+    hostAdvise_->Unadvise(static_cast<IKXWS_Painter*>(this));
+    hostAdvise_->Release();
+  }
+  if (gridService_) {
+    IGVD_PropertyGridService* grid = nullptr;
+    if (SUCCEEDED(gridService_->QueryInterface(IID_IGVD_PropertyGridService, reinterpret_cast<void**>(&grid))) &&
+        grid) {
+      grid->Uninitialize();
+      grid->Release();
+    }
+    gridService_->Release();
+  }
   if (savedName_ && pool_) KcPoolFree(pool_, savedName_);
+  SetHandedOver(nullptr);
   if (pool_ && subPool_) KcSubPoolClose(pool_, subPool_);
+}
+
+void CKXWS_GridvalePainter::SetHandedOver(GveObject* report) {
+  if (handedOver_ && handedOver_ != report) GveDestroyObject(handedOver_);
+  handedOver_ = report;
 }
 
 int CKXWS_GridvalePainter::RecordKind() const {
@@ -162,13 +225,7 @@ GvPainterContext* CKXWS_GridvalePainter::FetchContext() {
   return context_;
 }
 
-void CKXWS_GridvalePainter::ShowReportProperties() {
-  if (!context_ || !context_->reportLoaded || context_->style == 7) return;
-  static const int32_t kTypes[] = {3030, 3031, 3032, 3111, 3035, 3033, 3034};
-  const int32_t request[6] = {
-      context_->style >= 1 && context_->style <= 6 ? kTypes[context_->style] : 3030, 0, 0, 0, 0, 2};
-  pgvNotifyReportSelected(context_, 0, request);
-}
+void CKXWS_GridvalePainter::ShowReportProperties() { pgvShowReportProperties(context_); }
 
 void CKXWS_GridvalePainter::CloseUnusedViews() {
   if (!context_) return;
@@ -231,6 +288,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
       context_->site = site_;
       context_->undo = undo_;
       context_->reloading = 1;
+      if (extraProps_) extraProps_->SetContext(context_);
       if (context_->viewWindow) SetFocus(context_->viewWindow);
       Publish(PGVN_CONTEXT_READY, context_);
       if (context_->style == 7) Publish(KXN_CLOSE_VIEW, const_cast<wchar_t*>(L"KXPL"));
@@ -238,6 +296,15 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
     }
     case KXN_COMMAND_STATES:
       return S_OK;
+    case KXN_PROPERTIES_FILLED:  // the extra-properties object hears it as a subscriber itself
+      return S_OK;
+    case PGVN_MATCH_CONNECTION: {
+      KcDbTransaction* own = nullptr;
+      if (connectionHolder_) connectionHolder_->GetTransaction(&own);
+      const auto* wanted = static_cast<KcDbTransaction* const*>(data);
+      if (answer) *answer = own && wanted && *wanted == own ? 1 : 0;
+      return S_OK;
+    }
     case KXN_LAYOUT_CHANGING:
       if (!context_) return S_OK;
       if (savedName_) KcPoolFree(pool_, savedName_);
@@ -299,6 +366,13 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
     request->recordKind = kept;
     if (open) return open;
   }
+  // 5. The host's connection.
+  if (ide_ && (ide_->mode & 0x8000)) {
+    if (connectionHolder_) connectionHolder_->Release();
+    connectionHolder_ = nullptr;
+    const wchar_t* text = mode != GV_OPEN_WIZARD && request ? request->optionText : nullptr;
+    if (!pgvConnectForHost(ide_, text, &connectionHolder_)) return nullptr;
+  }
   // 6. The frame.
   frame_ = SyGetFrameWindow(ide_, &descriptor);
   if (!frame_ || KXWnd::Of(frame_) != this) return nullptr;
@@ -306,10 +380,17 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   attached_ = 1;
   callerValue_ = callerValue;
   // 7, 8. The layout.
-  std::wstring path = request ? request->path : L"";
+  // A wizard's request is a new-report record, which has no path.
+  std::wstring path = request && mode != GV_OPEN_WIZARD ? request->path : L"";
   for (wchar_t& c : path) c = static_cast<wchar_t>(towlower(c));
   reportFile_ = mode != GV_OPEN_WIZARD && path.find(L".qfr") != std::wstring::npos;
   std::wstring layout;
+  if (ide_ && (ide_->mode & 0x10000) && !gridService_) {
+    if (auto* host = new (std::nothrow) GridHost(publisher_, undo_, ide_)) {
+      KX_CreatePropertyGridService(host, &gridService_);
+      host->Release();
+    }
+  }
   if (reportFile_) {
     layout = L"KXTR{0 KXTB{0 GVLO{0 }GVPR{0 }1 }100 }";
   } else {
@@ -333,6 +414,7 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
   context_->frame = frame_;
   context_->loading = 1;
   // 10-12.
+  if (!extraProps_) extraProps_ = new (std::nothrow) CGV_ExtraProps(publisher_, undo_, context_);
   if (context_->viewWindow) SetFocus(context_->viewWindow);
   RefreshTitle(context_->displayName);
   Publish(PGVN_CONTEXT_READY, context_);
@@ -373,6 +455,7 @@ extern "C" HWND __stdcall PGV_Create(uint32_t, uint32_t mode, uint32_t callerVal
   if (!painter->frame() || gvd::KXWnd::Of(painter->frame()) != painter) {
     // No frame of its own took the painter: withdraw the announcement and let it go.
     if (gvd::KXWnd::Announced() == painter) gvd::KXWnd::Announce(nullptr);
+    painter->Unsubscribe();
     painter->Release();
     return shown;
   }

@@ -7,10 +7,13 @@
 
 #include <stdint.h>
 
+#include "gvengine/gve_object.h"
 #include "kxdevcore.h"
+#include "kxdevcore_db.h"
 #include "kxdevcore_dragdrop.h"
 #include "kxdevcore_undo.h"
 #include "kxdevcore_views.h"
+#include "layout/extra_props.h"
 #include "layout/painter_context.h"
 #include "shell/kxwnd.h"
 
@@ -18,9 +21,70 @@
 inline constexpr IID IID_IKXWS_Painter = KXS_IDE_GUID(D1);
 inline constexpr IID IID_IKXWS_GridvalePainter = KXS_IDE_GUID(D0);
 
+// {00E541C0-...} the painter's start argument, offered by the host on the painter's site.
+inline constexpr IID IID_IKXWS_StartArgument = KXS_IDE_GUID(C0);
+
+#undef INTERFACE
+#define INTERFACE IKXWS_StartArgument
+DECLARE_INTERFACE_(IKXWS_StartArgument, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the argument text the painter was started with (a new string object).
+  STDMETHOD(GetArgumentText)(THIS_ IKcString * *text) PURE;
+  // 4: the painter took the argument; `iid` is the interface it came through.
+  STDMETHOD(ArgumentUsed)(THIS_ REFIID iid) PURE;
+};
+#undef INTERFACE
+
+// {3365CDEF-2814-46DB-90DA-A350A87DA862} the host's advise service of the first
+// embedded-host mode: it hears of the painter while the painter lives.
+inline constexpr IID IID_IGV_HostAdvise = {
+    0x3365CDEF, 0x2814, 0x46DB, {0x90, 0xDA, 0xA3, 0x50, 0xA8, 0x7D, 0xA8, 0x62}};
+#undef INTERFACE
+#define INTERFACE IGV_HostAdvise
+DECLARE_INTERFACE_(IGV_HostAdvise, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(Advise)(THIS_ IUnknown * painter) PURE;    // 3
+  STDMETHOD(Unadvise)(THIS_ IUnknown * painter) PURE;  // 4
+};
+#undef INTERFACE
+
+// The painter's notifications of the embedded hosts.
+#define PGVN_MATCH_CONNECTION 0x70000105u
+
 // Open modes of PGV_Create.
 #define GV_OPEN_VARIANT 1028
 #define GV_OPEN_WIZARD 1046
+
+#pragma pack(push, 2)
+// The new-report wizard's request (the open request of open mode 1046): texts, numbers, the
+// retrieval arguments, the column list text, the column-list request and the data source.
+typedef struct GvNewReportRequest {
+  const wchar_t* name;          // byte 0
+  int16_t reportKind;           // byte 4: 1 a composite of nested reports
+  const wchar_t* texts[5];      // bytes 6-22
+  int32_t values[2];            // bytes 26, 30
+  void* arguments;              // byte 34: the retrieval argument list
+  const wchar_t* text38;        // byte 38
+  int32_t value42;              // byte 42
+  const wchar_t* moreTexts[4];  // bytes 46-58
+  int16_t value62;              // byte 62
+  const wchar_t* lastTexts[2];  // bytes 64, 68
+  const wchar_t* columnList;    // byte 72
+  void* columnRequest;          // byte 76
+  const wchar_t* text80;        // byte 80
+  void* dataSource;             // byte 84
+} GvNewReportRequest;
+#pragma pack(pop)
+static_assert(sizeof(GvNewReportRequest) == 88, "the new-report request is 88 bytes");
+static_assert(offsetof(GvNewReportRequest, columnList) == 72, "column list text at byte 72");
+
+// The drag kind of a report column dragged from the column specification view: its data
+// is the 16-bit column number from 1.
+#define GV_DRAG_COLUMN 222u
 
 // The painter's private messages.
 #define PGV_MSG_STATUS_PARTS 1039
@@ -43,6 +107,7 @@ inline constexpr IID IID_IKXWS_GridvalePainter = KXS_IDE_GUID(D0);
 #define PGVN_DESIGN_CHANGED 35017u
 #define PGVN_NEW_CONTEXT 35027u
 #define PGVN_DESIGN_CHANGED2 35034u
+#define PGVN_SELECTED_CHANGED 35020u
 #define PGVN_FRAME_CLOSING 35041u
 #define PGVN_HAND_OVER 35047u
 
@@ -85,6 +150,11 @@ class CKXWS_Painter : public IKXWS_Painter, public KXWnd {
   IKX_UndoManager* undo() const { return undo_; }
   IVS_ViewService* views() const { return viewService_; }
   SyIdeContext* ide() const { return ide_; }
+  // Ends the painter's subscription to its own publisher (which holds a reference).
+  void Unsubscribe() {
+    if (subscribed_ && publisher_) publisher_->Unsubscribe(&subscriber_);
+    subscribed_ = false;
+  }
   // Whether the object was built whole.
   bool complete() const { return site_ && publisher_ && dragDrop_ && undo_; }
 
@@ -135,12 +205,22 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   HWND frame() const { return frame_; }
   GvPainterContext* context() const { return context_; }
   void SetContext(GvPainterContext* context) { context_ = context; }
-  void* handedOver() const { return handedOver_; }
-  void SetHandedOver(void* report) { handedOver_ = report; }
+  GveObject* handedOver() const { return handedOver_; }
+  // Keeps the report handed over for the next layout view, destroying one kept before.
+  void SetHandedOver(GveObject* report);
+  // Gives the handed-over report to the caller, who owns it from then on.
+  GveObject* TakeHandedOver() {
+    GveObject* report = handedOver_;
+    handedOver_ = nullptr;
+    return report;
+  }
   const wchar_t* savedName() const { return savedName_; }
   uint32_t savedEntryFlag() const { return savedEntryFlag_; }
   void SetSavedEntryFlag(uint32_t flag) { savedEntryFlag_ = flag; }
   bool closing() const { return closing_ != 0; }
+  IUnknown* gridService() const { return gridService_; }
+  IKX_DBConnection* connectionHolder() const { return connectionHolder_; }
+  CGV_ExtraProps* extraProps() const { return extraProps_; }
 
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
@@ -157,6 +237,14 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   int RecordKind() const;
 
  private:
+  // Publishes an IDE message with its message data record: the answer.
+  int32_t Forward(uint32_t code, WPARAM wparam, LPARAM lparam);
+  // Message 1032 with 1: "KIND,FORMAT" for the current control.
+  void SetDisplayFormat(const wchar_t* text);
+  // Message 1062: the data source painter's answer to the request id.
+  void TakeDataSourceResult(WPARAM request, HGLOBAL block);
+  // WM_NOTIFY of the painter bars: the answer, or -1 for the base.
+  LRESULT Notify(const NMHDR* header);
   GvPainterContext* FetchContext();
   void ShowReportProperties();
   void CloseUnusedViews();
@@ -169,7 +257,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   KCPOOL pool_;
   KCSUBPOOL subPool_ = 0;
   wchar_t* savedName_ = nullptr;
-  void* handedOver_ = nullptr;
+  GveObject* handedOver_ = nullptr;
   int32_t savedFileFlag_ = 0;
   uint32_t savedEntryFlag_ = 0;
   uint32_t callerValue_ = 0;
@@ -179,12 +267,37 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   int32_t closing_ = 0;
   int32_t shownModified_ = 0;
   bool reportFile_ = false;
+  IUnknown* gridService_ = nullptr;               // the property grid service of the second embedded-host mode
+  IGV_HostAdvise* hostAdvise_ = nullptr;          // the first embedded-host mode's advise service
+  IKX_DBConnection* connectionHolder_ = nullptr;  // the host's connection (first embedded-host mode)
+  CGV_ExtraProps* extraProps_ = nullptr;
 };
+
+// The first embedded-host mode's connection: the connection text "profile=NAME;
+// database=NAME" (null: none; no profile: -1, the host's current connection) signed on
+// through the host's connection service, which fills `holder`. The connection record, or
+// null (also for a text that is no list of key=value pairs).
+void* pgvConnectForHost(SyIdeContext* ide, const wchar_t* connection, IKX_DBConnection** holder);
+// The connection the host's connection service holds for the profile (-1: its current
+// one), made the IDE context's connection: the record, or null. The database name is the
+// profile's own.
+void* PDX_DatabaseSignon(SyIdeContext* ide, IKX_DBConnectionManager* service, const wchar_t* caption, HWND owner,
+                         const wchar_t* profile, const wchar_t* database, int, int, int);
 
 // The painter of a frame window, or null.
 CKXWS_GridvalePainter* PainterOfFrame(HWND frame);
 // The report painter registered on a site, or null (no reference).
 CKXWS_GridvalePainter* PainterOfSite(IKcServiceSite* site);
+
+// Takes a start argument: "-NSA" (any case, then a blank or the end) sets the context flag
+// 0x80000, else clears it; a following ".srd" name becomes the source file, any other the
+// entry name (a bare entry gets the first library of the session that is not a style
+// library); the name is the display name. 1 when a name was taken.
+int pgvTakeStartArgument(GvPainterContext* context, const wchar_t* text);
+
+// The kind of a display-format text (message 1032): 1 string, 2 number, 3 date-time, 4 date,
+// 5 time, 0 none.
+int pgvDisplayFormatKind(const wchar_t* text);
 
 // Toolbar command ids of a kind (message 1054): the count copied into `out` (room for 85).
 int ToolbarCommands(int kind, bool variant, uint16_t* out);

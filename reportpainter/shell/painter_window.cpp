@@ -6,11 +6,15 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
-#include "layout/layout_writer.h"
-#include "layout/test_dump.h"
 #include "kxdevcore_props.h"
-#include "shell/painter.h"
+#include "layout/control_record.h"
+#include "layout/editable_session.h"
+#include "layout/layout_writer.h"
+#include "layout/painter_bar.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/test_dump.h"
+#include "shell/painter.h"
 
 namespace gvd {
 
@@ -67,7 +71,43 @@ bool SplitDisplayName(const wchar_t* name, std::wstring* path, std::wstring* ent
   return true;
 }
 
+// The record a forwarded IDE message is published with.
+struct MessageData {
+  LPARAM lparam;
+  WPARAM wparam;
+  GvPainterContext* context;
+};
+
+#pragma pack(push, 2)
+// What the data source painter hands back (message 1062), as far as the painter reads it.
+struct DataSourceResult {
+  uint16_t flags;  // 0x2000: the receiver frees the block
+  uint16_t kind;
+  uint16_t unread[3];
+  void* second;
+  const wchar_t* text;
+  uint16_t unread2[10];
+  int32_t value;
+};
+#pragma pack(pop)
+
 }  // namespace
+
+int pgvDisplayFormatKind(const wchar_t* text) {
+  if (!text) return 0;
+  switch (towlower(text[0])) {
+    case L's':
+      return 1;
+    case L'n':
+      return 2;
+    case L'd':
+      return towlower(text[1]) == L't' ? 3 : 4;
+    case L't':
+      return 5;
+    default:
+      return 0;
+  }
+}
 
 int ToolbarCommands(int kind, bool variant, uint16_t* out) {
   switch (kind) {
@@ -242,6 +282,68 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
   return result;
 }
 
+int32_t CKXWS_GridvalePainter::Forward(uint32_t code, WPARAM wparam, LPARAM lparam) {
+  MessageData data{lparam, wparam, context_};
+  return Publish(code, &data);
+}
+
+void CKXWS_GridvalePainter::SetDisplayFormat(const wchar_t* text) {
+  if (!text) return;
+  const wchar_t* comma = wcschr(text, L',');
+  const int kind = pgvDisplayFormatKind(text);
+  if (comma && kind && context_ && context_->currentControl)
+    pgvSetDisplayFormat(context_, context_->currentControl, comma + 1, kind);
+  SyRefreshCommandUI(ide_, frame_);
+}
+
+void CKXWS_GridvalePainter::TakeDataSourceResult(WPARAM request, HGLOBAL block) {
+  if (!context_ || !context_->pendingRequest || request != context_->pendingRequest) return;
+  context_->pendingRequest = 0;
+  auto* result = block && GlobalSize(block) >= sizeof(DataSourceResult)
+                     ? static_cast<DataSourceResult*>(GlobalLock(block))
+                     : nullptr;
+  if (result && result->kind == 13) {
+    const bool frees = (result->flags & 0x2000) != 0;
+    if (context_->dataSourceEdit) {
+      context_->dataSourceResult = block;
+      GlobalUnlock(block);
+    } else {
+      auto* pending =
+          static_cast<GvPendingSource*>(KcPoolAlloc(context_->pool, sizeof(GvPendingSource), context_->subPool));
+      if (pending) {
+        pending->text = result->text;
+        pending->second = result->second;
+        pending->sourceValue = context_->sourceValue;
+        pending->value = result->value;
+        context_->pendingSource = pending;
+      }
+      GlobalUnlock(block);
+      if (frees) GlobalFree(block);
+    }
+  } else if (result) {
+    GlobalUnlock(block);
+  }
+  SyStatusText(ide_, kxgvd::Module(), 3600, 0);
+}
+
+LRESULT CKXWS_GridvalePainter::Notify(const NMHDR* header) {
+  switch (static_cast<int>(header->code)) {
+    case 100:
+      Publish(35011, const_cast<NMHDR*>(header));
+      break;
+    case -1001:
+      if (header->idFrom != 700 && header->idFrom != 702) return -1;
+      Publish(header->idFrom == 700 ? 35012 : 35013, const_cast<NMHDR*>(header));
+      break;
+    case -1000:
+      return context_ && context_->currentControl ? 0 : 1;
+    default:
+      return -1;
+  }
+  Publish(35022, nullptr);
+  return 0;
+}
+
 LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (!context_) {
     FetchContext();
@@ -271,6 +373,62 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       FetchContext();
       frameMenu_ = reinterpret_cast<HMENU>(wparam);
       break;
+    case WM_NOTIFY:
+      if (lparam) {
+        const LRESULT answer = Notify(reinterpret_cast<const NMHDR*>(lparam));
+        if (answer >= 0) return answer;
+      }
+      break;
+    case 1027:
+      Forward(34012, wparam, lparam);
+      return 0;
+    case 1028:
+      Forward(35008, wparam, lparam);
+      return 0;
+    case 1049:
+      Forward(35009, wparam, lparam);
+      return 0;
+    case 1032:
+      if (wparam == 1) SetDisplayFormat(reinterpret_cast<const wchar_t*>(lparam));
+      if (wparam == 2 && context_ && lparam) pgvInsertAggregate(context_, reinterpret_cast<const wchar_t*>(lparam));
+      return 0;
+    case 1033:
+      if (wparam == 2) PostMessageW(frame_, 1224, 0, 0);
+      return 0;
+    case 1061:
+      if (context_) context_->childItem = static_cast<uint32_t>(wparam);
+      SyAttachChild(ide_, reinterpret_cast<void*>(wparam));
+      return 0;
+    case 1062:
+      TakeDataSourceResult(wparam, reinterpret_cast<HGLOBAL>(lparam));
+      return 0;
+    case 1064:
+      // With a current control the selection's own update keeps the bar; without one the
+      // bar shows the defaults.
+      if (context_ && !context_->currentControl) pgvResetPainterBar(context_);
+      return 0;
+    case 1065:
+    case 1066:
+    case 1071:
+    case 1225:
+      // No control of the layout is active in place (flag 0x2000 stays clear), so there is
+      // no object to tell and none that handles the close.
+      return 0;
+    case 1224:
+      // Nested reports are not laid out on the canvas: no gob shows another report.
+      return 0;
+    case 3203:
+    case 3252:
+    case 3253:
+    case 3334:
+    case 3335:
+    case 4080:
+    case 4081:
+      if (context_ && wparam) pgvRunDeferredStep(context_, message, reinterpret_cast<void*>(wparam), lparam);
+      return 0;
+    case 5555:
+      SyPainterToolbarItem(ide_, frame_, 2, lparam);
+      return 0;
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
       if (context_ && context_->canvas) return SendMessageW(context_->canvas, message, wparam, lparam);

@@ -21,6 +21,10 @@ constexpr int kSheetWidth = 800, kSheetHeight = 600;
 struct FrameState {
   std::map<UINT, int> commands;
   std::map<int, std::wstring> panes;
+  std::map<UINT, intptr_t> bar;
+  std::map<int, intptr_t> toolbarItems;
+  LOGFONTW font{};
+  bool hasFont = false;
 };
 
 std::vector<HWND> g_frames;  // oldest first
@@ -189,3 +193,56 @@ KXSAPI void SyRefreshCommandUI(SyIdeContext*, HWND frame) {
 KXSAPI LRESULT SyStatusBarLayout(HWND, SyIdeContext*, HWND, void* parts) { return reinterpret_cast<LRESULT>(parts); }
 
 KXSAPI void SyAttachChild(SyIdeContext*, void*) {}
+
+KXSAPI void SyPainterCommand(void*, HWND frame, UINT control, intptr_t value) { g_states[frame].bar[control] = value; }
+
+KXSAPI void SyPainterNotify(void*, HWND frame, UINT control, intptr_t value) { g_states[frame].bar[control] = value; }
+
+KXSAPI void SyPainterFont(void*, HWND frame, const LOGFONTW* font) {
+  if (!font) return;
+  FrameState& state = g_states[frame];
+  state.font = *font;
+  state.font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+  state.hasFont = true;
+}
+
+KXSAPI void SyPainterToolbarItem(SyIdeContext*, HWND frame, int kind, intptr_t value) {
+  g_states[frame].toolbarItems[kind] = value;
+}
+
+namespace {
+
+// The value kept under `key` in one of a frame's maps: 1 when there is one.
+template <typename Key>
+int FindKept(HWND frame, std::map<Key, intptr_t> FrameState::*table, Key key, intptr_t* value) {
+  auto found = g_states.find(frame);
+  if (found == g_states.end()) return 0;
+  const auto& kept = found->second.*table;
+  auto item = kept.find(key);
+  if (item == kept.end()) return 0;
+  if (value) *value = item->second;
+  return 1;
+}
+
+}  // namespace
+
+KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value) {
+  return FindKept(frame, &FrameState::bar, control, value);
+}
+
+KXSAPI int SyGetPainterToolbarItem(HWND frame, int kind, intptr_t* value) {
+  return FindKept(frame, &FrameState::toolbarItems, kind, value);
+}
+
+KXSAPI int SyGetPainterFont(HWND frame, LOGFONTW* font) {
+  auto found = g_states.find(frame);
+  if (found == g_states.end() || !found->second.hasFont) return 0;
+  if (font) *font = found->second.font;
+  return 1;
+}
+
+KXSAPI int SyPainterQuery(SyIdeContext*, HWND frame) {
+  if (!frame || !IsWindow(frame)) return 0;
+  HWND sheet = GetParent(frame);
+  return sheet && IsWindowVisible(sheet) && IsWindowEnabled(sheet) ? 1 : 0;
+}

@@ -11,10 +11,21 @@
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
+#include "kxdevcore_grid.h"
 #include "kxsupport/temp.h"
+#include "kxcommon/kc_db.h"
+#include "kxruntime/rt_session.h"
+#include "layout/column_insert.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/control_record.h"
+#include "layout/painter_bar.h"
+#include "layout/painter_checks.h"
+#include "layout/painter_dialogs.h"
+#include "layout/painter_utils.h"
+#include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/view_base.h"
 #include "shell/view_factory.h"
 
 namespace {
@@ -59,6 +70,74 @@ std::wstring Report() {
 
 void Close(HWND frame) {
   if (IsWindow(frame)) SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+}
+
+// Records what the painter publishes: each code with the message data record it came with.
+class Listener final : public IKX_Subscriber {
+ public:
+  struct Heard {
+    uint32_t code;
+    LPARAM lparam;
+    WPARAM wparam;
+    void* context;
+  };
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    if (code >= 34000 && code < 36000) {
+      Heard heard{code, 0, 0, nullptr};
+      if (code == 34012 || code == 35008 || code == 35009) {
+        const auto* record = static_cast<const uintptr_t*>(data);
+        heard.lparam = static_cast<LPARAM>(record[0]);
+        heard.wparam = record[1];
+        heard.context = reinterpret_cast<void*>(record[2]);
+      }
+      heard_.push_back(heard);
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  std::vector<Heard> heard_;
+};
+
+// A painter over the test report with a listener on its publisher.
+struct OpenPainter {
+  OpenPainter() {
+    frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+    painter = frame ? gvd::PainterOfFrame(frame) : nullptr;
+    if (painter) painter->publisher()->Subscribe(&listener);
+  }
+  ~OpenPainter() {
+    if (painter) painter->publisher()->Unsubscribe(&listener);
+    Close(frame);
+  }
+  std::wstring Calls() const {
+    IGV_EditableSession* session = nullptr;
+    painter->site()->QueryService(IID_IGV_EditableSession, IID_IGV_EditableSession, reinterpret_cast<void**>(&session));
+    if (!session) return L"";
+    IKcString* calls = nullptr;
+    session->GetRecord(&calls);
+    const wchar_t* text = nullptr;
+    if (calls) calls->GetText(&text);
+    std::wstring copy = text ? text : L"";
+    if (calls) calls->Release();
+    session->Release();
+    return copy;
+  }
+  HWND frame = nullptr;
+  gvd::CKXWS_GridvalePainter* painter = nullptr;
+  Listener listener;
+};
+
+LRESULT SendNotify(HWND frame, UINT_PTR control, int code) {
+  NMHDR header{};
+  header.idFrom = control;
+  header.code = static_cast<UINT>(code);
+  return SendMessageW(frame, WM_NOTIFY, control, reinterpret_cast<LPARAM>(&header));
 }
 
 }  // namespace
@@ -203,4 +282,929 @@ TEST(PainterShell, TheSessionRecordsItsCalls) {
   EXPECT_STREQ(text, L"ReportSelected 3030\nReleaseAllTypes\n");
   calls->Release();
   session->Release();
+}
+
+// The IDE messages the frame turns into notifications carry the message data record
+// {lparam, wparam, context}; the painter bars' notifications are forwarded by code and
+// control.
+TEST(PainterFrame, ForwardsIdeMessagesAndBarNotifications) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_NE(context, nullptr);
+  const struct {
+    UINT message;
+    uint32_t code;
+  } forwarded[] = {{1027, 34012}, {1028, 35008}, {1049, 35009}};
+  for (const auto& f : forwarded) {
+    open.listener.heard_.clear();
+    EXPECT_EQ(SendMessageW(open.frame, f.message, 11, 22), 0);
+    ASSERT_EQ(open.listener.heard_.size(), 1u) << f.message;
+    EXPECT_EQ(open.listener.heard_[0].code, f.code);
+    EXPECT_EQ(open.listener.heard_[0].lparam, 22);
+    EXPECT_EQ(open.listener.heard_[0].wparam, 11u);
+    EXPECT_EQ(open.listener.heard_[0].context, context);
+  }
+  const struct {
+    UINT_PTR control;
+    int code;
+    std::vector<uint32_t> codes;
+  } notes[] = {{5, 100, {35011, 35022}}, {700, -1001, {35012, 35022}}, {702, -1001, {35013, 35022}}, {701, -1001, {}}};
+  for (const auto& n : notes) {
+    open.listener.heard_.clear();
+    SendNotify(open.frame, n.control, n.code);
+    std::vector<uint32_t> codes;
+    for (const auto& heard : open.listener.heard_) codes.push_back(heard.code);
+    EXPECT_EQ(codes, n.codes) << n.control << " " << n.code;
+  }
+  context->currentControl = nullptr;
+  EXPECT_EQ(SendNotify(open.frame, 9, -1000), 1);
+  context->currentControl = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(context->currentControl, nullptr);
+  EXPECT_EQ(SendNotify(open.frame, 9, -1000), 0);
+}
+
+TEST(PainterFrame, DisplayFormatKinds) {
+  const struct {
+    const wchar_t* text;
+    int kind;
+  } cases[] = {{L"s,@", 1},     {L"number,0.00", 2}, {L"DateTime,x", 4}, {L"dt,yyyy", 3}, {L"DTx,x", 3},
+               {L"date,dd", 4}, {L"d,dd", 4},        {L"time,hh", 5},    {L"x,abc", 0},   {L"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(gvd::pgvDisplayFormatKind(c.text), c.kind) << c.text;
+}
+
+// 1032 hands the current control's format to the property dialogs' setter only for a known
+// kind with a comma; 1032 with 2 asks for an aggregate.
+TEST(PainterFrame, FormatAndAggregateReachTheSetters) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  context->currentControl = kxDrawGetGobFirst(context->canvas);
+  for (const wchar_t* text : {L"dt,yyyy-mm-dd", L"dt", L"q,abc", L"n,0.00"})
+    SendMessageW(open.frame, 1032, 1, reinterpret_cast<LPARAM>(text));
+  SendMessageW(open.frame, 1032, 1, 0);
+  SendMessageW(open.frame, 1032, 2, reinterpret_cast<LPARAM>(L"sum"));
+  const std::wstring calls = open.Calls();
+  EXPECT_NE(calls.find(L"SetDisplayFormat t_x 3 yyyy-mm-dd\nSetDisplayFormat t_x 2 0.00\nInsertAggregate sum\n"),
+            std::wstring::npos)
+      << calls;
+}
+
+// The data source painter's answer is taken only for the request the context waits for;
+// kind 13 becomes the pending source, or is kept for an active edit.
+TEST(PainterFrame, DataSourceResults) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const wchar_t* text = L"select a from t";
+  int second = 0;
+  auto block = [&](uint16_t kind, uint16_t flags) {
+    HGLOBAL made = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(made));
+    memcpy(bytes, &flags, 2);
+    memcpy(bytes + 2, &kind, 2);
+    void* pointer = &second;
+    memcpy(bytes + 10, &pointer, 4);
+    memcpy(bytes + 14, &text, 4);
+    const int32_t value = 77;
+    memcpy(bytes + 38, &value, 4);
+    GlobalUnlock(made);
+    return made;
+  };
+  context->sourceValue = 3;
+  context->pendingRequest = 7;
+  HGLOBAL kept = block(13, 0);
+  SendMessageW(open.frame, 1062, 8, reinterpret_cast<LPARAM>(kept));  // another request: ignored
+  EXPECT_EQ(context->pendingRequest, 7u);
+  EXPECT_EQ(context->pendingSource, nullptr);
+  HGLOBAL tiny = GlobalAlloc(GMEM_MOVEABLE, 4);
+  SendMessageW(open.frame, 1062, 7, reinterpret_cast<LPARAM>(tiny));  // too short: read nothing
+  EXPECT_EQ(context->pendingRequest, 0u);
+  EXPECT_EQ(context->pendingSource, nullptr);
+  GlobalFree(tiny);
+  context->pendingRequest = 7;
+  SendMessageW(open.frame, 1062, 7, reinterpret_cast<LPARAM>(block(13, 0x2000)));
+  ASSERT_NE(context->pendingSource, nullptr);
+  EXPECT_EQ(context->pendingSource->text, text);
+  EXPECT_EQ(context->pendingSource->second, &second);
+  EXPECT_EQ(context->pendingSource->sourceValue, 3);
+  EXPECT_EQ(context->pendingSource->value, 77);
+  int edit = 0;
+  context->dataSourceEdit = &edit;
+  context->pendingRequest = 9;
+  SendMessageW(open.frame, 1062, 9, reinterpret_cast<LPARAM>(kept));
+  EXPECT_EQ(context->dataSourceResult, kept);
+  EXPECT_EQ(SendMessageW(open.frame, 1112, 0, 0), 1);
+  context->dataSourceEdit = nullptr;
+  context->dataSourceResult = nullptr;
+  GlobalFree(kept);
+}
+
+// The child item, the toolbar item, the deferred property-model steps and the bar's reset.
+TEST(PainterFrame, ItemsDeferredStepsAndTheBarReset) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  SendMessageW(open.frame, 1061, 1234, 0);
+  EXPECT_EQ(context->childItem, 1234u);
+  SendMessageW(open.frame, 5555, 0, 4321);
+  intptr_t value = 0;
+  ASSERT_EQ(SyGetPainterToolbarItem(open.frame, 2, &value), 1);
+  EXPECT_EQ(value, 4321);
+  int object = 0;
+  for (UINT message : {3203u, 3252u, 3253u, 3334u, 3335u, 4080u, 4081u})
+    SendMessageW(open.frame, message, reinterpret_cast<WPARAM>(&object), 1);
+  SendMessageW(open.frame, 3252, 0, 1);  // no object: nothing asked
+  EXPECT_NE(open.Calls().find(L"Deferred 3203\nDeferred 3252\nDeferred 3253\nDeferred 3334\nDeferred 3335\n"
+                              L"Deferred 4080\nDeferred 4081\n"),
+            std::wstring::npos);
+  EXPECT_EQ(open.Calls().find(L"Deferred 4081\nDeferred"), std::wstring::npos);
+
+  context->currentControl = nullptr;
+  context->flags |= 0x20000 | 0x8000;
+  SendMessageW(open.frame, 1064, 0, 0);
+  LOGFONTW font{};
+  ASSERT_EQ(SyGetPainterFont(open.frame, &font), 1);
+  EXPECT_STREQ(font.lfFaceName, L"Arial");
+  EXPECT_EQ(context->bar.alignment, 1092);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1092), 4);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1096), 0);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1808), 0);
+  EXPECT_EQ(context->flags & (0x20000 | 0x8000 | 0x10000), 0u);
+  ASSERT_EQ(SyGetPainterBar(open.frame, 734, &value), 1);
+  EXPECT_EQ(value, 1812);
+  ASSERT_EQ(SyGetPainterBar(open.frame, 728, &value), 1);
+  EXPECT_EQ(value, 1760);
+  EXPECT_EQ(context->bar.colours[5][1], 0x4000000u);
+  EXPECT_EQ(context->bar.colours[0][1], 0x40000000u);
+  ASSERT_EQ(SyGetPainterBar(open.frame, 702, &value), 1);
+  EXPECT_EQ(value, 0x4000000);
+}
+
+namespace {
+
+// Drives the dialog the thread shows: each step types a text into an edit control (when
+// given) and presses a button, one step a timer tick.
+struct DialogStep {
+  int edit;
+  const wchar_t* text;
+  int button;
+};
+std::vector<DialogStep> g_steps;
+size_t g_step = 0;
+std::vector<std::wstring> g_boxes;
+std::vector<int> g_checked;  // the radio button checked before each step
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM out) {
+  wchar_t name[16] = L"";
+  GetClassNameW(window, name, 16);
+  if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
+HWND ThreadDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ThreadDialog();
+  if (!dialog) return;
+  if (g_step >= g_steps.size()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
+  const DialogStep step = g_steps[g_step++];
+  int checked = 0;
+  for (int id = 111; id <= 115; ++id)
+    if (IsDlgButtonChecked(dialog, id) == BST_CHECKED) checked = id;
+  g_checked.push_back(checked);
+  if (step.text) SetDlgItemTextW(dialog, step.edit, step.text);
+  if (step.button >= 111 && step.button <= 115) CheckRadioButton(dialog, 111, 115, step.button);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(step.button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, step.button)));
+}
+
+void Drive(std::vector<DialogStep> steps) {
+  g_steps = std::move(steps);
+  g_step = 0;
+  g_checked.clear();
+  SetTimer(nullptr, 0, 20, DriveDialog);
+}
+
+void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(text ? text : L"");
+}
+
+}  // namespace
+
+// The name dialog keeps itself open for a taken or bad name with box 3619, closes as Cancel
+// for the unchanged name, and hands back a good one; a name equal to a column keeps the
+// old one.
+TEST(PainterDialogs, NameDialogAndRename) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_TRUE(pgvIsValidControlName(context, L"t_y", 1));
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  wchar_t name[GV_NAME_DIALOG_ROOM] = L"t_x";
+  Drive({{110, L"T_X", IDOK}});
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 0);
+  EXPECT_STREQ(name, L"t_x");
+  context->modified = 0;
+  Drive({{110, L"9lives", IDOK}, {110, L"", IDOK}, {110, L"t_y", IDOK}});
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 1);
+  EXPECT_STREQ(name, L"t_y");
+  EXPECT_EQ(context->modified, 1);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[0], L"'9lives' is not a valid name or is already in use.");
+  EXPECT_EQ(g_boxes[1], L"'' is not a valid name or is already in use.");
+  ASSERT_NE(context->layout, nullptr);
+  ASSERT_NE(context->layout->data, nullptr);
+  GvDataDefinition* data = context->layout->data;
+  wchar_t column[] = L"A";
+  wchar_t* columns[] = {column};
+  const int16_t count = data->columnCount;
+  wchar_t** kept = data->columns;
+  data->columns = columns, data->columnCount = 1;
+  Drive({{110, L"a", IDOK}});  // the report's column: chosen, but the name stays
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 1);
+  EXPECT_STREQ(name, L"t_y");
+  data->columns = kept, data->columnCount = count;
+  Drive({{110, L"other", IDCANCEL}});
+  EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 0);
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The zoom dialog opens on the canvas's zoom with its button, a preset fills the value,
+// OK refuses what is not positive, and the choice reaches the canvas.
+TEST(PainterDialogs, ZoomDialog) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  Drive({{0, nullptr, 113}, {116, L"0", IDOK}, {116, L"150", IDOK}});
+  EXPECT_EQ(pgvZoom(context, open.frame), 150);
+  ASSERT_EQ(g_checked.size(), 3u);
+  EXPECT_EQ(g_checked[0], 112);  // 100
+  EXPECT_EQ(g_checked[1], 113);  // the preset chosen
+  Drive({{0, nullptr, 111}, {0, nullptr, IDOK}});
+  EXPECT_EQ(pgvZoom(context, open.frame), 200);
+  EXPECT_EQ(g_checked[0], 115);  // 150 is no preset
+  Drive({{116, L"30", IDCANCEL}});
+  EXPECT_EQ(pgvZoom(context, open.frame), 200);
+  EXPECT_EQ(g_checked[0], 111);
+}
+
+// The rulers' thickness, the painter menu test, the editing commands' gate and the
+// property-list refresh.
+TEST(PainterUtilities, RulersMenuEditingAndRefresh) {
+  EXPECT_EQ(pgvRulerThickness(96), 18);
+  EXPECT_EQ(pgvRulerThickness(120), 22);
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU painterMenu = GetMenu(GetParent(open.frame));
+  for (const auto& c : {std::pair<const wchar_t*, int>{L"&New\tCtrl+N", 0}, {L"&Close", 1}}) {
+    HMENU other = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, 1, c.first);
+    AppendMenuW(other, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    SetMenu(GetParent(open.frame), other);
+    EXPECT_EQ(pgvIsPainterMenuCurrent(context), c.second) << c.first;
+    SetMenu(GetParent(open.frame), painterMenu);
+    DestroyMenu(other);
+  }
+
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, context->viewWindow, nullptr,
+                              nullptr, nullptr);
+  SetWindowTextW(edit, L"abc");
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SetFocus(edit);
+  EnableWindow(GetParent(open.frame), FALSE);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_CUT), 0);
+  EnableWindow(GetParent(open.frame), TRUE);
+  SetFocus(edit);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_CUT), 1);
+  EXPECT_EQ(GetWindowTextLengthW(edit), 0);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_PASTE), 1);
+  wchar_t text[8] = L"";
+  GetWindowTextW(edit, text, 8);
+  EXPECT_STREQ(text, L"abc");
+  SySetPaneText(context, open.frame, L"busy", 1);
+  EXPECT_EQ(pgvEditCommand(context, GV_EDIT_CLEAR_PANE), 1);
+  EXPECT_EQ(SyGetPaneText(open.frame, 1, text, 8), 0);
+  DestroyWindow(edit);
+
+  const size_t before = open.Calls().size();
+  pgvRefreshPropertyList(context);
+  EXPECT_EQ(open.Calls().substr(before), L"ReportSelected 3030\nRefresh\n");
+  const struct {
+    int style;
+    int32_t id;
+  } types[] = {{0, 3030}, {1, 3031}, {2, 3032}, {3, 3111}, {4, 3035}, {5, 3033}, {6, 3034}, {7, 0}, {8, 3030}};
+  for (const auto& t : types) EXPECT_EQ(pgvReportTypeId(t.style), t.id) << t.style;
+}
+
+// In the second embedded-host mode the painter makes the property grid service, which hears
+// the painter's publisher, gives back the frame's parent, and lets the service go when it
+// closes.
+TEST(PainterShell, EmbeddedHostGridService) {
+  const uint32_t mode = Ide()->mode;
+  KxsHostSetMode(0x10000);
+  HWND shown = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  ASSERT_NE(shown, nullptr);
+  HWND frame = GetWindow(shown, GW_CHILD);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(GetParent(frame), shown);
+  IUnknown* grid = painter->gridService();
+  ASSERT_NE(grid, nullptr);
+  IGVD_PropertyGridServiceCallBack* callBack = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(
+      grid->QueryInterface(IID_IGVD_PropertyGridServiceCallBack, reinterpret_cast<void**>(&callBack)));
+  if (callBack) callBack->Release();
+  Close(frame);
+  EXPECT_FALSE(IsWindow(frame));
+  KxsHostSetMode(mode);
+  HWND plain = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gvd::PainterOfFrame(plain)->gridService(), nullptr);
+  Close(plain);
+}
+
+namespace {
+
+// The layout view's client drawn through WM_PRINTCLIENT into a 24-bit DIB filled with
+// magenta first; written as a BMP into the folder GVDESIGN_TEST_PICTURES names, if any.
+struct ViewPicture {
+  explicit ViewPicture(HWND view, const wchar_t* name) {
+    RECT client{};
+    GetClientRect(view, &client);
+    width = client.right, height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &client, magenta);
+    DeleteObject(magenta);
+    SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    stride = (width * 3 + 3) & ~3;
+    pixels.assign(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + stride * height);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    wchar_t folder[MAX_PATH] = L"";
+    if (GetEnvironmentVariableW(L"GVDESIGN_TEST_PICTURES", folder, MAX_PATH)) Save(std::wstring(folder) + L"\\" + name);
+  }
+  COLORREF At(int x, int y) const {
+    const BYTE* p = &pixels[y * stride + x * 3];
+    return RGB(p[2], p[1], p[0]);
+  }
+  void Save(const std::wstring& path) const {
+    BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(out, &file, sizeof(file), &written, nullptr);
+    WriteFile(out, &header, sizeof(header), &written, nullptr);
+    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
+    CloseHandle(out);
+  }
+  int width = 0, height = 0, stride = 0;
+  std::vector<BYTE> pixels;
+};
+
+// The rows (or columns) from `from` to `to` along a line through the picture that are black.
+std::vector<int> BlackRun(const ViewPicture& p, bool vertical, int at, int from, int to) {
+  std::vector<int> black;
+  for (int i = from; i <= to; ++i)
+    if ((vertical ? p.At(at, i) : p.At(i, at)) == RGB(0, 0, 0)) black.push_back(i);
+  return black;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> all;
+  for (int i = from; i <= to; ++i) all.push_back(i);
+  return all;
+}
+
+}  // namespace
+
+TEST(LayoutRulers, Scale) {
+  EXPECT_TRUE(gvd::RulerIsMetric(3));
+  EXPECT_FALSE(gvd::RulerIsMetric(2));
+  EXPECT_EQ(gvd::RulerTickOffset(16, 96, false, 100), 96);
+  EXPECT_EQ(gvd::RulerTickOffset(16, 96, false, 0), 96);
+  EXPECT_EQ(gvd::RulerTickOffset(16, 96, false, 200), 192);
+  EXPECT_EQ(gvd::RulerTickOffset(10, 96, true, 100), 37);
+  EXPECT_EQ(gvd::RulerTickOffset(1, 96, false, 100), 6);
+  const struct {
+    int tick;
+    bool metric;
+    int length;
+    int label;
+  } ticks[] = {{0, false, 15, 0}, {16, false, 15, 1}, {32, false, 15, 2}, {8, false, 12, 0},
+               {4, false, 9, 0},  {2, false, 7, 0},   {1, false, 4, 0},   {0, true, 15, 0},
+               {10, true, 15, 1}, {5, true, 9, 0},    {3, true, 4, 0},    {20, true, 15, 2}};
+  for (const auto& t : ticks) {
+    EXPECT_EQ(gvd::RulerTickLength(t.tick, 18, t.metric), t.length) << t.tick << " " << t.metric;
+    EXPECT_EQ(gvd::RulerLabel(t.tick, t.metric), t.label) << t.tick << " " << t.metric;
+  }
+  EXPECT_EQ(gvd::RulerTickCount(false), 800);
+  EXPECT_EQ(gvd::RulerTickCount(true), 1270);
+}
+
+// What a person sees of the rulers at 96 dots per inch: two button-face strips 18 pixels
+// thick, the canvas between them, inch ticks up from the lower edge with "1" left of the
+// sixteenth, and a vertical scale that starts again at every band.
+TEST(LayoutRulers, PaintedAroundTheCanvas) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_EQ(context->dpiX, 96);
+  HWND view = context->viewWindow;
+  RECT client{};
+  GetClientRect(view, &client);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  {
+    const ViewPicture off(view, L"rulers_off.bmp");
+    EXPECT_EQ(off.At(40, 1), face);  // the strip across the top
+    EXPECT_EQ(off.At(40, 5), RGB(255, 0, 255));
+  }
+  context->rulersShown = 1;
+  context->units = 2;
+  SendMessageW(view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RECT canvas{};
+  GetWindowRect(context->canvas, &canvas);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&canvas), 2);
+  EXPECT_EQ(canvas.left, 17);
+  EXPECT_EQ(canvas.top, 17);
+  EXPECT_EQ(canvas.right, client.right + 1);
+  EXPECT_EQ(context->minimized, 0);
+
+  const ViewPicture on(view, L"rulers_inch.bmp");
+  EXPECT_EQ(on.At(client.right - 1, 0), face);
+  EXPECT_EQ(on.At(0, client.bottom - 1), face);
+  EXPECT_EQ(BlackRun(on, true, 18 + 96, 0, 17), Range(3, 17));  // an inch: 15 pixels up
+  EXPECT_EQ(BlackRun(on, true, 18 + 48, 0, 17), Range(6, 17));  // half an inch: 12
+  EXPECT_EQ(BlackRun(on, true, 18 + 6, 0, 17), Range(14, 17));  // a sixteenth: 4
+  int labelInk = 0;                                             // "1" just left of the inch tick
+  for (int x = 18 + 80; x < 18 + 96; ++x)
+    for (int y = 0; y < 14; ++y) labelInk += on.At(x, y) == RGB(0, 0, 0);
+  EXPECT_GT(labelInk, 3);
+
+  // The vertical scale: tick 0 of the header at the report's top, tick 0 of the detail just
+  // below the header's bar.
+  KXDrawBand* header = kxDrawGetSectionFirst(context->canvas);
+  ASSERT_NE(header, nullptr);
+  RECT bar{};
+  kxDrawGetSectionRect(context->canvas, header, &bar);
+  const int detailTop = 18 + bar.bottom;
+  EXPECT_EQ(BlackRun(on, false, 18, 0, 17), Range(3, 17));
+  EXPECT_EQ(BlackRun(on, false, detailTop, 0, 17), Range(3, 17));
+  EXPECT_EQ(BlackRun(on, false, detailTop + 6, 0, 17), Range(14, 17));
+  EXPECT_EQ(BlackRun(on, false, detailTop - 1, 0, 17), std::vector<int>{});
+
+  context->units = 3;  // metric: a tick every millimetre, a centimetre 37 pixels
+  const ViewPicture metric(view, L"rulers_metric.bmp");
+  EXPECT_EQ(BlackRun(metric, true, 18 + 37, 0, 17), Range(3, 17));
+  EXPECT_EQ(BlackRun(metric, true, 18 + 18, 0, 17), Range(9, 17));  // 5 mm: 9 pixels
+
+  SendMessageW(view, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom));
+  EXPECT_EQ(context->minimized, 1);
+  context->rulersShown = 0;
+  SendMessageW(view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  GetWindowRect(context->canvas, &canvas);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&canvas), 2);
+  EXPECT_EQ(canvas.left, 0);
+  EXPECT_EQ(canvas.top, 0);
+}
+
+TEST(LayoutView, StartArguments) {
+  GvPainterContext context{};
+  context.ide = Ide();
+  context.pool = Ide()->pool;
+  context.subPool = KcSubPoolOpen(context.pool);
+  const wchar_t* libraries[] = {L"C:\\styles\\VLStyleClassic.kxl", L"C:\\styles\\vlstylemodern.kxl",
+                                L"C:\\app\\main.kxl", L"C:\\app\\more.kxl"};
+  RtSetLibraryList(Ide()->session, libraries, 4);
+  const struct {
+    const wchar_t* text;
+    int taken;
+    bool nsa;
+    const wchar_t* entry;   // null: none
+    const wchar_t* source;  // null: none
+  } cases[] = {
+      {L"  -nsa  ", 0, true, nullptr, nullptr},
+      {L"-NSAx", 1, false, L"C:\\app\\main.kxl(-NSAx)", nullptr},
+      {L" -Nsa  emp_list ", 1, true, L"C:\\app\\main.kxl(emp_list)", nullptr},
+      {L"other.kxl(emp)", 1, false, L"other.kxl(emp)", nullptr},
+      {L"-nsa C:\\r\\report.SRD", 1, true, nullptr, L"C:\\r\\report.SRD"},
+      {L"report.srdx", 1, false, L"C:\\app\\main.kxl(report.srdx)", nullptr},
+      {L"", 0, false, nullptr, nullptr},
+      {nullptr, 0, false, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    context.entryName = context.sourceFile = nullptr;
+    context.displayName[0] = L'\0';
+    context.flags = c.nsa ? 0 : GVF_NSA;
+    EXPECT_EQ(gvd::pgvTakeStartArgument(&context, c.text), c.taken) << (c.text ? c.text : L"(null)");
+    EXPECT_EQ((context.flags & GVF_NSA) != 0, c.nsa) << (c.text ? c.text : L"(null)");
+    EXPECT_STREQ(context.entryName, c.entry);
+    EXPECT_STREQ(context.sourceFile, c.source);
+    EXPECT_STREQ(context.displayName, c.entry ? c.entry : c.source ? c.source : L"");
+  }
+  RtSetLibraryList(Ide()->session, nullptr, 0);
+  KcSubPoolClose(context.pool, context.subPool);
+}
+
+namespace {
+
+class StartArgument final : public IKXWS_StartArgument {
+ public:
+  explicit StartArgument(const wchar_t* text) : text_(text) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKXWS_StartArgument)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetArgumentText(IKcString** text) override { return KcStringCreate(text_, text); }
+  STDMETHODIMP ArgumentUsed(REFIID iid) override {
+    used_ += IsEqualIID(iid, IID_IKXWS_StartArgument) ? 1 : 100;
+    return S_OK;
+  }
+  const wchar_t* text_;
+  int used_ = 0;
+};
+
+IKcString* Text(const wchar_t* text) {
+  IKcString* made = nullptr;
+  KcStringCreate(text, &made);
+  return made;
+}
+
+}  // namespace
+
+// Rebuilding the docking layout closes the layout view, which hands the report as it stands
+// to the painter (35047); the new view takes it, becomes the painter's context (35027),
+// keeps the display name, and reads the start argument the site offers.
+TEST(LayoutView, HandOverAndRecreation) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* first = open.painter->context();
+  ASSERT_NE(first, nullptr);
+  HWND firstView = first->viewWindow;
+  const std::wstring name = first->displayName;
+  // A change made on the canvas travels with the report.
+  KXDrawGob* text = kxDrawGetGobFirst(first->canvas);
+  ASSERT_NE(text, nullptr);
+  kxDrawSetTextColor(first->canvas, text, RGB(200, 0, 0));
+  StartArgument argument(L"-nsa");
+  open.painter->site()->RegisterService(IID_IKXWS_StartArgument, &argument);
+  open.listener.heard_.clear();
+  IKcString* layout = Text(L"KXTR{0 GVLO{1 }100 }");
+  int32_t answer = 0;  // as the docking sheet announces a layout change
+  open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_CHANGING, &answer, &answer);
+  ASSERT_HRESULT_SUCCEEDED(open.painter->views()->LoadLayout(layout));
+  open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+  layout->Release();
+  open.painter->site()->RegisterService(IID_IKXWS_StartArgument, nullptr);
+  EXPECT_FALSE(IsWindow(firstView));
+  std::vector<uint32_t> codes;
+  for (const auto& heard : open.listener.heard_)
+    if (heard.code == PGVN_HAND_OVER || heard.code == PGVN_NEW_CONTEXT) codes.push_back(heard.code);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{PGVN_HAND_OVER, PGVN_NEW_CONTEXT}));
+  GvPainterContext* second = open.painter->context();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->viewWindow, firstView);
+  EXPECT_EQ(open.painter->handedOver(), nullptr);
+  EXPECT_EQ(second->reportLoaded, 1);
+  EXPECT_EQ(std::wstring(second->displayName), name);
+  EXPECT_NE(second->flags & GVF_NSA, 0u);
+  EXPECT_EQ(argument.used_, 0);  // the option names no report
+  ASSERT_NE(open.painter->extraProps(), nullptr);
+  EXPECT_EQ(open.painter->extraProps()->context(), second);
+  KXDrawGob* shown = kxDrawGetGobFirst(second->canvas);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(kxDrawGetTextColor(second->canvas, shown), static_cast<int32_t>(RGB(200, 0, 0)));
+}
+
+TEST(LayoutView, CloseRefusedBeforeAReportIsLoaded) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto* view = dynamic_cast<gvd::CKXWS_View*>(gvd::KXWnd::Of(context->viewWindow));
+  ASSERT_NE(view, nullptr);
+  context->reportLoaded = 0;
+  EXPECT_EQ(view->QueryClose(), E_FAIL);
+  EXPECT_EQ(open.painter->handedOver(), nullptr);
+  EXPECT_EQ(open.painter->context(), context);
+  context->reportLoaded = 1;
+  EXPECT_EQ(view->QueryClose(), S_OK);
+  EXPECT_NE(open.painter->handedOver(), nullptr);  // destroyed with the painter when unused
+}
+
+// The engine's temporary file lives as long as the view.
+TEST(LayoutView, TemporaryFile) {
+  std::wstring path;
+  {
+    OpenPainter open;
+    ASSERT_NE(open.painter, nullptr);
+    ASSERT_NE(open.painter->context()->tempFile, nullptr);
+    path = open.painter->context()->tempFile;
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  IUnknown* other = nullptr;
+  EXPECT_EQ(GveCreateService(4115, &other), E_INVALIDARG);
+  EXPECT_EQ(other, nullptr);
+}
+
+// Kind 5 (a report inside an OLE container) marks the context and renames the options item;
+// kind 1 opens no report and closes nothing.
+TEST(LayoutView, RequestKindsOneAndFive) {
+  HWND frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_OLE), Ide());
+  ASSERT_NE(frame, nullptr);
+  GvPainterContext* context = gvd::PainterOfFrame(frame)->context();
+  EXPECT_NE(context->flags & GVF_IN_OLE, 0u);
+  wchar_t text[32] = L"";
+  GetMenuStringW(GetMenu(GetParent(frame)), 2308, text, 32, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"Update");
+  EXPECT_EQ(context->reportLoaded, 0);
+  Close(frame);
+  frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_ZOOM), Ide());
+  ASSERT_NE(frame, nullptr);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(gvd::PainterOfFrame(frame)->context()->flags & GVF_IN_OLE, 0u);
+  Close(frame);
+}
+
+// The wizard's request is kept with the view as a copy whose texts are the pool's own.
+TEST(LayoutView, WizardRequest) {
+  wchar_t name[] = L"new_report", columns[] = L"a\tb", title[] = L"Title";
+  GvNewReportRequest request{};
+  request.name = name;
+  request.reportKind = 1;
+  request.texts[2] = title;
+  request.values[1] = 77;
+  request.value62 = 5;
+  request.columnList = columns;
+  HWND frame = PGV_Create(0, GV_OPEN_WIZARD, 0, reinterpret_cast<GvOpenRequest*>(&request), Ide());
+  ASSERT_NE(frame, nullptr);
+  GvPainterContext* context = gvd::PainterOfFrame(frame)->context();
+  ASSERT_NE(context, nullptr);
+  HGLOBAL block = static_cast<HGLOBAL>(GetPropW(context->viewWindow, L"PROPGVSYNTAX"));
+  ASSERT_NE(block, nullptr);
+  auto* slot = static_cast<GvNewReportRequest**>(GlobalLock(block));
+  const GvNewReportRequest* copy = *slot;
+  GlobalUnlock(block);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->name, L"new_report");
+  EXPECT_NE(copy->name, name);
+  EXPECT_STREQ(copy->texts[2], L"Title");
+  EXPECT_EQ(copy->texts[0], nullptr);
+  EXPECT_EQ(copy->reportKind, 1);
+  EXPECT_EQ(copy->values[1], 77);
+  EXPECT_EQ(copy->value62, 5);
+  HWND view = context->viewWindow;
+  Close(frame);
+  EXPECT_FALSE(IsWindow(view));
+}
+
+// A column dropped on the detail band becomes a column control named after the column,
+// written back as a new column; a drop below the last band places nothing.
+TEST(LayoutView, ColumnDrop) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_NE(context->layout, nullptr);
+  ASSERT_NE(context->layout->detail, nullptr);
+  GvDataDefinition* data = context->layout->data;
+  ASSERT_NE(data, nullptr);
+  wchar_t column[] = L"a";
+  wchar_t* columns[] = {column};
+  const int16_t count = data->columnCount;
+  wchar_t** kept = data->columns;
+  data->columns = columns, data->columnCount = 1;
+  RECT bar{};
+  kxDrawGetSectionRect(context->canvas, context->layout->detail, &bar);
+  POINT inDetail{40, bar.top - 10};
+  ClientToScreen(context->canvas, &inDetail);
+  KXDrawGob* made = nullptr;
+  ASSERT_EQ(pgvDropColumn(context, 1, inDetail.x, inDetail.y, &made), 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(kxDrawGetSection(context->canvas, made), context->layout->detail);
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, made));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, GV_KIND_COLUMN);
+  EXPECT_STREQ(record->name, L"a");
+  EXPECT_EQ(context->currentControl, made);
+  wchar_t* source = pgvPrepareSource(context);
+  ASSERT_NE(source, nullptr);
+  const std::wstring written = source;
+  KcPoolFree(context->pool, source);
+  EXPECT_NE(written.find(L"column(name=a band=detail id=1 x=\"40\""), std::wstring::npos) << written;
+
+  RECT client{};
+  GetClientRect(context->canvas, &client);
+  RECT last{};
+  KXDrawBand* band = kxDrawGetSectionFirst(context->canvas);
+  for (KXDrawBand* next = band; next; next = kxDrawGetSectionNext(context->canvas, next)) band = next;
+  kxDrawGetSectionRect(context->canvas, band, &last);
+  if (last.bottom + 5 < client.bottom) {
+    POINT below{40, last.bottom + 4};
+    ClientToScreen(context->canvas, &below);
+    EXPECT_EQ(pgvDropColumn(context, 1, below.x, below.y, &made), 0);
+    EXPECT_EQ(made, nullptr);
+  }
+  EXPECT_EQ(pgvDropColumn(context, 9, inDetail.x, inDetail.y, &made), 0);  // no such column
+  data->columns = kept, data->columnCount = count;
+}
+
+// The extra-properties object offers itself as the property list's extra call-back when
+// the list shows objects of a loaded report.
+TEST(PainterShell, ExtraProperties) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  CGV_ExtraProps* extra = open.painter->extraProps();
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->context(), open.painter->context());
+  IUnknown* one = open.painter->site();
+  IUnknown* shown[] = {one, nullptr};
+  IUnknown* none[] = {nullptr};
+  const struct {
+    IUnknown** objects;
+    int loaded;
+    bool taken;
+  } cases[] = {{shown, 1, true}, {none, 1, false}, {nullptr, 1, false}, {shown, 0, false}};
+  for (const auto& c : cases) {
+    open.painter->context()->reportLoaded = c.loaded;
+    KX_PropertiesFilled filled{c.objects, nullptr, nullptr};
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+    EXPECT_EQ(filled.extraCallBack == static_cast<IKX_PropertyCallBack*>(extra), c.taken);
+  }
+  open.painter->context()->reportLoaded = 1;
+}
+
+namespace {
+
+class HostAdvise final : public IGV_HostAdvise {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IGV_HostAdvise)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
+  STDMETHODIMP Advise(IUnknown* painter) override {
+    advised.push_back(painter);
+    return S_OK;
+  }
+  STDMETHODIMP Unadvise(IUnknown* painter) override {
+    unadvised.push_back(painter);
+    return S_OK;
+  }
+  int references = 1;
+  std::vector<IUnknown*> advised, unadvised;
+};
+
+}  // namespace
+
+// The first embedded-host mode: the host hears of the painter for its life, and the painter
+// opens only over the connection the host's connection service holds for the named profile.
+TEST(PainterShell, FirstEmbeddedHostMode) {
+  SyIdeContext* ide = Ide();
+  const uint32_t mode = ide->mode;
+  HostAdvise advise;
+  IKX_DBConnectionManager* manager = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KX_CreateDBConnectionManager(ide, 4, 1, &manager));
+  KcDbTransaction* record = nullptr;
+  ASSERT_TRUE(KcDbTransInitFromProfile(ide->pool, L"ODBC", L"DSN=host_test", 0, 0, &record));
+  IKcString* name = Text(L"prof");
+  IKX_DBConnection* connection = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KX_CreateDBConnection(name, record, &connection));
+  manager->AddConnection(name, connection, 1);
+  name->Release();
+  ide->services->RegisterService(IID_IGV_HostAdvise, &advise);
+  ide->services->RegisterService(IID_IKX_DBConnectionManager, manager);
+  KxsHostSetMode(0x8000);
+
+  const struct {
+    const wchar_t* text;
+    bool opens;
+  } cases[] = {{L"profile=prof; database=sales", true},
+               {L"database=sales", true},  // -1: the current one
+               {L"profile=missing", false},
+               {L"profile", false}};
+  for (const auto& c : cases) {
+    advise.advised.clear(), advise.unadvised.clear();
+    GvOpenRequest* request = Request(Report(), GV_REQUEST_FILE);
+    request->optionText = KcPoolStrDup(ide->pool, c.text, 0);
+    HWND shown = PGV_Create(0, 0, 0, request, ide);
+    EXPECT_EQ(shown != nullptr, c.opens) << c.text;
+    ASSERT_EQ(advise.advised.size(), 1u) << c.text;
+    if (shown) {
+      HWND frame = GetWindow(shown, GW_CHILD);
+      gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+      ASSERT_NE(painter, nullptr);
+      EXPECT_EQ(advise.advised[0], static_cast<IUnknown*>(static_cast<IKXWS_Painter*>(painter)));
+      EXPECT_EQ(painter->connectionHolder(), connection);
+      KcDbTransaction* other = reinterpret_cast<KcDbTransaction*>(&advise);
+      int32_t answer = -1;
+      painter->publisher()->PublishEx(nullptr, PGVN_MATCH_CONNECTION, &record, &answer);
+      EXPECT_EQ(answer, 1);
+      answer = -1;
+      painter->publisher()->PublishEx(nullptr, PGVN_MATCH_CONNECTION, &other, &answer);
+      EXPECT_EQ(answer, 0);
+      // The same report asked again: the open painter answers and the new object goes.
+      GvOpenRequest* again = Request(Report(), GV_REQUEST_FILE);
+      again->optionText = KcPoolStrDup(ide->pool, c.text, 0);
+      EXPECT_EQ(PGV_Create(0, 0, 0, again, ide), shown);
+      ASSERT_EQ(advise.advised.size(), 2u);
+      EXPECT_EQ(advise.unadvised, std::vector<IUnknown*>{advise.advised[1]});
+      advise.advised.pop_back(), advise.unadvised.clear();
+      Close(frame);
+    }
+    EXPECT_EQ(advise.unadvised, advise.advised) << c.text;
+  }
+  KxsHostSetMode(mode);
+  ide->services->RevokeService(IID_IGV_HostAdvise);
+  ide->services->RevokeService(IID_IKX_DBConnectionManager);
+  EXPECT_EQ(advise.references, 1);
+  SySetCurrentTransaction(ide, nullptr);
+  connection->Release();
+  manager->Release();
+}
+
+// The engine's refusal shows its message and the refused text; a good text changes the
+// report silently.
+TEST(PainterChecks, ModifyCheck) {
+  GveObject* report = GveCreateFromSyntax(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)"
+      L"\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_x)\r\n",
+      nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  EXPECT_EQ(pgvModifyCheck(report, L"t_x.x=\"7\""), 1);
+  EXPECT_TRUE(g_boxes.empty());
+  wchar_t* x = GveDescribe(report, L"t_x.x");
+  EXPECT_STREQ(x, L"7");
+  GveFreeString(x);
+  EXPECT_EQ(pgvModifyCheck(report, L"t_nothere.x=\"7\""), 0);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_FALSE(g_boxes[0].empty());
+  EXPECT_EQ(g_boxes[1], L"t_nothere.x=\"7\"");
+  EXPECT_EQ(pgvModifyCheck(nullptr, L"t_x.x=\"7\""), 0);
+  KxsHostSetListener(nullptr, nullptr);
+  GveDestroyObject(report);
+}
+
+TEST(PainterChecks, ErrorPosition) {
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 380, 20, parent,
+                              reinterpret_cast<HMENU>(100), nullptr, nullptr);
+  const struct {
+    const wchar_t* before;
+    const wchar_t* inserted;
+    DWORD start, end;  // the selection afterwards
+  } cases[] = {
+      {L"", L"a + #2 , b", 3, 6},      // from before "#" to the comma
+      {L"", L"x#12", 0, 4},            // to the end
+      {L"", L"#7 y", 0, 2},            // "#" first: from its own place
+      {L"", L"f(a, b) + g(c)", 1, 7},  // from "(" to ")"
+      {L"ab", L"cd", 4, 4},            // nothing to point at: the caret after the text
+  };
+  for (const auto& c : cases) {
+    SetWindowTextW(edit, c.before);
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(wcslen(c.before)), static_cast<LPARAM>(wcslen(c.before)));
+    pgvSelectErrorPosition(parent, 100, c.inserted);
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.start) << c.inserted;
+    EXPECT_EQ(end, c.end) << c.inserted;
+  }
+  DestroyWindow(parent);
 }

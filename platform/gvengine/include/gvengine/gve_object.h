@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <stdint.h>
 #include <wchar.h>
 
 typedef struct GveObject GveObject;
@@ -41,3 +42,25 @@ int GveRegisterControlClass(void);
 // window must be destroyed before the object. Null when it cannot be made.
 HWND GveCreateControl(const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width, int height,
                       HWND parent, int id, HINSTANCE instance, GveObject* object);
+
+// The report engine's services by class.
+#define GVE_SERVICE_TEMP_FILE 4114
+#undef INTERFACE
+#define INTERFACE IGveTempFileService
+// The temporary-file service: a fresh file's name for the caller to use and delete.
+DECLARE_INTERFACE_(IGveTempFileService, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the full name of a new empty file in the temporary folder, in COM task memory.
+  STDMETHOD(GetFileName)(THIS_ wchar_t * *name) PURE;
+  // 4: ends the use of the service; `flags` 0.
+  STDMETHOD(Finish)(THIS_ int32_t flags) PURE;
+};
+#undef INTERFACE
+// {6A1F4114-0C52-4B8E-9E13-5D7A0F2C4114}
+inline constexpr IID IID_IGveTempFileService = {
+    0x6A1F4114, 0x0C52, 0x4B8E, {0x9E, 0x13, 0x5D, 0x7A, 0x0F, 0x2C, 0x41, 0x14}};
+// The service of a class (GVE_SERVICE_TEMP_FILE answers an IGveTempFileService):
+// S_OK, or E_INVALIDARG for an unknown class and E_OUTOFMEMORY.
+HRESULT GveCreateService(int serviceClass, IUnknown** out);

@@ -1,0 +1,76 @@
+// Column controls placed by the painter: a group gob holding the text that shows the
+// column, with its painter record, as the loader makes them.
+#include "layout/column_insert.h"
+
+#include <string>
+
+#include "layout/control_record.h"
+#include "layout/painter_utils.h"
+
+KXDrawBand* pgvBandAtY(GvPainterContext* context, int32_t y) {
+  if (!context || !context->canvas) return nullptr;
+  for (KXDrawBand* band = kxDrawGetSectionFirst(context->canvas); band;
+       band = kxDrawGetSectionNext(context->canvas, band))
+    if (y < kxDrawGetSectionPos(context->canvas, band)) return band;
+  return nullptr;
+}
+
+KXDrawGob* pgvInsertColumn(GvPainterContext* context, KXDrawBand* band, int32_t x, int32_t y, int index) {
+  if (!context || !context->canvas || !context->layout || !context->layout->data) return nullptr;
+  const GvDataDefinition* data = context->layout->data;
+  if (index < 0 || index >= data->columnCount || !data->columns) return nullptr;
+  HWND canvas = context->canvas;
+  auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
+  if (!record) return nullptr;
+  memset(record, 0, sizeof(GvControlRecord));
+  record->kind = GV_KIND_COLUMN;
+  record->visible = 1;
+  const wchar_t* column = data->columns[index] ? data->columns[index] : L"";
+  if (pgvIsValidControlName(context, column, 1)) pgvRegisterControlName(context, record, column);
+  else pgvDefaultControlName(context, record, GV_KIND_COLUMN);
+  record->source = KcPoolStrDup(context->pool, std::to_wstring(index + 1).c_str(), context->subPool);
+  const int32_t width = kxDrawGetPXtoLX(canvas, 80), height = kxDrawGetPYtoLY(canvas, 16);
+  KXDrawAttribute* font = kxDrawFont(canvas, -10, 0, 400, 0, 0, 0, 0, 0, 0, L"Tahoma", 1);
+  KXDrawAttribute* bk = kxDrawBkgrnd(canvas, 1, 0x40000000);
+  const KXDrawBackground background{};
+  int32_t transparency = 0;
+  KXDrawGob* gob = kxDrawGroupBegin(canvas, band, record, nullptr);
+  kxDrawText(canvas, band, nullptr, &background, nullptr, &transparency, font, bk, record->name ? record->name : L"", 0,
+             0, x, y, x + width, y + height, 0, 0);
+  KXDrawGob* ended = kxDrawGroupEnd(canvas);
+  if (!gob) gob = ended;
+  if (!gob) return nullptr;
+  const int style = context->style;
+  if ((style == 1 || style == 4 || style == 9) && band && band == context->layout->detail)
+    kxDrawColumn(canvas, x, x + width, 0);
+  return gob;
+}
+
+int pgvDropColumn(GvPainterContext* context, int column, int32_t screenX, int32_t screenY, KXDrawGob** made) {
+  if (made) *made = nullptr;
+  if (!context || !context->canvas || !context->layout) return 0;
+  HWND canvas = context->canvas;
+  POINT point{screenX, screenY};
+  ScreenToClient(canvas, &point);
+  int32_t x = point.x, y = point.y;
+  kxDrawScreenToDocument(canvas, &x, &y);
+  x = kxDrawGetPXtoLX(canvas, x);
+  y = kxDrawGetPYtoLY(canvas, y);
+  KXDrawBand* band = nullptr;
+  if (context->layout->detail) {
+    if (context->style == 3) band = KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND);
+    else if (context->style == 2) band = context->layout->detail;
+    else band = pgvBandAtY(context, y);
+    if (!band) {
+      MessageBeep(0);
+      return 0;
+    }
+  }
+  KXDrawGob* gob = pgvInsertColumn(context, band, x, y, column - 1);
+  if (!gob) return 0;
+  context->runRequest = nullptr;
+  kxDrawSetGob(canvas, gob);
+  context->currentControl = gob;
+  if (made) *made = gob;
+  return 1;
+}

@@ -1,0 +1,45 @@
+// The painter's extra properties in the property list: a subscriber of the painter's
+// publisher that offers itself as the list's extra call-back whenever the list shows
+// objects of the painter's report.
+#pragma once
+
+#include <windows.h>
+
+#include "kxdevcore.h"
+#include "kxdevcore_props.h"
+#include "kxdevcore_undo.h"
+#include "layout/painter_context.h"
+
+class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber {
+ public:
+  // References the publisher and the undo manager and subscribes to the publisher.
+  CGV_ExtraProps(IKX_Publisher* publisher, IKX_UndoManager* undo, GvPainterContext* context);
+  CGV_ExtraProps(const CGV_ExtraProps&) = delete;
+  CGV_ExtraProps& operator=(const CGV_ExtraProps&) = delete;
+  // Unsubscribes and releases both.
+  ~CGV_ExtraProps();
+
+  void SetContext(GvPainterContext* context) { context_ = context; }
+  GvPainterContext* context() const { return context_; }
+
+  // IUnknown of both tables: the object lives as long as the painter (no count of its own).
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  // IKX_PropertyCallBack: the extra rows change nothing of the report.
+  STDMETHODIMP OnPropertyChanged(IKX_Property*) override { return S_OK; }
+  STDMETHODIMP OnPropertyCommand(IKX_Property*, int, KX_PropertyCommand*) override { return S_OK; }
+  STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }
+  STDMETHODIMP EditExpression(IKX_Property*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetExpression(IKX_Property*, IUnknown** expression) override;
+  // IKX_Subscriber: 0x70000025 (the list was filled) takes this object as the list's extra
+  // call-back when the painter has a report and the list shows objects.
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+
+ private:
+  IKX_Publisher* publisher_;
+  IKX_UndoManager* undo_;
+  GvPainterContext* context_;
+  bool subscribed_ = false;
+};
