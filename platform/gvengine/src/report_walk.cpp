@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,115 @@ struct Item {
   std::wstring engineName;
   bool named = false;
   int kind = -1;
+  bool fetched = false;                            // its learned attributes were asked together
+  std::map<std::wstring, const wchar_t*> answers;  // attribute -> kept answer, null for none
 };
+
+// One request of a batch: not known (asked alone), none, or a text.
+struct BatchAnswer {
+  enum State { kUnknown, kNone, kText } state = kUnknown;
+  std::wstring text;
+};
+
+// The kinds whose describe answers every attribute of kBatched with exactly one line (a
+// number, a keyword, or a value, which the engine puts in double quotes when it holds a
+// line feed, a TAB, "?" or "!"), or fails with none.
+bool BatchedKind(int kind) {
+  switch (kind) {
+    case GVE_ITEM_TEXT:
+    case GVE_ITEM_COMPUTE:
+    case GVE_ITEM_COLUMN:
+    case GVE_ITEM_LINE:
+    case GVE_ITEM_RECTANGLE:
+    case GVE_ITEM_ELLIPSE:
+    case GVE_ITEM_ROUNDRECT:
+    case GVE_ITEM_BITMAP:
+    case GVE_ITEM_BUTTON:
+    case GVE_ITEM_GROUPBOX:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Attributes whose answers are one line as above; others (names, link arguments, table
+// texts) may be raw texts holding the separator and are asked alone.
+bool BatchedAttribute(const std::wstring& attribute) {
+  static const std::set<std::wstring> names = {L"action",
+                                               L"alignment",
+                                               L"background.brushmode",
+                                               L"background.color",
+                                               L"background.gradient.angle",
+                                               L"background.gradient.color",
+                                               L"background.gradient.focus",
+                                               L"background.gradient.repetition.count",
+                                               L"background.gradient.repetition.length",
+                                               L"background.gradient.repetition.mode",
+                                               L"background.gradient.scale",
+                                               L"background.gradient.spread",
+                                               L"background.gradient.transparency",
+                                               L"background.mode",
+                                               L"background.transparency",
+                                               L"band",
+                                               L"border",
+                                               L"brush.color",
+                                               L"brush.hatch",
+                                               L"color",
+                                               L"ellipseheight",
+                                               L"ellipsewidth",
+                                               L"expression",
+                                               L"filename",
+                                               L"font.charset",
+                                               L"font.face",
+                                               L"font.family",
+                                               L"font.height",
+                                               L"font.italic",
+                                               L"font.pitch",
+                                               L"font.strikethrough",
+                                               L"font.underline",
+                                               L"font.weight",
+                                               L"font.width",
+                                               L"height",
+                                               L"height.autosize",
+                                               L"htextalign",
+                                               L"id",
+                                               L"invert",
+                                               L"moveable",
+                                               L"pen.color",
+                                               L"pen.style",
+                                               L"pen.width",
+                                               L"pointer",
+                                               L"resizeable",
+                                               L"tabsequence",
+                                               L"tag",
+                                               L"text",
+                                               L"transparency",
+                                               L"type",
+                                               L"visible",
+                                               L"vtextalign",
+                                               L"width",
+                                               L"x",
+                                               L"x1",
+                                               L"x2",
+                                               L"y",
+                                               L"y1",
+                                               L"y2"};
+  return names.count(Lower(attribute)) != 0;
+}
+
+// A name the request scanner reads as one word together with its attribute.
+bool PlainWord(const std::wstring& name) {
+  if (name.empty()) return false;
+  for (wchar_t c : name)
+    if (!(iswalnum(c) || c == L'_') || c > 0x7F) return false;
+  return true;
+}
+
+// Whether a line that starts with a double quote is a whole quoted answer: it ends with
+// a closing quote, which is the only double quote without "~" right before it.
+bool WholeQuoted(const std::wstring& line) {
+  return line.size() >= 2 && line.back() == L'"' && line[line.size() - 2] != L'~';
+}
 
 struct Band {
   GveWalkBand record{};
@@ -149,7 +258,117 @@ struct GveWalk {
   }
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
+  void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
+                   std::vector<BatchAnswer>* answers);
+  const wchar_t* ItemValue(Item& item, const std::wstring& attribute);
+
+  // Per kind, the attributes asked of its controls so far, and whether each failed last.
+  std::map<int, std::vector<std::pair<std::wstring, bool>>> learned;
+  bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
 };
+
+// The answers of NAME.ATTRIBUTE for each attribute, asked in as few describe calls as
+// the failures allow. Each call starts with NAME.type, which answers one non-empty
+// line, so that the answer of the first attribute is never the empty text a failure
+// right behind it would leave. The answers are joined by line feeds; a failing request
+// ends the list with "!" right behind the last good answer. A quoted answer that may go
+// on over the next line is asked alone, as is every request after a call that cannot
+// be read back.
+void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
+                          std::vector<BatchAnswer>* answers) {
+  answers->assign(attributes.size(), BatchAnswer{});
+  size_t start = 0;
+  while (start < attributes.size()) {
+    std::wstring request = name + L".type";
+    for (size_t i = start; i < attributes.size(); ++i) request += L" " + name + L"." + attributes[i];
+    wchar_t* raw = GveDescribe(report, request.c_str());
+    if (!raw) return;
+    std::wstring text = raw;
+    GveFreeString(raw);
+    const bool failed = !text.empty() && text.back() == L'!';
+    if (failed) text.pop_back();
+    std::vector<std::wstring> lines;
+    for (size_t at = 0;;) {
+      const size_t end = text.find(L'\n', at);
+      lines.push_back(text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+      if (end == std::wstring::npos) break;
+      at = end + 1;
+    }
+    if (lines[0].empty() || lines[0].front() == L'"') return;
+    const size_t count = attributes.size() - start;
+    if (lines.size() - 1 > count || (!failed && lines.size() - 1 != count)) return;
+    size_t next = start;
+    bool alone = false;
+    for (size_t j = 1; j < lines.size(); ++j, ++next) {
+      const std::wstring& line = lines[j];
+      if (!line.empty() && line.front() == L'"' && !WholeQuoted(line)) {
+        alone = true;
+        break;
+      }
+      BatchAnswer& answer = (*answers)[next];
+      if (line == L"?" || line == L"!") {
+        answer.state = BatchAnswer::kNone;
+      } else {
+        answer.state = BatchAnswer::kText;
+        answer.text = line;
+      }
+    }
+    if (alone) {
+      std::wstring single;
+      BatchAnswer& answer = (*answers)[next];
+      if (Ask(name + L"." + attributes[next], &single)) {
+        answer.state = BatchAnswer::kText;
+        answer.text = single;
+      } else {
+        answer.state = BatchAnswer::kNone;
+      }
+      start = next + 1;
+    } else if (failed) {
+      if (next >= attributes.size()) return;
+      (*answers)[next].state = BatchAnswer::kNone;
+      (*answers)[next].text = L"!";  // failed
+      start = next + 1;
+    } else {
+      return;
+    }
+  }
+}
+
+const wchar_t* GveWalk::ItemValue(Item& item, const std::wstring& attribute) {
+  auto known = item.answers.find(attribute);
+  if (known != item.answers.end()) return known->second;
+  if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(attribute)) {
+    auto& list = learned[item.kind];
+    bool listed = false;
+    for (const auto& entry : list) listed = listed || entry.first == attribute;
+    if (!listed) list.emplace_back(attribute, false);
+    if (!item.fetched) {
+      item.fetched = true;
+      // Those that failed last go last: a failure ends a call, and one at the end ends
+      // nothing still to ask.
+      std::vector<std::wstring> asked;
+      std::vector<size_t> where;
+      for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < list.size(); ++i)
+          if (list[i].second == (pass == 1)) {
+            asked.push_back(list[i].first);
+            where.push_back(i);
+          }
+      std::vector<BatchAnswer> answers;
+      AskTogether(item.engineName, asked, &answers);
+      for (size_t i = 0; i < asked.size(); ++i) {
+        if (answers[i].state == BatchAnswer::kUnknown) continue;
+        list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
+        item.answers[asked[i]] = answers[i].state == BatchAnswer::kText ? Keep(Normalized(answers[i].text)) : nullptr;
+      }
+      known = item.answers.find(attribute);
+      if (known != item.answers.end()) return known->second;
+    }
+  }
+  const wchar_t* value = Attribute(item.engineName + L"." + attribute);
+  item.answers[attribute] = value;
+  return value;
+}
 
 std::wstring GveWalk::GroupColumns(int level, int* count) const {
   *count = 0;
@@ -195,6 +414,8 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   // and leaves the caller's as it is.
   if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
   walk->lowerSyntax = Lower(walk->syntax);
+  // A crosstab (processing 4) answers a list its source fails on all by itself.
+  walk->batching = walk->Ask(L"gridvale.processing", &answer) && _wtoi(answer.c_str()) != 4;
   if (!mayChange) {
     walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
     if (walk->copy) walk->report = walk->copy;
@@ -370,9 +591,8 @@ const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item) {
 }
 
 const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribute) {
-  const wchar_t* name = GveWalkItemEngineName(walk, item);
-  if (!name || !attribute) return nullptr;
-  return walk->Attribute(std::wstring(name) + L"." + attribute);
+  if (!GveWalkItemEngineName(walk, item) || !attribute) return nullptr;
+  return walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
 }
 
 const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr; }
