@@ -9,6 +9,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <list>
 #include <map>
 #include <new>
@@ -89,7 +90,10 @@ bool BatchedKind(int kind) {
 // Attributes whose answers are one line as above; others (names, link arguments, table
 // texts) may be raw texts holding the separator and are asked alone.
 bool BatchedAttribute(const std::wstring& attribute) {
-  static const std::set<std::wstring> names = {L"action",
+  static const std::set<std::wstring> names = {L"accessibledescription",
+                                               L"accessiblename",
+                                               L"accessiblerole",
+                                               L"action",
                                                L"alignment",
                                                L"background.brushmode",
                                                L"background.color",
@@ -105,14 +109,18 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"background.mode",
                                                L"background.transparency",
                                                L"band",
+                                               L"blur",
                                                L"border",
                                                L"brush.color",
                                                L"brush.hatch",
                                                L"color",
+                                               L"defaultpicture",
                                                L"ellipseheight",
                                                L"ellipsewidth",
+                                               L"enabled",
                                                L"expression",
                                                L"filename",
+                                               L"focusrectangle",
                                                L"font.charset",
                                                L"font.face",
                                                L"font.family",
@@ -123,21 +131,33 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"font.underline",
                                                L"font.weight",
                                                L"font.width",
+                                               L"format",
                                                L"height",
                                                L"height.autosize",
+                                               L"hidesnaked",
                                                L"htextalign",
+                                               L"html.appendedhtml",
+                                               L"html.link",
+                                               L"html.linktarget",
+                                               L"html.valueishtml",
                                                L"id",
                                                L"invert",
                                                L"moveable",
+                                               L"originalsize",
                                                L"pen.color",
                                                L"pen.style",
                                                L"pen.width",
                                                L"pointer",
                                                L"resizeable",
+                                               L"righttoleft",
+                                               L"slideleft",
+                                               L"slideup",
+                                               L"suppresseventprocessing",
                                                L"tabsequence",
                                                L"tag",
                                                L"text",
                                                L"transparency",
+                                               L"transparentcolor",
                                                L"type",
                                                L"visible",
                                                L"vtextalign",
@@ -259,8 +279,24 @@ struct GveWalk {
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
-                   std::vector<BatchAnswer>* answers);
+                   std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type");
+  // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
+  void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
+               std::map<std::wstring, const wchar_t*>* kept);
+  void LoadColumns();
+  bool DeliverColumn(GveWalkColumn* column);
   const wchar_t* ItemValue(Item& item, const std::wstring& attribute);
+
+  std::map<std::wstring, const wchar_t*> reportAnswers;  // report attribute -> kept answer
+  struct Column {
+    std::wstring engineName;
+    bool named = false;
+    std::map<std::wstring, const wchar_t*> answers;
+  };
+  std::vector<Column> columns;
+  bool columnsLoaded = false;
+  size_t column = 0;  // the column delivered last, from 1
+  int treeLevels = 0;
 
   // Per kind, the attributes asked of its controls so far, and whether each failed last.
   std::map<int, std::vector<std::pair<std::wstring, bool>>> learned;
@@ -275,11 +311,11 @@ struct GveWalk {
 // on over the next line is asked alone, as is every request after a call that cannot
 // be read back.
 void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
-                          std::vector<BatchAnswer>* answers) {
+                          std::vector<BatchAnswer>* answers, const wchar_t* lead) {
   answers->assign(attributes.size(), BatchAnswer{});
   size_t start = 0;
   while (start < attributes.size()) {
-    std::wstring request = name + L".type";
+    std::wstring request = name + L"." + lead;
     for (size_t i = start; i < attributes.size(); ++i) request += L" " + name + L"." + attributes[i];
     wchar_t* raw = GveDescribe(report, request.c_str());
     if (!raw) return;
@@ -332,6 +368,82 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
       return;
     }
   }
+}
+
+void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
+                      std::map<std::wstring, const wchar_t*>* kept) {
+  std::vector<BatchAnswer> answers;
+  AskTogether(name, attributes, &answers, lead);
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    if (answers[i].state == BatchAnswer::kUnknown) continue;
+    (*kept)[attributes[i]] = answers[i].state == BatchAnswer::kText ? Keep(Normalized(answers[i].text)) : nullptr;
+  }
+  // Whatever the list left unread is asked alone.
+  for (const std::wstring& attribute : attributes)
+    if (!kept->count(attribute)) (*kept)[attribute] = Attribute(name + L"." + attribute);
+}
+
+// The column attributes whose answers are one line: yes/no values and the type word.
+static const wchar_t* const kColumnFlags[] = {
+    L"coltype", L"update", L"key", L"identity", L"criteria.dialog", L"updatewhereclause", L"binaryhex"};
+// Texts, each asked alone: they may be raw texts holding the separator.
+static const wchar_t* const kColumnTexts[] = {L"dbname", L"validation", L"validationmsg",
+                                              L"values", L"compute",    L"initial"};
+
+void GveWalk::LoadColumns() {
+  columnsLoaded = true;
+  std::wstring answer;
+  if (!Ask(L"gridvale.table.columns", &answer)) return;
+  for (const std::wstring& name : SplitTabs(answer)) {
+    Column entry;
+    entry.engineName = name;
+    entry.named = SourceNames(name);
+    columns.push_back(entry);
+  }
+}
+
+bool GveWalk::DeliverColumn(GveWalkColumn* out) {
+  if (column >= columns.size()) return false;
+  Column& entry = columns[column++];
+  if (entry.answers.empty()) {
+    std::vector<std::wstring> flags(std::begin(kColumnFlags), std::end(kColumnFlags));
+    if (PlainWord(entry.engineName)) {
+      // The type word answers for every table column: it leads the list.
+      flags.erase(flags.begin());
+      AskKept(entry.engineName, L"coltype", flags, &entry.answers);
+      entry.answers[L"coltype"] = Attribute(entry.engineName + L".coltype");
+    } else {
+      for (const std::wstring& flag : flags) entry.answers[flag] = Attribute(entry.engineName + L"." + flag);
+    }
+    for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(entry.engineName + L"." + text);
+  }
+  if (!out) return true;
+  auto text = [&](const wchar_t* attribute) {
+    const wchar_t* value = entry.answers[attribute];
+    return value && wcscmp(value, L"?") != 0 ? value : nullptr;
+  };
+  auto flag = [&](const wchar_t* attribute) {
+    const wchar_t* value = text(attribute);
+    return value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0) ? 1 : 0;
+  };
+  *out = GveWalkColumn{};
+  out->number = static_cast<int>(column);
+  out->name = entry.named ? entry.engineName.c_str() : nullptr;
+  out->engineName = entry.engineName.c_str();
+  out->type = text(L"coltype");
+  out->dbName = text(L"dbname");
+  out->validation = text(L"validation");
+  out->validationMessage = text(L"validationmsg");
+  out->values = text(L"values");
+  out->compute = text(L"compute");
+  out->initial = text(L"initial");
+  out->update = flag(L"update");
+  out->key = flag(L"key");
+  out->identity = flag(L"identity");
+  out->criteriaDialog = flag(L"criteria.dialog");
+  out->updateWhereClause = flag(L"updatewhereclause");
+  out->binaryHex = flag(L"binaryhex");
+  return true;
 }
 
 const wchar_t* GveWalk::ItemValue(Item& item, const std::wstring& attribute) {
@@ -446,7 +558,10 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     } else if (lower.rfind(L"header.", 0) == 0 || lower.rfind(L"tree.level.", 0) == 0) {
       kind = GVE_BAND_GROUP_HEADER;
       level = _wtoi(lower.c_str() + lower.find_last_of(L'.') + 1);
-      if (lower.rfind(L"tree.", 0) == 0) walk->tree = true;
+      if (lower.rfind(L"tree.", 0) == 0) {
+        walk->tree = true;
+        ++walk->treeLevels;
+      }
     } else if (lower.rfind(L"trailer.", 0) == 0) {
       kind = GVE_BAND_GROUP_TRAILER;
       level = _wtoi(lower.c_str() + 8);
@@ -544,8 +659,41 @@ int GveWalkIsTree(GveWalk* walk) { return walk && walk->tree ? 1 : 0; }
 
 const wchar_t* GveWalkReportAttribute(GveWalk* walk, const wchar_t* attribute) {
   if (!walk || !attribute) return nullptr;
-  return walk->Attribute(std::wstring(L"gridvale.") + attribute);
+  auto known = walk->reportAnswers.find(attribute);
+  if (known != walk->reportAnswers.end()) return known->second;
+  const wchar_t* value = walk->Attribute(std::wstring(L"gridvale.") + attribute);
+  walk->reportAnswers[attribute] = value;
+  return value;
 }
+
+void GveWalkReportAttributes(GveWalk* walk, const wchar_t* const* attributes, int count, const wchar_t** answers) {
+  if (!attributes || !answers || count <= 0) return;
+  if (!walk) {
+    for (int i = 0; i < count; ++i) answers[i] = nullptr;
+    return;
+  }
+  std::vector<std::wstring> asked;
+  for (int i = 0; i < count; ++i)
+    if (attributes[i] && !walk->reportAnswers.count(attributes[i])) asked.push_back(attributes[i]);
+  // "gridvale.units" answers a number for every report: it leads the list.
+  if (!asked.empty()) walk->AskKept(L"gridvale", L"units", asked, &walk->reportAnswers);
+  for (int i = 0; i < count; ++i) answers[i] = attributes[i] ? walk->reportAnswers[attributes[i]] : nullptr;
+}
+
+int GveWalkFirstName(GveWalk* walk, GveWalkColumn* column) {
+  if (!walk) return 0;
+  if (!walk->columnsLoaded) walk->LoadColumns();
+  walk->column = 0;
+  return walk->DeliverColumn(column) ? 1 : 0;
+}
+
+int GveWalkNextName(GveWalk* walk, GveWalkColumn* column) {
+  if (!walk) return 0;
+  if (!walk->columnsLoaded) walk->LoadColumns();
+  return walk->DeliverColumn(column) ? 1 : 0;
+}
+
+int GveWalkTreeLevelCount(GveWalk* walk) { return walk ? walk->treeLevels : 0; }
 
 int GveWalkFirstGroup(GveWalk* walk, GveWalkBand* band) {
   if (!walk) return 0;
@@ -598,3 +746,85 @@ const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribut
 const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr; }
 
 const wchar_t* GveWalkSyntax(GveWalk* walk) { return walk ? walk->syntax.c_str() : nullptr; }
+
+// ---- Template sets.
+
+struct GveTemplateSet {
+  LONG references = 1;
+  int kind = 0;
+  std::vector<std::wstring> names;
+  std::wstring used;
+  bool hasUsed = false;
+};
+
+namespace {
+
+GveTemplateSet* NewSet(int kind) {
+  auto* set = new (std::nothrow) GveTemplateSet;
+  if (set) set->kind = kind;
+  return set;
+}
+
+// The names of the templates of one export list ("export.xml", "export.xhtml").
+void TemplateNames(GveWalk* walk, const std::wstring& list, std::vector<std::wstring>* names) {
+  const int count = walk->Number(L"gridvale." + list + L".templatecount", 0);
+  for (int i = 1; i <= count && i <= 1000; ++i) {
+    const wchar_t* name = walk->Attribute(L"gridvale." + list + L".template[" + std::to_wstring(i) + L"].name");
+    names->push_back(name && wcscmp(name, L"?") != 0 ? name : L"");
+  }
+}
+
+// The template used by a list, when it names one.
+bool UsedTemplate(GveWalk* walk, const std::wstring& list, std::wstring* used) {
+  const wchar_t* name = walk->Attribute(L"gridvale." + list + L".usetemplate");
+  if (!name || !name[0] || wcscmp(name, L"?") == 0) return false;
+  *used = name;
+  return true;
+}
+
+}  // namespace
+
+GveTemplateSet* GveNewExportTemplateSet(void) { return NewSet(GVE_TEMPLATES_EXPORT); }
+GveTemplateSet* GveNewImportTemplateSet(void) { return NewSet(GVE_TEMPLATES_IMPORT); }
+
+GveTemplateSet* GveWalkTemplateSet(GveWalk* walk, int kind) {
+  if (!walk || (kind != GVE_TEMPLATES_EXPORT && kind != GVE_TEMPLATES_IMPORT)) return nullptr;
+  std::vector<std::wstring> names;
+  std::wstring used;
+  bool hasUsed = false;
+  if (kind == GVE_TEMPLATES_EXPORT) {
+    TemplateNames(walk, L"export.xml", &names);
+    TemplateNames(walk, L"export.xhtml", &names);
+    hasUsed = UsedTemplate(walk, L"export.xml", &used) || UsedTemplate(walk, L"export.xhtml", &used);
+  } else {
+    hasUsed = UsedTemplate(walk, L"import.xml", &used);
+  }
+  if (names.empty() && !hasUsed) return nullptr;
+  GveTemplateSet* set = NewSet(kind);
+  if (!set) return nullptr;
+  set->names = names;
+  set->used = used;
+  set->hasUsed = hasUsed;
+  return set;
+}
+
+long GveTemplateSetAddRef(GveTemplateSet* set) { return set ? InterlockedIncrement(&set->references) : 0; }
+
+long GveTemplateSetRelease(GveTemplateSet* set) {
+  if (!set) return 0;
+  const LONG left = InterlockedDecrement(&set->references);
+  if (left == 0) delete set;
+  return left;
+}
+
+int GveTemplateSetKind(const GveTemplateSet* set) { return set ? set->kind : 0; }
+int GveTemplateSetCount(const GveTemplateSet* set) { return set ? static_cast<int>(set->names.size()) : 0; }
+
+const wchar_t* GveTemplateSetName(const GveTemplateSet* set, int index) {
+  if (!set || index < 0 || index >= static_cast<int>(set->names.size())) return nullptr;
+  return set->names[static_cast<size_t>(index)].c_str();
+}
+
+const wchar_t* GveTemplateSetUsed(const GveTemplateSet* set) {
+  return set && set->hasUsed ? set->used.c_str() : nullptr;
+}
