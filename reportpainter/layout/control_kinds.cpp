@@ -80,7 +80,38 @@ bool HasFocusRectangle(int kind) {
   }
 }
 
+bool HasTransparencyPair(int kind) {
+  switch (kind) {
+    case GV_KIND_TEXT:
+    case GV_KIND_COLUMN:
+    case GV_KIND_COMPUTE:
+    case GV_KIND_PICTURE:
+    case GV_KIND_BUTTON:
+    case GV_KIND_GROUPBOX:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+int pgvKindHasTabOrder(int kind) {
+  switch (kind) {
+    case GV_KIND_TEXT:
+    case GV_KIND_COLUMN:
+    case GV_KIND_PICTURE:
+    case GV_KIND_COMPUTE:
+    case GV_KIND_TABLEBLOB:
+    case GV_KIND_GRAPH:
+    case GV_KIND_OLE:
+    case GV_KIND_BUTTON:
+    case GV_KIND_WPF:
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 const wchar_t* const* pgvKindFieldNames(int kind, int* count) {
   const KindFields* entry = FieldsOf(kind);
@@ -115,6 +146,8 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
   int count = 0;
   const wchar_t* const* names = pgvKindFieldNames(kind, &count);
   for (int i = 0; i < count; ++i) {
+    // Link arguments go with a link.
+    if (_wcsicmp(names[i], L"html.linkargs") == 0 && !pgvKindField(record, L"html.link")) continue;
     const wchar_t* text = GveWalkItemValue(walk, item, names[i]);
     if (text && wcscmp(text, L"?") == 0) text = nullptr;
     record->kindValues[i] = pgvAttributeValue(context, text);
@@ -154,6 +187,7 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
       break;
   }
   // The transparency pair: the transparency and the blur that goes with it.
+  if (!HasTransparencyPair(kind)) return;
   const wchar_t* transparency = GveWalkItemValue(walk, item, L"transparency");
   const wchar_t* blur = GveWalkItemValue(walk, item, L"blur");
   record->transparencyExpressions[0] = pgvAttributeExpression(context, transparency);

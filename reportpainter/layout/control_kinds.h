@@ -10,6 +10,8 @@
 // The attribute names whose value and expression a record of the painter kind keeps, in
 // the order of its kindValues; null with count 0 for a kind without any.
 const wchar_t* const* pgvKindFieldNames(int kind, int* count);
+// Whether controls of the painter kind have a tab sequence.
+int pgvKindHasTabOrder(int kind);
 // Where the attribute stands among the kind's fields, or -1.
 int pgvKindFieldIndex(int kind, const wchar_t* name);
 // The kind's value of the attribute as loaded, or null.

@@ -267,11 +267,15 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
       record->tooltipBlock[i] = static_cast<uint32_t>(pgvAttributeNumber(value, kTooltip[i].fallback));
     }
   }
-  const int tab = pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0);
-  record->tabSequence = static_cast<int16_t>(tab);
+  // Only the kinds that have them are asked for a tab sequence and a height autosize: a
+  // failing ask costs a describe call of its own.
+  if (pgvKindHasTabOrder(kind))
+    record->tabSequence = static_cast<int16_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0));
   if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"resizeable"), 0)) record->flags |= 0x8000;
   if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"moveable"), 0)) record->flags |= 0x4000;
-  if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"height.autosize"), 0)) record->flags |= 0x2000;
+  if ((kind == GV_KIND_TEXT || kind == GV_KIND_COLUMN || kind == GV_KIND_COMPUTE || kind == GV_KIND_TABLEBLOB) &&
+      pgvAttributeNumber(GveWalkItemValue(walk, item, L"height.autosize"), 0))
+    record->flags |= 0x2000;
   pgvLoadKindFields(context, walk, item, record);
   return record;
 }
@@ -356,12 +360,17 @@ void CreateControl(LoadState& state, int item) {
   GveWalk* walk = state.walk;
   const int kind = GveWalkItemKind(walk, item);
   if (kind < 0 || kind > 16 || kind == GVE_ITEM_REPORT) return;
-  const Box box = BoxOf(state, item);
+  // A line has end points, the shapes no border, only texts an alignment.
+  const bool shape =
+      kind == GVE_ITEM_LINE || kind == GVE_ITEM_RECTANGLE || kind == GVE_ITEM_ELLIPSE || kind == GVE_ITEM_ROUNDRECT;
+  const Box box = kind == GVE_ITEM_LINE ? Box{0, 0, 0, 0, true} : BoxOf(state, item);
   auto color = [&](const wchar_t* name, uint32_t fallback) {
     return static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, name), static_cast<int>(fallback)));
   };
-  const int border = pgvAttributeNumber(GveWalkItemValue(walk, item, L"border"), 0);
-  const int alignment = pgvAttributeNumber(GveWalkItemValue(walk, item, L"alignment"), 0);
+  const int border = shape ? 0 : pgvAttributeNumber(GveWalkItemValue(walk, item, L"border"), 0);
+  const int alignment = kind == GVE_ITEM_TEXT || kind == GVE_ITEM_COLUMN || kind == GVE_ITEM_COMPUTE
+                            ? pgvAttributeNumber(GveWalkItemValue(walk, item, L"alignment"), 0)
+                            : 0;
   KXDrawGob* gob = nullptr;
   GvControlRecord* record = nullptr;
   switch (kind) {

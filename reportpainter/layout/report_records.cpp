@@ -19,28 +19,53 @@ void Free(GvPainterContext* context, wchar_t*& text) {
 }
 
 // The answers of a list of report attributes: those whose answers are one line are asked
-// together, the texts that may hold a line feed alone.
+// together, the texts that may hold a line feed alone. A settings section the report does
+// not have fails every attribute: when the first attribute of a section fails, the rest of
+// the section is not asked.
 class Answers {
  public:
-  Answers(GveWalk* walk, const std::wstring& prefix, const wchar_t* const* names, size_t count, bool together)
+  // `prefix` is the section with its dot, or empty for names that begin with their section.
+  Answers(GveWalk* walk, const std::wstring& prefix, const wchar_t* const* names, size_t count, bool together,
+          bool ask = true)
       : texts_(count) {
-    std::vector<std::wstring> full;
-    for (size_t i = 0; i < count; ++i) full.push_back(prefix + names[i]);
-    if (together) {
-      std::vector<const wchar_t*> asked;
-      for (const std::wstring& name : full) asked.push_back(name.c_str());
-      GveWalkReportAttributes(walk, asked.data(), static_cast<int>(asked.size()), texts_.data());
-    } else {
-      for (size_t i = 0; i < count; ++i) texts_[i] = GveWalkReportAttribute(walk, full[i].c_str());
+    auto section = [&](size_t i) {
+      if (!prefix.empty()) return prefix.substr(0, prefix.size() - 1);
+      const std::wstring name = names[i];
+      return name.substr(0, name.find_last_of(L'.'));
+    };
+    auto attribute = [&](size_t i) {
+      const std::wstring name = names[i];
+      return prefix.empty() ? name.substr(name.find_last_of(L'.') + 1) : name;
+    };
+    for (size_t first = 0; ask && first < count;) {
+      size_t end = first + 1;
+      while (end < count && section(end) == section(first)) ++end;
+      const std::wstring group = section(first);
+      if (together) {
+        std::vector<std::wstring> held;
+        for (size_t i = first; i < end; ++i) held.push_back(attribute(i));
+        std::vector<const wchar_t*> asked;
+        for (const std::wstring& name : held) asked.push_back(name.c_str());
+        present_ = GveWalkReportSection(walk, group.c_str(), asked.data(), static_cast<int>(asked.size()),
+                                        texts_.data() + first) != 0 ||
+                   present_;
+      } else {
+        for (size_t i = first; i < end; ++i)
+          texts_[i] = GveWalkReportAttribute(walk, (group + L"." + attribute(i)).c_str());
+      }
+      first = end;
     }
     // "?" is the engine's answer for an attribute the report does not keep.
     for (const wchar_t*& text : texts_)
       if (text && wcscmp(text, L"?") == 0) text = nullptr;
   }
+  // Whether a section asked together is there.
+  bool present() const { return present_; }
   const wchar_t* operator[](size_t i) const { return texts_[i]; }
 
  private:
   std::vector<const wchar_t*> texts_;
+  bool present_ = false;
 };
 
 // A value cut at the tab, copied into the pool; null for none.
@@ -78,18 +103,21 @@ void LoadHtml(GvPainterContext* context, GveWalk* walk, GvHtmlSettings& html) {
   html.htmlGv = pgvAttributeFlag(GveWalkReportAttribute(walk, L"htmlgv"), 0);
   const Answers table(walk, L"htmltable.", kTableNames, std::size(kTableNames), true);
   for (int i = 0; i < GV_HTML_TABLE_EXPRESSIONS; ++i) html.tableExpressions[i] = Expression(context, table[i]);
-  html.styleSheet = Value(context, GveWalkReportAttribute(walk, L"htmltable.stylesheet"));
+  html.styleSheet = table.present() ? Value(context, GveWalkReportAttribute(walk, L"htmltable.stylesheet")) : nullptr;
   html.widthExpression = Expression(context, table[5]);
   // The texts are asked alone; the numbers and yes/no values together.
   bool isText[GV_HTML_GEN_EXPRESSIONS] = {};
   isText[kSelfLink] = true;
   for (int i = 0; i < 9; ++i) isText[kFirstText + i] = true;
   std::vector<const wchar_t*> gen(GV_HTML_GEN_EXPRESSIONS);
+  bool generation = false;
   {
     std::vector<const wchar_t*> numbers, texts;
     for (int i = 0; i < GV_HTML_GEN_EXPRESSIONS; ++i) (isText[i] ? texts : numbers).push_back(kGenNames[i]);
     const Answers n(walk, L"htmlgen.", numbers.data(), numbers.size(), true);
-    const Answers t(walk, L"htmlgen.", texts.data(), texts.size(), false);
+    generation = n.present();
+    // The texts of a report without the section are not asked.
+    const Answers t(walk, L"htmlgen.", texts.data(), texts.size(), false, generation);
     for (int i = 0, ni = 0, ti = 0; i < GV_HTML_GEN_EXPRESSIONS; ++i)
       gen[static_cast<size_t>(i)] = isText[i] ? t[static_cast<size_t>(ti++)] : n[static_cast<size_t>(ni++)];
   }
@@ -108,13 +136,13 @@ void LoadHtml(GvPainterContext* context, GveWalk* walk, GvHtmlSettings& html) {
   html.clientScriptable = pgvAttributeFlag(gen[kClientScriptable], 0);
   html.pageSize = pgvAttributeNumber(gen[kPageSize], 0);
   html.selfLink = Value(context, gen[kSelfLink]);
-  const wchar_t* args = GveWalkReportAttribute(walk, L"htmlgen.selflinkargs");
+  const wchar_t* args = generation ? GveWalkReportAttribute(walk, L"htmlgen.selflinkargs") : nullptr;
   html.selfLinkArgs = args && wcscmp(args, L"?") != 0 ? KcPoolStrDup(context->pool, args, context->subPool) : nullptr;
   html.encodeSelfLinkArgs = pgvAttributeFlag(gen[kEncodeArgs], 1);
   for (int i = 0; i < 9; ++i) html.texts[i] = Value(context, gen[kFirstText + i]);
   html.netscapeLayers = pgvAttributeFlag(gen[kNetscape], 0);
   html.tabIndexBase = pgvAttributeNumber(gen[kTabIndex], 0);
-  const wchar_t* paging = GveWalkReportAttribute(walk, L"htmlgen.pagingmethod");
+  const wchar_t* paging = generation ? GveWalkReportAttribute(walk, L"htmlgen.pagingmethod") : nullptr;
   // PostBack!, Callback!, XMLClientSide! or the number.
   html.pagingMethod =
       static_cast<int16_t>(!paging                                        ? 0
@@ -132,7 +160,7 @@ const wchar_t* const kWebGenNames[GV_WEBGEN_SETTINGS] = {
     L"xsltgen.publishpath", L"jsgen.resourcebase",  L"jsgen.publishpath"};
 
 void LoadWebGen(GvPainterContext* context, GveWalk* walk, GvWebGenSettings& web) {
-  const Answers answers(walk, L"", kWebGenNames, GV_WEBGEN_SETTINGS, false);
+  const Answers answers(walk, L"", kWebGenNames, GV_WEBGEN_SETTINGS, true);
   for (int i = 0; i < GV_WEBGEN_SETTINGS; ++i) {
     web.expressions[i] = Expression(context, answers[i]);
     if (i != GV_WEBGEN_SESSIONSPECIFIC && i != GV_WEBGEN_INLINE) web.texts[i] = Value(context, answers[i]);
@@ -142,8 +170,10 @@ void LoadWebGen(GvPainterContext* context, GveWalk* walk, GvWebGenSettings& web)
 }
 
 void LoadImport(GvPainterContext* context, GveWalk* walk, GvImportSettings& import) {
-  import.trace = pgvAttributeFlag(GveWalkReportAttribute(walk, L"import.xml.trace"), 0);
-  const wchar_t* file = GveWalkReportAttribute(walk, L"import.xml.tracefile");
+  const wchar_t* const trace[] = {L"trace"};
+  const Answers flag(walk, L"import.xml.", trace, 1, true);
+  import.trace = pgvAttributeFlag(flag[0], 0);
+  const wchar_t* file = flag.present() ? GveWalkReportAttribute(walk, L"import.xml.tracefile") : nullptr;
   import.traceFile = file && file[0] && wcscmp(file, L"?") != 0 ? Value(context, file) : nullptr;
 }
 

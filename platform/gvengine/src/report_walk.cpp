@@ -156,6 +156,18 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"tabsequence",
                                                L"tag",
                                                L"text",
+                                               L"tooltip.backcolor",
+                                               L"tooltip.delay.initial",
+                                               L"tooltip.delay.visible",
+                                               L"tooltip.enabled",
+                                               L"tooltip.hasclosebutton",
+                                               L"tooltip.icon",
+                                               L"tooltip.isbubble",
+                                               L"tooltip.maxwidth",
+                                               L"tooltip.textcolor",
+                                               L"tooltip.tip",
+                                               L"tooltip.title",
+                                               L"tooltip.transparency",
                                                L"transparency",
                                                L"transparentcolor",
                                                L"type",
@@ -279,7 +291,7 @@ struct GveWalk {
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
-                   std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type");
+                   std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
   // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
                std::map<std::wstring, const wchar_t*>* kept);
@@ -311,7 +323,7 @@ struct GveWalk {
 // on over the next line is asked alone, as is every request after a call that cannot
 // be read back.
 void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
-                          std::vector<BatchAnswer>* answers, const wchar_t* lead) {
+                          std::vector<BatchAnswer>* answers, const wchar_t* lead, bool probe) {
   answers->assign(attributes.size(), BatchAnswer{});
   size_t start = 0;
   while (start < attributes.size()) {
@@ -363,6 +375,8 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
       if (next >= attributes.size()) return;
       (*answers)[next].state = BatchAnswer::kNone;
       (*answers)[next].text = L"!";  // failed
+      // Probing a section: its first request failing says the section is not there.
+      if (probe && next == 0) return;
       start = next + 1;
     } else {
       return;
@@ -678,6 +692,39 @@ void GveWalkReportAttributes(GveWalk* walk, const wchar_t* const* attributes, in
   // "gridvale.units" answers a number for every report: it leads the list.
   if (!asked.empty()) walk->AskKept(L"gridvale", L"units", asked, &walk->reportAnswers);
   for (int i = 0; i < count; ++i) answers[i] = attributes[i] ? walk->reportAnswers[attributes[i]] : nullptr;
+}
+
+int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* const* attributes, int count,
+                         const wchar_t** answers) {
+  if (!answers || count <= 0) return 0;
+  for (int i = 0; i < count; ++i) answers[i] = nullptr;
+  if (!walk || !section || !attributes) return 0;
+  const std::wstring prefix = std::wstring(section) + L".";
+  std::vector<std::wstring> names, asked;
+  for (int i = 0; i < count; ++i) names.push_back(prefix + (attributes[i] ? attributes[i] : L""));
+  for (const std::wstring& name : names)
+    if (!walk->reportAnswers.count(name)) asked.push_back(name);
+  if (!asked.empty()) {
+    std::vector<BatchAnswer> batch;
+    walk->AskTogether(L"gridvale", asked, &batch, L"units", true);
+    // The first request failing: the report has no such section, nothing else is asked.
+    if (batch[0].state == BatchAnswer::kNone && batch[0].text == L"!") {
+      for (const std::wstring& name : asked) walk->reportAnswers[name] = nullptr;
+      return 0;
+    }
+    for (size_t i = 0; i < asked.size(); ++i)
+      if (batch[i].state != BatchAnswer::kUnknown)
+        walk->reportAnswers[asked[i]] =
+            batch[i].state == BatchAnswer::kText ? walk->Keep(Normalized(batch[i].text)) : nullptr;
+    for (const std::wstring& name : asked)
+      if (!walk->reportAnswers.count(name)) walk->reportAnswers[name] = walk->Attribute(L"gridvale." + name);
+  }
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    answers[i] = walk->reportAnswers[names[static_cast<size_t>(i)]];
+    any = any || answers[i];
+  }
+  return asked.empty() ? (any ? 1 : 0) : 1;
 }
 
 int GveWalkFirstName(GveWalk* walk, GveWalkColumn* column) {

@@ -91,6 +91,13 @@ const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item);
 // values; every answer is kept, so a later GveWalkReportAttribute of one asks nothing.
 void GveWalkReportAttributes(GveWalk* walk, const wchar_t* const* attributes, int count, const wchar_t** answers);
 
+// The attributes of a settings section ("htmltable", "htmlgen", "cssgen", "viewport3d",
+// "tree", ...), asked together as GveWalkReportAttributes does: answers[i] gets the text of
+// SECTION.attributes[i] or null. A section the report does not have fails every request;
+// its first failing ends the asking. 1 when the section is there, else 0 (all null).
+int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* const* attributes, int count,
+                         const wchar_t** answers);
+
 // One column of the report's data definition as the walk delivers it; the texts stay
 // valid until the walk is closed, null where the report gives none.
 typedef struct GveWalkColumn {
