@@ -929,7 +929,12 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   LoadReportAttributes(state);
   pgvLoadDataDefinition(context, walk);
   layout->sparse = pgvAttributeValue(context, GveWalkSparseNames(walk));
-  if (context->style != 7) LoadBandsAndControls(state);
+  if (context->style != 7) {
+    // The gobs are painted together once they are all there.
+    kxgvd::HoldInvalidation(context->canvas, true);
+    LoadBandsAndControls(state);
+    kxgvd::HoldInvalidation(context->canvas, false);
+  }
   if (context->style == 3 && state.lastGraph) {
     kxDrawGraphOnly(context->canvas, state.lastGraph);
     context->mainControl = state.lastGraph;

@@ -278,16 +278,21 @@ struct GveWalk {
     return _wtoi(Normalized(answer).c_str());
   }
   // Whether the source names a control so: "name=NAME" as a whole word.
-  bool SourceNames(const std::wstring& name) const {
-    const std::wstring wanted = L"name=" + Lower(name);
-    for (size_t at = lowerSyntax.find(wanted); at != std::wstring::npos; at = lowerSyntax.find(wanted, at + 1)) {
-      const size_t end = at + wanted.size();
+  bool SourceNames(const std::wstring& name) const { return sourceNames.count(Lower(name)) != 0; }
+  // Every NAME of "name=NAME" in the source (after a space or "("), lower-cased.
+  void CollectSourceNames() {
+    static const std::wstring key = L"name=";
+    for (size_t at = lowerSyntax.find(key); at != std::wstring::npos; at = lowerSyntax.find(key, at + 1)) {
       const wchar_t before = at ? lowerSyntax[at - 1] : L' ';
-      const wchar_t after = end < lowerSyntax.size() ? lowerSyntax[end] : L' ';
-      if ((iswspace(before) || before == L'(') && !(iswalnum(after) || after == L'_' || after == L'$')) return true;
+      if (!(iswspace(before) || before == L'(')) continue;
+      size_t end = at + key.size();
+      while (end < lowerSyntax.size() &&
+             (iswalnum(lowerSyntax[end]) || lowerSyntax[end] == L'_' || lowerSyntax[end] == L'$'))
+        ++end;
+      if (end > at + key.size()) sourceNames.insert(lowerSyntax.substr(at + key.size(), end - at - key.size()));
     }
-    return false;
   }
+  std::set<std::wstring> sourceNames;
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
@@ -540,6 +545,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   // and leaves the caller's as it is.
   if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
   walk->lowerSyntax = Lower(walk->syntax);
+  walk->CollectSourceNames();
   // A crosstab (processing 4) answers a list its source fails on all by itself.
   walk->batching = walk->Ask(L"gridvale.processing", &answer) && _wtoi(answer.c_str()) != 4;
   if (!mayChange) {
