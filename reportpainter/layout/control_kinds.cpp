@@ -3,6 +3,7 @@
 #include "layout/control_kinds.h"
 
 #include <cwchar>
+#include <string>
 
 #include "layout/report_loader.h"
 
@@ -28,6 +29,7 @@ const KindFields kKinds[] = {
     {GV_KIND_TABLEBLOB,
      {L"table", L"keyclause", L"template", L"clientname", L"oleclass", L"filetype", L"richedit.autoselect",
       L"richedit.displayonly", L"richedit.vscrollbar", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_CROSSTAB, {L"columns", L"rows", L"values", L"sourcenames", nullptr}},
     {GV_KIND_GRAPH, {L"range", L"series", L"category", L"values", L"title", GV_ACCESSIBLE, nullptr}},
     {GV_KIND_OLE,
      {L"groupby", L"target", L"clientname", L"activation", L"displaytype", L"contentsallowed", L"linkupdateoptions",
@@ -136,6 +138,25 @@ const wchar_t* pgvKindField(const GvControlRecord* record, const wchar_t* name) 
   return at < 0 ? nullptr : record->kindValues[at];
 }
 
+GvControlRecord* pgvLoadCrosstabDefinition(GvPainterContext* context, GveWalk* walk) {
+  if (!context || !walk) return nullptr;
+  auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
+  if (!record) return nullptr;
+  memset(record, 0, sizeof(GvControlRecord));
+  record->kind = GV_KIND_CROSSTAB;
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(GV_KIND_CROSSTAB, &count);
+  for (int i = 0; i < count; ++i) {
+    // The report's own crosstab answers as the report: crosstab.columns, .rows, ...
+    const wchar_t* text = GveWalkReportAttribute(walk, (std::wstring(L"crosstab.") + names[i]).c_str());
+    record->kindValues[i] = pgvAttributeValue(context, text);
+    record->kindExpressions[i] = pgvAttributeExpression(context, text);
+  }
+  record->flagByte = 0x80;  // the crosstab-only definition
+  if (pgvAttributeFlag(GveWalkReportAttribute(walk, L"crosstab.dynamic"), 0)) record->flagByte |= 0x40;
+  return record;
+}
+
 int32_t pgvTransparencyValue(int transparency, int second) {
   return static_cast<int32_t>((static_cast<uint32_t>(transparency) << 16) | (static_cast<uint32_t>(second) & 0xFFFF));
 }
@@ -183,6 +204,7 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
     case GV_KIND_GROUPBOX:
       if (field(L"righttoleft")) record->flagByte |= 0x80;
       break;
+
     default:
       break;
   }

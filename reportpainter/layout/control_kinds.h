@@ -19,6 +19,9 @@ const wchar_t* pgvKindField(const GvControlRecord* record, const wchar_t* name);
 // Reads the kind's fields, the flags word's slide, hide and focus bits, the flag byte, the
 // enabled expression and the transparency pair of the walk's item into the record.
 void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvControlRecord* record);
+// The report's crosstab definition (a crosstab report's crosstab.columns, .rows, .values and
+// .sourcenames) as a record of kind 15 with the crosstab-only bit, or null.
+GvControlRecord* pgvLoadCrosstabDefinition(GvPainterContext* context, GveWalk* walk);
 // The 32-bit transparency value of a transparency pair: the transparency in the high 16
 // bits, the second value in the low 16 bits.
 int32_t pgvTransparencyValue(int transparency, int second);

@@ -164,4 +164,6 @@ typedef struct GvLayoutRecord {
   int32_t rowsPerDetail;
   wchar_t* pointer;
   int16_t rowResize;
+  // The report's crosstab definition (a record of kind 15 without a gob), or null.
+  GvControlRecord* crosstab;
 } GvLayoutRecord;

@@ -901,6 +901,7 @@ void pgvFreeLayout(GvPainterContext* context) {
   if (context->canvas) kxDrawSectionDelete(context->canvas, nullptr);
   Free(context, layout->sparse);
   Free(context, layout->pointer);
+  pgvFreeControlRecord(context, layout->crosstab);
   if (layout->headers) KcPoolFree(context->pool, layout->headers);
   KcPoolFree(context->pool, layout);
   context->layout = nullptr;
@@ -928,6 +929,7 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   context->syntax = Dup(context, GveWalkSyntax(walk));
   LoadReportAttributes(state);
   pgvLoadDataDefinition(context, walk);
+  if (context->style == 4) layout->crosstab = pgvLoadCrosstabDefinition(context, walk);
   layout->sparse = pgvAttributeValue(context, GveWalkSparseNames(walk));
   if (context->style != 7) {
     // The gobs are painted together once they are all there.

@@ -1063,3 +1063,25 @@ TEST_F(Layout, PrintingALibraryEntry) {
   DeleteObject(page);
   ide->mainWindow = mainWindow;
 }
+
+// A crosstab report: its crosstab-only definition kept with its texts, no gob for it.
+TEST_F(Layout, CrosstabDefinitionKept) {
+  std::wstring source = Source(4, kPlainBands, L"");
+  source +=
+      L"crosstab(band=foreground crosstabonly=yes columns=\"dept_id\" rows=\"dept_name\" "
+      L"values=\"count(dept_id for crosstab)\" sourcenames=\"dept_id, dept_name\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.layout, nullptr);
+  const GvControlRecord* crosstab = context_.layout->crosstab;
+  ASSERT_NE(crosstab, nullptr);
+  EXPECT_EQ(crosstab->kind, GV_KIND_CROSSTAB);
+  EXPECT_EQ(crosstab->flagByte & 0x80, 0x80);
+  ASSERT_NE(pgvKindField(crosstab, L"columns"), nullptr);
+  EXPECT_STREQ(pgvKindField(crosstab, L"columns"), L"dept_id");
+  EXPECT_STREQ(pgvKindField(crosstab, L"rows"), L"dept_name");
+  EXPECT_STREQ(pgvKindField(crosstab, L"values"), L"count(dept_id for crosstab)");
+  EXPECT_STREQ(pgvKindField(crosstab, L"sourcenames"), L"dept_id, dept_name");
+  EXPECT_EQ(Names(), std::vector<std::wstring>{});
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.layout->crosstab, nullptr);
+}
