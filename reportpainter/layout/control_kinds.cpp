@@ -51,69 +51,31 @@ const KindFields* FieldsOf(int kind) {
   return nullptr;
 }
 
-bool HasEnabled(int kind) {
-  switch (kind) {
-    case GV_KIND_TEXT:
-    case GV_KIND_PICTURE:
-    case GV_KIND_COMPUTE:
-    case GV_KIND_TABLEBLOB:
-    case GV_KIND_GRAPH:
-    case GV_KIND_OLE:
-    case GV_KIND_BUTTON:
-    case GV_KIND_WPF:
-      return true;
-    default:
-      return false;
-  }
-}
+// What each kind has: a tab sequence, an enabled state, a focus rectangle, a transparency
+// pair.
+struct KindTraits {
+  int kind;
+  bool tab, enabled, focus, transparency;
+};
 
-bool HasFocusRectangle(int kind) {
-  switch (kind) {
-    case GV_KIND_TEXT:
-    case GV_KIND_PICTURE:
-    case GV_KIND_COMPUTE:
-    case GV_KIND_TABLEBLOB:
-    case GV_KIND_GRAPH:
-    case GV_KIND_REPORT:
-    case GV_KIND_OLE:
-      return true;
-    default:
-      return false;
-  }
-}
+const KindTraits kTraits[] = {
+    {GV_KIND_TEXT, true, true, true, true},       {GV_KIND_COLUMN, true, false, false, true},
+    {GV_KIND_PICTURE, true, true, true, true},    {GV_KIND_COMPUTE, true, true, true, true},
+    {GV_KIND_TABLEBLOB, true, true, true, false}, {GV_KIND_GRAPH, true, true, true, false},
+    {GV_KIND_REPORT, false, false, true, false},  {GV_KIND_OLE, true, true, true, false},
+    {GV_KIND_BUTTON, true, true, false, true},    {GV_KIND_GROUPBOX, false, false, false, true},
+    {GV_KIND_WPF, true, true, false, false},
+};
 
-bool HasTransparencyPair(int kind) {
-  switch (kind) {
-    case GV_KIND_TEXT:
-    case GV_KIND_COLUMN:
-    case GV_KIND_COMPUTE:
-    case GV_KIND_PICTURE:
-    case GV_KIND_BUTTON:
-    case GV_KIND_GROUPBOX:
-      return true;
-    default:
-      return false;
-  }
+KindTraits TraitsOf(int kind) {
+  for (const KindTraits& traits : kTraits)
+    if (traits.kind == kind) return traits;
+  return KindTraits{kind, false, false, false, false};
 }
 
 }  // namespace
 
-int pgvKindHasTabOrder(int kind) {
-  switch (kind) {
-    case GV_KIND_TEXT:
-    case GV_KIND_COLUMN:
-    case GV_KIND_PICTURE:
-    case GV_KIND_COMPUTE:
-    case GV_KIND_TABLEBLOB:
-    case GV_KIND_GRAPH:
-    case GV_KIND_OLE:
-    case GV_KIND_BUTTON:
-    case GV_KIND_WPF:
-      return 1;
-    default:
-      return 0;
-  }
-}
+int pgvKindHasTabOrder(int kind) { return TraitsOf(kind).tab ? 1 : 0; }
 
 const wchar_t* const* pgvKindFieldNames(int kind, int* count) {
   const KindFields* entry = FieldsOf(kind);
@@ -182,11 +144,11 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
     else if (_wcsnicmp(up, L"directlyabove", 13) == 0) record->flags |= GV_RECORD_SLIDE_DIRECTLY_ABOVE;
   }
   if (flag(L"hidesnaked")) record->flags |= GV_RECORD_HIDE_SNAKED;
-  if (HasFocusRectangle(kind) && flag(L"focusrectangle")) record->flags |= GV_RECORD_FOCUS_RECTANGLE;
+  if (TraitsOf(kind).focus && flag(L"focusrectangle")) record->flags |= GV_RECORD_FOCUS_RECTANGLE;
   if ((kind == GV_KIND_GRAPH || kind == GV_KIND_OLE) && flag(L"sizetodisplay"))
     record->flags |= GV_RECORD_SIZE_TO_DISPLAY;
   // The flag byte: enabled, when the attribute is missing the control is enabled.
-  if (HasEnabled(kind)) {
+  if (TraitsOf(kind).enabled) {
     const wchar_t* enabled = GveWalkItemValue(walk, item, L"enabled");
     record->enabledExpression = pgvAttributeExpression(context, enabled);
     if (pgvAttributeFlag(enabled, 1)) record->flagByte |= kind == GV_KIND_BUTTON ? 0x20 : 0x40;
@@ -209,7 +171,7 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
       break;
   }
   // The transparency pair: the transparency and the blur that goes with it.
-  if (!HasTransparencyPair(kind)) return;
+  if (!TraitsOf(kind).transparency) return;
   const wchar_t* transparency = GveWalkItemValue(walk, item, L"transparency");
   const wchar_t* blur = GveWalkItemValue(walk, item, L"blur");
   record->transparencyExpressions[0] = pgvAttributeExpression(context, transparency);
