@@ -208,6 +208,7 @@ void WidenRect(KXDrawCanvas* c, const RECT& r) {
 }
 
 int InvalidateDocument(KXDrawCanvas* c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool margin) {
+  if (c->invalidationHeld) return 0;
   const int m = margin ? (c->handleWidth > c->handleHeight ? c->handleWidth : c->handleHeight) + 2 : 1;
   RECT r = {ScreenX(c, x1), ScreenY(c, y1), ScreenX(c, x2), ScreenY(c, y2)};
   r = {r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom, r.left < r.right ? r.right : r.left,
@@ -218,6 +219,14 @@ int InvalidateDocument(KXDrawCanvas* c, int32_t x1, int32_t y1, int32_t x2, int3
   r.bottom = r.bottom > INT_MAX - m ? INT_MAX : r.bottom + m;
   if (r.right < 0 || r.bottom < 0 || r.left > c->clientWidth || r.top > c->clientHeight) return 0;
   return InvalidateRect(c->window, &r, TRUE);
+}
+
+void HoldInvalidation(HWND window, bool hold) {
+  KXDrawCanvas* c = CanvasOf(window);
+  if (!c) return;
+  c->invalidationHeld = hold ? 1 : 0;
+  // Whatever was held back is painted together.
+  if (!hold) InvalidateAll(c, true);
 }
 
 void InvalidateAll(KXDrawCanvas* c, bool erase) { InvalidateRect(c->window, nullptr, erase ? TRUE : FALSE); }

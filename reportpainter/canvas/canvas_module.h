@@ -9,5 +9,8 @@ namespace kxgvd {
 HINSTANCE Module();
 // Set once at process attach.
 void SetModule(HINSTANCE module);
+// While held, creating and changing gobs invalidates nothing of the window; letting go
+// invalidates the whole client once (a load of many gobs pays one invalidation).
+void HoldInvalidation(HWND canvas, bool hold);
 
 }  // namespace kxgvd

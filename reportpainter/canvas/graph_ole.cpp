@@ -27,9 +27,10 @@ F Find(HMODULE module, const char* name) {
 
 GraphExports& Exports() {
   static GraphExports exports;
+  // Looked up until the engine is there: a graph made before it stays without a picture.
   if (!exports.tried) {
-    exports.tried = true;
     if (HMODULE engine = GetModuleHandleW(L"gvnetengine.dll")) {
+      exports.tried = true;
       exports.create = Find<GV_PFN_bgrCreateReportGraph>(engine, "bgrCreateReportGraph");
       exports.destroy = Find<GV_PFN_bgrDestroyGraph>(engine, "bgrDestroyGraph");
       exports.setType = Find<GV_PFN_bgrSetGraphType>(engine, "bgrSetGraphType");
@@ -58,7 +59,8 @@ namespace kxgvd {
 
 void* GraphCreate(void* engine, KXDrawCanvas* c, int width, int height) {
   GraphExports& e = Exports();
-  if (!engine || !e.create) return nullptr;
+  // Without an engine instance the graph lives in the canvas's pool.
+  if (!e.create) return nullptr;
   return e.create(static_cast<GVInstance*>(engine), c->pool, c->window, width, height);
 }
 void GraphDestroy(void* graph) {

@@ -218,6 +218,7 @@ struct KXDrawCanvas {
   uint16_t dragTimer;
   uint8_t flags;  // bit 7: an OLE gob is in-place active
   uint16_t treeView;
+  int32_t invalidationHeld;  // nonzero while a load holds back the invalidation of each gob
 };
 
 // The gob header; the part of its kind follows directly.

@@ -46,6 +46,18 @@ typedef struct GvWrittenState {
 #define GV_BACKGROUND_TEXTS 12
 #define GV_FIRST_BLOCK_TEXTS 21
 #define GV_TOOLTIP_TEXTS 12
+#define GV_KIND_FIELDS 20
+
+// Flags word of a control's record.
+#define GV_RECORD_RESIZEABLE 0x8000
+#define GV_RECORD_MOVEABLE 0x4000
+#define GV_RECORD_HEIGHT_AUTOSIZE 0x2000
+#define GV_RECORD_SIZE_TO_DISPLAY 0x1000
+#define GV_RECORD_SLIDE_LEFT 0x800
+#define GV_RECORD_SLIDE_ALL_ABOVE 0x400
+#define GV_RECORD_SLIDE_DIRECTLY_ABOVE 0x200
+#define GV_RECORD_HIDE_SNAKED 0x100
+#define GV_RECORD_FOCUS_RECTANGLE 0x80
 
 // The graph's own part: its engine type and, per axis (0 series, 1 category, 2 values),
 // the maximum, minimum and round-to value as the report gives them.
@@ -71,6 +83,11 @@ typedef struct GvControlRecord {
   wchar_t* widthExpression;
   wchar_t* tooltipTip;  // the tip and title values the tooltip block points at
   wchar_t* tooltipTitle;
+  // The kind's own attributes (pgvKindFieldNames): each value and expression.
+  wchar_t* kindValues[GV_KIND_FIELDS];
+  wchar_t* kindExpressions[GV_KIND_FIELDS];
+  wchar_t* enabledExpression;
+  wchar_t* transparencyExpressions[2];  // the transparency pair's
   int32_t visible;
   int16_t kind;
   uint16_t flags;
@@ -89,6 +106,11 @@ typedef struct GvControlRecord {
   // bubble, maximum width, text colour, the tip and title texts, transparency.
   uint32_t tooltipBlock[GV_TOOLTIP_TEXTS];
   GvGraphPart* graph;  // graphs only
+  // The flag byte of the kind: 0x40 enabled (0x20 for a button; a button's 0x80 default
+  // picture, 0x40 suppress event processing, 0x10 original size; a picture's 0x80 original
+  // size; a computed field's 0x80 crosstab repeat; a group box's 0x80 right to left).
+  uint8_t flagByte;
+  int32_t transparency;  // the transparency pair: the transparency high, the second value low
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)
@@ -115,21 +137,19 @@ typedef struct GvHeaderTable {
   GvHeaderEntry entries[1];
 } GvHeaderTable;
 
+// One group level (in header order): its bands, group columns and flags.
 typedef struct GvGroupLevel {
   KXDrawBand* header;
   KXDrawBand* trailer;
   int32_t headerBottom, trailerBottom;
-  wchar_t* columns;  // the group columns, separated by ", "
+  struct GvSortList* sort;  // the level's own sort list, or null
+  wchar_t* columns;         // the group columns, separated by ", "
+  int16_t columnCount;
+  int32_t newPage, resetPageCount, suppressHeader;
   int16_t open;
 } GvGroupLevel;
 
-typedef struct GvDataDefinition {
-  wchar_t* table;  // the data definition's source text, as the report gives it
-  int16_t levelCount;
-  GvGroupLevel* levels;
-  int16_t columnCount;
-  wchar_t** columns;  // column names
-} GvDataDefinition;
+typedef struct GvDataDefinition GvDataDefinition;  // layout/data_definition.h
 
 typedef struct GvLayoutRecord {
   GvDataDefinition* data;
@@ -144,4 +164,6 @@ typedef struct GvLayoutRecord {
   int32_t rowsPerDetail;
   wchar_t* pointer;
   int16_t rowResize;
+  // The report's crosstab definition (a record of kind 15 without a gob), or null.
+  GvControlRecord* crosstab;
 } GvLayoutRecord;

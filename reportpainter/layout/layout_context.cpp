@@ -2,12 +2,16 @@
 // layout without a painter.
 #include "layout/layout_context.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
+#include "layout/definition_print.h"
 #include "layout/editable_session.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -59,6 +63,103 @@ void PrepareCanvas(GvPainterContext* context, bool layoutView) {
   kxDrawPen(canvas, 0, 1, 0);
 }
 
+// The painter's default font on the canvas (13 pixels of Tahoma) with its GDI font and
+// measures on the view window's device.
+void DefaultFont(GvPainterContext* context, HWND view) {
+  HWND canvas = context->canvas;
+  KXDrawAttribute* font = kxDrawFont(canvas, kxDrawGetPYtoLY(canvas, 13), 0, 1000, 0, 0, 0, 0, 2, 2, L"Tahoma", 0);
+  context->defaultFont = font;
+  context->defaultGdiFont = font ? kxDrawGetFontHandle(canvas, font) : nullptr;
+  if (HDC dc = GetDC(view)) {
+    HGDIOBJ old = context->defaultGdiFont ? SelectObject(dc, context->defaultGdiFont) : nullptr;
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(dc, &metrics)) {
+      context->averageCharWidth = static_cast<int16_t>(metrics.tmAveCharWidth);
+      context->textHeight = static_cast<int16_t>(metrics.tmHeight);
+    }
+    if (old) SelectObject(dc, old);
+    context->dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    context->dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(view, dc);
+  }
+}
+
+int CALLBACK AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data) {
+  auto* faces = reinterpret_cast<std::vector<std::wstring>*>(data);
+  // Vertical faces ("@...") are not offered.
+  if (font->lfFaceName[0] && font->lfFaceName[0] != L'@') faces->push_back(font->lfFaceName);
+  return 1;
+}
+
+}  // namespace
+
+GvFontList* pgvFontListCreate(GvPainterContext* context) {
+  if (!context || !context->pool) return nullptr;
+  std::vector<std::wstring> faces;
+  if (HDC dc = GetDC(nullptr)) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(dc, &wanted, AddFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, dc);
+  }
+  std::sort(faces.begin(), faces.end(),
+            [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+  faces.erase(
+      std::unique(faces.begin(), faces.end(),
+                  [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }),
+      faces.end());
+  auto* list = static_cast<GvFontList*>(KcPoolAlloc(context->pool, sizeof(GvFontList), context->subPool));
+  if (!list) return nullptr;
+  list->count = 0;
+  list->faces =
+      faces.empty()
+          ? nullptr
+          : static_cast<wchar_t**>(KcPoolAlloc(context->pool, sizeof(wchar_t*) * faces.size(), context->subPool));
+  for (size_t i = 0; list->faces && i < faces.size(); ++i)
+    if ((list->faces[list->count] = KcPoolStrDup(context->pool, faces[i].c_str(), context->subPool))) ++list->count;
+  return list;
+}
+
+void pgvFontListDestroy(GvPainterContext* context) {
+  if (!context || !context->fonts) return;
+  GvFontList* list = context->fonts;
+  for (int i = 0; i < list->count; ++i) KcPoolFree(context->pool, list->faces[i]);
+  if (list->faces) KcPoolFree(context->pool, list->faces);
+  KcPoolFree(context->pool, list);
+  context->fonts = nullptr;
+}
+
+void pgvInitMenuState(GvPainterContext* context) {
+  if (!context) return;
+  GvMenuState& state = context->menuState;
+  if (state.entries) KcPoolFree(context->pool, state.entries);
+  state.entries = nullptr;
+  state.count = 0;
+  state.capacity = 0;
+  // In the development environment a saved report cannot be deleted from the painter.
+  if (context->ide && (context->ide->mode & 0x31) && context->frame) {
+    if (HMENU menu = SyGetFrameMenu(nullptr, context->frame)) {
+      const int position = GetMenu(context->menuWindow) == menu ? 1 : 0;
+      if (HMENU popup = GetSubMenu(menu, position)) DeleteMenu(popup, 3123, MF_BYCOMMAND);
+    }
+  }
+  state.first = 1;
+  state.second = 3055;
+  // Room for 30 more entries.
+  if (state.count + 30 >= state.capacity) {
+    const int capacity = state.capacity + 40;
+    auto* grown = static_cast<uint32_t*>(KcPoolRealloc(
+        context->pool, state.entries, sizeof(uint32_t) * static_cast<size_t>(capacity), context->subPool));
+    if (grown) {
+      state.entries = grown;
+      state.capacity = static_cast<int16_t>(capacity);
+    }
+  }
+  if (context->menuWindow && IsWindow(context->menuWindow)) DrawMenuBar(context->menuWindow);
+}
+
+namespace {
+
 void Names(GvPainterContext* context) {
   context->painterName = LoadName(context, 3602, 40);
   context->objectName = LoadName(context, 3605, 20);
@@ -97,12 +198,14 @@ GvPainterContext* pgvCreateLayoutContext(HWND view, HWND frame, void* creation) 
   Names(context);
   context->canvas = CreateWindowExW(0, L"kxdraw170", L"", 0x56B00000, 0, 0, 0, 0, view, reinterpret_cast<HMENU>(1),
                                     kxgvd::Module(), nullptr);
-  if (context->canvas) PrepareCanvas(context, true);
-  if (HDC dc = GetDC(view)) {
-    context->dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-    context->dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(view, dc);
+  if (context->canvas) {
+    DefaultFont(context, view);
+    PrepareCanvas(context, true);
   }
+  context->fonts = pgvFontListCreate(context);
+  context->mouseX = context->mouseY = -1;
+  pgvInitMenuState(context);
+  context->outlineShown = SyProfileGetInt(ide, L"gridvale", L"outline_objects", 0) != 0;
   context->rulersShown = SyProfileGetInt(ide, L"gridvale", L"ruler", 0) != 0;
   SyStatusText(ide, kxgvd::Module(), 3781, 0);
   if (pgvSignon(context, ide, context->painterName, view, 0)) context->connected = 1;
@@ -127,6 +230,9 @@ void pgvFreeLayoutContext(GvPainterContext* context) {
   pgvClearNameTable(context);
   if (context->names) KcHashDestroy(context->names);
   context->names = nullptr;
+  pgvFontListDestroy(context);
+  if (context->menuState.entries) KcPoolFree(context->pool, context->menuState.entries);
+  context->menuState.entries = nullptr;
   if (context->connected) {
     PDX_Signoff(context->ide);
     context->connected = 0;
@@ -137,6 +243,19 @@ void pgvFreeLayoutContext(GvPainterContext* context) {
   if (context->subPool) KcSubPoolClose(pool, context->subPool);
   memset(context, 0, sizeof(GvPainterContext));
   context->pool = pool;
+}
+
+std::wstring pgvPrintDisplayName(const wchar_t* library, const wchar_t* entry) {
+  // "library(entry)" without the entry's extension, within the 359 characters of the
+  // display name: the library path gives way first.
+  std::wstring bare = entry ? entry : L"";
+  const size_t dot = bare.find_last_of(L'.');
+  if (dot != std::wstring::npos) bare.resize(dot);
+  if (bare.size() > 200) bare.resize(200);
+  std::wstring name = library ? library : L"";
+  const size_t room = GV_DISPLAY_NAME - 1 - bare.size() - 2;
+  if (name.size() > room) name.resize(room);
+  return name + L"(" + bare + L")";
 }
 
 extern "C" int __stdcall PGV_PrintLibraryEntry(SyIdeContext* ide, const wchar_t* library, const wchar_t* entry,
@@ -156,19 +275,18 @@ extern "C" int __stdcall PGV_PrintLibraryEntry(SyIdeContext* ide, const wchar_t*
     context->simplified = (ide->mode & 0xE) != 0;
     Names(context);
     context->insertTool = 0;
+    context->noFrameMenus = 1;
     context->canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
                                       ide->mainWindow, reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
     if (context->canvas) PrepareCanvas(context, false);
-    std::wstring name = library;
-    if (name.size() > 300) name.resize(300);
-    std::wstring bare = entry;
-    const size_t dot = bare.find_last_of(L'.');
-    if (dot != std::wstring::npos) bare.resize(dot);
-    name += L"(" + bare.substr(0, 57) + L")";
+    const std::wstring name = pgvPrintDisplayName(library, entry);
     if (GveObject* report = pgvLoadLibraryEntry(context, name.c_str(), 0)) {
-      pgvLoadReport(context, report);
+      pgvLoadReport(context, report, true);
       GveDestroyObject(report);
-      if (abortWindow && IsWindow(abortWindow) && context->canvas) EnableWindow(context->canvas, FALSE);
+      if (abortWindow && IsWindow(abortWindow) && context->canvas) {
+        EnableWindow(context->canvas, FALSE);
+        pgvPrintDefinitionJob(context, printer, abortWindow);
+      }
       result = 1;
     }
     pgvFreeLayout(context);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "layout/painter_context.h"
 
 // Makes the context of the view window (bound to it as "PROPPGV") with its canvas, from
@@ -12,6 +14,15 @@ GvPainterContext* pgvCreateLayoutContext(HWND view, HWND frame, void* creation);
 GvPainterContext* pgvContextOfWindow(HWND window);
 // Frees what the context holds and unbinds it; the block itself stays (the frame frees it).
 void pgvFreeLayoutContext(GvPainterContext* context);
+
+// Prepares a new context's menu state: the entry table emptied with room for 30 entries,
+// its two words 1 and 3055, "Delete a saved Report" off the development environment's menu.
+void pgvInitMenuState(GvPainterContext* context);
+// The sorted font faces of the screen, in the context's pool; freed with the context.
+GvFontList* pgvFontListCreate(GvPainterContext* context);
+void pgvFontListDestroy(GvPainterContext* context);
+// The display name of a printed entry: "library(entry)", the entry without its extension.
+std::wstring pgvPrintDisplayName(const wchar_t* library, const wchar_t* entry);
 
 extern "C" int __stdcall PGV_PrintLibraryEntry(SyIdeContext* ide, const wchar_t* library, const wchar_t* entry,
                                                HWND abortWindow, HDC printer);

@@ -97,9 +97,23 @@ typedef struct GvPendingSource {
   int16_t sourceValue;
   int32_t value;
 } GvPendingSource;
+// The menu-related state of a context: a table of 32-bit entries filled and read by the
+// commands, and the two words that follow its count and capacity.
+typedef struct GvMenuState {
+  uint32_t* entries;
+  int16_t count, capacity;
+  int16_t first, second;  // 1 and 3055 for a new context
+} GvMenuState;
+
+// The font faces the painter offers, sorted.
+typedef struct GvFontList {
+  int count;
+  wchar_t** faces;
+} GvFontList;
 
 struct GvLayoutRecord;
 struct GvTreeDefinition;
+struct GvReportRecords;
 
 // The canvas's handle of a graphic object and of a band.
 typedef void* GvGob;
@@ -165,4 +179,15 @@ typedef struct GvPainterContext {
   int32_t rowsPerDetail;
   int32_t loadedControls;  // controls the last load put on the canvas
   GvReportSettings report;
+  struct GvReportRecords* records;  // web, export and import settings, template sets, viewport
+  // The layout canvas's defaults: the default font and its GDI font, the measures of that
+  // font, the font list, the last mouse position, the outline and frame-menu states.
+  void* defaultFont;  // the canvas's attribute record
+  HFONT defaultGdiFont;
+  int16_t averageCharWidth, textHeight;
+  struct GvFontList* fonts;
+  int16_t mouseX, mouseY;
+  int32_t outlineShown;
+  int32_t noFrameMenus;
+  GvMenuState menuState;
 } GvPainterContext;

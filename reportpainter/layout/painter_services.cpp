@@ -10,6 +10,7 @@
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
+#include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 
 namespace {

@@ -11,22 +11,30 @@
 #include "gvengine/gve_object.h"
 #include "layout/painter_context.h"
 
-// One tree level of a tree-view report.
+// One tree level of a tree-view report, in the report's order.
 typedef struct GvTreeLevel {
-  struct GvTreeLevel* next;
-  struct GvTreeLevel* prior;
   wchar_t* expandedIcon;
   wchar_t* collapsedIcon;
+  uint32_t transparentColors[2];  // expanded, collapsed
+  struct GvTreeLevel* next;
+  struct GvTreeLevel* prior;
+  // The expressions of the two icon names and the two transparent colours.
   wchar_t* expressions[4];
   void* links[2];
-  uint32_t transparentColors[2];
 } GvTreeLevel;
 
 typedef struct GvTreeDefinition {
+  int16_t levelCount;
+  int32_t showConnectLines;
+  int32_t showLeafConnectLines;
+  int32_t indent;
+  int32_t showTreeNodeIcon;
   GvTreeLevel* first;
   GvTreeLevel* last;
-  int16_t levelCount;
-  int16_t iconAlignment;
+  int32_t defaultExpandToLevel;
+  int16_t iconAlignment;  // stateiconalignmode, handed to the canvas
+  int32_t selectNodeByMouse;
+  int32_t rtolLayout;
 } GvTreeDefinition;
 
 // Signs on with the settings file's "[Database] ConnectString": the connection made (it

@@ -9,11 +9,16 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_graph.h"
 #include "gvengine/gve_walk.h"
+#include "layout/control_kinds.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/graph_settings.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/report_records.h"
 
 namespace {
 
@@ -100,16 +105,6 @@ const int kTooltipTip = 9, kTooltipTitle = 10;
 
 // ---- Report-level attributes and the canvas.
 
-// A yes/no attribute: "yes", "true" or a nonzero number is 1.
-int Flag(const wchar_t* text, int fallback) {
-  if (!text) return fallback;
-  std::wstring value = text;
-  const size_t tab = value.find(L'\t');
-  if (tab != std::wstring::npos) value.resize(tab);
-  if (_wcsicmp(value.c_str(), L"yes") == 0 || _wcsicmp(value.c_str(), L"true") == 0) return 1;
-  return pgvAttributeNumber(text, 0) != 0 ? 1 : 0;
-}
-
 // A text attribute's value cut to the room of `out` (count characters with the end).
 void CopyCut(const wchar_t* text, wchar_t* out, size_t count) {
   out[0] = L'\0';
@@ -146,8 +141,8 @@ void LoadReportSettings(LoadState& state) {
   r.marginBottom = number(L"print.margin.bottom");
   r.paperSize = small(L"print.paper.size");
   r.paperSource = small(L"print.paper.source");
-  r.canUseDefaultPrinter = r.printerName[0] ? Flag(text(L"print.canusedefaultprinter"), 0) : 1;
-  for (int i = 0; i < 9; ++i) r.printFlags[i] = Flag(text(kPrintFlags[i]), 0);
+  r.canUseDefaultPrinter = r.printerName[0] ? pgvAttributeFlag(text(L"print.canusedefaultprinter"), 0) : 1;
+  for (int i = 0; i < 9; ++i) r.printFlags[i] = pgvAttributeFlag(text(kPrintFlags[i]), 0);
   r.printColumns = small(L"print.columns");
   r.printColumnsWidth = number(L"print.columns.width");
   r.labelName = pgvAttributeValue(context, text(L"label.name"));
@@ -157,20 +152,20 @@ void LoadReportSettings(LoadState& state) {
   r.labelRowsSpacing = small(L"label.rows.spacing");
   r.labelColumns = small(L"label.columns");
   r.labelColumnsSpacing = small(L"label.columns.spacing");
-  r.labelTopDown = Flag(text(L"label.topdown"), 0);
-  r.labelSheet = Flag(text(L"label.sheet"), 0);
+  r.labelTopDown = pgvAttributeFlag(text(L"label.topdown"), 0);
+  r.labelSheet = pgvAttributeFlag(text(L"label.sheet"), 0);
   r.labelShape = small(L"label.shape");
   r.labelEllipseHeight = small(L"label.ellipse_height");
   r.labelEllipseWidth = small(L"label.ellipse_width");
   r.oleClientClass = pgvAttributeValue(context, text(L"ole.client.class"));
   r.oleClientName = pgvAttributeValue(context, text(L"ole.client.name"));
   r.gridLines = small(L"grid.lines");
-  r.hideGrayLine = Flag(text(L"hidegrayline"), 0);
+  r.hideGrayLine = pgvAttributeFlag(text(L"hidegrayline"), 0);
   const uint32_t mine = GVF_COLUMN_MOVE | GVF_SELECT_MOUSE | GVF_BACKCOLOR_XP;
   context->flags &= ~mine;
-  if (Flag(text(L"grid.columnmove"), 0)) context->flags |= GVF_COLUMN_MOVE;
-  if (Flag(text(L"selected.mouse"), 0)) context->flags |= GVF_SELECT_MOUSE;
-  if (Flag(text(L"showbackcoloronxp"), 0) & 1) context->flags |= GVF_BACKCOLOR_XP;
+  if (pgvAttributeFlag(text(L"grid.columnmove"), 0)) context->flags |= GVF_COLUMN_MOVE;
+  if (pgvAttributeFlag(text(L"selected.mouse"), 0)) context->flags |= GVF_SELECT_MOUSE;
+  if (pgvAttributeFlag(text(L"showbackcoloronxp"), 0) & 1) context->flags |= GVF_BACKCOLOR_XP;
 }
 
 void LoadReportAttributes(LoadState& state) {
@@ -182,6 +177,7 @@ void LoadReportAttributes(LoadState& state) {
   context->layout->rowResize = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"row.resize"), 0));
   context->layout->pointer = pgvAttributeValue(context, GveWalkReportAttribute(walk, L"pointer"));
   LoadReportSettings(state);
+  pgvLoadReportRecords(context, walk);
   HWND canvas = context->canvas;
   kxDrawSetUnits(canvas, context->units);
   if (context->style == 7) return;
@@ -229,16 +225,8 @@ void LoadReportAttributes(LoadState& state) {
     kxDrawLabel(canvas, 0, 0, 0, 0, 0);
   }
   if (GveWalkIsTree(walk)) {
-    if (!context->tree) {
-      context->tree =
-          static_cast<GvTreeDefinition*>(KcPoolAlloc(context->pool, sizeof(GvTreeDefinition), context->subPool));
-      if (context->tree) memset(context->tree, 0, sizeof(GvTreeDefinition));
-    }
-    if (context->tree) {
-      context->tree->iconAlignment =
-          static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"tree.stateiconalignmode"), 0));
-      kxDrawTree(canvas, context->tree->iconAlignment);
-    }
+    pgvLoadTreeDefinition(context, walk);
+    if (context->tree) kxDrawTree(canvas, context->tree->iconAlignment);
   }
 }
 
@@ -279,11 +267,16 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
       record->tooltipBlock[i] = static_cast<uint32_t>(pgvAttributeNumber(value, kTooltip[i].fallback));
     }
   }
-  const int tab = pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0);
-  record->tabSequence = static_cast<int16_t>(tab);
+  // Only the kinds that have them are asked for a tab sequence and a height autosize: a
+  // failing ask costs a describe call of its own.
+  if (pgvKindHasTabOrder(kind))
+    record->tabSequence = static_cast<int16_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0));
   if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"resizeable"), 0)) record->flags |= 0x8000;
   if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"moveable"), 0)) record->flags |= 0x4000;
-  if (pgvAttributeNumber(GveWalkItemValue(walk, item, L"height.autosize"), 0)) record->flags |= 0x2000;
+  if ((kind == GV_KIND_TEXT || kind == GV_KIND_COLUMN || kind == GV_KIND_COMPUTE || kind == GV_KIND_TABLEBLOB) &&
+      pgvAttributeNumber(GveWalkItemValue(walk, item, L"height.autosize"), 0))
+    record->flags |= 0x2000;
+  pgvLoadKindFields(context, walk, item, record);
   return record;
 }
 
@@ -367,12 +360,17 @@ void CreateControl(LoadState& state, int item) {
   GveWalk* walk = state.walk;
   const int kind = GveWalkItemKind(walk, item);
   if (kind < 0 || kind > 16 || kind == GVE_ITEM_REPORT) return;
-  const Box box = BoxOf(state, item);
+  // A line has end points, the shapes no border, only texts an alignment.
+  const bool shape =
+      kind == GVE_ITEM_LINE || kind == GVE_ITEM_RECTANGLE || kind == GVE_ITEM_ELLIPSE || kind == GVE_ITEM_ROUNDRECT;
+  const Box box = kind == GVE_ITEM_LINE ? Box{0, 0, 0, 0, true} : BoxOf(state, item);
   auto color = [&](const wchar_t* name, uint32_t fallback) {
     return static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, name), static_cast<int>(fallback)));
   };
-  const int border = pgvAttributeNumber(GveWalkItemValue(walk, item, L"border"), 0);
-  const int alignment = pgvAttributeNumber(GveWalkItemValue(walk, item, L"alignment"), 0);
+  const int border = shape ? 0 : pgvAttributeNumber(GveWalkItemValue(walk, item, L"border"), 0);
+  const int alignment = kind == GVE_ITEM_TEXT || kind == GVE_ITEM_COLUMN || kind == GVE_ITEM_COMPUTE
+                            ? pgvAttributeNumber(GveWalkItemValue(walk, item, L"alignment"), 0)
+                            : 0;
   KXDrawGob* gob = nullptr;
   GvControlRecord* record = nullptr;
   switch (kind) {
@@ -397,7 +395,7 @@ void CreateControl(LoadState& state, int item) {
       record->kindTexts[0] = pgvAttributeExpression(context, textAttribute);
       if (kind == GVE_ITEM_COMPUTE) record->source = Dup(context, text);
       const KXDrawBackground background = GobBackground(state, item);
-      int32_t transparency = (pgvAttributeNumber(GveWalkItemValue(walk, item, L"transparency"), 0) << 16);
+      int32_t transparency = record->transparency;
       KXDrawAttribute* font = FontOf(state, item);
       KXDrawAttribute* bk = BkOf(state, item);
       const uint32_t textColor = color(L"color", 0);
@@ -406,10 +404,14 @@ void CreateControl(LoadState& state, int item) {
                            text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0,
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"action"), 0),
                            pgvAttributeNumber(GveWalkItemValue(walk, item, L"htextalign"), 0),
-                           pgvAttributeNumber(GveWalkItemValue(walk, item, L"vtextalign"), 0), nullptr, 0, 0, 1, 0);
+                           pgvAttributeNumber(GveWalkItemValue(walk, item, L"vtextalign"), 0),
+                           pgvKindField(record, L"filename"), (record->flagByte & 0x80) ? 1 : 0,
+                           (record->flagByte & 0x40) ? 1 : 0, (record->flagByte & 0x20) ? 1 : 0,
+                           (record->flagByte & 0x10) ? 1 : 0);
       } else if (kind == GVE_ITEM_GROUPBOX) {
         gob = kxDrawGroupBox(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
-                             text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom, 0);
+                             text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom,
+                             (record->flagByte & 0x80) ? 1 : 0);
       } else {
         if (kind == GVE_ITEM_COMPUTE && (context->style == 1 || context->style == 4 || context->style == 9) &&
             context->layout->detail && state.band == context->layout->detail)
@@ -430,7 +432,7 @@ void CreateControl(LoadState& state, int item) {
       NameRecord(state, item, record, 0);
       record->source = ValueCopy(state, item, L"id");
       const KXDrawBackground background = GobBackground(state, item);
-      int32_t transparency = 0;
+      int32_t transparency = record->transparency;
       KXDrawAttribute* font = FontOf(state, item);
       KXDrawAttribute* bk = BkOf(state, item);
       // The column: a group holding the text that shows it; grid styles lay it in a layout
@@ -489,10 +491,13 @@ void CreateControl(LoadState& state, int item) {
       if (!record) return;
       NameRecord(state, item, record, 9);
       wchar_t* file = ValueCopy(state, item, L"filename");
-      int32_t transparency = 0;
-      gob = kxDrawBitmap(canvas, state.band, record, record->tooltipBlock, &transparency, 0x20000000, file ? file : L"",
-                         box.left, box.top, box.right, box.bottom,
-                         pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0), border, 0);
+      int32_t transparency = record->transparency;
+      const uint32_t transparent =
+          static_cast<uint32_t>(pgvAttributeNumber(pgvKindField(record, L"transparentcolor"), 0x20000000));
+      gob = kxDrawBitmap(canvas, state.band, record, record->tooltipBlock, &transparency, transparent,
+                         file ? file : L"", box.left, box.top, box.right, box.bottom,
+                         pgvAttributeNumber(GveWalkItemValue(walk, item, L"invert"), 0), border,
+                         (record->flagByte & 0x80) ? 1 : 0);
       record->kindTexts[0] = file;
       SetTab(state, gob, record);
       break;
@@ -534,9 +539,14 @@ void CreateControl(LoadState& state, int item) {
         graph->minimum[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"minimumvalue").c_str()), 0);
         graph->roundTo[axis] = pgvAttributeDouble(GveWalkItemValue(walk, item, (prefix + L"roundto").c_str()), 0);
       }
+      // The graph handles stay valid while the canvas holds them.
+      GveGraphPin();
       gob = kxDrawGraph(canvas, state.band, record, nullptr, record->tooltipBlock, box.left, box.top, box.right,
                         box.bottom, graph->engineType, 0, 0x20000000, border);
-      if (gob) state.lastGraph = gob;
+      if (gob) {
+        state.lastGraph = gob;
+        pgvApplyGraphSettings(context, walk, item, gob, graph->engineType);
+      }
       SetTab(state, gob, record);
       break;
     }
@@ -605,7 +615,8 @@ void AddHeader(GvPainterContext* context, KXDrawBand* band, int bottom, int inde
   layout->headers = table;
 }
 
-GvGroupLevel* OpenLevel(GvPainterContext* context, const GveWalkBand& band) {
+GvGroupLevel* OpenLevel(LoadState& state, const GveWalkBand& band) {
+  GvPainterContext* context = state.context;
   GvDataDefinition* data = context->layout->data;
   auto* levels = static_cast<GvGroupLevel*>(KcPoolRealloc(
       context->pool, data->levels, sizeof(GvGroupLevel) * static_cast<size_t>(data->levelCount + 1), context->subPool));
@@ -614,6 +625,15 @@ GvGroupLevel* OpenLevel(GvPainterContext* context, const GveWalkBand& band) {
   GvGroupLevel* level = &levels[data->levelCount++];
   memset(level, 0, sizeof(GvGroupLevel));
   level->columns = Dup(context, band.groupColumns);
+  level->columnCount = static_cast<int16_t>(band.groupColumnCount);
+  const std::wstring prefix = L"header." + std::to_wstring(band.level) + L".";
+  const std::wstring names[3] = {prefix + L"newpage", prefix + L"resetpagecount", prefix + L"suppressheader"};
+  const wchar_t* asked[3] = {names[0].c_str(), names[1].c_str(), names[2].c_str()};
+  const wchar_t* answers[3] = {};
+  GveWalkReportAttributes(state.walk, asked, 3, answers);
+  level->newPage = pgvAttributeFlag(answers[0], 0);
+  level->resetPageCount = pgvAttributeFlag(answers[1], 0);
+  level->suppressHeader = pgvAttributeFlag(answers[2], 0);
   level->open = 1;
   return level;
 }
@@ -680,7 +700,7 @@ int LoadBandsAndControls(LoadState& state) {
           layout->footerBottom = y;
           break;
         case GVE_BAND_GROUP_HEADER:
-          if (GvGroupLevel* level = OpenLevel(context, band)) {
+          if (GvGroupLevel* level = OpenLevel(state, band)) {
             level->header = made;
             level->headerBottom = y;
           }
@@ -794,6 +814,15 @@ int pgvAttributeNumber(const wchar_t* text, int fallback) {
   return static_cast<int>(negative ? -value : value);
 }
 
+int pgvAttributeFlag(const wchar_t* text, int fallback) {
+  if (!text) return fallback;
+  std::wstring value = text;
+  const size_t tab = value.find(L'\t');
+  if (tab != std::wstring::npos) value.resize(tab);
+  if (_wcsicmp(value.c_str(), L"yes") == 0 || _wcsicmp(value.c_str(), L"true") == 0) return 1;
+  return pgvAttributeNumber(text, 0) != 0 ? 1 : 0;
+}
+
 wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text) {
   if (!context || !text) return nullptr;
   const wchar_t* tab = wcschr(text, L'\t');
@@ -860,19 +889,19 @@ void pgvFreeLayout(GvPainterContext* context) {
   Free(context, context->report.oleClientName);
   context->report.labelName = context->report.oleClientClass = context->report.oleClientName = nullptr;
   pgvFreeTreeDefinition(context);
+  pgvFreeReportRecords(context);
   GvLayoutRecord* layout = context->layout;
   if (!layout) return;
   pgvFreeBandRecords(context, nullptr);
-  if (GvDataDefinition* data = layout->data) {
+  if (layout->data) {
     pgvRemoveGroupMenus(context);
-    for (int i = 0; i < data->levelCount; ++i) Free(context, data->levels[i].columns);
-    if (data->levels) KcPoolFree(context->pool, data->levels);
-    Free(context, data->table);
-    KcPoolFree(context->pool, data);
+    pgvFreeDataDefinition(context, layout->data);
+    layout->data = nullptr;
   }
   if (context->canvas) kxDrawSectionDelete(context->canvas, nullptr);
   Free(context, layout->sparse);
   Free(context, layout->pointer);
+  pgvFreeControlRecord(context, layout->crosstab);
   if (layout->headers) KcPoolFree(context->pool, layout->headers);
   KcPoolFree(context->pool, layout);
   context->layout = nullptr;
@@ -899,8 +928,15 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   Free(context, context->syntax);
   context->syntax = Dup(context, GveWalkSyntax(walk));
   LoadReportAttributes(state);
+  pgvLoadDataDefinition(context, walk);
+  if (context->style == 4) layout->crosstab = pgvLoadCrosstabDefinition(context, walk);
   layout->sparse = pgvAttributeValue(context, GveWalkSparseNames(walk));
-  if (context->style != 7) LoadBandsAndControls(state);
+  if (context->style != 7) {
+    // The gobs are painted together once they are all there.
+    kxgvd::HoldInvalidation(context->canvas, true);
+    LoadBandsAndControls(state);
+    kxgvd::HoldInvalidation(context->canvas, false);
+  }
   if (context->style == 3 && state.lastGraph) {
     kxDrawGraphOnly(context->canvas, state.lastGraph);
     context->mainControl = state.lastGraph;

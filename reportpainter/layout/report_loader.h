@@ -36,6 +36,8 @@ int pgvRightmostEdge(GvPainterContext* context);
 // Value and expression parts of an attribute text.
 // The leading signed decimal of at most the first 30 characters; 0 without digits.
 int pgvAttributeNumber(const wchar_t* text, int fallback);
+// A yes/no value: "yes", "true" or a nonzero number is 1; `fallback` for no text.
+int pgvAttributeFlag(const wchar_t* text, int fallback);
 // The text's leading decimal number (a point as the decimal separator) as a double, kept
 // at full precision; 0 for a text without one, `fallback` for none.
 double pgvAttributeDouble(const wchar_t* text, double fallback);

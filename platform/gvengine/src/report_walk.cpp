@@ -6,9 +6,11 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <list>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,146 @@ struct Item {
   std::wstring engineName;
   bool named = false;
   int kind = -1;
+  bool fetched = false;                            // its learned attributes were asked together
+  std::map<std::wstring, const wchar_t*> answers;  // attribute -> kept answer, null for none
 };
+
+// One request of a batch: not known (asked alone), none, or a text.
+struct BatchAnswer {
+  enum State { kUnknown, kNone, kText } state = kUnknown;
+  std::wstring text;
+};
+
+// The kinds whose describe answers every attribute of kBatched with exactly one line (a
+// number, a keyword, or a value, which the engine puts in double quotes when it holds a
+// line feed, a TAB, "?" or "!"), or fails with none.
+bool BatchedKind(int kind) {
+  switch (kind) {
+    case GVE_ITEM_TEXT:
+    case GVE_ITEM_COMPUTE:
+    case GVE_ITEM_COLUMN:
+    case GVE_ITEM_LINE:
+    case GVE_ITEM_RECTANGLE:
+    case GVE_ITEM_ELLIPSE:
+    case GVE_ITEM_ROUNDRECT:
+    case GVE_ITEM_BITMAP:
+    case GVE_ITEM_BUTTON:
+    case GVE_ITEM_GROUPBOX:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Attributes whose answers are one line as above; others (names, link arguments, table
+// texts) may be raw texts holding the separator and are asked alone.
+bool BatchedAttribute(const std::wstring& attribute) {
+  static const std::set<std::wstring> names = {L"accessibledescription",
+                                               L"accessiblename",
+                                               L"accessiblerole",
+                                               L"action",
+                                               L"alignment",
+                                               L"background.brushmode",
+                                               L"background.color",
+                                               L"background.gradient.angle",
+                                               L"background.gradient.color",
+                                               L"background.gradient.focus",
+                                               L"background.gradient.repetition.count",
+                                               L"background.gradient.repetition.length",
+                                               L"background.gradient.repetition.mode",
+                                               L"background.gradient.scale",
+                                               L"background.gradient.spread",
+                                               L"background.gradient.transparency",
+                                               L"background.mode",
+                                               L"background.transparency",
+                                               L"band",
+                                               L"blur",
+                                               L"border",
+                                               L"brush.color",
+                                               L"brush.hatch",
+                                               L"color",
+                                               L"defaultpicture",
+                                               L"ellipseheight",
+                                               L"ellipsewidth",
+                                               L"enabled",
+                                               L"expression",
+                                               L"filename",
+                                               L"focusrectangle",
+                                               L"font.charset",
+                                               L"font.face",
+                                               L"font.family",
+                                               L"font.height",
+                                               L"font.italic",
+                                               L"font.pitch",
+                                               L"font.strikethrough",
+                                               L"font.underline",
+                                               L"font.weight",
+                                               L"font.width",
+                                               L"format",
+                                               L"height",
+                                               L"height.autosize",
+                                               L"hidesnaked",
+                                               L"htextalign",
+                                               L"html.appendedhtml",
+                                               L"html.link",
+                                               L"html.linktarget",
+                                               L"html.valueishtml",
+                                               L"id",
+                                               L"invert",
+                                               L"moveable",
+                                               L"originalsize",
+                                               L"pen.color",
+                                               L"pen.style",
+                                               L"pen.width",
+                                               L"pointer",
+                                               L"resizeable",
+                                               L"righttoleft",
+                                               L"slideleft",
+                                               L"slideup",
+                                               L"suppresseventprocessing",
+                                               L"tabsequence",
+                                               L"tag",
+                                               L"text",
+                                               L"tooltip.backcolor",
+                                               L"tooltip.delay.initial",
+                                               L"tooltip.delay.visible",
+                                               L"tooltip.enabled",
+                                               L"tooltip.hasclosebutton",
+                                               L"tooltip.icon",
+                                               L"tooltip.isbubble",
+                                               L"tooltip.maxwidth",
+                                               L"tooltip.textcolor",
+                                               L"tooltip.tip",
+                                               L"tooltip.title",
+                                               L"tooltip.transparency",
+                                               L"transparency",
+                                               L"transparentcolor",
+                                               L"type",
+                                               L"visible",
+                                               L"vtextalign",
+                                               L"width",
+                                               L"x",
+                                               L"x1",
+                                               L"x2",
+                                               L"y",
+                                               L"y1",
+                                               L"y2"};
+  return names.count(Lower(attribute)) != 0;
+}
+
+// A name the request scanner reads as one word together with its attribute.
+bool PlainWord(const std::wstring& name) {
+  if (name.empty()) return false;
+  for (wchar_t c : name)
+    if (!(iswalnum(c) || c == L'_') || c > 0x7F) return false;
+  return true;
+}
+
+// Whether a line that starts with a double quote is a whole quoted answer: it ends with
+// a closing quote, which is the only double quote without "~" right before it.
+bool WholeQuoted(const std::wstring& line) {
+  return line.size() >= 2 && line.back() == L'"' && line[line.size() - 2] != L'~';
+}
 
 struct Band {
   GveWalkBand record{};
@@ -137,19 +278,228 @@ struct GveWalk {
     return _wtoi(Normalized(answer).c_str());
   }
   // Whether the source names a control so: "name=NAME" as a whole word.
-  bool SourceNames(const std::wstring& name) const {
-    const std::wstring wanted = L"name=" + Lower(name);
-    for (size_t at = lowerSyntax.find(wanted); at != std::wstring::npos; at = lowerSyntax.find(wanted, at + 1)) {
-      const size_t end = at + wanted.size();
+  bool SourceNames(const std::wstring& name) const { return sourceNames.count(Lower(name)) != 0; }
+  // Every NAME of "name=NAME" in the source (after a space or "("), lower-cased.
+  void CollectSourceNames() {
+    static const std::wstring key = L"name=";
+    for (size_t at = lowerSyntax.find(key); at != std::wstring::npos; at = lowerSyntax.find(key, at + 1)) {
       const wchar_t before = at ? lowerSyntax[at - 1] : L' ';
-      const wchar_t after = end < lowerSyntax.size() ? lowerSyntax[end] : L' ';
-      if ((iswspace(before) || before == L'(') && !(iswalnum(after) || after == L'_' || after == L'$')) return true;
+      if (!(iswspace(before) || before == L'(')) continue;
+      size_t end = at + key.size();
+      while (end < lowerSyntax.size() &&
+             (iswalnum(lowerSyntax[end]) || lowerSyntax[end] == L'_' || lowerSyntax[end] == L'$'))
+        ++end;
+      if (end > at + key.size()) sourceNames.insert(lowerSyntax.substr(at + key.size(), end - at - key.size()));
     }
-    return false;
   }
+  std::set<std::wstring> sourceNames;
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
+  void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
+                   std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
+  // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
+  void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
+               std::map<std::wstring, const wchar_t*>* kept);
+  void LoadColumns();
+  bool DeliverColumn(GveWalkColumn* column);
+  const wchar_t* ItemValue(Item& item, const std::wstring& attribute);
+
+  std::map<std::wstring, const wchar_t*> reportAnswers;  // report attribute -> kept answer
+  struct Column {
+    std::wstring engineName;
+    bool named = false;
+    std::map<std::wstring, const wchar_t*> answers;
+  };
+  std::vector<Column> columns;
+  bool columnsLoaded = false;
+  size_t column = 0;  // the column delivered last, from 1
+  int treeLevels = 0;
+
+  // Per kind, the attributes asked of its controls so far, and whether each failed last.
+  std::map<int, std::vector<std::pair<std::wstring, bool>>> learned;
+  bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
 };
+
+// The answers of NAME.ATTRIBUTE for each attribute, asked in as few describe calls as
+// the failures allow. Each call starts with NAME.type, which answers one non-empty
+// line, so that the answer of the first attribute is never the empty text a failure
+// right behind it would leave. The answers are joined by line feeds; a failing request
+// ends the list with "!" right behind the last good answer. A quoted answer that may go
+// on over the next line is asked alone, as is every request after a call that cannot
+// be read back.
+void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
+                          std::vector<BatchAnswer>* answers, const wchar_t* lead, bool probe) {
+  answers->assign(attributes.size(), BatchAnswer{});
+  size_t start = 0;
+  while (start < attributes.size()) {
+    std::wstring request = name + L"." + lead;
+    for (size_t i = start; i < attributes.size(); ++i) request += L" " + name + L"." + attributes[i];
+    wchar_t* raw = GveDescribe(report, request.c_str());
+    if (!raw) return;
+    std::wstring text = raw;
+    GveFreeString(raw);
+    const bool failed = !text.empty() && text.back() == L'!';
+    if (failed) text.pop_back();
+    std::vector<std::wstring> lines;
+    for (size_t at = 0;;) {
+      const size_t end = text.find(L'\n', at);
+      lines.push_back(text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+      if (end == std::wstring::npos) break;
+      at = end + 1;
+    }
+    if (lines[0].empty() || lines[0].front() == L'"') return;
+    const size_t count = attributes.size() - start;
+    if (lines.size() - 1 > count || (!failed && lines.size() - 1 != count)) return;
+    size_t next = start;
+    bool alone = false;
+    for (size_t j = 1; j < lines.size(); ++j, ++next) {
+      const std::wstring& line = lines[j];
+      if (!line.empty() && line.front() == L'"' && !WholeQuoted(line)) {
+        alone = true;
+        break;
+      }
+      BatchAnswer& answer = (*answers)[next];
+      if (line == L"?" || line == L"!") {
+        answer.state = BatchAnswer::kNone;
+      } else {
+        answer.state = BatchAnswer::kText;
+        answer.text = line;
+      }
+    }
+    if (alone) {
+      std::wstring single;
+      BatchAnswer& answer = (*answers)[next];
+      if (Ask(name + L"." + attributes[next], &single)) {
+        answer.state = BatchAnswer::kText;
+        answer.text = single;
+      } else {
+        answer.state = BatchAnswer::kNone;
+      }
+      start = next + 1;
+    } else if (failed) {
+      if (next >= attributes.size()) return;
+      (*answers)[next].state = BatchAnswer::kNone;
+      (*answers)[next].text = L"!";  // failed
+      // Probing a section: its first request failing says the section is not there.
+      if (probe && next == 0) return;
+      start = next + 1;
+    } else {
+      return;
+    }
+  }
+}
+
+void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
+                      std::map<std::wstring, const wchar_t*>* kept) {
+  std::vector<BatchAnswer> answers;
+  AskTogether(name, attributes, &answers, lead);
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    if (answers[i].state == BatchAnswer::kUnknown) continue;
+    (*kept)[attributes[i]] = answers[i].state == BatchAnswer::kText ? Keep(Normalized(answers[i].text)) : nullptr;
+  }
+  // Whatever the list left unread is asked alone.
+  for (const std::wstring& attribute : attributes)
+    if (!kept->count(attribute)) (*kept)[attribute] = Attribute(name + L"." + attribute);
+}
+
+// The column attributes whose answers are one line: yes/no values and the type word.
+static const wchar_t* const kColumnFlags[] = {
+    L"coltype", L"update", L"key", L"identity", L"criteria.dialog", L"updatewhereclause", L"binaryhex"};
+// Texts, each asked alone: they may be raw texts holding the separator.
+static const wchar_t* const kColumnTexts[] = {L"dbname", L"validation", L"validationmsg",
+                                              L"values", L"compute",    L"initial"};
+
+void GveWalk::LoadColumns() {
+  columnsLoaded = true;
+  std::wstring answer;
+  if (!Ask(L"gridvale.table.columns", &answer)) return;
+  for (const std::wstring& name : SplitTabs(answer)) {
+    Column entry;
+    entry.engineName = name;
+    entry.named = SourceNames(name);
+    columns.push_back(entry);
+  }
+}
+
+bool GveWalk::DeliverColumn(GveWalkColumn* out) {
+  if (column >= columns.size()) return false;
+  Column& entry = columns[column++];
+  if (entry.answers.empty()) {
+    std::vector<std::wstring> flags(std::begin(kColumnFlags), std::end(kColumnFlags));
+    if (PlainWord(entry.engineName)) {
+      // The type word answers for every table column: it leads the list.
+      flags.erase(flags.begin());
+      AskKept(entry.engineName, L"coltype", flags, &entry.answers);
+      entry.answers[L"coltype"] = Attribute(entry.engineName + L".coltype");
+    } else {
+      for (const std::wstring& flag : flags) entry.answers[flag] = Attribute(entry.engineName + L"." + flag);
+    }
+    for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(entry.engineName + L"." + text);
+  }
+  if (!out) return true;
+  auto text = [&](const wchar_t* attribute) {
+    const wchar_t* value = entry.answers[attribute];
+    return value && wcscmp(value, L"?") != 0 ? value : nullptr;
+  };
+  auto flag = [&](const wchar_t* attribute) {
+    const wchar_t* value = text(attribute);
+    return value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0) ? 1 : 0;
+  };
+  *out = GveWalkColumn{};
+  out->number = static_cast<int>(column);
+  out->name = entry.named ? entry.engineName.c_str() : nullptr;
+  out->engineName = entry.engineName.c_str();
+  out->type = text(L"coltype");
+  out->dbName = text(L"dbname");
+  out->validation = text(L"validation");
+  out->validationMessage = text(L"validationmsg");
+  out->values = text(L"values");
+  out->compute = text(L"compute");
+  out->initial = text(L"initial");
+  out->update = flag(L"update");
+  out->key = flag(L"key");
+  out->identity = flag(L"identity");
+  out->criteriaDialog = flag(L"criteria.dialog");
+  out->updateWhereClause = flag(L"updatewhereclause");
+  out->binaryHex = flag(L"binaryhex");
+  return true;
+}
+
+const wchar_t* GveWalk::ItemValue(Item& item, const std::wstring& attribute) {
+  auto known = item.answers.find(attribute);
+  if (known != item.answers.end()) return known->second;
+  if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(attribute)) {
+    auto& list = learned[item.kind];
+    bool listed = false;
+    for (const auto& entry : list) listed = listed || entry.first == attribute;
+    if (!listed) list.emplace_back(attribute, false);
+    if (!item.fetched) {
+      item.fetched = true;
+      // Those that failed last go last: a failure ends a call, and one at the end ends
+      // nothing still to ask.
+      std::vector<std::wstring> asked;
+      std::vector<size_t> where;
+      for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < list.size(); ++i)
+          if (list[i].second == (pass == 1)) {
+            asked.push_back(list[i].first);
+            where.push_back(i);
+          }
+      std::vector<BatchAnswer> answers;
+      AskTogether(item.engineName, asked, &answers);
+      for (size_t i = 0; i < asked.size(); ++i) {
+        if (answers[i].state == BatchAnswer::kUnknown) continue;
+        list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
+        item.answers[asked[i]] = answers[i].state == BatchAnswer::kText ? Keep(Normalized(answers[i].text)) : nullptr;
+      }
+      known = item.answers.find(attribute);
+      if (known != item.answers.end()) return known->second;
+    }
+  }
+  const wchar_t* value = Attribute(item.engineName + L"." + attribute);
+  item.answers[attribute] = value;
+  return value;
+}
 
 std::wstring GveWalk::GroupColumns(int level, int* count) const {
   *count = 0;
@@ -195,6 +545,9 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   // and leaves the caller's as it is.
   if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
   walk->lowerSyntax = Lower(walk->syntax);
+  walk->CollectSourceNames();
+  // A crosstab (processing 4) answers a list its source fails on all by itself.
+  walk->batching = walk->Ask(L"gridvale.processing", &answer) && _wtoi(answer.c_str()) != 4;
   if (!mayChange) {
     walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
     if (walk->copy) walk->report = walk->copy;
@@ -225,7 +578,10 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     } else if (lower.rfind(L"header.", 0) == 0 || lower.rfind(L"tree.level.", 0) == 0) {
       kind = GVE_BAND_GROUP_HEADER;
       level = _wtoi(lower.c_str() + lower.find_last_of(L'.') + 1);
-      if (lower.rfind(L"tree.", 0) == 0) walk->tree = true;
+      if (lower.rfind(L"tree.", 0) == 0) {
+        walk->tree = true;
+        ++walk->treeLevels;
+      }
     } else if (lower.rfind(L"trailer.", 0) == 0) {
       kind = GVE_BAND_GROUP_TRAILER;
       level = _wtoi(lower.c_str() + 8);
@@ -323,8 +679,74 @@ int GveWalkIsTree(GveWalk* walk) { return walk && walk->tree ? 1 : 0; }
 
 const wchar_t* GveWalkReportAttribute(GveWalk* walk, const wchar_t* attribute) {
   if (!walk || !attribute) return nullptr;
-  return walk->Attribute(std::wstring(L"gridvale.") + attribute);
+  auto known = walk->reportAnswers.find(attribute);
+  if (known != walk->reportAnswers.end()) return known->second;
+  const wchar_t* value = walk->Attribute(std::wstring(L"gridvale.") + attribute);
+  walk->reportAnswers[attribute] = value;
+  return value;
 }
+
+void GveWalkReportAttributes(GveWalk* walk, const wchar_t* const* attributes, int count, const wchar_t** answers) {
+  if (!attributes || !answers || count <= 0) return;
+  if (!walk) {
+    for (int i = 0; i < count; ++i) answers[i] = nullptr;
+    return;
+  }
+  std::vector<std::wstring> asked;
+  for (int i = 0; i < count; ++i)
+    if (attributes[i] && !walk->reportAnswers.count(attributes[i])) asked.push_back(attributes[i]);
+  // "gridvale.units" answers a number for every report: it leads the list.
+  if (!asked.empty()) walk->AskKept(L"gridvale", L"units", asked, &walk->reportAnswers);
+  for (int i = 0; i < count; ++i) answers[i] = attributes[i] ? walk->reportAnswers[attributes[i]] : nullptr;
+}
+
+int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* const* attributes, int count,
+                         const wchar_t** answers) {
+  if (!answers || count <= 0) return 0;
+  for (int i = 0; i < count; ++i) answers[i] = nullptr;
+  if (!walk || !section || !attributes) return 0;
+  const std::wstring prefix = std::wstring(section) + L".";
+  std::vector<std::wstring> names, asked;
+  for (int i = 0; i < count; ++i) names.push_back(prefix + (attributes[i] ? attributes[i] : L""));
+  for (const std::wstring& name : names)
+    if (!walk->reportAnswers.count(name)) asked.push_back(name);
+  if (!asked.empty()) {
+    std::vector<BatchAnswer> batch;
+    walk->AskTogether(L"gridvale", asked, &batch, L"units", true);
+    // The first request failing: the report has no such section, nothing else is asked.
+    if (batch[0].state == BatchAnswer::kNone && batch[0].text == L"!") {
+      for (const std::wstring& name : asked) walk->reportAnswers[name] = nullptr;
+      return 0;
+    }
+    for (size_t i = 0; i < asked.size(); ++i)
+      if (batch[i].state != BatchAnswer::kUnknown)
+        walk->reportAnswers[asked[i]] =
+            batch[i].state == BatchAnswer::kText ? walk->Keep(Normalized(batch[i].text)) : nullptr;
+    for (const std::wstring& name : asked)
+      if (!walk->reportAnswers.count(name)) walk->reportAnswers[name] = walk->Attribute(L"gridvale." + name);
+  }
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    answers[i] = walk->reportAnswers[names[static_cast<size_t>(i)]];
+    any = any || answers[i];
+  }
+  return asked.empty() ? (any ? 1 : 0) : 1;
+}
+
+int GveWalkFirstName(GveWalk* walk, GveWalkColumn* column) {
+  if (!walk) return 0;
+  if (!walk->columnsLoaded) walk->LoadColumns();
+  walk->column = 0;
+  return walk->DeliverColumn(column) ? 1 : 0;
+}
+
+int GveWalkNextName(GveWalk* walk, GveWalkColumn* column) {
+  if (!walk) return 0;
+  if (!walk->columnsLoaded) walk->LoadColumns();
+  return walk->DeliverColumn(column) ? 1 : 0;
+}
+
+int GveWalkTreeLevelCount(GveWalk* walk) { return walk ? walk->treeLevels : 0; }
 
 int GveWalkFirstGroup(GveWalk* walk, GveWalkBand* band) {
   if (!walk) return 0;
@@ -370,11 +792,92 @@ const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item) {
 }
 
 const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribute) {
-  const wchar_t* name = GveWalkItemEngineName(walk, item);
-  if (!name || !attribute) return nullptr;
-  return walk->Attribute(std::wstring(name) + L"." + attribute);
+  if (!GveWalkItemEngineName(walk, item) || !attribute) return nullptr;
+  return walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
 }
 
 const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr; }
 
 const wchar_t* GveWalkSyntax(GveWalk* walk) { return walk ? walk->syntax.c_str() : nullptr; }
+
+// ---- Template sets.
+
+struct GveTemplateSet {
+  LONG references = 1;
+  int kind = 0;
+  std::vector<std::wstring> names;
+  std::wstring used;
+  bool hasUsed = false;
+};
+
+namespace {
+
+GveTemplateSet* NewSet(int kind) {
+  auto* set = new (std::nothrow) GveTemplateSet;
+  if (set) set->kind = kind;
+  return set;
+}
+
+// The names of the templates of one export list ("export.xml", "export.xhtml").
+void TemplateNames(GveWalk* walk, const std::wstring& list, std::vector<std::wstring>* names) {
+  const int count = walk->Number(L"gridvale." + list + L".templatecount", 0);
+  for (int i = 1; i <= count && i <= 1000; ++i) {
+    const wchar_t* name = walk->Attribute(L"gridvale." + list + L".template[" + std::to_wstring(i) + L"].name");
+    names->push_back(name && wcscmp(name, L"?") != 0 ? name : L"");
+  }
+}
+
+// The template used by a list, when it names one.
+bool UsedTemplate(GveWalk* walk, const std::wstring& list, std::wstring* used) {
+  const wchar_t* name = walk->Attribute(L"gridvale." + list + L".usetemplate");
+  if (!name || !name[0] || wcscmp(name, L"?") == 0) return false;
+  *used = name;
+  return true;
+}
+
+}  // namespace
+
+GveTemplateSet* GveNewExportTemplateSet(void) { return NewSet(GVE_TEMPLATES_EXPORT); }
+GveTemplateSet* GveNewImportTemplateSet(void) { return NewSet(GVE_TEMPLATES_IMPORT); }
+
+GveTemplateSet* GveWalkTemplateSet(GveWalk* walk, int kind) {
+  if (!walk || (kind != GVE_TEMPLATES_EXPORT && kind != GVE_TEMPLATES_IMPORT)) return nullptr;
+  std::vector<std::wstring> names;
+  std::wstring used;
+  bool hasUsed = false;
+  if (kind == GVE_TEMPLATES_EXPORT) {
+    TemplateNames(walk, L"export.xml", &names);
+    TemplateNames(walk, L"export.xhtml", &names);
+    hasUsed = UsedTemplate(walk, L"export.xml", &used) || UsedTemplate(walk, L"export.xhtml", &used);
+  } else {
+    hasUsed = UsedTemplate(walk, L"import.xml", &used);
+  }
+  if (names.empty() && !hasUsed) return nullptr;
+  GveTemplateSet* set = NewSet(kind);
+  if (!set) return nullptr;
+  set->names = names;
+  set->used = used;
+  set->hasUsed = hasUsed;
+  return set;
+}
+
+long GveTemplateSetAddRef(GveTemplateSet* set) { return set ? InterlockedIncrement(&set->references) : 0; }
+
+long GveTemplateSetRelease(GveTemplateSet* set) {
+  if (!set) return 0;
+  const LONG left = InterlockedDecrement(&set->references);
+  if (left == 0) delete set;
+  return left;
+}
+
+int GveTemplateSetKind(const GveTemplateSet* set) { return set ? set->kind : 0; }
+int GveTemplateSetCount(const GveTemplateSet* set) { return set ? static_cast<int>(set->names.size()) : 0; }
+
+const wchar_t* GveTemplateSetName(const GveTemplateSet* set, int index) {
+  if (!set || index < 0 || index >= static_cast<int>(set->names.size())) return nullptr;
+  return set->names[static_cast<size_t>(index)].c_str();
+}
+
+const wchar_t* GveTemplateSetUsed(const GveTemplateSet* set) {
+  return set && set->hasUsed ? set->used.c_str() : nullptr;
+}

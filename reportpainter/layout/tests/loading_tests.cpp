@@ -10,8 +10,16 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_graph.h"
+#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_string.h"
+#include "layout/control_kinds.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/graph_settings.h"
+#include "layout/layout_context.h"
+#include "layout/report_records.h"
+#include "layout/painter_services.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
@@ -668,4 +676,412 @@ TEST(ReportControl, SuperclassOfTheEngineControl) {
   DestroyWindow(parent);
   GveDestroyObject(second);
   GveDestroyObject(report);
+}
+
+namespace {
+
+// A source with the report-level sections after the table.
+std::wstring WithSections(int processing, const std::wstring& sections, const std::wstring& controls = L"") {
+  return Source(processing, kPlainBands, controls + sections);
+}
+
+}  // namespace
+
+// The web generation, export generation and import records, the template sets and the
+// viewport: the report's values, the defaults where it gives none, and a report without
+// template sets that still has both (empty) sets after loading.
+TEST_F(Layout, ReportRecordsOfWebExportImportAndViewport) {
+  const std::wstring sections =
+      L"htmltable(border=\"2\" width=\"100\" generateCSS=\"yes\" cellPadding=\"3\")\r\n"
+      L"htmlgen(clientEvents=\"no\" objectName=\"emp\" pageSize=\"20\" tabIndexBase=\"5\" pagingMethod=1 "
+      L"selfLink=\"emp.aspx\" userJSFile=\"user.js\" generateDDGVFrames=\"no\")\r\n"
+      L"cssgen(publishPath=\"/css\tif(dept_id > 0, ~\"/a~\", ~\"/b~\")\" sessionSpecific=\"yes\")\r\n"
+      L"xmlgen(inline=\"yes\" resourceBase=\"/xr\")\r\n"
+      L"import.xml(trace=yes tracefile=\"C:~\\trace.log\")\r\n"
+      L"export.xml(useTemplate=\"t_one\" template=(name=\"t_one\" xml=\"<b/>\") template=(name=\"t_two\" "
+      L"xml=\"<c/>\"))\r\n"
+      L"viewport3d(camera.distance=40 scaling.width=\"50\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, WithSections(0, sections).c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.records, nullptr);
+  const GvReportRecords& r = *context_.records;
+  EXPECT_EQ(r.html.border, 2);
+  EXPECT_EQ(r.html.width, 100);
+  EXPECT_EQ(r.html.cellPadding, 3);
+  EXPECT_EQ(r.html.generateCss, 1);
+  EXPECT_EQ(r.html.clientEvents, 0);
+  EXPECT_EQ(r.html.clientValidation, 1);
+  EXPECT_EQ(r.html.clientScriptable, 0);
+  EXPECT_EQ(r.html.pageSize, 20);
+  EXPECT_EQ(r.html.tabIndexBase, 5);
+  EXPECT_EQ(r.html.pagingMethod, 1);
+  EXPECT_EQ(r.html.generateDdgvFrames, 0);
+  ASSERT_NE(r.html.selfLink, nullptr);
+  EXPECT_STREQ(r.html.selfLink, L"emp.aspx");
+  ASSERT_NE(r.html.texts[0], nullptr);
+  EXPECT_STREQ(r.html.texts[0], L"emp");
+  ASSERT_NE(r.html.texts[8], nullptr);
+  EXPECT_STREQ(r.html.texts[8], L"user.js");
+  // cssgen publishpath: the value and its expression.
+  ASSERT_NE(r.webGen.texts[2], nullptr);
+  EXPECT_STREQ(r.webGen.texts[2], L"/css");
+  ASSERT_NE(r.webGen.expressions[2], nullptr);
+  EXPECT_NE(std::wstring(r.webGen.expressions[2]).find(L"dept_id > 0"), std::wstring::npos);
+  EXPECT_EQ(r.webGen.sessionSpecific, 1);
+  EXPECT_EQ(r.webGen.inlineData, 1);
+  ASSERT_NE(r.webGen.texts[4], nullptr);
+  EXPECT_STREQ(r.webGen.texts[4], L"/xr");
+  EXPECT_EQ(r.webGen.texts[GV_WEBGEN_SESSIONSPECIFIC], nullptr);
+  EXPECT_EQ(r.import.trace, 1);
+  ASSERT_NE(r.import.traceFile, nullptr);
+  EXPECT_STREQ(r.import.traceFile, L"C:\\trace.log");
+  ASSERT_NE(r.exportTemplates, nullptr);
+  ASSERT_EQ(GveTemplateSetCount(r.exportTemplates), 2);
+  EXPECT_STREQ(GveTemplateSetName(r.exportTemplates, 0), L"t_one");
+  EXPECT_STREQ(GveTemplateSetName(r.exportTemplates, 1), L"t_two");
+  EXPECT_STREQ(GveTemplateSetUsed(r.exportTemplates), L"t_one");
+  ASSERT_NE(r.importTemplates, nullptr);
+  EXPECT_EQ(GveTemplateSetKind(r.importTemplates), GVE_TEMPLATES_IMPORT);
+  EXPECT_EQ(r.viewport.values[0], 40);
+  EXPECT_EQ(r.viewport.values[18], 50);   // scaling.width
+  EXPECT_EQ(r.viewport.values[19], 100);  // scaling.height by default
+  EXPECT_EQ(r.viewport.values[6], 1);     // pages.total.visible by default
+  EXPECT_EQ(r.richText, nullptr);
+
+  // A report without any: the defaults, and both template sets, empty.
+  ASSERT_EQ(pgvReloadReport(&context_, WithSections(0, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvReportRecords& plain = *context_.records;
+  EXPECT_EQ(plain.html.clientEvents, 1);
+  EXPECT_EQ(plain.html.generateJavaScript, 1);
+  EXPECT_EQ(plain.html.encodeSelfLinkArgs, 1);
+  EXPECT_EQ(plain.html.generateDdgvFrames, 1);
+  EXPECT_EQ(plain.html.selfLink, nullptr);
+  EXPECT_EQ(plain.import.traceFile, nullptr);
+  ASSERT_NE(plain.exportTemplates, nullptr);
+  ASSERT_NE(plain.importTemplates, nullptr);
+  EXPECT_EQ(GveTemplateSetCount(plain.exportTemplates), 0);
+  EXPECT_EQ(GveTemplateSetUsed(plain.exportTemplates), nullptr);
+  EXPECT_EQ(plain.viewport.values[0], 0);
+
+  // Reloading the records again and again takes no more of the pool.
+  KcPoolStatsRecord once{};
+  KcPoolStats(context_.pool, &once);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(pgvReloadReport(&context_, WithSections(0, sections).c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_EQ(pgvReloadReport(&context_, WithSections(0, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord after{};
+  KcPoolStats(context_.pool, &after);
+  EXPECT_EQ(after.count, once.count);
+}
+
+// The tree definition with its levels in the report's order; a report without one after it
+// leaves none.
+TEST_F(Layout, TreeDefinitionAndItsLevels) {
+  const std::wstring bands = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+  std::wstring source = Source(8, bands, L"");
+  source +=
+      L"group(level=1 header.height=22 trailer.height=0 by=(\"dept_name\"))\r\n"
+      L"group(level=2 header.height=22 trailer.height=0 by=(\"dept_id\"))\r\n"
+      L"tree(type=1 defaultexpandtolevel=2 indent=20 showconnectlines=yes stateiconalignmode=1\r\n"
+      L"level=(expandedtreenodeiconname=\"open.bmp\" collapsedtreenodeIconname=\"shut.bmp\" "
+      L"expandedtreenodeicontranscolor=\"255\")\r\n"
+      L"level=(collapsedtreenodeIconname=\"two.bmp\"))\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.tree, nullptr);
+  const GvTreeDefinition& tree = *context_.tree;
+  EXPECT_EQ(tree.indent, 20);
+  EXPECT_EQ(tree.showConnectLines, 1);
+  EXPECT_EQ(tree.defaultExpandToLevel, 2);
+  EXPECT_EQ(tree.iconAlignment, 1);
+  ASSERT_EQ(tree.levelCount, 2);
+  ASSERT_NE(tree.first, nullptr);
+  ASSERT_NE(tree.first->expandedIcon, nullptr);
+  EXPECT_STREQ(tree.first->expandedIcon, L"open.bmp");
+  ASSERT_NE(tree.first->collapsedIcon, nullptr);
+  EXPECT_STREQ(tree.first->collapsedIcon, L"shut.bmp");
+  EXPECT_EQ(tree.first->transparentColors[0], 255u);
+  EXPECT_EQ(tree.first->transparentColors[1], 0x20FFFFFFu);
+  ASSERT_EQ(tree.first->next, tree.last);
+  EXPECT_EQ(tree.last->prior, tree.first);
+  ASSERT_NE(tree.last->collapsedIcon, nullptr);
+  EXPECT_STREQ(tree.last->collapsedIcon, L"two.bmp");
+
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.tree, nullptr);
+}
+
+// The data definition: source kind and text, columns with their types, flags and texts (an
+// unnamed column named from its database name, a computed one from its expression), the
+// arguments, the sort list, the filter and the update settings; a report without sort keys
+// has no sort list.
+TEST_F(Layout, DataDefinitionColumnsAndArguments) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=emp_id dbname=\"e.emp_id\" key=yes update=yes)\r\n"
+      L" column=(type=char(20) dbname=\"e.last_name\" validation=\"len(last_name) > 0\" "
+      L"validationmsg=\"'Name needed'\" initial=\"x\")\r\n"
+      L" column=(type=decimal(2) name=salary dbname=\"e.salary\" updatewhereclause=no)\r\n"
+      L" column=(type=datetime name=hired dbname=\"hired\")\r\n"
+      L" retrieve=\"select emp_id, last_name, salary, hired from e where dept_id = :dept\" "
+      L"update=\"e\" updatewhere=1 updatekeyinplace=yes arguments=((\"dept\", number),(\"names\", stringlist)) "
+      L"sort=\"emp_id A, salary D\" filter=\"salary > 10\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.layout, nullptr);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->sourceKind, GV_SOURCE_SELECT);
+  ASSERT_NE(data->source, nullptr);
+  EXPECT_NE(std::wstring(data->source).find(L"from e where"), std::wstring::npos);
+  ASSERT_NE(data->updateTable, nullptr);
+  EXPECT_STREQ(data->updateTable, L"e");
+  EXPECT_EQ(data->updateAllowed, 1);
+  EXPECT_EQ(data->updateWhere, 1);
+  EXPECT_EQ(data->updateKeyInPlace, 1);
+  ASSERT_NE(data->filter, nullptr);
+  EXPECT_STREQ(data->filter, L"salary > 10");
+  ASSERT_EQ(data->columnCount, 4);
+  const GvColumnEntry* c = data->columns;
+  EXPECT_STREQ(c[0].name, L"emp_id");
+  EXPECT_EQ(c[0].type, GV_COLUMN_LONG);
+  EXPECT_EQ(c[0].key, 1);
+  EXPECT_EQ(c[0].update, 1);
+  EXPECT_STREQ(c[0].dbName, L"e.emp_id");
+  EXPECT_STREQ(c[1].name, L"2=last_name");
+  EXPECT_EQ(c[1].type, GV_COLUMN_CHAR);
+  EXPECT_EQ(c[1].charLength, 20);
+  ASSERT_NE(c[1].validation, nullptr);
+  EXPECT_STREQ(c[1].validation, L"len(last_name) > 0");
+  ASSERT_NE(c[1].initial, nullptr);
+  EXPECT_STREQ(c[1].initial, L"x");
+  EXPECT_EQ(c[2].type, GV_COLUMN_DECIMAL);
+  EXPECT_EQ(c[2].decimals, 2);
+  EXPECT_EQ(c[2].updateWhereClause, 0);
+  EXPECT_EQ(c[0].updateWhereClause, 1);
+  EXPECT_EQ(c[3].type, GV_COLUMN_DATETIME);
+  EXPECT_EQ(data->computedColumns, 0);
+  ASSERT_NE(data->arguments, nullptr);
+  ASSERT_EQ(data->arguments->count, 2);
+  EXPECT_EQ(data->arguments->capacity, 2);
+  EXPECT_STREQ(data->arguments->entries[0].name, L"dept");
+  EXPECT_EQ(data->arguments->entries[0].type, GV_ARGUMENT_NUMBER);
+  EXPECT_STREQ(data->arguments->entries[1].name, L"names");
+  EXPECT_EQ(data->arguments->entries[1].type, GV_ARGUMENT_STRING | GV_ARGUMENT_LIST);
+  ASSERT_NE(data->sort, nullptr);
+  ASSERT_EQ(data->sort->count, 2);
+  EXPECT_EQ(data->sort->count2, 2);
+  EXPECT_STREQ(data->sort->keys[0].column, L"emp_id");
+  EXPECT_EQ(data->sort->keys[0].direction, 0);
+  EXPECT_STREQ(data->sort->keys[1].column, L"salary");
+  EXPECT_EQ(data->sort->keys[1].direction, 1);
+
+  // No sort keys: no list; no source: unbound.
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.layout->data->sort, nullptr);
+  EXPECT_EQ(context_.layout->data->arguments, nullptr);
+  EXPECT_EQ(context_.layout->data->columnCount, 2);
+
+  // The names of unnamed columns and the type words.
+  wchar_t name[64];
+  pgvColumnDefaultName(3, L"a + b", L"t.c", L"obj_1", name, 64);
+  EXPECT_STREQ(name, L"3=a + b");
+  pgvColumnDefaultName(4, nullptr, L"t.c", L"obj_1", name, 64);
+  EXPECT_STREQ(name, L"4=c");
+  pgvColumnDefaultName(5, nullptr, L"max(x)y", L"obj_1", name, 64);
+  EXPECT_STREQ(name, L"5=y");
+  pgvColumnDefaultName(6, nullptr, L"plain", L"obj_1", name, 64);
+  EXPECT_STREQ(name, L"6=plain");
+  pgvColumnDefaultName(7, nullptr, nullptr, L"obj_1", name, 64);
+  EXPECT_STREQ(name, L"7=obj_1");
+  const struct {
+    const wchar_t* word;
+    int type, length, decimals;
+  } kTypes[] = {{L"char(40)", 1, 40, 0}, {L"number", 2, 0, 0},    {L"date", 4, 0, 0},
+                {L"time", 5, 0, 0},      {L"timestamp", 6, 0, 0}, {L"decimal(3)", 10, 0, 3},
+                {L"real", 11, 0, 0},     {L"ulong", 13, 0, 0},    {L"blob", 0, 0, 0}};
+  for (const auto& t : kTypes) {
+    int32_t length = -1;
+    int16_t decimals = -1;
+    EXPECT_EQ(pgvColumnType(t.word, &length, &decimals), t.type) << Narrow(t.word);
+    EXPECT_EQ(length, t.length) << Narrow(t.word);
+    EXPECT_EQ(decimals, t.decimals) << Narrow(t.word);
+  }
+}
+
+// The kind part of the records: the kind's values and expressions, the flags word, the
+// flag byte with the enabled state, the transparency pair with its blur.
+TEST_F(Layout, KindFieldsFlagsAndTransparencyPair) {
+  const std::wstring source = Source(
+      0, kPlainBands,
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a html.link=\"a.htm\" "
+      L"accessiblename=\"Title~tif(dept_id > 1, 'a', 'b')\" enabled=\"0~tdept_id > 2\" slideup=allabove "
+      L"slideleft=yes focusrectangle=yes transparency=\"30\" blur=\"4\")\r\n"
+      L"text(band=header text=\"b\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=t_b slideup=directlyabove)\r\n"
+      L"button(band=detail text=\"Go\" x=\"1\" y=\"1\" height=\"20\" width=\"40\" name=b_go action=\"2\" "
+      L"defaultpicture=yes suppresseventprocessing=yes originalsize=yes)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::vector<GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+    records.push_back(static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)));
+  ASSERT_EQ(records.size(), 3u);
+  const GvControlRecord* a = records[0];
+  ASSERT_NE(pgvKindField(a, L"html.link"), nullptr);
+  EXPECT_STREQ(pgvKindField(a, L"html.link"), L"a.htm");
+  EXPECT_STREQ(pgvKindField(a, L"accessiblename"), L"Title");
+  const int at = pgvKindFieldIndex(GV_KIND_TEXT, L"accessiblename");
+  ASSERT_GE(at, 0);
+  ASSERT_NE(a->kindExpressions[at], nullptr);
+  EXPECT_NE(std::wstring(a->kindExpressions[at]).find(L"dept_id > 1"), std::wstring::npos);
+  EXPECT_EQ(a->flagByte & 0x40, 0);  // not enabled
+  ASSERT_NE(a->enabledExpression, nullptr);
+  EXPECT_STREQ(a->enabledExpression, L"dept_id > 2");
+  EXPECT_TRUE(a->flags & GV_RECORD_SLIDE_ALL_ABOVE);
+  EXPECT_FALSE(a->flags & GV_RECORD_SLIDE_DIRECTLY_ABOVE);
+  EXPECT_TRUE(a->flags & GV_RECORD_SLIDE_LEFT);
+  EXPECT_TRUE(a->flags & GV_RECORD_FOCUS_RECTANGLE);
+  EXPECT_EQ(a->transparency, (30 << 16) | 4);
+  const GvControlRecord* b = records[1];
+  EXPECT_TRUE(b->flagByte & 0x40);  // enabled when the report says nothing
+  EXPECT_EQ(b->enabledExpression, nullptr);
+  EXPECT_TRUE(b->flags & GV_RECORD_SLIDE_DIRECTLY_ABOVE);
+  EXPECT_FALSE(b->flags & (GV_RECORD_SLIDE_ALL_ABOVE | GV_RECORD_SLIDE_LEFT));
+  EXPECT_EQ(records[2]->flagByte, 0x80 | 0x40 | 0x20 | 0x10);
+  const struct {
+    int transparency, second;
+    int32_t value;
+  } kPairs[] = {{0, 0, 0}, {50, 0, 50 << 16}, {50, 7, (50 << 16) | 7}, {100, 65535, (100 << 16) | 0xFFFF}};
+  for (const auto& p : kPairs) EXPECT_EQ(pgvTransparencyValue(p.transparency, p.second), p.value);
+}
+
+// A graph's settings reach the graph of its gob: its engine type, title, 3D values and
+// legend; the value conversions of the axis settings.
+TEST_F(Layout, GraphSettingsReachTheGraph) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"graph(band=header x=\"1\" y=\"1\" height=\"80\" width=\"120\" name=gr_one graphtype=\"8\" "
+             L"title=\"Sales\" rotation=\"30\" elevation=\"25\" legend=\"9\" depth=\"60\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas);
+  ASSERT_NE(gob, nullptr);
+  void* graph = kxDrawGraphGetHandle(context_.canvas, gob);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(GveGraphGetNumber(graph, "GetGraphType"), 7);  // report type 8
+  EXPECT_EQ(GveGraphGetNumber(graph, "GetRotation"), 30);
+  EXPECT_EQ(GveGraphGetNumber(graph, "GetElevation"), 25);
+  EXPECT_EQ(GveGraphGetNumber(graph, "GetLegendLocation"), 4);
+  ASSERT_NE(GveGraphGetTitle(graph), nullptr);
+  EXPECT_STREQ(GveGraphGetTitle(graph), L"Sales");
+  const int kLines[][2] = {{0, 5}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 0}};
+  for (const auto& c : kLines) EXPECT_EQ(pgvGraphLineStyle(c[0]), c[1]) << c[0];
+  const int kTicks[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 2}};
+  for (const auto& c : kTicks) EXPECT_EQ(pgvGraphTick(c[0]), c[1]) << c[0];
+  const int kScaleTypes[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 0}};
+  for (const auto& c : kScaleTypes) EXPECT_EQ(pgvGraphScaleType(c[0]), c[1]) << c[0];
+  const int kScaleValues[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 0}};
+  for (const auto& c : kScaleValues) EXPECT_EQ(pgvGraphScaleValue(c[0]), c[1]) << c[0];
+  const int kUnits[][2] = {{1, 1}, {2, 2}, {3, 0}, {4, 4}, {7, 7}, {8, 0}};
+  for (const auto& c : kUnits) EXPECT_EQ(pgvGraphRoundToUnit(c[0]), c[1]) << c[0];
+  const int kLegends[][2] = {{0, 0}, {3, 3}, {4, 4}, {-1, 4}};
+  for (const auto& c : kLegends) EXPECT_EQ(pgvGraphLegend(c[0]), c[1]) << c[0];
+}
+
+namespace {
+
+// The pixels of a 32-bit DIB of the colour (RGB).
+int CountColour(const uint32_t* bits, int count, COLORREF colour) {
+  const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  int n = 0;
+  for (int i = 0; i < count; ++i) n += (bits[i] & 0xFFFFFF) == wanted;
+  return n;
+}
+
+}  // namespace
+
+// Printing a library entry: the layout as the canvas shows it under a heading naming the
+// report, onto the device given; the entry's extension left out; nothing printed without
+// an abort window; 0 for a library that is not there; nothing left behind.
+TEST_F(Layout, PrintingALibraryEntry) {
+  SyIdeContext* ide = Ide();
+  const HWND mainWindow = ide->mainWindow;
+  ide->mainWindow = parent_;
+  const std::wstring library = kxsupport::FreshTempPath(L"gvprint", L"print.kxl");
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"rectangle(band=detail x=\"10\" y=\"2\" height=\"12\" width=\"80\" name=r_box brush.hatch=\"6\" "
+             L"brush.color=\"255\" pen.style=\"0\" pen.width=\"1\" pen.color=\"255\" background.mode=\"2\" "
+             L"background.color=\"255\")\r\n");
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(GveWriteObjectFile(report, library.c_str(), L"emps"), 0);
+  GveDestroyObject(report);
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 850;
+  info.bmiHeader.biHeight = -1100;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP page = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(page, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, page);
+  auto clear = [&] { memset(bits, 0xFF, 850 * 1100 * 4); };
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  HWND abortWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+
+  KcPoolStatsRecord before{};
+  KcPoolStats(ide->pool, &before);
+  clear();
+  EXPECT_EQ(PGV_PrintLibraryEntry(ide, library.c_str(), L"emps.srd", abortWindow, dc), 1);
+  GdiFlush();
+  EXPECT_GT(CountColour(pixels, 850 * 1100, RGB(255, 0, 0)), 100);
+  // The heading: dark text in the top margin.
+  int dark = 0;
+  for (int y = 40; y < 80; ++y)
+    for (int x = 40; x < 600; ++x) dark += (pixels[y * 850 + x] & 0xFFFFFF) == 0;
+  EXPECT_GT(dark, 20);
+  KcPoolStatsRecord after{};
+  KcPoolStats(ide->pool, &after);
+  EXPECT_EQ(after.count, before.count);
+  EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+
+  // Without an abort window: loaded, nothing printed.
+  clear();
+  EXPECT_EQ(PGV_PrintLibraryEntry(ide, library.c_str(), L"emps", nullptr, dc), 1);
+  EXPECT_EQ(CountColour(pixels, 850 * 1100, RGB(255, 255, 255)), 850 * 1100);
+  // No such library: 0.
+  EXPECT_EQ(PGV_PrintLibraryEntry(ide, (library + L"x").c_str(), L"emps", abortWindow, dc), 0);
+  // The display name: the library and the entry without its extension, within 359 characters.
+  EXPECT_EQ(pgvPrintDisplayName(L"C:\\a.kxl", L"emps.srd"), L"C:\\a.kxl(emps)");
+  const std::wstring longName = pgvPrintDisplayName(std::wstring(500, L'p').c_str(), L"e.srd");
+  EXPECT_EQ(longName.size(), 359u);
+  EXPECT_EQ(longName.substr(longName.size() - 3), L"(e)");
+
+  DestroyWindow(abortWindow);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(page);
+  ide->mainWindow = mainWindow;
+}
+
+// A crosstab report: its crosstab-only definition kept with its texts, no gob for it.
+TEST_F(Layout, CrosstabDefinitionKept) {
+  std::wstring source = Source(4, kPlainBands, L"");
+  source +=
+      L"crosstab(band=foreground crosstabonly=yes columns=\"dept_id\" rows=\"dept_name\" "
+      L"values=\"count(dept_id for crosstab)\" sourcenames=\"dept_id, dept_name\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.layout, nullptr);
+  const GvControlRecord* crosstab = context_.layout->crosstab;
+  ASSERT_NE(crosstab, nullptr);
+  EXPECT_EQ(crosstab->kind, GV_KIND_CROSSTAB);
+  EXPECT_EQ(crosstab->flagByte & 0x80, 0x80);
+  ASSERT_NE(pgvKindField(crosstab, L"columns"), nullptr);
+  EXPECT_STREQ(pgvKindField(crosstab, L"columns"), L"dept_id");
+  EXPECT_STREQ(pgvKindField(crosstab, L"rows"), L"dept_name");
+  EXPECT_STREQ(pgvKindField(crosstab, L"values"), L"count(dept_id for crosstab)");
+  EXPECT_STREQ(pgvKindField(crosstab, L"sourcenames"), L"dept_id, dept_name");
+  EXPECT_EQ(Names(), std::vector<std::wstring>{});
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.layout->crosstab, nullptr);
 }

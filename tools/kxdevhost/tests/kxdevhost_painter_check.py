@@ -197,6 +197,31 @@ with temp_dir() as tmp:
     with open(edited, "rb") as f:
         checks.true("no made-up name in the saved file", "obj_" not in f.read().decode("utf-16"))
 
+    # A report with the report-level records, a data definition, a graph and a button with
+    # its options: one text moved on the canvas and saved, gvtool compiles the saved file to
+    # what the same move made by a modify text gives, every record's attribute included.
+    records = os.path.join(tmp, "records.srd")
+    shutil.copy(os.path.join(DATA, "records.srd"), records)
+    moved = os.path.join(tmp, "records_saved.srd")
+    lines = painter("--painter", "report", records, "--draw", "kxDrawSetTextCoord", "@1", "10", "4", "130", "20",
+                    "--save-as-file", moved)
+    checks.equal("records report saved", lines[-1:], ["1"])
+    asked = ["gridvale.objects", "t_title.x", "gridvale.htmlgv", "gridvale.htmltable.border",
+             "gridvale.htmlgen.clientevents", "gridvale.htmlgen.objectname", "gridvale.htmlgen.pagingmethod",
+             "gridvale.cssgen.sessionspecific", "gridvale.xmlgen.inline", "gridvale.import.xml.tracefile",
+             "gridvale.export.xml.templatecount", "gridvale.export.xml.usetemplate", "gridvale.table.columns",
+             "gridvale.table.arguments", "gridvale.table.sort", "gridvale.table.filter", "gridvale.table.update",
+             "gridvale.table.updatewhere", "salary.coltype", "salary.updatewhereclause", "emp_id.key",
+             "t_title.html.link", "t_title.slideup", "t_title.transparency", "t_title.blur", "gr_pay.graphtype",
+             "gr_pay.rotation", "gr_pay.legend", "gr_pay.values.maximumvalue", "gr_pay.category.majortic",
+             "b_go.defaultpicture", "b_go.suppresseventprocessing", "b_go.originalsize", "salary.format"]
+    _, expected = run("gvtool", records, "-m", "t_title.x=10 t_title.width=120",
+                      *sum((["-d", r] for r in asked), []))
+    modified, _, expected = expected.partition("\n")
+    checks.equal("the records move applies", modified, "")
+    checks.equal("describe answers of the saved records report", describe(moved, asked),
+                 re.sub(r"obj_\d+", "obj_N", expected))
+
     # The arrangement kept on closing, read back with reg query.
     painter("--layout", "KXTR{0 GVLO{1 }100 }", "--painter", "report", copy, "--close")
     proc = subprocess.run([WINE_RUN, "reg", "query", "HKCU\\" + root + "\\Layout\\Default", "/v", "Gridvale"],

@@ -85,3 +85,57 @@ const wchar_t* GveWalkSparseNames(GveWalk* walk);
 const wchar_t* GveWalkSyntax(GveWalk* walk);
 // The name the engine knows the control by (a made-up one for a control without a name).
 const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item);
+
+// Report-level attributes asked together: answers[i] gets the text of attributes[i] (as
+// GveWalkReportAttribute gives it) or null. Meant for numbers, keywords and quoted
+// values; every answer is kept, so a later GveWalkReportAttribute of one asks nothing.
+void GveWalkReportAttributes(GveWalk* walk, const wchar_t* const* attributes, int count, const wchar_t** answers);
+
+// The attributes of a settings section ("htmltable", "htmlgen", "cssgen", "viewport3d",
+// "tree", ...), asked together as GveWalkReportAttributes does: answers[i] gets the text of
+// SECTION.attributes[i] or null. A section the report does not have fails every request;
+// its first failing ends the asking. 1 when the section is there, else 0 (all null).
+int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* const* attributes, int count,
+                         const wchar_t** answers);
+
+// One column of the report's data definition as the walk delivers it; the texts stay
+// valid until the walk is closed, null where the report gives none.
+typedef struct GveWalkColumn {
+  int number;                 // from 1, in the report's order
+  const wchar_t* name;        // null for a column the source gives no name
+  const wchar_t* engineName;  // the name the engine knows it by (made up for an unnamed one)
+  const wchar_t* type;        // the type word: "char(20)", "long", "decimal(2)", ...
+  const wchar_t* dbName;
+  const wchar_t* validation;
+  const wchar_t* validationMessage;
+  const wchar_t* values;   // the code table text
+  const wchar_t* compute;  // computed columns only
+  const wchar_t* initial;
+  int update, key, identity, criteriaDialog, updateWhereClause, binaryHex;
+} GveWalkColumn;
+// The data definition's columns in order: nonzero while one was delivered.
+int GveWalkFirstName(GveWalk* walk, GveWalkColumn* column);
+int GveWalkNextName(GveWalk* walk, GveWalkColumn* column);
+
+// The number of tree levels of a tree-view report (0 for other reports).
+int GveWalkTreeLevelCount(GveWalk* walk);
+
+// Template sets of a report's data exports and imports: reference-counted, each holding
+// its templates' names and the template used.
+typedef struct GveTemplateSet GveTemplateSet;
+#define GVE_TEMPLATES_EXPORT 1
+#define GVE_TEMPLATES_IMPORT 2
+// New empty sets, with one reference.
+GveTemplateSet* GveNewExportTemplateSet(void);
+GveTemplateSet* GveNewImportTemplateSet(void);
+// The report's set of the kind with one reference, or null when the report has none.
+GveTemplateSet* GveWalkTemplateSet(GveWalk* walk, int kind);
+long GveTemplateSetAddRef(GveTemplateSet* set);
+// Frees the set at the last reference; null is ignored.
+long GveTemplateSetRelease(GveTemplateSet* set);
+int GveTemplateSetKind(const GveTemplateSet* set);
+// Export sets: the XML templates first, then the XHTML ones.
+int GveTemplateSetCount(const GveTemplateSet* set);
+const wchar_t* GveTemplateSetName(const GveTemplateSet* set, int index);
+// The name of the template used, or null.
+const wchar_t* GveTemplateSetUsed(const GveTemplateSet* set);

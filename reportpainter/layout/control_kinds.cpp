@@ -1,0 +1,180 @@
+// The kind part of the painter records: per kind the attributes kept as value and
+// expression, the flags word, the flag byte, the enabled state and the transparency pair.
+#include "layout/control_kinds.h"
+
+#include <cwchar>
+#include <string>
+
+#include "layout/report_loader.h"
+
+namespace {
+
+struct KindFields {
+  int kind;
+  const wchar_t* names[GV_KIND_FIELDS + 1];  // ends with null
+};
+
+#define GV_HTML L"html.link", L"html.linktarget", L"html.linkargs", L"html.valueishtml", L"html.appendedhtml"
+#define GV_ACCESSIBLE L"accessibledescription", L"accessiblename", L"accessiblerole"
+
+const KindFields kKinds[] = {
+    {GV_KIND_TEXT, {GV_HTML, GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_COLUMN,
+     {L"format", L"edit.name", L"edit.limit", L"edit.format", L"dddw.name", L"dddw.displaycolumn", L"dddw.datacolumn",
+      L"dddw.percentwidth", L"dddw.lines", L"protect", L"accelerator", GV_HTML, GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_PICTURE,
+     {L"html.link", L"html.linktarget", L"html.linkargs", L"html.appendedhtml", GV_ACCESSIBLE, L"transparentcolor",
+      nullptr}},
+    {GV_KIND_COMPUTE, {L"format", GV_HTML, GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_TABLEBLOB,
+     {L"table", L"keyclause", L"template", L"clientname", L"oleclass", L"filetype", L"richedit.autoselect",
+      L"richedit.displayonly", L"richedit.vscrollbar", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_CROSSTAB, {L"columns", L"rows", L"values", L"sourcenames", nullptr}},
+    {GV_KIND_GRAPH, {L"range", L"series", L"category", L"values", L"title", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_OLE,
+     {L"groupby", L"target", L"clientname", L"activation", L"displaytype", L"contentsallowed", L"linkupdateoptions",
+      L"range", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_BUTTON,
+     {L"action", L"vtextalign", L"htextalign", L"filename", L"defaultpicture", L"suppresseventprocessing",
+      L"originalsize", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_GROUPBOX, {L"righttoleft", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_INKPICTURE, {GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_WPF, {L"xaml", L"contentproperty", L"items", L"table", L"keyclause", L"id", GV_ACCESSIBLE, nullptr}},
+};
+
+#undef GV_HTML
+#undef GV_ACCESSIBLE
+
+const KindFields* FieldsOf(int kind) {
+  for (const KindFields& entry : kKinds)
+    if (entry.kind == kind) return &entry;
+  return nullptr;
+}
+
+// What each kind has: a tab sequence, an enabled state, a focus rectangle, a transparency
+// pair.
+struct KindTraits {
+  int kind;
+  bool tab, enabled, focus, transparency;
+};
+
+const KindTraits kTraits[] = {
+    {GV_KIND_TEXT, true, true, true, true},       {GV_KIND_COLUMN, true, false, false, true},
+    {GV_KIND_PICTURE, true, true, true, true},    {GV_KIND_COMPUTE, true, true, true, true},
+    {GV_KIND_TABLEBLOB, true, true, true, false}, {GV_KIND_GRAPH, true, true, true, false},
+    {GV_KIND_REPORT, false, false, true, false},  {GV_KIND_OLE, true, true, true, false},
+    {GV_KIND_BUTTON, true, true, false, true},    {GV_KIND_GROUPBOX, false, false, false, true},
+    {GV_KIND_WPF, true, true, false, false},
+};
+
+KindTraits TraitsOf(int kind) {
+  for (const KindTraits& traits : kTraits)
+    if (traits.kind == kind) return traits;
+  return KindTraits{kind, false, false, false, false};
+}
+
+}  // namespace
+
+int pgvKindHasTabOrder(int kind) { return TraitsOf(kind).tab ? 1 : 0; }
+
+const wchar_t* const* pgvKindFieldNames(int kind, int* count) {
+  const KindFields* entry = FieldsOf(kind);
+  int n = 0;
+  if (entry)
+    while (n < GV_KIND_FIELDS && entry->names[n]) ++n;
+  if (count) *count = n;
+  return entry ? entry->names : nullptr;
+}
+
+int pgvKindFieldIndex(int kind, const wchar_t* name) {
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(kind, &count);
+  for (int i = 0; name && i < count; ++i)
+    if (_wcsicmp(names[i], name) == 0) return i;
+  return -1;
+}
+
+const wchar_t* pgvKindField(const GvControlRecord* record, const wchar_t* name) {
+  if (!record) return nullptr;
+  const int at = pgvKindFieldIndex(record->kind, name);
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+
+GvControlRecord* pgvLoadCrosstabDefinition(GvPainterContext* context, GveWalk* walk) {
+  if (!context || !walk) return nullptr;
+  auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
+  if (!record) return nullptr;
+  memset(record, 0, sizeof(GvControlRecord));
+  record->kind = GV_KIND_CROSSTAB;
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(GV_KIND_CROSSTAB, &count);
+  for (int i = 0; i < count; ++i) {
+    // The report's own crosstab answers as the report: crosstab.columns, .rows, ...
+    const wchar_t* text = GveWalkReportAttribute(walk, (std::wstring(L"crosstab.") + names[i]).c_str());
+    record->kindValues[i] = pgvAttributeValue(context, text);
+    record->kindExpressions[i] = pgvAttributeExpression(context, text);
+  }
+  record->flagByte = 0x80;  // the crosstab-only definition
+  if (pgvAttributeFlag(GveWalkReportAttribute(walk, L"crosstab.dynamic"), 0)) record->flagByte |= 0x40;
+  return record;
+}
+
+int32_t pgvTransparencyValue(int transparency, int second) {
+  return static_cast<int32_t>((static_cast<uint32_t>(transparency) << 16) | (static_cast<uint32_t>(second) & 0xFFFF));
+}
+
+void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvControlRecord* record) {
+  if (!context || !walk || !record) return;
+  const int kind = record->kind;
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(kind, &count);
+  for (int i = 0; i < count; ++i) {
+    // Link arguments go with a link.
+    if (_wcsicmp(names[i], L"html.linkargs") == 0 && !pgvKindField(record, L"html.link")) continue;
+    const wchar_t* text = GveWalkItemValue(walk, item, names[i]);
+    if (text && wcscmp(text, L"?") == 0) text = nullptr;
+    record->kindValues[i] = pgvAttributeValue(context, text);
+    record->kindExpressions[i] = pgvAttributeExpression(context, text);
+  }
+  // The flags word: slide left, slide up (all above wins), hide when snaked, focus rectangle.
+  auto flag = [&](const wchar_t* name) { return pgvAttributeFlag(GveWalkItemValue(walk, item, name), 0); };
+  if (flag(L"slideleft")) record->flags |= GV_RECORD_SLIDE_LEFT;
+  if (const wchar_t* up = GveWalkItemValue(walk, item, L"slideup")) {
+    if (_wcsnicmp(up, L"allabove", 8) == 0) record->flags |= GV_RECORD_SLIDE_ALL_ABOVE;
+    else if (_wcsnicmp(up, L"directlyabove", 13) == 0) record->flags |= GV_RECORD_SLIDE_DIRECTLY_ABOVE;
+  }
+  if (flag(L"hidesnaked")) record->flags |= GV_RECORD_HIDE_SNAKED;
+  if (TraitsOf(kind).focus && flag(L"focusrectangle")) record->flags |= GV_RECORD_FOCUS_RECTANGLE;
+  if ((kind == GV_KIND_GRAPH || kind == GV_KIND_OLE) && flag(L"sizetodisplay"))
+    record->flags |= GV_RECORD_SIZE_TO_DISPLAY;
+  // The flag byte: enabled, when the attribute is missing the control is enabled.
+  if (TraitsOf(kind).enabled) {
+    const wchar_t* enabled = GveWalkItemValue(walk, item, L"enabled");
+    record->enabledExpression = pgvAttributeExpression(context, enabled);
+    if (pgvAttributeFlag(enabled, 1)) record->flagByte |= kind == GV_KIND_BUTTON ? 0x20 : 0x40;
+  }
+  auto field = [&](const wchar_t* name) { return pgvAttributeFlag(pgvKindField(record, name), 0); };
+  switch (kind) {
+    case GV_KIND_BUTTON:
+      if (field(L"defaultpicture")) record->flagByte |= 0x80;
+      if (field(L"suppresseventprocessing")) record->flagByte |= 0x40;
+      if (field(L"originalsize")) record->flagByte |= 0x10;
+      break;
+    case GV_KIND_PICTURE:
+      if (flag(L"originalsize")) record->flagByte |= 0x80;
+      break;
+    case GV_KIND_GROUPBOX:
+      if (field(L"righttoleft")) record->flagByte |= 0x80;
+      break;
+
+    default:
+      break;
+  }
+  // The transparency pair: the transparency and the blur that goes with it.
+  if (!TraitsOf(kind).transparency) return;
+  const wchar_t* transparency = GveWalkItemValue(walk, item, L"transparency");
+  const wchar_t* blur = GveWalkItemValue(walk, item, L"blur");
+  record->transparencyExpressions[0] = pgvAttributeExpression(context, transparency);
+  record->transparencyExpressions[1] = pgvAttributeExpression(context, blur);
+  record->transparency = pgvTransparencyValue(pgvAttributeNumber(transparency, 0), pgvAttributeNumber(blur, 0));
+}

@@ -1,0 +1,293 @@
+// The data definition read from the walk: source, columns, arguments, sort list, filter,
+// update settings, crosstab data and update methods.
+#include "layout/data_definition.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "layout/report_loader.h"
+
+namespace {
+
+wchar_t* Dup(GvPainterContext* context, const wchar_t* text) {
+  return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
+}
+
+void Free(GvPainterContext* context, wchar_t*& text) {
+  if (text) KcPoolFree(context->pool, text);
+  text = nullptr;
+}
+
+void* Alloc(GvPainterContext* context, size_t size) {
+  void* block = KcPoolAlloc(context->pool, size, context->subPool);
+  if (block) memset(block, 0, size);
+  return block;
+}
+
+// A table attribute's text; none for the engine's "?" and "!" and for no answer.
+const wchar_t* Table(GveWalk* walk, const wchar_t* attribute) {
+  const wchar_t* text = GveWalkReportAttribute(walk, (std::wstring(L"table.") + attribute).c_str());
+  return text && wcscmp(text, L"?") != 0 && wcscmp(text, L"!") != 0 ? text : nullptr;
+}
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::wstring::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::wstring Trim(const std::wstring& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && iswspace(text[a])) ++a;
+  while (b > a && iswspace(text[b - 1])) --b;
+  return text.substr(a, b - a);
+}
+
+// "name\ttype" lines.
+GvArgumentList* CopyArguments(GvPainterContext* context, const wchar_t* text) {
+  if (!text) return nullptr;
+  const std::vector<std::wstring> lines = Split(text, L'\n');
+  if (lines.empty()) return nullptr;
+  const size_t count = lines.size() > 32767 ? 32767 : lines.size();
+  auto* list = static_cast<GvArgumentList*>(Alloc(context, sizeof(GvArgumentList) + sizeof(GvArgument) * count));
+  if (!list) return nullptr;
+  list->capacity = list->count = static_cast<int16_t>(count);
+  static const struct {
+    const wchar_t* word;
+    int type;
+  } kTypes[] = {{L"number", GV_ARGUMENT_NUMBER},     {L"decimal", GV_ARGUMENT_DECIMAL}, {L"string", GV_ARGUMENT_STRING},
+                {L"datetime", GV_ARGUMENT_DATETIME}, {L"date", GV_ARGUMENT_DATE},       {L"time", GV_ARGUMENT_TIME}};
+  for (size_t i = 0; i < count; ++i) {
+    const std::wstring& line = lines[i];
+    const size_t tab = line.find(L'\t');
+    list->entries[i].name = Dup(context, line.substr(0, tab).c_str());
+    std::wstring word = tab == std::wstring::npos ? L"" : line.substr(tab + 1);
+    int flags = 0;
+    if (word.size() > 4 && word.compare(word.size() - 4, 4, L"list") == 0) {
+      word.resize(word.size() - 4);
+      flags = GV_ARGUMENT_LIST;
+    }
+    for (const auto& t : kTypes)
+      if (_wcsicmp(word.c_str(), t.word) == 0) list->entries[i].type = static_cast<int16_t>(t.type | flags);
+  }
+  return list;
+}
+
+GvProcedureMethod* CopyMethod(GvPainterContext* context, GveWalk* walk, const wchar_t* which) {
+  const std::wstring prefix = which;
+  const wchar_t* type = Table(walk, (prefix + L".type").c_str());
+  if (!type) return nullptr;
+  const int kind = _wcsicmp(type, L"SP") == 0 ? 1 : _wcsicmp(type, L"WS") == 0 ? 3 : 0;
+  if (!kind) return nullptr;
+  auto* method = static_cast<GvProcedureMethod*>(Alloc(context, sizeof(GvProcedureMethod)));
+  if (!method) return nullptr;
+  method->kind = static_cast<int16_t>(kind);
+  method->procedure = Dup(context, Table(walk, (prefix + (kind == 1 ? L".method" : L".webservice")).c_str()));
+  method->arguments = Dup(context, Table(walk, (prefix + L".arguments").c_str()));
+  return method;
+}
+
+GvTextList* CopyCrosstabData(GvPainterContext* context, GveWalk* walk) {
+  std::vector<const wchar_t*> texts;
+  for (int i = 0; i < 1000; ++i) {
+    const wchar_t* text = Table(walk, (L"crosstabdata(" + std::to_wstring(i) + L")").c_str());
+    if (!text) break;
+    texts.push_back(text);
+  }
+  if (texts.empty()) return nullptr;
+  auto* list = static_cast<GvTextList*>(Alloc(context, sizeof(GvTextList) + sizeof(wchar_t*) * texts.size()));
+  if (!list) return nullptr;
+  list->count = static_cast<int16_t>(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) list->texts[i] = Dup(context, texts[i]);
+  return list;
+}
+
+void FreeColumn(GvPainterContext* context, GvColumnEntry& column) {
+  for (wchar_t** text : {&column.name, &column.dbName, &column.dbAlias, &column.validation, &column.validationMessage,
+                         &column.values, &column.compute, &column.initial})
+    Free(context, *text);
+}
+
+}  // namespace
+
+int pgvColumnType(const wchar_t* word, int32_t* length, int16_t* decimals) {
+  if (length) *length = 0;
+  if (decimals) *decimals = 0;
+  if (!word) return 0;
+  std::wstring text = Trim(word);
+  int number = 0;
+  const size_t open = text.find(L'(');
+  if (open != std::wstring::npos) {
+    number = _wtoi(text.c_str() + open + 1);
+    text = Trim(text.substr(0, open));
+  }
+  static const struct {
+    const wchar_t* word;
+    int type;
+  } kTypes[] = {{L"char", GV_COLUMN_CHAR},       {L"number", GV_COLUMN_NUMBER}, {L"datetime", GV_COLUMN_DATETIME},
+                {L"date", GV_COLUMN_DATE},       {L"time", GV_COLUMN_TIME},     {L"timestamp", GV_COLUMN_TIMESTAMP},
+                {L"decimal", GV_COLUMN_DECIMAL}, {L"real", GV_COLUMN_REAL},     {L"long", GV_COLUMN_LONG},
+                {L"ulong", GV_COLUMN_ULONG}};
+  for (const auto& t : kTypes) {
+    if (_wcsicmp(text.c_str(), t.word) != 0) continue;
+    if (t.type == GV_COLUMN_CHAR && length) *length = number;
+    if (t.type == GV_COLUMN_DECIMAL && decimals) *decimals = static_cast<int16_t>(number);
+    return t.type;
+  }
+  return 0;
+}
+
+void pgvColumnDefaultName(int number, const wchar_t* compute, const wchar_t* dbName, const wchar_t* engineName,
+                          wchar_t* out, size_t size) {
+  if (!out || !size) return;
+  std::wstring text;
+  if (compute) {
+    text = compute;
+  } else if (dbName && dbName[0]) {
+    text = dbName;
+    size_t cut = text.find_last_of(L'.');
+    if (cut == std::wstring::npos) cut = text.find_last_of(L')');
+    if (cut != std::wstring::npos) text = text.substr(cut + 1);
+  } else {
+    text = engineName ? engineName : L"";
+  }
+  _snwprintf(out, size - 1, L"%d=%ls", number, text.c_str());
+  out[size - 1] = L'\0';
+}
+
+GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text) {
+  if (!context || !text) return nullptr;
+  const std::vector<std::wstring> keys = Split(text, L',');
+  if (keys.empty()) return nullptr;
+  const size_t count = keys.size() > 32767 ? 32767 : keys.size();
+  auto* list = static_cast<GvSortList*>(Alloc(context, sizeof(GvSortList) + sizeof(GvSortKey) * count));
+  if (!list) return nullptr;
+  list->count = list->count2 = static_cast<int16_t>(count);
+  for (size_t i = 0; i < count; ++i) {
+    std::wstring key = Trim(keys[i]);
+    int16_t direction = 0;
+    if (key.size() > 2 && key[key.size() - 2] == L' ' && (key.back() == L'A' || key.back() == L'D')) {
+      direction = key.back() == L'D' ? 1 : 0;
+      key = Trim(key.substr(0, key.size() - 2));
+    }
+    list->keys[i].column = Dup(context, key.c_str());
+    list->keys[i].direction = direction;
+  }
+  return list;
+}
+
+void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
+  if (!context || !data) return;
+  for (wchar_t** text : {&data->source, &data->language, &data->updateTable, &data->trailing, &data->filter})
+    Free(context, *text);
+  auto freeSort = [&](GvSortList*& sort) {
+    if (!sort) return;
+    for (int i = 0; i < sort->count; ++i) Free(context, sort->keys[i].column);
+    KcPoolFree(context->pool, sort);
+    sort = nullptr;
+  };
+  freeSort(data->sort);
+  if (data->arguments) {
+    for (int i = 0; i < data->arguments->count; ++i) Free(context, data->arguments->entries[i].name);
+    KcPoolFree(context->pool, data->arguments);
+  }
+  for (int i = 0; i < data->levelCount; ++i) {
+    Free(context, data->levels[i].columns);
+    freeSort(data->levels[i].sort);
+  }
+  if (data->levels) KcPoolFree(context->pool, data->levels);
+  if (data->crosstabData) {
+    for (int i = 0; i < data->crosstabData->count; ++i) Free(context, data->crosstabData->texts[i]);
+    KcPoolFree(context->pool, data->crosstabData);
+  }
+  for (GvProcedureMethod*& method : data->methods) {
+    if (!method) continue;
+    Free(context, method->procedure);
+    Free(context, method->arguments);
+    KcPoolFree(context->pool, method);
+  }
+  if (data->columns) {
+    for (int i = 0; i < data->columnCount; ++i) FreeColumn(context, data->columns[i]);
+    KcPoolFree(context->pool, data->columns);
+  }
+  KcPoolFree(context->pool, data);
+}
+
+void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
+  if (!context || !walk || !context->layout || !context->layout->data) return;
+  GvDataDefinition* data = context->layout->data;
+  // The source: a select statement, a procedure, a web service or none.
+  if (const wchar_t* select = Table(walk, L"select")) {
+    data->sourceKind = GV_SOURCE_SELECT;
+    data->source = Dup(context, select);
+  } else if (const wchar_t* procedure = Table(walk, L"procedure")) {
+    data->sourceKind = GV_SOURCE_PROCEDURE;
+    data->source = Dup(context, procedure);
+  } else if (const wchar_t* service = Table(walk, L"webservice"); service && service[0]) {
+    data->sourceKind = GV_SOURCE_WEBSERVICE;
+    data->source = Dup(context, service);
+  } else {
+    data->sourceKind = GV_SOURCE_UNBOUND;
+  }
+  data->language = Dup(context, Table(walk, L"language"));
+  data->updateTable = Dup(context, Table(walk, L"update"));
+  data->updateAllowed = data->updateTable ? 1 : 0;
+  const wchar_t* const flags[] = {L"table.updatewhere", L"table.updatekeyinplace", L"table.data.storage"};
+  const wchar_t* answers[3] = {};
+  GveWalkReportAttributes(walk, flags, 3, answers);
+  data->updateWhere = static_cast<int16_t>(pgvAttributeNumber(answers[0], 0));
+  data->updateKeyInPlace = pgvAttributeFlag(answers[1], 0);
+  data->rowsInMemory = answers[2] && _wcsicmp(answers[2], L"disk") == 0 ? 0 : 1;
+  data->sort = pgvCopySortList(context, Table(walk, L"sort"));
+  data->arguments = CopyArguments(context, Table(walk, L"arguments"));
+  if (context->style == 4) data->crosstabData = CopyCrosstabData(context, walk);
+  data->filter = Dup(context, Table(walk, L"filter"));
+  // The columns, in order.
+  std::vector<GveWalkColumn> columns;
+  GveWalkColumn column{};
+  for (int more = GveWalkFirstName(walk, &column); more; more = GveWalkNextName(walk, &column))
+    columns.push_back(column);
+  data->engineColumnCount = static_cast<int16_t>(columns.size() > 32767 ? 32767 : columns.size());
+  if (data->engineColumnCount > 0) {
+    data->columns = static_cast<GvColumnEntry*>(
+        Alloc(context, sizeof(GvColumnEntry) * static_cast<size_t>(data->engineColumnCount)));
+  }
+  if (data->columns) {
+    for (int i = 0; i < data->engineColumnCount; ++i) {
+      const GveWalkColumn& from = columns[static_cast<size_t>(i)];
+      GvColumnEntry& to = data->columns[i];
+      to.type = static_cast<int16_t>(pgvColumnType(from.type, &to.charLength, &to.decimals));
+      to.update = from.update;
+      to.key = from.key;
+      to.criteriaDialog = from.criteriaDialog;
+      to.identity = from.identity;
+      to.updateWhereClause = from.updateWhereClause;
+      to.binaryHex = from.binaryHex;
+      to.compute = pgvAttributeValue(context, from.compute);
+      if (to.compute) ++data->computedColumns;
+      if (from.name) {
+        to.name = Dup(context, from.name);
+      } else {
+        wchar_t name[400];
+        pgvColumnDefaultName(from.number, to.compute, from.dbName, from.engineName, name, 400);
+        to.name = Dup(context, name);
+      }
+      to.dbName = Dup(context, from.dbName);
+      to.validation = Dup(context, from.validation);
+      to.validationMessage = Dup(context, from.validationMessage);
+      to.values = Dup(context, from.values);
+      to.initial = Dup(context, from.initial);
+    }
+    data->columnCount = data->engineColumnCount;
+  }
+  const wchar_t* const methods[GV_UPDATE_METHODS] = {L"update", L"delete", L"insert"};
+  for (int i = 0; i < GV_UPDATE_METHODS; ++i) data->methods[i] = CopyMethod(context, walk, methods[i]);
+}

@@ -1,0 +1,139 @@
+// The painter's copy of a report's data definition: where its rows come from, its columns,
+// retrieval arguments, sort order, filter, update settings and group levels. Every text is
+// a pool copy the record owns.
+#pragma once
+
+#include <stdint.h>
+
+#include "gvengine/gve_walk.h"
+#include "layout/control_record.h"
+#include "layout/painter_context.h"
+
+// Source kinds.
+#define GV_SOURCE_SELECT 2
+#define GV_SOURCE_PROCEDURE 3
+#define GV_SOURCE_UNBOUND 4
+#define GV_SOURCE_WEBSERVICE 5
+
+// Column types.
+enum GvColumnType {
+  GV_COLUMN_CHAR = 1,
+  GV_COLUMN_NUMBER = 2,
+  GV_COLUMN_DATETIME = 3,
+  GV_COLUMN_DATE = 4,
+  GV_COLUMN_TIME = 5,
+  GV_COLUMN_TIMESTAMP = 6,
+  GV_COLUMN_DECIMAL = 10,
+  GV_COLUMN_REAL = 11,
+  GV_COLUMN_LONG = 12,
+  GV_COLUMN_ULONG = 13
+};
+
+// Retrieval argument types (a list adds GV_ARGUMENT_LIST).
+enum GvArgumentType {
+  GV_ARGUMENT_NUMBER = 1,
+  GV_ARGUMENT_DECIMAL = 2,
+  GV_ARGUMENT_STRING = 3,
+  GV_ARGUMENT_DATETIME = 4,
+  GV_ARGUMENT_DATE = 5,
+  GV_ARGUMENT_TIME = 6
+};
+#define GV_ARGUMENT_LIST 0x100
+
+typedef struct GvSortKey {
+  wchar_t* column;
+  int16_t direction;  // 0 ascending, 1 descending
+} GvSortKey;
+
+typedef struct GvSortList {
+  int16_t count;
+  int16_t count2;  // the count again
+  GvSortKey keys[1];
+} GvSortList;
+
+typedef struct GvArgument {
+  wchar_t* name;
+  int16_t type;  // GvArgumentType, with GV_ARGUMENT_LIST for a list
+} GvArgument;
+
+typedef struct GvArgumentList {
+  int16_t capacity;
+  int16_t count;
+  GvArgument entries[1];
+} GvArgumentList;
+
+// The crosstab's data expressions.
+typedef struct GvTextList {
+  int16_t count;
+  wchar_t* texts[1];
+} GvTextList;
+
+// An update, delete or insert method of a stored procedure (kind 1) or web service (kind
+// 3): its name and the argument list as the report writes it.
+typedef struct GvProcedureMethod {
+  int16_t kind;
+  wchar_t* procedure;
+  wchar_t* arguments;
+} GvProcedureMethod;
+
+typedef struct GvColumnEntry {
+  int32_t charLength;
+  wchar_t* name;
+  wchar_t* dbName;
+  wchar_t* dbAlias;  // not filled by loading
+  wchar_t* validation;
+  wchar_t* validationMessage;
+  wchar_t* values;
+  wchar_t* compute;
+  wchar_t* initial;
+  int16_t type;
+  int16_t decimals;
+  int32_t update;
+  int32_t key;
+  int32_t newColumn;
+  int32_t criteriaDialog;
+  int32_t identity;
+  int32_t updateWhereClause;
+  int32_t binaryHex;
+} GvColumnEntry;
+
+#define GV_UPDATE_METHODS 3  // update, delete, insert
+
+typedef struct GvDataDefinition {
+  wchar_t* source;  // the select statement or the procedure name
+  wchar_t* language;
+  wchar_t* updateTable;
+  wchar_t* trailing;
+  wchar_t* filter;
+  GvSortList* sort;
+  GvArgumentList* arguments;
+  // The group table, filled by the band walk.
+  int16_t levelCount;
+  GvGroupLevel* levels;
+  int16_t sourceKind;
+  int16_t computedColumns;
+  int16_t columnCount;
+  int16_t engineColumnCount;
+  int32_t updateAllowed;
+  int32_t updateKeyInPlace;
+  int16_t updateWhere;
+  int32_t retrieveAsNeeded;
+  int32_t rowsInMemory;
+  GvTextList* crosstabData;
+  GvProcedureMethod* methods[GV_UPDATE_METHODS];
+  GvColumnEntry* columns;
+} GvDataDefinition;
+
+// Reads the data definition of the walk into the layout record's definition (which the
+// loader made empty).
+void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk);
+// Frees every text and list the definition owns, and the definition.
+void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data);
+// The sort list of a sort text ("a A,b D"), or null for none.
+GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text);
+// The type code of a column type word ("char(20)" 1 with length 20, "decimal(2)" 10 with two
+// places, ...); 0 for a word it does not know.
+int pgvColumnType(const wchar_t* word, int32_t* length, int16_t* decimals);
+// The name "%d=%s" of an unnamed column.
+void pgvColumnDefaultName(int number, const wchar_t* compute, const wchar_t* dbName, const wchar_t* engineName,
+                          wchar_t* out, size_t size);
