@@ -187,7 +187,9 @@ long ItemFiles::EnumItemFiles(void* ideObject, void* selection, ItemFileProc cal
     CollectTarget(ideObject, path);
   } else if (IsType(item, L"Library")) {
     CollectLibrary(path);
-  } else if (!m_itemPath.empty()) {
+  } else if (!m_itemPath.empty() && m_files.empty()) {
+    // A library object's source file; a plain file is in the list already and is
+    // reported once.
     wchar_t buffer[260];
     CopyPath(buffer, m_itemPath);
     callback(buffer, data);

@@ -15,7 +15,8 @@
 //   menu public|git|svn [INDEX]   one "entry COMMAND SEP ENABLED LABEL" line per action of
 //                         the item's menu (the last --item without INDEX), then "0x%08x"
 //   itempath [INDEX]      "RESULT PATH ISWORKSPACE ISTARGET"
-//   files [INDEX]         one "file PATH" line per callback, then "RESULT EMPTY"
+//   files [INDEX...]      for each item in turn (one object): one "file PATH" line per
+//                         callback, then "RESULT EMPTY"
 //   seltarget INDEX...    "RESULT TARGET" over a selection of those items
 // The IDE object the importer gets is the host's service provider.
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
@@ -340,13 +341,18 @@ bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
               L" " + std::to_wstring(file->IsTargetItem(item)));
     file->Destroy();
   } else if (operation == L"files") {
-    IUnknown* item = ItemArgument(host);
+    // One object collects for each item in turn.
+    std::vector<IUnknown*> items;
+    while (host.moreArguments()) items.push_back(ItemArgument(host));
+    if (items.empty()) items.push_back(ItemArgument(host));
     auto* file = static_cast<SettingsFile*>(Create(1));
-    IKcEnumUnknown* selection = Selection({item});
-    int32_t empty = -1;
-    const long result = file->EnumItemFiles(ideObject, g_tree, selection, OnItemFile, &empty, &empty);
-    host.line(std::to_wstring(result) + L" " + std::to_wstring(empty));
-    if (selection) selection->Release();
+    for (IUnknown* item : items) {
+      IKcEnumUnknown* selection = Selection({item});
+      int32_t empty = -1;
+      const long result = file->EnumItemFiles(ideObject, g_tree, selection, OnItemFile, &empty, &empty);
+      host.line(std::to_wstring(result) + L" " + std::to_wstring(empty));
+      if (selection) selection->Release();
+    }
     file->Destroy();
   } else if (operation == L"seltarget") {
     std::vector<IUnknown*> items;
