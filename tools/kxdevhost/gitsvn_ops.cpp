@@ -22,7 +22,8 @@
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
 // connect ("RESULT CAPABILITIES COMMENTLENGTH"), target FILE FLAGS ("lib PATH" lines, then
 // the result), exclude LIBS, getlatest FILES ("|" between them, "-" a null one),
-// refresh KIND, statusfile FILE, close: each "RESULT".
+// refresh KIND, statusfile FILE, close: each "RESULT"; registered: "1" while the host's
+// service provider hands out the object, else "0".
 #include "gitsvn_ops.h"
 
 #include <windows.h>
@@ -410,6 +411,16 @@ void ItemCreate(GitSvnHost& host) {
 
 void TsccOperation(GitSvnHost& host) {
   const std::wstring operation = host.take(L"OPERATION");
+  if (operation == L"registered") {
+    // 1 when the host's service provider hands out this tool's object.
+    SyIdeContext* context = SyGetIdeContext();
+    IUnknown* registered = nullptr;
+    if (context && context->services)
+      context->services->QueryService(IID_IKX_TilvarSourceControl, reinterpret_cast<void**>(&registered));
+    host.line(registered && registered == g_tool ? L"1" : L"0");
+    if (registered) registered->Release();
+    return;
+  }
   if (operation == L"new") {
     std::wstring first = host.take(L"PROVIDER");
     bool ex = false, offline = false;

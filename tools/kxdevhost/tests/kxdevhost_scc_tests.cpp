@@ -2002,6 +2002,78 @@ TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
   EXPECT_TRUE(Has(log, "KXTILVAR_SccClose"));
 }
 
+// The provider answers extended status queries: a refresh records each imported object's
+// version in its library, and an out-of-date refresh imports only the objects whose
+// version in the share differs. The host's service provider hands out the object from
+// its creation to its close.
+TEST_F(TilvarSccTest, RecordsVersionsAndRefreshesWhatIsOutOfDate) {
+  CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
+  const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", lib = local_ + L"\\lib.kxl",
+                     one = local_ + L"\\lib\\f_tv_one.srf", two = local_ + L"\\lib\\f_tv_two.srf";
+  WriteBytes(target, "appname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
+  WriteBytes(map,
+             "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
+             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  WriteBytes(one, N(Function(L"f_tv_one")));
+  WriteBytes(two, N(Function(L"f_tv_two")));
+  EXPECT_EQ(Results(Run({L"--scc", L"add", target + L"|" + map + L"|" + one + L"|" + two, L"first"})),
+            Lines{"0x00000000"});
+  MakeLibrary(lib, {{L"app.apl", L"compiled"}});
+  auto revisions = [&] {
+    std::vector<std::pair<std::string, std::string>> found;
+    KcLibReadRevisions(
+        nullptr, lib.c_str(),
+        [](const wchar_t* entry, const wchar_t* revision, void* out) {
+          static_cast<std::vector<std::pair<std::string, std::string>>*>(out)->emplace_back(N(entry), N(revision));
+        },
+        &found);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto present = [&](const wchar_t* entry) {
+    KCPOOL pool = KcPoolCreate(0);
+    const bool there = KcLibEntryPresent(pool, lib.c_str(), entry) == 0;
+    KcPoolDestroy(pool);
+    return there;
+  };
+  std::vector<std::wstring> ops = New();
+  ops.insert(ops.end(), {L"--tscc", L"registered", L"--tscc", L"connect", L"--tscc", L"target", target, L"1", L"--tscc",
+                         L"refresh", L"0", L"--tscc", L"close", L"--tscc", L"registered"});
+  Lines lines = Results(Host(ops));
+  EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), (Lines{"1", "0 33587853 256", "lib " + N(lib), "0", "0", "0", "0"}));
+  const auto first = revisions();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].first, "f_tv_one.fun");
+  EXPECT_EQ(first[1].first, "f_tv_two.fun");
+  EXPECT_FALSE(first[0].second.empty());
+
+  // A new version of one object in the share; the compiled entries go, so that the next
+  // refresh shows what it imported.
+  EXPECT_EQ(Results(Run({L"--scc", L"checkout", one})), Lines{"0x00000000"});
+  WriteBytes(one, N(Function(L"f_tv_one")) + "\r\n");
+  EXPECT_EQ(Results(Run({L"--scc", L"checkin", one, L"second"})), Lines{"0x00000000"});
+  {
+    KCPOOL pool = KcPoolCreate(0);
+    KCLIB handle = KcLibOpen(pool, lib.c_str(), KC_LIB_READWRITE, 0);
+    ASSERT_NE(handle, nullptr);
+    for (const wchar_t* entry : {L"f_tv_one.fun", L"f_tv_two.fun"}) KcLibEntryDelete(handle, entry);
+    KcLibClose(handle);
+    KcPoolDestroy(pool);
+  }
+  DeleteFileW(toolLog_.c_str());
+  ops = New();
+  ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"target", target, L"2", L"--tscc", L"refresh", L"1",
+                         L"--tscc", L"close"});
+  lines = Results(Host(ops));
+  EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), (Lines{"0 33587853 256", "lib " + N(lib), "0", "0", "0"}));
+  EXPECT_TRUE(present(L"f_tv_one.fun"));
+  EXPECT_FALSE(present(L"f_tv_two.fun"));
+  const auto second = revisions();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NE(second[0].second, first[0].second);
+  EXPECT_EQ(second[1].second, first[1].second);
+}
+
 TEST_F(TilvarSccTest, TargetFlagsExclusionsAndTheirCodes) {
   const std::wstring target = local_ + L"\\app.kxt";
   WriteBytes(target, "appname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl;other.kxl\";\r\n");
