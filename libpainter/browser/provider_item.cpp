@@ -22,16 +22,7 @@ std::wstring LoadText(UINT id) {
 
 HRESULT MakeString(const std::wstring& text, IKcString** out) { return KcStringCreate(text.c_str(), out); }
 
-std::wstring BagText(IKX_PropertySet* bag, const wchar_t* key) {
-  if (!bag) return {};
-  IKcString* name = nullptr;
-  IKcString* value = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(bag->GetPropertyAsString(name, &value))) text = UB_Text(value);
-  if (value) value->Release();
-  if (name) name->Release();
-  return text;
-}
+std::wstring BagText(IKX_PropertySet* bag, const wchar_t* key) { return UB_PropertyText(bag, key); }
 
 std::wstring FileName(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -148,6 +139,27 @@ std::wstring UB_Text(IKcString* text) {
   const wchar_t* value = nullptr;
   if (!text || FAILED(text->GetText(&value)) || !value) return {};
   return value;
+}
+
+std::wstring UB_PropertyText(IUnknown* object, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  if (!object || FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
+  IKcString* name = nullptr;
+  IKcString* value = nullptr;
+  std::wstring text;
+  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(set->GetPropertyAsString(name, &value))) text = UB_Text(value);
+  if (value) value->Release();
+  if (name) name->Release();
+  set->Release();
+  return text;
+}
+
+std::wstring UB_TargetPath(ISyTarget* target) {
+  IKcString* path = nullptr;
+  std::wstring text;
+  if (target && SUCCEEDED(target->GetPath(&path))) text = UB_Text(path);
+  if (path) path->Release();
+  return text;
 }
 
 CUB_ProviderItem::CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type)
@@ -359,46 +371,36 @@ HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const
   return result;
 }
 
+namespace {
+HRESULT GuardedCreate(ItemKind kind, IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  try {
+    return UB_CreateItem(kind, host, url, nullptr, iid, out);
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+}  // namespace
+
 extern "C" {
 
 HRESULT WINAPI FP_CreateWorkspaceItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  try {
-    return UB_CreateItem(ItemKind::Workspace, host, url, nullptr, iid, out);
-  } catch (...) {
-    return E_FAIL;
-  }
+  return GuardedCreate(ItemKind::Workspace, host, url, iid, out);
 }
 
 HRESULT WINAPI FP_CreateTargetItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  try {
-    return UB_CreateItem(ItemKind::Target, host, url, nullptr, iid, out);
-  } catch (...) {
-    return E_FAIL;
-  }
+  return GuardedCreate(ItemKind::Target, host, url, iid, out);
 }
 
 HRESULT WINAPI FP_CreateFileItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  try {
-    return UB_CreateItem(ItemKind::File, host, url, nullptr, iid, out);
-  } catch (...) {
-    return E_FAIL;
-  }
+  return GuardedCreate(ItemKind::File, host, url, iid, out);
 }
 
 HRESULT WINAPI PL_CreateLibraryItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  try {
-    return UB_CreateItem(ItemKind::Library, host, url, nullptr, iid, out);
-  } catch (...) {
-    return E_FAIL;
-  }
+  return GuardedCreate(ItemKind::Library, host, url, iid, out);
 }
 
 HRESULT WINAPI LP_CreateObjectItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  try {
-    return UB_CreateItem(ItemKind::Object, host, url, nullptr, iid, out);
-  } catch (...) {
-    return E_FAIL;
-  }
+  return GuardedCreate(ItemKind::Object, host, url, iid, out);
 }
 
 HRESULT WINAPI UB_CreateItemTree(IUnknown* host, IUnknown** owner) {

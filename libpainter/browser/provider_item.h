@@ -66,6 +66,10 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet {
 
 // The text of a string object ("" for null).
 std::wstring UB_Text(IKcString* text);
+// A text property of an object that answers the property set ("" when it has none).
+std::wstring UB_PropertyText(IUnknown* object, const wchar_t* key);
+// The file of a workspace target ("" when it gives none).
+std::wstring UB_TargetPath(ISyTarget* target);
 // Sends UB_NOTIFY_ITEM_PARENT to the item's owner: the parent with a reference, or null.
 IUnknown* UB_ItemParent(IUnknown* item);
 // Broadcasts UB_NOTIFY_SELECTED_LIBRARIES through the host's notification service: 0, 1

@@ -21,20 +21,7 @@ std::wstring Normalise(const std::wstring& path) {
 }
 
 // A property text of any item that answers the property set ("Type", the URL's keys).
-std::wstring Property(void* item, const wchar_t* key) {
-  IKX_PropertySet* set = nullptr;
-  auto* unknown = static_cast<IUnknown*>(item);
-  if (!unknown || FAILED(unknown->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set)
-    return {};
-  IKcString* name = nullptr;
-  IKcString* value = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(set->GetPropertyAsString(name, &value))) text = UB_Text(value);
-  if (value) value->Release();
-  if (name) name->Release();
-  set->Release();
-  return text;
-}
+std::wstring Property(void* item, const wchar_t* key) { return UB_PropertyText(static_cast<IUnknown*>(item), key); }
 
 bool IsType(void* item, const wchar_t* type) { return _wcsicmp(Property(item, L"Type").c_str(), type) == 0; }
 
@@ -42,14 +29,6 @@ void CopyPath(wchar_t* buffer, const std::wstring& path) {
   const size_t count = path.size() < 259 ? path.size() : 259;
   wmemcpy(buffer, path.c_str(), count);
   buffer[count] = L'\0';
-}
-
-std::wstring TargetPath(ISyTarget* target) {
-  IKcString* path = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(target->GetPath(&path))) text = UB_Text(path);
-  if (path) path->Release();
-  return text;
 }
 
 ISyWorkspace* WorkspaceOf(void* ideObject) {
@@ -174,7 +153,7 @@ long ItemFiles::EnumItemFiles(void* ideObject, void* selection, ItemFileProc cal
         std::vector<std::wstring> files;
         ISyTarget* target = nullptr;
         while (targets->Next(1, &target, nullptr) == S_OK && target) {
-          files.push_back(TargetPath(target));
+          files.push_back(UB_TargetPath(target));
           target->Release();
           target = nullptr;
         }

@@ -20,14 +20,6 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
   return !a.empty() && _wcsicmp(Full(a).c_str(), Full(b).c_str()) == 0;
 }
 
-std::wstring TargetPath(ISyTarget* target) {
-  IKcString* path = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(target->GetPath(&path))) text = UB_Text(path);
-  if (path) path->Release();
-  return text;
-}
-
 }  // namespace
 
 ISyWorkspace* CPL_View::Workspace() const {
@@ -74,7 +66,7 @@ int CPL_View::FindOwningTarget(const std::wstring& library) const {
     while (!found && targets->Next(1, &target, nullptr) == S_OK && target) {
       std::wstring application, applicationLibrary;
       std::vector<std::wstring> libraries;
-      if (SourceControlNS::ReadTargetFile(TargetPath(target).c_str(), application, applicationLibrary, libraries))
+      if (SourceControlNS::ReadTargetFile(UB_TargetPath(target).c_str(), application, applicationLibrary, libraries))
         for (const std::wstring& listed : libraries)
           if (SamePath(listed, library)) found = 1;
       // The application's library belongs to the list too.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -215,10 +216,17 @@ long BuildMenu(void* item, void** actions, Build build) {
   return menu.Finish(actions);
 }
 
-class CMenuBase : public ISourceControlMenu {
+using BuildFn = void (*)(MenuBuilder&, Inputs&, void (*)(MenuBuilder&));
+using GroupFn = void (*)(MenuBuilder&);
+
+// A menu class: the entries of its kind of item with the group of its system.
+template <BuildFn Build, GroupFn Group>
+class CSystemMenu final : public ISourceControlMenu {
  public:
+  long BuildActions(void* item, void** actions) override {
+    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) { Build(menu, in, Group); });
+  }
   void Destroy() override { delete this; }
-  virtual ~CMenuBase() = default;
 };
 
 // The workspace menus; the group is added for the open workspace in development mode.
@@ -237,33 +245,6 @@ void BuildWorkspace(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) 
   if (!noWorkspace) menu.Add(30579, 20108).Sep().Plugins(L"Workspace").Add(30464, 20025);
   if (noWorkspace) menu.Add(118, 1643);
 }
-
-class CPubWorkspaceMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildWorkspace(menu, in, [](MenuBuilder& m) { m.Add(119, 1644); });
-    });
-  }
-};
-
-class CGitWorkspaceMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildWorkspace(menu, in, [](MenuBuilder& m) { AddGroup(m, kGitWorkspaceGroup); });
-    });
-  }
-};
-
-class CSvnWorkspaceMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildWorkspace(menu, in, [](MenuBuilder& m) { AddGroup(m, kSvnWorkspaceGroup); });
-    });
-  }
-};
 
 // {D8D8F0D3-0C44-4CCC-9239-3C7EFD54C7B6}: a target deployed to an application server.
 constexpr IID kServerTarget = {0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
@@ -317,24 +298,6 @@ void BuildTarget(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   menu.Add(30464, 20025);
 }
 
-class CGitTargetMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildTarget(menu, in, [](MenuBuilder& m) { AddGroup(m, kGitTargetGroup); });
-    });
-  }
-};
-
-class CSvnTargetMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildTarget(menu, in, [](MenuBuilder& m) { AddGroup(m, kSvnWorkspaceGroup); });
-    });
-  }
-};
-
 void BuildLibrary(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   CUB_ProviderItem* item = menu.Provider();
   const std::wstring path = item->Url(L"path");
@@ -369,24 +332,6 @@ void BuildLibrary(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   if (dev && !l) group(menu);
   menu.Add(30464, 20022);
 }
-
-class CGitLibraryMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildLibrary(menu, in, [](MenuBuilder& m) { AddGroup(m, kGitLibraryGroup); });
-    });
-  }
-};
-
-class CSvnLibraryMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildLibrary(menu, in, [](MenuBuilder& m) { AddGroup(m, kSvnLibraryGroup); });
-    });
-  }
-};
 
 // "LPPREVIEWNOTWORK" of section "KX", read once per process (-1 while unread).
 int g_previewNotWork = -1;
@@ -529,21 +474,21 @@ void BuildObject(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   menu.Add(30464, 20025);
 }
 
-class CGitObjectMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) {
-      BuildObject(menu, in, [](MenuBuilder& m) { AddGroup(m, kGitObjectGroup); });
-    });
-  }
-};
+template <const GroupEntry* Entries, size_t N>
+void Group(MenuBuilder& menu) {
+  AddGroup(menu, Entries, N);
+}
+void PublicGroup(MenuBuilder& menu) { menu.Add(119, 1644); }
 
-class CSvnObjectMenu final : public CMenuBase {
- public:
-  long BuildActions(void* item, void** actions) override {
-    return BuildMenu(item, actions, [](MenuBuilder& menu, Inputs& in) { BuildObject(menu, in, AddSvnObjectGroup); });
-  }
-};
+using CPubWorkspaceMenu = CSystemMenu<BuildWorkspace, PublicGroup>;
+using CGitWorkspaceMenu = CSystemMenu<BuildWorkspace, Group<kGitWorkspaceGroup, std::size(kGitWorkspaceGroup)>>;
+using CSvnWorkspaceMenu = CSystemMenu<BuildWorkspace, Group<kSvnWorkspaceGroup, std::size(kSvnWorkspaceGroup)>>;
+using CGitTargetMenu = CSystemMenu<BuildTarget, Group<kGitTargetGroup, std::size(kGitTargetGroup)>>;
+using CSvnTargetMenu = CSystemMenu<BuildTarget, Group<kSvnWorkspaceGroup, std::size(kSvnWorkspaceGroup)>>;
+using CGitLibraryMenu = CSystemMenu<BuildLibrary, Group<kGitLibraryGroup, std::size(kGitLibraryGroup)>>;
+using CSvnLibraryMenu = CSystemMenu<BuildLibrary, Group<kSvnLibraryGroup, std::size(kSvnLibraryGroup)>>;
+using CGitObjectMenu = CSystemMenu<BuildObject, Group<kGitObjectGroup, std::size(kGitObjectGroup)>>;
+using CSvnObjectMenu = CSystemMenu<BuildObject, AddSvnObjectGroup>;
 
 // The menu cache: one object per class, in this order.
 enum MenuSlot {

@@ -1962,21 +1962,30 @@ class TilvarSccTest : public SccToolTest {
            L" (long a)\r\nend prototypes\r\n\r\nglobal function long " + name +
            L" (long a);return a + 1\r\nend function\r\n";
   }
+  // A target of the application "app" in "lib.kxl", its library map listing the
+  // functions f_tv_one and f_tv_two below "lib", all added to the share.
+  void AddSharedTarget(const std::string& firstLine) {
+    CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
+    WriteBytes(local_ + L"\\app.kxt",
+               firstLine + "appname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
+    WriteBytes(local_ + L"\\lib.kxg",
+               "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
+               "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+    WriteBytes(local_ + L"\\lib\\f_tv_one.srf", N(Function(L"f_tv_one")));
+    WriteBytes(local_ + L"\\lib\\f_tv_two.srf", N(Function(L"f_tv_two")));
+    EXPECT_EQ(Results(Run({L"--scc", L"add",
+                           local_ + L"\\app.kxt|" + local_ + L"\\lib.kxg|" + local_ + L"\\lib\\f_tv_one.srf|" + local_ +
+                               L"\\lib\\f_tv_two.srf",
+                           L"first"})),
+              Lines{"0x00000000"});
+  }
   std::wstring store_, toolLog_;
 };
 
 TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
-  CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
   const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", one = local_ + L"\\lib\\f_tv_one.srf",
                      two = local_ + L"\\lib\\f_tv_two.srf";
-  WriteBytes(target, "Save Format v3.0\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
-  WriteBytes(map,
-             "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
-             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
-  WriteBytes(one, N(Function(L"f_tv_one")));
-  WriteBytes(two, N(Function(L"f_tv_two")));
-  EXPECT_EQ(Results(Run({L"--scc", L"add", target + L"|" + map + L"|" + one + L"|" + two, L"first"})),
-            Lines{"0x00000000"});
+  AddSharedTarget("Save Format v3.0\r\n");
   for (const std::wstring& file : {target, map, one, two}) {
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(file.c_str());
@@ -2007,17 +2016,8 @@ TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
 // version in the share differs. The host's service provider hands out the object from
 // its creation to its close.
 TEST_F(TilvarSccTest, RecordsVersionsAndRefreshesWhatIsOutOfDate) {
-  CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
-  const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", lib = local_ + L"\\lib.kxl",
-                     one = local_ + L"\\lib\\f_tv_one.srf", two = local_ + L"\\lib\\f_tv_two.srf";
-  WriteBytes(target, "appname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
-  WriteBytes(map,
-             "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
-             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
-  WriteBytes(one, N(Function(L"f_tv_one")));
-  WriteBytes(two, N(Function(L"f_tv_two")));
-  EXPECT_EQ(Results(Run({L"--scc", L"add", target + L"|" + map + L"|" + one + L"|" + two, L"first"})),
-            Lines{"0x00000000"});
+  const std::wstring target = local_ + L"\\app.kxt", lib = local_ + L"\\lib.kxl", one = local_ + L"\\lib\\f_tv_one.srf";
+  AddSharedTarget("");
   MakeLibrary(lib, {{L"app.apl", L"compiled"}});
   auto revisions = [&] {
     std::vector<std::pair<std::string, std::string>> found;
