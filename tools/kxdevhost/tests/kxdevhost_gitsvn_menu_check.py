@@ -145,6 +145,31 @@ with temp_dir() as folder:
     got = menus(2, ("git", 6))
     checks.equal("window in a reporting mode", commands(got[0]), [1630, 1122, 1262, 1618, 1266, 1620, 20025])
 
+    # Projects: their generator decides the run and debug entries.
+    projects = [("p_exe", None), ("p_ca", "{CA82AC28-36A9-11D2-B30B-006008925BD4}"),
+                ("p_b2", "{B2862E0E-86F1-493E-85A0-173B0DE22A37}"),
+                ("p_pub", "{BC707035-5C76-4FF9-A7CF-A30D600FED21}"),
+                ("p_other", "{01234567-89AB-CDEF-0123-456789ABCDEF}")]
+    project_items = []
+    for name, generator in projects:
+        body = os.path.join(folder, name + ".srj")
+        with open(body, "wb") as f:
+            f.write((("GeneratorID:" + generator) if generator else "PBExportHeader") .encode("utf-16-le") +
+                    "\r\n".encode("utf-16-le"))
+        run("kxlibtool", "put", windows_path(lib), name + ".srj", windows_path(body))
+        project_items += ["--item", "object", lib, target, name + ".jjj", "4", "0"]
+    args = ["--mode", "1"] + base + items + project_items
+    for index in range(len(projects)):
+        args += ["--gitsvn", "menu", "git", str(10 + index)]
+    got = entries(host(*args))
+    heads = [menu[0][:7] for menu in got]
+    checks.equal("executable project", heads[0][:5], [(1630, 1, 1), (1612, 1, 1), (20092, 1, 1), (20300, 1, 1),
+                                                    (1262, 0, 1)])
+    checks.equal("run without debug", heads[1][2:4], [(20092, 1, 1), (20300, 1, 1)])
+    checks.equal("run and debug", heads[2][2:5], [(20092, 1, 1), (20300, 0, 1), (20303, 1, 1)])
+    checks.equal("publishing generator", heads[3][2:6], [(20092, 0, 1), (20310, 1, 0), (20300, 0, 1), (20303, 1, 1)])
+    checks.equal("another generator", heads[4][2:4], [(20092, 1, 1), (1262, 0, 1)])
+
     # File lists and item paths.
     objects = os.path.join(ws, "ws_objects", "lib.kxl.src")
     lines = host("--mode", "1", *base, *items, "--gitsvn", "files", "0", "5", "9", "8",
