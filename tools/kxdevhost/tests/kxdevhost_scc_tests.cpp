@@ -259,6 +259,52 @@ TEST_F(SccTest, ProviderFailuresConnectOffline) {
   }
 }
 
+// The context menus of a workspace under an MSSCCI provider: a target of the open
+// workspace gets the provider's group (greying what its status rules out) and no Git
+// group; while the status refresh runs the connection counts as offline, and a library
+// gets the Git group instead.
+TEST_F(SccTest, MenusShowTheProviderGroupWhileOnline) {
+  const std::wstring target = local_ + L"\\app.kxt", lib = local_ + L"\\lib.kxl";
+  const std::string text = "type \"KX\";\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+  auto menu = [](const Lines& lines) {
+    Lines entries;
+    for (const std::string& line : lines) {
+      if (line.rfind("entry ", 0) == 0)
+        entries.push_back(line.substr(6, line.find(' ', line.find(' ', line.find(' ', 6) + 1) + 1) - 6));
+      else if (line.rfind("0x", 0) == 0 && !entries.empty()) break;
+    }
+    return entries;
+  };
+  const std::vector<std::wstring> items{L"--mode", L"1", L"--target", target, L"--item", L"workspace", workspace_,
+                                        L"-",      L"-", L"-",        L"0",   L"--item", L"target",    target,
+                                        L"-",      L"-", L"0",        L"0",   L"--item", L"library",   lib,
+                                        L"-",      L"-", L"-",        L"0"};
+  std::vector<std::wstring> ops{L"--scc", L"sleep", L"1500", L"--scc", L"set", target, L"0x1"};
+  ops.insert(ops.end(), items.begin(), items.end());
+  ops.insert(ops.end(), {L"--gitsvn", L"menu", L"git", L"1"});
+  EXPECT_EQ(menu(Run(ops)), (Lines{"20097 1 1", "20090 1 1", "20306 0 1", "20098 1 1", "20308 0 1", "20309 1 1",
+                                   "20106 0 1", "20093 0 1", "20094 0 1", "20092 1 1", "20095 0 1", "20096 1 1",
+                                   "20104 0 1", "1624 0 1",  "1622 0 1",  "20023 1 1", "20028 0 1", "20030 1 1",
+                                   "1632 0 1",  "20036 0 1", "20110 0 0", "20058 1 1", "20108 1 1", "20025 0 1"}));
+  // A status that is not controlled greys the differences and the history.
+  ops[6] = L"0x0";
+  const Lines uncontrolled = menu(Run(ops));
+  EXPECT_TRUE(Has(uncontrolled, "1632 0 0"));
+  EXPECT_TRUE(Has(uncontrolled, "20036 0 0"));
+  // While the refresh runs: the library menu has the Git group and no provider group.
+  ops.assign(items.begin(), items.end());
+  ops.insert(ops.end(), {L"--scc", L"state", L"--gitsvn", L"menu", L"git", L"2"});
+  const Lines lines = Run(ops);
+  ASSERT_TRUE(Has(lines, "3 0")) << "the refresh ended before the menu was built";
+  const Lines library = menu(lines);
+  EXPECT_TRUE(Has(library, "1646 0 1"));
+  EXPECT_FALSE(Has(library, "20104 0 1"));
+}
+
 TEST_F(SccTest, ExtensionsOffBindNoExtendedEntry) {
   Ini(L"sccextensions=0\r\n");
   Run({L"--scc", L"status", File(0), L"0x31"});
