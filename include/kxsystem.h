@@ -43,6 +43,8 @@ struct RtSession;
   }
 #ifdef __cplusplus
 inline constexpr IID IID_ISyIdeContext = KXS_IDE_GUID(B0);
+// What the IDE's service provider answers to QueryInterface.
+inline constexpr IID IID_ISyServiceProvider = KXS_IDE_GUID(B2);
 inline constexpr IID IID_ISySettingsCommit = KXS_IDE_GUID(C4);
 inline constexpr IID IID_ISyObjectCache = KXS_IDE_GUID(C1);
 // {4D291CC0-070B-11D3-810B-00104BA05E59} the workspace model, {4D291CC2-...} the current

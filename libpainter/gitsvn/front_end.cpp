@@ -3,6 +3,7 @@
 #include "front_end.h"
 
 #include "../module/library_module.h"
+#include "menus.h"
 
 #include <new>
 
@@ -16,9 +17,11 @@ namespace {
 
 class CSourceControlUserUI final : public ISourceControlUserUI {
  public:
-  long EnumPublicActions(void* item, void**) override { return item ? E_NOTIMPL : E_FAIL; }
-  long EnumGitActions(void* item, void**) override { return item ? E_NOTIMPL : E_FAIL; }
-  long EnumSvnActions(void* item, void**) override { return item ? E_NOTIMPL : E_FAIL; }
+  long EnumPublicActions(void* item, void** actions) override {
+    return EnumMenuActions(MenuSystem::Public, item, actions);
+  }
+  long EnumGitActions(void* item, void** actions) override { return EnumMenuActions(MenuSystem::Git, item, actions); }
+  long EnumSvnActions(void* item, void** actions) override { return EnumMenuActions(MenuSystem::Svn, item, actions); }
   // The dialogs answer Cancel: this library has no dialog templates for them.
   long SelectSystemType(int* type, int*, void*) override {
     if (type) *type = 0;
@@ -35,7 +38,11 @@ class CSourceControlUserUI final : public ISourceControlUserUI {
     buffer[0] = L'\0';
     return LoadStringW(ThisModule(), id, buffer, static_cast<int>(capacity)) > 0 ? 1 : 0;
   }
-  void Release() override { delete this; }
+  // The cached menus go with the object; another object makes them again.
+  void Release() override {
+    ReleaseMenus();
+    delete this;
+  }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "front_end.h"
+#include "item_files.h"
 #include "kxsystem.h"
 
 namespace SourceControlNS {
@@ -57,19 +58,25 @@ std::wstring ReadPassword(const wchar_t* section, const wchar_t* key) {
 
 class CSourceControlFile final : public ISourceControlFile {
  public:
-  // Browser items reach these through the library painter's item interfaces, which
-  // this host does not provide: without them no item resolves.
-  long GetItemPath(void*, void*, void*, wchar_t* path, long) override {
-    if (path) path[0] = L'\0';
-    return 0;
+  // The item operations end with 0 on any exception; the object stays usable.
+  long GetItemPath(void* ideObject, void* browser, void* item, wchar_t* path, long) override {
+    if (!browser) return 0;
+    return Guarded([&] { return m_items.GetItemPath(ideObject, item, path); });
   }
-  long EnumItemFiles(void*, void*, void*, ItemFileProc, void*, int32_t* empty) override {
-    if (empty) *empty = 0;
-    return 0;
+  long EnumItemFiles(void* ideObject, void* browser, void* selection, ItemFileProc callback, void* data,
+                     int32_t* empty) override {
+    if (!browser) return 0;
+    return Guarded([&] { return m_items.EnumItemFiles(ideObject, selection, callback, data, empty); });
   }
-  long GetSelectionTarget(void*, wchar_t*) override { return 0; }
-  long IsWorkspaceItem(void*) override { return 0; }
-  long IsTargetItem(void*) override { return 0; }
+  long GetSelectionTarget(void* selection, wchar_t* target) override {
+    return Guarded([&] { return ItemFiles::GetSelectionTarget(selection, target); });
+  }
+  long IsWorkspaceItem(void* item) override {
+    return Guarded([&] { return ItemFiles::IsWorkspaceItem(item); });
+  }
+  long IsTargetItem(void* item) override {
+    return Guarded([&] { return ItemFiles::IsTargetItem(item); });
+  }
 
   long GetProxySettings(wchar_t* url, long urlLength, int32_t* port, wchar_t* user, long userLength, wchar_t* password,
                         long passwordLength, int32_t* timeout) override {
@@ -121,6 +128,17 @@ class CSourceControlFile final : public ISourceControlFile {
   }
 
   void Destroy() override { delete this; }
+
+ private:
+  template <class Operation>
+  static long Guarded(Operation operation) {
+    try {
+      return operation();
+    } catch (...) {
+      return 0;
+    }
+  }
+  ItemFiles m_items;
 };
 
 }  // namespace

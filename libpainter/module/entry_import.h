@@ -26,6 +26,7 @@ struct PL_ImportEntry {
 #define PL_IMPORT_ENTRY 0x01u     // import this entry
 #define PL_IMPORT_ROLLBACK 0x04u  // a rollback image was written
 #define PL_IMPORT_NEW 0x20u       // the object did not exist before the import
+#define PL_IMPORT_VERSION 0x10u   // the version text is the repository's
 
 // Statuses the run sets.
 #define PL_STATUS_NOT_CONTROLLED 7034

@@ -102,6 +102,13 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
     KX_CreateSourceControlWith(this, strings[0], strings[1], strings[2], strings[3], strings[4], strings[5], &engine_);
     for (IKcString* string : strings)
       if (string) string->Release();
+    // A host that is a service provider finds this object under its interface id until
+    // SccClose.
+    if (host_ && SUCCEEDED(host_->QueryInterface(IID_ISyServiceProvider, reinterpret_cast<void**>(&services_))) &&
+        services_) {
+      services_->Release();  // the host is held already
+      if (FAILED(services_->RegisterService(IID_IKX_TilvarSourceControl, this))) services_ = nullptr;
+    }
     IKX_SourceControlProperties* settings = Settings();
     if (settings) {
       settings->SetToolMode(1, offline_ ? 1 : 0);
@@ -335,7 +342,15 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
     std::vector<PL_ImportEntry*> items;
     for (void* item = KcListFirst(list); item; item = KcListNext(list))
       items.push_back(static_cast<PL_ImportEntry*>(item));
-    if ((flags_ & kExcludeCheckout) && !items.empty()) ExcludeCheckedOut(items);
+    // Which items differ from the repository, and the repository's versions.
+    uint32_t statusFlags = 0;
+    std::vector<int32_t> statuses(items.size(), KX_SCC_STATUS_DIFF_NOT_DONE);
+    if ((flags_ & kOutOfDate) || extended) {
+      statusFlags = (flags_ & kOutOfDate) ? 0x100u | ((flags_ & kImportOnly) ? 8u : 1u) : 1u;
+      CompareWithRepository(items, statuses, statusFlags);
+    }
+    if ((flags_ & kExcludeCheckout) && !items.empty())
+      ExcludeCheckedOut(items, (statusFlags & 0x20) ? &statuses : nullptr);
     if (!(flags_ & kImportOnly) && !ex_) {
       for (PL_ImportEntry* item : items) {
         if (!(item->flags & PL_IMPORT_ENTRY)) continue;
@@ -356,6 +371,7 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
       Log(L"Errors encountered during import/compile.  Check SMS log.");
       result = -22;
     }
+    if (extended) WriteVersions(items);
     if (info_->deleteGeneratedFiles && !(flags_ & kImportOnly) && !ex_) {
       for (PL_ImportEntry* item : items) {
         if (!(item->flags & PL_IMPORT_ENTRY)) continue;
@@ -385,6 +401,7 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
   STDMETHODIMP SccClose() override {
     Log(L"KXTILVAR_SccClose");
     if (ex_ && offline_) RunFileMap(true);
+    Withdraw();
     if (!engine_) return 0;
     const HRESULT result = engine_->Disconnect();
     engine_->Release();
@@ -562,8 +579,93 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
     }
   }
 
-  // Items checked out by this user are left out of the import.
-  void ExcludeCheckedOut(const std::vector<PL_ImportEntry*>& items) {
+  // Withdraws the registration with the host when it is still this object's.
+  void Withdraw() {
+    if (!services_) return;
+    IUnknown* registered = nullptr;
+    if (SUCCEEDED(services_->QueryService(IID_IKX_TilvarSourceControl, reinterpret_cast<void**>(&registered))) &&
+        registered) {
+      if (registered == static_cast<IUnknown*>(this)) services_->RevokeService(IID_IKX_TilvarSourceControl);
+      registered->Release();
+    }
+    services_ = nullptr;
+  }
+
+  // The engine's comparison of the items with the repository (by versions when the
+  // provider answers extended status queries): items that need no import lose their
+  // import flag, the repository's versions go into the items.
+  void CompareWithRepository(const std::vector<PL_ImportEntry*>& items, std::vector<int32_t>& statuses,
+                             uint32_t& statusFlags) {
+    KCLIST files = KcListCreate(context_->pool, nullptr);
+    IKcObjectList* libraries = nullptr;
+    if (!files || FAILED(KcObjectListCreate(&libraries)) || !libraries) {
+      if (files) KcListDestroy(files);
+      return;
+    }
+    std::vector<std::wstring> entries(items.size());
+    std::vector<KX_SccFileEntry> records(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      entries[i] = items[i]->objectName ? PL_CompiledEntryName(items[i]->objectName) : std::wstring();
+      records[i].entryName = entries[i].empty() ? nullptr : entries[i].data();
+      records[i].libraryPath = items[i]->library;
+      records[i].fileName = items[i]->sourceFile;
+      records[i].status = KX_SCC_STATUS_DIFF_NOT_DONE;
+      records[i].flags = (items[i]->flags & PL_IMPORT_ENTRY) ? 1u : 0u;
+      KcListAppend(files, &records[i]);
+    }
+    for (const std::wstring& library : refresh_) {
+      if (IKcString* text = MakeString(library)) {
+        libraries->Append(text);
+        text->Release();
+      }
+    }
+    engine_->DiffList(files, libraries, &statusFlags);
+    for (size_t i = 0; i < items.size(); ++i) {
+      statuses[i] = records[i].status;
+      if (!(records[i].flags & 1u)) items[i]->flags &= ~PL_IMPORT_ENTRY;
+      if (records[i].version && records[i].version[0] && !items[i]->version) {
+        items[i]->version = KcPoolStrDup(context_->pool, records[i].version, nullptr);
+        if (items[i]->version) items[i]->flags |= PL_IMPORT_VERSION;
+      }
+      if (records[i].version) CoTaskMemFree(records[i].version);
+    }
+    KcListDestroy(files);
+    libraries->Release();
+  }
+
+  // The versions of the imported items go into their libraries' source-control data, so
+  // that the next out-of-date refresh compares against them. A compile failure of the
+  // types (7078) still leaves the imported source.
+  void WriteVersions(const std::vector<PL_ImportEntry*>& items) {
+    if (logLevel_ > 2) Log(L"Refreshing SccMetadata in KXLs ...", 3);
+    struct Written {
+      std::wstring library, entry, version;
+    };
+    std::vector<Written> written;
+    for (PL_ImportEntry* item : items) {
+      if (!(item->flags & PL_IMPORT_ENTRY) || !(item->flags & PL_IMPORT_VERSION) || !item->version) continue;
+      if (item->status == 7078) item->status = 0;
+      if (item->status != 0 || !item->objectName || !item->library) continue;
+      const std::wstring entry = PL_CompiledEntryName(item->objectName);
+      if (entry.empty()) continue;
+      if (logLevel_ > 2) Log(std::wstring(item->library) + L"(" + entry + L")   Version=" + item->version, 3);
+      written.push_back({item->library, entry, item->version});
+    }
+    for (const std::wstring& library : refresh_)
+      for (const Written& one : written)
+        if (lstrcmpiW(one.library.c_str(), library.c_str()) == 0 &&
+            KcLibEntrySetRevision(context_->pool, library.c_str(), one.entry.c_str(), one.version.c_str()) != 0)
+          Log(L"Unable to record the version of " + library + L"(" + one.entry + L")");
+  }
+
+  // Items checked out by this user are left out of the import; the statuses of the
+  // comparison serve when it asked the provider already.
+  void ExcludeCheckedOut(const std::vector<PL_ImportEntry*>& items, const std::vector<int32_t>* known) {
+    if (known) {
+      for (size_t i = 0; i < items.size(); ++i)
+        if ((*known)[i] >= 0 && ((*known)[i] & 0x1000)) items[i]->flags &= ~PL_IMPORT_ENTRY;
+      return;
+    }
     KCLIST files = KcListCreate(context_->pool, nullptr);
     if (!files) return;
     std::vector<KX_SccFileEntry> records(items.size());
@@ -614,6 +716,7 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
 
   LONG refs_ = 1;
   IKX_SourceControl* engine_ = nullptr;
+  ISyServiceProvider* services_ = nullptr;  // the host as registered with, until SccClose
   IUnknown* host_;
   KXTILVAR_SccConnectProperties* info_;
   SyIdeContext* context_ = nullptr;

@@ -12,11 +12,18 @@
 //   source LIB NAME       the text's lines as "text LINE", then "RESULT LENGTH ERROR"
 //   info LIB ENTRY        "RESULT TIME SIZE ERROR"
 //   objects LIB           one "object NAME" line per object, then "RESULT"
+//   menu public|git|svn [INDEX]   one "entry COMMAND SEP ENABLED LABEL" line per action of
+//                         the item's menu (the last --item without INDEX), then "0x%08x"
+//   itempath [INDEX]      "RESULT PATH ISWORKSPACE ISTARGET"
+//   files [INDEX...]      for each item in turn (one object): one "file PATH" line per
+//                         callback, then "RESULT EMPTY"
+//   seltarget INDEX...    "RESULT TARGET" over a selection of those items
 // The IDE object the importer gets is the host's service provider.
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
 // connect ("RESULT CAPABILITIES COMMENTLENGTH"), target FILE FLAGS ("lib PATH" lines, then
 // the result), exclude LIBS, getlatest FILES ("|" between them, "-" a null one),
-// refresh KIND, statusfile FILE, close: each "RESULT".
+// refresh KIND, statusfile FILE, close: each "RESULT"; registered: "1" while the host's
+// service provider hands out the object, else "0".
 #include "gitsvn_ops.h"
 
 #include <windows.h>
@@ -26,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "kxbrowser.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsourcecontrol.h"
 #include "kxsystem.h"
@@ -216,10 +224,203 @@ void CopyInto(wchar_t* field, size_t size, const std::wstring& text) {
   field[size - 1] = L'\0';
 }
 
+// ---- Browser items (--item) and the front end's item operations.
+
+std::vector<IUnknown*> g_items;
+IUnknown* g_tree = nullptr;
+
+template <class Fn>
+Fn LibraryExport(const char* name) {
+  Create(3);  // loads kxlibrary
+  auto entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(g_library, name)));
+  if (!entry) {
+    fwprintf(stderr, L"kxdevhost: kxlibrary.dll has no %hs\n", name);
+    exit(2);
+  }
+  return entry;
+}
+
+std::wstring Hex32(HRESULT value) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08x", static_cast<unsigned>(value));
+  return text;
+}
+
+std::wstring StringProperty(IUnknown* object, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  std::wstring text;
+  if (FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return text;
+  IKcString* name = nullptr;
+  IKcString* value = nullptr;
+  const wchar_t* chars = nullptr;
+  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(set->GetPropertyAsString(name, &value)) && value &&
+      SUCCEEDED(value->GetText(&chars)) && chars)
+    text = chars;
+  if (value) value->Release();
+  if (name) name->Release();
+  set->Release();
+  return text;
+}
+
+int32_t LongProperty(IUnknown* object, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  int32_t value = -1;
+  if (FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return value;
+  IKcString* name = nullptr;
+  if (SUCCEEDED(KcStringCreate(key, &name))) set->GetPropertyAsLong(name, &value);
+  if (name) name->Release();
+  set->Release();
+  return value;
+}
+
+void SetBagText(IKX_PropertySet* bag, const wchar_t* key, const std::wstring& value) {
+  if (value == L"-") return;
+  IKcString* name = nullptr;
+  IKcString* text = nullptr;
+  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(KcStringCreate(value.c_str(), &text)))
+    bag->SetPropertyAsString(name, text);
+  if (text) text->Release();
+  if (name) name->Release();
+}
+
+// An item by the index --item printed; the last one without an index.
+IUnknown* ItemArgument(GitSvnHost& host) {
+  size_t index = g_items.size() - 1;
+  if (host.moreArguments()) index = wcstoul(host.take(L"INDEX").c_str(), nullptr, 10);
+  if (g_items.empty() || index >= g_items.size()) {
+    fwprintf(stderr, L"kxdevhost: no item %u\n", static_cast<unsigned>(index));
+    exit(2);
+  }
+  return g_items[index];
+}
+
+// An enumerator over the given items, as a selection.
+IKcEnumUnknown* Selection(const std::vector<IUnknown*>& items) {
+  IKcObjectList* list = nullptr;
+  IKcEnumUnknown* selection = nullptr;
+  if (FAILED(KcObjectListCreate(&list))) return nullptr;
+  for (IUnknown* item : items) list->Append(item);
+  list->GetEnumerator(&selection);
+  list->Release();
+  return selection;
+}
+
+void __stdcall OnItemFile(const wchar_t* path, void*) { g_host->line(L"file " + Shown(path)); }
+
+// menu, itempath, files and seltarget; false for another operation.
+bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
+  SyIdeContext* context = SyGetIdeContext();
+  void* ideObject = context ? context->services : nullptr;
+  if (operation == L"menu") {
+    const std::wstring system = host.take(L"public|git|svn");
+    IUnknown* item = ItemArgument(host);
+    auto* ui = static_cast<UserUI*>(Create(0));
+    void* actions = nullptr;
+    const long result = system == L"public" ? ui->EnumPublicActions(item, &actions)
+                        : system == L"git"  ? ui->EnumGitActions(item, &actions)
+                                            : ui->EnumSvnActions(item, &actions);
+    if (auto* entries = static_cast<IKcEnumUnknown*>(actions)) {
+      IUnknown* action = nullptr;
+      while (entries->Next(1, &action, nullptr) == S_OK && action) {
+        host.line(L"entry " + std::to_wstring(LongProperty(action, L"CommandId")) + L" " +
+                  std::to_wstring(LongProperty(action, L"InsertSeparatorAfter")) + L" " +
+                  std::to_wstring(LongProperty(action, L"IsEnabled")) + L" " +
+                  Shown(StringProperty(action, L"Label").c_str()));
+        action->Release();
+        action = nullptr;
+      }
+      entries->Release();
+    }
+    host.line(Hex32(result));
+    ui->Release();
+  } else if (operation == L"itempath") {
+    IUnknown* item = ItemArgument(host);
+    auto* file = static_cast<SettingsFile*>(Create(1));
+    wchar_t path[260] = {};
+    const long result = file->GetItemPath(ideObject, g_tree, item, path, 260);
+    host.line(std::to_wstring(result) + L" " + Shown(path) + L" " + std::to_wstring(file->IsWorkspaceItem(item)) +
+              L" " + std::to_wstring(file->IsTargetItem(item)));
+    file->Destroy();
+  } else if (operation == L"files") {
+    // One object collects for each item in turn.
+    std::vector<IUnknown*> items;
+    while (host.moreArguments()) items.push_back(ItemArgument(host));
+    if (items.empty()) items.push_back(ItemArgument(host));
+    auto* file = static_cast<SettingsFile*>(Create(1));
+    for (IUnknown* item : items) {
+      IKcEnumUnknown* selection = Selection({item});
+      int32_t empty = -1;
+      const long result = file->EnumItemFiles(ideObject, g_tree, selection, OnItemFile, &empty, &empty);
+      host.line(std::to_wstring(result) + L" " + std::to_wstring(empty));
+      if (selection) selection->Release();
+    }
+    file->Destroy();
+  } else if (operation == L"seltarget") {
+    std::vector<IUnknown*> items;
+    while (host.moreArguments()) items.push_back(ItemArgument(host));
+    auto* file = static_cast<SettingsFile*>(Create(1));
+    IKcEnumUnknown* selection = Selection(items);
+    wchar_t target[261] = {};
+    const long result = file->GetSelectionTarget(selection, target);
+    host.line(std::to_wstring(result) + L" " + Shown(target));
+    if (selection) selection->Release();
+    file->Destroy();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void ItemCreate(GitSvnHost& host) {
+  g_host = &host;
+  const std::wstring kind = host.take(L"workspace|target|library|object|file");
+  const std::wstring path = host.takePath(L"PATH|-");
+  const std::wstring target = host.takePath(L"TARGET|-");
+  const std::wstring object = host.take(L"OBJECT|-");
+  const std::wstring parent = host.take(L"PARENT|-");
+  const int selected = static_cast<int>(wcstol(host.take(L"SELECTED").c_str(), nullptr, 10));
+  const char* creator = kind == L"workspace" ? "FP_CreateWorkspaceItem"
+                        : kind == L"target"  ? "FP_CreateTargetItem"
+                        : kind == L"library" ? "PL_CreateLibraryItem"
+                        : kind == L"object"  ? "LP_CreateObjectItem"
+                                             : "FP_CreateFileItem";
+  SyIdeContext* context = SyGetIdeContext();
+  IUnknown* services = context ? context->services : nullptr;
+  IKX_PropertySet* url = nullptr;
+  KcPropertyBagCreate(&url);
+  SetBagText(url, L"path", path);
+  SetBagText(url, L"target", target);
+  SetBagText(url, L"object", object);
+  if (!g_tree) LibraryExport<UB_CreateItemTreeFn>("UB_CreateItemTree")(services, &g_tree);
+  IUnknown* item = nullptr;
+  const HRESULT result =
+      LibraryExport<UB_CreateItemFn>(creator)(services, url, 0, IID_IUnknown, reinterpret_cast<void**>(&item));
+  url->Release();
+  if (FAILED(result) || !item) {
+    host.line(L"- " + Hex32(result));
+    return;
+  }
+  IUnknown* parentItem = parent == L"-" ? nullptr : g_items.at(wcstoul(parent.c_str(), nullptr, 10));
+  if (g_tree) LibraryExport<UB_TreeAddItemFn>("UB_TreeAddItem")(g_tree, item, parentItem, selected);
+  g_items.push_back(item);
+  host.line(std::to_wstring(g_items.size() - 1) + L" " + Hex32(result) + L" " +
+            Shown(StringProperty(item, L"Label").c_str()) + L" " + Shown(StringProperty(item, L"Type").c_str()));
+}
 
 void TsccOperation(GitSvnHost& host) {
   const std::wstring operation = host.take(L"OPERATION");
+  if (operation == L"registered") {
+    // 1 when the host's service provider hands out this tool's object.
+    SyIdeContext* context = SyGetIdeContext();
+    IUnknown* registered = nullptr;
+    if (context && context->services)
+      context->services->QueryService(IID_IKX_TilvarSourceControl, reinterpret_cast<void**>(&registered));
+    host.line(registered && registered == g_tool ? L"1" : L"0");
+    if (registered) registered->Release();
+    return;
+  }
   if (operation == L"new") {
     std::wstring first = host.take(L"PROVIDER");
     bool ex = false, offline = false;
@@ -326,6 +527,7 @@ void SrcctlLoad(GitSvnHost& host) {
 void GitSvnOperation(GitSvnHost& host) {
   g_host = &host;
   const std::wstring operation = host.take(L"OPERATION");
+  if (ItemOperation(host, operation)) return;
   if (operation == L"factory") {
     Factory(host);
   } else if (operation == L"get" || operation == L"set" || operation == L"proxy") {
@@ -374,6 +576,9 @@ void GitSvnOperation(GitSvnHost& host) {
 }
 
 void GitSvnClose() {
+  for (IUnknown* item : g_items) item->Release();
+  g_items.clear();
+  g_tree = nullptr;  // the host's notification service holds the tree to the end
   if (g_tool) g_tool->Release();
   g_tool = nullptr;
   if (SyIdeContext* context = SyGetIdeContext()) context->sourceControlModule = nullptr;

@@ -17,6 +17,11 @@ struct GitSvnHost {
 void SrcctlLoad(GitSvnHost& host);
 // --gitsvn OPERATION ARGS...
 void GitSvnOperation(GitSvnHost& host);
+// --item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED: a browser item of kxlibrary
+// (KIND workspace, target, library, object or file) kept for --gitsvn menu, itempath,
+// files and seltarget; PARENT the index of an earlier item or "-". Prints "INDEX 0x%08x
+// LABEL TYPE", or "- 0x%08x" when the creator failed.
+void ItemCreate(GitSvnHost& host);
 // --tscc OPERATION ARGS...
 void TsccOperation(GitSvnHost& host);
 // The module is dropped from the context and freed.

@@ -14,16 +14,17 @@ namespace {
 std::string ReadFileKey(int (*find)(git_buf*), const char* key) {
   git_buf path = GIT_BUF_INIT;
   std::string value;
+  if (!find || !F().config_open_ondisk) return value;
   if (find(&path) == 0 && path.ptr && *path.ptr) {
     git_config* config = nullptr;
-    if (git_config_open_ondisk(&config, path.ptr) == 0) {
+    if (F().config_open_ondisk(&config, path.ptr) == 0) {
       git_buf found = GIT_BUF_INIT;
-      if (git_config_get_string_buf(&found, config, key) == 0 && found.ptr) value = found.ptr;
-      git_buf_dispose(&found);
-      git_config_free(config);
+      if (F().config_get_string_buf(&found, config, key) == 0 && found.ptr) value = found.ptr;
+      F().buf_dispose(&found);
+      F().config_free(config);
     }
   }
-  git_buf_dispose(&path);
+  F().buf_dispose(&path);
   return value;
 }
 
@@ -187,11 +188,12 @@ void TakeCredential(const CREDENTIALW* credential, std::string& user, std::strin
 }  // namespace
 
 int OpenConfig(git_repository* repository, git_config** out) {
-  if (repository) return git_repository_config(out, repository);
+  if (!F().config_open_ondisk) return -1;  // libgit2 not bound
+  if (repository) return F().repository_config(out, repository);
   git_buf path = GIT_BUF_INIT;
-  int result = git_config_find_global(&path);
-  if (result == 0) result = git_config_open_ondisk(out, path.ptr);
-  git_buf_dispose(&path);
+  int result = F().config_find_global(&path);
+  if (result == 0) result = F().config_open_ondisk(out, path.ptr);
+  F().buf_dispose(&path);
   return result;
 }
 
@@ -199,8 +201,8 @@ int SetConfig(git_repository* repository, const char* key, const char* value) {
   git_config* config = nullptr;
   int result = OpenConfig(repository, &config);
   if (result < 0) return result;
-  result = git_config_set_string(config, key, value);
-  git_config_free(config);
+  result = F().config_set_string(config, key, value);
+  F().config_free(config);
   return result;
 }
 
@@ -208,8 +210,8 @@ static int DeleteConfig(git_repository* repository, const char* key) {
   git_config* config = nullptr;
   int result = OpenConfig(repository, &config);
   if (result < 0) return result;
-  result = git_config_delete_entry(config, key);
-  git_config_free(config);
+  result = F().config_delete_entry(config, key);
+  F().config_free(config);
   return result;
 }
 
@@ -218,24 +220,24 @@ static int GetConfig(git_repository* repository, const char* key, std::string& v
   int result = OpenConfig(repository, &config);
   if (result < 0) return result;
   git_buf found = GIT_BUF_INIT;
-  result = git_config_get_string_buf(&found, config, key);
+  result = F().config_get_string_buf(&found, config, key);
   if (result == 0) value = found.ptr ? found.ptr : "";
-  git_buf_dispose(&found);
-  git_config_free(config);
+  F().buf_dispose(&found);
+  F().config_free(config);
   return result;
 }
 
 int ReadCredentialHelper(git_repository* repository, std::string& value) {
-  value = ReadFileKey(git_config_find_programdata, "credential.helper");
-  if (value.empty()) value = ReadFileKey(git_config_find_global, "credential.helper");
-  if (value.empty() && repository) {
+  value = ReadFileKey(F().config_find_programdata, "credential.helper");
+  if (value.empty()) value = ReadFileKey(F().config_find_global, "credential.helper");
+  if (value.empty() && repository && F().repository_config) {
     git_config* config = nullptr;
-    int result = git_repository_config(&config, repository);
+    int result = F().repository_config(&config, repository);
     if (result < 0) return result;
     git_buf found = GIT_BUF_INIT;
-    if (git_config_get_string_buf(&found, config, "credential.helper") == 0 && found.ptr) value = found.ptr;
-    git_buf_dispose(&found);
-    git_config_free(config);
+    if (F().config_get_string_buf(&found, config, "credential.helper") == 0 && found.ptr) value = found.ptr;
+    F().buf_dispose(&found);
+    F().config_free(config);
   }
   return value.empty() ? -3 : 0;
 }
@@ -256,14 +258,15 @@ int GlobalHelperIsEmpty() {
 
 int ReadOriginUrl(git_repository* repository, std::string& url) {
   if (!repository) return -3;
+  if (!F().repository_config) return -1;
   git_config* config = nullptr;
-  int result = git_repository_config(&config, repository);
+  int result = F().repository_config(&config, repository);
   if (result < 0) return result;
   git_buf found = GIT_BUF_INIT;
-  result = git_config_get_string_buf(&found, config, "remote.origin.url") == 0 && found.ptr && *found.ptr ? 0 : -3;
+  result = F().config_get_string_buf(&found, config, "remote.origin.url") == 0 && found.ptr && *found.ptr ? 0 : -3;
   if (result == 0) url = found.ptr;
-  git_buf_dispose(&found);
-  git_config_free(config);
+  F().buf_dispose(&found);
+  F().config_free(config);
   return result;
 }
 

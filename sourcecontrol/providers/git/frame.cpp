@@ -208,9 +208,25 @@ void AppendStatusItem(IGitStatusList* list, const std::string& path, unsigned st
 using namespace kxgit;
 
 namespace {
-template <typename F>
-void Bind(F& entry, const char* name) {
-  entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(S().advapi, name)));
+// Resolves names into consecutive slots; the first missing name releases git2.dll.
+template <size_t N>
+bool BindAll(const char* const (&names)[N], FARPROC* slots) {
+  State& s = S();
+  for (size_t i = 0; i < N; ++i) {
+    slots[i] = GetProcAddress(s.git2, names[i]);
+    if (!slots[i]) {
+      s.loadError = std::string("git2.dll has no ") + names[i];
+      FreeLibrary(s.git2);
+      s.git2 = nullptr;
+      return false;
+    }
+  }
+  return true;
+}
+
+template <typename Entry>
+void Bind(Entry& entry, const char* name) {
+  entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(S().advapi, name)));
 }
 }  // namespace
 
@@ -219,6 +235,8 @@ extern "C" {
 int libgit_int() {
   State& s = S();
   s.table = Table{};
+  s.functions = Functions{};
+  s.loadError.clear();
   Forget();
   s.wincred = s.store = s.manager = false;
   s.cloneMark = 0;
@@ -232,7 +250,10 @@ int libgit_int() {
   folder = folder.substr(0, folder.find_last_of('\\') + 1);
   if (s.git2) FreeLibrary(s.git2);
   s.git2 = LoadLibraryA((folder + "git2.dll").c_str());
-  if (!s.git2) return -1;
+  if (!s.git2) {
+    s.loadError = "git2.dll could not be loaded from " + folder;
+    return -1;
+  }
   static const char* const names[] = {"git_libgit2_init",
                                       "git_repository_open",
                                       "git_repository_path",
@@ -273,16 +294,57 @@ int libgit_int() {
                                       "git_repository_free",
                                       "git_libgit2_shutdown"};
   static_assert(sizeof(names) / sizeof(names[0]) == sizeof(Table) / sizeof(void*));
+  static const char* const functionNames[] = {"git_annotated_commit_free",
+                                              "git_annotated_commit_id",
+                                              "git_blob_filter",
+                                              "git_buf_dispose",
+                                              "git_checkout_tree",
+                                              "git_commit_create_v",
+                                              "git_commit_free",
+                                              "git_commit_tree",
+                                              "git_config_delete_entry",
+                                              "git_config_find_global",
+                                              "git_config_find_programdata",
+                                              "git_config_free",
+                                              "git_config_get_string_buf",
+                                              "git_config_open_ondisk",
+                                              "git_config_set_string",
+                                              "git_error_set_str",
+                                              "git_index_has_conflicts",
+                                              "git_index_read",
+                                              "git_index_remove_all",
+                                              "git_index_remove_bypath",
+                                              "git_index_remove_directory",
+                                              "git_index_update_all",
+                                              "git_merge_analysis",
+                                              "git_object_free",
+                                              "git_object_id",
+                                              "git_object_lookup",
+                                              "git_oid_fromstr",
+                                              "git_oid_tostr",
+                                              "git_reference_create",
+                                              "git_reference_free",
+                                              "git_reference_lookup",
+                                              "git_reference_set_target",
+                                              "git_reference_symbolic_target",
+                                              "git_repository_config",
+                                              "git_repository_state_cleanup",
+                                              "git_reset",
+                                              "git_reset_default",
+                                              "git_revparse_single",
+                                              "git_signature_free",
+                                              "git_status_list_free",
+                                              "git_tree_entry_bypath",
+                                              "git_tree_entry_filemode",
+                                              "git_tree_entry_free",
+                                              "git_tree_entry_to_object",
+                                              "git_tree_free"};
+  static_assert(sizeof(functionNames) / sizeof(functionNames[0]) == sizeof(Functions) / sizeof(void*));
   Table table{};
-  FARPROC* slots = reinterpret_cast<FARPROC*>(&table);
-  for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i) {
-    slots[i] = GetProcAddress(s.git2, names[i]);
-    if (!slots[i]) {
-      FreeLibrary(s.git2);
-      s.git2 = nullptr;
-      return -1;
-    }
-  }
+  Functions functions{};
+  if (!BindAll(names, reinterpret_cast<FARPROC*>(&table)) ||
+      !BindAll(functionNames, reinterpret_cast<FARPROC*>(&functions)))
+    return -1;
   s.advapi = LoadLibraryA("advapi32.dll");
   if (s.advapi) {
     Bind(s.credWrite, "CredWriteW");
@@ -294,9 +356,12 @@ int libgit_int() {
   if (!s.advapi || !s.credWrite || !s.credEnumerate || !s.credFree || !s.credDelete) {
     FreeLibrary(s.git2);
     s.git2 = nullptr;
+    s.loadError = "the Credential Manager functions of advapi32.dll are missing";
     return -305;
   }
   s.table = table;
+  s.functions = functions;
+  s.loadError.clear();
   int result = s.table.libgit2_init();
   if (result < 0) return result;
   EnsureGlobalConfigFile();
@@ -307,20 +372,22 @@ int libgit_shutdown() {
   State& s = S();
   if (!s.table.libgit2_shutdown) return -1;
   Forget();
-  if (s.statusAll) git_status_list_free(s.statusAll);
+  if (s.statusAll) s.functions.status_list_free(s.statusAll);
   s.statusAll = nullptr;
   s.statusPaths.clear();
   if (!s.scratch.empty()) RemoveTree(s.scratch);
   s.scratch.clear();
   int result = s.table.libgit2_shutdown();
   s.table = Table{};
+  s.functions = Functions{};
   FreeLibrary(s.git2);
   s.git2 = nullptr;
   return result < 0 ? result : 0;
 }
 
 const char* error_last() {
-  if (!T().err_last) return nullptr;
+  // Unbound: why loading failed, or nothing before the first libgit_int.
+  if (!T().err_last) return S().loadError.empty() ? nullptr : S().loadError.c_str();
   const git_error* error = T().err_last();
   return error ? error->message : nullptr;
 }

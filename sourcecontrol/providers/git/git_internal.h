@@ -60,9 +60,62 @@ struct Table {
   decltype(&::git_libgit2_shutdown) libgit2_shutdown;
 };
 
+// The other libgit2 entries the operations call, bound by name right after the table, so
+// that this library loads, and answers -1, where git2.dll is missing.
+struct Functions {
+  decltype(&::git_annotated_commit_free) annotated_commit_free;
+  decltype(&::git_annotated_commit_id) annotated_commit_id;
+  decltype(&::git_blob_filter) blob_filter;
+  decltype(&::git_buf_dispose) buf_dispose;
+  decltype(&::git_checkout_tree) checkout_tree;
+  decltype(&::git_commit_create_v) commit_create_v;
+  decltype(&::git_commit_free) commit_free;
+  decltype(&::git_commit_tree) commit_tree;
+  decltype(&::git_config_delete_entry) config_delete_entry;
+  decltype(&::git_config_find_global) config_find_global;
+  decltype(&::git_config_find_programdata) config_find_programdata;
+  decltype(&::git_config_free) config_free;
+  decltype(&::git_config_get_string_buf) config_get_string_buf;
+  decltype(&::git_config_open_ondisk) config_open_ondisk;
+  decltype(&::git_config_set_string) config_set_string;
+  decltype(&::git_error_set_str) error_set_str;
+  decltype(&::git_index_has_conflicts) index_has_conflicts;
+  decltype(&::git_index_read) index_read;
+  decltype(&::git_index_remove_all) index_remove_all;
+  decltype(&::git_index_remove_bypath) index_remove_bypath;
+  decltype(&::git_index_remove_directory) index_remove_directory;
+  decltype(&::git_index_update_all) index_update_all;
+  decltype(&::git_merge_analysis) merge_analysis;
+  decltype(&::git_object_free) object_free;
+  decltype(&::git_object_id) object_id;
+  decltype(&::git_object_lookup) object_lookup;
+  decltype(&::git_oid_fromstr) oid_fromstr;
+  decltype(&::git_oid_tostr) oid_tostr;
+  decltype(&::git_reference_create) reference_create;
+  decltype(&::git_reference_free) reference_free;
+  decltype(&::git_reference_lookup) reference_lookup;
+  decltype(&::git_reference_set_target) reference_set_target;
+  decltype(&::git_reference_symbolic_target) reference_symbolic_target;
+  decltype(&::git_repository_config) repository_config;
+  decltype(&::git_repository_state_cleanup) repository_state_cleanup;
+  decltype(&::git_reset) reset;
+  decltype(&::git_reset_default) reset_default;
+  decltype(&::git_revparse_single) revparse_single;
+  decltype(&::git_signature_free) signature_free;
+  decltype(&::git_status_list_free) status_list_free;
+  decltype(&::git_tree_entry_bypath) tree_entry_bypath;
+  decltype(&::git_tree_entry_filemode) tree_entry_filemode;
+  decltype(&::git_tree_entry_free) tree_entry_free;
+  decltype(&::git_tree_entry_to_object) tree_entry_to_object;
+  decltype(&::git_tree_free) tree_free;
+};
+
 struct State {
   HMODULE git2 = nullptr;
   Table table{};
+  Functions functions{};
+  // Why the last libgit_int bound nothing ("" after a successful one).
+  std::string loadError;
   HMODULE advapi = nullptr;
   decltype(&::CredWriteW) credWrite = nullptr;
   decltype(&::CredEnumerateW) credEnumerate = nullptr;
@@ -84,6 +137,7 @@ struct State {
 };
 State& S();
 inline const Table& T() { return S().table; }
+inline const Functions& F() { return S().functions; }
 
 // Copies at most kBuffer - 1 characters of text into a zero-filled remembered buffer.
 void Remember(char (&buffer)[kBuffer], const char* text);

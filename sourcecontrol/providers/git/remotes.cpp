@@ -37,36 +37,36 @@ int FastForward(git_repository* repository, const git_oid* id, bool unborn) {
   int result;
   if (unborn) {
     git_reference* head = nullptr;
-    result = git_reference_lookup(&head, repository, "HEAD");
+    result = F().reference_lookup(&head, repository, "HEAD");
     if (result < 0) return result;
-    result = git_reference_create(&branch, repository, git_reference_symbolic_target(head), id, 0, nullptr);
-    git_reference_free(head);
+    result = F().reference_create(&branch, repository, F().reference_symbolic_target(head), id, 0, nullptr);
+    F().reference_free(head);
   } else {
     result = T().repository_head(&branch, repository);
   }
   if (result < 0) return result;
   git_object* target = nullptr;
-  result = git_object_lookup(&target, repository, id, GIT_OBJECT_COMMIT);
+  result = F().object_lookup(&target, repository, id, GIT_OBJECT_COMMIT);
   if (result >= 0) {
     git_checkout_options checkout = GIT_CHECKOUT_OPTIONS_INIT;
     checkout.checkout_strategy = GIT_CHECKOUT_SAFE;
-    result = git_checkout_tree(repository, target, &checkout);
+    result = F().checkout_tree(repository, target, &checkout);
   }
   git_reference* moved = nullptr;
-  if (result >= 0) result = git_reference_set_target(&moved, branch, id, nullptr);
-  git_reference_free(moved);
-  git_object_free(target);
-  git_reference_free(branch);
+  if (result >= 0) result = F().reference_set_target(&moved, branch, id, nullptr);
+  F().reference_free(moved);
+  F().object_free(target);
+  F().reference_free(branch);
   return result < 0 ? result : 0;
 }
 
 std::string CurrentBranchName(git_repository* repository) {
   git_reference* head = nullptr;
   std::string name;
-  if (git_reference_lookup(&head, repository, "HEAD") == 0) {
-    const char* target = git_reference_symbolic_target(head);
+  if (F().reference_lookup(&head, repository, "HEAD") == 0) {
+    const char* target = F().reference_symbolic_target(head);
     if (target && strrchr(target, '/')) name = strrchr(target, '/') + 1;
-    git_reference_free(head);
+    F().reference_free(head);
   }
   return name;
 }
@@ -74,15 +74,15 @@ std::string CurrentBranchName(git_repository* repository) {
 int AnalyzePull(git_repository* repository, git_merge_analysis_t& analysis) {
   const std::string ref = "refs/remotes/origin/" + CurrentBranchName(repository);
   git_reference* tracking = nullptr;
-  int result = git_reference_lookup(&tracking, repository, ref.c_str());
+  int result = F().reference_lookup(&tracking, repository, ref.c_str());
   if (result < 0) return result;  // no remote-tracking branch of that name: nothing to analyse
   git_annotated_commit* head = nullptr;
   result = T().annotated_commit_from_ref(&head, repository, tracking);
   git_merge_preference_t preference;
   const git_annotated_commit* heads[] = {head};
-  if (result >= 0) result = git_merge_analysis(&analysis, &preference, repository, heads, 1);
-  git_annotated_commit_free(head);
-  git_reference_free(tracking);
+  if (result >= 0) result = F().merge_analysis(&analysis, &preference, repository, heads, 1);
+  F().annotated_commit_free(head);
+  F().reference_free(tracking);
   return result;
 }
 
@@ -274,14 +274,14 @@ int pull(git_repository* repository, const char** paths, int, CheckoutCallback c
   if (result >= 0) result = T().branch_lookup(&oursRef, repository, "master", GIT_BRANCH_LOCAL);
   if (result >= 0) result = T().commit_lookup(&theirs, repository, T().reference_target(theirsRef));
   if (result >= 0) result = T().commit_lookup(&ours, repository, T().reference_target(oursRef));
-  if (result >= 0) result = git_index_read(index, 0);
+  if (result >= 0) result = F().index_read(index, 0);
   if (result >= 0) result = T().signature_default(&signature, repository);
   if (result >= 0 && AnalyzePull(repository, analysis) < 0) analysis = GIT_MERGE_ANALYSIS_NONE;
   if (result < 0) {
   } else if (analysis & GIT_MERGE_ANALYSIS_FASTFORWARD) {
-    const git_oid* id = git_annotated_commit_id(theirsHead);
+    const git_oid* id = F().annotated_commit_id(theirsHead);
     result = id ? FastForward(repository, id, (analysis & GIT_MERGE_ANALYSIS_UNBORN) != 0) : -1;
-    if (result >= 0) git_repository_state_cleanup(repository);
+    if (result >= 0) F().repository_state_cleanup(repository);
   } else if ((analysis & GIT_MERGE_ANALYSIS_NORMAL) || analysis == GIT_MERGE_ANALYSIS_NONE) {
     git_merge_options merge = GIT_MERGE_OPTIONS_INIT;
     merge.flags = GIT_MERGE_FIND_RENAMES;
@@ -291,10 +291,10 @@ int pull(git_repository* repository, const char** paths, int, CheckoutCallback c
     checkout.progress_payload = &payload;
     const git_annotated_commit* heads[] = {theirsHead};
     result = T().merge(repository, heads, 1, &merge, &checkout);
-    if (result >= 0 && !git_index_has_conflicts(index)) {
+    if (result >= 0 && !F().index_has_conflicts(index)) {
       git_oid treeId, commitId;
       result = T().repository_set_head(repository, T().reference_name(oursRef));
-      if (result >= 0) result = git_index_update_all(index, nullptr, nullptr, nullptr);
+      if (result >= 0) result = F().index_update_all(index, nullptr, nullptr, nullptr);
       if (result >= 0) result = T().index_write(index);
       if (result >= 0) result = T().index_write_tree(&treeId, index);
       if (result >= 0) result = T().tree_lookup(&tree, repository, &treeId);
@@ -302,26 +302,26 @@ int pull(git_repository* repository, const char** paths, int, CheckoutCallback c
         std::string url;
         ReadOriginUrl(repository, url);
         const std::string message = "Merge branch 'master' of " + url;
-        result = git_commit_create_v(&commitId, repository, "HEAD", signature, signature, "UTF-8", message.c_str(),
+        result = F().commit_create_v(&commitId, repository, "HEAD", signature, signature, "UTF-8", message.c_str(),
                                      tree, 2, ours, theirs);
-        if (result >= 0) git_repository_state_cleanup(repository);
+        if (result >= 0) F().repository_state_cleanup(repository);
       }
     } else if (result >= 0) {
       result = 0;  // conflicts: the merge stays in progress
     }
   } else if (analysis & GIT_MERGE_ANALYSIS_UP_TO_DATE) {
-    git_repository_state_cleanup(repository);
+    F().repository_state_cleanup(repository);
     result = -307;
   } else {
     result = 0;
   }
-  git_tree_free(tree);
-  git_signature_free(signature);
-  git_commit_free(theirs);
-  git_commit_free(ours);
-  git_annotated_commit_free(theirsHead);
-  git_reference_free(theirsRef);
-  git_reference_free(oursRef);
+  F().tree_free(tree);
+  F().signature_free(signature);
+  F().commit_free(theirs);
+  F().commit_free(ours);
+  F().annotated_commit_free(theirsHead);
+  F().reference_free(theirsRef);
+  F().reference_free(oursRef);
   if (index) T().index_free(index);
   return result < 0 ? result : 0;
 }

@@ -58,7 +58,7 @@ int OrdinaryCommit(git_repository* repository, git_index* index, git_signature* 
   const git_commit* parents[] = {parent};
   result = T().commit_create(&commitId, repository, "HEAD", signature, signature, "UTF - 8", message, tree,
                              parent ? 1 : 0, parents);
-  git_tree_free(tree);
+  F().tree_free(tree);
   return result;
 }
 
@@ -74,14 +74,14 @@ int MergeCommit(git_repository* repository, git_index* index, git_signature* sig
   if (result >= 0) result = T().index_write_tree(&treeId, index);
   if (result >= 0) result = T().tree_lookup(&tree, repository, &treeId);
   if (result >= 0)
-    result = git_commit_create_v(&commitId, repository, "HEAD", signature, signature, "UTF-8", message, tree, 2, ours,
+    result = F().commit_create_v(&commitId, repository, "HEAD", signature, signature, "UTF-8", message, tree, 2, ours,
                                  their);
-  if (result == 0) git_repository_state_cleanup(repository);
-  git_tree_free(tree);
-  git_commit_free(ours);
-  git_commit_free(their);
-  git_reference_free(master);
-  git_reference_free(theirs);
+  if (result == 0) F().repository_state_cleanup(repository);
+  F().tree_free(tree);
+  F().commit_free(ours);
+  F().commit_free(their);
+  F().reference_free(master);
+  F().reference_free(theirs);
   return result;
 }
 
@@ -196,14 +196,14 @@ int commit(git_repository* repository, const char** paths, int count, const char
     result = 0;
   }
   if (result >= 0) result = T().repository_index(&index, repository);
-  if (result >= 0 && git_index_has_conflicts(index)) result = -13;
+  if (result >= 0 && F().index_has_conflicts(index)) result = -13;
   if (result >= 0 && Collect(repositoryPath, paths, count, true, kept) != 0) result = -1;
   if (result >= 0) {
     for (const std::string& path : kept.texts) {
       unsigned status = 0;
       if (T().status_file(&status, repository, path.c_str()) < 0) break;
       int changed = (status & (GIT_STATUS_INDEX_DELETED | GIT_STATUS_WT_DELETED))
-                        ? git_index_remove_bypath(index, path.c_str())
+                        ? F().index_remove_bypath(index, path.c_str())
                         : T().index_add_bypath(index, path.c_str());
       if (changed < 0) break;
       if (callback) callback(path.c_str(), path.c_str(), userData);
@@ -213,16 +213,16 @@ int commit(git_repository* repository, const char** paths, int count, const char
   if (result >= 0) {
     git_reference* tracking = nullptr;
     bool hasTracking = T().branch_lookup(&tracking, repository, "origin/master", GIT_BRANCH_REMOTE) == 0;
-    git_reference_free(tracking);
+    F().reference_free(tracking);
     std::string mergeHead;
     if (FindMergeHead(repositoryPath, mergeHead) && hasTracking)
       result = MergeCommit(repository, index, signature, message);
     else result = OrdinaryCommit(repository, index, signature, message, parent);
   }
   if (index) T().index_free(index);
-  git_commit_free(parent);
-  git_reference_free(head);
-  git_signature_free(signature);
+  F().commit_free(parent);
+  F().reference_free(head);
+  F().signature_free(signature);
   return result;
 }
 
@@ -240,7 +240,7 @@ int remove_dir(git_repository* repository, const char* directory) {
   git_index* index = nullptr;
   int result = T().repository_index(&index, repository);
   if (result < 0) return result;
-  result = git_index_remove_directory(index, directory, 0);
+  result = F().index_remove_directory(index, directory, 0);
   if (result >= 0) result = T().index_write(index);
   T().index_free(index);
   return result;
@@ -257,7 +257,7 @@ int git_remove(git_repository* repository, const char** paths, int count, bool k
   if (result < 0) return result;
   ForwardPayload forward{callback, userData};
   git_strarray array = list.Array();
-  result = git_index_remove_all(index, &array, ForwardPathCallback, &forward);
+  result = F().index_remove_all(index, &array, ForwardPathCallback, &forward);
   if (result >= 0) result = T().index_write(index);
   T().index_free(index);
   if (result < 0 || keepFiles) return result < 0 ? result : 0;
@@ -279,7 +279,7 @@ int remove_file(git_repository* repository, const char** paths, int count) {
   PathList list;
   if (Collect(repositoryPath, paths, count, false, list) != 0) return -1;
   git_strarray array = list.Array();
-  return git_reset_default(repository, nullptr, &array);
+  return F().reset_default(repository, nullptr, &array);
 }
 
 }  // extern "C"

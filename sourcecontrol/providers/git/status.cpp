@@ -19,10 +19,11 @@ const git_diff_delta* EntryDelta(const git_status_entry* entry) {
 }
 
 int ShortCommitId(git_repository* repository, git_object** head, char (&id)[8]) {
-  int result = git_revparse_single(head, repository, "HEAD^{commit}");
+  if (!F().revparse_single) return -1;
+  int result = F().revparse_single(head, repository, "HEAD^{commit}");
   if (result < 0) return result;
   char full[GIT_OID_HEXSZ + 1] = {};
-  git_oid_tostr(full, sizeof full, git_object_id(*head));
+  F().oid_tostr(full, sizeof full, F().object_id(*head));
   memcpy(id, full, 7);
   id[7] = 0;
   return 0;
@@ -66,7 +67,7 @@ int status_all(git_repository* repository, const git_status_entry** outEntries, 
   int result = T().status_list_new(&list, repository, &options);
   if (result < 0) return result;
   // What the last call handed out gives way to this one's.
-  if (s.statusAll) git_status_list_free(s.statusAll);
+  if (s.statusAll) F().status_list_free(s.statusAll);
   s.statusAll = list;
   const size_t count = T().status_list_entrycount(list);
   s.statusPaths.assign(count, std::string());
@@ -116,7 +117,7 @@ int status_list(git_repository* repository, const char** paths, int count, unsig
     if (!path) continue;
     AppendStatusItem(list, ReplaceAll(AbsolutePath(repositoryPath, path), "/", "\\"), entry->status);
   }
-  git_status_list_free(statuses);
+  F().status_list_free(statuses);
   return 0;
 }
 
@@ -200,13 +201,13 @@ int revert(git_repository* repository, const char** paths, int count, CheckoutCa
   }
   if (list.texts.empty()) return result;
   git_object* head = nullptr;
-  result = git_revparse_single(&head, repository, "HEAD^{commit}");
+  result = F().revparse_single(&head, repository, "HEAD^{commit}");
   if (result < 0) return result;
   char text[GIT_OID_HEXSZ + 1] = {};
-  git_oid_tostr(text, sizeof text, git_object_id(head));
+  F().oid_tostr(text, sizeof text, F().object_id(head));
   git_oid id;
   git_commit* target = nullptr;
-  result = git_oid_fromstr(&id, text);
+  result = F().oid_fromstr(&id, text);
   if (result >= 0) result = T().commit_lookup(&target, repository, &id);
   if (result >= 0) {
     CheckoutPayload payload{callback, userData, nullptr};
@@ -215,10 +216,10 @@ int revert(git_repository* repository, const char** paths, int count, CheckoutCa
     checkout.paths = list.Array();
     checkout.progress_cb = ReportCheckoutProgress;
     checkout.progress_payload = &payload;
-    result = git_reset(repository, reinterpret_cast<git_object*>(target), GIT_RESET_HARD, &checkout);
+    result = F().reset(repository, reinterpret_cast<git_object*>(target), GIT_RESET_HARD, &checkout);
   }
-  git_commit_free(target);
-  git_object_free(head);
+  F().commit_free(target);
+  F().object_free(head);
   return result;
 }
 
@@ -228,7 +229,7 @@ int GetBaseFileVision(git_repository* repository, const char*, char* out) {
   char id[8];
   int result = ShortCommitId(repository, &head, id);
   if (result >= 0) memcpy(out, id, 7);
-  git_object_free(head);
+  F().object_free(head);
   return result;
 }
 
@@ -244,41 +245,41 @@ int GetBaseTempFilePath(git_repository* repository, const char* path, char* out)
   char id[8] = {};
   std::string relative, fileName, temp;
   int result = ShortCommitId(repository, &head, id);
-  if (result >= 0) result = T().commit_lookup(&commit, repository, git_object_id(head));
-  if (result >= 0) result = git_commit_tree(&tree, commit);
+  if (result >= 0) result = T().commit_lookup(&commit, repository, F().object_id(head));
+  if (result >= 0) result = F().commit_tree(&tree, commit);
   if (result >= 0) {
     temp = BaseTempFilePath(id, path, fileName);
     if (temp.empty() || temp.size() >= kBuffer || RelativePath(repositoryPath, path, relative) != 0) result = -1;
   }
-  if (result >= 0) result = git_tree_entry_bypath(&entry, tree, relative.c_str());
-  if (result >= 0 && git_tree_entry_filemode(entry) == GIT_FILEMODE_COMMIT) {
-    git_error_set_str(GIT_ERROR_NONE, "The requested object is a submodule and not a file.");
+  if (result >= 0) result = F().tree_entry_bypath(&entry, tree, relative.c_str());
+  if (result >= 0 && F().tree_entry_filemode(entry) == GIT_FILEMODE_COMMIT) {
+    F().error_set_str(GIT_ERROR_NONE, "The requested object is a submodule and not a file.");
     result = -1;
   }
-  if (result >= 0) result = git_tree_entry_to_object(&object, repository, entry);
+  if (result >= 0) result = F().tree_entry_to_object(&object, repository, entry);
   if (result >= 0) {
     FILE* f = fopen(temp.c_str(), "wb");
     if (!f) {
-      git_error_set_str(GIT_ERROR_OS, "Could not open file.");
+      F().error_set_str(GIT_ERROR_OS, "Could not open file.");
       result = -1;
     } else {
       git_blob_filter_options filter = GIT_BLOB_FILTER_OPTIONS_INIT;
       filter.flags &= ~GIT_BLOB_FILTER_CHECK_FOR_BINARY;
-      result = git_blob_filter(&content, reinterpret_cast<git_blob*>(object), fileName.c_str(), &filter);
+      result = F().blob_filter(&content, reinterpret_cast<git_blob*>(object), fileName.c_str(), &filter);
       if (result >= 0 && fwrite(content.ptr, 1, content.size, f) < content.size) {
-        git_error_set_str(GIT_ERROR_OS, "Could not write to file.");
+        F().error_set_str(GIT_ERROR_OS, "Could not write to file.");
         result = -1;
       }
       fclose(f);
       if (result >= 0) memcpy(out, temp.data(), temp.size());
     }
   }
-  git_buf_dispose(&content);
-  git_object_free(object);
-  git_tree_entry_free(entry);
-  git_tree_free(tree);
-  git_commit_free(commit);
-  git_object_free(head);
+  F().buf_dispose(&content);
+  F().object_free(object);
+  F().tree_entry_free(entry);
+  F().tree_free(tree);
+  F().commit_free(commit);
+  F().object_free(head);
   return result < 0 ? result : 0;
 }
 

@@ -259,6 +259,52 @@ TEST_F(SccTest, ProviderFailuresConnectOffline) {
   }
 }
 
+// The context menus of a workspace under an MSSCCI provider: a target of the open
+// workspace gets the provider's group (greying what its status rules out) and no Git
+// group; while the status refresh runs the connection counts as offline, and a library
+// gets the Git group instead.
+TEST_F(SccTest, MenusShowTheProviderGroupWhileOnline) {
+  const std::wstring target = local_ + L"\\app.kxt", lib = local_ + L"\\lib.kxl";
+  const std::string text = "type \"KX\";\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+  auto menu = [](const Lines& lines) {
+    Lines entries;
+    for (const std::string& line : lines) {
+      if (line.rfind("entry ", 0) == 0)
+        entries.push_back(line.substr(6, line.find(' ', line.find(' ', line.find(' ', 6) + 1) + 1) - 6));
+      else if (line.rfind("0x", 0) == 0 && !entries.empty()) break;
+    }
+    return entries;
+  };
+  const std::vector<std::wstring> items{L"--mode", L"1", L"--target", target, L"--item", L"workspace", workspace_,
+                                        L"-",      L"-", L"-",        L"0",   L"--item", L"target",    target,
+                                        L"-",      L"-", L"0",        L"0",   L"--item", L"library",   lib,
+                                        L"-",      L"-", L"-",        L"0"};
+  std::vector<std::wstring> ops{L"--scc", L"sleep", L"1500", L"--scc", L"set", target, L"0x1"};
+  ops.insert(ops.end(), items.begin(), items.end());
+  ops.insert(ops.end(), {L"--gitsvn", L"menu", L"git", L"1"});
+  EXPECT_EQ(menu(Run(ops)), (Lines{"20097 1 1", "20090 1 1", "20306 0 1", "20098 1 1", "20308 0 1", "20309 1 1",
+                                   "20106 0 1", "20093 0 1", "20094 0 1", "20092 1 1", "20095 0 1", "20096 1 1",
+                                   "20104 0 1", "1624 0 1",  "1622 0 1",  "20023 1 1", "20028 0 1", "20030 1 1",
+                                   "1632 0 1",  "20036 0 1", "20110 0 0", "20058 1 1", "20108 1 1", "20025 0 1"}));
+  // A status that is not controlled greys the differences and the history.
+  ops[6] = L"0x0";
+  const Lines uncontrolled = menu(Run(ops));
+  EXPECT_TRUE(Has(uncontrolled, "1632 0 0"));
+  EXPECT_TRUE(Has(uncontrolled, "20036 0 0"));
+  // While the refresh runs: the library menu has the Git group and no provider group.
+  ops.assign(items.begin(), items.end());
+  ops.insert(ops.end(), {L"--scc", L"state", L"--gitsvn", L"menu", L"git", L"2"});
+  const Lines lines = Run(ops);
+  ASSERT_TRUE(Has(lines, "3 0")) << "the refresh ended before the menu was built";
+  const Lines library = menu(lines);
+  EXPECT_TRUE(Has(library, "1646 0 1"));
+  EXPECT_FALSE(Has(library, "20104 0 1"));
+}
+
 TEST_F(SccTest, ExtensionsOffBindNoExtendedEntry) {
   Ini(L"sccextensions=0\r\n");
   Run({L"--scc", L"status", File(0), L"0x31"});
@@ -1962,21 +2008,30 @@ class TilvarSccTest : public SccToolTest {
            L" (long a)\r\nend prototypes\r\n\r\nglobal function long " + name +
            L" (long a);return a + 1\r\nend function\r\n";
   }
+  // A target of the application "app" in "lib.kxl", its library map listing the
+  // functions f_tv_one and f_tv_two below "lib", all added to the share.
+  void AddSharedTarget(const std::string& firstLine) {
+    CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
+    WriteBytes(local_ + L"\\app.kxt",
+               firstLine + "appname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
+    WriteBytes(local_ + L"\\lib.kxg",
+               "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
+               "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+    WriteBytes(local_ + L"\\lib\\f_tv_one.srf", N(Function(L"f_tv_one")));
+    WriteBytes(local_ + L"\\lib\\f_tv_two.srf", N(Function(L"f_tv_two")));
+    EXPECT_EQ(Results(Run({L"--scc", L"add",
+                           local_ + L"\\app.kxt|" + local_ + L"\\lib.kxg|" + local_ + L"\\lib\\f_tv_one.srf|" + local_ +
+                               L"\\lib\\f_tv_two.srf",
+                           L"first"})),
+              Lines{"0x00000000"});
+  }
   std::wstring store_, toolLog_;
 };
 
 TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
-  CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
   const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", one = local_ + L"\\lib\\f_tv_one.srf",
                      two = local_ + L"\\lib\\f_tv_two.srf";
-  WriteBytes(target, "Save Format v3.0\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n");
-  WriteBytes(map,
-             "@begin Objects\r\n  \"lib\\\\f_tv_one.srf\" \"lib.kxl\";\r\n  \"lib\\\\f_tv_two.srf\" \"lib.kxl\";\r\n"
-             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
-  WriteBytes(one, N(Function(L"f_tv_one")));
-  WriteBytes(two, N(Function(L"f_tv_two")));
-  EXPECT_EQ(Results(Run({L"--scc", L"add", target + L"|" + map + L"|" + one + L"|" + two, L"first"})),
-            Lines{"0x00000000"});
+  AddSharedTarget("Save Format v3.0\r\n");
   for (const std::wstring& file : {target, map, one, two}) {
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(file.c_str());
@@ -2000,6 +2055,69 @@ TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
   EXPECT_TRUE(Has(log, "\tApp Name: app    App Lib: " + N(local_) + "\\lib.kxl"));
   EXPECT_TRUE(Has(log, "KXTILVAR_SccRefreshTarget. Full Rebuild "));
   EXPECT_TRUE(Has(log, "KXTILVAR_SccClose"));
+}
+
+// The provider answers extended status queries: a refresh records each imported object's
+// version in its library, and an out-of-date refresh imports only the objects whose
+// version in the share differs. The host's service provider hands out the object from
+// its creation to its close.
+TEST_F(TilvarSccTest, RecordsVersionsAndRefreshesWhatIsOutOfDate) {
+  const std::wstring target = local_ + L"\\app.kxt", lib = local_ + L"\\lib.kxl", one = local_ + L"\\lib\\f_tv_one.srf";
+  AddSharedTarget("");
+  MakeLibrary(lib, {{L"app.apl", L"compiled"}});
+  auto revisions = [&] {
+    std::vector<std::pair<std::string, std::string>> found;
+    KcLibReadRevisions(
+        nullptr, lib.c_str(),
+        [](const wchar_t* entry, const wchar_t* revision, void* out) {
+          static_cast<std::vector<std::pair<std::string, std::string>>*>(out)->emplace_back(N(entry), N(revision));
+        },
+        &found);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto present = [&](const wchar_t* entry) {
+    KCPOOL pool = KcPoolCreate(0);
+    const bool there = KcLibEntryPresent(pool, lib.c_str(), entry) == 0;
+    KcPoolDestroy(pool);
+    return there;
+  };
+  std::vector<std::wstring> ops = New();
+  ops.insert(ops.end(), {L"--tscc", L"registered", L"--tscc", L"connect", L"--tscc", L"target", target, L"1", L"--tscc",
+                         L"refresh", L"0", L"--tscc", L"close", L"--tscc", L"registered"});
+  Lines lines = Results(Host(ops));
+  EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), (Lines{"1", "0 33587853 256", "lib " + N(lib), "0", "0", "0", "0"}));
+  const auto first = revisions();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].first, "f_tv_one.fun");
+  EXPECT_EQ(first[1].first, "f_tv_two.fun");
+  EXPECT_FALSE(first[0].second.empty());
+
+  // A new version of one object in the share; the compiled entries go, so that the next
+  // refresh shows what it imported.
+  EXPECT_EQ(Results(Run({L"--scc", L"checkout", one})), Lines{"0x00000000"});
+  WriteBytes(one, N(Function(L"f_tv_one")) + "\r\n");
+  EXPECT_EQ(Results(Run({L"--scc", L"checkin", one, L"second"})), Lines{"0x00000000"});
+  {
+    KCPOOL pool = KcPoolCreate(0);
+    KCLIB handle = KcLibOpen(pool, lib.c_str(), KC_LIB_READWRITE, 0);
+    ASSERT_NE(handle, nullptr);
+    for (const wchar_t* entry : {L"f_tv_one.fun", L"f_tv_two.fun"}) KcLibEntryDelete(handle, entry);
+    KcLibClose(handle);
+    KcPoolDestroy(pool);
+  }
+  DeleteFileW(toolLog_.c_str());
+  ops = New();
+  ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"target", target, L"2", L"--tscc", L"refresh", L"1",
+                         L"--tscc", L"close"});
+  lines = Results(Host(ops));
+  EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), (Lines{"0 33587853 256", "lib " + N(lib), "0", "0", "0"}));
+  EXPECT_TRUE(present(L"f_tv_one.fun"));
+  EXPECT_FALSE(present(L"f_tv_two.fun"));
+  const auto second = revisions();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NE(second[0].second, first[0].second);
+  EXPECT_EQ(second[1].second, first[1].second);
 }
 
 TEST_F(TilvarSccTest, TargetFlagsExclusionsAndTheirCodes) {

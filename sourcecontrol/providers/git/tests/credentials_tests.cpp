@@ -185,4 +185,57 @@ TEST_F(Kxgit, RandomProxyValuesNeverOverrun) {
   EXPECT_STREQ(password.bytes, "pa:ss@");
 }
 
+// kxgit.dll alone in a folder, loaded where only that folder and the system are searched:
+// it loads, libgit_int answers -1 with a reason, and the exports answer -1 without libgit2.
+// The load runs in a child process of this program, which has loaded no git2.dll yet.
+TEST(KxgitAlone, LoadsAndAnswersWithoutGit2) {
+  char folder[MAX_PATH + 1] = {};
+  if (GetEnvironmentVariableA("KXGIT_ALONE_FOLDER", folder, sizeof folder)) {
+    HMODULE alone = LoadLibraryExA((std::string(folder) + "\\kxgit.dll").c_str(), nullptr,
+                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    ASSERT_NE(alone, nullptr) << "kxgit.dll does not load without git2.dll: " << GetLastError();
+    ASSERT_EQ(GetModuleHandleA("git2.dll"), nullptr);
+    auto fn = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(alone, name)); };
+    EXPECT_STREQ(reinterpret_cast<error_last_fn>(fn("error_last"))(), nullptr);
+    EXPECT_EQ(reinterpret_cast<libgit_int_fn>(fn("libgit_int"))(), -1);
+    const char* reason = reinterpret_cast<error_last_fn>(fn("error_last"))();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_NE(std::string(reason).find("git2.dll could not be loaded"), std::string::npos) << reason;
+    KxGitRepository repository = nullptr;
+    EXPECT_EQ(reinterpret_cast<repository_open_fn>(fn("repository_open"))(&repository, folder), -1);
+    EXPECT_EQ(repository, nullptr);
+    // The configuration exports without a repository reach the global file through libgit2.
+    EXPECT_EQ(reinterpret_cast<savesignatureconfig_fn>(fn("savesignatureconfig"))(nullptr, "a", "a@b"), -1);
+    char name[260] = {}, email[260] = {};
+    EXPECT_EQ(reinterpret_cast<getsignatureconfig_fn>(fn("getsignatureconfig"))(nullptr, name, 260, email), -3);
+    EXPECT_EQ(reinterpret_cast<libgit_shutdown_fn>(fn("libgit_shutdown"))(), -1);
+    return;
+  }
+  char self[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string dir(self);
+  dir = dir.substr(0, dir.find_last_of('\\') + 1);
+  const std::string alone = Folder() + "_alone";
+  RemoveTree(alone);
+  ASSERT_TRUE(CreateDirectoryA(alone.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA((dir + "kxgit.dll").c_str(), (alone + "\\kxgit.dll").c_str(), FALSE));
+  SetEnvironmentVariableA("KXGIT_ALONE_FOLDER", alone.c_str());
+  std::string command = std::string("\"") + self + "\" --gtest_filter=KxgitAlone.*";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  BOOL started =
+      CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableA("KXGIT_ALONE_FOLDER", nullptr);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u) << "the child's checks failed (its output is above)";
+  RemoveTree(alone);
+  RemoveTree(Folder());
+}
+
 }  // namespace

@@ -1,0 +1,433 @@
+// Browser items: the item base with its host, URL, label and type, the creators of the
+// system tree's and library painter's items, and the owner of an item tree.
+#include "provider_item.h"
+
+#include <cwchar>
+#include <map>
+#include <new>
+#include <set>
+
+#include "../module/library_module.h"
+
+namespace {
+
+// {6C2F1A40-5B7D-4E21-9A3C-0D8E4F6B7A12}: this library's items answer it with the item.
+constexpr IID kSelf = {0x6c2f1a40, 0x5b7d, 0x4e21, {0x9a, 0x3c, 0x0d, 0x8e, 0x4f, 0x6b, 0x7a, 0x12}};
+
+std::wstring LoadText(UINT id) {
+  wchar_t text[256] = {};
+  LoadStringW(PL_LibraryModule(), id, text, 256);
+  return text;
+}
+
+HRESULT MakeString(const std::wstring& text, IKcString** out) { return KcStringCreate(text.c_str(), out); }
+
+std::wstring BagText(IKX_PropertySet* bag, const wchar_t* key) { return UB_PropertyText(bag, key); }
+
+std::wstring FileName(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The object type text of an entry's extension, source or compiled; "" for another.
+std::wstring ObjectType(const std::wstring& entry) {
+  const size_t dot = entry.find_last_of(L'.');
+  if (dot == std::wstring::npos) return {};
+  std::wstring extension = entry.substr(dot + 1);
+  for (wchar_t& c : extension) c = static_cast<wchar_t>(towlower(c));
+  static const struct {
+    const wchar_t* source;
+    const wchar_t* compiled;
+    UINT label;
+  } kinds[] = {{L"sra", L"apl", 30433}, {L"srd", L"gvo", 30445}, {L"srf", L"fun", 30441}, {L"srj", L"jjj", 30453},
+               {L"srm", L"men", 30435}, {L"srp", L"pip", 30449}, {L"srq", L"qry", 30447}, {L"srs", L"str", 30443},
+               {L"sru", L"udo", 30439}, {L"srw", L"win", 30437}, {L"srx", L"xxy", 30455}};
+  for (const auto& kind : kinds)
+    if (extension == kind.source || extension == kind.compiled) return LoadText(kind.label);
+  return {};
+}
+
+// The host is the IDE's service provider.
+ISyServiceProvider* HostServices(IUnknown* host) { return reinterpret_cast<ISyServiceProvider*>(host); }
+
+// {6C2F1A41-5B7D-4E21-9A3C-0D8E4F6B7A12}: an item tree answers it with itself.
+constexpr IID kTree = {0x6c2f1a41, 0x5b7d, 0x4e21, {0x9a, 0x3c, 0x0d, 0x8e, 0x4f, 0x6b, 0x7a, 0x12}};
+
+// A copy of a bag with "path" replaced.
+HRESULT CopyBag(IKX_PropertySet* url, const wchar_t* path, IKX_PropertySet** out) {
+  *out = nullptr;
+  HRESULT result = KcPropertyBagCreate(out);
+  if (FAILED(result)) return result;
+  for (const wchar_t* key : {L"path", L"target", L"object"}) {
+    const std::wstring value = path && !wcscmp(key, L"path") ? std::wstring(path) : BagText(url, key);
+    if (value.empty() && !(path && !wcscmp(key, L"path"))) continue;
+    IKcString* name = nullptr;
+    IKcString* text = nullptr;
+    if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(KcStringCreate(value.c_str(), &text)))
+      (*out)->SetPropertyAsString(name, text);
+    if (text) text->Release();
+    if (name) name->Release();
+  }
+  return S_OK;
+}
+
+// The owner of a tree of items: each item's parent and which items are selected.
+class CUB_ItemTree final : public ISyNotifyListener {
+ public:
+  explicit CUB_ItemTree(IUnknown* host) {
+    if (host) HostServices(host)->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&m_notify));
+    if (m_notify) m_notify->AddListener(this);
+  }
+  void Add(IUnknown* item, IUnknown* parent, bool selected) {
+    m_parents[item] = parent;
+    if (selected) m_selected.insert(item);
+    else m_selected.erase(item);
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == kTree) {
+      *object = this;  // no reference
+      return S_OK;
+    }
+    if (iid == IID_IUnknown) {
+      *object = static_cast<ISyNotifyListener*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_references)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&m_references);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  STDMETHODIMP OnNotify(IUnknown*, uint32_t code, void* data, int32_t* answer) override {
+    if (!data) return S_OK;
+    if (code == UB_NOTIFY_ITEM_PARENT) {
+      auto* query = static_cast<UB_ItemQuery*>(data);
+      if (!query->parent) return S_OK;
+      auto found = m_parents.find(query->item);
+      if (found == m_parents.end() || !found->second) return S_OK;
+      *query->parent = found->second;
+      found->second->AddRef();
+      if (answer) *answer = 1;
+    } else if (code == UB_NOTIFY_SELECTED_LIBRARIES) {
+      int32_t count = 0;
+      for (IUnknown* item : m_selected) {
+        CUB_ProviderItem* selected = CUB_ProviderItem::From(item);
+        if (selected && selected->Type() == L"Library" && count < 2) ++count;
+      }
+      *static_cast<int32_t*>(data) = count;
+      if (answer) *answer = 1;
+    }
+    return S_OK;
+  }
+
+ private:
+  ~CUB_ItemTree() = default;
+  ISyNotify* m_notify = nullptr;  // holds this listener until the process ends
+  std::map<IUnknown*, IUnknown*> m_parents;
+  std::set<IUnknown*> m_selected;
+  LONG m_references = 1;
+};
+
+}  // namespace
+
+std::wstring UB_Text(IKcString* text) {
+  const wchar_t* value = nullptr;
+  if (!text || FAILED(text->GetText(&value)) || !value) return {};
+  return value;
+}
+
+std::wstring UB_PropertyText(IUnknown* object, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  if (!object || FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
+  IKcString* name = nullptr;
+  IKcString* value = nullptr;
+  std::wstring text;
+  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(set->GetPropertyAsString(name, &value))) text = UB_Text(value);
+  if (value) value->Release();
+  if (name) name->Release();
+  set->Release();
+  return text;
+}
+
+std::wstring UB_TargetPath(ISyTarget* target) {
+  IKcString* path = nullptr;
+  std::wstring text;
+  if (target && SUCCEEDED(target->GetPath(&path))) text = UB_Text(path);
+  if (path) path->Release();
+  return text;
+}
+
+CUB_ProviderItem::CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type)
+    : m_host(host), m_url(url), m_label(std::move(label)), m_type(std::move(type)) {
+  if (m_host) m_host->AddRef();
+  if (m_url) m_url->AddRef();
+}
+
+CUB_ProviderItem::~CUB_ProviderItem() {
+  if (m_owner) m_owner->Release();
+  if (m_url) m_url->Release();
+  if (m_host) m_host->Release();
+}
+
+CUB_ProviderItem* CUB_ProviderItem::From(IUnknown* item) {
+  if (!item) return nullptr;
+  void* self = nullptr;
+  if (FAILED(item->QueryInterface(kSelf, &self))) return nullptr;
+  return static_cast<CUB_ProviderItem*>(self);  // no reference: the caller holds the item
+}
+
+ItemKind CUB_ProviderItem::Kind() const {
+  if (!_wcsicmp(m_type.c_str(), L"workspaces")) return ItemKind::Workspace;
+  if (!_wcsicmp(m_type.c_str(), L"Targets")) return ItemKind::Target;
+  if (!_wcsicmp(m_type.c_str(), L"Library")) return ItemKind::Library;
+  if (m_type == L"File") return ItemKind::File;
+  return ItemKind::Object;
+}
+
+std::wstring CUB_ProviderItem::Url(const wchar_t* key) const { return BagText(m_url, key); }
+
+void* CUB_ProviderItem::Service(REFIID id) const {
+  void* service = nullptr;
+  if (!m_host || FAILED(HostServices(m_host)->QueryService(id, &service))) service = nullptr;
+  return service;
+}
+
+SyIdeContext* CUB_ProviderItem::Context() const {
+  auto* context = static_cast<SyIdeContext*>(Service(IID_ISyIdeContext));
+  return context ? context : SyGetIdeContext();
+}
+
+STDMETHODIMP CUB_ProviderItem::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (iid == kSelf) {
+    *object = this;
+    return S_OK;
+  }
+  if (iid == IID_IUnknown || iid == IID_IUB_ProviderItem) *object = static_cast<IUB_ProviderItem*>(this);
+  else if (iid == IID_IKX_PropertySet) *object = static_cast<IKX_PropertySet*>(this);
+  else return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) CUB_ProviderItem::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_references)); }
+
+STDMETHODIMP_(ULONG) CUB_ProviderItem::Release() {
+  const LONG left = InterlockedDecrement(&m_references);
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+STDMETHODIMP CUB_ProviderItem::EnumChildren(IKcEnumUnknown** children) {
+  if (children) *children = nullptr;
+  return E_FAIL;
+}
+
+STDMETHODIMP CUB_ProviderItem::EnumActions(IKcEnumUnknown** actions) {
+  if (actions) *actions = nullptr;
+  return E_FAIL;
+}
+
+STDMETHODIMP CUB_ProviderItem::GetOwner(IUnknown** owner) {
+  if (!owner) return E_POINTER;
+  *owner = m_owner;
+  if (!m_owner) return S_FALSE;
+  m_owner->AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP CUB_ProviderItem::SetOwner(IUnknown* owner) {
+  if (owner) owner->AddRef();
+  if (m_owner) m_owner->Release();
+  m_owner = owner;
+  return S_OK;
+}
+
+STDMETHODIMP CUB_ProviderItem::GetPropertyAsString(IKcString* name, IKcString** value) {
+  if (!value) return E_POINTER;
+  *value = nullptr;
+  if (!name) return E_INVALIDARG;
+  const std::wstring key = UB_Text(name);
+  if (!_wcsicmp(key.c_str(), L"Label")) return MakeString(m_label, value);
+  if (!_wcsicmp(key.c_str(), L"Type")) return MakeString(m_type, value);
+  if (!m_url) return E_FAIL;
+  return m_url->GetPropertyAsString(name, value);
+}
+
+STDMETHODIMP CUB_ProviderItem::SetPropertyAsString(IKcString* name, IKcString* value) {
+  if (!name || !value) return E_INVALIDARG;
+  const std::wstring key = UB_Text(name);
+  if (!_wcsicmp(key.c_str(), L"Label")) m_label = UB_Text(value);
+  else if (!_wcsicmp(key.c_str(), L"Type")) m_type = UB_Text(value);
+  else return E_FAIL;
+  return S_OK;
+}
+
+namespace {
+int ImageSlot(const std::wstring& key) {
+  static const wchar_t* const names[] = {L"ImageIndex", L"SelectedImageIndex", L"ExpandedImageIndex",
+                                         L"StateImageIndex"};
+  for (int i = 0; i < 4; ++i)
+    if (!_wcsicmp(key.c_str(), names[i])) return i;
+  return -1;
+}
+}  // namespace
+
+STDMETHODIMP CUB_ProviderItem::GetPropertyAsLong(IKcString* name, int32_t* value) {
+  if (!value) return E_POINTER;
+  if (!name) return E_INVALIDARG;
+  const int slot = ImageSlot(UB_Text(name));
+  if (slot < 0 || m_images[slot] == -1) return E_FAIL;
+  *value = m_images[slot];
+  return S_OK;
+}
+
+STDMETHODIMP CUB_ProviderItem::SetPropertyAsLong(IKcString* name, int32_t value) {
+  if (!name) return E_INVALIDARG;
+  const int slot = ImageSlot(UB_Text(name));
+  if (slot < 0) return E_FAIL;
+  m_images[slot] = value;
+  return S_OK;
+}
+
+IUnknown* UB_ItemParent(IUnknown* item) {
+  IUB_ProviderItem* asked = nullptr;
+  if (!item || FAILED(item->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&asked))) || !asked)
+    return nullptr;
+  IUnknown* owner = nullptr;
+  asked->GetOwner(&owner);
+  asked->Release();
+  // The owner is a notification listener.
+  IUnknown* parent = nullptr;
+  if (owner) {
+    UB_ItemQuery query{item, &parent};
+    int32_t answer = 0;
+    reinterpret_cast<ISyNotifyListener*>(owner)->OnNotify(item, UB_NOTIFY_ITEM_PARENT, &query, &answer);
+    owner->Release();
+  }
+  return parent;
+}
+
+int UB_SelectedLibraryCount(IUnknown* host, IUnknown* sender) {
+  if (!host) return 0;
+  ISyNotify* notify = nullptr;
+  if (FAILED(HostServices(host)->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify))) || !notify) return 0;
+  int32_t count = 0, answer = 0;
+  notify->Broadcast(sender, UB_NOTIFY_SELECTED_LIBRARIES, &count, &answer);
+  notify->Release();
+  return answer ? (count < 0 ? 0 : count > 2 ? 2 : count) : 0;
+}
+
+HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const wchar_t* path, REFIID iid,
+                      void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!host || !url) return E_INVALIDARG;
+  IKX_PropertySet* bag = url;
+  bag->AddRef();
+  if (path) {
+    bag->Release();
+    const HRESULT copied = CopyBag(url, path, &bag);
+    if (FAILED(copied)) return copied;
+  }
+  const std::wstring file = BagText(bag, L"path");
+  std::wstring label = FileName(file), type;
+  switch (kind) {
+    case ItemKind::Workspace:
+      type = L"workspaces";
+      if (file.empty()) label = LoadText(30514);
+      break;
+    case ItemKind::Target:
+      type = L"Targets";
+      break;
+    case ItemKind::Library:
+      type = L"Library";
+      break;
+    case ItemKind::File:
+      type = L"File";
+      break;
+    case ItemKind::Object: {
+      const std::wstring entry = BagText(bag, L"object");
+      type = ObjectType(entry);
+      label = entry.substr(0, entry.find_last_of(L'.'));
+      if (type.empty()) {
+        bag->Release();
+        return E_INVALIDARG;
+      }
+      break;
+    }
+  }
+  auto* item = new (std::nothrow) CUB_ProviderItem(host, bag, label, type);
+  bag->Release();
+  if (!item) return E_OUTOFMEMORY;
+  const HRESULT result = item->QueryInterface(iid, out);
+  item->Release();
+  return result;
+}
+
+namespace {
+HRESULT GuardedCreate(ItemKind kind, IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  try {
+    return UB_CreateItem(kind, host, url, nullptr, iid, out);
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+}  // namespace
+
+extern "C" {
+
+HRESULT WINAPI FP_CreateWorkspaceItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Workspace, host, url, iid, out);
+}
+
+HRESULT WINAPI FP_CreateTargetItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Target, host, url, iid, out);
+}
+
+HRESULT WINAPI FP_CreateFileItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::File, host, url, iid, out);
+}
+
+HRESULT WINAPI PL_CreateLibraryItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Library, host, url, iid, out);
+}
+
+HRESULT WINAPI LP_CreateObjectItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Object, host, url, iid, out);
+}
+
+HRESULT WINAPI UB_CreateItemTree(IUnknown* host, IUnknown** owner) {
+  if (!owner) return E_POINTER;
+  *owner = nullptr;
+  if (!host) return E_INVALIDARG;
+  auto* tree = new (std::nothrow) CUB_ItemTree(host);
+  if (!tree) return E_OUTOFMEMORY;
+  *owner = tree;
+  return S_OK;
+}
+
+HRESULT WINAPI UB_TreeAddItem(IUnknown* owner, IUnknown* item, IUnknown* parent, int selected) {
+  void* tree = nullptr;
+  if (!owner || !item || FAILED(owner->QueryInterface(kTree, &tree)) || !tree) return E_INVALIDARG;
+  IUB_ProviderItem* asked = nullptr;
+  if (FAILED(item->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&asked))) || !asked)
+    return E_INVALIDARG;
+  HRESULT result = S_OK;
+  try {
+    static_cast<CUB_ItemTree*>(tree)->Add(item, parent, selected != 0);
+    asked->SetOwner(owner);
+  } catch (...) {
+    result = E_FAIL;
+  }
+  asked->Release();
+  return result;
+}
+
+}  // extern "C"

@@ -1,0 +1,209 @@
+// File lists of browser items for the Git and SVN module.
+#include "item_files.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "../browser/provider_item.h"
+#include "../module/entry_import.h"
+#include "compiler_parts.h"
+
+namespace SourceControlNS {
+
+namespace {
+
+std::wstring Normalise(const std::wstring& path) {
+  if (path.empty()) return path;
+  wchar_t full[1024];
+  const DWORD n = GetFullPathNameW(path.c_str(), 1024, full, nullptr);
+  return n && n < 1024 ? std::wstring(full, n) : path;
+}
+
+// A property text of any item that answers the property set ("Type", the URL's keys).
+std::wstring Property(void* item, const wchar_t* key) { return UB_PropertyText(static_cast<IUnknown*>(item), key); }
+
+bool IsType(void* item, const wchar_t* type) { return _wcsicmp(Property(item, L"Type").c_str(), type) == 0; }
+
+void CopyPath(wchar_t* buffer, const std::wstring& path) {
+  const size_t count = path.size() < 259 ? path.size() : 259;
+  wmemcpy(buffer, path.c_str(), count);
+  buffer[count] = L'\0';
+}
+
+ISyWorkspace* WorkspaceOf(void* ideObject) {
+  ISyWorkspace* workspace = nullptr;
+  if (!ideObject || FAILED(static_cast<ISyServiceProvider*>(ideObject)->QueryService(
+                        IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))))
+    return nullptr;
+  return workspace;
+}
+
+}  // namespace
+
+void ItemFiles::SetWorkspaceFolder() {
+  wchar_t workspace[MAX_PATH + 1] = {};
+  m_workspaceFolder.clear();
+  if (!SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) return;
+  const std::wstring file = Normalise(workspace);
+  const size_t slash = file.find_last_of(L'\\');
+  if (slash != std::wstring::npos) m_workspaceFolder = file.substr(0, slash + 1);
+}
+
+// Inside: below the workspace's folder (letter case aside, as Windows names files).
+bool ItemFiles::Inside(const std::wstring& path) const {
+  return m_workspaceFolder.empty() ||
+         (path.size() > m_workspaceFolder.size() &&
+          _wcsnicmp(path.c_str(), m_workspaceFolder.c_str(), m_workspaceFolder.size()) == 0);
+}
+
+void ItemFiles::SetItemPath(const std::wstring& path) {
+  const std::wstring normal = Normalise(path);
+  m_itemPath = Inside(normal) ? normal : std::wstring();
+}
+
+void ItemFiles::AddFile(const std::wstring& path) {
+  const std::wstring normal = Normalise(path);
+  if (!normal.empty() && Inside(normal)) m_files.push_back(normal);
+}
+
+bool ItemFiles::Resolve(void*, void* item) {
+  m_itemPath.clear();
+  SetWorkspaceFolder();
+  const std::wstring path = Property(item, L"path");
+  if (IsWorkspaceItem(item)) {
+    wchar_t workspace[MAX_PATH + 1] = {};
+    if (SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) SetItemPath(workspace);
+  } else if (IsTargetItem(item) || IsType(item, L"Library")) {
+    SetItemPath(path);
+  } else if (CUB_ProviderItem* object = CUB_ProviderItem::From(static_cast<IUnknown*>(item));
+             object && object->Kind() == ItemKind::Object) {
+    // The exported source file of the object in its library's source folder.
+    const std::wstring folder = LibrarySourceFolder(path);
+    const std::wstring source = PL_SourceEntryName(object->Url(L"object"));
+    if (!folder.empty() && !source.empty()) SetItemPath(folder + L"\\" + source);
+  } else {
+    SetItemPath(path);
+    AddFile(path);
+  }
+  return !m_itemPath.empty();
+}
+
+long ItemFiles::GetItemPath(void* ideObject, void* item, wchar_t* path) {
+  if (!ideObject || !item || !path) return 0;
+  const bool inside = Resolve(ideObject, item);
+  path[0] = L'\0';
+  if (!m_itemPath.empty()) CopyPath(path, m_itemPath);
+  return inside ? 1 : 0;
+}
+
+void ItemFiles::CollectLibrary(const std::wstring& library) {
+  AddFile(library);
+  const size_t dot = library.find_last_of(L'.');
+  if (dot == std::wstring::npos || _wcsicmp(library.c_str() + dot, L".kxl") != 0) return;
+  const std::wstring normal = Normalise(library);
+  if (!Inside(normal)) return;  // nor its objects' source files
+  const std::wstring folder = LibrarySourceFolder(normal);
+  if (folder.empty()) return;
+  SyIdeContext* context = SyGetIdeContext();
+  if (!context) return;
+  try {
+    for (const std::wstring& source : ListLibraryObjects(context, normal.c_str(), false))
+      AddFile(folder + L"\\" + source);
+  } catch (...) {
+    // A library that cannot be opened adds nothing but its own file.
+  }
+}
+
+void ItemFiles::CollectTarget(void* ideObject, const std::wstring& target) {
+  ISyWorkspace* workspace = WorkspaceOf(ideObject);
+  if (!workspace) return;
+  IKcString* path = nullptr;
+  ISyTarget* known = nullptr;
+  if (SUCCEEDED(KcStringCreate(Normalise(target).c_str(), &path))) workspace->FindTarget(path, &known);
+  if (path) path->Release();
+  workspace->Release();
+  if (!known) return;
+  known->Release();
+  AddFile(target);
+  std::wstring application, applicationLibrary;
+  std::vector<std::wstring> libraries;
+  if (!ReadTargetFile(target.c_str(), application, applicationLibrary, libraries)) return;
+  if (!applicationLibrary.empty()) libraries.push_back(applicationLibrary);  // it closes the list
+  for (const std::wstring& library : libraries) CollectLibrary(library);
+}
+
+long ItemFiles::EnumItemFiles(void* ideObject, void* selection, ItemFileProc callback, void* data, int32_t* empty) {
+  if (!ideObject || !selection || !callback || !data || !empty) return 0;
+  *empty = 0;
+  auto* items = static_cast<IKcEnumUnknown*>(selection);
+  IUnknown* item = nullptr;
+  items->Reset();
+  if (items->Next(1, &item, nullptr) != S_OK || !item) return 0;
+  // Each collection lists its own files.
+  m_files.clear();
+  Resolve(ideObject, item);
+  const std::wstring path = Property(item, L"path");
+  if (IsWorkspaceItem(item)) {
+    wchar_t workspace[MAX_PATH + 1] = {};
+    if (SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) AddFile(workspace);
+    if (ISyWorkspace* model = WorkspaceOf(ideObject)) {
+      ISyTargetEnum* targets = nullptr;
+      if (SUCCEEDED(model->EnumTargets(&targets)) && targets) {
+        std::vector<std::wstring> files;
+        ISyTarget* target = nullptr;
+        while (targets->Next(1, &target, nullptr) == S_OK && target) {
+          files.push_back(UB_TargetPath(target));
+          target->Release();
+          target = nullptr;
+        }
+        targets->Release();
+        for (const std::wstring& file : files) CollectTarget(ideObject, file);
+      }
+      model->Release();
+    }
+  } else if (IsTargetItem(item)) {
+    CollectTarget(ideObject, path);
+  } else if (IsType(item, L"Library")) {
+    CollectLibrary(path);
+  } else if (!m_itemPath.empty() && m_files.empty()) {
+    // A library object's source file; a plain file is in the list already and is
+    // reported once.
+    wchar_t buffer[260];
+    CopyPath(buffer, m_itemPath);
+    callback(buffer, data);
+  }
+  item->Release();
+  for (const std::wstring& file : m_files) {
+    wchar_t buffer[260];
+    CopyPath(buffer, file);
+    callback(buffer, data);
+  }
+  if (m_files.empty()) *empty = 1;
+  return 1;
+}
+
+long ItemFiles::GetSelectionTarget(void* selection, wchar_t* target) {
+  if (!selection || !target) return 0;
+  auto* items = static_cast<IKcEnumUnknown*>(selection);
+  items->Reset();
+  IUnknown* item = nullptr;
+  while (items->Next(1, &item, nullptr) == S_OK && item) {
+    const std::wstring value = Property(item, L"target");
+    if (!value.empty()) {
+      const size_t count = value.size() < 259 ? value.size() : 259;
+      wmemcpy(target, value.c_str(), count);
+      target[count] = L'\0';
+    }
+    item->Release();
+    item = nullptr;
+  }
+  items->Reset();
+  return 1;
+}
+
+long ItemFiles::IsWorkspaceItem(void* item) { return item && IsType(item, L"Workspaces") ? 1 : 0; }
+
+long ItemFiles::IsTargetItem(void* item) { return item && IsType(item, L"Targets") ? 1 : 0; }
+
+}  // namespace SourceControlNS

@@ -1,0 +1,104 @@
+// The library painter view's queries over the open workspace and its targets.
+#include "library_view.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "front_end.h"
+
+extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
+
+namespace {
+
+std::wstring Full(const std::wstring& path) {
+  wchar_t full[1024];
+  const DWORD n = GetFullPathNameW(path.c_str(), 1024, full, nullptr);
+  return n && n < 1024 ? std::wstring(full, n) : path;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return !a.empty() && _wcsicmp(Full(a).c_str(), Full(b).c_str()) == 0;
+}
+
+}  // namespace
+
+ISyWorkspace* CPL_View::Workspace() const {
+  ISyWorkspace* workspace = nullptr;
+  if (!m_host || FAILED(reinterpret_cast<ISyServiceProvider*>(m_host)->QueryService(
+                     IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))))
+    return nullptr;
+  return workspace;
+}
+
+int CPL_View::GetItemByURL(CUB_ProviderItem* item) const {
+  if (!item || item->Kind() != ItemKind::Workspace) return 0;
+  wchar_t open[MAX_PATH + 1] = {};
+  if (!SyGetWorkspaceFileName(open, MAX_PATH + 1)) return 0;
+  const std::wstring path = item->Url(L"path");
+  if (path.size() < 4 || _wcsicmp(path.c_str() + path.size() - 4, L".kxw") != 0) return 0;
+  return SamePath(path, open) ? 1 : 0;
+}
+
+int CPL_View::GetItemByPath(CUB_ProviderItem* item, ISyTarget** out) const {
+  if (out) *out = nullptr;
+  if (!item || item->Kind() != ItemKind::Target) return 0;
+  ISyWorkspace* workspace = Workspace();
+  if (!workspace) return 0;
+  IKcString* path = nullptr;
+  ISyTarget* target = nullptr;
+  if (SUCCEEDED(KcStringCreate(Full(item->Url(L"path")).c_str(), &path))) workspace->FindTarget(path, &target);
+  if (path) path->Release();
+  workspace->Release();
+  if (!target) return 0;
+  if (out) *out = target;
+  else target->Release();
+  return 1;
+}
+
+int CPL_View::FindOwningTarget(const std::wstring& library) const {
+  if (library.empty()) return 0;
+  ISyWorkspace* workspace = Workspace();
+  if (!workspace) return 0;
+  ISyTargetEnum* targets = nullptr;
+  int found = 0;
+  if (SUCCEEDED(workspace->EnumTargets(&targets)) && targets) {
+    ISyTarget* target = nullptr;
+    while (!found && targets->Next(1, &target, nullptr) == S_OK && target) {
+      std::wstring application, applicationLibrary;
+      std::vector<std::wstring> libraries;
+      if (SourceControlNS::ReadTargetFile(UB_TargetPath(target).c_str(), application, applicationLibrary, libraries))
+        for (const std::wstring& listed : libraries)
+          if (SamePath(listed, library)) found = 1;
+      // The application's library belongs to the list too.
+      if (SamePath(applicationLibrary, library)) found = 1;
+      target->Release();
+      target = nullptr;
+    }
+    targets->Release();
+  }
+  workspace->Release();
+  return found;
+}
+
+int32_t CPL_View::ResolveTarget(IKX_SourceControl* scc, CUB_ProviderItem* item) const {
+  int32_t status = -1;
+  SyIdeContext* context = item ? item->Context() : nullptr;
+  if (!scc || !context || !(context->mode & SY_MODE_WORKSPACE)) return status;
+  std::wstring file = item->Url(L"path");
+  if (item->Kind() == ItemKind::Object) file += L"\\" + item->Url(L"object");
+  wchar_t version[MAX_PATH + 1] = {};
+  int32_t found = -1;
+  if (!file.empty() && SUCCEEDED(scc->GetStatus(file.c_str(), &found, version))) status = found;
+  return status;
+}
+
+IKX_SourceControl* PL_ItemSourceControl(CUB_ProviderItem* item) {
+  if (!item) return nullptr;
+  CPL_View view(item->Host());
+  ISyWorkspace* workspace = view.Workspace();
+  if (!workspace) return nullptr;
+  IKX_SourceControl* scc = nullptr;
+  if (FAILED(KX_GetSourceControl(workspace, &scc))) scc = nullptr;
+  workspace->Release();
+  return scc;
+}
