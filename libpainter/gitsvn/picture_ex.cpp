@@ -123,6 +123,9 @@ int g_live = 0;
 ATOM g_atom = 0;
 const wchar_t kProperty[] = L"PROP_CPictureEx";
 
+// The property's name as its atom.
+LPCWSTR AtomKey() { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(g_atom)); }
+
 }  // namespace
 
 bool GifReadScreen(const uint8_t* data, size_t size, GifScreen& screen) {
@@ -220,7 +223,7 @@ ATOM CPictureEx::PropertyAtom() { return g_atom; }
 
 void CPictureEx::DropWindow() {
   if (!window_) return;
-  RemovePropW(window_, MAKEINTATOM(g_atom));
+  RemovePropW(window_, AtomKey());
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
   SendMessageW(window_, WM_CLOSE, 0, 0);
   window_ = nullptr;
@@ -346,7 +349,7 @@ bool CPictureEx::CreatePictureWindow(HWND parent, HINSTANCE instance) {
   window_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTERIMAGE | SS_CENTER, left, top, width_, height_,
                             parent, reinterpret_cast<HMENU>(1), instance, nullptr);
   if (!window_) return false;
-  SetPropW(window_, MAKEINTATOM(g_atom), this);
+  SetPropW(window_, AtomKey(), this);
   previous_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPictureEx::WindowProc)));
   return true;
@@ -484,7 +487,7 @@ void CPictureEx::Animate() {
 }
 
 LRESULT CALLBACK CPictureEx::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* picture = static_cast<CPictureEx*>(GetPropW(window, MAKEINTATOM(g_atom)));
+  auto* picture = static_cast<CPictureEx*>(GetPropW(window, AtomKey()));
   if (!picture) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case WM_DESTROY:
