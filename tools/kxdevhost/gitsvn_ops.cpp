@@ -24,7 +24,7 @@
 //                         per node, two blanks of indentation per level
 //   ... [after MS ACTION ARG]...  while a dialog is open, MS milliseconds after it opened:
 //                         capture FILE (the screen under the dialog as a BMP), button ID
-//                         (a click), set ID=TEXT (a control's text, with EN_CHANGE), pick ID=N
+//                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
 //                         (entry N of a drop-down, with CBN_SELCHANGE), check TEXT (a click on the check box of the
 //                         tree item whose text begins with TEXT), items - ("item DEPTH STATE TEXT" per tree item
 //                         shown), window ID ("window ID SHOWN ENABLED X Y W H")
@@ -333,37 +333,80 @@ void Capture(HWND dialog, const std::wstring& file) {
                (picture.WriteBmp(file) ? L"written" : L"failed"));
 }
 
-void RunStep(HWND dialog, const DialogStep& step) {
+// "ID" a control of the dialog, "page/ID" one of the settings page shown, "0" the dialog.
+HWND StepControl(HWND dialog, const std::wstring& name) {
+  if (name.rfind(L"page/", 0) == 0) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t kind[16] = {};
+      GetClassNameW(child, kind, 16);
+      if (wcscmp(kind, L"#32770") == 0 && IsWindowVisible(child)) return GetDlgItem(child, _wtoi(name.c_str() + 5));
+    }
+    return nullptr;
+  }
+  const int id = _wtoi(name.c_str());
+  return id ? GetDlgItem(dialog, id) : dialog;
+}
+
+// The dialog's tree: the commit dialogs' files or the settings dialog's pages.
+HWND StepTree(HWND dialog) {
   HWND tree = GetDlgItem(dialog, 1013);
+  return tree ? tree : GetDlgItem(dialog, 121);
+}
+
+// A click on the item's text as the tree reports it.
+void ClickItem(HWND dialog, HWND tree, const std::wstring& prefix) {
+  HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
+  RECT rect = {};
+  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
+    g_host->line(L"select " + prefix + L" missing");
+    return;
+  }
+  POINT screen = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ClientToScreen(tree, &screen);
+  SetCursorPos(screen.x, screen.y);
+  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+}
+
+void RunStep(HWND dialog, const DialogStep& step) {
+  HWND tree = StepTree(dialog);
   if (step.action == L"capture") {
     Capture(dialog, step.argument);
   } else if (step.action == L"button") {
-    HWND button = GetDlgItem(dialog, _wtoi(step.argument.c_str()));
+    HWND button = StepControl(dialog, step.argument);
     DWORD_PTR ignored = 0;
     if (button) SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 1000, &ignored);
   } else if (step.action == L"set") {
     const size_t equals = step.argument.find(L'=');
-    const int id = _wtoi(step.argument.substr(0, equals).c_str());
-    HWND control = GetDlgItem(dialog, id);
+    HWND control = StepControl(dialog, step.argument.substr(0, equals));
     if (control && equals != std::wstring::npos) {
+      // Into the control first, as a user's click puts the focus there.
+      SendMessageW(GetParent(control), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
       SetWindowTextW(control, step.argument.substr(equals + 1).c_str());
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(control));
+      SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(control));
     }
   } else if (step.action == L"pick") {
     // ID=N: entry N of a drop-down list, with its selection notification.
     const size_t equals = step.argument.find(L'=');
-    const int id = _wtoi(step.argument.substr(0, equals).c_str());
-    HWND control = GetDlgItem(dialog, id);
+    HWND control = StepControl(dialog, step.argument.substr(0, equals));
     if (control && equals != std::wstring::npos) {
       SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(_wtoi(step.argument.substr(equals + 1).c_str())), 0);
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+      SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(control));
     }
   } else if (step.action == L"check") {
     if (tree) ClickCheck(dialog, tree, step.argument);
+  } else if (step.action == L"select") {
+    if (tree) ClickItem(dialog, tree, step.argument);
+  } else if (step.action == L"text") {
+    HWND control = StepControl(dialog, step.argument);
+    g_host->line(L"text " + step.argument + L" " + (control ? kxsupport::DialogScript::ControlText(control) : L"-"));
   } else if (step.action == L"items") {
     if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
   } else if (step.action == L"window") {
-    HWND control = GetDlgItem(dialog, _wtoi(step.argument.c_str()));
+    HWND control = StepControl(dialog, step.argument);
     RECT rect = {};
     if (control) GetWindowRect(control, &rect);
     g_host->line(L"window " + step.argument + L" " + std::to_wstring(control && IsWindowVisible(control) ? 1 : 0) +
