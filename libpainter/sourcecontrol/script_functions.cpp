@@ -1,4 +1,5 @@
-// The script-callable functions that read and write the Git and SVN module's settings.
+// The script-callable functions: the Git and SVN module's settings, the workspace's
+// source-control connection, its providers and the advanced settings dialog.
 #include <windows.h>
 
 #include <cwchar>
@@ -9,6 +10,11 @@
 #include "../gitsvn/srcctl_module.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
+#include "sourcecontrol_internal.h"
+
+extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
+extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out);
+extern "C" int KX_IsWorkspaceEditable(IUnknown* host);
 
 #define PL_SCRIPT(name) extern "C" int __stdcall name(RtCallContext* call, int count)
 
@@ -202,5 +208,289 @@ PL_SCRIPT(pl_migratesourcedapplication) {
 PL_SCRIPT(pl_migratekxnativesource) {
   (void)call;
   (void)count;
+  return 1;
+}
+
+// ---- The workspace's connection, its providers and the advanced settings.
+
+namespace {
+
+void ReturnBoolean(RtCallContext* call, bool value, bool isNull = false) {
+  RtValue item{};
+  item.value.number = value ? 1 : 0;
+  item.info = static_cast<uint16_t>(RT_INFO_NUMBER | (isNull ? RT_VALUE_NULL : 0));
+  item.type = RT_T_BOOLEAN;
+  RtSetReturnValue(call, &item);
+}
+
+// The workspace model, which the engine answers for, with a reference; or null.
+IUnknown* WorkspaceModel() {
+  IUnknown* model = nullptr;
+  if (ISyServiceProvider* services = SyGetWorkspace()) {
+    if (FAILED(services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&model)))) model = nullptr;
+    services->Release();
+  }
+  return model;
+}
+
+IKX_SourceControl* CurrentEngine() {
+  IUnknown* model = WorkspaceModel();
+  IKX_SourceControl* engine = nullptr;
+  if (!model || FAILED(KX_GetSourceControl(model, &engine))) engine = nullptr;
+  if (model) model->Release();
+  return engine;
+}
+
+IKX_SourceControlProperties* CurrentSettings() {
+  IUnknown* model = WorkspaceModel();
+  IKX_SourceControlProperties* settings = nullptr;
+  if (!model || FAILED(KX_GetSourceControlProperties(model, &settings))) settings = nullptr;
+  if (model) model->Release();
+  return settings;
+}
+
+// A text of the settings (an empty one when unset).
+std::wstring SettingText(IKX_SourceControlProperties* settings,
+                         HRESULT (STDMETHODCALLTYPE IKX_SourceControlProperties::*get)(IKcString**), bool& set) {
+  IKcString* text = nullptr;
+  set = false;
+  std::wstring value;
+  if (SUCCEEDED((settings->*get)(&text)) && text) {
+    const wchar_t* chars = nullptr;
+    if (SUCCEEDED(text->GetText(&chars)) && chars) {
+      value = chars;
+      set = true;
+    }
+    text->Release();
+  }
+  return value;
+}
+
+std::wstring SettingText(IKX_SourceControlProperties* settings,
+                         HRESULT (STDMETHODCALLTYPE IKX_SourceControlProperties::*get)(IKcString**)) {
+  bool set = false;
+  return SettingText(settings, get, set);
+}
+
+void SetRefBoolean(RtValue* variable, bool value) {
+  if (!variable) return;
+  variable->value.number = value ? 1 : 0;
+  variable->type = RT_T_BOOLEAN;
+  variable->info = static_cast<uint16_t>(variable->info & ~RT_VALUE_NULL);
+}
+
+const wchar_t kInstalledProviders[] = L"SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders";
+
+// The installed providers' names and keys in the registry's order.
+std::vector<std::pair<std::wstring, std::wstring>> InstalledProviders() {
+  std::vector<std::pair<std::wstring, std::wstring>> found;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstalledProviders, 0, KEY_READ, &key) != ERROR_SUCCESS) return found;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[261] = {}, data[261] = {};
+    DWORD nameLength = 261, dataLength = sizeof data - sizeof(wchar_t), type = 0;
+    const LONG read =
+        RegEnumValueW(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataLength);
+    if (read == ERROR_NO_MORE_ITEMS) break;
+    if (read != ERROR_SUCCESS) continue;
+    found.emplace_back(name, type == REG_SZ || type == REG_EXPAND_SZ ? data : L"");
+  }
+  RegCloseKey(key);
+  return found;
+}
+
+}  // namespace
+
+PL_SCRIPT(pl_isworkspaceeditable) {
+  (void)count;
+  ReturnBoolean(call, KX_IsWorkspaceEditable(nullptr) != 0);
+  return 1;
+}
+
+// True only when the engine's project is open and its settings name exactly these four.
+PL_SCRIPT(pl_issourceconnected) {
+  (void)count;
+  int nulls[4] = {};
+  const wchar_t* given[4] = {};
+  for (int i = 0; i < 4; ++i) given[i] = RtArgString(call, &nulls[i]);
+  bool connected = false;
+  if (IKX_SourceControl* engine = CurrentEngine()) {
+    CKX_SccConnection* connection = nullptr;
+    IKX_SourceControlProperties* settings = nullptr;
+    if (SUCCEEDED(engine->GetConnection(&connection)) && connection && connection->session &&
+        kxscc::SMS_IsProjectOpen(*static_cast<kxscc::SMS_Session*>(connection->session)) &&
+        SUCCEEDED(engine->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&settings)))) {
+      HRESULT (STDMETHODCALLTYPE IKX_SourceControlProperties::*const getters[4])
+      (IKcString**) = {&IKX_SourceControlProperties::GetProvider, &IKX_SourceControlProperties::GetUserID,
+                       &IKX_SourceControlProperties::GetProject, &IKX_SourceControlProperties::GetLocalRoot};
+      connected = true;
+      for (int i = 0; i < 4 && connected; ++i) {
+        bool set = false;
+        const std::wstring value = SettingText(settings, getters[i], set);
+        connected = set && given[i] && !nulls[i] && value == given[i];
+      }
+      settings->Release();
+    }
+    engine->Release();
+  }
+  ReturnBoolean(call, connected);
+  return 1;
+}
+
+// The connection and the nine switches; without an engine the defaults and -1.
+PL_SCRIPT(pl_getsourcecontrolinfo) {
+  (void)count;
+  RtValue* refs[14] = {};
+  bool isNull = false;
+  for (RtValue*& ref : refs) {
+    ref = RtArgRef(call);
+    isNull = isNull || RefNull(ref);
+  }
+  auto setText = [&](int index, const std::wstring& text) {
+    if (refs[index]) RtSetRefString(call, refs[index], text.c_str(), 0);
+  };
+  IKX_SourceControlProperties* settings = CurrentSettings();
+  int result = 0;
+  if (settings) {
+    setText(0, SettingText(settings, &IKX_SourceControlProperties::GetProvider));
+    setText(1, SettingText(settings, &IKX_SourceControlProperties::GetUserID));
+    setText(2, SettingText(settings, &IKX_SourceControlProperties::GetProject));
+    setText(3, SettingText(settings, &IKX_SourceControlProperties::GetAuxProject));
+    setText(4, SettingText(settings, &IKX_SourceControlProperties::GetLocalRoot));
+    int logging = 0, append = 0, comments = 0, offline = 0, delGen = 0, rate = 0, diff = 0, clobber = 0;
+    settings->GetLogging(&logging);
+    bool hasLog = false;
+    const std::wstring logFile = SettingText(settings, &IKX_SourceControlProperties::GetLogFile, hasLog);
+    settings->GetLogAppend(&append);
+    settings->GetCheckinComments(&comments);
+    settings->GetOffline(&offline);
+    settings->GetDelGenFiles(&delGen);
+    settings->GetRefreshRate(&rate);
+    settings->GetDiffFiles(&diff);
+    settings->GetClobberFiles(&clobber);
+    SetRefBoolean(refs[5], logging != 0);
+    if (hasLog) setText(6, logFile);
+    SetRefNumber(refs[7], append);
+    SetRefBoolean(refs[8], comments != 0);
+    SetRefBoolean(refs[9], offline != 0);
+    SetRefBoolean(refs[10], delGen != 0);
+    SetRefNumber(refs[11], rate);
+    SetRefBoolean(refs[12], diff != 0);
+    SetRefBoolean(refs[13], clobber != 0);
+    settings->Release();
+  } else {
+    wchar_t workspace[MAX_PATH + 1] = {};
+    std::wstring root;
+    if (SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) {
+      root = workspace;
+      root.resize(root.find_last_of(L"\\/") == std::wstring::npos ? 0 : root.find_last_of(L"\\/"));
+      if (root.size() > 512) root.resize(512);
+    }
+    setText(4, root);
+    SetRefBoolean(refs[5], true);
+    setText(6, root + L"\\kxsms.log");
+    SetRefNumber(refs[7], 1);
+    SetRefBoolean(refs[8], false);
+    SetRefBoolean(refs[9], false);
+    SetRefBoolean(refs[10], true);
+    SetRefNumber(refs[11], 5);
+    SetRefBoolean(refs[12], false);
+    SetRefBoolean(refs[13], false);
+    result = -1;
+  }
+  ReturnInt(call, result, isNull);
+  return 1;
+}
+
+// The module's provider, else the settings', else the registry's default provider.
+PL_SCRIPT(pl_getdefaultsourceprovider) {
+  (void)count;
+  RtValue* variable = RtArgRef(call);
+  const bool isNull = RefNull(variable);
+  std::wstring name;
+  wchar_t buffer[kTextLength + 1] = {};
+  const auto read = SrcctlGetConfigInfo(0, kPropertyText, buffer, kTextLength);
+  buffer[kTextLength] = L'\0';
+  if (read && *read == 0) {
+    name = buffer;
+  } else if (IKX_SourceControlProperties* settings = CurrentSettings()) {
+    name = SettingText(settings, &IKX_SourceControlProperties::GetProvider);
+    settings->Release();
+  } else {
+    HKEY key = nullptr;
+    wchar_t defaultKey[261] = {};
+    DWORD length = sizeof defaultKey - sizeof(wchar_t), type = 0;
+    bool found = false;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kxscc::LoadText(7003).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      found = RegQueryValueExW(key, kxscc::LoadText(7004).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(defaultKey),
+                               &length) == ERROR_SUCCESS &&
+              type == REG_SZ;
+      RegCloseKey(key);
+    }
+    bool named = false;
+    if (found)
+      for (const auto& [provider, providerKey] : InstalledProviders())
+        if (providerKey == defaultKey) {
+          name = provider;
+          named = true;
+          break;
+        }
+    if (!named) {
+      ReturnInt(call, -1, true);
+      return 1;
+    }
+  }
+  if (variable) RtSetRefString(call, variable, name.c_str(), 0);
+  ReturnInt(call, 0, isNull);
+  return 1;
+}
+
+// The installed providers, then the Git and SVN module's system.
+PL_SCRIPT(pl_getsourceproviders) {
+  (void)count;
+  RtValue* variable = RtArgRef(call);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  std::vector<std::wstring> names;
+  for (const auto& provider : InstalledProviders()) names.push_back(provider.first);
+  if (const auto type = SrcctlGetType()) {
+    if (*type == kSourceControlSvn) names.push_back(kxscc::LoadText(111));
+    else if (*type == kSourceControlGit) names.push_back(kxscc::LoadText(112));
+  }
+  SetCursor(cursor);
+  if (names.empty()) {
+    ReturnInt(call, -1, true);
+    return 1;
+  }
+  RtArray* array = RtNewArray(call, RT_ARRAY_OF_STRINGS, 0);
+  for (size_t i = 0; array && i < names.size(); ++i) {
+    RtValue* slot = RtArraySlot(call, array, static_cast<int>(i));
+    if (!slot) break;
+    slot->value.text = RtCallStrDup(call, names[i].c_str());
+    slot->info = RT_INFO_STRING;
+    slot->type = RT_T_STRING;
+  }
+  if (variable && array) RtSetRefArray(call, variable, array, 0, 0);
+  ReturnInt(call, 0, RefNull(variable));
+  return 1;
+}
+
+// The advanced settings dialog for "SVN" or "Git" named in the text; 0 for neither.
+PL_SCRIPT(pl_sourcecontroladvancedoptions) {
+  (void)count;
+  int isNull = 0;
+  const wchar_t* name = RtArgString(call, &isNull);
+  const std::wstring text = name ? name : L"";
+  const int type = text.find(L"SVN") != std::wstring::npos ? 1 : text.find(L"Git") != std::wstring::npos ? 2 : 0;
+  int result = 0;
+  if (type) {
+    const std::wstring title = kxscc::LoadText(906);
+    SyIdeContext* context = SyGetIdeContext();
+    ISourceControlUserUI* ui = NewUserUI();
+    if (ui) {
+      result = static_cast<int>(ui->ShowSettingsDialog(context ? context->services : nullptr, type, 0, title.c_str()));
+      ui->Release();
+    }
+  }
+  ReturnInt(call, result, isNull != 0);
   return 1;
 }

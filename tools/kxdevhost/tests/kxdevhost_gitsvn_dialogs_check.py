@@ -216,6 +216,14 @@ with temp_dir() as folder:
                  [values.get(("SourceControl", key)) for key in ("SVNDiffTools", "SvnToolName",
                                                                  "SvnDiffProgramArguments")], ["Other", "", ""])
 
+    # The script function that opens the settings: "SVN" or "Git" in the name chooses the
+    # system; the dialog's title is its text 906.
+    lines = host("--dialog", "2", "--call", "pl_sourcecontroladvancedoptions", "1", "s:TortoiseSVN",
+                 "--call", "pl_sourcecontroladvancedoptions", "1", "s:Perforce",
+                 "--call", "pl_sourcecontroladvancedoptions", "1", "n:s")
+    checks.equal("advanced settings from a script", lines,
+                 ["DIALOG: Source Control Advanced Settings", "1 1 0", "1 1 0", "1 1 0 null"])
+
     # ---- Commit dialogs over the stand-in's loader.
     tree = os.path.join(folder, "tree.txt")
     with open(tree, "w") as f:

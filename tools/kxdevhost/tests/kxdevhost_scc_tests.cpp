@@ -2105,4 +2105,75 @@ TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
   SetEnvironmentVariableW(L"KX_FILEMAP_LOG", nullptr);
 }
 
+// The script functions over the connection: connected exactly for the settings' four
+// names, the settings and switches read back, the default provider, and the installed
+// providers followed by the Git and SVN module's system.
+TEST_F(SccTest, ScriptFunctionsOfTheConnection) {
+  const std::wstring root = local_;
+  const std::wstring module = kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll";
+  SetEnvironmentVariableW(L"KX_SRCCTL_SCRIPT", L"GetSourControlConfigInfo=1;type=1");
+  const Lines lines = Run({L"--call",
+                           L"pl_issourceconnected",
+                           L"4",
+                           L"s:Fake SCC",
+                           L"s:bob",
+                           L"s:$/proj",
+                           L"s:" + root,
+                           L"--call",
+                           L"pl_issourceconnected",
+                           L"4",
+                           L"s:Fake SCC",
+                           L"s:Bob",
+                           L"s:$/proj",
+                           L"s:" + root,
+                           L"--call",
+                           L"pl_issourceconnected",
+                           L"4",
+                           L"s:Fake SCC",
+                           L"n:s",
+                           L"s:$/proj",
+                           L"s:" + root,
+                           L"--call",
+                           L"pl_getsourcecontrolinfo",
+                           L"14",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:b:0",
+                           L"r:s:",
+                           L"r:i:-1",
+                           L"r:b:1",
+                           L"r:b:1",
+                           L"r:b:0",
+                           L"r:i:-1",
+                           L"r:b:1",
+                           L"r:b:1",
+                           L"--call",
+                           L"pl_getdefaultsourceprovider",
+                           L"1",
+                           L"r:s:",
+                           L"--srcctl",
+                           module,
+                           L"--call",
+                           L"pl_getsourceproviders",
+                           L"1",
+                           L"r:a:",
+                           L"--call",
+                           L"pl_isworkspaceeditable",
+                           L"0"});
+  ASSERT_GE(lines.size(), 24u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"1 7 1", "1 7 0", "1 7 0"}));
+  EXPECT_EQ(lines[3], "1 1 0");
+  EXPECT_EQ(Lines(lines.begin() + 4, lines.begin() + 9),
+            (Lines{"ref 1: Fake SCC", "ref 2: bob", "ref 3: $/proj", "ref 4: ", "ref 5: " + N(root)}));
+  EXPECT_EQ(lines[10], "ref 7: " + N(log_));
+  EXPECT_EQ(Lines(lines.begin() + 18, lines.begin() + 20), (Lines{"1 1 0", "ref 1: Fake SCC"}));
+  // The stand-in reports Subversion.
+  EXPECT_EQ(Lines(lines.begin() + 21, lines.begin() + 23), (Lines{"1 1 0", "ref 1: [2] Fake SCC|Subversion (SVN)"}));
+  EXPECT_EQ(lines[23], "1 7 1");
+  SetEnvironmentVariableW(L"KX_SRCCTL_SCRIPT", nullptr);
+}
+
 }  // namespace
