@@ -279,6 +279,14 @@ void SetRefBoolean(RtValue* variable, bool value) {
   variable->info = static_cast<uint16_t>(variable->info & ~RT_VALUE_NULL);
 }
 
+// The engine's provider session, or null; the engine is held in `engine`.
+kxscc::SMS_Session* CurrentSession(IKX_SourceControl*& engine) {
+  engine = CurrentEngine();
+  CKX_SccConnection* connection = nullptr;
+  if (!engine || FAILED(engine->GetConnection(&connection)) || !connection) return nullptr;
+  return static_cast<kxscc::SMS_Session*>(connection->session);
+}
+
 const wchar_t kInstalledProviders[] = L"SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders";
 
 // The installed providers' names and keys in the registry's order.
@@ -320,7 +328,7 @@ PL_SCRIPT(pl_issourceconnected) {
     if (SUCCEEDED(engine->GetConnection(&connection)) && connection && connection->session &&
         kxscc::SMS_IsProjectOpen(*static_cast<kxscc::SMS_Session*>(connection->session)) &&
         SUCCEEDED(engine->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&settings)))) {
-      HRESULT (STDMETHODCALLTYPE IKX_SourceControlProperties::*const getters[4])
+      HRESULT(STDMETHODCALLTYPE IKX_SourceControlProperties::*const getters[4])
       (IKcString**) = {&IKX_SourceControlProperties::GetProvider, &IKX_SourceControlProperties::GetUserID,
                        &IKX_SourceControlProperties::GetProject, &IKX_SourceControlProperties::GetLocalRoot};
       connected = true;
@@ -492,5 +500,46 @@ PL_SCRIPT(pl_sourcecontroladvancedoptions) {
     }
   }
   ReturnInt(call, result, isNull != 0);
+  return 1;
+}
+
+// True when the open project's provider is the one named and has advanced options.
+PL_SCRIPT(pl_supportadvancedoptions) {
+  (void)count;
+  int isNull = 0;
+  const wchar_t* name = RtArgString(call, &isNull);
+  IKX_SourceControl* engine = nullptr;
+  kxscc::SMS_Session* session = CurrentSession(engine);
+  bool supported = false;
+  if (session && session->provider && kxscc::SMS_IsProjectOpen(*session) && name && !isNull) {
+    IKX_SourceControlProperties* settings = nullptr;
+    if (SUCCEEDED(engine->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&settings)))) {
+      bool set = false;
+      const std::wstring provider = SettingText(settings, &IKX_SourceControlProperties::GetProvider, set);
+      supported = set && provider == name && session->provider->optionFlags[7] != 0;
+      settings->Release();
+    }
+  }
+  if (engine) engine->Release();
+  ReturnBoolean(call, supported);
+  return 1;
+}
+
+// The provider's own advanced options dialog; true when it answered SCC_OK.
+PL_SCRIPT(pl_getadvancedoptions) {
+  (void)count;
+  IKX_SourceControl* engine = nullptr;
+  kxscc::SMS_Session* session = CurrentSession(engine);
+  bool shown = false;
+  if (session && session->provider) {
+    auto options = session->provider->Get<SccGetCommandOptionsFn>(kxscc::kSccGetCommandOptions);
+    SyIdeContext* context = SyGetIdeContext();
+    LPCMDOPTS kept = nullptr;
+    if (options && session->provider->context)
+      shown = options(session->provider->context, context ? context->mainWindow : nullptr, SCC_COMMAND_OPTIONS,
+                      &kept) == SCC_OK;
+  }
+  if (engine) engine->Release();
+  ReturnBoolean(call, shown);
   return 1;
 }

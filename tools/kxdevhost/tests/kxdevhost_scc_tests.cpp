@@ -2176,4 +2176,20 @@ TEST_F(SccTest, ScriptFunctionsOfTheConnection) {
   SetEnvironmentVariableW(L"KX_SRCCTL_SCRIPT", nullptr);
 }
 
+// The provider's advanced options: supported for its exact name; the dialog counts as
+// shown when the provider answers SCC_OK.
+TEST_F(SccTest, ScriptFunctionsOfTheAdvancedOptions) {
+  const Lines lines =
+      Run({L"--call", L"pl_supportadvancedoptions", L"1", L"s:Fake SCC", L"--call", L"pl_supportadvancedoptions", L"1",
+           L"s:fake scc", L"--call", L"pl_getadvancedoptions", L"0"});
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"1 7 1", "1 7 0", "1 7 0"}));
+  EXPECT_TRUE(Has(FakeLog(), "SccGetCommandOptions 1 10"));
+  // Eight questions at connect, then the dialog.
+  Script("rc.SccGetCommandOptions=1,1,1,1,1,1,1,1,0");
+  EXPECT_EQ(Run({L"--call", L"pl_getadvancedoptions", L"0"}).at(0), "1 7 1");
+  Script("rc.SccGetCommandOptions=0");
+  EXPECT_EQ(Run({L"--call", L"pl_supportadvancedoptions", L"1", L"s:Fake SCC"}).at(0), "1 7 0");
+}
+
 }  // namespace
