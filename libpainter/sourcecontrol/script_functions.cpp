@@ -2,6 +2,7 @@
 // source-control connection, its providers and the advanced settings dialog.
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -541,5 +542,63 @@ PL_SCRIPT(pl_getadvancedoptions) {
   }
   if (engine) engine->Release();
   ReturnBoolean(call, shown);
+  return 1;
+}
+
+namespace {
+
+void CopyNarrow(char* buffer, size_t size, const std::wstring& text) {
+  const std::string narrow = kxscc::Narrow(text);
+  const size_t count = narrow.size() < size - 1 ? narrow.size() : size - 1;
+  memcpy(buffer, narrow.data(), count);
+  buffer[count] = '\0';
+}
+
+}  // namespace
+
+// The provider's project chooser over a session of its own: 0 when it answered SCC_OK and
+// changed the user, the project or the auxiliary path; the three as it left them.
+PL_SCRIPT(pl_getsourceprojectpath) {
+  (void)count;
+  int nulls[6] = {};
+  std::wstring texts[5];
+  for (int i = 0; i < 5; ++i) {
+    const wchar_t* text = RtArgString(call, &nulls[i]);
+    texts[i] = text ? text : L"";
+  }
+  const BOOL createNew = RtArgBoolean(call, &nulls[5]) ? TRUE : FALSE;
+  RtValue* refs[3] = {RtArgRef(call), RtArgRef(call), RtArgRef(call)};
+  kxscc::LogTarget log;
+  kxscc::SessionHost host;
+  host.log = &log;
+  host.context = SyGetIdeContext();
+  kxscc::SMS_Session session;
+  session.host = &host;
+  const HRESULT opened = kxscc::SMS_Open(session, texts[0], texts[1], texts[2], texts[3], texts[4], false, 1);
+  if (opened < 0 || !session.provider) {
+    kxscc::SMS_Close(session);
+    ReturnInt(call, -1, RefNull(refs[0]) || RefNull(refs[2]));
+    return 1;
+  }
+  char user[66] = {}, project[261] = {}, aux[261] = {}, local[261] = {};
+  CopyNarrow(user, sizeof user, texts[1]);
+  CopyNarrow(project, sizeof project, texts[2]);
+  CopyNarrow(aux, sizeof aux, texts[3]);
+  CopyNarrow(local, sizeof local, texts[4]);
+  const std::string before[3] = {user, project, aux};
+  int result = -1;
+  auto choose = session.provider->Get<SccGetProjPathFn>(kxscc::kSccGetProjPath);
+  BOOL isNew = createNew;
+  if (choose && session.provider->context &&
+      choose(session.provider->context, host.context ? host.context->mainWindow : nullptr, user, project, local, aux,
+             FALSE, &isNew) == SCC_OK)
+    result = 0;
+  user[65] = project[260] = aux[260] = '\0';
+  if (before[0] == user && before[1] == project && before[2] == aux) result = -1;
+  if (refs[0]) RtSetRefString(call, refs[0], kxscc::Wide(project).c_str(), 0);
+  if (refs[1]) RtSetRefString(call, refs[1], kxscc::Wide(aux).c_str(), 0);
+  if (refs[2]) RtSetRefString(call, refs[2], kxscc::Wide(user).c_str(), 0);
+  kxscc::SMS_Close(session);
+  ReturnInt(call, result, RefNull(refs[0]) || RefNull(refs[1]) || RefNull(refs[2]));
   return 1;
 }

@@ -2192,4 +2192,37 @@ TEST_F(SccTest, ScriptFunctionsOfTheAdvancedOptions) {
   EXPECT_EQ(Run({L"--call", L"pl_supportadvancedoptions", L"1", L"s:Fake SCC"}).at(0), "1 7 0");
 }
 
+// The provider's project chooser: a project it filled in is 0; one it left as it was -1,
+// though the provider answered SCC_OK.
+TEST_F(SccTest, ScriptFunctionOfTheProjectPath) {
+  const Lines lines = Run({L"--call", L"pl_getsourceprojectpath",
+                           L"9",      L"s:Fake SCC",
+                           L"s:bob",  L"s:",
+                           L"s:",     L"s:" + local_,
+                           L"b:0",    L"r:s:",
+                           L"r:s:",   L"r:s:",
+                           L"--call", L"pl_getsourceprojectpath",
+                           L"9",      L"s:Fake SCC",
+                           L"s:bob",  L"s:$/given",
+                           L"s:",     L"s:" + local_,
+                           L"b:0",    L"r:s:",
+                           L"r:s:",   L"r:s:",
+                           L"--call", L"pl_getsourceprojectpath",
+                           L"9",      L"s:No Such SCC",
+                           L"s:bob",  L"s:",
+                           L"s:",     L"s:" + local_,
+                           L"b:0",    L"r:s:",
+                           L"r:s:",   L"n:s"});
+  ASSERT_GE(lines.size(), 10u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"1 1 0", "ref 7: $/fake", "ref 8: ", "ref 9: bob"}));
+  EXPECT_EQ(Lines(lines.begin() + 4, lines.begin() + 8), (Lines{"1 1 -1", "ref 7: $/given", "ref 8: ", "ref 9: bob"}));
+  // A provider that is not installed: the session's own message, then -1.
+  EXPECT_EQ(lines[8].rfind("output Source Control|Unable to Read Registry Value: ", 0), 0u);
+  EXPECT_EQ(lines[9], "1 1 -1 null");
+  const Lines calls = FakeLog();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& line) { return line.rfind("SccGetProjPath", 0) == 0; }),
+            2);
+}
+
 }  // namespace
