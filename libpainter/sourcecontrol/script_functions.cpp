@@ -16,6 +16,7 @@
 extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
 extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out);
 extern "C" int KX_IsWorkspaceEditable(IUnknown* host);
+extern "C" int KX_IsTargetEditable(IUnknown* host, ISyTarget* target);
 
 #define PL_SCRIPT(name) extern "C" int __stdcall name(RtCallContext* call, int count)
 
@@ -600,5 +601,32 @@ PL_SCRIPT(pl_getsourceprojectpath) {
   if (refs[2]) RtSetRefString(call, refs[2], kxscc::Wide(user).c_str(), 0);
   kxscc::SMS_Close(session);
   ReturnInt(call, result, RefNull(refs[0]) || RefNull(refs[1]) || RefNull(refs[2]));
+  return 1;
+}
+
+// Whether the workspace's target of that file may be edited (true for one the workspace
+// does not hold).
+PL_SCRIPT(pl_istargeteditable) {
+  (void)count;
+  int isNull = 0;
+  const wchar_t* file = RtArgString(call, &isNull);
+  bool editable = true;
+  IUnknown* model = WorkspaceModel();
+  ISyWorkspace* workspace = nullptr;
+  if (model && file && SUCCEEDED(model->QueryInterface(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
+      workspace) {
+    IKcString* path = nullptr;
+    ISyTarget* target = nullptr;
+    if (SUCCEEDED(KcStringCreate(file, &path)) && path && SUCCEEDED(workspace->FindTarget(path, &target)) && target) {
+      IKX_SourceControl* engine = CurrentEngine();
+      editable = KX_IsTargetEditable(engine, target) != 0;
+      if (engine) engine->Release();
+      target->Release();
+    }
+    if (path) path->Release();
+    workspace->Release();
+  }
+  if (model) model->Release();
+  ReturnBoolean(call, editable, isNull != 0);
   return 1;
 }

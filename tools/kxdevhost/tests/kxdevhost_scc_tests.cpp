@@ -2225,4 +2225,34 @@ TEST_F(SccTest, ScriptFunctionOfTheProjectPath) {
             2);
 }
 
+// A target of the workspace may be edited unless it is write-protected or controlled and
+// not checked out; one the workspace does not hold counts as editable.
+TEST_F(SccTest, ScriptFunctionOfTheTargetsEditability) {
+  const std::wstring target = local_ + L"\\t.kxt";
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl\";\r\n");
+  settings_ = {L"--target", target};
+  const std::vector<std::wstring> call = {L"--scc", L"sleep",      L"1500", L"--call", L"pl_istargeteditable",
+                                          L"1",     L"s:" + target};
+  struct Case {
+    const char* what;
+    std::string script;
+    bool readOnly;
+    std::string result;
+  };
+  for (const Case& c : std::vector<Case>{{"not controlled", "status.t.kxt=0", false, "1 7 1"},
+                                         {"checked in", "status.t.kxt=0x1", false, "1 7 0"},
+                                         {"checked out by me", "status.t.kxt=0x1003", false, "1 7 1"},
+                                         {"write-protected", "status.t.kxt=0x1003", true, "1 7 0"}}) {
+    SCOPED_TRACE(c.what);
+    Script(c.script);
+    SetFileAttributesW(target.c_str(), c.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    const Lines lines = Results(Run(call));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], c.result);
+  }
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // A target the workspace does not hold.
+  EXPECT_EQ(Run({L"--call", L"pl_istargeteditable", L"1", L"s:" + local_ + L"\\other.kxt"}).at(0), "1 7 1");
+}
+
 }  // namespace
