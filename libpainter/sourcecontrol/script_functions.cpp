@@ -17,6 +17,10 @@ extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
 extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out);
 extern "C" int KX_IsWorkspaceEditable(IUnknown* host);
 extern "C" int KX_IsTargetEditable(IUnknown* host, ISyTarget* target);
+extern "C" HRESULT CreateSourceControlMapForTarget(IUnknown* host, IKcString* target, IKX_SourceControl* engine,
+                                                   IKX_SourceControlMap** map);
+extern "C" int GetSourceControlledWebTarget(IKX_SourceControl* engine, const wchar_t* target,
+                                            IKX_SourceControlHost* host);
 
 #define PL_SCRIPT(name) extern "C" int __stdcall name(RtCallContext* call, int count)
 
@@ -628,5 +632,79 @@ PL_SCRIPT(pl_istargeteditable) {
   }
   if (model) model->Release();
   ReturnBoolean(call, editable, isNull != 0);
+  return 1;
+}
+
+namespace {
+
+// A path made absolute against the settings' local root.
+std::wstring AgainstLocalRoot(const std::wstring& path, IKX_SourceControlProperties* settings) {
+  if (path.size() > 1 && (path[1] == L':' || (path[0] == L'\\' && path[1] == L'\\'))) return path;
+  std::wstring root = settings ? SettingText(settings, &IKX_SourceControlProperties::GetLocalRoot) : std::wstring();
+  while (!root.empty() && root.back() == L'\\') root.pop_back();
+  return root.empty() ? path : root + L"\\" + path;
+}
+
+}  // namespace
+
+// False for a target whose map is a library target's; true for a web target's map or
+// when no map can be made, the target fetched once to try again.
+PL_SCRIPT(pl_issourcecontrolledwebtarget) {
+  (void)count;
+  int isNull = 0;
+  const wchar_t* given = RtArgString(call, &isNull);
+  bool web = true;
+  IKX_SourceControl* engine = CurrentEngine();
+  if (engine && given && *given) {
+    IKX_SourceControlProperties* settings = nullptr;
+    if (FAILED(engine->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&settings))))
+      settings = nullptr;
+    const std::wstring file = AgainstLocalRoot(given, settings);
+    if (settings) settings->Release();
+    IKcString* target = nullptr;
+    IKX_SourceControlMap* map = nullptr;
+    if (SUCCEEDED(KcStringCreate(file.c_str(), &target)) && target) {
+      if (FAILED(CreateSourceControlMapForTarget(nullptr, target, engine, &map))) {
+        map = nullptr;
+        IKX_SourceControlOperations* operations = nullptr;
+        if (SUCCEEDED(engine->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&operations)))) {
+          const wchar_t* names[] = {file.c_str()};
+          if (operations->GetLatest(1, names, nullptr) == S_OK) {
+            if (FAILED(CreateSourceControlMapForTarget(nullptr, target, engine, &map))) map = nullptr;
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(file.c_str());
+          }
+          operations->Release();
+        }
+      }
+      target->Release();
+    }
+    if (map) {
+      int library = 0;
+      web = !(SUCCEEDED(map->IsLibraryMap(&library)) && library == 1);
+      map->Release();
+    }
+  }
+  if (engine) engine->Release();
+  ReturnBoolean(call, web, isNull != 0);
+  return 1;
+}
+
+// The web target fetched with its map's files and handed to the IDE's source-control host.
+PL_SCRIPT(pl_getsourcecontrolledwebtarget) {
+  (void)count;
+  int isNull = 0;
+  const wchar_t* given = RtArgString(call, &isNull);
+  int taken = 0;
+  IKX_SourceControl* engine = CurrentEngine();
+  IKX_SourceControlHost* host = nullptr;
+  if (ISyServiceProvider* services = SyGetWorkspace()) {
+    if (FAILED(services->QueryService(IID_IKX_SourceControlHost, reinterpret_cast<void**>(&host)))) host = nullptr;
+    services->Release();
+  }
+  if (engine && given) taken = GetSourceControlledWebTarget(engine, given, host);
+  if (host) host->Release();
+  if (engine) engine->Release();
+  ReturnBoolean(call, taken != 0, isNull != 0);
   return 1;
 }

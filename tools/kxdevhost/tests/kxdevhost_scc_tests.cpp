@@ -1638,6 +1638,35 @@ TEST_F(SccMapTest, AnImportOnlyToolUsesMapsLocally) {
 
 // A web target named relative to the local root comes back from the repository with the
 // files of its map, and goes to the host.
+// The script functions of web targets: a web target kept in the repository counts as one
+// after it was fetched to make its map (and the fetched file is gone again); a library
+// target does not; without an IDE to take it the web target is not got.
+TEST_F(SccMapTest, ScriptFunctionsOfWebTargets) {
+  const std::wstring store = top_ + L"\\store", pages = local_ + L"\\pages", site = local_ + L"\\site.kxt",
+                     library = local_ + L"\\lib.kxt";
+  Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
+  Workspace(L"KX Native", store);
+  CreateDirectoryW(pages.c_str(), nullptr);
+  WriteBytes(pages + L"\\a.htm", "a");
+  WriteBytes(site, "type \"web\";\r\n");
+  WriteBytes(library, "type \"KX\";\r\nliblist \"lib.kxl\";\r\n");
+  AddWebSite(site + L"|" + pages + L"\\a.htm", L"web", site, pages + L"\\a.htm");
+  for (const std::wstring& file : {site, pages + L"\\a.htm"}) {
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+  }
+  const Lines lines = Run({L"--scc", L"sleep", L"1500", L"--call", L"pl_issourcecontrolledwebtarget", L"1",
+                           L"s:site.kxt", L"--call", L"pl_issourcecontrolledwebtarget", L"1", L"s:" + library,
+                           L"--call", L"pl_getsourcecontrolledwebtarget", L"1", L"s:site.kxt"});
+  const Lines results = [&] {
+    Lines found;
+    for (const std::string& line : lines)
+      if (line.rfind("1 7 ", 0) == 0) found.push_back(line);
+    return found;
+  }();
+  EXPECT_EQ(results, (Lines{"1 7 1", "1 7 0", "1 7 0"})) << ::testing::PrintToString(lines);
+}
+
 TEST_F(SccMapTest, WebTargetsComeBackWithTheirFiles) {
   const std::wstring store = top_ + L"\\store", pages = local_ + L"\\pages", site = local_ + L"\\site.kxt";
   Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
