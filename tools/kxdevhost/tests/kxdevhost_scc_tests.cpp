@@ -1994,6 +1994,59 @@ class TilvarSccTest : public SccToolTest {
   std::wstring store_, toolLog_;
 };
 
+// Library maps of a target refreshed through the Tilvar object, their entries' paths past
+// any field, climbing, absolute, empty or of stray characters, a third of them damaged
+// further (cut or with a character changed). Each refresh ends with a result and the
+// host with its exit code, and the maps that read give the import list.
+TEST_F(TilvarSccTest, DamagedLibraryMapsRefreshWithoutCrashing) {
+  const std::string paths[] = {
+      "lib\\\\f_tv_one.srf", std::string(700, 'x') + ".srf", "..\\\\..\\\\..\\\\up.srf", "C:\\\\abs\\\\f.srf", "",
+      "lib\\\\a b;c.srf",    std::string(300, '\\'),         "\xC3\xA9\\\\\x01"};
+  uint32_t seed = 60;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const char alphabet[] = "@\"\\;{} \r\nabegind.\xC3";
+  const int rounds = 3, libraries = 6;
+  size_t unread = 0, maps = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    std::wstring liblist, added;
+    const std::wstring target = local_ + L"\\r" + std::to_wstring(round) + L".kxt";
+    for (int n = 0; n < libraries; ++n) {
+      const std::wstring name = L"l" + std::to_wstring(round) + L"_" + std::to_wstring(n);
+      std::string bytes = "@begin Objects\r\n";
+      for (int e = 0, entries = 1 + next() % 3; e < entries; ++e)
+        bytes += "  \"" + paths[next() % std::size(paths)] + "\" \"" + N(name) + ".kxl\";\r\n";
+      bytes += "@end;\r\n@begin Libraries\r\n  " + N(name) + ".kxl \"\";\r\n@end;\r\n";
+      if (next() % 3 == 0) {
+        const size_t at = next() % bytes.size();
+        if (next() % 2) bytes[at] = alphabet[next() % (sizeof alphabet - 1)];
+        else bytes.resize(at);
+      }
+      const std::wstring map = local_ + L"\\" + name + L".kxg";
+      WriteBytes(map, bytes);
+      MakeLibrary(local_ + L"\\" + name + L".kxl", {{L"app.apl", L"compiled"}});
+      liblist += (n ? L";" : L"") + name + L".kxl";
+      added += L"|" + map;
+      ++maps;
+    }
+    WriteBytes(target, "Save Format v3.0\r\nappname \"app\";\r\napplib \"" + N(liblist.substr(0, liblist.find(L';'))) +
+                           "\";\r\nliblist \"" + N(liblist) + "\";\r\n");
+    EXPECT_EQ(Results(Run({L"--scc", L"add", target + added, L"maps"})), Lines{"0x00000000"});
+    std::vector<std::wstring> ops = New();
+    ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"getlatest", target, L"--tscc", L"target", target, L"1",
+                           L"--tscc", L"refresh", L"0", L"--tscc", L"close"});
+    DeleteFileW(toolLog_.c_str());
+    const Lines lines = Results(Host(ops));
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    // The refresh's and the close's results are numbers.
+    for (const std::string& line : Lines(lines.end() - 3, lines.end()))
+      EXPECT_EQ(line.find_first_not_of("-0123456789"), std::string::npos) << line;
+    for (const std::string& line : ToolLog()) unread += line.rfind("Unable to process map file: ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_LT(unread, maps);
+  EXPECT_GT(unread, 0u);
+}
+
 TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
   CreateDirectoryW((local_ + L"\\lib").c_str(), nullptr);
   const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", one = local_ + L"\\lib\\f_tv_one.srf",
