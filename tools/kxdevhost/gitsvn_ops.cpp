@@ -22,6 +22,9 @@
 //                         over the stand-in module's loader of the tree file: "RESULT
 //                         KEEPLOCKS COMMENT" (commit) or "RESULT", then "node CHECKED PATH"
 //                         per node, two blanks of indentation per level
+//   options CMD ITEMS     the source options dialog for the command over library painter
+//                         items ("|" between them, each PATH or LIBRARY>ENTRY): "RESULT COUNT
+//                         COMMENT ADVANCED", then "item ITEM" per item handed back
 //   ... [after MS ACTION ARG]...  while a dialog is open, MS milliseconds after it opened:
 //                         capture FILE (the screen under the dialog as a BMP), button ID
 //                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
@@ -403,6 +406,17 @@ void RunStep(HWND dialog, const DialogStep& step) {
   } else if (step.action == L"text") {
     HWND control = StepControl(dialog, step.argument);
     g_host->line(L"text " + step.argument + L" " + (control ? kxsupport::DialogScript::ControlText(control) : L"-"));
+  } else if (step.action == L"lines") {
+    // The source options dialog's check list: "line TEXT 0|1" each.
+    HWND list = GetDlgItem(dialog, 10165);
+    const LRESULT count = list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t text[1024] = {};
+      if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 1024)
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      g_host->line(L"line " + std::wstring(text) + L" " +
+                   std::to_wstring(SendMessageW(list, 0x1401, static_cast<WPARAM>(i), 0)));
+    }
   } else if (step.action == L"items") {
     if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
   } else if (step.action == L"window") {
@@ -586,6 +600,105 @@ void DialogOperation(GitSvnHost& host) {
   ui->Release();
 }
 
+// ---- options: the source options dialog over library painter items.
+
+// A library painter item: "PATH" a file, "LIBRARY>ENTRY" a library entry.
+class PainterItem final : public IKX_LibraryPainterItem {
+ public:
+  explicit PainterItem(const std::wstring& text) {
+    const size_t mark = text.find(L'>');
+    path_ = text.substr(0, mark);
+    if (mark != std::wstring::npos) entry_ = text.substr(mark + 1), isEntry_ = true;
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_LibraryPainterItem)) return E_NOINTERFACE;
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP IsLibraryEntry(int* flag) override {
+    if (!flag) return E_POINTER;
+    *flag = isEntry_ ? 1 : 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetItemPath(IKcString** path) override { return path ? KcStringCreate(path_.c_str(), path) : E_POINTER; }
+  STDMETHODIMP GetEntryName(IKcString** name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    return isEntry_ ? KcStringCreate(entry_.c_str(), name) : E_FAIL;
+  }
+  std::wstring Shown() const { return isEntry_ ? path_ + L">" + entry_ : path_; }
+
+ private:
+  ~PainterItem() = default;
+  ULONG refs_ = 1;
+  std::wstring path_, entry_;
+  bool isEntry_ = false;
+};
+
+void OptionsOperation(GitSvnHost& host) {
+  const int command = _wtoi(host.take(L"CMD").c_str());
+  IKcObjectList* selection = nullptr;
+  IKcObjectList* result = nullptr;
+  KcObjectListCreate(&selection);
+  KcObjectListCreate(&result);
+  const std::vector<std::wstring> items = SplitBars(host.takePath(L"ITEMS"));
+  for (const std::wstring& text : items) {
+    auto* item = new PainterItem(text);
+    selection->Append(item);
+    item->Release();
+  }
+  const auto steps = TakeSteps(host);
+  if (!g_library) g_library = LoadLibraryW((ProgramFolder() + L"kxlibrary.dll").c_str());
+  using Show = int (*)(IUnknown*, void*, IKcObjectList*, int, IKcObjectList*, IKcString**, uint32_t*);
+  auto show =
+      g_library
+          ? reinterpret_cast<Show>(reinterpret_cast<void*>(GetProcAddress(g_library, "KX_ShowSourceOptionsDialog")))
+          : nullptr;
+  IUnknown* model = nullptr;
+  if (ISyServiceProvider* services = SyGetWorkspace()) {
+    services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&model));
+    services->Release();
+  }
+  IKcString* comment = nullptr;
+  uint32_t advanced = 0;
+  const long answer =
+      show
+          ? WithSteps(steps,
+                      [&] {
+                        return static_cast<long>(show(model, nullptr, selection, command, result, &comment, &advanced));
+                      })
+          : -1;
+  int count = 0;
+  result->GetCount(&count);
+  const wchar_t* text = nullptr;
+  if (comment) comment->GetText(&text);
+  host.line(std::to_wstring(answer) + L" " + std::to_wstring(count) + L" " + Shown(text) + L" " +
+            std::to_wstring(advanced));
+  IKcEnumUnknown* members = nullptr;
+  if (SUCCEEDED(result->GetEnumerator(&members)) && members) {
+    IUnknown* member = nullptr;
+    ULONG fetched = 0;
+    while (members->Next(1, &member, &fetched) == S_OK && fetched == 1) {
+      host.line(L"item " + static_cast<PainterItem*>(static_cast<IKX_LibraryPainterItem*>(member))->Shown());
+      member->Release();
+    }
+    members->Release();
+  }
+  if (comment) comment->Release();
+  if (model) model->Release();
+  result->Release();
+  selection->Release();
+}
+
 }  // namespace
 
 void TsccOperation(GitSvnHost& host) {
@@ -732,6 +845,8 @@ void GitSvnOperation(GitSvnHost& host) {
     CompilerOperation(host, operation);
   } else if (operation == L"dialog") {
     DialogOperation(host);
+  } else if (operation == L"options") {
+    OptionsOperation(host);
   } else if (operation == L"string") {
     const unsigned id = static_cast<unsigned>(wcstoul(host.take(L"ID").c_str(), nullptr, 0));
     auto* ui = static_cast<UserUI*>(Create(0));

@@ -2187,6 +2187,38 @@ TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
   SetEnvironmentVariableW(L"KX_FILEMAP_LOG", nullptr);
 }
 
+// The source options dialog over library painter items: each command lists and checks by
+// the item's status, the comment and the checked items come back, and removing asks first.
+TEST_F(SccTest, SourceOptionsListAndCheckByCommand) {
+  Script("status.obj0.sru=0x1;status.obj1.sru=0x1003;status.obj2.sru=0;status.obj3.sru=0x5;status.obj4.sru=0x81");
+  const std::wstring items = Files(5);
+  auto options = [&](int command, const std::vector<std::wstring>& steps, const std::wstring& script = L"") {
+    std::vector<std::wstring> ops = {
+        L"--scc", L"sleep", L"1500", L"--dialog", script, L"--gitsvn", L"options", std::to_wstring(command), items};
+    ops.insert(ops.end(), steps.begin(), steps.end());
+    Lines found;
+    for (const std::string& line : Run(ops))
+      if (line.rfind("output ", 0) != 0 && line.rfind("DIALOG: ", 0) != 0 && line.rfind("broadcast ", 0) != 0)
+        found.push_back(line);
+    return found;
+  };
+  // Check out: the checked-in file checked, the locked one listed unchecked; the comment.
+  Lines lines = options(
+      1, {L"after", L"400", L"lines", L"-", L"after", L"500", L"set", L"10168=why", L"after", L"600", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"", "line " + N(Lower(File(0))) + " 1", "line " + N(Lower(File(4))) + " 0", "1 1 why 0",
+                          "item " + N(File(0))}));
+  // Add: only the file outside source control; Select All twice leaves none.
+  lines = options(
+      4, {L"after", L"400", L"lines", L"-", L"after", L"500", L"button", L"10166", L"after", L"600", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"", "line " + N(Lower(File(2))) + " 1", "1 0 - 0"}));
+  // Check in: the file checked out by this user.
+  lines = options(2, {L"after", L"400", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"", "1 1 - 0", "item " + N(File(1))}));
+  // Remove asks first: No keeps the dialog, Yes ends it; a locked file is not removed.
+  lines = options(5, {L"after", L"400", L"button", L"1", L"after", L"1500", L"button", L"1"}, L"|7|6");
+  EXPECT_EQ(lines, (Lines{"", "1 1 - 0", "item " + N(File(0))}));
+}
+
 // The script functions over the connection: connected exactly for the settings' four
 // names, the settings and switches read back, the default provider, and the installed
 // providers followed by the Git and SVN module's system.
