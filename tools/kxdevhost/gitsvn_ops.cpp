@@ -18,6 +18,25 @@
 //   files [INDEX...]      for each item in turn (one object): one "file PATH" line per
 //                         callback, then "RESULT EMPTY"
 //   seltarget INDEX...    "RESULT TARGET" over a selection of those items
+//   dialog author NAME|- EMAIL|-          "RESULT NAME EMAIL"
+//   dialog system                         "RESULT TYPE UPLOAD"
+//   dialog settings TYPE TITLE|-          "RESULT"
+//   dialog add|connect TYPE TITLE|- RECORDS|-   RECORDS: git:F0|..|F6 and svn:F0|..|F5, "+" between
+//                         "RESULT", then "record git|svn FIELDS" as the dialog left them
+//                         ("|" between fields, "-" for an empty one, the password as "len=N")
+//   dialog commit|confirm TREE READYMS OPERATION CAPACITY
+//                         over the stand-in module's loader of the tree file: "RESULT
+//                         KEEPLOCKS COMMENT" (commit) or "RESULT", then "node CHECKED PATH"
+//                         per node, two blanks of indentation per level
+//   options CMD ITEMS     the source options dialog for the command over library painter
+//                         items ("|" between them, each PATH or LIBRARY>ENTRY): "RESULT COUNT
+//                         COMMENT ADVANCED", then "item ITEM" per item handed back
+//   ... [after MS ACTION ARG]...  while a dialog is open, MS milliseconds after it opened:
+//                         capture FILE (the screen under the dialog as a BMP), button ID
+//                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
+//                         (entry N of a drop-down, with CBN_SELCHANGE), check TEXT (a click on the check box of the
+//                         tree item whose text begins with TEXT), items - ("item DEPTH STATE TEXT" per tree item
+//                         shown), window ID ("window ID SHOWN ENABLED X Y W H")
 // The IDE object the importer gets is the host's service provider.
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
 // connect ("RESULT CAPABILITIES COMMENTLENGTH"), target FILE FLAGS ("lib PATH" lines, then
@@ -28,12 +47,20 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <cwchar>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kxbrowser.h"
+#include "kxsupport/dialog_script.h"
+#include "kxsupport/dib.h"
+
 #include "kxcommon/kc_pool.h"
 #include "kxsourcecontrol.h"
 #include "kxsystem.h"
@@ -369,6 +396,460 @@ bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
     return false;
   }
   return true;
+// ---- dialog: the front end's dialogs through the user-interface object.
+
+struct DialogStep {
+  DWORD at;
+  std::wstring action, argument;
+};
+
+std::vector<DialogStep> TakeSteps(GitSvnHost& host) {
+  std::vector<DialogStep> steps;
+  while (host.moreArguments()) {
+    const std::wstring word = host.take(L"after");
+    if (word != L"after") {
+      fwprintf(stderr, L"kxdevhost: after MS ACTION ARG expected, not %ls\n", word.c_str());
+      exit(2);
+    }
+    DialogStep step;
+    step.at = static_cast<DWORD>(wcstoul(host.take(L"MS").c_str(), nullptr, 0));
+    step.action = host.take(L"ACTION");
+    step.argument = step.action == L"capture" ? host.takePath(L"FILE") : host.take(L"ARG");
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+std::wstring TreeText(HWND tree, HTREEITEM item) {
+  wchar_t text[512] = {};
+  TVITEMW read = {};
+  read.mask = TVIF_TEXT | TVIF_STATE;
+  read.stateMask = TVIS_STATEIMAGEMASK;
+  read.hItem = item;
+  read.pszText = text;
+  read.cchTextMax = 512;
+  TreeView_GetItem(tree, &read);
+  return text;
+}
+
+void ListItems(HWND tree, HTREEITEM item, int depth) {
+  for (; item; item = TreeView_GetNextSibling(tree, item)) {
+    const UINT state = TreeView_GetItemState(tree, item, TVIS_STATEIMAGEMASK) >> 12;
+    g_host->line(L"item " + std::to_wstring(depth) + L" " + std::to_wstring(state) + L" " +
+                 Shown(TreeText(tree, item).c_str()));
+    if (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED)
+      ListItems(tree, TreeView_GetChild(tree, item), depth + 1);
+  }
+}
+
+HTREEITEM FindItem(HWND tree, HTREEITEM item, const std::wstring& prefix) {
+  for (; item; item = TreeView_GetNextSibling(tree, item)) {
+    if (TreeText(tree, item).rfind(prefix, 0) == 0) return item;
+    if (HTREEITEM found = FindItem(tree, TreeView_GetChild(tree, item), prefix)) return found;
+  }
+  return nullptr;
+}
+
+// A click on the item's check box as the tree reports it: the pointer on the box, then
+// the tree's NM_CLICK to its dialog.
+void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
+  HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
+  RECT rect = {};
+  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
+    g_host->line(L"check " + prefix + L" missing");
+    return;
+  }
+  TVHITTESTINFO hit = {};
+  for (int x = rect.left - 1; x >= 0; --x) {
+    hit.pt = {x, (rect.top + rect.bottom) / 2};
+    if (TreeView_HitTest(tree, &hit) == item && (hit.flags & TVHT_ONITEMSTATEICON)) break;
+    hit.flags = 0;
+  }
+  if (!(hit.flags & TVHT_ONITEMSTATEICON)) {
+    g_host->line(L"check " + prefix + L" no box");
+    return;
+  }
+  POINT screen = hit.pt;
+  ClientToScreen(tree, &screen);
+  SetCursorPos(screen.x, screen.y);
+  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+}
+
+void Capture(HWND dialog, const std::wstring& file) {
+  RECT rect = {};
+  GetWindowRect(dialog, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  kxsupport::Dib picture(width, height);
+  HDC screen = GetDC(nullptr);
+  BitBlt(picture.dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  g_host->line(L"capture " + std::to_wstring(width) + L" " + std::to_wstring(height) + L" " +
+               (picture.WriteBmp(file) ? L"written" : L"failed"));
+}
+
+// "ID" a control of the dialog, "page/ID" one of the settings page shown, "0" the dialog.
+HWND StepControl(HWND dialog, const std::wstring& name) {
+  if (name.rfind(L"page/", 0) == 0) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t kind[16] = {};
+      GetClassNameW(child, kind, 16);
+      if (wcscmp(kind, L"#32770") == 0 && IsWindowVisible(child)) return GetDlgItem(child, _wtoi(name.c_str() + 5));
+    }
+    return nullptr;
+  }
+  const int id = _wtoi(name.c_str());
+  return id ? GetDlgItem(dialog, id) : dialog;
+}
+
+// The dialog's tree: the commit dialogs' files or the settings dialog's pages.
+HWND StepTree(HWND dialog) {
+  HWND tree = GetDlgItem(dialog, 1013);
+  return tree ? tree : GetDlgItem(dialog, 121);
+}
+
+// A click on the item's text as the tree reports it.
+void ClickItem(HWND dialog, HWND tree, const std::wstring& prefix) {
+  HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
+  RECT rect = {};
+  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
+    g_host->line(L"select " + prefix + L" missing");
+    return;
+  }
+  POINT screen = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ClientToScreen(tree, &screen);
+  SetCursorPos(screen.x, screen.y);
+  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+}
+
+void RunStep(HWND dialog, const DialogStep& step) {
+  HWND tree = StepTree(dialog);
+  if (step.action == L"capture") {
+    Capture(dialog, step.argument);
+  } else if (step.action == L"button") {
+    HWND button = StepControl(dialog, step.argument);
+    DWORD_PTR ignored = 0;
+    if (button) SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 1000, &ignored);
+  } else if (step.action == L"set") {
+    const size_t equals = step.argument.find(L'=');
+    HWND control = StepControl(dialog, step.argument.substr(0, equals));
+    if (control && equals != std::wstring::npos) {
+      // Into the control first, as a user's click puts the focus there.
+      SendMessageW(GetParent(control), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+      SetWindowTextW(control, step.argument.substr(equals + 1).c_str());
+      SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(control));
+    }
+  } else if (step.action == L"pick") {
+    // ID=N: entry N of a drop-down list, with its selection notification.
+    const size_t equals = step.argument.find(L'=');
+    HWND control = StepControl(dialog, step.argument.substr(0, equals));
+    if (control && equals != std::wstring::npos) {
+      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(_wtoi(step.argument.substr(equals + 1).c_str())), 0);
+      SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(control));
+    }
+  } else if (step.action == L"check") {
+    if (tree) ClickCheck(dialog, tree, step.argument);
+  } else if (step.action == L"select") {
+    if (tree) ClickItem(dialog, tree, step.argument);
+  } else if (step.action == L"text") {
+    HWND control = StepControl(dialog, step.argument);
+    g_host->line(L"text " + step.argument + L" " + (control ? kxsupport::DialogScript::ControlText(control) : L"-"));
+  } else if (step.action == L"lines") {
+    // The source options dialog's check list: "line TEXT 0|1" each.
+    HWND list = GetDlgItem(dialog, 10165);
+    const LRESULT count = list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t text[1024] = {};
+      if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 1024)
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      g_host->line(L"line " + std::wstring(text) + L" " +
+                   std::to_wstring(SendMessageW(list, 0x1401, static_cast<WPARAM>(i), 0)));
+    }
+  } else if (step.action == L"items") {
+    if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
+  } else if (step.action == L"window") {
+    HWND control = StepControl(dialog, step.argument);
+    RECT rect = {};
+    if (control) GetWindowRect(control, &rect);
+    g_host->line(L"window " + step.argument + L" " + std::to_wstring(control && IsWindowVisible(control) ? 1 : 0) +
+                 L" " + std::to_wstring(control && IsWindowEnabled(control) ? 1 : 0) + L" " +
+                 std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+                 std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top));
+  } else {
+    g_host->line(L"step " + step.action + L" unknown");
+  }
+}
+
+// Runs the steps against the process's dialog while `show` runs it on this thread.
+template <class Show>
+long WithSteps(const std::vector<DialogStep>& steps, Show show) {
+  std::thread driver;
+  if (!steps.empty()) {
+    driver = std::thread([steps]() {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 250 && !dialog; ++i, Sleep(20)) dialog = kxsupport::FindProcessDialog(nullptr);
+      if (!dialog) return;
+      const DWORD opened = GetTickCount();
+      for (const DialogStep& step : steps) {
+        const DWORD now = GetTickCount() - opened;
+        if (step.at > now) Sleep(step.at - now);
+        if (!IsWindow(dialog)) return;
+        RunStep(dialog, step);
+      }
+    });
+  }
+  const long result = show();
+  if (driver.joinable()) driver.join();
+  return result;
+}
+
+// The module's logon record as kxlibrary reads it: texts of 1024 characters after the
+// table pointer.
+class LogonRecord {
+ public:
+  explicit LogonRecord(int type) : type_(type) {}
+  virtual int GetType() { return type_; }
+  wchar_t fields[7][1024] = {};
+
+ private:
+  int type_;
+};
+static_assert(sizeof(LogonRecord) == 4 + 7 * 2048 + 4, "a logon record is its table pointer and seven texts");
+
+std::wstring Field(const wchar_t* text) { return text[0] ? std::wstring(text) : std::wstring(L"-"); }
+
+void DialogOperation(GitSvnHost& host) {
+  const std::wstring kind = host.take(L"author|system|settings|add|connect|commit|confirm");
+  SyIdeContext* context = SyGetIdeContext();
+  void* ideObject = context ? context->services : nullptr;
+  auto* ui = static_cast<UserUI*>(Create(0));
+  if (kind == L"author") {
+    wchar_t name[260] = {}, email[260] = {};
+    const std::wstring givenName = host.take(L"NAME"), givenEmail = host.take(L"EMAIL");
+    if (givenName != L"-") wcsncpy(name, givenName.c_str(), 120);
+    if (givenEmail != L"-") wcsncpy(email, givenEmail.c_str(), 120);
+    const auto steps = TakeSteps(host);
+    const long result = WithSteps(steps, [&] { return ui->ShowAuthorInfoDialog(ideObject, name, 0, email, 0, 0); });
+    host.line(std::to_wstring(result) + L" " + Field(name) + L" " + Field(email));
+  } else if (kind == L"system") {
+    int type = -1, upload = -1;
+    const auto steps = TakeSteps(host);
+    const long result = WithSteps(steps, [&] { return ui->SelectSystemType(&type, &upload, ideObject); });
+    host.line(std::to_wstring(result) + L" " + std::to_wstring(type) + L" " + std::to_wstring(upload));
+  } else if (kind == L"settings") {
+    const int type = _wtoi(host.take(L"TYPE").c_str());
+    const std::wstring title = host.take(L"TITLE|-");
+    const auto steps = TakeSteps(host);
+    const long result = WithSteps(
+        steps, [&] { return ui->ShowSettingsDialog(ideObject, type, 0, title == L"-" ? nullptr : title.c_str()); });
+    host.line(std::to_wstring(result));
+  } else if (kind == L"add" || kind == L"connect") {
+    const int type = _wtoi(host.take(L"TYPE").c_str());
+    const std::wstring title = host.take(L"TITLE|-");
+    std::vector<std::unique_ptr<LogonRecord>> records;
+    const std::wstring given = host.take(L"RECORDS|-");
+    size_t start = 0;
+    while (given != L"-" && start < given.size()) {
+      size_t plus = given.find(L'+', start);
+      if (plus == std::wstring::npos) plus = given.size();
+      const std::wstring one = given.substr(start, plus - start);
+      start = plus + 1;
+      if (one.rfind(L"git:", 0) != 0 && one.rfind(L"svn:", 0) != 0) {
+        fwprintf(stderr, L"kxdevhost: git:FIELDS or svn:FIELDS expected, not %ls\n", one.c_str());
+        exit(2);
+      }
+      auto record = std::make_unique<LogonRecord>(one[0] == L'g' ? 2 : 1);
+      const std::vector<std::wstring> fields = SplitBars(one.substr(4));
+      for (size_t i = 0; i < fields.size() && i < 7; ++i)
+        if (fields[i] != L"-") wcsncpy(record->fields[i], fields[i].c_str(), 1023);
+      records.push_back(std::move(record));
+    }
+    std::vector<void*> pointers;
+    for (auto& record : records) pointers.push_back(record.get());
+    struct {
+      void** records;
+      int32_t count;
+    } list = {pointers.data(), static_cast<int32_t>(pointers.size())};
+    const auto steps = TakeSteps(host);
+    const long result = WithSteps(steps, [&] {
+      const wchar_t* shown = title == L"-" ? nullptr : title.c_str();
+      return kind == L"add" ? ui->ShowAddWorkspaceDialog(ideObject, type, &list, shown)
+                            : ui->ShowConnectWorkspaceDialog(ideObject, type, &list, shown);
+    });
+    host.line(std::to_wstring(result));
+    for (auto& record : records) {
+      const bool git = record->GetType() == 2;
+      std::wstring line = git ? L"record git " : L"record svn ";
+      const size_t password = git ? 3 : 4;
+      for (size_t i = 0; i < (git ? 7u : 6u); ++i) {
+        if (i) line += L"|";
+        line += i == password ? L"len=" + std::to_wstring(wcslen(record->fields[i])) : Field(record->fields[i]);
+      }
+      host.line(line);
+    }
+  } else if (kind == L"commit" || kind == L"confirm") {
+    const std::wstring tree = host.takePath(L"TREE");
+    const unsigned long ready = wcstoul(host.take(L"READYMS").c_str(), nullptr, 0);
+    const long operation = wcstol(host.take(L"OPERATION").c_str(), nullptr, 0);
+    const long capacity = wcstol(host.take(L"CAPACITY").c_str(), nullptr, 0);
+    using MakeLoader = void* (*)(const wchar_t*, unsigned long);
+    using FreeLoader = void (*)(void*);
+    auto make =
+        g_srcctl
+            ? reinterpret_cast<MakeLoader>(reinterpret_cast<void*>(GetProcAddress(g_srcctl, "KX_SRCCTL_CommitLoader")))
+            : nullptr;
+    auto free = g_srcctl ? reinterpret_cast<FreeLoader>(
+                               reinterpret_cast<void*>(GetProcAddress(g_srcctl, "KX_SRCCTL_FreeCommitLoader")))
+                         : nullptr;
+    if (!make || !free) {
+      fwprintf(stderr, L"kxdevhost: --srcctl with the stand-in module first\n");
+      exit(2);
+    }
+    void* loader = make(tree.c_str(), ready);
+    std::vector<wchar_t> comment(capacity > 0 ? static_cast<size_t>(capacity) : 1, L'\0');
+    int keepLocks = -1;
+    const auto steps = TakeSteps(host);
+    const long result = WithSteps(steps, [&] {
+      return kind == L"commit" ? ui->ShowCommitDialog(comment.data(), capacity, &keepLocks, ideObject, loader,
+                                                      L"Commit", L"repository", operation)
+                               : ui->ShowConfirmDialog(ideObject, loader, L"Confirm", L"repository", operation);
+    });
+    if (kind == L"commit") {
+      std::wstring text = comment.data();
+      for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n') c = L'~';
+      host.line(std::to_wstring(result) + L" " + std::to_wstring(keepLocks) + L" " + Field(text.c_str()));
+    } else {
+      host.line(std::to_wstring(result));
+    }
+    struct Node {
+      wchar_t path[260];
+      uint32_t status, kind;
+      uint8_t flags, padding[3];
+      int32_t checked, reserved1;
+      Node* next;
+      int32_t reserved2;
+      Node* firstChild;
+      void* state;
+    };
+    // The loader's nodes: its third slot gives the first.
+    using GetItems = Node*(__thiscall*)(void*);
+    Node* root = loader ? (*reinterpret_cast<GetItems**>(loader))[2](loader) : nullptr;
+    std::function<void(Node*, int)> print = [&](Node* node, int depth) {
+      for (; node; node = node->next) {
+        host.line(L"node " + std::to_wstring(node->checked) + L" " + std::wstring(2 * depth, L' ') + Field(node->path) +
+                  (node->state ? L" state-left" : L""));
+        print(node->firstChild, depth + 1);
+      }
+    };
+    print(root, 0);
+    free(loader);
+  }
+  ui->Release();
+}
+
+// ---- options: the source options dialog over library painter items.
+
+// A library painter item: "PATH" a file, "LIBRARY>ENTRY" a library entry.
+class PainterItem final : public IKX_LibraryPainterItem {
+ public:
+  explicit PainterItem(const std::wstring& text) {
+    const size_t mark = text.find(L'>');
+    path_ = text.substr(0, mark);
+    if (mark != std::wstring::npos) entry_ = text.substr(mark + 1), isEntry_ = true;
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_LibraryPainterItem)) return E_NOINTERFACE;
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP IsLibraryEntry(int* flag) override {
+    if (!flag) return E_POINTER;
+    *flag = isEntry_ ? 1 : 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetItemPath(IKcString** path) override { return path ? KcStringCreate(path_.c_str(), path) : E_POINTER; }
+  STDMETHODIMP GetEntryName(IKcString** name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    return isEntry_ ? KcStringCreate(entry_.c_str(), name) : E_FAIL;
+  }
+  std::wstring Shown() const { return isEntry_ ? path_ + L">" + entry_ : path_; }
+
+ private:
+  ~PainterItem() = default;
+  ULONG refs_ = 1;
+  std::wstring path_, entry_;
+  bool isEntry_ = false;
+};
+
+void OptionsOperation(GitSvnHost& host) {
+  const int command = _wtoi(host.take(L"CMD").c_str());
+  IKcObjectList* selection = nullptr;
+  IKcObjectList* result = nullptr;
+  KcObjectListCreate(&selection);
+  KcObjectListCreate(&result);
+  const std::vector<std::wstring> items = SplitBars(host.takePath(L"ITEMS"));
+  for (const std::wstring& text : items) {
+    auto* item = new PainterItem(text);
+    selection->Append(item);
+    item->Release();
+  }
+  const auto steps = TakeSteps(host);
+  if (!g_library) g_library = LoadLibraryW((ProgramFolder() + L"kxlibrary.dll").c_str());
+  using Show = int (*)(IUnknown*, void*, IKcObjectList*, int, IKcObjectList*, IKcString**, uint32_t*);
+  auto show =
+      g_library
+          ? reinterpret_cast<Show>(reinterpret_cast<void*>(GetProcAddress(g_library, "KX_ShowSourceOptionsDialog")))
+          : nullptr;
+  IUnknown* model = nullptr;
+  if (ISyServiceProvider* services = SyGetWorkspace()) {
+    services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&model));
+    services->Release();
+  }
+  IKcString* comment = nullptr;
+  uint32_t advanced = 0;
+  const long answer =
+      show
+          ? WithSteps(steps,
+                      [&] {
+                        return static_cast<long>(show(model, nullptr, selection, command, result, &comment, &advanced));
+                      })
+          : -1;
+  int count = 0;
+  result->GetCount(&count);
+  const wchar_t* text = nullptr;
+  if (comment) comment->GetText(&text);
+  host.line(std::to_wstring(answer) + L" " + std::to_wstring(count) + L" " + Shown(text) + L" " +
+            std::to_wstring(advanced));
+  IKcEnumUnknown* members = nullptr;
+  if (SUCCEEDED(result->GetEnumerator(&members)) && members) {
+    IUnknown* member = nullptr;
+    ULONG fetched = 0;
+    while (members->Next(1, &member, &fetched) == S_OK && fetched == 1) {
+      host.line(L"item " + static_cast<PainterItem*>(static_cast<IKX_LibraryPainterItem*>(member))->Shown());
+      member->Release();
+    }
+    members->Release();
+  }
+  if (comment) comment->Release();
+  if (model) model->Release();
+  result->Release();
+  selection->Release();
 }
 
 }  // namespace
@@ -562,6 +1043,10 @@ void GitSvnOperation(GitSvnHost& host) {
              operation == L"export-object" || operation == L"source" || operation == L"info" ||
              operation == L"objects") {
     CompilerOperation(host, operation);
+  } else if (operation == L"dialog") {
+    DialogOperation(host);
+  } else if (operation == L"options") {
+    OptionsOperation(host);
   } else if (operation == L"string") {
     const unsigned id = static_cast<unsigned>(wcstoul(host.take(L"ID").c_str(), nullptr, 0));
     auto* ui = static_cast<UserUI*>(Create(0));

@@ -14,6 +14,8 @@
 //   type=N            what GetSourceControlType gives (2)
 //   canlock=0|1, locked=0|1   GetObjectFolderCanLock's out flags
 //   mergesize=N, mergemsg=TEXT   GetMergeMsgMaxSize's length, GitIsNeedMergeCommit's text
+//
+// KX_SRCCTL_CommitLoader makes the commit dialogs' loader over a tree file (below).
 #include <windows.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -242,5 +245,130 @@ void SetSourceControlParam(int value) {
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
+
+}  // extern "C"
+
+// ---- Commit loaders over a tree file, one node a line, two blanks of indentation per
+// level below the one above it:
+//
+//   STATUS KIND FLAGS CHECKED PATH
+//
+// (numbers as in the module's commit nodes: status 1-4, kind 1 a folder, flags bit 0
+// locked, checked 0 or 1). A line that is deeper than one level below the line before
+// it, or whose numbers do not read, is skipped; a path is cut at 259 characters. The
+// loader is ready once READYMS milliseconds have passed since it was made.
+namespace {
+
+struct CommitNode {
+  wchar_t path[260];
+  uint32_t status;
+  uint32_t kind;
+  uint8_t flags;
+  uint8_t padding[3];
+  int32_t checked;
+  int32_t reserved1;
+  CommitNode* next;
+  int32_t reserved2;
+  CommitNode* firstChild;
+  void* state;
+};
+static_assert(sizeof(CommitNode) == 556, "the commit node is a 556-byte record");
+
+class CommitLoader {
+ public:
+  virtual void Unused() {}
+  virtual unsigned char IsReady() { return GetTickCount() - start_ >= ready_ ? 1 : 0; }
+  virtual CommitNode* GetItems() {
+    Log("GetItems", std::to_string(count_));
+    return root_;
+  }
+  virtual ~CommitLoader() { Free(root_); }
+
+  CommitLoader(const std::string& text, DWORD readyAfter) : start_(GetTickCount()), ready_(readyAfter) { Read(text); }
+
+ private:
+  static void Free(CommitNode* node) {
+    while (node) {
+      CommitNode* next = node->next;
+      Free(node->firstChild);
+      delete node;
+      node = next;
+    }
+  }
+
+  void Read(const std::string& text) {
+    // The last node of each level, the deepest last.
+    std::vector<CommitNode*> last;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      size_t blanks = line.find_first_not_of(' ');
+      if (blanks == std::string::npos) continue;
+      const size_t depth = blanks / 2;
+      if (depth > last.size()) continue;
+      unsigned long numbers[4] = {};
+      const char* at = line.c_str() + blanks;
+      bool read = true;
+      for (unsigned long& number : numbers) {
+        char* after = nullptr;
+        number = std::strtoul(at, &after, 10);
+        if (after == at || (*after != ' ' && *after != '\0')) {
+          read = false;
+          break;
+        }
+        at = *after ? after + 1 : after;
+      }
+      if (!read) continue;
+      auto* node = new CommitNode();
+      const std::wstring path = Wide(at);
+      const size_t length = path.size() < 259 ? path.size() : 259;
+      wmemcpy(node->path, path.c_str(), length);
+      node->status = static_cast<uint32_t>(numbers[0]);
+      node->kind = static_cast<uint32_t>(numbers[1]);
+      node->flags = static_cast<uint8_t>(numbers[2]);
+      node->checked = numbers[3] ? 1 : 0;
+      last.resize(depth + 1, nullptr);
+      if (last[depth]) {
+        last[depth]->next = node;
+      } else if (depth == 0) {
+        root_ = node;
+      } else {
+        last[depth - 1]->firstChild = node;
+      }
+      last[depth] = node;
+      ++count_;
+    }
+  }
+
+  CommitNode* root_ = nullptr;
+  DWORD start_;
+  DWORD ready_;
+  long count_ = 0;
+};
+
+}  // namespace
+
+extern "C" {
+
+// A loader over the tree file, ready after `readyAfter` milliseconds; null when the file
+// cannot be read.
+void* KX_SRCCTL_CommitLoader(const wchar_t* treeFile, unsigned long readyAfter) {
+  Log("CommitLoader", Utf8(treeFile) + "|" + std::to_string(readyAfter));
+  if (!treeFile) return nullptr;
+  HANDLE file = CreateFileW(treeFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) text.append(buffer, got);
+  CloseHandle(file);
+  return new CommitLoader(text, readyAfter);
+}
+
+void KX_SRCCTL_FreeCommitLoader(void* loader) { delete static_cast<CommitLoader*>(loader); }
 
 }  // extern "C"

@@ -1684,6 +1684,35 @@ TEST_F(SccMapTest, AnImportOnlyToolUsesMapsLocally) {
 
 // A web target named relative to the local root comes back from the repository with the
 // files of its map, and goes to the host.
+// The script functions of web targets: a web target kept in the repository counts as one
+// after it was fetched to make its map (and the fetched file is gone again); a library
+// target does not; without an IDE to take it the web target is not got.
+TEST_F(SccMapTest, ScriptFunctionsOfWebTargets) {
+  const std::wstring store = top_ + L"\\store", pages = local_ + L"\\pages", site = local_ + L"\\site.kxt",
+                     library = local_ + L"\\lib.kxt";
+  Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
+  Workspace(L"KX Native", store);
+  CreateDirectoryW(pages.c_str(), nullptr);
+  WriteBytes(pages + L"\\a.htm", "a");
+  WriteBytes(site, "type \"web\";\r\n");
+  WriteBytes(library, "type \"KX\";\r\nliblist \"lib.kxl\";\r\n");
+  AddWebSite(site + L"|" + pages + L"\\a.htm", L"web", site, pages + L"\\a.htm");
+  for (const std::wstring& file : {site, pages + L"\\a.htm"}) {
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+  }
+  const Lines lines = Run({L"--scc", L"sleep", L"1500", L"--call", L"pl_issourcecontrolledwebtarget", L"1",
+                           L"s:site.kxt", L"--call", L"pl_issourcecontrolledwebtarget", L"1", L"s:" + library,
+                           L"--call", L"pl_getsourcecontrolledwebtarget", L"1", L"s:site.kxt"});
+  const Lines results = [&] {
+    Lines found;
+    for (const std::string& line : lines)
+      if (line.rfind("1 7 ", 0) == 0) found.push_back(line);
+    return found;
+  }();
+  EXPECT_EQ(results, (Lines{"1 7 1", "1 7 0", "1 7 0"})) << ::testing::PrintToString(lines);
+}
+
 TEST_F(SccMapTest, WebTargetsComeBackWithTheirFiles) {
   const std::wstring store = top_ + L"\\store", pages = local_ + L"\\pages", site = local_ + L"\\site.kxt";
   Register(L"KX Native", kxsupport::ProgramDir() + L"kxfilescc.dll");
@@ -2028,6 +2057,59 @@ class TilvarSccTest : public SccToolTest {
   std::wstring store_, toolLog_;
 };
 
+// Library maps of a target refreshed through the Tilvar object, their entries' paths past
+// any field, climbing, absolute, empty or of stray characters, a third of them damaged
+// further (cut or with a character changed). Each refresh ends with a result and the
+// host with its exit code, and the maps that read give the import list.
+TEST_F(TilvarSccTest, DamagedLibraryMapsRefreshWithoutCrashing) {
+  const std::string paths[] = {
+      "lib\\\\f_tv_one.srf", std::string(700, 'x') + ".srf", "..\\\\..\\\\..\\\\up.srf", "C:\\\\abs\\\\f.srf", "",
+      "lib\\\\a b;c.srf",    std::string(300, '\\'),         "\xC3\xA9\\\\\x01"};
+  uint32_t seed = 60;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const char alphabet[] = "@\"\\;{} \r\nabegind.\xC3";
+  const int rounds = 3, libraries = 6;
+  size_t unread = 0, maps = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    std::wstring liblist, added;
+    const std::wstring target = local_ + L"\\r" + std::to_wstring(round) + L".kxt";
+    for (int n = 0; n < libraries; ++n) {
+      const std::wstring name = L"l" + std::to_wstring(round) + L"_" + std::to_wstring(n);
+      std::string bytes = "@begin Objects\r\n";
+      for (int e = 0, entries = 1 + next() % 3; e < entries; ++e)
+        bytes += "  \"" + paths[next() % std::size(paths)] + "\" \"" + N(name) + ".kxl\";\r\n";
+      bytes += "@end;\r\n@begin Libraries\r\n  " + N(name) + ".kxl \"\";\r\n@end;\r\n";
+      if (next() % 3 == 0) {
+        const size_t at = next() % bytes.size();
+        if (next() % 2) bytes[at] = alphabet[next() % (sizeof alphabet - 1)];
+        else bytes.resize(at);
+      }
+      const std::wstring map = local_ + L"\\" + name + L".kxg";
+      WriteBytes(map, bytes);
+      MakeLibrary(local_ + L"\\" + name + L".kxl", {{L"app.apl", L"compiled"}});
+      liblist += (n ? L";" : L"") + name + L".kxl";
+      added += L"|" + map;
+      ++maps;
+    }
+    WriteBytes(target, "Save Format v3.0\r\nappname \"app\";\r\napplib \"" + N(liblist.substr(0, liblist.find(L';'))) +
+                           "\";\r\nliblist \"" + N(liblist) + "\";\r\n");
+    EXPECT_EQ(Results(Run({L"--scc", L"add", target + added, L"maps"})), Lines{"0x00000000"});
+    std::vector<std::wstring> ops = New();
+    ops.insert(ops.end(), {L"--tscc", L"connect", L"--tscc", L"getlatest", target, L"--tscc", L"target", target, L"1",
+                           L"--tscc", L"refresh", L"0", L"--tscc", L"close"});
+    DeleteFileW(toolLog_.c_str());
+    const Lines lines = Results(Host(ops));
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    // The refresh's and the close's results are numbers.
+    for (const std::string& line : Lines(lines.end() - 3, lines.end()))
+      EXPECT_EQ(line.find_first_not_of("-0123456789"), std::string::npos) << line;
+    for (const std::string& line : ToolLog()) unread += line.rfind("Unable to process map file: ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_LT(unread, maps);
+  EXPECT_GT(unread, 0u);
+}
+
 TEST_F(TilvarSccTest, RefreshesATargetFromItsLibraryMap) {
   const std::wstring target = local_ + L"\\app.kxt", map = local_ + L"\\lib.kxg", one = local_ + L"\\lib\\f_tv_one.srf",
                      two = local_ + L"\\lib\\f_tv_two.srf";
@@ -2221,6 +2303,188 @@ TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
   EXPECT_EQ(GetFileAttributesW(toolCalls.c_str()), INVALID_FILE_ATTRIBUTES);
   SetEnvironmentVariableW(L"KX_FILEMAP_SLEEP", nullptr);
   SetEnvironmentVariableW(L"KX_FILEMAP_LOG", nullptr);
+}
+
+// The source options dialog over library painter items: each command lists and checks by
+// the item's status, the comment and the checked items come back, and removing asks first.
+TEST_F(SccTest, SourceOptionsListAndCheckByCommand) {
+  Script("status.obj0.sru=0x1;status.obj1.sru=0x1003;status.obj2.sru=0;status.obj3.sru=0x5;status.obj4.sru=0x81");
+  const std::wstring items = Files(5);
+  auto options = [&](int command, const std::vector<std::wstring>& steps, const std::wstring& script = L"") {
+    std::vector<std::wstring> ops = {
+        L"--scc", L"sleep", L"1500", L"--dialog", script, L"--gitsvn", L"options", std::to_wstring(command), items};
+    ops.insert(ops.end(), steps.begin(), steps.end());
+    Lines found;
+    for (const std::string& line : Run(ops))
+      if (line.rfind("output ", 0) != 0 && line.rfind("DIALOG: ", 0) != 0 && line.rfind("broadcast ", 0) != 0)
+        found.push_back(line);
+    return found;
+  };
+  // Check out: the checked-in file checked, the locked one listed unchecked; the comment.
+  Lines lines = options(
+      1, {L"after", L"400", L"lines", L"-", L"after", L"500", L"set", L"10168=why", L"after", L"600", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"", "line " + N(Lower(File(0))) + " 1", "line " + N(Lower(File(4))) + " 0", "1 1 why 0",
+                          "item " + N(File(0))}));
+  // Add: only the file outside source control; Select All twice leaves none.
+  lines = options(
+      4, {L"after", L"400", L"lines", L"-", L"after", L"500", L"button", L"10166", L"after", L"600", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"", "line " + N(Lower(File(2))) + " 1", "1 0 - 0"}));
+  // Check in: the file checked out by this user.
+  lines = options(2, {L"after", L"400", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"", "1 1 - 0", "item " + N(File(1))}));
+  // Remove asks first: No keeps the dialog, Yes ends it; a locked file is not removed.
+  lines = options(5, {L"after", L"400", L"button", L"1", L"after", L"1500", L"button", L"1"}, L"|7|6");
+  EXPECT_EQ(lines, (Lines{"", "1 1 - 0", "item " + N(File(0))}));
+}
+
+// The script functions over the connection: connected exactly for the settings' four
+// names, the settings and switches read back, the default provider, and the installed
+// providers followed by the Git and SVN module's system.
+TEST_F(SccTest, ScriptFunctionsOfTheConnection) {
+  const std::wstring root = local_;
+  const std::wstring module = kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll";
+  SetEnvironmentVariableW(L"KX_SRCCTL_SCRIPT", L"GetSourControlConfigInfo=1;type=1");
+  const Lines lines = Run({L"--call",
+                           L"pl_issourceconnected",
+                           L"4",
+                           L"s:Fake SCC",
+                           L"s:bob",
+                           L"s:$/proj",
+                           L"s:" + root,
+                           L"--call",
+                           L"pl_issourceconnected",
+                           L"4",
+                           L"s:Fake SCC",
+                           L"s:Bob",
+                           L"s:$/proj",
+                           L"s:" + root,
+                           L"--call",
+                           L"pl_issourceconnected",
+                           L"4",
+                           L"s:Fake SCC",
+                           L"n:s",
+                           L"s:$/proj",
+                           L"s:" + root,
+                           L"--call",
+                           L"pl_getsourcecontrolinfo",
+                           L"14",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:s:",
+                           L"r:b:0",
+                           L"r:s:",
+                           L"r:i:-1",
+                           L"r:b:1",
+                           L"r:b:1",
+                           L"r:b:0",
+                           L"r:i:-1",
+                           L"r:b:1",
+                           L"r:b:1",
+                           L"--call",
+                           L"pl_getdefaultsourceprovider",
+                           L"1",
+                           L"r:s:",
+                           L"--srcctl",
+                           module,
+                           L"--call",
+                           L"pl_getsourceproviders",
+                           L"1",
+                           L"r:a:",
+                           L"--call",
+                           L"pl_isworkspaceeditable",
+                           L"0"});
+  ASSERT_GE(lines.size(), 24u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"1 7 1", "1 7 0", "1 7 0"}));
+  EXPECT_EQ(lines[3], "1 1 0");
+  EXPECT_EQ(Lines(lines.begin() + 4, lines.begin() + 9),
+            (Lines{"ref 1: Fake SCC", "ref 2: bob", "ref 3: $/proj", "ref 4: ", "ref 5: " + N(root)}));
+  EXPECT_EQ(lines[10], "ref 7: " + N(log_));
+  EXPECT_EQ(Lines(lines.begin() + 18, lines.begin() + 20), (Lines{"1 1 0", "ref 1: Fake SCC"}));
+  // The stand-in reports Subversion.
+  EXPECT_EQ(Lines(lines.begin() + 21, lines.begin() + 23), (Lines{"1 1 0", "ref 1: [2] Fake SCC|Subversion (SVN)"}));
+  EXPECT_EQ(lines[23], "1 7 1");
+  SetEnvironmentVariableW(L"KX_SRCCTL_SCRIPT", nullptr);
+}
+
+// The provider's advanced options: supported for its exact name; the dialog counts as
+// shown when the provider answers SCC_OK.
+TEST_F(SccTest, ScriptFunctionsOfTheAdvancedOptions) {
+  const Lines lines =
+      Run({L"--call", L"pl_supportadvancedoptions", L"1", L"s:Fake SCC", L"--call", L"pl_supportadvancedoptions", L"1",
+           L"s:fake scc", L"--call", L"pl_getadvancedoptions", L"0"});
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"1 7 1", "1 7 0", "1 7 0"}));
+  EXPECT_TRUE(Has(FakeLog(), "SccGetCommandOptions 1 10"));
+  // Eight questions at connect, then the dialog.
+  Script("rc.SccGetCommandOptions=1,1,1,1,1,1,1,1,0");
+  EXPECT_EQ(Run({L"--call", L"pl_getadvancedoptions", L"0"}).at(0), "1 7 1");
+  Script("rc.SccGetCommandOptions=0");
+  EXPECT_EQ(Run({L"--call", L"pl_supportadvancedoptions", L"1", L"s:Fake SCC"}).at(0), "1 7 0");
+}
+
+// The provider's project chooser: a project it filled in is 0; one it left as it was -1,
+// though the provider answered SCC_OK.
+TEST_F(SccTest, ScriptFunctionOfTheProjectPath) {
+  const Lines lines = Run({L"--call", L"pl_getsourceprojectpath",
+                           L"9",      L"s:Fake SCC",
+                           L"s:bob",  L"s:",
+                           L"s:",     L"s:" + local_,
+                           L"b:0",    L"r:s:",
+                           L"r:s:",   L"r:s:",
+                           L"--call", L"pl_getsourceprojectpath",
+                           L"9",      L"s:Fake SCC",
+                           L"s:bob",  L"s:$/given",
+                           L"s:",     L"s:" + local_,
+                           L"b:0",    L"r:s:",
+                           L"r:s:",   L"r:s:",
+                           L"--call", L"pl_getsourceprojectpath",
+                           L"9",      L"s:No Such SCC",
+                           L"s:bob",  L"s:",
+                           L"s:",     L"s:" + local_,
+                           L"b:0",    L"r:s:",
+                           L"r:s:",   L"n:s"});
+  ASSERT_GE(lines.size(), 10u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"1 1 0", "ref 7: $/fake", "ref 8: ", "ref 9: bob"}));
+  EXPECT_EQ(Lines(lines.begin() + 4, lines.begin() + 8), (Lines{"1 1 -1", "ref 7: $/given", "ref 8: ", "ref 9: bob"}));
+  // A provider that is not installed: the session's own message, then -1.
+  EXPECT_EQ(lines[8].rfind("output Source Control|Unable to Read Registry Value: ", 0), 0u);
+  EXPECT_EQ(lines[9], "1 1 -1 null");
+  const Lines calls = FakeLog();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& line) { return line.rfind("SccGetProjPath", 0) == 0; }),
+            2);
+}
+
+// A target of the workspace may be edited unless it is write-protected or controlled and
+// not checked out; one the workspace does not hold counts as editable.
+TEST_F(SccTest, ScriptFunctionOfTheTargetsEditability) {
+  const std::wstring target = local_ + L"\\t.kxt";
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl\";\r\n");
+  settings_ = {L"--target", target};
+  const std::vector<std::wstring> call = {L"--scc", L"sleep",      L"1500", L"--call", L"pl_istargeteditable",
+                                          L"1",     L"s:" + target};
+  struct Case {
+    const char* what;
+    std::string script;
+    bool readOnly;
+    std::string result;
+  };
+  for (const Case& c : std::vector<Case>{{"not controlled", "status.t.kxt=0", false, "1 7 1"},
+                                         {"checked in", "status.t.kxt=0x1", false, "1 7 0"},
+                                         {"checked out by me", "status.t.kxt=0x1003", false, "1 7 1"},
+                                         {"write-protected", "status.t.kxt=0x1003", true, "1 7 0"}}) {
+    SCOPED_TRACE(c.what);
+    Script(c.script);
+    SetFileAttributesW(target.c_str(), c.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    const Lines lines = Results(Run(call));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], c.result);
+  }
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // A target the workspace does not hold.
+  EXPECT_EQ(Run({L"--call", L"pl_istargeteditable", L"1", L"s:" + local_ + L"\\other.kxt"}).at(0), "1 7 1");
 }
 
 }  // namespace
