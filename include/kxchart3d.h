@@ -41,6 +41,7 @@ int __stdcall KXCHART3D_GetLastError(wchar_t* buffer, int size);
 // Charts. The Cartesian creators take: data series count; values start, end, origin;
 // width of the bodies; depth; series start, end,
 // count; category start, end, count; values intervals; an unused integer.
+KXCHART3D_CHART __stdcall KXCHART3D_CreatePieChart(KXCHART3D_SESSION session, int seriesCount);
 #define KXCHART3D_CARTESIAN_ARGS                                                                                       \
   KXCHART3D_SESSION session, int dataSeriesCount, float valuesStart, float valuesEnd, float valuesOrigin, float width, \
       float depth, float seriesStart, float seriesEnd, int seriesCount, float categoryStart, float categoryEnd,        \
@@ -57,6 +58,14 @@ int __stdcall KXCHART3D_GetClickedObject(KXCHART3D_CHART chart, int x, int y, in
                                          int* series, int* item);
 
 // Series and items.
+// A pie series: its radius, the height of its bottom face below 0 (base) and its thickness.
+HRESULT __stdcall KXCHART3D_CreatePieChartSeries(KXCHART3D_CHART chart, int series, int sliceCount, float radius,
+                                                 int base, int thickness);
+// A slice from startAngle to endAngle, moved by the offsets; a null font means no label.
+HRESULT __stdcall KXCHART3D_CreatePieSlice(KXCHART3D_CHART chart, int series, int slice, float startAngle,
+                                           float endAngle, int offsetX, int offsetZ, COLORREF colour, int opacity,
+                                           const wchar_t* text, const LOGFONTW* font, COLORREF textColour,
+                                           COLORREF backColour);
 HRESULT __stdcall KXCHART3D_CreateColumnChartSeries(KXCHART3D_CHART chart, int series, int itemCount, float z,
                                                     int asLine);
 HRESULT __stdcall KXCHART3D_CreateBarChartSeries(KXCHART3D_CHART chart, int series, int itemCount, float z, int asLine);

@@ -15,6 +15,7 @@
 #include "bar_column.h"
 #include "check.h"
 #include "kxchart3d.h"
+#include "pie.h"
 
 HWND g_surfaceWindow = nullptr;
 
@@ -300,6 +301,43 @@ KXCHART3D_CHART __stdcall KXCHART3D_CreateBarChart(KXCHART3D_SESSION session, in
                                                    float f, float g, float h, int i, float j, float k, int l, int m,
                                                    int n) {
   return createCartesian<BarChart>(session, a, b, c, d, e, f, g, h, i, j, k, l, m, n);
+}
+
+KXCHART3D_CHART __stdcall KXCHART3D_CreatePieChart(KXCHART3D_SESSION handle, int seriesCount) {
+  Chart* made = nullptr;
+  boundary([&] {
+    Session* session = sessionOf(handle);
+    ControlWordScope scope(session, true);
+    checkCount(seriesCount, "series count out of range");
+    auto chart = std::make_unique<PieChart>(session, seriesCount);
+    g_charts.emplace(chart.get(), session);
+    made = chart.release();
+  });
+  return reinterpret_cast<KXCHART3D_CHART>(made);
+}
+
+HRESULT __stdcall KXCHART3D_CreatePieChartSeries(KXCHART3D_CHART handle, int series, int sliceCount, float radius,
+                                                 int base, int thickness) {
+  return onChart<PieChart>(handle, true, true, [&](PieChart& chart) {
+    if (series < 1 || series > chart.seriesCount()) refuse("series number out of range");
+    checkCount(sliceCount, "slice count out of range");
+    if (!finite({radius})) refuse("the radius is not a finite number");
+    chart.createSeries(series - 1, sliceCount, radius, -static_cast<float>(base), static_cast<float>(thickness));
+  });
+}
+
+HRESULT __stdcall KXCHART3D_CreatePieSlice(KXCHART3D_CHART handle, int series, int slice, float startAngle,
+                                           float endAngle, int offsetX, int offsetZ, COLORREF colour, int opacity,
+                                           const wchar_t* text, const LOGFONTW* font, COLORREF textColour,
+                                           COLORREF backColour) {
+  return onChart<PieChart>(handle, true, true, [&](PieChart& chart) {
+    if (slice < 1 || slice > chart.itemCount(series - 1)) refuse("slice number out of range");
+    if (!finite({startAngle, endAngle})) refuse("a slice angle is not a finite number");
+    // A slice spans at most the full circle; its steps then fit the mesh's 16-bit indexes.
+    if (std::fabs(endAngle - startAngle) > 2 * D3DX_PI * 1.001f) refuse("a slice sweeps more than a full circle");
+    chart.createSlice(series - 1, slice - 1, text, startAngle, endAngle, static_cast<float>(offsetX),
+                      static_cast<float>(offsetZ), font, textColour, backColour, itemMaterial(colour, opacity));
+  });
 }
 
 HRESULT __stdcall KXCHART3D_ShowChart(KXCHART3D_CHART handle, HDC dc, int x, int y, int width, int height) {
