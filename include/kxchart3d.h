@@ -39,7 +39,7 @@ HRESULT __stdcall KXCHART3D_DestroySession(KXCHART3D_SESSION session);
 int __stdcall KXCHART3D_GetLastError(wchar_t* buffer, int size);
 
 // Charts. The Cartesian creators take: data series count; values start, end, origin;
-// width of the bodies; depth; series start, end,
+// width of the bodies (a line chart ignores it); depth; series start, end,
 // count; category start, end, count; values intervals; an unused integer.
 KXCHART3D_CHART __stdcall KXCHART3D_CreatePieChart(KXCHART3D_SESSION session, int seriesCount);
 #define KXCHART3D_CARTESIAN_ARGS                                                                                       \
@@ -48,6 +48,7 @@ KXCHART3D_CHART __stdcall KXCHART3D_CreatePieChart(KXCHART3D_SESSION session, in
       int categoryCount, int valuesIntervals, int unused
 KXCHART3D_CHART __stdcall KXCHART3D_CreateColumnChart(KXCHART3D_CARTESIAN_ARGS);
 KXCHART3D_CHART __stdcall KXCHART3D_CreateBarChart(KXCHART3D_CARTESIAN_ARGS);
+KXCHART3D_CHART __stdcall KXCHART3D_CreateLineChart(KXCHART3D_CARTESIAN_ARGS);
 #undef KXCHART3D_CARTESIAN_ARGS
 HRESULT __stdcall KXCHART3D_DestroyChart(KXCHART3D_CHART chart);
 
@@ -66,6 +67,7 @@ HRESULT __stdcall KXCHART3D_CreatePieSlice(KXCHART3D_CHART chart, int series, in
                                            float endAngle, int offsetX, int offsetZ, COLORREF colour, int opacity,
                                            const wchar_t* text, const LOGFONTW* font, COLORREF textColour,
                                            COLORREF backColour);
+// A series of a column or bar chart; a non-zero asLine draws it as a line.
 HRESULT __stdcall KXCHART3D_CreateColumnChartSeries(KXCHART3D_CHART chart, int series, int itemCount, float z,
                                                     int asLine);
 HRESULT __stdcall KXCHART3D_CreateBarChartSeries(KXCHART3D_CHART chart, int series, int itemCount, float z, int asLine);
@@ -75,6 +77,11 @@ HRESULT __stdcall KXCHART3D_CreateColumn(KXCHART3D_CHART chart, int series, int 
 HRESULT __stdcall KXCHART3D_CreateBar(KXCHART3D_CHART chart, int series, int item, float position, float start,
                                       float length, COLORREF colour, int opacity, const wchar_t* text,
                                       const LOGFONTW* font, COLORREF textColour);
+HRESULT __stdcall KXCHART3D_CreateLineChartSeries(KXCHART3D_CHART chart, int series, int itemCount, float z);
+HRESULT __stdcall KXCHART3D_CreateLine(KXCHART3D_CHART chart, int series, int item, float position, float value,
+                                       COLORREF colour, int opacity, const wchar_t* text, const LOGFONTW* font,
+                                       COLORREF textColour);
+
 // Tic labels (index 0-based) and axis titles of Cartesian charts.
 #define KXCHART3D_TIC_ARGS                                                                          \
   KXCHART3D_CHART chart, int index, const wchar_t *text, const LOGFONTW *font, COLORREF textColour, \

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chart.h"
+#include "line.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ struct CartesianLayout {
 };
 
 void CartesianChart::prepareScene() {
+  if (!overlayPrepared_) {
+    overlayPrepared_ = true;
+    if (overlay_) overlay_->createSeriesMeshes();
+  }
   buildGridLines();
   layoutSeries();
   layoutCategories();

@@ -23,7 +23,12 @@ BarColumnChart::BarColumnChart(Session* session, int dataSeriesCount, float valu
     : CartesianChart(session, seriesCount, valuesStart, valuesEnd, valuesOrigin, depth, seriesStart, seriesEnd,
                      categoryStart, categoryEnd, categoryCount, valuesIntervals, unused, vertical),
       width_(width),
-      series_(dataSeriesCount) {}
+      series_(dataSeriesCount),
+      asLine_(dataSeriesCount, false) {
+  overlay_ = std::make_unique<LineChart>(session, dataSeriesCount, valuesStart, valuesEnd, valuesOrigin, depth,
+                                         seriesStart, seriesEnd, seriesCount, categoryStart, categoryEnd, categoryCount,
+                                         valuesIntervals, unused);
+}
 
 BarItem* BarColumnChart::item(int series, int item) {
   if (series < 0 || series >= static_cast<int>(series_.size())) return nullptr;
@@ -32,22 +37,33 @@ BarItem* BarColumnChart::item(int series, int item) {
 }
 
 int BarColumnChart::itemCount(int series) {
+  if (series >= 0 && series < seriesCount() && asLine_[series]) return overlay_->itemCount(series);
   return series >= 0 && series < static_cast<int>(series_.size()) ? static_cast<int>(series_[series].items_.size()) : 0;
 }
 
-int BarColumnChart::partCount(int series, int item) { return this->item(series, item) ? 1 : 0; }
+int BarColumnChart::partCount(int series, int item) {
+  if (series >= 0 && series < seriesCount() && asLine_[series]) return overlay_->partCount(series, item);
+  return this->item(series, item) ? 1 : 0;
+}
 
 ChartLabel* BarColumnChart::itemLabel(int series, int item) {
+  if (series >= 0 && series < seriesCount() && asLine_[series]) return overlay_->itemLabel(series, item);
   BarItem* found = this->item(series, item);
   return found ? &found->label_ : &emptyLabel();
 }
 
-ChartMesh* BarColumnChart::itemMesh(int series, int item, int) {
+ChartMesh* BarColumnChart::itemMesh(int series, int item, int part) {
+  if (series >= 0 && series < seriesCount() && asLine_[series]) return overlay_->itemMesh(series, item, part);
   BarItem* found = this->item(series, item);
   return found ? &found->body_ : &emptyMesh();
 }
 
-void BarColumnChart::createSeries(int series, int itemCount, float z) {
+void BarColumnChart::createSeries(int series, int itemCount, float z, bool asLine) {
+  asLine_[series] = asLine;
+  if (asLine) {
+    overlay_->createSeries(series, itemCount, z);
+    return;
+  }
   BarSeries& target = series_[series];
   target.items_.clear();
   target.items_.resize(itemCount);
@@ -73,6 +89,10 @@ ColumnChart::ColumnChart(Session* session, int dataSeriesCount, float valuesStar
 void ColumnChart::createColumn(int series, int itemIndex, float x, float start, float height, float power,
                                const wchar_t* text, const LOGFONTW* font, COLORREF textColour,
                                const D3DMATERIAL9& material) {
+  if (asLine_[series]) {
+    overlay_->createLine(series, itemIndex, x, start, power, text, font, textColour, material);
+    return;
+  }
   BarItem& item = series_[series].items_[itemIndex];
   float z = series_[series].z_;
   setItemBody(item, power, material);
@@ -98,10 +118,15 @@ BarChart::BarChart(Session* session, int dataSeriesCount, float valuesStart, flo
   D3DXMATRIX turn;
   D3DXMatrixRotationY(&turn, D3DX_PI / 2);
   orientation_ = turn * translation(valuesEnd_ != valuesOrigin_ ? 0.5f : -0.5f, 0, 0);
+  overlay_->transposed_ = true;
 }
 
 void BarChart::createBar(int series, int itemIndex, float start, float y, float length, float power,
                          const wchar_t* text, const LOGFONTW* font, COLORREF textColour, const D3DMATERIAL9& material) {
+  if (asLine_[series]) {
+    overlay_->createLine(series, itemIndex, start, y, power, text, font, textColour, material);
+    return;
+  }
   BarItem& item = series_[series].items_[itemIndex];
   float z = series_[series].z_;
   setItemBody(item, power, material);

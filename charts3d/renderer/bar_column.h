@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart.h"
+#include "line.h"
 
 struct BarItem {
   ChartMesh body_;
@@ -28,12 +29,14 @@ class BarColumnChart : public CartesianChart {
   ChartLabel* itemLabel(int series, int item) override;
   ChartMesh* itemMesh(int series, int item, int part) override;
 
-  void createSeries(int series, int itemCount, float z);
+  void createSeries(int series, int itemCount, float z, bool asLine);
   void setItemBody(BarItem& item, float power, const D3DMATERIAL9& material);
   BarItem* item(int series, int item);
 
   float width_;
   std::vector<BarSeries> series_;
+  // A set entry hands the series to the companion line chart.
+  std::vector<bool> asLine_;
 };
 
 class ColumnChart : public BarColumnChart {

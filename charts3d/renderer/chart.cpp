@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "line.h"
+
 ChartMesh::ChartMesh() {
   D3DXMatrixIdentity(&transform_);
   D3DXMatrixIdentity(&depthTransform_);
@@ -58,6 +60,8 @@ CartesianChart::CartesianChart(Session* session, int seriesCount, float valuesSt
     baseDistance_ = 10000.0f;
   }
 }
+
+CartesianChart::~CartesianChart() = default;
 
 GridLine CartesianChart::gridLine(int index) {
   if (index < 0 || index >= static_cast<int>(gridLines_.size())) return GridLine();

@@ -7,6 +7,7 @@
 #include <d3dx9.h>
 #include <wrl/client.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,12 +141,15 @@ class Chart {
   bool wasShown_ = false;
 };
 
+class LineChart;
+
 // A chart in a box spanned by the category, values and series axes.
 class CartesianChart : public Chart {
  public:
   CartesianChart(Session* session, int seriesCount, float valuesStart, float valuesEnd, float valuesOrigin, float depth,
                  float seriesStart, float seriesEnd, float categoryStart, float categoryEnd, int categoryCount,
                  int valuesIntervals, int unused, bool vertical);
+  ~CartesianChart() override;
 
   float cameraDistance() override { return zoom_ * baseDistance_; }
   void setZoom(float zoom) override { zoom_ = zoom; }
@@ -188,6 +192,9 @@ class CartesianChart : public Chart {
   float baseDistance_ = 1000.0f;
   float zoom_ = 1.0f;
   bool vertical_;
+  bool overlayPrepared_ = false;
+  // The companion line chart of bar and column charts for their series drawn as lines.
+  std::unique_ptr<LineChart> overlay_;
   std::vector<GridLine> gridLines_;
   std::vector<ChartLabel> seriesTics_, categoryTics_, valuesTics_;
   ChartLabel seriesAxisTitle_, categoryAxisTitle_, valuesAxisTitle_;

@@ -11,10 +11,12 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "bar_column.h"
 #include "check.h"
 #include "kxchart3d.h"
+#include "line.h"
 #include "pie.h"
 
 HWND g_surfaceWindow = nullptr;
@@ -150,31 +152,36 @@ KXCHART3D_CHART createCartesian(KXCHART3D_SESSION handle, int dataSeriesCount, f
     if (!finite(
             {valuesStart, valuesEnd, valuesOrigin, width, depth, seriesStart, seriesEnd, categoryStart, categoryEnd}))
       refuse("a chart value is not a finite number");
-    auto chart = std::make_unique<Kind>(session, dataSeriesCount, valuesStart, valuesEnd, valuesOrigin, width, depth,
-                                        seriesStart, seriesEnd, seriesCount, categoryStart, categoryEnd, categoryCount,
-                                        valuesIntervals, unused);
+    std::unique_ptr<Kind> chart;
+    if constexpr (std::is_same_v<Kind, LineChart>)  // takes no width
+      chart = std::make_unique<Kind>(session, dataSeriesCount, valuesStart, valuesEnd, valuesOrigin, depth, seriesStart,
+                                     seriesEnd, seriesCount, categoryStart, categoryEnd, categoryCount, valuesIntervals,
+                                     unused);
+    else
+      chart = std::make_unique<Kind>(session, dataSeriesCount, valuesStart, valuesEnd, valuesOrigin, width, depth,
+                                     seriesStart, seriesEnd, seriesCount, categoryStart, categoryEnd, categoryCount,
+                                     valuesIntervals, unused);
     g_charts.emplace(chart.get(), session);
     made = chart.release();
   });
   return reinterpret_cast<KXCHART3D_CHART>(made);
 }
 
-BarSeries& seriesAt(BarColumnChart& chart, int series) {
+void checkSeries(Chart& chart, int series) {
   if (series < 1 || series > chart.seriesCount()) refuse("series number out of range");
-  return chart.series_[series - 1];
 }
 
-void checkItem(BarColumnChart& chart, int series, int item) {
-  if (item < 1 || item > static_cast<int>(seriesAt(chart, series).items_.size())) refuse("item number out of range");
+void checkItem(Chart& chart, int series, int item) {
+  checkSeries(chart, series);
+  if (item < 1 || item > chart.itemCount(series - 1)) refuse("item number out of range");
 }
 
 HRESULT barSeries(KXCHART3D_CHART handle, int series, int itemCount, float z, int asLine) {
   return onChart<BarColumnChart>(handle, true, true, [&](BarColumnChart& chart) {
-    seriesAt(chart, series);
+    checkSeries(chart, series);
     checkCount(itemCount, "item count out of range");
     if (!finite({z})) refuse("the series position is not a finite number");
-    if (asLine) refuse("a bar or column series cannot be drawn as a line");
-    chart.createSeries(series - 1, itemCount, z);
+    chart.createSeries(series - 1, itemCount, z, asLine != 0);
   });
 }
 
@@ -303,6 +310,32 @@ KXCHART3D_CHART __stdcall KXCHART3D_CreateBarChart(KXCHART3D_SESSION session, in
   return createCartesian<BarChart>(session, a, b, c, d, e, f, g, h, i, j, k, l, m, n);
 }
 
+KXCHART3D_CHART __stdcall KXCHART3D_CreateLineChart(KXCHART3D_SESSION session, int a, float b, float c, float d,
+                                                    float e, float f, float g, float h, int i, float j, float k, int l,
+                                                    int m, int n) {
+  return createCartesian<LineChart>(session, a, b, c, d, e, f, g, h, i, j, k, l, m, n);
+}
+
+HRESULT __stdcall KXCHART3D_CreateLineChartSeries(KXCHART3D_CHART handle, int series, int itemCount, float z) {
+  return onChart<LineChart>(handle, true, true, [&](LineChart& chart) {
+    checkSeries(chart, series);
+    checkCount(itemCount, "item count out of range");
+    if (!finite({z})) refuse("the series position is not a finite number");
+    chart.createSeries(series - 1, itemCount, z);
+  });
+}
+
+HRESULT __stdcall KXCHART3D_CreateLine(KXCHART3D_CHART handle, int series, int item, float position, float value,
+                                       COLORREF colour, int opacity, const wchar_t* text, const LOGFONTW* font,
+                                       COLORREF textColour) {
+  return onChart<LineChart>(handle, true, true, [&](LineChart& chart) {
+    checkItem(chart, series, item);
+    if (!finite({position, value})) refuse("a point value is not a finite number");
+    chart.createLine(series - 1, item - 1, position, value, 1.0f, text, font, textColour,
+                     itemMaterial(colour, opacity));
+  });
+}
+
 KXCHART3D_CHART __stdcall KXCHART3D_CreatePieChart(KXCHART3D_SESSION handle, int seriesCount) {
   Chart* made = nullptr;
   boundary([&] {
@@ -319,7 +352,7 @@ KXCHART3D_CHART __stdcall KXCHART3D_CreatePieChart(KXCHART3D_SESSION handle, int
 HRESULT __stdcall KXCHART3D_CreatePieChartSeries(KXCHART3D_CHART handle, int series, int sliceCount, float radius,
                                                  int base, int thickness) {
   return onChart<PieChart>(handle, true, true, [&](PieChart& chart) {
-    if (series < 1 || series > chart.seriesCount()) refuse("series number out of range");
+    checkSeries(chart, series);
     checkCount(sliceCount, "slice count out of range");
     if (!finite({radius})) refuse("the radius is not a finite number");
     chart.createSeries(series - 1, sliceCount, radius, -static_cast<float>(base), static_cast<float>(thickness));

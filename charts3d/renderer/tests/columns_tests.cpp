@@ -304,7 +304,6 @@ TEST_F(Renderer, BadHandlesKindsAndNumbersAreRefused) {
       {"colour of an unknown handle", api_->SetBkColor(bogus, 0)},
       {"destroy of an unknown handle", api_->DestroyChart(bogus)},
       {"destroy of an unknown session", api_->DestroySession(reinterpret_cast<KXCHART3D_SESSION>(&chart))},
-      {"as-line series", api_->CreateColumnChartSeries(chart, 1, 3, 0, 1)},
   };
   for (const Call& call : calls) {
     EXPECT_EQ(call.result, E_INVALIDARG) << call.what;

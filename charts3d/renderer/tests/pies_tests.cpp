@@ -25,15 +25,8 @@ Hue hue(COLORREF c) {
   return kOther;
 }
 
-class Pies : public ::testing::Test {
+class Pies : public RendererSessionTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(api_.load());
-    session_ = api_.CreateSession();
-    ASSERT_NE(session_, nullptr) << api_.lastError();
-  }
-  void TearDown() override { api_.DestroySession(session_); }
-
   // One pie of the given shares (of a full turn), red, green and blue in turn.
   KXCHART3D_CHART pie(const std::vector<float>& shares, float viewAngle, int opacity = 255,
                       const LOGFONTW* font = nullptr) {
@@ -54,9 +47,6 @@ class Pies : public ::testing::Test {
     EXPECT_EQ(api_.SetView(chart, viewAngle, 0, 20), S_OK);
     return chart;
   }
-
-  RendererApi api_;
-  KXCHART3D_SESSION session_ = nullptr;
 };
 
 TEST_F(Pies, SlicesStandInProportionSeenFromAbove) {

@@ -2,6 +2,7 @@
 // graph engine binds them, and small helpers for building charts through them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -47,3 +48,19 @@ inline std::wstring resultFile(const wchar_t* name) {
   CreateDirectoryW(results.c_str(), nullptr);
   return results + L"\\" + name;
 }
+
+// A test with the renderer bound and a session of its own.
+class RendererSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(api_.load());
+    session_ = api_.CreateSession();
+    ASSERT_NE(session_, nullptr) << api_.lastError();
+  }
+  void TearDown() override {
+    if (session_) api_.DestroySession(session_);
+  }
+
+  RendererApi api_;
+  KXCHART3D_SESSION session_ = nullptr;
+};
