@@ -15,6 +15,7 @@
 
 typedef struct KxChart3DSession_* KXCHART3D_SESSION;
 typedef struct KxChart3DChart_* KXCHART3D_CHART;
+typedef struct KxChart3DViewport_* KXD3DVIEWPORT;
 
 // Object codes of KXCHART3D_GetClickedObject.
 enum KxChart3DObject {
@@ -96,4 +97,38 @@ HRESULT __stdcall KXCHART3D_CreateCartesianChartSeriesAxisTitle(KXCHART3D_TITLE_
 HRESULT __stdcall KXCHART3D_CreateCartesianChartCategoryAxisTitle(KXCHART3D_TITLE_ARGS);
 HRESULT __stdcall KXCHART3D_CreateCartesianChartValuesAxisTitle(KXCHART3D_TITLE_ARGS);
 #undef KXCHART3D_TITLE_ARGS
+
+// The area chart and the page viewport complete the interface the graph engine binds;
+// tools/chart3d-recorder exports them with the functions above.
+KXCHART3D_CHART __stdcall KXCHART3D_CreateAreaChart(KXCHART3D_SESSION session, int dataSeriesCount, float valuesStart,
+                                                    float valuesEnd, float valuesOrigin, float width, float depth,
+                                                    float seriesStart, float seriesEnd, int seriesCount,
+                                                    float categoryStart, float categoryEnd, int categoryCount,
+                                                    int valuesIntervals, int unused);
+HRESULT __stdcall KXCHART3D_CreateAreaChartSeries(KXCHART3D_CHART chart, int series, int itemCount, float z,
+                                                  int asLine);
+HRESULT __stdcall KXCHART3D_CreateArea(KXCHART3D_CHART chart, int series, int item, float position, float value,
+                                       COLORREF colour, int opacity, const wchar_t* text, const LOGFONTW* font,
+                                       COLORREF textColour);
+
+// Viewport pages: page numbers are 1-based; angles in degrees.
+KXD3DVIEWPORT __stdcall KXD3DVIEWPORT_CreateViewportI(KXCHART3D_SESSION session);
+HRESULT __stdcall KXD3DVIEWPORT_DestroyI(KXD3DVIEWPORT viewport);
+HRESULT __stdcall KXD3DVIEWPORT_RenderI(KXD3DVIEWPORT viewport, HDC dc);
+HRESULT __stdcall KXD3DVIEWPORT_SetCameraI(KXD3DVIEWPORT viewport, double distance, double azimuth, double elevation);
+HRESULT __stdcall KXD3DVIEWPORT_SetBackgroundI(KXD3DVIEWPORT viewport, HDC dc, int width, int height);
+HRESULT __stdcall KXD3DVIEWPORT_SetNumberOfPagesI(KXD3DVIEWPORT viewport, int count);
+int __stdcall KXD3DVIEWPORT_GetNumberOfPagesI(KXD3DVIEWPORT viewport);
+HRESULT __stdcall KXD3DVIEWPORT_SetPageI(KXD3DVIEWPORT viewport, int page, HDC dc, int width, int height);
+HRESULT __stdcall KXD3DVIEWPORT_SetPageTransparencyI(KXD3DVIEWPORT viewport, int page, int percent);
+HRESULT __stdcall KXD3DVIEWPORT_SetPageReflectionI(KXD3DVIEWPORT viewport, int page, int flag);
+HRESULT __stdcall KXD3DVIEWPORT_ResetPageTransformI(KXD3DVIEWPORT viewport, int page);
+HRESULT __stdcall KXD3DVIEWPORT_ApplyRotationI(KXD3DVIEWPORT viewport, int page, double x, double y, double z);
+HRESULT __stdcall KXD3DVIEWPORT_ApplyTranslationI(KXD3DVIEWPORT viewport, int page, double x, double y, double z);
+HRESULT __stdcall KXD3DVIEWPORT_ApplyScalingI(KXD3DVIEWPORT viewport, int page, double x, double y, double z);
+HRESULT __stdcall KXD3DVIEWPORT_SetOrthogonalI(KXD3DVIEWPORT viewport, int flag);
+HRESULT __stdcall KXD3DVIEWPORT_PagePushFrontI(KXD3DVIEWPORT viewport, HDC dc);
+HRESULT __stdcall KXD3DVIEWPORT_PagePushBackI(KXD3DVIEWPORT viewport, HDC dc);
+int __stdcall KXD3DVIEWPORT_PageUnderMouseI(KXD3DVIEWPORT viewport, int x, int y);
+HRESULT __stdcall KXD3DVIEWPORT_DisablePageI(KXD3DVIEWPORT viewport, int page);
 }
