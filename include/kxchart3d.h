@@ -98,8 +98,7 @@ HRESULT __stdcall KXCHART3D_CreateCartesianChartCategoryAxisTitle(KXCHART3D_TITL
 HRESULT __stdcall KXCHART3D_CreateCartesianChartValuesAxisTitle(KXCHART3D_TITLE_ARGS);
 #undef KXCHART3D_TITLE_ARGS
 
-// The area chart and the page viewport complete the interface the graph engine binds;
-// tools/chart3d-recorder exports them with the functions above.
+// Area charts: translucency (an opacity below 255) applies to the whole series.
 KXCHART3D_CHART __stdcall KXCHART3D_CreateAreaChart(KXCHART3D_SESSION session, int dataSeriesCount, float valuesStart,
                                                     float valuesEnd, float valuesOrigin, float width, float depth,
                                                     float seriesStart, float seriesEnd, int seriesCount,
@@ -111,7 +110,8 @@ HRESULT __stdcall KXCHART3D_CreateArea(KXCHART3D_CHART chart, int series, int it
                                        COLORREF colour, int opacity, const wchar_t* text, const LOGFONTW* font,
                                        COLORREF textColour);
 
-// Viewport pages: page numbers are 1-based; angles in degrees.
+// Viewport pages complete the interface the graph engine binds; tools/chart3d-recorder exports
+// them with the functions above. Page numbers are 1-based; angles in degrees.
 KXD3DVIEWPORT __stdcall KXD3DVIEWPORT_CreateViewportI(KXCHART3D_SESSION session);
 HRESULT __stdcall KXD3DVIEWPORT_DestroyI(KXD3DVIEWPORT viewport);
 HRESULT __stdcall KXD3DVIEWPORT_RenderI(KXD3DVIEWPORT viewport, HDC dc);

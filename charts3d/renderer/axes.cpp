@@ -4,37 +4,13 @@
 
 #include "chart.h"
 #include "line.h"
+#include "transforms.h"
 
 namespace {
 
 constexpr float kPi = D3DX_PI;
 constexpr float kBandLow = 3 * D3DX_PI / 4, kBandHigh = 5 * D3DX_PI / 4;
 
-D3DXMATRIX translation(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixTranslation(&m, x, y, z);
-  return m;
-}
-D3DXMATRIX scaling(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixScaling(&m, x, y, z);
-  return m;
-}
-D3DXMATRIX rotationX(float a) {
-  D3DXMATRIX m;
-  D3DXMatrixRotationX(&m, a);
-  return m;
-}
-D3DXMATRIX rotationY(float a) {
-  D3DXMATRIX m;
-  D3DXMatrixRotationY(&m, a);
-  return m;
-}
-D3DXMATRIX rotationZ(float a) {
-  D3DXMATRIX m;
-  D3DXMatrixRotationZ(&m, a);
-  return m;
-}
 D3DXMATRIX identity() {
   D3DXMATRIX m;
   D3DXMatrixIdentity(&m);

@@ -1,20 +1,7 @@
 // Bar and column charts.
 #include "bar_column.h"
 
-namespace {
-
-D3DXMATRIX translation(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixTranslation(&m, x, y, z);
-  return m;
-}
-D3DXMATRIX scaling(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixScaling(&m, x, y, z);
-  return m;
-}
-
-}  // namespace
+#include "transforms.h"
 
 BarColumnChart::BarColumnChart(Session* session, int dataSeriesCount, float valuesStart, float valuesEnd,
                                float valuesOrigin, float width, float depth, float seriesStart, float seriesEnd,

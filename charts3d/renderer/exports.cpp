@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "area.h"
 #include "bar_column.h"
 #include "check.h"
 #include "kxchart3d.h"
@@ -153,7 +154,7 @@ KXCHART3D_CHART createCartesian(KXCHART3D_SESSION handle, int dataSeriesCount, f
             {valuesStart, valuesEnd, valuesOrigin, width, depth, seriesStart, seriesEnd, categoryStart, categoryEnd}))
       refuse("a chart value is not a finite number");
     std::unique_ptr<Kind> chart;
-    if constexpr (std::is_same_v<Kind, LineChart>)  // takes no width
+    if constexpr (std::is_base_of_v<ContinuousChart, Kind>)  // takes no width
       chart = std::make_unique<Kind>(session, dataSeriesCount, valuesStart, valuesEnd, valuesOrigin, depth, seriesStart,
                                      seriesEnd, seriesCount, categoryStart, categoryEnd, categoryCount, valuesIntervals,
                                      unused);
@@ -332,6 +333,33 @@ HRESULT __stdcall KXCHART3D_CreateLine(KXCHART3D_CHART handle, int series, int i
     checkItem(chart, series, item);
     if (!finite({position, value})) refuse("a point value is not a finite number");
     chart.createLine(series - 1, item - 1, position, value, 1.0f, text, font, textColour,
+                     itemMaterial(colour, opacity));
+  });
+}
+
+KXCHART3D_CHART __stdcall KXCHART3D_CreateAreaChart(KXCHART3D_SESSION session, int a, float b, float c, float d,
+                                                    float e, float f, float g, float h, int i, float j, float k, int l,
+                                                    int m, int n) {
+  return createCartesian<AreaChart>(session, a, b, c, d, e, f, g, h, i, j, k, l, m, n);
+}
+
+HRESULT __stdcall KXCHART3D_CreateAreaChartSeries(KXCHART3D_CHART handle, int series, int itemCount, float z,
+                                                  int asLine) {
+  return onChart<AreaChart>(handle, true, true, [&](AreaChart& chart) {
+    checkSeries(chart, series);
+    checkCount(itemCount, "item count out of range");
+    if (!finite({z})) refuse("the series position is not a finite number");
+    chart.createSeries(series - 1, itemCount, z, asLine != 0);
+  });
+}
+
+HRESULT __stdcall KXCHART3D_CreateArea(KXCHART3D_CHART handle, int series, int item, float position, float value,
+                                       COLORREF colour, int opacity, const wchar_t* text, const LOGFONTW* font,
+                                       COLORREF textColour) {
+  return onChart<AreaChart>(handle, true, true, [&](AreaChart& chart) {
+    checkItem(chart, series, item);
+    if (!finite({position, value})) refuse("a point value is not a finite number");
+    chart.createArea(series - 1, item - 1, position, value, 1.0f, text, font, textColour, (opacity & 0xFF) < 255,
                      itemMaterial(colour, opacity));
   });
 }

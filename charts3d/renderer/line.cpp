@@ -1,46 +1,9 @@
 // Line charts and the continuous-chart base.
 #include "line.h"
 
+#include "transforms.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr float kQuarter = 1.5707964f;
-
-D3DXMATRIX translation(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixTranslation(&m, x, y, z);
-  return m;
-}
-D3DXMATRIX scaling(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixScaling(&m, x, y, z);
-  return m;
-}
-D3DXMATRIX rotationX(float a) {
-  D3DXMATRIX m;
-  D3DXMatrixRotationX(&m, a);
-  return m;
-}
-D3DXMATRIX rotationY(float a) {
-  D3DXMATRIX m;
-  D3DXMatrixRotationY(&m, a);
-  return m;
-}
-D3DXMATRIX rotationZ(float a) {
-  D3DXMATRIX m;
-  D3DXMatrixRotationZ(&m, a);
-  return m;
-}
-
-// The slope angle atan(num / den); a vertical slope is a quarter turn, and a segment of no
-// length has none (its piece is collapsed by the caller).
-float slope(float num, float den) {
-  if (den == 0) return num == 0 ? 0.0f : (num > 0 ? kQuarter : -kQuarter);
-  return std::atan(num / den);
-}
-
-}  // namespace
 
 ContinuousChart::ContinuousChart(Session* session, int dataSeriesCount, float valuesStart, float valuesEnd,
                                  float valuesOrigin, float depth, float seriesStart, float seriesEnd, int seriesCount,
@@ -138,14 +101,14 @@ void LineChart::createSeriesMeshes() {
       D3DXMATRIX collapse = scaling(h > 0 ? 1.0f : 0.0f, h > 0 ? 1.0f : 0.0f, h > 0 ? 1.0f : 0.0f);
       LineItem &left = series.items_[j], &right = series.items_[j + 1];
       if (!transposed_) {
-        D3DXMATRIX B = collapse * translation(0, 0.5f, 0) * scaling(thickness_, 1, 1) * rotationY(kQuarter) *
-                       scaling(1, h, 1) * rotationZ(kQuarter) * rotationZ(slope(dy, dx));
+        D3DXMATRIX B = collapse * translation(0, 0.5f, 0) * scaling(thickness_, 1, 1) * rotationY(kQuarterTurn) *
+                       scaling(1, h, 1) * rotationZ(kQuarterTurn) * rotationZ(slopeAngle(dy, dx));
         right.meshes_[0].transform_ = B * translation(x1, y1, series.z_);
         left.meshes_[1].transform_ = B * translation(x1 - dx * 0.5f, y1 - dy * 0.5f, series.z_);
       } else {
         float E = valuesEnd_ == valuesOrigin_ ? valuesOrigin_ : 0.0f;
-        D3DXMATRIX B = collapse * translation(0.5f, 0, 0) * scaling(1, thickness_, 1) * rotationX(kQuarter) *
-                       scaling(h, 1, 1) * rotationZ(kQuarter) * rotationZ(slope(-dx, dy));
+        D3DXMATRIX B = collapse * translation(0.5f, 0, 0) * scaling(1, thickness_, 1) * rotationX(kQuarterTurn) *
+                       scaling(h, 1, 1) * rotationZ(kQuarterTurn) * rotationZ(slopeAngle(-dx, dy));
         left.meshes_[1].transform_ = B * translation(x0 + E, y0, series.z_);
         right.meshes_[0].transform_ = B * translation(x1 - dx * 0.5f + E, y1 - dy * 0.5f, series.z_);
       }
