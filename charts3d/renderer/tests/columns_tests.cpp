@@ -331,24 +331,66 @@ TEST_F(Renderer, RandomChartsNeverCrash) {
     return random() % 3 ? std::uniform_real_distribution<float>(-300, 300)(random) : extremes[random() % 10];
   };
   Dib dib(320, 240, RGB(255, 255, 255));
-  for (int round = 0; round < 40; ++round) {
-    bool bars = random() % 2;
+  enum Kind { kColumns, kBars, kLines, kAreas, kPies };
+  for (int round = 0; round < 80; ++round) {
+    Kind kind = Kind(random() % 5);
     int seriesCount = random() % 4, categories = random() % 5, intervals = random() % 6;
     float vEnd = value();
-    auto create = bars ? api_->CreateBarChart : api_->CreateColumnChart;
-    KXCHART3D_CHART chart = create(session_, seriesCount, -vEnd, vEnd, random() % 2 ? vEnd : value(), value(), value(),
-                                   value(), value(), random() % 4, value(), value(), categories, intervals, 0);
+    KXCHART3D_CHART chart = nullptr;
+    if (kind == kPies) {
+      chart = api_->CreatePieChart(session_, seriesCount);
+    } else {
+      auto create = kind == kColumns ? api_->CreateColumnChart
+                    : kind == kBars  ? api_->CreateBarChart
+                    : kind == kLines ? api_->CreateLineChart
+                                     : api_->CreateAreaChart;
+      chart = create(session_, seriesCount, -vEnd, vEnd, random() % 2 ? vEnd : value(), value(), value(), value(),
+                     value(), random() % 4, value(), value(), categories, intervals, 0);
+    }
     if (!chart) continue;
     charts_.push_back(chart);
     for (int s = 1; s <= seriesCount; ++s) {
-      int items = random() % 4;
-      (bars ? api_->CreateBarChartSeries : api_->CreateColumnChartSeries)(chart, s, items, value(), 0);
+      int items = random() % 4, asLine = random() % 3 == 0;
+      switch (kind) {
+        case kColumns:
+          api_->CreateColumnChartSeries(chart, s, items, value(), asLine);
+          break;
+        case kBars:
+          api_->CreateBarChartSeries(chart, s, items, value(), asLine);
+          break;
+        case kLines:
+          api_->CreateLineChartSeries(chart, s, items, value());
+          break;
+        case kAreas:
+          api_->CreateAreaChartSeries(chart, s, items, value(), asLine);
+          break;
+        case kPies:
+          api_->CreatePieChartSeries(chart, s, items, value(), int(random() % 50), int(random() % 50));
+          break;
+      }
       for (int i = 1; i <= items; ++i) {
         if (random() % 4 == 0) continue;  // a null point
-        HRESULT r = bars ? api_->CreateBar(chart, s, i, value(), value(), value(), RGB(200, 0, 0), random() % 256, L"7",
-                                           nullptr, 0)
-                         : api_->CreateColumn(chart, s, i, value(), value(), value(), RGB(200, 0, 0), random() % 256,
-                                              L"7", nullptr, 0);
+        COLORREF colour = RGB(200, 0, 0);
+        int opacity = random() % 256;
+        HRESULT r = S_OK;
+        switch (kind) {
+          case kColumns:
+            r = api_->CreateColumn(chart, s, i, value(), value(), value(), colour, opacity, L"7", nullptr, 0);
+            break;
+          case kBars:
+            r = api_->CreateBar(chart, s, i, value(), value(), value(), colour, opacity, L"7", nullptr, 0);
+            break;
+          case kLines:
+            r = api_->CreateLine(chart, s, i, value(), value(), colour, opacity, L"7", nullptr, 0);
+            break;
+          case kAreas:
+            r = api_->CreateArea(chart, s, i, value(), value(), colour, opacity, L"7", nullptr, 0);
+            break;
+          case kPies:
+            r = api_->CreatePieSlice(chart, s, i, value() / 100, value() / 100, int(random() % 400) - 200,
+                                     int(random() % 400) - 200, colour, opacity, L"7", nullptr, 0, 0);
+            break;
+        }
         EXPECT_TRUE(r == S_OK || r == E_INVALIDARG) << std::hex << r;
       }
     }
