@@ -110,8 +110,9 @@ HRESULT __stdcall KXCHART3D_CreateArea(KXCHART3D_CHART chart, int series, int it
                                        COLORREF colour, int opacity, const wchar_t* text, const LOGFONTW* font,
                                        COLORREF textColour);
 
-// Viewport pages complete the interface the graph engine binds; tools/chart3d-recorder exports
-// them with the functions above. Page numbers are 1-based; angles in degrees.
+// Viewport pages: pictures as textured rectangles in a 3-D scene before a background picture.
+// Page numbers are 1-based, at most 256 pages; angles in degrees. The background, camera and
+// projection mode are set before rendering or picking.
 KXD3DVIEWPORT __stdcall KXD3DVIEWPORT_CreateViewportI(KXCHART3D_SESSION session);
 HRESULT __stdcall KXD3DVIEWPORT_DestroyI(KXD3DVIEWPORT viewport);
 HRESULT __stdcall KXD3DVIEWPORT_RenderI(KXD3DVIEWPORT viewport, HDC dc);

@@ -114,7 +114,6 @@ class Chart {
   // Showing on a device context.
   void showChart(HDC dc, int x, int y, int width, int height);
   void fitToImage(HDC dc, int x, int y, int width, int height);
-  void drawBackgroundTile(IDirect3DSurface9* background, IDirect3DTexture9* tile, int i, int j);
   void copyToDC(int tileX, int tileY, HDC dc, int x, int y, int width, int height);
   void drawLabels(int top, HDC dc, int left, int width, int height, bool measureOnly);
   void drawLabel(const RECT* clip, HDC dc, ChartLabel& label, int left, int top, int width, int height,

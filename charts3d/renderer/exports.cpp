@@ -19,6 +19,7 @@
 #include "kxchart3d.h"
 #include "line.h"
 #include "pie.h"
+#include "viewport.h"
 
 HWND g_surfaceWindow = nullptr;
 
@@ -30,6 +31,7 @@ const wchar_t kWindowClass[] = L"dx3dchart";
 std::wstring g_lastError;
 std::set<Session*> g_sessions;
 std::map<Chart*, Session*> g_charts;
+std::map<Viewport3D*, Session*> g_viewports;
 
 // A refused argument: E_INVALIDARG with the reason.
 [[noreturn]] void refuse(const char* reason) { KX_FAIL(E_INVALIDARG, reason); }
@@ -205,6 +207,41 @@ HRESULT setTitle(KXCHART3D_CHART handle, ChartLabel CartesianChart::*title, cons
   });
 }
 
+// The most pages a viewport holds.
+constexpr int kMaxPages = 256;
+
+Viewport3D* viewportOf(KXD3DVIEWPORT handle) {
+  auto* viewport = reinterpret_cast<Viewport3D*>(handle);
+  if (!g_viewports.count(viewport)) refuse("not a viewport handle");
+  return viewport;
+}
+
+template <class Work>
+HRESULT onViewport(KXD3DVIEWPORT handle, Work&& work) {
+  return boundary([&] { work(*viewportOf(handle)); });
+}
+
+// A page slot, 1-based, as its index.
+int pageIndex(Viewport3D& viewport, int page) {
+  if (page < 1 || page > viewport.numberOfPages()) refuse("page number out of range");
+  return page - 1;
+}
+
+void checkPicture(HDC dc, int width, int height) {
+  if (!dc) refuse("no device context");
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) refuse("picture size out of range");
+}
+
+HRESULT applyToPage(KXD3DVIEWPORT handle, int page, double x, double y, double z,
+                    D3DXMATRIX (*make)(double, double, double)) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    int index = pageIndex(viewport, page);
+    if (!finite({float(x), float(y), float(z)})) refuse("a page value is not a finite number");
+    D3DXMATRIX m = make(x, y, z);
+    viewport.pages_[index].transform_ = viewport.pages_[index].transform_ * m;
+  });
+}
+
 void destroyChart(Chart* chart) {
   g_charts.erase(chart);
   delete chart;
@@ -276,6 +313,14 @@ HRESULT __stdcall KXCHART3D_DestroySession(KXCHART3D_SESSION handle) {
       if (i->second == session) {
         delete i->first;
         i = g_charts.erase(i);
+      } else {
+        ++i;
+      }
+    }
+    for (auto i = g_viewports.begin(); i != g_viewports.end();) {
+      if (i->second == session) {
+        delete i->first;
+        i = g_viewports.erase(i);
       } else {
         ++i;
       }
@@ -510,6 +555,143 @@ HRESULT __stdcall KXCHART3D_CreateCartesianChartValuesAxisTitle(KXCHART3D_CHART 
                                                                 const LOGFONTW* font, COLORREF textColour,
                                                                 COLORREF backColour) {
   return setTitle(chart, &CartesianChart::valuesAxisTitle_, text, font, textColour, backColour);
+}
+
+KXD3DVIEWPORT __stdcall KXD3DVIEWPORT_CreateViewportI(KXCHART3D_SESSION handle) {
+  Viewport3D* made = nullptr;
+  boundary([&] {
+    Session* session = sessionOf(handle);
+    auto viewport = std::make_unique<Viewport3D>(session);
+    g_viewports.emplace(viewport.get(), session);
+    made = viewport.release();
+  });
+  return reinterpret_cast<KXD3DVIEWPORT>(made);
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_DestroyI(KXD3DVIEWPORT handle) {
+  if (!handle) return S_OK;
+  return boundary([&] {
+    Viewport3D* viewport = viewportOf(handle);
+    g_viewports.erase(viewport);
+    delete viewport;
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_RenderI(KXD3DVIEWPORT handle, HDC dc) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    if (!dc) refuse("no device context");
+    viewport.render(dc);
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetCameraI(KXD3DVIEWPORT handle, double distance, double azimuth, double elevation) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    if (!finite({float(distance), float(azimuth), float(elevation)})) refuse("a camera value is not finite");
+    viewport.setCamera(distance, azimuth, elevation);
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetBackgroundI(KXD3DVIEWPORT handle, HDC dc, int width, int height) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    if (!dc) refuse("no device context");
+    if (width <= 0 || height <= 0 || width > 32000 || height > 32000) refuse("picture size out of range");
+    viewport.setBackground(dc, width, height);
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetNumberOfPagesI(KXD3DVIEWPORT handle, int count) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    if (count < 0 || count > kMaxPages) refuse("page count outside 0 to 256");
+    viewport.setNumberOfPages(count);
+  });
+}
+
+int __stdcall KXD3DVIEWPORT_GetNumberOfPagesI(KXD3DVIEWPORT handle) {
+  int count = 0;
+  onViewport(handle, [&](Viewport3D& viewport) { count = viewport.numberOfPages(); });
+  return count;
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetPageI(KXD3DVIEWPORT handle, int page, HDC dc, int width, int height) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    int index = pageIndex(viewport, page);
+    checkPicture(dc, width, height);
+    viewport.setPage(index, dc, width, height);
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetPageTransparencyI(KXD3DVIEWPORT handle, int page, int percent) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    int index = pageIndex(viewport, page);
+    if (percent < 0 || percent > 100) refuse("transparency outside 0 to 100");
+    viewport.pages_[index].transparency_ = percent;
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetPageReflectionI(KXD3DVIEWPORT handle, int page, int flag) {
+  return onViewport(handle,
+                    [&](Viewport3D& viewport) { viewport.pages_[pageIndex(viewport, page)].reflection_ = flag != 0; });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_ResetPageTransformI(KXD3DVIEWPORT handle, int page) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    D3DXMatrixIdentity(&viewport.pages_[pageIndex(viewport, page)].transform_);
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_ApplyRotationI(KXD3DVIEWPORT handle, int page, double x, double y, double z) {
+  return applyToPage(handle, page, x, y, z, [](double x, double y, double z) {
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, float(y * 0.017453292), float(x * 0.017453292), float(z * 0.017453292));
+    return m;
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_ApplyTranslationI(KXD3DVIEWPORT handle, int page, double x, double y, double z) {
+  return applyToPage(handle, page, x, y, z, [](double x, double y, double z) {
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, float(x), float(y), float(z));
+    return m;
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_ApplyScalingI(KXD3DVIEWPORT handle, int page, double x, double y, double z) {
+  return applyToPage(handle, page, x, y, z, [](double x, double y, double z) {
+    D3DXMATRIX m;
+    D3DXMatrixScaling(&m, float(x), float(y), float(z));
+    return m;
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_SetOrthogonalI(KXD3DVIEWPORT handle, int flag) {
+  return onViewport(handle, [&](Viewport3D& viewport) { viewport.orthogonal_ = flag != 0; });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_PagePushFrontI(KXD3DVIEWPORT handle, HDC dc) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    if (!dc) refuse("no device context");
+    viewport.pushFront(dc);
+  });
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_PagePushBackI(KXD3DVIEWPORT handle, HDC dc) {
+  return onViewport(handle, [&](Viewport3D& viewport) {
+    if (!dc) refuse("no device context");
+    viewport.pushBack(dc);
+  });
+}
+
+int __stdcall KXD3DVIEWPORT_PageUnderMouseI(KXD3DVIEWPORT handle, int x, int y) {
+  int page = 0;
+  onViewport(handle, [&](Viewport3D& viewport) {
+    if (!viewport.hasBackground()) refuse("the viewport has no background");
+    page = viewport.pickPage(x, y);
+  });
+  return page;
+}
+
+HRESULT __stdcall KXD3DVIEWPORT_DisablePageI(KXD3DVIEWPORT handle, int page) {
+  return onViewport(handle, [&](Viewport3D& viewport) { viewport.pages_[pageIndex(viewport, page)].enabled_ = false; });
 }
 
 }  // extern "C"

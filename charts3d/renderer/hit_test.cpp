@@ -7,6 +7,7 @@
 
 #include "chart.h"
 #include "check.h"
+#include "ray_hit.h"
 
 namespace {
 
@@ -29,6 +30,39 @@ bool rayHitsBox(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const M
   }
   return leave >= 0;
 }
+
+POINT rotatePoint(POINT centre, POINT point, float angle) {
+  D3DXMATRIX to, turn, back;
+  D3DXMatrixTranslation(&to, float(-centre.x), float(-centre.y), 0);
+  D3DXMatrixRotationZ(&turn, angle);
+  D3DXMatrixTranslation(&back, float(centre.x), float(centre.y), 0);
+  D3DXMATRIX m = to * turn * back;
+  D3DXVECTOR3 p(float(point.x), float(point.y), 0), out;
+  D3DXVec3TransformCoord(&out, &p, &m);
+  return POINT{static_cast<LONG>(out.x), static_cast<LONG>(out.y)};
+}
+
+bool hitLabel(const ChartLabel& label, int px, int py) {
+  POINT point{px, py};
+  if (label.font_.lfEscapement == 0) return PtInRect(&label.rect_, point);
+  const RECT& r = label.rect_;
+  POINT centre;
+  switch (label.align_ & 6) {
+    case TA_LEFT:
+      centre.x = r.left;
+      break;
+    case TA_RIGHT:
+      centre.x = r.right;
+      break;
+    default:
+      centre.x = (r.left + r.right) / 2;
+  }
+  centre.y = (label.align_ & 24) == TA_TOP ? r.top : r.bottom;
+  POINT turned = rotatePoint(centre, point, label.font_.lfEscapement / 1800.0f * D3DX_PI);
+  return PtInRect(&r, turned);
+}
+
+}  // namespace
 
 // The nearest hit of the ray on the mesh's faces: Wine's D3DXIntersect is not implemented, so
 // each face goes through D3DXIntersectTri after the mesh's bounding box passed the ray.
@@ -66,39 +100,6 @@ bool intersectMesh(Session& session, ID3DXMesh* mesh, const D3DXVECTOR3& origin,
   if (hit) *distance = best;
   return hit;
 }
-
-POINT rotatePoint(POINT centre, POINT point, float angle) {
-  D3DXMATRIX to, turn, back;
-  D3DXMatrixTranslation(&to, float(-centre.x), float(-centre.y), 0);
-  D3DXMatrixRotationZ(&turn, angle);
-  D3DXMatrixTranslation(&back, float(centre.x), float(centre.y), 0);
-  D3DXMATRIX m = to * turn * back;
-  D3DXVECTOR3 p(float(point.x), float(point.y), 0), out;
-  D3DXVec3TransformCoord(&out, &p, &m);
-  return POINT{static_cast<LONG>(out.x), static_cast<LONG>(out.y)};
-}
-
-bool hitLabel(const ChartLabel& label, int px, int py) {
-  POINT point{px, py};
-  if (label.font_.lfEscapement == 0) return PtInRect(&label.rect_, point);
-  const RECT& r = label.rect_;
-  POINT centre;
-  switch (label.align_ & 6) {
-    case TA_LEFT:
-      centre.x = r.left;
-      break;
-    case TA_RIGHT:
-      centre.x = r.right;
-      break;
-    default:
-      centre.x = (r.left + r.right) / 2;
-  }
-  centre.y = (label.align_ & 24) == TA_TOP ? r.top : r.bottom;
-  POINT turned = rotatePoint(centre, point, label.font_.lfEscapement / 1800.0f * D3DX_PI);
-  return PtInRect(&r, turned);
-}
-
-}  // namespace
 
 int Chart::hitTest(int rx, int ry, int width, int height, int px, int py, int* series, int* item) {
   prepareScene();

@@ -5,10 +5,9 @@
 #include "chart.h"
 #include "check.h"
 #include "mesh_buffers.h"
+#include "tiles.h"
 
 namespace {
-
-constexpr int kTileWidth = 640, kTileHeight = 480;
 
 struct Box {
   float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -60,9 +59,7 @@ void Chart::showChart(HDC dc, int x, int y, int width, int height) {
     SurfaceDC surface(background.Get());
     BitBlt(surface.dc(), 0, 0, fullImageWidth(), fullImageHeight(), dc, x - (fullImageWidth() - width) / 2,
            y - (fullImageHeight() - height) / 2, SRCCOPY);
-    KX_CHECK(device()->CreateTexture(kTileWidth, kTileHeight, 1, D3DUSAGE_RENDERTARGET,
-                                     session_->presentation_.BackBufferFormat, D3DPOOL_DEFAULT,
-                                     backgroundTile.GetAddressOf(), NULL));
+    backgroundTile = createTileTexture(*session_);
   }
   D3DXMATRIX fitted;
   device()->GetTransform(D3DTS_PROJECTION, &fitted);
@@ -84,7 +81,7 @@ void Chart::showChart(HDC dc, int x, int y, int width, int height) {
         tile._32 -= shiftY;
       }
       KX_CHECK(device()->Clear(0, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, backgroundColor_, 1.0f, 0));
-      if (transparent_) drawBackgroundTile(background.Get(), backgroundTile.Get(), i, j);
+      if (transparent_) drawBackgroundTile(device(), background.Get(), backgroundTile.Get(), i, j);
       device()->SetTransform(D3DTS_PROJECTION, &tile);
       renderScene();
       copyToDC(kTileWidth * i, kTileHeight * j, dc, x, y, width, height);
@@ -93,52 +90,10 @@ void Chart::showChart(HDC dc, int x, int y, int width, int height) {
   drawLabels(y, dc, x, width, height, false);
 }
 
-// Puts the tile's part of the captured background behind the chart. A multisampled back
-// buffer takes no StretchRect, so the part goes through a texture drawn as a screen quad.
-void Chart::drawBackgroundTile(IDirect3DSurface9* background, IDirect3DTexture9* tile, int i, int j) {
-  ComPtr<IDirect3DSurface9> level;
-  KX_CHECK(tile->GetSurfaceLevel(0, level.GetAddressOf()));
-  RECT rect{kTileWidth * i, kTileHeight * j, kTileWidth * i + kTileWidth, kTileHeight * j + kTileHeight};
-  RECT rect2{0, 0, kTileWidth, kTileHeight};
-  KX_CHECK(device()->StretchRect(background, &rect, level.Get(), &rect2, D3DTEXF_NONE));
-  struct Vertex {
-    float x, y, z, rhw, u, v;
-  } quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
-               {kTileWidth - 0.5f, -0.5f, 0, 1, 1, 0},
-               {-0.5f, kTileHeight - 0.5f, 0, 1, 0, 1},
-               {kTileWidth - 0.5f, kTileHeight - 0.5f, 0, 1, 1, 1}};
-  IDirect3DDevice9* dev = device();
-  KX_CHECK(dev->BeginScene());
-  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-  dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-  dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-  dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  dev->SetTexture(0, tile);
-  dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
-  HRESULT drawn = dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
-  dev->SetTexture(0, nullptr);
-  dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  dev->SetRenderState(D3DRS_LIGHTING, TRUE);
-  dev->EndScene();
-  KX_CHECK(drawn);
-}
-
 void Chart::copyToDC(int tileX, int tileY, HDC dc, int x, int y, int width, int height) {
-  const D3DPRESENT_PARAMETERS& p = session_->presentation_;
-  ComPtr<IDirect3DSurface9> flatTarget, back;
-  KX_CHECK(device()->CreateOffscreenPlainSurface(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
-                                                 D3DPOOL_SYSTEMMEM, flatTarget.GetAddressOf(), NULL));
-  KX_CHECK(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.GetAddressOf()));
-  RECT rect{0, 0, static_cast<LONG>(p.BackBufferWidth), static_cast<LONG>(p.BackBufferHeight)};
-  KX_CHECK(device()->StretchRect(back.Get(), &rect, session_->target(), &rect, D3DTEXF_NONE));
-  KX_CHECK(device()->GetRenderTargetData(session_->target(), flatTarget.Get()));
-  back.Reset();
-  SurfaceDC surface(flatTarget.Get());
-  BitBlt(dc, tileX + x - (fullImageWidth() - width) / 2, tileY + y - (fullImageHeight() - height) / 2, kTileWidth,
-         kTileHeight, surface.dc(), 0, 0, SRCCOPY);
+  ComPtr<IDirect3DSurface9> flatTarget = createFlatTarget(*session_);
+  copyTileToDC(*session_, flatTarget.Get(), dc, tileX + x - (fullImageWidth() - width) / 2,
+               tileY + y - (fullImageHeight() - height) / 2);
 }
 
 void Chart::fitToImage(HDC dc, int x, int y, int width, int height) {
