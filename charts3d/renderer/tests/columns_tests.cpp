@@ -170,6 +170,51 @@ TEST_F(Renderer, BackgroundIsTheChartColourOrTheDeviceContextsPixels) {
   }
 }
 
+// Only the low byte of an opacity counts, and only 255 is opaque: 254 lets the white through.
+TEST_F(Renderer, OpacityBytesDecideTranslucency) {
+  struct Case {
+    int opacity;
+    bool translucent;
+  } cases[] = {{255, false}, {0x1FF, false}, {254, true}, {0x1FE, true}};
+  int opaqueGreen = -1;
+  for (const Case& c : cases) {
+    KXCHART3D_CHART chart =
+        api_->CreateColumnChart(session_, 1, -100, 100, 100, 40, 20, -50, 50, 1, -150, 150, 1, 4, 0);
+    ASSERT_EQ(api_->CreateColumnChartSeries(chart, 1, 1, 0, 0), S_OK);
+    ASSERT_EQ(api_->CreateColumn(chart, 1, 1, 0, 100, 150, RGB(220, 0, 0), c.opacity, nullptr, nullptr, 0), S_OK);
+    ASSERT_EQ(api_->SetView(chart, -0.35f, -0.35f, 30), S_OK);
+    Dib dib(640, 480, RGB(255, 255, 255));
+    ASSERT_EQ(api_->ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+    api_->DestroyChart(chart);
+    // The column's middle: opaque red, or red over white with a trace of the white.
+    int green = GetGValue(dib.Pixel(320, 240));
+    if (!c.translucent) {
+      if (opaqueGreen < 0) opaqueGreen = green;
+      EXPECT_EQ(green, opaqueGreen) << c.opacity;
+    } else {
+      EXPECT_GT(green, opaqueGreen) << c.opacity;
+    }
+  }
+}
+
+// A category range of 2000 or more turns the chart orthographic, with grid lines ten pixels
+// wide; 1999.9 keeps the perspective and thin lines.
+TEST_F(Renderer, RangesOf2000TurnOrthographic) {
+  int grey[2] = {};
+  const float ends[2] = {1999.9f, 2000};
+  for (int k = 0; k < 2; ++k) {
+    KXCHART3D_CHART chart =
+        api_->CreateColumnChart(session_, 1, -100, 100, 100, 40, 20, -50, 50, 1, 0, ends[k], 3, 4, 0);
+    ASSERT_NE(chart, nullptr);
+    charts_.push_back(chart);
+    ASSERT_EQ(api_->SetView(chart, -0.35f, -0.35f, 30), S_OK);
+    Dib dib(640, 480, RGB(255, 255, 255));
+    ASSERT_EQ(api_->ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+    grey[k] = 640 * 480 - dib.Count(RGB(255, 255, 255), 0, 0, 640, 480);
+  }
+  EXPECT_GT(grey[1], 3 * grey[0]);
+}
+
 // Pictures larger than one 640 x 480 tile are rendered tile by tile; the tiles meet without
 // a seam: next to every tile boundary the pixels on both sides agree.
 TEST_F(Renderer, TilesMeetWithoutSeams) {
