@@ -47,20 +47,26 @@ class Viewport : public RendererSessionTest {
     if (viewport_) DestroyI(viewport_);
     RendererSessionTest::TearDown();
   }
+  template <class F>
+  bool bindOne(F& f, const char* name) {
+    f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(api_.module, name)));
+    return f != nullptr;
+  }
   bool bind() {
-#define KX_VIEWPORT(name)                                                                                             \
-  name =                                                                                                              \
-      reinterpret_cast<decltype(name)>(reinterpret_cast<void*>(GetProcAddress(api_.module, "KXD3DVIEWPORT_" #name))); \
-  if (!name) return false;
-    KX_VIEWPORT(CreateViewportI)
-    KX_VIEWPORT(DestroyI)
-    KX_VIEWPORT(RenderI)
-    KX_VIEWPORT(SetCameraI) KX_VIEWPORT(SetBackgroundI) KX_VIEWPORT(SetNumberOfPagesI) KX_VIEWPORT(GetNumberOfPagesI)
-        KX_VIEWPORT(SetPageI) KX_VIEWPORT(SetPageTransparencyI) KX_VIEWPORT(ResetPageTransformI)
-            KX_VIEWPORT(ApplyTranslationI) KX_VIEWPORT(ApplyRotationI) KX_VIEWPORT(SetOrthogonalI)
-                KX_VIEWPORT(PagePushFrontI) KX_VIEWPORT(PageUnderMouseI) KX_VIEWPORT(DisablePageI)
-#undef KX_VIEWPORT
-                    return true;
+    return bindOne(CreateViewportI, "KXD3DVIEWPORT_CreateViewportI") && bindOne(DestroyI, "KXD3DVIEWPORT_DestroyI") &&
+           bindOne(RenderI, "KXD3DVIEWPORT_RenderI") && bindOne(SetCameraI, "KXD3DVIEWPORT_SetCameraI") &&
+           bindOne(SetBackgroundI, "KXD3DVIEWPORT_SetBackgroundI") &&
+           bindOne(SetNumberOfPagesI, "KXD3DVIEWPORT_SetNumberOfPagesI") &&
+           bindOne(GetNumberOfPagesI, "KXD3DVIEWPORT_GetNumberOfPagesI") &&
+           bindOne(SetPageI, "KXD3DVIEWPORT_SetPageI") &&
+           bindOne(SetPageTransparencyI, "KXD3DVIEWPORT_SetPageTransparencyI") &&
+           bindOne(ResetPageTransformI, "KXD3DVIEWPORT_ResetPageTransformI") &&
+           bindOne(ApplyTranslationI, "KXD3DVIEWPORT_ApplyTranslationI") &&
+           bindOne(ApplyRotationI, "KXD3DVIEWPORT_ApplyRotationI") &&
+           bindOne(SetOrthogonalI, "KXD3DVIEWPORT_SetOrthogonalI") &&
+           bindOne(PagePushFrontI, "KXD3DVIEWPORT_PagePushFrontI") &&
+           bindOne(PageUnderMouseI, "KXD3DVIEWPORT_PageUnderMouseI") &&
+           bindOne(DisablePageI, "KXD3DVIEWPORT_DisablePageI");
   }
   // Page slot (1-based) gets a 200 x 150 picture of the colour, moved by x.
   void page(int slot, COLORREF colour, float x) {
