@@ -132,8 +132,8 @@ D3DMATERIAL9 itemMaterial(COLORREF colour, int opacity) {
   return m;
 }
 
-// Largest count of series, items or tics a chart takes.
-constexpr int kMaxCount = 1 << 20;
+// Largest count of series, items or tics a chart takes (an area point alone holds some 4 KB).
+constexpr int kMaxCount = 65536;
 
 void checkCount(int count, const char* what) {
   if (count < 0 || count > kMaxCount) refuse(what);

@@ -360,6 +360,8 @@ TEST_F(Renderer, BadHandlesKindsAndNumbersAreRefused) {
                                     -150, 150, 3, 4, 0),
             nullptr);
   EXPECT_EQ(api_->CreateColumnChart(session_, 1, -100, 100, 100, 40, 20, -50, 50, 1, -150, 150, 3, -1, 0), nullptr);
+  EXPECT_EQ(api_->CreateColumnChart(session_, 1, -100, 100, 100, 40, 20, -50, 50, 1, -150, 150, 65537, 4, 0), nullptr)
+      << "more categories than a chart takes";
   EXPECT_EQ(api_->DestroyChart(nullptr), S_OK);
   EXPECT_EQ(api_->DestroySession(nullptr), S_OK);
   // The chart still works after all of that.
