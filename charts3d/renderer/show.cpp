@@ -251,10 +251,22 @@ void Chart::drawLabel(const RECT* clip, HDC dc, ChartLabel& label, int left, int
       label.rect_.top = Y - h;
     }
     const RECT& r = label.rect_;
-    label.corners_[0] = D3DXVECTOR2(float(r.left - cx), float(cy - r.top));
-    label.corners_[1] = D3DXVECTOR2(float(r.left - cx), float(cy - r.bottom));
-    label.corners_[2] = D3DXVECTOR2(float(r.right - cx), float(cy - r.top));
-    label.corners_[3] = D3DXVECTOR2(float(r.right - cx), float(cy - r.bottom));
+    // Turned text stands turned about its alignment point: the fit takes in the box where the
+    // text is seen, not the upright one.
+    float angle = label.font_.lfEscapement / 1800.0f * D3DX_PI, cosA = std::cos(angle), sinA = std::sin(angle);
+    float ax = float((label.align_ & 6) == TA_LEFT    ? r.left
+                     : (label.align_ & 6) == TA_RIGHT ? r.right
+                                                      : (r.left + r.right) / 2);
+    float ay = float((label.align_ & 24) == TA_TOP ? r.top : r.bottom);
+    auto corner = [&](LONG px, LONG py) {
+      float dx = px - ax, dy = py - ay;
+      float tx = ax + dx * cosA + dy * sinA, ty = ay - dx * sinA + dy * cosA;
+      return D3DXVECTOR2(tx - cx, cy - ty);
+    };
+    label.corners_[0] = corner(r.left, r.top);
+    label.corners_[1] = corner(r.left, r.bottom);
+    label.corners_[2] = corner(r.right, r.top);
+    label.corners_[3] = corner(r.right, r.bottom);
   }
   if (!measureOnly) {
     SelectObject(dc, drawing);

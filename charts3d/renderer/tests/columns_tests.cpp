@@ -297,6 +297,34 @@ TEST_F(Renderer, CategoryTicLabelsAreDrawnUnderTheFloorAndHit) {
   EXPECT_GE(item, 1);
 }
 
+// A title turned by 90 degrees is hit on its turned box, where its text is seen.
+TEST_F(Renderer, TurnedTitlesAreHitWhereTheyStand) {
+  KXCHART3D_CHART chart = columns({{30, 60, 90}});
+  LOGFONTW font = labelFont();
+  font.lfHeight = -24;
+  font.lfEscapement = font.lfOrientation = 900;
+  ASSERT_EQ(api_->CreateCartesianChartValuesAxisTitle(chart, L"Turnover in thousands", &font, RGB(0, 0, 0), 0x20000000),
+            S_OK);
+  Dib dib(640, 480, RGB(255, 255, 255));
+  ASSERT_EQ(api_->ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+  dib.WriteBmp(resultFile(L"kxchart3d_turned_title.bmp"));
+  int left = 640, right = -1, top = 480, bottom = -1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      COLORREF c = dib.Pixel(x, y);
+      if (GetRValue(c) < 40 && GetGValue(c) < 40 && GetBValue(c) < 40)
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  ASSERT_GE(right, 0) << "the title is drawn";
+  // Standing text: taller than wide, and the fit takes in its turned box, so that the chart
+  // with its title fills the picture (no room is kept for the upright box).
+  EXPECT_GT(bottom - top, 3 * (right - left));
+  EXPECT_GT(right, 600);
+  int series = -1, item = -1;
+  EXPECT_EQ(api_->GetClickedObject(chart, (left + right) / 2, (top + bottom) / 2, 0, 0, 640, 480, &series, &item), 7);
+  EXPECT_EQ(api_->GetClickedObject(chart, (left + right) / 2, top + 4, 0, 0, 640, 480, &series, &item), 7);
+}
+
 TEST_F(Renderer, EveryExportGivesTheCallerItsOwnControlWord) {
   unsigned before = _control87(0, 0);
   _control87(_PC_64 | _RC_NEAR, _MCW_PC | _MCW_RC);
