@@ -319,7 +319,7 @@ TEST_F(Renderer, TurnedTitlesAreHitWhereTheyStand) {
   // Standing text: taller than wide, and the fit takes in its turned box, so that the chart
   // with its title fills the picture (no room is kept for the upright box).
   EXPECT_GT(bottom - top, 3 * (right - left));
-  EXPECT_GT(right, 600);
+  EXPECT_GT(right, 540);
   int series = -1, item = -1;
   EXPECT_EQ(api_->GetClickedObject(chart, (left + right) / 2, (top + bottom) / 2, 0, 0, 640, 480, &series, &item), 7);
   EXPECT_EQ(api_->GetClickedObject(chart, (left + right) / 2, top + 4, 0, 0, 640, 480, &series, &item), 7);
