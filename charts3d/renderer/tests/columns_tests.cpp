@@ -297,6 +297,42 @@ TEST_F(Renderer, CategoryTicLabelsAreDrawnUnderTheFloorAndHit) {
   EXPECT_GE(item, 1);
 }
 
+// Values tics stand evenly from the floor to the top of the values axis, and are hit.
+TEST_F(Renderer, ValuesTicsStandEvenlyUpTheAxis) {
+  KXCHART3D_CHART chart = columns({{30, 60, 90}});
+  LOGFONTW font = labelFont();
+  const wchar_t* texts[] = {L"0", L"25", L"50", L"75", L"100"};
+  for (int j = 0; j < 5; ++j)
+    ASSERT_EQ(api_->CreateCartesianChartValuesTic(chart, j, texts[j], &font, RGB(0, 0, 255), 0x20000000, texts[j]),
+              S_OK);
+  Dib dib(640, 480, RGB(255, 255, 255));
+  ASSERT_EQ(api_->ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+  dib.WriteBmp(resultFile(L"kxchart3d_values_tics.bmp"));
+  // The rows holding text pixels fall into five bands, one per tic, evenly apart.
+  std::vector<int> centres;
+  int start = -1;
+  for (int y = 0; y <= 480; ++y) {
+    bool dark = false;
+    for (int x = 0; y < 480 && x < 640 && !dark; ++x) {
+      COLORREF c = dib.Pixel(x, y);
+      dark = GetBValue(c) > 150 && GetRValue(c) < 100 && GetGValue(c) < 100;
+    }
+    if (dark && start < 0) start = y;
+    if (!dark && start >= 0) centres.push_back((start + y - 1) / 2), start = -1;
+  }
+  ASSERT_EQ(centres.size(), 5u);
+  int gap = centres[1] - centres[0];
+  EXPECT_GT(gap, 30);
+  for (int k = 1; k < 4; ++k) EXPECT_NEAR(centres[k + 1] - centres[k], gap, 8) << k;
+  int series = -1, item = -1;
+  int x = -1;
+  for (int px = 0; px < 640 && x < 0; ++px) {
+    COLORREF c = dib.Pixel(px, centres[2]);
+    if (GetBValue(c) > 150 && GetRValue(c) < 100 && GetGValue(c) < 100) x = px;
+  }
+  EXPECT_EQ(api_->GetClickedObject(chart, x + 1, centres[2], 0, 0, 640, 480, &series, &item), 11);
+}
+
 // A title turned by 90 degrees is hit on its turned box, where its text is seen.
 TEST_F(Renderer, TurnedTitlesAreHitWhereTheyStand) {
   KXCHART3D_CHART chart = columns({{30, 60, 90}});
