@@ -29,7 +29,7 @@ std::string utf8(const wchar_t* text) {
   return out;
 }
 
-// The process's environment as it is now (the run-time's copy misses later changes).
+// The process's environment as it is now (the run-time's copy misses changes made since start).
 std::wstring environment(const wchar_t* name) {
   wchar_t value[MAX_PATH * 2] = {};
   DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH * 2);
