@@ -23,6 +23,7 @@ packages=(
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei
   git
+  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

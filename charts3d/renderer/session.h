@@ -1,0 +1,62 @@
+// The rendering session: the Direct3D object, the one device on the module's hidden surface
+// window, the render target through which frames reach system memory, the shared unit meshes
+// and the floating-point control word of the device.
+#pragma once
+
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <wrl/client.h>
+
+#include <map>
+
+using Microsoft::WRL::ComPtr;
+
+// An object-space bounding box of a mesh.
+struct MeshBounds {
+  D3DXVECTOR3 min, max;
+};
+
+class Session {
+ public:
+  // Creates a session with a device (hardware, else the software rasteriser beside the
+  // module); throws hr_message when there is none.
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  IDirect3DDevice9* device() const { return device_.Get(); }
+  IDirect3DSurface9* target() const { return target_.Get(); }
+  ComPtr<ID3DXMesh> unitCylinder();
+  ComPtr<ID3DXMesh> unitSquare();
+  // Triangle n (1 to 8) of the unit square's halves in the z = 0 plane.
+  ComPtr<ID3DXMesh> unitTriangle(int n);
+  // The bounding box of a mesh, computed once per mesh the session has seen.
+  const MeshBounds& meshBounds(ID3DXMesh* mesh);
+  // Recovers a lost device; gives up after 10 seconds with the last result.
+  void checkDevice();
+
+  D3DPRESENT_PARAMETERS presentation_{};
+  unsigned savedControlWord_ = 0;
+  unsigned deviceControlWord_ = 0;
+  // The device type in use and the multisampling the device was made with.
+  D3DDEVTYPE deviceType_ = D3DDEVTYPE_HAL;
+
+ private:
+  void createDevice(D3DDEVTYPE type);
+  void createTarget();
+
+  ComPtr<IDirect3D9> direct3d_;
+  ComPtr<IDirect3DDevice9> device_;
+  ComPtr<IDirect3DSurface9> target_;
+  ComPtr<ID3DXMesh> unitCylinder_;
+  ComPtr<ID3DXMesh> unitSquare_;
+  ComPtr<ID3DXMesh> unitTriangles_[8];
+  // Held meshes with their boxes; the reference keeps an address from being reused.
+  std::map<ID3DXMesh*, std::pair<ComPtr<ID3DXMesh>, MeshBounds>> bounds_;
+};
+
+// The module's hidden device window.
+extern HWND g_surfaceWindow;
+// The folder of this module, with a trailing backslash.
+const wchar_t* moduleFolder();
