@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 
 KXDrawBand* pgvBandAtY(GvPainterContext* context, int32_t y) {
@@ -25,7 +26,7 @@ KXDrawGob* pgvInsertColumn(GvPainterContext* context, KXDrawBand* band, int32_t 
   memset(record, 0, sizeof(GvControlRecord));
   record->kind = GV_KIND_COLUMN;
   record->visible = 1;
-  const wchar_t* column = data->columns[index] ? data->columns[index] : L"";
+  const wchar_t* column = data->columns[index].name ? data->columns[index].name : L"";
   if (pgvIsValidControlName(context, column, 1)) pgvRegisterControlName(context, record, column);
   else pgvDefaultControlName(context, record, GV_KIND_COLUMN);
   record->source = KcPoolStrDup(context->pool, std::to_wstring(index + 1).c_str(), context->subPool);

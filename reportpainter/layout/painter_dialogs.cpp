@@ -8,6 +8,7 @@
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 
 namespace {
@@ -107,7 +108,7 @@ int pgvRenameControl(GvPainterContext* context, wchar_t* name, HWND owner, int) 
   const GvDataDefinition* data = context->layout ? context->layout->data : nullptr;
   if (data && data->columns)
     for (int i = 0; i < data->columnCount; ++i)
-      if (data->columns[i] && _wcsicmp(data->columns[i], chosen) == 0) return 1;
+      if (data->columns[i].name && _wcsicmp(data->columns[i].name, chosen) == 0) return 1;
   wcscpy(name, chosen);
   return 1;
 }

@@ -396,6 +396,8 @@ bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
     return false;
   }
   return true;
+}
+
 // ---- dialog: the front end's dialogs through the user-interface object.
 
 struct DialogStep {

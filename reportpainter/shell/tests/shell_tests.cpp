@@ -19,6 +19,7 @@
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_checks.h"
 #include "layout/painter_dialogs.h"
@@ -526,9 +527,10 @@ TEST(PainterDialogs, NameDialogAndRename) {
   ASSERT_NE(context->layout->data, nullptr);
   GvDataDefinition* data = context->layout->data;
   wchar_t column[] = L"A";
-  wchar_t* columns[] = {column};
+  GvColumnEntry columns[1] = {};
+  columns[0].name = column;
   const int16_t count = data->columnCount;
-  wchar_t** kept = data->columns;
+  GvColumnEntry* kept = data->columns;
   data->columns = columns, data->columnCount = 1;
   Drive({{110, L"a", IDOK}});  // the report's column: chosen, but the name stays
   EXPECT_EQ(pgvRenameControl(context, name, open.frame, 0), 1);
@@ -997,9 +999,10 @@ TEST(LayoutView, ColumnDrop) {
   GvDataDefinition* data = context->layout->data;
   ASSERT_NE(data, nullptr);
   wchar_t column[] = L"a";
-  wchar_t* columns[] = {column};
+  GvColumnEntry columns[1] = {};
+  columns[0].name = column;
   const int16_t count = data->columnCount;
-  wchar_t** kept = data->columns;
+  GvColumnEntry* kept = data->columns;
   data->columns = columns, data->columnCount = 1;
   RECT bar{};
   kxDrawGetSectionRect(context->canvas, context->layout->detail, &bar);
