@@ -5,7 +5,7 @@
 #include "core/instance.h"
 #include "model/gridvale.h"
 
-GVBandRecord* GVGridvale::BandOfObject(const GVGobRecord* templateObject) {
+GVBandRecord* GVGridvale::BandMatchingObject(const GVGobRecord* templateObject) {
   GVInstance* in = instance_;
   const GVBandRecord* band = templateObject ? templateObject->band : nullptr;
   GVInstance* from = in ? in->crosstabSource : nullptr;

@@ -444,7 +444,7 @@ class GVGridvale : public GVVisualObject {
   // its own report: the numbered header band, detail, summary, footer, foreground,
   // background, or the header or trailer of the group of the same position. Null
   // when this report has no such band.
-  GVBandRecord* BandOfObject(const GVGobRecord* templateObject);
+  GVBandRecord* BandMatchingObject(const GVGobRecord* templateObject);
 
   // --- the output facade (files/output_facade.cpp) ---
   // The facade made with the report object (null when memory ran out); the output

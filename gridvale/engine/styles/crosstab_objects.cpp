@@ -64,7 +64,7 @@ GVGobRecord* gvCrosstabCloneObject(GVInstance* instance, GVGobRecord* templateOb
                                    const GVCrosstabCopyRequest& request) {
   GVCrosstabGV* report = crosstabReport(instance);
   if (!report || !templateObject || !gvCrosstabCopyableKind(templateObject->kind)) return nullptr;
-  GVBandRecord* bandRecord = report->BandOfObject(templateObject);
+  GVBandRecord* bandRecord = report->BandMatchingObject(templateObject);
   GVBand* band = bandRecord ? report->FindBand(bandRecord) : nullptr;
   if (!band) return nullptr;
   const uint32_t size = gvGobRecordSize(templateObject->kind);

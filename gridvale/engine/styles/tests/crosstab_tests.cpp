@@ -1107,14 +1107,14 @@ TEST(CrosstabCopy, TemplateColumnsInTheOrderARebuildCopiesThem) {
 
   // Each template object's band is the report's band of the same place.
   GVGridvale* report = made.instance->report;
-  EXPECT_EQ(report->BandOfObject(Named(t, L"amount_1")), made.instance->detailBand);
+  EXPECT_EQ(report->BandMatchingObject(Named(t, L"amount_1")), made.instance->detailBand);
   GVGobRecord* header = Named(t, L"obj_3");
   ASSERT_NE(header, nullptr);
   ASSERT_NE(header->band, t->headerBands);
-  EXPECT_EQ(report->BandOfObject(header), Named(made.instance, L"obj_3")->band);
-  EXPECT_EQ(report->BandOfObject(Named(t, L"year_t")), Named(made.instance, L"year_t")->band);
-  EXPECT_EQ(report->BandOfObject(Named(t, L"obj_1")), made.instance->headerBands);
-  EXPECT_EQ(report->BandOfObject(Named(made.instance, L"year_t")), nullptr);  // not a template object
+  EXPECT_EQ(report->BandMatchingObject(header), Named(made.instance, L"obj_3")->band);
+  EXPECT_EQ(report->BandMatchingObject(Named(t, L"year_t")), Named(made.instance, L"year_t")->band);
+  EXPECT_EQ(report->BandMatchingObject(Named(t, L"obj_1")), made.instance->headerBands);
+  EXPECT_EQ(report->BandMatchingObject(Named(made.instance, L"year_t")), nullptr);  // not a template object
 }
 
 TEST(CrosstabCopy, TextsOfCopies) {
