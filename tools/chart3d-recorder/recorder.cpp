@@ -67,7 +67,13 @@ class Call {
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(v));
     return add(text);
   }
-  Call& text(const wchar_t* v) { return v ? add("\"" + utf8(v) + "\"") : add("<null>"); }
+  Call& text(const wchar_t* v) {
+    if (!v) return add("<null>");
+    std::string quoted(1, '"');
+    quoted += utf8(v);
+    quoted += '"';
+    return add(quoted);
+  }
   Call& font(const LOGFONTW* v) {
     return v ? add(utf8(v->lfFaceName) + "/" + std::to_string(v->lfHeight)) : add("<null>");
   }
