@@ -142,4 +142,19 @@ with kxcheck.temp_dir() as tmp:
                                                                   "references to shared KXD files.") for line in out))
     checks.equal("nothing migrated", [line for line in out if line.startswith(("build", "srcctl"))], [])
     checks.equal("dialog result", out[-1], "2")
+
+    # Without workspace mode the dialog's control 101 shows the progress. A run goes to
+    # its end and the dialog answers 1; Cancel pressed during a run stops the compiler at
+    # its next report, and the dialog answers 2, the application not migrated.
+    opened = ["--open", "app", lib, "-", "1", "0"]
+    out = lines_of(*opened, "--migrate", "watch", "0", "--dialog", "1", "--migrate", "dialog")
+    progress = [line for line in out if line.startswith("dialog 101|")]
+    checks.equal("whole run's first texts", progress[:2],
+                 ["dialog 101|Inspecting application dependencies...", "dialog 101|Creating type %s(app)..." % lib])
+    checks.true("whole run regenerates",
+                bool(progress) and progress[-1].startswith("dialog 101|Regenerating %s(" % lib))
+    checks.equal("whole run's result", out[-1], "1")
+    out = lines_of(*opened, "--migrate", "watch", "2", "--dialog", "1", "--migrate", "dialog")
+    checks.equal("cancelled run's texts", [line for line in out if line.startswith("dialog 101|")], progress[:2])
+    checks.equal("cancelled run's result", out[-1], "2")
 checks.done()
