@@ -234,6 +234,14 @@ TEST_F(Assistants, ShownSheets) {
   lines = run(odd, L"1", ocl);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"DIALOG: Properties for COM Object", "0x00000000"}));
   EXPECT_EQ(lines[7], "KXOCL_TxnSupport=Implicit");
+  // The up-down controls: scroll code 1 on a version of 0 leaves 0, code 0 on a text
+  // that is no number gives 1, another code keeps the number; each is a change.
+  const std::string numbers = Stored({{"KXOCL_ComponentVersion", "0"}, {"KXOCL_LifeOfObject", "seven"}});
+  lines = run(numbers, L"1022^1;?1021;1024^0;?1023;1024^4;?1023;1024^0;?1023;1", ocl);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8),
+            (Lines{"DIALOG: Properties for COM Object", "1021: 0", "1023: 1", "1023: 1", "1023: 2", "modified",
+                   "0x00000000", "KXOCL_ComponentVersion=0"}));
+  EXPECT_EQ(lines[8], "KXOCL_LifeOfObject=2");
   // Cancelled: no change told, the values stored as read.
   lines = run(stored, L"1001=P.2;2", com);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
