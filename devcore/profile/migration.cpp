@@ -26,9 +26,11 @@ namespace {
 using kxdv::Ref;
 using kxdv::StringHandle;
 
-// A migration runs in the dialog; Cancel was pressed during it.
+// A migration runs in the dialog; Cancel was pressed during it; a progress report
+// answered the cancel, stopping the run.
 bool g_running = false;
 bool g_cancel = false;
+bool g_stopped = false;
 
 constexpr uint32_t kNoInformation = 0x800;
 constexpr uint32_t kNoObsolete = 0x2000;
@@ -228,6 +230,7 @@ KXDVAPI int __stdcall MigrateCallback(cm_rebuild_request* request) {
   if (dialog) {
     UpdateWindow(dialog);
     DispatchPending(dialog);
+    if (g_cancel) g_stopped = true;
     return g_cancel ? 0 : 1;
   }
   if (InWorkspace(context)) {
@@ -341,11 +344,13 @@ KXDVAPI int MigrateApplication(SyIdeContext* context, void* record, HWND dialog)
         KcPoolFree(context->pool, application);
         context->application = nullptr;
       } else {
-        EndDialog(dialog, IDOK);
+        EndDialog(dialog, g_stopped ? IDCANCEL : IDOK);
       }
     }
   } else if (dialog) {
-    EndDialog(dialog, IDOK);
+    // A run the user stopped has not migrated the application: the dialog says so, and
+    // opening does not go on over half-migrated libraries.
+    EndDialog(dialog, g_stopped ? IDCANCEL : IDOK);
   }
   if (!dialog) SyStatusText(context, kxdv::Module(), 150, 0);
   SetCursor(cursor);
@@ -469,7 +474,7 @@ KXDVAPI INT_PTR CALLBACK MigrateBoxProc(HWND dialog, UINT message, WPARAM wparam
       CheckDlgButton(dialog, 1005, record->informationMessages ? BST_CHECKED : BST_UNCHECKED);
       CheckDlgButton(dialog, 1006, record->obsoleteMessages ? BST_CHECKED : BST_UNCHECKED);
       CheckDlgButton(dialog, 1076, BST_UNCHECKED);
-      g_running = g_cancel = false;
+      g_running = g_cancel = g_stopped = false;
       SetFocus(GetDlgItem(dialog, IDOK));
       return FALSE;
     }
@@ -504,7 +509,7 @@ KXDVAPI INT_PTR CALLBACK MigrateBoxProc(HWND dialog, UINT message, WPARAM wparam
             KcPoolFree(context->pool, list);
           }
           g_running = true;
-          g_cancel = false;
+          g_cancel = g_stopped = false;
           const int information = IsDlgButtonChecked(dialog, 1005) == BST_CHECKED;
           const int obsolete = IsDlgButtonChecked(dialog, 1006) == BST_CHECKED;
           if (information != record->informationMessages)

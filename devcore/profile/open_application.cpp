@@ -126,8 +126,10 @@ void SetDefaultSource(RtSession* session, uint32_t handle, const std::wstring& a
   RtSetClassDestroyScript(session, handle, texts[3].c_str(), length(texts[3]));
 }
 
-// Modes 0x06: the temporary library, the default library and application, the list.
-HRESULT PrepareCreatingModes(SyIdeContext* context, std::wstring& application, std::wstring& library) {
+// Modes 0x06: the temporary library, the default library and application, the list;
+// `earlier` tells whether the library is of an earlier version.
+HRESULT PrepareCreatingModes(SyIdeContext* context, std::wstring& application, std::wstring& library,
+                             bool& earlier) {
   wchar_t temp[260] = {};
   ProfileGetTempLib(context, temp);
   if (temp[0]) {
@@ -149,7 +151,8 @@ HRESULT PrepareCreatingModes(SyIdeContext* context, std::wstring& application, s
     library += defaultName;
   }
   application = kxdv::String(50030);
-  if (KcLibCheckFile(context->pool, library.c_str()) != 1 && !Opens(context, library)) {
+  earlier = KcLibCheckFile(context->pool, library.c_str()) == 1;
+  if (!earlier && !Opens(context, library)) {
     const std::wstring title = MainTitle(context);
     const std::wstring text = Format(50034, title.c_str(), library.c_str());
     if (SyMessageBoxText(context, context->mainWindow, title.c_str(), text.c_str(), MB_YESNO | MB_ICONQUESTION) !=
@@ -182,7 +185,7 @@ HRESULT OpenSteps(SyIdeContext* context, std::wstring application, std::wstring 
   }
   bool earlier = false;
   if (CreatesApplication(context)) {
-    const HRESULT hr = PrepareCreatingModes(context, application, library);
+    const HRESULT hr = PrepareCreatingModes(context, application, library, earlier);
     if (FAILED(hr)) return hr;
   } else if (ReportProject(context)) {
     if (library.empty() || application.empty()) return E_FAIL;

@@ -113,10 +113,39 @@ void ClassSourceOperation(const std::vector<std::wstring>& args, size_t& next) {
   std::wstring problem;
   if (!SplitSourceBlocks(*text, blocks, problem)) Fail(path + L": " + problem);
   SyIdeContext* context = SyGetIdeContext();
+  RtSession* session = context->session;
   auto* compiler = static_cast<cm_context*>(context->compiler);
-  const uint32_t group = RtCreateClassGroup(context->session, GroupNameOf(path).c_str(), path.c_str());
-  if (!compiler || group == RT_NO_GROUP) Fail(L"no compiler for --class-source");
-  HostLine(L"result: " + std::to_wstring(CompileBlocks(context->session, compiler, group, blocks, CM_PASS_ALL)));
+  const std::wstring name = GroupNameOf(path);
+  // A group of that name compiled before is made anew in its place, as the compiler
+  // recompiles an object: the old group goes when the new one compiles, else it stays.
+  RtClassGroup* old = nullptr;
+  uint32_t group = RT_NO_GROUP;
+  for (uint32_t id = 0; id < RtClassGroupCount(session) && !old; ++id) {
+    RtClassGroup* known = RtGetClassGroup(session, id);
+    if (known && RtGroupName(known) && _wcsicmp(RtGroupName(known), name.c_str()) == 0) {
+      old = known;
+      group = id;
+    }
+  }
+  RtClassGroup* fresh = nullptr;
+  if (old) {
+    fresh = RtNewClassGroup(session, name.c_str());
+    if (fresh) {
+      RtCopyGroupIdentity(fresh, old);
+      RtSetClassGroup(session, group, fresh);
+    }
+  } else {
+    group = RtCreateClassGroup(session, name.c_str(), path.c_str());
+  }
+  if (!compiler || group == RT_NO_GROUP || (old && !fresh)) Fail(L"no compiler for --class-source");
+  const int result = CompileBlocks(session, compiler, group, blocks, CM_PASS_ALL);
+  if (old && result == 1) {
+    RtReleaseClassGroup(session, old);
+  } else if (old) {
+    RtSetClassGroup(session, group, old);
+    RtReleaseClassGroup(session, fresh);
+  }
+  HostLine(L"result: " + std::to_wstring(result));
   if (KCLIST list = cm_get_error_list(compiler))
     for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
       const auto* entry = static_cast<const cm_error_entry*>(item);
@@ -125,9 +154,34 @@ void ClassSourceOperation(const std::vector<std::wstring>& args, size_t& next) {
   cm_free_error_list(compiler);
 }
 
+namespace {
+
+// The assistant --assist-hold made, Init'd with the class's type object the host keeps.
+ICA_Validate* g_heldAssistant = nullptr;
+IMT_TypeQuery* g_heldType = nullptr;
+
+void PrintValidation(ICA_Validate* validate, bool variables, long maximum) {
+  std::vector<IKcString*> messages(static_cast<size_t>(maximum > 0 ? maximum : 0) + 1, nullptr);
+  int32_t count = 0;
+  const HRESULT hr = variables ? validate->ValidateVariables(maximum, messages.data(), &count)
+                               : validate->Validate(maximum, messages.data(), &count);
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(messages.size()); ++i) {
+    HostLine(TextOf(messages[static_cast<size_t>(i)]));
+    if (messages[static_cast<size_t>(i)]) messages[static_cast<size_t>(i)]->Release();
+  }
+  HostLine(HexCode(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(count));
+}
+
+}  // namespace
+
 void AssistOperation(HMODULE devcore, const std::wstring& group, const std::vector<std::wstring>& args, size_t& next) {
+  if (group == L"--assist-held") {
+    if (!g_heldAssistant) Fail(L"--assist-held needs --assist-hold first");
+    PrintValidation(g_heldAssistant, false, TakeNumber(args, next, L"MAX"));
+    return;
+  }
   const std::wstring kind = TakeArgument(args, next, L"com|ocl|ws");
-  const Factory factory = FactoryOf(devcore, kind, group == L"--assist");
+  const Factory factory = FactoryOf(devcore, kind, group == L"--assist" || group == L"--assist-hold");
   IMT_TypeQuery* type = ClassType(TakeArgument(args, next, L"CLASS"));
   ISyServiceProvider* provider = SyGetIdeContext()->services;
   if (group == L"--assist-sheet") {
@@ -149,22 +203,26 @@ void AssistOperation(HMODULE devcore, const std::wstring& group, const std::vect
     type->Release();
     return;
   }
-  const long maximum = TakeNumber(args, next, L"MAX");
   ICA_Validate* validate = nullptr;
-  HRESULT hr = factory(provider, IID_ICA_Validate, reinterpret_cast<void**>(&validate));
-  std::vector<IKcString*> messages(static_cast<size_t>(maximum > 0 ? maximum : 0) + 1, nullptr);
-  int32_t count = 0;
+  const HRESULT hr = factory(provider, IID_ICA_Validate, reinterpret_cast<void**>(&validate));
+  if (group == L"--assist-hold") {
+    // Kept, as an object editor keeps its assistant and class, until the program ends.
+    if (FAILED(hr)) Fail(L"the assistant is not made");
+    if (g_heldAssistant) g_heldAssistant->Release();
+    if (g_heldType) g_heldType->Release();
+    g_heldAssistant = validate;
+    g_heldType = type;
+    validate->Init(provider, type);
+    return;
+  }
+  const long maximum = TakeNumber(args, next, L"MAX");
   if (SUCCEEDED(hr)) {
     validate->Init(provider, type);
-    hr = group == L"--assist-vars" ? validate->ValidateVariables(maximum, messages.data(), &count)
-                                   : validate->Validate(maximum, messages.data(), &count);
+    PrintValidation(validate, group == L"--assist-vars", maximum);
     validate->Release();
+  } else {
+    HostLine(HexCode(static_cast<uint32_t>(hr)) + L" 0");
   }
-  for (int32_t i = 0; i < count && i < static_cast<int32_t>(messages.size()); ++i) {
-    HostLine(TextOf(messages[static_cast<size_t>(i)]));
-    if (messages[static_cast<size_t>(i)]) messages[static_cast<size_t>(i)]->Release();
-  }
-  HostLine(HexCode(static_cast<uint32_t>(hr)) + L" " + std::to_wstring(count));
   type->Release();
 }
 

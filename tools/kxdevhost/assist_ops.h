@@ -10,7 +10,9 @@
 namespace kxdevhost {
 
 // --class-source FILE: the file's "//$block" blocks compiled into a group named after
-// the file, as kxc compiles them: "result: R", then the error list's texts.
+// the file, as kxc compiles them: "result: R", then the error list's texts. A group of
+// that name compiled before is made anew in its place, as the compiler recompiles an
+// object (kept when the new source does not compile).
 void ClassSourceOperation(const std::vector<std::wstring>& args, size_t& next);
 // --assist com|ocl|ws CLASS MAX: Init and Validate; the messages, then "0x... COUNT".
 // --assist-vars com|ocl CLASS MAX: ValidateVariables, printed alike.
@@ -18,6 +20,9 @@ void ClassSourceOperation(const std::vector<std::wstring>& args, size_t& next);
 // "shown" the sheet is shown for the --dialog script to answer; "modified" is printed
 // when the assistant tells the host's change notification): its result, then KEY=VALUE
 // for each setting read back from the class, in the settings' order.
+// --assist-hold com|ocl|ws CLASS: an assistant Init'd with the class's type object, both
+// kept as an object editor keeps them; --assist-held MAX: Validate on it, printed as
+// --assist prints.
 void AssistOperation(HMODULE devcore, const std::wstring& group, const std::vector<std::wstring>& args, size_t& next);
 
 }  // namespace kxdevhost

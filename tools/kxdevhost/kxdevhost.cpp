@@ -902,7 +902,7 @@ void Usage() {
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
-           L"--assist-sheet com|ocl CLASS\n"
+           L"--assist-sheet com|ocl CLASS | --assist-hold com|ocl|ws CLASS | --assist-held MAX\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -1007,6 +1007,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--assist", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist", c.args, c.next); }},
       {L"--assist-vars", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist-vars", c.args, c.next); }},
       {L"--assist-sheet", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist-sheet", c.args, c.next); }},
+      {L"--assist-hold", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist-hold", c.args, c.next); }},
+      {L"--assist-held", [](Command& c) { kxdevhost::AssistOperation(g_devcore, L"--assist-held", c.args, c.next); }},
       {L"--build", [](Command& c) { kxdevhost::BuildOperation(g_devcore, c.args, c.next); }},
       {L"--generator-double", [](Command& c) { kxdevhost::GeneratorDoubleOperation(c.args, c.next); }},
       {L"--component", [](Command& c) { kxdevhost::ComponentOperation(g_devcore, c.args, c.next); }},

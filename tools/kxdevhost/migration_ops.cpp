@@ -15,6 +15,33 @@
 
 namespace kxdevhost {
 
+namespace {
+
+// The "Migrate Application" dialog's progress texts as its user sees them: each text
+// its control 101 takes is printed `dialog 101|TEXT`; after the Nth (0: never) the user
+// clicks Cancel, a click that waits in the queue as a real one does while the run goes
+// on.
+HHOOK g_progressHook = nullptr;
+int g_cancelAfter = 0;
+int g_progressSeen = 0;
+
+LRESULT CALLBACK WatchProgress(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+  if (code == HC_ACTION && sent && sent->message == WM_SETTEXT && GetDlgCtrlID(sent->hwnd) == 101) {
+    HWND dialog = GetParent(sent->hwnd);
+    wchar_t caption[64] = {}, text[512] = {};
+    GetWindowTextW(dialog, caption, 64);
+    if (wcscmp(caption, L"Migrate Application") == 0) {
+      GetWindowTextW(sent->hwnd, text, 512);
+      HostLine(std::wstring(L"dialog 101|") + text);
+      if (++g_progressSeen == g_cancelAfter) PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    }
+  }
+  return CallNextHookEx(g_progressHook, code, wparam, lparam);
+}
+
+}  // namespace
+
 void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next) {
   auto take = [&](const wchar_t* what) { return TakeArgument(args, next, what); };
   auto number = [&](const wchar_t* what) { return static_cast<int>(TakeNumber(args, next, what)); };
@@ -58,6 +85,12 @@ void MigrateOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     }
   } else if (op == L"dialog") {
     HostLine(std::to_wstring(KXDEVHOST_BIND(MigrateAppDlg)(nullptr, nullptr)));
+  } else if (op == L"watch") {
+    g_cancelAfter = number(L"CANCEL-AFTER");
+    g_progressSeen = 0;
+    if (!g_progressHook)
+      g_progressHook = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchProgress, nullptr, GetCurrentThreadId());
+    if (!g_progressHook) Fail(L"no window hook for --migrate watch");
   } else if (op == L"tabs") {
     const int inUse = number(L"IN-USE");
     const int stop = number(L"STOP");

@@ -14,20 +14,66 @@
 
 namespace {
 
-// A class as a (group, index) pair, resolved.
-struct ClassRef {
-  RtClassGroup* group = nullptr;
-  uint32_t index = 0;
-  kxrt::EntryData* entry() const { return kxrt::Entry(group, index); }
-  uint32_t handle() const { return (group->id & 0xFFFF) | ((index & RT_TYPE_INDEX_MASK) << 16); }
+// A class of the session: where its group stands in the session's table, its name and
+// its index in the group. The table is asked on each use, so that a class whose group
+// was compiled anew (the old group freed) is found again by its name in the new group,
+// and one that is gone resolves to nothing: no object of this file reads a freed group.
+// A group outside the table is used as it was given.
+class ClassRef {
+ public:
+  ClassRef() = default;
+  ClassRef(RtSession* session, RtClassGroup* group, uint32_t index) : session_(session), group_(group), index_(index) {
+    if (!session || !group) return;
+    const kxrt::EntryData* e = kxrt::Entry(group, index);
+    if (e) name_ = e->name;
+    if (group == session->systemGroup) slot_ = kxrt::kSystemGroupId;
+    else if (group->id < session->groups.size() && session->groups[group->id] == group) slot_ = group->id;
+  }
+  // The class's group now, or null when there is no class.
+  RtClassGroup* group() const {
+    if (!group_ || slot_ == kUntracked) return group_;
+    RtClassGroup* now = slot_ == kxrt::kSystemGroupId ? session_->systemGroup
+                        : slot_ < session_->groups.size() ? session_->groups[slot_]
+                                                          : nullptr;
+    const kxrt::EntryData* e = now && now == group_ ? kxrt::Entry(now, index_) : nullptr;
+    if (!e || !kxrt::SameName(e->name.c_str(), name_.c_str())) {
+      const uint32_t found = now ? RtFindGroupEntry(session_, now, name_.c_str()) : RT_NO_ENTRY;
+      if (found == RT_NO_ENTRY || !kxrt::Entry(now, found)) {
+        group_ = nullptr;
+        return nullptr;
+      }
+      group_ = now;
+      index_ = found;
+    }
+    return group_;
+  }
+  uint32_t index() const {
+    group();
+    return index_;
+  }
+  kxrt::EntryData* entry() const {
+    RtClassGroup* g = group();
+    return g ? kxrt::Entry(g, index_) : nullptr;
+  }
+  uint32_t handle() const {
+    RtClassGroup* g = group();
+    return g ? (g->id & 0xFFFF) | ((index_ & RT_TYPE_INDEX_MASK) << 16) : RT_CLASS_NOT_FOUND;
+  }
+
+ private:
+  static constexpr uint32_t kUntracked = 0xFFFFFFFF;
+  RtSession* session_ = nullptr;
+  uint32_t slot_ = kUntracked;
+  std::wstring name_;
+  mutable RtClassGroup* group_ = nullptr;
+  mutable uint32_t index_ = 0;
 };
 
 bool ResolveType(RtSession* session, RtClassGroup* seenFrom, uint32_t type, ClassRef& out) {
   if (!RT_IS_CLASS_TYPE(type)) return false;
   RtClassGroup* group = seenFrom;
   if (!kxrt::Resolve(session, group, type)) return false;
-  out.group = group;
-  out.index = type & RT_TYPE_INDEX_MASK;
+  out = ClassRef(session, group, type & RT_TYPE_INDEX_MASK);
   return true;
 }
 
@@ -39,20 +85,20 @@ bool FromHandle(RtSession* session, uint32_t handle, ClassRef& out) {
   const uint32_t kind = entry->flags & RT_CLASS_KIND_MASK;
   if (kind == RT_CLASS_KIND_IMPORT) return ResolveType(session, group, kxrt::TypeOf(group, handle >> 16), out);
   if (kind == RT_CLASS_KIND_SOURCE) return false;
-  out.group = group;
-  out.index = handle >> 16;
+  out = ClassRef(session, group, handle >> 16);
   return true;
 }
 
 // The ancestor of a class, resolved; false at the root.
 bool Ancestor(RtSession* session, const ClassRef& of, ClassRef& out) {
   const kxrt::EntryData* entry = of.entry();
-  return entry && entry->model.parent != RT_NO_ENTRY && ResolveType(session, of.group, entry->model.parent, out);
+  return entry && entry->model.parent != RT_NO_ENTRY && ResolveType(session, of.group(), entry->model.parent, out);
 }
 
 bool DerivesFromSystem(RtSession* session, ClassRef c, const wchar_t* name) {
   for (int depth = 0; depth < 256; ++depth) {
-    if (c.group == session->systemGroup && kxrt::SameName(c.entry()->name.c_str(), name)) return true;
+    if (!c.entry()) return false;
+    if (c.group() == session->systemGroup && kxrt::SameName(c.entry()->name.c_str(), name)) return true;
     if (!Ancestor(session, c, c)) return false;
   }
   return false;
@@ -71,7 +117,7 @@ const wchar_t* AccessText(int access) {
 // A type as a viewer sees it: a built-in type, a class, or an array of either.
 struct TypeKey {
   uint32_t builtin = RT_T_NONE;  // for a built-in type
-  ClassRef cls;                  // for a class type (group non-null)
+  ClassRef cls;                  // for a class type (a group)
   uint32_t dims = 0;             // an array of that many dimensions
 };
 
@@ -222,7 +268,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   STDMETHODIMP GetName(IKcString** name) override {
     if (name) *name = nullptr;
     if (key_.dims) return E_FAIL;
-    if (key_.cls.group) return NewString(key_.cls.entry()->name.c_str(), name);
+    if (key_.cls.group()) return NewString(key_.cls.entry()->name.c_str(), name);
     const wchar_t* text = RtTypeName(key_.builtin);
     return text ? NewString(text, name) : E_FAIL;
   }
@@ -231,7 +277,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     if (!type) return E_POINTER;
     *type = nullptr;
     TypeKey parent;
-    if (key_.dims || !key_.cls.group || !Ancestor(session_, key_.cls, parent.cls)) return E_FAIL;
+    if (key_.dims || !key_.cls.group() || !Ancestor(session_, key_.cls, parent.cls)) return E_FAIL;
     return MakeType(session_, parent, iid, type);
   }
   STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
@@ -245,7 +291,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override {
     if (!variables) return E_POINTER;
     *variables = nullptr;
-    if (key_.dims || !key_.cls.group) return E_FAIL;
+    if (key_.dims || !key_.cls.group()) return E_FAIL;
     auto* list = new (std::nothrow) ObjectList;
     if (!list) return E_OUTOFMEMORY;
     // The ancestry from the root down: inherited variables first.
@@ -254,7 +300,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     for (const ClassRef& c : chain) {
       for (const auto& v : c.entry()->model.members.vars) {
         void* item = nullptr;
-        const TypeKey type = KeyOf(session_, c.group, v->record.type, v->record.bounds);
+        const TypeKey type = KeyOf(session_, c.group(), v->record.type, v->record.bounds);
         if (SUCCEEDED(
                 MakeVariable(session_, v->name, type, static_cast<int>((v->record.flags >> 14) & 3), &c, iid, &item)) &&
             item)
@@ -274,7 +320,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   STDMETHODIMP GetMethods(REFIID iid, IEnumUnknown** methods) override {
     if (!methods) return E_POINTER;
     *methods = nullptr;
-    if (key_.dims || !key_.cls.group) return E_FAIL;
+    if (key_.dims || !key_.cls.group()) return E_FAIL;
     auto* list = new (std::nothrow) ObjectList;
     if (!list) return E_OUTOFMEMORY;
     std::vector<const kxrt::Routine*> listed;
@@ -296,7 +342,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   }
   STDMETHODIMP GetNumEnumElements(int32_t* count) override {
     if (!count) return E_POINTER;
-    *count = key_.cls.group ? static_cast<int32_t>(key_.cls.entry()->model.values.size()) : 0;
+    *count = key_.cls.group() ? static_cast<int32_t>(key_.cls.entry()->model.values.size()) : 0;
     return S_OK;
   }
   STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
@@ -307,12 +353,12 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   }
   STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetLibraryName(IKcString** library) override {
-    if (!key_.cls.group) return E_FAIL;
-    return NewString(key_.cls.group->library.c_str(), library);
+    if (!key_.cls.group()) return E_FAIL;
+    return NewString(key_.cls.group()->library.c_str(), library);
   }
   STDMETHODIMP GetSystemTypeID(int32_t* id) override {
     if (!id) return E_POINTER;
-    *id = static_cast<int32_t>(key_.cls.group ? key_.cls.entry()->model.code : key_.builtin);
+    *id = static_cast<int32_t>(key_.cls.group() ? key_.cls.entry()->model.code : key_.builtin);
     return S_OK;
   }
   // The element type of an array type.
@@ -338,16 +384,16 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
 
   STDMETHODIMP GetClassHandle(uint32_t* handle) override {
     if (!handle) return E_POINTER;
-    if (key_.dims || !key_.cls.group) return E_FAIL;
+    if (key_.dims || !key_.cls.group()) return E_FAIL;
     *handle = key_.cls.handle();
     return S_OK;
   }
 
   bool Read(const wchar_t* name, std::wstring& value) override {
-    const bool isClass = key_.cls.group && !key_.dims;
+    const bool isClass = key_.cls.group() && !key_.dims;
     const uint32_t kind = isClass ? key_.cls.entry()->flags & RT_CLASS_KIND_MASK : 0;
     if (kxrt::SameName(name, L"PS_IsSystemType"))
-      value = isClass && key_.cls.group == session_->systemGroup ? L"TRUE" : L"FALSE";
+      value = isClass && key_.cls.group() == session_->systemGroup ? L"TRUE" : L"FALSE";
     else if (kxrt::SameName(name, L"PS_IsStructure"))
       value = isClass && kind == RT_CLASS_KIND_STRUCTURE ? L"TRUE" : L"FALSE";
     else if (kxrt::SameName(name, L"PS_IsVisualType"))
@@ -365,14 +411,14 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     return true;
   }
   bool Write(const wchar_t* name, const wchar_t* value) override {
-    if (!key_.cls.group || key_.dims || wcsncmp(name, L"PS_", 3) == 0) return false;
-    RtDescriptorHolder* holder = RtClassDescriptors(session_, key_.cls.group, key_.cls.index);
+    if (!key_.cls.group() || key_.dims || wcsncmp(name, L"PS_", 3) == 0) return false;
+    RtDescriptorHolder* holder = RtClassDescriptors(session_, key_.cls.group(), key_.cls.index());
     return holder && holder->store(holder, name, value);
   }
 
  protected:
   void* Extra(REFIID iid) override {
-    return IsEqualIID(iid, IID_IMT_RuntimeClass) && key_.cls.group && !key_.dims ? static_cast<IMT_RuntimeClass*>(this)
+    return IsEqualIID(iid, IID_IMT_RuntimeClass) && key_.cls.group() && !key_.dims ? static_cast<IMT_RuntimeClass*>(this)
                                                                                  : nullptr;
   }
 
@@ -406,7 +452,7 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
     if (!type) return E_POINTER;
     *type = nullptr;
-    if (!declaring_.group) return E_FAIL;
+    if (!declaring_.group()) return E_FAIL;
     TypeKey key;
     key.cls = declaring_;
     return MakeType(session_, key, iid, type);
@@ -414,7 +460,7 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
   STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP_(void) Destroy(uint32_t) override {}
   bool Read(const wchar_t* name, std::wstring& value) override {
-    if (!declaring_.group) return false;  // an argument
+    if (!declaring_.group()) return false;  // an argument
     if (kxrt::SameName(name, L"PS_ScopeQualifier")) value = L"instance";
     else if (kxrt::SameName(name, L"PS_AccessQualifier")) value = AccessText(access_);
     else return false;
@@ -431,26 +477,41 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
 class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuery> {
  public:
   MethodObject(RtSession* session, const ClassRef& declaring, uint32_t routine)
-      : MetaObject(session), declaring_(declaring), routine_(routine) {}
-  const kxrt::Routine& routine() const { return *declaring_.entry()->model.routines[routine_]; }
-  STDMETHODIMP GetName(IKcString** name) override { return NewString(routine().name.c_str(), name); }
+      : MetaObject(session), declaring_(declaring), routine_(routine) {
+    if (const kxrt::Routine* r = Find()) name_ = r->name;
+  }
+  // The routine, or null when its class was compiled anew without it.
+  const kxrt::Routine* Find() const {
+    const kxrt::EntryData* entry = declaring_.entry();
+    if (!entry || routine_ >= entry->model.routines.size()) return nullptr;
+    const kxrt::Routine* r = entry->model.routines[routine_].get();
+    return name_.empty() || kxrt::SameName(r->name.c_str(), name_.c_str()) ? r : nullptr;
+  }
+  STDMETHODIMP GetName(IKcString** name) override {
+    if (name) *name = nullptr;
+    const kxrt::Routine* r = Find();
+    return r ? NewString(r->name.c_str(), name) : E_FAIL;
+  }
   STDMETHODIMP GetReturnType(REFIID iid, void** type) override {
     if (!type) return E_POINTER;
     *type = nullptr;
-    if (routine().returnType == RT_T_NONE) return E_FAIL;
-    return MakeType(session_, KeyOf(session_, declaring_.group, routine().returnType, nullptr), iid, type);
+    const kxrt::Routine* r = Find();
+    if (!r || r->returnType == RT_T_NONE) return E_FAIL;
+    return MakeType(session_, KeyOf(session_, declaring_.group(), r->returnType, nullptr), iid, type);
   }
   STDMETHODIMP GetArguments(REFIID iid, IEnumUnknown** arguments) override {
     if (!arguments) return E_POINTER;
+    *arguments = nullptr;
+    if (!Find()) return E_FAIL;
     auto* list = new (std::nothrow) ObjectList;
     if (!list) return E_OUTOFMEMORY;
-    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group, declaring_.index, routine_); a != RT_NO_INDEX;
-         a = RtReflectNextArgument(session_, declaring_.group, declaring_.index, routine_, a)) {
+    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_); a != RT_NO_INDEX;
+         a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
       RtArgumentInfo info{};
-      if (!RtReflectArgument(session_, declaring_.group, declaring_.index, routine_, a, &info)) continue;
+      if (!RtReflectArgument(session_, declaring_.group(), declaring_.index(), routine_, a, &info)) continue;
       void* item = nullptr;
       if (SUCCEEDED(MakeVariable(session_, info.name ? info.name : L"",
-                                 KeyOf(session_, declaring_.group, info.type, info.bounds), 0, nullptr, iid, &item)) &&
+                                 KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid, &item)) &&
           item)
         list->items.push_back(static_cast<IUnknown*>(item));
     }
@@ -463,9 +524,11 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
     return MakeType(session_, key, iid, type);
   }
   bool Read(const wchar_t* name, std::wstring& value) override {
-    if (kxrt::SameName(name, L"PS_AccessQualifier")) value = AccessText(routine().access);
+    const kxrt::Routine* r = Find();
+    if (!r) return false;
+    if (kxrt::SameName(name, L"PS_AccessQualifier")) value = AccessText(r->access);
     else if (kxrt::SameName(name, L"PS_RoutineType"))
-      value = routine().event ? L"event" : routine().returnType == RT_T_NONE ? L"subroutine" : L"function";
+      value = r->event ? L"event" : r->returnType == RT_T_NONE ? L"subroutine" : L"function";
     else return false;
     return true;
   }
@@ -473,6 +536,7 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
  private:
   ClassRef declaring_;
   uint32_t routine_;
+  std::wstring name_;
 };
 
 HRESULT MakeType(RtSession* session, const TypeKey& key, REFIID iid, void** out) {
@@ -560,10 +624,10 @@ RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handl
   std::vector<std::wstring> texts;
   try {
     texts.push_back(r.name);
-    texts.push_back(r.returnType == RT_T_NONE ? L"" : RtTypeNameInGroup(session, c.group, r.returnType));
+    texts.push_back(r.returnType == RT_T_NONE ? L"" : RtTypeNameInGroup(session, c.group(), r.returnType));
     for (const kxrt::Argument& a : r.args) {
       texts.push_back(a.name);
-      std::wstring type = RtTypeNameInGroup(session, c.group, a.desc.type);
+      std::wstring type = RtTypeNameInGroup(session, c.group(), a.desc.type);
       if (!a.bounds.empty()) type += L"[]";
       texts.push_back(type);
     }
@@ -594,7 +658,7 @@ RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handl
     args[i].type = put(texts[3 + 2 * i]);
     RtArgumentInfo info{};
     args[i].pass_mode =
-        RtReflectArgument(session, c.group, c.index, script, static_cast<uint32_t>(i), &info) ? info.pass_mode : 0;
+        RtReflectArgument(session, c.group(), c.index(), script, static_cast<uint32_t>(i), &info) ? info.pass_mode : 0;
   }
   return proto;
 }

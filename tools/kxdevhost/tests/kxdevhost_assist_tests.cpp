@@ -153,6 +153,27 @@ TEST_F(Assistants, ApplicationServerChecks) {
   for (const Case& c : cases) EXPECT_EQ(Run(c.source, {L"--assist", L"ocl", L"u_x", L"32"}), c.lines) << c.what;
 }
 
+// An object editor keeps its assistant and the class it gave it while the class is
+// compiled anew: the checks then read the class as it now is, never the freed one; a
+// class the new source no longer defines gives nothing to check.
+TEST_F(Assistants, ClassCompiledAgain) {
+  const std::wstring again = dir_ + L"\\again";
+  CreateDirectoryW(again.c_str(), nullptr);
+  // The same file name as Run's first source: the same group, compiled anew.
+  const std::wstring fixed = again + L"\\u_x0.kxo", gone = again + L"\\gone\\u_x0.kxo";
+  CreateDirectoryW((again + L"\\gone").c_str(), nullptr);
+  std::ofstream(fixed.c_str(), std::ios::binary) << Source("public:\nlong il_x\n");
+  std::ofstream(gone.c_str(), std::ios::binary) << "//$block class\nglobal type u_other from nonvisualobject\nend type\n";
+  EXPECT_EQ(Run(Source("public:\nany ia_x\n"), {L"--assist-hold", L"com", L"u_x", L"--assist-held", L"5",
+                                                L"--class-source", fixed, L"--assist-held", L"5",
+                                                L"--class-source", gone, L"--assist-held", L"5"}),
+            (Lines{"'any' for variable: 'ia_x'", std::string(kFail) + "1", "result: 1", kOk, "result: 1", kOk}));
+  DeleteFileW(fixed.c_str());
+  DeleteFileW(gone.c_str());
+  RemoveDirectoryW((again + L"\\gone").c_str());
+  RemoveDirectoryW(again.c_str());
+}
+
 // A cancelled sheet (the quiet sheet cancels) still stores its values: the defaults for a
 // class without settings, the stored ones (an empty one stays empty, a type or a
 // transaction text is kept as written) otherwise; a second sheet finds what the first
@@ -234,6 +255,14 @@ TEST_F(Assistants, ShownSheets) {
   lines = run(odd, L"1", ocl);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"DIALOG: Properties for COM Object", "0x00000000"}));
   EXPECT_EQ(lines[7], "KXOCL_TxnSupport=Implicit");
+  // The up-down controls: scroll code 1 on a version of 0 leaves 0, code 0 on a text
+  // that is no number gives 1, another code keeps the number; each is a change.
+  const std::string numbers = Stored({{"KXOCL_ComponentVersion", "0"}, {"KXOCL_LifeOfObject", "seven"}});
+  lines = run(numbers, L"1022^1;?1021;1024^0;?1023;1024^4;?1023;1024^0;?1023;1", ocl);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8),
+            (Lines{"DIALOG: Properties for COM Object", "1021: 0", "1023: 1", "1023: 1", "1023: 2", "modified",
+                   "0x00000000", "KXOCL_ComponentVersion=0"}));
+  EXPECT_EQ(lines[8], "KXOCL_LifeOfObject=2");
   // Cancelled: no change told, the values stored as read.
   lines = run(stored, L"1001=P.2;2", com);
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),

@@ -5,9 +5,11 @@ field by field, comments kept) and written back to the older form byte for byte,
 current and an older library rebuilt together, the
 ordered compile list, a target that is its own source refused with the old files kept,
 and the entry listing read as UTF-16LE from the temporary folder."""
+import calendar
+import datetime
 import os
-import re
 import struct
+import time
 
 import kxcheck
 
@@ -126,11 +128,25 @@ with kxcheck.temp_dir() as tmp:
     checks.true("no byte-order mark", not raw.startswith(b"\xff\xfe"))
     lines = raw.decode("utf-16-le").split("\r\n")
     checks.equal("line count", len(lines), 3)
+    # Each stamp is the entry's time (kxlibtool lists it in UTC) in local time, written
+    # in the general format and then as hh:mm:ss.
+    listed = {}
+    for row in kxcheck.run("kxlibtool", "list", old, "w_")[1].splitlines():
+        name, utc = row.split("\t")[0:2]
+        local = datetime.datetime.fromtimestamp(
+            calendar.timegm(time.strptime(utc, "%Y-%m-%d %H:%M:%S"))).replace(microsecond=0)
+        listed.setdefault(name.split(".")[0], set()).add(local)
     names = []
     for line in lines[:-1]:
         name, stamp, comment = line.split("\t")
         names.append((name, comment))
-        checks.true("time stamp " + stamp, re.search(r" \d\d:\d\d:\d\d$", stamp))
+        general, _, clock = stamp.rpartition(" ")
+        try:
+            when = datetime.datetime.strptime(general, "%m/%d/%Y %I:%M:%S %p")
+            checks.true("time stamp " + stamp, when in listed.get(name, set()) and
+                        when.strftime("%H:%M:%S") == clock)
+        except ValueError:
+            checks.true("general date format of " + stamp, False)
     checks.equal("listed entries", sorted(names), [("w_old", ""), ("w_old", "a window")])
     checks.equal("missing library", kxcheck.run("kxdevhost", "--temp", wp(folder), "--convert", "list",
                                                 wp(os.path.join(tmp, "none.kxl")), ".*")[1].splitlines(), ["1"])

@@ -5,6 +5,7 @@ library never copied onto itself); a migration run and rebuilds in workspace mod
 their tab sections, the source-control module's calls, the busy session's refusal, and
 the migration log named after the target file (read back by its time format); the
 dialog cancelled, and a list naming an earlier release's extension library refused."""
+import datetime
 import os
 import re
 
@@ -116,6 +117,29 @@ with kxcheck.temp_dir() as tmp:
     with open(log, "rb") as f:
         for line in f.read().decode("utf-8", "replace").splitlines():
             checks.true("log line " + line, re.match(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\t", line))
+    # An older library in the session's list: the migration's fix-ups are logged, a line
+    # each: the time, a tab, the message.
+    ext = wp(os.path.join(folder, "ext.kxl"))
+    kxcheck.run("kxlibtool", "create", ext, "")
+    body = os.path.join(tmp, "w_ext.txt")
+    with open(body, "wb") as f:
+        f.write((window("w_ext") + "\r\ntype prototypes\r\n"
+                 "function string GetName (long al_id) library \"names.dll\"\r\nend prototypes\r\n").encode("ascii"))
+    kxcheck.run("kxlibtool", "put", ext, "w_ext.srw", wp(body))
+    lines_of("--ini", wp(os.path.join(tmp, "ext.ini")), "--put-path", lib, "app", lib + ";" + ext, "--open", "app", lib, "-", "1", "0", "--mode", "0x10",
+             "--call", "kxdv_change_current_application", "5", "s:app", "s:" + lib, "a:" + lib + "|" + ext,
+             "s:" + wp(os.path.join(folder, "ext.kxt")), "s:KX", "--migrate", "run")
+    with open(os.path.join(folder, "ext_mig.log"), "rb") as f:
+        logged = f.read().decode("utf-8").splitlines()
+    stamps = []
+    for line in logged:
+        stamp, _, message = line.partition("\t")
+        try:
+            stamps.append(datetime.datetime.strptime(stamp, "%Y/%m/%d %H:%M:%S"))
+        except ValueError:
+            checks.true("time of log line " + line, False)
+    checks.true("fix-ups logged", len(logged) > 0 and len(stamps) == len(logged))
+    checks.true("the alias fix-up", any("ALIAS FOR" in line and "GetName" in line for line in logged))
 
     out = lines_of(*change, "--migrate", "tabs", "1", "0", "0", "--migrate", "rebuild", "1", "1",
                    "--migrate", "tabs", "1", "0", "1", "--migrate", "rebuild", "0", "1",
@@ -142,4 +166,38 @@ with kxcheck.temp_dir() as tmp:
                                                                   "references to shared KXD files.") for line in out))
     checks.equal("nothing migrated", [line for line in out if line.startswith(("build", "srcctl"))], [])
     checks.equal("dialog result", out[-1], "2")
+
+    # Without workspace mode the dialog's control 101 shows the progress. A run goes to
+    # its end and the dialog answers 1; Cancel pressed during a run stops the compiler at
+    # its next report, and the dialog answers 2, the application not migrated.
+    opened = ["--open", "app", lib, "-", "1", "0"]
+    out = lines_of(*opened, "--migrate", "watch", "0", "--dialog", "1", "--migrate", "dialog")
+    progress = [line for line in out if line.startswith("dialog 101|")]
+    checks.equal("whole run's first texts", progress[:2],
+                 ["dialog 101|Inspecting application dependencies...", "dialog 101|Creating type %s(app)..." % lib])
+    checks.true("whole run regenerates",
+                bool(progress) and progress[-1].startswith("dialog 101|Regenerating %s(" % lib))
+    checks.equal("whole run's result", out[-1], "1")
+    out = lines_of(*opened, "--migrate", "watch", "2", "--dialog", "1", "--migrate", "dialog")
+    checks.equal("cancelled run's texts", [line for line in out if line.startswith("dialog 101|")], progress[:2])
+    checks.equal("cancelled run's result", out[-1], "2")
+
+    # An application library of the earlier version where opening makes the application
+    # object: the migration offered runs in the run-time's built-in application, converts
+    # the library, and makes the application object that the library lacks; the opening
+    # then finds it.
+    style = wp(os.path.join(tmp, "style.kxl"))
+    kxcheck.run("kxdevhost", "--cp", "start", "--cp", "create", style, "", "--cp", "stop")
+    older = wp(os.path.join(tmp, "older.kxl"))
+    kxcheck.run("kxlibtool", "create", older, "older")
+    body = os.path.join(tmp, "w_old.txt")
+    with open(body, "wb") as f:
+        f.write(window("w_old").encode("ascii"))
+    kxcheck.run("kxlibtool", "put", older, "w_old.srw", wp(body))
+    out = lines_of("--mode", "2", "--style-lib", style, "--answer", "6", "--open", "x", older, "-", "0", "0")
+    checks.true("migration offered", any(line.startswith("box ") and "require migration" in line for line in out))
+    checks.equal("opened after the migration", out[-1:], ["0x00000000"])
+    entries = [line.split("\t")[0] for line in kxcheck.run("kxlibtool", "list", older)[1].splitlines()]
+    checks.true("application object made again", "default.sra" in entries and "default.apl" in entries)
+    checks.true("the window migrated", "w_old.srw" in entries and "w_old.win" in entries)
 checks.done()

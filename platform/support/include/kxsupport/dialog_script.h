@@ -4,10 +4,11 @@
 // The script is `|`-separated parts, one per dialog that appears, in order; a part is
 // `;`-separated steps: `ID=TEXT` sets a control's text and sends the edit's change
 // notification, or selects the list or combo entry of that text (with its selection
-// notification); `ID` clicks a button (BM_CLICK); `?ID` records the control's text (a
-// list's entries joined by tabs). Each new dialog is recorded as `DIALOG: caption`, each
-// `?ID` as `ID: text`. A dialog with no part left, or one still open 5 s after its part
-// ran, is cancelled.
+// notification); `ID` clicks a button (BM_CLICK); `ID^CODE` scrolls: the control (an
+// up-down control, a scroll bar) sends WM_VSCROLL with the code to its parent; `?ID`
+// records the control's text (a list's entries joined by tabs). Each new dialog is
+// recorded as `DIALOG: caption`, each `?ID` as `ID: text`. A dialog with no part left,
+// or one still open 5 s after its part ran, is cancelled.
 #pragma once
 
 #include <windows.h>
@@ -196,14 +197,19 @@ class DialogScript {
   void RunStep(HWND dialog, const std::wstring& step) {
     const bool record = step[0] == L'?';
     const size_t equals = step.find(L'=');
+    const size_t caret = equals == std::wstring::npos ? step.find(L'^') : std::wstring::npos;
+    const size_t idEnd = equals != std::wstring::npos ? equals : caret;
     const std::wstring idText =
-        step.substr(record ? 1 : 0, equals == std::wstring::npos ? std::wstring::npos : equals - (record ? 1 : 0));
+        step.substr(record ? 1 : 0, idEnd == std::wstring::npos ? std::wstring::npos : idEnd - (record ? 1 : 0));
     const int id = _wtoi(idText.c_str());
     HWND control = FindControl(dialog, id);
     if (!control) return;
     HWND parent = GetParent(control);
     if (record) {
       output_(idText + L": " + ControlText(control));
+    } else if (caret != std::wstring::npos) {
+      const int code = _wtoi(step.c_str() + caret + 1);
+      SendMessageW(parent, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
     } else if (equals != std::wstring::npos) {
       SetText(control, parent, id, step.substr(equals + 1));
     } else {
