@@ -450,7 +450,9 @@ int gvCompileGraphGob(GVCompileContext* context, GVGobRecord** out) {
          sizeof(GVGraphGobRecord) - sizeof(GVGobRecord));
   record->range = static_cast<int16_t>(range);
   record->accessibleRole = role;
-  record->tabSequence = static_cast<int16_t>(tabSequence);
+  // Tab sequences run from 1 with 0 out of the tab order, as modify takes them: a negative
+  // one is out of the tab order too, kept as 0, which the written syntax reads back as.
+  record->tabSequence = static_cast<int16_t>(tabSequence < 0 ? 0 : tabSequence);
   if (gvGobAddToBand(context, common.band, &record->head, gvAttrConstant(scratch.x) + gvAttrConstant(scratch.width)) !=
       0)
     return 1;

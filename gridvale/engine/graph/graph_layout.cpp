@@ -445,22 +445,75 @@ int32_t BGRGRAPH::ObjectAtPoint(POINT point, int32_t* part, int32_t* seriesIndex
     }
     return 0;
   }
-  if (kind == BGR_KIND_PIE || chart3D || !areas) return 0;
-  const int32_t bands[3][2] = {{BGR_AREA_HORIZONTAL_LABELS, 6}, {BGR_AREA_VERTICAL_LABELS, 7}, {8, 8}};
-  for (const auto& band : bands) {
-    if (band[0] == 8 && !threeD) break;
+  AxisAtPoint(hostWindow, point.x, point.y, part);
+  return 0;
+}
+
+int32_t BGRGRAPH::AxisAtPoint(HWND window, int32_t x, int32_t y, int32_t* part) {
+  if (kind == BGR_KIND_PIE || chart3D || !areas || !part) return 0;
+  // The horizontal, the vertical and, in three dimensions only, the series axis's band.
+  const int32_t bands[] = {BGR_AREA_HORIZONTAL_LABELS, BGR_AREA_VERTICAL_LABELS, BGR_AREA_SERIES_LABELS};
+  for (const int32_t band : bands) {
+    if (band == BGR_AREA_SERIES_LABELS && !threeD) break;
     POINT outline[5];
-    if (AreaOutline(nullptr, band[1], 0, 0, outline) != 0) continue;
+    if (AreaOutline(window, band, 0, 0, outline) != 0) continue;
     HRGN region = CreatePolygonRgn(outline, 5, WINDING);
-    const bool inside = region && PtInRegion(region, point.x, point.y);
+    const bool inside = region && PtInRegion(region, x, y);
     if (region) DeleteObject(region);
     if (!inside) continue;
-    if (band[1] == 8) *part = QFCPP_PART_SERIES_AXIS;
-    else if ((band[1] == 6) == (kind == BGR_KIND_BAR)) *part = QFCPP_PART_VALUE_AXIS;
+    if (band == BGR_AREA_SERIES_LABELS) *part = QFCPP_PART_SERIES_AXIS;
+    else if ((band == BGR_AREA_HORIZONTAL_LABELS) == (kind == BGR_KIND_BAR)) *part = QFCPP_PART_VALUE_AXIS;
     else *part = QFCPP_PART_CATEGORY_AXIS;
     return 0;
   }
   return 0;
+}
+
+int32_t BGRGRAPH::HighlightArea(HWND window, int32_t dx, int32_t dy, int32_t part) {
+  if (part < QFCPP_PART_TITLE || part > 12) return -1;
+  const bool bars = kind == BGR_KIND_BAR;
+  int32_t area = -1;
+  switch (part) {
+    case QFCPP_PART_TITLE:
+      area = BGR_AREA_TITLE;
+      break;
+    case QFCPP_PART_LEGEND:
+      area = BGR_AREA_LEGEND;
+      break;
+    case QFCPP_PART_SERIES_LABEL:
+      area = BGR_AREA_SERIES_TITLE;
+      break;
+    case QFCPP_PART_CATEGORY_LABEL:
+      area = bars ? BGR_AREA_VERTICAL_TITLE : BGR_AREA_HORIZONTAL_TITLE;
+      break;
+    case QFCPP_PART_VALUE_LABEL:
+      area = bars ? BGR_AREA_HORIZONTAL_TITLE : BGR_AREA_VERTICAL_TITLE;
+      break;
+    case QFCPP_PART_SERIES_AXIS:
+      area = BGR_AREA_SERIES_LABELS;
+      break;
+    case QFCPP_PART_CATEGORY_AXIS:
+      area = bars ? BGR_AREA_VERTICAL_LABELS : BGR_AREA_HORIZONTAL_LABELS;
+      break;
+    case QFCPP_PART_VALUE_AXIS:
+      area = bars ? BGR_AREA_HORIZONTAL_LABELS : BGR_AREA_VERTICAL_LABELS;
+      break;
+    default:  // 12: nothing to show
+      return 0;
+  }
+  POINT outline[5];
+  if (AreaOutline(window, area, dx, dy, outline) != 0) return -1;
+  // A null window would give the whole screen's context: only a window's own is taken.
+  if (!window || !IsWindow(window)) return -1;
+  HDC dc = GetDC(window);
+  if (!dc) return -1;
+  HRGN region = CreatePolygonRgn(outline, 5, WINDING);
+  if (region) {
+    InvertRgn(dc, region);
+    DeleteObject(region);
+  }
+  ReleaseDC(window, dc);
+  return region ? 0 : -1;
 }
 
 namespace {

@@ -214,6 +214,13 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   int32_t ObjectAtPoint(POINT point, int32_t* part, int32_t* series, int32_t* data);
   // The outline of area type 0-8 in window coordinates shifted by (dx, dy): 0, -1.
   int32_t AreaOutline(HWND window, int32_t areaType, int32_t dx, int32_t dy, POINT out[5]);
+  // Inverts the outline of the area of part code 4-12 on the window shifted by (dx, dy):
+  // 0 (also for 12, which draws nothing), -1 for another code, no outline or no device
+  // context. A second call restores what the first inverted.
+  int32_t HighlightArea(HWND window, int32_t dx, int32_t dy, int32_t part);
+  // The part code (9, 10 or 11) of the axis whose label band holds (x, y) into `part`,
+  // which stays untouched when none does; 0.
+  int32_t AxisAtPoint(HWND window, int32_t x, int32_t y, int32_t* part);
   int32_t DepthRises();
   int32_t DepthRunsRight();
 
