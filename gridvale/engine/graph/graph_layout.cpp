@@ -531,6 +531,14 @@ int32_t fullDepth(const BGRGRAPH* graph) {
 
 }  // namespace
 
+int32_t BGRGRAPH::FillArea(int32_t area) {
+  if (!areas || area < 0 || area > 8 || !context || !root || !root->output) return -1;
+  return qfcppFillRect(context, root->output, areas->x[area], areas->y[area], areas->width[area],
+                       areas->height[area] + 1, 0) == 0
+             ? 0
+             : -1;
+}
+
 int32_t BGRGRAPH::DepthRises() {
   if (!areas) return 0;
   const int32_t D = fullDepth(this);

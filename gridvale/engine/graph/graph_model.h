@@ -218,6 +218,11 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   // 0 (also for 12, which draws nothing), -1 for another code, no outline or no device
   // context. A second call restores what the first inverted.
   int32_t HighlightArea(HWND window, int32_t dx, int32_t dy, int32_t part);
+  // Fills the rectangle of area `area` (0-8; one pixel taller) in the foreground brush of
+  // the graph's draw context on the drawing tree's output device context, erasing a title
+  // or axis title before it is drawn again alone: 0, -1 without a layout, that area, a
+  // context or an output device context.
+  int32_t FillArea(int32_t area);
   // The part code (9, 10 or 11) of the axis whose label band holds (x, y) into `part`,
   // which stays untouched when none does; 0.
   int32_t AxisAtPoint(HWND window, int32_t x, int32_t y, int32_t* part);

@@ -308,3 +308,43 @@ TEST_F(GraphOutlineTest, TheHitTestAnswersTheAxisWhereNoDrawnPartIs) {
 }
 
 }  // namespace
+
+// FillArea paints the area's rectangle, one pixel taller, in the graph's foreground colour on
+// the drawing tree's output context, and nothing beside it; without an output context, for an
+// area outside 0-8 or before a layout it answers -1 and paints nothing.
+TEST_F(GraphOutlineTest, FillAreaErasesOneAreaInTheForegroundColour) {
+  BGRGRAPH* graph = Graph(BGR_TYPE_COLUMN);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(bgrSetForeColor(graph, 0x0000FF), 0);
+  ASSERT_NE(graph->areas, nullptr);
+  ASSERT_NE(graph->root, nullptr);
+  const int32_t x = graph->areas->x[BGR_AREA_TITLE], y = graph->areas->y[BGR_AREA_TITLE];
+  const int32_t w = graph->areas->width[BGR_AREA_TITLE], h = graph->areas->height[BGR_AREA_TITLE];
+  ASSERT_GT(w, 2);
+  ASSERT_GT(h, 2);
+  ASSERT_LT(y + h + 2, kHeight);
+
+  Canvas canvas(kWidth, kHeight);
+  RECT all{0, 0, kWidth, kHeight};
+  FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HDC kept = graph->root->output;
+  graph->root->output = nullptr;
+  EXPECT_EQ(graph->FillArea(BGR_AREA_TITLE), -1);
+  graph->root->output = canvas.dc();
+  EXPECT_EQ(graph->FillArea(-1), -1);
+  EXPECT_EQ(graph->FillArea(9), -1);
+  EXPECT_EQ(canvas.At(x + 1, y + 1), 0xFFFFFFu) << "a refused call paints nothing";
+  EXPECT_EQ(graph->FillArea(BGR_AREA_TITLE), 0);
+  graph->root->output = kept;
+
+  int inside = 0, outside = 0;
+  for (int py = 0; py < kHeight; ++py)
+    for (int px = 0; px < kWidth; ++px) {
+      const bool in = px >= x && px < x + w && py >= y && py < y + h + 1;
+      const uint32_t pixel = canvas.At(px, py);
+      if (in) inside += pixel == 0x0000FFu;
+      else outside += pixel != 0xFFFFFFu;
+    }
+  EXPECT_EQ(inside, w * (h + 1)) << "the whole rectangle, one pixel taller";
+  EXPECT_EQ(outside, 0);
+}
