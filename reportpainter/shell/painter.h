@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxdevcore.h"
 #include "kxdevcore_db.h"
@@ -109,6 +110,7 @@ static_assert(offsetof(GvNewReportRequest, columnList) == 72, "column list text 
 #define PGVN_DESIGN_CHANGED2 35034u
 #define PGVN_SELECTED_CHANGED 35020u
 #define PGVN_FRAME_CLOSING 35041u
+#define PGVN_SHOW_SELECTED 35042u
 #define PGVN_HAND_OVER 35047u
 
 #undef INTERFACE
@@ -224,8 +226,11 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
 
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
-  // Sets the frame's title from the name (may be null).
+  // Sets the frame's title from the name (may be null); an embedded host hears of the
+  // modified state first.
   void RefreshTitle(const wchar_t* name);
+  // The preview's title of a name, a block of 256 characters in the context's pool.
+  static wchar_t* PreviewTitle(GvPainterContext* context, const wchar_t* name);
   // The status-bar parts record for a width (in the IDE pool).
   LRESULT StatusParts(int width);
   // Is the request's report open here: the parent of the frame, or null.
@@ -246,7 +251,15 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // WM_NOTIFY of the painter bars: the answer, or -1 for the base.
   LRESULT Notify(const NMHDR* header);
   GvPainterContext* FetchContext();
+  // Ends tab-order editing when it is on.
+  void LeaveTabOrder();
+  // The embedded hosts' modified state: the first mode's modified service, the second
+  // mode's grid window.
+  void TellHostModified();
   void ShowReportProperties();
+  // 35042: the properties of the gob (a graph), of the current band or of the report, while
+  // the properties view is open.
+  void ShowSelected(KXDrawGob* gob);
   void CloseUnusedViews();
 
   uint32_t openMode_ = 0;

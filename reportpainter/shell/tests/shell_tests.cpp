@@ -24,6 +24,7 @@
 #include "layout/painter_checks.h"
 #include "layout/painter_dialogs.h"
 #include "layout/painter_utils.h"
+#include "layout/query_save.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/view_base.h"
@@ -1210,4 +1211,403 @@ TEST(PainterChecks, ErrorPosition) {
     EXPECT_EQ(end, c.end) << c.inserted;
   }
   DestroyWindow(parent);
+}
+
+namespace {
+
+// Answers the save question's veto (35046) and the properties view's search (0x70000036
+// "KXPL") as told, and keeps the preview titles of 35001.
+class Answerer final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    if (code == 35046u && veto && answer) *answer = 1;
+    if (code == KXN_FIND_VIEW && propertiesOpen && answer && data && wcscmp(static_cast<wchar_t*>(data), L"KXPL") == 0)
+      *answer = 1;
+    if (code == 35001u && data) {
+      const wchar_t* title = *static_cast<wchar_t* const*>(data);
+      titles.push_back(title ? title : L"(null)");
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  bool veto = false;
+  bool propertiesOpen = false;
+  std::vector<std::wstring> titles;
+};
+
+std::wstring ReadUtf16(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return L"";
+  std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+  CloseHandle(file);
+  if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+// 1082 and 1083 leave tab-order editing, ask whether to save and pick the select tool:
+// a view's veto and Cancel refuse, No and a save that worked go on, an unmodified report
+// asks nothing.
+TEST(PainterFrame, SaveQuestionBeforeTheReportGoes) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"save.srd");
+  ASSERT_TRUE(CopyFileW(Report().c_str(), path.c_str(), FALSE));
+  HWND frame = PGV_Create(0, 0, 0, Request(path, GV_REQUEST_FILE), Ide());
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  GvPainterContext* context = painter->context();
+  ASSERT_NE(context, nullptr);
+  Answerer answerer;
+  painter->publisher()->Subscribe(&answerer);
+  KxsHostSetListener(HearBoxes, nullptr);
+  const std::wstring question = L"Save changes to\r\n" + path + L"?";
+  const struct {
+    UINT message;
+    int modified;
+    bool veto;
+    int button;  // 0: no box expected
+    LRESULT refused;
+    int modifiedAfter;
+  } cases[] = {
+      {1082, 0, false, 0, 0, 0},          // nothing to save: no question
+      {1083, 1, true, 0, 1, 1},           // a view refuses before the question
+      {1082, 1, false, IDCANCEL, 1, 1},   // Cancel keeps the report open
+      {1083, 1, false, IDNO, 0, 1},       // No goes on, unsaved
+      {1082, 1, false, IDYES, 0, 0},      // Yes saves into the file
+  };
+  for (const auto& c : cases) {
+    g_boxes.clear();
+    context->modified = c.modified;
+    context->tabOrderEditing = 1;
+    context->insertTool = 7;
+    answerer.veto = c.veto;
+    if (c.button) KxsHostQueueAnswer(c.button);
+    EXPECT_EQ(SendMessageW(frame, c.message, 0, 0), c.refused) << c.message << " " << c.button;
+    EXPECT_EQ(context->tabOrderEditing, 0);
+    EXPECT_EQ(context->insertTool, 1);
+    EXPECT_EQ(context->modified, c.modifiedAfter) << c.button;
+    if (c.button) {
+      ASSERT_EQ(g_boxes.size(), 1u) << c.button;
+      EXPECT_EQ(g_boxes[0], question);
+    } else {
+      EXPECT_TRUE(g_boxes.empty()) << c.message;
+    }
+  }
+  // The saved file compiles to the report that was open.
+  const std::wstring saved = ReadUtf16(path);
+  GveObject* report = GveCreateFromSyntax(saved.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  wchar_t* text = GveDescribe(report, L"t_x.text");
+  EXPECT_STREQ(text, L"x");
+  GveFreeString(text);
+  GveDestroyObject(report);
+  // 1104 answers the modified state.
+  context->modified = 1;
+  EXPECT_EQ(SendMessageW(frame, 1104, 0, 0), 1);
+  context->modified = 0;
+  EXPECT_EQ(SendMessageW(frame, 1104, 0, 0), 0);
+  // 1096 and 1109 hand out the IDE context.
+  for (UINT message : {1096u, 1109u}) {
+    SyIdeContext* out = nullptr;
+    SendMessageW(frame, message, 0, reinterpret_cast<LPARAM>(&out));
+    EXPECT_EQ(out, Ide()) << message;
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  painter->publisher()->Unsubscribe(&answerer);
+  Close(frame);
+}
+
+// The name the save question shows: at most 90 characters, a longer one keeps its start
+// and its end.
+TEST(PainterFrame, SaveQuestionNames) {
+  wchar_t out[91];
+  pgvQuerySaveName(L"c:\\reports\\a.srd", out);
+  EXPECT_STREQ(out, L"c:\\reports\\a.srd");
+  const std::wstring exact(90, L'e');
+  pgvQuerySaveName(exact.c_str(), out);
+  EXPECT_EQ(std::wstring(out), exact);
+  std::wstring longer = L"START" + std::wstring(300, L'm') + L"END.srd";
+  pgvQuerySaveName(longer.c_str(), out);
+  const std::wstring shown = out;
+  EXPECT_EQ(shown.size(), 90u);
+  EXPECT_EQ(shown.rfind(L"STARTmmm", 0), 0u);
+  EXPECT_NE(shown.find(L"..."), std::wstring::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 7), L"END.srd");
+  pgvQuerySaveName(nullptr, out);
+  EXPECT_STREQ(out, L"");
+}
+
+// 3201 refreshes the frame title for the painter's own context and hands the preview
+// title on with 35001: a file keeps its name, a library entry shows its entry in lower
+// case, a name that is neither the object name.
+TEST(PainterFrame, PreviewTitles) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  Answerer answerer;
+  open.painter->publisher()->Subscribe(&answerer);
+  const uint32_t flags = context->flags;
+  const int16_t fileMode = context->fileMode;
+  wchar_t* objectName = context->objectName;
+  context->objectName = const_cast<wchar_t*>(L"Untitled Report");
+  const struct {
+    uint32_t flags;
+    int16_t fileMode;
+    const wchar_t* name;
+    const wchar_t* preview;
+  } cases[] = {
+      {GVF_NOT_ENTRY, 0, L"C:\\Work\\Emp.srd", L"Preview - C:\\Work\\Emp.srd"},
+      {0, 1, L"", L"Preview - Untitled Report"},
+      {0, 0, L"C:\\Libs\\Sales.kxl(Emp_List)", L"Preview - emp_list"},
+      {0, 0, L"no entry here", L"Preview - untitled report"},
+  };
+  for (const auto& c : cases) {
+    context->flags = c.flags;
+    context->fileMode = c.fileMode;
+    answerer.titles.clear();
+    struct {
+      const wchar_t* name;
+      GvPainterContext* context;
+    } record{c.name, context};
+    SendMessageW(open.frame, 3201, 0, reinterpret_cast<LPARAM>(&record));
+    ASSERT_EQ(answerer.titles.size(), 1u) << c.name;
+    EXPECT_EQ(answerer.titles[0], c.preview);
+    EXPECT_EQ(record.name, nullptr);  // the title went back to the pool
+  }
+  // A record of no context is left alone.
+  answerer.titles.clear();
+  struct {
+    const wchar_t* name;
+    void* context;
+  } none{L"x", nullptr};
+  SendMessageW(open.frame, 3201, 0, reinterpret_cast<LPARAM>(&none));
+  EXPECT_TRUE(answerer.titles.empty());
+  EXPECT_STREQ(none.name, L"x");
+  context->flags = flags;
+  context->fileMode = fileMode;
+  context->objectName = objectName;
+  open.painter->publisher()->Unsubscribe(&answerer);
+}
+
+// 35042 shows, while the properties view is open, a graph's properties, else the current
+// band's, else the report's; a handle that is no gob of the canvas counts as none, and
+// nothing is shown while the view is closed. 34004 drops the run request.
+TEST(PainterShell, SelectionShownInTheProperties) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  Answerer answerer;
+  open.painter->publisher()->Subscribe(&answerer);
+  KXDrawGob* text = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(text, nullptr);
+  auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context->canvas, text));
+  ASSERT_NE(record, nullptr);
+  int bogus = 0;
+  auto shown = [&](void* gob) {
+    const size_t before = open.Calls().size();
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, 35042u, gob, &answer);
+    return open.Calls().substr(before);
+  };
+  EXPECT_EQ(shown(nullptr), L"");  // the view is closed
+  answerer.propertiesOpen = true;
+  EXPECT_EQ(shown(nullptr), L"ReportSelected 3030\n");
+  EXPECT_EQ(shown(&bogus), L"ReportSelected 3030\n");
+  EXPECT_EQ(shown(text), L"");  // a text is shown by the selection itself
+  const int16_t kind = record->kind;
+  record->kind = GV_KIND_GRAPH;
+  EXPECT_EQ(shown(text), L"Selection t_x\n");
+  const int16_t style = context->style;
+  context->style = 3;  // a graph report shows itself for its graph
+  context->mainControl = text;
+  EXPECT_EQ(shown(text), L"ReportSelected 3111\n");
+  context->style = style;
+  context->mainControl = nullptr;
+  record->kind = kind;
+  open.painter->publisher()->Unsubscribe(&answerer);
+
+  context->runRequest = KcPoolAlloc(context->pool, 64, context->subPool);
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, 34004u, nullptr, &answer);
+  EXPECT_EQ(context->runRequest, nullptr);
+}
+
+// A ".QFR" path in any case opens with the two-tab layout and the flag 0x8, and closing it
+// keeps the stored arrangement; a design change while the painter opens only refreshes the
+// title.
+TEST(PainterShell, ReportFilesKeepTheStoredLayout) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"Sales.QFR");
+  ASSERT_TRUE(CopyFileW(Report().c_str(), path.c_str(), FALSE));
+  SyRegSetValue(Ide(), L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
+  KxsHostSetListener(HearBoxes, nullptr);
+  HWND frame = PGV_Create(0, 0, 0, Request(path, GV_REQUEST_FILE), Ide());
+  KxsHostSetListener(nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  GvPainterContext* context = painter->context();
+  ASSERT_NE(context, nullptr);
+  EXPECT_NE(context->flags & GVF_QFR, 0u);
+  IKcString* layout = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(painter->views()->SaveLayout(&layout));
+  const wchar_t* text = nullptr;
+  layout->GetText(&text);
+  EXPECT_NE(std::wstring(text).find(L"KXTB"), std::wstring::npos) << text;
+  layout->Release();
+
+  const int32_t modified = context->modified;
+  context->modified = 0;
+  context->loading = 1;
+  int32_t answer = 0;
+  painter->publisher()->PublishEx(nullptr, PGVN_DESIGN_CHANGED, nullptr, &answer);
+  EXPECT_EQ(context->modified, 0);
+  context->loading = 0;
+  painter->publisher()->PublishEx(nullptr, PGVN_DESIGN_CHANGED, nullptr, &answer);
+  EXPECT_EQ(context->modified, 1);
+  context->modified = modified;
+
+  EXPECT_EQ(SendMessageW(frame, PGV_MSG_CLOSE_QUERY, 0, 0), 0);
+  wchar_t stored[2048] = L"";
+  SyRegGetString(Ide(), L"Layout\\Default", L"Gridvale", L"", stored, 2048);
+  EXPECT_STREQ(stored, L"KXTR{0 GVLO{1 }100 }");
+  context->modified = 0;
+  Close(frame);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// The layout view answers 1079 from the display name and asks to save before the session
+// ends.
+TEST(LayoutView, ObjectNameAndSessionEnd) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HWND view = context->viewWindow;
+  wchar_t saved[GV_DISPLAY_NAME];
+  wcscpy(saved, context->displayName);
+  std::vector<wchar_t> buffer(524, L'?');
+  EXPECT_EQ(SendMessageW(view, 1079, 0, reinterpret_cast<LPARAM>(buffer.data())), 0);  // a file: no entry
+  EXPECT_EQ(buffer[0], L'?');
+  wcscpy(context->displayName, L"C:\\Libs\\Sales.kxl(emp_list)");
+  EXPECT_EQ(SendMessageW(view, 1079, 0, reinterpret_cast<LPARAM>(buffer.data())), 1);
+  EXPECT_STREQ(buffer.data(), L"emp_list");
+  EXPECT_STREQ(buffer.data() + 260, L"C:\\Libs\\Sales.kxl");
+  EXPECT_EQ(buffer[523], static_cast<wchar_t>(1006));
+  wcscpy(context->displayName, saved);
+
+  KxsHostSetListener(HearBoxes, nullptr);
+  g_boxes.clear();
+  context->modified = 1;
+  context->tabOrderEditing = 1;
+  KxsHostQueueAnswer(IDCANCEL);
+  EXPECT_EQ(SendMessageW(view, WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_EQ(context->tabOrderEditing, 0);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  context->modified = 0;
+  g_boxes.clear();
+  SendMessageW(view, WM_QUERYENDSESSION, 0, 0);
+  EXPECT_TRUE(g_boxes.empty());
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The embedded hosts hear of the modified state with every title: the first mode's
+// modified service when modified, the second mode's grid window with the flag.
+namespace {
+
+class HostModified final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  virtual STDMETHODIMP SetModified() {
+    ++calls;
+    return S_OK;
+  }
+  int calls = 0;
+};
+
+std::vector<std::wstring> g_grid;
+void CALLBACK HearGrid(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_GRID && text) g_grid.push_back(text);
+}
+
+}  // namespace
+
+TEST(PainterFrame, EmbeddedHostsHearTheModifiedState) {
+  SyIdeContext* ide = Ide();
+  const uint32_t mode = ide->mode;
+  HostModified modified;
+  const IID modifiedId = {0x717DA3A0, 0x3809, 0x407B, {0xAB, 0x17, 0xF1, 0x25, 0x52, 0x03, 0x97, 0xE1}};
+  ide->services->RegisterService(modifiedId, &modified);
+  {
+    OpenPainter open;
+    ASSERT_NE(open.painter, nullptr);
+    KxsHostSetMode(0x8000);
+    open.painter->context()->modified = 0;
+    open.painter->RefreshTitle(L"a");
+    EXPECT_EQ(modified.calls, 0);
+    open.painter->context()->modified = 1;
+    open.painter->RefreshTitle(L"a");
+    EXPECT_EQ(modified.calls, 1);
+    KxsHostSetMode(0x10000);
+    g_grid.clear();
+    KxsHostSetListener(HearGrid, nullptr);
+    open.painter->RefreshTitle(L"a");
+    open.painter->context()->modified = 0;
+    open.painter->RefreshTitle(L"a");
+    KxsHostSetListener(nullptr, nullptr);
+    EXPECT_EQ(g_grid, (std::vector<std::wstring>{L"7 1", L"7 0"}));
+    EXPECT_EQ(modified.calls, 1);
+    KxsHostSetMode(mode);
+  }
+  ide->services->RevokeService(modifiedId);
+}
+
+// With a current target the title of a library entry names the target and the library
+// (its full path, or its file name when "ShowFullLibraryPath" is 0). This test sets the
+// host's current target, so it comes last.
+TEST(PainterFrame, TitleWithTheCurrentTarget) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const uint32_t flags = context->flags;
+  const int32_t fromFile = context->openedFromFile;
+  context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY | GVF_IN_OLE);
+  context->openedFromFile = 0;
+  context->modified = 1;
+  auto title = [&](const wchar_t* name) {
+    open.painter->RefreshTitle(name);
+    wchar_t text[1024] = L"";
+    GetWindowTextW(GetParent(open.frame), text, 1024);
+    return std::wstring(text);
+  };
+  const std::wstring painterName = context->painterName ? context->painterName : L"";
+  EXPECT_EQ(title(L"C:\\Libs\\Sales.kxl(Emp_List)"), L"emp_list * - " + painterName);
+  const std::wstring target = kxsupport::FreshTempPath(L"gvshell", L"t.tgt");
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const char bytes[] = "type \"win\";\r\ntitle \"Sales App\";\r\n";
+  DWORD written = 0;
+  WriteFile(file, bytes, sizeof(bytes) - 1, &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(KxsHostSetTarget(target.c_str()), 1);
+  EXPECT_EQ(title(L"C:\\Libs\\Sales.kxl(Emp_List)"), L"emp_list * (Sales App) (C:\\Libs\\Sales.kxl) - " + painterName);
+  SyProfileWriteString(Ide(), L"Window", L"ShowFullLibraryPath", L"0");
+  EXPECT_EQ(title(L"C:\\Libs\\Sales.kxl(Emp_List)"), L"emp_list * (Sales App) (Sales.kxl) - " + painterName);
+  SyProfileWriteString(Ide(), L"Window", L"ShowFullLibraryPath", L"1");
+  context->modified = 0;
+  EXPECT_EQ(title(L"not split"), (context->objectName ? std::wstring(context->objectName).substr(0, 100) : L"") +
+                                      L"  (Sales App) - " + painterName);
+  context->flags = flags;
+  context->openedFromFile = fromFile;
 }
