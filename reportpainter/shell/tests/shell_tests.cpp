@@ -17,6 +17,7 @@
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
 #include "layout/editable_session.h"
+#include "layout/expression_check.h"
 #include "layout/layout_writer.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -1438,6 +1439,59 @@ TEST(PainterShell, SelectionShownInTheProperties) {
   int32_t answer = 0;
   open.painter->publisher()->PublishEx(nullptr, 34004u, nullptr, &answer);
   EXPECT_EQ(context->runRequest, nullptr);
+}
+
+// Expressions checked over the report's columns: their result type, conditions, the
+// engine's message in a box, and the name = 'expression' lists of string values.
+TEST(PainterUtilities, ExpressionChecks) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const struct {
+    const wchar_t* text;
+    uint16_t type;
+  } types[] = {{L"a + 1", GV_EXPR_TYPE_OTHER}, {L"'x' + 'y'", GV_EXPR_TYPE_STRING}, {L"a +", GV_EXPR_INVALID},
+               {L"nosuchcolumn * 2", GV_EXPR_INVALID}, {L"   ", 0}, {nullptr, 0}};
+  for (const auto& c : types)
+    EXPECT_EQ(pgvIsExpressionValid(context, c.text), c.type) << (c.text ? c.text : L"(null)");
+
+  GvExpressionCheck* check = pgvNewExpressionCheck(context);
+  ASSERT_NE(check, nullptr);
+  KxsHostSetListener(HearBoxes, nullptr);
+  const struct {
+    const wchar_t* text;
+    int mode;
+    int result;
+  } checks[] = {{L"a > 1", 2, 1}, {L"a", 2, 0}, {L"a", 0, 1}, {L"a +", 1, 0}, {L" ", 0, -1}};
+  for (const auto& c : checks) {
+    g_boxes.clear();
+    EXPECT_EQ(pgvCheckExpression(context, check, c.text, nullptr, c.mode), c.result) << c.text << " " << c.mode;
+    EXPECT_EQ(g_boxes.size(), c.result == 0 ? 1u : 0u) << c.text;
+    if (c.result == 0 && !g_boxes.empty()) {
+      EXPECT_EQ(g_boxes[0], check->error);
+    }
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  pgvFreeExpressionCheck(context, check);
+
+  const struct {
+    const wchar_t* list;
+    int good;
+    const wchar_t* message;
+  } lists[] = {
+      {L"n1 = 'string(a)' | n2 = \"'lit' + 'eral'\"", 1, L""},
+      {L"n1 = 'string(a)' | n2 = 'a + 1'", 0, L"Expression for n2, when evaluated, will not result in a string value"},
+      {L"n1 = 'a +'", 0, L"Invalid expression for n1"},
+      {L"9x = 'string(a)'", 0, L"Invalid expression for 9x"},
+      {L"n1 = 'string(a)\"", 0, L"Invalid expression for n1"},
+      {L"n1 = \"'x|y'\"", 1, L""},  // a bar inside quotes belongs to the value
+      {L"", 1, L""},
+  };
+  for (const auto& c : lists) {
+    wchar_t message[501] = L"?";
+    EXPECT_EQ(pgvCheckNameValueList(context, c.list, message), c.good) << c.list;
+    EXPECT_STREQ(message, c.message) << c.list;
+  }
 }
 
 // A ".QFR" path in any case opens with the two-tab layout and the flag 0x8, and closing it
