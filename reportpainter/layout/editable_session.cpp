@@ -124,6 +124,11 @@ int pgvNotifyBandSelected(GvPainterContext* context, void* band) {
   return 0;
 }
 
+int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request) {
+  RecordCall(context, L"ReportRefresh " + std::to_wstring(request ? request[0] : 0));
+  return 0;
+}
+
 int pgvNotifyRefresh(GvPainterContext* context, void*) {
   RecordCall(context, L"Refresh");
   return 0;

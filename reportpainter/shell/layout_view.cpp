@@ -14,9 +14,11 @@
 #include "kxruntime/rt_session.h"
 #include "canvas/kxdraw.h"
 #include "layout/column_insert.h"
+#include "layout/editable_session.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
@@ -260,6 +262,14 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             KcFileDelete(context->tempFile);
             KcPoolFree(context->pool, context->tempFile);
             context->tempFile = nullptr;
+          }
+          if (context->undo && context->reportLoaded) {
+            // The frame menu's group entries and the report's kept properties go with the report.
+            pgvRemoveGroupMenus(context);
+            if (context->style != 7) {
+              const int32_t request[6] = {pgvReportTypeId(context->style), 0, 0, 0, 0, 2};
+              pgvNotifyReportRefresh(context, request);
+            }
           }
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);

@@ -269,7 +269,7 @@ TEST(PainterShell, TitlesAreCut) {
 }
 
 // The session on the painter's site records the property-model calls: the report's own
-// properties shown at opening, every kept object dropped when the context goes.
+// properties shown at opening, dropped with every kept object when the context goes.
 TEST(PainterShell, TheSessionRecordsItsCalls) {
   HWND frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
   ASSERT_NE(frame, nullptr);
@@ -282,7 +282,7 @@ TEST(PainterShell, TheSessionRecordsItsCalls) {
   ASSERT_HRESULT_SUCCEEDED(session->GetRecord(&calls));
   const wchar_t* text = nullptr;
   calls->GetText(&text);
-  EXPECT_STREQ(text, L"ReportSelected 3030\nReleaseAllTypes\n");
+  EXPECT_STREQ(text, L"ReportSelected 3030\nReportRefresh 3030\nReleaseAllTypes\n");
   calls->Release();
   session->Release();
 }
@@ -1492,6 +1492,45 @@ TEST(PainterUtilities, ExpressionChecks) {
     EXPECT_EQ(pgvCheckNameValueList(context, c.list, message), c.good) << c.list;
     EXPECT_STREQ(message, c.message) << c.list;
   }
+}
+
+// Random start arguments and value lists: every text is taken or refused, the display name
+// stays terminated within its room and a list's message within its 500 characters.
+TEST(PainterUtilities, StartArgumentAndValueListFuzz) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  wchar_t saved[GV_DISPLAY_NAME];
+  wcscpy(saved, context->displayName);
+  const uint32_t flags = context->flags;
+  static const wchar_t* const pieces[] = {L"-NSA", L"-nsa", L" ", L"\t", L"(", L")", L".srd", L".SRD", L"x", L"lib.kxl",
+                                          L"'", L"\"", L"|", L"=", L"n1", L"string(a)", L"a +", L"\x00e9", L"\xfffe"};
+  uint32_t seed = 53;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto text = [&](size_t most) {
+    std::wstring made;
+    const size_t count = next() % most;
+    for (size_t i = 0; i < count; ++i) made += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+    if (next() % 8 == 0) made += std::wstring(next() % 2000, L'n');
+    return made;
+  };
+  for (int round = 0; round < 1000; ++round) {
+    const std::wstring argument = text(40);
+    gvd::pgvTakeStartArgument(context, argument.c_str());
+    ASSERT_LT(wcsnlen(context->displayName, GV_DISPLAY_NAME), static_cast<size_t>(GV_DISPLAY_NAME)) << round;
+  }
+  gvd::pgvTakeStartArgument(context, nullptr);
+  for (int round = 0; round < 60; ++round) {
+    const std::wstring list = text(30);
+    wchar_t message[501];
+    message[500] = L'\0';
+    const int good = pgvCheckNameValueList(context, list.c_str(), message);
+    EXPECT_TRUE(good == 0 || good == 1);
+    EXPECT_LE(wcsnlen(message, 501), 500u);
+    EXPECT_EQ(good == 1, message[0] == L'\0') << round;
+  }
+  wcscpy(context->displayName, saved);
+  context->flags = flags;
 }
 
 // A ".QFR" path in any case opens with the two-tab layout and the flag 0x8, and closing it
