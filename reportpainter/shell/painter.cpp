@@ -273,6 +273,10 @@ void CKXWS_GridvalePainter::CloseUnusedViews() {
       close(L"KXPL");
       close(L"GVCL");
       close(L"GVEH");
+      // A rich-text report has no rulers: the canvas takes the whole view.
+      context_->rulersShown = 0;
+      pgvPositionCanvas(context_, MAKELPARAM(context_->clientWidth, context_->clientHeight), SIZE_RESTORED);
+      if (context_->viewWindow) InvalidateRect(context_->viewWindow, nullptr, TRUE);
       break;
     default:
       break;

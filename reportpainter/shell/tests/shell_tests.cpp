@@ -287,6 +287,85 @@ TEST(PainterShell, TheSessionRecordsItsCalls) {
   session->Release();
 }
 
+namespace {
+
+class TestView final : public gvd::CKXWS_View {
+ public:
+  TestView(IKcServiceSite* site, const wchar_t* id) : CKXWS_View(site, nullptr) { SetId(id); }
+};
+
+// Every code the publisher carries, in order.
+class Codes final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void*, int32_t*) override {
+    heard.push_back(code);
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  std::vector<uint32_t> heard;
+};
+
+}  // namespace
+
+// The view base: a view without an id ignores every notification and publishes nothing
+// when it goes; activating an active view publishes nothing; the window class goes with the
+// last view and comes back with the next.
+TEST(ViewBase, ProtocolAndWindowClass) {
+  Ide();
+  ASSERT_EQ(gvd::CKXWS_View::LiveViews(), 0);
+  IKcServiceSite* site = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KcServiceSiteCreate(&site));
+  IKX_Publisher* publisher = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KX_CreatePublisher(&publisher));
+  site->RegisterService(IID_IKX_Publisher, publisher);
+  Codes codes;
+  publisher->Subscribe(&codes);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+
+  auto* bare = new TestView(site, L"");
+  ASSERT_NE(bare->Create(parent), nullptr);
+  WNDCLASSW info{};
+  EXPECT_TRUE(GetClassInfoW(kxgvd::Module(), L"CKXWS_View", &info));
+  for (uint32_t code : {KXN_ACTIVE_VIEW_CLOSED, KXN_VIEW_ACTIVATED, KXN_MAKE_VIEW_CURRENT, KXN_FIND_VIEW}) {
+    int32_t answer = 0;
+    publisher->PublishEx(nullptr, code, const_cast<wchar_t*>(L""), &answer);
+    EXPECT_EQ(answer, 0) << std::hex << code;
+  }
+  codes.heard.clear();
+  DestroyWindow(bare->window());
+  EXPECT_TRUE(codes.heard.empty());
+  bare->Release();
+  EXPECT_FALSE(GetClassInfoW(kxgvd::Module(), L"CKXWS_View", &info));
+
+  auto* named = new TestView(site, L"GVTT");
+  ASSERT_NE(named->Create(parent), nullptr);
+  EXPECT_TRUE(GetClassInfoW(kxgvd::Module(), L"CKXWS_View", &info));
+  codes.heard.clear();
+  named->Activate();
+  named->Activate();
+  EXPECT_EQ(codes.heard, std::vector<uint32_t>{KXN_VIEW_ACTIVATED});
+  int32_t answer = 0;
+  publisher->PublishEx(nullptr, KXN_MAKE_VIEW_CURRENT, const_cast<wchar_t*>(L"gvtt"), &answer);
+  EXPECT_EQ(answer, 1);
+  codes.heard.clear();
+  DestroyWindow(named->window());
+  EXPECT_EQ(codes.heard, (std::vector<uint32_t>{KXN_MAKE_VIEW_CURRENT, KXN_ACTIVE_VIEW_CLOSED}));
+  named->Release();
+  EXPECT_EQ(gvd::CKXWS_View::LiveViews(), 0);
+
+  DestroyWindow(parent);
+  publisher->Unsubscribe(&codes);
+  site->Clear();
+  publisher->Release();
+  site->Release();
+}
+
 // The IDE messages the frame turns into notifications carry the message data record
 // {lparam, wparam, context}; the painter bars' notifications are forwarded by code and
 // control.
@@ -1575,6 +1654,57 @@ TEST(PainterShell, ReportFilesKeepTheStoredLayout) {
   Close(frame);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// After a layout change the views a style does not use close; a rich-text report also
+// loses its rulers and its canvas takes the whole view.
+TEST(PainterShell, LayoutChangeClosesUnusedViews) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  struct Closed final : IKX_Subscriber {
+    STDMETHODIMP QueryInterface(REFIID, void** object) override {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+      if (code == KXN_CLOSE_VIEW && data) ids += std::wstring(static_cast<wchar_t*>(data)) + L" ";
+      return S_OK;
+    }
+    STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+    std::wstring ids;
+  } closed;
+  open.painter->publisher()->Subscribe(&closed);
+  const int16_t style = context->style;
+  const struct {
+    int16_t style;
+    const wchar_t* ids;
+  } cases[] = {{0, L""}, {1, L""}, {3, L"GVEH "}, {4, L"GVCS GVDA "}, {5, L"GVCS GVDA GVEH "},
+               {7, L"KXPL GVCL GVEH "}, {9, L"GVEH "}};
+  for (const auto& c : cases) {
+    context->style = c.style;
+    context->rulersShown = 1;
+    closed.ids.clear();
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+    EXPECT_EQ(closed.ids, c.ids) << c.style;
+    EXPECT_EQ(context->rulersShown, c.style == 7 ? 0 : 1) << c.style;
+  }
+  RECT canvas{}, view{};
+  GetWindowRect(context->canvas, &canvas);
+  GetWindowRect(context->viewWindow, &view);
+  context->style = 7;
+  context->rulersShown = 1;
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+  GetWindowRect(context->canvas, &canvas);
+  EXPECT_EQ(canvas.left, view.left);
+  EXPECT_EQ(canvas.top, view.top);
+  context->style = style;
+  context->rulersShown = 0;
+  open.painter->publisher()->Unsubscribe(&closed);
 }
 
 // The layout view answers 1079 from the display name and asks to save before the session
