@@ -24,6 +24,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_checks.h"
 #include "layout/painter_dialogs.h"
+#include "layout/painter_module.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
 #include "shell/layout_rulers.h"
@@ -1705,6 +1706,18 @@ TEST(PainterShell, LayoutChangeClosesUnusedViews) {
   context->style = style;
   context->rulersShown = 0;
   open.painter->publisher()->Unsubscribe(&closed);
+}
+
+// The painter's clipboard format is the process's "PGVCLIP170", registered once.
+TEST(PainterUtilities, ClipboardFormat) {
+  const UINT format = pgvRegisterClipboardFormat();
+  EXPECT_NE(format, 0u);
+  EXPECT_EQ(pgvRegisterClipboardFormat(), format);
+  EXPECT_EQ(pgvClipboardFormat(), format);
+  EXPECT_EQ(RegisterClipboardFormatW(L"PGVCLIP170"), format);
+  wchar_t name[32] = L"";
+  GetClipboardFormatNameW(format, name, 32);
+  EXPECT_STREQ(name, L"PGVCLIP170");
 }
 
 // The layout view answers 1079 from the display name and asks to save before the session
