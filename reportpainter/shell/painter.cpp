@@ -328,6 +328,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
       return S_OK;
     }
     case KXN_COMMAND_STATES:
+      UpdateCommandStates(static_cast<const KX_CommandStates*>(data));
       return S_OK;
     case KXN_PROPERTIES_FILLED:
       // The extra-properties object also hears it as a subscriber; taking it twice is

@@ -224,6 +224,9 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   IKX_DBConnection* connectionHolder() const { return connectionHolder_; }
   CGV_ExtraProps* extraProps() const { return extraProps_; }
 
+  // Notification 0x70000035: the views' command states applied to the frame menu, the view
+  // commands grayed while their views are open (nothing while the painter closes).
+  void UpdateCommandStates(const KX_CommandStates* list);
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
   // Sets the frame's title from the name (may be null); an embedded host hears of the

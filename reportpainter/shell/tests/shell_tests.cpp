@@ -1720,6 +1720,63 @@ TEST(PainterUtilities, ClipboardFormat) {
   EXPECT_STREQ(name, L"PGVCLIP170");
 }
 
+// 0x70000035 applies the views' states to the frame menu (enabled or grayed, checked or
+// unchecked; Save grayed first), grays the view commands of the views that are open or
+// that the style does not use, and 20021 enables or grays the top-level menus.
+TEST(PainterFrame, CommandStatesReachTheMenu) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  ASSERT_NE(menu, nullptr);
+  Answerer answerer;
+  open.painter->publisher()->Subscribe(&answerer);
+  auto publish = [&](std::vector<std::pair<int32_t, int32_t>> entries) {
+    KX_CommandStates list{};
+    list.count = static_cast<int32_t>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) list.ids[i] = entries[i].first, list.states[i] = entries[i].second;
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, KXN_COMMAND_STATES, &list, &answer);
+  };
+  auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  auto checked = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  EnableMenuItem(menu, 1438, MF_BYCOMMAND | MF_ENABLED);
+  publish({{1260, KX_COMMAND_ENABLED | KX_COMMAND_CHECKED},
+           {1262, KX_COMMAND_DISABLED | KX_COMMAND_UNCHECKED},
+           {1266, KX_COMMAND_ENABLED}});
+  EXPECT_FALSE(grayed(1260));
+  EXPECT_TRUE(checked(1260));
+  EXPECT_TRUE(grayed(1262));
+  EXPECT_FALSE(checked(1262));
+  EXPECT_FALSE(grayed(1266));
+  EXPECT_TRUE(grayed(1438));
+  EXPECT_TRUE(grayed(3155));
+  for (UINT id : {3156u, 3158u, 3159u, 3160u, 3161u, 3162u, 3163u}) EXPECT_FALSE(grayed(id)) << id;
+  answerer.propertiesOpen = true;
+  publish({});
+  EXPECT_TRUE(grayed(3156));
+  answerer.propertiesOpen = false;
+  const int16_t style = context->style;
+  context->style = 5;
+  publish({});
+  for (UINT id : {3159u, 3160u, 3163u}) EXPECT_TRUE(grayed(id)) << id;
+  EXPECT_FALSE(grayed(3161));
+  context->style = style;
+  publish({{20021, KX_COMMAND_DISABLED}});
+  for (UINT position = 0; position <= 6; ++position)
+    EXPECT_NE(GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
+  publish({{20021, KX_COMMAND_ENABLED}});
+  for (UINT position = 0; position <= 6; ++position)
+    EXPECT_EQ(GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
+  publish({{1260, KX_COMMAND_ENABLED | KX_COMMAND_UNCHECKED}});
+  EXPECT_FALSE(checked(1260));
+  KX_CommandStates huge{};
+  huge.count = 100000;  // more entries than the list holds: the 100 it holds are read
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_COMMAND_STATES, &huge, &answer);
+  open.painter->publisher()->Unsubscribe(&answerer);
+}
+
 // The layout view answers 1079 from the display name and asks to save before the session
 // ends.
 TEST(LayoutView, ObjectNameAndSessionEnd) {
