@@ -1,6 +1,6 @@
 // The painter's command-state update (notification 0x70000035): the states the views
 // report are applied to the frame menu, then the view commands follow the views that are
-// open.
+// open; and the menu update of WM_INITMENU.
 #include <cwchar>
 #include <string>
 
@@ -111,6 +111,84 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   EnableCommand(menu, 20028, preview && style != 5 && style != 6 && ide_ && (ide_->mode & 0xF));
   EnableCommand(menu, 1274, !columns);
   EnableCommand(menu, 1994, Publish(35033, nullptr) != 0);
+}
+
+}  // namespace gvd
+
+namespace gvd {
+
+namespace {
+
+// Undo or Redo (item `id`): "&Undo " and the unit's description while there is one to take
+// back, else "Cannot &Undo", grayed; the accelerator after the TAB stays.
+void SetUndoItem(HMENU menu, UINT id, IKX_UndoManager* undo, bool redo) {
+  wchar_t old[512] = L"";
+  if (GetMenuStringW(menu, id, old, 512, MF_BYCOMMAND) <= 0 && GetMenuState(menu, id, MF_BYCOMMAND) == UINT(-1)) return;
+  const wchar_t* tab = wcschr(old, L'\t');
+  int32_t can = 0;
+  if (undo) (redo ? undo->CanRedo(&can) : undo->CanUndo(&can));
+  std::wstring text;
+  if (can) {
+    wchar_t prefix[64] = L"";
+    LoadStringW(kxgvd::Module(), redo ? 8301 : 8300, prefix, 64);
+    text = prefix;
+    IKcString* description = nullptr;
+    if (SUCCEEDED(redo ? undo->GetRedoDescription(&description) : undo->GetUndoDescription(&description)) &&
+        description) {
+      const wchar_t* chars = nullptr;
+      if (SUCCEEDED(description->GetText(&chars)) && chars) text += chars;
+      description->Release();
+    }
+  } else {
+    wchar_t cannot[64] = L"";
+    LoadStringW(kxgvd::Module(), redo ? 8303 : 8302, cannot, 64);
+    text = cannot;
+  }
+  if (tab) text += tab;
+  ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING | (can ? MF_ENABLED : MF_GRAYED), id, text.c_str());
+}
+
+void Gray(HMENU menu, std::initializer_list<UINT> ids) {
+  for (UINT id : ids) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+}
+
+}  // namespace
+
+void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
+  if (!menu) return;
+  Publish(KXN_UPDATE_COMMANDS, nullptr);
+  Publish(35023, nullptr);
+  if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"GVPR"))) EnableMenuItem(menu, 20007, MF_BYCOMMAND | MF_ENABLED);
+  if (!context_->reportLoaded)
+    Gray(menu, {1452, 2308, 3009, 3121, 1438, 3122, 103, 1814, 1746, 20009, 3094, 2130, 3350, 3087, 2136, 3082, 3068,
+                3070});
+  switch (context_->style) {
+    case 2:
+    case 3:
+    case 6:
+      Gray(menu, {3068, 3070, 3350, 3082, 4396});
+      break;
+    case 4:
+      EnableMenuItem(menu, 20009, MF_BYCOMMAND | MF_ENABLED);
+      Gray(menu, {3160, 3068, 3070, 4396, 3087});
+      break;
+    case 5:
+      Gray(menu, {1274, 2130, 3087, 2136, 3082, 3068, 3070, 4396, 3350});
+      break;
+    case 7:
+      Gray(menu, {3161, 1468, 3082, 3350, 3112});
+      break;
+    default:
+      break;
+  }
+  if (context_->rowsPerDetail > 1) Gray(menu, {3350, 3082});
+  EnableMenuItem(menu, 3139, MF_BYCOMMAND | MF_ENABLED);
+  EnableMenuItem(menu, 3140, MF_BYCOMMAND | MF_ENABLED);
+  if (context_->flags & GVF_NSA) Gray(menu, {3009});
+  if (context_->style != 7) {
+    SetUndoItem(menu, 1258, undo_, false);
+    SetUndoItem(menu, 1348, undo_, true);
+  }
 }
 
 }  // namespace gvd

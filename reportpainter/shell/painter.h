@@ -227,6 +227,9 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // Notification 0x70000035: the views' command states applied to the frame menu, the view
   // commands grayed while their views are open (nothing while the painter closes).
   void UpdateCommandStates(const KX_CommandStates* list);
+  // WM_INITMENU with a context: the commands that need a report, a style or the start
+  // option, and the Undo and Redo items with the descriptions of their units.
+  void UpdateMenu(HMENU menu);
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
   // Sets the frame's title from the name (may be null); an embedded host hears of the

@@ -487,6 +487,7 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     case WM_INITMENU:
       FetchContext();
       frameMenu_ = reinterpret_cast<HMENU>(wparam);
+      if (context_) UpdateMenu(frameMenu_);
       break;
     case WM_NOTIFY:
       if (lparam) {

@@ -1777,6 +1777,73 @@ TEST(PainterFrame, CommandStatesReachTheMenu) {
   open.painter->publisher()->Unsubscribe(&answerer);
 }
 
+namespace {
+
+class Step final : public IKX_Undo {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Undo)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
+  STDMETHODIMP Undo() override { return S_OK; }
+  STDMETHODIMP Redo() override { return S_OK; }
+  STDMETHODIMP GetDescription(IKcString** description) override { return KcStringCreate(L"Size/Move", description); }
+  int references = 1;
+};
+
+std::wstring MenuText(HMENU menu, UINT id) {
+  wchar_t text[256] = L"";
+  GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND);
+  return text;
+}
+
+}  // namespace
+
+// WM_INITMENU: Undo and Redo name the unit they take back (the accelerator kept) or are
+// grayed with "Cannot"; the report's commands are grayed while no report is loaded.
+TEST(PainterFrame, MenuUpdate) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  ASSERT_NE(menu, nullptr);
+  auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  IKX_UndoManager* undo = open.painter->undo();
+  undo->Clear();
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(MenuText(menu, 1258), L"Cannot &Undo\tCtrl+Z");
+  EXPECT_EQ(MenuText(menu, 1348), L"Cannot &Redo\tCtrl+Y");
+  EXPECT_TRUE(grayed(1258));
+  EXPECT_TRUE(grayed(1348));
+  Step step;
+  ASSERT_HRESULT_SUCCEEDED(undo->Add(&step));
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(MenuText(menu, 1258), L"&Undo Size/Move\tCtrl+Z");
+  EXPECT_FALSE(grayed(1258));
+  EXPECT_TRUE(grayed(1348));
+  undo->Undo();
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(MenuText(menu, 1258), L"Cannot &Undo\tCtrl+Z");
+  EXPECT_EQ(MenuText(menu, 1348), L"&Redo Size/Move\tCtrl+Y");
+  EXPECT_FALSE(grayed(1348));
+  undo->Clear();
+
+  EXPECT_FALSE(grayed(1452));
+  context->reportLoaded = 0;
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  for (UINT id : {1452u, 1438u, 2130u, 2136u, 3350u, 2308u}) EXPECT_TRUE(grayed(id)) << id;
+  EXPECT_FALSE(grayed(3139));
+  EXPECT_FALSE(grayed(3140));
+  context->reportLoaded = 1;
+}
+
 // The layout view answers 1079 from the display name and asks to save before the session
 // ends.
 TEST(LayoutView, ObjectNameAndSessionEnd) {
