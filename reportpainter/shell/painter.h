@@ -196,6 +196,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
   STDMETHODIMP OnInit(void* creation) override;
   STDMETHODIMP OnTerm() override;
+  STDMETHODIMP OnCommand(UINT command, HWND control, UINT code) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // The opening sequence of PGV_Create: the window to show, or null.
@@ -257,6 +258,12 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // WM_NOTIFY of the painter bars: the answer, or -1 for the base.
   LRESULT Notify(const NMHDR* header);
   GvPainterContext* FetchContext();
+  // The commands of the painter base: the views' commands, the rest published as 256.
+  HRESULT OnBaseCommand(UINT command, HWND control, UINT code);
+  // Shows a view (open: brought forward; else opened at the position).
+  void ChangeViewState(const wchar_t* id, int position);
+  // The design changed: the run request is dropped and 35017 published.
+  void MarkChanged();
   // Ends tab-order editing when it is on.
   void LeaveTabOrder();
   // The embedded hosts' modified state: the first mode's modified service, the second

@@ -1844,6 +1844,129 @@ TEST(PainterFrame, MenuUpdate) {
   context->reportLoaded = 1;
 }
 
+namespace {
+
+// An undo step whose undo fails as for a view that no longer exists.
+class FailingStep final : public IKX_Undo {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Undo) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Undo() override { return E_FAIL; }
+  STDMETHODIMP Redo() override { return E_FAIL; }
+  STDMETHODIMP GetDescription(IKcString** description) override { return KcStringCreate(L"Gone", description); }
+};
+
+// Command 256's record as the views hear it.
+class ViewCommands final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    if (code == 256 && data) {
+      const auto* record = static_cast<const uint32_t*>(data);
+      heard.push_back({record[0], record[2]});
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  std::vector<std::pair<uint32_t, uint32_t>> heard;
+};
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+}  // namespace
+
+// The frame's commands: the insert tools, the bar's toggles, the aggregates, undo (a failed
+// one clears the history through 3234), the drawing order, the properties view, and the
+// commands the views take (256 with the command's record).
+TEST(PainterFrame, Commands) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id, UINT code = 0) {
+    SendMessageW(open.frame, WM_COMMAND, MAKEWPARAM(id, code), 0);
+  };
+  const struct {
+    UINT command;
+    int16_t kind;
+  } inserts[] = {{1420, 2}, {1742, 3}, {1432, 14}, {1818, 23}, {1800, 13}, {1386, 1}};
+  for (const auto& c : inserts) {
+    command(c.command);
+    EXPECT_EQ(context->insertTool, c.kind) << c.command;
+    EXPECT_EQ(context->insertKind, c.kind) << c.command;
+  }
+  const uint32_t flags = context->flags;
+  command(1808);
+  EXPECT_EQ(context->flags & 0x20000u, (flags & 0x20000u) ^ 0x20000u);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1808), (context->flags & 0x20000u) ? 4 : 0);
+  command(1808);
+  EXPECT_EQ(context->flags, flags);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1808), (flags & 0x20000u) ? 4 : 0);
+
+  const size_t before = open.Calls().size();
+  command(1796);
+  EXPECT_EQ(open.Calls().substr(before), L"InsertAggregate count\n");
+
+  IKX_UndoManager* undo = open.painter->undo();
+  undo->Clear();
+  Step step;
+  undo->Add(&step);
+  command(1258);
+  int32_t can = 0;
+  undo->CanRedo(&can);
+  EXPECT_EQ(can, 1);
+  command(1348);
+  undo->CanUndo(&can);
+  EXPECT_EQ(can, 1);
+  FailingStep failing;
+  undo->Add(&failing);
+  command(1258);
+  Pump();  // 3234: "Cannot undo/redo item", the history cleared
+  undo->CanUndo(&can);
+  EXPECT_EQ(can, 0);
+
+  KXDrawGob* first = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(first, nullptr);
+  KXDrawGob* second = pgvInsertColumn(context, context->layout->detail, 10, 10, 0);
+  ASSERT_NE(second, nullptr);
+  context->currentControl = first;
+  open.listener.heard_.clear();
+  command(3017);  // brought to the front: drawn last
+  EXPECT_EQ(kxDrawGetGobFirst(context->canvas), second);
+  bool changed = false;
+  for (const auto& heard : open.listener.heard_) changed = changed || heard.code == PGVN_DESIGN_CHANGED;
+  EXPECT_TRUE(changed);
+  command(3018);
+  EXPECT_EQ(kxDrawGetGobFirst(context->canvas), first);
+  context->currentControl = nullptr;
+
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
+  EXPECT_EQ(answer, 0);
+  command(20024);
+  answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
+  EXPECT_NE(answer, 0);
+
+  ViewCommands views;
+  open.painter->publisher()->Subscribe(&views);
+  command(4242, 7);
+  command(3400);  // names no group of a report without groups: an ordinary command
+  open.painter->publisher()->Unsubscribe(&views);
+  EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{4242u, 7u}, {3400u, 0u}}));
+}
+
 // The layout view answers 1079 from the display name and asks to save before the session
 // ends.
 TEST(LayoutView, ObjectNameAndSessionEnd) {

@@ -2,7 +2,7 @@
 free-form reports in units 0 and 1, a grid, a label, a tree with groups and two headers;
 the dump file's bytes (UTF-16LE without a mark, CR LF); no dump while KX_GVQAHOOK names no
 settings file, whatever gvqahook.ini says; the 3776 and 3238 boxes; the titles; the save
-question before a changed report goes, answered No and Yes; a report
+question before a changed report goes, answered No and Yes, and the Save command; a report
 saved as a file, which gvtool compiles to the same describe answers and which reopens to
 the same dump; every attribute kind changed through the canvas and saved, which gvtool
 compiles to the answers of the same changes made by modify texts, unnamed controls kept
@@ -156,6 +156,13 @@ with temp_dir() as tmp:
     checks.equal("save question, Yes", lines, ["opened", "0", box, "0", "0"])
     with open(asked, "rb") as f:
         checks.true("Yes writes UTF-16LE with a mark", f.read().startswith(b"\xff\xfe"))
+    # The Save command (WM_COMMAND 1452) writes a changed report without asking.
+    shutil.copy(os.path.join(DATA, "free0.srd"), asked)
+    lines = painter("--painter", "report", asked, "--send", "frame", "3202", "--send", "frame", "273", "1452",
+                    "--send", "frame", "1104")
+    checks.equal("Save command", lines, ["opened", "0", "0", "0"])
+    with open(asked, "rb") as f:
+        checks.true("Save writes UTF-16LE with a mark", f.read().startswith(b"\xff\xfe"))
     requests = ["gridvale.objects", "gridvale.bands", "t_title.x", "t_title.text", "emp_id.width", "l_rule.x2"]
     checks.equal("describe answers after Yes", describe(asked, requests), describe(os.path.join(DATA, "free0.srd"),
                                                                                    requests))
