@@ -9,6 +9,7 @@
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
+#include "layout/painter_utils.h"
 #include "shell/painter.h"
 
 namespace gvd {
@@ -128,6 +129,37 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
         MarkChanged();
       }
       selection = true;
+      break;
+    case 1092:
+    case 1094:
+    case 1096:
+    case 1098:
+      // The alignment new text takes; a rich-text report has no painter-bar alignment.
+      if (context_ && context_->style != 7) {
+        context_->bar.alignment = static_cast<int32_t>(command);
+        pgvUpdateAlignButtons(context_, static_cast<int>(command));
+      }
+      selection = true;
+      break;
+    case 1274:
+      // The data source of a select or procedure report is shown in the column
+      // specification view.
+      if (context_ && context_->style != 4 &&
+          !(context_->layout && context_->layout->data && context_->layout->data->sourceKind == 2))
+        ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
+      break;
+    case 3087:
+    case 3088:
+      if (context_ && context_->layout && context_->layout->data) {
+        int32_t& word =
+            command == 3087 ? context_->layout->data->retrieveAsNeeded : context_->layout->data->rowsInMemory;
+        word = word == 0 ? 1 : 0;
+        context_->modified = 1;
+        MarkChanged();
+      }
+      break;
+    case 3112:
+      if (context_) kxDrawColorDlg(context_->viewWindow);
       break;
     case 20024:
       ChangeViewState(L"KXPL", VS_DOCK_RIGHT);

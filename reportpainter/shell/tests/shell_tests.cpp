@@ -1959,6 +1959,23 @@ TEST(PainterFrame, Commands) {
   open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
   EXPECT_NE(answer, 0);
 
+  command(1094);
+  EXPECT_EQ(context->bar.alignment, 1094);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1094), 4);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1092), 0);
+  command(1092);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1094), 0);
+  GvDataDefinition* data = context->layout->data;
+  const int32_t asNeeded = data->retrieveAsNeeded, inMemory = data->rowsInMemory;
+  context->modified = 0;
+  command(3087);
+  command(3088);
+  EXPECT_EQ(data->retrieveAsNeeded, asNeeded == 0 ? 1 : 0);
+  EXPECT_EQ(data->rowsInMemory, inMemory == 0 ? 1 : 0);
+  EXPECT_EQ(context->modified, 1);
+  data->retrieveAsNeeded = asNeeded, data->rowsInMemory = inMemory;
+  context->modified = 0;
+
   ViewCommands views;
   open.painter->publisher()->Subscribe(&views);
   command(4242, 7);
