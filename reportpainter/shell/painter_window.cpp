@@ -595,9 +595,11 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       }
       return 0;
     case PGV_MSG_TITLE: {
+      // Only a record of the painter's own context is read: any other context pointer
+      // cannot be told from a stale one.
       auto* record = reinterpret_cast<TitleRecord*>(lparam);
-      if (!record || !record->context) return 0;
-      if (record->context == context_) RefreshTitle(record->name);
+      if (!record || !record->context || record->context != context_) return 0;
+      RefreshTitle(record->name);
       wchar_t* preview = PreviewTitle(record->context, record->name);
       record->name = preview;
       Publish(PGVN_TITLE_MADE, record);

@@ -1463,15 +1463,18 @@ TEST(PainterFrame, PreviewTitles) {
     EXPECT_EQ(answerer.titles[0], c.preview);
     EXPECT_EQ(record.name, nullptr);  // the title went back to the pool
   }
-  // A record of no context is left alone.
+  // A record of no context, or of a context that is not the painter's, is left alone.
   answerer.titles.clear();
-  struct {
-    const wchar_t* name;
-    void* context;
-  } none{L"x", nullptr};
-  SendMessageW(open.frame, 3201, 0, reinterpret_cast<LPARAM>(&none));
+  GvPainterContext stranger{};
+  for (void* other : {static_cast<void*>(nullptr), static_cast<void*>(&stranger)}) {
+    struct {
+      const wchar_t* name;
+      void* context;
+    } foreign{L"x", other};
+    SendMessageW(open.frame, 3201, 0, reinterpret_cast<LPARAM>(&foreign));
+    EXPECT_STREQ(foreign.name, L"x");
+  }
   EXPECT_TRUE(answerer.titles.empty());
-  EXPECT_STREQ(none.name, L"x");
   context->flags = flags;
   context->fileMode = fileMode;
   context->objectName = objectName;
