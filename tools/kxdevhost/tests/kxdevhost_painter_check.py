@@ -138,6 +138,13 @@ with temp_dir() as tmp:
     checks.equal("entry title", painter("--painter", "entry", library, "free0.srd", "--title", "--open-views"),
                  ["opened", "free0  - Gridvale", "GVLO"])
 
+    # The frame menu as WM_INITMENU leaves it: nothing to undo or redo, the report's and the
+    # file commands enabled.
+    checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "1452",
+                                 "--menu", "3139"),
+                 ["opened", "grayed Cannot &Undo\\tCtrl+Z", "grayed Cannot &Redo\\tCtrl+Y", "enabled &Print...",
+                  "enabled Open &File..."])
+
     # The save question before the report goes (1082, 1083): nothing is asked while the report
     # is unchanged; after a change (3202) No keeps the file as it was, Yes writes it, and gvtool
     # compiles the written file to the answers of the one that was opened.
