@@ -88,9 +88,10 @@ int Check(GvExpressionCheck* check, const wchar_t* text, int kind) {
   const int valid = GveCheckExpression(check->report, text, kind, check->error, 256);
   if (valid != 1) return valid;
   wchar_t ignored[2];
-  check->resultType = kind == GVE_EXPR_STRING || GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1
-                          ? GV_EXPR_TYPE_STRING
-                          : GV_EXPR_TYPE_OTHER;
+  check->resultType =
+      kind == GVE_EXPR_STRING || GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1
+          ? GV_EXPR_TYPE_STRING
+          : GV_EXPR_TYPE_OTHER;
   return 1;
 }
 
@@ -105,8 +106,7 @@ uint16_t pgvIsExpressionValid(GvPainterContext* context, const wchar_t* text) {
   return type;
 }
 
-int pgvCheckExpression(GvPainterContext* context, GvExpressionCheck* check, const wchar_t* text, HWND owner,
-                       int mode) {
+int pgvCheckExpression(GvPainterContext* context, GvExpressionCheck* check, const wchar_t* text, HWND owner, int mode) {
   if (Blank(text)) return -1;
   if (!check) return 0;
   if (Check(check, text, mode == 2 ? GVE_EXPR_BOOLEAN : GVE_EXPR_ANY) == 1) return 1;
@@ -125,8 +125,7 @@ int pgvCheckNameValueList(GvPainterContext* context, const wchar_t* text, wchar_
     const size_t equals = entry.find(L'=');
     const std::wstring name = Trimmed(entry.substr(0, equals));
     const std::wstring value = equals == std::wstring::npos ? L"" : Trimmed(entry.substr(equals + 1));
-    const bool quoted =
-        value.size() >= 2 && (value[0] == L'\'' || value[0] == L'"') && value.back() == value[0];
+    const bool quoted = value.size() >= 2 && (value[0] == L'\'' || value[0] == L'"') && value.back() == value[0];
     if (!IsNameToken(name) || !quoted || !check) {
       Message(message, 3235, name);
       good = 0;

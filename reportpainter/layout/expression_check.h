@@ -32,8 +32,7 @@ uint16_t pgvIsExpressionValid(GvPainterContext* context, const wchar_t* text);
 // Mode 0 checks an expression, 1 the same (the parse is never kept), 2 a condition: 1 when
 // valid, -1 for an empty or blank text; else the engine's message in an error box (the
 // painter name as caption) and 0.
-int pgvCheckExpression(GvPainterContext* context, GvExpressionCheck* check, const wchar_t* text, HWND owner,
-                       int mode);
+int pgvCheckExpression(GvPainterContext* context, GvExpressionCheck* check, const wchar_t* text, HWND owner, int mode);
 // A "|"-separated list of name = 'expression' (or "expression"): 1 when every name is a
 // name and every expression valid and a string; else message 3235 (invalid) or 3236 (not a
 // string) with the name in `message` (room for 501 characters) and 0.

@@ -26,9 +26,7 @@ int32_t Publish(GvPainterContext* context, uint32_t code, void* data) {
 
 }  // namespace
 
-int pgvIsReportModified(GvPainterContext* context) {
-  return context && context->modified ? 1 : 0;
-}
+int pgvIsReportModified(GvPainterContext* context) { return context && context->modified ? 1 : 0; }
 
 void pgvQuerySaveName(const wchar_t* name, wchar_t* out) {
   const wchar_t* text = name ? name : L"";
@@ -57,7 +55,7 @@ int pgvQuerySave(GvPainterContext* context) {
                                   MB_YESNOCANCEL | MB_ICONQUESTION, kxgvd::Module(), 3790, name);
   if (button == IDNO) return 0;
   if (button != IDYES) return 1;
-  const int saved = (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1 ? pgvSaveToFile(context)
-                                                                                : pgvSaveToLibrary(context);
+  const int saved =
+      (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1 ? pgvSaveToFile(context) : pgvSaveToLibrary(context);
   return saved ? 0 : 1;
 }

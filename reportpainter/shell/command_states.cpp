@@ -160,8 +160,8 @@ void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
   Publish(35023, nullptr);
   if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"GVPR"))) EnableMenuItem(menu, 20007, MF_BYCOMMAND | MF_ENABLED);
   if (!context_->reportLoaded)
-    Gray(menu, {1452, 2308, 3009, 3121, 1438, 3122, 103, 1814, 1746, 20009, 3094, 2130, 3350, 3087, 2136, 3082, 3068,
-                3070});
+    Gray(menu,
+         {1452, 2308, 3009, 3121, 1438, 3122, 103, 1814, 1746, 20009, 3094, 2130, 3350, 3087, 2136, 3082, 3068, 3070});
   switch (context_->style) {
     case 2:
     case 3:

@@ -187,7 +187,7 @@ HRESULT CKXWS_GridvalePainter::OnBaseCommand(UINT command, HWND control, UINT co
     UINT command;
     const wchar_t* view;
     int position;
-  } kViews[] = {{3155, L"GVLO", VS_DOCK_BOTTOM}, {3156, L"KXPL", VS_DOCK_RIGHT}, {3158, L"GVPR", VS_DOCK_BOTTOM},
+  } kViews[] = {{3155, L"GVLO", VS_DOCK_BOTTOM}, {3156, L"KXPL", VS_DOCK_RIGHT},  {3158, L"GVPR", VS_DOCK_BOTTOM},
                 {3159, L"GVCS", VS_DOCK_BOTTOM}, {3160, L"GVDA", VS_DOCK_BOTTOM}, {3161, L"GVCL", VS_DOCK_BOTTOM},
                 {3162, L"GVEX", VS_DOCK_BOTTOM}, {3163, L"GVEH", VS_DOCK_BOTTOM}};
   for (const auto& entry : kViews)

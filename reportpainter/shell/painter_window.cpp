@@ -93,7 +93,6 @@ struct DataSourceResult {
 };
 #pragma pack(pop)
 
-
 // {717DA3A0-3809-407B-AB17-F125520397E1} the first embedded host's modified service.
 constexpr IID IID_IGV_HostModified = {0x717DA3A0, 0x3809, 0x407B, {0xAB, 0x17, 0xF1, 0x25, 0x52, 0x03, 0x97, 0xE1}};
 #undef INTERFACE

@@ -1358,11 +1358,11 @@ TEST(PainterFrame, SaveQuestionBeforeTheReportGoes) {
     LRESULT refused;
     int modifiedAfter;
   } cases[] = {
-      {1082, 0, false, 0, 0, 0},          // nothing to save: no question
-      {1083, 1, true, 0, 1, 1},           // a view refuses before the question
-      {1082, 1, false, IDCANCEL, 1, 1},   // Cancel keeps the report open
-      {1083, 1, false, IDNO, 0, 1},       // No goes on, unsaved
-      {1082, 1, false, IDYES, 0, 0},      // Yes saves into the file
+      {1082, 0, false, 0, 0, 0},         // nothing to save: no question
+      {1083, 1, true, 0, 1, 1},          // a view refuses before the question
+      {1082, 1, false, IDCANCEL, 1, 1},  // Cancel keeps the report open
+      {1083, 1, false, IDNO, 0, 1},      // No goes on, unsaved
+      {1082, 1, false, IDYES, 0, 0},     // Yes saves into the file
   };
   for (const auto& c : cases) {
     g_boxes.clear();
@@ -1533,10 +1533,13 @@ TEST(PainterUtilities, ExpressionChecks) {
   const struct {
     const wchar_t* text;
     uint16_t type;
-  } types[] = {{L"a + 1", GV_EXPR_TYPE_OTHER}, {L"'x' + 'y'", GV_EXPR_TYPE_STRING}, {L"a +", GV_EXPR_INVALID},
-               {L"nosuchcolumn * 2", GV_EXPR_INVALID}, {L"   ", 0}, {nullptr, 0}};
-  for (const auto& c : types)
-    EXPECT_EQ(pgvIsExpressionValid(context, c.text), c.type) << (c.text ? c.text : L"(null)");
+  } types[] = {{L"a + 1", GV_EXPR_TYPE_OTHER},
+               {L"'x' + 'y'", GV_EXPR_TYPE_STRING},
+               {L"a +", GV_EXPR_INVALID},
+               {L"nosuchcolumn * 2", GV_EXPR_INVALID},
+               {L"   ", 0},
+               {nullptr, 0}};
+  for (const auto& c : types) EXPECT_EQ(pgvIsExpressionValid(context, c.text), c.type) << (c.text ? c.text : L"(null)");
 
   GvExpressionCheck* check = pgvNewExpressionCheck(context);
   ASSERT_NE(check, nullptr);
@@ -1586,8 +1589,9 @@ TEST(PainterUtilities, StartArgumentAndValueListFuzz) {
   wchar_t saved[GV_DISPLAY_NAME];
   wcscpy(saved, context->displayName);
   const uint32_t flags = context->flags;
-  static const wchar_t* const pieces[] = {L"-NSA", L"-nsa", L" ", L"\t", L"(", L")", L".srd", L".SRD", L"x", L"lib.kxl",
-                                          L"'", L"\"", L"|", L"=", L"n1", L"string(a)", L"a +", L"\x00e9", L"\xfffe"};
+  static const wchar_t* const pieces[] = {L"-NSA", L"-nsa",      L" ",       L"\t",     L"(",     L")", L".srd",
+                                          L".SRD", L"x",         L"lib.kxl", L"'",      L"\"",    L"|", L"=",
+                                          L"n1",   L"string(a)", L"a +",     L"\x00e9", L"\xfffe"};
   uint32_t seed = 53;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   auto text = [&](size_t most) {
@@ -1685,8 +1689,9 @@ TEST(PainterShell, LayoutChangeClosesUnusedViews) {
   const struct {
     int16_t style;
     const wchar_t* ids;
-  } cases[] = {{0, L""}, {1, L""}, {3, L"GVEH "}, {4, L"GVCS GVDA "}, {5, L"GVCS GVDA GVEH "},
-               {7, L"KXPL GVCL GVEH "}, {9, L"GVEH "}};
+  } cases[] = {
+      {0, L""},     {1, L""}, {3, L"GVEH "}, {4, L"GVCS GVDA "}, {5, L"GVCS GVDA GVEH "}, {7, L"KXPL GVCL GVEH "},
+      {9, L"GVEH "}};
   for (const auto& c : cases) {
     context->style = c.style;
     context->rulersShown = 1;
@@ -1897,9 +1902,7 @@ TEST(PainterFrame, Commands) {
   OpenPainter open;
   ASSERT_NE(open.painter, nullptr);
   GvPainterContext* context = open.painter->context();
-  auto command = [&](UINT id, UINT code = 0) {
-    SendMessageW(open.frame, WM_COMMAND, MAKEWPARAM(id, code), 0);
-  };
+  auto command = [&](UINT id, UINT code = 0) { SendMessageW(open.frame, WM_COMMAND, MAKEWPARAM(id, code), 0); };
   const struct {
     UINT command;
     int16_t kind;
@@ -2110,7 +2113,7 @@ TEST(PainterFrame, TitleWithTheCurrentTarget) {
   SyProfileWriteString(Ide(), L"Window", L"ShowFullLibraryPath", L"1");
   context->modified = 0;
   EXPECT_EQ(title(L"not split"), (context->objectName ? std::wstring(context->objectName).substr(0, 100) : L"") +
-                                      L"  (Sales App) - " + painterName);
+                                     L"  (Sales App) - " + painterName);
   context->flags = flags;
   context->openedFromFile = fromFile;
 }
