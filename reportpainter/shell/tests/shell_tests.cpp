@@ -1990,6 +1990,33 @@ TEST(PainterFrame, Commands) {
   EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{4242u, 7u}, {3400u, 0u}}));
 }
 
+// Random commands and the IDE's messages that carry numbers only, with random numbers: the
+// painter answers each and stays open (3112's modal colour dialog is left out).
+TEST(PainterFrame, CommandAndMessageFuzz) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  KxsHostSetListener(HearBoxes, nullptr);
+  uint32_t seed = 1082;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  static const UINT messages[] = {1039, 1054, 1064, 1065, 1066, 1071, 1082, 1083, 1084, 1104,
+                                  1107, 1112, 1224, 1225, 3202, 3234, 5555, 9999, 1033, 1061};
+  for (int round = 0; round < 400; ++round) {
+    UINT id = static_cast<UINT>(next() % 65536);
+    if (round % 2) id = 1000 + static_cast<UINT>(next() % 3500);  // the painter's own range
+    if (id == 3112) continue;
+    open.painter->context()->modified = 0;
+    SendMessageW(open.frame, WM_COMMAND, MAKEWPARAM(id, next() % 3), 0);
+    const UINT message = messages[next() % (sizeof(messages) / sizeof(messages[0]))];
+    const WPARAM w = message == 1033 || message == 1061 ? 0 : next();
+    const LPARAM l = message == 1054 || message == 1225 ? 0 : static_cast<LPARAM>(next() % 4096);
+    SendMessageW(open.frame, message, w, message == 1054 ? 0 : l);
+    Pump();
+    ASSERT_TRUE(IsWindow(open.frame)) << round << " " << id << " " << message;
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  open.painter->undo()->Clear();
+}
+
 // The layout view answers 1079 from the display name and asks to save before the session
 // ends.
 TEST(LayoutView, ObjectNameAndSessionEnd) {
