@@ -110,6 +110,25 @@ int pgvNotifyReportSelected(GvPainterContext* context, int32_t, const int32_t* r
   return 0;
 }
 
+int pgvNotifySelection(GvPainterContext* context, const void* record, void*) {
+  const auto* control = static_cast<const GvControlRecord*>(record);
+  RecordCall(context, std::wstring(L"Selection ") + (control && control->name ? control->name : L""));
+  return 0;
+}
+
+int pgvNotifyBandSelected(GvPainterContext* context, void* band) {
+  const wchar_t* text = context && context->canvas && band
+                            ? kxDrawGetSectionText(context->canvas, static_cast<KXDrawBand*>(band))
+                            : nullptr;
+  RecordCall(context, std::wstring(L"BandSelected") + (text ? text : L""));
+  return 0;
+}
+
+int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request) {
+  RecordCall(context, L"ReportRefresh " + std::to_wstring(request ? request[0] : 0));
+  return 0;
+}
+
 int pgvNotifyRefresh(GvPainterContext* context, void*) {
   RecordCall(context, L"Refresh");
   return 0;

@@ -45,6 +45,11 @@ HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** ses
 int pgvNotifyControlChanged(GvPainterContext* context, const void* record, void* gob, const wchar_t* property);
 int pgvNotifyReportSelected(GvPainterContext* context, int32_t reserved, const int32_t* request);
 int pgvNotifyRefresh(GvPainterContext* context, void* gob);
+// Drops the kept property object of a report type (the request's first word).
+int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request);
+// The property list shows a control (for a group, its members) or a band.
+int pgvNotifySelection(GvPainterContext* context, const void* record, void* gob);
+int pgvNotifyBandSelected(GvPainterContext* context, void* band);
 // Hands a deferred step to the context's session.
 void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument);
 // Records one call in the context's session.

@@ -1,16 +1,18 @@
 // gvdesign.dll's entry point: it records its module handle for resources and window
-// classes, registers the canvas classes at process attach, and ends the English-query
-// add-on at detach.
+// classes, registers the canvas classes and the painter's clipboard format at process
+// attach, and ends the English-query add-on at detach.
 #include <windows.h>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "layout/painter_module.h"
 #include "layout/painter_services.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     kxgvd::SetModule(instance);
     KXGVD_Init(instance);
+    pgvRegisterClipboardFormat();
   } else if (reason == DLL_PROCESS_DETACH) {
     EwizClear();
   }

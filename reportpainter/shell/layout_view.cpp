@@ -14,10 +14,13 @@
 #include "kxruntime/rt_session.h"
 #include "canvas/kxdraw.h"
 #include "layout/column_insert.h"
+#include "layout/editable_session.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/query_save.h"
 #include "layout/report_loader.h"
 #include "layout/test_dump.h"
 #include "shell/layout_rulers.h"
@@ -260,6 +263,14 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             KcPoolFree(context->pool, context->tempFile);
             context->tempFile = nullptr;
           }
+          if (context->undo && context->reportLoaded) {
+            // The frame menu's group entries and the report's kept properties go with the report.
+            pgvRemoveGroupMenus(context);
+            if (context->style != 7) {
+              const int32_t request[6] = {pgvReportTypeId(context->style), 0, 0, 0, 0, 2};
+              pgvNotifyReportRefresh(context, request);
+            }
+          }
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);
         }
@@ -280,7 +291,24 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       }
       case WM_SETFOCUS:
         Activate();
+        if (context_ && context_->style == 7) {
+          // A rich-text report is edited in the rich-text control.
+          HWND rich = context_->canvas ? static_cast<HWND>(GetPropW(context_->canvas, L"RTC")) : nullptr;
+          if (!rich || !IsWindow(rich)) return 0;
+          ::SetFocus(rich);
+        }
         break;
+      case WM_QUERYENDSESSION:
+        if (context_) {
+          if (context_->tabOrderEditing) {
+            if (context_->canvas) kxDrawStopTab(context_->canvas);
+            context_->tabOrderEditing = 0;
+          }
+          if (pgvQuerySave(context_)) return 1;
+        }
+        break;
+      case PGV_MSG_OBJECT_NAME:
+        return ObjectName(reinterpret_cast<wchar_t*>(lparam));
       case WM_KEYDOWN:
       case WM_CHAR:
       case WM_QUERYNEWPALETTE:
@@ -298,7 +326,29 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
 
   GvPainterContext* context() const { return context_; }
 
+  // Messages reflected to the view are taken and answered 0.
+  int OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT* result) override {
+    if (result) *result = 0;
+    return 1;
+  }
+
  private:
+  // Message 1079: the entry (inside the last parentheses of the display name) at the start
+  // of the buffer, the library (before them) at character 260, the record kind at 523.
+  LRESULT ObjectName(wchar_t* buffer) {
+    if (!buffer || !context_) return 0;
+    const std::wstring name = context_->displayName;
+    const size_t open = name.find_last_of(L'(');
+    const size_t close = name.find_last_of(L')');
+    if (open == std::wstring::npos || close == std::wstring::npos || close < open) return 0;
+    const std::wstring entry = name.substr(open + 1, close - open - 1).substr(0, 259);
+    const std::wstring library = name.substr(0, open).substr(0, 259);
+    wmemcpy(buffer, entry.c_str(), entry.size() + 1);
+    wmemcpy(buffer + 260, library.c_str(), library.size() + 1);
+    buffer[523] = static_cast<wchar_t>(GV_RECORD_KIND);
+    return 1;
+  }
+
   // The update drawn off screen, then copied (straight into the window when no bitmap can
   // be made).
   void Paint() {
@@ -443,6 +493,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         shown = WithoutExtension(entry);
         KcPoolFree(context_->pool, library);
         KcPoolFree(context_->pool, entry);
+      } else if (context_->entryName && context_->entryName[0]) {
+        shown = std::wstring(context_->entryName).substr(0, 256);
       } else if (context_->objectName) {
         shown = std::wstring(context_->objectName).substr(0, 100);
       }

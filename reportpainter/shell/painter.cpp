@@ -10,6 +10,8 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
 #include "kxdevcore_grid.h"
+#include "canvas/kxdraw.h"
+#include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
@@ -227,6 +229,27 @@ GvPainterContext* CKXWS_GridvalePainter::FetchContext() {
 
 void CKXWS_GridvalePainter::ShowReportProperties() { pgvShowReportProperties(context_); }
 
+void CKXWS_GridvalePainter::ShowSelected(KXDrawGob* gob) {
+  if (!context_ || !context_->canvas || !Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"))) return;
+  // Only a live gob of the canvas counts.
+  bool live = false;
+  for (KXDrawGob* each = gob ? kxDrawGetGobFirst(context_->canvas) : nullptr; each && !live;
+       each = kxDrawGetGobNext(context_->canvas, each))
+    live = each == gob;
+  if (!live) gob = nullptr;
+  if (context_->style == 3 && (!gob || gob == context_->mainControl)) {
+    ShowReportProperties();
+    return;
+  }
+  if (gob) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context_->canvas, gob));
+    if (record && record->kind == GV_KIND_GRAPH) pgvNotifySelection(context_, record, gob);
+    return;
+  }
+  if (KXDrawBand* band = kxDrawGetSectionCurrent(context_->canvas)) pgvNotifyBandSelected(context_, band);
+  else ShowReportProperties();
+}
+
 void CKXWS_GridvalePainter::CloseUnusedViews() {
   if (!context_) return;
   auto close = [this](const wchar_t* id) { Publish(KXN_CLOSE_VIEW, const_cast<wchar_t*>(id)); };
@@ -250,6 +273,10 @@ void CKXWS_GridvalePainter::CloseUnusedViews() {
       close(L"KXPL");
       close(L"GVCL");
       close(L"GVEH");
+      // A rich-text report has no rulers: the canvas takes the whole view.
+      context_->rulersShown = 0;
+      pgvPositionCanvas(context_, MAKELPARAM(context_->clientWidth, context_->clientHeight), SIZE_RESTORED);
+      if (context_->viewWindow) InvalidateRect(context_->viewWindow, nullptr, TRUE);
       break;
     default:
       break;
@@ -264,7 +291,13 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
       return S_OK;
     }
     case 34004:
-      if (context_) context_->runRequest = nullptr;
+      if (context_ && context_->runRequest) {
+        if (KcPoolOwns(context_->pool, context_->runRequest)) KcPoolFree(context_->pool, context_->runRequest);
+        context_->runRequest = nullptr;
+      }
+      return S_OK;
+    case PGVN_SHOW_SELECTED:
+      ShowSelected(static_cast<KXDrawGob*>(data));
       return S_OK;
     case PGVN_HAND_CONTEXT:
       if (data) *static_cast<GvPainterContext**>(data) = context_;
@@ -295,8 +328,12 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
       return S_OK;
     }
     case KXN_COMMAND_STATES:
+      UpdateCommandStates(static_cast<const KX_CommandStates*>(data));
       return S_OK;
-    case KXN_PROPERTIES_FILLED:  // the extra-properties object hears it as a subscriber itself
+    case KXN_PROPERTIES_FILLED:
+      // The extra-properties object also hears it as a subscriber; taking it twice is
+      // taking it once.
+      if (extraProps_) extraProps_->OnNotify(code, data, answer);
       return S_OK;
     case PGVN_MATCH_CONNECTION: {
       KcDbTransaction* own = nullptr;

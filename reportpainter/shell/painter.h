@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxdevcore.h"
 #include "kxdevcore_db.h"
@@ -109,6 +110,7 @@ static_assert(offsetof(GvNewReportRequest, columnList) == 72, "column list text 
 #define PGVN_DESIGN_CHANGED2 35034u
 #define PGVN_SELECTED_CHANGED 35020u
 #define PGVN_FRAME_CLOSING 35041u
+#define PGVN_SHOW_SELECTED 35042u
 #define PGVN_HAND_OVER 35047u
 
 #undef INTERFACE
@@ -194,6 +196,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
   STDMETHODIMP OnInit(void* creation) override;
   STDMETHODIMP OnTerm() override;
+  STDMETHODIMP OnCommand(UINT command, HWND control, UINT code) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // The opening sequence of PGV_Create: the window to show, or null.
@@ -222,10 +225,19 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   IKX_DBConnection* connectionHolder() const { return connectionHolder_; }
   CGV_ExtraProps* extraProps() const { return extraProps_; }
 
+  // Notification 0x70000035: the views' command states applied to the frame menu, the view
+  // commands grayed while their views are open (nothing while the painter closes).
+  void UpdateCommandStates(const KX_CommandStates* list);
+  // WM_INITMENU with a context: the commands that need a report, a style or the start
+  // option, and the Undo and Redo items with the descriptions of their units.
+  void UpdateMenu(HMENU menu);
   // The close query: 1 refuses closing.
   int CloseQuery(bool skipQuestion);
-  // Sets the frame's title from the name (may be null).
+  // Sets the frame's title from the name (may be null); an embedded host hears of the
+  // modified state first.
   void RefreshTitle(const wchar_t* name);
+  // The preview's title of a name, a block of 256 characters in the context's pool.
+  static wchar_t* PreviewTitle(GvPainterContext* context, const wchar_t* name);
   // The status-bar parts record for a width (in the IDE pool).
   LRESULT StatusParts(int width);
   // Is the request's report open here: the parent of the frame, or null.
@@ -246,7 +258,21 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // WM_NOTIFY of the painter bars: the answer, or -1 for the base.
   LRESULT Notify(const NMHDR* header);
   GvPainterContext* FetchContext();
+  // The commands of the painter base: the views' commands, the rest published as 256.
+  HRESULT OnBaseCommand(UINT command, HWND control, UINT code);
+  // Shows a view (open: brought forward; else opened at the position).
+  void ChangeViewState(const wchar_t* id, int position);
+  // The design changed: the run request is dropped and 35017 published.
+  void MarkChanged();
+  // Ends tab-order editing when it is on.
+  void LeaveTabOrder();
+  // The embedded hosts' modified state: the first mode's modified service, the second
+  // mode's grid window.
+  void TellHostModified();
   void ShowReportProperties();
+  // 35042: the properties of the gob (a graph), of the current band or of the report, while
+  // the properties view is open.
+  void ShowSelected(KXDrawGob* gob);
   void CloseUnusedViews();
 
   uint32_t openMode_ = 0;

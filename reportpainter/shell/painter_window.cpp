@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
 #include "kxdevcore_props.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
@@ -13,6 +14,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/query_save.h"
 #include "layout/test_dump.h"
 #include "shell/painter.h"
 
@@ -90,6 +92,67 @@ struct DataSourceResult {
   int32_t value;
 };
 #pragma pack(pop)
+
+// {717DA3A0-3809-407B-AB17-F125520397E1} the first embedded host's modified service.
+constexpr IID IID_IGV_HostModified = {0x717DA3A0, 0x3809, 0x407B, {0xAB, 0x17, 0xF1, 0x25, 0x52, 0x03, 0x97, 0xE1}};
+#undef INTERFACE
+#define INTERFACE IGV_HostModified
+DECLARE_INTERFACE_(IGV_HostModified, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(SetModified)(THIS) PURE;  // 3
+};
+#undef INTERFACE
+
+// The title's shown name of a library entry: the entry without its extension (lower
+// case), and the library split off; false when the name is no "library(entry)".
+bool EntryOfName(GvPainterContext* context, const wchar_t* name, std::wstring* shown, std::wstring* library) {
+  wchar_t* lib = nullptr;
+  wchar_t* entry = nullptr;
+  if (!context || !name || !name[0] || !pgvSplitEntryName(context->pool, context->subPool, name, &lib, &entry, nullptr))
+    return false;
+  std::wstring text = entry;
+  const size_t dot = text.find_last_of(L'.');
+  if (dot != std::wstring::npos) text.resize(dot);
+  *shown = Lower(text);
+  if (library) *library = lib;
+  KcPoolFree(context->pool, lib);
+  KcPoolFree(context->pool, entry);
+  return true;
+}
+
+// The name of the workspace's current target, or false without a workspace or target.
+bool CurrentTargetName(SyIdeContext* ide, std::wstring* name) {
+  if (!ide || !ide->services) return false;
+  ISyWorkspace* workspace = nullptr;
+  if (FAILED(ide->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) || !workspace)
+    return false;
+  ISyTarget* target = nullptr;
+  bool found = false;
+  if (SUCCEEDED(workspace->GetCurrentTarget(&target)) && target) {
+    ISyTargetInfo* info = nullptr;
+    if (SUCCEEDED(target->QueryInterface(IID_ISyTargetInfo, reinterpret_cast<void**>(&info))) && info) {
+      IKcString* title = nullptr;
+      const wchar_t* chars = nullptr;
+      if (SUCCEEDED(info->GetTitle(&title)) && title && SUCCEEDED(title->GetText(&chars))) {
+        *name = chars ? chars : L"";
+        found = true;
+      }
+      if (title) title->Release();
+      info->Release();
+    }
+    target->Release();
+  }
+  workspace->Release();
+  return found;
+}
+
+// The record of message 3201: the name (replaced by the preview title) and its context.
+struct TitleRecord {
+  wchar_t* name;
+  GvPainterContext* context;
+};
 
 }  // namespace
 
@@ -180,11 +243,30 @@ int CKXWS_GridvalePainter::CloseQuery(bool skipQuestion) {
   return refuse == 1 ? 1 : 0;
 }
 
+void CKXWS_GridvalePainter::TellHostModified() {
+  if (!context_ || !ide_ || !ide_->services) return;
+  if ((ide_->mode & 0x8000) && context_->modified) {
+    IGV_HostModified* host = nullptr;
+    if (SUCCEEDED(ide_->services->QueryService(IID_IGV_HostModified, reinterpret_cast<void**>(&host))) && host) {
+      host->SetModified();
+      host->Release();
+    }
+  }
+  if (ide_->mode & 0x10000) {
+    IKX_PropertyGridWindow* grid = nullptr;
+    if (SUCCEEDED(ide_->services->QueryService(IID_IKX_PropertyGridWindow, reinterpret_cast<void**>(&grid))) && grid) {
+      grid->SetPainterFlag(context_->modified);
+      grid->Release();
+    }
+  }
+}
+
 void CKXWS_GridvalePainter::RefreshTitle(const wchar_t* name) {
   if (!frame_) return;
   const std::wstring given = name ? name : L"";
   const std::wstring objectName = context_ && context_->objectName ? context_->objectName : L"";
   if (given.empty() && objectName.empty()) return;
+  TellHostModified();
   const std::wstring painterName = context_ && context_->painterName ? context_->painterName : L"";
   const bool modified = context_ && context_->modified;
   const wchar_t* star = modified ? L"*" : L"";
@@ -196,18 +278,44 @@ void CKXWS_GridvalePainter::RefreshTitle(const wchar_t* name) {
     title = painterName + L" - " + (given.empty() ? objectName : given) + L" " + star;
     if (title.size() > 519) title.resize(519);
   } else {
-    std::wstring shown, library, entry;
-    if (!given.empty() && context_ && !context_->openedFromFile && SplitDisplayName(given.c_str(), &library, &entry)) {
-      const size_t dot = entry.find_last_of(L'.');
-      shown = Lower(dot == std::wstring::npos ? entry : entry.substr(0, dot));
-    } else if (!context_ || !context_->fileName) {
-      shown = objectName.substr(0, 100);
-    } else {
-      shown = Lower(std::wstring(context_->fileName).substr(0, 255));
+    std::wstring shown, library;
+    const bool split = context_ && !context_->openedFromFile && EntryOfName(context_, name, &shown, &library);
+    if (!split) {
+      if (!context_ || !context_->fileName) shown = objectName.substr(0, 100);
+      else shown = Lower(std::wstring(context_->fileName).substr(0, 255));
     }
-    title = shown + L" " + star + L" - " + painterName;
+    std::wstring target;
+    if (CurrentTargetName(ide_, &target)) {
+      if (split) {
+        if (SyProfileGetInt(ide_, L"Window", L"ShowFullLibraryPath", 1) != 1) {
+          const size_t slash = library.find_last_of(L'\\');
+          if (slash != std::wstring::npos) library = library.substr(slash + 1);
+        }
+        target += L") (" + library;
+      }
+      title = shown + L" " + star + L" (" + target + L") - " + painterName;
+    } else {
+      title = shown + L" " + star + L" - " + painterName;
+    }
   }
   SetWindowTextW(GetParent(frame_), title.c_str());
+}
+
+wchar_t* CKXWS_GridvalePainter::PreviewTitle(GvPainterContext* context, const wchar_t* name) {
+  if (!context || !context->pool) return nullptr;
+  auto* title = static_cast<wchar_t*>(KcPoolAlloc(context->pool, 256 * sizeof(wchar_t), context->subPool));
+  if (!title) return nullptr;
+  const std::wstring prefix = pgvFormatString(4070).substr(0, 50);
+  const std::wstring objectName = context->objectName ? context->objectName : L"";
+  std::wstring shown;
+  if (context->fileMode == 1 || (context->flags & GVF_NOT_ENTRY)) {
+    shown = name && name[0] ? name : objectName;
+  } else if (!EntryOfName(context, name, &shown, nullptr)) {
+    shown = Lower(objectName.substr(0, 100));
+  }
+  const std::wstring text = (prefix + L" - " + shown).substr(0, 255);
+  wmemcpy(title, text.c_str(), text.size() + 1);
+  return title;
 }
 
 HWND CKXWS_GridvalePainter::IsOpenHere(const GvOpenRequest* request) {
@@ -240,7 +348,7 @@ int CKXWS_GridvalePainter::FillRequest(GvOpenRequest* request) {
 int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
   if (!context_) return 0;
   if (context_->tabOrderEditing) {
-    context_->tabOrderEditing = 0;
+    LeaveTabOrder();
     SyRefreshCommandUI(ide_, frame_);
     context_->runRequest = nullptr;
     Publish(PGVN_DESIGN_CHANGED, nullptr);
@@ -268,8 +376,8 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
       if (HasExtension(save->path, L".qfr")) context_->flags |= GVF_QFR;
       if (HasExtension(save->path, L".srd")) context_->flags |= GVF_SRD;
       context_->modified = 0;
-      void* record[2] = {context_->displayName, context_};
-      SendMessageW(frame_, PGV_MSG_TITLE, 0, reinterpret_cast<LPARAM>(record));
+      TitleRecord record{context_->displayName, context_};
+      SendMessageW(frame_, PGV_MSG_TITLE, 0, reinterpret_cast<LPARAM>(&record));
     }
   } else {
     result = pgvSaveToLibrary(context_);
@@ -280,6 +388,12 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
     *set = nullptr;
   }
   return result;
+}
+
+void CKXWS_GridvalePainter::LeaveTabOrder() {
+  if (!context_ || !context_->tabOrderEditing) return;
+  if (context_->canvas) kxDrawStopTab(context_->canvas);
+  context_->tabOrderEditing = 0;
 }
 
 int32_t CKXWS_GridvalePainter::Forward(uint32_t code, WPARAM wparam, LPARAM lparam) {
@@ -372,6 +486,7 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     case WM_INITMENU:
       FetchContext();
       frameMenu_ = reinterpret_cast<HMENU>(wparam);
+      if (context_) UpdateMenu(frameMenu_);
       break;
     case WM_NOTIFY:
       if (lparam) {
@@ -441,14 +556,26 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       return FillRequest(reinterpret_cast<GvOpenRequest*>(lparam));
     case PGV_MSG_IS_OPEN:
       return reinterpret_cast<LRESULT>(IsOpenHere(reinterpret_cast<GvOpenRequest*>(lparam)));
+    case 1082:
+    case 1083: {
+      if (!context_) return 0;
+      LeaveTabOrder();
+      const int refused = pgvQuerySave(context_);
+      context_->insertTool = 1;
+      return refused ? 1 : 0;
+    }
     case 1084:
     case 1085:
       return 1;
+    case 1096:
+    case 1109:
+      if (lparam) *reinterpret_cast<SyIdeContext**>(lparam) = ide_;
+      break;
     case 1095:
       if (lparam) *reinterpret_cast<SyIdeContext**>(lparam) = ide_;
       return CloseQuery(false) == 0 ? 1 : 0;
     case 1104:
-      return context_ ? context_->modified : 0;
+      return pgvIsReportModified(context_);
     case PGV_MSG_CLOSE_QUERY:
       return CloseQuery(wparam == 0);
     case PGV_MSG_SAVE_AS:
@@ -467,11 +594,16 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       }
       return 0;
     case PGV_MSG_TITLE: {
-      auto* record = reinterpret_cast<void**>(lparam);
-      if (record && record[1] == context_) {
-        RefreshTitle(static_cast<const wchar_t*>(record[0]));
-        Publish(PGVN_TITLE_MADE, record);
-      }
+      // Only a record of the painter's own context is read: any other context pointer
+      // cannot be told from a stale one.
+      auto* record = reinterpret_cast<TitleRecord*>(lparam);
+      if (!record || !record->context || record->context != context_) return 0;
+      RefreshTitle(record->name);
+      wchar_t* preview = PreviewTitle(record->context, record->name);
+      record->name = preview;
+      Publish(PGVN_TITLE_MADE, record);
+      if (preview) KcPoolFree(record->context->pool, preview);
+      record->name = nullptr;
       return 0;
     }
     case 3202:

@@ -1,6 +1,6 @@
 // Report objects over the engine's external function table: slot 9 builds an instance
-// from source text, slot 16 saves it into a library, slot 15 destroys it and slot 0
-// releases the table.
+// from source text, slot 16 saves it into a library, slot 15 destroys it, slot 104 checks
+// an expression and slot 0 releases the table.
 #include <windows.h>
 
 #include <cstdlib>
@@ -188,6 +188,15 @@ wchar_t* GveModify(GveObject* object, const wchar_t* text) {
 }
 
 void GveFreeString(wchar_t* text) { free(text); }
+
+int GveCheckExpression(GveObject* object, const wchar_t* text, int kind, wchar_t* error, int errorLength) {
+  if (error && errorLength > 0) error[0] = L'\0';
+  if (!object || !object->instance || !text) return -1;
+  int32_t valid = 0;
+  if (!Slots(object->table)->CheckExpression(object->table, object->instance, text, kind, &valid, error, errorLength))
+    return -1;
+  return valid ? 1 : 0;
+}
 
 int GveWriteObjectFile(GveObject* object, const wchar_t* library, const wchar_t* entry) {
   if (!object || !library || !entry) return 0;

@@ -17,13 +17,16 @@
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
 #include "layout/editable_session.h"
+#include "layout/expression_check.h"
 #include "layout/layout_writer.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_checks.h"
 #include "layout/painter_dialogs.h"
+#include "layout/painter_module.h"
 #include "layout/painter_utils.h"
+#include "layout/query_save.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/view_base.h"
@@ -267,7 +270,7 @@ TEST(PainterShell, TitlesAreCut) {
 }
 
 // The session on the painter's site records the property-model calls: the report's own
-// properties shown at opening, every kept object dropped when the context goes.
+// properties shown at opening, dropped with every kept object when the context goes.
 TEST(PainterShell, TheSessionRecordsItsCalls) {
   HWND frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
   ASSERT_NE(frame, nullptr);
@@ -280,9 +283,88 @@ TEST(PainterShell, TheSessionRecordsItsCalls) {
   ASSERT_HRESULT_SUCCEEDED(session->GetRecord(&calls));
   const wchar_t* text = nullptr;
   calls->GetText(&text);
-  EXPECT_STREQ(text, L"ReportSelected 3030\nReleaseAllTypes\n");
+  EXPECT_STREQ(text, L"ReportSelected 3030\nReportRefresh 3030\nReleaseAllTypes\n");
   calls->Release();
   session->Release();
+}
+
+namespace {
+
+class TestView final : public gvd::CKXWS_View {
+ public:
+  TestView(IKcServiceSite* site, const wchar_t* id) : CKXWS_View(site, nullptr) { SetId(id); }
+};
+
+// Every code the publisher carries, in order.
+class Codes final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void*, int32_t*) override {
+    heard.push_back(code);
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  std::vector<uint32_t> heard;
+};
+
+}  // namespace
+
+// The view base: a view without an id ignores every notification and publishes nothing
+// when it goes; activating an active view publishes nothing; the window class goes with the
+// last view and comes back with the next.
+TEST(ViewBase, ProtocolAndWindowClass) {
+  Ide();
+  ASSERT_EQ(gvd::CKXWS_View::LiveViews(), 0);
+  IKcServiceSite* site = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KcServiceSiteCreate(&site));
+  IKX_Publisher* publisher = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KX_CreatePublisher(&publisher));
+  site->RegisterService(IID_IKX_Publisher, publisher);
+  Codes codes;
+  publisher->Subscribe(&codes);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+
+  auto* bare = new TestView(site, L"");
+  ASSERT_NE(bare->Create(parent), nullptr);
+  WNDCLASSW info{};
+  EXPECT_TRUE(GetClassInfoW(kxgvd::Module(), L"CKXWS_View", &info));
+  for (uint32_t code : {KXN_ACTIVE_VIEW_CLOSED, KXN_VIEW_ACTIVATED, KXN_MAKE_VIEW_CURRENT, KXN_FIND_VIEW}) {
+    int32_t answer = 0;
+    publisher->PublishEx(nullptr, code, const_cast<wchar_t*>(L""), &answer);
+    EXPECT_EQ(answer, 0) << std::hex << code;
+  }
+  codes.heard.clear();
+  DestroyWindow(bare->window());
+  EXPECT_TRUE(codes.heard.empty());
+  bare->Release();
+  EXPECT_FALSE(GetClassInfoW(kxgvd::Module(), L"CKXWS_View", &info));
+
+  auto* named = new TestView(site, L"GVTT");
+  ASSERT_NE(named->Create(parent), nullptr);
+  EXPECT_TRUE(GetClassInfoW(kxgvd::Module(), L"CKXWS_View", &info));
+  codes.heard.clear();
+  named->Activate();
+  named->Activate();
+  EXPECT_EQ(codes.heard, std::vector<uint32_t>{KXN_VIEW_ACTIVATED});
+  int32_t answer = 0;
+  publisher->PublishEx(nullptr, KXN_MAKE_VIEW_CURRENT, const_cast<wchar_t*>(L"gvtt"), &answer);
+  EXPECT_EQ(answer, 1);
+  codes.heard.clear();
+  DestroyWindow(named->window());
+  EXPECT_EQ(codes.heard, (std::vector<uint32_t>{KXN_MAKE_VIEW_CURRENT, KXN_ACTIVE_VIEW_CLOSED}));
+  named->Release();
+  EXPECT_EQ(gvd::CKXWS_View::LiveViews(), 0);
+
+  DestroyWindow(parent);
+  publisher->Unsubscribe(&codes);
+  site->Clear();
+  publisher->Release();
+  site->Release();
 }
 
 // The IDE messages the frame turns into notifications carry the message data record
@@ -1210,4 +1292,855 @@ TEST(PainterChecks, ErrorPosition) {
     EXPECT_EQ(end, c.end) << c.inserted;
   }
   DestroyWindow(parent);
+}
+
+namespace {
+
+// Answers the save question's veto (35046) and the properties view's search (0x70000036
+// "KXPL") as told, and keeps the preview titles of 35001.
+class Answerer final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    if (code == 35046u && veto && answer) *answer = 1;
+    if (code == KXN_FIND_VIEW && propertiesOpen && answer && data && wcscmp(static_cast<wchar_t*>(data), L"KXPL") == 0)
+      *answer = 1;
+    if (code == 35001u && data) {
+      const wchar_t* title = *static_cast<wchar_t* const*>(data);
+      titles.push_back(title ? title : L"(null)");
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  bool veto = false;
+  bool propertiesOpen = false;
+  std::vector<std::wstring> titles;
+};
+
+std::wstring ReadUtf16(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return L"";
+  std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+  CloseHandle(file);
+  if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+// 1082 and 1083 leave tab-order editing, ask whether to save and pick the select tool:
+// a view's veto and Cancel refuse, No and a save that worked go on, an unmodified report
+// asks nothing.
+TEST(PainterFrame, SaveQuestionBeforeTheReportGoes) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"save.srd");
+  ASSERT_TRUE(CopyFileW(Report().c_str(), path.c_str(), FALSE));
+  HWND frame = PGV_Create(0, 0, 0, Request(path, GV_REQUEST_FILE), Ide());
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  GvPainterContext* context = painter->context();
+  ASSERT_NE(context, nullptr);
+  Answerer answerer;
+  painter->publisher()->Subscribe(&answerer);
+  KxsHostSetListener(HearBoxes, nullptr);
+  const std::wstring question = L"Save changes to\r\n" + path + L"?";
+  const struct {
+    UINT message;
+    int modified;
+    bool veto;
+    int button;  // 0: no box expected
+    LRESULT refused;
+    int modifiedAfter;
+  } cases[] = {
+      {1082, 0, false, 0, 0, 0},         // nothing to save: no question
+      {1083, 1, true, 0, 1, 1},          // a view refuses before the question
+      {1082, 1, false, IDCANCEL, 1, 1},  // Cancel keeps the report open
+      {1083, 1, false, IDNO, 0, 1},      // No goes on, unsaved
+      {1082, 1, false, IDYES, 0, 0},     // Yes saves into the file
+  };
+  for (const auto& c : cases) {
+    g_boxes.clear();
+    context->modified = c.modified;
+    context->tabOrderEditing = 1;
+    context->insertTool = 7;
+    answerer.veto = c.veto;
+    if (c.button) KxsHostQueueAnswer(c.button);
+    EXPECT_EQ(SendMessageW(frame, c.message, 0, 0), c.refused) << c.message << " " << c.button;
+    EXPECT_EQ(context->tabOrderEditing, 0);
+    EXPECT_EQ(context->insertTool, 1);
+    EXPECT_EQ(context->modified, c.modifiedAfter) << c.button;
+    if (c.button) {
+      ASSERT_EQ(g_boxes.size(), 1u) << c.button;
+      EXPECT_EQ(g_boxes[0], question);
+    } else {
+      EXPECT_TRUE(g_boxes.empty()) << c.message;
+    }
+  }
+  // The saved file compiles to the report that was open.
+  const std::wstring saved = ReadUtf16(path);
+  GveObject* report = GveCreateFromSyntax(saved.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  wchar_t* text = GveDescribe(report, L"t_x.text");
+  EXPECT_STREQ(text, L"x");
+  GveFreeString(text);
+  GveDestroyObject(report);
+  // 1104 answers the modified state.
+  context->modified = 1;
+  EXPECT_EQ(SendMessageW(frame, 1104, 0, 0), 1);
+  context->modified = 0;
+  EXPECT_EQ(SendMessageW(frame, 1104, 0, 0), 0);
+  // 1096 and 1109 hand out the IDE context.
+  for (UINT message : {1096u, 1109u}) {
+    SyIdeContext* out = nullptr;
+    SendMessageW(frame, message, 0, reinterpret_cast<LPARAM>(&out));
+    EXPECT_EQ(out, Ide()) << message;
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  painter->publisher()->Unsubscribe(&answerer);
+  Close(frame);
+}
+
+// The name the save question shows: at most 90 characters, a longer one keeps its start
+// and its end.
+TEST(PainterFrame, SaveQuestionNames) {
+  wchar_t out[91];
+  pgvQuerySaveName(L"c:\\reports\\a.srd", out);
+  EXPECT_STREQ(out, L"c:\\reports\\a.srd");
+  const std::wstring exact(90, L'e');
+  pgvQuerySaveName(exact.c_str(), out);
+  EXPECT_EQ(std::wstring(out), exact);
+  std::wstring longer = L"START" + std::wstring(300, L'm') + L"END.srd";
+  pgvQuerySaveName(longer.c_str(), out);
+  const std::wstring shown = out;
+  EXPECT_EQ(shown.size(), 90u);
+  EXPECT_EQ(shown.rfind(L"STARTmmm", 0), 0u);
+  EXPECT_NE(shown.find(L"..."), std::wstring::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 7), L"END.srd");
+  pgvQuerySaveName(nullptr, out);
+  EXPECT_STREQ(out, L"");
+}
+
+// 3201 refreshes the frame title for the painter's own context and hands the preview
+// title on with 35001: a file keeps its name, a library entry shows its entry in lower
+// case, a name that is neither the object name.
+TEST(PainterFrame, PreviewTitles) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  Answerer answerer;
+  open.painter->publisher()->Subscribe(&answerer);
+  const uint32_t flags = context->flags;
+  const int16_t fileMode = context->fileMode;
+  wchar_t* objectName = context->objectName;
+  context->objectName = const_cast<wchar_t*>(L"Untitled Report");
+  const struct {
+    uint32_t flags;
+    int16_t fileMode;
+    const wchar_t* name;
+    const wchar_t* preview;
+  } cases[] = {
+      {GVF_NOT_ENTRY, 0, L"C:\\Work\\Emp.srd", L"Preview - C:\\Work\\Emp.srd"},
+      {0, 1, L"", L"Preview - Untitled Report"},
+      {0, 0, L"C:\\Libs\\Sales.kxl(Emp_List)", L"Preview - emp_list"},
+      {0, 0, L"no entry here", L"Preview - untitled report"},
+  };
+  for (const auto& c : cases) {
+    context->flags = c.flags;
+    context->fileMode = c.fileMode;
+    answerer.titles.clear();
+    struct {
+      const wchar_t* name;
+      GvPainterContext* context;
+    } record{c.name, context};
+    SendMessageW(open.frame, 3201, 0, reinterpret_cast<LPARAM>(&record));
+    ASSERT_EQ(answerer.titles.size(), 1u) << c.name;
+    EXPECT_EQ(answerer.titles[0], c.preview);
+    EXPECT_EQ(record.name, nullptr);  // the title went back to the pool
+  }
+  // A record of no context, or of a context that is not the painter's, is left alone.
+  answerer.titles.clear();
+  GvPainterContext stranger{};
+  for (void* other : {static_cast<void*>(nullptr), static_cast<void*>(&stranger)}) {
+    struct {
+      const wchar_t* name;
+      void* context;
+    } foreign{L"x", other};
+    SendMessageW(open.frame, 3201, 0, reinterpret_cast<LPARAM>(&foreign));
+    EXPECT_STREQ(foreign.name, L"x");
+  }
+  EXPECT_TRUE(answerer.titles.empty());
+  context->flags = flags;
+  context->fileMode = fileMode;
+  context->objectName = objectName;
+  open.painter->publisher()->Unsubscribe(&answerer);
+}
+
+// 35042 shows, while the properties view is open, a graph's properties, else the current
+// band's, else the report's; a handle that is no gob of the canvas counts as none, and
+// nothing is shown while the view is closed. 34004 drops the run request.
+TEST(PainterShell, SelectionShownInTheProperties) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  Answerer answerer;
+  open.painter->publisher()->Subscribe(&answerer);
+  KXDrawGob* text = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(text, nullptr);
+  auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context->canvas, text));
+  ASSERT_NE(record, nullptr);
+  int bogus = 0;
+  auto shown = [&](void* gob) {
+    const size_t before = open.Calls().size();
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, 35042u, gob, &answer);
+    return open.Calls().substr(before);
+  };
+  EXPECT_EQ(shown(nullptr), L"");  // the view is closed
+  answerer.propertiesOpen = true;
+  EXPECT_EQ(shown(nullptr), L"ReportSelected 3030\n");
+  EXPECT_EQ(shown(&bogus), L"ReportSelected 3030\n");
+  EXPECT_EQ(shown(text), L"");  // a text is shown by the selection itself
+  const int16_t kind = record->kind;
+  record->kind = GV_KIND_GRAPH;
+  EXPECT_EQ(shown(text), L"Selection t_x\n");
+  const int16_t style = context->style;
+  context->style = 3;  // a graph report shows itself for its graph
+  context->mainControl = text;
+  EXPECT_EQ(shown(text), L"ReportSelected 3111\n");
+  context->style = style;
+  context->mainControl = nullptr;
+  record->kind = kind;
+  open.painter->publisher()->Unsubscribe(&answerer);
+
+  context->runRequest = KcPoolAlloc(context->pool, 64, context->subPool);
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, 34004u, nullptr, &answer);
+  EXPECT_EQ(context->runRequest, nullptr);
+}
+
+// Expressions checked over the report's columns: their result type, conditions, the
+// engine's message in a box, and the name = 'expression' lists of string values.
+TEST(PainterUtilities, ExpressionChecks) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const struct {
+    const wchar_t* text;
+    uint16_t type;
+  } types[] = {{L"a + 1", GV_EXPR_TYPE_OTHER},
+               {L"'x' + 'y'", GV_EXPR_TYPE_STRING},
+               {L"a +", GV_EXPR_INVALID},
+               {L"nosuchcolumn * 2", GV_EXPR_INVALID},
+               {L"   ", 0},
+               {nullptr, 0}};
+  for (const auto& c : types) EXPECT_EQ(pgvIsExpressionValid(context, c.text), c.type) << (c.text ? c.text : L"(null)");
+
+  GvExpressionCheck* check = pgvNewExpressionCheck(context);
+  ASSERT_NE(check, nullptr);
+  KxsHostSetListener(HearBoxes, nullptr);
+  const struct {
+    const wchar_t* text;
+    int mode;
+    int result;
+  } checks[] = {{L"a > 1", 2, 1}, {L"a", 2, 0}, {L"a", 0, 1}, {L"a +", 1, 0}, {L" ", 0, -1}};
+  for (const auto& c : checks) {
+    g_boxes.clear();
+    EXPECT_EQ(pgvCheckExpression(context, check, c.text, nullptr, c.mode), c.result) << c.text << " " << c.mode;
+    EXPECT_EQ(g_boxes.size(), c.result == 0 ? 1u : 0u) << c.text;
+    if (c.result == 0 && !g_boxes.empty()) {
+      EXPECT_EQ(g_boxes[0], check->error);
+    }
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  pgvFreeExpressionCheck(context, check);
+
+  const struct {
+    const wchar_t* list;
+    int good;
+    const wchar_t* message;
+  } lists[] = {
+      {L"n1 = 'string(a)' | n2 = \"'lit' + 'eral'\"", 1, L""},
+      {L"n1 = 'string(a)' | n2 = 'a + 1'", 0, L"Expression for n2, when evaluated, will not result in a string value"},
+      {L"n1 = 'a +'", 0, L"Invalid expression for n1"},
+      {L"9x = 'string(a)'", 0, L"Invalid expression for 9x"},
+      {L"n1 = 'string(a)\"", 0, L"Invalid expression for n1"},
+      {L"n1 = \"'x|y'\"", 1, L""},  // a bar inside quotes belongs to the value
+      {L"", 1, L""},
+  };
+  for (const auto& c : lists) {
+    wchar_t message[501] = L"?";
+    EXPECT_EQ(pgvCheckNameValueList(context, c.list, message), c.good) << c.list;
+    EXPECT_STREQ(message, c.message) << c.list;
+  }
+}
+
+// Random start arguments and value lists: every text is taken or refused, the display name
+// stays terminated within its room and a list's message within its 500 characters.
+TEST(PainterUtilities, StartArgumentAndValueListFuzz) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  wchar_t saved[GV_DISPLAY_NAME];
+  wcscpy(saved, context->displayName);
+  const uint32_t flags = context->flags;
+  static const wchar_t* const pieces[] = {L"-NSA", L"-nsa",      L" ",       L"\t",     L"(",     L")", L".srd",
+                                          L".SRD", L"x",         L"lib.kxl", L"'",      L"\"",    L"|", L"=",
+                                          L"n1",   L"string(a)", L"a +",     L"\x00e9", L"\xfffe"};
+  uint32_t seed = 53;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto text = [&](size_t most) {
+    std::wstring made;
+    const size_t count = next() % most;
+    for (size_t i = 0; i < count; ++i) made += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+    if (next() % 8 == 0) made += std::wstring(next() % 2000, L'n');
+    return made;
+  };
+  for (int round = 0; round < 1000; ++round) {
+    const std::wstring argument = text(40);
+    gvd::pgvTakeStartArgument(context, argument.c_str());
+    ASSERT_LT(wcsnlen(context->displayName, GV_DISPLAY_NAME), static_cast<size_t>(GV_DISPLAY_NAME)) << round;
+  }
+  gvd::pgvTakeStartArgument(context, nullptr);
+  for (int round = 0; round < 60; ++round) {
+    const std::wstring list = text(30);
+    wchar_t message[501];
+    message[500] = L'\0';
+    const int good = pgvCheckNameValueList(context, list.c_str(), message);
+    EXPECT_TRUE(good == 0 || good == 1);
+    EXPECT_LE(wcsnlen(message, 501), 500u);
+    EXPECT_EQ(good == 1, message[0] == L'\0') << round;
+  }
+  wcscpy(context->displayName, saved);
+  context->flags = flags;
+}
+
+// A ".QFR" path in any case opens with the two-tab layout and the flag 0x8, and closing it
+// keeps the stored arrangement; a design change while the painter opens only refreshes the
+// title.
+TEST(PainterShell, ReportFilesKeepTheStoredLayout) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"Sales.QFR");
+  ASSERT_TRUE(CopyFileW(Report().c_str(), path.c_str(), FALSE));
+  SyRegSetValue(Ide(), L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
+  KxsHostSetListener(HearBoxes, nullptr);
+  HWND frame = PGV_Create(0, 0, 0, Request(path, GV_REQUEST_FILE), Ide());
+  KxsHostSetListener(nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  GvPainterContext* context = painter->context();
+  ASSERT_NE(context, nullptr);
+  EXPECT_NE(context->flags & GVF_QFR, 0u);
+  IKcString* layout = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(painter->views()->SaveLayout(&layout));
+  const wchar_t* text = nullptr;
+  layout->GetText(&text);
+  EXPECT_NE(std::wstring(text).find(L"KXTB"), std::wstring::npos) << text;
+  layout->Release();
+
+  const int32_t modified = context->modified;
+  context->modified = 0;
+  context->loading = 1;
+  int32_t answer = 0;
+  painter->publisher()->PublishEx(nullptr, PGVN_DESIGN_CHANGED, nullptr, &answer);
+  EXPECT_EQ(context->modified, 0);
+  context->loading = 0;
+  painter->publisher()->PublishEx(nullptr, PGVN_DESIGN_CHANGED, nullptr, &answer);
+  EXPECT_EQ(context->modified, 1);
+  context->modified = modified;
+
+  EXPECT_EQ(SendMessageW(frame, PGV_MSG_CLOSE_QUERY, 0, 0), 0);
+  wchar_t stored[2048] = L"";
+  SyRegGetString(Ide(), L"Layout\\Default", L"Gridvale", L"", stored, 2048);
+  EXPECT_STREQ(stored, L"KXTR{0 GVLO{1 }100 }");
+  context->modified = 0;
+  Close(frame);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// After a layout change the views a style does not use close; a rich-text report also
+// loses its rulers and its canvas takes the whole view.
+TEST(PainterShell, LayoutChangeClosesUnusedViews) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  struct Closed final : IKX_Subscriber {
+    STDMETHODIMP QueryInterface(REFIID, void** object) override {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+      if (code == KXN_CLOSE_VIEW && data) ids += std::wstring(static_cast<wchar_t*>(data)) + L" ";
+      return S_OK;
+    }
+    STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+    std::wstring ids;
+  } closed;
+  open.painter->publisher()->Subscribe(&closed);
+  const int16_t style = context->style;
+  const struct {
+    int16_t style;
+    const wchar_t* ids;
+  } cases[] = {
+      {0, L""},     {1, L""}, {3, L"GVEH "}, {4, L"GVCS GVDA "}, {5, L"GVCS GVDA GVEH "}, {7, L"KXPL GVCL GVEH "},
+      {9, L"GVEH "}};
+  for (const auto& c : cases) {
+    context->style = c.style;
+    context->rulersShown = 1;
+    closed.ids.clear();
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+    EXPECT_EQ(closed.ids, c.ids) << c.style;
+    EXPECT_EQ(context->rulersShown, c.style == 7 ? 0 : 1) << c.style;
+  }
+  RECT canvas{}, view{};
+  GetWindowRect(context->canvas, &canvas);
+  GetWindowRect(context->viewWindow, &view);
+  context->style = 7;
+  context->rulersShown = 1;
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+  GetWindowRect(context->canvas, &canvas);
+  EXPECT_EQ(canvas.left, view.left);
+  EXPECT_EQ(canvas.top, view.top);
+  context->style = style;
+  context->rulersShown = 0;
+  open.painter->publisher()->Unsubscribe(&closed);
+}
+
+// The painter's clipboard format is the process's "PGVCLIP170", registered once.
+TEST(PainterUtilities, ClipboardFormat) {
+  const UINT format = pgvRegisterClipboardFormat();
+  EXPECT_NE(format, 0u);
+  EXPECT_EQ(pgvRegisterClipboardFormat(), format);
+  EXPECT_EQ(pgvClipboardFormat(), format);
+  EXPECT_EQ(RegisterClipboardFormatW(L"PGVCLIP170"), format);
+  wchar_t name[32] = L"";
+  GetClipboardFormatNameW(format, name, 32);
+  EXPECT_STREQ(name, L"PGVCLIP170");
+}
+
+// 0x70000035 applies the views' states to the frame menu (enabled or grayed, checked or
+// unchecked; Save grayed first), grays the view commands of the views that are open or
+// that the style does not use, and 20021 enables or grays the top-level menus.
+TEST(PainterFrame, CommandStatesReachTheMenu) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  ASSERT_NE(menu, nullptr);
+  Answerer answerer;
+  open.painter->publisher()->Subscribe(&answerer);
+  auto publish = [&](std::vector<std::pair<int32_t, int32_t>> entries) {
+    KX_CommandStates list{};
+    list.count = static_cast<int32_t>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) list.ids[i] = entries[i].first, list.states[i] = entries[i].second;
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, KXN_COMMAND_STATES, &list, &answer);
+  };
+  auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  auto checked = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  EnableMenuItem(menu, 1438, MF_BYCOMMAND | MF_ENABLED);
+  publish({{1260, KX_COMMAND_ENABLED | KX_COMMAND_CHECKED},
+           {1262, KX_COMMAND_DISABLED | KX_COMMAND_UNCHECKED},
+           {1266, KX_COMMAND_ENABLED}});
+  EXPECT_FALSE(grayed(1260));
+  EXPECT_TRUE(checked(1260));
+  EXPECT_TRUE(grayed(1262));
+  EXPECT_FALSE(checked(1262));
+  EXPECT_FALSE(grayed(1266));
+  EXPECT_TRUE(grayed(1438));
+  EXPECT_TRUE(grayed(3155));
+  for (UINT id : {3156u, 3158u, 3159u, 3160u, 3161u, 3162u, 3163u}) EXPECT_FALSE(grayed(id)) << id;
+  answerer.propertiesOpen = true;
+  publish({});
+  EXPECT_TRUE(grayed(3156));
+  answerer.propertiesOpen = false;
+  const int16_t style = context->style;
+  context->style = 5;
+  publish({});
+  for (UINT id : {3159u, 3160u, 3163u}) EXPECT_TRUE(grayed(id)) << id;
+  EXPECT_FALSE(grayed(3161));
+  context->style = style;
+  publish({{20021, KX_COMMAND_DISABLED}});
+  for (UINT position = 0; position <= 6; ++position)
+    EXPECT_NE(GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
+  publish({{20021, KX_COMMAND_ENABLED}});
+  for (UINT position = 0; position <= 6; ++position)
+    EXPECT_EQ(GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
+  publish({{1260, KX_COMMAND_ENABLED | KX_COMMAND_UNCHECKED}});
+  EXPECT_FALSE(checked(1260));
+  KX_CommandStates huge{};
+  huge.count = 100000;  // more entries than the list holds: the 100 it holds are read
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_COMMAND_STATES, &huge, &answer);
+  open.painter->publisher()->Unsubscribe(&answerer);
+}
+
+namespace {
+
+class Step final : public IKX_Undo {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Undo)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
+  STDMETHODIMP Undo() override { return S_OK; }
+  STDMETHODIMP Redo() override { return S_OK; }
+  STDMETHODIMP GetDescription(IKcString** description) override { return KcStringCreate(L"Size/Move", description); }
+  int references = 1;
+};
+
+std::wstring MenuText(HMENU menu, UINT id) {
+  wchar_t text[256] = L"";
+  GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND);
+  return text;
+}
+
+}  // namespace
+
+// WM_INITMENU: Undo and Redo name the unit they take back (the accelerator kept) or are
+// grayed with "Cannot"; the report's commands are grayed while no report is loaded.
+TEST(PainterFrame, MenuUpdate) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  ASSERT_NE(menu, nullptr);
+  auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  IKX_UndoManager* undo = open.painter->undo();
+  undo->Clear();
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(MenuText(menu, 1258), L"Cannot &Undo\tCtrl+Z");
+  EXPECT_EQ(MenuText(menu, 1348), L"Cannot &Redo\tCtrl+Y");
+  EXPECT_TRUE(grayed(1258));
+  EXPECT_TRUE(grayed(1348));
+  Step step;
+  ASSERT_HRESULT_SUCCEEDED(undo->Add(&step));
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(MenuText(menu, 1258), L"&Undo Size/Move\tCtrl+Z");
+  EXPECT_FALSE(grayed(1258));
+  EXPECT_TRUE(grayed(1348));
+  undo->Undo();
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(MenuText(menu, 1258), L"Cannot &Undo\tCtrl+Z");
+  EXPECT_EQ(MenuText(menu, 1348), L"&Redo Size/Move\tCtrl+Y");
+  EXPECT_FALSE(grayed(1348));
+  undo->Clear();
+
+  EXPECT_FALSE(grayed(1452));
+  context->reportLoaded = 0;
+  SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  for (UINT id : {1452u, 1438u, 2130u, 2136u, 3350u, 2308u}) EXPECT_TRUE(grayed(id)) << id;
+  EXPECT_FALSE(grayed(3139));
+  EXPECT_FALSE(grayed(3140));
+  context->reportLoaded = 1;
+}
+
+namespace {
+
+// An undo step whose undo fails as for a view that no longer exists.
+class FailingStep final : public IKX_Undo {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Undo) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Undo() override { return E_FAIL; }
+  STDMETHODIMP Redo() override { return E_FAIL; }
+  STDMETHODIMP GetDescription(IKcString** description) override { return KcStringCreate(L"Gone", description); }
+};
+
+// Command 256's record as the views hear it.
+class ViewCommands final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    if (code == 256 && data) {
+      const auto* record = static_cast<const uint32_t*>(data);
+      heard.push_back({record[0], record[2]});
+    }
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  std::vector<std::pair<uint32_t, uint32_t>> heard;
+};
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+}  // namespace
+
+// The frame's commands: the insert tools, the bar's toggles, the aggregates, undo (a failed
+// one clears the history through 3234), the drawing order, the properties view, and the
+// commands the views take (256 with the command's record).
+TEST(PainterFrame, Commands) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id, UINT code = 0) { SendMessageW(open.frame, WM_COMMAND, MAKEWPARAM(id, code), 0); };
+  const struct {
+    UINT command;
+    int16_t kind;
+  } inserts[] = {{1420, 2}, {1742, 3}, {1432, 14}, {1818, 23}, {1800, 13}, {1386, 1}};
+  for (const auto& c : inserts) {
+    command(c.command);
+    EXPECT_EQ(context->insertTool, c.kind) << c.command;
+    EXPECT_EQ(context->insertKind, c.kind) << c.command;
+  }
+  const uint32_t flags = context->flags;
+  command(1808);
+  EXPECT_EQ(context->flags & 0x20000u, (flags & 0x20000u) ^ 0x20000u);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1808), (context->flags & 0x20000u) ? 4 : 0);
+  command(1808);
+  EXPECT_EQ(context->flags, flags);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1808), (flags & 0x20000u) ? 4 : 0);
+
+  const size_t before = open.Calls().size();
+  command(1796);
+  EXPECT_EQ(open.Calls().substr(before), L"InsertAggregate count\n");
+
+  IKX_UndoManager* undo = open.painter->undo();
+  undo->Clear();
+  Step step;
+  undo->Add(&step);
+  command(1258);
+  int32_t can = 0;
+  undo->CanRedo(&can);
+  EXPECT_EQ(can, 1);
+  command(1348);
+  undo->CanUndo(&can);
+  EXPECT_EQ(can, 1);
+  FailingStep failing;
+  undo->Add(&failing);
+  command(1258);
+  Pump();  // 3234: "Cannot undo/redo item", the history cleared
+  undo->CanUndo(&can);
+  EXPECT_EQ(can, 0);
+
+  KXDrawGob* first = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(first, nullptr);
+  KXDrawGob* second = pgvInsertColumn(context, context->layout->detail, 10, 10, 0);
+  ASSERT_NE(second, nullptr);
+  context->currentControl = first;
+  open.listener.heard_.clear();
+  command(3017);  // brought to the front: drawn last
+  EXPECT_EQ(kxDrawGetGobFirst(context->canvas), second);
+  bool changed = false;
+  for (const auto& heard : open.listener.heard_) changed = changed || heard.code == PGVN_DESIGN_CHANGED;
+  EXPECT_TRUE(changed);
+  command(3018);
+  EXPECT_EQ(kxDrawGetGobFirst(context->canvas), first);
+  context->currentControl = nullptr;
+
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
+  EXPECT_EQ(answer, 0);
+  command(20024);
+  answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
+  EXPECT_NE(answer, 0);
+
+  command(1094);
+  EXPECT_EQ(context->bar.alignment, 1094);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1094), 4);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1092), 0);
+  command(1092);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1094), 0);
+  GvDataDefinition* data = context->layout->data;
+  const int32_t asNeeded = data->retrieveAsNeeded, inMemory = data->rowsInMemory;
+  context->modified = 0;
+  command(3087);
+  command(3088);
+  EXPECT_EQ(data->retrieveAsNeeded, asNeeded == 0 ? 1 : 0);
+  EXPECT_EQ(data->rowsInMemory, inMemory == 0 ? 1 : 0);
+  EXPECT_EQ(context->modified, 1);
+  data->retrieveAsNeeded = asNeeded, data->rowsInMemory = inMemory;
+  context->modified = 0;
+
+  ViewCommands views;
+  open.painter->publisher()->Subscribe(&views);
+  command(4242, 7);
+  command(3400);  // names no group of a report without groups: an ordinary command
+  open.painter->publisher()->Unsubscribe(&views);
+  EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{4242u, 7u}, {3400u, 0u}}));
+}
+
+// Random commands and the IDE's messages that carry numbers only, with random numbers: the
+// painter answers each and stays open (3112's modal colour dialog is left out).
+TEST(PainterFrame, CommandAndMessageFuzz) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  KxsHostSetListener(HearBoxes, nullptr);
+  uint32_t seed = 1082;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  static const UINT messages[] = {1039, 1054, 1064, 1065, 1066, 1071, 1082, 1083, 1084, 1104,
+                                  1107, 1112, 1224, 1225, 3202, 3234, 5555, 9999, 1033, 1061};
+  for (int round = 0; round < 400; ++round) {
+    UINT id = static_cast<UINT>(next() % 65536);
+    if (round % 2) id = 1000 + static_cast<UINT>(next() % 3500);  // the painter's own range
+    if (id == 3112) continue;
+    open.painter->context()->modified = 0;
+    SendMessageW(open.frame, WM_COMMAND, MAKEWPARAM(id, next() % 3), 0);
+    const UINT message = messages[next() % (sizeof(messages) / sizeof(messages[0]))];
+    const WPARAM w = message == 1033 || message == 1061 ? 0 : next();
+    const LPARAM l = message == 1054 || message == 1225 ? 0 : static_cast<LPARAM>(next() % 4096);
+    SendMessageW(open.frame, message, w, message == 1054 ? 0 : l);
+    Pump();
+    ASSERT_TRUE(IsWindow(open.frame)) << round << " " << id << " " << message;
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  open.painter->undo()->Clear();
+}
+
+// The layout view answers 1079 from the display name and asks to save before the session
+// ends.
+TEST(LayoutView, ObjectNameAndSessionEnd) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HWND view = context->viewWindow;
+  wchar_t saved[GV_DISPLAY_NAME];
+  wcscpy(saved, context->displayName);
+  std::vector<wchar_t> buffer(524, L'?');
+  EXPECT_EQ(SendMessageW(view, 1079, 0, reinterpret_cast<LPARAM>(buffer.data())), 0);  // a file: no entry
+  EXPECT_EQ(buffer[0], L'?');
+  wcscpy(context->displayName, L"C:\\Libs\\Sales.kxl(emp_list)");
+  EXPECT_EQ(SendMessageW(view, 1079, 0, reinterpret_cast<LPARAM>(buffer.data())), 1);
+  EXPECT_STREQ(buffer.data(), L"emp_list");
+  EXPECT_STREQ(buffer.data() + 260, L"C:\\Libs\\Sales.kxl");
+  EXPECT_EQ(buffer[523], static_cast<wchar_t>(1006));
+  wcscpy(context->displayName, saved);
+
+  KxsHostSetListener(HearBoxes, nullptr);
+  g_boxes.clear();
+  context->modified = 1;
+  context->tabOrderEditing = 1;
+  KxsHostQueueAnswer(IDCANCEL);
+  EXPECT_EQ(SendMessageW(view, WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_EQ(context->tabOrderEditing, 0);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  context->modified = 0;
+  g_boxes.clear();
+  SendMessageW(view, WM_QUERYENDSESSION, 0, 0);
+  EXPECT_TRUE(g_boxes.empty());
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The embedded hosts hear of the modified state with every title: the first mode's
+// modified service when modified, the second mode's grid window with the flag.
+namespace {
+
+class HostModified final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  virtual STDMETHODIMP SetModified() {
+    ++calls;
+    return S_OK;
+  }
+  int calls = 0;
+};
+
+std::vector<std::wstring> g_grid;
+void CALLBACK HearGrid(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_GRID && text) g_grid.push_back(text);
+}
+
+}  // namespace
+
+TEST(PainterFrame, EmbeddedHostsHearTheModifiedState) {
+  SyIdeContext* ide = Ide();
+  const uint32_t mode = ide->mode;
+  HostModified modified;
+  const IID modifiedId = {0x717DA3A0, 0x3809, 0x407B, {0xAB, 0x17, 0xF1, 0x25, 0x52, 0x03, 0x97, 0xE1}};
+  ide->services->RegisterService(modifiedId, &modified);
+  {
+    OpenPainter open;
+    ASSERT_NE(open.painter, nullptr);
+    KxsHostSetMode(0x8000);
+    open.painter->context()->modified = 0;
+    open.painter->RefreshTitle(L"a");
+    EXPECT_EQ(modified.calls, 0);
+    open.painter->context()->modified = 1;
+    open.painter->RefreshTitle(L"a");
+    EXPECT_EQ(modified.calls, 1);
+    KxsHostSetMode(0x10000);
+    g_grid.clear();
+    KxsHostSetListener(HearGrid, nullptr);
+    open.painter->RefreshTitle(L"a");
+    open.painter->context()->modified = 0;
+    open.painter->RefreshTitle(L"a");
+    KxsHostSetListener(nullptr, nullptr);
+    EXPECT_EQ(g_grid, (std::vector<std::wstring>{L"7 1", L"7 0"}));
+    EXPECT_EQ(modified.calls, 1);
+    KxsHostSetMode(mode);
+  }
+  ide->services->RevokeService(modifiedId);
+}
+
+// With a current target the title of a library entry names the target and the library
+// (its full path, or its file name when "ShowFullLibraryPath" is 0). This test sets the
+// host's current target, so it comes last.
+TEST(PainterFrame, TitleWithTheCurrentTarget) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const uint32_t flags = context->flags;
+  const int32_t fromFile = context->openedFromFile;
+  context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY | GVF_IN_OLE);
+  context->openedFromFile = 0;
+  context->modified = 1;
+  auto title = [&](const wchar_t* name) {
+    open.painter->RefreshTitle(name);
+    wchar_t text[1024] = L"";
+    GetWindowTextW(GetParent(open.frame), text, 1024);
+    return std::wstring(text);
+  };
+  const std::wstring painterName = context->painterName ? context->painterName : L"";
+  EXPECT_EQ(title(L"C:\\Libs\\Sales.kxl(Emp_List)"), L"emp_list * - " + painterName);
+  const std::wstring target = kxsupport::FreshTempPath(L"gvshell", L"t.tgt");
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const char bytes[] = "type \"win\";\r\ntitle \"Sales App\";\r\n";
+  DWORD written = 0;
+  WriteFile(file, bytes, sizeof(bytes) - 1, &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(KxsHostSetTarget(target.c_str()), 1);
+  EXPECT_EQ(title(L"C:\\Libs\\Sales.kxl(Emp_List)"), L"emp_list * (Sales App) (C:\\Libs\\Sales.kxl) - " + painterName);
+  SyProfileWriteString(Ide(), L"Window", L"ShowFullLibraryPath", L"0");
+  EXPECT_EQ(title(L"C:\\Libs\\Sales.kxl(Emp_List)"), L"emp_list * (Sales App) (Sales.kxl) - " + painterName);
+  SyProfileWriteString(Ide(), L"Window", L"ShowFullLibraryPath", L"1");
+  context->modified = 0;
+  EXPECT_EQ(title(L"not split"), (context->objectName ? std::wstring(context->objectName).substr(0, 100) : L"") +
+                                     L"  (Sales App) - " + painterName);
+  context->flags = flags;
+  context->openedFromFile = fromFile;
 }

@@ -1,7 +1,8 @@
 """The report painter through kxdevhost, read back on the Linux side: the test dump of
 free-form reports in units 0 and 1, a grid, a label, a tree with groups and two headers;
 the dump file's bytes (UTF-16LE without a mark, CR LF); no dump while KX_GVQAHOOK names no
-settings file, whatever gvqahook.ini says; the 3776 and 3238 boxes; the titles; a report
+settings file, whatever gvqahook.ini says; the 3776 and 3238 boxes; the titles; the save
+question before a changed report goes, answered No and Yes, and the Save command; a report
 saved as a file, which gvtool compiles to the same describe answers and which reopens to
 the same dump; every attribute kind changed through the canvas and saved, which gvtool
 compiles to the answers of the same changes made by modify texts, unnamed controls kept
@@ -136,6 +137,42 @@ with temp_dir() as tmp:
     run("gvtool", copy, "--save-library", windows_path(library), "free0")
     checks.equal("entry title", painter("--painter", "entry", library, "free0.srd", "--title", "--open-views"),
                  ["opened", "free0  - Gridvale", "GVLO"])
+
+    # The frame menu as WM_INITMENU leaves it: nothing to undo or redo, the report's and the
+    # file commands enabled.
+    checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "1452",
+                                 "--menu", "3139"),
+                 ["opened", "grayed Cannot &Undo\\tCtrl+Z", "grayed Cannot &Redo\\tCtrl+Y", "enabled &Print...",
+                  "enabled Open &File..."])
+
+    # The save question before the report goes (1082, 1083): nothing is asked while the report
+    # is unchanged; after a change (3202) No keeps the file as it was, Yes writes it, and gvtool
+    # compiles the written file to the answers of the one that was opened.
+    asked = os.path.join(tmp, "asked.srd")
+    shutil.copy(os.path.join(DATA, "free0.srd"), asked)
+    with open(asked, "rb") as f:
+        before = f.read()
+    box = "box Gridvale|Save changes to\\r\\n%s?" % windows_path(asked)
+    lines = painter("--painter", "report", asked, "--send", "frame", "1082", "--send", "frame", "3202",
+                    "--send", "frame", "1104", "--answer", "7", "--send", "frame", "1083", "--send", "frame", "1104")
+    checks.equal("save question, No", lines, ["opened", "0", "0", "1", box, "0", "1"])
+    with open(asked, "rb") as f:
+        checks.true("No keeps the file", f.read() == before)
+    lines = painter("--painter", "report", asked, "--send", "frame", "3202", "--answer", "6", "--send", "frame", "1082",
+                    "--send", "frame", "1104")
+    checks.equal("save question, Yes", lines, ["opened", "0", box, "0", "0"])
+    with open(asked, "rb") as f:
+        checks.true("Yes writes UTF-16LE with a mark", f.read().startswith(b"\xff\xfe"))
+    # The Save command (WM_COMMAND 1452) writes a changed report without asking.
+    shutil.copy(os.path.join(DATA, "free0.srd"), asked)
+    lines = painter("--painter", "report", asked, "--send", "frame", "3202", "--send", "frame", "273", "1452",
+                    "--send", "frame", "1104")
+    checks.equal("Save command", lines, ["opened", "0", "0", "0"])
+    with open(asked, "rb") as f:
+        checks.true("Save writes UTF-16LE with a mark", f.read().startswith(b"\xff\xfe"))
+    requests = ["gridvale.objects", "gridvale.bands", "t_title.x", "t_title.text", "emp_id.width", "l_rule.x2"]
+    checks.equal("describe answers after Yes", describe(asked, requests), describe(os.path.join(DATA, "free0.srd"),
+                                                                                   requests))
 
     # Saved as a file: the same describe answers, the same dump when reopened.
     saved = os.path.join(tmp, "saved.srd")

@@ -31,6 +31,14 @@ wchar_t* GveDescribe(GveObject* object, const wchar_t* request);
 wchar_t* GveModify(GveObject* object, const wchar_t* text);
 void GveFreeString(wchar_t* text);
 
+// What GveCheckExpression asks an expression to give: any value, a boolean (a condition),
+// a number or a string.
+enum GveExpressionKind { GVE_EXPR_ANY = -1, GVE_EXPR_BOOLEAN = 0, GVE_EXPR_NUMBER = 2, GVE_EXPR_STRING = 4 };
+// Checks an expression over the report's columns: 1 when it parses and gives the kind, 0
+// when not (the engine's message in `error`, room for `errorLength` characters, cut), -1
+// without an object or text.
+int GveCheckExpression(GveObject* object, const wchar_t* text, int kind, wchar_t* error, int errorLength);
+
 // The painter's class of report control windows: a superclass of the engine's control
 // class, registered in this module on first use.
 #define GVE_CONTROL_CLASS L"kxgv170"

@@ -1,0 +1,148 @@
+// Expression checks of the painter.
+#include "layout/expression_check.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "layout/painter_utils.h"
+
+namespace {
+
+bool Blank(const wchar_t* text) {
+  if (!text) return true;
+  for (; *text; ++text)
+    if (!iswspace(*text)) return false;
+  return true;
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+  size_t from = 0, to = text.size();
+  while (from < to && iswspace(text[from])) ++from;
+  while (to > from && iswspace(text[to - 1])) --to;
+  return text.substr(from, to - from);
+}
+
+bool IsNameToken(const std::wstring& name) {
+  if (name.empty() || !iswalpha(name[0])) return false;
+  for (wchar_t c : name)
+    if (!iswalnum(c) && c != L'_' && c != L'$') return false;
+  return true;
+}
+
+// Splits at the bars outside quotes.
+std::vector<std::wstring> Entries(const wchar_t* text) {
+  std::vector<std::wstring> entries(1);
+  wchar_t quote = 0;
+  for (const wchar_t* p = text; *p; ++p) {
+    if (quote) {
+      if (*p == quote) quote = 0;
+    } else if (*p == L'\'' || *p == L'"') {
+      quote = *p;
+    } else if (*p == L'|') {
+      entries.emplace_back();
+      continue;
+    }
+    entries.back() += *p;
+  }
+  return entries;
+}
+
+void Message(wchar_t* out, UINT id, const std::wstring& name) {
+  if (!out) return;
+  const std::wstring text = pgvFormatString(id, name.c_str()).substr(0, 500);
+  wmemcpy(out, text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+
+GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context) {
+  if (!context || !context->pool || !context->reportLoaded || !context->syntax) return nullptr;
+  GveObject* report = GveCreateFromSyntax(context->syntax, nullptr, context->ide ? context->ide->session : nullptr, 0);
+  if (!report) return nullptr;
+  auto* check =
+      static_cast<GvExpressionCheck*>(KcPoolAlloc(context->pool, sizeof(GvExpressionCheck), context->subPool));
+  if (!check) {
+    GveDestroyObject(report);
+    return nullptr;
+  }
+  memset(check, 0, sizeof(GvExpressionCheck));
+  check->pool = context->pool;
+  check->report = report;
+  return check;
+}
+
+void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check) {
+  if (!check) return;
+  GveDestroyObject(check->report);
+  if (context && context->pool) KcPoolFree(context->pool, check);
+}
+
+namespace {
+
+// 1 valid (the type set), 0 invalid (the message kept), -1 no report.
+int Check(GvExpressionCheck* check, const wchar_t* text, int kind) {
+  check->text = text;
+  check->resultType = 0;
+  const int valid = GveCheckExpression(check->report, text, kind, check->error, 256);
+  if (valid != 1) return valid;
+  wchar_t ignored[2];
+  check->resultType =
+      kind == GVE_EXPR_STRING || GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1
+          ? GV_EXPR_TYPE_STRING
+          : GV_EXPR_TYPE_OTHER;
+  return 1;
+}
+
+}  // namespace
+
+uint16_t pgvIsExpressionValid(GvPainterContext* context, const wchar_t* text) {
+  if (Blank(text)) return 0;
+  GvExpressionCheck* check = pgvNewExpressionCheck(context);
+  if (!check) return GV_EXPR_INVALID;
+  const uint16_t type = Check(check, text, GVE_EXPR_ANY) == 1 ? check->resultType : GV_EXPR_INVALID;
+  pgvFreeExpressionCheck(context, check);
+  return type;
+}
+
+int pgvCheckExpression(GvPainterContext* context, GvExpressionCheck* check, const wchar_t* text, HWND owner, int mode) {
+  if (Blank(text)) return -1;
+  if (!check) return 0;
+  if (Check(check, text, mode == 2 ? GVE_EXPR_BOOLEAN : GVE_EXPR_ANY) == 1) return 1;
+  if (!owner && context) owner = context->viewWindow;
+  SyMessageBoxText(context ? context->ide : SyGetIdeContext(), owner,
+                   context && context->painterName ? context->painterName : L"", check->error, MB_ICONSTOP);
+  return 0;
+}
+
+int pgvCheckNameValueList(GvPainterContext* context, const wchar_t* text, wchar_t* message) {
+  if (message) message[0] = L'\0';
+  if (Blank(text)) return 1;
+  GvExpressionCheck* check = pgvNewExpressionCheck(context);
+  int good = 1;
+  for (const std::wstring& entry : Entries(text)) {
+    const size_t equals = entry.find(L'=');
+    const std::wstring name = Trimmed(entry.substr(0, equals));
+    const std::wstring value = equals == std::wstring::npos ? L"" : Trimmed(entry.substr(equals + 1));
+    const bool quoted = value.size() >= 2 && (value[0] == L'\'' || value[0] == L'"') && value.back() == value[0];
+    if (!IsNameToken(name) || !quoted || !check) {
+      Message(message, 3235, name);
+      good = 0;
+      break;
+    }
+    const std::wstring expression = value.substr(1, value.size() - 2);
+    if (Check(check, expression.c_str(), GVE_EXPR_ANY) != 1) {
+      Message(message, 3235, name);
+      good = 0;
+      break;
+    }
+    if (check->resultType != GV_EXPR_TYPE_STRING) {
+      Message(message, 3236, name);
+      good = 0;
+      break;
+    }
+  }
+  pgvFreeExpressionCheck(context, check);
+  return good;
+}

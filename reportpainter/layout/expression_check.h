@@ -1,0 +1,39 @@
+// Expression checks over the report on the canvas: a check record over a report object
+// built from the source kept at load, expression and condition checks that show the
+// engine's message, and the check of a name = 'expression' list.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "gvengine/gve_object.h"
+#include "layout/painter_context.h"
+
+// Result types of a valid expression.
+#define GV_EXPR_TYPE_STRING 1
+#define GV_EXPR_TYPE_OTHER 2
+#define GV_EXPR_INVALID 0xFFFF
+
+typedef struct GvExpressionCheck {
+  KCPOOL pool;
+  GveObject* report;    // built from the context's source; owned
+  const wchar_t* text;  // the text checked last (the caller's)
+  uint16_t resultType;  // after a valid check: GV_EXPR_TYPE_STRING or GV_EXPR_TYPE_OTHER
+  wchar_t error[256];   // the engine's message after a failed check
+} GvExpressionCheck;
+
+// A check record in the context's pool, or null without a report.
+GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context);
+void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check);
+// The result type of a valid expression, GV_EXPR_INVALID when it is not valid (or there is
+// no report), 0 for an empty or blank text.
+uint16_t pgvIsExpressionValid(GvPainterContext* context, const wchar_t* text);
+// Mode 0 checks an expression, 1 the same (the parse is never kept), 2 a condition: 1 when
+// valid, -1 for an empty or blank text; else the engine's message in an error box (the
+// painter name as caption) and 0.
+int pgvCheckExpression(GvPainterContext* context, GvExpressionCheck* check, const wchar_t* text, HWND owner, int mode);
+// A "|"-separated list of name = 'expression' (or "expression"): 1 when every name is a
+// name and every expression valid and a string; else message 3235 (invalid) or 3236 (not a
+// string) with the name in `message` (room for 501 characters) and 0.
+int pgvCheckNameValueList(GvPainterContext* context, const wchar_t* text, wchar_t* message);

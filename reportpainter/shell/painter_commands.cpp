@@ -1,0 +1,208 @@
+// The painter's commands (WM_COMMAND of the frame): undo and redo, the insert tools, the
+// aggregates and formats of the current column, the toggles of the painter bar, saving,
+// the drawing order, tab-order editing and the views; every other command goes to the views.
+#include <cwchar>
+
+#include "canvas/kxdraw.h"
+#include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/layout_writer.h"
+#include "layout/painter_bar.h"
+#include "layout/painter_services.h"
+#include "layout/painter_utils.h"
+#include "shell/painter.h"
+
+namespace gvd {
+
+namespace {
+
+// The insert commands and the kinds they insert.
+constexpr struct {
+  UINT command;
+  int16_t kind;
+} kInsertKinds[] = {{1420, 2},  {1742, 3},  {1410, 4},  {1398, 5},  {1436, 7},  {1738, 8},
+                    {1404, 9},  {1412, 10}, {1432, 14}, {1750, 16}, {1748, 17}, {1756, 18},
+                    {1442, 19}, {1392, 20}, {1394, 21}, {1492, 22}, {1818, 23}, {1800, 13}};
+
+// The record of command 256: what the frame was given.
+struct ViewCommand {
+  uint32_t id;
+  HWND control;
+  uint32_t code;
+};
+
+}  // namespace
+
+void CKXWS_GridvalePainter::MarkChanged() {
+  if (!context_) return;
+  context_->runRequest = nullptr;
+  Publish(PGVN_DESIGN_CHANGED, nullptr);
+}
+
+void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
+  if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(id))) {
+    Publish(KXN_SHOW_VIEW, const_cast<wchar_t*>(id));
+    return;
+  }
+  if (!viewService_) return;
+  IKcString* text = nullptr;
+  KcStringCreate(id, &text);
+  IVS_View* view = nullptr;
+  if (text) viewService_->OpenView(text, position, &view);
+  if (view) view->Release();
+  if (text) text->Release();
+}
+
+STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT code) {
+  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, an odd one
+  // deletes group (id - 3349) / 2; the group dialogs answer Cancel, so neither changes the
+  // report.
+  if (command >= 3351 && command <= 32766 && context_ && context_->layout && context_->layout->data) {
+    const int group = static_cast<int>((command - 3350 + 1) / 2);
+    if (group <= context_->layout->data->levelCount) return S_OK;
+  }
+  bool selection = false;  // the command changes the selection's state
+  bool known = true;
+  GvGob current = context_ ? context_->currentControl : nullptr;
+  switch (command) {
+    case 167:
+      if (ide_ && ide_->mainWindow) SendMessageW(ide_->mainWindow, WM_COMMAND, 167, 0);
+      break;
+    case 1258:
+    case 1348:
+      if (undo_ && (!context_ || context_->style != 7)) {
+        const HRESULT done = command == 1258 ? undo_->Undo() : undo_->Redo();
+        if (done == E_FAIL) PostMessageW(frame_, 3234, 0, 0);
+      }
+      break;
+    case 1386:
+      if (context_) context_->insertTool = context_->insertKind = 1;
+      selection = true;
+      break;
+    case 1744:
+    case 1796:
+    case 1798:
+      if (context_) pgvInsertAggregate(context_, command == 1744 ? L"sum" : command == 1796 ? L"count" : L"avg");
+      selection = true;
+      break;
+    case 1752:
+    case 1754:
+      if (context_ && current) pgvSetDisplayFormat(context_, current, command == 1752 ? L"[currency]" : L"0%", 2);
+      selection = true;
+      break;
+    case 1802:
+    case 1808:
+    case 1810:
+      if (context_) {
+        context_->flags ^= command == 1802 ? 0x8000u : command == 1808 ? 0x20000u : 0x10000u;
+        pgvUpdateToggleButtons(context_);
+      }
+      selection = true;
+      break;
+    case 1452:
+    case 2308:
+      if (!context_) break;
+      if (context_->tabOrderEditing) {
+        LeaveTabOrder();
+        MarkChanged();
+      }
+      Publish(KXN_PAINTER_CLOSING, nullptr);
+      Publish(35045, nullptr);
+      if ((context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1) pgvSaveToFile(context_);
+      else pgvSaveToLibrary(context_);
+      break;
+    case 1468:
+      if (!context_) break;
+      if (context_->tabOrderEditing) {
+        LeaveTabOrder();
+        MarkChanged();
+      } else if (context_->canvas && kxDrawStartTab(context_->canvas, nullptr)) {
+        context_->tabOrderEditing = 1;
+      }
+      selection = true;
+      break;
+    case 3017:
+    case 3018:
+      if (context_ && context_->canvas && current) {
+        if (command == 3017) kxDrawGobTop(context_->canvas, static_cast<KXDrawGob*>(current));
+        else kxDrawGobBottom(context_->canvas, static_cast<KXDrawGob*>(current));
+        MarkChanged();
+      }
+      selection = true;
+      break;
+    case 1092:
+    case 1094:
+    case 1096:
+    case 1098:
+      // The alignment new text takes; a rich-text report has no painter-bar alignment.
+      if (context_ && context_->style != 7) {
+        context_->bar.alignment = static_cast<int32_t>(command);
+        pgvUpdateAlignButtons(context_, static_cast<int>(command));
+      }
+      selection = true;
+      break;
+    case 1274:
+      // The data source of a select or procedure report is shown in the column
+      // specification view.
+      if (context_ && context_->style != 4 &&
+          !(context_->layout && context_->layout->data && context_->layout->data->sourceKind == 2))
+        ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
+      break;
+    case 3087:
+    case 3088:
+      if (context_ && context_->layout && context_->layout->data) {
+        int32_t& word =
+            command == 3087 ? context_->layout->data->retrieveAsNeeded : context_->layout->data->rowsInMemory;
+        word = word == 0 ? 1 : 0;
+        context_->modified = 1;
+        MarkChanged();
+      }
+      break;
+    case 3112:
+      if (context_) kxDrawColorDlg(context_->viewWindow);
+      break;
+    case 20024:
+      ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
+      ShowSelected(static_cast<KXDrawGob*>(current));
+      break;
+    default: {
+      known = false;
+      for (const auto& insert : kInsertKinds)
+        if (insert.command == command) {
+          if (context_) context_->insertTool = context_->insertKind = insert.kind;
+          known = selection = true;
+        }
+      break;
+    }
+  }
+  if (!known) return OnBaseCommand(command, control, code);
+  SyRefreshCommandUI(ide_, frame_);
+  if (selection) Publish(35022, nullptr);
+  if (context_ && context_->modified != shownModified_) RefreshTitle(context_->displayName);
+  return S_OK;
+}
+
+HRESULT CKXWS_GridvalePainter::OnBaseCommand(UINT command, HWND control, UINT code) {
+  static const struct {
+    UINT command;
+    const wchar_t* view;
+    int position;
+  } kViews[] = {{3155, L"GVLO", VS_DOCK_BOTTOM}, {3156, L"KXPL", VS_DOCK_RIGHT},  {3158, L"GVPR", VS_DOCK_BOTTOM},
+                {3159, L"GVCS", VS_DOCK_BOTTOM}, {3160, L"GVDA", VS_DOCK_BOTTOM}, {3161, L"GVCL", VS_DOCK_BOTTOM},
+                {3162, L"GVEX", VS_DOCK_BOTTOM}, {3163, L"GVEH", VS_DOCK_BOTTOM}};
+  for (const auto& entry : kViews)
+    if (entry.command == command) {
+      ChangeViewState(entry.view, entry.position);
+      if (command == 3156 && context_) {
+        GvGob current = context_->currentControl;
+        if (context_->style == 3 && current == context_->mainControl) current = nullptr;
+        ShowSelected(static_cast<KXDrawGob*>(current));
+      }
+      return S_OK;
+    }
+  ViewCommand record{command, control, code};
+  Publish(256, &record);
+  return S_OK;
+}
+
+}  // namespace gvd
