@@ -125,6 +125,17 @@ TEST(CrosstabObject, TakesTheDynamicFlagOfTheReport) {
   ASSERT_NE(report.instance, nullptr) << report.error;
   ASSERT_NE(CrosstabOf(report.instance), nullptr);
   EXPECT_EQ(CrosstabOf(report.instance)->dynamic, 1);
+  // Its written syntax reads back dynamic, and a static one's static.
+  for (const bool dynamic : {true, false}) {
+    CrosstabOf(report.instance)->dynamic = dynamic ? 1 : 0;
+    wchar_t* text = gvWriteReportSyntax(report.instance, nullptr);
+    ASSERT_NE(text, nullptr);
+    Report again{std::wstring(text)};
+    KcPoolFree(report.instance->pool, text);
+    ASSERT_NE(again.instance, nullptr) << again.error;
+    ASSERT_NE(CrosstabOf(again.instance), nullptr);
+    EXPECT_EQ(CrosstabOf(again.instance)->dynamic, dynamic ? 1 : 0);
+  }
 }
 
 TEST(CrosstabObject, RefusesBadSections) {
