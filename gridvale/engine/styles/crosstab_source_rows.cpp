@@ -41,6 +41,18 @@ bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made) {
   return true;
 }
 
+bool gvCrosstabRenewSource(GVInstance* source, GVInstance* made) {
+  GVCrosstabGV* report = crosstabReport(made);
+  if (!source || !report || report->Source().syntax.empty()) return false;
+  GVCrosstabGV::SourceCache& cache = report->Source();
+  if (!cache.streamFile.empty()) gvLoaderRequests().dropCrosstabSource(cache.streamFile.c_str());
+  cache.streamFile.clear();
+  wchar_t path[MAX_PATH + 1] = {};
+  if (gvLoaderRequests().keepCrosstabSource(source, gvCrosstabSourceStreamName(source), path) != 0) return false;
+  cache.streamFile = path;
+  return true;
+}
+
 GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows) {
   GVCrosstabGV* report = crosstabReport(instance);
   if (!report || report->Source().syntax.empty() || (withRows && report->Source().streamFile.empty())) return nullptr;

@@ -14,6 +14,11 @@ const wchar_t* gvCrosstabSourceStreamName(const GVInstance* instance);
 // temporary file only the syntax is kept, and the crosstab cannot be computed again.
 bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made);
 
+// The kept rows replaced by the primary rows of `source` (a report of the kept source
+// freshly retrieved): the old temporary file goes, a new one takes them. False when
+// `made` keeps no source or no file can be made (it then keeps no rows).
+bool gvCrosstabRenewSource(GVInstance* source, GVInstance* made);
+
 // A new instance of the source report a generated crosstab keeps, with the kept rows
 // when `withRows` (see gvCrosstabReadSource), else without rows; null when it keeps none.
 GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows);
