@@ -10,7 +10,6 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "core/table_args.h"
 #include "core/units.h"
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
@@ -19,7 +18,6 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "rowdata/filter_sort.h"
-#include "rowstore/table_data.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_headers.h"
@@ -218,61 +216,6 @@ std::wstring computations(const std::vector<std::wstring>& values) {
   return list;
 }
 
-// The source's SELECT as written, each bind variable by its name; empty when its rows
-// come from no SELECT.
-std::wstring sourceSelect(const GVInstance* instance) {
-  const GVTableData* data = instance->rowData;
-  if (!data || data->sourceKind != GV_SOURCE_SELECT || !data->sqlText) return L"";
-  const GVBindVariableList* binds = data->bindVariables;
-  std::wstring text;
-  uint16_t next = 0;
-  for (const wchar_t* p = data->sqlText; *p; ++p) {
-    if (*p == L'\x0001' && binds && next < binds->count && binds->entries[next].name)
-      text += binds->entries[next++].name;
-    else text += *p;
-  }
-  return text;
-}
-
-// The generator's list of the source's retrieval arguments (empty without any): each
-// name with the generator's code of its type.
-std::vector<uint8_t> sourceArguments(const GVInstance* instance) {
-  const GVTableData* data = instance->rowData;
-  const GVRetrieveArgList* args = data ? data->retrieveArgs : nullptr;
-  std::vector<uint8_t> bytes;
-  if (!args || args->count == 0) return bytes;
-  bytes.assign(GV_SQLARG_LIST_SIZE(args->count), 0);
-  auto* list = reinterpret_cast<GV_SqlArgumentList*>(bytes.data());
-  list->count = args->count;
-  for (uint16_t i = 0; i < args->count; ++i) {
-    const GVRetrieveArg& arg = args->entries[i];
-    GV_SqlArgument& entry = list->entries[i];
-    if (arg.name) wcsncpy(entry.name, arg.name, 127);
-    uint8_t single = GV_SQLARG_STRING;
-    switch (arg.type) {
-      case GV_ARG_NUMBER:
-        single = GV_SQLARG_NUMBER;
-        break;
-      case GV_ARG_DATETIME:
-        single = GV_SQLARG_DATETIME;
-        break;
-      case GV_ARG_DATE:
-        single = GV_SQLARG_DATE;
-        break;
-      case GV_ARG_TIME:
-        single = GV_SQLARG_TIME;
-        break;
-      case GV_ARG_DECIMAL:
-        single = GV_SQLARG_DECIMAL;
-        break;
-      default:
-        break;
-    }
-    entry.type = static_cast<uint8_t>(single + (arg.listFlag ? 1 : 0));
-  }
-  return bytes;
-}
-
 std::wstring joined(const std::vector<std::wstring>& texts) {
   std::wstring out;
   for (size_t i = 0; i < texts.size(); ++i) out += (i ? L", " : L"") + texts[i];
@@ -322,8 +265,8 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   if (!pool) return L"";
   GVSyntaxError error{};
   // The report retrieves by its source's SELECT and arguments.
-  const std::wstring select = sourceSelect(instance);
-  const std::vector<uint8_t> arguments = sourceArguments(instance);
+  const std::wstring select = gvCrosstabSourceSelect(instance);
+  const std::vector<uint8_t> arguments = gvCrosstabSourceArguments(instance);
   wchar_t* text = gvSyntaxFromDesc(
       pool, 0, &description, select.empty() ? nullptr : select.c_str(),
       arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),

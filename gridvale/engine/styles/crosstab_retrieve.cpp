@@ -164,7 +164,9 @@ void fillRows(GVInstance* instance, const GVCrosstabBuild& build, const std::vec
 int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   if (result) *result = -1;
   if (!result || !gvCrosstabHoldsComputedRows(instance) || !crosstabOf(instance)) return 0;
-  // Without the source it was computed from, its rows cannot be made again.
+  // Without the source it was computed from (a crosstab read from its syntax), the
+  // source is made from its SELECT; without either its rows cannot be made again.
+  gvCrosstabDescribeSource(instance);
   HeldInstance source(gvCrosstabSourceReport(instance, false));
   if (source) gvInitDataSide(source.get());
   if (!source || !source->rowData || !takeDefinition(instance, source.get())) {

@@ -10,8 +10,9 @@
 struct GVInstance;
 
 // Takes over the retrieve of a report that shows computed crosstab rows (else 0, and
-// the rows are retrieved as usual). Without a kept source, or when its definition does
-// not read over the source, it shows message 100 and keeps its rows. With the source
+// the rows are retrieved as usual). A crosstab that keeps no source (one read from its
+// syntax) makes it from its SELECT. Without a source, or when its definition does not
+// read over the source, it shows message 100 and keeps its rows. With the source
 // rows fetched,
 // the table's rows are replaced by the crosstab rows: each data column group takes the
 // cells of the column value its headers name; column values the table does not name

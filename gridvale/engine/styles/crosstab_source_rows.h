@@ -4,7 +4,26 @@
 // is computed again without retrieving.
 #pragma once
 
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
 struct GVInstance;
+
+// The SELECT of a report as written, each bind variable by its name; empty when its
+// rows come from no SELECT.
+std::wstring gvCrosstabSourceSelect(const GVInstance* instance);
+// The syntax generator's list (GV_SqlArgumentList) of a report's retrieval arguments:
+// each name with the generator's code of its type; empty without arguments.
+std::vector<uint8_t> gvCrosstabSourceArguments(const GVInstance* instance);
+
+// For a crosstab report that shows computed crosstab rows and keeps no source (one read
+// from its syntax): its source report made from its SELECT, described through the
+// report's connection, with its definition, kept as the source it is computed from.
+// False when the report keeps a source already, has no SELECT, or the SELECT cannot
+// be described.
+bool gvCrosstabDescribeSource(GVInstance* instance);
 
 // The stream the source rows are kept under.
 const wchar_t* gvCrosstabSourceStreamName(const GVInstance* instance);

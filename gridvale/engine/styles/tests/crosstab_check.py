@@ -196,6 +196,19 @@ def main():
         checks.equal("retrieval arguments of a generated crosstab", out.splitlines(),
                      ["3", "1", "1", "west", "true", "0", "1", "3", "5", "2000\t2001"])
 
+        # A generated crosstab read from its written syntax keeps no source: it makes one
+        # from its SELECT, described through its connection, and retrieves as well.
+        out = gvtool(folder, "written", connect, "sum(amount for crosstab)", "--crosstab-def", "static", "-s")
+        written = os.path.join(folder, "written_static.srd")
+        with open(written, "w", encoding="utf-8") as f:
+            f.write("\n".join(out[2:]))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(written), "--db", "ODBC", connect, "-r",
+                             "-d", "gridvale.table.crosstabdata evaluate('region', 2) evaluate('amount', 2)",
+                             "--crosstab-lists")
+        checks.equal("a crosstab read from its syntax retrieved", out.splitlines(),
+                     ["3", "2000\t2001\t2002", "east", "3", "region\tyear\tamount", "region", "year",
+                      "sum(amount for crosstab)"])
+
         # A definition that does not read leaves nothing made.
         out = gvtool(folder, "bad", connect, "sum(amount for crosstab)", "--crosstab-define", "region", "", "amount",
                      "--crosstab-define", "nosuch", "year", "amount", "-d", "gridvale.crosstab.columns")
