@@ -35,7 +35,8 @@ const wchar_t* listText(const GVExprNode* node) {
 
 std::wstring gvCrosstabSourceSelect(const GVInstance* instance) {
   const GVTableData* data = instance->rowData;
-  if (!data || data->sourceKind != GV_SOURCE_SELECT || !data->sqlText) return L"";
+  if (!data || (data->sourceKind != GV_SOURCE_SELECT && data->sourceKind != GV_SOURCE_PROCEDURE) || !data->sqlText)
+    return L"";
   const GVBindVariableList* binds = data->bindVariables;
   std::wstring text;
   uint16_t next = 0;

@@ -11,8 +11,8 @@
 
 struct GVInstance;
 
-// The SELECT of a report as written, each bind variable by its name; empty when its
-// rows come from no SELECT.
+// The SELECT (or stored-procedure call) of a report as written, each bind variable by
+// its name; empty when its rows come from neither.
 std::wstring gvCrosstabSourceSelect(const GVInstance* instance);
 // The syntax generator's list (GV_SqlArgumentList) of a report's retrieval arguments:
 // each name with the generator's code of its type; empty without arguments.
