@@ -3,7 +3,9 @@ rows, computes the cells (sums, nulls where a row key has no row for a column va
 makes one data column per distinct column value, and warns once when the column values
 do not fit 300 columns. The definition's lists read back through external slot 111
 (gvtool --crosstab-lists). A new definition given at run time (gvtool --crosstab-define)
-rebuilds the crosstab by it: its columns and cells read back."""
+rebuilds the crosstab by it: its columns and cells read back. A generated crosstab
+retrieves again from its source (kept, or made from its SELECT when it was read from its
+syntax), with its retrieval arguments bound as values."""
 import os
 
 import kxcheck
