@@ -105,7 +105,8 @@ bool gvCrosstabDescribeSource(GVInstance* instance) {
     if (text) syntax = text;
     KcPoolDestroy(pool);
   }
-  gvDbStatementClose(&statement);
+  // The host's transaction stays the host's; one made from the settings goes.
+  if (statement.transaction != instance->rowData->hostTransaction) gvDbStatementClose(&statement);
   if (syntax.empty()) return false;
   syntax += L"\r\ncrosstab(band=foreground crosstabonly=yes columns=\"" + gvCrosstabEscape(lists[0]) +
             L"\" rows=\"" + gvCrosstabEscape(lists[1]) + L"\" values=\"" + gvCrosstabEscape(lists[2]) + L"\"";
