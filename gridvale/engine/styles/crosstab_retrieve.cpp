@@ -163,7 +163,9 @@ void fillRows(GVInstance* instance, const GVCrosstabBuild& build, const std::vec
 
 int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   if (result) *result = -1;
-  if (!result || !gvCrosstabHoldsComputedRows(instance) || !crosstabOf(instance)) return 0;
+  if (!result || !instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB ||
+      !gvCrosstabHoldsComputedRows(instance) || !crosstabOf(instance))
+    return 0;
   // Without the source it was computed from (a crosstab read from its syntax), the
   // source is made from its SELECT; without either its rows cannot be made again.
   gvCrosstabDescribeSource(instance);
