@@ -159,7 +159,50 @@ void fillRows(GVInstance* instance, const GVCrosstabBuild& build, const std::vec
   gvResetUpdate(instance);
 }
 
+// The snapshot the window shows while the crosstab retrieves.
+struct Snapshot {
+  explicit Snapshot(GVInstance* instance) : instance(instance) { gvCrosstabTakeSnapshot(instance); }
+  ~Snapshot() {
+    if (gvIsKnownInstance(instance)) gvCrosstabDropSnapshot(instance);
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  GVInstance* instance;
+};
+
 }  // namespace
+
+bool gvCrosstabTakeSnapshot(GVInstance* instance) {
+  HWND window = instance ? instance->window : nullptr;
+  if (!window || !IsWindow(window) || !IsWindowVisible(window)) return false;
+  RECT client{};
+  GetClientRect(window, &client);
+  if (client.right <= 0 || client.bottom <= 0) return false;
+  HDC screen = GetDC(window);
+  if (!screen) return false;
+  HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HDC memory = picture ? CreateCompatibleDC(screen) : nullptr;
+  ReleaseDC(window, screen);
+  if (!memory) {
+    if (picture) DeleteObject(picture);
+    return false;
+  }
+  // The report paints its picture into the bitmap as it would paint its window.
+  gvCrosstabDropSnapshot(instance);
+  HGDIOBJ old = SelectObject(memory, picture);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  instance->crosstabSnapshot = picture;
+  return true;
+}
+
+void gvCrosstabDropSnapshot(GVInstance* instance) {
+  if (!instance || !instance->crosstabSnapshot) return;
+  DeleteObject(instance->crosstabSnapshot);
+  instance->crosstabSnapshot = nullptr;
+  if (instance->window && IsWindow(instance->window)) InvalidateRect(instance->window, nullptr, TRUE);
+}
 
 int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   if (result) *result = -1;
@@ -176,6 +219,8 @@ int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
     return 1;
   }
   shareConnection(instance, source.get());
+  // While the source rows come, the window shows the crosstab as it was.
+  const Snapshot snapshot(instance);
   const auto* values = static_cast<const GVRetrieveValues*>(instance->rowData->retrieveValues);
   // A source that cannot be retrieved leaves the crosstab as it is.
   if (gvRetrieve(source.get(), 0, values && values->count > 0 ? values : nullptr) < 0) return 1;
@@ -207,6 +252,7 @@ int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   gvComputeVisibleRows(instance, 0);
   // The rows the crosstab was computed from are kept for a definition changed later.
   gvCrosstabRenewSource(source.get(), instance);
+  gvCrosstabDropSnapshot(instance);
   if (redraw && instance->window && IsWindow(instance->window)) InvalidateRect(instance->window, nullptr, TRUE);
   gvCrosstabShowMessage(instance, message);
   *result = rows;

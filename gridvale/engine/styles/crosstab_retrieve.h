@@ -21,3 +21,9 @@ struct GVInstance;
 // shows message 100 and holds no rows. A source that cannot be retrieved leaves the
 // rows as they were. 1 when taken over, with the row count (or -1) in *result.
 int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result);
+
+// The picture of the report's window as it is now, kept as the crosstab's snapshot that
+// its window shows in place of its rows until gvCrosstabDropSnapshot; false without a
+// visible window or when no picture can be made.
+bool gvCrosstabTakeSnapshot(GVInstance* instance);
+void gvCrosstabDropSnapshot(GVInstance* instance);
