@@ -212,6 +212,20 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
     target.End();
     return 0;
   }
+  // A crosstab being retrieved shows the picture it had when the retrieve began, not
+  // its rows.
+  if (in->presentationStyle == GV_PRESENTATION_CROSSTAB && in->crosstabSnapshot) {
+    PaintBackground(in, target.dc, &target.rect, 0);
+    if (HDC memory = CreateCompatibleDC(target.dc)) {
+      HGDIOBJ old = SelectObject(memory, in->crosstabSnapshot);
+      BitBlt(target.dc, 0, 0, display.cx, display.cy, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+    }
+    DeleteObject(region);
+    target.End();
+    return 0;
+  }
   const DWORD oldBatch = GdiSetBatchLimit(100);
   {
     Offscreen offscreen;

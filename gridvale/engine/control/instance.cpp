@@ -44,6 +44,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/row_slabs.h"
 #include "rowstore/table_data.h"
+#include "styles/crosstab_retrieve.h"
 #include "styles/labels.h"
 #include "styles/nested.h"
 #include "styles/report_styles.h"
@@ -109,8 +110,9 @@ const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lower
 void rowsCleared(GVInstance* instance) {
   if (instance->nestedReports) gvNestedReleaseRowData(instance);
 }
-const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText, gvEditorShownValue,
-                                           layOutReport,           reportTable,     reportObject,  rowsCleared};
+const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText,
+                                           gvEditorShownValue,     layOutReport,    reportTable,
+                                           reportObject,           rowsCleared,     gvCrosstabRetrieve};
 
 void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
   if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);

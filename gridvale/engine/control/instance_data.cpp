@@ -181,6 +181,8 @@ void GVGridvale::ReleaseRuntime() {
   }
   if (instance->ownScrollBars[5]) DestroyCursor(static_cast<HCURSOR>(instance->ownScrollBars[5]));
   instance->ownScrollBars[5] = nullptr;
+  if (instance->crosstabSnapshot) DeleteObject(instance->crosstabSnapshot);
+  instance->crosstabSnapshot = nullptr;
   gvReleaseRowFocusIndicator(instance);
   if (instance->previewRulerFont) DeleteObject(instance->previewRulerFont);
   instance->previewRulerFont = nullptr;

@@ -351,6 +351,7 @@ struct GVInstance {
   int32_t printPass;             // 1 from the printer layout pass to the end of the job
   void* printTimeStamp;          // the job's start (a KcDateTime) while it runs, else null
   HBITMAP screenSnapshot;        // the client area as the job started; the paint handler shows it
+  HBITMAP crosstabSnapshot;      // a crosstab's client area as its retrieve began; shown meanwhile
   int32_t printPageShift;        // how far placing the page moved the vertical position
   int32_t printPagesAcross;      // pages across drawn so far for the page down
   int32_t printPageCount;        // the running job's page count, 0 outside a job

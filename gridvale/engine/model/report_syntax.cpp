@@ -8,6 +8,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "model/settings/settings.h"
 #include "model/settings/viewport3d.h"
@@ -167,7 +168,12 @@ void gvWriteGridvaleClause(GVWriteContext* context) {
   gvWriteFormat(context, L" hidegrayline=%s", yesNo(instance->viewFlags & GV_VIEW_HIDEGRAYLINE));
   gvWriteFormat(context, L" showbackcoloronxp=%s", yesNo(instance->viewFlags & GV_VIEW_SHOWBACKCOLORONXP));
   if (instance->rowResize != 0) gvWriteFormat(context, L" row.resize=%d", instance->rowResize);
-  // The dynamic crosstab option is the crosstab object's; it writes it with its clause.
+  // The dynamic crosstab option is the crosstab object's, which takes it from this
+  // clause when the report is read again.
+  if (style == GV_PRESENTATION_CROSSTAB && instance->report) {
+    const auto* crosstab = reinterpret_cast<const GVCrosstabGobRecord*>(instance->report->FindCrosstabObject());
+    writeOption(context, crosstab && crosstab->dynamic, L" crosstab.dynamic=yes");
+  }
   if (style == GV_PRESENTATION_LABEL) {
     const GVLabelSettings& label = instance->label;
     gvWriteText(context, L" label.name=\"");

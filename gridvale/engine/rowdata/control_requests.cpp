@@ -50,3 +50,8 @@ void gvRequestRowsCleared(GVInstance* instance) {
   const GVControlRequests* requests = installed.load();
   if (requests && requests->rowsCleared) requests->rowsCleared(instance);
 }
+
+int gvRequestCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
+  const GVControlRequests* requests = installed.load();
+  return requests && requests->crosstabRetrieve ? requests->crosstabRetrieve(instance, redraw, result) : 0;
+}

@@ -2,11 +2,14 @@
 // the user gives what a caller left out (retrieval arguments, a filter, a sort), the
 // value the in-place editor of the current item holds, and a new layout of the report
 // after a filter or sort changed its rows, and the report's table object and objects by
-// name. The control's instance set-up
+// name, and the retrieve of a report showing computed crosstab rows. The control's
+// instance set-up
 // (control/instance.cpp) installs the table; until then, and for a member left null,
 // nobody is asked: no dialog shows and the editor's window text is the value. Each is
 // asked once per operation, never per row.
 #pragma once
+
+#include <stdint.h>
 
 class GVTable;
 struct GVGobRecord;
@@ -35,6 +38,9 @@ struct GVControlRequests {
   const GVGobRecord* (*reportObject)(const GVInstance* instance, const wchar_t* lowerName);
   // The instance's rows were cleared: the nested children's rows of those rows go with them.
   void (*rowsCleared)(GVInstance* instance);
+  // A retrieve of a report that shows computed crosstab rows: 1 when the crosstab took
+  // it over (the retrieve's result in *result), 0 when the rows are retrieved as usual.
+  int (*crosstabRetrieve)(GVInstance* instance, int redraw, int32_t* result);
 };
 
 // Installs the table the row-data layer asks (null: nobody is asked). The table must
@@ -52,3 +58,4 @@ void gvRequestLayout(GVInstance* instance);
 GVTable* gvRequestReportTable(const GVInstance* instance);
 const GVGobRecord* gvRequestReportObject(const GVInstance* instance, const wchar_t* lowerName);
 void gvRequestRowsCleared(GVInstance* instance);
+int gvRequestCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result);

@@ -125,6 +125,13 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
       return -1;
     }
   }
+  // A report showing computed crosstab rows retrieves the rows of its source and computes
+  // its own from them.
+  int32_t computed = -1;
+  if (gvRequestCrosstabRetrieve(instance, redraw, &computed)) {
+    if (gvIsKnownInstance(instance) && instance->rowData) gvNotifyRetrieveEnd(instance->rowData);
+    return computed;
+  }
   if (start != 2) gvTableClearData(instance, redraw);
   if (redraw) data->flags |= GV_TABLE_RETRIEVE_STATE2;
   else data->flags &= ~GV_TABLE_RETRIEVE_STATE2;

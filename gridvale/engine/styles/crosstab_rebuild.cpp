@@ -264,7 +264,13 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   KCPOOL pool = KcPoolCreate(0);
   if (!pool) return L"";
   GVSyntaxError error{};
-  wchar_t* text = gvSyntaxFromDesc(pool, 0, &description, nullptr, nullptr, presentation.c_str(), &error, nullptr);
+  // The report retrieves by its source's SELECT and arguments.
+  const std::wstring select = gvCrosstabSourceSelect(instance);
+  const std::vector<uint8_t> arguments = gvCrosstabSourceArguments(instance);
+  wchar_t* text = gvSyntaxFromDesc(
+      pool, 0, &description, select.empty() ? nullptr : select.c_str(),
+      arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),
+      presentation.c_str(), &error, nullptr);
   std::wstring s = text ? text : L"";
   KcPoolDestroy(pool);
   if (s.empty()) return s;

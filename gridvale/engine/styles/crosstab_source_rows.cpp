@@ -2,13 +2,20 @@
 
 #include <windows.h>
 
+#include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/loader_requests.h"
+#include "core/table_args.h"
+#include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"
+#include "model/generate/syntax_generator.h"
+#include "model/gridvale.h"
+#include "rowdata/retrieve_db.h"
 #include "rowstore/table_data.h"
+#include "styles/crosstab_names.h"
 #include "styles/crosstab_source.h"
 #include "styles/report_styles.h"
 
@@ -20,7 +27,99 @@ GVCrosstabGV* crosstabReport(const GVInstance* instance) {
              : nullptr;
 }
 
+const wchar_t* listText(const GVExprNode* node) {
+  return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->text : nullptr;
+}
+
 }  // namespace
+
+std::wstring gvCrosstabSourceSelect(const GVInstance* instance) {
+  const GVTableData* data = instance->rowData;
+  if (!data || (data->sourceKind != GV_SOURCE_SELECT && data->sourceKind != GV_SOURCE_PROCEDURE) || !data->sqlText)
+    return L"";
+  const GVBindVariableList* binds = data->bindVariables;
+  std::wstring text;
+  uint16_t next = 0;
+  for (const wchar_t* p = data->sqlText; *p; ++p) {
+    if (*p == L'\x0001' && binds && next < binds->count && binds->entries[next].name)
+      text += binds->entries[next++].name;
+    else text += *p;
+  }
+  return text;
+}
+
+std::vector<uint8_t> gvCrosstabSourceArguments(const GVInstance* instance) {
+  const GVTableData* data = instance->rowData;
+  const GVRetrieveArgList* args = data ? data->retrieveArgs : nullptr;
+  std::vector<uint8_t> bytes;
+  if (!args || args->count == 0) return bytes;
+  bytes.assign(GV_SQLARG_LIST_SIZE(args->count), 0);
+  auto* list = reinterpret_cast<GV_SqlArgumentList*>(bytes.data());
+  list->count = args->count;
+  for (uint16_t i = 0; i < args->count; ++i) {
+    const GVRetrieveArg& arg = args->entries[i];
+    GV_SqlArgument& entry = list->entries[i];
+    if (arg.name) wcsncpy(entry.name, arg.name, 127);
+    uint8_t single = GV_SQLARG_STRING;
+    switch (arg.type) {
+      case GV_ARG_NUMBER:
+        single = GV_SQLARG_NUMBER;
+        break;
+      case GV_ARG_DATETIME:
+        single = GV_SQLARG_DATETIME;
+        break;
+      case GV_ARG_DATE:
+        single = GV_SQLARG_DATE;
+        break;
+      case GV_ARG_TIME:
+        single = GV_SQLARG_TIME;
+        break;
+      case GV_ARG_DECIMAL:
+        single = GV_SQLARG_DECIMAL;
+        break;
+      default:
+        break;
+    }
+    entry.type = static_cast<uint8_t>(single + (arg.listFlag ? 1 : 0));
+  }
+  return bytes;
+}
+
+bool gvCrosstabDescribeSource(GVInstance* instance) {
+  GVCrosstabGV* report = crosstabReport(instance);
+  auto* crosstab = report ? reinterpret_cast<GVCrosstabGobRecord*>(report->FindCrosstabObject()) : nullptr;
+  if (!crosstab || !report->Source().syntax.empty() || !gvCrosstabHoldsComputedRows(instance)) return false;
+  const wchar_t* lists[] = {listText(crosstab->columns), listText(crosstab->rows), listText(crosstab->values)};
+  const std::wstring select = gvCrosstabSourceSelect(instance);
+  if (select.empty() || !lists[0] || !lists[1] || !lists[2]) return false;
+  const std::vector<uint8_t> arguments = gvCrosstabSourceArguments(instance);
+  GVDbStatement statement{};
+  if (!gvDbTransactionInit(instance, &statement)) return false;
+  std::wstring syntax;
+  if (KCPOOL pool = KcPoolCreate(0)) {
+    GVSyntaxError error{};
+    wchar_t* text = gvSyntaxFromSQL(
+        pool, 0, statement.transaction, select.c_str(),
+        arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),
+        L" style(type=grid) ", &error);
+    if (text) syntax = text;
+    KcPoolDestroy(pool);
+  }
+  // The host's transaction stays the host's; one made from the settings goes.
+  if (statement.transaction != instance->rowData->hostTransaction) gvDbStatementClose(&statement);
+  if (syntax.empty()) return false;
+  syntax += L"\r\ncrosstab(band=foreground crosstabonly=yes columns=\"" + gvCrosstabEscape(lists[0]) +
+            L"\" rows=\"" + gvCrosstabEscape(lists[1]) + L"\" values=\"" + gvCrosstabEscape(lists[2]) + L"\"";
+  if (crosstab->sourceNames) syntax += L" sourcenames=\"" + gvCrosstabEscape(crosstab->sourceNames) + L"\"";
+  syntax += L")\r\n";
+  // Kept only when it makes a report.
+  wchar_t error[512] = {};
+  GVInstance* made = gvCompile(syntax.c_str(), error, nullptr, nullptr);
+  if (!made) return false;
+  gvDestroyInstance(made);
+  report->Source().syntax = std::move(syntax);
+  return true;
+}
 
 const wchar_t* gvCrosstabSourceStreamName(const GVInstance*) { return L"data"; }
 
@@ -38,6 +137,18 @@ bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made) {
   wchar_t path[MAX_PATH + 1] = {};
   if (gvLoaderRequests().keepCrosstabSource(source, gvCrosstabSourceStreamName(source), path) == 0)
     report->Source().streamFile = path;
+  return true;
+}
+
+bool gvCrosstabRenewSource(GVInstance* source, GVInstance* made) {
+  GVCrosstabGV* report = crosstabReport(made);
+  if (!source || !report || report->Source().syntax.empty()) return false;
+  GVCrosstabGV::SourceCache& cache = report->Source();
+  if (!cache.streamFile.empty()) gvLoaderRequests().dropCrosstabSource(cache.streamFile.c_str());
+  cache.streamFile.clear();
+  wchar_t path[MAX_PATH + 1] = {};
+  if (gvLoaderRequests().keepCrosstabSource(source, gvCrosstabSourceStreamName(source), path) != 0) return false;
+  cache.streamFile = path;
   return true;
 }
 

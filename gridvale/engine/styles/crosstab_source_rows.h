@@ -4,7 +4,26 @@
 // is computed again without retrieving.
 #pragma once
 
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
 struct GVInstance;
+
+// The SELECT (or stored-procedure call) of a report as written, each bind variable by
+// its name; empty when its rows come from neither.
+std::wstring gvCrosstabSourceSelect(const GVInstance* instance);
+// The syntax generator's list (GV_SqlArgumentList) of a report's retrieval arguments:
+// each name with the generator's code of its type; empty without arguments.
+std::vector<uint8_t> gvCrosstabSourceArguments(const GVInstance* instance);
+
+// For a crosstab report that shows computed crosstab rows and keeps no source (one read
+// from its syntax): its source report made from its SELECT, described through the
+// report's connection, with its definition, kept as the source it is computed from.
+// False when the report keeps a source already, has no SELECT, or the SELECT cannot
+// be described.
+bool gvCrosstabDescribeSource(GVInstance* instance);
 
 // The stream the source rows are kept under.
 const wchar_t* gvCrosstabSourceStreamName(const GVInstance* instance);
@@ -13,6 +32,11 @@ const wchar_t* gvCrosstabSourceStreamName(const GVInstance* instance);
 // false when `made` is no crosstab report or holds kept rows already. Without a
 // temporary file only the syntax is kept, and the crosstab cannot be computed again.
 bool gvCrosstabKeepSource(GVInstance* source, GVInstance* made);
+
+// The kept rows replaced by the primary rows of `source` (a report of the kept source
+// freshly retrieved): the old temporary file goes, a new one takes them. False when
+// `made` keeps no source or no file can be made (it then keeps no rows).
+bool gvCrosstabRenewSource(GVInstance* source, GVInstance* made);
 
 // A new instance of the source report a generated crosstab keeps, with the kept rows
 // when `withRows` (see gvCrosstabReadSource), else without rows; null when it keeps none.

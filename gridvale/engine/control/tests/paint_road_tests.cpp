@@ -8,7 +8,9 @@
 #include "layout/screen_renderer.h"
 #include "layout/layout_visitor.h"
 #include "model/band_records.h"
+#include "model/modify.h"
 #include "rowdata/visible_rows.h"
+#include "styles/crosstab_retrieve.h"
 
 namespace {
 
@@ -60,6 +62,33 @@ TEST(PaintRoad, ReportBackgroundsFillTheClientArea) {
   EXPECT_GT(GetBValue(right), 200);
   EXPECT_LT(GetRValue(right), 50);
   EXPECT_EQ(dib.Count(kFill, 0, 0, 200, 100), 0) << "the gradient covers the client area";
+}
+
+// A crosstab being retrieved shows the picture its window had when the retrieve began:
+// changed meanwhile, it paints as it was until the snapshot goes.
+TEST(PaintRoad, ACrosstabShowsItsSnapshotWhileItRetrieves) {
+  std::wstring text = painttest::TextOf(WithRows(3, L"color=255"));
+  text.replace(text.find(L"processing=0"), 12, L"processing=4");
+  Control control(text);
+  ASSERT_TRUE(control.ok()) << control.error;
+  Dib before(200, 100);
+  control.Print(before);
+  ASSERT_EQ(before.Pixel(100, 90), kRed);
+  ASSERT_TRUE(gvCrosstabTakeSnapshot(control.instance));
+  ASSERT_NE(control.instance->crosstabSnapshot, nullptr);
+  wchar_t* failed = gvModify(control.instance->report, L"gridvale.color=65280");
+  ASSERT_EQ(failed, nullptr);
+  Dib during(200, 100);
+  control.Print(during);
+  int differing = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) differing += during.Pixel(x, y) != before.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  gvCrosstabDropSnapshot(control.instance);
+  EXPECT_EQ(control.instance->crosstabSnapshot, nullptr);
+  Dib after(200, 100);
+  control.Print(after);
+  EXPECT_EQ(after.Pixel(100, 90), RGB(0, 255, 0));
 }
 
 // A control without height paints its background only, and WM_PAINT validates it.

@@ -3,7 +3,9 @@ rows, computes the cells (sums, nulls where a row key has no row for a column va
 makes one data column per distinct column value, and warns once when the column values
 do not fit 300 columns. The definition's lists read back through external slot 111
 (gvtool --crosstab-lists). A new definition given at run time (gvtool --crosstab-define)
-rebuilds the crosstab by it: its columns and cells read back."""
+rebuilds the crosstab by it: its columns and cells read back. A generated crosstab
+retrieves again from its source (kept, or made from its SELECT when it was read from its
+syntax), with its retrieval arguments bound as values."""
 import os
 
 import kxcheck
@@ -145,6 +147,70 @@ def main():
                                 "-d", "gridvale.table.crosstabdata evaluate('amount_1', 1)")
         checks.equal("a generated crosstab's report file computed again by a new definition",
                      loaded.splitlines()[1:], ["4", "5", "0", "a_b\teast\twest", "2"])
+        # A generated crosstab retrieves: fresh source rows through its own connection, its
+        # cells computed again and filled by its data columns' headers. A static one leaves
+        # out a column value it has no columns for; a dynamic one cannot show it and asks
+        # for its definition to be refreshed. A table whose headers do not fit its data
+        # columns holds no rows.
+        for kind in ("static", "dynamic"):
+            out = gvtool(folder, "again_" + kind, connect, "sum(amount for crosstab)", "--crosstab-def", kind,
+                         "--save-qfr", kxcheck.windows_path(os.path.join(folder, kind + ".qfr")))
+            checks.equal("the " + kind + " crosstab saved", out, ["5", "1", "3"])
+        load(connect, folder, "more.sql", "insert into sales values ('north', 2001, 4);\n"
+                                          "insert into sales values ('east', 2003, 9);\n"
+                                          "insert into sales values ('east', 2000, 0.5);\n")
+
+        def reload(kind, *operations):
+            _, out = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "again_" + kind + ".srd")),
+                                 "--load-qfr", kxcheck.windows_path(os.path.join(folder, kind + ".qfr")),
+                                 "--db", "ODBC", connect, "--messages", *operations)
+            return out.splitlines()[1:]
+
+        cells = ["-d", "gridvale.table.crosstabdata",
+                 "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('grand_sum_amount', 2)",
+                 "-d", "evaluate('region', 3) evaluate('amount_1', 3) evaluate('isnull(amount_2)', 3)"]
+        computed = ["2000\t2001\t2002", "east", "3.5", "8.5", "north", "4", "true"]
+        # It keeps the rows it was computed from: a new definition computes from them.
+        define = ["--crosstab-define", "region", "year", "count(amount for crosstab)",
+                  "-d", "gridvale.table.crosstabdata evaluate('amount_1', 1)"]
+        checks.equal("a static crosstab retrieved again", reload("static", "-r", *cells, *define),
+                     ["4"] + computed + ["0", "a_b\teast\tnorth\twest", "3"])
+        checks.equal("a dynamic crosstab retrieved with a column value it has no columns for",
+                     reload("dynamic", "-r", *cells),
+                     ["MESSAGE: Please refresh your crosstab definition.", "4"] + computed)
+        checks.equal("a static crosstab whose headers do not fit its columns",
+                     reload("static", "-m", "gridvale.table.crosstabdata(1)=\"2000 2\"", "-r",
+                            "--item", "1", "1"),
+                     ["", "MESSAGE: Please refresh your crosstab definition.", "-1", "! -1"])
+        load(connect, folder, "less.sql", "delete from sales where region = 'north' or year = 2003 or amount = 0.5;\n")
+
+        # Its retrieval arguments are its source's: bound as values, never written into
+        # the SELECT.
+        argued = os.path.join(folder, "argued.srd")
+        with open(argued, "w", encoding="utf-8") as f:
+            f.write(REPORT.replace('from sales")', 'from sales where region = :who"\n arguments=(("who", string)))')
+                    .replace("{crosstab}", CROSSTAB).replace("{values}", "sum(amount for crosstab)"))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(argued), "--db", "ODBC", connect, "--arg", "east", "-r",
+                             "--crosstab-def", "static", "--arg", "west", "-r",
+                             "-d", "evaluate('region', 1) evaluate('isnull(amount)', 1)",
+                             "--arg", "east' or 'a'='a", "-r", "--arg", "east", "-r",
+                             "-d", "evaluate('amount', 1) evaluate('amount_1', 1) gridvale.table.crosstabdata")
+        checks.equal("retrieval arguments of a generated crosstab", out.splitlines(),
+                     ["3", "1", "1", "west", "true", "0", "1", "3", "5", "2000\t2001"])
+
+        # A generated crosstab read from its written syntax keeps no source: it makes one
+        # from its SELECT, described through its connection, and retrieves as well.
+        out = gvtool(folder, "written", connect, "sum(amount for crosstab)", "--crosstab-def", "static", "-s")
+        written = os.path.join(folder, "written_static.srd")
+        with open(written, "w", encoding="utf-8") as f:
+            f.write("\n".join(out[2:]))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(written), "--db", "ODBC", connect, "-r",
+                             "-d", "gridvale.table.crosstabdata evaluate('region', 2) evaluate('amount', 2)",
+                             "--crosstab-lists")
+        checks.equal("a crosstab read from its syntax retrieved", out.splitlines(),
+                     ["3", "2000\t2001\t2002", "east", "3", "region\tyear\tamount", "region", "year",
+                      "sum(amount for crosstab)"])
+
         # A definition that does not read leaves nothing made.
         out = gvtool(folder, "bad", connect, "sum(amount for crosstab)", "--crosstab-define", "region", "", "amount",
                      "--crosstab-define", "nosuch", "year", "amount", "-d", "gridvale.crosstab.columns")

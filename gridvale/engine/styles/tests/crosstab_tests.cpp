@@ -82,11 +82,16 @@ std::wstring ListText(const GVExprNode* node) {
   return reinterpret_cast<const GVExprList*>(node)->text;
 }
 
-std::wstring CrosstabLine(GVInstance* instance) {
+std::wstring WrittenSyntax(GVInstance* instance) {
   wchar_t* text = gvWriteReportSyntax(instance, nullptr);
   if (!text) return L"";
   std::wstring all = text;
   KcPoolFree(instance->pool, text);
+  return all;
+}
+
+std::wstring CrosstabLine(GVInstance* instance) {
+  const std::wstring all = WrittenSyntax(instance);
   const size_t at = all.find(L"crosstab(");
   if (at == std::wstring::npos) return L"";
   return all.substr(at, all.find(L"\r\n", at) - at);
@@ -125,6 +130,17 @@ TEST(CrosstabObject, TakesTheDynamicFlagOfTheReport) {
   ASSERT_NE(report.instance, nullptr) << report.error;
   ASSERT_NE(CrosstabOf(report.instance), nullptr);
   EXPECT_EQ(CrosstabOf(report.instance)->dynamic, 1);
+  // Its written syntax reads back dynamic, and a static one's static.
+  for (const bool dynamic : {true, false}) {
+    CrosstabOf(report.instance)->dynamic = dynamic ? 1 : 0;
+    wchar_t* text = gvWriteReportSyntax(report.instance, nullptr);
+    ASSERT_NE(text, nullptr);
+    Report again{std::wstring(text)};
+    KcPoolFree(report.instance->pool, text);
+    ASSERT_NE(again.instance, nullptr) << again.error;
+    ASSERT_NE(CrosstabOf(again.instance), nullptr);
+    EXPECT_EQ(CrosstabOf(again.instance)->dynamic, dynamic ? 1 : 0);
+  }
 }
 
 TEST(CrosstabObject, RefusesBadSections) {
@@ -784,6 +800,28 @@ TEST(CrosstabRows, TheColumnLimitEndsInItsWarningOnce) {
   gvCrosstabShowMessage(report.instance, outcome.message);
   gvSetMessageListener(nullptr);
   EXPECT_EQ(heardMessages, (std::vector<std::wstring>{L"Warning: Crosstab can hold only up to 300 columns."}));
+}
+
+// The crosstab made from a report retrieves as its source does: by its SELECT or its
+// procedure call, with the same arguments.
+TEST(CrosstabRebuild, RetrievesByTheSourcesStatementAndArguments) {
+  for (const std::wstring statement : {L"retrieve=\"select region, year, amount from sales where region = :who\"",
+                                       L"procedure=\"execute sp_sales :who\""}) {
+    std::wstring head = kHead;
+    const std::wstring last = L"dbname=\"amount\"))";
+    head.replace(head.find(last), last.size(),
+                 L"dbname=\"amount\")\r\n " + statement + L"\r\n arguments=((\"who\", string)))");
+    Report report(true, head + L"data(\"east\" 2000 1 \"west\" 2001 5)\r\n" +
+                            L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                            L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    Report rebuilt(gvCrosstabRebuild(report.instance));
+    ASSERT_NE(rebuilt.instance, nullptr);
+    const std::wstring written = WrittenSyntax(rebuilt.instance);
+    EXPECT_NE(written.find(statement), std::wstring::npos) << written;
+    EXPECT_NE(written.find(L"arguments=((\"who\", string))"), std::wstring::npos) << written;
+    EXPECT_EQ(rebuilt.instance->rowData->RowCount(0), 2);
+  }
 }
 
 TEST(CrosstabRebuild, MakesOneColumnPerColumnValueAndItsCells) {

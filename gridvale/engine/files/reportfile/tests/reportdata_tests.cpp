@@ -12,6 +12,14 @@
 
 #include "files/reportfile/data_streams.h"
 #include "files/storage/storage.h"
+#include "kxcommon/kc_pool.h"
+#include "model/gridvale.h"
+#include "model/report_syntax.h"
+#include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_source_rows.h"
+#include "expr/syntax_context.h"
+#include "core/instance_api.h"
+#include "rowstore/table_data.h"
 #include "rowdata/filter_sort.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/tests/tool_fixture.h"
@@ -351,6 +359,67 @@ TEST(ReportDataNames, OlderNestedNamesLoseTheirUnderscoresFromTheNinthCharacter)
   EXPECT_EQ(L'\0', out[0]);
   const std::wstring longName = L"datanest_" + std::wstring(900, L'x');
   EXPECT_EQ(645, gvQFRStripUnderscores(longName.c_str(), out, std::size(out)));
+}
+
+// A generated crosstab keeps the rows it was computed from in its report data: loaded
+// into a report of its definition, they can be read back; damaged source streams leave
+// the report without them and its own rows loaded.
+TEST(ReportDataCrosstab, KeepsTheSourceRowsOfAGeneratedCrosstab) {
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(units=0 processing=4 crosstab.dynamic=yes)\r\nheader(height=100)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=80)\r\n"
+      L"table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+      L" column=(type=long name=year dbname=\"year\")\r\n"
+      L" column=(type=number name=amount dbname=\"amount\"))\r\n"
+      L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2000 7)\r\n"
+      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+      L"crosstabonly=yes)\r\n";
+  wchar_t error[512] = {};
+  GVInstance* from = gvCompile(source, error, nullptr, nullptr);
+  ASSERT_NE(from, nullptr) << Narrow(error);
+  from->report->LoadRetainedRows();
+  GVInstance* made = gvCrosstabRebuild(from);
+  ASSERT_NE(made, nullptr);
+  Tree tree;
+  ASSERT_EQ(0, gvQFRSaveData(tree.get(), made, 0));
+  const std::vector<uint8_t> syntax = tree.Bytes(L"crosssyntax");
+  ASSERT_GT(syntax.size(), 4u);
+  EXPECT_FALSE(tree.Bytes(L"crosssource").empty());
+  wchar_t* text = gvWriteReportSyntax(made, nullptr);
+  ASSERT_NE(text, nullptr);
+  const std::wstring madeSyntax = text;
+  KcPoolFree(made->pool, text);
+
+  auto loaded = [&](const std::vector<uint8_t>& syntaxBytes) {
+    tree.Put(L"crosssyntax", syntaxBytes);
+    GVInstance* again = gvCompile(madeSyntax.c_str(), error, nullptr, nullptr);
+    EXPECT_NE(again, nullptr) << Narrow(error);
+    if (again) {
+      EXPECT_EQ(0, gvQFRLoadData(tree.get(), again, 0, GV_QFR_TEXT_UTF16));
+    }
+    return again;
+  };
+  GVInstance* again = loaded(syntax);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->rowData->RowCount(0), 2);
+  GVInstance* rows = gvCrosstabReadSource(again);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->rowData->RowCount(0), 3);
+  gvDestroyInstance(rows);
+  gvDestroyInstance(again);
+
+  std::vector<uint8_t> huge = syntax;
+  huge[0] = huge[1] = huge[2] = huge[3] = 0xFF;
+  std::vector<uint8_t> cut(syntax.begin(), syntax.begin() + 6);
+  for (const std::vector<uint8_t>& damaged : {huge, cut, std::vector<uint8_t>{1, 0}}) {
+    GVInstance* without = loaded(damaged);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->rowData->RowCount(0), 2);
+    EXPECT_EQ(gvCrosstabReadSource(without), nullptr);
+    gvDestroyInstance(without);
+  }
+  gvDestroyInstance(made);
+  gvDestroyInstance(from);
 }
 
 }  // namespace
