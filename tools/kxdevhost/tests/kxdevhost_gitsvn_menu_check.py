@@ -189,4 +189,28 @@ with temp_dir() as folder:
                   "1 %s 0 1" % wp(target)])
     checks.equal("selection targets", lines[14:17], ["1 " + wp(target), "1 -", "1 -"])
 
+    # A target of the workspace whose library lies outside the workspace's folder.
+    far_target = os.path.join(ws, "far.kxt")
+    write(far_target, 'type "KX";\nappname "far";\napplib "..\\\\ws2\\\\far.kxl";\nliblist "..\\\\ws2\\\\far.kxl";\n')
+    lines = host("--mode", "1", *base, "--target", wp(far_target), "--item", "target", far_target, "-", "-", "-", "0",
+                 "--gitsvn", "files")
+    checks.equal("a target with a library outside", lines[-2:], ["file " + wp(far_target), "1 0"])
+
+    # A web target: the files of its folder whose names hold a workspace, target or library
+    # keyword (".KXL" as well, not ".Kxl"), below every subfolder not beginning with ".".
+    web = os.path.join(ws, "web")
+    for name in ("sub/deeper", ".svn"):
+        os.makedirs(os.path.join(web, name))
+    site = os.path.join(web, "site.kxt")
+    write(site, 'type "WEB";\nappname "site";\n')
+    for name in ("a.kxl", "b.KXL", "c.Kxl", "vssver.scc", "notes.txt", "sub/d.kxw", "sub/deeper/f.kxt",
+                 ".svn/e.kxl"):
+        write(os.path.join(web, name), "x")
+    scanned = ["file " + wp(site)] + ["file " + wp(os.path.join(web, name))
+                                      for name in ("a.kxl", "b.KXL", "site.kxt", "sub/d.kxw", "sub/deeper/f.kxt")]
+    for mode, want in (("1", scanned + ["1 0"]), ("2", ["file " + wp(site), "1 0"])):
+        lines = host("--mode", mode, *base, "--target", wp(site), "--item", "target", site, "-", "-", "-", "0",
+                     "--gitsvn", "files")
+        checks.equal("web target's folder in mode %s" % mode, lines[2:], want)
+
 checks.done()
