@@ -414,6 +414,9 @@ inline constexpr IID IID_ISyTargetAssemblies = {
 // {4D291CC5-...}: answered (as the target itself) by a target whose files are those of its
 // folder: the kinds "WEB", "JSPWEB" and "DNWEB".
 inline constexpr IID IID_ISyTargetFolder = {0x4D291CC5, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {D8D8F0D3-...}: answered (as the target itself) by a target deployed to an application
+// server: the kind "APPSERVER".
+inline constexpr IID IID_ISyTargetServer = {0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
 #endif
 
 // Loads the target of a target file (reserved: 0); S_OK with a reference.

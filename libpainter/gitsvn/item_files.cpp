@@ -165,12 +165,10 @@ void ItemFiles::CollectTarget(void* ideObject, const std::wstring& target) {
   const bool libraryTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&asked)));
   if (asked) asked->Release();
   asked = nullptr;
-  bool folderTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetFolder, reinterpret_cast<void**>(&asked)));
+  const bool folderTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetFolder, reinterpret_cast<void**>(&asked)));
   if (asked) asked->Release();
   asked = nullptr;
-  // {D8D8F0D3-0C44-4CCC-9239-3C7EFD54C7B6}: a target deployed to an application server.
-  constexpr IID serverTarget = {0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
-  const bool serverFolder = SUCCEEDED(known->QueryInterface(serverTarget, reinterpret_cast<void**>(&asked)));
+  const bool serverFolder = SUCCEEDED(known->QueryInterface(IID_ISyTargetServer, reinterpret_cast<void**>(&asked)));
   if (asked) asked->Release();
   known->Release();
   AddFile(target);

@@ -245,9 +245,6 @@ void BuildWorkspace(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) 
   if (noWorkspace) menu.Add(118, 1643);
 }
 
-// {D8D8F0D3-0C44-4CCC-9239-3C7EFD54C7B6}: a target deployed to an application server.
-constexpr IID kServerTarget = {0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
-
 bool Answers(IUnknown* object, REFIID iid) {
   IUnknown* asked = nullptr;
   if (!object || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&asked))) || !asked) return false;
@@ -265,7 +262,7 @@ void BuildTarget(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   const bool openTarget = in.view.GetItemByPath(item, &target) != 0;
   const bool a = Answers(target, IID_ISyTargetProperties);
   const bool n = Answers(target, IID_ISyTargetAssemblies);
-  const bool e = Answers(target, kServerTarget);
+  const bool e = Answers(target, IID_ISyTargetServer);
   if (target) target->Release();
   in.scc = PL_ItemSourceControl(item);
   const bool m = in.scc != nullptr;

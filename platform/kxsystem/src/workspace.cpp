@@ -65,6 +65,11 @@ class Target final : public ISyTarget,
       GetKind(&kind);
       if (kind == 1 || kind == 2 || kind == 4) *object = static_cast<ISyTarget*>(this);
     }
+    if (IsEqualIID(iid, IID_ISyTargetServer)) {
+      int kind = -1;
+      GetKind(&kind);
+      if (kind == 8) *object = static_cast<ISyTarget*>(this);
+    }
     if (!*object) return E_NOINTERFACE;
     AddRef();
     return S_OK;

@@ -111,6 +111,12 @@ with temp_dir() as folder:
                  [(20097, 1, 1), (20108, 1, 1)] + [(c, 0, 1) for c in [1646, 1654, 1652, 1662, 1664, 1655, 1657]] +
                  [(1665, 1, 1), (20025, 0, 1)])
     checks.equal("svn target group", commands(got[2])[2:13], SVN_WORKSPACE_GROUP)
+    # A target deployed to an application server gets "Deploy To EP" after "Deploy".
+    server = os.path.join(ws, "srv.kxt")
+    write(server, 'type "APPSERVER";\nappname "srv";\napplib "lib.kxl";\nliblist "lib.kxl";\n')
+    got = entries(host("--mode", "1", *base, "--target", windows_path(server), *items[:7],
+                       "--item", "target", server, "-", "-", "0", "0", "--gitsvn", "menu", "git", "1"))
+    checks.equal("server target", got[0][0][9:12], [(20092, 0, 1), (20122, 1, 1), (20095, 0, 1)])
 
     # Libraries: one listed by the target; the selected-library count.
     got = menus(1, ("git", 4), ("svn", 9))
