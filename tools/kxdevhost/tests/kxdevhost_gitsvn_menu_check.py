@@ -150,6 +150,15 @@ with temp_dir() as folder:
     # Outside development and design modes: no source edit, search or export.
     got = menus(2, ("git", 6))
     checks.equal("window in a reporting mode", commands(got[0]), [1630, 1122, 1262, 1618, 1266, 1620, 20025])
+    # "LPPREVIEWNOTWORK" of section "KX" takes Run/Preview from windows outside development
+    # mode, never from a Gridvale object.
+    ini = os.path.join(folder, "kx.ini")
+    write(ini, "[KX]\nLPPREVIEWNOTWORK=1\n")
+    for mode, want in (("2", [False, True]), ("1", [True, True])):
+        got = entries(host("--ini", windows_path(ini), "--mode", mode, *base, *items,
+                           "--item", "object", lib, "-", "d_rep.gvo", "4", "0",
+                           "--gitsvn", "menu", "git", "6", "--gitsvn", "menu", "git", "10"))
+        checks.equal("preview setting in mode %s" % mode, [1122 in commands(menu) for menu in got], want)
 
     # Projects: their generator decides the run and debug entries.
     projects = [("p_exe", None), ("p_ca", "{CA82AC28-36A9-11D2-B30B-006008925BD4}"),
