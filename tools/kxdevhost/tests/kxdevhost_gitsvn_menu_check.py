@@ -185,6 +185,15 @@ with temp_dir() as folder:
     checks.equal("publishing generator", heads[3][2:6], [(20092, 0, 1), (20310, 1, 0), (20300, 0, 1), (20303, 1, 1)])
     checks.equal("another generator", heads[4][2:4], [(20092, 1, 1), (1262, 0, 1)])
 
+    # Items as the source-control engine sees them: a library entry (its library, its
+    # compiled entry name, also for a source name), or a file.
+    lines = host(*base, *items, "--item", "object", lib, "-", "w_src.srw", "-", "0",
+                 "--painteritem", "0", "5", "8", "9", "10")[11:]
+    wp = windows_path
+    checks.equal("library painter items", lines[1:],
+                 ["0 %s -" % wp(wsfile), "1 %s f_one.fun" % wp(lib), "0 %s -" % wp(os.path.join(ws, "notes.txt")),
+                  "0 %s -" % wp(other_lib), "1 %s w_src.win" % wp(lib)])
+
     # File lists and item paths.
     objects = os.path.join(ws, "ws_objects", "lib.kxl.src")
     lines = host("--mode", "1", *base, *items, "--gitsvn", "files", "0", "5", "9", "8",
