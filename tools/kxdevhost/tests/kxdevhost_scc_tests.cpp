@@ -1681,6 +1681,20 @@ TEST_F(SccMapTest, RegisteredItemsGoIntoTheMapOfTheirLibraryOrTarget) {
 
 // After Disconnect no map is made, flushed or registered into until the next Connect,
 // and nothing reaches the map files.
+// Browser items of the system tree go into the map as the library painter's items do: an
+// object named by its compiled or its source entry is recorded as its exported source.
+TEST_F(SccMapTest, BrowserItemsGoIntoTheMapOfTheirLibrary) {
+  const std::wstring lib = Library();
+  Script("status.lib.kxg=0");
+  const Lines lines = Results(Run({L"--item", L"object", lib, L"-", L"w_a.win", L"-", L"0", L"--item", L"object", lib,
+                                   L"-", L"m_b.srm", L"-", L"0", L"--scc", L"register", L"1", lib, L"#0|#1", L"--scc",
+                                   L"flush", L"1"}));
+  EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"0x00000000", "0x00000000"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(MapFile()),
+            "@begin Objects\r\n  \"lib.kxl\\\\w_a.srw\" \"lib.kxl\";\r\n  \"lib.kxl\\\\m_b.srm\" \"lib.kxl\";\r\n"
+            "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+}
+
 TEST_F(SccMapTest, NoMapsAfterDisconnect) {
   const std::wstring lib = Library();
   Script("status.lib.kxg=0");
