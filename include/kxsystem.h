@@ -411,6 +411,12 @@ inline constexpr IID IID_ISyTargetRunProject = {
     0xD590ACC1, 0x00AE, 0x442F, {0x95, 0x07, 0x85, 0xEC, 0x49, 0x91, 0xC1, 0xE5}};
 inline constexpr IID IID_ISyTargetAssemblies = {
     0xAFD19FB3, 0x9609, 0x43FF, {0xAB, 0x7B, 0xFD, 0xD9, 0x3B, 0xB6, 0xF9, 0x9F}};
+// {4D291CC5-...}: answered (as the target itself) by a target whose files are those of its
+// folder: the kinds "WEB", "JSPWEB" and "DNWEB".
+inline constexpr IID IID_ISyTargetFolder = {0x4D291CC5, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {D8D8F0D3-...}: answered (as the target itself) by a target deployed to an application
+// server: the kind "APPSERVER".
+inline constexpr IID IID_ISyTargetServer = {0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
 #endif
 
 // Loads the target of a target file (reserved: 0); S_OK with a reference.

@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 
+#include "../module/entry_import.h"
 #include "../module/library_module.h"
 
 namespace {
@@ -211,9 +212,41 @@ STDMETHODIMP CUB_ProviderItem::QueryInterface(REFIID iid, void** object) {
   }
   if (iid == IID_IUnknown || iid == IID_IUB_ProviderItem) *object = static_cast<IUB_ProviderItem*>(this);
   else if (iid == IID_IKX_PropertySet) *object = static_cast<IKX_PropertySet*>(this);
+  else if (iid == IID_IKX_LibraryPainterItem) *object = static_cast<IKX_LibraryPainterItem*>(this);
   else return E_NOINTERFACE;
   AddRef();
   return S_OK;
+}
+
+STDMETHODIMP CUB_ProviderItem::IsLibraryEntry(int* flag) {
+  if (!flag) return E_POINTER;
+  *flag = Kind() == ItemKind::Object ? 1 : 0;
+  return S_OK;
+}
+
+STDMETHODIMP CUB_ProviderItem::GetItemPath(IKcString** path) {
+  if (!path) return E_POINTER;
+  *path = nullptr;
+  try {
+    return KcStringCreate(Url(L"path").c_str(), path);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+// The object's entry name with its compiled kind ("w_main.win" for "w_main.srw").
+STDMETHODIMP CUB_ProviderItem::GetEntryName(IKcString** name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  if (Kind() != ItemKind::Object) return E_FAIL;
+  try {
+    const std::wstring entry = Url(L"object");
+    if (entry.empty()) return E_FAIL;
+    const std::wstring compiled = PL_CompiledEntryName(entry);
+    return KcStringCreate((compiled.empty() ? entry : compiled).c_str(), name);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 STDMETHODIMP_(ULONG) CUB_ProviderItem::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_references)); }

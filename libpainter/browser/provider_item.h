@@ -7,12 +7,15 @@
 #include <string>
 
 #include "kxbrowser.h"
+#include "kxsourcecontrol.h"
 #include "kxsystem.h"
 
 // What kind of thing an item stands for, from its type text.
 enum class ItemKind { Workspace, Target, Library, Object, File };
 
-class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet {
+// Items answer IKX_LibraryPainterItem as well: a library object is a library entry (its
+// library's path, its entry name with the compiled kind), anything else its file.
+class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public IKX_LibraryPainterItem {
  public:
   CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type);
   virtual ~CUB_ProviderItem();
@@ -52,6 +55,10 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet {
   STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override;
   STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
+  // IKX_LibraryPainterItem
+  STDMETHODIMP IsLibraryEntry(int* flag) override;
+  STDMETHODIMP GetItemPath(IKcString** path) override;
+  STDMETHODIMP GetEntryName(IKcString** name) override;
 
  private:
   IUnknown* m_host;

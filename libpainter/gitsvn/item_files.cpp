@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "../browser/provider_item.h"
@@ -115,6 +116,42 @@ void ItemFiles::CollectLibrary(const std::wstring& library) {
   }
 }
 
+// The files of a folder target's folder and of its subfolders: a name holding ".kxw",
+// ".kxt", ".kxl" or ".KXL" (but never "vssver.scc") is added while the IDE builds
+// applications; subfolders whose names begin with "." are passed over. Each folder's
+// names in sorted order, its files before its subfolders.
+void ItemFiles::ScanFolder(const std::wstring& folder, int depth) {
+  if (depth > 64) return;
+  std::wstring base = folder;
+  if (base.empty()) return;
+  if (base.back() != L'\\') base += L'\\';
+  std::vector<std::wstring> files, folders;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((base + L"*.*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (!name.empty() && name[0] != L'.') folders.push_back(name);
+    } else {
+      files.push_back(name);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  const auto sorted = [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; };
+  std::sort(files.begin(), files.end(), sorted);
+  std::sort(folders.begin(), folders.end(), sorted);
+  SyIdeContext* context = SyGetIdeContext();
+  const bool building = context && (context->mode & 0x31) != 0;
+  for (const std::wstring& name : files) {
+    if (!building || _wcsicmp(name.c_str(), L"vssver.scc") == 0) continue;
+    if (name.find(L".kxw") != std::wstring::npos || name.find(L".kxt") != std::wstring::npos ||
+        name.find(L".kxl") != std::wstring::npos || name.find(L".KXL") != std::wstring::npos)
+      AddFile(base + name);
+  }
+  for (const std::wstring& name : folders) ScanFolder(base + name, depth + 1);
+}
+
 void ItemFiles::CollectTarget(void* ideObject, const std::wstring& target) {
   ISyWorkspace* workspace = WorkspaceOf(ideObject);
   if (!workspace) return;
@@ -124,13 +161,31 @@ void ItemFiles::CollectTarget(void* ideObject, const std::wstring& target) {
   if (path) path->Release();
   workspace->Release();
   if (!known) return;
+  IUnknown* asked = nullptr;
+  const bool libraryTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&asked)));
+  if (asked) asked->Release();
+  asked = nullptr;
+  const bool folderTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetFolder, reinterpret_cast<void**>(&asked)));
+  if (asked) asked->Release();
+  asked = nullptr;
+  const bool serverFolder = SUCCEEDED(known->QueryInterface(IID_ISyTargetServer, reinterpret_cast<void**>(&asked)));
+  if (asked) asked->Release();
   known->Release();
   AddFile(target);
   std::wstring application, applicationLibrary;
   std::vector<std::wstring> libraries;
-  if (!ReadTargetFile(target.c_str(), application, applicationLibrary, libraries)) return;
-  if (!applicationLibrary.empty()) libraries.push_back(applicationLibrary);  // it closes the list
-  for (const std::wstring& library : libraries) CollectLibrary(library);
+  if (libraryTarget && ReadTargetFile(target.c_str(), application, applicationLibrary, libraries) &&
+      !(libraries.empty() && applicationLibrary.empty())) {
+    if (!applicationLibrary.empty()) libraries.push_back(applicationLibrary);  // it closes the list
+    for (const std::wstring& library : libraries) CollectLibrary(library);
+    return;
+  }
+  // A target without a library list: the files of its folder, once for each of the two
+  // folder kinds it is.
+  const std::wstring normal = Normalise(target);
+  const std::wstring folder = normal.substr(0, normal.find_last_of(L'\\') + 1);
+  for (const bool scan : {folderTarget, serverFolder})
+    if (scan && !folder.empty()) ScanFolder(folder, 0);
 }
 
 long ItemFiles::EnumItemFiles(void* ideObject, void* selection, ItemFileProc callback, void* data, int32_t* empty) {

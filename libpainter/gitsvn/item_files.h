@@ -29,6 +29,7 @@ class ItemFiles {
   bool Inside(const std::wstring& path) const;
   void AddFile(const std::wstring& path);
   void CollectTarget(void* ideObject, const std::wstring& target);
+  void ScanFolder(const std::wstring& folder, int depth);
   void CollectLibrary(const std::wstring& library);
   bool Resolve(void* ideObject, void* item);
 

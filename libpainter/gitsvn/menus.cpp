@@ -15,7 +15,6 @@
 #include "front_end.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_profile.h"
-#include "kxdevcore_component.h"
 #include "library_view.h"
 #include "srcctl_module.h"
 
@@ -246,9 +245,6 @@ void BuildWorkspace(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) 
   if (noWorkspace) menu.Add(118, 1643);
 }
 
-// {D8D8F0D3-0C44-4CCC-9239-3C7EFD54C7B6}: a target deployed to an application server.
-constexpr IID kServerTarget = {0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
-
 bool Answers(IUnknown* object, REFIID iid) {
   IUnknown* asked = nullptr;
   if (!object || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&asked))) || !asked) return false;
@@ -266,7 +262,7 @@ void BuildTarget(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   const bool openTarget = in.view.GetItemByPath(item, &target) != 0;
   const bool a = Answers(target, IID_ISyTargetProperties);
   const bool n = Answers(target, IID_ISyTargetAssemblies);
-  const bool e = Answers(target, kServerTarget);
+  const bool e = Answers(target, IID_ISyTargetServer);
   if (target) target->Release();
   in.scc = PL_ItemSourceControl(item);
   const bool m = in.scc != nullptr;
@@ -372,33 +368,6 @@ FARPROC ProductFunction(const wchar_t* library, const char* name) {
   return module ? GetProcAddress(module, name) : nullptr;
 }
 
-// Whether the component builder can load the project for the publishing generator.
-bool CanPublish(CUB_ProviderItem* item, const std::wstring& library) {
-  using CreateBuilder = HRESULT (*)(ISyServiceProvider*, REFIID, void**);
-  auto create = reinterpret_cast<CreateBuilder>(
-      reinterpret_cast<void*>(ProductFunction(L"kxdevcore.dll", "KX_CreateComponentBuilder")));
-  if (!create) return false;
-  ICA_ComponentBuilder* builder = nullptr;
-  if (FAILED(create(reinterpret_cast<ISyServiceProvider*>(item->Host()), IID_ICA_ComponentBuilder,
-                    reinterpret_cast<void**>(&builder))) ||
-      !builder)
-    return false;
-  IKcString* libraryText = nullptr;
-  IKcString* project = nullptr;
-  IKcString* expected = nullptr;
-  int status = -1;
-  bool loaded = false;
-  if (SUCCEEDED(KcStringCreate(library.c_str(), &libraryText)) &&
-      SUCCEEDED(KcStringCreate(item->Label().c_str(), &project)) &&
-      SUCCEEDED(KcStringCreate(L"{BC707035-5C76-4FF9-A7CF-A30D600FED21}", &expected)))
-    loaded = SUCCEEDED(builder->LoadProject(libraryText, project, expected, nullptr, nullptr, &status));
-  if (expected) expected->Release();
-  if (project) project->Release();
-  if (libraryText) libraryText->Release();
-  builder->Release();
-  return loaded;
-}
-
 void AddProjectEntries(MenuBuilder& menu, CUB_ProviderItem* item) {
   using GeneratorId = HRESULT (*)(void*, const wchar_t*, const wchar_t*, GUID*);
   auto read = reinterpret_cast<GeneratorId>(
@@ -408,7 +377,9 @@ void AddProjectEntries(MenuBuilder& menu, CUB_ProviderItem* item) {
   const bool known = read && read(nullptr, library.c_str(), item->Label().c_str(), &id) == 0;
   const bool publish = known && IsEqualGUID(id, kPublishGenerator);
   menu.Add(30516, 20092).Sep(!publish);
-  if (publish) menu.Add(30787, 20310).Sep().Off(!CanPublish(item, library));
+  // Whether the project can be published is the component builder's publish query, which
+  // the development core's builder does not answer: the entry stays grey.
+  if (publish) menu.Add(30787, 20310).Sep().Off();
   if (!known) return;
   for (size_t i = 0; i < sizeof kRunGenerators / sizeof kRunGenerators[0]; ++i) {
     if (!IsEqualGUID(id, kRunGenerators[i])) continue;

@@ -892,6 +892,11 @@ void ItemCreate(GitSvnHost& host) {
             Shown(StringProperty(item, L"Label").c_str()) + L" " + Shown(StringProperty(item, L"Type").c_str()));
 }
 
+IUnknown* GitSvnItem(size_t index) {
+  if (index == static_cast<size_t>(-1)) return g_items.empty() ? nullptr : g_items.back();
+  return index < g_items.size() ? g_items[index] : nullptr;
+}
+
 void TsccOperation(GitSvnHost& host) {
   const std::wstring operation = host.take(L"OPERATION");
   if (operation == L"registered") {

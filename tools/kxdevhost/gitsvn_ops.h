@@ -2,6 +2,8 @@
 // driven through `CreateSourceControlInterface` as the outside module drives it.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 
@@ -22,6 +24,9 @@ void GitSvnOperation(GitSvnHost& host);
 // files and seltarget; PARENT the index of an earlier item or "-". Prints "INDEX 0x%08x
 // LABEL TYPE", or "- 0x%08x" when the creator failed.
 void ItemCreate(GitSvnHost& host);
+// The item --item made with that index (no reference), the last one for -1; null when
+// there is none.
+IUnknown* GitSvnItem(size_t index);
 // --tscc OPERATION ARGS...
 void TsccOperation(GitSvnHost& host);
 // The module is dropped from the context and freed.

@@ -45,6 +45,7 @@
 #include "debug_ops.h"
 #include "git_ops.h"
 #include "gitsvn_ops.h"
+#include "item_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
 #include "migration_ops.h"
@@ -893,7 +894,7 @@ void Usage() {
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
            L"--srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS...\n"
-           L"--item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED\n"
+           L"--item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED | --painteritem [INDEX...]\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
@@ -1087,6 +1088,13 @@ int wmain(int argc, wchar_t** argv) {
                          [&c](const wchar_t* what) { return c.TakePath(what); },
                          [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          ItemCreate(host);
+       }},
+      {L"--painteritem",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         PainterItemOperation(host);
        }},
       {L"--tscc",
        [](Command& c) {

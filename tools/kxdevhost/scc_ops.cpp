@@ -13,6 +13,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsourcecontrol.h"
 #include "kxsystem.h"
+#include "gitsvn_ops.h"
 
 namespace {
 
@@ -819,13 +820,18 @@ void SccOperation(SccHost& host) {
   }
   if (operation == L"kxc") return host.line(Hex(static_cast<uint32_t>(Engine()->UpdateOfflineStatusCache(1, 2))));
   if (operation == L"register") {
-    // register 0|1 OWNER ITEMS: each ITEM LIBRARY>ENTRY or FILE.
+    // register 0|1 OWNER ITEMS: each ITEM LIBRARY>ENTRY, FILE or #N, the browser item N
+    // of --item.
     const uint32_t flags = static_cast<uint32_t>(wcstoul(host.take(L"0|1").c_str(), nullptr, 0));
     Item* owner = new Item(host.takePath(L"OWNER"));
     Files items(host.takePath(L"ITEMS"));
     IKcObjectList* list = nullptr;
     KcObjectListCreate(&list);
     for (const std::wstring& text : items.texts) {
+      if (!text.empty() && text[0] == L'#') {
+        if (IUnknown* browserItem = GitSvnItem(wcstoul(text.c_str() + 1, nullptr, 10))) list->Append(browserItem);
+        continue;
+      }
       Item* item = new Item(text);
       list->Append(item);
       item->Release();

@@ -60,6 +60,16 @@ class Target final : public ISyTarget,
     if (IsEqualIID(iid, IID_ISyTargetProperties)) *object = static_cast<ISyTargetProperties*>(this);
     if (IsEqualIID(iid, IID_ISyTargetRunProject)) *object = static_cast<ISyTargetRunProject*>(this);
     if (IsEqualIID(iid, IID_ISyTargetAssemblies)) *object = static_cast<ISyTargetAssemblies*>(this);
+    if (IsEqualIID(iid, IID_ISyTargetFolder)) {
+      int kind = -1;
+      GetKind(&kind);
+      if (kind == 1 || kind == 2 || kind == 4) *object = static_cast<ISyTarget*>(this);
+    }
+    if (IsEqualIID(iid, IID_ISyTargetServer)) {
+      int kind = -1;
+      GetKind(&kind);
+      if (kind == 8) *object = static_cast<ISyTarget*>(this);
+    }
     if (!*object) return E_NOINTERFACE;
     AddRef();
     return S_OK;

@@ -111,6 +111,12 @@ with temp_dir() as folder:
                  [(20097, 1, 1), (20108, 1, 1)] + [(c, 0, 1) for c in [1646, 1654, 1652, 1662, 1664, 1655, 1657]] +
                  [(1665, 1, 1), (20025, 0, 1)])
     checks.equal("svn target group", commands(got[2])[2:13], SVN_WORKSPACE_GROUP)
+    # A target deployed to an application server gets "Deploy To EP" after "Deploy".
+    server = os.path.join(ws, "srv.kxt")
+    write(server, 'type "APPSERVER";\nappname "srv";\napplib "lib.kxl";\nliblist "lib.kxl";\n')
+    got = entries(host("--mode", "1", *base, "--target", windows_path(server), *items[:7],
+                       "--item", "target", server, "-", "-", "0", "0", "--gitsvn", "menu", "git", "1"))
+    checks.equal("server target", got[0][0][9:12], [(20092, 0, 1), (20122, 1, 1), (20095, 0, 1)])
 
     # Libraries: one listed by the target; the selected-library count.
     got = menus(1, ("git", 4), ("svn", 9))
@@ -144,6 +150,15 @@ with temp_dir() as folder:
     # Outside development and design modes: no source edit, search or export.
     got = menus(2, ("git", 6))
     checks.equal("window in a reporting mode", commands(got[0]), [1630, 1122, 1262, 1618, 1266, 1620, 20025])
+    # "LPPREVIEWNOTWORK" of section "KX" takes Run/Preview from windows outside development
+    # mode, never from a Gridvale object.
+    ini = os.path.join(folder, "kx.ini")
+    write(ini, "[KX]\nLPPREVIEWNOTWORK=1\n")
+    for mode, want in (("2", [False, True]), ("1", [True, True])):
+        got = entries(host("--ini", windows_path(ini), "--mode", mode, *base, *items,
+                           "--item", "object", lib, "-", "d_rep.gvo", "4", "0",
+                           "--gitsvn", "menu", "git", "6", "--gitsvn", "menu", "git", "10"))
+        checks.equal("preview setting in mode %s" % mode, [1122 in commands(menu) for menu in got], want)
 
     # Projects: their generator decides the run and debug entries.
     projects = [("p_exe", None), ("p_ca", "{CA82AC28-36A9-11D2-B30B-006008925BD4}"),
@@ -170,6 +185,15 @@ with temp_dir() as folder:
     checks.equal("publishing generator", heads[3][2:6], [(20092, 0, 1), (20310, 1, 0), (20300, 0, 1), (20303, 1, 1)])
     checks.equal("another generator", heads[4][2:4], [(20092, 1, 1), (1262, 0, 1)])
 
+    # Items as the source-control engine sees them: a library entry (its library, its
+    # compiled entry name, also for a source name), or a file.
+    lines = host(*base, *items, "--item", "object", lib, "-", "w_src.srw", "-", "0",
+                 "--painteritem", "0", "5", "8", "9", "10")[11:]
+    wp = windows_path
+    checks.equal("library painter items", lines[1:],
+                 ["0 %s -" % wp(wsfile), "1 %s f_one.fun" % wp(lib), "0 %s -" % wp(os.path.join(ws, "notes.txt")),
+                  "0 %s -" % wp(other_lib), "1 %s w_src.win" % wp(lib)])
+
     # File lists and item paths.
     objects = os.path.join(ws, "ws_objects", "lib.kxl.src")
     lines = host("--mode", "1", *base, *items, "--gitsvn", "files", "0", "5", "9", "8",
@@ -188,5 +212,29 @@ with temp_dir() as folder:
                  ["1 %s 0 0" % wp(os.path.join(objects, "f_one.srf")), "0 - 0 0", "1 %s 1 0" % wp(wsfile),
                   "1 %s 0 1" % wp(target)])
     checks.equal("selection targets", lines[14:17], ["1 " + wp(target), "1 -", "1 -"])
+
+    # A target of the workspace whose library lies outside the workspace's folder.
+    far_target = os.path.join(ws, "far.kxt")
+    write(far_target, 'type "KX";\nappname "far";\napplib "..\\\\ws2\\\\far.kxl";\nliblist "..\\\\ws2\\\\far.kxl";\n')
+    lines = host("--mode", "1", *base, "--target", wp(far_target), "--item", "target", far_target, "-", "-", "-", "0",
+                 "--gitsvn", "files")
+    checks.equal("a target with a library outside", lines[-2:], ["file " + wp(far_target), "1 0"])
+
+    # A web target: the files of its folder whose names hold a workspace, target or library
+    # keyword (".KXL" as well, not ".Kxl"), below every subfolder not beginning with ".".
+    web = os.path.join(ws, "web")
+    for name in ("sub/deeper", ".svn"):
+        os.makedirs(os.path.join(web, name))
+    site = os.path.join(web, "site.kxt")
+    write(site, 'type "WEB";\nappname "site";\n')
+    for name in ("a.kxl", "b.KXL", "c.Kxl", "vssver.scc", "notes.txt", "sub/d.kxw", "sub/deeper/f.kxt",
+                 ".svn/e.kxl"):
+        write(os.path.join(web, name), "x")
+    scanned = ["file " + wp(site)] + ["file " + wp(os.path.join(web, name))
+                                      for name in ("a.kxl", "b.KXL", "site.kxt", "sub/d.kxw", "sub/deeper/f.kxt")]
+    for mode, want in (("1", scanned + ["1 0"]), ("2", ["file " + wp(site), "1 0"])):
+        lines = host("--mode", mode, *base, "--target", wp(site), "--item", "target", site, "-", "-", "-", "0",
+                     "--gitsvn", "files")
+        checks.equal("web target's folder in mode %s" % mode, lines[2:], want)
 
 checks.done()

@@ -138,6 +138,20 @@ with temp_dir() as folder:
     with open(os.path.join(sources, "f_imp_three.srf"), "rb") as f:
         checks.equal("exported file", f.read().decode("utf-8"), exported("f_imp_three", three))
 
+    # In one run: a sync, the library changed by an import, a sync again: the second sync
+    # compares with the library as it is now and brings the exported text back.
+    three_b = function("f_imp_three", "return a - 4")
+    elsewhere = os.path.join(folder, "f_imp_three.srf")
+    write(elsewhere, exported("f_imp_three", three_b))
+    target = windows_path(os.path.join(ws, "app.kxt"))
+    lines = [line for line in run("kxdevhost", "--workspace", windows_path(os.path.join(ws, "app.kxw")),
+                                  "--gitsvn", "sync", "2", target, "--gitsvn", "import", windows_path(elsewhere), lib,
+                                  target, "--gitsvn", "sync", "2", target)[1].splitlines()
+             if not line.startswith("notify ")]
+    checks.equal("sync, import, sync", lines, ["1", success % (lib, "f_imp_three.srf"), "1 0",
+                                               success % (lib, "f_imp_three.srf"), "1"])
+    checks.equal("exported text back", source(lib, "f_imp_three.srf"), three)
+
     # Export: names leaving the folder, folders made, a read-only file replaced.
     out_dir = os.path.join(folder, "out")
     deep = windows_path(os.path.join(folder, "deep", "er", "est"))

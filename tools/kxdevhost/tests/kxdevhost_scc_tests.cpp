@@ -305,6 +305,52 @@ TEST_F(SccTest, MenusShowTheProviderGroupWhileOnline) {
   EXPECT_FALSE(Has(library, "20104 0 1"));
 }
 
+// An object of a library that the workspace's target lists, under an MSSCCI provider:
+// its group follows the object's status (what it may do checked out by the user, by
+// someone else, deleted or not controlled); Delete is grey while the object is controlled.
+TEST_F(SccTest, ObjectMenusFollowTheObjectsStatus) {
+  const std::wstring target = local_ + L"\\app.kxt", lib = local_ + L"\\lib.kxl";
+  const std::string text = "type \"KX\";\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+  const Lines rules = Results(Run({L"--scc", L"rules"}));
+  ASSERT_FALSE(rules.empty());
+  const bool multi = rules.back().size() > 2 && rules.back()[2] == '1';
+  // "-" absent, else the entry's enabled mark.
+  const std::vector<int> commands{1266, 20028, 20104, 1624, 1622, 20023, 20030, 1632, 20110};
+  // The provider's properties need its capability 0x1000.
+  const struct {
+    const wchar_t* status;
+    const char* script;
+    std::string marks;  // one per command above
+  } cases[] = {
+      {L"0x1", "", "0-1100111"},
+      {L"0x1", "caps=0x0FFFEFFF", "0-1100110"},
+      {L"0x1001", "", "0-1011011"},
+      {L"0x5", "", std::string("0-1") + (multi ? "1" : "0") + "00011"},
+      {L"0x41", "", "11-------"},
+      {L"0x0", "", "11-------"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(N(c.status) + " " + c.script);
+    Script(c.script);
+    const Lines lines = Run({L"--mode", L"1", L"--target", target, L"--scc", L"sleep", L"1500", L"--scc", L"set",
+                             lib + L"\\f_one.fun", c.status, L"--item", L"object", lib, target, L"f_one.fun", L"-",
+                             L"0", L"--gitsvn", L"menu", L"git"});
+    std::string marks;
+    for (int command : commands) {
+      char mark = '-';
+      for (const std::string& line : lines)
+        if (line.rfind("entry " + std::to_string(command) + " ", 0) == 0) mark = line[line.find(' ', 6) + 3];
+      marks += mark;
+    }
+    EXPECT_EQ(marks, c.marks);
+  }
+  Script("");
+}
+
 TEST_F(SccTest, ExtensionsOffBindNoExtendedEntry) {
   Ini(L"sccextensions=0\r\n");
   Run({L"--scc", L"status", File(0), L"0x31"});
@@ -1635,6 +1681,20 @@ TEST_F(SccMapTest, RegisteredItemsGoIntoTheMapOfTheirLibraryOrTarget) {
 
 // After Disconnect no map is made, flushed or registered into until the next Connect,
 // and nothing reaches the map files.
+// Browser items of the system tree go into the map as the library painter's items do: an
+// object named by its compiled or its source entry is recorded as its exported source.
+TEST_F(SccMapTest, BrowserItemsGoIntoTheMapOfTheirLibrary) {
+  const std::wstring lib = Library();
+  Script("status.lib.kxg=0");
+  const Lines lines = Results(Run({L"--item", L"object", lib, L"-", L"w_a.win", L"-", L"0", L"--item", L"object", lib,
+                                   L"-", L"m_b.srm", L"-", L"0", L"--scc", L"register", L"1", lib, L"#0|#1", L"--scc",
+                                   L"flush", L"1"}));
+  EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"0x00000000", "0x00000000"}));
+  EXPECT_EQ(kxsupport::ReadFileBytes(MapFile()),
+            "@begin Objects\r\n  \"lib.kxl\\\\w_a.srw\" \"lib.kxl\";\r\n  \"lib.kxl\\\\m_b.srm\" \"lib.kxl\";\r\n"
+            "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+}
+
 TEST_F(SccMapTest, NoMapsAfterDisconnect) {
   const std::wstring lib = Library();
   Script("status.lib.kxg=0");
