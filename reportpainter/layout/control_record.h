@@ -111,6 +111,16 @@ typedef struct GvControlRecord {
   // size; a computed field's 0x80 crosstab repeat; a group box's 0x80 right to left).
   uint8_t flagByte;
   int32_t transparency;  // the transparency pair: the transparency high, the second value low
+  // Columns: the edit style flags (layout/column_controls.h), the column's 0-based index in
+  // the data definition, the radio buttons' columns across; columns and computed fields:
+  // the border and alignment values and, in the grid styles, the layout column made for
+  // them in the detail band.
+  uint32_t editStyle;
+  int16_t columnIndex;
+  int16_t columnsAcross;
+  int16_t borderValue;
+  int16_t alignment;
+  KXDrawColumn* layoutColumn;
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

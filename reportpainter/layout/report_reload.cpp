@@ -118,6 +118,7 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
     kxDrawColumnDelete(canvas, nullptr, 0, context);
   }
   pgvClearNameTable(context);
+  pgvFreeBlobLists(context);
   if (canvas) {
     SendMessageW(canvas, WM_HSCROLL, SB_TOP, 0);
     SendMessageW(canvas, WM_VSCROLL, SB_TOP, 0);

@@ -179,8 +179,37 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"x2",
                                                L"y",
                                                L"y1",
-                                               L"y2"};
-  return names.count(Lower(attribute)) != 0;
+                                               L"y2",
+                                               // a column's edit style and its options
+                                               L"edit.style",
+                                               L"edit.name",
+                                               L"edit.limit",
+                                               L"edit.format",
+                                               L"dddw.name",
+                                               L"dddw.displaycolumn",
+                                               L"dddw.datacolumn",
+                                               L"dddw.percentwidth",
+                                               L"dddw.lines",
+                                               L"protect",
+                                               L"accelerator",
+                                               L"edit.case",
+                                               L"ddlb.case",
+                                               L"dddw.case",
+                                               L"radiobuttons.columns"};
+  static const wchar_t* const kOptionStyles[] = {L"edit.",     L"ddlb.",    L"checkbox.", L"radiobuttons.",
+                                                 L"dddw.",     L"editmask.", L"richedit."};
+  static const std::set<std::wstring> options = {
+      L"autohscroll", L"autoselect", L"autovscroll", L"codetable",   L"displayonly", L"hscrollbar",
+      L"password",    L"vscrollbar", L"validatecode", L"nilisnull",  L"required",    L"useellipsis",
+      L"allowedit",   L"showlist",   L"sorted",      L"useasborder", L"lefttext",    L"scale",
+      L"threed",      L"autoretrieve", L"hsplitscroll", L"autoskip", L"readonly",    L"ddcalendar",
+      L"spin",        L"useformat"};
+  const std::wstring lower = Lower(attribute);
+  for (const wchar_t* style : kOptionStyles) {
+    const size_t length = wcslen(style);
+    if (lower.compare(0, length, style) == 0 && options.count(lower.substr(length))) return true;
+  }
+  return names.count(lower) != 0;
 }
 
 // A name the request scanner reads as one word together with its attribute.
@@ -222,6 +251,7 @@ int KindOfType(const std::wstring& type) {
       {L"button", GVE_ITEM_BUTTON},
       {L"groupbox", GVE_ITEM_GROUPBOX},
       {L"inkpicture", GVE_ITEM_INKPICTURE},
+      {L"inkpic", GVE_ITEM_INKPICTURE},  // the engine's own word
       {L"wpf", GVE_ITEM_WPF},
   };
   auto found = kinds.find(Lower(type));

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_internal.h"
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
 #include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_list.h"
 #include "kxcommon/kc_string.h"
+#include "layout/column_controls.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -1084,4 +1087,249 @@ TEST_F(Layout, CrosstabDefinitionKept) {
   EXPECT_EQ(Names(), std::vector<std::wstring>{});
   ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
   EXPECT_EQ(context_.layout->crosstab, nullptr);
+}
+
+// Column controls: the visible member the edit style chooses, the accent of drop-downs and
+// spins, names from the column, the layout columns of a grid report's detail.
+TEST_F(Layout, ColumnControlsByEditStyle) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=1)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=char(1) name=active dbname=\"e.active\")\r\n"
+      L" column=(type=char(10) name=kind dbname=\"e.kind\" values=\"One\tA/Two//Three\tB/\")\r\n"
+      L" column=(type=char(20) name=city dbname=\"e.city\")\r\n"
+      L" column=(type=char(5) name=zip dbname=\"e.zip\")\r\n"
+      L" retrieve=\"select active, kind, city, zip from e\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" checkbox.text=\"Active\" "
+      L"checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.threed=yes checkbox.lefttext=yes)\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"100\" radiobuttons.columns=2 "
+      L"radiobuttons.threed=yes)\r\n"
+      L"column(band=detail id=3 x=\"180\" y=\"2\" height=\"16\" width=\"80\" ddlb.useasborder=yes "
+      L"ddlb.showlist=yes)\r\n"
+      L"column(band=detail id=3 x=\"270\" y=\"2\" height=\"16\" width=\"80\" border=\"2\" ddlb.useasborder=yes "
+      L"name=city_b)\r\n"
+      L"column(band=detail id=4 x=\"360\" y=\"2\" height=\"16\" width=\"80\" editmask.mask=\"#####\" "
+      L"editmask.spin=yes)\r\n"
+      L"compute(band=header expression=\"1\" x=\"2\" y=\"1\" height=\"10\" width=\"40\" name=c_head)\r\n"
+      L"compute(band=detail expression=\"2\" x=\"450\" y=\"2\" height=\"10\" width=\"40\" name=c_detail)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  // In canvas order: the header's controls, then the detail's. Unnamed columns take their
+  // column's name.
+  EXPECT_EQ(Names(),
+            (std::vector<std::wstring>{L"c_head", L"active", L"kind", L"city", L"city_b", L"zip", L"c_detail"}));
+  std::vector<KXDrawGob*> gobs;
+  std::vector<GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record || record->kind != GV_KIND_COLUMN) continue;
+    gobs.push_back(gob);
+    records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(records[i], nullptr);
+    ASSERT_EQ(records[i]->kind, GV_KIND_COLUMN);
+    ASSERT_EQ(gobs[i]->kind, KXDRAW_GROUP);
+    // Every column of a grid report's detail lies in a layout column; the loader keeps
+    // its rectangle.
+    EXPECT_NE(records[i]->layoutColumn, nullptr) << i;
+    RECT shown{};
+    ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[i], &shown));
+    EXPECT_EQ(shown.right - shown.left, i == 0 ? 60 : i == 1 ? 100 : 80) << i;
+  }
+  EXPECT_EQ(records[0]->columnIndex, 0);
+  EXPECT_EQ(records[3]->columnIndex, 2);
+
+  // A check box shows the first display text, three-dimensional, its text on the left.
+  KXDrawGob* check = kxDrawGetGroupFirst(canvas, gobs[0]);
+  ASSERT_NE(check, nullptr);
+  ASSERT_EQ(check->kind, KXDRAW_CHECKBOX);
+  EXPECT_EQ(records[0]->editStyle & 0xFF, static_cast<uint32_t>(GV_EDIT_CHECKBOX));
+  EXPECT_TRUE(records[0]->editStyle & 0x20000000);
+  const auto* box = kxgvd::PartOf<KXDrawCheckPart>(check);
+  EXPECT_STREQ(box->text, L"Active");
+  EXPECT_EQ(box->glyphStyle, 2);
+  EXPECT_EQ(box->glyphRight, 1);
+  // Radio buttons: every display text of the column's values, two across.
+  KXDrawGob* radio = kxDrawGetGroupFirst(canvas, gobs[1]);
+  ASSERT_NE(radio, nullptr);
+  ASSERT_EQ(radio->kind, KXDRAW_RADIO);
+  const auto* buttons = kxgvd::PartOf<KXDrawRadioPart>(radio);
+  ASSERT_EQ(buttons->itemCount, 2);
+  EXPECT_STREQ(buttons->items[0], L"One");
+  EXPECT_STREQ(buttons->items[1], L"Two/Three");
+  EXPECT_EQ(buttons->columns, 2);
+  EXPECT_EQ(buttons->glyphStyle, 2);
+  // A drop-down list used as border: without a border the accent takes its place, with one
+  // it is the second border; a spin edit's accent is 10.
+  KXDrawGob* list = kxDrawGetGroupFirst(canvas, gobs[2]);
+  ASSERT_EQ(list->kind, KXDRAW_TEXT);
+  EXPECT_STREQ(kxDrawGetText(canvas, list), L"city");
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, list), 9);
+  EXPECT_EQ(kxgvd::PartOf<KXDrawTextPart>(list)->border2, 0);
+  KXDrawGob* bordered = kxDrawGetGroupFirst(canvas, gobs[3]);
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, bordered), 2);
+  EXPECT_EQ(kxgvd::PartOf<KXDrawTextPart>(bordered)->border2, 7);
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, kxDrawGetGroupFirst(canvas, gobs[4])), 10);
+  // A computed field gets a layout column in the detail band only.
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (record && record->kind == GV_KIND_COMPUTE) {
+      EXPECT_EQ(record->layoutColumn != nullptr, wcscmp(record->name, L"c_detail") == 0) << Narrow(record->name);
+    }
+  }
+
+  // Rebuilding in place keeps the group and its attributes.
+  GvColumnRequest request{};
+  request.context = &context_;
+  request.band = context_.layout->detail;
+  request.group = gobs[2];
+  RECT before{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[2], &before));
+  request.x = before.left;
+  request.y = before.top;
+  request.width = before.right - before.left;
+  request.height = before.bottom - before.top;
+  EXPECT_EQ(pgvCreateColumnControl(&request), gobs[2]);
+  KXDrawGob* rebuilt = kxDrawGetGroupFirst(canvas, gobs[2]);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(kxDrawGetGroupNext(canvas, rebuilt), nullptr);
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, rebuilt), 9);
+  RECT after{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[2], &after));
+  EXPECT_TRUE(EqualRect(&before, &after));
+
+  // A new control of a column whose name is taken: the name, "_" and a number.
+  GvControlRecord* record = Record(GV_KIND_COLUMN);
+  record->columnIndex = 3;
+  request = GvColumnRequest{};
+  request.context = &context_;
+  ASSERT_NE(context_.layout->headers, nullptr);
+  request.band = context_.layout->headers->entries[0].band;
+  request.record = record;
+  request.x = 10;
+  request.y = 2;
+  request.width = 50;
+  request.height = 12;
+  KXDrawGob* made = pgvCreateColumnControl(&request);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(kxDrawGetUserData(canvas, made), record);
+  EXPECT_STREQ(record->name, L"zip_1");
+  EXPECT_EQ(record->layoutColumn, nullptr);  // outside the detail
+}
+
+TEST_F(Layout, ValueListsAndAccents) {
+  const struct {
+    const wchar_t* text;
+    std::vector<std::wstring> items;
+  } kLists[] = {{L"Yes\tY/No\tN", {L"Yes", L"No"}},
+                {L"a//b\tx/c", {L"a/b", L"c"}},
+                {L"/lead/x", {L"lead", L"x"}},
+                {L"Alice\ta/Bob\tb/x//y\tc/", {L"Alice", L"Bob", L"x/y"}},
+                {L"only", {L"only"}},
+                {L"", {}},
+                {nullptr, {}}};
+  for (const auto& c : kLists) {
+    GvTextList* list = pgvSplitValueList(&context_, c.text);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::wstring> items;
+    for (int i = 0; i < list->count; ++i) items.push_back(list->texts[i]);
+    EXPECT_EQ(items, c.items) << (c.text ? Narrow(c.text) : "null");
+    pgvFreeValueList(&context_, list);
+  }
+  const struct {
+    uint32_t style;
+    int accent;
+  } kAccents[] = {{GV_EDIT_DDLB | 0x4000000, 7},
+                  {GV_EDIT_DDLB | 0x4000000 | 0x8000000, 9},
+                  {GV_EDIT_DDLB | 0x4000000 | 0x40000000, 8},
+                  {GV_EDIT_DDLB | 0x8000000, 0},
+                  {GV_EDIT_EDITMASK | 0x20000000, 10},
+                  {GV_EDIT_EDITMASK | 0x2000000, 12},
+                  {GV_EDIT_DDDW | 0x200000, 7},
+                  {GV_EDIT_DDDW | 0x200000 | 0x10000000, 9},
+                  {GV_EDIT_DDDW | 0x200000 | 0x80000000u, 8},
+                  {GV_EDIT_EDIT | 0x20000000, 0},
+                  {GV_EDIT_CHECKBOX | 0x20000000, 0}};
+  for (const auto& c : kAccents) EXPECT_EQ(pgvColumnAccent(c.style), c.accent) << std::hex << c.style;
+}
+
+// The table-blob and ink-picture gobs are listed in load order; the reload starts the
+// lists again.
+TEST_F(Layout, BlobGobsListed) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=0 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=blob name=doc dbname=\"doc\")\r\n"
+      L" column=(type=blob name=ink dbname=\"ink\"))\r\n"
+      L"tableblob(band=detail name=doc_a id=2 x=\"1\" y=\"1\" height=\"20\" width=\"40\" table=\"docs\" "
+      L"keyclause=\"id = :id\" filetype=\"RTF\")\r\n"
+      L"tableblob(band=detail name=doc_b id=2 x=\"50\" y=\"1\" height=\"20\" width=\"40\" table=\"docs\" "
+      L"keyclause=\"id = :id\" oleclass=\"KxTest.Drawing\" clientname=\"Doc\")\r\n"
+      L"inkpic(band=detail name=sig id=3 x=\"100\" y=\"1\" height=\"20\" width=\"40\" table=\"docs\" "
+      L"keyclause=\"id = :id\" backimage=\"pad.bmp\")\r\n";
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    ASSERT_NE(context_.tableBlobGobs, nullptr);
+    ASSERT_NE(context_.inkPictureGobs, nullptr);
+    std::vector<std::wstring> blobs;
+    for (void* gob = KcListFirst(context_.tableBlobGobs); gob; gob = KcListNext(context_.tableBlobGobs))
+      blobs.push_back(static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, static_cast<KXDrawGob*>(gob)))->name);
+    EXPECT_EQ(blobs, (std::vector<std::wstring>{L"doc_a", L"doc_b"}));
+    EXPECT_EQ(KcListCount(context_.inkPictureGobs), 1u);
+  }
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.tableBlobGobs, nullptr);
+  EXPECT_EQ(context_.inkPictureGobs, nullptr);
+}
+
+// A procedure's update method: where each argument takes its value from.
+TEST_F(Layout, UpdateMethodArguments) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"t.id\" key=yes update=yes)\r\n"
+      L" column=(type=char(20) name=title dbname=\"t.title\" update=yes)\r\n"
+      L" retrieve=\"select id, title from t\" update.type=SP update.method=\"p_update\" "
+      L"update.arguments=((\"a\", COLUMN=(\"t.id\", ORIG, OUT)), (\"b\", COLUMN=(\"t.title\", NEW, INOUT)), "
+      L"(\"c\", COMPUTE=(\"c_x\")), (\"d\", EXPRESSION=(\"1 + 2\")), (\"e\", UNUSED)) delete.type=SQL)\r\n"
+      L"compute(band=detail expression=\"id * 2\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=c_x)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_NE(data->methods[0], nullptr);
+  EXPECT_EQ(data->methods[1], nullptr);  // delete: plain SQL
+  const GvProcedureMethod* method = data->methods[0];
+  EXPECT_EQ(method->kind, 1);
+  ASSERT_NE(method->procedure, nullptr);
+  EXPECT_STREQ(method->procedure, L"p_update");
+  ASSERT_EQ(method->argumentCount, 5);
+  const struct {
+    const wchar_t *name, *item, *expression;
+    int source, mode, original;
+  } kExpected[] = {{L"a", L"t.id", nullptr, GV_ARGUMENT_FROM_COLUMN, 2, 1},
+                   {L"b", L"t.title", nullptr, GV_ARGUMENT_FROM_COLUMN, 3, 0},
+                   {L"c", L"c_x", nullptr, GV_ARGUMENT_FROM_COMPUTE, 1, 0},
+                   {L"d", nullptr, L"1 + 2", GV_ARGUMENT_FROM_EXPRESSION, 1, 0},
+                   {L"e", nullptr, nullptr, GV_ARGUMENT_UNUSED, 1, 0}};
+  for (int i = 0; i < 5; ++i) {
+    const GvMethodArgument& got = method->argumentList[i];
+    const auto& want = kExpected[i];
+    EXPECT_STREQ(got.name, want.name) << i;
+    EXPECT_EQ(got.item == nullptr, want.item == nullptr) << i;
+    if (got.item && want.item) {
+      EXPECT_STREQ(got.item, want.item) << i;
+    }
+    EXPECT_EQ(got.expression == nullptr, want.expression == nullptr) << i;
+    if (got.expression && want.expression) {
+      EXPECT_STREQ(got.expression, want.expression) << i;
+    }
+    EXPECT_EQ(got.source, want.source) << i;
+    EXPECT_EQ(got.mode, want.mode) << i;
+    EXPECT_EQ(got.original, want.original) << i;
+  }
+  // Texts that are no argument list give none and lose nothing else.
+  GvProcedureMethod scratch{};
+  for (const wchar_t* text : {L"", L"((\"a\"", L"(( \"a\", COLUMN=(\"x\"", L"x", L"(\"a\")"})
+    EXPECT_EQ(pgvCopyMethodArguments(&context_, &scratch, text), 0) << Narrow(text);
+  EXPECT_EQ(scratch.argumentCount, 0);
+  EXPECT_EQ(pgvCopyMethodArguments(&context_, &scratch, L"( )"), 1);
+  EXPECT_EQ(scratch.argumentCount, 0);
 }
