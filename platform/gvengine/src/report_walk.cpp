@@ -122,6 +122,7 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"filename",
                                                L"focusrectangle",
                                                L"font.charset",
+                                               L"font.escapement",
                                                L"font.face",
                                                L"font.family",
                                                L"font.height",

@@ -1333,3 +1333,48 @@ TEST_F(Layout, UpdateMethodArguments) {
   EXPECT_EQ(pgvCopyMethodArguments(&context_, &scratch, L"( )"), 1);
   EXPECT_EQ(scratch.argumentCount, 0);
 }
+
+// The drawn attributes' conditional expressions stay in the record beside the value the
+// canvas draws; an attribute the report does not give has neither.
+TEST_F(Layout, ExpressionsOfDrawnAttributes) {
+  const std::wstring source = Source(
+      0, kPlainBands,
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_plain)\r\n"
+      L"text(band=header text=\"b\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=t_cond "
+      L"border=\"2~tif(dept_id > 1, 2, 0)\" color=\"255~tif(dept_id > 1, 255, 0)\" "
+      L"font.weight=\"700~tif(dept_id > 1, 700, 400)\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=r_cond "
+      L"pen.color=\"0~tif(dept_id > 1, 255, 0)\" brush.hatch=\"6\")\r\n"
+      L"line(band=detail x1=\"1\" y1=\"1\" x2=\"40\" y2=\"1\" name=l_cond pen.width=\"1~tif(dept_id > 1, 2, 1)\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::vector<const GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+    records.push_back(static_cast<const GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)));
+  ASSERT_EQ(records.size(), 4u);
+  auto expression = [](const GvControlRecord* record, const wchar_t* name) -> std::string {
+    const int at = pgvKindFieldIndex(record->kind, name);
+    if (at < 0) return "<no field>";
+    return record->kindExpressions[at] ? Narrow(record->kindExpressions[at]) : "<none>";
+  };
+  const struct {
+    int record;
+    const wchar_t* attribute;
+    const char* expression;
+  } kCases[] = {{0, L"border", "<none>"},
+                {0, L"color", "<none>"},
+                {0, L"font.weight", "<none>"},
+                {1, L"border", "if(dept_id > 1, 2, 0)"},
+                {1, L"color", "if(dept_id > 1, 255, 0)"},
+                {1, L"font.weight", "if(dept_id > 1, 700, 400)"},
+                {1, L"font.italic", "<none>"},
+                {2, L"pen.color", "if(dept_id > 1, 255, 0)"},
+                {2, L"brush.hatch", "<none>"},
+                {3, L"pen.width", "if(dept_id > 1, 2, 1)"}};
+  for (const auto& c : kCases)
+    EXPECT_EQ(expression(records[c.record], c.attribute), c.expression) << c.record << " " << Narrow(c.attribute);
+  // The text without a border attribute has border 0 (the engine answers 0 or nothing).
+  const wchar_t* plainBorder = pgvKindField(records[0], L"border");
+  EXPECT_TRUE(!plainBorder || wcscmp(plainBorder, L"0") == 0);
+  EXPECT_STREQ(pgvKindField(records[1], L"border"), L"2");
+  EXPECT_STREQ(pgvKindField(records[2], L"brush.hatch"), L"6");
+}
