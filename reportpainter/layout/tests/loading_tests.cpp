@@ -1378,3 +1378,62 @@ TEST_F(Layout, ExpressionsOfDrawnAttributes) {
   EXPECT_STREQ(pgvKindField(records[1], L"border"), L"2");
   EXPECT_STREQ(pgvKindField(records[2], L"brush.hatch"), L"6");
 }
+
+// Placing with positioning: in the detail a control spans its layout column inside its
+// edges; outside the detail it takes the extent of the detail column it stands over.
+TEST_F(Layout, ColumnControlsFollowTheirLayoutColumns) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=1)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"e.id\") column=(type=char(20) name=city dbname=\"e.city\")\r\n"
+      L" retrieve=\"select id, city from e\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=id)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawGob* first = kxDrawGetGobFirst(canvas);
+  ASSERT_NE(first, nullptr);
+  RECT detailRect{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, first, &detailRect));
+
+  GvControlRecord* record = Record(GV_KIND_COLUMN);
+  record->columnIndex = 1;
+  GvColumnRequest request{};
+  request.context = &context_;
+  request.band = context_.layout->detail;
+  request.record = record;
+  request.x = 200;
+  request.y = detailRect.top;
+  request.width = 90;
+  request.height = 16;
+  request.positioning = 1;
+  KXDrawGob* placed = pgvCreateColumnControl(&request);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(record->layoutColumn, nullptr);
+  int32_t columnX = 0, columnWidth = 0;
+  ASSERT_TRUE(kxDrawColumnPosition(canvas, record->layoutColumn, &columnX, &columnWidth));
+  RECT placedRect{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, placed, &placedRect));
+  EXPECT_GT(placedRect.left, columnX);
+  EXPECT_LT(placedRect.right, columnX + columnWidth);
+  EXPECT_GT(placedRect.right, placedRect.left);
+
+  // A heading-like control in the header over the first column takes that column's extent.
+  GvControlRecord* over = Record(GV_KIND_COLUMN);
+  over->columnIndex = 0;
+  request = GvColumnRequest{};
+  request.context = &context_;
+  ASSERT_NE(context_.layout->headers, nullptr);
+  request.band = context_.layout->headers->entries[0].band;
+  request.record = over;
+  request.x = detailRect.left + 5;
+  request.y = 2;
+  request.width = 20;
+  request.height = 12;
+  request.positioning = 1;
+  KXDrawGob* heading = pgvCreateColumnControl(&request);
+  ASSERT_NE(heading, nullptr);
+  RECT headingRect{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, heading, &headingRect));
+  EXPECT_EQ(headingRect.left, detailRect.left);
+  EXPECT_EQ(headingRect.right, detailRect.right);
+  EXPECT_EQ(over->layoutColumn, nullptr);
+}
