@@ -46,6 +46,10 @@ const StyleOption kOptions[] = {
     {GV_EDIT_RICHEDIT, L"richedit.autovscroll", 29}, {GV_EDIT_RICHEDIT, L"richedit.displayonly", 26},
     {GV_EDIT_RICHEDIT, L"richedit.hscrollbar", 28}, {GV_EDIT_RICHEDIT, L"richedit.vscrollbar", 27},
     {GV_EDIT_RICHEDIT, L"richedit.nilisnull", 25},
+    {GV_EDIT_INKEDIT, L"inkedit.required", 19},    {GV_EDIT_INKEDIT, L"inkedit.nilisnull", 20},
+    {GV_EDIT_INKEDIT, L"inkedit.displayonly", 21}, {GV_EDIT_INKEDIT, L"inkedit.vscrollbar", 24},
+    {GV_EDIT_INKEDIT, L"inkedit.hscrollbar", 25},  {GV_EDIT_INKEDIT, L"inkedit.autovscroll", 26},
+    {GV_EDIT_INKEDIT, L"inkedit.autohscroll", 27}, {GV_EDIT_INKEDIT, L"inkedit.autoselect", 29},
 };
 
 // The case options: upper and lower case bits of the styles that have them.
@@ -55,7 +59,10 @@ struct CaseOption {
   int upper, lower;
 };
 const CaseOption kCases[] = {
-    {GV_EDIT_EDIT, L"edit.case", 31, 30}, {GV_EDIT_DDLB, L"ddlb.case", 25, 24}, {GV_EDIT_DDDW, L"dddw.case", 27, 26}};
+    {GV_EDIT_EDIT, L"edit.case", 31, 30},
+    {GV_EDIT_DDLB, L"ddlb.case", 25, 24},
+    {GV_EDIT_DDDW, L"dddw.case", 27, 26},
+    {GV_EDIT_INKEDIT, L"inkedit.case", 31, 30}};
 
 const struct {
   const wchar_t* word;

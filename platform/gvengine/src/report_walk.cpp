@@ -196,9 +196,10 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"edit.case",
                                                L"ddlb.case",
                                                L"dddw.case",
+                                               L"inkedit.case",
                                                L"radiobuttons.columns"};
   static const wchar_t* const kOptionStyles[] = {L"edit.",     L"ddlb.",    L"checkbox.", L"radiobuttons.",
-                                                 L"dddw.",     L"editmask.", L"richedit."};
+                                                 L"dddw.",     L"editmask.", L"richedit.", L"inkedit."};
   static const std::set<std::wstring> options = {
       L"autohscroll", L"autoselect", L"autovscroll", L"codetable",   L"displayonly", L"hscrollbar",
       L"password",    L"vscrollbar", L"validatecode", L"nilisnull",  L"required",    L"useellipsis",

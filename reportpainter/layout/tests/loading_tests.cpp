@@ -1162,6 +1162,7 @@ TEST_F(Layout, ColumnControlsByEditStyle) {
   EXPECT_EQ(buttons->glyphStyle, 2);
   // A drop-down list used as border: without a border the accent takes its place, with one
   // it is the second border; a spin edit's accent is 10.
+  EXPECT_EQ(records[2]->editStyle, static_cast<uint32_t>(GV_EDIT_DDLB | 0x4000000 | 0x8000000));
   KXDrawGob* list = kxDrawGetGroupFirst(canvas, gobs[2]);
   ASSERT_EQ(list->kind, KXDRAW_TEXT);
   EXPECT_STREQ(kxDrawGetText(canvas, list), L"city");
